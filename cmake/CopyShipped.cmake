@@ -1,0 +1,13 @@
+# Copies the shipped language and data files next to the built program.
+file(GLOB langs "${SRC}/lang/*.lng")
+foreach(f IN LISTS langs)
+    file(COPY "${f}" DESTINATION "${DST}")
+endforeach()
+file(GLOB_RECURSE datafiles RELATIVE "${SRC}/data" "${SRC}/data/*")
+foreach(rel IN LISTS datafiles)
+    if(rel STREQUAL "README.md" OR rel MATCHES "^tools/")
+        continue()
+    endif()
+    get_filename_component(sub "${rel}" DIRECTORY)
+    file(COPY "${SRC}/data/${rel}" DESTINATION "${DST}/${sub}")
+endforeach()

@@ -1,0 +1,21 @@
+#pragma once
+// Change state of the family.
+
+#include <functional>
+
+extern int ModifiedFlag;          // non-zero when the family changed since it was created, loaded or saved
+extern unsigned char AutoSavePending; // set with ModifiedFlag: the safety file is due
+extern int DeletedPersonCount;    // persons deleted since the last save
+
+// Raises the modified state when changed is true; callers pass a setter's "changed" result straight in.
+void SetModified(bool changed);
+void ClearModified();
+
+// Holders outside the model (pick dialogs) that must refill their person lists
+// after a change, or empty them when the state is cleared.
+struct ChangeListener {
+    std::function<void()> onModified; // called by SetModified(true)
+    std::function<void()> onCleared;  // called by ClearModified()
+};
+int AddChangeListener(ChangeListener listener);
+void RemoveChangeListener(int id);

@@ -1,0 +1,220 @@
+#include "model/StoredText.h"
+
+#include "model/ChangeState.h"
+#include "platform/CodePage.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool IsAsciiW(WideStringView w) {
+    for (char16_t c : w)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+WideString AsciiWiden(std::string_view s) {
+    WideString w(s.size(), u'\0');
+    for (size_t i = 0; i < s.size(); ++i) w[i] = static_cast<unsigned char>(s[i]);
+    return w;
+}
+
+// Each UTF-16 unit by itself in one to three bytes, so that the stored decoder gives it back.
+std::string EncodeUnitsUtf8(WideStringView w) {
+    std::string out;
+    out.reserve(w.size() + w.size() / 2);
+    for (char16_t u : w) {
+        if (u < 0x80) out.push_back(static_cast<char>(u));
+        else if (u < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        }
+    }
+    return out;
+}
+
+inline bool IsCont(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+
+WideString TrimBlanksW(WideStringView w) {
+    size_t a = 0, b = w.size();
+    while (a < b && w[a] == u' ') ++a;
+    while (b > a && w[b - 1] == u' ') --b;
+    return WideString(w.substr(a, b - a));
+}
+
+} // namespace
+
+bool DecodeStoredUtf8(std::string_view s, WideString* out) {
+    if (s.empty()) return false;
+    if (out) {
+        out->clear();
+        out->reserve(s.size());
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b0 = p[i];
+        if (b0 < 0x80) {
+            if (out) out->push_back(b0);
+            ++i;
+            continue;
+        }
+        // Standard four-byte form (characters beyond the Basic Multilingual Plane).
+        if (b0 >= 0xF0 && b0 <= 0xF4 && i + 3 < n && IsCont(p[i + 1]) &&
+            IsCont(p[i + 2]) && IsCont(p[i + 3])) {
+            char32_t cp = ((b0 & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) |
+                          (p[i + 3] & 0x3Fu);
+            if (cp >= 0x10000 && cp <= 0x10FFFF) {
+                if (out) {
+                    cp -= 0x10000;
+                    out->push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+                    out->push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+                }
+                i += 4;
+                continue;
+            }
+        }
+        if (b0 & 0x20) { // three-byte sequence
+            if (i + 2 >= n || !IsCont(p[i + 1]) || !IsCont(p[i + 2])) return false;
+            if (out)
+                out->push_back(static_cast<char16_t>(((b0 & 0x3Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) |
+                                                     (p[i + 2] & 0x3Fu)));
+            i += 3;
+        } else { // two-byte sequence
+            if (i + 1 >= n || !IsCont(p[i + 1])) return false;
+            if (out) out->push_back(static_cast<char16_t>(((b0 & 0x3Fu) << 6) | (p[i + 1] & 0x3Fu)));
+            i += 2;
+        }
+    }
+    return true;
+}
+
+bool IsStoredUtf8(std::string_view s) { return DecodeStoredUtf8(s, nullptr); }
+
+std::string EncodeStoredText(WideStringView w) {
+    if (w.empty()) return {};
+    if (IsAsciiW(w)) {
+        std::string a(w.size(), '\0');
+        for (size_t i = 0; i < w.size(); ++i) a[i] = static_cast<char>(w[i]);
+        return a;
+    }
+    bool lossless = false;
+    std::string a = WideToCodePage(w, SystemAnsiCodePage(), &lossless);
+    if (lossless && !IsStoredUtf8(a)) return a;
+    return EncodeUnitsUtf8(w);
+}
+
+WideString DecodeStoredText(std::string_view s) {
+    if (s.empty()) return {};
+    if (IsAscii(s)) return AsciiWiden(s);
+    WideString w;
+    if (DecodeStoredUtf8(s, &w)) return w;
+    return CodePageToWide(s, SystemAnsiCodePage());
+}
+
+WideString StoredToWide(const char* s) { return s ? DecodeStoredText(s) : WideString(); }
+WideString StoredStringToWide(std::string_view s) { return DecodeStoredText(s); }
+WideString StoredToWideTrimmed(const char* s) { return TrimBlanksW(StoredToWide(s)); }
+std::string WideToStored(WideStringView w) { return EncodeStoredText(w); }
+std::string TrimWideToStored(WideStringView w) { return EncodeStoredText(TrimBlanksW(w)); }
+std::string StoredToAnsi(const char* s) { return s ? StoredStringToAnsi(s) : std::string(); }
+
+std::string StoredStringToAnsi(std::string_view s) {
+    if (IsAscii(s)) return std::string(s);
+    return WideToCodePage(DecodeStoredText(s), SystemAnsiCodePage());
+}
+
+WideString AnsiToWideCp(std::string_view s, int codePage) { return CodePageToWide(s, codePage); }
+
+WideString DecodeTextFromCodePage(std::string_view s, int codePage) {
+    if (s.empty()) return {};
+    if (IsAscii(s)) return AsciiWiden(s);
+    WideString w;
+    if (DecodeStoredUtf8(s, &w)) return w;
+    bool known = false;
+    w = CodePageToWide(s, codePage, &known);
+    // An unknown code page must never blank a text: read it in the system code page.
+    if (!known) w = CodePageToWide(s, SystemAnsiCodePage());
+    return w;
+}
+
+std::string RecodeFromCodePage(const char* s, int codePage) {
+    if (!s || !*s) return {};
+    std::string_view v(s);
+    if (IsAscii(v)) return std::string(v);
+    return EncodeStoredText(DecodeTextFromCodePage(v, codePage));
+}
+
+bool NeedsUnicode(const char* s) {
+    if (!s || !*s) return false;
+    std::string_view v(s);
+    if (IsAscii(v)) return false;
+    bool lossless = false;
+    WideToCodePage(DecodeStoredText(v), SystemAnsiCodePage(), &lossless);
+    return !lossless;
+}
+
+std::string WideToOutputText(WideStringView w, bool utf8) {
+    if (IsAsciiW(w)) {
+        std::string a(w.size(), '\0');
+        for (size_t i = 0; i < w.size(); ++i) a[i] = static_cast<char>(w[i]);
+        return a;
+    }
+    return utf8 ? WideToUtf8(w) : WideToCodePage(w, SystemAnsiCodePage());
+}
+
+std::string StoredToOutputText(std::string_view s, bool utf8) {
+    if (IsAscii(s)) return std::string(s);
+    return WideToOutputText(DecodeStoredText(s), utf8);
+}
+
+std::string CStrToOutputText(const char* s, bool utf8) {
+    return s ? StoredToOutputText(s, utf8) : std::string();
+}
+
+char OemCharToAnsi(unsigned char b) {
+    char c = static_cast<char>(b);
+    std::string r = OemToAnsiBytes(std::string_view(&c, 1));
+    return r.size() == 1 ? r[0] : '?';
+}
+
+bool HasMisconvertedUmlauts(const char* s) {
+    if (!s || SystemAnsiCodePage() != 1252) return false;
+    for (unsigned char b : {246, 252, 223}) {
+        char c = OemCharToAnsi(b);
+        // A character that came out as plain ASCII (a best fit or "?") is no sign of a misconversion.
+        if (static_cast<unsigned char>(c) < 0x80) continue;
+        if (std::strchr(s, c)) return true;
+    }
+    return false;
+}
+
+bool HasAnsiUmlauts(const char* s) {
+    if (!s || SystemAnsiCodePage() != 1252) return false;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p)
+        switch (*p) {
+        case 228: case 246: case 252: case 196: case 214: case 220: case 223: return true;
+        default: break;
+        }
+    return false;
+}
+
+bool RepairMisconvertedUmlauts(char* s) {
+    if (!s || NeedsUnicode(s) || !HasMisconvertedUmlauts(s)) return false;
+    std::string oem = AnsiToOemBytes(s);
+    if (oem.size() != std::strlen(s)) return false;
+    std::memcpy(s, oem.data(), oem.size());
+    SetModified(true);
+    return true;
+}

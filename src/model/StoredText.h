@@ -1,0 +1,41 @@
+#pragma once
+// Stored-text encoding: how family texts are kept as narrow bytes (system code
+// page when the text survives it and cannot be mistaken for UTF-8, else UTF-8)
+// and converted to and from wide text.
+
+#include <string>
+#include <string_view>
+
+#include "platform/WideString.h"
+
+class TIniFile32;
+class WideStringList;
+
+// The stored encoding's UTF-8 test and decoder. Besides the standard forms it
+// accepts the 3-byte surrogate halves (and other oddities) older files hold.
+// Returns false when the bytes are not UTF-8 by the stored rule (empty text too).
+bool DecodeStoredUtf8(std::string_view s, WideString* out);
+bool IsStoredUtf8(std::string_view s);
+
+std::string EncodeStoredText(WideStringView w);
+WideString DecodeStoredText(std::string_view s);
+WideString StoredToWide(const char* s);
+WideString StoredStringToWide(std::string_view s);
+WideString StoredToWideTrimmed(const char* s);
+std::string WideToStored(WideStringView w);
+std::string TrimWideToStored(WideStringView w);
+std::string StoredToAnsi(const char* s);
+std::string StoredStringToAnsi(std::string_view s);
+// Unknown code page: empty text (callers that must not lose text use DecodeTextFromCodePage).
+WideString AnsiToWideCp(std::string_view s, int codePage);
+WideString DecodeTextFromCodePage(std::string_view s, int codePage);
+std::string RecodeFromCodePage(const char* s, int codePage);
+bool NeedsUnicode(const char* s);
+std::string StoredToOutputText(std::string_view s, bool utf8);
+std::string CStrToOutputText(const char* s, bool utf8);
+std::string WideToOutputText(WideStringView w, bool utf8);
+char OemCharToAnsi(unsigned char b);
+bool HasMisconvertedUmlauts(const char* s);
+bool HasAnsiUmlauts(const char* s);
+// Changes s in place; returns true when it changed.
+bool RepairMisconvertedUmlauts(char* s);

@@ -1,0 +1,180 @@
+#include "platform/Locale.h"
+
+#include "platform/CodePage.h"
+
+#include <QCollator>
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+char DateSeparator = '.';
+std::string ShortDateFormat = "dd.MM.yyyy";
+
+namespace {
+
+struct LocaleState {
+    bool dateLoaded = false;
+    char separator = '.';
+    std::string shortFormat = "dd.MM.yyyy";
+    bool decimalLoaded = false;
+    char decimal = ',';
+    std::optional<CalendarDate> today;
+    std::unique_ptr<QCollator> collator;
+    std::unique_ptr<QCollator> collatorNoCase;
+};
+
+LocaleState& S() {
+    static LocaleState s;
+    return s;
+}
+
+// Qt's short date pattern to the class library's notation: day d, month M, year y; the
+// first non-letter between parts is the separator.
+void LoadDateSettings() {
+    auto& s = S();
+    if (s.dateLoaded) return;
+    s.dateLoaded = true;
+    QString f = QLocale::system().dateFormat(QLocale::ShortFormat);
+    std::string out;
+    char sep = 0;
+    for (QChar c : f) {
+        char16_t u = c.unicode();
+        if (u == 'd' || u == 'M' || u == 'y') out.push_back(static_cast<char>(u));
+        else if (u < 0x80 && (u == '.' || u == '/' || u == '-' || u == ' ')) {
+            if (!sep) sep = static_cast<char>(u);
+            out.push_back(static_cast<char>(u));
+        }
+    }
+    if (out.find('d') == std::string::npos || out.find('M') == std::string::npos ||
+        out.find('y') == std::string::npos || !sep) {
+        out = "dd.MM.yyyy";
+        sep = '.';
+    }
+    s.separator = sep;
+    s.shortFormat = out;
+}
+
+QStringView View(WideStringView w) { return QStringView(w.data(), static_cast<qsizetype>(w.size())); }
+
+QCollator& Collator(bool caseSensitive) {
+    auto& s = S();
+    if (!s.collator) {
+        s.collator = std::make_unique<QCollator>(QLocale::system());
+        s.collator->setCaseSensitivity(Qt::CaseSensitive);
+        s.collatorNoCase = std::make_unique<QCollator>(QLocale::system());
+        s.collatorNoCase->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return caseSensitive ? *s.collator : *s.collatorNoCase;
+}
+
+int Sign(int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); }
+
+} // namespace
+
+std::string LocaleShortDateFormat() {
+    LoadDateSettings();
+    return S().shortFormat;
+}
+
+char LocaleDateSeparator() {
+    LoadDateSettings();
+    return S().separator;
+}
+
+char LocaleDecimalSeparator() {
+    auto& s = S();
+    if (!s.decimalLoaded) {
+        s.decimalLoaded = true;
+        QString d = QLocale::system().decimalPoint();
+        s.decimal = (!d.isEmpty() && d.at(0).unicode() < 0x80) ? static_cast<char>(d.at(0).unicode()) : '.';
+    }
+    return s.decimal;
+}
+
+void SetLocaleDateSettings(char separator, std::string_view shortFormat) {
+    auto& s = S();
+    s.dateLoaded = true;
+    s.separator = separator;
+    s.shortFormat = std::string(shortFormat);
+    ResetProcessDateSettings();
+}
+
+void SetLocaleDecimalSeparator(char separator) {
+    S().decimalLoaded = true;
+    S().decimal = separator;
+}
+
+void ResetProcessDateSettings() {
+    DateSeparator = LocaleDateSeparator();
+    ShortDateFormat = LocaleShortDateFormat();
+}
+
+CalendarDate Today() {
+    if (S().today) return *S().today;
+    QDate d = QDate::currentDate();
+    return {d.year(), d.month(), d.day()};
+}
+
+void SetTodayForTesting(int year, int month, int day) { S().today = CalendarDate{year, month, day}; }
+void ClearTodayForTesting() { S().today.reset(); }
+
+int LocaleCompareW(WideStringView a, WideStringView b) {
+    int r = Sign(Collator(true).compare(View(a), View(b)));
+    if (r == 0 && a != b) r = a < b ? -1 : 1; // the collator may tie distinct texts
+    return r;
+}
+
+int LocaleCompareTextW(WideStringView a, WideStringView b) { return Sign(Collator(false).compare(View(a), View(b))); }
+
+int LocaleCompareAnsi(std::string_view a, std::string_view b) { return LocaleCompareW(AnsiToWide(a), AnsiToWide(b)); }
+
+int LocaleCompareTextAnsi(std::string_view a, std::string_view b) {
+    return LocaleCompareTextW(AnsiToWide(a), AnsiToWide(b));
+}
+
+void SetCollationLocale(std::string_view localeName) {
+    auto& s = S();
+    QLocale loc = localeName.empty() ? QLocale::system()
+                                     : QLocale(QString::fromUtf8(localeName.data(), static_cast<qsizetype>(localeName.size())));
+    s.collator = std::make_unique<QCollator>(loc);
+    s.collator->setCaseSensitivity(Qt::CaseSensitive);
+    s.collatorNoCase = std::make_unique<QCollator>(loc);
+    s.collatorNoCase->setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+char16_t WideCharUpper(char16_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : c;
+    return QChar::toUpper(static_cast<char32_t>(c)) <= 0xFFFF ? static_cast<char16_t>(QChar::toUpper(static_cast<char32_t>(c))) : c;
+}
+
+char16_t WideCharLower(char16_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c;
+    return QChar::toLower(static_cast<char32_t>(c)) <= 0xFFFF ? static_cast<char16_t>(QChar::toLower(static_cast<char32_t>(c))) : c;
+}
+
+WideString WideUpper(WideStringView s) {
+    WideString r(s);
+    for (auto& c : r) c = WideCharUpper(c);
+    return r;
+}
+
+WideString WideLower(WideStringView s) {
+    WideString r(s);
+    for (auto& c : r) c = WideCharLower(c);
+    return r;
+}
+
+std::string AnsiUpper(std::string_view s) {
+    WideString w = WideUpper(AnsiToWide(s));
+    std::string r = WideToAnsi(w);
+    return r.size() == s.size() ? r : std::string(s);
+}
+
+std::string AnsiLower(std::string_view s) {
+    WideString w = WideLower(AnsiToWide(s));
+    std::string r = WideToAnsi(w);
+    return r.size() == s.size() ? r : std::string(s);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The user's locale as the design uses it: short date format and separator
+// (both the locale's own and the process's current ones), today's date,
+// collation and per-character case.
+
+#include <string>
+#include <string_view>
+
+#include "platform/WideString.h"
+
+// The locale's short date format in the class library's notation ("dd.MM.yyyy",
+// "M/d/yyyy") and its date separator.
+std::string LocaleShortDateFormat();
+char LocaleDateSeparator();
+char LocaleDecimalSeparator();
+
+// Pins the locale's date settings (tests, and a locale without a usable format).
+void SetLocaleDateSettings(char separator, std::string_view shortFormat);
+void SetLocaleDecimalSeparator(char separator);
+
+// The process's current date settings (the class library's DateSeparator and
+// ShortDateFormat): start as the locale's, changed by family files and imports.
+extern char DateSeparator;
+extern std::string ShortDateFormat;
+// Puts the process's date settings back to the locale's.
+void ResetProcessDateSettings();
+
+struct CalendarDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+// Today's date; tests pin it.
+CalendarDate Today();
+void SetTodayForTesting(int year, int month, int day);
+void ClearTodayForTesting();
+
+// Locale collation of wide texts, with and without regard to case (results <0, 0, >0).
+int LocaleCompareW(WideStringView a, WideStringView b);
+int LocaleCompareTextW(WideStringView a, WideStringView b);
+// The same for narrow texts in the system ANSI code page.
+int LocaleCompareAnsi(std::string_view a, std::string_view b);
+int LocaleCompareTextAnsi(std::string_view a, std::string_view b);
+// Collation follows this locale ("de_DE"); empty = the user's locale.
+void SetCollationLocale(std::string_view localeName);
+
+// Per-character case, never expanding a character ("ß" stays "ß").
+char16_t WideCharUpper(char16_t c);
+char16_t WideCharLower(char16_t c);
+WideString WideUpper(WideStringView s);
+WideString WideLower(WideStringView s);
+// Upper/lower case of a narrow text in the system ANSI code page, byte for byte.
+std::string AnsiUpper(std::string_view s);
+std::string AnsiLower(std::string_view s);

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "model/ChangeState.h"
+#include "model/StoredText.h"
+#include "platform/CodePage.h"
+
+#include <cstring>
+
+namespace {
+
+class StoredTextTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetSystemCodePages(1252, 850); }
+};
+
+WideString W(const char* utf8) { return Utf8ToWide(utf8); }
+
+TEST_F(StoredTextTest, EmptyAndNull) {
+    EXPECT_EQ(EncodeStoredText(u""), "");
+    EXPECT_EQ(DecodeStoredText(""), u"");
+    EXPECT_EQ(StoredToWide(nullptr), u"");
+    EXPECT_FALSE(NeedsUnicode(nullptr));
+    EXPECT_FALSE(IsStoredUtf8(""));
+}
+
+TEST_F(StoredTextTest, EncodingChoiceOnBothCodePages) {
+    struct Case {
+        int cp;
+        const char* text;   // UTF-8 literal of the wide text
+        const char* stored; // expected stored bytes
+        bool needsUnicode;
+    };
+    const Case cases[] = {
+        {1252, "Müller", "M\xFCller", false},
+        {1252, "\xC5\x81ukasz", "\xC5\x81ukasz", true},          // Ł is not in 1252
+        {1252, "\xC3\x83\xC2\xBC", "\xC3\x83\xC2\xBC", false},    // Ã¼: its 1252 bytes would read as ü
+        {1250, "\xC5\x81ukasz", "\xA3ukasz", false},              // Ł is 0xA3 in 1250
+        {1250, "Müller", "M\xFCller", false},                      // ü exists in 1250 too
+        {1250, "Ørsted", "\xC3\x98rsted", true},                  // Ø is not in 1250
+        {1252, "plain", "plain", false},
+    };
+    for (const auto& c : cases) {
+        SetSystemCodePages(c.cp, c.cp == 1250 ? 852 : 850);
+        SCOPED_TRACE(std::string(c.text) + " cp " + std::to_string(c.cp));
+        std::string stored = EncodeStoredText(W(c.text));
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(DecodeStoredText(stored), W(c.text));
+        EXPECT_EQ(NeedsUnicode(stored.c_str()), c.needsUnicode);
+    }
+}
+
+TEST_F(StoredTextTest, CharactersBeyondTheBasicPlaneRoundTrip) {
+    WideString w = W("Ahn \xF0\x9F\x8C\xB3 \xF0\xA0\x80\x8B Müller"); // tree emoji, CJK Ext-B
+    std::string stored = EncodeStoredText(w);
+    EXPECT_EQ(DecodeStoredText(stored), w);
+    EXPECT_TRUE(NeedsUnicode(stored.c_str()));
+    // Standard four-byte UTF-8 from other programs is read as the same text.
+    EXPECT_EQ(DecodeStoredText(WideToUtf8(w)), w);
+    // Output in UTF-8 is standard UTF-8.
+    EXPECT_EQ(StoredToOutputText(stored, true), WideToUtf8(w));
+}
+
+TEST_F(StoredTextTest, UndecodableBytesFallBackToTheCodePage) {
+    EXPECT_EQ(DecodeStoredText("\x80"), u"\u20AC");
+    EXPECT_EQ(DecodeStoredText("M\xFCller"), u"Müller");
+    // A truncated sequence at the end, bytes from outside, NUL inside a view: nothing is lost.
+    EXPECT_EQ(DecodeStoredText("ab\xC3"), u"ab\u00C3");
+    std::string withNul("a\0b\xE4", 4);
+    WideString d = DecodeStoredText(withNul);
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_EQ(d[3], u'\u00E4');
+}
+
+TEST_F(StoredTextTest, RecodeFromDeclaredCodePage) {
+    EXPECT_EQ(StoredToWide(RecodeFromCodePage("\x94", 850).c_str()), u"ö");
+    // A UTF-8 line in a file that declares another code page still reads as UTF-8.
+    EXPECT_EQ(StoredToWide(RecodeFromCodePage("M\xC3\xBCller", 850).c_str()), u"Müller");
+    // An unknown code page never blanks a text.
+    EXPECT_EQ(StoredToWide(RecodeFromCodePage("M\xFCller", 4711).c_str()), u"Müller");
+    EXPECT_EQ(AnsiToWideCp("abc", 4711), u"");
+}
+
+TEST_F(StoredTextTest, OutputText) {
+    std::string stored = EncodeStoredText(u"Łódź");
+    EXPECT_EQ(StoredToOutputText(stored, true), "\xC5\x81\xC3\xB3\x64\xC5\xBA");
+    EXPECT_EQ(StoredToOutputText(stored, false), "L\xF3\x64z"); // best fit in 1252
+    EXPECT_EQ(WideToOutputText(u"Müller", false), "M\xFCller");
+}
+
+TEST_F(StoredTextTest, UmlautRepair) {
+    ClearModified();
+    // "Möllmüs" stored in 1252, then wrongly read as OEM 850 and written as ANSI.
+    std::string broken = OemToAnsiBytes("M\xF6llm\xFCs");
+    ASSERT_TRUE(HasMisconvertedUmlauts(broken.c_str()));
+    std::string buf = broken;
+    EXPECT_TRUE(RepairMisconvertedUmlauts(buf.data()));
+    EXPECT_EQ(buf, "M\xF6llm\xFCs");
+    EXPECT_EQ(ModifiedFlag, 1);
+    // Question marks are no sign of a misconversion.
+    EXPECT_FALSE(HasMisconvertedUmlauts("M\xFCller ?"));
+    // Nothing happens on another code page, or for a text that needs Unicode.
+    SetSystemCodePages(1250, 852);
+    buf = broken;
+    EXPECT_FALSE(RepairMisconvertedUmlauts(buf.data()));
+    EXPECT_EQ(buf, broken);
+    SetSystemCodePages(1252, 850);
+    std::string uni = EncodeStoredText(u"Ł\u00F7");
+    EXPECT_FALSE(RepairMisconvertedUmlauts(uni.data()));
+    EXPECT_TRUE(HasAnsiUmlauts("M\xFCller"));
+    EXPECT_FALSE(HasAnsiUmlauts("Muller"));
+}
+
+} // namespace
