@@ -9,7 +9,6 @@
 #include "platform/WideString.h"
 
 class TIniFile32;
-class WideStringList;
 
 // The stored encoding's UTF-8 test and decoder. Besides the standard forms it
 // accepts the 3-byte surrogate halves (and other oddities) older files hold.

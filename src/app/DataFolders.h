@@ -1,0 +1,18 @@
+#pragma once
+// Where the per-user files, the working folders and the initialisation files lie,
+// and portable mode (program on a removable or optical drive).
+
+#include <string>
+
+std::string GetSpecialFolder(int folderId); // 5 documents, 39 pictures, 26 application data
+std::string GetMyDocumentsFolder();
+std::string GetMyPicturesFolder();
+std::string GetAppDataFolder();
+// folder + separator + name; a folder already ending in "/" or "\" gets none, and one
+// leading "/" or "\" of the name is dropped. The separator added is "/".
+std::string JoinPath(const std::string& folder, const std::string& name);
+bool IsRemovableDrive(const std::string& path);
+bool IsPortableMode();
+std::string GetIniFilePath(const std::string& name, bool forWriting);
+std::string GetSettingsFilePath(bool forWriting);
+std::string GetUserDataPath(const std::string& name);

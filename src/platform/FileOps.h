@@ -1,0 +1,57 @@
+#pragma once
+// File operations on top of std::filesystem, with the lookups that Windows
+// paths stored in families need (either separator, any case).
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+bool FileExists(const std::string& path);          // a regular file (or a link to one)
+bool DirectoryExists(const std::string& path);
+bool CreateDirectories(const std::string& path);   // with missing parents; true when it exists afterwards
+bool CopyFileReplace(const std::string& from, const std::string& to);
+bool MoveFileReplace(const std::string& from, const std::string& to);
+bool DeleteFileIfExists(const std::string& path);  // true when the file is gone afterwards
+std::int64_t FileSizeOf(const std::string& path);  // -1 when unknown
+
+// Splits a path on "/" and "\" and finds each part without regard to case,
+// starting at "/" for absolute paths and at the current folder otherwise; a
+// Windows drive part ("C:") is dropped. Returns the existing path or empty.
+std::string FindFileNoCase(std::string_view path);
+
+// Names (without folder) of the entries of a folder matching a wildcard mask
+// ("*", "?"), compared without regard to case, sorted without regard to case.
+std::vector<std::string> ListMatchingFiles(const std::string& folder, std::string_view mask, bool regularFilesOnly);
+
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Writes a file through a temporary file in the target folder that replaces the
+// target only when everything was written and flushed.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string target);
+    ~AtomicFileWriter(); // an uncommitted temporary file is removed
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool Open();                            // false when the temporary file cannot be created
+    bool Write(const void* data, std::size_t size);
+    bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    bool Commit();                          // flush, sync, rename over the target
+    void Abandon();
+    bool Failed() const { return failed_; }
+    bool DiskFull() const { return diskFull_; } // a write failed for lack of space
+    std::FILE* Stream() { return file_; }       // for writers that use the C stream functions
+
+private:
+    std::string target_;
+    std::string temp_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+    bool diskFull_ = false;
+};
+
+// Writes bytes to a file through AtomicFileWriter.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool* diskFull = nullptr);
