@@ -202,15 +202,25 @@ std::unique_ptr<SingleByteTable> BuildSingleByteTable(const std::string& name) {
 }
 
 bool ProbeSingleByte(const std::string& name) {
-    // A code page is single-byte when every byte decodes by itself to one unit.
+    // Single-byte when no byte alone is the start of a longer sequence (iconv reports EINVAL for those).
+    IconvHandle h(iconv_open("UTF-16LE", name.c_str()));
+    if (!h.ok()) return false;
     int ok = 0;
     for (int b = 0x80; b < 0x100; ++b) {
         char c = static_cast<char>(b);
-        std::string out;
-        if (ConvertIconv(name, "UTF-16LE", std::string_view(&c, 1), out, true)) {
-            if (out.size() != 2) return false;
-            ++ok;
+        char* inp = &c;
+        size_t inleft = 1;
+        char out[16];
+        char* outp = out;
+        size_t outleft = sizeof out;
+        iconv(h.h, nullptr, nullptr, nullptr, nullptr);
+        size_t r = iconv(h.h, &inp, &inleft, &outp, &outleft);
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == EINVAL) return false;
+            continue;
         }
+        if (sizeof out - outleft != 2) return false;
+        ++ok;
     }
     return ok > 0;
 }

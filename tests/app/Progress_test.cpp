@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "app/Progress.h"
+#include "platform/ProgressSeam.h"
+
+#include <vector>
+
+namespace {
+
+struct RecordingSink : ProgressSink {
+    std::vector<int> positions;
+    int events = 0;
+    bool visible = false;
+    WideString caption;
+    void SetCaption(const WideString& c) override { caption = c; }
+    void Show() override { visible = true; }
+    void SetPosition(int p) override { positions.push_back(p); }
+    void ProcessEvents() override { ++events; }
+    void Close() override { visible = false; }
+    bool IsVisible() const override { return visible; }
+};
+
+TEST(ProgressTest, BarFormula) {
+    SetProgressCount(0);
+    EXPECT_EQ(ProgressItemCount(), 1);
+    EXPECT_EQ(ProgressPosition(0, 1, 1), 0);
+    EXPECT_EQ(ProgressPosition(1, 1, 1), 270);
+    SetProgressCount(10);
+    EXPECT_EQ(ProgressPosition(5, 2, 3), 135);
+    EXPECT_EQ(ProgressPosition(10, 3, 3), 270);
+}
+
+TEST(ProgressTest, SinkReceivesPositionsAndEvents) {
+    RecordingSink sink;
+    SetProgressSink(&sink);
+    SetProgressCount(4);
+    ProgressSetCaption(u"SortData");
+    ProgressShow();
+    EXPECT_TRUE(ProgressVisible());
+    for (int i = 1; i <= 4; ++i) ShowProgress(i, 1, 1);
+    ProgressClose();
+    SetProgressSink(nullptr);
+    EXPECT_EQ(sink.positions, (std::vector<int>{68, 135, 203, 270}));
+    EXPECT_EQ(sink.events, 4);
+    EXPECT_EQ(sink.caption, u"SortData");
+    EXPECT_FALSE(sink.visible);
+    // Without a window the calls do nothing.
+    ShowProgress(1, 1, 1);
+    EXPECT_FALSE(ProgressVisible());
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "platform/Locale.h"
+
+namespace {
+
+TEST(LocaleTest, ProcessDateSettingsFollowThePinnedLocale) {
+    SetLocaleDateSettings('/', "M/d/yyyy");
+    EXPECT_EQ(DateSeparator, '/');
+    EXPECT_EQ(ShortDateFormat, "M/d/yyyy");
+    DateSeparator = '-';
+    ShortDateFormat = "yyyy-MM-dd";
+    ResetProcessDateSettings();
+    EXPECT_EQ(DateSeparator, '/');
+    SetLocaleDateSettings('.', "dd.MM.yyyy");
+    EXPECT_EQ(ShortDateFormat, "dd.MM.yyyy");
+}
+
+TEST(LocaleTest, TodayIsPinned) {
+    CalendarDate d = Today();
+    EXPECT_EQ(d.year, 2026);
+    EXPECT_EQ(d.month, 12);
+    EXPECT_EQ(d.day, 12);
+}
+
+TEST(LocaleTest, GermanCollation) {
+    EXPECT_LT(LocaleCompareW(u"Bach", u"Bülow"), 0);
+    EXPECT_LT(LocaleCompareW(u"Müller", u"Mylius"), 0);
+    EXPECT_LT(LocaleCompareW(u"abc", u"ABC"), 0); // lower case first, like the user locale
+    EXPECT_NE(LocaleCompareW(u"abc", u"ABC"), 0);
+    EXPECT_EQ(LocaleCompareTextW(u"abc", u"ABC"), 0);
+    EXPECT_EQ(LocaleCompareW(u"", u""), 0);
+    EXPECT_LT(LocaleCompareW(u"", u"a"), 0);
+    EXPECT_LT(LocaleCompareAnsi("B\xE4r", "Bor"), 0);
+    EXPECT_EQ(LocaleCompareTextAnsi("\xC4RGER", "\xE4rger"), 0);
+}
+
+TEST(LocaleTest, CaseIsPerCharacter) {
+    EXPECT_EQ(WideUpper(u"straße äöü"), u"STRAßE ÄÖÜ");
+    EXPECT_EQ(WideLower(u"ÄÖÜ ŁÓDŹ"), u"äöü łódź");
+    EXPECT_EQ(AnsiUpper("m\xFCller"), "M\xDCLLER");
+    EXPECT_EQ(AnsiLower("\xC4"), "\xE4");
+}
+
+} // namespace
