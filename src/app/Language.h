@@ -8,6 +8,11 @@
 
 #include "platform/WideString.h"
 
+// Marks a message key that code passes on before the lookup (tables of keys,
+// keys built at run time), so that the check of the shipped language files
+// finds it: LANG_KEY("GEDCOM.ABT") is simply "GEDCOM.ABT".
+#define LANG_KEY(key) (key)
+
 // The "$CONSTANTS" section of the current language file, as "name=value" lines in file order.
 extern std::vector<WideString> LangConstants;
 extern std::string CurrentLangName;
@@ -31,8 +36,23 @@ WideString FormatLangTextSSS(std::string_view key, const WideString& a, const Wi
 
 WideString ReadLangConstant(std::string_view key);
 void LoadLangConstants(const std::string& langName);
+// The language file beside the program; empty for a name with a folder part.
 std::string GetLangFilePath(const std::string& langName);
 WideString UnescapeLangText(WideStringView text);
 WideString WideReplaceText(WideStringView text, WideStringView from, WideStringView to);
 void InitLanguageUnit();
 void FinalizeLanguageUnit();
+
+// Reads "LangName" and "LangID" of section "Allgemein" from the settings file
+// into CurrentLangName and CurrentLangID, with the user's language as default.
+void ReadLanguageSettings();
+// The user's language as the system reports it: its English name ("German")
+// and its Windows language identifier (1031). Taken from LC_ALL, LC_MESSAGES
+// or LANG; tests pin it with SetUserLanguageForTesting ("de_DE"; empty: the real one).
+std::string UserDefaultLanguageName();
+int UserDefaultLangID();
+void SetUserLanguageForTesting(std::string_view localeName);
+
+// Lookups use an index of LangConstants; code that changes the list other than
+// through LoadLangConstants calls this afterwards.
+void ReindexLangConstants();

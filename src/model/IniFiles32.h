@@ -2,8 +2,10 @@
 // The system's own initialisation-file class (language files and other data
 // files): lines kept in memory, the whole file written back after each change.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/WideString.h"
@@ -44,8 +46,22 @@ public:
     const std::vector<std::string>& Lines() const { return Lines_; }
 
 private:
+    // Line range [first, end) of the section's entries; false when the section is missing.
+    bool FindSection(std::string_view section, std::size_t& first, std::size_t& end) const;
+    // Position of the first line in [first, end) whose entry name is key, or end.
+    std::size_t FindKey(std::size_t first, std::size_t end, std::string_view key) const;
+    std::size_t NextSectionLine(std::size_t after) const;
+    void RebuildIndex();
+
     std::string FileName_;
     std::vector<std::string> Lines_;
+    // Index of the lines, rebuilt after every change: positions of all section
+    // lines in ascending order, and the first line that is exactly "[name]" for
+    // each name (case folded).
+    std::vector<std::size_t> SectionLines_;
+    std::unordered_map<std::string, std::size_t> FirstHeader_;
+    bool HadBom_ = false;
+    bool Unreadable_ = false; // the file exists but could not be read: never overwrite it
 };
 
 // Appends every name=value line of a section, each decoded as stored text, to the list.

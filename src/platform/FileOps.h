@@ -21,6 +21,9 @@ std::int64_t FileSizeOf(const std::string& path);  // -1 when unknown
 // Windows drive part ("C:") is dropped. Returns the existing path or empty.
 std::string FindFileNoCase(std::string_view path);
 
+// Whether a name matches a wildcard mask ("*", "?") without regard to case; "*.*" matches every name.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
 // Names (without folder) of the entries of a folder matching a wildcard mask
 // ("*", "?"), compared without regard to case, sorted without regard to case.
 std::vector<std::string> ListMatchingFiles(const std::string& folder, std::string_view mask, bool regularFilesOnly);

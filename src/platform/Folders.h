@@ -3,6 +3,7 @@
 // whether a path lies on a removable or optical drive (portable mode).
 
 #include <string>
+#include <string_view>
 
 // The folder of the running program (no trailing separator). Tests may pin it.
 std::string ProgramFolder();
@@ -20,3 +21,8 @@ enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Rem
 DriveType GetDriveTypeOfPath(const std::string& path);
 // Tests switch the answer for every path (Unknown: ask the system again).
 void SetDriveTypeOverride(DriveType type);
+
+// The drive type of an absolute path by a mount table in the format of
+// /proc/self/mountinfo, with the block devices' facts read below sysfsRoot ("/sys").
+DriveType DriveTypeFromMountInfo(std::string_view mountInfo, const std::string& absolutePath,
+                                 const std::string& sysfsRoot);

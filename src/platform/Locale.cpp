@@ -7,7 +7,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 char DateSeparator = '.';
@@ -133,6 +135,24 @@ int LocaleCompareAnsi(std::string_view a, std::string_view b) { return LocaleCom
 
 int LocaleCompareTextAnsi(std::string_view a, std::string_view b) {
     return LocaleCompareTextW(AnsiToWide(a), AnsiToWide(b));
+}
+
+std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts) {
+    QCollator& collator = Collator(false);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const WideString& t : texts)
+        keys.push_back(collator.sortKey(QString(reinterpret_cast<const QChar*>(t.data()), static_cast<qsizetype>(t.size()))));
+    std::vector<std::size_t> order(texts.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<std::uint32_t> ranks(texts.size(), 0);
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && keys[order[i - 1]].compare(keys[order[i]]) < 0) ++rank;
+        ranks[order[i]] = rank;
+    }
+    return ranks;
 }
 
 void SetCollationLocale(std::string_view localeName) {

@@ -3,8 +3,10 @@
 // (both the locale's own and the process's current ones), today's date,
 // collation and per-character case.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/WideString.h"
 
@@ -41,6 +43,10 @@ int LocaleCompareTextW(WideStringView a, WideStringView b);
 // The same for narrow texts in the system ANSI code page.
 int LocaleCompareAnsi(std::string_view a, std::string_view b);
 int LocaleCompareTextAnsi(std::string_view a, std::string_view b);
+// Ranks in the order of LocaleCompareTextW: a text sorts before another exactly
+// when its rank is lower, and texts that compare equal share a rank. Each text
+// is collated once (a sort key), so long lists sort fast.
+std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts);
 // Collation follows this locale ("de_DE"); empty = the user's locale.
 void SetCollationLocale(std::string_view localeName);
 

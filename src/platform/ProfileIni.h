@@ -8,6 +8,7 @@
 // EndUpdate); the file is written through a temporary file renamed over it.
 // Reading never creates the file; a failed write is reported by the result.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,9 @@ public:
     ProfileIniFile& operator=(const ProfileIniFile&) = delete;
 
     const std::string& FileName() const { return path_; }
-    // Reads the file again (the object keeps its lines in memory).
+    // Reads the file again, dropping changes not yet written. (Without it the
+    // object still notices when another writer has replaced the file, as long
+    // as it has no changes of its own pending.)
     void Reload();
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
@@ -47,5 +50,5 @@ public:
 private:
     struct Impl;
     std::string path_;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };

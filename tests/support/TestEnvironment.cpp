@@ -82,13 +82,14 @@ void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
 
 std::filesystem::path CorpusDir() {
     const char* c = std::getenv("KG_CORPUS");
+    if (!c) c = KG_CORPUS_DEFAULT;
     if (!c || !std::filesystem::is_directory(c)) return {};
     return c;
 }
 
 std::filesystem::path SourceDir() {
     const char* c = std::getenv("KG_SOURCE_DIR");
-    return c ? std::filesystem::path(c) : std::filesystem::path();
+    return c ? std::filesystem::path(c) : std::filesystem::path(KG_SOURCE_DIR_DEFAULT);
 }
 
 } // namespace kgtest

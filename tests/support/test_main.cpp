@@ -2,7 +2,11 @@
 
 #include "TestEnvironment.h"
 
+#include <cstdlib>
+
 int main(int argc, char** argv) {
+    // Tests never open a real window.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     kgtest::InstallProcessEnvironment();
     return RUN_ALL_TESTS();

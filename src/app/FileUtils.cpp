@@ -1,0 +1,155 @@
+#include "app/FileUtils.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <sys/stat.h>
+
+#include "app/DataFolders.h"
+#include "app/Settings.h"
+#include "platform/FileOps.h"
+#include "platform/Folders.h"
+
+std::string UserPicturesFolder;
+std::string UserDocumentsFolder;
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Index just after the folder part: after the last separator, or after a leading drive ("C:").
+std::size_t NameStart(const std::string& path) {
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (IsSeparator(path[i - 1])) return i;
+    if (path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+        return 2;
+    return 0;
+}
+
+std::string FolderPart(const std::string& path) { return path.substr(0, NameStart(path)); }
+std::string NamePart(const std::string& path) { return path.substr(NameStart(path)); }
+
+bool IsUrl(const std::string& reference) {
+    return reference.find('\\') == std::string::npos && reference.find(":/") != std::string::npos;
+}
+
+// The last folder name of a folder path: "C:\Bilder\" and "C:\Bilder" both give "Bilder".
+std::string LastFolderName(std::string folder) {
+    if (!folder.empty() && IsSeparator(folder.back())) folder.pop_back();
+    return NamePart(folder);
+}
+
+// The path itself when it exists, else the same path looked up without regard to case.
+std::string ExistingFile(const std::string& path) {
+    if (IsFileAvailable(path)) return path;
+    std::string found = FindFileNoCase(path);
+    return !found.empty() && IsFileAvailable(found) ? found : std::string();
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+} // namespace
+
+void InitCommonFolders() {
+    UserPicturesFolder = GetMyPicturesFolder();
+    UserDocumentsFolder = GetMyDocumentsFolder();
+}
+
+std::string LocateMediaFile(const std::string& fileName, const std::string& folder, const std::string& relativeFolder) {
+    if (fileName.empty()) return {};
+    const std::string familyFolder = FolderPart(LastFileName);
+    const std::string base = FileNameWithoutExt(LastFileName);
+    const std::string& picturesFolder = FolderSettings[3];
+    const std::string programFolder = ProgramFolder();
+
+    // A candidate whose anchor folder is unknown would look at the root of the file system.
+    auto in = [&](const std::string& anchor, const std::string& subFolder) -> std::string {
+        if (anchor.empty()) return {};
+        return ExistingFile(JoinPath(JoinPath(anchor, subFolder), fileName));
+    };
+    const std::string none;
+    std::string found;
+    if (!(found = in(folder, none)).empty()) return found;
+    if (!(found = in(familyFolder, relativeFolder)).empty()) return found;
+    if (!(found = in(familyFolder, folder)).empty()) return found;
+    if (!(found = in(familyFolder, none)).empty()) return found;
+    if (!(found = in(picturesFolder, none)).empty()) return found;
+    if (!(found = in(picturesFolder, base)).empty()) return found;
+    if (!(found = in(programFolder, none)).empty()) return found;
+    if (!(found = in(UserPicturesFolder, none)).empty()) return found;
+    if (!(found = in(UserPicturesFolder, base)).empty()) return found;
+    if (!(found = in(UserDocumentsFolder, none)).empty()) return found;
+    if (!(found = in(UserDocumentsFolder, base)).empty()) return found;
+    if (!(found = in(familyFolder, base)).empty()) return found;
+    // The family and its pictures moved together: look for the picture's last folder
+    // name below the family folder.
+    const std::string lastName = LastFolderName(folder.empty() ? relativeFolder : folder);
+    if (!lastName.empty()) return in(familyFolder, lastName);
+    return {};
+}
+
+bool IsFileAvailable(const std::string& path) { return FileExists(path); }
+
+std::string FindFirstMatchingFile(const std::string& pattern) {
+    std::string folder = FolderPart(pattern);
+    if (folder.empty()) folder = ProgramFolder();
+    std::vector<std::string> names = ListMatchingFiles(folder, NamePart(pattern), true);
+    return names.empty() ? pattern : JoinPath(folder, names.front());
+}
+
+std::string FileNameWithoutExt(const std::string& path) {
+    std::string name = NamePart(path);
+    std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string ExtractMediaFolder(const std::string& reference) {
+    if (IsUrl(reference)) return reference.substr(0, reference.rfind('/') + 1);
+    return FolderPart(reference);
+}
+
+std::string ExtractMediaFileName(const std::string& reference) {
+    if (IsUrl(reference)) return reference.substr(reference.rfind('/') + 1);
+    return NamePart(reference);
+}
+
+int ListFiles(std::vector<std::string>& list, const std::string& mask) {
+    list = ListMatchingFiles(FolderPart(mask), NamePart(mask), false);
+    return static_cast<int>(list.size());
+}
+
+bool SameFileContent(const std::string& path1, const std::string& path2) {
+    FilePtr a(std::fopen(path1.c_str(), "rb"));
+    FilePtr b(std::fopen(path2.c_str(), "rb"));
+    if (!a || !b) return false;
+    struct stat sa {};
+    struct stat sb {};
+    if (::fstat(fileno(a.get()), &sa) != 0 || ::fstat(fileno(b.get()), &sb) != 0) return false;
+    if (!S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size) return false;
+    std::vector<char> bufA(1 << 16);
+    std::vector<char> bufB(1 << 16);
+    for (;;) {
+        std::size_t na = std::fread(bufA.data(), 1, bufA.size(), a.get());
+        std::size_t nb = std::fread(bufB.data(), 1, bufB.size(), b.get());
+        if (std::ferror(a.get()) || std::ferror(b.get()) || na != nb) return false;
+        if (na == 0) return true;
+        if (!std::equal(bufA.begin(), bufA.begin() + static_cast<std::ptrdiff_t>(na), bufB.begin())) return false;
+    }
+}
+
+bool SameFileContentA(const std::string& path1, const std::string& path2) { return SameFileContent(path1, path2); }
+
+bool CanAppendToFile(const std::string& path) {
+    if (path.empty()) return false;
+    FilePtr f(std::fopen(path.c_str(), "a"));
+    return f != nullptr;
+}
+
+bool IsVistaOrLater() { return true; }
+
+int GetColorDepth() { return 24; }

@@ -1,0 +1,116 @@
+#include "app/LanguageMenu.h"
+
+#include <charconv>
+
+#include "app/DataFolders.h"
+#include "app/FileUtils.h"
+#include "app/Language.h"
+#include "model/IniFiles32.h"
+#include "model/TextUtils.h"
+#include "platform/Folders.h"
+#include "platform/Locale.h"
+
+std::vector<std::string> LangMenuNames;
+std::vector<std::string> LangMenuIDs;
+std::string LangCode = "en";
+std::string ApplicationHelpFile = DefaultHelpFileName;
+
+namespace {
+
+struct LangIdCode {
+    int id;
+    const char* code;
+    const char* help;
+};
+
+// Languages with a code (used by the poster guide's page names) and a help page of their own.
+constexpr LangIdCode LangTable[] = {
+    {1031, "de", "help/kinsgrove_de.htm"}, {1033, "en", nullptr},
+    {1034, "es", "help/kinsgrove_es.htm"}, {1036, "fr", "help/kinsgrove_fr.htm"},
+    {1043, "nl", "help/kinsgrove_nl.htm"}, {1045, "pl", "help/kinsgrove_pl.htm"},
+    {1046, "pt", "help/kinsgrove_pt.htm"},
+};
+
+bool SameTextNoCase(std::string_view a, std::string_view b) {
+    return WideLower(Utf8ToWide(a)) == WideLower(Utf8ToWide(b));
+}
+
+} // namespace
+
+std::string HelpFileNameForLangID(int langID) {
+    for (const auto& e : LangTable)
+        if (e.id == langID && e.help) return e.help;
+    return DefaultHelpFileName;
+}
+
+std::string HelpFilePathForLangID(int langID) { return JoinPath(ProgramFolder(), HelpFileNameForLangID(langID)); }
+
+std::string LangCodeForLangID(int langID) {
+    for (const auto& e : LangTable)
+        if (e.id == langID) return e.code;
+    return {};
+}
+
+int LangIDFromText(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    int value = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (text.empty() || ec != std::errc() || ptr != last) return 1033;
+    return value;
+}
+
+LanguageMenuPlan PlanLanguageMenu(int userLangID) {
+    LanguageMenuPlan plan;
+    LangMenuNames.clear();
+    LangMenuIDs.clear();
+    std::vector<std::string> displayNames;
+    std::vector<std::string> files;
+    ListFiles(files, JoinPath(ProgramFolder(), "*.lng"));
+    for (const std::string& fileName : files) {
+        const std::string baseName = FileNameWithoutExt(fileName);
+        TIniFile32 file(JoinPath(ProgramFolder(), fileName));
+        std::string display = file.ReadString("General", "LangName", baseName);
+        LangMenuIDs.push_back(file.ReadString("General", "LangID", ""));
+        for (const std::string& earlier : displayNames) {
+            if (SameTextNoCase(earlier, display)) {
+                display += " [" + baseName + "]";
+                break;
+            }
+        }
+        displayNames.push_back(display);
+        LangMenuNames.push_back(baseName);
+        // The display name is UTF-8 only: anything else gives an empty caption.
+        plan.captions.push_back(IsValidUtf8(display) ? CapitalizeFirstW(Utf8ToWide(display)) : WideString());
+        // Marking a later radio item unmarks an earlier one, so the last match wins.
+        if (SameTextNoCase(baseName, CurrentLangName)) plan.checked = int(LangMenuNames.size()) - 1;
+    }
+    // File names are case-sensitive here: take the file's own spelling, so
+    // the language file is found when it is applied.
+    if (plan.checked >= 0) CurrentLangName = LangMenuNames[plan.checked];
+    if (plan.checked >= 0 || LangMenuNames.empty()) {
+        if (LangMenuNames.empty()) {
+            CurrentLangName.clear();
+            CurrentLangID = 1033;
+        }
+        return plan;
+    }
+    const std::string userText = std::to_string(userLangID);
+    int pick = -1;
+    for (std::size_t i = 0; i < LangMenuIDs.size() && pick < 0; ++i)
+        if (LangMenuIDs[i] == userText) pick = int(i);
+    for (std::size_t i = 0; i < LangMenuIDs.size() && pick < 0; ++i)
+        if (LangMenuIDs[i] == "1033") pick = int(i);
+    if (pick < 0) pick = 0;
+    SelectLanguageEntry(pick);
+    plan.checked = pick;
+    return plan;
+}
+
+void SelectLanguageEntry(int index) {
+    if (index < 0 || std::size_t(index) >= LangMenuNames.size()) return;
+    CurrentLangName = LangMenuNames[index];
+    CurrentLangID = LangIDFromText(index < int(LangMenuIDs.size()) ? LangMenuIDs[index] : std::string());
+}

@@ -1,0 +1,279 @@
+#include "app/SafetyFiles.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "app/DataFolders.h"
+#include "app/Language.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBox.h"
+#include "platform/ProfileIni.h"
+
+namespace {
+
+constexpr const char* kRegisterName = "AhnTemp.ini";
+constexpr const char* kSection = "AhnTemp";
+constexpr const char* kOwnerSection = "AhnTempOwner";
+constexpr int kMaxNumber = 100000;
+
+struct ProcessIdentity {
+    long pid = 0;
+    unsigned long long start = 0; // start time in clock ticks after boot, 0 when unknown
+    std::string host;
+};
+
+// Field 22 of /proc/<pid>/stat; 0 when the process or the file is missing.
+unsigned long long ProcessStartTime(long pid) {
+    std::string bytes;
+    if (pid <= 0 || !ReadWholeFile("/proc/" + std::to_string(pid) + "/stat", bytes)) return 0;
+    auto paren = bytes.rfind(')'); // the command name may hold blanks and parentheses
+    if (paren == std::string::npos) return 0;
+    std::size_t pos = paren + 1;
+    // Fields after the name start with field 3 (state); the start time is field 22.
+    for (int field = 3; field <= 22; ++field) {
+        while (pos < bytes.size() && bytes[pos] == ' ') ++pos;
+        std::size_t end = bytes.find(' ', pos);
+        if (end == std::string::npos) end = bytes.size();
+        if (field == 22) {
+            unsigned long long v = 0;
+            for (std::size_t i = pos; i < end; ++i) {
+                if (bytes[i] < '0' || bytes[i] > '9') return 0;
+                v = v * 10 + static_cast<unsigned>(bytes[i] - '0');
+            }
+            return v;
+        }
+        pos = end;
+    }
+    return 0;
+}
+
+std::string HostName() {
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0) return std::string();
+    std::string host(buf);
+    // Blanks would break the owner text; host names hold none.
+    for (char& c : host)
+        if (c == ' ' || c == '\t') c = '_';
+    return host;
+}
+
+ProcessIdentity IdentityOf(long pid) {
+    ProcessIdentity id;
+    id.pid = pid;
+    id.start = ProcessStartTime(pid);
+    id.host = HostName();
+    return id;
+}
+
+std::string OwnerText(const ProcessIdentity& id) {
+    return std::to_string(id.pid) + " " + std::to_string(id.start) + " " + id.host;
+}
+
+bool ParseOwner(const std::string& text, ProcessIdentity& id) {
+    long pid = 0;
+    unsigned long long start = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%ld %llu %n", &pid, &start, &used) < 2 || pid <= 0) return false;
+    id.pid = pid;
+    id.start = start;
+    id.host = used > 0 && static_cast<std::size_t>(used) <= text.size() ? text.substr(static_cast<std::size_t>(used)) : "";
+    return true;
+}
+
+bool SameProcess(const ProcessIdentity& a, const ProcessIdentity& b) {
+    return a.pid == b.pid && a.host == b.host && (a.start == 0 || b.start == 0 || a.start == b.start);
+}
+
+// Whether the owner of an entry may still be running. A process of another
+// host cannot be asked, so it counts as running: its entry is not ours to judge.
+bool OwnerRunning(const ProcessIdentity& owner) {
+    if (!owner.host.empty() && owner.host != HostName()) return true;
+    unsigned long long start = ProcessStartTime(owner.pid);
+    if (start != 0) return owner.start == 0 || owner.start == start; // a reused id is another process
+    if (std::filesystem::exists("/proc/self/stat")) return false;     // /proc works: the process is gone
+    return ::kill(static_cast<pid_t>(owner.pid), 0) == 0 || errno == EPERM;
+}
+
+// The register's lock: a separate file, since the register itself is replaced
+// by every write. Waits a few seconds at most; without a lock the exclusive
+// creation of the safety file still keeps two names apart.
+class RegisterLock {
+public:
+    explicit RegisterLock(const std::string& path) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) return;
+        for (int i = 0; i < 500; ++i) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                locked_ = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~RegisterLock() {
+        if (locked_) ::flock(fd_, LOCK_UN);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RegisterLock(const RegisterLock&) = delete;
+    RegisterLock& operator=(const RegisterLock&) = delete;
+
+private:
+    int fd_ = -1;
+    bool locked_ = false;
+};
+
+std::string RegisterPath() { return GetUserDataPath(kRegisterName); }
+
+std::string FolderOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Register names are file names in the per-user folder and never paths elsewhere.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+std::string NameOfLine(const std::string& line) {
+    auto eq = line.find('=');
+    return eq == std::string::npos ? line : line.substr(0, eq);
+}
+
+std::string_view ValueOfLine(std::string_view line) {
+    auto eq = line.find('=');
+    return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
+}
+
+// Once per register: every start of the main window would ask again otherwise.
+void ReportRegisterWriteError(const std::string& path) {
+    static std::set<std::string> reported;
+    if (!reported.insert(path).second) return;
+    ShowMessageBox(FormatLangTextS("ProblemWhileSaving", Utf8ToWide(path)), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// A further file listed in a "TempFiles." section: deleted only when it lies
+// in the per-user folder, so that a register cannot delete files elsewhere.
+void DeleteFurtherFile(const std::string& value) {
+    namespace fs = std::filesystem;
+    if (value.empty()) return;
+    fs::path folder = fs::path(FolderOf(RegisterPath())).lexically_normal();
+    fs::path p = value.find('/') == std::string::npos ? folder / value : fs::path(value);
+    p = p.lexically_normal();
+    if (p.parent_path() != folder || !p.has_filename() || p.filename() == "..") return;
+    DeleteFileIfExists(p.string());
+}
+
+void RemoveLocked(ProfileIniFile& reg, const std::string& name, const ProcessIdentity& self) {
+    if (name.empty()) return;
+    std::vector<std::string> lines = reg.ReadSectionValues(kSection);
+    int index = IndexOfValue(lines, name);
+    if (index >= 0) {
+        std::string key = NameOfLine(lines[static_cast<std::size_t>(index)]);
+        ProcessIdentity owner;
+        if (ParseOwner(reg.ReadString(kOwnerSection, key, ""), owner) && !SameProcess(owner, self) &&
+            OwnerRunning(owner))
+            return; // another running instance's file
+        std::string further = std::string("TempFiles.") + key;
+        reg.BeginUpdate();
+        reg.DeleteKey(kSection, key);
+        reg.DeleteKey(kOwnerSection, key);
+        for (const std::string& line : reg.ReadSectionValues(further)) DeleteFurtherFile(std::string(ValueOfLine(line)));
+        reg.EraseSection(further);
+        reg.EndUpdate(); // errors ignored: the entry is cleaned up by a later start
+    }
+    if (IsPlainName(name)) DeleteFileIfExists(GetUserDataPath(name));
+}
+
+enum class Reservation { Created, Exists, Failed };
+
+Reservation ReserveFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return Reservation::Created;
+    }
+    return errno == EEXIST ? Reservation::Exists : Reservation::Failed;
+}
+
+std::string NewNameFor(const ProcessIdentity& self) {
+    const std::string regPath = RegisterPath();
+    CreateDirectories(FolderOf(regPath));
+    RegisterLock lock(regPath + ".lock");
+    ProfileIniFile reg(regPath);
+    std::vector<std::string> lines = reg.ReadSectionValues(kSection);
+    int n = 1;
+    std::string name;
+    for (; n <= kMaxNumber; ++n) {
+        name = "~temp" + std::to_string(n) + ".ahn";
+        if (IndexOfValue(lines, name) >= 0) continue;
+        // A file of that name that nobody registered may still hold a family: leave it.
+        std::string path = GetUserDataPath(name);
+        Reservation r = ReserveFile(path);
+        if (r == Reservation::Exists) continue;
+        if (r == Reservation::Failed && FileExists(path)) continue;
+        break;
+    }
+    if (n > kMaxNumber) n = kMaxNumber;
+    std::string key = std::to_string(n);
+    reg.BeginUpdate();
+    reg.WriteString(kSection, key, name);
+    reg.WriteString(kOwnerSection, key, OwnerText(self));
+    if (!reg.EndUpdate()) ReportRegisterWriteError(regPath);
+    return name;
+}
+
+std::string FindRecoverableFor(const ProcessIdentity& self) {
+    const std::string regPath = RegisterPath();
+    if (!FileExists(regPath)) return std::string();
+    RegisterLock lock(regPath + ".lock");
+    ProfileIniFile reg(regPath);
+    std::vector<std::string> lines = reg.ReadSectionValues(kSection);
+    std::string found;
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        std::string key = NameOfLine(lines[i]);
+        std::string value = reg.ReadString(kSection, key, "");
+        ProcessIdentity owner;
+        if (ParseOwner(reg.ReadString(kOwnerSection, key, ""), owner) &&
+            (SameProcess(owner, self) || OwnerRunning(owner)))
+            continue; // in use by a running instance
+        std::string path = IsPlainName(value) ? GetUserDataPath(value) : std::string();
+        // An empty file is a reservation that never received a family.
+        if (!path.empty() && FileExists(path) && FileSizeOf(path) > 0) found = value;
+        else RemoveLocked(reg, value, self);
+    }
+    return found;
+}
+
+void RemoveFor(const std::string& name, const ProcessIdentity& self) {
+    if (name.empty()) return;
+    const std::string regPath = RegisterPath();
+    RegisterLock lock(regPath + ".lock");
+    ProfileIniFile reg(regPath);
+    RemoveLocked(reg, name, self);
+}
+
+} // namespace
+
+int IndexOfValue(const std::vector<std::string>& lines, std::string_view value) {
+    for (std::size_t i = lines.size(); i-- > 0;)
+        if (ValueOfLine(lines[i]) == value) return static_cast<int>(i);
+    return -1;
+}
+
+std::string NewTempFamilyFileName() { return NewNameFor(IdentityOf(::getpid())); }
+std::string FindRecoverableTempFile() { return FindRecoverableFor(IdentityOf(::getpid())); }
+void RemoveTempFile(const std::string& name) { RemoveFor(name, IdentityOf(::getpid())); }
+
+std::string NewTempFamilyFileNameForProcess(long pid) { return NewNameFor(IdentityOf(pid)); }
+std::string FindRecoverableTempFileForProcess(long pid) { return FindRecoverableFor(IdentityOf(pid)); }
+void RemoveTempFileForProcess(const std::string& name, long pid) { RemoveFor(name, IdentityOf(pid)); }

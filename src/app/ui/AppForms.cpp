@@ -1,0 +1,55 @@
+#include "app/ui/AppForms.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+#include "app/ui/InfoForm.h"
+#include "app/ui/MsgBoxForm.h"
+#include "app/ui/ProgressForm.h"
+#include "app/ui/SplashForm.h"
+#include "mainwin/ui/MainForm.h"
+#include "platform/MessageBox.h"
+
+namespace {
+std::vector<std::unique_ptr<QWidget>>& Forms() {
+    static std::vector<std::unique_ptr<QWidget>> forms;
+    return forms;
+}
+} // namespace
+
+void RegisterAppForm(std::unique_ptr<QWidget> form) { Forms().push_back(std::move(form)); }
+
+std::vector<QWidget*> AppForms() {
+    std::vector<QWidget*> out;
+    for (const auto& f : Forms()) out.push_back(f.get());
+    return out;
+}
+
+void FreeAppForm(QWidget* form) {
+    auto& forms = Forms();
+    auto it = std::find_if(forms.begin(), forms.end(), [form](const auto& f) { return f.get() == form; });
+    if (it == forms.end()) return;
+    std::unique_ptr<QWidget> owned = std::move(*it);
+    forms.erase(it);
+    owned.reset();
+}
+
+void DestroyAppForms() {
+    auto& forms = Forms();
+    while (!forms.empty()) {
+        std::unique_ptr<QWidget> last = std::move(forms.back());
+        forms.pop_back();
+        last.reset();
+    }
+}
+
+void ShowExceptionMessage(const std::exception& e) { ShowMessageBox(Utf8ToWide(e.what()), MB_OK | MB_ICONHAND); }
+
+void CreateAppForms() {
+    CreateAppForm(MainForm);
+    CreateAppForm(SplashForm);
+    CreateAppForm(ProgressForm);
+    CreateAppForm(InfoForm);
+    CreateAppForm(MsgBoxForm);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The forms of the program: each form class has one instance, created at
+// start in a fixed order and living until the program ends. The list keeps
+// that order; the language is applied to the forms in it.
+
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+// Takes the form over and appends it to the list.
+void RegisterAppForm(std::unique_ptr<QWidget> form);
+// The forms in creation order.
+std::vector<QWidget*> AppForms();
+// Ends a form before the program does (the splash window); null does nothing.
+void FreeAppForm(QWidget* form);
+// Ends every form, the last created first.
+void DestroyAppForms();
+
+// Shows an error that escaped a handler (the application's standard exception
+// display) and goes on.
+void ShowExceptionMessage(const std::exception& e);
+
+// Creates a form: an error of its construction passes on and ends the start;
+// an error of its create handler (FormCreate) is shown and the start goes on.
+template <class Form>
+Form* CreateAppForm(Form*& global) {
+    auto form = std::make_unique<Form>();
+    Form* raw = form.get();
+    global = raw;
+    RegisterAppForm(std::move(form));
+    try {
+        raw->FormCreate();
+    } catch (const std::exception& e) {
+        ShowExceptionMessage(e);
+    }
+    return raw;
+}
+
+// Creates the forms of the start order, as far as they exist: the main
+// window first, then the splash window, the progress window, the about window
+// and the message box with its check box.
+void CreateAppForms();

@@ -1,0 +1,146 @@
+#include "app/ui/AppStart.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSocketNotifier>
+#include <QTranslator>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/Language.h"
+#include "app/LanguageMenu.h"
+#include "app/Settings.h"
+#include "app/ui/AppForms.h"
+#include "app/ui/HelpCommands.h"
+#include "app/ui/MessageBoxUi.h"
+#include "mainwin/ui/MainForm.h"
+#include "platform/MessageBox.h"
+#include "platform/Product.h"
+#include "platform/ui/Fonts.h"
+
+const char* const ApplicationTitle = ProductDisplayName;
+
+namespace {
+
+// Errors that escape an event handler are shown and the loop goes on.
+class FrameApplication : public QApplication {
+public:
+    FrameApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            ShowExceptionMessage(e);
+        }
+        return false;
+    }
+};
+
+// SIGINT and SIGTERM close the main window the normal way (settings are
+// written), through a socket pair read by the event loop.
+int g_signalFds[2] = {-1, -1};
+bool g_loopRunning = false;
+bool g_closeRequested = false;
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    if (g_signalFds[0] >= 0) {
+        [[maybe_unused]] const auto n = ::write(g_signalFds[0], &byte, 1);
+    }
+}
+
+void InstallTerminationHandler(QObject* owner) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char byte = 0;
+        [[maybe_unused]] const auto n = ::read(g_signalFds[1], &byte, 1);
+        if (g_loopRunning && MainForm) {
+            MainForm->close();
+            return;
+        }
+        // Still starting: end a box that waits for an answer and close the
+        // main window as soon as the loop runs.
+        g_closeRequested = true;
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void RemoveTerminationHandler() {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    for (int& fd : g_signalFds) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+void ReportStartupError(const char* reason) {
+    std::fprintf(stderr, "%s: the program could not start: %s\n", ProductName, reason);
+    ShowMessageBox(Utf8ToWide(reason), MB_OK | MB_ICONHAND);
+}
+
+} // namespace
+
+void LoadShowSplashFlag() { ReadShowSplash(); }
+
+int RunFrame(const std::function<void()>& createForms, const std::function<int()>& runLoop) {
+    try {
+        createForms();
+        return runLoop();
+    } catch (const std::exception& e) {
+        ReportStartupError(e.what());
+    } catch (...) {
+        ReportStartupError("unknown error");
+    }
+    // A failed start ends with an exit code that says so.
+    return 1;
+}
+
+int RunApplication(int argc, char** argv) {
+    InitLanguageUnit();
+    LoadShowSplashFlag();
+    int result = 1;
+    {
+        FrameApplication app(argc, argv);
+        QApplication::setApplicationName(QString::fromLatin1(ProductName));
+        QApplication::setQuitOnLastWindowClosed(false);
+        // Standard buttons in the system's language, as the system's own boxes show them.
+        QTranslator qtTexts;
+        if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qtTexts);
+        InstallFontSubstitutions();
+        InstallFrameResponders();
+        InstallHelpKeyFilter(app);
+        InstallTerminationHandler(&app);
+        ApplicationHelpFile = DefaultHelpFileName;
+
+        result = RunFrame(CreateAppForms, [] {
+            MainForm->show();
+            g_loopRunning = true;
+            if (g_closeRequested) QMetaObject::invokeMethod(MainForm, &QWidget::close, Qt::QueuedConnection);
+            const int code = QApplication::exec();
+            g_loopRunning = false;
+            return code;
+        });
+
+        DestroyAppForms();
+        UninstallFrameResponders();
+        RemoveTerminationHandler();
+    }
+    FinalizeLanguageUnit();
+    return result;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The program's start and end: reads whether to show the splash window,
+// creates the application and the forms in their fixed order, runs the
+// message loop until the main window closes and ends everything again.
+
+#include <functional>
+
+// The application title: the product's display name (also every message box's caption).
+extern const char* const ApplicationTitle;
+
+// Reads "ShowSplash" into ShowSplashFlag; runs before the application exists.
+void LoadShowSplashFlag();
+
+// The program: returns 0 after a normal end, 1 after a start-up error, which
+// is shown to the user and written to standard error.
+int RunApplication(int argc, char** argv);
+
+// The part after the application exists: creates the forms with createForms,
+// then runs the loop with runLoop and returns its result. An error that
+// escapes either is reported and gives 1.
+int RunFrame(const std::function<void()>& createForms, const std::function<int()>& runLoop);

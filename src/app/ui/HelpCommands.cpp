@@ -1,0 +1,57 @@
+#include "app/ui/HelpCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QUrl>
+#include <QWidget>
+
+#include "app/LanguageMenu.h"
+#include "platform/ui/HelpViewer.h"
+
+namespace {
+
+class HelpKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return QObject::eventFilter(watched, event);
+        int context = 0;
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->activeAction())
+            context = HelpContextOf(menu->activeAction());
+        if (context == 0) {
+            QWidget* start = QApplication::focusWidget();
+            if (!start) start = QApplication::activeWindow();
+            context = HelpContextOf(start);
+        }
+        ShowHelpContext(context);
+        return true;
+    }
+};
+
+} // namespace
+
+int HelpContextOf(const QObject* object) {
+    for (const QObject* o = object; o; o = o->parent()) {
+        const int context = o->property("helpContext").toInt();
+        if (context != 0) return context;
+    }
+    return 0;
+}
+
+void ShowHelpContext(int context) {
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(ApplicationHelpFile));
+    if (context > 0) url.setFragment(QStringLiteral("hc%1").arg(context));
+    OpenHelpUrl(url);
+}
+
+QObject* InstallHelpKeyFilter(QApplication& app) {
+    auto* filter = new HelpKeyFilter(&app);
+    app.installEventFilter(filter);
+    return filter;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Partial dates: the family's date texts may lack their day, their month or
+// both, hold wildcards ("?", "x", "X", "_") for unknown digits and carry words
+// around them. These helpers read such texts into day, month and year numbers
+// (0 = missing, negative = uncertain), sort, compare and subtract them, and
+// turn numbers back into display text in the process's date format
+// (`ShortDateFormat`, `DateSeparator` of platform/Locale.h).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Locale.h"
+
+// ---- The locale's conversions ------------------------------------------------
+// Text to date by the process's short date format: the format's order of day,
+// month and year; two numbers are day and month of the current year; a year of
+// one or two digits is put into the window of 50 years around today; blanks
+// before each part are allowed, anything else left over fails (so "12.05."
+// fails). True and the date on success.
+bool LocaleTextToDate(std::string_view text, CalendarDate& date);
+// A valid calendar date in the process's short date format ("" when invalid).
+std::string LocaleDateToText(int year, int month, int day);
+
+// ---- Reading date texts --------------------------------------------------------
+
+// The date characters "0123456789?xX_".
+bool IsDateChar(char c);
+// Digit value; 0 for a wildcard; -1 for any other character.
+int DateCharValue(char c);
+// The number of a run of date characters, negative when the run holds a
+// wildcard. Very long runs stop growing at 999,999,999.
+int ParseDateNumber(std::string_view run);
+int ParseDateNumber(const char* chars, int count);
+
+// Day, month and year of a date text; 0 for a missing part, negative for an
+// uncertain one. A null or empty text gives three zeros.
+void ParseDate(std::string_view text, int& day, int& month, int& year);
+void ParseDate(const char* text, int& day, int& month, int& year);
+
+// |year|*416 + |month|*32 + |day| of ParseDate; 0 for an empty text.
+std::int64_t DateSortKey(std::string_view text);
+std::int64_t DateSortKey(const char* text);
+
+// The year part of a date text as typed (wildcards kept); "" for an empty text,
+// the whole text when it holds no date character.
+std::string ExtractYearText(std::string_view text);
+std::string ExtractYearText(const char* text);
+
+// ---- Working with date numbers -------------------------------------------------
+
+// True when date 1 lies after date 2 (absolute values; a missing part that
+// would decide gives false; equal dates give orEqual).
+bool CompareDmyDates(int day1, int month1, int year1, int day2, int month2, int year2, bool orEqual);
+bool IsDmyAfter(int day1, int month1, int year1, int day2, int month2, int year2);
+bool IsDmyAfterOrEqual(int day1, int month1, int year1, int day2, int month2, int year2);
+// Whole years from date 1 to date 2; made negative (or 0) when any part was uncertain.
+int YearsBetweenDmy(int day1, int month1, int year1, int day2, int month2, int year2);
+// Julian rule before 1582, Gregorian from then on.
+bool IsLeapYear(int year);
+// True when the day cannot exist in the month (a month above 12 too; month 0 never).
+bool IsDayBeyondMonth(int day, int month, int year);
+
+// Display text: a complete valid date in the locale's form, else the present
+// parts only, two-digit day and month, in the order of the short date format
+// ("12.05." for day 12, month 5 and no year under "dd.MM.yyyy").
+std::string DmyToDateText(int year, int month, int day);
+// The process's short date format with two-letter day and month parts and a
+// four-letter year part, missing parts added ("d.M.yy" gives "dd.MM.yyyy");
+// the argument's number of fields bounds how many fields are looked at.
+std::string NormalizeDateText(std::string_view format);
+
+// Absolute value (the smallest int gives the largest).
+int AbsInt(int value);

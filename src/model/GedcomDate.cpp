@@ -1,0 +1,444 @@
+#include "model/GedcomDate.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "app/Language.h"
+#include "model/Dates.h"
+#include "model/StoredText.h"
+#include "model/TextUtils.h"
+#include "platform/CodePage.h"
+#include "platform/Locale.h"
+
+namespace {
+
+struct MonthWord {
+    const char* word; // upper case, UTF-8
+    int month;
+};
+
+// English abbreviations first, then the German forms.
+constexpr std::array<MonthWord, 16> kMonthWords = {{
+    {"JAN", 1}, {"FEB", 2}, {"MAR", 3}, {"APR", 4}, {"MAY", 5}, {"JUN", 6},
+    {"JUL", 7}, {"AUG", 8}, {"SEP", 9}, {"OCT", 10}, {"NOV", 11}, {"DEC", 12},
+    {"M\xC3\x84R", 3}, {"MAI", 5}, {"OKT", 10}, {"DEZ", 12},
+}};
+
+constexpr std::array<const char*, 12> kGedcomMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+struct Qualifier {
+    const char* word; // with its blank
+    const char* key;
+};
+
+constexpr std::array<Qualifier, 9> kQualifiers = {{
+    {"ABT ", LANG_KEY("GEDCOM.ABT")},
+    {"EST ", LANG_KEY("GEDCOM.EST")},
+    {"CAL ", LANG_KEY("GEDCOM.CAL")},
+    {"BEF ", LANG_KEY("GEDCOM.BEF")},
+    {"AFT ", LANG_KEY("GEDCOM.AFT")},
+    {"FROM ", LANG_KEY("GEDCOM.FROM")},
+    {"TO ", LANG_KEY("GEDCOM.TO")},
+    {"BET ", LANG_KEY("GEDCOM.BET")},
+    {"AND ", LANG_KEY("GEDCOM.AND")},
+}};
+
+struct StatusWord {
+    const char* word;
+    const char* key;
+};
+
+constexpr std::array<StatusWord, 11> kStatusWords = {{
+    {"CANCELLED", LANG_KEY("Cancelled")},
+    {"CHILD", LANG_KEY("Child")},
+    {"CLEARED", LANG_KEY("Cleared")},
+    {"COMPLETED", LANG_KEY("Completed")},
+    {"DECEASED", LANG_KEY("Deceased")},
+    {"DEAD", LANG_KEY("Dead")},
+    {"INFANT", LANG_KEY("Infant")},
+    {"NOT MARRIED", LANG_KEY("NotMarried")},
+    {"QUALIFIED", LANG_KEY("Qualified")},
+    {"STILLBORN", LANG_KEY("StillBorn")},
+    {"UNCLEARED", LANG_KEY("Uncleared")},
+}};
+
+// Display to GEDCOM: the order in which the qualifier keys are tried.
+constexpr std::array<const char*, 9> kExportKeys = {
+    LANG_KEY("GEDCOM.ABT"), LANG_KEY("GEDCOM.EST"),  LANG_KEY("GEDCOM.CAL"),
+    LANG_KEY("GEDCOM.BEF"), LANG_KEY("GEDCOM.AFT"),  LANG_KEY("GEDCOM.FROM"),
+    LANG_KEY("GEDCOM.AND"), LANG_KEY("GEDCOM.TO"),   LANG_KEY("GEDCOM.BET"),
+};
+
+// Ranges nest only this deep on export; deeper text is given back as it stands.
+constexpr int kMaxExportDepth = 32;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// The text in the locale's upper case with every character keeping its length
+// in bytes, so that positions in it are positions in the text.
+std::string UpperSameLength(std::string_view s) {
+    std::string out(s);
+    if (IsAscii(s)) {
+        for (char& c : out) c = AsciiUpper(c);
+        return out;
+    }
+    if (!IsStoredUtf8(s)) return AnsiUpper(s); // byte for byte in the system code page
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(out[i]);
+        if (b0 < 0x80) {
+            out[i] = AsciiUpper(out[i]);
+            continue;
+        }
+        if (b0 >= 0xC0 && b0 <= 0xDF && i + 1 < out.size()) {
+            const auto b1 = static_cast<unsigned char>(out[i + 1]);
+            if ((b1 & 0xC0) == 0x80) {
+                const char16_t u = WideCharUpper(static_cast<char16_t>(((b0 & 0x1F) << 6) | (b1 & 0x3F)));
+                if (u >= 0x80 && u < 0x800) {
+                    out[i] = static_cast<char>(0xC0 | (u >> 6));
+                    out[i + 1] = static_cast<char>(0x80 | (u & 0x3F));
+                }
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
+// A stored text prepared for word searches.
+struct Prepared {
+    std::string_view text;
+    std::string upper;
+    bool utf8;
+    explicit Prepared(std::string_view t) : text(t), upper(UpperSameLength(t)), utf8(IsAscii(t) || IsStoredUtf8(t)) {}
+};
+
+// The month words in the encoding of a text: UTF-8, or the system code page
+// (where a word the code page lacks cannot occur).
+struct MonthForms {
+    int codePage = -1;
+    std::array<std::string, 16> ansi;
+};
+
+const std::string& MonthWordFor(size_t index, bool utf8) {
+    static thread_local MonthForms forms;
+    static thread_local std::array<std::string, 16> utf8Forms;
+    if (utf8Forms[0].empty())
+        for (size_t i = 0; i < kMonthWords.size(); ++i) utf8Forms[i] = kMonthWords[i].word;
+    if (utf8) return utf8Forms[index];
+    const int cp = SystemAnsiCodePage();
+    if (forms.codePage != cp) {
+        forms.codePage = cp;
+        for (size_t i = 0; i < kMonthWords.size(); ++i) {
+            bool lossless = false;
+            std::string a = WideToCodePage(Utf8ToWide(kMonthWords[i].word), cp, &lossless);
+            forms.ansi[i] = lossless ? a : std::string();
+        }
+    }
+    return forms.ansi[index];
+}
+
+size_t FindWord(const Prepared& p, std::string_view word) {
+    if (word.empty() || p.text.size() < word.size()) return std::string_view::npos;
+    if (IsAscii(word)) {
+        std::string w(word);
+        for (char& c : w) c = AsciiUpper(c);
+        return p.upper.find(w);
+    }
+    return p.upper.find(UpperSameLength(word));
+}
+
+size_t FindMonth(const Prepared& p, std::string_view month) {
+    if (month.empty()) return std::string_view::npos;
+    std::string withBlank(month);
+    withBlank.push_back(' ');
+    size_t pos = FindWord(p, withBlank);
+    if (pos != std::string_view::npos) return pos;
+    if (p.text.size() >= month.size() && p.text.substr(p.text.size() - month.size()) == month)
+        return p.text.size() - month.size();
+    return std::string_view::npos;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view word) {
+    if (text.size() < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (AsciiUpper(text[i]) != AsciiUpper(word[i])) return false;
+    return true;
+}
+
+size_t FindNoCase(std::string_view text, std::string_view word, size_t from) {
+    for (size_t i = from; i + word.size() <= text.size(); ++i)
+        if (StartsWithNoCase(text.substr(i), word)) return i;
+    return std::string_view::npos;
+}
+
+std::string_view TrimView(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+WideStringView TrimViewW(WideStringView s) {
+    while (!s.empty() && s.front() == u' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == u' ') s.remove_suffix(1);
+    return s;
+}
+
+// Leading decimal digits; *digits gets how many there were.
+int ReadDigits(std::string_view s, size_t* digits) {
+    size_t n = 0;
+    while (n < s.size() && IsDigit(s[n])) ++n;
+    if (digits) *digits = n;
+    return LeadingInt(s);
+}
+
+// Characters a translation must not drop: letters, digits, wildcards, anything beyond ASCII.
+bool HoldsSignificant(std::string_view s) {
+    for (unsigned char c : s) {
+        if (c >= 0x80 || IsDigit(static_cast<char>(c)) || c == '?' || c == '_') return true;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+    }
+    return false;
+}
+
+// The words of a qualifier key's language text.
+std::vector<WideString> DisplayWords(const char* key) {
+    std::vector<WideString> words;
+    SplitCommaListW(GetLangText(key), words);
+    return words;
+}
+
+// The first display word of a qualifier key in the stored form.
+std::string FirstDisplayWord(const char* key) { return WideToStored(ValueBeforeSeparator(GetLangText(key), u',')); }
+
+std::string CollapseBlanks(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+// GEDCOM to display. nullopt: the display form would drop part of the value,
+// which is then kept as it is.
+std::optional<std::string> TranslatePhrase(std::string_view value) {
+    if (value.empty()) return std::string();
+    const std::string collapsed = CollapseBlanks(value);
+    {
+        const std::string upper = UpperSameLength(collapsed);
+        for (const auto& s : kStatusWords)
+            if (upper == s.word) return WideToStored(GetLangText(s.key));
+    }
+    const std::string_view t = TrimView(collapsed);
+
+    // Ranges: each half by itself, joined by one blank.
+    const std::pair<const char*, const char*> ranges[2] = {{"FROM ", " TO "}, {"BET ", " AND "}};
+    for (const auto& [opener, separator] : ranges) {
+        if (!StartsWithNoCase(t, opener)) continue;
+        const size_t split = FindNoCase(t, separator, std::strlen(opener) - 1);
+        if (split == std::string_view::npos) continue;
+        auto a = TranslatePhrase(t.substr(0, split));
+        auto b = TranslatePhrase(t.substr(split));
+        if (!a || !b) return std::nullopt;
+        return *a + " " + *b;
+    }
+
+    const Prepared prepared(t);
+    int month = 0;
+    size_t monthPos = std::string_view::npos;
+    size_t monthLen = 0;
+    for (size_t i = 0; i < kMonthWords.size(); ++i) {
+        const std::string& word = MonthWordFor(i, prepared.utf8);
+        const size_t pos = FindMonth(prepared, word);
+        if (pos != std::string_view::npos) {
+            month = kMonthWords[i].month;
+            monthPos = pos;
+            monthLen = word.size();
+            break;
+        }
+    }
+
+    std::string result;
+    size_t restStart = 0;
+    for (const auto& q : kQualifiers) {
+        if (StartsWithNoCase(t, q.word)) {
+            result = FirstDisplayWord(q.key);
+            result.push_back(' ');
+            restStart = std::strlen(q.word);
+            break;
+        }
+    }
+    const std::string_view rest = t.substr(restStart);
+    if (month == 0) {
+        result.append(rest);
+        return result;
+    }
+
+    int day = 0;
+    int year = 0;
+    const size_t monthInRest = monthPos >= restStart ? monthPos - restStart : 0;
+    const bool monthFirst = monthPos == restStart && rest.size() > monthLen + 1 &&
+                            rest.substr(monthLen + 1).find(' ') != std::string_view::npos;
+    if (monthFirst) {
+        // MAY 12 1850
+        const std::string_view after = rest.substr(monthLen + 1);
+        const size_t dayLen = (after.size() >= 2 && IsDigit(after[1])) ? 2 : 1;
+        size_t dayDigits = 0;
+        day = ReadDigits(after.substr(0, dayLen), &dayDigits);
+        if (dayDigits != dayLen || after.size() <= dayLen || after[dayLen] != ' ') return std::nullopt;
+        const std::string_view yearText = after.substr(dayLen + 1);
+        size_t yearDigits = 0;
+        year = ReadDigits(yearText, &yearDigits);
+        if (yearDigits > 9 || HoldsSignificant(yearText.substr(yearDigits))) return std::nullopt;
+    } else {
+        // [words] 12 MAY 1850
+        std::string_view cut = rest.substr(0, monthInRest);
+        if (cut.size() >= 2 && cut.back() == ' ' && IsDigit(cut[cut.size() - 2])) cut.remove_suffix(1);
+        size_t k = 0;
+        while (k < cut.size() && !IsDigit(cut[k])) ++k;
+        result.append(cut.substr(0, k));
+        size_t dayDigits = 0;
+        day = ReadDigits(cut.substr(k), &dayDigits);
+        if (dayDigits > 9 || HoldsSignificant(cut.substr(k + dayDigits))) return std::nullopt;
+        const size_t yearPos = monthPos + monthLen + 1;
+        const std::string_view yearText = yearPos <= t.size() ? t.substr(yearPos) : std::string_view();
+        size_t yearDigits = 0;
+        year = ReadDigits(yearText, &yearDigits);
+        if (yearDigits > 9 || HoldsSignificant(yearText.substr(yearDigits))) return std::nullopt;
+    }
+    result += DmyToDateText(year, month, day);
+    return result;
+}
+
+WideString UpperW(WideStringView s) { return WideUpper(s); }
+
+bool StartsWithNoCaseW(WideStringView text, const WideString& upperWord) {
+    return text.size() >= upperWord.size() && UpperW(text.substr(0, upperWord.size())) == upperWord;
+}
+
+void AppendAscii(WideString& out, std::string_view s) {
+    for (char c : s) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+}
+
+WideString DisplayToGedcom(WideStringView text, int depth) {
+    const WideStringView trimmed = TrimViewW(text);
+    if (trimmed.empty()) return {};
+    if (depth > kMaxExportDepth) return WideString(trimmed);
+    WideStringView t = trimmed;
+    WideString result;
+    WideString tail;
+    bool found = false;
+    for (const char* key : kExportKeys) {
+        const std::vector<WideString> words = DisplayWords(key);
+        for (const WideString& word : words) {
+            if (word.empty()) continue; // an empty word would match any blank
+            WideString probe = WideUpper(word);
+            probe.push_back(u' ');
+            if (!StartsWithNoCaseW(t, probe)) continue;
+            found = true;
+            if (!result.empty()) result.push_back(u' ');
+            AppendAscii(result, std::string_view(key).substr(7));
+            t.remove_prefix(probe.size());
+            const char* closing = nullptr;
+            if (std::strcmp(key, "GEDCOM.FROM") == 0) closing = "GEDCOM.TO";
+            else if (std::strcmp(key, "GEDCOM.BET") == 0) closing = "GEDCOM.AND";
+            if (!closing) continue;
+            const WideString upperRest = WideUpper(t);
+            for (const WideString& sepWord : DisplayWords(closing)) {
+                if (sepWord.empty()) continue;
+                WideString needle(1, u' ');
+                needle += WideUpper(sepWord);
+                needle.push_back(u' ');
+                const size_t pos = upperRest.find(needle);
+                if (pos == WideString::npos) continue;
+                tail.assign(1, u' ');
+                tail += DisplayToGedcom(t.substr(pos + 1), depth + 1);
+                t = t.substr(0, pos);
+                break;
+            }
+        }
+    }
+    const WideStringView remaining = TrimViewW(t);
+    if (found && remaining.empty()) return result + tail;
+    if (remaining.find(u' ') == WideStringView::npos) {
+        int day = 0, month = 0, year = 0;
+        ParseDate(WideToAnsi(remaining), day, month, year);
+        const bool accepted = day >= 0 && month >= 0 && year > 0 && day <= 31 && month <= 12 && year <= 9999 &&
+                              !(day > 0 && month == 0);
+        if (accepted) {
+            auto part = [&](std::string_view s) {
+                if (!result.empty()) result.push_back(u' ');
+                AppendAscii(result, s);
+            };
+            if (day > 0) part(std::to_string(day));
+            if (month > 0) part(kGedcomMonths[static_cast<size_t>(month - 1)]);
+            part(std::to_string(year));
+            return result + tail;
+        }
+    }
+    return WideString(trimmed);
+}
+
+} // namespace
+
+const char* ContainsGedcomWord(const char* text, const char* word) {
+    if (!text || !word) return nullptr;
+    const std::string_view t(text), w(word);
+    if (w.empty() || t.size() < w.size()) return nullptr;
+    const std::string upperText = UpperSameLength(t);
+    const size_t pos = upperText.find(UpperSameLength(w));
+    return pos == std::string::npos ? nullptr : text + pos;
+}
+
+const char* ContainsGedcomMonth(const char* text, const char* month) {
+    if (!text || !month || !*month) return nullptr;
+    const Prepared p(text);
+    const size_t pos = FindMonth(p, month);
+    return pos == std::string_view::npos ? nullptr : text + pos;
+}
+
+bool IsGedcomDatePhrase(const char* text) {
+    if (!text || !*text) return false;
+    const Prepared p(text);
+    for (size_t i = 0; i < kMonthWords.size(); ++i)
+        if (FindMonth(p, MonthWordFor(i, p.utf8)) != std::string_view::npos) return true;
+    for (const auto& q : kQualifiers)
+        if (p.upper.find(q.word) != std::string::npos) return true;
+    for (const auto& s : kStatusWords)
+        if (p.upper == s.word) return true;
+    return false;
+}
+
+void TranslateGedcomDate(OwnedText& text) {
+    if (text.empty()) return;
+    const std::optional<std::string> result = TranslatePhrase(text.view());
+    if (!result || *result == text.view()) return;
+    const size_t size = text.size();
+    if (!result->empty() && result->size() <= size) {
+        std::memcpy(text.data(), result->data(), result->size());
+        text.data()[result->size()] = '\0';
+    } else {
+        text.assign(*result);
+    }
+}
+
+std::string GedcomDateToDisplayText(std::string_view text) {
+    std::optional<std::string> result = TranslatePhrase(text);
+    return result ? std::move(*result) : std::string(text);
+}
+
+WideString DisplayDateToGedcom(WideStringView text) { return DisplayToGedcom(text, 0); }
+
+WideString StoredDateToGedcom(const char* text) { return DisplayDateToGedcom(StoredToWide(text)); }
+
+WideString StoredDateToGedcom(std::string_view text) { return DisplayDateToGedcom(StoredStringToWide(text)); }

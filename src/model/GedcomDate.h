@@ -1,0 +1,36 @@
+#pragma once
+// GEDCOM date phrases ("ABT 12 MAY 1850", "BET 1850 AND 1860") and their
+// display form in the language's qualifier words and the process's date
+// format. The display words come from the language texts "GEDCOM.ABT" ...
+// ("ca.,um" - the first word is written, every word is recognised); without a
+// language text the key itself is the word, so dates still convert both ways.
+
+#include <string>
+#include <string_view>
+
+#include "model/OwnedText.h"
+#include "platform/WideString.h"
+
+// First occurrence of word in text, both compared in the locale's upper case;
+// null when absent, when either is null or when the text is shorter than the word.
+const char* ContainsGedcomWord(const char* text, const char* word);
+// The month word in text when it is followed by a blank (any case) or ends the
+// text (exact case); else null.
+const char* ContainsGedcomMonth(const char* text, const char* month);
+// True when the text holds a GEDCOM month word or qualifier, or is an LDS
+// ordinance status word as a whole; false for null.
+bool IsGedcomDatePhrase(const char* text);
+
+// Replaces an imported GEDCOM date by its display form. A phrase whose display
+// form would lose letters or digits of it (text after the year, "1850/51",
+// "18??") is left as it is.
+void TranslateGedcomDate(OwnedText& text);
+// The display form of a GEDCOM date value as a new text.
+std::string GedcomDateToDisplayText(std::string_view text);
+
+// A display date back to a GEDCOM date value; text that is no date it
+// understands comes back trimmed but otherwise unchanged.
+WideString DisplayDateToGedcom(WideStringView text);
+// The same for a stored date text.
+WideString StoredDateToGedcom(const char* text);
+WideString StoredDateToGedcom(std::string_view text);

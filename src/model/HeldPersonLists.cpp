@@ -1,0 +1,50 @@
+#include "model/HeldPersonLists.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "model/PersonHolders.h"
+
+PersonTextList BackHistory;
+PersonTextList ForwardHistory;
+
+PersonTextList::PersonTextList()
+    : holderId_(AddPersonHolder(PersonHolder{[this](TPerson* gone, TPerson*) { RemoveObject(gone); },
+                                             [this] { Clear(); }})) {}
+
+PersonTextList::~PersonTextList() { RemovePersonHolder(holderId_); }
+
+void PersonTextList::Add(WideString text, TPerson* person) { items_.push_back(Item{std::move(text), person}); }
+
+void PersonTextList::Insert(int index, WideString text, TPerson* person) {
+    const int at = std::clamp(index, 0, Count());
+    items_.insert(items_.begin() + at, Item{std::move(text), person});
+}
+
+void PersonTextList::Delete(int index) {
+    if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
+}
+
+int PersonTextList::IndexOfObject(const TPerson* person) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].Object == person) return static_cast<int>(i);
+    return -1;
+}
+
+void PersonTextList::RemoveObject(const TPerson* person) {
+    std::erase_if(items_, [person](const Item& item) { return item.Object == person; });
+}
+
+PersonList::PersonList()
+    : holderId_(AddPersonHolder(PersonHolder{[this](TPerson* gone, TPerson* replacement) {
+                                                 std::replace(items_.begin(), items_.end(), gone, replacement);
+                                             },
+                                             [this] { Clear(); }})) {}
+
+PersonList::~PersonList() { RemovePersonHolder(holderId_); }
+
+int PersonList::IndexOf(const TPerson* person) const {
+    if (!person) return -1;
+    auto it = std::find(items_.begin(), items_.end(), person);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}

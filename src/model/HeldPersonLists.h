@@ -1,0 +1,75 @@
+#pragma once
+// Person lists kept outside the family list that must never point at a freed
+// record. Each list takes part in the person-holder notifications of
+// PersonHolders.h for as long as it lives:
+// - PersonTextList (the navigator's histories): the entries of a deleted or
+//   merged person leave the list.
+// - PersonList (parallel lists such as the refused merge pairs): an entry of a
+//   merged person takes the replacement, an entry of a deleted person becomes
+//   null, so parallel lists stay aligned.
+// Clearing the family empties both kinds.
+
+#include <vector>
+
+#include "platform/WideString.h"
+
+struct TPerson;
+
+class PersonTextList {
+public:
+    struct Item {
+        WideString Text;          // display text
+        TPerson* Object = nullptr; // not owned
+    };
+
+    PersonTextList();
+    ~PersonTextList();
+    PersonTextList(const PersonTextList&) = delete;
+    PersonTextList& operator=(const PersonTextList&) = delete;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool Empty() const { return items_.empty(); }
+    const Item& operator[](int index) const { return items_.at(static_cast<std::size_t>(index)); }
+    const std::vector<Item>& Items() const { return items_; }
+
+    void Add(WideString text, TPerson* person);
+    // index is clamped to 0 ... Count().
+    void Insert(int index, WideString text, TPerson* person);
+    // Nothing for an index outside the list.
+    void Delete(int index);
+    void Clear() { items_.clear(); }
+    // First entry holding the person; -1 when none.
+    int IndexOfObject(const TPerson* person) const;
+    // Removes every entry holding the person.
+    void RemoveObject(const TPerson* person);
+
+private:
+    std::vector<Item> items_;
+    int holderId_;
+};
+
+class PersonList {
+public:
+    PersonList();
+    ~PersonList();
+    PersonList(const PersonList&) = delete;
+    PersonList& operator=(const PersonList&) = delete;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    TPerson* operator[](int index) const { return items_.at(static_cast<std::size_t>(index)); }
+    const std::vector<TPerson*>& Items() const { return items_; }
+
+    void Add(TPerson* person) { items_.push_back(person); }
+    void Clear() { items_.clear(); }
+    // First position holding the person; -1 when none (and for null).
+    int IndexOf(const TPerson* person) const;
+
+private:
+    std::vector<TPerson*> items_;
+    int holderId_;
+};
+
+// The navigator's persons shown before and after the current one (display
+// name and person), most recent last.
+extern PersonTextList BackHistory;
+extern PersonTextList ForwardHistory;

@@ -1,0 +1,97 @@
+#pragma once
+// Extra-tag trees: GEDCOM lines that map to no field of a person are kept with
+// their level structure (tag, value, children, following siblings) so that an
+// export can write them again. A tree is addressed by its first top-level node;
+// an empty tree is null. Paths name nodes by tags joined with ".", for example
+// "BIRT.DATE"; tags are compared without regard to ASCII case.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "model/OwnedText.h"
+#include "platform/WideString.h"
+
+struct TPerson;
+
+struct TTagNode {
+    OwnedText Tag;                         // GEDCOM tag such as BIRT or _UID
+    OwnedText Value;                       // stored encoding; null when the line had no value
+    std::unique_ptr<TTagNode> FirstChild;  // first node one level deeper
+    std::unique_ptr<TTagNode> NextSibling; // next node on the same level
+
+    TTagNode() = default;
+    TTagNode(const TTagNode&) = delete;
+    TTagNode& operator=(const TTagNode&) = delete;
+    // Frees children and following siblings without recursion, so neither a long
+    // run of siblings nor a deeply nested tree can exhaust the stack.
+    ~TTagNode();
+};
+
+// Owner of a tree (or the place of one: a tree's first-node pointer or a node's child pointer).
+using TagTreePtr = std::unique_ptr<TTagNode>;
+
+// The part of a path before the first "." (the whole path when it has none).
+std::string_view TagPathHead(std::string_view path);
+// The part after the first "."; empty when there is none.
+std::string_view TagPathTail(std::string_view path);
+
+// The decoded value of the node the path names, following at each level the
+// first sibling whose tag matches; empty when a level is missing.
+WideString GetTagValue(const TTagNode* tree, std::string_view path);
+// Finds or appends the nodes of the path (first matching sibling at each level,
+// else a new node at the end of the level) and stores the value encoded at the
+// last one (null for an empty value). Returns the deepest node.
+TTagNode* SetTagValue(TagTreePtr& place, std::string_view path, WideStringView value);
+// Always appends a new node for the path's head at the end of the top level,
+// then sets the tail below it (or the value in the new node for a one-tag path).
+TTagNode* AddTagValue(TagTreePtr& place, std::string_view path, WideStringView value);
+// Null and no change for an empty value; otherwise SetTagValue.
+TTagNode* SetTagValueIfNotEmpty(TagTreePtr& place, std::string_view path, WideStringView value);
+
+// A deep copy: same shape and order, texts copied. Null for a null tree.
+TagTreePtr CopyTagTree(const TTagNode* tree);
+// Puts a deep copy of tree into place (freeing what was there); returns the copy.
+TTagNode* CopyTagTree(TagTreePtr& place, const TTagNode* tree);
+// Frees the whole tree, following siblings included; the place ends null.
+void FreeTagTree(TagTreePtr& tree);
+
+// Hashed list of the partnerships' trees: a text key (compared without regard
+// to ASCII case) with its tree. Owned by the model; trees are freed with their
+// entry.
+class TTagTreeList {
+public:
+    TTagTreeList() = default;
+    TTagTreeList(const TTagTreeList&) = delete;
+    TTagTreeList& operator=(const TTagTreeList&) = delete;
+
+    // Files the tree under the key; a tree already filed under the same key is freed.
+    void Add(std::string_view key, TagTreePtr tree);
+    bool Contains(std::string_view key) const;
+    // The tree filed under the key; null when there is none (or it is empty).
+    TTagNode* Find(std::string_view key) const;
+    // Frees the key's tree and deletes the entry; false when the key is not there.
+    bool Remove(std::string_view key);
+    void Clear();
+    std::size_t Count() const { return entries_.size(); }
+
+private:
+    static std::string Fold(std::string_view key);
+    std::unordered_map<std::string, TagTreePtr> entries_;
+};
+
+// The partnerships' trees of the open family.
+extern TTagTreeList PartnershipTagTrees;
+
+// Frees the key text and, when PartnershipTagTrees holds the key, the tree and
+// the entry. Nothing for an empty key.
+void FreeTagTreeByKey(OwnedText key);
+// Frees every tree of the list and empties it.
+void ClearTagTreeList(TTagTreeList& list);
+// The key of a new partnership, "%08X-%d-%08X" of the first person's identity,
+// the first person's partner count and the partner's identity; files the tree
+// in PartnershipTagTrees under it. Both persons null: "" and nothing is filed.
+// Keys are never written to files.
+std::string MakePartnershipTagKey(const TPerson* first, const TPerson* partner, TagTreePtr tree);

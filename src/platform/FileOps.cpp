@@ -1,0 +1,254 @@
+// File operations except the atomic writer and the whole-file reader (AtomicFile.cpp).
+#include "platform/FileOps.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Locale.h"
+#include "platform/WideString.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Names that are not valid UTF-8 (old Latin-1 file names) fold byte by byte.
+std::u16string FoldWith(std::string_view s, WideString (*caseOf)(WideStringView), bool upper) {
+    if (IsValidUtf8(s)) return caseOf(Utf8ToWide(s));
+    std::u16string r;
+    r.reserve(s.size());
+    for (unsigned char c : s) {
+        if (upper && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+        if (!upper && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+        r += static_cast<char16_t>(c);
+    }
+    return r;
+}
+
+std::u16string FoldLower(std::string_view s) { return FoldWith(s, &WideLower, false); }
+
+// Ordinal order of the upper-cased names, as NTFS lists a folder; the bytes decide ties.
+bool NameLessNoCase(const std::string& a, const std::string& b) {
+    auto ka = FoldWith(a, &WideUpper, true);
+    auto kb = FoldWith(b, &WideUpper, true);
+    if (ka != kb) return ka < kb;
+    return a < b;
+}
+
+bool GlobMatch(const std::u16string& name, const std::u16string& mask) {
+    std::size_t n = 0, m = 0, starM = std::u16string::npos, starN = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == u'?' || mask[m] == name[n])) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == u'*') {
+            starM = m++;
+            starN = n;
+        } else if (starM != std::u16string::npos) {
+            m = starM + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == u'*') ++m;
+    return m == mask.size();
+}
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool IsDrivePart(std::string_view part) {
+    return part.size() == 2 && part[1] == ':' &&
+           ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z'));
+}
+
+std::string ChildPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+bool EntryExists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Calls f(name, entry) for the entries of a folder (empty: the current one); errors end the walk.
+template <class F>
+void ForEachEntry(const std::string& folder, F f) {
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder),
+                              fs::directory_options::skip_permission_denied, ec);
+    for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) f(it->path().filename().string(), *it);
+}
+
+// The entries of a folder whose names equal the given one without regard to case, in listing order.
+std::vector<std::string> EntriesNoCase(const std::string& folder, const std::string& name) {
+    std::u16string wanted = FoldLower(name);
+    std::vector<std::string> found;
+    ForEachEntry(folder, [&](std::string entry, const fs::directory_entry&) {
+        if (FoldLower(entry) == wanted) found.push_back(std::move(entry));
+    });
+    std::sort(found.begin(), found.end(), NameLessNoCase);
+    return found;
+}
+
+// Follows the parts from a folder; where names differ only in case (possible here, not
+// where the paths were written) every one is tried, the exact name first.
+std::string ResolveNoCase(const std::string& current, const std::vector<std::string>& parts, std::size_t index) {
+    if (index == parts.size()) return EntryExists(current) ? current : std::string();
+    const std::string& part = parts[index];
+    std::string exact = ChildPath(current, part);
+    if (part == "..") return ResolveNoCase(exact, parts, index + 1);
+    if (EntryExists(exact)) {
+        std::string r = ResolveNoCase(exact, parts, index + 1);
+        if (!r.empty()) return r;
+    }
+    for (const std::string& entry : EntriesNoCase(current, part)) {
+        if (entry == part) continue;
+        std::string r = ResolveNoCase(ChildPath(current, entry), parts, index + 1);
+        if (!r.empty()) return r;
+    }
+    return {};
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Copies the bytes and the permission bits of one open file into another.
+bool CopyContent(int in, int out) {
+    std::vector<char> buf(1 << 16);
+    for (;;) {
+        ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        if (!WriteAll(out, buf.data(), static_cast<std::size_t>(n))) return false;
+    }
+    struct stat st {};
+    if (::fstat(in, &st) == 0) (void)::fchmod(out, st.st_mode & 07777);
+    return ::fsync(out) == 0;
+}
+
+} // namespace
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool DirectoryExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+bool CreateDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return fs::is_directory(path, ec);
+}
+
+bool CopyFileReplace(const std::string& from, const std::string& to) {
+    if (!FileExists(from) || to.empty()) return false;
+    std::error_code ec;
+    if (fs::equivalent(from, to, ec)) return true;
+    // Copy into a temporary file beside the target and rename it over the target,
+    // so a failed copy never leaves a partial file and never harms the old target.
+    std::string temp = to + ".XXXXXX";
+    int out = ::mkstemp(temp.data());
+    if (out < 0) return false;
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = in >= 0 && CopyContent(in, out);
+    if (in >= 0) ::close(in);
+    if (::close(out) != 0) ok = false;
+    if (ok) ok = ::rename(temp.c_str(), to.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+bool MoveFileReplace(const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty()) return false;
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (errno != EXDEV) return false;
+    // Another file system: copy, then remove the source.
+    return CopyFileReplace(from, to) && ::unlink(from.c_str()) == 0;
+}
+
+bool DeleteFileIfExists(const std::string& path) {
+    if (path.empty()) return true;
+    std::error_code ec;
+    auto st = fs::symlink_status(path, ec);
+    if (!fs::exists(st)) return true;
+    if (fs::is_directory(st)) return false;
+    fs::remove(path, ec);
+    return !fs::exists(fs::symlink_status(path, ec));
+}
+
+std::int64_t FileSizeOf(const std::string& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    return ec ? -1 : static_cast<std::int64_t>(size);
+}
+
+std::string FindFileNoCase(std::string_view path) {
+    // The system takes no longer path, and the part-by-part search must stay shallow.
+    if (path.size() >= PATH_MAX) return {};
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path) {
+        if (IsSeparator(c)) {
+            parts.push_back(std::move(part));
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(std::move(part));
+
+    bool absolute = !path.empty() && IsSeparator(path[0]);
+    std::size_t first = 0;
+    if (IsDrivePart(parts[0])) {
+        // "C:\x" names a place below the root; the drive itself has no meaning here.
+        absolute = true;
+        first = 1;
+    }
+    std::vector<std::string> names;
+    for (std::size_t i = first; i < parts.size(); ++i)
+        if (!parts[i].empty() && parts[i] != ".") names.push_back(std::move(parts[i]));
+    return ResolveNoCase(absolute ? "/" : "", names, 0);
+}
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+    if (mask.empty()) return false;
+    if (mask == "*.*") return true; // every name, also one without a dot
+    return GlobMatch(FoldLower(name), FoldLower(mask));
+}
+
+std::vector<std::string> ListMatchingFiles(const std::string& folder, std::string_view mask, bool regularFilesOnly) {
+    std::vector<std::string> names;
+    ForEachEntry(folder, [&](std::string name, const fs::directory_entry& entry) {
+        std::error_code ec;
+        if (MatchesMask(name, mask) && (!regularFilesOnly || entry.is_regular_file(ec))) names.push_back(std::move(name));
+    });
+    std::sort(names.begin(), names.end(), NameLessNoCase);
+    return names;
+}

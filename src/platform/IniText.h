@@ -1,0 +1,32 @@
+#pragma once
+// Line handling shared by the two initialisation-file classes: splitting a
+// file into lines and joining them back, trimming, and the case folding used
+// to compare section and key names.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Splits file bytes into lines at CR LF, LF or CR. A final line break does not
+// start another line. A UTF-8 byte-order mark at the start is dropped and
+// reported through *hadBom. Any other byte (NUL, invalid UTF-8) stays in its line.
+void SplitIniLines(std::string_view bytes, std::vector<std::string>& lines, bool* hadBom);
+
+// The lines again, each followed by CR LF, behind the byte-order mark when asked.
+std::string JoinIniLines(const std::vector<std::string>& lines, bool withBom);
+
+// Without leading and trailing blanks and control characters (bytes up to 0x20).
+std::string_view IniTrim(std::string_view s);
+
+// A key under which names that differ only in case are equal: ASCII letters,
+// and the Latin-1 letters (À-Þ) both as UTF-8 and as single Windows-1252 bytes,
+// are taken to lower case. The result has the same length as the input.
+std::string IniFoldCase(std::string_view s);
+bool IniEqualNoCase(std::string_view a, std::string_view b);
+
+// A 32-bit number: an optional sign and decimal digits, or "0x" and hex digits
+// up to FFFFFFFF (a 32-bit pattern: 0xFFFFFFFF is -1). With wholeText nothing
+// may follow the digits and a sign goes with decimal numbers only; otherwise
+// what follows the digits is ignored ("12abc" is 12). False without digits or
+// beyond 32 bits.
+bool IniParseInt(std::string_view s, bool wholeText, int& out);

@@ -1,0 +1,175 @@
+#include "FrameUiTestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <stdexcept>
+
+#include "app/ui/AppStart.h"
+#include "model/IniFiles32.h"
+#include "model/StoredText.h"
+#include "app/ui/FormConventions.h"
+#include "app/ui/InfoForm.h"
+#include "app/ui/MsgBoxForm.h"
+#include "app/ui/ProgressForm.h"
+#include "app/ui/SplashForm.h"
+#include "mainwin/ui/MainForm.h"
+
+namespace {
+
+using kgtest::FrameUiTest;
+
+class FailingCreateForm : public QDialog {
+public:
+    FailingCreateForm() { setObjectName("FailingCreateForm"); }
+    void FormCreate() { throw std::runtime_error("create handler failed"); }
+};
+FailingCreateForm* FailingCreate = nullptr;
+
+class FailingConstructionForm : public QDialog {
+public:
+    FailingConstructionForm() { throw std::runtime_error("no memory for the form"); }
+    void FormCreate() {}
+};
+FailingConstructionForm* FailingConstruction = nullptr;
+
+class AppStartTest : public FrameUiTest {
+protected:
+    void TearDown() override {
+        ShowSplashFlag = 1;
+        FrameUiTest::TearDown();
+    }
+    std::vector<std::string> FormNames() {
+        std::vector<std::string> names;
+        for (QWidget* f : AppForms()) names.push_back(f->objectName().toStdString());
+        return names;
+    }
+};
+
+TEST_F(AppStartTest, FormsAreCreatedInTheirOrderAndTheFirstShowAppliesTheSettingsLanguage) {
+    WriteHelpPages();
+    CopyShippedLang("English");
+    CopyShippedLang("Deutsch");
+    WriteSetting("Allgemein", "LangName", "Deutsch");
+    WriteSetting("Allgemein", "LangID", "1031");
+    ShowSplashFlag = 1;
+    CreateAppForms();
+    EXPECT_EQ(FormNames(), (std::vector<std::string>{"MainForm", "SplashForm", "ProgressForm", "InfoForm", "MsgBoxForm"}));
+    EXPECT_TRUE(SplashForm->isVisible()); // shown by its own creation, before the main window
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_FALSE(MainForm->ReadyFlag);
+    EXPECT_EQ(WideToUtf8(GetLangText("Version")), "Version"); // no language before the first show
+    EXPECT_EQ(SplashForm->VersionLabel->text().toStdString(), WideToUtf8(ReadLangConstant("Version")) + " 1.05");
+
+    MainForm->show();
+    EXPECT_TRUE(MainForm->ReadyFlag);
+    EXPECT_TRUE(boxes_.Asked().empty()); // the help pages are there: no message
+    EXPECT_EQ(CurrentLangName, "Deutsch");
+    EXPECT_EQ(LangCode, "de");
+    ASSERT_EQ(MainForm->Sprache->actions().size(), 2);
+    EXPECT_TRUE(MainForm->Sprache->actions()[0]->isChecked()); // Deutsch before English
+    // Every form is translated by name from the shipped file.
+    TIniFile32 file((tmp_ / "prog" / "Deutsch.lng").string());
+    EXPECT_EQ(MsgBoxForm->MsgOption->text().toStdU16String(),
+              DecodeStoredText(file.ReadString("MsgBoxForm", "MsgOption", "?")));
+    EXPECT_EQ(MsgBoxForm->windowTitle().toStdU16String(),
+              DecodeStoredText(file.ReadString("MsgBoxForm", "$CAPTION", "?")));
+    EXPECT_EQ(InfoForm->windowTitle().toStdString(), "Info \xC3\xBC" "ber kinsgrove - Home Edition");
+    EXPECT_EQ(MainForm->Sprache->title().toStdU16String(), DecodeStoredText(file.ReadString("MainForm", "Sprache", "?")));
+
+    // Switching to English retranslates every open form.
+    MainForm->Sprache->actions()[1]->trigger();
+    TIniFile32 english((tmp_ / "prog" / "English.lng").string());
+    EXPECT_EQ(CurrentLangName, "English");
+    EXPECT_EQ(MsgBoxForm->MsgOption->text().toStdU16String(),
+              DecodeStoredText(english.ReadString("MsgBoxForm", "MsgOption", "?")));
+    EXPECT_EQ(MainForm->Sprache->title().toStdU16String(),
+              DecodeStoredText(english.ReadString("MainForm", "Sprache", "?")));
+    EXPECT_EQ(LangCode, "en");
+
+    // The splash timer frees the splash window; a click before it only hides it.
+    ASSERT_NE(SplashForm, nullptr);
+    SplashForm->CloseIt();
+    EXPECT_FALSE(SplashForm->isVisible());
+    EXPECT_TRUE(MainForm->SplashTimer->isActive());
+    MainForm->SplashTimer->setInterval(0);
+    MainForm->SplashTimer->start();
+    QTimer::singleShot(50, [] {});
+    for (int i = 0; i < 50 && SplashForm; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(SplashForm, nullptr);
+    EXPECT_EQ(FormNames().size(), 4u);
+
+    // The about window shows the language's word for the version.
+    dialogs_.Answer([](QDialog& d) {
+        EXPECT_EQ(static_cast<TInfoForm&>(d).VersionLabel->text().toStdString(), "Version 1.05");
+        static_cast<TInfoForm&>(d).OK->click();
+    });
+    EXPECT_EQ(InfoForm->ShowModal(), QDialog::Accepted);
+
+    // Closing writes the language for the next start.
+    MainForm->close();
+    EXPECT_EQ(ReadSettingString("Allgemein", "LangName", ""), "English");
+    EXPECT_EQ(ReadSettingInt("Allgemein", "LangID", 0), 1033);
+}
+
+TEST_F(AppStartTest, SplashStaysHiddenWhenTheSettingSaysSoAndIsFreedAtTheFirstShow) {
+    WriteHelpPages();
+    WriteSetting("Allgemein", "ShowSplash", "0");
+    LoadShowSplashFlag();
+    EXPECT_EQ(ShowSplashFlag, 0);
+    CreateAppForms();
+    ASSERT_NE(SplashForm, nullptr);
+    EXPECT_FALSE(SplashForm->isVisible());
+    MainForm->show();
+    EXPECT_EQ(SplashForm, nullptr);
+    EXPECT_FALSE(MainForm->SplashTimer->isActive());
+}
+
+TEST_F(AppStartTest, CreateHandlerErrorIsShownAndTheStartGoesOn) {
+    CreateAppForm(FailingCreate);
+    ASSERT_EQ(boxes_.AskedTexts().size(), 1u);
+    EXPECT_EQ(boxes_.AskedTexts()[0], "create handler failed");
+    EXPECT_EQ(boxes_.Asked()[0].flags, unsigned(MB_OK | MB_ICONHAND));
+    EXPECT_EQ(FormNames(), std::vector<std::string>{"FailingCreateForm"});
+}
+
+TEST_F(AppStartTest, ConstructionErrorEndsTheStartWithAFailureCode) {
+    int loops = 0;
+    const int code = RunFrame(
+        [] {
+            CreateAppForm(FailingCreate);
+            CreateAppForm(FailingConstruction);
+        },
+        [&loops] { return ++loops; });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(loops, 0); // the loop never runs
+    ASSERT_EQ(boxes_.AskedTexts().size(), 2u);
+    EXPECT_EQ(boxes_.AskedTexts()[1], "no memory for the form");
+    EXPECT_EQ(boxes_.Asked()[1].flags, unsigned(MB_OK | MB_ICONHAND));
+    // A normal run returns the loop's result.
+    EXPECT_EQ(RunFrame([] {}, [] { return 0; }), 0);
+}
+
+TEST_F(AppStartTest, DialogsAreCentredOnTheWorkAreaUntilTheMainWindowIsReady) {
+    WriteHelpPages();
+    ShowSplashFlag = 0;
+    CreateAppForms();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(CenteredLeft(400), work.left() + (work.width() - 400) / 2);
+    EXPECT_EQ(CenteredTop(100), work.top() + (work.height() - 100) / 2);
+    MainForm->setGeometry(work.left() + 10, work.top() + 10, 300, 200);
+    MainForm->show();
+    ASSERT_TRUE(MainForm->ReadyFlag);
+    const QRect main = MainForm->frameGeometry();
+    const int expectedTop = std::max(work.top(), main.top() + main.height() / 2 - 50);
+    EXPECT_EQ(CenteredTop(100), expectedTop);
+    EXPECT_EQ(CenteredLeft(work.width() + 100), work.left() + work.width() - (work.width() + 100));
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#pragma once
+// Shared set-up of the frame's form tests: the application object, a program
+// folder and per-user folder of their own, scripted message boxes and
+// dialogs, recorded help requests, and no form left behind.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QUrl>
+
+#include <string>
+#include <vector>
+
+#include "ScopedState.h"
+#include "TestEnvironment.h"
+#include "app/DataFolders.h"
+#include "app/Language.h"
+#include "app/LanguageMenu.h"
+#include "app/Settings.h"
+#include "app/ui/AppForms.h"
+#include "app/ui/MessageBoxUi.h"
+#include "platform/MessageBox.h"
+#include "platform/ProfileIni.h"
+#include "platform/ui/HelpViewer.h"
+#include "platform/ui/ModalDialogs.h"
+
+namespace kgtest {
+
+// Ends the application object after the last test, so the libraries below it clean up.
+class UiAppEnvironment : public ::testing::Environment {
+public:
+    explicit UiAppEnvironment(QApplication* app) : app_(app) {}
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
+
+private:
+    QApplication* app_;
+};
+
+inline QApplication& UiApp() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
+    static int argc = 1;
+    static char name[] = "uitest";
+    static char* argv[] = {name, nullptr};
+    auto* app = new QApplication(argc, argv);
+    ::testing::AddGlobalTestEnvironment(new UiAppEnvironment(app));
+    return *app;
+}
+
+class FrameUiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UiApp();
+        QApplication::setQuitOnLastWindowClosed(false);
+        std::filesystem::create_directories(tmp_ / "prog");
+        SetUserLanguageForTesting("en_US.UTF-8");
+        InitLanguageUnit();
+        CurrentLangName.clear();
+        CurrentLangID = 1033;
+        LangCode = "en";
+        ApplicationHelpFile = DefaultHelpFileName;
+        SetHelpUrlOpener([this](const QUrl& url) { helpOpened_.push_back(url); });
+    }
+    void TearDown() override {
+        DestroyAppForms();
+        UninstallFrameResponders();
+        SetHelpUrlOpener({});
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        FinalizeLanguageUnit();
+        SetUserLanguageForTesting("");
+    }
+
+    void WriteLang(const std::string& name, const std::string& body) {
+        WriteFileBytes(tmp_ / "prog" / (name + ".lng"), body);
+    }
+    void WriteHelpPages() {
+        std::filesystem::create_directories(tmp_ / "prog" / "help");
+        WriteFileBytes(tmp_ / "prog" / "help" / "kinsgrove.htm", "<p>help</p>");
+        WriteFileBytes(tmp_ / "prog" / "help" / "kinsgrove_de.htm", "<p>Hilfe</p>");
+    }
+    void WriteSetting(const char* section, const char* key, const std::string& value) {
+        ProfileIniFile settings(GetSettingsFilePath(true));
+        ASSERT_TRUE(settings.WriteString(section, key, value));
+    }
+    // The shipped language file of that name (from the source tree).
+    void CopyShippedLang(const std::string& name) {
+        std::filesystem::path root = SourceDir();
+        if (root.empty()) root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+        std::filesystem::copy_file(root / "lang" / (name + ".lng"), tmp_ / "prog" / (name + ".lng"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    TempDir tmp_;
+    ScopedEnvVar config_{"XDG_CONFIG_HOME", (tmp_ / "config").string()};
+    ScopedPlatformFolders folders_{(tmp_ / "prog").string()};
+    ScriptedMessageBoxes boxes_;
+    ScriptedDialogs dialogs_;
+    std::vector<QUrl> helpOpened_;
+};
+
+} // namespace kgtest

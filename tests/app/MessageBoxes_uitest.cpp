@@ -1,0 +1,163 @@
+#include "FrameUiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/Notices.h"
+#include "app/ui/MsgBoxForm.h"
+
+namespace {
+
+using kgtest::FrameUiTest;
+
+void PressEscape(QWidget& w) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &press);
+}
+
+class MessageBoxesTest : public FrameUiTest {
+protected:
+    void SetUp() override {
+        FrameUiTest::SetUp();
+        CreateAppForm(MsgBoxForm);
+    }
+};
+
+TEST_F(MessageBoxesTest, RealBoxesShowTheButtonsIconAndDefaultOfTheirFlags) {
+    struct Case {
+        unsigned flags;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton def;
+        QMessageBox::StandardButton escape;
+    } cases[] = {
+        {0, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok},
+        {16, QMessageBox::Ok, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok},
+        {48, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok},
+        {20, QMessageBox::Yes | QMessageBox::No, QMessageBox::Critical, QMessageBox::Yes, QMessageBox::No},
+        {35, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question, QMessageBox::Yes,
+         QMessageBox::Cancel},
+        {36, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::Yes, QMessageBox::No},
+        {52, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QMessageBox::Yes, QMessageBox::No},
+        {292, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No, QMessageBox::No},
+        {308, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QMessageBox::No, QMessageBox::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        auto box = BuildMessageBox(MessageBoxRequest{u"Text", u"kinsgrove - Home Edition", c.flags}, nullptr);
+        EXPECT_EQ(box->standardButtons(), c.buttons);
+        EXPECT_EQ(box->icon(), c.icon);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), c.def);
+        EXPECT_EQ(box->standardButton(box->escapeButton()), c.escape);
+        EXPECT_EQ(box->windowTitle(), "kinsgrove - Home Edition");
+        EXPECT_EQ(box->text(), "Text");
+    }
+}
+
+TEST_F(MessageBoxesTest, RealBoxesReturnThePressedButton) {
+    SetMessageBoxResponder(QtMessageBoxResponder);
+    dialogs_.AnswerButton("&No");
+    EXPECT_EQ(ShowMessageBox(u"Delete?", 292), IDNO);
+    dialogs_.AnswerButton("&Yes");
+    EXPECT_EQ(ShowMessageBox(u"Delete?", 292), IDYES);
+    EXPECT_EQ(ShowMessageBox(u"Delete?", 292), IDNO);    // the default button
+    EXPECT_EQ(ShowMessageBox(u"Save?", 35), IDYES);
+    dialogs_.AnswerClose();
+    EXPECT_EQ(ShowMessageBox(u"Save?", 35), IDCANCEL);  // the close box cancels
+    dialogs_.AnswerClose();
+    EXPECT_EQ(ShowMessageBox(u"Married?", 36), IDNO);   // and never says Yes
+    ShowInfoMessage(u"Info");
+    EXPECT_EQ(dialogs_.Texts().back(), "Info");
+    EXPECT_EQ(dialogs_.Shown().size(), 7);
+}
+
+TEST_F(MessageBoxesTest, OneLineTextStillGivesTwoLinesAndLongerTextsGrowTheBox) {
+    TMsgBoxForm& box = *MsgBoxForm;
+    box.SetupOkMessage(true, "One line");
+    box.ShowModal();
+    EXPECT_EQ(box.MsgText->text(), "One line\n ");
+    const int twoLines = box.height();
+    box.SetupOkMessage(true, "1\n2\n3\n4\n5");
+    box.ShowModal();
+    EXPECT_EQ(box.MsgText->text(), "1\n2\n3\n4\n5");
+    EXPECT_GT(box.height(), twoLines + 30);
+}
+
+TEST_F(MessageBoxesTest, ButtonsDefaultAndEscapeFollowTheMode) {
+    TMsgBoxForm& box = *MsgBoxForm;
+    box.SetupOkMessage(true, "Ok box");
+    dialogs_.Answer([](QDialog& d) {
+        auto& b = static_cast<TMsgBoxForm&>(d);
+        EXPECT_TRUE(b.MsgBoxOK->isVisible());
+        EXPECT_FALSE(b.MsgBoxYes->isVisible());
+        EXPECT_FALSE(b.MsgBoxNo->isVisible());
+        EXPECT_TRUE(b.MsgBoxOK->isDefault());
+        PressEscape(d);
+    });
+    EXPECT_EQ(box.ShowModal(), 1);
+
+    box.SetupYesNoMessageDefault(true, "Copy?", 1);
+    dialogs_.Answer([](QDialog& d) {
+        auto& b = static_cast<TMsgBoxForm&>(d);
+        EXPECT_FALSE(b.MsgBoxOK->isVisible());
+        EXPECT_TRUE(b.MsgBoxYes->isDefault());
+        EXPECT_FALSE(b.MsgBoxNo->isDefault());
+        EXPECT_EQ(b.focusWidget(), b.MsgBoxYes);
+    });
+    EXPECT_EQ(box.ShowModal(), 6); // the default button
+    EXPECT_EQ(box.DefaultYes, 0);  // reset when the box closes
+
+    // The next setup without a default has No as default again.
+    box.SetupYesNoMessage(true, "Insert?");
+    dialogs_.Answer([](QDialog& d) {
+        auto& b = static_cast<TMsgBoxForm&>(d);
+        EXPECT_TRUE(b.MsgBoxNo->isDefault());
+        EXPECT_FALSE(b.MsgBoxYes->isDefault());
+        EXPECT_EQ(b.focusWidget(), b.MsgBoxNo);
+        PressEscape(d);
+    });
+    EXPECT_EQ(box.ShowModal(), 7);
+    dialogs_.AnswerClose();
+    EXPECT_EQ(box.ShowModal(), 2);
+    dialogs_.AnswerButton("MsgBoxYes");
+    EXPECT_EQ(box.ShowModal(), 6);
+}
+
+TEST_F(MessageBoxesTest, NoticeBoxStoresItsChoiceAndIsSkippedWhileOff) {
+    SetNoticeResponder(MsgBoxFormNoticeResponder);
+    int setting = 1;
+    dialogs_.Answer([](QDialog& d) {
+        auto& b = static_cast<TMsgBoxForm&>(d);
+        EXPECT_TRUE(b.MsgOption->isChecked()); // opens ticked
+        EXPECT_EQ(b.MsgText->text(), "Sorted.\n ");
+        b.MsgOption->setChecked(false);
+        b.MsgBoxOK->click();
+    });
+    EXPECT_EQ(ShowOkNotice(setting, "Allgemein", "EndOfSortInfo", u"Sorted."), 1);
+    EXPECT_EQ(setting, 0);
+    EXPECT_EQ(ReadSettingInt("Allgemein", "EndOfSortInfo", -1), 0);
+    // Off: not shown again.
+    EXPECT_EQ(ShowOkNotice(setting, "Allgemein", "EndOfSortInfo", u"Sorted."), 0);
+    EXPECT_EQ(dialogs_.Shown().size(), 1);
+
+    // Closing a Yes/No notice is no consent.
+    int insert = 1;
+    dialogs_.AnswerClose();
+    EXPECT_FALSE(ConfirmNotice(insert, "Allgemein", "InsertPersonInfo", u"Insert a new person?"));
+    EXPECT_EQ(insert, 1);
+    dialogs_.AnswerButton("MsgBoxYes");
+    EXPECT_TRUE(ConfirmNotice(insert, "Allgemein", "InsertPersonInfo", u"Insert a new person?"));
+    // Yes as default for the picture copy question.
+    bool yesWasDefault = false;
+    dialogs_.Answer([&yesWasDefault](QDialog& d) { yesWasDefault = static_cast<TMsgBoxForm&>(d).MsgBoxYes->isDefault(); });
+    int copy = 1;
+    EXPECT_TRUE(ConfirmNotice(copy, "Allgemein", "RemovableDrivePicCopy", u"Copy?", true));
+    EXPECT_TRUE(yesWasDefault);
+    SetNoticeResponder({});
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "FrameUiTestSupport.h"
+
+#include <QCloseEvent>
+#include <QProgressBar>
+
+#include "app/Progress.h"
+#include "app/ui/ProgressForm.h"
+#include "mainwin/ui/MainForm.h"
+
+namespace {
+
+using kgtest::FrameUiTest;
+
+class ProgressFormTest : public FrameUiTest {
+protected:
+    void SetUp() override {
+        FrameUiTest::SetUp();
+        WriteHelpPages();
+        CreateAppForm(MainForm);
+        CreateAppForm(ProgressForm);
+    }
+};
+
+TEST_F(ProgressFormTest, WindowMovesWithTheProgressCallsAndHoldsTheMainWindowMeanwhile) {
+    ASSERT_EQ(CurrentProgressSink(), ProgressForm);
+    MainForm->show();
+    SetProgressCount(0);
+    ProgressSetCaption(u"Sorting");
+    ProgressShow();
+    EXPECT_TRUE(ProgressVisible());
+    EXPECT_EQ(ProgressForm->windowTitle(), "Sorting");
+    EXPECT_FALSE(MainForm->isEnabled());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    struct Step {
+        int count, done, pass, passes, position;
+    } steps[] = {
+        {0, 0, 1, 1, 0},    // a count of 0 counts as 1
+        {0, 1, 1, 1, 270},
+        {10, 5, 2, 3, 135}, // trunc(90 * 1.5 + 0.5)
+        {10, 10, 3, 3, 270},
+        {7, 3, 1, 2, 58},   // 135 * 3/7 = 57.86
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.position);
+        SetProgressCount(s.count);
+        ShowProgress(s.done, s.pass, s.passes);
+        EXPECT_EQ(ProgressForm->ProgressBar->value(), s.position);
+        EXPECT_EQ(ProgressForm->ProgressBar->maximum(), 270);
+    }
+
+    ProgressClose();
+    EXPECT_FALSE(ProgressVisible());
+    EXPECT_TRUE(MainForm->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ProgressFormTest, CloseBoxGivesTheMainWindowBackAndTheOperationGoesOn) {
+    MainForm->show();
+    SetProgressCount(4);
+    ProgressShow();
+    ShowProgress(2, 1, 1);
+    EXPECT_EQ(ProgressForm->ProgressBar->value(), 135);
+    ProgressForm->close(); // the user's close box
+    EXPECT_TRUE(MainForm->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ShowProgress(3, 1, 1); // the operation keeps reporting
+    ProgressClose();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // A new display starts at 0.
+    ProgressShow();
+    EXPECT_EQ(ProgressForm->ProgressBar->value(), 0);
+    ProgressClose();
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include "app/Language.h"
+#include "model/GedcomDate.h"
+#include "model/OwnedText.h"
+#include "platform/CodePage.h"
+#include "platform/Locale.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Fmt { DMY, MDY };
+
+void UseFormat(Fmt f) {
+    if (f == DMY) SetLocaleDateSettings('.', "dd.MM.yyyy");
+    else SetLocaleDateSettings('/', "M/d/yyyy");
+}
+
+// Display words of a German language file.
+void UseGermanWords() {
+    LangConstants = {
+        u"GEDCOM.ABT=ca.,um",   u"GEDCOM.EST=gesch\u00e4tzt", u"GEDCOM.CAL=errechnet",
+        u"GEDCOM.BEF=vor",      u"GEDCOM.AFT=nach",          u"GEDCOM.FROM=von",
+        u"GEDCOM.TO=bis",       u"GEDCOM.BET=zw.",           u"GEDCOM.AND=und",
+        u"Deceased=verstorben", u"NotMarried=nicht verheiratet",
+        u"StillBorn=totgeboren",
+    };
+    ReindexLangConstants();
+}
+
+void UseNoLanguage() {
+    LangConstants.clear();
+    ReindexLangConstants();
+}
+
+class GedcomDateTest : public ::testing::Test {
+protected:
+    void SetUp() override { UseGermanWords(); }
+    void TearDown() override {
+        UseNoLanguage();
+        SetLocaleDateSettings('.', "dd.MM.yyyy");
+        SetSystemCodePages(1252, 850);
+    }
+};
+
+std::string Label(Fmt f, std::string_view text) {
+    return std::string(f == DMY ? "dd.MM.yyyy: \"" : "M/d/yyyy: \"") + std::string(text) + "\"";
+}
+
+TEST_F(GedcomDateTest, GedcomToDisplay) {
+    struct Row {
+        Fmt fmt;
+        const char* gedcom;
+        const char* display; // stored form (code page 1252)
+    };
+    const Row rows[] = {
+        {DMY, "ABT 12 MAY 1850", "ca. 12.05.1850"},
+        {DMY, "MAY 1850", "05.1850"},
+        {DMY, "1850", "1850"},
+        {DMY, "5 MAY 1850", "05.05.1850"},
+        {DMY, "FROM 1850 TO 1860", "von 1850 bis 1860"},
+        {DMY, "BET 1850 AND 1860", "zw. 1850 und 1860"},
+        {DMY, "MAY 12 1850", "12.05.1850"},            // month first
+        {DMY, "EST 1850", "gesch\xE4tzt 1850"},
+        {DMY, "CAL MAY 1850", "errechnet 05.1850"},
+        {DMY, "BEF 1 JAN 1850", "vor 01.01.1850"},
+        {DMY, "AFT DEC 1850", "nach 12.1850"},
+        {DMY, "TO 1860", "bis 1860"},
+        {DMY, "FROM MAY 1850 TO 12 JUN 1860", "von 05.1850 bis 12.06.1860"},
+        {DMY, "BET MAY 1850 AND JUN 1860", "zw. 05.1850 und 06.1860"},
+        {DMY, "from 1850 to 1860", "von 1850 bis 1860"},   // words in any case
+        {DMY, "abt 12 MAY 1850", "ca. 12.05.1850"},
+        {DMY, "12 may 1850", "12.05.1850"},
+        {DMY, "ABT  12  MAY   1850", "ca. 12.05.1850"},     // doubled blanks
+        {DMY, "  MAY 1850  ", "05.1850"},
+        {DMY, "um 12 MAY 1850", "um 12.05.1850"},          // words before the day are kept
+        {DMY, "12 OKT 1850", "12.10.1850"},                 // German month words
+        {DMY, "1 MAI 1850", "01.05.1850"},
+        {DMY, "DEZ 1850", "12.1850"},
+        {DMY, "12 M\xC4R 1850", "12.03.1850"},
+        {DMY, "12 m\xE4r 1850", "12.03.1850"},
+        {DMY, "12 MAY 0850", "12.05.0850"},
+        {DMY, "Berlin", "Berlin"},
+        {DMY, "DECEASED", "verstorben"},                    // LDS status words
+        {DMY, "deceased", "verstorben"},
+        {DMY, "NOT  MARRIED", "nicht verheiratet"},
+        {DMY, "STILLBORN", "totgeboren"},
+        {DMY, "DECEASED 1850", "DECEASED 1850"},            // not a status: only contains the word
+        {MDY, "ABT 12 MAY 1850", "ca. 5/12/1850"},
+        {MDY, "MAY 1850", "05/1850"},
+        {MDY, "MAY 12 1850", "5/12/1850"},
+        {MDY, "BET 1850 AND 12 MAY 1860", "zw. 1850 und 5/12/1860"},
+        {MDY, "12 MAY", "05/12/"},
+    };
+    for (const Row& r : rows) {
+        UseFormat(r.fmt);
+        SCOPED_TRACE(Label(r.fmt, r.gedcom));
+        EXPECT_EQ(GedcomDateToDisplayText(r.gedcom), r.display);
+    }
+}
+
+// Cut or malformed values from outside: a partial date or the value as it
+// stands, never a read beyond the text and never lost letters or digits.
+TEST_F(GedcomDateTest, CutAndMalformedPhrases) {
+    struct Row {
+        Fmt fmt;
+        std::string gedcom;
+        std::string display;
+    };
+    const std::vector<Row> rows = {
+        {DMY, "12 MAY", "12.05."},
+        {DMY, "MAY", "05."},
+        {DMY, "BET 1900", "zw. 1900"},
+        {DMY, "", ""},
+        {DMY, "ABT ", "ABT"},
+        {DMY, "ABT", "ABT"},
+        {DMY, "FROM", "FROM"},
+        {DMY, "BET 1850 AND", "zw. 1850 AND"},
+        {DMY, "ABT MAY", "ca. 05."},
+        {DMY, "   ", ""},
+        {DMY, "INT 12 MAY 1850 (about)", "INT 12 MAY 1850 (about)"}, // text after the year
+        {DMY, "12 MAY 1850/51", "12 MAY 1850/51"},
+        {DMY, "12 MAY 18??", "12 MAY 18??"},
+        {DMY, "MAY 12, 1850", "MAY 12, 1850"},
+        {DMY, "MAY 1850 ABT", "MAY 1850 ABT"},
+        {DMY, "12/13 MAY 1850", "12/13 MAY 1850"},
+        {DMY, "FROM 12 MAY 1850 (x) TO 1860", "FROM 12 MAY 1850 (x) TO 1860"},
+        {DMY, "ABT 12 MAY 99999999999", "ABT 12 MAY 99999999999"},
+        {DMY, "12 MAY 1850.", "12.05.1850"},
+        {DMY, "ABT " + std::string(10000, '1'), "ca. " + std::string(10000, '1')},
+        {DMY, "12 MAY " + std::string(10000, '9'), "12 MAY " + std::string(10000, '9')},
+        {DMY, std::string(10000, ' '), ""},
+        {MDY, "12 MAY", "05/12/"},
+        {MDY, "MAY", "05/"},
+    };
+    for (const Row& r : rows) {
+        UseFormat(r.fmt);
+        SCOPED_TRACE(Label(r.fmt, r.gedcom.substr(0, 40)));
+        EXPECT_EQ(GedcomDateToDisplayText(r.gedcom), r.display);
+    }
+    // Long repetitive values only need to come through.
+    std::string months;
+    for (int i = 0; i < 2500; ++i) months += "MAY ";
+    std::string ranges;
+    for (int i = 0; i < 1000; ++i) ranges += "FROM 1 TO ";
+    std::string bets;
+    for (int i = 0; i < 1000; ++i) bets += "BET 1 AND ";
+    const std::string longTexts[] = {months, ranges, bets, std::string(10000, 'x') + " MAY",
+                                     "MAY " + std::string(9996, '1')};
+    for (const std::string& t : longTexts) {
+        (void)GedcomDateToDisplayText(t);
+        (void)IsGedcomDatePhrase(t.c_str());
+    }
+}
+
+TEST_F(GedcomDateTest, DisplayToGedcom) {
+    struct Row {
+        Fmt fmt;
+        const char* display; // UTF-8
+        const char* gedcom;
+    };
+    const Row rows[] = {
+        {DMY, "ca. 12.05.1850", "ABT 12 MAY 1850"},
+        {DMY, "um 1850", "ABT 1850"},                   // every word of the list is recognised
+        {DMY, "CA. 1850", "ABT 1850"},
+        {DMY, "von 1850 bis 1860", "FROM 1850 TO 1860"},
+        {DMY, "zw. 1850 und 1860", "BET 1850 AND 1860"},
+        {DMY, "gesch\xC3\xA4tzt 1850", "EST 1850"},
+        {DMY, "errechnet 05.1850", "CAL MAY 1850"},
+        {DMY, "vor 01.01.1850", "BEF 1 JAN 1850"},
+        {DMY, "nach 12.1850", "AFT DEC 1850"},
+        {DMY, "bis 1860", "TO 1860"},
+        {DMY, "von 05.1850 bis 12.06.1860", "FROM MAY 1850 TO 12 JUN 1860"},
+        {DMY, "ca. von 1850 bis 1860", "ABT FROM 1850 TO 1860"},
+        {DMY, "12.05.1850", "12 MAY 1850"},
+        {DMY, "05.1850", "MAY 1850"},
+        {DMY, "1850", "1850"},
+        {DMY, "  12.05.1850  ", "12 MAY 1850"},
+        {DMY, "ca.  1850", "ABT 1850"},
+        {DMY, "12. Mai 1850", "12. Mai 1850"},          // a blank no qualifier explains
+        {DMY, "12.05.", "12.05."},                      // no year
+        {DMY, "12.05.18??", "12.05.18??"},              // wildcards
+        {DMY, "18??", "18??"},
+        {DMY, "32.05.1850", "32.05.1850"},
+        {DMY, "ABT 1850", "ABT 1850"},                  // not a display word
+        {DMY, "verstorben", "verstorben"},
+        {DMY, "12.05.1850 Berlin", "12.05.1850 Berlin"},
+        {DMY, "", ""},
+        {DMY, "   ", ""},
+        {MDY, "ca. 5/12/1850", "ABT 12 MAY 1850"},
+        {MDY, "05/1850", "MAY 1850"},
+        {MDY, "12.05.1850", "5 DEC 1850"},               // the format's order decides
+        {MDY, "von 5/1850 bis 6/12/1860", "FROM MAY 1850 TO 12 JUN 1860"},
+    };
+    for (const Row& r : rows) {
+        UseFormat(r.fmt);
+        SCOPED_TRACE(Label(r.fmt, r.display));
+        EXPECT_EQ(WideToUtf8(DisplayDateToGedcom(Utf8ToWide(r.display))), r.gedcom);
+    }
+}
+
+TEST_F(GedcomDateTest, EmptyDisplayWordMatchesNothing) {
+    LangConstants = {u"GEDCOM.ABT=ca.,,um,"};
+    ReindexLangConstants();
+    EXPECT_EQ(DisplayDateToGedcom(u"ca.  1850"), u"ABT 1850");
+    EXPECT_EQ(DisplayDateToGedcom(u" 1850"), u"1850");
+}
+
+// Every form goes to the display and back unchanged, with and without a language file.
+TEST_F(GedcomDateTest, RoundTrip) {
+    const char* phrases[] = {
+        "ABT 12 MAY 1850", "EST 1850", "CAL MAY 1850", "BEF 1 JAN 1850", "AFT DEC 1850",
+        "FROM 1850 TO 1860", "FROM MAY 1850 TO 12 JUN 1860", "BET 1850 AND 1860",
+        "BET 1 JAN 1850 AND 31 DEC 1860", "FROM 1850", "TO 1860", "12 MAY 1850", "MAY 1850", "1850",
+    };
+    for (bool german : {true, false}) {
+        if (german) UseGermanWords();
+        else UseNoLanguage();
+        for (Fmt f : {DMY, MDY}) {
+            UseFormat(f);
+            for (const char* p : phrases) {
+                const std::string display = GedcomDateToDisplayText(p);
+                SCOPED_TRACE(Label(f, p) + " -> " + display + (german ? " (German)" : " (keys)"));
+                EXPECT_EQ(WideToUtf8(StoredDateToGedcom(display.c_str())), p);
+            }
+        }
+    }
+    // Without a language file the keys themselves are the words.
+    UseNoLanguage();
+    UseFormat(DMY);
+    EXPECT_EQ(GedcomDateToDisplayText("ABT 12 MAY 1850"), "GEDCOM.ABT 12.05.1850");
+    EXPECT_EQ(GedcomDateToDisplayText("DECEASED"), "Deceased");
+    EXPECT_EQ(GedcomDateToDisplayText("not married"), "NotMarried");
+}
+
+TEST_F(GedcomDateTest, TranslateInPlace) {
+    OwnedText t("ABT 12 MAY 1850");
+    const char* before = t.get();
+    TranslateGedcomDate(t);
+    EXPECT_EQ(t.view(), "ca. 12.05.1850");
+    EXPECT_EQ(t.get(), before); // fits: the same buffer
+
+    OwnedText longer("EST 1850");
+    TranslateGedcomDate(longer);
+    EXPECT_EQ(longer.view(), "gesch\xE4tzt 1850");
+
+    OwnedText blanks("   ");
+    TranslateGedcomDate(blanks);
+    EXPECT_EQ(blanks.get(), nullptr); // empty means none
+
+    OwnedText none;
+    TranslateGedcomDate(none);
+    EXPECT_EQ(none.get(), nullptr);
+
+    OwnedText kept("12 MAY 1850 (about)");
+    TranslateGedcomDate(kept);
+    EXPECT_EQ(kept.view(), "12 MAY 1850 (about)");
+}
+
+TEST_F(GedcomDateTest, IsGedcomDatePhrase) {
+    struct Row {
+        const char* text;
+        bool phrase;
+    };
+    const Row rows[] = {
+        {"12 MAY 1850", true},  {"12 may 1850", true},  {"12 MAY", true},
+        {"12 may", false},      // at the end only in upper case
+        {"ABT 1850", true},     {"1850 TO 1860", true}, {"1850", false},
+        {"12.05.1850", false},  {"Berlin", false},      {"", false},
+        {"DECEASED", true},     {"deceased", true},     {"DECEASED 1850", false},
+        {"Not Married", true},  {"12 m\xE4r 1850", true}, {"OKT 1850", true},
+        {"NOVEMBER 1850", false}, {"ABT", false},
+    };
+    for (const Row& r : rows) EXPECT_EQ(IsGedcomDatePhrase(r.text), r.phrase) << r.text;
+    EXPECT_FALSE(IsGedcomDatePhrase(nullptr));
+}
+
+TEST_F(GedcomDateTest, ContainsWordAndMonth) {
+    const char* text = "abt 12 may 1850";
+    EXPECT_EQ(ContainsGedcomWord(text, "ABT"), text);
+    EXPECT_EQ(ContainsGedcomWord(text, "MAY 1"), text + 7);
+    EXPECT_EQ(ContainsGedcomWord(text, "JUN"), nullptr);
+    EXPECT_EQ(ContainsGedcomWord("AB", "ABT"), nullptr);
+    EXPECT_EQ(ContainsGedcomWord(nullptr, "ABT"), nullptr);
+    EXPECT_EQ(ContainsGedcomWord(text, nullptr), nullptr);
+    const char* umlaut = "12 m\xE4r 1850";
+    EXPECT_EQ(ContainsGedcomWord(umlaut, "M\xC4R"), umlaut + 3);
+
+    EXPECT_EQ(ContainsGedcomMonth(text, "MAY"), text + 7);
+    const char* end = "12 may";
+    EXPECT_EQ(ContainsGedcomMonth(end, "MAY"), nullptr);
+    const char* endUpper = "12 MAY";
+    EXPECT_EQ(ContainsGedcomMonth(endUpper, "MAY"), endUpper + 3);
+    EXPECT_EQ(ContainsGedcomMonth("MAYOR 1850", "MAY"), nullptr);
+}
+
+// The German March word is found in the encoding the text is stored in.
+TEST_F(GedcomDateTest, MonthWordsInEveryStoredEncoding) {
+    // UTF-8 stored text (it holds a letter code page 1252 lacks).
+    EXPECT_EQ(GedcomDateToDisplayText("\xC5\x81\xC3\xB3" "d\xC5\xBA 12 m\xC3\xA4r 1850"),
+              "\xC5\x81\xC3\xB3" "d\xC5\xBA 12.03.1850");
+    EXPECT_TRUE(IsGedcomDatePhrase("\xC5\x81 M\xC3\x84R 1850"));
+    // Code page 1251 has no A umlaut: its byte 0xC4 is a Cyrillic letter.
+    SetSystemCodePages(1251, 866);
+    EXPECT_FALSE(IsGedcomDatePhrase("12 M\xC4R 1850"));
+    EXPECT_EQ(GedcomDateToDisplayText("12 M\xC4R 1850"), "12 M\xC4R 1850");
+    EXPECT_EQ(GedcomDateToDisplayText("12 MAR 1850"), "12.03.1850");
+}
+
+TEST_F(GedcomDateTest, StoredDateToGedcom) {
+    EXPECT_EQ(StoredDateToGedcom("gesch\xE4tzt 12.05.1850"), u"EST 12 MAY 1850");
+    EXPECT_EQ(StoredDateToGedcom("gesch\xC3\xA4tzt 1850"), u"EST 1850"); // UTF-8 stored form
+    EXPECT_EQ(StoredDateToGedcom(static_cast<const char*>(nullptr)), u"");
+    EXPECT_EQ(StoredDateToGedcom(std::string_view("05.1850")), u"MAY 1850");
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <regex>
+#include <string>
+
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "model/TagTree.h"
+
+namespace {
+
+class TagTreeTest : public ::testing::Test {
+protected:
+    void TearDown() override { ClearTagTreeList(PartnershipTagTrees); }
+
+    static int SiblingCount(const TTagNode* n) {
+        int count = 0;
+        for (; n; n = n->NextSibling.get()) ++count;
+        return count;
+    }
+
+    // Shape and texts in one line: TAG=value{children} ...
+    static std::string Dump(const TTagNode* n) {
+        std::string out;
+        for (; n; n = n->NextSibling.get()) {
+            out += n->Tag.str();
+            if (n->Value.get()) out += "=" + n->Value.str();
+            if (n->FirstChild) out += "{" + Dump(n->FirstChild.get()) + "}";
+            if (n->NextSibling) out += " ";
+        }
+        return out;
+    }
+
+    TagTreePtr tree;
+};
+
+TEST_F(TagTreeTest, PathHeadAndTail) {
+    const struct {
+        const char* path;
+        const char* head;
+        const char* tail;
+    } cases[] = {
+        {"BIRT.SOUR.PAGE", "BIRT", "SOUR.PAGE"}, {"NOTE", "NOTE", ""}, {"", "", ""}, {"BIRT.", "BIRT", ""},
+        {".DATE", "", "DATE"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TagPathHead(c.path), c.head) << c.path;
+        EXPECT_EQ(TagPathTail(c.path), c.tail) << c.path;
+    }
+}
+
+TEST_F(TagTreeTest, SetAndGetByDottedPath) {
+    EXPECT_EQ(GetTagValue(tree.get(), "BIRT.DATE"), u"");
+    TTagNode* date = SetTagValue(tree, "BIRT.DATE", u"ABT 1850");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(Dump(tree.get()), "BIRT{DATE=ABT 1850}");
+    EXPECT_EQ(date, tree->FirstChild.get());
+    EXPECT_EQ(GetTagValue(tree.get(), "BIRT.DATE"), u"ABT 1850");
+    EXPECT_EQ(GetTagValue(tree.get(), "birt.date"), u"ABT 1850");
+    EXPECT_EQ(GetTagValue(tree.get(), "BIRT.PLAC"), u"");
+    EXPECT_EQ(GetTagValue(tree.get(), "BIRT"), u"");
+
+    EXPECT_EQ(SetTagValue(tree, "birt.date", u"1851"), date); // one node, the second value
+    EXPECT_EQ(Dump(tree.get()), "BIRT{DATE=1851}");
+    SetTagValue(tree, "BIRT.PLAC", u"K\u00f6ln");
+    SetTagValue(tree, "_UID", u"");
+    EXPECT_EQ(Dump(tree.get()), "BIRT{DATE=1851 PLAC=K\xF6ln} _UID"); // stored text, null value
+    EXPECT_EQ(GetTagValue(tree.get(), "BIRT.PLAC"), u"K\u00f6ln");
+    EXPECT_EQ(SetTagValueIfNotEmpty(tree, "DEAT.DATE", u""), nullptr);
+    EXPECT_EQ(SiblingCount(tree.get()), 2);
+    EXPECT_NE(SetTagValueIfNotEmpty(tree, "DEAT.DATE", u"1900"), nullptr);
+    EXPECT_EQ(GetTagValue(tree.get(), "DEAT.DATE"), u"1900");
+}
+
+TEST_F(TagTreeTest, AddAppendsRepeatedTags) {
+    AddTagValue(tree, "NOTE", u"eins");
+    TTagNode* second = AddTagValue(tree, "NOTE", u"zwei");
+    EXPECT_EQ(Dump(tree.get()), "NOTE=eins NOTE=zwei");
+    EXPECT_EQ(second, tree->NextSibling.get());
+    EXPECT_EQ(GetTagValue(tree.get(), "NOTE"), u"eins");
+    TTagNode* page = AddTagValue(tree, "SOUR.PAGE", u"S. 4");
+    EXPECT_EQ(Dump(tree.get()), "NOTE=eins NOTE=zwei SOUR{PAGE=S. 4}");
+    EXPECT_EQ(page->Tag.str(), "PAGE");
+    // Adding below an existing node goes to its child place.
+    AddTagValue(tree->FirstChild, "CONT", u"weiter");
+    EXPECT_EQ(Dump(tree.get()), "NOTE=eins{CONT=weiter} NOTE=zwei SOUR{PAGE=S. 4}");
+}
+
+TEST_F(TagTreeTest, CopyIsDeepAndIndependent) {
+    EXPECT_EQ(CopyTagTree(nullptr), nullptr);
+    AddTagValue(tree, "NOTE", u"a");
+    AddTagValue(tree, "NOTE", u"b");
+    SetTagValue(tree, "BIRT.SOUR.PAGE", u"1");
+    SetTagValue(tree, "BIRT.SOUR.QUAY", u"3");
+    SetTagValue(tree, "BIRT.DATE", u"1800");
+    TagTreePtr copy;
+    TTagNode* root = CopyTagTree(copy, tree.get());
+    EXPECT_EQ(root, copy.get());
+    EXPECT_EQ(Dump(copy.get()), Dump(tree.get()));
+    EXPECT_NE(copy->Value.get(), tree->Value.get()); // separate texts
+    SetTagValue(copy, "NOTE", u"changed");
+    EXPECT_EQ(GetTagValue(tree.get(), "NOTE"), u"a");
+    FreeTagTree(copy);
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_EQ(Dump(tree.get()), "NOTE=a NOTE=b BIRT{SOUR{PAGE=1 QUAY=3} DATE=1800}");
+}
+
+// Trees from files can be long and deep; neither copying nor freeing may recurse per node.
+TEST_F(TagTreeTest, LongAndDeepTreesAreCopiedAndFreed) {
+    TagTreePtr* place = &tree;
+    for (int i = 0; i < 100000; ++i) {
+        TTagNode* n = AddTagValue(*place, "CONC", u"x");
+        AddTagValue(*place, "NOTE", u"y");
+        place = &n->FirstChild;
+    }
+    TagTreePtr copy = CopyTagTree(tree.get());
+    EXPECT_EQ(SiblingCount(copy.get()), 2);
+    FreeTagTree(copy);
+    FreeTagTree(tree);
+    EXPECT_EQ(tree, nullptr);
+}
+
+TEST_F(TagTreeTest, PartnershipTreesByKey) {
+    TPerson husband, wife;
+    SetPartnerLink(&husband, 0, &wife);
+    SetPartnerLink(&husband, 1, &wife);
+    SetTagValue(tree, "MARR.PLAC", u"Bonn");
+    TTagNode* raw = tree.get();
+    std::string key = MakePartnershipTagKey(&husband, &wife, std::move(tree));
+    EXPECT_TRUE(std::regex_match(key, std::regex("[0-9A-F]{8}-2-[0-9A-F]{8}"))) << key;
+    EXPECT_EQ(PartnershipTagTrees.Find(key), raw);
+    std::string lower = key;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(PartnershipTagTrees.Find(lower), raw); // keys without case
+
+    EXPECT_EQ(MakePartnershipTagKey(nullptr, nullptr, std::make_unique<TTagNode>()), "");
+    EXPECT_EQ(PartnershipTagTrees.Count(), 1u);
+    std::string single = MakePartnershipTagKey(nullptr, &wife, nullptr);
+    EXPECT_TRUE(std::regex_match(single, std::regex("00000000-0-[0-9A-F]{8}"))) << single;
+    EXPECT_NE(MakePartnershipTagKey(&wife, &husband, nullptr), key);
+
+    SetPartnerFamilyKey(&husband, 1, key.c_str());
+    SetPartnerFamilyKey(&wife, 0, key.c_str());
+    EXPECT_EQ(GetPartnerFamily(&wife, 0), raw);
+    FreeTagTreeByKey(OwnedText(lower));
+    EXPECT_EQ(GetPartnerFamily(&husband, 1), nullptr);
+    FreeTagTreeByKey(OwnedText());
+    FreeTagTreeByKey(OwnedText("unknown"));
+
+    EXPECT_EQ(PartnershipTagTrees.Count(), 2u);
+    ClearTagTreeList(PartnershipTagTrees);
+    EXPECT_EQ(PartnershipTagTrees.Count(), 0u);
+}
+
+} // namespace

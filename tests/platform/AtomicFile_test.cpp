@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include "TestEnvironment.h"
+#include "platform/FileOps.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kgtest::ReadFileBytes;
+using kgtest::WriteFileBytes;
+using namespace std::string_literals;
+
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t ModeOf(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(AtomicFileTest, WritesAndReplacesLeavingNoTemporaryFile) {
+    kgtest::TempDir dir;
+    const std::string target = (dir / "out.txt").string();
+    const std::string bytes = "line\r\n\0binary\xFF"s;
+    bool diskFull = true;
+    ASSERT_TRUE(WriteFileAtomic(target, bytes, &diskFull));
+    EXPECT_FALSE(diskFull);
+    EXPECT_EQ(ReadFileBytes(target), bytes);
+    ASSERT_TRUE(WriteFileAtomic(target, "second"));
+    EXPECT_EQ(ReadFileBytes(target), "second");
+    ASSERT_TRUE(WriteFileAtomic(target, ""));
+    EXPECT_EQ(ReadFileBytes(target), "");
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"out.txt"});
+
+    // A name without folder goes to the current folder.
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path());
+    EXPECT_TRUE(WriteFileAtomic("plain.txt", "p"));
+    fs::current_path(old);
+    EXPECT_EQ(ReadFileBytes(dir / "plain.txt"), "p");
+}
+
+TEST(AtomicFileTest, PermissionBits) {
+    kgtest::TempDir dir;
+    const fs::path target = dir / "keep.ini";
+    WriteFileBytes(target, "old");
+    ::chmod(target.c_str(), 0640);
+    ASSERT_TRUE(WriteFileAtomic(target.string(), "new"));
+    EXPECT_EQ(ModeOf(target), 0640u);
+
+    // A new file gets the usual rights under the process's mask, not the
+    // private rights of a temporary file.
+    const mode_t old = ::umask(027);
+    const bool ok = WriteFileAtomic((dir / "fresh.ini").string(), "x");
+    ::umask(old);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ModeOf(dir / "fresh.ini"), 0640u);
+}
+
+TEST(AtomicFileTest, FailuresLeaveTheTargetAlone) {
+    kgtest::TempDir dir;
+    WriteFileBytes(dir / "plainfile", "x");
+    fs::create_directory(dir / "folder");
+    WriteFileBytes(dir / "folder" / "inside", "keep");
+
+    const std::string cases[] = {
+        (dir / "plainfile" / "child.txt").string(), // parent is a regular file
+        (dir / "folder").string(),                  // target is a folder
+        (dir / "nofolder" / "x.txt").string(),      // parent does not exist
+        (dir / "folder").string() + "/",            // names a folder
+        "",
+    };
+    for (const std::string& target : cases) {
+        bool diskFull = true;
+        EXPECT_FALSE(WriteFileAtomic(target, "data", &diskFull)) << target;
+        EXPECT_FALSE(diskFull) << target;
+        AtomicFileWriter w(target);
+        EXPECT_FALSE(w.Open()) << target;
+        EXPECT_TRUE(w.Failed());
+        EXPECT_FALSE(w.Write("x"));
+        EXPECT_FALSE(w.Commit());
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_EQ(ReadFileBytes(dir / "folder" / "inside"), "keep");
+    EXPECT_EQ(ReadFileBytes(dir / "plainfile"), "x");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"folder", "plainfile"}));
+    EXPECT_EQ(Entries(dir / "folder"), std::vector<std::string>{"inside"});
+}
+
+TEST(AtomicFileTest, UncommittedWriterKeepsTheOldFile) {
+    kgtest::TempDir dir;
+    const fs::path target = dir / "family.ahn";
+    WriteFileBytes(target, "old contents");
+    {
+        AtomicFileWriter w(target.string());
+        ASSERT_TRUE(w.Open());
+        EXPECT_TRUE(w.Write("half of the new"));
+        EXPECT_EQ(Entries(dir.path()).size(), 2u); // the temporary file stands beside the target
+    }
+    EXPECT_EQ(ReadFileBytes(target), "old contents");
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"family.ahn"});
+
+    AtomicFileWriter w(target.string());
+    ASSERT_TRUE(w.Open());
+    EXPECT_TRUE(w.Write("abandoned"));
+    w.Abandon();
+    EXPECT_FALSE(w.Commit());
+    EXPECT_EQ(ReadFileBytes(target), "old contents");
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"family.ahn"});
+}
+
+TEST(AtomicFileTest, StreamWritersAndLinks) {
+    kgtest::TempDir dir;
+    const fs::path real = dir / "real.txt";
+    WriteFileBytes(real, "old");
+    fs::create_symlink("real.txt", dir / "link.txt");
+
+    AtomicFileWriter w((dir / "link.txt").string());
+    ASSERT_TRUE(w.Open());
+    ASSERT_NE(w.Stream(), nullptr);
+    std::fprintf(w.Stream(), "%s=%d\r\n", "n", 42);
+    EXPECT_TRUE(w.Write("tail"));
+    ASSERT_TRUE(w.Commit());
+    EXPECT_FALSE(w.Write("after commit"));
+    // The link stays a link; the file it points to has the new contents.
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(ReadFileBytes(real), "n=42\r\ntail");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"link.txt", "real.txt"}));
+}
+
+TEST(AtomicFileTest, ReadWholeFile) {
+    kgtest::TempDir dir;
+    std::string bytes = "stale";
+    EXPECT_FALSE(ReadWholeFile((dir / "missing").string(), bytes));
+    EXPECT_TRUE(bytes.empty());
+    bytes = "stale";
+    EXPECT_FALSE(ReadWholeFile(dir.str(), bytes));
+    EXPECT_TRUE(bytes.empty());
+
+    EXPECT_FALSE(ReadWholeFile("/dev/zero", bytes));
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadWholeFile((dir / "fifo").string(), bytes));
+
+    WriteFileBytes(dir / "empty", "");
+    EXPECT_TRUE(ReadWholeFile((dir / "empty").string(), bytes));
+    EXPECT_TRUE(bytes.empty());
+
+    std::string big;
+    for (int i = 0; i < 200000; ++i)
+        big += static_cast<char>(i * 7);
+    WriteFileBytes(dir / "big", big);
+    EXPECT_TRUE(ReadWholeFile((dir / "big").string(), bytes));
+    EXPECT_EQ(bytes, big);
+    // Files that report no size are read to their end as well.
+    EXPECT_TRUE(ReadWholeFile("/proc/self/status", bytes));
+    EXPECT_NE(bytes.find("Umask:"), std::string::npos);
+}
+
+// A full disk is reported as such and leaves the old file. The test mounts a
+// tiny file system in a private mount namespace of a child process; it is
+// skipped where that is not allowed.
+TEST(AtomicFileTest, DiskFull) {
+    kgtest::TempDir dir;
+    const fs::path mountPoint = dir / "small";
+    fs::create_directory(mountPoint);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(77);
+        const std::string target = (mountPoint / "family.ged").string();
+        if (!WriteFileAtomic(target, "old"))
+            ::_exit(2);
+        bool diskFull = false;
+        const std::string huge(1 << 20, 'x');
+        if (WriteFileAtomic(target, huge, &diskFull))
+            ::_exit(3);
+        if (!diskFull)
+            ::_exit(4);
+        std::string back;
+        if (!ReadWholeFile(target, back) || back != "old")
+            ::_exit(5);
+        if (Entries(mountPoint).size() != 1)
+            ::_exit(6);
+        // The stream path: the error is met by the C stream and found at commit.
+        AtomicFileWriter w(target);
+        if (!w.Open())
+            ::_exit(7);
+        for (int i = 0; i < 100; ++i)
+            std::fputs(huge.c_str() + huge.size() - 4096, w.Stream());
+        if (w.Commit() || !w.DiskFull())
+            ::_exit(8);
+        if (!ReadWholeFile(target, back) || back != "old" || Entries(mountPoint).size() != 1)
+            ::_exit(9);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace

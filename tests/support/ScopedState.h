@@ -1,0 +1,70 @@
+#pragma once
+// Guards for process-wide state a test changes for a while: environment
+// variables, the current folder, the pinned program folder and the drive type.
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/Folders.h"
+
+namespace kgtest {
+
+// Sets (or, with nullopt, removes) an environment variable and puts the old value back.
+class ScopedEnvVar {
+public:
+    ScopedEnvVar(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+        if (const char* old = std::getenv(name_.c_str())) old_ = old;
+        if (value)
+            ::setenv(name_.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+    ~ScopedEnvVar() {
+        if (old_)
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+    ScopedEnvVar(const ScopedEnvVar&) = delete;
+    ScopedEnvVar& operator=(const ScopedEnvVar&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+class ScopedCurrentDir {
+public:
+    explicit ScopedCurrentDir(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~ScopedCurrentDir() {
+        std::error_code ec;
+        std::filesystem::current_path(old_, ec);
+    }
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+private:
+    std::filesystem::path old_;
+};
+
+// Pins the program folder and the drive type every path reports (Fixed unless told).
+class ScopedPlatformFolders {
+public:
+    explicit ScopedPlatformFolders(const std::string& programFolder, DriveType drive = DriveType::Fixed) {
+        SetProgramFolderForTesting(programFolder);
+        SetDriveTypeOverride(drive);
+    }
+    ~ScopedPlatformFolders() {
+        SetProgramFolderForTesting("");
+        SetDriveTypeOverride(DriveType::Unknown);
+    }
+    void SetDrive(DriveType drive) { SetDriveTypeOverride(drive); }
+    ScopedPlatformFolders(const ScopedPlatformFolders&) = delete;
+    ScopedPlatformFolders& operator=(const ScopedPlatformFolders&) = delete;
+};
+
+} // namespace kgtest
