@@ -525,3 +525,18 @@ std::string NormalizeDateText(std::string_view format) {
 }
 
 int AbsInt(int value) { return value == INT_MIN ? INT_MAX : (value < 0 ? -value : value); }
+
+char SystemDateSeparator = '.';
+std::string SystemShortDateFormat = "dd.MM.yyyy";
+
+void InitSystemDateFormat() {
+    SystemDateSeparator = LocaleDateSeparator();
+    DateSeparator = SystemDateSeparator;
+    SystemShortDateFormat = NormalizeDateText(LocaleShortDateFormat());
+    RestoreSystemDateFormat();
+}
+
+void RestoreSystemDateFormat() {
+    DateSeparator = SystemDateSeparator;
+    ShortDateFormat = SystemShortDateFormat;
+}

@@ -8,13 +8,19 @@
 #include <QTimer>
 
 #include "app/DataFolders.h"
+#include "app/FileUtils.h"
 #include "app/Language.h"
+#include "app/SafetyFiles.h"
 #include "app/LanguageMenu.h"
 #include "app/Settings.h"
 #include "app/SettingsHooks.h"
 #include "app/ui/FormTranslation.h"
 #include "app/ui/HelpCommands.h"
 #include "app/ui/SplashForm.h"
+#include "model/Dates.h"
+#include "model/FirstNames.h"
+#include "model/LookupLists.h"
+#include "model/Person.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -72,10 +78,14 @@ void TMainForm::FormCreate() {
         MenuItemInhalt->setEnabled(false);
         TippszurEingabe->setEnabled(false);
     }
+    InitSystemDateFormat();
+    InitCommonFolders();
     ClearGlobalStrings();
     LoadSettings();
     setGeometry(MainWindowBounds.Left, MainWindowBounds.Top, MainWindowBounds.Width, MainWindowBounds.Height);
     if (MainWindowShowState == 3) setWindowState(windowState() | Qt::WindowMaximized);
+    RebuildLookupLists(true);
+    LoadFirstNameSexLists();
     SetMainWindowPlacementHook([](MainWindowPlacement& placement) {
         if (!MainForm) return false;
         const QRect r = MainForm->normalGeometry().isValid() ? MainForm->normalGeometry() : MainForm->geometry();
@@ -105,6 +115,7 @@ void TMainForm::FormShow() {
     } else {
         FreeSplashForm();
     }
+    SafetyFileName = NewTempFamilyFileName();
     ReadyFlag = true;
 }
 
@@ -121,7 +132,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
         SaveSettingsOnExit();
+        SaveFirstNameSexLists();
+        ClearFamily();
         FreeGlobalStrings();
+        if (!SafetyFileName.empty()) RemoveTempFile(SafetyFileName);
     }
     event->accept();
     QCoreApplication::quit();

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <string>
 // The main window. For now only the frame: menus for the language and help,
 // the settings at start and at the end, the language at the first show and the
 // closing of the splash window.
@@ -20,6 +22,7 @@ public:
     void LanguageClick(int index);
 
     bool ReadyFlag = false; // set at the end of the first show
+    std::string SafetyFileName; // this run's safety file, registered at the first show
 
     QMenu* Datei = nullptr;
     QAction* DateiBeenden = nullptr;

@@ -1,0 +1,821 @@
+#include "files/FamilyFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/FileUtils.h"
+#include "app/Language.h"
+#include "app/Progress.h"
+#include "files/FileGlobals.h"
+#include "model/ChangeState.h"
+#include "model/StoredText.h"
+#include "platform/CodePage.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBox.h"
+
+TPerson* FileRecordList = nullptr;
+bool WideReferences = false;
+TPerson* FileStartPerson = nullptr;
+char FileDateSeparator = '.';
+OwnedText FileShortDateFormat;
+int FileCodePage = 0;
+int SystemCodePage = 0;
+int FilePersonCount = 0;
+int FilePersonsRead = 0;
+std::string CreatingProgramText;
+bool FileCodePageUnknown = false;
+bool FileWriteDiskFull = false;
+int FileTextsShortened = 0;
+
+// ---- Streams ---------------------------------------------------------------------
+
+void FamilyFileOut::Put(const void* data, std::size_t size) {
+    buf_.append(static_cast<const char*>(data), size);
+    if (buf_.size() >= kFlushSize) Flush();
+}
+
+void FamilyFileOut::PutWord(std::uint16_t w) {
+    const char b[2] = {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)};
+    Put(b, 2);
+}
+
+void FamilyFileOut::PutInt32(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                       static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
+    Put(b, 4);
+}
+
+void FamilyFileOut::Flush() {
+    if (!sink_) return; // memory mode keeps everything
+    if (!failed_ && !buf_.empty() && !sink_->Write(buf_.data(), buf_.size())) failed_ = true;
+    buf_.clear();
+}
+
+FamilyFileIn::FamilyFileIn(std::string_view bytes)
+    : begin_(bytes.data()), cur_(bytes.data()), end_(bytes.data() + bytes.size()),
+      size_(static_cast<std::int64_t>(bytes.size())) {}
+
+FamilyFileIn::FamilyFileIn(int fd, std::int64_t size) : buf_(1 << 16), fd_(fd), size_(size) {
+    begin_ = cur_ = end_ = buf_.data();
+}
+
+bool FamilyFileIn::Refill() {
+    if (fd_ < 0) return false;
+    consumed_ += end_ - begin_;
+    begin_ = cur_ = end_ = buf_.data();
+    for (;;) {
+        const ssize_t got = ::read(fd_, buf_.data(), buf_.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        end_ = buf_.data() + got;
+        return true;
+    }
+}
+
+std::size_t FamilyFileIn::Read(void* data, std::size_t size) {
+    char* out = static_cast<char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        if (cur_ == end_ && !Refill()) break;
+        const std::size_t n = std::min(size - done, static_cast<std::size_t>(end_ - cur_));
+        std::memcpy(out + done, cur_, n);
+        cur_ += n;
+        done += n;
+    }
+    return done;
+}
+
+bool FamilyFileIn::ReadByte(std::uint8_t& b) {
+    if (cur_ == end_ && !Refill()) return false;
+    b = static_cast<std::uint8_t>(*cur_++);
+    return true;
+}
+
+std::size_t FamilyFileIn::Skip(std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        if (cur_ == end_ && !Refill()) break;
+        const std::size_t n = std::min(size - done, static_cast<std::size_t>(end_ - cur_));
+        cur_ += n;
+        done += n;
+    }
+    return done;
+}
+
+bool FamilyFileIn::AtEnd() { return cur_ == end_ && !Refill(); }
+
+// ---- Field writers -----------------------------------------------------------------
+
+namespace {
+
+void PutFieldHead(FamilyFileOut& f, int tag, std::size_t length) {
+    f.PutByte(static_cast<std::uint8_t>(tag));
+    f.PutWord(static_cast<std::uint16_t>(length));
+}
+
+// Length of the longest prefix of at most max bytes that does not split a UTF-8 character.
+std::size_t CutLength(std::string_view text, std::size_t max) {
+    if (text.size() <= max) return text.size();
+    std::size_t n = max;
+    if (IsStoredUtf8(text))
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
+
+} // namespace
+
+void WriteFamilyFileText(FamilyFileOut& f, int tag, const char* text, bool forced) {
+    std::string_view t = text ? std::string_view(text) : std::string_view();
+    if (!text && !forced) return;
+    if (t.empty()) {
+        PutFieldHead(f, tag, 0);
+        return;
+    }
+    if (t.size() > FamilyFileMaxText) {
+        t = t.substr(0, CutLength(t, FamilyFileMaxText));
+        ++FileTextsShortened;
+    }
+    PutFieldHead(f, tag, t.size() + 1);
+    f.Put(t.data(), t.size());
+    f.PutByte(0);
+}
+
+void WriteFamilyFileWord(FamilyFileOut& f, int tag, std::uint16_t value) {
+    PutFieldHead(f, tag, 2);
+    f.PutWord(value);
+}
+
+void WriteFamilyFileByte(FamilyFileOut& f, int tag, std::uint8_t value) {
+    PutFieldHead(f, tag, 1);
+    f.PutByte(value);
+}
+
+void WriteFamilyFileIndex(FamilyFileOut& f, int tag, std::int32_t value) {
+    if (WideReferences) {
+        PutFieldHead(f, tag, 4);
+        f.PutInt32(value);
+    } else {
+        PutFieldHead(f, tag, 2);
+        f.PutWord(value < 0 ? 0xFFFF : static_cast<std::uint16_t>(value));
+    }
+}
+
+void WriteFamilyFileRef(FamilyFileOut& f, int tag, const TPerson* person, bool forced) {
+    const std::int32_t index = person ? person->ListIndex : -1;
+    if (index < 0 && !forced) return;
+    WriteFamilyFileIndex(f, tag, index);
+}
+
+// ---- Field readers -----------------------------------------------------------------
+
+namespace {
+
+std::string_view UpToNul(std::string_view data) {
+    const std::size_t nul = data.find('\0');
+    return nul == std::string_view::npos ? data : data.substr(0, nul);
+}
+
+bool IsAsciiText(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
+OwnedText ReadFamilyFileText(std::string_view data) {
+    OwnedText text(UpToNul(data));
+    if (text.empty() || FileCodePage == SystemCodePage) return text;
+    const std::string_view v = text.view();
+    if (IsAsciiText(v)) return text;
+    if (!IsKnownCodePage(FileCodePage) && !IsStoredUtf8(v)) FileCodePageUnknown = true;
+    std::string recoded = RecodeFromCodePage(text.c_str(), FileCodePage);
+    if (recoded != v) {
+        text.assign(recoded);
+        SetModified(true);
+    }
+    return text;
+}
+
+std::int32_t ReadFamilyFileInt(std::string_view data) {
+    const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[i])); };
+    switch (data.size()) {
+    case 0: return 0;
+    case 1: return static_cast<std::int32_t>(b(0));
+    case 2: return static_cast<std::int32_t>(b(0) | b(1) << 8);
+    case 3: return static_cast<std::int32_t>(b(0) | b(1) << 8 | b(2) << 16);
+    default: return static_cast<std::int32_t>(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);
+    }
+}
+
+std::int32_t ReadFamilyFileRefIndex(std::string_view data) {
+    std::int32_t v = ReadFamilyFileInt(data);
+    if (data.size() == 2 && v == 0xFFFF) v = -1;
+    if (v != -1 && static_cast<std::uint32_t>(v) >= static_cast<std::uint32_t>(FilePersonCount)) v = -1;
+    return v;
+}
+
+// ---- List operations ---------------------------------------------------------------
+
+TPerson* FindFirstRecord(TPerson* record) { return GetFirstPerson(record); }
+
+int NumberRecords(TPerson* record) {
+    int n = 0;
+    for (TPerson* p = FindFirstRecord(record); p; p = p->Next) p->ListIndex = n++;
+    return n;
+}
+
+namespace {
+template <class Entry>
+Entry* GetOrAddEntry(std::unique_ptr<Entry>& head, int n) {
+    if (n < 0) return nullptr;
+    std::unique_ptr<Entry>* slot = &head;
+    for (int i = 0;; ++i) {
+        if (!*slot) *slot = std::make_unique<Entry>();
+        if (i == n) return slot->get();
+        slot = &(*slot)->Next;
+    }
+}
+} // namespace
+
+TRelativeEntry* GetOrAddSiblingEntry(TPerson* person, int n) {
+    return person ? GetOrAddEntry(person->Siblings, n) : nullptr;
+}
+TRelativeEntry* GetOrAddChildEntry(TPerson* person, int n) {
+    return person ? GetOrAddEntry(person->Children, n) : nullptr;
+}
+TPartnerEntry* GetOrAddPartnerEntry(TPerson* person, int n) {
+    return person ? GetOrAddEntry(person->Partners, n) : nullptr;
+}
+
+std::string AppendTextAlloc(std::string a, std::string_view b) {
+    a.append(b);
+    return a;
+}
+
+void CutOriginatorToSixLines(std::string& text) {
+    std::size_t pos = 0;
+    for (int line = 0; line < 6; ++line) {
+        pos = text.find('\n', pos);
+        if (pos == std::string::npos) return;
+        ++pos;
+    }
+    text.resize(pos);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    text.push_back('\n');
+}
+
+bool IsRelatableFolder(const std::string& folder) {
+    return !folder.empty() && folder[0] == '/' && folder.find('\\') == std::string::npos;
+}
+
+std::string FolderRelativeTo(const std::string& folder, const std::string& familyFilePath) {
+    namespace fs = std::filesystem;
+    if (!IsRelatableFolder(folder)) return folder;
+    std::error_code ec;
+    fs::path base = fs::absolute(fs::path(familyFilePath), ec);
+    if (ec) return folder;
+    base = base.lexically_normal().parent_path();
+    const fs::path target = fs::path(folder).lexically_normal();
+    fs::path rel = target.lexically_relative(base);
+    if (rel.empty()) return folder;
+    std::string out = rel.generic_string();
+    if (out == ".") return {};
+    if (out.back() != '/') out.push_back('/');
+    return out;
+}
+
+// ---- Writing -----------------------------------------------------------------------
+
+namespace {
+
+// Moves the progress window's bar when it is shown, else the main window's
+// bar; only when the bar would move, so that large families do not spend
+// their time repainting.
+class WriteProgress {
+public:
+    explicit WriteProgress(int count) : count_(std::max(count, 1)), window_(ProgressVisible()) {
+        if (window_)
+            SetProgressCount(count_);
+        else
+            MainProgressBarSetMaximum(count_);
+    }
+    void Step(int index) {
+        const int step = static_cast<int>(static_cast<long long>(index) * 1000 / count_);
+        if (step == last_) return;
+        last_ = step;
+        if (window_)
+            ShowProgress(index, 1, 1);
+        else
+            MainProgressBarSetPosition(index);
+    }
+
+private:
+    int count_;
+    bool window_;
+    int last_ = -1;
+};
+
+const char* TextOf(const OwnedText& t) { return t.get(); }
+
+// Persons in the chain being written carry its numbering; a link to anything
+// else (which the model never makes) is written as none rather than as a
+// wrong person.
+int g_chainCount = 0;
+const TPerson* Linked(const TPerson* p) {
+    return p && p->ListIndex >= 0 && p->ListIndex < g_chainCount ? p : nullptr;
+}
+
+void WriteMedia(FamilyFileOut& f, const TMediaEntry* m, const std::string& familyFilePath) {
+    const std::string fileName = m->FileName.str();
+    const std::string found = LocateMediaFile(fileName, m->Folder.str(), m->RelativeFolder.str());
+    const std::string folder = found.empty() ? m->Folder.str() : ExtractMediaFolder(found);
+    // A folder that has no path relative to the family file (none, another
+    // system's path, an address) keeps the stored relative folder.
+    const std::string relative =
+        IsRelatableFolder(folder) ? FolderRelativeTo(folder, familyFilePath) : m->RelativeFolder.str();
+    WriteFamilyFileText(f, PF_MediaFileName, fileName.c_str(), true);
+    WriteFamilyFileText(f, PF_MediaTitle, TextOf(m->Title), true);
+    WriteFamilyFileText(f, PF_MediaFolder, folder.c_str(), true);
+    WriteFamilyFileText(f, PF_MediaRelativeFolder, relative.c_str(), true);
+}
+
+void WritePerson(FamilyFileOut& f, const TPerson* p, const std::string& familyFilePath) {
+    f.PutByte(BlockPerson);
+    if (p->Sex != 0) WriteFamilyFileWord(f, PF_Sex, static_cast<std::uint16_t>(p->Sex));
+    WriteFamilyFileText(f, PF_BirthName, TextOf(p->BirthName), false);
+    WriteFamilyFileText(f, PF_GivenNames, TextOf(p->GivenNames), false);
+    WriteFamilyFileText(f, PF_BirthDate, TextOf(p->BirthDate), false);
+    WriteFamilyFileText(f, PF_BirthPlace, TextOf(p->BirthPlace), false);
+    WriteFamilyFileText(f, PF_Occupation, TextOf(p->Occupation), false);
+    WriteFamilyFileText(f, PF_FatherName, TextOf(p->FatherName), false);
+    WriteFamilyFileText(f, PF_MotherName, TextOf(p->MotherName), false);
+    for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
+        WriteFamilyFileText(f, PF_SiblingName, TextOf(e->NameText), true);
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
+        WriteFamilyFileText(f, PF_MarriageDate, TextOf(e->MarriageDate), true);
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
+        WriteFamilyFileText(f, PF_MarriagePlace, TextOf(e->MarriagePlace), true);
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
+        WriteFamilyFileText(f, PF_PartnerName, TextOf(e->PartnerName), true);
+    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
+        WriteFamilyFileText(f, PF_ChildName, TextOf(e->NameText), true);
+    WriteFamilyFileText(f, PF_DeathDate, TextOf(p->DeathDate), false);
+    WriteFamilyFileText(f, PF_DeathPlace, TextOf(p->DeathPlace), false);
+    for (int i = 0; i < 10; ++i) WriteFamilyFileText(f, PF_ExtraText0 + i, TextOf(p->ExtraTexts[i]), false);
+    WriteFamilyFileRef(f, PF_Father, Linked(p->Father), false);
+    WriteFamilyFileRef(f, PF_Mother, Linked(p->Mother), false);
+    for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
+        WriteFamilyFileRef(f, PF_SiblingLink, Linked(e->Person), true);
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
+        WriteFamilyFileRef(f, PF_PartnerLink, Linked(e->Partner), true);
+    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
+        WriteFamilyFileRef(f, PF_ChildLink, Linked(e->Person), true);
+    WriteFamilyFileText(f, PF_Notes, TextOf(p->Notes), false);
+    WriteFamilyFileText(f, PF_Sources, TextOf(p->Sources), false);
+    for (const TMediaEntry* m = p->Media.get(); m; m = m->Next.get())
+        if (!m->FileName.empty()) WriteMedia(f, m, familyFilePath);
+    f.PutByte(FieldsEnd);
+}
+
+void WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
+    FileTextsShortened = 0;
+    f.Put("db", 2);
+    f.PutWord(FamilyFileVersion);
+    f.PutByte(BlockHeader);
+    WriteFamilyFileText(f, TagProgramBanner, FamilyFileProgramBanner, true);
+    WriteFamilyFileText(f, TagCreatorBanner, FamilyFileCreatorBanner, true);
+    std::string originator = OriginatorText;
+    if (!originator.empty() && originator.back() == '\n') originator.pop_back();
+    WriteFamilyFileText(f, TagOriginator, originator.c_str(), true);
+
+    // NumberRecords, noting on the way whether the start person belongs to the chain.
+    TPerson* first = FindFirstRecord(FileRecordList);
+    int count = 0;
+    bool startInChain = false;
+    for (TPerson* p = first; p; p = p->Next) {
+        p->ListIndex = count++;
+        startInChain = startInChain || p == FileStartPerson;
+    }
+    g_chainCount = count;
+    WideReferences = count > 65535;
+
+    WriteFamilyFileIndex(f, TagPersonCount, count);
+    WriteFamilyFileWord(f, TagStartPersonMode, static_cast<std::uint16_t>(StartPersonMode));
+    if (startInChain) WriteFamilyFileRef(f, TagStartPerson, FileStartPerson, false);
+    WriteFamilyFileByte(f, TagDateSeparator, static_cast<std::uint8_t>(FileDateSeparator));
+    if (FileShortDateFormat) WriteFamilyFileText(f, TagShortDateFormat, FileShortDateFormat.get(), false);
+    WriteFamilyFileWord(f, TagCodePage, static_cast<std::uint16_t>(SystemAnsiCodePage()));
+    f.PutByte(FieldsEnd);
+
+    WriteProgress progress(count);
+    for (const TPerson* p = first; p; p = p->Next) {
+        progress.Step(p->ListIndex);
+        WritePerson(f, p, familyFilePath);
+    }
+    f.PutByte(BlockEndOfFile);
+}
+
+} // namespace
+
+int WriteFamilyFile(const std::string& path) {
+    FileWriteDiskFull = false;
+    // A write-protected file stays as it is, as it would where files are written in place.
+    if (FileExists(path) && ::access(path.c_str(), W_OK) != 0) return FamilyFileCreateError;
+    AtomicFileWriter writer(path);
+    if (!writer.Open()) {
+        FileWriteDiskFull = writer.DiskFull();
+        return FamilyFileCreateError;
+    }
+    FamilyFileOut out(&writer);
+    WriteAll(out, path);
+    out.Flush();
+    if (out.Failed() || !writer.Commit()) {
+        FileWriteDiskFull = writer.DiskFull();
+        return FamilyFileWriteError;
+    }
+    return FamilyFileOk;
+}
+
+int WriteFamilyFileBytes(std::string& bytes, const std::string& familyFilePath) {
+    FamilyFileOut out(nullptr);
+    WriteAll(out, familyFilePath);
+    bytes = std::move(out.Bytes());
+    return FamilyFileOk;
+}
+
+// ---- Reading -----------------------------------------------------------------------
+
+namespace {
+
+// Reads one family file. Records are made as person blocks come; a
+// reference to a record whose block has not come yet is noted and resolved
+// at the end, to null when no block filled that record.
+class FamilyFileReader {
+public:
+    explicit FamilyFileReader(FamilyFileIn& in) : in_(in) {}
+
+    int Run() {
+        char head[19] = {};
+        const std::size_t got = in_.Read(head, 2);
+        if (got < 2 || head[0] != 'd' || head[1] != 'b') {
+            // Any file that opens, even one of another program, leaves the family without an originator.
+            OriginatorText.clear();
+            const std::size_t more = in_.Read(head + got, sizeof head - got);
+            return Identify(std::string_view(head, got + more));
+        }
+        char v[2];
+        const bool hasVersion = in_.Read(v, 2) == 2;
+        version_ = hasVersion ? static_cast<unsigned char>(v[0]) | static_cast<unsigned char>(v[1]) << 8 : 0;
+        if (version_ > FamilyFileVersion) {
+            const int answer = ShowMessageBox(GetLangText("MadeWithNewerProgramVersion"),
+                                              MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+            // Not opened: the family's header state stays as it is.
+            if (answer != IDYES) return FamilyFileDeclined;
+        }
+        OriginatorText.clear();
+        StartPersonMode = 0;
+        if (!hasVersion) return FamilyFileCorrupt;
+        SetProgressCount(ProgressUnits(in_.Size()));
+
+        int lastKind = -1;
+        try {
+            std::uint8_t kind = 0;
+            while (in_.ReadByte(kind)) {
+                lastKind = kind;
+                Progress();
+                if (kind == BlockEndOfFile) break;
+                if (kind == BlockHeader)
+                    ReadHeaderBlock();
+                else if (kind == BlockPerson)
+                    ReadPersonBlock();
+                else
+                    SkipBlock();
+            }
+        } catch (const std::bad_alloc&) {
+            // What fitted into memory is kept, as for a file cut short.
+            lastKind = -1;
+        }
+        Finish();
+        return lastKind == BlockEndOfFile ? FilePersonsRead : FamilyFileCorrupt;
+    }
+
+private:
+    struct Fixup {
+        TPerson** slot;
+        std::int32_t index;
+    };
+
+    static int Identify(std::string_view head) {
+        if (head.substr(0, 3) == "AHN") return FamilyFileOfWinAhnen;
+        if (head.substr(0, 4) == std::string_view("\x01\x00\x00\x00", 4)) return FamilyFileOfFamilienChronik;
+        if (head.size() >= 19 && head.substr(4, 15) == "Standard Jet DB") return FamilyFileOfAhnenCo;
+        return FamilyFileNotFamilyFile;
+    }
+
+    // Progress counts in units that fit the bar's int arithmetic.
+    int ProgressUnits(std::int64_t bytes) {
+        while (bytes / unit_ > 1000000000) unit_ *= 1024;
+        return static_cast<int>(bytes / unit_);
+    }
+
+    // The bar moves only every size / ProgressMaximum bytes: look again only then.
+    void Progress() {
+        const std::int64_t position = in_.Position();
+        if (position < nextProgressAt_) return;
+        nextProgressAt_ = position + std::max<std::int64_t>(in_.Size() / (4 * ProgressMaximum), 1);
+        const int done = static_cast<int>(position / unit_);
+        const int pos = ProgressPosition(done, 1, 1);
+        if (pos == lastBar_) return;
+        lastBar_ = pos;
+        ShowProgress(done, 1, 1);
+    }
+
+    // The next field of the block into tag_ and data_; false at the end of
+    // the block or of the file (a field cut short is dropped).
+    bool NextField() {
+        std::uint8_t tag = 0;
+        if (!in_.ReadByte(tag) || tag == FieldsEnd) return false;
+        unsigned char len[2];
+        if (in_.Read(len, 2) < 2) return false;
+        const std::size_t length = len[0] | len[1] << 8;
+        tag_ = tag;
+        data_.resize(length);
+        if (in_.Read(data_.data(), length) < length) return false;
+        return true;
+    }
+
+    void SkipBlock() {
+        while (NextField()) {
+            Progress();
+            if (in_.AtEnd()) break;
+        }
+    }
+
+    void ReadHeaderBlock() {
+        while (NextField()) {
+            Progress();
+            HeaderField();
+            if (in_.AtEnd()) break;
+        }
+        if (version_ <= 100) CutOriginatorToSixLines(OriginatorText);
+    }
+
+    void HeaderField() {
+        const std::string_view data(data_);
+        switch (tag_) {
+        case TagProgramBanner:
+            CreatingProgramText = std::string(UpToNul(data));
+            break;
+        case TagOriginator:
+            OriginatorText = AppendTextAlloc(std::move(OriginatorText), UpToNul(data));
+            OriginatorText.push_back('\n');
+            break;
+        case TagPersonCount: {
+            if (countSeen_) break; // one count per file
+            countSeen_ = true;
+            std::int32_t count = std::max<std::int32_t>(ReadFamilyFileInt(data), 0);
+            WideReferences = count > 65535;
+            // Every person block takes at least two bytes.
+            const std::int64_t room = (in_.Size() - in_.Position()) / 2;
+            if (count > room) count = static_cast<std::int32_t>(std::max<std::int64_t>(room, 0));
+            FilePersonCount = count;
+            records_.reserve(static_cast<std::size_t>(count));
+            break;
+        }
+        case TagStartPersonMode:
+            StartPersonMode = ReadFamilyFileInt(data);
+            break;
+        case TagStartPerson:
+            startIndex_ = ReadFamilyFileInt(data);
+            break;
+        case TagDateSeparator:
+            if (!data.empty()) FileDateSeparator = data[0];
+            break;
+        case TagShortDateFormat:
+            FileShortDateFormat = ReadFamilyFileText(data);
+            break;
+        case TagCodePage:
+            FileCodePage = ReadFamilyFileInt(data) & 0xFFFF;
+            break;
+        default:
+            break;
+        }
+    }
+
+    template <class Entry>
+    class Cursor {
+    public:
+        void Reset(std::unique_ptr<Entry>* head) {
+            head_ = head;
+            entries_.clear();
+        }
+        Entry* At(std::size_t k) {
+            while (entries_.size() <= k) {
+                std::unique_ptr<Entry>* slot = entries_.empty() ? head_ : &entries_.back()->Next;
+                *slot = std::make_unique<Entry>();
+                entries_.push_back(slot->get());
+            }
+            return entries_[k];
+        }
+
+    private:
+        std::unique_ptr<Entry>* head_ = nullptr;
+        std::vector<Entry*> entries_;
+    };
+
+    void SetRef(TPerson** slot, std::string_view data) {
+        const std::int32_t index = ReadFamilyFileRefIndex(data);
+        *slot = nullptr;
+        if (index < 0) return;
+        if (static_cast<std::size_t>(index) < records_.size())
+            *slot = records_[static_cast<std::size_t>(index)].get();
+        else
+            fixups_.push_back(Fixup{slot, index});
+    }
+
+    void ReadPersonBlock() {
+        if (records_.size() >= static_cast<std::size_t>(INT_MAX)) {
+            SkipBlock();
+            return;
+        }
+        records_.push_back(std::make_unique<TPerson>());
+        TPerson* p = records_.back().get();
+        siblings_.Reset(&p->Siblings);
+        children_.Reset(&p->Children);
+        partners_.Reset(&p->Partners);
+        std::size_t n108 = 0, n153 = 0, n109 = 0, n110 = 0, n111 = 0, n154 = 0, n112 = 0, n155 = 0;
+        TMediaEntry* media = nullptr;
+        std::unique_ptr<TMediaEntry>* mediaSlot = &p->Media;
+
+        while (NextField()) {
+            Progress();
+            const std::string_view data(data_);
+            const int tag = tag_;
+            if ((tag >= PF_BirthName && tag <= PF_MotherName) || (tag >= PF_DeathDate && tag <= PF_ExtraText9) ||
+                tag == PF_Notes || tag == PF_Sources) {
+                PersonText(p, tag) = ReadFamilyFileText(data);
+            } else {
+                switch (tag) {
+                case PF_SiblingName: siblings_.At(n108++)->NameText = ReadFamilyFileText(data); break;
+                case PF_SiblingLink: SetRef(&siblings_.At(n153++)->Person, data); break;
+                case PF_MarriageDate: partners_.At(n109++)->MarriageDate = ReadFamilyFileText(data); break;
+                case PF_MarriagePlace: partners_.At(n110++)->MarriagePlace = ReadFamilyFileText(data); break;
+                case PF_PartnerName: partners_.At(n111++)->PartnerName = ReadFamilyFileText(data); break;
+                case PF_PartnerLink: SetRef(&partners_.At(n154++)->Partner, data); break;
+                case PF_ChildName: children_.At(n112++)->NameText = ReadFamilyFileText(data); break;
+                case PF_ChildLink: SetRef(&children_.At(n155++)->Person, data); break;
+                case PF_Sex: {
+                    // Codes the program does not know are left for the loader to determine.
+                    const std::int32_t sex = ReadFamilyFileInt(data);
+                    p->Sex = sex >= 0 && sex <= 3 ? sex : 0;
+                    break;
+                }
+                case PF_Father: SetRef(&p->Father, data); break;
+                case PF_Mother: SetRef(&p->Mother, data); break;
+                case PF_MediaFileName:
+                    *mediaSlot = std::make_unique<TMediaEntry>();
+                    media = mediaSlot->get();
+                    mediaSlot = &media->Next;
+                    media->FileName = ReadFamilyFileText(data);
+                    break;
+                case PF_MediaTitle:
+                    if (media) media->Title = ReadFamilyFileText(data);
+                    break;
+                case PF_MediaFolder:
+                    if (media) media->Folder = ReadFamilyFileText(data);
+                    break;
+                case PF_MediaRelativeFolder:
+                    if (media) media->RelativeFolder = ReadFamilyFileText(data);
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (in_.AtEnd()) break;
+        }
+    }
+
+    static OwnedText& PersonText(TPerson* p, int tag) {
+        switch (tag) {
+        case PF_BirthName: return p->BirthName;
+        case PF_GivenNames: return p->GivenNames;
+        case PF_BirthDate: return p->BirthDate;
+        case PF_BirthPlace: return p->BirthPlace;
+        case PF_Occupation: return p->Occupation;
+        case PF_FatherName: return p->FatherName;
+        case PF_MotherName: return p->MotherName;
+        case PF_DeathDate: return p->DeathDate;
+        case PF_DeathPlace: return p->DeathPlace;
+        case PF_Notes: return p->Notes;
+        case PF_Sources: return p->Sources;
+        default: return p->ExtraTexts[tag - PF_ExtraText0];
+        }
+    }
+
+    // A list whose only entry holds nothing is no list.
+    static void DropLoneEmptyEntries(TPerson* p) {
+        auto relativeEmpty = [](const std::unique_ptr<TRelativeEntry>& e) {
+            return e && !e->Next && !e->Person && e->NameText.empty();
+        };
+        if (relativeEmpty(p->Siblings)) p->Siblings.reset();
+        if (relativeEmpty(p->Children)) p->Children.reset();
+        const std::unique_ptr<TPartnerEntry>& e = p->Partners;
+        if (e && !e->Next && !e->Partner && e->MarriageDate.empty() && e->MarriagePlace.empty() &&
+            e->PartnerName.empty())
+            p->Partners.reset();
+    }
+
+    void Finish() {
+        for (const Fixup& f : fixups_)
+            *f.slot = static_cast<std::size_t>(f.index) < records_.size()
+                          ? records_[static_cast<std::size_t>(f.index)].get()
+                          : nullptr;
+        fixups_.clear();
+        TPerson* previous = nullptr;
+        for (const OwnedPerson& r : records_) {
+            TPerson* p = r.get();
+            DropLoneEmptyEntries(p);
+            p->Previous = previous;
+            if (previous) previous->Next = p;
+            previous = p;
+        }
+        FilePersonsRead = static_cast<int>(records_.size());
+        FileRecordList = records_.empty() ? nullptr : records_.front().get();
+        FileStartPerson = startIndex_ >= 0 && startIndex_ < FilePersonsRead
+                              ? records_[static_cast<std::size_t>(startIndex_)].get()
+                              : nullptr;
+        // The chain owns its records from here on.
+        for (OwnedPerson& r : records_) (void)r.release();
+        records_.clear();
+    }
+
+    FamilyFileIn& in_;
+    int version_ = 0;
+    std::int64_t unit_ = 1;
+    int lastBar_ = -1;
+    std::int64_t nextProgressAt_ = 0;
+    int tag_ = 0;
+    std::string data_;
+    bool countSeen_ = false;
+    std::int32_t startIndex_ = -1;
+    std::vector<OwnedPerson> records_;
+    std::vector<Fixup> fixups_;
+    Cursor<TRelativeEntry> siblings_;
+    Cursor<TRelativeEntry> children_;
+    Cursor<TPartnerEntry> partners_;
+};
+
+void ResetReadState() {
+    FileRecordList = nullptr;
+    FileStartPerson = nullptr;
+    FilePersonCount = 0;
+    FilePersonsRead = 0;
+    WideReferences = false;
+    SystemCodePage = SystemAnsiCodePage();
+    FileCodePage = SystemCodePage;
+    FileCodePageUnknown = false;
+    CreatingProgramText.clear();
+}
+
+int ReadFrom(FamilyFileIn& in) {
+    FamilyFileReader reader(in);
+    return reader.Run();
+}
+
+} // namespace
+
+int ReadFamilyFile(const std::string& path) {
+    ResetReadState();
+    // Regular files only: a pipe or device could block or never end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        StartPersonMode = 0;
+        return FamilyFileOpenError;
+    }
+    int result = FamilyFileOpenError;
+    {
+        FamilyFileIn in(fd, static_cast<std::int64_t>(st.st_size));
+        result = ReadFrom(in);
+    }
+    ::close(fd);
+    return result;
+}
+
+int ReadFamilyFileBytes(std::string_view bytes) {
+    ResetReadState();
+    FamilyFileIn in(bytes);
+    return ReadFrom(in);
+}

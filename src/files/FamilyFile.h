@@ -1,0 +1,193 @@
+#pragma once
+// The family file (".ahn"): the program's own binary format for one whole
+// family. "db", a 16-bit version, then blocks opened by a kind byte (2 header,
+// 3 person, 99 end of file); a block is a run of fields {tag byte, 16-bit
+// length, data} closed by the byte 1. All integers are little-endian. Persons
+// refer to each other by their 0-based position in the file.
+//
+// WriteFamilyFile writes the chain at FileRecordList with the header globals
+// below; ReadFamilyFile reads a file into a new chain at FileRecordList that
+// the loader (FamilyStore.h) joins into the family.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/OwnedText.h"
+#include "model/Person.h"
+
+class AtomicFileWriter;
+
+// Results: ReadFamilyFile gives the number of person blocks read (0 or more)
+// or one of the negative codes; WriteFamilyFile gives 0 or -2 / -5.
+enum FamilyFileResult : int {
+    FamilyFileOk = 0,
+    FamilyFileOpenError = -1,           // the file cannot be opened for reading
+    FamilyFileCreateError = -2,         // the file cannot be created
+    FamilyFileNotFamilyFile = -3,
+    FamilyFileCorrupt = -4,             // the end byte is missing: cut short or damaged
+    FamilyFileWriteError = -5,
+    FamilyFileOfWinAhnen = -6,          // files of three other genealogy programs
+    FamilyFileOfFamilienChronik = -7,
+    FamilyFileOfAhnenCo = -8,
+    FamilyFileDeclined = -9,            // a newer version the user chose not to open
+};
+
+inline constexpr int FamilyFileVersion = 103;
+// Field 202: the creating program as the format knows it.
+inline constexpr const char* FamilyFileProgramBanner = "WURZELHAIN V.2.62";
+// Field 201: the creator banner; readers skip it.
+inline constexpr const char* FamilyFileCreatorBanner = "kinsgrove family file";
+// The longest text a field can hold (the length counts the terminating NUL).
+inline constexpr std::size_t FamilyFileMaxText = 65534;
+
+enum FamilyFileBlock : int { BlockHeader = 2, BlockPerson = 3, BlockEndOfFile = 99, FieldsEnd = 1 };
+
+enum FamilyFileHeaderTag : int {
+    TagCreatorBanner = 201,
+    TagProgramBanner = 202,
+    TagOriginator = 203,
+    TagPersonCount = 204,
+    TagStartPersonMode = 206,
+    TagStartPerson = 207,
+    TagDateSeparator = 208,
+    TagShortDateFormat = 209,
+    TagCodePage = 210,
+};
+
+// ---- Globals shared with the loader and saver ------------------------------------
+
+// First record of the chain being written, or of the chain just read.
+extern TPerson* FileRecordList;
+// Counts and references are 4 bytes wide (more than 65,535 persons).
+extern bool WideReferences;
+// Start person of the file being written or just read (a record of its chain).
+extern TPerson* FileStartPerson;
+// The family's date input format as written or just read.
+extern char FileDateSeparator;
+extern OwnedText FileShortDateFormat;
+// Code page of the file's texts (field 210) and of this system, while reading.
+extern int FileCodePage;
+extern int SystemCodePage;
+// Count announced by field 204 (bounded by what the file can hold) and person blocks read.
+extern int FilePersonCount;
+extern int FilePersonsRead;
+// Field 202 of the last family file read.
+extern std::string CreatingProgramText;
+// Set by a read that met texts in a code page this system does not know;
+// they were read in the system code page.
+extern bool FileCodePageUnknown;
+// Set by a write that failed for lack of space.
+extern bool FileWriteDiskFull;
+// Texts the last write had to shorten to FamilyFileMaxText bytes.
+extern int FileTextsShortened;
+
+// ---- Whole files -------------------------------------------------------------------
+
+// Writes the chain at FileRecordList through a temporary file that replaces
+// path only when everything was written. 0, -2 or -5.
+int WriteFamilyFile(const std::string& path);
+// The same bytes into memory (tests and tools); 0 or -5.
+int WriteFamilyFileBytes(std::string& bytes, const std::string& familyFilePath);
+// Reads path into a new chain; see FamilyFileResult.
+int ReadFamilyFile(const std::string& path);
+// The same from bytes in memory.
+int ReadFamilyFileBytes(std::string_view bytes);
+
+// ---- Streams and field writers and readers -----------------------------------------
+
+// Buffered output to an atomic file writer, or to memory when there is none.
+class FamilyFileOut {
+public:
+    explicit FamilyFileOut(AtomicFileWriter* sink) : sink_(sink) {}
+    FamilyFileOut(const FamilyFileOut&) = delete;
+    FamilyFileOut& operator=(const FamilyFileOut&) = delete;
+
+    void Put(const void* data, std::size_t size);
+    void PutByte(std::uint8_t b) {
+        buf_.push_back(static_cast<char>(b));
+        if (buf_.size() >= kFlushSize) Flush();
+    }
+    void PutWord(std::uint16_t w);
+    void PutInt32(std::int32_t v);
+    void Flush();
+    bool Failed() const { return failed_; }
+    // Memory mode: everything written so far.
+    std::string& Bytes() { return buf_; }
+
+private:
+    static constexpr std::size_t kFlushSize = 1 << 16;
+    AtomicFileWriter* sink_;
+    std::string buf_;
+    bool failed_ = false;
+};
+
+// Buffered input from a file descriptor, or from bytes in memory.
+class FamilyFileIn {
+public:
+    explicit FamilyFileIn(std::string_view bytes);
+    FamilyFileIn(int fd, std::int64_t size);
+    FamilyFileIn(const FamilyFileIn&) = delete;
+    FamilyFileIn& operator=(const FamilyFileIn&) = delete;
+
+    // Copies up to size bytes; returns how many there were.
+    std::size_t Read(void* data, std::size_t size);
+    bool ReadByte(std::uint8_t& b);
+    std::size_t Skip(std::size_t size);
+    bool AtEnd();
+    std::int64_t Position() const { return consumed_ + (cur_ - begin_); }
+    std::int64_t Size() const { return size_; }
+
+private:
+    bool Refill();
+    const char* begin_ = nullptr;
+    const char* cur_ = nullptr;
+    const char* end_ = nullptr;
+    std::vector<char> buf_;
+    int fd_ = -1;
+    std::int64_t consumed_ = 0; // stream position of begin_
+    std::int64_t size_ = 0;
+};
+
+// Absent texts are written only when forced (as the tag with length 0); an
+// empty text is written as length 0. Texts longer than FamilyFileMaxText are
+// cut at a character boundary (counted in FileTextsShortened).
+void WriteFamilyFileText(FamilyFileOut& f, int tag, const char* text, bool forced);
+void WriteFamilyFileWord(FamilyFileOut& f, int tag, std::uint16_t value);
+void WriteFamilyFileByte(FamilyFileOut& f, int tag, std::uint8_t value);
+// 2 bytes (-1 as 0xFFFF) or 4 bytes by WideReferences.
+void WriteFamilyFileIndex(FamilyFileOut& f, int tag, std::int32_t value);
+// The person's ListIndex, -1 for none (then nothing unless forced).
+void WriteFamilyFileRef(FamilyFileOut& f, int tag, const TPerson* person, bool forced);
+
+// A text field's value: its bytes up to the first NUL, null when empty;
+// recoded from FileCodePage when that differs from SystemCodePage (raising
+// the modified flag when the text changes).
+OwnedText ReadFamilyFileText(std::string_view data);
+// An integer field by its length: 1 byte, 2 bytes unsigned, 4 bytes signed;
+// 3 bytes unsigned; longer fields give their first 4 bytes; empty gives 0.
+std::int32_t ReadFamilyFileInt(std::string_view data);
+// A reference field's index: as ReadFamilyFileInt, with the 2-byte 0xFFFF as
+// -1; an index not below FilePersonCount becomes -1.
+std::int32_t ReadFamilyFileRefIndex(std::string_view data);
+
+// ---- List operations ---------------------------------------------------------------
+
+TPerson* FindFirstRecord(TPerson* record);
+// Numbers the chain from its first record into ListIndex 0, 1, 2 ...; returns the count.
+int NumberRecords(TPerson* record);
+// The n-th entry (0-based), appending empty entries until it exists; null for a negative n.
+TRelativeEntry* GetOrAddSiblingEntry(TPerson* person, int n);
+TRelativeEntry* GetOrAddChildEntry(TPerson* person, int n);
+TPartnerEntry* GetOrAddPartnerEntry(TPerson* person, int n);
+// a + b.
+std::string AppendTextAlloc(std::string a, std::string_view b);
+// Keeps the first six lines of an originator text of an old file (version 100 or lower).
+void CutOriginatorToSixLines(std::string& text);
+// An absolute folder of this system, which can be expressed relative to a family file.
+bool IsRelatableFolder(const std::string& folder);
+// folder relative to the folder of the family file (with "/" and a trailing
+// separator); folders not below a common root stay as they are.
+std::string FolderRelativeTo(const std::string& folder, const std::string& familyFilePath);

@@ -1,0 +1,211 @@
+#include "files/FamilyStore.h"
+
+#include "app/Language.h"
+#include "app/Notices.h"
+#include "app/Progress.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "files/FamilyFile.h"
+#include "files/FileGlobals.h"
+#include "model/ChangeState.h"
+#include "model/FamilyOrder.h"
+#include "model/Person.h"
+#include "model/Relations.h"
+#include "model/StoredText.h"
+#include "platform/Locale.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+void ShowWarning(const WideString& text) { ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION); }
+
+WideString PathText(const std::string& path) { return DecodeStoredText(path); }
+
+// The key of the message for a negative read result; empty for none.
+const char* ReadErrorKey(int result) {
+    switch (result) {
+    case FamilyFileOpenError: return LANG_KEY("AhnFileOpenError");
+    case FamilyFileNotFamilyFile: return LANG_KEY("NoWurzelhainFile");
+    case FamilyFileCorrupt: return LANG_KEY("CorruptAhnFile");
+    case FamilyFileOfWinAhnen: return LANG_KEY("NoWurzelhainFileWinAhnen");
+    case FamilyFileOfFamilienChronik: return LANG_KEY("NoWurzelhainFileFamilienChronik");
+    case FamilyFileOfAhnenCo: return LANG_KEY("NoWurzelhainFileAhnenCo");
+    default: return "";
+    }
+}
+
+void ShowReadError(int result) {
+    const std::string key = ReadErrorKey(result);
+    ShowWarning(key.empty() ? FormatLangTextI("UnknownError", result) : GetLangText(key));
+}
+
+// Events run after every person in the loader's passes; a large family lets
+// them run every few persons, which looks the same.
+void PersonStepEvents(int index) {
+    if ((index & 63) == 0) ProcessPendingFileEvents();
+}
+
+// The family's change state and what else a declined load must leave as it was.
+struct FamilyStateBefore {
+    int modified = ModifiedFlag;
+    unsigned char autoSave = AutoSavePending;
+    int deleted = DeletedPersonCount;
+    int startPersonMode = StartPersonMode;
+    std::string originator = OriginatorText;
+
+    void Restore() const {
+        ModifiedFlag = modified;
+        AutoSavePending = autoSave;
+        DeletedPersonCount = deleted;
+        StartPersonMode = startPersonMode;
+        OriginatorText = originator;
+    }
+};
+
+} // namespace
+
+TPerson* FindFirstLoadedRecord(TPerson* record) { return FindFirstRecord(record); }
+
+int NumberLoadedRecords(TPerson* record) { return NumberRecords(record); }
+
+void ClearImportFields(TPerson* person) {
+    if (!person) return;
+    person->WorkNumber = 0;
+    person->ImportRecord.reset();
+}
+
+int LoadFamily(int mode, bool quiet) {
+    const bool replace = mode != LoadAppend;
+    ShowFileWaitCursor(true);
+    ProgressSetCaption(GetLangText("LoadFile"));
+    ProgressShow();
+
+    // A file without a date format keeps the current one.
+    FileDateSeparator = DateSeparator;
+    FileShortDateFormat.assign(ShortDateFormat);
+
+    const FamilyStateBefore before;
+    if (replace) {
+        ClearModified();
+        DeletedPersonCount = 0;
+    }
+    const int result = ReadFamilyFile(TargetFileName);
+    if (result == FamilyFileDeclined) {
+        // Not opened: the family, its file name and its state stay as they were.
+        before.Restore();
+        FileShortDateFormat.reset();
+        ProgressClose();
+        ShowFileWaitCursor(false);
+        return 0;
+    }
+    if (!replace && !before.originator.empty()) OriginatorText = before.originator;
+    ProcessPendingFileEvents();
+
+    if (replace || !FamilyList) {
+        LastFileName = TargetFileName;
+        CurrentFamilyFileName = TargetFileName;
+    }
+    TPerson* const first = FindFirstLoadedRecord(FileRecordList);
+    TPerson* const fileStart = FileStartPerson;
+    FileStartPerson = nullptr;
+    if (replace) {
+        // Texts recoded from another code page have raised the modified flag;
+        // clearing the old family must not lower it.
+        const bool recoded = ModifiedFlag != 0;
+        ClearFamily();
+        FamilyList = nullptr;
+        SetModified(recoded);
+    } else {
+        FamilyList = GetLastPerson(FamilyList);
+    }
+
+    NumberLoadedRecords(first);
+    FileRecordList = first;
+    for (TPerson* p = first; p; p = p->Next) {
+        if (p->Sex == 0) {
+            const int sex = GetSex(p);
+            p->Sex = sex == 0 ? 1 : sex == 1 ? 2 : 3;
+            SetModified(true);
+        }
+        PersonStepEvents(p->ListIndex);
+    }
+    if (FamilyList) {
+        FamilyList->Next = first;
+        if (first) first->Previous = FamilyList;
+    } else {
+        FamilyList = first;
+    }
+    for (TPerson* p = first; p; p = p->Next) {
+        ClearImportFields(p);
+        PersonStepEvents(p->ListIndex);
+    }
+    if (replace) {
+        StartPerson = StartPersonMode != 0 ? fileStart : nullptr;
+        CurrentPerson = StartPerson.get();
+    } else {
+        StartPersonMode = before.startPersonMode;
+    }
+    // The records belong to the family now; nothing may hold them past it.
+    FileRecordList = nullptr;
+    ProgressClose();
+
+    if (result < 0) {
+        FileShortDateFormat.reset();
+        ShowFileWaitCursor(false);
+        if (!quiet) ShowReadError(result);
+        return 0;
+    }
+
+    if (FileDateSeparator != '\0') DateSeparator = FileDateSeparator;
+    if (FileShortDateFormat) ShortDateFormat = FileShortDateFormat.str();
+    FileShortDateFormat.reset();
+    if (!replace) SortFamily(true, false);
+    ShowFileWaitCursor(false);
+    if (FileCodePageUnknown) ShowWarning(FormatLangTextI("UnknownCodePageInFile", FileCodePage));
+    ShowOkNotice(Info, "Dateien", "Info", FormatLangTextI("xPersonsLoaded", FilePersonsRead));
+    return 1;
+}
+
+int StoreFamilyFile(const std::string& path, bool interactive) {
+    ShowFileWaitCursor(true);
+    if (interactive) {
+        ProgressSetCaption(GetLangText("SaveFile"));
+        ProgressShow();
+    } else {
+        MainProgressBarSetPosition(0);
+        MainProgressBarSetVisible(true);
+    }
+    FamilyList = GetFirstPerson(FamilyList);
+    FileRecordList = FamilyList;
+    FileStartPerson = StartPersonMode == 0 ? nullptr : StartPersonMode == 1 ? CurrentPerson.get() : StartPerson.get();
+    FileDateSeparator = DateSeparator;
+    FileShortDateFormat.assign(ShortDateFormat);
+
+    const int result = WriteFamilyFile(path);
+    FileShortDateFormat.reset();
+    FileStartPerson = nullptr;
+
+    if (interactive)
+        ProgressClose();
+    else
+        MainProgressBarSetVisible(false);
+    ShowFileWaitCursor(false);
+
+    if (result == FamilyFileCreateError) {
+        ShowWarning(FormatLangTextS("CouldNotOpenFile", PathText(path)));
+        return 0;
+    }
+    if (result == FamilyFileOk) {
+        if (interactive) {
+            LastFileName = path;
+            CurrentFamilyFileName = path;
+            ClearModified();
+            if (FileTextsShortened > 0) ShowWarning(FormatLangTextI("xTextsShortenedInFile", FileTextsShortened));
+        }
+        return 1;
+    }
+    WideString text = FormatLangTextS("ProblemWhileSaving", PathText(path));
+    if (FileWriteDiskFull || DriveOfPathIsFull(path)) text += u"\n\n" + GetLangText("DriveIsFull");
+    ShowWarning(text);
+    return 0;
+}

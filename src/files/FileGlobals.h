@@ -1,0 +1,36 @@
+#pragma once
+// State shared by the file commands and the main window: the paths of the
+// file being opened or saved and of the open family's file, the family's
+// originator, and the two places where file operations reach into the
+// window (wait cursor, the main window's own progress bar). The main window
+// installs the hooks; without them nothing is shown.
+
+#include <functional>
+#include <string>
+
+#include "app/Settings.h"          // LastFileName
+#include "app/StandardWarnings.h"  // TargetFileName
+
+// Path of the open family's file; empty for a new family.
+extern std::string CurrentFamilyFileName;
+// The family's originator: name line, then address lines, separated by line
+// feeds. Empty or a single line feed counts as none.
+extern std::string OriginatorText;
+
+// Wait cursor on (true) and off (false).
+void SetFileWaitCursorHook(std::function<void(bool busy)> hook);
+void ShowFileWaitCursor(bool busy);
+
+// The main window's progress bar, which quiet saves use instead of the progress window.
+struct MainProgressBarHooks {
+    std::function<void(int maximum)> setMaximum;
+    std::function<void(int position)> setPosition;
+    std::function<void(bool visible)> setVisible;
+};
+void SetMainProgressBarHooks(MainProgressBarHooks hooks);
+void MainProgressBarSetMaximum(int maximum);
+void MainProgressBarSetPosition(int position);
+void MainProgressBarSetVisible(bool visible);
+
+// Lets pending window events run (through the progress window's seam).
+void ProcessPendingFileEvents();

@@ -1,0 +1,78 @@
+#include "model/DeletePerson.h"
+
+#include "app/Settings.h"
+#include "model/ChangeState.h"
+#include "model/Person.h"
+#include "model/PersonHolders.h"
+#include "model/Relatives.h"
+
+namespace {
+
+// Redirects the links to person held by other; clears the name texts kept for it when asked.
+void RedirectReferences(TPerson* other, const TPerson* person, TPerson* replacement, bool clearNames) {
+    if (other->Father == person) {
+        other->Father = replacement;
+        if (clearNames) other->FatherName.reset();
+    }
+    if (other->Mother == person) {
+        other->Mother = replacement;
+        if (clearNames) other->MotherName.reset();
+    }
+    for (TRelativeEntry* e = other->Children.get(); e; e = e->Next.get()) {
+        if (e->Person != person) continue;
+        e->Person = replacement;
+        if (clearNames) e->NameText.reset();
+    }
+    for (TRelativeEntry* e = other->Siblings.get(); e; e = e->Next.get()) {
+        if (e->Person != person) continue;
+        e->Person = replacement;
+        if (clearNames) e->NameText.reset();
+    }
+    // The entry itself stays (with its partnership key); only its texts go.
+    for (TPartnerEntry* e = other->Partners.get(); e; e = e->Next.get()) {
+        if (e->Partner != person) continue;
+        e->Partner = replacement;
+        if (clearNames) {
+            e->MarriageDate.reset();
+            e->MarriagePlace.reset();
+            e->PartnerName.reset();
+        }
+    }
+}
+
+} // namespace
+
+void DeletePersonImpl(TPerson* person, bool clearNames, TPerson* replacement) {
+    if (!person || person == replacement) return;
+    if (replacement) clearNames = false;
+
+    TPerson* const previous = person->Previous;
+    TPerson* const next = person->Next;
+    if (!previous && !next && FamilyList == person) {
+        FamilyList = nullptr;
+    } else {
+        TPerson* first = GetFirstPerson(FamilyList);
+        if (previous) previous->Next = next;
+        if (next) next->Previous = previous;
+        if (first == person) first = next;
+        // The record's own relatives go with it; everybody else's links to it are redirected.
+        for (TPerson* p = first; p; p = p->Next) RedirectReferences(p, person, replacement, clearNames);
+        if (FamilyList == person) FamilyList = previous ? previous : next;
+    }
+
+    // Without a replacement the start person is chosen automatically again.
+    if (StartPerson.get() == person && !replacement) StartPersonMode = 0;
+    // Start person and current person follow the replacement; remembered picks,
+    // hit list nodes and history entries of the person go; then every other holder.
+    NotifyPersonDeleted(person, replacement);
+    DestroyPerson(person);
+
+    SetModified(true);
+    ++DeletedPersonCount;
+}
+
+void DeletePerson(TPerson* person) { DeletePersonImpl(person, PLauchVerweise != 0, nullptr); }
+
+void DeletePersonEx(TPerson* person, bool clearNames) { DeletePersonImpl(person, clearNames, nullptr); }
+
+void ReplacePerson(TPerson* person, TPerson* replacement) { DeletePersonImpl(person, false, replacement); }

@@ -1,0 +1,338 @@
+#include "model/FamilyOrder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "app/Language.h"
+#include "app/Notices.h"
+#include "app/Progress.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "model/CStrings.h"
+#include "model/ChangeState.h"
+#include "model/Dates.h"
+#include "model/Person.h"
+#include "model/PersonTexts.h"
+#include "model/Relatives.h"
+#include "model/StoredText.h"
+#include "platform/Locale.h"
+
+namespace {
+
+// Moves the progress bar only when its position changes: the window then
+// handles its events a few hundred times per pass instead of once per person.
+class ProgressStepper {
+public:
+    ProgressStepper(bool enabled, int pass, int passes) : enabled_(enabled), pass_(pass), passes_(passes) {}
+    void Show(std::int64_t done) {
+        if (!enabled_) return;
+        const int d = static_cast<int>(done);
+        const int pos = ProgressPosition(d, pass_, passes_);
+        if (pos == last_) return;
+        last_ = pos;
+        ShowProgress(d, pass_, passes_);
+    }
+
+private:
+    bool enabled_;
+    int pass_;
+    int passes_;
+    int last_ = -2;
+};
+
+// Closes the progress window however the sort ends.
+struct ProgressWindowScope {
+    ProgressWindowScope() { ProgressShow(); }
+    ~ProgressWindowScope() { ProgressClose(); }
+    ProgressWindowScope(const ProgressWindowScope&) = delete;
+    ProgressWindowScope& operator=(const ProgressWindowScope&) = delete;
+};
+
+// The neighbour-exchange passes over positions 0 .. n-1: pass k compares the
+// pairs (0,1) ... (k-1,k) for k = n-1 down to 1 and exchanges a pair when
+// exchange(lower, upper) says the upper entry goes first. A pass without an
+// exchange ends the sort: every later pass would compare the same pairs
+// again. The pair rules are not always a consistent order (a cycle is
+// possible), so the passes are run as they are rather than replaced by
+// another sort; the rules only look at precomputed data, which keeps each
+// comparison cheap. order receives the new order as original positions.
+template <class Exchange>
+void ExchangeOrder(int n, std::vector<int>& order, Exchange exchange) {
+    order.resize(static_cast<std::size_t>(std::max(n, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    for (int k = n - 1; k >= 1; --k) {
+        bool exchanged = false;
+        for (int i = 0; i < k; ++i) {
+            if (exchange(order[i], order[i + 1])) {
+                std::swap(order[i], order[i + 1]);
+                exchanged = true;
+            }
+        }
+        if (!exchanged) break;
+    }
+}
+
+bool IsIdentity(const std::vector<int>& order) {
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (order[i] != static_cast<int>(i)) return false;
+    return true;
+}
+
+// Puts the first order.size() entries of the chain into the given order (the
+// entries move whole, with every field); the entries behind them stay.
+template <class Entry>
+void ReorderChain(std::unique_ptr<Entry>& head, const std::vector<int>& order) {
+    std::vector<std::unique_ptr<Entry>> nodes;
+    nodes.reserve(order.size());
+    std::unique_ptr<Entry> rest = std::move(head);
+    while (nodes.size() < order.size() && rest) {
+        std::unique_ptr<Entry> next = std::move(rest->Next);
+        nodes.push_back(std::move(rest));
+        rest = std::move(next);
+    }
+    std::unique_ptr<Entry>* slot = &head;
+    for (int i : order) {
+        *slot = std::move(nodes[static_cast<std::size_t>(i)]);
+        slot = &(*slot)->Next;
+    }
+    *slot = std::move(rest);
+}
+
+// ---- Partner pairs ------------------------------------------------------------
+
+struct PartnerKey {
+    bool hasData;       // partner name, marriage date or marriage place
+    bool dated;         // marriage date
+    std::int64_t dateKey;
+};
+
+bool PartnerExchange(const PartnerKey& a, const PartnerKey& b) {
+    if (!b.hasData) return false;
+    if (!a.hasData) return true; // entries with data go first
+    if (a.dated != b.dated) return b.dated; // dated marriages first
+    if (a.dated && a.dateKey > 0 && b.dateKey > 0) return a.dateKey > b.dateKey;
+    return false;
+}
+
+// ---- Sibling and child pairs -----------------------------------------------------
+
+struct RelativeKey {
+    const char* name;   // never null
+    bool linked;
+    bool dated;         // linked relative with a birth or baptism date
+    std::int64_t dateKey;
+    const TPerson* otherParent; // children only
+    int partnerIndex;           // the other parent's partner entry; -1 when none
+};
+
+bool RelativeExchange(const RelativeKey& a, const RelativeKey& b, bool children) {
+    if (!*b.name) return false;
+    if (!*a.name) return true;
+    if (!a.linked && b.linked) return true;
+    if (a.linked && b.linked) {
+        if (a.dated && b.dated && a.dateKey > 0 && b.dateKey > 0) return a.dateKey > b.dateKey;
+        if (children && a.otherParent != b.otherParent && (a.partnerIndex >= 0 || b.partnerIndex >= 0)) {
+            if (a.partnerIndex < 0) return true;  // only B's other parent is a partner
+            if (b.partnerIndex < 0) return false; // only A's
+            return b.partnerIndex < a.partnerIndex;
+        }
+        if (a.dated != b.dated) return b.dated;
+        if (a.dated && (a.dateKey == 0) != (b.dateKey == 0)) return a.dateKey == 0;
+    }
+    return CompareStringsNoCase(a.name, b.name) > 0;
+}
+
+// A linked relative's date: the birth date, or the baptism date when there is none.
+const char* RelativeDate(const TPerson* p) {
+    if (!p->BirthDate.empty()) return p->BirthDate.get();
+    return p->ExtraTexts[1].get();
+}
+
+// The child's parent other than the person; null when unknown.
+const TPerson* OtherParentOf(const TPerson* person, const TPerson* child) {
+    const TPerson* other = child->Father && child->Father != person ? child->Father : child->Mother;
+    return other == person ? nullptr : other;
+}
+
+// Sorts relative lists with scratch space that lasts over many persons. A
+// sort of the whole family also keeps each person's date key by its
+// WorkNumber, since a person appears in several lists (parents' and
+// siblings'); a slot counts only for the person it was filled for.
+class RelativeSorter {
+public:
+    explicit RelativeSorter(int numberedPersons = 0) : dates_(static_cast<std::size_t>(std::max(numberedPersons, 0))) {}
+
+    bool Sort(TPerson* person, std::unique_ptr<TRelativeEntry>& head, int count, bool children) {
+        if (count < 2) return false;
+        keys_.clear();
+        const TRelativeEntry* e = head.get();
+        for (int i = 0; i < count && e; ++i, e = e->Next.get()) {
+            RelativeKey k{e->NameText.c_str(), e->Person != nullptr, false, 0, nullptr, -1};
+            if (e->Person) {
+                DateOf(e->Person, k.dated, k.dateKey);
+                if (children) {
+                    k.otherParent = OtherParentOf(person, e->Person);
+                    k.partnerIndex = IndexOfPartner(person, k.otherParent);
+                }
+            }
+            keys_.push_back(k);
+        }
+        ExchangeOrder(static_cast<int>(keys_.size()), order_, [&](int a, int b) {
+            return RelativeExchange(keys_[static_cast<std::size_t>(a)], keys_[static_cast<std::size_t>(b)], children);
+        });
+        if (IsIdentity(order_)) return false;
+        ReorderChain(head, order_);
+        SetModified(true);
+        return true;
+    }
+
+private:
+    struct DateSlot {
+        const TPerson* person = nullptr;
+        bool dated = false;
+        std::int64_t key = 0;
+    };
+
+    void DateOf(const TPerson* p, bool& dated, std::int64_t& key) {
+        DateSlot* slot = nullptr;
+        if (p->WorkNumber >= 0 && static_cast<std::uint64_t>(p->WorkNumber) < dates_.size()) {
+            slot = &dates_[static_cast<std::size_t>(p->WorkNumber)];
+            if (slot->person == p) {
+                dated = slot->dated;
+                key = slot->key;
+                return;
+            }
+            if (slot->person) slot = nullptr; // another person's number: not kept
+        }
+        const char* date = RelativeDate(p);
+        dated = date && *date;
+        key = dated ? DateSortKey(date) : 0;
+        if (slot) *slot = DateSlot{p, dated, key};
+    }
+
+    std::vector<RelativeKey> keys_;
+    std::vector<int> order_;
+    std::vector<DateSlot> dates_;
+};
+
+// Most keys are plain ASCII, which every stored encoding reads alike.
+WideString KeyToWide(std::string_view key) {
+    for (char c : key)
+        if (static_cast<unsigned char>(c) >= 0x80) return DecodeStoredText(key);
+    return WideString(key.begin(), key.end());
+}
+
+// Keys of the family list: surname-first texts with blank placeholders,
+// ranked once per distinct text under the locale's comparison without case.
+std::vector<std::uint32_t> NameKeyRanks(const std::vector<TPerson*>& persons, ProgressStepper& progress) {
+    std::unordered_map<std::string, std::uint32_t> distinct;
+    std::vector<WideString> texts;
+    std::vector<std::uint32_t> textOf(persons.size());
+    for (std::size_t i = 0; i < persons.size(); ++i) {
+        std::string key = FormatSurnameFirst(persons[i], false, true);
+        auto [it, added] = distinct.try_emplace(std::move(key), static_cast<std::uint32_t>(texts.size()));
+        if (added) texts.push_back(KeyToWide(it->first));
+        textOf[i] = it->second;
+        progress.Show(persons[i]->WorkNumber);
+    }
+    const std::vector<std::uint32_t> ranks = LocaleRanksTextW(texts);
+    for (std::uint32_t& t : textOf) t = ranks[t];
+    return textOf;
+}
+
+} // namespace
+
+bool SortPartnerList(TPerson* person) {
+    const int count = GetPartnerCount(person);
+    if (count < 2) return false;
+    std::vector<PartnerKey> keys;
+    keys.reserve(static_cast<std::size_t>(count));
+    const TPartnerEntry* e = person->Partners.get();
+    for (int i = 0; i < count && e; ++i, e = e->Next.get()) {
+        PartnerKey k{!e->PartnerName.empty() || !e->MarriageDate.empty() || !e->MarriagePlace.empty(),
+                     !e->MarriageDate.empty(), 0};
+        if (k.dated) k.dateKey = DateSortKey(e->MarriageDate.get());
+        keys.push_back(k);
+    }
+    std::vector<int> order;
+    ExchangeOrder(static_cast<int>(keys.size()), order, [&](int a, int b) {
+        return PartnerExchange(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
+    });
+    if (IsIdentity(order)) return false;
+    ReorderChain(person->Partners, order);
+    SetModified(true);
+    return true;
+}
+
+bool SortSiblingList(TPerson* person) {
+    return person && RelativeSorter().Sort(person, person->Siblings, GetSiblingCount(person), false);
+}
+
+bool SortChildList(TPerson* person) {
+    return person && RelativeSorter().Sort(person, person->Children, GetChildCount(person), true);
+}
+
+void SortPersonListByName(bool showProgress) {
+    if (!FamilyList) return;
+    if (showProgress) NumberPersonList(FamilyList);
+    std::vector<TPerson*> persons;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) persons.push_back(p);
+
+    ProgressStepper pass1(showProgress, 1, 2);
+    const std::vector<std::uint32_t> rank = NameKeyRanks(persons, pass1);
+    std::vector<std::size_t> order(persons.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank[a] < rank[b]; });
+
+    ProgressStepper pass2(showProgress, 2, 2);
+    TPerson* previous = nullptr;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        TPerson* p = persons[order[i]];
+        p->Previous = previous;
+        p->Next = nullptr;
+        if (previous) previous->Next = p;
+        previous = p;
+        pass2.Show(static_cast<std::int64_t>(i));
+    }
+    FamilyList = previous;
+}
+
+void SortPersonList() { SortPersonListByName(false); }
+
+void SortFamily(bool namesOnly, bool report) {
+    if (!FamilyList) {
+        if (report) ShowNoFamilyAvailable();
+        return;
+    }
+    {
+        const int count = NumberPersonList(FamilyList);
+        SetProgressCount(count);
+        ProgressSetCaption(GetLangText("SortData"));
+        ProgressWindowScope window;
+        SortPersonListByName(namesOnly);
+        if (!namesOnly) {
+            // The bar follows the walk (the persons' old numbers would make it jump).
+            ProgressStepper progress(true, 1, 1);
+            RelativeSorter sorter(count);
+            std::int64_t done = 0;
+            for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+                progress.Show(done++);
+                SortPartnerList(p);
+                sorter.Sort(p, p->Siblings, GetSiblingCount(p), false);
+                sorter.Sort(p, p->Children, GetChildCount(p), true);
+            }
+        }
+    }
+    if (report) {
+        NoticeAnswer answer = RunNoticeBox(NoticeRequest{NoticeOk, GetLangText("SortFinished"), EndOfSortInfo != 0, false});
+        EndOfSortInfo = answer.alwaysShow ? 1 : 0;
+        WriteSettingInt("Allgemein", "EndOfSortInfo", EndOfSortInfo);
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The family order: the family list in name order, and each person's partner,
+// sibling and child lists in their natural order (marriages and births by
+// date, children grouped by the other parent).
+//
+// - The family list is ordered by the persons' surname-first texts under the
+//   locale's comparison without regard to case; FamilyList ends on the last
+//   person. Reordering the list does not raise the modified flag.
+// - Relative lists are ordered by neighbour exchanges under fixed pair rules;
+//   the modified flag is raised only when a list's order changed.
+// - After SortFamily (and a sort of the family list with progress)
+//   TPerson::WorkNumber holds each person's position before the sort.
+
+struct TPerson;
+
+// Reorders the family list by name and relinks it; with progress the
+// progress window shows two passes.
+void SortPersonListByName(bool showProgress);
+// SortPersonListByName without progress.
+void SortPersonList();
+// Sorts the family list and, unless namesOnly, every person's partner, sibling
+// and child list, under the progress window. Without a family only the report
+// says so ("NoFamilyAvailable"); with report the end notice "SortFinished"
+// follows, whose check box is kept in "EndOfSortInfo".
+void SortFamily(bool namesOnly, bool report);
+
+// The single relative-list sorts of SortFamily (without progress); true when
+// the order changed (the modified flag is raised then).
+bool SortPartnerList(TPerson* person);
+bool SortSiblingList(TPerson* person);
+bool SortChildList(TPerson* person);

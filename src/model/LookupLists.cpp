@@ -1,0 +1,279 @@
+#include "model/LookupLists.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <unordered_set>
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "model/DuplicateTests.h"
+#include "model/Media.h"
+#include "model/Person.h"
+#include "model/RecordTexts.h"
+#include "model/Relations.h"
+#include "model/StoredText.h"
+#include "model/TextUtils.h"
+#include "platform/Locale.h"
+#include "platform/MessageBox.h"
+
+LookupList PlaceList;
+LookupList SurnameList;
+LookupList OccupationList;
+LookupList ReligionList;
+LookupList ChurchList;
+
+WideString SearchText;
+WideString ReplacementText;
+
+// ---- LookupList --------------------------------------------------------------------
+
+std::size_t LookupList::Find(WideStringView text, bool& found) const {
+    std::size_t lo = 0, hi = items_.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const int c = LocaleCompareTextW(items_[mid], text);
+        if (c == 0) {
+            found = true;
+            return mid;
+        }
+        if (c < 0) lo = mid + 1;
+        else hi = mid;
+    }
+    found = false;
+    return lo;
+}
+
+bool LookupList::Add(WideStringView text) {
+    if (text.empty()) return false;
+    WideString owned(text);
+    if (exact_.count(owned)) return false;
+    bool found = false;
+    const std::size_t at = Find(text, found);
+    exact_.insert(owned);
+    if (found) return false;
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), std::move(owned));
+    return true;
+}
+
+void LookupList::AddMany(const std::vector<WideString>& texts) {
+    std::vector<WideString> fresh;
+    for (const WideString& t : texts)
+        if (!t.empty() && exact_.insert(t).second) fresh.push_back(t);
+    if (fresh.size() < 16) {
+        for (WideString& t : fresh) {
+            exact_.erase(t);
+            Add(t);
+        }
+        return;
+    }
+    // One collation key per text instead of a binary search per text: rank the
+    // present items and the new texts together, keep the first text of every
+    // rank (present items come first, new ones in the given order).
+    std::vector<WideString> all = std::move(items_);
+    items_.clear();
+    all.insert(all.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    const std::vector<std::uint32_t> ranks = LocaleRanksTextW(all);
+    const std::uint32_t rankCount = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end()) + 1;
+    std::vector<std::size_t> firstOfRank(rankCount, all.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (firstOfRank[ranks[i]] == all.size()) firstOfRank[ranks[i]] = i;
+    items_.reserve(rankCount);
+    for (std::size_t i : firstOfRank) items_.push_back(std::move(all[i]));
+}
+
+void LookupList::Clear() {
+    items_.clear();
+    exact_.clear();
+}
+
+int LookupList::IndexOf(WideStringView text) const {
+    if (text.empty()) return -1;
+    bool found = false;
+    const std::size_t at = Find(text, found);
+    return found ? static_cast<int>(at) : -1;
+}
+
+// ---- Filling the lists ------------------------------------------------------------
+
+namespace {
+
+LookupList* const kLists[] = {&PlaceList, &SurnameList, &OccupationList, &ReligionList, &ChurchList};
+enum ListIndex { Places, Surnames, Occupations, Religions, Churches };
+
+// Calls add(list, stored text) for every text of the person that feeds a list.
+template <class Add>
+void ForEachLookupText(const TPerson* p, Add add) {
+    add(Places, p->BirthPlace);
+    add(Places, p->DeathPlace);
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) add(Places, e->MarriagePlace);
+    add(Places, p->ExtraTexts[3]); // baptism
+    add(Places, p->ExtraTexts[7]); // confirmation
+    add(Places, p->ExtraTexts[9]); // burial
+    add(Religions, p->ExtraTexts[0]);
+    add(Occupations, p->Occupation);
+    add(Surnames, p->BirthName);
+    add(Churches, p->ExtraTexts[2]); // baptism
+    add(Churches, p->ExtraTexts[6]); // confirmation
+}
+
+} // namespace
+
+void AddPersonToLookupLists(const TPerson* person) {
+    if (!person) return;
+    ForEachLookupText(person, [](int list, const OwnedText& text) {
+        if (!text.empty()) kLists[list]->Add(StoredToWide(text.get()));
+    });
+}
+
+void RebuildLookupLists(bool clear) {
+    if (clear)
+        for (LookupList* list : kLists) list->Clear();
+    // Decode each distinct stored text once; most texts repeat many times.
+    std::unordered_set<std::string_view> seen[std::size(kLists)];
+    std::vector<WideString> texts[std::size(kLists)];
+    for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        ForEachLookupText(p, [&](int list, const OwnedText& text) {
+            if (!text.empty() && seen[list].insert(text.view()).second) texts[list].push_back(StoredToWide(text.get()));
+        });
+    }
+    for (std::size_t i = 0; i < std::size(kLists); ++i) kLists[i]->AddMany(texts[i]);
+}
+
+// ---- Replacing ----------------------------------------------------------------------
+
+namespace {
+
+WideString ReplaceAllWithCase(const WideString& text, const WideString& part, const WideString& by) {
+    WideString out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(part); at != WideString::npos; at = text.find(part, from)) {
+        out.append(text, from, at - from);
+        out += by;
+        from = at + part.size();
+    }
+    out.append(text, from, WideString::npos);
+    return out;
+}
+
+} // namespace
+
+bool ReplaceInText(OwnedText& text, const char* search, const char* replacement) {
+    if (text.empty()) return false;
+    const WideString part = StoredToWide(search);
+    if (part.empty()) return false; // found nowhere: nothing to replace
+    const WideString value = StoredToWide(text.get());
+    const WideString by = StoredToWide(replacement);
+    WideString result;
+    if (SearchOptions.CaseSensitive) {
+        if (value.find(part) == WideString::npos) return false;
+        result = ReplaceAllWithCase(value, part, by);
+    } else {
+        if (!ContainsTextW(value, part)) return false;
+        result = WideReplaceAllText(value, part, by);
+    }
+    text = OwnedText(WideToStored(result));
+    return true;
+}
+
+namespace {
+
+void ReplaceInPerson(TPerson* p, const char* s, const char* r) {
+    const TSearchOptions& o = SearchOptions;
+    auto replace = [&](OwnedText& t) { ReplaceInText(t, s, r); };
+    if (o.Names) {
+        replace(p->BirthName);
+        replace(p->GivenNames);
+    }
+    if (o.Occupation) replace(p->Occupation);
+    if (o.Dates) {
+        replace(p->BirthDate);
+        replace(p->DeathDate);
+        for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) replace(e->MarriageDate);
+        replace(p->ExtraTexts[1]);
+        replace(p->ExtraTexts[5]);
+        replace(p->ExtraTexts[8]);
+    }
+    if (o.Places) {
+        replace(p->BirthPlace);
+        replace(p->DeathPlace);
+        for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) replace(e->MarriagePlace);
+        replace(p->ExtraTexts[3]);
+        replace(p->ExtraTexts[7]);
+        replace(p->ExtraTexts[9]);
+    }
+    if (o.ParentNames) {
+        replace(p->FatherName);
+        replace(p->MotherName);
+    }
+    if (o.PartnerNames)
+        for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) replace(e->PartnerName);
+    if (o.ChildSiblingNames) {
+        for (TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) replace(e->NameText);
+        for (TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) replace(e->NameText);
+    }
+    if (o.ChurchFields) {
+        replace(p->ExtraTexts[0]); // religion
+        replace(p->ExtraTexts[2]); // baptism church
+        replace(p->ExtraTexts[4]); // godparents
+        replace(p->ExtraTexts[6]); // confirmation church
+    }
+    if (o.Sources) replace(p->Sources);
+    if (o.Notes) replace(p->Notes);
+}
+
+} // namespace
+
+void ReplaceInHitList() {
+    if (HitList) {
+        const std::string search = WideToStored(SearchText);
+        const std::string replacement = WideToStored(ReplacementText);
+        while (HitList->Previous) HitList = HitList->Previous;
+        for (TPersonRef* node = HitList; node; node = node->Next)
+            if (node->Person) ReplaceInPerson(node->Person, search.c_str(), replacement.c_str());
+    }
+    ShowInfoMessage(GetLangText("EverythingReplaced"));
+}
+
+// ---- Questions about the family -------------------------------------------------------
+
+TPerson* FindBestStartPerson(TPerson* person) {
+    TPerson* best = GetFirstPerson(person);
+    if (!best) return nullptr;
+    int bestScore = CountCloseRelatives(best);
+    for (TPerson* p = best->Next; p; p = p->Next) {
+        const int score = CountCloseRelatives(p);
+        if (score > bestScore) {
+            best = p;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+bool AnyPersonHasMedia(TPerson* person) {
+    for (const TPerson* p = GetFirstPerson(person); p; p = p->Next)
+        if (GetMediaCount(p) > 0) return true;
+    return false;
+}
+
+bool HasAdjacentDuplicates() {
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        if (p->Next && ArePossibleDuplicates(p, p->Next) == 1) return true;
+        if (p->Previous && ArePossibleDuplicates(p, p->Previous) == 1) return true;
+    }
+    return false;
+}
+
+bool IsPersonInFamily(const TPerson* pointer) {
+    if (!pointer) return false;
+    for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+        if (p == pointer) return true;
+    return false;
+}
+
+bool AnyPersonNeedsUnicode() {
+    for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+        if (PersonNeedsUnicode(p)) return true;
+    return false;
+}

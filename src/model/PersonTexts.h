@@ -1,0 +1,94 @@
+#pragma once
+// How persons read in every list, box, dialog, report and chart: names in
+// given-names-first or surname-first order, call names, and the life-data
+// line. The results are new texts; the person is never changed.
+//
+// - The call name stands between two "_" in the given names ("Johann
+//   _Friedrich_ Wilhelm"); displays remove the marks or turn them into the
+//   report's underline codes.
+// - Missing parts read "..." ("... " for given names before a surname,
+//   " ..." for a surname after given names, "..., " for a surname before
+//   given names).
+// - Narrow results are stored texts built from the stored bytes; wide results
+//   are decoded from them.
+// - A null person gives the text of a person without names unless a function
+//   says otherwise.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/WideString.h"
+#include "reports/ReportMarkup.h"
+
+struct TPerson;
+
+// ---- Call-name marks ---------------------------------------------------------
+
+// Every "_" removed: deleted at either end of the text, next to a blank or
+// before a lower-case letter, otherwise replaced by a blank ("Anna_Maria" gives
+// "Anna Maria", "Anna_maria" gives "Annamaria"). The narrow form knows only the
+// ASCII letters' case.
+std::string StripCallNameMarks(std::string_view givenNames);
+std::string StripCallNameMarks(const char* givenNames);
+WideString StripCallNameMarksW(WideStringView givenNames);
+
+// The text between the first and the last "_"; without such a pair the first
+// word (of the part after a leading "(...)", or the part inside parentheses
+// that span the whole text).
+std::string GetCallName(std::string_view givenNames);
+std::string GetCallName(const char* givenNames);
+WideString GetCallNameW(WideStringView givenNames);
+
+// The first "_" becomes the underline-on code, the last remaining one the
+// underline-off code (appended at the end when there is no second "_").
+std::string MarkCallName(std::string_view givenNames);
+std::string MarkCallName(const char* givenNames);
+WideString MarkCallNameW(WideStringView givenNames);
+
+// ---- Names -------------------------------------------------------------------
+
+// Given names without marks ("... " when none), then the surname ("...").
+std::string FormatGivenFirst(const TPerson* person);
+// The same with the second given names after the given names.
+WideString FormatGivenFirstW(const TPerson* person);
+// The call name under "RufnameOnly", else the given names ("... " when none);
+// then the surname unless "NoSurname" is on or there is none. "..." for null.
+std::string FormatGivenNamesShort(const TPerson* person);
+// FormatGivenNamesEx with the call-name choice of "RufnameOnly".
+std::string FormatGivenNames(const TPerson* person);
+// The call name or the given names ("..."), a blank and the surname (" ...").
+// "..." for null.
+std::string FormatGivenNamesEx(const TPerson* person, bool callNameOnly);
+// The same, with the second given names after the given names.
+WideString FormatGivenNamesW(const TPerson* person, bool callNameOnly);
+// "Surname, Given": "..., " and "..." for missing parts, or " , " and " " with
+// blank placeholders. Empty for null.
+std::string FormatSurnameFirst(const TPerson* person, bool callNameOnly, bool blankPlaceholders);
+WideString FormatSurnameFirstW(const TPerson* person);
+// With the second given names after the given names unless only the call name is asked for.
+WideString FormatSurnameFirstExW(const TPerson* person, bool callNameOnly);
+
+// ---- Life data -----------------------------------------------------------------
+
+// Birth (or "(baptism)") " - " death (or "(burial)"), "..." for the birth part
+// when only the end is known; the long form adds " (age Years)" and puts the
+// number of named children on a line of its own, the short form adds it as
+// " (n children)". Empty for null.
+WideString FormatLifeData(const TPerson* person, bool longForm, bool withDates,
+                          WideStringView oneChildWord, WideStringView childrenWord);
+// With the language texts of "Child" and "Children".
+WideString FormatLifeDataEx(const TPerson* person, bool longForm, bool withDates);
+WideString PersonLifeDataText(const TPerson* person);                 // long form with dates
+WideString PersonLifeDataTextEx(const TPerson* person, bool longForm); // with dates
+// The name (given names first, or surname first), then "\n" and the long life data when there is any.
+WideString PersonInfoTextEx(const TPerson* person, bool givenNamesFirst);
+WideString PersonInfoText(const TPerson* person);
+// "Surname, Given [short life data]"; without brackets when there is no life data.
+WideString PersonListText(const TPerson* person);
+
+// ---- Shared with the whole-record texts ------------------------------------------
+
+// Joins stored texts. Parts stored in different encodings (code page and UTF-8)
+// are decoded and the whole is stored anew, so the result reads as its parts did.
+std::string JoinStoredTexts(std::initializer_list<std::string_view> parts);

@@ -1,0 +1,220 @@
+#include "model/RecordTexts.h"
+
+#include <string_view>
+#include <unordered_set>
+
+#include "app/Settings.h"
+#include "model/CStrings.h"
+#include "model/Person.h"
+#include "model/PersonTexts.h"
+#include "model/Relatives.h"
+#include "model/StoredText.h"
+
+namespace {
+
+// Calls f on every text of the record, in the record's text order.
+template <class Person, class F>
+void ForEachRecordText(Person& p, F&& f) {
+    for (auto* e = p.Children.get(); e; e = e->Next.get()) f(e->NameText);
+    for (auto* e = p.Siblings.get(); e; e = e->Next.get()) f(e->NameText);
+    for (auto* e = p.Partners.get(); e; e = e->Next.get()) {
+        f(e->PartnerName);
+        f(e->MarriageDate);
+        f(e->MarriagePlace);
+    }
+    f(p.BirthName);
+    f(p.GivenNames);
+    f(p.BirthDate);
+    f(p.BirthPlace);
+    f(p.Occupation);
+    f(p.FatherName);
+    f(p.MotherName);
+    f(p.DeathDate);
+    f(p.DeathPlace);
+    for (auto& t : p.ExtraTexts) f(t);
+    f(p.Notes);
+    f(p.Sources);
+}
+
+// The class library's trim: every character up to the blank goes at both ends.
+std::string_view TrimControls(std::string_view s) {
+    auto low = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!s.empty() && low(s.front())) s.remove_prefix(1);
+    while (!s.empty() && low(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The stored lines of a text without those beginning with "//", joined by LF.
+WideString PublicLines(const OwnedText& stored) {
+    const WideString text = StoredStringToWide(stored.view());
+    WideString out;
+    std::size_t start = 0;
+    while (start < text.size()) { // a final LF starts no further line
+        std::size_t end = text.find(u'\n', start);
+        if (end == WideString::npos) end = text.size();
+        WideStringView line = WideStringView(text).substr(start, end - start);
+        line = line.substr(0, line.find(u'\r'));
+        start = end + 1;
+        if (line.size() >= 2 && line[0] == u'/' && line[1] == u'/') continue;
+        if (!out.empty()) out += u'\n';
+        out += line;
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- Short names ----------------------------------------------------------------
+
+std::string BuildPersonName(const TPerson* person, bool omitSurname) {
+    if (!person) return "...";
+    const std::string given =
+        RufnameOnly ? GetCallName(person->GivenNames.view()) : StripCallNameMarks(person->GivenNames.view());
+    const std::string_view surname = omitSurname ? std::string_view() : person->BirthName.view();
+    if (given.empty() && surname.empty()) return "...";
+    return JoinStoredTexts({given, !given.empty() && !surname.empty() ? " " : "", surname});
+}
+
+WideString BuildPersonNameW(const TPerson* person, bool omitSurname) {
+    if (!person) return u"...";
+    const WideString stored = StoredStringToWide(person->GivenNames.view());
+    WideString name = RufnameOnly ? GetCallNameW(stored) : StripCallNameMarksW(stored);
+    if (!omitSurname) {
+        const WideString surname = StoredStringToWide(person->BirthName.view());
+        if (!surname.empty()) {
+            if (!name.empty()) name += u' ';
+            name += surname;
+        }
+    }
+    return name.empty() ? WideString(u"...") : name;
+}
+
+std::string FormatPersonName(const TPerson* person) { return BuildPersonName(person, NoSurname != 0); }
+WideString FormatPersonNameW(const TPerson* person) { return BuildPersonNameW(person, NoSurname != 0); }
+
+WideString BuildFullNameW(const TPerson* person, bool callNameOnly) {
+    WideString given;
+    WideString surname;
+    if (person) {
+        const WideString stored = StoredStringToWide(person->GivenNames.view());
+        given = callNameOnly ? GetCallNameW(stored) : StripCallNameMarksW(stored);
+        surname = StoredStringToWide(person->BirthName.view());
+    }
+    WideString name = given.empty() ? WideString(u"...") : given;
+    name += u' ';
+    name += surname.empty() ? WideString(u"...") : surname;
+    return name;
+}
+
+// ---- Whole-record operations --------------------------------------------------------
+
+bool TrimAllTexts(TPerson* person) {
+    if (!person) return false;
+    bool changed = false;
+    ForEachRecordText(*person, [&changed](OwnedText& text) {
+        if (text.empty()) return;
+        const std::string_view trimmed = TrimControls(text.view());
+        if (trimmed.size() != text.size()) changed |= ReplaceStr(text, std::string(trimmed).c_str());
+    });
+    return changed;
+}
+
+bool RepairAllUmlauts(TPerson* person) {
+    if (!person) return false;
+    bool changed = false;
+    ForEachRecordText(*person, [&changed](OwnedText& text) {
+        if (!text.empty()) changed |= RepairMisconvertedUmlauts(text.data());
+    });
+    return changed;
+}
+
+bool PersonNeedsUnicode(const TPerson* person) {
+    if (!person) return false;
+    bool needs = false;
+    ForEachRecordText(*person, [&needs](const OwnedText& text) {
+        if (!needs && !text.empty()) needs = NeedsUnicode(text.get());
+    });
+    return needs;
+}
+
+// ---- Name texts of relatives -------------------------------------------------------
+
+bool RefreshRelativeNames(TPerson* person) {
+    if (!person) return false;
+    bool changed = false;
+    if (person->Father) changed |= ReplaceStr(person->FatherName, BuildPersonName(person->Father, false).c_str());
+    if (person->Mother) changed |= ReplaceStr(person->MotherName, BuildPersonName(person->Mother, false).c_str());
+    for (TRelativeEntry* e = person->Children.get(); e; e = e->Next.get())
+        if (e->Person) changed |= ReplaceStr(e->NameText, FormatPersonName(e->Person).c_str());
+    for (TRelativeEntry* e = person->Siblings.get(); e; e = e->Next.get())
+        if (e->Person) changed |= ReplaceStr(e->NameText, FormatPersonName(e->Person).c_str());
+    for (TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get())
+        if (e->Partner) changed |= ReplaceStr(e->PartnerName, BuildPersonName(e->Partner, false).c_str());
+    return changed;
+}
+
+bool PropagateNameToRelatives(TPerson* person) {
+    if (!person) return false;
+    const std::string shortName = WideToStored(FormatPersonNameW(person));
+    const std::string fullName = WideToStored(BuildPersonNameW(person, false));
+    bool changed = false;
+    for (TPerson* parent : {person->Father, person->Mother}) {
+        if (!parent) continue;
+        const int i = IndexOfChild(parent, person);
+        if (i >= 0) changed |= SetChildName(parent, i, shortName.c_str());
+    }
+    for (TRelativeEntry* e = person->Children.get(); e; e = e->Next.get()) {
+        TPerson* child = e->Person;
+        if (!child) continue;
+        if (child->Father == person) changed |= SetFatherName(child, fullName.c_str());
+        if (child->Mother == person) changed |= SetMotherName(child, fullName.c_str());
+    }
+    for (TRelativeEntry* e = person->Siblings.get(); e; e = e->Next.get()) {
+        if (!e->Person) continue;
+        const int i = IndexOfSibling(e->Person, person);
+        if (i >= 0) changed |= SetSiblingName(e->Person, i, shortName.c_str());
+    }
+    for (TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get()) {
+        if (!e->Partner) continue;
+        const int i = IndexOfPartner(e->Partner, person);
+        if (i >= 0) changed |= SetPartnerName(e->Partner, i, fullName.c_str());
+    }
+    return changed;
+}
+
+bool RebuildSiblingList(TPerson* person) {
+    if (!person) return false;
+    const int count = GetSiblingCount(person);
+    bool changed = false;
+    if (person->Father || person->Mother) {
+        // The entries stay, emptied, and are filled again in the parents' order.
+        changed = count > 0;
+        for (int i = 0; i < count; ++i) {
+            SetSiblingLink(person, i, nullptr);
+            SetSiblingName(person, i, nullptr);
+        }
+        for (TPerson* parent : {person->Father, person->Mother}) {
+            if (!parent) continue;
+            for (const TRelativeEntry* e = parent->Children.get(); e; e = e->Next.get())
+                if (e->Person != person && !e->NameText.empty())
+                    changed |= AddSibling(person, e->Person, e->NameText.get());
+        }
+        return changed;
+    }
+    // Without parents only repeated links go; a link is kept where it occurs first.
+    std::unordered_set<const TPerson*> seen;
+    int i = 0;
+    for (TRelativeEntry* e = person->Siblings.get(); e && i < count; e = e->Next.get(), ++i) {
+        if (!e->Person) continue;
+        if (seen.insert(e->Person).second) continue;
+        e->Person = nullptr;
+        e->NameText.reset();
+        changed = true;
+    }
+    return changed;
+}
+
+// ---- Notes and sources ---------------------------------------------------------------
+
+WideString GetNotesText(const TPerson* person) { return person ? PublicLines(person->Notes) : WideString(); }
+WideString GetSourcesText(const TPerson* person) { return person ? PublicLines(person->Sources) : WideString(); }

@@ -1,0 +1,223 @@
+#pragma once
+// Shared by the family-file tests: a clean family state per test, small
+// family builders, expected bytes written by the format's rules, and a check
+// that a chain read from a (possibly damaged) file links only its own records.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "TestEnvironment.h"
+#include "app/Settings.h"
+#include "files/FamilyFile.h"
+#include "files/FileGlobals.h"
+#include "model/ChangeState.h"
+#include "model/Person.h"
+#include "platform/CodePage.h"
+#include "platform/Locale.h"
+
+namespace fftest {
+
+inline std::filesystem::path GoldenDir() {
+    std::filesystem::path root = kgtest::SourceDir();
+    if (root.empty()) root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    return root / "tests" / "files" / "golden";
+}
+
+inline std::string Golden(const std::string& name) { return kgtest::ReadFileBytes(GoldenDir() / (name + ".ahn")); }
+
+// The family and every global the family file touches, as after a start with the test locale.
+inline void ResetFamilyState() {
+    // A chain read but not joined into the family is freed here.
+    if (FileRecordList && GetFirstPerson(FileRecordList) != GetFirstPerson(FamilyList))
+        DestroyPersonChain(FileRecordList);
+    FileRecordList = nullptr;
+    FileStartPerson = nullptr;
+    ClearFamily();
+    FamilyList = nullptr;
+    StartPerson = nullptr;
+    CurrentPerson = nullptr;
+    StartPersonMode = 0;
+    OriginatorText.clear();
+    CreatingProgramText.clear();
+    FileShortDateFormat.reset();
+    SetSystemCodePages(1252, 850);
+    DateSeparator = '.';
+    ShortDateFormat = "dd.MM.yyyy";
+    LastFileName.clear();
+    CurrentFamilyFileName.clear();
+    TargetFileName.clear();
+    Info = 0;
+    ClearModified();
+}
+
+// A new person at the end of the family list.
+inline TPerson* AddPerson(const char* birthName, const char* givenNames, int sex) {
+    TPerson* p = AppendNewPerson(FamilyList);
+    if (!FamilyList) FamilyList = p;
+    p->BirthName.assign(birthName);
+    p->GivenNames.assign(givenNames);
+    p->Sex = sex;
+    return p;
+}
+
+template <class Entry>
+Entry* AppendEntry(std::unique_ptr<Entry>& head) {
+    std::unique_ptr<Entry>* slot = &head;
+    while (*slot) slot = &(*slot)->Next;
+    *slot = std::make_unique<Entry>();
+    return slot->get();
+}
+
+inline void AddSiblingEntry(TPerson* p, const char* name, TPerson* link) {
+    TRelativeEntry* e = AppendEntry(p->Siblings);
+    e->NameText.assign(name);
+    e->Person = link;
+}
+inline void AddChildEntry(TPerson* p, const char* name, TPerson* link) {
+    TRelativeEntry* e = AppendEntry(p->Children);
+    e->NameText.assign(name);
+    e->Person = link;
+}
+inline void AddPartnerEntry(TPerson* p, const char* date, const char* place, const char* name, TPerson* link) {
+    TPartnerEntry* e = AppendEntry(p->Partners);
+    e->MarriageDate.assign(date);
+    e->MarriagePlace.assign(place);
+    e->PartnerName.assign(name);
+    e->Partner = link;
+}
+inline void AddMediaEntry(TPerson* p, const char* file, const char* title, const char* folder, const char* relative) {
+    TMediaEntry* e = AppendEntry(p->Media);
+    e->FileName.assign(file);
+    e->Title.assign(title);
+    e->Folder.assign(folder);
+    e->RelativeFolder.assign(relative);
+}
+
+// The families of the golden files (see golden/make_golden.py).
+inline void BuildSiblingsFamily() {
+    TPerson* anna = AddPerson("Meier", "Anna", 2);
+    TPerson* berta = AddPerson("Meier", "Berta", 2);
+    berta->BirthDate.assign("01.02.1900");
+    AddSiblingEntry(anna, "Karl", nullptr);
+    AddSiblingEntry(anna, nullptr, berta);
+    AddSiblingEntry(berta, "Anna Meier", anna);
+    OriginatorText = "Hans Muster\nHauptstr. 1\n";
+    StartPersonMode = 2;
+    StartPerson = berta;
+}
+
+inline void BuildPartnersFamily() {
+    TPerson* hans = AddPerson("Schmidt", "Hans", 1);
+    TPerson* maria = AddPerson("Weber", "Maria", 2);
+    TPerson* fritz = AddPerson("Schmidt", "Fritz", 1);
+    AddPartnerEntry(hans, "1920", "Berlin", "Maria Weber", maria);
+    AddPartnerEntry(hans, nullptr, "Hamburg", "Erna Kurz", nullptr);
+    AddChildEntry(hans, "Fritz Schmidt", fritz);
+    hans->DeathDate.assign("1970");
+    hans->ExtraTexts[0].assign("ev.");
+    AddPartnerEntry(maria, "1920", "Berlin", "Hans Schmidt", hans);
+    AddChildEntry(maria, "Fritz Schmidt", fritz);
+    fritz->Father = hans;
+    fritz->Mother = maria;
+    fritz->FatherName.assign("Hans Schmidt");
+    fritz->MotherName.assign("Maria Weber");
+    fritz->Notes.assign("Line 1\nLine 2");
+    fritz->Sources.assign("KB");
+}
+
+inline void BuildMediaFamily() {
+    TPerson* p = AddPerson("Bild", "Berta", 0);
+    AddMediaEntry(p, "portrait_kg_golden.jpg", "Portr\xE4t", "C:\\Bilder\\", "Bilder\\");
+    AddMediaEntry(p, nullptr, "ohne Datei", "/tmp/", nullptr);
+    AddMediaEntry(p, "urkunde_kg_golden.pdf", nullptr, nullptr, "Dokumente/");
+}
+
+// Writes the family as the saver does (header globals from the family state).
+inline int WriteFamily(const std::string& path) {
+    FileRecordList = FamilyList;
+    FileStartPerson = StartPersonMode == 0 ? nullptr : StartPersonMode == 1 ? CurrentPerson.get() : StartPerson.get();
+    FileDateSeparator = DateSeparator;
+    FileShortDateFormat.assign(ShortDateFormat);
+    const int result = WriteFamilyFile(path);
+    FileRecordList = nullptr;
+    FileStartPerson = nullptr;
+    FileShortDateFormat.reset();
+    return result;
+}
+
+// ---- Expected bytes by the format's rules ----------------------------------------
+
+struct Bytes {
+    std::string s;
+    Bytes& Raw(std::string_view b) { s.append(b); return *this; }
+    Bytes& U8(unsigned v) { s.push_back(static_cast<char>(v & 0xFF)); return *this; }
+    Bytes& U16(unsigned v) { return U8(v).U8(v >> 8); }
+    Bytes& I32(std::int32_t v) {
+        const auto u = static_cast<std::uint32_t>(v);
+        return U8(u).U8(u >> 8).U8(u >> 16).U8(u >> 24);
+    }
+    Bytes& Text(int tag, std::string_view t) {
+        U8(tag);
+        if (t.empty()) return U16(0);
+        U16(static_cast<unsigned>(t.size() + 1));
+        Raw(t);
+        return U8(0);
+    }
+    Bytes& Word(int tag, unsigned v) { return U8(tag).U16(2).U16(v); }
+    Bytes& Byte(int tag, unsigned v) { return U8(tag).U16(1).U8(v); }
+    // A count or reference: 2 bytes (none = 0xFFFF) or 4 bytes (none = -1).
+    Bytes& Ref(int tag, std::int32_t v, bool wide) {
+        if (wide) return U8(tag).U16(4).I32(v);
+        return U8(tag).U16(2).U16(v < 0 ? 0xFFFF : static_cast<unsigned>(v));
+    }
+    // The header block as written under the test locale.
+    Bytes& Header(std::int32_t count, bool wide, std::string_view originator = {}, unsigned mode = 0,
+                  std::int32_t start = -1, unsigned version = 103) {
+        Raw("db").U16(version).U8(2);
+        Text(202, "WURZELHAIN V.2.62").Text(201, "kinsgrove family file").Text(203, originator);
+        Ref(204, count, wide).Word(206, mode);
+        if (start >= 0) Ref(207, start, wide);
+        return Byte(208, '.').Text(209, "dd.MM.yyyy").Word(210, 1252).U8(1);
+    }
+};
+
+// Every record of the chain at first is linked both ways, and every link of
+// every record points at a record of the same chain.
+inline void ExpectChainSound(TPerson* first) {
+    std::set<const TPerson*> records;
+    const TPerson* previous = nullptr;
+    for (TPerson* p = first; p; p = p->Next) {
+        ASSERT_EQ(p->Previous, previous);
+        ASSERT_TRUE(records.insert(p).second) << "a record twice in the chain";
+        previous = p;
+    }
+    auto linked = [&](const TPerson* q) { return !q || records.count(q) == 1; };
+    for (const TPerson* p : records) {
+        EXPECT_TRUE(linked(p->Father));
+        EXPECT_TRUE(linked(p->Mother));
+        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) EXPECT_TRUE(linked(e->Person));
+        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) EXPECT_TRUE(linked(e->Person));
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) EXPECT_TRUE(linked(e->Partner));
+    }
+}
+
+inline int ChainLength(const TPerson* first) {
+    int n = 0;
+    for (; first; first = first->Next) ++n;
+    return n;
+}
+
+// Frees the chain a read left at FileRecordList.
+inline void FreeReadChain() {
+    DestroyPersonChain(FileRecordList);
+    FileRecordList = nullptr;
+    FileStartPerson = nullptr;
+}
+
+} // namespace fftest

@@ -1,0 +1,72 @@
+// libFuzzer target for the family-file reader: any input is read as far as it
+// goes without a crash, and the chain it leaves links only its own records.
+// What was read is written again and must read back to as many persons.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "files/FamilyFile.h"
+#include "model/Person.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+void CheckChain(TPerson* first) {
+    std::unordered_set<const TPerson*> records;
+    const TPerson* previous = nullptr;
+    for (TPerson* p = first; p; p = p->Next) {
+        Check(p->Previous == previous);
+        Check(records.insert(p).second);
+        previous = p;
+    }
+    auto linked = [&](const TPerson* q) { return !q || records.count(q) == 1; };
+    for (const TPerson* p : records) {
+        Check(linked(p->Father) && linked(p->Mother));
+        Check(p->Sex >= 0 && p->Sex <= 3);
+        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) Check(linked(e->Person));
+        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) Check(linked(e->Person));
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) Check(linked(e->Partner));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = [] {
+        SetSystemCodePages(1252, 850);
+        // Open newer versions too, so that their contents are read.
+        SetMessageBoxResponder([](const MessageBoxRequest&) { return IDYES; });
+        return true;
+    }();
+    (void)ready;
+
+    const int result = ReadFamilyFileBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    Check(result >= FamilyFileDeclined);
+    CheckChain(FileRecordList);
+    const int persons = FilePersonsRead;
+    if (result >= 0) Check(result == persons);
+
+    // Attached files would be looked up on disk; the round trip leaves them out.
+    for (TPerson* p = FileRecordList; p; p = p->Next) p->Media.reset();
+    std::string bytes;
+    FileStartPerson = nullptr;
+    Check(WriteFamilyFileBytes(bytes, "/nonexistent/family.ahn") == FamilyFileOk);
+    DestroyPersonChain(FileRecordList);
+    FileRecordList = nullptr;
+
+    Check(ReadFamilyFileBytes(bytes) == persons);
+    CheckChain(FileRecordList);
+    DestroyPersonChain(FileRecordList);
+    FileRecordList = nullptr;
+    FileStartPerson = nullptr;
+    return 0;
+}

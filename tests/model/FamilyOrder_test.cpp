@@ -1,0 +1,520 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../../bench/FamilyGenerator.h"
+#include "app/Language.h"
+#include "app/Notices.h"
+#include "app/Settings.h"
+#include "model/ChangeState.h"
+#include "model/CStrings.h"
+#include "model/Dates.h"
+#include "model/FamilyOrder.h"
+#include "model/Person.h"
+#include "model/PersonTexts.h"
+#include "model/Relatives.h"
+#include "model/StoredText.h"
+#include "platform/Locale.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgressSeam.h"
+
+namespace {
+
+class FamilyOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearFamily();
+        ClearModified();
+    }
+    void TearDown() override {
+        ClearFamily();
+        ClearModified();
+    }
+
+    // A new person at the end of the family list.
+    static TPerson* Add(const char* birthName = nullptr, const char* givenNames = nullptr) {
+        TPerson* p = AppendNewPerson(FamilyList);
+        if (!FamilyList) FamilyList = p;
+        p->BirthName = OwnedText(birthName);
+        p->GivenNames = OwnedText(givenNames);
+        return p;
+    }
+
+    static std::vector<TPerson*> Family() {
+        std::vector<TPerson*> out;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) out.push_back(p);
+        return out;
+    }
+
+    static std::vector<std::string> SiblingNames(const TPerson* p) {
+        std::vector<std::string> out;
+        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) out.push_back(e->NameText.str());
+        return out;
+    }
+    static std::vector<std::string> ChildNames(const TPerson* p) {
+        std::vector<std::string> out;
+        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) out.push_back(e->NameText.str());
+        return out;
+    }
+    static std::vector<std::string> MarriageDates(const TPerson* p) {
+        std::vector<std::string> out;
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) out.push_back(e->MarriageDate.str());
+        return out;
+    }
+};
+
+// ---- Family list ----------------------------------------------------------------------
+
+TEST_F(FamilyOrderTest, FamilyListFollowsSurnameFirstKeysUnderTheLocaleWithoutCase) {
+    TPerson* zander = Add("Zander", "Anna");
+    TPerson* meierAnna = Add("Meier", "Anna");
+    TPerson* noGiven = Add("Meier", nullptr);
+    TPerson* noSurname = Add(nullptr, "Karl");
+    TPerson* beckerHans = Add("Becker", "Hans");
+    TPerson* aerger = Add("\xC4rger", "Otto"); // Ä sorts with A in German
+    TPerson* beckerAnton = Add("becker", "Anton");
+    TPerson* utf8 = Add("\xC4\x86wik", "Jan"); // "Ćwik" stored in UTF-8 sorts with C
+    FamilyList = meierAnna; // any person of the list
+
+    SortPersonList();
+
+    const std::vector<TPerson*> expected = {noSurname, aerger, beckerAnton, beckerHans, utf8, noGiven, meierAnna, zander};
+    EXPECT_EQ(Family(), expected);
+    EXPECT_EQ(FamilyList, zander) << "the anchor ends on the last person";
+    TPerson* prev = nullptr;
+    for (TPerson* p : Family()) {
+        EXPECT_EQ(p->Previous, prev);
+        prev = p;
+    }
+    EXPECT_EQ(ModifiedFlag, 0) << "reordering the family list is no change of the data";
+}
+
+TEST_F(FamilyOrderTest, FamilyListOfAGeneratedFamilyAgreesWithThePairwiseComparison) {
+    familygen::Options opt;
+    opt.persons = 3000;
+    opt.order = familygen::ListOrder::Creation;
+    familygen::GenerateFamily(opt);
+    const int count = NumberPersonList(FamilyList);
+
+    SortPersonListByName(true);
+
+    const std::vector<TPerson*> sorted = Family();
+    ASSERT_EQ(static_cast<int>(sorted.size()), count);
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        const WideString a = DecodeStoredText(FormatSurnameFirst(sorted[i - 1], false, true));
+        const WideString b = DecodeStoredText(FormatSurnameFirst(sorted[i], false, true));
+        ASSERT_LE(LocaleCompareTextW(a, b), 0) << i;
+        if (LocaleCompareTextW(a, b) == 0) {
+            EXPECT_LT(sorted[i - 1]->WorkNumber, sorted[i]->WorkNumber) << "equal keys keep their order";
+        }
+    }
+}
+
+// ---- Partner lists ------------------------------------------------------------------------
+
+TEST_F(FamilyOrderTest, PartnerEntriesMoveWholeAndDatedMarriagesComeFirst) {
+    TPerson* p = Add("Meier", "Johann");
+    TPerson* first = Add("Schulz", "Anna");
+    TPerson* second = Add("Weber", "Berta");
+    // The second marriage was entered first, with the earlier date.
+    SetPartnerLink(p, 0, second);
+    CopyMarriageDate(p, 0, "12.05.1880");
+    CopyMarriagePlace(p, 0, "Kassel");
+    SetPartnerName(p, 0, "Berta Weber");
+    SetPartnerFamilyKey(p, 0, "K-second");
+    SetPartnerLink(p, 1, first);
+    CopyMarriageDate(p, 1, "03.04.1870");
+    CopyMarriagePlace(p, 1, "Fulda");
+    SetPartnerName(p, 1, "Anna Schulz");
+    SetPartnerFamilyKey(p, 1, "K-first");
+
+    EXPECT_TRUE(SortPartnerList(p));
+    EXPECT_NE(ModifiedFlag, 0);
+    EXPECT_EQ(GetPartner(p, 0), first);
+    EXPECT_STREQ(GetMarriageDate(p, 0), "03.04.1870");
+    EXPECT_STREQ(GetMarriagePlace(p, 0), "Fulda");
+    EXPECT_STREQ(GetPartnerNameText(p, 0), "Anna Schulz");
+    EXPECT_EQ(p->Partners->PartnershipKey, std::string_view("K-first"));
+    EXPECT_EQ(GetPartner(p, 1), second);
+    EXPECT_EQ(p->Partners->Next->PartnershipKey, std::string_view("K-second"));
+}
+
+TEST_F(FamilyOrderTest, PartnerPairRules) {
+    struct Entry {
+        const char* date;
+        const char* name;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        std::vector<std::string> expectedNames;
+        bool changed;
+    };
+    const std::vector<Case> cases = {
+        {"undated entry with a name stays behind a dated one", {{"1870", "A B"}, {nullptr, "C D"}}, {"A B", "C D"}, false},
+        {"dated entry moves before an undated one", {{nullptr, "C D"}, {"1870", "A B"}}, {"A B", "C D"}, true},
+        {"two undated entries keep their order", {{nullptr, "Z Z"}, {nullptr, "A A"}}, {"Z Z", "A A"}, false},
+        {"an entry without data goes last", {{nullptr, nullptr}, {nullptr, "A A"}}, {"A A", ""}, true},
+        {"dates by their keys", {{"1880", "B"}, {"05.1870", "A"}, {"1875", "C"}}, {"A", "C", "B"}, true},
+        // A date without a key decides nothing, so the passes leave this list alone.
+        {"a date of key 0 blocks the exchange", {{"1880", "B"}, {"unbekannt", "X"}, {"1870", "A"}}, {"B", "X", "A"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearFamily();
+        ClearModified();
+        TPerson* p = Add("P", "P");
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            const int n = static_cast<int>(i);
+            SetPartnerLink(p, n, Add("X", "Y")); // a link alone is no data
+            if (c.entries[i].date) CopyMarriageDate(p, n, c.entries[i].date);
+            if (c.entries[i].name) SetPartnerName(p, n, c.entries[i].name);
+        }
+        EXPECT_EQ(SortPartnerList(p), c.changed);
+        EXPECT_EQ(ModifiedFlag != 0, c.changed);
+        std::vector<std::string> names;
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) names.push_back(e->PartnerName.str());
+        EXPECT_EQ(names, c.expectedNames);
+    }
+}
+
+// ---- Sibling and child lists -----------------------------------------------------------------
+
+TEST_F(FamilyOrderTest, SiblingPairRules) {
+    struct Sib {
+        const char* name;
+        bool linked;
+        const char* birth;
+        const char* baptism;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Sib> siblings;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"linked siblings without dates by name",
+         {{"Zoe", true, nullptr, nullptr}, {"anna", true, nullptr, nullptr}, {"Bernd", true, nullptr, nullptr}},
+         {"anna", "Bernd", "Zoe"}},
+        {"an unlinked sibling after a linked one stays when its name sorts after it",
+         {{"Anna", true, nullptr, nullptr}, {"Berta", false, nullptr, nullptr}},
+         {"Anna", "Berta"}},
+        {"an unlinked sibling after a linked one moves when its name sorts before it",
+         {{"Karl", true, nullptr, nullptr}, {"Berta", false, nullptr, nullptr}},
+         {"Berta", "Karl"}},
+        {"a linked sibling moves before an unlinked one",
+         {{"Anna", false, nullptr, nullptr}, {"Zoe", true, nullptr, nullptr}},
+         {"Zoe", "Anna"}},
+        {"birth dates, else baptism dates",
+         {{"A", true, "1860", nullptr}, {"B", true, nullptr, "12.05.1850"}, {"C", true, "1855", nullptr}},
+         {"B", "C", "A"}},
+        {"a dated sibling before an undated one",
+         {{"A", true, nullptr, nullptr}, {"Z", true, "1850", nullptr}},
+         {"Z", "A"}},
+        {"a valid date before a date of key 0",
+         {{"A", true, "00.00.0000", nullptr}, {"Z", true, "1850", nullptr}},
+         {"Z", "A"}},
+        {"empty names go last",
+         {{nullptr, true, "1800", nullptr}, {"Z", false, nullptr, nullptr}},
+         {"Z", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearFamily();
+        ClearModified();
+        TPerson* p = Add("P", "P");
+        for (std::size_t i = 0; i < c.siblings.size(); ++i) {
+            const Sib& s = c.siblings[i];
+            TPerson* link = nullptr;
+            if (s.linked) {
+                link = Add("S", s.name);
+                link->BirthDate = OwnedText(s.birth);
+                link->ExtraTexts[1] = OwnedText(s.baptism);
+            }
+            SetSiblingLink(p, static_cast<int>(i), link);
+            SetSiblingName(p, static_cast<int>(i), s.name ? s.name : "");
+        }
+        const std::vector<std::string> before = SiblingNames(p);
+        SortSiblingList(p);
+        EXPECT_EQ(SiblingNames(p), c.expected);
+        EXPECT_EQ(ModifiedFlag != 0, before != c.expected);
+        // Links travel with their names.
+        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
+            if (e->Person) {
+                EXPECT_EQ(e->Person->GivenNames.str(), e->NameText.str());
+            }
+    }
+}
+
+TEST_F(FamilyOrderTest, ChildrenOfTwoMarriagesGroupByTheOtherParentThenByName) {
+    TPerson* p = Add("Meier", "Johann");
+    TPerson* m1 = Add("Schulz", "Anna");
+    TPerson* m2 = Add("Weber", "Berta");
+    SetPartnerLink(p, 0, m1);
+    SetPartnerLink(p, 1, m2);
+    auto child = [&](const char* name, TPerson* mother) {
+        TPerson* c = Add("Meier", name);
+        c->Father = p;
+        c->Mother = mother;
+        AddChild(p, c, name);
+        return c;
+    };
+    child("Anna", m2);
+    child("Zoe", m1);
+    child("Bernd", m2);
+    child("Carl", m1);
+    SortChildList(p);
+    EXPECT_EQ(ChildNames(p), (std::vector<std::string>{"Carl", "Zoe", "Anna", "Bernd"}));
+    EXPECT_NE(ModifiedFlag, 0);
+}
+
+TEST_F(FamilyOrderTest, ChildWithUnknownOtherParentGoesWithTheFirstUnlinkedPartnerEntry) {
+    TPerson* p = Add("Meier", "Johann");
+    TPerson* m = Add("Schulz", "Anna");
+    SetPartnerName(p, 0, "Unbekannte Frau"); // known only by name
+    SetPartnerLink(p, 1, m);
+    TPerson* a = Add("Meier", "Anna");
+    a->Father = p;
+    a->Mother = m;
+    TPerson* z = Add("Meier", "Zoe");
+    z->Father = p; // mother unknown
+    AddChild(p, a, "Anna");
+    AddChild(p, z, "Zoe");
+    SortChildList(p);
+    EXPECT_EQ(ChildNames(p), (std::vector<std::string>{"Zoe", "Anna"}));
+
+    // With the person as mother the other parent is the father.
+    TPerson* q = Add("Schulz", "Anna");
+    TPerson* f = Add("Weber", "Karl");
+    SetPartnerLink(q, 0, f);
+    TPerson* c1 = Add("Weber", "Zoe");
+    c1->Father = f;
+    c1->Mother = q;
+    TPerson* c2 = Add("Weber", "Anna");
+    c2->Mother = q; // father unknown: no partner entry without a link
+    AddChild(q, c2, "Anna");
+    AddChild(q, c1, "Zoe");
+    SortChildList(q);
+    EXPECT_EQ(ChildNames(q), (std::vector<std::string>{"Zoe", "Anna"}));
+}
+
+TEST_F(FamilyOrderTest, ChildDatesDecideBeforeTheOtherParent) {
+    TPerson* p = Add("Meier", "Johann");
+    TPerson* m1 = Add("Schulz", "Anna");
+    TPerson* m2 = Add("Weber", "Berta");
+    SetPartnerLink(p, 0, m1);
+    SetPartnerLink(p, 1, m2);
+    TPerson* older = Add("Meier", "Older");
+    older->Father = p;
+    older->Mother = m2;
+    older->BirthDate = OwnedText("1850");
+    TPerson* younger = Add("Meier", "Younger");
+    younger->Father = p;
+    younger->Mother = m1;
+    younger->BirthDate = OwnedText("1860");
+    AddChild(p, younger, "Younger");
+    AddChild(p, older, "Older");
+    SortChildList(p);
+    EXPECT_EQ(ChildNames(p), (std::vector<std::string>{"Older", "Younger"}));
+}
+
+// The pair rules can form cycles (a linked and an unlinked sibling each go
+// before the other), so the result depends on the exact passes. This runs the
+// passes literally, entry by entry through the list setters, and compares.
+class LiteralPasses {
+public:
+    // Exchange when the second entry goes first; kind 0 siblings, 1 children.
+    static bool RelativeExchange(const TPerson* person, const TRelativeEntry& a, const TRelativeEntry& b, bool children) {
+        if (b.NameText.empty()) return false;
+        if (a.NameText.empty()) return true;
+        if (!a.Person && b.Person) return true;
+        if (a.Person && b.Person) {
+            const char* da = DateOf(a.Person);
+            const char* db = DateOf(b.Person);
+            const bool hasA = da && *da, hasB = db && *db;
+            if (hasA && hasB && DateSortKey(da) > 0 && DateSortKey(db) > 0) return DateSortKey(da) > DateSortKey(db);
+            if (children) {
+                const TPerson* oa = Other(person, a.Person);
+                const TPerson* ob = Other(person, b.Person);
+                if (oa != ob) {
+                    const int ia = IndexOfPartner(person, oa), ib = IndexOfPartner(person, ob);
+                    if (ia >= 0 && ib >= 0) return ib < ia;
+                    if (ia >= 0 || ib >= 0) return ib >= 0;
+                }
+            }
+            if (hasA != hasB) return hasB;
+            if (hasA && hasB && ((DateSortKey(da) == 0) != (DateSortKey(db) == 0))) return DateSortKey(da) == 0;
+        }
+        return CompareStringsNoCase(a.NameText.get(), b.NameText.get()) > 0;
+    }
+
+    static void Sort(TPerson* person, bool children) {
+        const int n = children ? GetChildCount(person) : GetSiblingCount(person);
+        for (int k = n - 1; k >= 1; --k)
+            for (int i = 0; i < k; ++i) {
+                const TRelativeEntry& a = *EntryAt(children ? person->Children : person->Siblings, i);
+                const TRelativeEntry& b = *EntryAt(children ? person->Children : person->Siblings, i + 1);
+                if (!RelativeExchange(person, a, b, children)) continue;
+                const std::string nameA = a.NameText.str(), nameB = b.NameText.str();
+                TPerson* linkA = a.Person;
+                TPerson* linkB = b.Person;
+                if (children) {
+                    SetChildName(person, i, nameB.c_str());
+                    SetChildName(person, i + 1, nameA.c_str());
+                    SetChildLink(person, i, linkB);
+                    SetChildLink(person, i + 1, linkA);
+                } else {
+                    SetSiblingName(person, i, nameB.c_str());
+                    SetSiblingName(person, i + 1, nameA.c_str());
+                    SetSiblingLink(person, i, linkB);
+                    SetSiblingLink(person, i + 1, linkA);
+                }
+            }
+    }
+
+private:
+    static const char* DateOf(const TPerson* p) {
+        return p->BirthDate.empty() ? p->ExtraTexts[1].get() : p->BirthDate.get();
+    }
+    static const TPerson* Other(const TPerson* person, const TPerson* child) {
+        const TPerson* o = child->Father && child->Father != person ? child->Father : child->Mother;
+        return o == person ? nullptr : o;
+    }
+    static const TRelativeEntry* EntryAt(const std::unique_ptr<TRelativeEntry>& head, int n) {
+        const TRelativeEntry* e = head.get();
+        while (n-- > 0) e = e->Next.get();
+        return e;
+    }
+};
+
+TEST_F(FamilyOrderTest, RandomListsGiveTheResultOfTheLiteralPasses) {
+    std::mt19937 rng(7);
+    const char* names[] = {"", "Anna", "anna", "Bernd", "Zoe", "Carl", "Carl"};
+    const char* dates[] = {nullptr, "1850", "12.05.1850", "00.00.0000", "unbekannt", "03.1849", "1849"};
+    auto snapshot = [](const TPerson* p, bool children) {
+        std::vector<std::pair<std::string, TPerson*>> out;
+        for (const TRelativeEntry* e = (children ? p->Children : p->Siblings).get(); e; e = e->Next.get())
+            out.emplace_back(e->NameText.str(), e->Person);
+        return out;
+    };
+    for (int round = 0; round < 400; ++round) {
+        ClearFamily();
+        const bool children = round % 2 == 1;
+        // Two persons with the same lists: one sorted by the system, one by the literal passes.
+        TPerson* sorted = Add("P", "P");
+        TPerson* literal = Add("P", "P");
+        TPerson* mates[3] = {Add("M", "One"), Add("M", "Two"), Add("M", "Stranger")};
+        for (TPerson* p : {sorted, literal}) {
+            SetPartnerLink(p, 0, mates[0]);
+            SetPartnerName(p, 1, "Unbekannt");
+            SetPartnerLink(p, 2, mates[1]);
+        }
+        const int n = 2 + static_cast<int>(rng() % 9);
+        for (int i = 0; i < n; ++i) {
+            const char* name = names[rng() % std::size(names)];
+            TPerson* link = nullptr;
+            if (rng() % 3 != 0) {
+                link = Add("R", name);
+                link->BirthDate = OwnedText(dates[rng() % std::size(dates)]);
+                if (rng() % 4 == 0) link->ExtraTexts[1] = OwnedText(dates[rng() % std::size(dates)]);
+                TPerson* other = rng() % 4 == 0 ? nullptr : mates[rng() % 3];
+                (rng() % 2 ? link->Father : link->Mother) = other;
+            }
+            for (TPerson* p : {sorted, literal}) {
+                if (children) {
+                    SetChildLink(p, i, link);
+                    SetChildName(p, i, name);
+                } else {
+                    SetSiblingLink(p, i, link);
+                    SetSiblingName(p, i, name);
+                }
+            }
+        }
+        const auto before = snapshot(sorted, children);
+        ClearModified();
+        if (children) SortChildList(sorted);
+        else SortSiblingList(sorted);
+        LiteralPasses::Sort(literal, children);
+        const auto expected = snapshot(literal, children);
+        ASSERT_EQ(snapshot(sorted, children), expected) << "round " << round;
+        EXPECT_EQ(ModifiedFlag != 0, before != expected) << "round " << round;
+    }
+}
+
+// ---- The sort command ---------------------------------------------------------------------------
+
+class RecordingSink : public ProgressSink {
+public:
+    void SetCaption(const WideString& c) override { caption = c; }
+    void Show() override { visible = true; ++shows; }
+    void SetPosition(int p) override { positions.push_back(p); }
+    void ProcessEvents() override {}
+    void Close() override { visible = false; }
+    bool IsVisible() const override { return visible; }
+    WideString caption;
+    bool visible = false;
+    int shows = 0;
+    std::vector<int> positions;
+};
+
+TEST_F(FamilyOrderTest, SortCommandWithoutFamilyOnlyReportsIt) {
+    ScriptedMessageBoxes boxes;
+    RecordingSink sink;
+    SetProgressSink(&sink);
+    SortFamily(false, true);
+    SetProgressSink(nullptr);
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    EXPECT_EQ(boxes.Asked()[0].text, GetLangText("NoFamilyAvailable"));
+    EXPECT_EQ(sink.shows, 0);
+    SortFamily(false, false);
+    EXPECT_EQ(boxes.Asked().size(), 1u);
+}
+
+TEST_F(FamilyOrderTest, NamesOnlyLeavesRelativeListsAndTheModifiedFlagAlone) {
+    TPerson* p = Add("Zander", "Johann");
+    Add("Becker", "Anna");
+    SetSiblingName(p, 0, "Zoe");
+    SetSiblingName(p, 1, "Anna");
+    ClearModified();
+    SortFamily(true, false);
+    EXPECT_EQ(SiblingNames(p), (std::vector<std::string>{"Zoe", "Anna"}));
+    EXPECT_EQ(ModifiedFlag, 0);
+    EXPECT_EQ(GetFirstPerson(FamilyList)->BirthName, std::string_view("Becker"));
+}
+
+TEST_F(FamilyOrderTest, FullSortShowsProgressAndTheSwitchableEndNotice) {
+    TPerson* p = Add("Zander", "Johann");
+    Add("Becker", "Anna");
+    SetSiblingName(p, 0, "Zoe");
+    SetSiblingName(p, 1, "Anna");
+    ClearModified();
+    RecordingSink sink;
+    SetProgressSink(&sink);
+    std::vector<NoticeRequest> notices;
+    SetNoticeResponder([&](const NoticeRequest& r) {
+        notices.push_back(r);
+        return NoticeAnswer{1, false}; // the user unticks "always show"
+    });
+    EndOfSortInfo = 1;
+
+    SortFamily(false, true);
+
+    SetNoticeResponder({});
+    SetProgressSink(nullptr);
+    EXPECT_EQ(SiblingNames(p), (std::vector<std::string>{"Anna", "Zoe"}));
+    EXPECT_NE(ModifiedFlag, 0);
+    EXPECT_EQ(sink.caption, GetLangText("SortData"));
+    EXPECT_EQ(sink.shows, 1);
+    EXPECT_FALSE(sink.visible) << "the progress window is closed again";
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].mode, NoticeOk);
+    EXPECT_EQ(notices[0].text, GetLangText("SortFinished"));
+    EXPECT_TRUE(notices[0].alwaysShow) << "the check box starts from EndOfSortInfo";
+    EXPECT_EQ(EndOfSortInfo, 0);
+    EXPECT_EQ(ReadSettingInt("Allgemein", "EndOfSortInfo", 1), 0);
+}
+
+} // namespace

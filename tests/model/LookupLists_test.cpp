@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "model/ChangeState.h"
+#include "model/LookupLists.h"
+#include "model/Media.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "model/StoredText.h"
+#include "platform/Locale.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+class LookupListsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override {
+        Reset();
+        SearchOptions = TSearchOptions{};
+        SearchText.clear();
+        ReplacementText.clear();
+    }
+    static void Reset() {
+        ClearFamily();
+        ClearModified();
+        RebuildLookupLists(true);
+    }
+
+    static TPerson* Add(const char* birthName, const char* givenNames) {
+        TPerson* p = AppendNewPerson(FamilyList);
+        if (!FamilyList) FamilyList = p;
+        p->BirthName = OwnedText(birthName);
+        p->GivenNames = OwnedText(givenNames);
+        return p;
+    }
+
+    static std::vector<std::u16string> Items(const LookupList& list) { return list.Items(); }
+};
+
+// ---- Lookup lists ----------------------------------------------------------------------
+
+TEST_F(LookupListsTest, EachListTakesItsFieldsOfThePerson) {
+    TPerson* p = Add("M\xFCller", "Anna");
+    p->BirthPlace = OwnedText("Berlin");
+    p->DeathPlace = OwnedText("Dresden");
+    CopyMarriagePlace(p, 0, "Kassel");
+    CopyMarriagePlace(p, 2, "Fulda");
+    p->ExtraTexts[3] = OwnedText("Gotha");  // baptism place
+    p->ExtraTexts[7] = OwnedText("Erfurt"); // confirmation place
+    p->ExtraTexts[9] = OwnedText("Jena");   // burial place
+    p->ExtraTexts[0] = OwnedText("ev.");
+    p->Occupation = OwnedText("B\xE4" "cker");
+    p->ExtraTexts[2] = OwnedText("St. Marien");
+    p->ExtraTexts[6] = OwnedText("Dom");
+    p->ExtraTexts[4] = OwnedText("Paten"); // godparents feed no list
+    p->CurrentSurname = OwnedText("Schulz");
+
+    AddPersonToLookupLists(p);
+    AddPersonToLookupLists(nullptr);
+
+    EXPECT_EQ(Items(PlaceList), (std::vector<std::u16string>{u"Berlin", u"Dresden", u"Erfurt", u"Fulda", u"Gotha",
+                                                             u"Jena", u"Kassel"}));
+    EXPECT_EQ(Items(SurnameList), (std::vector<std::u16string>{u"Müller"}));
+    EXPECT_EQ(Items(OccupationList), (std::vector<std::u16string>{u"Bäcker"}));
+    EXPECT_EQ(Items(ReligionList), (std::vector<std::u16string>{u"ev."}));
+    EXPECT_EQ(Items(ChurchList), (std::vector<std::u16string>{u"Dom", u"St. Marien"}));
+}
+
+TEST_F(LookupListsTest, TextsEqualIgnoringCaseAreAddedOnceAndTheListStaysInLocaleOrder) {
+    for (const char* place : {"berlin", "Berlin", "\xC4" "gypten", "Zell", "Aachen", "\xE4gypten", "BERLIN"}) {
+        Add("A", "B")->BirthPlace = OwnedText(place);
+    }
+    Add("A", "B")->BirthPlace = OwnedText("\xC3\x9C" "bersee"); // UTF-8 stored
+    RebuildLookupLists(true);
+    EXPECT_EQ(Items(PlaceList), (std::vector<std::u16string>{u"Aachen", u"Ägypten", u"berlin", u"Übersee", u"Zell"}));
+    EXPECT_FALSE(PlaceList.Add(u"BERLIN"));
+    EXPECT_FALSE(PlaceList.Add(u""));
+    EXPECT_TRUE(PlaceList.Add(u"Bonn"));
+    EXPECT_EQ(PlaceList.IndexOf(u"bonn"), 3);
+    EXPECT_EQ(PlaceList.IndexOf(u"Paris"), -1);
+}
+
+TEST_F(LookupListsTest, ManyTextsAtOnceGiveWhatAddingThemInTurnGives) {
+    std::mt19937 rng(11);
+    const std::u16string words[] = {u"Berlin", u"berlin", u"BERLIN", u"München", u"muenchen", u"Münster",
+                                    u"Straße", u"Strasse", u"Köln", u"KÖLN", u"koeln", u"Zürich", u"Ärzte",
+                                    u"arzt", u"St. Marien", u"st. marien", u"Ôte", u"Øre", u"Åland", u"z"};
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 400; ++i) {
+        std::u16string t = words[rng() % std::size(words)];
+        if (rng() % 3 == 0) t += u" " + words[rng() % std::size(words)];
+        texts.push_back(t);
+    }
+    LookupList inTurn, atOnce;
+    inTurn.Add(u"Bremen");
+    atOnce.Add(u"Bremen");
+    for (const auto& t : texts) inTurn.Add(t);
+    atOnce.AddMany(texts);
+    EXPECT_EQ(atOnce.Items(), inTurn.Items());
+    for (int i = 1; i < atOnce.Count(); ++i) EXPECT_LT(LocaleCompareTextW(atOnce[i - 1], atOnce[i]), 0);
+}
+
+TEST_F(LookupListsTest, RebuildWithClearForgetsTheFormerFamily) {
+    TPerson* p = Add("Meier", "Anna");
+    p->BirthPlace = OwnedText("Kassel");
+    p->Occupation = OwnedText("Bauer");
+    p->ExtraTexts[0] = OwnedText("rk.");
+    p->ExtraTexts[6] = OwnedText("Dom");
+    RebuildLookupLists(true);
+    ClearFamily();
+    TPerson* q = Add("Schulz", "Otto");
+    q->BirthPlace = OwnedText("Fulda");
+
+    RebuildLookupLists(false); // adding a file keeps what is there
+    EXPECT_EQ(Items(PlaceList), (std::vector<std::u16string>{u"Fulda", u"Kassel"}));
+    RebuildLookupLists(true);
+    EXPECT_EQ(Items(PlaceList), (std::vector<std::u16string>{u"Fulda"}));
+    EXPECT_EQ(Items(SurnameList), (std::vector<std::u16string>{u"Schulz"}));
+    EXPECT_TRUE(OccupationList.Empty());
+    EXPECT_TRUE(ReligionList.Empty());
+    EXPECT_TRUE(ChurchList.Empty());
+}
+
+// ---- Replacing ---------------------------------------------------------------------------
+
+TEST_F(LookupListsTest, ReplaceInTextCases) {
+    struct Case {
+        const char* text;
+        const char* search;
+        const char* replacement;
+        bool caseSensitive;
+        const char* expected; // null: no text; equal to text when nothing was replaced
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"Stra\xDF" "e und Gro\xDF" "e", "\xDF", "ss", false, "Strasse und Grosse", true},
+        {"Berlin, berlin", "BERLIN", "Bonn", false, "Bonn, Bonn", true},
+        {"Berlin, berlin", "berlin", "Bonn", true, "Berlin, Bonn", true},
+        {"Berlin", "BERLIN", "Bonn", true, "Berlin", false},
+        {"M\xFCller", "\xDC", "ue", false, "Mueller", true},           // code-page text, case off
+        {"M\xC3\xBCller", "\xFC", "\xC3\xA4", false, "M\xE4ller", true}, // UTF-8 text and replacement
+        {"\xD0\x9C\xD1\x8E\xD0\xBB\xD0\xBB\xD0\xB5\xD1\x80", "\xD0\xBB\xD0\xBB", "l", false,
+         "\xD0\x9C\xD1\x8El\xD0\xB5\xD1\x80", true}, // stays UTF-8 when it must
+        {"Anna", "", "x", false, "Anna", false},     // an empty search text replaces nothing
+        {"Anna", "", "x", true, "Anna", false},
+        {"Anna", "Anna", "", false, nullptr, true},  // nothing left: no text
+        {"aaaa", "aa", "aaa", false, "aaaaaa", true}, // replaced text is not searched again
+        {nullptr, "a", "b", false, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text ? c.text : "(null)") + " / " + c.search);
+        SearchOptions.CaseSensitive = c.caseSensitive ? 1 : 0;
+        OwnedText t(c.text);
+        EXPECT_EQ(ReplaceInText(t, c.search, c.replacement), c.replaced);
+        if (c.expected) {
+            EXPECT_STREQ(t.get(), c.expected);
+        } else {
+            EXPECT_EQ(t.get(), nullptr);
+        }
+    }
+}
+
+TEST_F(LookupListsTest, ReplaceInHitListTouchesOnlyEnabledGroupsOfHitPersons) {
+    TPerson* hit = Add("Gro\xDF", "Hans");
+    TPerson* other = Add("Gro\xDF", "Otto");
+    for (TPerson* p : {hit, other}) {
+        p->Occupation = OwnedText("Flei\xDF" "ig");
+        p->BirthPlace = OwnedText("Gro\xDF" "dorf");
+        p->FatherName = OwnedText("Karl Gro\xDF");
+        SetPartnerName(p, 0, "Anna Gro\xDF");
+        CopyMarriagePlace(p, 0, "Gro\xDF" "stadt");
+        SetChildName(p, 0, "Emil Gro\xDF");
+        SetSiblingName(p, 0, "Eva Gro\xDF");
+        p->ExtraTexts[2] = OwnedText("Gro\xDF" "kirche");
+        p->Notes = OwnedText("gro\xDF" "e Not");
+        p->Sources = OwnedText("KB Gro\xDF" "dorf");
+    }
+    HitList = AddPersonRef(nullptr, hit, false);
+    HitList = AddPersonRef(HitList, nullptr, true); // an empty node is skipped
+    SearchOptions = TSearchOptions{};
+    SearchOptions.Places = 0;
+    SearchOptions.Notes = 0;
+    SearchText = u"ß";
+    ReplacementText = u"ss";
+    ScriptedMessageBoxes boxes;
+
+    ReplaceInHitList();
+
+    EXPECT_STREQ(hit->BirthName.get(), "Gross");
+    EXPECT_STREQ(hit->Occupation.get(), "Fleissig");
+    EXPECT_STREQ(hit->FatherName.get(), "Karl Gross");
+    EXPECT_STREQ(GetPartnerNameText(hit, 0), "Anna Gross");
+    EXPECT_STREQ(GetChildName(hit, 0), "Emil Gross");
+    EXPECT_STREQ(GetSiblingName(hit, 0), "Eva Gross");
+    EXPECT_STREQ(hit->ExtraTexts[2].get(), "Grosskirche");
+    EXPECT_STREQ(hit->Sources.get(), "KB Grossdorf");
+    EXPECT_STREQ(hit->BirthPlace.get(), "Gro\xDF" "dorf") << "places are off";
+    EXPECT_STREQ(GetMarriagePlace(hit, 0), "Gro\xDF" "stadt");
+    EXPECT_STREQ(hit->Notes.get(), "gro\xDF" "e Not") << "notes are off";
+    EXPECT_STREQ(other->BirthName.get(), "Gro\xDF") << "outside the hit list";
+    EXPECT_STREQ(other->Occupation.get(), "Flei\xDF" "ig");
+    EXPECT_EQ(ModifiedFlag, 0) << "the caller marks the family modified";
+    EXPECT_EQ(HitList->Previous, nullptr) << "the hit list ends on its first node";
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    EXPECT_EQ(boxes.Asked()[0].text, GetLangText("EverythingReplaced"));
+    EXPECT_EQ(boxes.Asked()[0].flags, 0u);
+
+    // An empty search text neither loops nor changes anything.
+    SearchText.clear();
+    ReplaceInHitList();
+    EXPECT_STREQ(hit->BirthName.get(), "Gross");
+    EXPECT_EQ(boxes.Asked().size(), 2u);
+
+    ClearPersonRefList();
+    ReplaceInHitList();
+    EXPECT_EQ(boxes.Asked().size(), 3u) << "the message comes without hits too";
+}
+
+// ---- Questions about the family ---------------------------------------------------------------
+
+TEST_F(LookupListsTest, BestStartPersonIsTheEarliestWithTheHighestScore) {
+    EXPECT_EQ(FindBestStartPerson(nullptr), nullptr);
+    std::vector<TPerson*> p;
+    for (int i = 0; i < 5; ++i) p.push_back(Add("P", std::to_string(i).c_str()));
+    // Third and fifth: a partner and a child each; the second only a partner.
+    SetPartnerLink(p[2], 0, p[0]);
+    SetChildLink(p[2], 0, p[1]);
+    SetPartnerLink(p[4], 0, p[3]);
+    SetChildLink(p[4], 0, p[3]);
+    SetPartnerLink(p[1], 0, p[0]);
+    EXPECT_EQ(FindBestStartPerson(p[4]), p[2]);
+    // A linked parent lifts the fifth above.
+    p[4]->Father = p[0];
+    EXPECT_EQ(FindBestStartPerson(p[0]), p[4]);
+}
+
+TEST_F(LookupListsTest, EmptyFamilyAnswersNo) {
+    EXPECT_FALSE(AnyPersonHasMedia(FamilyList));
+    EXPECT_FALSE(HasAdjacentDuplicates());
+    EXPECT_FALSE(IsPersonInFamily(nullptr));
+    EXPECT_FALSE(AnyPersonNeedsUnicode());
+}
+
+TEST_F(LookupListsTest, FamilyQuestions) {
+    TPerson* a = Add("Meier", "Johann");
+    TPerson* b = Add("Schulz", "Anna");
+    EXPECT_TRUE(IsPersonInFamily(b));
+    OwnedPerson stranger(AppendNewPerson(nullptr));
+    EXPECT_FALSE(IsPersonInFamily(stranger.get()));
+
+    EXPECT_FALSE(AnyPersonHasMedia(b));
+    AddMediaEntryIfNew(a, "/bilder/", "bilder/", "a.jpg", "");
+    EXPECT_TRUE(AnyPersonHasMedia(b)) << "any person of the list";
+
+    EXPECT_FALSE(AnyPersonNeedsUnicode());
+    b->Notes = OwnedText("\xC5\x81\xC3\xB3" "d\xC5\xBA"); // "Łódź" in UTF-8
+    EXPECT_TRUE(AnyPersonNeedsUnicode());
+
+    EXPECT_FALSE(HasAdjacentDuplicates());
+    TPerson* c = Add("Meier", "Johann");
+    a->BirthDate = OwnedText("12.05.1850");
+    c->BirthDate = OwnedText("12.05.1850");
+    EXPECT_FALSE(HasAdjacentDuplicates()) << "not neighbours";
+    TPerson* between = b;
+    SetNextPerson(a, c);
+    SetPrevPerson(c, a);
+    SetNextPerson(c, between);
+    SetPrevPerson(between, c);
+    SetNextPerson(between, nullptr);
+    FamilyList = a;
+    EXPECT_TRUE(HasAdjacentDuplicates());
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+# famconv reproduces family files written by the program byte for byte, and
+# fails with the reader's message on a file that is none.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/home/.config)
+
+function(convert from to)
+    execute_process(COMMAND ${FAMCONV} ${from} ${to} RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "famconv ${from} ${to} failed (${rc}): ${err}")
+    endif()
+endfunction()
+
+function(expect_same a b)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${a} ${b} RESULT_VARIABLE differ)
+    if(differ)
+        message(FATAL_ERROR "${a} and ${b} differ")
+    endif()
+endfunction()
+
+foreach(name empty siblings partners)
+    convert(${GOLDEN}/${name}.ahn ${WORK}/${name}.ahn)
+    expect_same(${GOLDEN}/${name}.ahn ${WORK}/${name}.ahn)
+endforeach()
+
+# A person without sex code gets one on loading; after that the file stays as it is.
+convert(${GOLDEN}/media.ahn ${WORK}/media1.ahn)
+convert(${WORK}/media1.ahn ${WORK}/media2.ahn)
+expect_same(${WORK}/media1.ahn ${WORK}/media2.ahn)
+
+file(WRITE ${WORK}/text.ahn "0 HEAD\n")
+execute_process(COMMAND ${FAMCONV} ${WORK}/text.ahn ${WORK}/out.ahn RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "not a .* family file" OR EXISTS ${WORK}/out.ahn)
+    message(FATAL_ERROR "a file that is no family file was converted (${rc}): ${err}")
+endif()
