@@ -101,6 +101,8 @@ TEST_F(DrawingTest, PdfPrinterAlwaysOffersItsPapersAndTheChosenOne) {
     EXPECT_FALSE(chosen.Name.empty());
     SelectPrinter(pdf + 5); // out of range: the current printer stays
     EXPECT_EQ(CurrentPrinterIndex(), pdf);
+    // The PDF printer always exists, so the current printer has a name.
+    EXPECT_EQ(GetDefaultPrinterName(), PdfPrinterName());
 }
 
 TEST_F(DrawingTest, HelpRequestsOpenTheLanguagesPageAtTheContext) {

@@ -1,5 +1,7 @@
 #include "platform/ui/PaperNames.h"
 
+#include "app/Language.h"
+
 #include <QLocale>
 #include <QPageSize>
 #include <QPrinterInfo>
@@ -81,6 +83,14 @@ int CurrentPrinterIndex() {
 void SelectPrinter(int printerIndex) {
     CurrentPrinterIndex();
     if (printerIndex >= 0 && printerIndex <= int(SystemPrinters().size())) State().current = printerIndex;
+}
+
+QString GetDefaultPrinterName() {
+    const QStringList names = PrinterNames();
+    const int i = CurrentPrinterIndex();
+    if (i >= 0 && i < names.size()) return names[i];
+    const WideString none = GetLangText("NoPrinter");
+    return QString::fromUtf16(none.data(), static_cast<qsizetype>(none.size()));
 }
 
 std::int16_t GetSelectedPaperId() {

@@ -38,6 +38,8 @@ QStringList PrinterNames();
 int CurrentPrinterIndex();
 void SelectPrinter(int printerIndex); // out of range: the current printer stays
 QString PdfPrinterName();
+// The device name of the current printer; the text of "NoPrinter" when no printer exists.
+QString GetDefaultPrinterName();
 
 std::int16_t GetSelectedPaperId();
 // Each selects the printer of that index first.
