@@ -1,5 +1,7 @@
 #include "app/Language.h"
 
+#include "platform/CodePage.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <functional>
@@ -148,16 +150,6 @@ const TerritoryInfo kTerritories[] = {
     {"it", "CH", 2}, {"nl", "BE", 2}, {"pt", "PT", 2}, {"sv", "FI", 2},
     {"zh", "CN", 2}, {"zh", "SG", 4}, {"zh", "HK", 3},
 };
-
-void SplitLocaleName(std::string_view name, std::string& lang, std::string& territory) {
-    auto cut = name.find_first_of(".@");
-    if (cut != std::string_view::npos) name = name.substr(0, cut);
-    auto us = name.find_first_of("_-");
-    lang = std::string(name.substr(0, us));
-    territory = us == std::string_view::npos ? std::string() : std::string(name.substr(us + 1));
-    for (auto& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (auto& c : territory) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
 
 const LanguageInfo& UserLanguage(int* sub) {
     std::string lang, territory;

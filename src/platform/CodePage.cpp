@@ -38,17 +38,6 @@ void EnsureState() {
     if (State().ansi == 0) SetSystemLocaleName("");
 }
 
-// Language and territory of a POSIX locale name ("de_AT.UTF-8@euro" -> "de", "AT").
-void SplitLocale(std::string_view name, std::string& lang, std::string& territory) {
-    auto cut = name.find_first_of(".@");
-    if (cut != std::string_view::npos) name = name.substr(0, cut);
-    auto us = name.find_first_of("_-");
-    lang = std::string(name.substr(0, us));
-    territory = us == std::string_view::npos ? std::string() : std::string(name.substr(us + 1));
-    for (auto& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (auto& c : territory) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
 bool In(const std::string& s, std::initializer_list<const char*> set) {
     for (const char* x : set)
         if (s == x) return true;
@@ -263,9 +252,19 @@ std::uint16_t BestFit(SingleByteTable& t, char16_t u) {
 
 } // namespace
 
+void SplitLocaleName(std::string_view name, std::string& lang, std::string& territory) {
+    auto cut = name.find_first_of(".@");
+    if (cut != std::string_view::npos) name = name.substr(0, cut);
+    auto us = name.find_first_of("_-");
+    lang = std::string(name.substr(0, us));
+    territory = us == std::string_view::npos ? std::string() : std::string(name.substr(us + 1));
+    for (auto& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : territory) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
 int AnsiCodePageForLocale(std::string_view localeName) {
     std::string lang, terr;
-    SplitLocale(localeName, lang, terr);
+    SplitLocaleName(localeName, lang, terr);
     if (In(lang, {"cs", "hu", "pl", "ro", "sk", "sl", "hr", "sq", "bs", "hsb", "dsb"})) return 1250;
     if (In(lang, {"ru", "uk", "be", "bg", "mk", "sr", "kk", "ky", "mn", "tt", "ba", "sah"})) return 1251;
     if (lang == "el") return 1253;
@@ -283,7 +282,7 @@ int AnsiCodePageForLocale(std::string_view localeName) {
 
 int OemCodePageForLocale(std::string_view localeName) {
     std::string lang, terr;
-    SplitLocale(localeName, lang, terr);
+    SplitLocaleName(localeName, lang, terr);
     if (lang == "c" || lang == "posix" || lang.empty()) return 437;
     if (lang == "en" && (terr == "US" || terr.empty())) return 437;
     if (In(lang, {"cs", "hu", "pl", "ro", "sk", "sl", "hr", "sq", "bs"})) return 852;

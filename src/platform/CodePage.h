@@ -17,6 +17,9 @@ void SetSystemLocaleName(std::string_view localeName);
 // Pins both code pages directly (tests).
 void SetSystemCodePages(int ansi, int oem);
 
+// Language (lower case) and territory (upper case) of a POSIX locale name ("de_AT.UTF-8@euro" -> "de", "AT").
+void SplitLocaleName(std::string_view name, std::string& lang, std::string& territory);
+
 int AnsiCodePageForLocale(std::string_view localeName);
 int OemCodePageForLocale(std::string_view localeName);
 

@@ -187,11 +187,33 @@ struct ProfileIniFile::Impl {
         return true;
     }
 
-    // After a change: to disk now, unless an update is open.
-    bool Changed(bool changed) {
+    // An entry line was inserted at pos: the section lines behind it move down by one.
+    void ShiftIndex(std::size_t pos) {
+        for (std::size_t& line : sectionLines)
+            if (line >= pos)
+                ++line;
+        for (auto& entry : firstSection)
+            if (entry.second >= pos)
+                ++entry.second;
+    }
+
+    // A section line was appended at the end.
+    void IndexAppendedSection(std::size_t line) {
+        std::string_view name;
+        if (!SectionNameOf(lines[line], name))
+            return;
+        sectionLines.push_back(line);
+        firstSection.try_emplace(IniFoldCase(name), line);
+    }
+
+    // After a change: to disk now, unless an update is open. Writers that kept
+    // the index up to date themselves pass reindex false (a batch of many writes
+    // must not rebuild it each time).
+    bool Changed(bool changed, bool reindex = true) {
         if (changed) {
             dirty = true;
-            RebuildIndex();
+            if (reindex)
+                RebuildIndex();
         }
         if (!dirty || updateDepth > 0)
             return true;
@@ -302,22 +324,24 @@ bool ProfileIniFile::WriteString(std::string_view section, std::string_view key,
         header += section;
         header += ']';
         d.lines.push_back(std::move(header));
+        d.IndexAppendedSection(d.lines.size() - 1);
         d.lines.push_back(std::move(entry));
-        return d.Changed(true);
+        return d.Changed(true, false);
     }
     const std::size_t at = d.FindKey(first, end, key);
     if (at < end) {
         if (d.lines[at] == entry)
             return d.Changed(false);
         d.lines[at] = std::move(entry);
-        return d.Changed(true);
+        return d.Changed(true, false);
     }
     // At the end of the section, before the empty lines that close it.
     std::size_t pos = end;
     while (pos > first && IniTrim(d.lines[pos - 1]).empty())
         --pos;
     d.lines.insert(d.lines.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
-    return d.Changed(true);
+    d.ShiftIndex(pos);
+    return d.Changed(true, false);
 }
 
 bool ProfileIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
