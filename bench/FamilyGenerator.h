@@ -15,8 +15,9 @@
 //   ... FamilyList holds the family; f.persons in creation order ...
 //   ClearFamily();
 //
-// The code pages should be pinned to 1252/850 (SetSystemCodePages) and the
-// date format to "dd.MM.yyyy" as the tests do; the texts are written that way.
+// The code pages should be pinned to 1252/850 and the date format to
+// "dd.MM.yyyy" as the tests do (benchmarks call PinBenchLocale); the texts are
+// written that way.
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +29,9 @@
 #include "model/Media.h"
 #include "model/OwnedText.h"
 #include "model/Person.h"
+#include "model/PersonTexts.h"
+#include "platform/CodePage.h"
+#include "platform/Locale.h"
 
 namespace familygen {
 
@@ -255,10 +259,7 @@ private:
     const char* Place() { return rng_.Pick(kPlaces); }
 
     static std::string NameText(const TPerson* p) {
-        std::string given;
-        for (char c : p->GivenNames.view())
-            if (c != '_') given += c;
-        std::string s = given;
+        std::string s = StripCallNameMarks(p->GivenNames.view());
         if (!p->BirthName.empty()) {
             if (!s.empty()) s += ' ';
             s += p->BirthName.view();
@@ -332,26 +333,18 @@ private:
     int BirthYear(const TPerson* p) const { return birthYear_[static_cast<std::size_t>(p->WorkNumber)]; }
 
     static TPartnerEntry* AddPartnerEntry(TPerson* p, bool atFront) {
+        std::unique_ptr<TPartnerEntry>& place = atFront ? p->Partners : model_detail::ChainEnd(p->Partners);
         auto e = std::make_unique<TPartnerEntry>();
-        TPartnerEntry* raw = e.get();
-        if (atFront || !p->Partners) {
-            e->Next = std::move(p->Partners);
-            p->Partners = std::move(e);
-        } else {
-            TPartnerEntry* last = p->Partners.get();
-            while (last->Next) last = last->Next.get();
-            last->Next = std::move(e);
-        }
-        return raw;
+        e->Next = std::move(place);
+        place = std::move(e);
+        return place.get();
     }
 
     static void AddRelativeEntry(std::unique_ptr<TRelativeEntry>& head, TPerson* relative, const std::string& name) {
-        auto e = std::make_unique<TRelativeEntry>();
-        e->Person = relative;
-        e->NameText = OwnedText(name);
-        std::unique_ptr<TRelativeEntry>* slot = &head;
-        while (*slot) slot = &(*slot)->Next;
-        *slot = std::move(e);
+        std::unique_ptr<TRelativeEntry>& place = model_detail::ChainEnd(head);
+        place = std::make_unique<TRelativeEntry>();
+        place->Person = relative;
+        place->NameText = OwnedText(name);
     }
 
     void Wed(std::vector<Couple>& couples, TPerson* a, TPerson* b, bool laterMarriage) {
@@ -455,10 +448,7 @@ private:
             d->Sex = o->Sex;
             d->BirthName = o->BirthName;
             // The other source did not mark the call name.
-            std::string given;
-            for (char c : o->GivenNames.view())
-                if (c != '_') given += c;
-            d->GivenNames = OwnedText(given);
+            d->GivenNames = OwnedText(StripCallNameMarks(o->GivenNames.view()));
             d->BirthDate = o->BirthDate;
             if (rng_.PerCent(50)) d->BirthPlace = o->BirthPlace;
             if (rng_.PerCent(60)) {
@@ -491,6 +481,17 @@ private:
 };
 
 } // namespace detail
+
+// Pins code pages 1252/850, German collation and the date format
+// "dd.MM.yyyy" for a benchmark, as the test main does for the tests.
+inline void PinBenchLocale() {
+    static bool done = false;
+    if (done) return;
+    SetSystemCodePages(1252, 850);
+    SetCollationLocale("de_DE");
+    SetLocaleDateSettings('.', "dd.MM.yyyy");
+    done = true;
+}
 
 // Empties the current family (ClearFamily) and makes a new one in FamilyList.
 inline Family GenerateFamily(const Options& options = {}) {

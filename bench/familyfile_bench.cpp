@@ -15,7 +15,6 @@
 
 #include "FamilyGenerator.h"
 #include "files/FamilyFile.h"
-#include "files/FileGlobals.h"
 #include "model/Person.h"
 #include "platform/CodePage.h"
 #include "platform/Locale.h"

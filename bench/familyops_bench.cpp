@@ -13,22 +13,11 @@
 #include "model/FamilyOrder.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
-#include "platform/CodePage.h"
-#include "platform/Locale.h"
 
 namespace {
 
-void PinLocale() {
-    static bool done = false;
-    if (done) return;
-    SetSystemCodePages(1252, 850);
-    SetCollationLocale("de_DE");
-    SetLocaleDateSettings('.', "dd.MM.yyyy");
-    done = true;
-}
-
 familygen::Family Generate(familygen::ListOrder order, int duplicatePerMille = 5) {
-    PinLocale();
+    familygen::PinBenchLocale();
     familygen::Options opt;
     opt.order = order;
     opt.duplicatePerMille = duplicatePerMille;

@@ -2,11 +2,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/Language.h"
 #include "platform/CodePage.h"
@@ -30,20 +33,20 @@ struct BenchLanguage {
         folder = std::filesystem::temp_directory_path() / ("kg-langbench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         std::ofstream f(folder / "Bench.lng", std::ios::binary);
+        const auto writeForms = [&f](int from, int to) {
+            for (int form = from; form < to; ++form) {
+                f << "[Form" << form << "]\r\n$CAPTION=Fenster " << form << "\r\n";
+                for (int c = 0; c < kComponentsPerForm; ++c) f << "Component" << c << "=Schaltfläche Nummer " << c << "\r\n";
+            }
+        };
         f << "[General]\r\nLangName=Bench\r\nLangID=1031\r\n\r\n";
-        for (int form = 0; form < kForms / 2; ++form) {
-            f << "[Form" << form << "]\r\n$CAPTION=Fenster " << form << "\r\n";
-            for (int c = 0; c < kComponentsPerForm; ++c) f << "Component" << c << "=Schaltfläche Nummer " << c << "\r\n";
-        }
+        writeForms(0, kForms / 2);
         f << "[$CONSTANTS]\r\n";
         for (int i = 0; i < kConstants; ++i) {
             keys.push_back(KeyName(i));
             f << KeyName(i) << "=Die Datei %s konnte nicht geöffnet werden (" << i << ").\\nBitte prüfen Sie %programname%.\r\n";
         }
-        for (int form = kForms / 2; form < kForms; ++form) {
-            f << "[Form" << form << "]\r\n$CAPTION=Fenster " << form << "\r\n";
-            for (int c = 0; c < kComponentsPerForm; ++c) f << "Component" << c << "=Schaltfläche Nummer " << c << "\r\n";
-        }
+        writeForms(kForms / 2, kForms);
         SetProgramFolderForTesting(folder.string());
     }
     ~BenchLanguage() {

@@ -8,21 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "FamilyGenerator.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
 #include "model/TagTree.h"
-#include "platform/CodePage.h"
-#include "platform/Locale.h"
 
 namespace {
-
-void PinLocale() {
-    static bool done = false;
-    if (done) return;
-    SetSystemCodePages(1252, 850);
-    SetCollationLocale("de_DE");
-    done = true;
-}
 
 struct NameParts {
     std::string birthName;
@@ -66,21 +57,24 @@ std::vector<NameParts> MakeNames(int count, unsigned seed) {
     return out;
 }
 
+// A person in no list with the names.
+TPerson* MakePerson(const NameParts& n) {
+    TPerson* p = AppendNewPerson(nullptr);
+    p->BirthName = OwnedText(n.birthName);
+    p->GivenNames = OwnedText(n.givenNames);
+    return p;
+}
+
 std::vector<TPerson*> MakePersons(const std::vector<NameParts>& names) {
     std::vector<TPerson*> persons;
     persons.reserve(names.size());
-    for (const NameParts& n : names) {
-        TPerson* p = AppendNewPerson(nullptr);
-        p->BirthName = OwnedText(n.birthName);
-        p->GivenNames = OwnedText(n.givenNames);
-        persons.push_back(p);
-    }
+    for (const NameParts& n : names) persons.push_back(MakePerson(n));
     return persons;
 }
 
 // Creating and sorted-inserting a whole family through the bulk path.
 void BM_CreateAndInsertSortedBulk(benchmark::State& state) {
-    PinLocale();
+    familygen::PinBenchLocale();
     const auto names = MakeNames(static_cast<int>(state.range(0)), 1);
     for (auto _ : state) {
         std::vector<TPerson*> persons = MakePersons(names);
@@ -96,7 +90,7 @@ BENCHMARK(BM_CreateAndInsertSortedBulk)->Arg(1000)->Arg(10000)->Arg(100000)->Uni
 
 // Adding a batch to a large sorted family (merge path).
 void BM_InsertBatchIntoSortedFamily(benchmark::State& state) {
-    PinLocale();
+    familygen::PinBenchLocale();
     const auto base = MakeNames(100000, 2);
     const auto batch = MakeNames(static_cast<int>(state.range(0)), 3);
     for (auto _ : state) {
@@ -114,7 +108,7 @@ BENCHMARK(BM_InsertBatchIntoSortedFamily)->Arg(100)->Arg(10000)->Unit(benchmark:
 
 // The person sheet's single insertions: linear per person, so quadratic for a whole family.
 void BM_CreateAndInsertSortedOneByOne(benchmark::State& state) {
-    PinLocale();
+    familygen::PinBenchLocale();
     const auto names = MakeNames(static_cast<int>(state.range(0)), 1);
     for (auto _ : state) {
         for (TPerson* p : MakePersons(names)) InsertPersonSorted(p);
@@ -128,17 +122,14 @@ BENCHMARK(BM_CreateAndInsertSortedOneByOne)->Arg(1000)->Arg(4000)->Unit(benchmar
 
 // One insertion into a family of 100,000 (what the person sheet does).
 void BM_InsertOneIntoLargeFamily(benchmark::State& state) {
-    PinLocale();
+    familygen::PinBenchLocale();
     ClearFamily();
     InsertPersonsSorted(MakePersons(MakeNames(100000, 4)));
     const auto names = MakeNames(1000, 5);
     std::size_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        TPerson* p = AppendNewPerson(nullptr);
-        p->BirthName = OwnedText(names[i % names.size()].birthName);
-        p->GivenNames = OwnedText(names[i % names.size()].givenNames);
-        ++i;
+        TPerson* p = MakePerson(names[i++ % names.size()]);
         state.ResumeTiming();
         InsertPersonSorted(p);
     }
@@ -168,7 +159,7 @@ BENCHMARK(BM_AppendNewPerson)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Destroying a family whose persons have texts, relatives and trees.
 void BM_ClearFamily(benchmark::State& state) {
-    PinLocale();
+    familygen::PinBenchLocale();
     const auto names = MakeNames(static_cast<int>(state.range(0)), 6);
     for (auto _ : state) {
         state.PauseTiming();
@@ -215,7 +206,7 @@ BENCHMARK(BM_RelativeBoxes);
 
 // What an export does per person with an extra-tag tree: copy, adjust, read, free.
 void BM_TagTreeCopyAdjustRead(benchmark::State& state) {
-    PinLocale();
+    familygen::PinBenchLocale();
     TagTreePtr tree;
     AddTagValue(tree, "_UID", u"0123456789ABCDEF");
     AddTagValue(tree, "BIRT.SOUR.PAGE", u"S. 12");

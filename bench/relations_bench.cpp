@@ -76,42 +76,38 @@ Setup& S() {
     return s;
 }
 
-// The persons a walk marked; their marks are cleared again after each run, so
-// that the figure holds the walk and not a pass over the whole family.
-std::vector<TPerson*> Marked(const familygen::Family& family) {
+// Times a walk that marks persons. The persons it marks are found once, and
+// their marks are cleared again after each run, so that the figure holds the
+// walk and not a pass over the whole family. Returns how many it marks.
+template <class Walk>
+std::size_t TimeMarkingWalk(benchmark::State& state, Walk walk) {
+    const familygen::Family& family = S().family;
+    ClearPersonMarks();
+    walk();
     std::vector<TPerson*> marked;
     for (TPerson* p : family.persons)
         if (p->WorkNumber != 0) marked.push_back(p);
-    return marked;
+    ClearPersonMarks();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(walk());
+        for (TPerson* p : marked) p->WorkNumber = 0;
+    }
+    return marked.size();
 }
 
 void BM_HasAncestorFullWalk(benchmark::State& state) {
     Setup& s = S();
     TPerson stranger;
-    ClearPersonMarks();
-    HasAncestor(s.deep, &stranger);
-    const std::vector<TPerson*> marked = Marked(s.family);
-    ClearPersonMarks();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(HasAncestor(s.deep, &stranger));
-        for (TPerson* p : marked) p->WorkNumber = 0;
-    }
-    state.counters["visited"] = static_cast<double>(marked.size());
+    const std::size_t visited = TimeMarkingWalk(state, [&] { return HasAncestor(s.deep, &stranger); });
+    state.counters["visited"] = static_cast<double>(visited);
 }
 BENCHMARK(BM_HasAncestorFullWalk)->Unit(benchmark::kMicrosecond);
 
 void BM_HasDescendantOfFounderFullWalk(benchmark::State& state) {
     Setup& s = S();
     TPerson stranger;
-    ClearPersonMarks();
-    HasDescendant(s.founder, &stranger);
-    const std::vector<TPerson*> marked = Marked(s.family);
-    ClearPersonMarks();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(HasDescendant(s.founder, &stranger));
-        for (TPerson* p : marked) p->WorkNumber = 0;
-    }
-    state.counters["visited"] = static_cast<double>(marked.size());
+    const std::size_t visited = TimeMarkingWalk(state, [&] { return HasDescendant(s.founder, &stranger); });
+    state.counters["visited"] = static_cast<double>(visited);
 }
 BENCHMARK(BM_HasDescendantOfFounderFullWalk)->Unit(benchmark::kMillisecond);
 
@@ -140,21 +136,15 @@ BENCHMARK(BM_DepthsOfEveryPerson)->Unit(benchmark::kMillisecond);
 
 void BM_CommonAncestor(benchmark::State& state) {
     Setup& s = S();
-    ClearPersonMarks();
-    MarkAncestorsFindCommon(s.deep, 1);
-    MarkAncestorsFindCommon(s.other, -1);
-    const std::vector<TPerson*> marked = Marked(s.family);
-    ClearPersonMarks();
     TPerson* found = nullptr;
-    for (auto _ : state) {
+    const std::size_t marked = TimeMarkingWalk(state, [&] {
         MarkAncestorsFindCommon(s.deep, 1);
         found = MarkAncestorsFindCommon(s.other, -1);
-        benchmark::DoNotOptimize(found);
-        for (TPerson* p : marked) p->WorkNumber = 0;
-    }
+        return found;
+    });
     state.counters["found"] = found ? 1 : 0;
     state.counters["distance"] = GVDistances[0] - GVDistances[1];
-    state.counters["marked"] = static_cast<double>(marked.size());
+    state.counters["marked"] = static_cast<double>(marked);
 }
 BENCHMARK(BM_CommonAncestor)->Unit(benchmark::kMicrosecond);
 

@@ -2,14 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
-#include "app/DataFolders.h"
 #include "app/Settings.h"
 #include "platform/CodePage.h"
 #include "platform/Folders.h"

@@ -41,6 +41,18 @@ const std::vector<WideString>& Texts() {
     return t;
 }
 
+// Every text converted by f, with the total size of the results.
+template <class F>
+std::vector<std::string> ConvertAll(F f, size_t& bytes) {
+    std::vector<std::string> out;
+    bytes = 0;
+    for (const auto& t : Texts()) {
+        out.push_back(f(t));
+        bytes += out.back().size();
+    }
+    return out;
+}
+
 void BM_EncodeStoredText(benchmark::State& state) {
     const auto& texts = Texts();
     size_t chars = 0;
@@ -52,12 +64,8 @@ void BM_EncodeStoredText(benchmark::State& state) {
 BENCHMARK(BM_EncodeStoredText)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeStoredText(benchmark::State& state) {
-    std::vector<std::string> stored;
     size_t bytes = 0;
-    for (const auto& t : Texts()) {
-        stored.push_back(EncodeStoredText(t));
-        bytes += stored.back().size();
-    }
+    const auto stored = ConvertAll([](const WideString& t) { return EncodeStoredText(t); }, bytes);
     for (auto _ : state)
         for (const auto& s : stored) benchmark::DoNotOptimize(DecodeStoredText(s));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
@@ -65,12 +73,8 @@ void BM_DecodeStoredText(benchmark::State& state) {
 BENCHMARK(BM_DecodeStoredText)->Unit(benchmark::kMillisecond);
 
 void BM_RecodeFromCodePage850(benchmark::State& state) {
-    std::vector<std::string> oem;
     size_t bytes = 0;
-    for (const auto& t : Texts()) {
-        oem.push_back(WideToCodePage(t, 850));
-        bytes += oem.back().size();
-    }
+    const auto oem = ConvertAll([](const WideString& t) { return WideToCodePage(t, 850); }, bytes);
     for (auto _ : state)
         for (const auto& s : oem) benchmark::DoNotOptimize(RecodeFromCodePage(s.c_str(), 850));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));

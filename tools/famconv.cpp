@@ -6,12 +6,11 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "app/Language.h"
 #include "app/Settings.h"
+#include "app/StandardWarnings.h"
 #include "files/FamilyStore.h"
-#include "files/FileGlobals.h"
 #include "model/IniFiles32.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"

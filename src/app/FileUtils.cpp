@@ -73,19 +73,26 @@ std::string LocateMediaFile(const std::string& fileName, const std::string& fold
         return ExistingFile(JoinPath(JoinPath(anchor, subFolder), fileName));
     };
     const std::string none;
-    std::string found;
-    if (!(found = in(folder, none)).empty()) return found;
-    if (!(found = in(familyFolder, relativeFolder)).empty()) return found;
-    if (!(found = in(familyFolder, folder)).empty()) return found;
-    if (!(found = in(familyFolder, none)).empty()) return found;
-    if (!(found = in(picturesFolder, none)).empty()) return found;
-    if (!(found = in(picturesFolder, base)).empty()) return found;
-    if (!(found = in(programFolder, none)).empty()) return found;
-    if (!(found = in(UserPicturesFolder, none)).empty()) return found;
-    if (!(found = in(UserPicturesFolder, base)).empty()) return found;
-    if (!(found = in(UserDocumentsFolder, none)).empty()) return found;
-    if (!(found = in(UserDocumentsFolder, base)).empty()) return found;
-    if (!(found = in(familyFolder, base)).empty()) return found;
+    struct Candidate {
+        const std::string& anchor;
+        const std::string& subFolder;
+    };
+    const Candidate candidates[] = {
+        {folder, none},
+        {familyFolder, relativeFolder},
+        {familyFolder, folder},
+        {familyFolder, none},
+        {picturesFolder, none},
+        {picturesFolder, base},
+        {programFolder, none},
+        {UserPicturesFolder, none},
+        {UserPicturesFolder, base},
+        {UserDocumentsFolder, none},
+        {UserDocumentsFolder, base},
+        {familyFolder, base},
+    };
+    for (const Candidate& c : candidates)
+        if (std::string found = in(c.anchor, c.subFolder); !found.empty()) return found;
     // The family and its pictures moved together: look for the picture's last folder
     // name below the family folder.
     const std::string lastName = LastFolderName(folder.empty() ? relativeFolder : folder);

@@ -1,13 +1,13 @@
 #include "app/GedcomScenario.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/DataFolders.h"
-#include "app/Language.h"
+#include "app/StandardWarnings.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "platform/Locale.h"
-#include "platform/MessageBox.h"
 #include "platform/ProfileIni.h"
 
 namespace {
@@ -17,15 +17,6 @@ constexpr const char* kFolder = "Gedcom";
 bool IsPlainScenarioName(const std::string& name) {
     return name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
            name.find('\0') == std::string::npos;
-}
-
-void ReportWriteError(const std::string& path) {
-    ShowMessageBox(FormatLangTextS("ProblemWhileSaving", Utf8ToWide(path)), MB_OK | MB_ICONEXCLAMATION);
-}
-
-std::string FolderOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 } // namespace
@@ -75,7 +66,7 @@ GedcomScenario ReadGedcomScenario(const std::string& scenarioName, char defaultS
 
 bool WriteGedcomScenarioFile(const std::string& path, const GedcomScenario& scenario) {
     if (path.empty()) {
-        ReportWriteError(path);
+        ShowProblemWhileSavingFile(path);
         return false;
     }
     ProfileIniFile file(path);
@@ -102,7 +93,7 @@ bool WriteGedcomScenarioFile(const std::string& path, const GedcomScenario& scen
                      scenario.DateSeparator ? std::string(1, scenario.DateSeparator) : std::string());
     file.WriteString("GedcomDate", "GedcomShortDateFormat", scenario.ShortDateFormat);
     if (!file.EndUpdate()) {
-        ReportWriteError(path);
+        ShowProblemWhileSavingFile(path);
         return false;
     }
     return true;
@@ -110,7 +101,7 @@ bool WriteGedcomScenarioFile(const std::string& path, const GedcomScenario& scen
 
 bool WriteGedcomScenario(const std::string& scenarioName, const GedcomScenario& scenario) {
     std::string path = GedcomScenarioWritePath(scenarioName);
-    if (!path.empty()) CreateDirectories(FolderOf(path));
+    if (!path.empty()) CreateDirectories(std::filesystem::path(path).parent_path().string());
     return WriteGedcomScenarioFile(path, scenario);
 }
 

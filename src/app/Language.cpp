@@ -1,8 +1,5 @@
 #include "app/Language.h"
 
-#include "platform/CodePage.h"
-
-#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
@@ -12,6 +9,7 @@
 #include "app/LanguageMenu.h"
 #include "model/IniFiles32.h"
 #include "model/StoredText.h"
+#include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "platform/Locale.h"

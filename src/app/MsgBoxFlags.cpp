@@ -17,8 +17,8 @@ MessageBoxLayout DescribeMessageBox(unsigned flags) {
     case MB_ICONASTERISK: layout.icon = MessageBoxIcon::Information; break;
     default: break;
     }
-    const unsigned defIndex = (flags & 0xF00) >> 8;
-    layout.defaultButton = defIndex < layout.buttons.size() ? layout.buttons[defIndex] : layout.buttons.front();
+    // The same button the headless seam confirms.
+    layout.defaultButton = DefaultButtonFor(flags);
     // Cancel when there is one; a Yes/No box answers No, so closing it never
     // counts as consent; an OK box answers OK.
     layout.escapeButton = layout.buttons.back() == IDCANCEL ? IDCANCEL

@@ -1,6 +1,6 @@
 #include "app/Notices.h"
 
-#include <string>
+#include <utility>
 
 #include "app/Settings.h"
 #include "platform/MessageBox.h"
@@ -26,6 +26,6 @@ NoticeAnswer RunSwitchableNotice(bool enabled, std::string_view section, std::st
                                  const WideString& text, bool defaultYes) {
     if (!enabled) return NoticeAnswer{0, false};
     NoticeAnswer a = RunNoticeBox(NoticeRequest{mode, text, true, defaultYes});
-    WriteSettingInt(std::string(section), std::string(key), a.alwaysShow ? 1 : 0);
+    WriteSettingInt(section, key, a.alwaysShow ? 1 : 0);
     return a;
 }

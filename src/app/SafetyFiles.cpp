@@ -13,9 +13,8 @@
 #include <unistd.h>
 
 #include "app/DataFolders.h"
-#include "app/Language.h"
+#include "app/StandardWarnings.h"
 #include "platform/FileOps.h"
-#include "platform/MessageBox.h"
 #include "platform/ProfileIni.h"
 
 namespace {
@@ -134,14 +133,16 @@ private:
 
 std::string RegisterPath() { return GetUserDataPath(kRegisterName); }
 
-std::string FolderOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-// Register names are file names in the per-user folder and never paths elsewhere.
-bool IsPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+// Only names this register hands out ("~temp<n>.ahn") are safety files: a damaged
+// register must never make recovery or removal touch another file of the folder.
+bool IsSafetyFileName(const std::string& name) {
+    static const std::string prefix = "~temp", suffix = ".ahn";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size() - suffix.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
 }
 
 std::string NameOfLine(const std::string& line) {
@@ -157,8 +158,7 @@ std::string_view ValueOfLine(std::string_view line) {
 // Once per register: every start of the main window would ask again otherwise.
 void ReportRegisterWriteError(const std::string& path) {
     static std::set<std::string> reported;
-    if (!reported.insert(path).second) return;
-    ShowMessageBox(FormatLangTextS("ProblemWhileSaving", Utf8ToWide(path)), MB_OK | MB_ICONEXCLAMATION);
+    if (reported.insert(path).second) ShowProblemWhileSavingFile(path);
 }
 
 // A further file listed in a "TempFiles." section: deleted only when it lies
@@ -166,7 +166,7 @@ void ReportRegisterWriteError(const std::string& path) {
 void DeleteFurtherFile(const std::string& value) {
     namespace fs = std::filesystem;
     if (value.empty()) return;
-    fs::path folder = fs::path(FolderOf(RegisterPath())).lexically_normal();
+    fs::path folder = fs::path(RegisterPath()).parent_path().lexically_normal();
     fs::path p = value.find('/') == std::string::npos ? folder / value : fs::path(value);
     p = p.lexically_normal();
     if (p.parent_path() != folder || !p.has_filename() || p.filename() == "..") return;
@@ -191,7 +191,7 @@ void RemoveLocked(ProfileIniFile& reg, const std::string& name, const ProcessIde
         reg.EraseSection(further);
         reg.EndUpdate(); // errors ignored: the entry is cleaned up by a later start
     }
-    if (IsPlainName(name)) DeleteFileIfExists(GetUserDataPath(name));
+    if (IsSafetyFileName(name)) DeleteFileIfExists(GetUserDataPath(name));
 }
 
 enum class Reservation { Created, Exists, Failed };
@@ -206,8 +206,7 @@ Reservation ReserveFile(const std::string& path) {
 }
 
 std::string NewNameFor(const ProcessIdentity& self) {
-    const std::string regPath = RegisterPath();
-    CreateDirectories(FolderOf(regPath));
+    const std::string regPath = RegisterPath(); // makes the per-user folder when missing
     RegisterLock lock(regPath + ".lock");
     ProfileIniFile reg(regPath);
     std::vector<std::string> lines = reg.ReadSectionValues(kSection);
@@ -246,7 +245,7 @@ std::string FindRecoverableFor(const ProcessIdentity& self) {
         if (ParseOwner(reg.ReadString(kOwnerSection, key, ""), owner) &&
             (SameProcess(owner, self) || OwnerRunning(owner)))
             continue; // in use by a running instance
-        std::string path = IsPlainName(value) ? GetUserDataPath(value) : std::string();
+        std::string path = IsSafetyFileName(value) ? GetUserDataPath(value) : std::string();
         // An empty file is a reservation that never received a family.
         if (!path.empty() && FileExists(path) && FileSizeOf(path) > 0) found = value;
         else RemoveLocked(reg, value, self);

@@ -5,17 +5,17 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <variant>
 
 #include "app/DataFolders.h"
 #include "app/Language.h"
 #include "app/SettingsHooks.h"
+#include "app/StandardWarnings.h"
 #include "model/StoredText.h"
 #include "platform/CodePage.h"
+#include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "platform/IniText.h"
-#include "platform/MessageBox.h"
 #include "platform/ProfileIni.h"
 
 // Numbers get their defaults from the setting tables below when the program starts.
@@ -210,7 +210,7 @@ bool IsNarrowNumber(const Ref& ref) {
 const Setting kTextModules[] = {
     {kTextbausteine, "geboren", Kind::Text, &TextModuleStrings[0], 0, "*"},
     {kTextbausteine, "getauft", Kind::Text, &TextModuleStrings[1], 0, "~"},
-    {kTextbausteine, "eingesegnet", Kind::Text, &TextModuleStrings[2], 0, "", "blessed"},
+    {kTextbausteine, "eingesegnet", Kind::Text, &TextModuleStrings[2], 0, "", LANG_KEY("blessed")},
     {kTextbausteine, "geheiratet", Kind::Text, &TextModuleStrings[3], 0, "oo"},
     {kTextbausteine, "gestorben", Kind::Text, &TextModuleStrings[4], 0, "+"},
     {kTextbausteine, "begraben", Kind::Text, &TextModuleStrings[5], 0, "[]"},
@@ -255,7 +255,7 @@ const Setting kDruckKeys[] = {
 const Setting kTafelKeys[] = {
     {kTafel, "TafelUeberschrift", Kind::Bool, &TafelUeberschrift, 1},
     {kTafel, "TafelUeberschriftEigene", Kind::Bool, &TafelUeberschriftEigene, 0},
-    {kTafel, "TafelUeberschriftText", Kind::StoredWide, &TafelUeberschriftText, 0, "", "MyFamily"},
+    {kTafel, "TafelUeberschriftText", Kind::StoredWide, &TafelUeberschriftText, 0, "", LANG_KEY("MyFamily")},
     {kTafel, "PlatzZwischenRahmen", Kind::Percent, &PlatzZwischenRahmen, 100},
     {kTafel, "LinienDicke", Kind::Int, &LinienDicke, 5},
     {kTafel, "UseBackgroundPicture", Kind::Bool, &UseBackgroundPicture, 0},
@@ -538,10 +538,6 @@ std::string ValueText(const Setting& s) {
     return {};
 }
 
-void ReportWriteFailure(const std::string& path) {
-    ShowMessageBox(FormatLangTextS("ProblemWhileSaving", Utf8ToWide(path)), MB_OK | MB_ICONEXCLAMATION);
-}
-
 // One writing run: every key goes into one update of the file; the first key
 // that cannot be written ends the run, and a failed run is reported once.
 class WriteRun {
@@ -589,7 +585,7 @@ bool RunWriter(Body body) {
     if (!ok) {
         if (path.empty())
             path = GetSettingsFilePath(true);
-        ReportWriteFailure(path);
+        ShowProblemWhileSavingFile(path);
     }
     return ok;
 }
@@ -597,11 +593,8 @@ bool RunWriter(Body body) {
 // Working folders are created when missing; only absolute paths, so that a
 // value from another system (say "C:\Familien") never creates folders here.
 void CreateWorkingFolder(const std::string& folder) {
-    if (folder.empty() || folder.front() != '/')
-        return;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec))
-        std::filesystem::create_directories(folder, ec);
+    if (!folder.empty() && folder.front() == '/')
+        CreateDirectories(folder);
 }
 
 void ReadFolders(const ProfileIniFile& ini) {
@@ -667,8 +660,8 @@ void ReadWindowRect(const ProfileIniFile& ini) {
     // Keep the window reachable on this screen.
     const long long maxLeft = static_cast<long long>(screen.width) - 300;
     const long long maxTop = static_cast<long long>(screen.height) - 200;
-    left = std::max(left, 0LL) < maxLeft ? std::max(left, 0LL) : maxLeft;
-    top = std::max(top, 0LL) < maxTop ? std::max(top, 0LL) : maxTop;
+    left = std::min(std::max(left, 0LL), maxLeft);
+    top = std::min(std::max(top, 0LL), maxTop);
     width = std::max(width, 300LL);
     height = std::max(height, 200LL);
     MainWindowBounds.Left = Clamp16(left);

@@ -3,8 +3,9 @@
 // savers. The settings file is "kinsgrove.ini" (GetSettingsFilePath); its section
 // and key names are German and kept in the system code page, values are bytes.
 //
-// Every global starts with its default, so code that runs before LoadSettings
-// (and tests) sees the same values as a start without a settings file.
+// Every number starts with its default, so code that runs before LoadSettings
+// (and tests) sees the same numbers as a start without a settings file; the
+// texts get theirs from LoadSettings.
 
 #include <cstdint>
 #include <string>

@@ -4,13 +4,28 @@
 
 namespace {
 
-int g_printerOrientation = 0;
-bool g_tipsShowOnStartUp = true;
+// A value the windowed part takes over with a getter and a setter; plain storage until then.
+template <class T>
+struct HookedValue {
+    T stored;
+    std::function<T()> get;
+    std::function<void(T)> set;
 
-std::function<int()> g_getOrientation;
-std::function<void(int)> g_setOrientation;
-std::function<bool()> g_getTips;
-std::function<void(bool)> g_setTips;
+    void Install(std::function<T()> g, std::function<void(T)> s) {
+        get = std::move(g);
+        set = std::move(s);
+    }
+    T Get() const { return get ? get() : stored; }
+    void Set(T value) {
+        if (set)
+            set(value);
+        else
+            stored = value;
+    }
+};
+
+HookedValue<int> g_printerOrientation{0, {}, {}};
+HookedValue<bool> g_tipsShowOnStartUp{true, {}, {}};
 std::function<ScreenSize()> g_screenSize;
 std::function<bool(MainWindowPlacement&)> g_placement;
 std::function<void(bool)> g_waitCursor;
@@ -18,32 +33,16 @@ std::function<void(bool)> g_waitCursor;
 } // namespace
 
 void SetPrinterOrientationHooks(std::function<int()> get, std::function<void(int)> set) {
-    g_getOrientation = std::move(get);
-    g_setOrientation = std::move(set);
+    g_printerOrientation.Install(std::move(get), std::move(set));
 }
-
-int GetPrinterOrientation() { return g_getOrientation ? g_getOrientation() : g_printerOrientation; }
-
-void SetPrinterOrientation(int orientation) {
-    if (g_setOrientation)
-        g_setOrientation(orientation);
-    else
-        g_printerOrientation = orientation;
-}
+int GetPrinterOrientation() { return g_printerOrientation.Get(); }
+void SetPrinterOrientation(int orientation) { g_printerOrientation.Set(orientation); }
 
 void SetTipsShowOnStartUpHooks(std::function<bool()> get, std::function<void(bool)> set) {
-    g_getTips = std::move(get);
-    g_setTips = std::move(set);
+    g_tipsShowOnStartUp.Install(std::move(get), std::move(set));
 }
-
-bool GetTipsShowOnStartUp() { return g_getTips ? g_getTips() : g_tipsShowOnStartUp; }
-
-void SetTipsShowOnStartUp(bool show) {
-    if (g_setTips)
-        g_setTips(show);
-    else
-        g_tipsShowOnStartUp = show;
-}
+bool GetTipsShowOnStartUp() { return g_tipsShowOnStartUp.Get(); }
+void SetTipsShowOnStartUp(bool show) { g_tipsShowOnStartUp.Set(show); }
 
 void SetPrimaryScreenSizeHook(std::function<ScreenSize()> hook) { g_screenSize = std::move(hook); }
 

@@ -46,3 +46,7 @@ void ShowProblemWhileSaving() {
     if (DriveOfPathIsFull(TargetFileName)) text += u"\n\n" + GetLangText("DriveIsFull");
     ShowWarning(text);
 }
+
+void ShowProblemWhileSavingFile(const std::string& path) {
+    ShowWarning(FormatLangTextS("ProblemWhileSaving", Utf8ToWide(path)));
+}

@@ -185,19 +185,13 @@ std::string_view UpToNul(std::string_view data) {
     return nul == std::string_view::npos ? data : data.substr(0, nul);
 }
 
-bool IsAsciiText(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 } // namespace
 
 OwnedText ReadFamilyFileText(std::string_view data) {
     OwnedText text(UpToNul(data));
     if (text.empty() || FileCodePage == SystemCodePage) return text;
     const std::string_view v = text.view();
-    if (IsAsciiText(v)) return text;
+    // Plain ASCII is valid UTF-8 and comes back from the recoding unchanged.
     if (!IsKnownCodePage(FileCodePage) && !IsStoredUtf8(v)) FileCodePageUnknown = true;
     std::string recoded = RecodeFromCodePage(text.c_str(), FileCodePage);
     if (recoded != v) {

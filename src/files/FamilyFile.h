@@ -89,7 +89,7 @@ extern int FileTextsShortened;
 // Writes the chain at FileRecordList through a temporary file that replaces
 // path only when everything was written. 0, -2 or -5.
 int WriteFamilyFile(const std::string& path);
-// The same bytes into memory (tests and tools); 0 or -5.
+// The same bytes into memory (tests and tools); always 0.
 int WriteFamilyFileBytes(std::string& bytes, const std::string& familyFilePath);
 // Reads path into a new chain; see FamilyFileResult.
 int ReadFamilyFile(const std::string& path);

@@ -113,7 +113,6 @@ int LoadFamily(int mode, bool quiet) {
         // clearing the old family must not lower it.
         const bool recoded = ModifiedFlag != 0;
         ClearFamily();
-        FamilyList = nullptr;
         SetModified(recoded);
     } else {
         FamilyList = GetLastPerson(FamilyList);

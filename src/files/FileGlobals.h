@@ -1,15 +1,14 @@
 #pragma once
-// State shared by the file commands and the main window: the paths of the
-// file being opened or saved and of the open family's file, the family's
-// originator, and the two places where file operations reach into the
-// window (wait cursor, the main window's own progress bar). The main window
-// installs the hooks; without them nothing is shown.
+// State shared by the file commands and the main window: the path of the
+// open family's file, the family's originator, and the two places where file
+// operations reach into the window (wait cursor, the main window's own
+// progress bar). The main window installs the hooks; without them nothing is
+// shown. The path of the file being opened or saved is TargetFileName
+// (app/StandardWarnings.h), the last file opened or saved LastFileName
+// (app/Settings.h).
 
 #include <functional>
 #include <string>
-
-#include "app/Settings.h"          // LastFileName
-#include "app/StandardWarnings.h"  // TargetFileName
 
 // Path of the open family's file; empty for a new family.
 extern std::string CurrentFamilyFileName;

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "model/TextUtils.h"
+
 namespace {
 
 constexpr std::int64_t kNumberCap = 999'999'999;
@@ -11,7 +13,9 @@ constexpr int kCenturyWindow = 50;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string_view TrimBlanks(std::string_view s) {
+// TrimBlanks of TextUtils.h as a view: ParseDate runs once per date of every
+// sort, and the copy made it measurably slower.
+std::string_view TrimBlanksView(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
@@ -50,18 +54,6 @@ char FirstLetter(std::string_view field) {
     return 0;
 }
 
-// Field i of text split at sep; empty beyond the last field.
-std::string_view FieldAt(std::string_view text, char sep, int index) {
-    size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        size_t p = text.find(sep, start);
-        if (p == std::string_view::npos) return {};
-        start = p + 1;
-    }
-    size_t end = text.find(sep, start);
-    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-}
-
 int FieldCount(std::string_view text, char sep) {
     int n = 1;
     for (char c : text)
@@ -70,7 +62,7 @@ int FieldCount(std::string_view text, char sep) {
 }
 
 FieldKind KindOfField(std::string_view format, char sep, int index) {
-    return KindOfLetter(FirstLetter(FieldAt(format, sep, index)));
+    return KindOfLetter(FirstLetter(GetDelimitedField(format, index, sep)));
 }
 
 enum class DateOrder { MDY, DMY, YMD };
@@ -133,8 +125,7 @@ bool ScanChar(std::string_view s, size_t& pos, char c) {
 bool HasWildcard(std::string_view run) { return run.find_first_of("?xX_") != std::string_view::npos; }
 
 bool EndsWithNumber(std::string_view s, int value) {
-    std::string digits;
-    AppendNumber(digits, value, 1);
+    const std::string digits = std::to_string(value);
     return s.size() >= digits.size() && s.substr(s.size() - digits.size()) == digits;
 }
 
@@ -322,7 +313,7 @@ void ParseDate(std::string_view text, int& day, int& month, int& year) {
 
     // The locale's reading first; a complete date whose year ends the text is taken as it is.
     // Its parts stay in the outputs that the scan below does not set.
-    std::string_view t = TrimBlanks(text);
+    std::string_view t = TrimBlanksView(text);
     if (t.size() > 10) {
         size_t k = 0;
         while (k < t.size() && (IsDigit(t[k]) || t[k] == DateSeparator)) ++k;
@@ -401,11 +392,7 @@ std::string ExtractYearText(std::string_view text) {
     const DateScan s = ScanDateText(text);
     if (s.kind == ScanCase::None) return std::string(text);
     CalendarDate d;
-    if (LocaleTextToDate(text, d)) {
-        std::string out;
-        AppendNumber(out, d.year, 1);
-        return out;
-    }
+    if (LocaleTextToDate(text, d)) return std::to_string(d.year);
     switch (s.kind) {
     case ScanCase::None: break;
     case ScanCase::LoneLast: return std::string(s.last);
@@ -510,7 +497,7 @@ std::string NormalizeDateText(std::string_view format) {
         out.append(static_cast<size_t>(times), letter);
     };
     for (int i = 0; i <= count; ++i) {
-        const char letter = FirstLetter(FieldAt(current, sep, i));
+        const char letter = FirstLetter(GetDelimitedField(current, i, sep));
         switch (KindOfLetter(letter)) {
         case FieldKind::Day: add(letter, 2); hasDay = true; break;
         case FieldKind::Month: add(letter, 2); hasMonth = true; break;

@@ -8,6 +8,14 @@
 
 namespace {
 
+void RedirectEntries(TRelativeEntry* e, const TPerson* person, TPerson* replacement, bool clearNames) {
+    for (; e; e = e->Next.get()) {
+        if (e->Person != person) continue;
+        e->Person = replacement;
+        if (clearNames) e->NameText.reset();
+    }
+}
+
 // Redirects the links to person held by other; clears the name texts kept for it when asked.
 void RedirectReferences(TPerson* other, const TPerson* person, TPerson* replacement, bool clearNames) {
     if (other->Father == person) {
@@ -18,16 +26,8 @@ void RedirectReferences(TPerson* other, const TPerson* person, TPerson* replacem
         other->Mother = replacement;
         if (clearNames) other->MotherName.reset();
     }
-    for (TRelativeEntry* e = other->Children.get(); e; e = e->Next.get()) {
-        if (e->Person != person) continue;
-        e->Person = replacement;
-        if (clearNames) e->NameText.reset();
-    }
-    for (TRelativeEntry* e = other->Siblings.get(); e; e = e->Next.get()) {
-        if (e->Person != person) continue;
-        e->Person = replacement;
-        if (clearNames) e->NameText.reset();
-    }
+    RedirectEntries(other->Children.get(), person, replacement, clearNames);
+    RedirectEntries(other->Siblings.get(), person, replacement, clearNames);
     // The entry itself stays (with its partnership key); only its texts go.
     for (TPartnerEntry* e = other->Partners.get(); e; e = e->Next.get()) {
         if (e->Partner != person) continue;

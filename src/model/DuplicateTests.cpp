@@ -24,18 +24,9 @@ bool IsAscii(std::string_view s) {
 }
 
 // Equal stored texts without regard to case, whatever their encodings.
-bool EqualNoCase(std::string_view a, std::string_view b) {
+bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a == b) return true;
-    if (IsAscii(a) && IsAscii(b)) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            char x = a[i], y = b[i];
-            if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-            if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-            if (x != y) return false;
-        }
-        return true;
-    }
+    if (IsAscii(a) && IsAscii(b)) return CompareStringsNoCase(a.c_str(), b.c_str()) == 0;
     const WideString wa = DecodeStoredText(a), wb = DecodeStoredText(b);
     if (wa.size() != wb.size()) return false;
     for (std::size_t i = 0; i < wa.size(); ++i)

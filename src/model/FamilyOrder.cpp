@@ -5,7 +5,6 @@
 #include <memory>
 #include <numeric>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -222,13 +221,6 @@ private:
     std::vector<DateSlot> dates_;
 };
 
-// Most keys are plain ASCII, which every stored encoding reads alike.
-WideString KeyToWide(std::string_view key) {
-    for (char c : key)
-        if (static_cast<unsigned char>(c) >= 0x80) return DecodeStoredText(key);
-    return WideString(key.begin(), key.end());
-}
-
 // Keys of the family list: surname-first texts with blank placeholders,
 // ranked once per distinct text under the locale's comparison without case.
 std::vector<std::uint32_t> NameKeyRanks(const std::vector<TPerson*>& persons, ProgressStepper& progress) {
@@ -238,7 +230,7 @@ std::vector<std::uint32_t> NameKeyRanks(const std::vector<TPerson*>& persons, Pr
     for (std::size_t i = 0; i < persons.size(); ++i) {
         std::string key = FormatSurnameFirst(persons[i], false, true);
         auto [it, added] = distinct.try_emplace(std::move(key), static_cast<std::uint32_t>(texts.size()));
-        if (added) texts.push_back(KeyToWide(it->first));
+        if (added) texts.push_back(DecodeStoredText(it->first));
         textOf[i] = it->second;
         progress.Show(persons[i]->WorkNumber);
     }

@@ -1,5 +1,7 @@
 #include "model/FirstNames.h"
 
+#include "app/StandardWarnings.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -136,17 +138,16 @@ bool SaveFirstNameSexLists() {
         ini.BeginUpdate();
         ok = WriteNames(ini, kMaleSection, MaleFirstNames) && WriteNames(ini, kFemaleSection, FemaleFirstNames);
         if (ok && !PendingMergeHash.empty()) ok = ini.WriteString(kMergedSection, kMergedKey, PendingMergeHash);
-        if (ok) {
-            ok = ini.EndUpdate();
-        } else {
-            // Half-written sections must not reach the disk when the file is released.
+        if (ok) ok = ini.EndUpdate();
+        if (!ok) {
+            // Changes not written (half-written sections too) must not reach
+            // the disk when the file is released.
             ini.Reload();
             ini.EndUpdate();
         }
-        if (!ok) ini.Reload();
     }
     if (!ok) {
-        ShowMessageBox(FormatLangTextS("ProblemWhileSaving", Utf8ToWide(path)), MB_OK | MB_ICONEXCLAMATION);
+        ShowProblemWhileSavingFile(path);
         return false;
     }
     PendingMergeHash.clear();

@@ -15,7 +15,7 @@
 namespace {
 
 struct MonthWord {
-    const char* word; // upper case, UTF-8
+    std::string_view word; // upper case, UTF-8
     int month;
 };
 
@@ -128,12 +128,9 @@ struct MonthForms {
     std::array<std::string, 16> ansi;
 };
 
-const std::string& MonthWordFor(size_t index, bool utf8) {
+std::string_view MonthWordFor(size_t index, bool utf8) {
+    if (utf8) return kMonthWords[index].word;
     static thread_local MonthForms forms;
-    static thread_local std::array<std::string, 16> utf8Forms;
-    if (utf8Forms[0].empty())
-        for (size_t i = 0; i < kMonthWords.size(); ++i) utf8Forms[i] = kMonthWords[i].word;
-    if (utf8) return utf8Forms[index];
     const int cp = SystemAnsiCodePage();
     if (forms.codePage != cp) {
         forms.codePage = cp;
@@ -148,7 +145,7 @@ const std::string& MonthWordFor(size_t index, bool utf8) {
 
 size_t FindWord(const Prepared& p, std::string_view word) {
     if (word.empty() || p.text.size() < word.size()) return std::string_view::npos;
-    if (IsAscii(word)) {
+    if (IsAscii(word)) { // nearly every word: spares UpperSameLength's encoding checks
         std::string w(word);
         for (char& c : w) c = AsciiUpper(c);
         return p.upper.find(w);
@@ -167,7 +164,8 @@ size_t FindMonth(const Prepared& p, std::string_view month) {
     return std::string_view::npos;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view word) {
+// ASCII case only; on views that need not end with a NUL (unlike StartsWithNoCase of CStrings.h).
+bool HasPrefixNoCase(std::string_view text, std::string_view word) {
     if (text.size() < word.size()) return false;
     for (size_t i = 0; i < word.size(); ++i)
         if (AsciiUpper(text[i]) != AsciiUpper(word[i])) return false;
@@ -176,20 +174,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view word) {
 
 size_t FindNoCase(std::string_view text, std::string_view word, size_t from) {
     for (size_t i = from; i + word.size() <= text.size(); ++i)
-        if (StartsWithNoCase(text.substr(i), word)) return i;
+        if (HasPrefixNoCase(text.substr(i), word)) return i;
     return std::string_view::npos;
-}
-
-std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-WideStringView TrimViewW(WideStringView s) {
-    while (!s.empty() && s.front() == u' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == u' ') s.remove_suffix(1);
-    return s;
 }
 
 // Leading decimal digits; *digits gets how many there were.
@@ -239,12 +225,13 @@ std::optional<std::string> TranslatePhrase(std::string_view value) {
         for (const auto& s : kStatusWords)
             if (upper == s.word) return WideToStored(GetLangText(s.key));
     }
-    const std::string_view t = TrimView(collapsed);
+    const std::string trimmed = TrimBlanks(collapsed);
+    const std::string_view t = trimmed;
 
     // Ranges: each half by itself, joined by one blank.
     const std::pair<const char*, const char*> ranges[2] = {{"FROM ", " TO "}, {"BET ", " AND "}};
     for (const auto& [opener, separator] : ranges) {
-        if (!StartsWithNoCase(t, opener)) continue;
+        if (!HasPrefixNoCase(t, opener)) continue;
         const size_t split = FindNoCase(t, separator, std::strlen(opener) - 1);
         if (split == std::string_view::npos) continue;
         auto a = TranslatePhrase(t.substr(0, split));
@@ -258,7 +245,7 @@ std::optional<std::string> TranslatePhrase(std::string_view value) {
     size_t monthPos = std::string_view::npos;
     size_t monthLen = 0;
     for (size_t i = 0; i < kMonthWords.size(); ++i) {
-        const std::string& word = MonthWordFor(i, prepared.utf8);
+        const std::string_view word = MonthWordFor(i, prepared.utf8);
         const size_t pos = FindMonth(prepared, word);
         if (pos != std::string_view::npos) {
             month = kMonthWords[i].month;
@@ -271,7 +258,7 @@ std::optional<std::string> TranslatePhrase(std::string_view value) {
     std::string result;
     size_t restStart = 0;
     for (const auto& q : kQualifiers) {
-        if (StartsWithNoCase(t, q.word)) {
+        if (HasPrefixNoCase(t, q.word)) {
             result = FirstDisplayWord(q.key);
             result.push_back(' ');
             restStart = std::strlen(q.word);
@@ -320,10 +307,9 @@ std::optional<std::string> TranslatePhrase(std::string_view value) {
     return result;
 }
 
-WideString UpperW(WideStringView s) { return WideUpper(s); }
-
+// Compared in upper case, as the separator words are searched below.
 bool StartsWithNoCaseW(WideStringView text, const WideString& upperWord) {
-    return text.size() >= upperWord.size() && UpperW(text.substr(0, upperWord.size())) == upperWord;
+    return text.size() >= upperWord.size() && WideUpper(text.substr(0, upperWord.size())) == upperWord;
 }
 
 void AppendAscii(WideString& out, std::string_view s) {
@@ -331,9 +317,9 @@ void AppendAscii(WideString& out, std::string_view s) {
 }
 
 WideString DisplayToGedcom(WideStringView text, int depth) {
-    const WideStringView trimmed = TrimViewW(text);
+    const WideString trimmed = TrimW(text);
     if (trimmed.empty()) return {};
-    if (depth > kMaxExportDepth) return WideString(trimmed);
+    if (depth > kMaxExportDepth) return trimmed;
     WideStringView t = trimmed;
     WideString result;
     WideString tail;
@@ -368,9 +354,9 @@ WideString DisplayToGedcom(WideStringView text, int depth) {
             }
         }
     }
-    const WideStringView remaining = TrimViewW(t);
+    const WideString remaining = TrimW(t);
     if (found && remaining.empty()) return result + tail;
-    if (remaining.find(u' ') == WideStringView::npos) {
+    if (remaining.find(u' ') == WideString::npos) {
         int day = 0, month = 0, year = 0;
         ParseDate(WideToAnsi(remaining), day, month, year);
         const bool accepted = day >= 0 && month >= 0 && year > 0 && day <= 31 && month <= 12 && year <= 9999 &&
@@ -386,7 +372,7 @@ WideString DisplayToGedcom(WideStringView text, int depth) {
             return result + tail;
         }
     }
-    return WideString(trimmed);
+    return trimmed;
 }
 
 } // namespace

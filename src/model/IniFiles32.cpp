@@ -1,10 +1,7 @@
 #include "model/IniFiles32.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
-
-#include <sys/stat.h>
 
 #include "model/StoredText.h"
 #include "platform/FileOps.h"
@@ -12,31 +9,7 @@
 
 namespace {
 
-// Entry name of a line as a view into it: trimmed text before the first "=".
-std::string_view NameOf(std::string_view line) {
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos)
-        return {};
-    return IniTrim(line.substr(0, eq));
-}
-
-std::string_view ValueOf(std::string_view line) {
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos)
-        return {};
-    return IniTrim(line.substr(eq + 1));
-}
-
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
-std::string HeaderKey(std::string_view section) {
-    std::string h;
-    h.reserve(section.size() + 2);
-    h += '[';
-    h += section;
-    h += ']';
-    return IniFoldCase(h);
-}
+std::string HeaderKey(std::string_view section) { return IniFoldCase(IniSectionLine(section)); }
 
 } // namespace
 
@@ -50,7 +23,7 @@ bool TIniFile32::IsWinNT() { return false; }
 
 // --- line rules ---------------------------------------------------------------
 
-std::string TIniFile32::GetName(std::string_view line) { return std::string(NameOf(line)); }
+std::string TIniFile32::GetName(std::string_view line) { return std::string(IniEntryName(line)); }
 
 std::string TIniFile32::GetValue(std::string_view line, std::string_view key) {
     const std::size_t eq = line.find('=');
@@ -58,7 +31,7 @@ std::string TIniFile32::GetValue(std::string_view line, std::string_view key) {
         return {};
     if (line.substr(0, eq).find(key) == std::string_view::npos)
         return {};
-    return std::string(ValueOf(line));
+    return std::string(IniEntryValue(line));
 }
 
 bool TIniFile32::IsSection(std::string_view line) {
@@ -103,9 +76,21 @@ bool TIniFile32::FindSection(std::string_view section, std::size_t& first, std::
 
 std::size_t TIniFile32::FindKey(std::size_t first, std::size_t end, std::string_view key) const {
     for (std::size_t i = first; i < end; ++i)
-        if (NameOf(Lines_[i]) == key)
+        if (IniEntryName(Lines_[i]) == key)
             return i;
     return end;
+}
+
+std::vector<std::size_t> TIniFile32::EntryLines(std::string_view section) const {
+    std::vector<std::size_t> out;
+    std::size_t first = 0;
+    std::size_t end = 0;
+    if (!FindSection(section, first, end))
+        return out;
+    for (std::size_t i = first; i < end; ++i)
+        if (!IniEntryName(Lines_[i]).empty())
+            out.push_back(i);
+    return out;
 }
 
 // --- reading ----------------------------------------------------------------------
@@ -133,15 +118,8 @@ bool TIniFile32::ReadBool(std::string_view section, std::string_view key, bool d
 
 void TIniFile32::ReadSection(std::string_view section, std::vector<std::string>& names) const {
     names.clear();
-    std::size_t first = 0;
-    std::size_t end = 0;
-    if (!FindSection(section, first, end))
-        return;
-    for (std::size_t i = first; i < end; ++i) {
-        const std::string_view name = NameOf(Lines_[i]);
-        if (!name.empty())
-            names.emplace_back(name);
-    }
+    for (std::size_t i : EntryLines(section))
+        names.emplace_back(IniEntryName(Lines_[i]));
 }
 
 void TIniFile32::ReadSections(std::vector<std::string>& names) const {
@@ -156,19 +134,8 @@ void TIniFile32::ReadSections(std::vector<std::string>& names) const {
 
 void TIniFile32::ReadSectionValues(std::string_view section, std::vector<std::string>& lines) const {
     lines.clear();
-    std::size_t first = 0;
-    std::size_t end = 0;
-    if (!FindSection(section, first, end))
-        return;
-    for (std::size_t i = first; i < end; ++i) {
-        const std::string_view name = NameOf(Lines_[i]);
-        if (name.empty())
-            continue;
-        std::string entry(name);
-        entry += '=';
-        entry += ValueOf(Lines_[i]);
-        lines.push_back(std::move(entry));
-    }
+    for (std::size_t i : EntryLines(section))
+        lines.push_back(IniEntryLine(IniEntryName(Lines_[i]), IniEntryValue(Lines_[i])));
 }
 
 void ReadIniSectionW(const TIniFile32& file, std::string_view section, std::vector<WideString>& list) {
@@ -183,23 +150,14 @@ void ReadIniSectionW(const TIniFile32& file, std::string_view section, std::vect
 
 bool TIniFile32::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     // A line break would split the entry into lines of its own on the next load.
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
+    if (IniHasLineBreak(section) || IniHasLineBreak(key) || IniHasLineBreak(value))
         return false;
-    std::string entry;
-    if (!key.empty()) {
-        entry.reserve(key.size() + 1 + value.size());
-        entry += key;
-        entry += '=';
-        entry += value;
-    }
+    std::string entry = key.empty() ? std::string() : IniEntryLine(key, value);
     std::size_t first = 0;
     std::size_t end = 0;
     if (!FindSection(section, first, end)) {
         Lines_.emplace_back();
-        std::string header("[");
-        header += section;
-        header += ']';
-        Lines_.push_back(std::move(header));
+        Lines_.push_back(IniSectionLine(section));
         if (!key.empty())
             Lines_.push_back(std::move(entry));
         RebuildIndex();
@@ -253,18 +211,7 @@ bool TIniFile32::EraseSection(std::string_view section) {
 // --- file -------------------------------------------------------------------------
 
 bool TIniFile32::LoadFromFile() {
-    Lines_.clear();
-    HadBom_ = false;
-    Unreadable_ = false;
-    std::string bytes;
-    bool ok = ReadWholeFile(FileName_, bytes);
-    if (ok) {
-        SplitIniLines(bytes, Lines_, &HadBom_);
-    } else if (!FileName_.empty()) {
-        // Missing reads as empty; anything else there must survive our writes.
-        struct stat st {};
-        Unreadable_ = ::stat(FileName_.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
-    }
+    const bool ok = ReadIniFile(FileName_, Lines_, &HadBom_, &Unreadable_);
     RebuildIndex();
     return ok;
 }

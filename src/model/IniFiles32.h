@@ -50,6 +50,8 @@ private:
     bool FindSection(std::string_view section, std::size_t& first, std::size_t& end) const;
     // Position of the first line in [first, end) whose entry name is key, or end.
     std::size_t FindKey(std::size_t first, std::size_t end, std::string_view key) const;
+    // Positions of the section's entry lines (those with a name), in file order.
+    std::vector<std::size_t> EntryLines(std::string_view section) const;
     std::size_t NextSectionLine(std::size_t after) const;
     void RebuildIndex();
 

@@ -17,17 +17,10 @@ bool SameTextNoCase(std::string_view a, std::string_view b) {
 }
 
 TMediaEntry* MediaAt(const TPerson* person, int position) {
-    if (!person || position < 0) return nullptr;
-    TMediaEntry* e = person->Media.get();
-    while (e && position-- > 0) e = e->Next.get();
-    return e;
+    return person ? model_detail::EntryAt(person->Media, position) : nullptr;
 }
 
-std::unique_ptr<TMediaEntry>& MediaEnd(TPerson* person) {
-    std::unique_ptr<TMediaEntry>* slot = &person->Media;
-    while (*slot) slot = &(*slot)->Next;
-    return *slot;
-}
+std::unique_ptr<TMediaEntry>& MediaEnd(TPerson* person) { return model_detail::ChainEnd(person->Media); }
 
 std::unique_ptr<TMediaEntry> NewEntry(std::string_view folder, std::string_view relativeFolder,
                                       std::string_view fileName, std::string_view title) {
@@ -125,24 +118,15 @@ bool SetMediaTitle(TPerson* person, int position, std::string_view title) {
 }
 
 int GetMediaCount(const TPerson* person) {
-    int n = 0;
-    for (const TMediaEntry* e = person ? person->Media.get() : nullptr; e; e = e->Next.get()) ++n;
-    return n;
+    return person ? model_detail::CountWhere(person->Media, [](const TMediaEntry&) { return true; }) : 0;
 }
 
 int CountPictures(const TPerson* person) {
-    int n = 0;
-    for (const TMediaEntry* e = person ? person->Media.get() : nullptr; e; e = e->Next.get())
-        if (IsPictureEntry(*e)) ++n;
-    return n;
+    return person ? model_detail::CountWhere(person->Media, IsPictureEntry) : 0;
 }
 
 int IndexOfNthPicture(const TPerson* person, int n) {
-    if (n < 0) return -1;
-    int i = 0;
-    for (const TMediaEntry* e = person ? person->Media.get() : nullptr; e; e = e->Next.get(), ++i)
-        if (IsPictureEntry(*e) && n-- == 0) return i;
-    return -1;
+    return person ? model_detail::IndexOfNthWhere(person->Media, n, IsPictureEntry) : -1;
 }
 
 std::string GetMediaFileName(const TPerson* person, int position) {

@@ -278,14 +278,8 @@ void ClearPersonMarksAll() {
 void ClearFamily() {
     // Holders first, so nothing outside the list points at a freed record.
     NotifyFamilyCleared();
-    if (FamilyList) {
-        FamilyList = GetFirstPerson(FamilyList);
-        while (FamilyList) {
-            TPerson* p = FamilyList;
-            FamilyList = p->Next;
-            DestroyPerson(p);
-        }
-    }
+    DestroyPersonChain(FamilyList);
+    FamilyList = nullptr;
     ClearModified();
     FreeTagTree(FileTagTree);
     // Trees of partnerships whose persons are gone.

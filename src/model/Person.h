@@ -25,12 +25,58 @@
 
 struct TPerson;
 
+// Walks over the owned entry chains of a person (linked by Next).
 namespace model_detail {
 // Frees an owned chain of entries one by one, so long lists cannot exhaust the stack.
 template <class Entry>
 void FreeEntryChain(std::unique_ptr<Entry>& head) noexcept {
     std::unique_ptr<Entry> e = std::move(head);
     while (e) e = std::move(e->Next);
+}
+
+// Entry n, or null when the chain ends before it (or n is negative).
+template <class Entry>
+Entry* EntryAt(const std::unique_ptr<Entry>& head, int n) {
+    if (n < 0) return nullptr;
+    Entry* e = head.get();
+    while (e && n-- > 0) e = e->Next.get();
+    return e;
+}
+
+// The empty place behind the last entry, where an appended entry goes.
+template <class Entry>
+std::unique_ptr<Entry>& ChainEnd(std::unique_ptr<Entry>& head) {
+    std::unique_ptr<Entry>* slot = &head;
+    while (*slot) slot = &(*slot)->Next;
+    return *slot;
+}
+
+// Position of the first entry for which pred holds; -1 when there is none.
+template <class Entry, class Pred>
+int IndexWhere(const std::unique_ptr<Entry>& head, Pred pred) {
+    int i = 0;
+    for (const Entry* e = head.get(); e; e = e->Next.get(), ++i)
+        if (pred(*e)) return i;
+    return -1;
+}
+
+// Number of entries for which pred holds.
+template <class Entry, class Pred>
+int CountWhere(const std::unique_ptr<Entry>& head, Pred pred) {
+    int n = 0;
+    for (const Entry* e = head.get(); e; e = e->Next.get())
+        if (pred(*e)) ++n;
+    return n;
+}
+
+// Position of the n-th (from 0) entry for which pred holds; -1 when there are fewer.
+template <class Entry, class Pred>
+int IndexOfNthWhere(const std::unique_ptr<Entry>& head, int n, Pred pred) {
+    if (n < 0) return -1;
+    int i = 0;
+    for (const Entry* e = head.get(); e; e = e->Next.get(), ++i)
+        if (pred(*e) && n-- == 0) return i;
+    return -1;
 }
 } // namespace model_detail
 

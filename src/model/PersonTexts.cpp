@@ -10,6 +10,7 @@
 #include "model/PersonDates.h"
 #include "model/Relatives.h"
 #include "model/StoredText.h"
+#include "model/TextUtils.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -54,9 +55,8 @@ std::basic_string<Ch> StripMarks(std::basic_string_view<Ch> text) {
     return out;
 }
 
-// The class library's trim: every character up to the blank goes at both ends.
 template <class Ch>
-std::basic_string_view<Ch> TrimControls(std::basic_string_view<Ch> s) {
+std::basic_string_view<Ch> TrimControlChars(std::basic_string_view<Ch> s) {
     auto low = [](Ch c) { return static_cast<std::make_unsigned_t<Ch>>(c) <= 32; };
     while (!s.empty() && low(s.front())) s.remove_prefix(1);
     while (!s.empty() && low(s.back())) s.remove_suffix(1);
@@ -72,9 +72,9 @@ std::basic_string<Ch> CallName(std::basic_string_view<Ch> text) {
     View rest = text;
     if (!rest.empty() && rest.front() == Ch('(')) {
         const std::size_t close = rest.find(Ch(')'));
-        if (close == rest.size() - 1) return std::basic_string<Ch>(TrimControls(rest.substr(1, close - 1)));
+        if (close == rest.size() - 1) return std::basic_string<Ch>(TrimControlChars(rest.substr(1, close - 1)));
         if (close != View::npos) rest = rest.substr(close + 1);
-        rest = TrimControls(rest);
+        rest = TrimControlChars(rest);
     }
     return std::basic_string<Ch>(rest.substr(0, rest.find(Ch(' '))));
 }

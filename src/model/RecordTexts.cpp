@@ -9,6 +9,7 @@
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
 #include "model/StoredText.h"
+#include "model/TextUtils.h"
 
 namespace {
 
@@ -34,14 +35,6 @@ void ForEachRecordText(Person& p, F&& f) {
     for (auto& t : p.ExtraTexts) f(t);
     f(p.Notes);
     f(p.Sources);
-}
-
-// The class library's trim: every character up to the blank goes at both ends.
-std::string_view TrimControls(std::string_view s) {
-    auto low = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!s.empty() && low(s.front())) s.remove_prefix(1);
-    while (!s.empty() && low(s.back())) s.remove_suffix(1);
-    return s;
 }
 
 // The stored lines of a text without those beginning with "//", joined by LF.
@@ -113,7 +106,7 @@ bool TrimAllTexts(TPerson* person) {
     bool changed = false;
     ForEachRecordText(*person, [&changed](OwnedText& text) {
         if (text.empty()) return;
-        const std::string_view trimmed = TrimControls(text.view());
+        const std::string_view trimmed = TrimControlChars(text.view());
         if (trimmed.size() != text.size()) changed |= ReplaceStr(text, std::string(trimmed).c_str());
     });
     return changed;

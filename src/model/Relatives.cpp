@@ -6,16 +6,12 @@
 
 namespace {
 
-// ---- Walking entry lists ---------------------------------------------------------
+using model_detail::CountWhere;
+using model_detail::EntryAt;
+using model_detail::IndexOfNthWhere;
+using model_detail::IndexWhere;
 
-// Entry n, or null when the list ends before it (or n is negative).
-template <class Entry>
-Entry* EntryAt(const std::unique_ptr<Entry>& head, int n) {
-    if (n < 0) return nullptr;
-    Entry* e = head.get();
-    while (e && n-- > 0) e = e->Next.get();
-    return e;
-}
+// ---- Walking entry lists ---------------------------------------------------------
 
 // Entry n, creating empty entries wherever the list ends before it.
 template <class Entry>
@@ -33,22 +29,6 @@ template <class Entry>
 Entry* EntryForStore(std::unique_ptr<Entry>& head, int n, bool grow) {
     if (n < 0) return nullptr;
     return grow ? GrowTo(head, n) : EntryAt(head, n);
-}
-
-template <class Entry, class Pred>
-int IndexWhere(const std::unique_ptr<Entry>& head, Pred pred) {
-    int i = 0;
-    for (const Entry* e = head.get(); e; e = e->Next.get(), ++i)
-        if (pred(*e)) return i;
-    return -1;
-}
-
-template <class Entry, class Pred>
-int CountWhere(const std::unique_ptr<Entry>& head, Pred pred) {
-    int n = 0;
-    for (const Entry* e = head.get(); e; e = e->Next.get())
-        if (pred(*e)) ++n;
-    return n;
 }
 
 // Position of the last entry with content, plus 1.
@@ -89,31 +69,6 @@ bool StoreText(OwnedText& field, OwnedText&& text) {
     bool changed = field.view() != text.view();
     field = std::move(text);
     return changed;
-}
-
-// Copy into a name field: false when old and new are equal or both empty.
-bool CopyName(OwnedText& field, const char* text) {
-    std::string_view next = text ? std::string_view(text) : std::string_view();
-    if (field.view() == next) return false;
-    field.assign(next);
-    return true;
-}
-
-// Copy form of the partner fields.
-bool CopyPartnerText(OwnedText& field, const char* text) {
-    if (!text) {
-        if (!field.get()) return false;
-        field.reset();
-        return true;
-    }
-    if (field.empty()) {
-        if (!*text) return false;
-        field.assign(text);
-        return true;
-    }
-    if (field.view() == text) return false;
-    field.assign(text);
-    return true;
 }
 
 OwnedText* PartnerFieldOf(TPartnerEntry* e, int field) {
@@ -163,7 +118,7 @@ bool SetRelativeLink(std::unique_ptr<TRelativeEntry>& head, int n, TPerson* rela
 
 bool SetRelativeName(std::unique_ptr<TRelativeEntry>& head, int n, const char* text) {
     TRelativeEntry* e = EntryForStore(head, n, text != nullptr);
-    return e && CopyName(e->NameText, text);
+    return e && ReplaceStr(e->NameText, text);
 }
 
 bool AddRelative(TPerson* person, std::unique_ptr<TRelativeEntry>& head, TPerson* relative, const char* name) {
@@ -171,7 +126,7 @@ bool AddRelative(TPerson* person, std::unique_ptr<TRelativeEntry>& head, TPerson
     std::unique_ptr<TRelativeEntry>* slot = &head;
     for (; *slot; slot = &(*slot)->Next) {
         TRelativeEntry* e = slot->get();
-        if (relative && e->Person == relative) return CopyName(e->NameText, name);
+        if (relative && e->Person == relative) return ReplaceStr(e->NameText, name);
         if (!e->Person && e->NameText.empty()) {
             e->Person = relative;
             e->NameText.assign(name);
@@ -285,8 +240,8 @@ const char* GetFatherName(const TPerson* p) { return p ? p->FatherName.get() : n
 const char* GetMotherName(const TPerson* p) { return p ? p->MotherName.get() : nullptr; }
 bool AdoptFatherName(TPerson* p, OwnedText text) { return p && StoreText(p->FatherName, std::move(text)); }
 bool AdoptMotherName(TPerson* p, OwnedText text) { return p && StoreText(p->MotherName, std::move(text)); }
-bool SetFatherName(TPerson* p, const char* text) { return p && CopyName(p->FatherName, text); }
-bool SetMotherName(TPerson* p, const char* text) { return p && CopyName(p->MotherName, text); }
+bool SetFatherName(TPerson* p, const char* text) { return p && ReplaceStr(p->FatherName, text); }
+bool SetMotherName(TPerson* p, const char* text) { return p && ReplaceStr(p->MotherName, text); }
 
 int CountParents(const TPerson* p) { return p ? (p->Father ? 1 : 0) + (p->Mother ? 1 : 0) : 0; }
 
@@ -509,11 +464,9 @@ int IndexOfChildWith(const TPerson* p, const TPerson* child, const TPerson* othe
 }
 
 int IndexOfNthChildWith(const TPerson* p, int n, const TPerson* otherParent) {
-    if (!p || n < 0) return -1;
-    int i = 0;
-    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get(), ++i)
-        if (CountsAsChildWith(*e, otherParent) && n-- == 0) return i;
-    return -1;
+    if (!p) return -1;
+    return IndexOfNthWhere(p->Children, n,
+                           [otherParent](const TRelativeEntry& e) { return CountsAsChildWith(e, otherParent); });
 }
 
 int IndexOfChildByName(const TPerson* p, const char* name) {
@@ -578,7 +531,7 @@ bool SetPartnerField(TPerson* p, int n, const char* text, bool copy, int field) 
     TPartnerEntry* e = EntryForStore(p->Partners, n, text != nullptr);
     if (!e) return false;
     OwnedText* f = PartnerFieldOf(e, field);
-    if (copy) return CopyPartnerText(*f, text);
+    if (copy) return ReplaceStr(*f, text);
     f->assign(text);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "model/StoredText.h"
 
 #include "model/ChangeState.h"
+#include "model/TextUtils.h"
 #include "platform/CodePage.h"
 
 #include <cstring>
@@ -19,10 +20,11 @@ bool IsAsciiW(WideStringView w) {
     return true;
 }
 
-WideString AsciiWiden(std::string_view s) {
-    WideString w(s.size(), u'\0');
-    for (size_t i = 0; i < s.size(); ++i) w[i] = static_cast<unsigned char>(s[i]);
-    return w;
+// The bytes of a wide text that holds only ASCII.
+std::string AsciiNarrow(WideStringView w) {
+    std::string a(w.size(), '\0');
+    for (size_t i = 0; i < w.size(); ++i) a[i] = static_cast<char>(w[i]);
+    return a;
 }
 
 // Each UTF-16 unit by itself in one to three bytes, so that the stored decoder gives it back.
@@ -44,13 +46,6 @@ std::string EncodeUnitsUtf8(WideStringView w) {
 }
 
 inline bool IsCont(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
-
-WideString TrimBlanksW(WideStringView w) {
-    size_t a = 0, b = w.size();
-    while (a < b && w[a] == u' ') ++a;
-    while (b > a && w[b - 1] == u' ') --b;
-    return WideString(w.substr(a, b - a));
-}
 
 } // namespace
 
@@ -104,11 +99,7 @@ bool IsStoredUtf8(std::string_view s) { return DecodeStoredUtf8(s, nullptr); }
 
 std::string EncodeStoredText(WideStringView w) {
     if (w.empty()) return {};
-    if (IsAsciiW(w)) {
-        std::string a(w.size(), '\0');
-        for (size_t i = 0; i < w.size(); ++i) a[i] = static_cast<char>(w[i]);
-        return a;
-    }
+    if (IsAsciiW(w)) return AsciiNarrow(w);
     bool lossless = false;
     std::string a = WideToCodePage(w, SystemAnsiCodePage(), &lossless);
     if (lossless && !IsStoredUtf8(a)) return a;
@@ -117,7 +108,7 @@ std::string EncodeStoredText(WideStringView w) {
 
 WideString DecodeStoredText(std::string_view s) {
     if (s.empty()) return {};
-    if (IsAscii(s)) return AsciiWiden(s);
+    if (IsAscii(s)) return AsciiToWide(s);
     WideString w;
     if (DecodeStoredUtf8(s, &w)) return w;
     return CodePageToWide(s, SystemAnsiCodePage());
@@ -125,9 +116,9 @@ WideString DecodeStoredText(std::string_view s) {
 
 WideString StoredToWide(const char* s) { return s ? DecodeStoredText(s) : WideString(); }
 WideString StoredStringToWide(std::string_view s) { return DecodeStoredText(s); }
-WideString StoredToWideTrimmed(const char* s) { return TrimBlanksW(StoredToWide(s)); }
+WideString StoredToWideTrimmed(const char* s) { return TrimW(StoredToWide(s)); }
 std::string WideToStored(WideStringView w) { return EncodeStoredText(w); }
-std::string TrimWideToStored(WideStringView w) { return EncodeStoredText(TrimBlanksW(w)); }
+std::string TrimWideToStored(WideStringView w) { return EncodeStoredText(TrimW(w)); }
 std::string StoredToAnsi(const char* s) { return s ? StoredStringToAnsi(s) : std::string(); }
 
 std::string StoredStringToAnsi(std::string_view s) {
@@ -139,7 +130,7 @@ WideString AnsiToWideCp(std::string_view s, int codePage) { return CodePageToWid
 
 WideString DecodeTextFromCodePage(std::string_view s, int codePage) {
     if (s.empty()) return {};
-    if (IsAscii(s)) return AsciiWiden(s);
+    if (IsAscii(s)) return AsciiToWide(s);
     WideString w;
     if (DecodeStoredUtf8(s, &w)) return w;
     bool known = false;
@@ -166,11 +157,7 @@ bool NeedsUnicode(const char* s) {
 }
 
 std::string WideToOutputText(WideStringView w, bool utf8) {
-    if (IsAsciiW(w)) {
-        std::string a(w.size(), '\0');
-        for (size_t i = 0; i < w.size(); ++i) a[i] = static_cast<char>(w[i]);
-        return a;
-    }
+    if (IsAsciiW(w)) return AsciiNarrow(w);
     return utf8 ? WideToUtf8(w) : WideToCodePage(w, SystemAnsiCodePage());
 }
 

@@ -10,30 +10,16 @@
 
 TTagTreeList PartnershipTagTrees;
 
-// Iterative freeing: the nodes still to free form one sibling chain; a node
-// with children has its child chain spliced in front of the rest first, so
-// every node is freed with neither children nor siblings.
-TTagNode::~TTagNode() {
-    std::unique_ptr<TTagNode> rest = std::move(NextSibling);
-    if (FirstChild) {
-        TTagNode* tail = FirstChild.get();
-        while (tail->NextSibling) tail = tail->NextSibling.get();
-        tail->NextSibling = std::move(rest);
-        rest = std::move(FirstChild);
-    }
-    while (rest) {
-        std::unique_ptr<TTagNode> node = std::move(rest);
-        rest = std::move(node->NextSibling);
-        if (node->FirstChild) {
-            TTagNode* tail = node->FirstChild.get();
-            while (tail->NextSibling) tail = tail->NextSibling.get();
-            tail->NextSibling = std::move(rest);
-            rest = std::move(node->FirstChild);
-        }
-    }
-}
-
 namespace {
+
+// Puts the chain of children in front of rest; children ends empty.
+void SpliceChildrenBefore(std::unique_ptr<TTagNode>& children, std::unique_ptr<TTagNode>& rest) {
+    if (!children) return;
+    TTagNode* tail = children.get();
+    while (tail->NextSibling) tail = tail->NextSibling.get();
+    tail->NextSibling = std::move(rest);
+    rest = std::move(children);
+}
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -64,6 +50,19 @@ void StoreValue(TTagNode* node, WideStringView value) {
 }
 
 } // namespace
+
+// Iterative freeing: the nodes still to free form one sibling chain; a node
+// with children has its child chain spliced in front of the rest first, so
+// every node is freed with neither children nor siblings.
+TTagNode::~TTagNode() {
+    std::unique_ptr<TTagNode> rest = std::move(NextSibling);
+    SpliceChildrenBefore(FirstChild, rest);
+    while (rest) {
+        std::unique_ptr<TTagNode> node = std::move(rest);
+        rest = std::move(node->NextSibling);
+        SpliceChildrenBefore(node->FirstChild, rest);
+    }
+}
 
 std::string_view TagPathHead(std::string_view path) {
     std::size_t dot = path.find('.');

@@ -17,7 +17,6 @@ inline unsigned Code(C c) {
     else return static_cast<unsigned>(c);
 }
 
-// The class library's trim: every character up to and including the blank goes.
 template <class C>
 std::basic_string_view<C> TrimControl(std::basic_string_view<C> s) {
     size_t a = 0, b = s.size();
@@ -531,3 +530,6 @@ std::string ReadCsvLine(std::FILE* f) { return ReadLineUnits<ByteReader, std::st
 std::u16string ReadCsvLineW(std::FILE* f) {
     return ReadLineUnits<Utf16Reader, std::u16string>(Utf16Reader{f}, true, -1);
 }
+
+std::string_view TrimControlChars(std::string_view s) { return TrimControl(s); }
+WideStringView TrimControlChars(WideStringView s) { return TrimControl(s); }

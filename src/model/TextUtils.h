@@ -51,6 +51,9 @@ char LastChar(std::string_view s);          // 0 for ""
 // The text from position on; "" beyond the end.
 std::string StringTail(std::string_view s, int position);
 // Leading and trailing blanks (code 32 only) removed.
+// The class library's trim: every character up to and including the blank goes at both ends.
+std::string_view TrimControlChars(std::string_view s);
+WideStringView TrimControlChars(WideStringView s);
 std::string TrimBlanks(std::string_view s);
 // Both trimmed and joined with one blank; either alone when the other is empty.
 std::string JoinWithBlank(std::string_view first, std::string_view second);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -329,8 +330,6 @@ int SystemOemCodePage() {
 }
 
 bool IsKnownCodePage(int codePage) { return codePage > 0 && Info(codePage).known; }
-
-bool IsSingleByteCodePage(int codePage) { return codePage > 0 && Info(codePage).singleByte; }
 
 WideString CodePageToWide(std::string_view bytes, int codePage, bool* known) {
     if (codePage <= 0) {

@@ -24,7 +24,6 @@ int AnsiCodePageForLocale(std::string_view localeName);
 int OemCodePageForLocale(std::string_view localeName);
 
 bool IsKnownCodePage(int codePage);
-bool IsSingleByteCodePage(int codePage);
 
 // Bytes of a code page to wide text. An unknown code page gives an empty text
 // and *known = false; callers decide what to fall back to.

@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include <sys/vfs.h>
+
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "platform/FileOps.h"
 #include "platform/Product.h"
 
 namespace fs = std::filesystem;
@@ -249,6 +252,33 @@ DriveType DriveTypeFromMountInfo(std::string_view mountInfo, const std::string& 
     return BlockDeviceType(best.major, best.minor, best.source, sysfsRoot);
 }
 
+namespace {
+
+DriveType DriveTypeFromFileSystem(fs::path p) {
+    struct statfs st {};
+    while (::statfs(p.c_str(), &st) != 0) {
+        if (!p.has_relative_path()) return DriveType::Unknown;
+        p = p.parent_path();
+    }
+    switch (static_cast<unsigned long>(st.f_type)) {
+    case 0x9660UL:      // iso9660
+    case 0x15013346UL:  // udf
+        return DriveType::CdRom;
+    case 0x6969UL:      // nfs
+    case 0x517BUL:      // smb
+    case 0xFF534D42UL:  // cifs
+    case 0xFE534D42UL:  // smb2
+        return DriveType::Remote;
+    case 0x01021994UL:  // tmpfs
+    case 0x858458F6UL:  // ramfs
+        return DriveType::RamDisk;
+    default:
+        return DriveType::Fixed;
+    }
+}
+
+} // namespace
+
 DriveType GetDriveTypeOfPath(const std::string& path) {
     DriveType forced = g_driveTypeOverride.load();
     if (forced != DriveType::Unknown) return forced;
@@ -257,11 +287,13 @@ DriveType GetDriveTypeOfPath(const std::string& path) {
     if (ec) return DriveType::Unknown;
     fs::path canon = fs::weakly_canonical(p, ec);
     if (!ec) p = canon;
-    std::ifstream in("/proc/self/mountinfo");
-    if (!in) return DriveType::Unknown;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return DriveTypeFromMountInfo(s.str(), WithoutTrailingSlash(p.lexically_normal().string()), "/sys");
+    std::string mountInfo;
+    DriveType t = DriveType::Unknown;
+    if (ReadWholeFile("/proc/self/mountinfo", mountInfo))
+        t = DriveTypeFromMountInfo(mountInfo, WithoutTrailingSlash(p.lexically_normal().string()), "/sys");
+    // No mount covers the path (a chroot, or a container with a partial mount table):
+    // ask the file system of the nearest existing folder.
+    return t != DriveType::Unknown ? t : DriveTypeFromFileSystem(p);
 }
 
 void SetDriveTypeOverride(DriveType type) { g_driveTypeOverride.store(type); }

@@ -1,7 +1,11 @@
 #include "platform/IniText.h"
 
+#include <cerrno>
 #include <cstdint>
 
+#include <sys/stat.h>
+
+#include "platform/FileOps.h"
 #include "platform/WideString.h"
 
 namespace {
@@ -21,6 +25,24 @@ int HexDigit(char c) {
 inline unsigned char AsciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 
 } // namespace
+
+bool ReadIniFile(const std::string& path, std::vector<std::string>& lines, bool* hadBom, bool* unreadable) {
+    lines.clear();
+    if (hadBom)
+        *hadBom = false;
+    if (unreadable)
+        *unreadable = false;
+    std::string bytes;
+    if (ReadWholeFile(path, bytes)) {
+        SplitIniLines(bytes, lines, hadBom);
+        return true;
+    }
+    if (unreadable && !path.empty()) {
+        struct stat st {};
+        *unreadable = ::stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+    }
+    return false;
+}
 
 void SplitIniLines(std::string_view bytes, std::vector<std::string>& lines, bool* hadBom) {
     lines.clear();
@@ -68,6 +90,36 @@ std::string_view IniTrim(std::string_view s) {
         --e;
     return s.substr(b, e - b);
 }
+
+std::string_view IniEntryName(std::string_view line) {
+    const std::size_t eq = line.find('=');
+    return eq == std::string_view::npos ? std::string_view() : IniTrim(line.substr(0, eq));
+}
+
+std::string_view IniEntryValue(std::string_view line) {
+    const std::size_t eq = line.find('=');
+    return eq == std::string_view::npos ? std::string_view() : IniTrim(line.substr(eq + 1));
+}
+
+std::string IniEntryLine(std::string_view name, std::string_view value) {
+    std::string line;
+    line.reserve(name.size() + 1 + value.size());
+    line += name;
+    line += '=';
+    line += value;
+    return line;
+}
+
+std::string IniSectionLine(std::string_view name) {
+    std::string line;
+    line.reserve(name.size() + 2);
+    line += '[';
+    line += name;
+    line += ']';
+    return line;
+}
+
+bool IniHasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 std::string IniFoldCase(std::string_view s) {
     std::string out(s);

@@ -1,11 +1,16 @@
 #pragma once
-// Line handling shared by the two initialisation-file classes: splitting a
-// file into lines and joining them back, trimming, and the case folding used
-// to compare section and key names.
+// Line handling shared by the two initialisation-file classes: reading a file
+// into lines and joining them back, trimming, splitting entry lines, and the
+// case folding used to compare section and key names.
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Reads a file into lines (see SplitIniLines). A missing file reads as no
+// lines; *unreadable is set when something is there that could not be read
+// (a folder, no permission), which a later save must never replace.
+bool ReadIniFile(const std::string& path, std::vector<std::string>& lines, bool* hadBom, bool* unreadable);
 
 // Splits file bytes into lines at CR LF, LF or CR. A final line break does not
 // start another line. A UTF-8 byte-order mark at the start is dropped and
@@ -17,6 +22,18 @@ std::string JoinIniLines(const std::vector<std::string>& lines, bool withBom);
 
 // Without leading and trailing blanks and control characters (bytes up to 0x20).
 std::string_view IniTrim(std::string_view s);
+
+// The name of an entry line: the trimmed text before its first "=" (empty
+// without "="), and its value: the trimmed text after that "=". Neither takes
+// off quotes or looks for comments; that is the classes' own business.
+std::string_view IniEntryName(std::string_view line);
+std::string_view IniEntryValue(std::string_view line);
+
+// "name=value" and "[name]": the lines the two classes write.
+std::string IniEntryLine(std::string_view name, std::string_view value);
+std::string IniSectionLine(std::string_view name);
+// A text with CR or LF cannot be written into one line: it would come back as lines of its own.
+bool IniHasLineBreak(std::string_view s);
 
 // A key under which names that differ only in case are equal: ASCII letters,
 // and the Latin-1 letters (À-Þ) both as UTF-8 and as single Windows-1252 bytes,

@@ -61,14 +61,17 @@ void LoadDateSettings() {
 
 QStringView View(WideStringView w) { return QStringView(w.data(), static_cast<qsizetype>(w.size())); }
 
+void MakeCollators(const QLocale& locale) {
+    auto& s = S();
+    s.collator = std::make_unique<QCollator>(locale);
+    s.collator->setCaseSensitivity(Qt::CaseSensitive);
+    s.collatorNoCase = std::make_unique<QCollator>(locale);
+    s.collatorNoCase->setCaseSensitivity(Qt::CaseInsensitive);
+}
+
 QCollator& Collator(bool caseSensitive) {
     auto& s = S();
-    if (!s.collator) {
-        s.collator = std::make_unique<QCollator>(QLocale::system());
-        s.collator->setCaseSensitivity(Qt::CaseSensitive);
-        s.collatorNoCase = std::make_unique<QCollator>(QLocale::system());
-        s.collatorNoCase->setCaseSensitivity(Qt::CaseInsensitive);
-    }
+    if (!s.collator) MakeCollators(QLocale::system());
     return caseSensitive ? *s.collator : *s.collatorNoCase;
 }
 
@@ -121,7 +124,6 @@ CalendarDate Today() {
 }
 
 void SetTodayForTesting(int year, int month, int day) { S().today = CalendarDate{year, month, day}; }
-void ClearTodayForTesting() { S().today.reset(); }
 
 int LocaleCompareW(WideStringView a, WideStringView b) {
     int r = Sign(Collator(true).compare(View(a), View(b)));
@@ -142,7 +144,7 @@ std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts
     std::vector<QCollatorSortKey> keys;
     keys.reserve(texts.size());
     for (const WideString& t : texts)
-        keys.push_back(collator.sortKey(QString(reinterpret_cast<const QChar*>(t.data()), static_cast<qsizetype>(t.size()))));
+        keys.push_back(collator.sortKey(View(t).toString()));
     std::vector<std::size_t> order(texts.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
@@ -156,13 +158,9 @@ std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts
 }
 
 void SetCollationLocale(std::string_view localeName) {
-    auto& s = S();
-    QLocale loc = localeName.empty() ? QLocale::system()
-                                     : QLocale(QString::fromUtf8(localeName.data(), static_cast<qsizetype>(localeName.size())));
-    s.collator = std::make_unique<QCollator>(loc);
-    s.collator->setCaseSensitivity(Qt::CaseSensitive);
-    s.collatorNoCase = std::make_unique<QCollator>(loc);
-    s.collatorNoCase->setCaseSensitivity(Qt::CaseInsensitive);
+    MakeCollators(localeName.empty()
+                      ? QLocale::system()
+                      : QLocale(QString::fromUtf8(localeName.data(), static_cast<qsizetype>(localeName.size()))));
 }
 
 char16_t WideCharUpper(char16_t c) {

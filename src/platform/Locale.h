@@ -35,7 +35,6 @@ struct CalendarDate {
 // Today's date; tests pin it.
 CalendarDate Today();
 void SetTodayForTesting(int year, int month, int day);
-void ClearTodayForTesting();
 
 // Locale collation of wide texts, with and without regard to case (results <0, 0, >0).
 int LocaleCompareW(WideStringView a, WideStringView b);

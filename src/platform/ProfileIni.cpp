@@ -1,7 +1,6 @@
 #include "platform/ProfileIni.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,8 +12,6 @@
 #include "platform/IniText.h"
 
 namespace {
-
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 // "[name]" (blanks allowed around and inside, text after the last "]" ignored).
 bool SectionNameOf(std::string_view line, std::string_view& name) {
@@ -31,20 +28,12 @@ bool SectionNameOf(std::string_view line, std::string_view& name) {
 // Key of an entry line; empty for comments and lines without "=".
 std::string_view KeyOf(std::string_view line) {
     const std::string_view t = IniTrim(line);
-    if (t.empty() || t.front() == ';')
-        return {};
-    const std::size_t eq = t.find('=');
-    if (eq == std::string_view::npos)
-        return {};
-    return IniTrim(t.substr(0, eq));
+    return !t.empty() && t.front() == ';' ? std::string_view() : IniEntryName(t);
 }
 
 // Value of an entry line, trimmed, without one pair of enclosing quotes.
 std::string_view ValueOf(std::string_view line) {
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos)
-        return {};
-    std::string_view v = IniTrim(line.substr(eq + 1));
+    std::string_view v = IniEntryValue(line);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     return v;
@@ -89,18 +78,9 @@ struct ProfileIniFile::Impl {
     std::unordered_map<std::string, std::size_t> firstSection;
 
     void Load() {
-        lines.clear();
-        hadBom = false;
-        unreadable = false;
         dirty = false;
         stamp = StampOf(path);
-        std::string bytes;
-        if (ReadWholeFile(path, bytes)) {
-            SplitIniLines(bytes, lines, &hadBom);
-        } else if (!path.empty()) {
-            struct stat st {};
-            unreadable = ::stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
-        }
+        ReadIniFile(path, lines, &hadBom, &unreadable);
         RebuildIndex();
     }
 
@@ -289,10 +269,7 @@ std::vector<std::string> ProfileIniFile::ReadSectionValues(std::string_view sect
     std::vector<std::string> out;
     for (std::size_t i : impl_->KeyLines(section)) {
         const std::string& line = impl_->lines[i];
-        std::string entry(KeyOf(line));
-        entry += '=';
-        entry += ValueOf(line);
-        out.push_back(std::move(entry));
+        out.push_back(IniEntryLine(KeyOf(line), ValueOf(line)));
     }
     return out;
 }
@@ -304,26 +281,19 @@ bool ProfileIniFile::WriteString(std::string_view section, std::string_view key,
     key = IniTrim(key);
     // Refuse what could not be read back as this entry: it would turn into
     // other lines, a comment or a section.
-    if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+    if (section.empty() || key.empty() || IniHasLineBreak(section) || IniHasLineBreak(key) || IniHasLineBreak(value) ||
         key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[')
         return false;
     Impl& d = *impl_;
     d.Refresh();
-    std::string entry;
-    entry.reserve(key.size() + 1 + value.size());
-    entry += key;
-    entry += '=';
-    entry += value;
+    std::string entry = IniEntryLine(key, value);
 
     std::size_t first = 0;
     std::size_t end = 0;
     if (!d.FindSection(section, first, end)) {
         if (!d.lines.empty() && !IniTrim(d.lines.back()).empty())
             d.lines.emplace_back();
-        std::string header("[");
-        header += section;
-        header += ']';
-        d.lines.push_back(std::move(header));
+        d.lines.push_back(IniSectionLine(section));
         d.IndexAppendedSection(d.lines.size() - 1);
         d.lines.push_back(std::move(entry));
         return d.Changed(true, false);

@@ -39,10 +39,6 @@ NumberToken ReadNumber(WideStringView f, std::size_t& j) {
     return t;
 }
 
-void AppendAscii(WideString& out, const std::string& s) {
-    for (char c : s) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-}
-
 std::string Digits(std::uint64_t v, bool hex) {
     if (v == 0) return "0";
     std::string s;
@@ -214,7 +210,7 @@ WideString WideFormat(WideStringView f, const FormatArg* args, std::size_t count
                 }
                 WideString body;
                 if (negative) body.push_back(u'-');
-                AppendAscii(body, digits);
+                body += AsciiToWide(digits);
                 Pad(out, std::move(body), cappedWidth, left);
                 filled = true;
             }

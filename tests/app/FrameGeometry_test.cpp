@@ -47,6 +47,12 @@ TEST(FrameGeometryTest, FittedRectKeepsProportionsCentred) {
     EXPECT_EQ(empty.right, 100);
     ZeroRect(empty);
     EXPECT_EQ(empty.left + empty.top + empty.right + empty.bottom, 0);
+    EdgeRect some{-3, 4, 5, 6};
+    ZeroRect(some);
+    EXPECT_EQ(some.left, 0);
+    EXPECT_EQ(some.top, 0);
+    EXPECT_EQ(some.right, 0);
+    EXPECT_EQ(some.bottom, 0);
 }
 
 TEST(FrameGeometryTest, CStrOrNullIsNullForEmptyAndForASingleZero) {

@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ScopedState.h"
-#include "TestEnvironment.h"
+#include "AppTestFolders.h"
 #include "app/GedcomScenario.h"
 #include "app/Language.h"
 #include "platform/Folders.h"
@@ -14,17 +13,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class GedcomScenarioTest : public ::testing::Test {
+class GedcomScenarioTest : public kgtest::ProgramFolderTest {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(tmp_ / "prog" / "Gedcom");
         InitLanguageUnit();
     }
-    std::filesystem::path UserFolder() const { return tmp_ / "config" / "kinsgrove"; }
-
-    kgtest::TempDir tmp_;
-    kgtest::ScopedEnvVar config_{"XDG_CONFIG_HOME", (tmp_ / "config").string()};
-    kgtest::ScopedPlatformFolders folders_{(tmp_ / "prog").string()};
 };
 
 TEST_F(GedcomScenarioTest, MissingFileReadsAsDefaults) {

@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ScopedState.h"
-#include "TestEnvironment.h"
+#include "AppTestFolders.h"
 #include "app/Language.h"
 #include "app/LanguageMenu.h"
 
@@ -12,10 +11,9 @@ namespace {
 
 std::string U8(const WideString& w) { return WideToUtf8(w); }
 
-class LanguageMenuTest : public ::testing::Test {
+class LanguageMenuTest : public kgtest::ProgramFolderTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(tmp_ / "prog");
         CurrentLangName.clear();
         CurrentLangID = 1033;
     }
@@ -31,9 +29,6 @@ protected:
         for (const auto& c : plan.captions) out.push_back(U8(c));
         return out;
     }
-
-    kgtest::TempDir tmp_;
-    kgtest::ScopedPlatformFolders folders_{(tmp_ / "prog").string()};
 };
 
 TEST_F(LanguageMenuTest, EntriesAreSortedWithoutRegardToCaseAndNamedByTheirFiles) {

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ScopedState.h"
-#include "TestEnvironment.h"
+#include "AppTestFolders.h"
 #include "app/DataFolders.h"
 #include "app/Language.h"
 #include "platform/Folders.h"
@@ -19,10 +18,9 @@ WideString W(std::string_view s) { return Utf8ToWide(s); }
 
 // A program folder and a per-user folder of its own for every test, and an
 // empty language state before and after.
-class LanguageTest : public ::testing::Test {
+class LanguageTest : public kgtest::ProgramFolderTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(tmp_ / "prog");
         SetUserLanguageForTesting("de_DE.UTF-8");
         InitLanguageUnit();
     }
@@ -42,10 +40,6 @@ protected:
             ASSERT_TRUE(settings.WriteString("Allgemein", "LangID", langId));
         }
     }
-
-    kgtest::TempDir tmp_;
-    kgtest::ScopedEnvVar config_{"XDG_CONFIG_HOME", (tmp_ / "config").string()};
-    kgtest::ScopedPlatformFolders folders_{(tmp_ / "prog").string()};
 };
 
 TEST_F(LanguageTest, LookupFindsFirstLineWithoutRegardToCaseAndFallsBackToKey) {

@@ -2,20 +2,14 @@
 
 #include <cstdint>
 
-#include "ScopedState.h"
-#include "TestEnvironment.h"
+#include "AppTestFolders.h"
 #include "app/Notices.h"
 #include "app/Settings.h"
 #include "platform/MessageBox.h"
 
 namespace {
 
-class NoticesTest : public ::testing::Test {
-protected:
-    kgtest::TempDir tmp_;
-    kgtest::ScopedEnvVar config_{"XDG_CONFIG_HOME", (tmp_ / "config").string()};
-    kgtest::ScopedPlatformFolders folders_{(tmp_ / "prog").string()};
-};
+using NoticesTest = kgtest::ProgramFolderTest;
 
 TEST_F(NoticesTest, NoticeOffShowsNothingAndGoesOn) {
     ScriptedMessageBoxes boxes;

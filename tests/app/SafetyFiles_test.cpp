@@ -7,8 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ScopedState.h"
-#include "TestEnvironment.h"
+#include "AppTestFolders.h"
 #include "app/SafetyFiles.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -35,12 +34,9 @@ long DeadPid() {
     return child;
 }
 
-class SafetyFilesTest : public ::testing::Test {
+class SafetyFilesTest : public kgtest::ProgramFolderTest {
 protected:
-    void SetUp() override {
-        fs::create_directories(folder_);
-        fs::create_directories(tmp_ / "prog");
-    }
+    void SetUp() override { fs::create_directories(folder_); }
     fs::path Register() const { return folder_ / "AhnTemp.ini"; }
     void WriteRegister(const std::string& body) { kgtest::WriteFileBytes(Register(), body); }
     // A safety file that an auto-save has written.
@@ -48,10 +44,7 @@ protected:
     bool Exists(const std::string& name) const { return fs::exists(folder_ / name); }
     std::vector<std::string> Entries() const { return ProfileIniFile(Register().string()).ReadSectionValues("AhnTemp"); }
 
-    kgtest::TempDir tmp_;
-    kgtest::ScopedEnvVar config_{"XDG_CONFIG_HOME", (tmp_ / "config").string()};
-    kgtest::ScopedPlatformFolders folders_{(tmp_ / "prog").string()};
-    fs::path folder_ = tmp_ / "config" / "kinsgrove";
+    fs::path folder_ = UserFolder();
 };
 
 TEST_F(SafetyFilesTest, IndexOfValueFindsTheLastExactMatch) {
@@ -177,6 +170,19 @@ TEST_F(SafetyFilesTest, EntriesOfEndedProcessesAreRecovered) {
     EXPECT_EQ(FindRecoverableTempFile(), "");
     EXPECT_TRUE(Exists(running));
     RemoveTempFileForProcess(running, ::getppid());
+}
+
+TEST_F(SafetyFilesTest, ADamagedRegisterNeverTouchesOtherFiles) {
+    // An entry naming the settings file, of an owner that has ended.
+    {
+        ProfileIniFile reg(Register().string());
+        reg.WriteString("AhnTemp", "1", "kinsgrove.ini");
+        reg.WriteString("AhnTempOwner", "1", std::to_string(DeadPid()) + " 1 " + Host());
+    }
+    kgtest::WriteFileBytes(folder_ / "kinsgrove.ini", "[Allgemein]\r\n");
+    EXPECT_EQ(FindRecoverableTempFile(), "");
+    RemoveTempFile("kinsgrove.ini");
+    EXPECT_TRUE(Exists("kinsgrove.ini"));
 }
 
 TEST_F(SafetyFilesTest, EmptyReservationOfAnEndedProcessIsNotOffered) {

@@ -1,9 +1,7 @@
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "app/Settings.h"
@@ -21,27 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The environment variables a test points at its own folders, put back afterwards.
-class EnvOverride {
-public:
-    void Set(const char* name, const std::string& value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvOverride() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                ::unsetenv(it->first.c_str());
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 // "Section/key=value" for every entry line of an initialisation file, in file order.
 std::vector<std::string> EntriesOf(const std::string& bytes) {
@@ -86,16 +64,8 @@ const std::string kUebereinstimmung = "\xDC" "bereinstimmung";
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = dir_.path();
-        config_ = root_ / "config";
-        documents_ = root_ / "Documents";
-        pictures_ = root_ / "Pictures";
-        program_ = root_ / "program";
         for (const auto& d : {config_, documents_, pictures_, program_})
             fs::create_directories(d);
-        env_.Set("XDG_CONFIG_HOME", config_.string());
-        env_.Set("XDG_DOCUMENTS_DIR", documents_.string());
-        env_.Set("XDG_PICTURES_DIR", pictures_.string());
         SetProgramFolderForTesting(program_.string());
         SetDriveTypeOverride(DriveType::Fixed);
         SetUserLanguageForTesting("de_DE");
@@ -158,12 +128,18 @@ protected:
     std::string Documents() const { return (documents_ / "kinsgrove").string(); }
 
     kgtest::TempDir dir_;
-    EnvOverride env_;
+    fs::path root_ = dir_.path();
+    fs::path config_ = root_ / "config";
+    fs::path documents_ = root_ / "Documents";
+    fs::path pictures_ = root_ / "Pictures";
+    fs::path program_ = root_ / "program";
+    kgtest::ScopedEnvVar configVar_{"XDG_CONFIG_HOME", config_.string()};
+    kgtest::ScopedEnvVar documentsVar_{"XDG_DOCUMENTS_DIR", documents_.string()};
+    kgtest::ScopedEnvVar picturesVar_{"XDG_PICTURES_DIR", pictures_.string()};
     std::vector<WideString> savedConstants_;
     std::string savedLangName_;
     int savedLangID_ = 0;
     ScriptedMessageBoxes boxes_;
-    fs::path root_, config_, documents_, pictures_, program_;
 };
 
 // ---- defaults, and each saver's keys in order ---------------------------------------

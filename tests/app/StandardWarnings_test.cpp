@@ -25,6 +25,8 @@ TEST(StandardWarningsTest, EachIsAnExclamationBoxWithItsText) {
         {ShowPersonDoesNotExist, "PersonDoesNotExist"},
         {ShowPrinterNotReady, "Printer?"},
         {ShowProblemWhileSaving, "Problem with /tmp/Fam\xC3\xBClie.ahn."},
+        // A file of the program's own, named by its path; never with "DriveIsFull".
+        {[] { ShowProblemWhileSavingFile("/tmp/kinsgrove/AhnTemp.ini"); }, "Problem with /tmp/kinsgrove/AhnTemp.ini."},
     };
     for (const Case& c : cases) {
         ScriptedMessageBoxes boxes;

@@ -1,23 +1,27 @@
 #pragma once
 // Shared by the family-file tests: a clean family state per test, small
-// family builders, expected bytes written by the format's rules, and a check
-// that a chain read from a (possibly damaged) file links only its own records.
+// family builders, expected bytes written by the format's rules (composed
+// here apart from the golden files' own writer, golden/make_golden.py, so
+// that each checks the other), and a check that a chain read from a
+// (possibly damaged) file links only its own records.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 
+#include "FamilyChainCheck.h"
 #include "TestEnvironment.h"
 #include "app/Settings.h"
+#include "app/StandardWarnings.h"
 #include "files/FamilyFile.h"
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
+#include "model/Relatives.h"
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
 
@@ -66,33 +70,33 @@ inline TPerson* AddPerson(const char* birthName, const char* givenNames, int sex
     return p;
 }
 
-template <class Entry>
-Entry* AppendEntry(std::unique_ptr<Entry>& head) {
-    std::unique_ptr<Entry>* slot = &head;
-    while (*slot) slot = &(*slot)->Next;
-    *slot = std::make_unique<Entry>();
-    return slot->get();
-}
-
+// Relatives are entered through the model's setters, as the person sheet does;
+// each new entry goes after the last one with content (the builders never
+// make empty ones).
 inline void AddSiblingEntry(TPerson* p, const char* name, TPerson* link) {
-    TRelativeEntry* e = AppendEntry(p->Siblings);
-    e->NameText.assign(name);
-    e->Person = link;
+    const int n = GetSiblingCount(p);
+    SetSiblingName(p, n, name);
+    SetSiblingLink(p, n, link);
 }
 inline void AddChildEntry(TPerson* p, const char* name, TPerson* link) {
-    TRelativeEntry* e = AppendEntry(p->Children);
-    e->NameText.assign(name);
-    e->Person = link;
+    const int n = GetChildCount(p);
+    SetChildName(p, n, name);
+    SetChildLink(p, n, link);
 }
 inline void AddPartnerEntry(TPerson* p, const char* date, const char* place, const char* name, TPerson* link) {
-    TPartnerEntry* e = AppendEntry(p->Partners);
-    e->MarriageDate.assign(date);
-    e->MarriagePlace.assign(place);
-    e->PartnerName.assign(name);
-    e->Partner = link;
+    const int n = GetPartnerCount(p);
+    CopyMarriageDate(p, n, date);
+    CopyMarriagePlace(p, n, place);
+    CopyPartnerName(p, n, name);
+    SetPartnerLink(p, n, link);
 }
+// Appended as it stands: the media family holds an entry without a file
+// name, which the model's media setters would not append.
 inline void AddMediaEntry(TPerson* p, const char* file, const char* title, const char* folder, const char* relative) {
-    TMediaEntry* e = AppendEntry(p->Media);
+    std::unique_ptr<TMediaEntry>* slot = &p->Media;
+    while (*slot) slot = &(*slot)->Next;
+    *slot = std::make_unique<TMediaEntry>();
+    TMediaEntry* e = slot->get();
     e->FileName.assign(file);
     e->Title.assign(title);
     e->Folder.assign(folder);
@@ -189,23 +193,7 @@ struct Bytes {
 
 // Every record of the chain at first is linked both ways, and every link of
 // every record points at a record of the same chain.
-inline void ExpectChainSound(TPerson* first) {
-    std::set<const TPerson*> records;
-    const TPerson* previous = nullptr;
-    for (TPerson* p = first; p; p = p->Next) {
-        ASSERT_EQ(p->Previous, previous);
-        ASSERT_TRUE(records.insert(p).second) << "a record twice in the chain";
-        previous = p;
-    }
-    auto linked = [&](const TPerson* q) { return !q || records.count(q) == 1; };
-    for (const TPerson* p : records) {
-        EXPECT_TRUE(linked(p->Father));
-        EXPECT_TRUE(linked(p->Mother));
-        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) EXPECT_TRUE(linked(e->Person));
-        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) EXPECT_TRUE(linked(e->Person));
-        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) EXPECT_TRUE(linked(e->Partner));
-    }
-}
+inline void ExpectChainSound(TPerson* first) { EXPECT_EQ(ChainFault(first), ""); }
 
 inline int ChainLength(const TPerson* first) {
     int n = 0;

@@ -478,11 +478,14 @@ TEST_F(FamilyStoreTest, LoadedRecordHelpers) {
     a->Next = b.get();
     b->Previous = a.get();
     b->WorkNumber = 7;
+    struct ImportData : GedcomImportRecord {};
+    b->ImportRecord = std::make_unique<ImportData>();
     EXPECT_EQ(FindFirstLoadedRecord(b.get()), a.get());
     EXPECT_EQ(NumberLoadedRecords(b.get()), 2);
     EXPECT_EQ(b->ListIndex, 1);
     ClearImportFields(b.get());
     EXPECT_EQ(b->WorkNumber, 0);
+    EXPECT_EQ(b->ImportRecord, nullptr);
     a->Next = nullptr;
     b->Previous = nullptr;
 }

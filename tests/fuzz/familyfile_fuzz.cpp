@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
+#include "../files/FamilyChainCheck.h"
 #include "files/FamilyFile.h"
 #include "model/Person.h"
 #include "platform/CodePage.h"
@@ -20,22 +20,9 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-void CheckChain(TPerson* first) {
-    std::unordered_set<const TPerson*> records;
-    const TPerson* previous = nullptr;
-    for (TPerson* p = first; p; p = p->Next) {
-        Check(p->Previous == previous);
-        Check(records.insert(p).second);
-        previous = p;
-    }
-    auto linked = [&](const TPerson* q) { return !q || records.count(q) == 1; };
-    for (const TPerson* p : records) {
-        Check(linked(p->Father) && linked(p->Mother));
-        Check(p->Sex >= 0 && p->Sex <= 3);
-        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) Check(linked(e->Person));
-        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) Check(linked(e->Person));
-        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) Check(linked(e->Partner));
-    }
+void CheckChain(const TPerson* first) {
+    Check(fftest::ChainFault(first).empty());
+    for (const TPerson* p = first; p; p = p->Next) Check(p->Sex >= 0 && p->Sex <= 3);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ModelTestSupport.h"
 #include "model/Dates.h"
 #include "platform/Locale.h"
 
@@ -8,13 +9,8 @@
 
 namespace {
 
-// The two date formats every table runs under: German and US.
-enum Fmt { DMY, MDY };
-
-void UseFormat(Fmt f) {
-    if (f == DMY) SetLocaleDateSettings('.', "dd.MM.yyyy");
-    else SetLocaleDateSettings('/', "M/d/yyyy");
-}
+using namespace kgtest;
+using Fmt = DateFormat;
 
 class DatesTest : public ::testing::Test {
 protected:
@@ -24,10 +20,6 @@ protected:
         SetTodayForTesting(2026, 12, 12);
     }
 };
-
-std::string Trace(Fmt f, const std::string& text) {
-    return (f == DMY ? "dd.MM.yyyy: \"" : "M/d/yyyy: \"") + text + "\"";
-}
 
 TEST_F(DatesTest, ParseDate) {
     struct Row {
@@ -80,15 +72,13 @@ TEST_F(DatesTest, ParseDate) {
         {MDY, "5/12/85", 12, 5, 85},
         {MDY, "abt 5/12/1850", 12, 5, 1850},
     };
-    for (const Row& r : rows) {
-        UseFormat(r.fmt);
-        SCOPED_TRACE(Trace(r.fmt, r.text));
+    ForEachRowInItsFormat(rows, [](const Row& r) {
         int d = 99, m = 99, y = 99;
         ParseDate(r.text, d, m, y);
         EXPECT_EQ(d, r.day);
         EXPECT_EQ(m, r.month);
         EXPECT_EQ(y, r.year);
-    }
+    });
     int d = 1, m = 1, y = 1;
     ParseDate(static_cast<const char*>(nullptr), d, m, y);
     EXPECT_EQ(d + m + y, 0);
@@ -110,11 +100,7 @@ TEST_F(DatesTest, DateSortKey) {
         {MDY, "05/1850", 1850 * 416 + 5 * 32},
         {MDY, "", 0},
     };
-    for (const Row& r : rows) {
-        UseFormat(r.fmt);
-        SCOPED_TRACE(Trace(r.fmt, r.text));
-        EXPECT_EQ(DateSortKey(r.text), r.key);
-    }
+    ForEachRowInItsFormat(rows, [](const Row& r) { EXPECT_EQ(DateSortKey(r.text), r.key); });
     // A year alone sorts before every date of that year.
     EXPECT_LT(DateSortKey("1850"), DateSortKey("01.01.1850"));
     EXPECT_EQ(DateSortKey(static_cast<const char*>(nullptr)), 0);
@@ -146,11 +132,7 @@ TEST_F(DatesTest, ExtractYearText) {
         {MDY, "12.05.1850", "1850"},
         {MDY, "12/05/", "?"},
     };
-    for (const Row& r : rows) {
-        UseFormat(r.fmt);
-        SCOPED_TRACE(Trace(r.fmt, r.text));
-        EXPECT_EQ(ExtractYearText(r.text), r.year);
-    }
+    ForEachRowInItsFormat(rows, [](const Row& r) { EXPECT_EQ(ExtractYearText(r.text), r.year); });
     // A format without a year field gives the whole text for three runs.
     SetLocaleDateSettings('.', "dd.MM");
     EXPECT_EQ(ExtractYearText("12.05.18??"), "12.05.18??");
@@ -251,7 +233,7 @@ TEST_F(DatesTest, DmyToDateText) {
         {MDY, 1850, 0, 0, "1850"},
     };
     for (const Row& r : rows) {
-        UseFormat(r.fmt);
+        UseDateFormat(r.fmt);
         SCOPED_TRACE(testing::Message() << (r.fmt == DMY ? "DMY " : "MDY ") << r.year << "/" << r.month << "/"
                                         << r.day);
         EXPECT_EQ(DmyToDateText(r.year, r.month, r.day), r.text);
@@ -261,10 +243,10 @@ TEST_F(DatesTest, DmyToDateText) {
 TEST_F(DatesTest, DisplayTextReadsBack) {
     const int dates[][3] = {{1850, 5, 12}, {1850, 5, 0}, {1850, 0, 0}, {1999, 12, 31}, {1500, 2, 29}};
     for (Fmt f : {DMY, MDY}) {
-        UseFormat(f);
+        UseDateFormat(f);
         for (const auto& date : dates) {
             const std::string text = DmyToDateText(date[0], date[1], date[2]);
-            SCOPED_TRACE(Trace(f, text));
+            SCOPED_TRACE(DateFormatLabel(f, text));
             int d = 0, m = 0, y = 0;
             ParseDate(text, d, m, y);
             EXPECT_EQ(y, date[0]);
@@ -325,9 +307,7 @@ TEST_F(DatesTest, LocaleConversions) {
         {MDY, "12.05.1850", 0, 0, 0},
         {MDY, "13/12/1850", 0, 0, 0},
     };
-    for (const Row& r : rows) {
-        UseFormat(r.fmt);
-        SCOPED_TRACE(Trace(r.fmt, r.text));
+    ForEachRowInItsFormat(rows, [](const Row& r) {
         CalendarDate d;
         const bool ok = LocaleTextToDate(r.text, d);
         EXPECT_EQ(ok, r.year != 0);
@@ -336,20 +316,20 @@ TEST_F(DatesTest, LocaleConversions) {
             EXPECT_EQ(d.month, r.month);
             EXPECT_EQ(d.day, r.day);
         }
-    }
+    });
     // The century window moves with today's date.
     SetTodayForTesting(2090, 1, 1);
-    UseFormat(DMY);
+    UseDateFormat(DMY);
     CalendarDate d;
     ASSERT_TRUE(LocaleTextToDate("1.1.39", d));
     EXPECT_EQ(d.year, 2139);
     ASSERT_TRUE(LocaleTextToDate("1.1.40", d));
     EXPECT_EQ(d.year, 2040);
 
-    UseFormat(DMY);
+    UseDateFormat(DMY);
     EXPECT_EQ(LocaleDateToText(1850, 5, 12), "12.05.1850");
     EXPECT_EQ(LocaleDateToText(1850, 2, 30), "");
-    UseFormat(MDY);
+    UseDateFormat(MDY);
     EXPECT_EQ(LocaleDateToText(1850, 5, 12), "5/12/1850");
     SetLocaleDateSettings('.', "d.M.yy");
     EXPECT_EQ(LocaleDateToText(1850, 5, 12), "12.5.50");
@@ -391,7 +371,7 @@ TEST_F(DatesTest, LongAndOddTextsStaySafe) {
         "1850" + std::string(9996, ' '),
     };
     for (Fmt f : {DMY, MDY}) {
-        UseFormat(f);
+        UseDateFormat(f);
         for (const std::string& t : texts) {
             int d = 0, m = 0, y = 0;
             ParseDate(t, d, m, y);

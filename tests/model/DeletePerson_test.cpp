@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../bench/FamilyGenerator.h"
+#include "FamilyTestSupport.h"
 #include "app/Settings.h"
 #include "model/ChangeState.h"
 #include "model/DeletePerson.h"
@@ -16,6 +17,10 @@
 #include "model/Relatives.h"
 
 namespace {
+
+using familytest::AddPerson;
+using familytest::AddPersons;
+using familytest::FamilyPersons;
 
 class DeletePersonTest : public ::testing::Test {
 protected:
@@ -28,20 +33,6 @@ protected:
         ClearFamily();
         ClearModified();
         StartPersonMode = 0;
-    }
-
-    static TPerson* Add(const char* birthName, const char* givenNames) {
-        TPerson* p = AppendNewPerson(FamilyList);
-        if (!FamilyList) FamilyList = p;
-        p->BirthName = OwnedText(birthName);
-        p->GivenNames = OwnedText(givenNames);
-        return p;
-    }
-
-    static std::vector<TPerson*> Family() {
-        std::vector<TPerson*> out;
-        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) out.push_back(p);
-        return out;
     }
 
     static std::vector<TPerson*> HitPersons() {
@@ -60,7 +51,8 @@ protected:
         TPerson* daughter;
     };
     static Household MakeHousehold() {
-        Household h{Add("Meier", "Johann"), Add("Schulz", "Anna"), Add("Meier", "Karl"), Add("Meier", "Emma")};
+        Household h{AddPerson("Meier", "Johann"), AddPerson("Schulz", "Anna"), AddPerson("Meier", "Karl"),
+                    AddPerson("Meier", "Emma")};
         SetPartnerLink(h.father, 0, h.mother);
         SetPartnerLink(h.mother, 0, h.father);
         CopyMarriageDate(h.mother, 0, "12.05.1870");
@@ -83,7 +75,7 @@ protected:
 };
 
 TEST_F(DeletePersonTest, DeletingTheOnlyPersonEmptiesTheFamilyAndCounts) {
-    TPerson* only = Add("Meier", "Johann");
+    TPerson* only = AddPerson("Meier", "Johann");
     DeletePersonEx(only, true);
     EXPECT_EQ(FamilyList, nullptr);
     EXPECT_NE(ModifiedFlag, 0);
@@ -108,7 +100,7 @@ TEST_F(DeletePersonTest, ClearingNamesLeavesNoTraceOfTheFather) {
     EXPECT_EQ(h.mother->Partners->PartnerName.get(), nullptr);
     EXPECT_EQ(h.mother->Partners->PartnershipKey, std::string_view("K1"));
     EXPECT_EQ(GetPartnerCount(h.mother), 0);
-    EXPECT_EQ(Family(), (std::vector<TPerson*>{h.mother, h.son, h.daughter}));
+    EXPECT_EQ(FamilyPersons(), (std::vector<TPerson*>{h.mother, h.son, h.daughter}));
 }
 
 TEST_F(DeletePersonTest, WithoutClearingRelativesKeepTheNamesAsUnlinkedRelatives) {
@@ -143,9 +135,9 @@ TEST_F(DeletePersonTest, DeletePersonClearsNamesByTheSetting) {
 
 TEST_F(DeletePersonTest, ReplacingRedirectsEveryLinkAndKeepsNames) {
     Household h = MakeHousehold();
-    TPerson* twin = Add("Meier", "Johann");
+    TPerson* twin = AddPerson("Meier", "Johann");
     // The father is listed twice in one child list of another person.
-    TPerson* grandma = Add("Meier", "Berta");
+    TPerson* grandma = AddPerson("Meier", "Berta");
     AddChild(grandma, h.father, "Johann");
     SetChildName(grandma, 1, "Johann (2)");
     SetChildLink(grandma, 1, h.father);
@@ -167,29 +159,25 @@ TEST_F(DeletePersonTest, ReplacingRedirectsEveryLinkAndKeepsNames) {
 }
 
 TEST_F(DeletePersonTest, FamilyListAnchorMovesToThePredecessorElseTheSuccessor) {
-    TPerson* a = Add("A", "A");
-    TPerson* b = Add("B", "B");
-    TPerson* c = Add("C", "C");
+    auto [a, b, c] = AddPersons({"A", "B", "C"});
     FamilyList = b;
     DeletePersonEx(b, true);
     EXPECT_EQ(FamilyList, a);
-    EXPECT_EQ(Family(), (std::vector<TPerson*>{a, c}));
+    EXPECT_EQ(FamilyPersons(), (std::vector<TPerson*>{a, c}));
     EXPECT_EQ(c->Previous, a);
     FamilyList = a;
     DeletePersonEx(a, true);
     EXPECT_EQ(FamilyList, c);
     EXPECT_EQ(c->Previous, nullptr);
     FamilyList = c; // the anchor elsewhere stays
-    TPerson* d = Add("D", "D");
+    TPerson* d = AddPerson("D", "D");
     DeletePersonEx(d, true);
     EXPECT_EQ(FamilyList, c);
     EXPECT_EQ(c->Next, nullptr);
 }
 
 TEST_F(DeletePersonTest, StartPersonCurrentPersonAndRememberedPicks) {
-    TPerson* a = Add("A", "A");
-    TPerson* b = Add("B", "B");
-    TPerson* c = Add("C", "C");
+    auto [a, b, c] = AddPersons({"A", "B", "C"});
     StartPerson = a;
     StartPersonMode = 2;
     CurrentPerson = a;
@@ -220,9 +208,7 @@ TEST_F(DeletePersonTest, StartPersonCurrentPersonAndRememberedPicks) {
 }
 
 TEST_F(DeletePersonTest, HitListAndHistoriesLoseTheRemovedPerson) {
-    TPerson* a = Add("A", "A");
-    TPerson* b = Add("B", "B");
-    TPerson* c = Add("C", "C");
+    auto [a, b, c] = AddPersons({"A", "B", "C"});
     for (TPerson* p : {a, b, c, b}) HitList = AddPersonRef(HitList, p, true);
     BackHistory.Add(u"A", a);
     BackHistory.Add(u"B", b);
@@ -249,10 +235,7 @@ TEST_F(DeletePersonTest, HitListAndHistoriesLoseTheRemovedPerson) {
 }
 
 TEST_F(DeletePersonTest, RefusedPairsFollowAMergeAndStayAligned) {
-    TPerson* a = Add("A", "A");
-    TPerson* b = Add("B", "B");
-    TPerson* c = Add("C", "C");
-    TPerson* d = Add("D", "D");
+    auto [a, b, c, d] = AddPersons({"A", "B", "C", "D"});
     RefusedFirst.Add(a);
     RefusedSecond.Add(b);
     RefusedFirst.Add(c);

@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "FamilyTestSupport.h"
 #include "model/ChangeState.h"
 #include "model/DuplicateTests.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
 
 namespace {
+
+using familytest::AddPerson;
 
 class DuplicateTestsTest : public ::testing::Test {
 protected:
@@ -18,14 +21,6 @@ protected:
         ClearModified();
     }
 
-    static TPerson* Add(const char* birthName, const char* givenNames, const char* birthDate = nullptr) {
-        TPerson* p = AppendNewPerson(FamilyList);
-        if (!FamilyList) FamilyList = p;
-        p->BirthName = OwnedText(birthName);
-        p->GivenNames = OwnedText(givenNames);
-        p->BirthDate = OwnedText(birthDate);
-        return p;
-    }
     static void Parents(TPerson* p, const char* father, const char* mother) {
         p->FatherName = OwnedText(father);
         p->MotherName = OwnedText(mother);
@@ -50,8 +45,8 @@ TEST_F(DuplicateTestsTest, DatesDecideBetweenRecordsOfTheSameName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearFamily();
-        TPerson* a = Add("Meier", "Johann", c.dateA);
-        TPerson* b = Add("Meier", "Johann", c.dateB);
+        TPerson* a = AddPerson("Meier", "Johann", c.dateA);
+        TPerson* b = AddPerson("Meier", "Johann", c.dateB);
         if (c.parents) {
             Parents(a, "Peter Meier", "Anna Schmidt");
             Parents(b, " peter meier ", "ANNA SCHMIDT");
@@ -62,8 +57,8 @@ TEST_F(DuplicateTestsTest, DatesDecideBetweenRecordsOfTheSameName) {
 }
 
 TEST_F(DuplicateTestsTest, OtherDatesCountAsWell) {
-    TPerson* a = Add("Meier", "Johann");
-    TPerson* b = Add("Meier", "Johann");
+    TPerson* a = AddPerson("Meier", "Johann");
+    TPerson* b = AddPerson("Meier", "Johann");
     a->ExtraTexts[8] = OwnedText("03.04.1910"); // burial
     b->ExtraTexts[8] = OwnedText("03.04.1910");
     EXPECT_EQ(ArePossibleDuplicates(a, b), 1);
@@ -73,43 +68,43 @@ TEST_F(DuplicateTestsTest, OtherDatesCountAsWell) {
 }
 
 TEST_F(DuplicateTestsTest, NamesCompareWithoutCallNameMarksAndCase) {
-    TPerson* a = Add("Meier", "Johann _Hans_", "12.05.1850");
-    TPerson* b = Add("meier", "johann hans", "12.05.1850");
+    TPerson* a = AddPerson("Meier", "Johann _Hans_", "12.05.1850");
+    TPerson* b = AddPerson("meier", "johann hans", "12.05.1850");
     EXPECT_EQ(ArePossibleDuplicates(a, b), 1);
-    TPerson* c = Add("M\xDCLLER", "Anna", "12.05.1850");          // code page 1252
-    TPerson* d = Add("m\xC3\xBCller", "ANNA", "12.05.1850");      // UTF-8
+    TPerson* c = AddPerson("M\xDCLLER", "Anna", "12.05.1850");     // code page 1252
+    TPerson* d = AddPerson("m\xC3\xBCller", "ANNA", "12.05.1850"); // UTF-8
     EXPECT_EQ(ArePossibleDuplicates(c, d), 1);
-    TPerson* e = Add("Meier", "Johann Georg", "12.05.1850");
+    TPerson* e = AddPerson("Meier", "Johann Georg", "12.05.1850");
     EXPECT_EQ(ArePossibleDuplicates(a, e), 0);
-    TPerson* nameless = Add(nullptr, nullptr, "12.05.1850");
-    EXPECT_EQ(ArePossibleDuplicates(nameless, Add(nullptr, nullptr, "12.05.1850")), 0);
+    TPerson* nameless = AddPerson(nullptr, nullptr, "12.05.1850");
+    EXPECT_EQ(ArePossibleDuplicates(nameless, AddPerson(nullptr, nullptr, "12.05.1850")), 0);
     EXPECT_EQ(ArePossibleDuplicates(a, a), 1);
     EXPECT_EQ(ArePossibleDuplicates(a, nullptr), 0);
 }
 
 TEST_F(DuplicateTestsTest, SharedRelativesProveDuplicates) {
     // A shared linked child, without any dates.
-    TPerson* a = Add("Meier", "Johann");
-    TPerson* b = Add("Meier", "Johann");
-    TPerson* child = Add("Meier", "Karl");
+    TPerson* a = AddPerson("Meier", "Johann");
+    TPerson* b = AddPerson("Meier", "Johann");
+    TPerson* child = AddPerson("Meier", "Karl");
     SetChildLink(b, 0, child);
     EXPECT_EQ(ArePossibleDuplicates(a, b), 0) << "the counts differ";
     SetChildLink(a, 0, child);
     EXPECT_EQ(ArePossibleDuplicates(a, b), 1);
 
     // A shared partner.
-    TPerson* c = Add("Schulz", "Otto");
-    TPerson* d = Add("Schulz", "Otto");
-    TPerson* wife = Add("Weber", "Anna");
+    TPerson* c = AddPerson("Schulz", "Otto");
+    TPerson* d = AddPerson("Schulz", "Otto");
+    TPerson* wife = AddPerson("Weber", "Anna");
     SetPartnerLink(c, 0, wife);
     SetPartnerLink(d, 0, wife);
     EXPECT_EQ(ArePossibleDuplicates(c, d), 1);
 
     // The same partner named in both, with a marriage place of 8 characters or
     // more; only asked for an entry whose position is that of one of e's mates.
-    TPerson* e = Add("Krause", "Emil");
-    TPerson* f = Add("Krause", "Emil");
-    SetPartnerLink(e, 0, Add("Vogel", "Maria"));
+    TPerson* e = AddPerson("Krause", "Emil");
+    TPerson* f = AddPerson("Krause", "Emil");
+    SetPartnerLink(e, 0, AddPerson("Vogel", "Maria"));
     for (TPerson* p : {e, f}) {
         SetPartnerName(p, 0, "Maria Vogel");
         CopyMarriagePlace(p, 0, "Kassel");
@@ -124,10 +119,10 @@ TEST_F(DuplicateTestsTest, SharedRelativesProveDuplicates) {
 }
 
 TEST_F(DuplicateTestsTest, ShortNamesWithoutDatesKeepRelativesFromDeciding) {
-    TPerson* a = Add("Li", "Bo");
-    TPerson* b = Add("Li", "Bo");
+    TPerson* a = AddPerson("Li", "Bo");
+    TPerson* b = AddPerson("Li", "Bo");
     EXPECT_TRUE(AreDistinctPersonsNoList(a, b));
-    TPerson* child = Add("Li", "Wei");
+    TPerson* child = AddPerson("Li", "Wei");
     SetChildLink(a, 0, child);
     SetChildLink(b, 0, child);
     EXPECT_EQ(ArePossibleDuplicates(a, b), -1) << "distinct by the names, so the shared child is not asked";
@@ -154,19 +149,19 @@ TEST_F(DuplicateTestsTest, DistinctPersonRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TPerson* a = Add(c.nameA, c.givenA, c.dateA);
-        TPerson* b = Add(c.nameB, c.givenB, c.dateB);
+        TPerson* a = AddPerson(c.nameA, c.givenA, c.dateA);
+        TPerson* b = AddPerson(c.nameB, c.givenB, c.dateB);
         EXPECT_EQ(AreDistinctPersons(a, b, true), c.distinct);
     }
-    TPerson* a = Add("Meier", "Johann");
+    TPerson* a = AddPerson("Meier", "Johann");
     EXPECT_FALSE(AreDistinctPersons(a, a, true));
     EXPECT_TRUE(AreDistinctPersons(a, nullptr, true));
 }
 
 TEST_F(DuplicateTestsTest, RefusedPairsAreDistinctInEitherOrderAtAnyPosition) {
-    TPerson* a = Add("Meier", "Johann", "12.05.1850");
-    TPerson* b = Add("Meier", "Johann", "12.05.1850");
-    TPerson* c = Add("Meier", "Johann", "12.05.1850");
+    TPerson* a = AddPerson("Meier", "Johann", "12.05.1850");
+    TPerson* b = AddPerson("Meier", "Johann", "12.05.1850");
+    TPerson* c = AddPerson("Meier", "Johann", "12.05.1850");
     RefusedFirst.Add(a);
     RefusedSecond.Add(c);
     RefusedFirst.Add(b);
@@ -197,8 +192,8 @@ TEST_F(DuplicateTestsTest, SameParentNamesNeedsTwoFullNamesOnBothSides) {
         {"Peter Meier", "Anna Schmidt", "Paul Meier", "Anna Schmidt", false},
     };
     for (const Case& c : cases) {
-        TPerson* a = Add("X", "Y");
-        TPerson* b = Add("X", "Y");
+        TPerson* a = AddPerson("X", "Y");
+        TPerson* b = AddPerson("X", "Y");
         Parents(a, c.fa, c.ma);
         Parents(b, c.fb, c.mb);
         EXPECT_EQ(SameParentNames(a, b), c.same) << c.fa << " / " << c.fb;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../bench/FamilyGenerator.h"
+#include "FamilyTestSupport.h"
 #include "app/Language.h"
 #include "app/Notices.h"
 #include "app/Settings.h"
@@ -23,6 +24,10 @@
 
 namespace {
 
+using familytest::AddPerson;
+using familytest::ExpectLinksConsistent;
+using familytest::FamilyPersons;
+
 class FamilyOrderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,61 +39,50 @@ protected:
         ClearModified();
     }
 
-    // A new person at the end of the family list.
-    static TPerson* Add(const char* birthName = nullptr, const char* givenNames = nullptr) {
-        TPerson* p = AppendNewPerson(FamilyList);
-        if (!FamilyList) FamilyList = p;
-        p->BirthName = OwnedText(birthName);
-        p->GivenNames = OwnedText(givenNames);
-        return p;
+    // The family emptied and the modified flag lowered; returns its new only person.
+    static TPerson* StartOver() {
+        ClearFamily();
+        ClearModified();
+        return AddPerson("P", "P");
     }
 
-    static std::vector<TPerson*> Family() {
-        std::vector<TPerson*> out;
-        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) out.push_back(p);
-        return out;
-    }
-
-    static std::vector<std::string> SiblingNames(const TPerson* p) {
+    // One text of every entry of a list, in list order ("" for none).
+    template <class Entry>
+    static std::vector<std::string> EntryTexts(const std::unique_ptr<Entry>& head, OwnedText Entry::*text) {
         std::vector<std::string> out;
-        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) out.push_back(e->NameText.str());
+        for (const Entry* e = head.get(); e; e = e->Next.get()) out.push_back((e->*text).str());
         return out;
+    }
+    static std::vector<std::string> SiblingNames(const TPerson* p) {
+        return EntryTexts(p->Siblings, &TRelativeEntry::NameText);
     }
     static std::vector<std::string> ChildNames(const TPerson* p) {
-        std::vector<std::string> out;
-        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) out.push_back(e->NameText.str());
-        return out;
+        return EntryTexts(p->Children, &TRelativeEntry::NameText);
     }
-    static std::vector<std::string> MarriageDates(const TPerson* p) {
-        std::vector<std::string> out;
-        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) out.push_back(e->MarriageDate.str());
-        return out;
+    static std::vector<std::string> PartnerNames(const TPerson* p) {
+        return EntryTexts(p->Partners, &TPartnerEntry::PartnerName);
     }
 };
 
 // ---- Family list ----------------------------------------------------------------------
 
 TEST_F(FamilyOrderTest, FamilyListFollowsSurnameFirstKeysUnderTheLocaleWithoutCase) {
-    TPerson* zander = Add("Zander", "Anna");
-    TPerson* meierAnna = Add("Meier", "Anna");
-    TPerson* noGiven = Add("Meier", nullptr);
-    TPerson* noSurname = Add(nullptr, "Karl");
-    TPerson* beckerHans = Add("Becker", "Hans");
-    TPerson* aerger = Add("\xC4rger", "Otto"); // Ä sorts with A in German
-    TPerson* beckerAnton = Add("becker", "Anton");
-    TPerson* utf8 = Add("\xC4\x86wik", "Jan"); // "Ćwik" stored in UTF-8 sorts with C
+    TPerson* zander = AddPerson("Zander", "Anna");
+    TPerson* meierAnna = AddPerson("Meier", "Anna");
+    TPerson* noGiven = AddPerson("Meier", nullptr);
+    TPerson* noSurname = AddPerson(nullptr, "Karl");
+    TPerson* beckerHans = AddPerson("Becker", "Hans");
+    TPerson* aerger = AddPerson("\xC4rger", "Otto"); // Ä sorts with A in German
+    TPerson* beckerAnton = AddPerson("becker", "Anton");
+    TPerson* utf8 = AddPerson("\xC4\x86wik", "Jan"); // "Ćwik" stored in UTF-8 sorts with C
     FamilyList = meierAnna; // any person of the list
 
     SortPersonList();
 
     const std::vector<TPerson*> expected = {noSurname, aerger, beckerAnton, beckerHans, utf8, noGiven, meierAnna, zander};
-    EXPECT_EQ(Family(), expected);
+    EXPECT_EQ(FamilyPersons(), expected);
     EXPECT_EQ(FamilyList, zander) << "the anchor ends on the last person";
-    TPerson* prev = nullptr;
-    for (TPerson* p : Family()) {
-        EXPECT_EQ(p->Previous, prev);
-        prev = p;
-    }
+    ExpectLinksConsistent();
     EXPECT_EQ(ModifiedFlag, 0) << "reordering the family list is no change of the data";
 }
 
@@ -101,7 +95,7 @@ TEST_F(FamilyOrderTest, FamilyListOfAGeneratedFamilyAgreesWithThePairwiseCompari
 
     SortPersonListByName(true);
 
-    const std::vector<TPerson*> sorted = Family();
+    const std::vector<TPerson*> sorted = FamilyPersons();
     ASSERT_EQ(static_cast<int>(sorted.size()), count);
     for (std::size_t i = 1; i < sorted.size(); ++i) {
         const WideString a = DecodeStoredText(FormatSurnameFirst(sorted[i - 1], false, true));
@@ -116,9 +110,9 @@ TEST_F(FamilyOrderTest, FamilyListOfAGeneratedFamilyAgreesWithThePairwiseCompari
 // ---- Partner lists ------------------------------------------------------------------------
 
 TEST_F(FamilyOrderTest, PartnerEntriesMoveWholeAndDatedMarriagesComeFirst) {
-    TPerson* p = Add("Meier", "Johann");
-    TPerson* first = Add("Schulz", "Anna");
-    TPerson* second = Add("Weber", "Berta");
+    TPerson* p = AddPerson("Meier", "Johann");
+    TPerson* first = AddPerson("Schulz", "Anna");
+    TPerson* second = AddPerson("Weber", "Berta");
     // The second marriage was entered first, with the earlier date.
     SetPartnerLink(p, 0, second);
     CopyMarriageDate(p, 0, "12.05.1880");
@@ -164,20 +158,16 @@ TEST_F(FamilyOrderTest, PartnerPairRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearFamily();
-        ClearModified();
-        TPerson* p = Add("P", "P");
+        TPerson* p = StartOver();
         for (std::size_t i = 0; i < c.entries.size(); ++i) {
             const int n = static_cast<int>(i);
-            SetPartnerLink(p, n, Add("X", "Y")); // a link alone is no data
+            SetPartnerLink(p, n, AddPerson("X", "Y")); // a link alone is no data
             if (c.entries[i].date) CopyMarriageDate(p, n, c.entries[i].date);
             if (c.entries[i].name) SetPartnerName(p, n, c.entries[i].name);
         }
         EXPECT_EQ(SortPartnerList(p), c.changed);
         EXPECT_EQ(ModifiedFlag != 0, c.changed);
-        std::vector<std::string> names;
-        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) names.push_back(e->PartnerName.str());
-        EXPECT_EQ(names, c.expectedNames);
+        EXPECT_EQ(PartnerNames(p), c.expectedNames);
     }
 }
 
@@ -223,14 +213,12 @@ TEST_F(FamilyOrderTest, SiblingPairRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearFamily();
-        ClearModified();
-        TPerson* p = Add("P", "P");
+        TPerson* p = StartOver();
         for (std::size_t i = 0; i < c.siblings.size(); ++i) {
             const Sib& s = c.siblings[i];
             TPerson* link = nullptr;
             if (s.linked) {
-                link = Add("S", s.name);
+                link = AddPerson("S", s.name);
                 link->BirthDate = OwnedText(s.birth);
                 link->ExtraTexts[1] = OwnedText(s.baptism);
             }
@@ -250,13 +238,13 @@ TEST_F(FamilyOrderTest, SiblingPairRules) {
 }
 
 TEST_F(FamilyOrderTest, ChildrenOfTwoMarriagesGroupByTheOtherParentThenByName) {
-    TPerson* p = Add("Meier", "Johann");
-    TPerson* m1 = Add("Schulz", "Anna");
-    TPerson* m2 = Add("Weber", "Berta");
+    TPerson* p = AddPerson("Meier", "Johann");
+    TPerson* m1 = AddPerson("Schulz", "Anna");
+    TPerson* m2 = AddPerson("Weber", "Berta");
     SetPartnerLink(p, 0, m1);
     SetPartnerLink(p, 1, m2);
     auto child = [&](const char* name, TPerson* mother) {
-        TPerson* c = Add("Meier", name);
+        TPerson* c = AddPerson("Meier", name);
         c->Father = p;
         c->Mother = mother;
         AddChild(p, c, name);
@@ -272,14 +260,14 @@ TEST_F(FamilyOrderTest, ChildrenOfTwoMarriagesGroupByTheOtherParentThenByName) {
 }
 
 TEST_F(FamilyOrderTest, ChildWithUnknownOtherParentGoesWithTheFirstUnlinkedPartnerEntry) {
-    TPerson* p = Add("Meier", "Johann");
-    TPerson* m = Add("Schulz", "Anna");
+    TPerson* p = AddPerson("Meier", "Johann");
+    TPerson* m = AddPerson("Schulz", "Anna");
     SetPartnerName(p, 0, "Unbekannte Frau"); // known only by name
     SetPartnerLink(p, 1, m);
-    TPerson* a = Add("Meier", "Anna");
+    TPerson* a = AddPerson("Meier", "Anna");
     a->Father = p;
     a->Mother = m;
-    TPerson* z = Add("Meier", "Zoe");
+    TPerson* z = AddPerson("Meier", "Zoe");
     z->Father = p; // mother unknown
     AddChild(p, a, "Anna");
     AddChild(p, z, "Zoe");
@@ -287,13 +275,13 @@ TEST_F(FamilyOrderTest, ChildWithUnknownOtherParentGoesWithTheFirstUnlinkedPartn
     EXPECT_EQ(ChildNames(p), (std::vector<std::string>{"Zoe", "Anna"}));
 
     // With the person as mother the other parent is the father.
-    TPerson* q = Add("Schulz", "Anna");
-    TPerson* f = Add("Weber", "Karl");
+    TPerson* q = AddPerson("Schulz", "Anna");
+    TPerson* f = AddPerson("Weber", "Karl");
     SetPartnerLink(q, 0, f);
-    TPerson* c1 = Add("Weber", "Zoe");
+    TPerson* c1 = AddPerson("Weber", "Zoe");
     c1->Father = f;
     c1->Mother = q;
-    TPerson* c2 = Add("Weber", "Anna");
+    TPerson* c2 = AddPerson("Weber", "Anna");
     c2->Mother = q; // father unknown: no partner entry without a link
     AddChild(q, c2, "Anna");
     AddChild(q, c1, "Zoe");
@@ -302,16 +290,16 @@ TEST_F(FamilyOrderTest, ChildWithUnknownOtherParentGoesWithTheFirstUnlinkedPartn
 }
 
 TEST_F(FamilyOrderTest, ChildDatesDecideBeforeTheOtherParent) {
-    TPerson* p = Add("Meier", "Johann");
-    TPerson* m1 = Add("Schulz", "Anna");
-    TPerson* m2 = Add("Weber", "Berta");
+    TPerson* p = AddPerson("Meier", "Johann");
+    TPerson* m1 = AddPerson("Schulz", "Anna");
+    TPerson* m2 = AddPerson("Weber", "Berta");
     SetPartnerLink(p, 0, m1);
     SetPartnerLink(p, 1, m2);
-    TPerson* older = Add("Meier", "Older");
+    TPerson* older = AddPerson("Meier", "Older");
     older->Father = p;
     older->Mother = m2;
     older->BirthDate = OwnedText("1850");
-    TPerson* younger = Add("Meier", "Younger");
+    TPerson* younger = AddPerson("Meier", "Younger");
     younger->Father = p;
     younger->Mother = m1;
     younger->BirthDate = OwnedText("1860");
@@ -401,12 +389,11 @@ TEST_F(FamilyOrderTest, RandomListsGiveTheResultOfTheLiteralPasses) {
         return out;
     };
     for (int round = 0; round < 400; ++round) {
-        ClearFamily();
         const bool children = round % 2 == 1;
         // Two persons with the same lists: one sorted by the system, one by the literal passes.
-        TPerson* sorted = Add("P", "P");
-        TPerson* literal = Add("P", "P");
-        TPerson* mates[3] = {Add("M", "One"), Add("M", "Two"), Add("M", "Stranger")};
+        TPerson* sorted = StartOver();
+        TPerson* literal = AddPerson("P", "P");
+        TPerson* mates[3] = {AddPerson("M", "One"), AddPerson("M", "Two"), AddPerson("M", "Stranger")};
         for (TPerson* p : {sorted, literal}) {
             SetPartnerLink(p, 0, mates[0]);
             SetPartnerName(p, 1, "Unbekannt");
@@ -417,7 +404,7 @@ TEST_F(FamilyOrderTest, RandomListsGiveTheResultOfTheLiteralPasses) {
             const char* name = names[rng() % std::size(names)];
             TPerson* link = nullptr;
             if (rng() % 3 != 0) {
-                link = Add("R", name);
+                link = AddPerson("R", name);
                 link->BirthDate = OwnedText(dates[rng() % std::size(dates)]);
                 if (rng() % 4 == 0) link->ExtraTexts[1] = OwnedText(dates[rng() % std::size(dates)]);
                 TPerson* other = rng() % 4 == 0 ? nullptr : mates[rng() % 3];
@@ -474,8 +461,8 @@ TEST_F(FamilyOrderTest, SortCommandWithoutFamilyOnlyReportsIt) {
 }
 
 TEST_F(FamilyOrderTest, NamesOnlyLeavesRelativeListsAndTheModifiedFlagAlone) {
-    TPerson* p = Add("Zander", "Johann");
-    Add("Becker", "Anna");
+    TPerson* p = AddPerson("Zander", "Johann");
+    AddPerson("Becker", "Anna");
     SetSiblingName(p, 0, "Zoe");
     SetSiblingName(p, 1, "Anna");
     ClearModified();
@@ -486,8 +473,8 @@ TEST_F(FamilyOrderTest, NamesOnlyLeavesRelativeListsAndTheModifiedFlagAlone) {
 }
 
 TEST_F(FamilyOrderTest, FullSortShowsProgressAndTheSwitchableEndNotice) {
-    TPerson* p = Add("Zander", "Johann");
-    Add("Becker", "Anna");
+    TPerson* p = AddPerson("Zander", "Johann");
+    AddPerson("Becker", "Anna");
     SetSiblingName(p, 0, "Zoe");
     SetSiblingName(p, 1, "Anna");
     ClearModified();

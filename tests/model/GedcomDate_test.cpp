@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ModelTestSupport.h"
 #include "app/Language.h"
 #include "model/GedcomDate.h"
 #include "model/OwnedText.h"
@@ -11,12 +12,8 @@
 
 namespace {
 
-enum Fmt { DMY, MDY };
-
-void UseFormat(Fmt f) {
-    if (f == DMY) SetLocaleDateSettings('.', "dd.MM.yyyy");
-    else SetLocaleDateSettings('/', "M/d/yyyy");
-}
+using namespace kgtest;
+using Fmt = DateFormat;
 
 // Display words of a German language file.
 void UseGermanWords() {
@@ -45,14 +42,10 @@ protected:
     }
 };
 
-std::string Label(Fmt f, std::string_view text) {
-    return std::string(f == DMY ? "dd.MM.yyyy: \"" : "M/d/yyyy: \"") + std::string(text) + "\"";
-}
-
 TEST_F(GedcomDateTest, GedcomToDisplay) {
     struct Row {
         Fmt fmt;
-        const char* gedcom;
+        const char* text;    // GEDCOM value
         const char* display; // stored form (code page 1252)
     };
     const Row rows[] = {
@@ -94,11 +87,7 @@ TEST_F(GedcomDateTest, GedcomToDisplay) {
         {MDY, "BET 1850 AND 12 MAY 1860", "zw. 1850 und 5/12/1860"},
         {MDY, "12 MAY", "05/12/"},
     };
-    for (const Row& r : rows) {
-        UseFormat(r.fmt);
-        SCOPED_TRACE(Label(r.fmt, r.gedcom));
-        EXPECT_EQ(GedcomDateToDisplayText(r.gedcom), r.display);
-    }
+    ForEachRowInItsFormat(rows, [](const Row& r) { EXPECT_EQ(GedcomDateToDisplayText(r.text), r.display); });
 }
 
 // Cut or malformed values from outside: a partial date or the value as it
@@ -106,7 +95,7 @@ TEST_F(GedcomDateTest, GedcomToDisplay) {
 TEST_F(GedcomDateTest, CutAndMalformedPhrases) {
     struct Row {
         Fmt fmt;
-        std::string gedcom;
+        std::string text; // GEDCOM value
         std::string display;
     };
     const std::vector<Row> rows = {
@@ -135,11 +124,7 @@ TEST_F(GedcomDateTest, CutAndMalformedPhrases) {
         {MDY, "12 MAY", "05/12/"},
         {MDY, "MAY", "05/"},
     };
-    for (const Row& r : rows) {
-        UseFormat(r.fmt);
-        SCOPED_TRACE(Label(r.fmt, r.gedcom.substr(0, 40)));
-        EXPECT_EQ(GedcomDateToDisplayText(r.gedcom), r.display);
-    }
+    ForEachRowInItsFormat(rows, [](const Row& r) { EXPECT_EQ(GedcomDateToDisplayText(r.text), r.display); });
     // Long repetitive values only need to come through.
     std::string months;
     for (int i = 0; i < 2500; ++i) months += "MAY ";
@@ -158,7 +143,7 @@ TEST_F(GedcomDateTest, CutAndMalformedPhrases) {
 TEST_F(GedcomDateTest, DisplayToGedcom) {
     struct Row {
         Fmt fmt;
-        const char* display; // UTF-8
+        const char* text; // display form, UTF-8
         const char* gedcom;
     };
     const Row rows[] = {
@@ -194,11 +179,9 @@ TEST_F(GedcomDateTest, DisplayToGedcom) {
         {MDY, "12.05.1850", "5 DEC 1850"},               // the format's order decides
         {MDY, "von 5/1850 bis 6/12/1860", "FROM MAY 1850 TO 12 JUN 1860"},
     };
-    for (const Row& r : rows) {
-        UseFormat(r.fmt);
-        SCOPED_TRACE(Label(r.fmt, r.display));
-        EXPECT_EQ(WideToUtf8(DisplayDateToGedcom(Utf8ToWide(r.display))), r.gedcom);
-    }
+    ForEachRowInItsFormat(rows, [](const Row& r) {
+        EXPECT_EQ(WideToUtf8(DisplayDateToGedcom(Utf8ToWide(r.text))), r.gedcom);
+    });
 }
 
 TEST_F(GedcomDateTest, EmptyDisplayWordMatchesNothing) {
@@ -219,17 +202,17 @@ TEST_F(GedcomDateTest, RoundTrip) {
         if (german) UseGermanWords();
         else UseNoLanguage();
         for (Fmt f : {DMY, MDY}) {
-            UseFormat(f);
+            UseDateFormat(f);
             for (const char* p : phrases) {
                 const std::string display = GedcomDateToDisplayText(p);
-                SCOPED_TRACE(Label(f, p) + " -> " + display + (german ? " (German)" : " (keys)"));
+                SCOPED_TRACE(DateFormatLabel(f, p) + " -> " + display + (german ? " (German)" : " (keys)"));
                 EXPECT_EQ(WideToUtf8(StoredDateToGedcom(display.c_str())), p);
             }
         }
     }
     // Without a language file the keys themselves are the words.
     UseNoLanguage();
-    UseFormat(DMY);
+    UseDateFormat(DMY);
     EXPECT_EQ(GedcomDateToDisplayText("ABT 12 MAY 1850"), "GEDCOM.ABT 12.05.1850");
     EXPECT_EQ(GedcomDateToDisplayText("DECEASED"), "Deceased");
     EXPECT_EQ(GedcomDateToDisplayText("not married"), "NotMarried");

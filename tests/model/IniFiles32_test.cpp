@@ -16,13 +16,15 @@ using kgtest::ReadFileBytes;
 using kgtest::WriteFileBytes;
 using namespace std::string_literals;
 
-class IniFiles32Test : public ::testing::Test {
+class IniFiles32Test : public kgtest::FolderTest {
 protected:
-    kgtest::TempDir dir;
-    std::string Path(const std::string& name = "test.ini") const { return (dir / name).string(); }
-    std::string Make(const std::string& bytes, const std::string& name = "test.ini") const {
-        WriteFileBytes(dir / name, bytes);
-        return Path(name);
+    // The bytes of a file after one change made by a fresh object on it; the change must report success.
+    template <class Change>
+    std::string AfterChange(const std::string& before, Change change) {
+        const std::string path = Make(before);
+        TIniFile32 ini(path);
+        EXPECT_TRUE(change(ini));
+        return ReadFileBytes(path);
     }
 };
 
@@ -162,10 +164,9 @@ TEST_F(IniFiles32Test, WriteStringPlacement) {
         {"value written as given", "[A]\r\n", "A", "k", " v ", "[A]\r\nk= v \r\n"},
     };
     for (const auto& c : cases) {
-        const std::string path = Make(c.before);
-        TIniFile32 ini(path);
-        EXPECT_TRUE(ini.WriteString(c.section, c.key, c.value)) << c.name;
-        EXPECT_EQ(ReadFileBytes(path), c.after) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AfterChange(c.before, [&](TIniFile32& ini) { return ini.WriteString(c.section, c.key, c.value); }),
+                  c.after);
     }
 }
 
@@ -194,10 +195,8 @@ TEST_F(IniFiles32Test, EraseSectionAndDeleteKey) {
         {"lines before the first section stay", "top=1\r\n[A]\r\na=1\r\n", "A", "top=1\r\n\r\n"},
     };
     for (const auto& c : cases) {
-        const std::string path = Make(c.before);
-        TIniFile32 ini(path);
-        EXPECT_TRUE(ini.EraseSection(c.section)) << c.name;
-        EXPECT_EQ(ReadFileBytes(path), c.after) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AfterChange(c.before, [&](TIniFile32& ini) { return ini.EraseSection(c.section); }), c.after);
     }
 
     const std::string path = Make("[A]\r\nk=1\r\nk=2\r\nK=3\r\n");

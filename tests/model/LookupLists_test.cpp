@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FamilyTestSupport.h"
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "model/ChangeState.h"
@@ -16,6 +17,8 @@
 #include "platform/MessageBox.h"
 
 namespace {
+
+using familytest::AddPerson;
 
 class LookupListsTest : public ::testing::Test {
 protected:
@@ -32,21 +35,13 @@ protected:
         RebuildLookupLists(true);
     }
 
-    static TPerson* Add(const char* birthName, const char* givenNames) {
-        TPerson* p = AppendNewPerson(FamilyList);
-        if (!FamilyList) FamilyList = p;
-        p->BirthName = OwnedText(birthName);
-        p->GivenNames = OwnedText(givenNames);
-        return p;
-    }
-
     static std::vector<std::u16string> Items(const LookupList& list) { return list.Items(); }
 };
 
 // ---- Lookup lists ----------------------------------------------------------------------
 
 TEST_F(LookupListsTest, EachListTakesItsFieldsOfThePerson) {
-    TPerson* p = Add("M\xFCller", "Anna");
+    TPerson* p = AddPerson("M\xFCller", "Anna");
     p->BirthPlace = OwnedText("Berlin");
     p->DeathPlace = OwnedText("Dresden");
     CopyMarriagePlace(p, 0, "Kassel");
@@ -74,9 +69,9 @@ TEST_F(LookupListsTest, EachListTakesItsFieldsOfThePerson) {
 
 TEST_F(LookupListsTest, TextsEqualIgnoringCaseAreAddedOnceAndTheListStaysInLocaleOrder) {
     for (const char* place : {"berlin", "Berlin", "\xC4" "gypten", "Zell", "Aachen", "\xE4gypten", "BERLIN"}) {
-        Add("A", "B")->BirthPlace = OwnedText(place);
+        AddPerson("A", "B")->BirthPlace = OwnedText(place);
     }
-    Add("A", "B")->BirthPlace = OwnedText("\xC3\x9C" "bersee"); // UTF-8 stored
+    AddPerson("A", "B")->BirthPlace = OwnedText("\xC3\x9C" "bersee"); // UTF-8 stored
     RebuildLookupLists(true);
     EXPECT_EQ(Items(PlaceList), (std::vector<std::u16string>{u"Aachen", u"Ägypten", u"berlin", u"Übersee", u"Zell"}));
     EXPECT_FALSE(PlaceList.Add(u"BERLIN"));
@@ -107,14 +102,14 @@ TEST_F(LookupListsTest, ManyTextsAtOnceGiveWhatAddingThemInTurnGives) {
 }
 
 TEST_F(LookupListsTest, RebuildWithClearForgetsTheFormerFamily) {
-    TPerson* p = Add("Meier", "Anna");
+    TPerson* p = AddPerson("Meier", "Anna");
     p->BirthPlace = OwnedText("Kassel");
     p->Occupation = OwnedText("Bauer");
     p->ExtraTexts[0] = OwnedText("rk.");
     p->ExtraTexts[6] = OwnedText("Dom");
     RebuildLookupLists(true);
     ClearFamily();
-    TPerson* q = Add("Schulz", "Otto");
+    TPerson* q = AddPerson("Schulz", "Otto");
     q->BirthPlace = OwnedText("Fulda");
 
     RebuildLookupLists(false); // adding a file keeps what is there
@@ -167,8 +162,8 @@ TEST_F(LookupListsTest, ReplaceInTextCases) {
 }
 
 TEST_F(LookupListsTest, ReplaceInHitListTouchesOnlyEnabledGroupsOfHitPersons) {
-    TPerson* hit = Add("Gro\xDF", "Hans");
-    TPerson* other = Add("Gro\xDF", "Otto");
+    TPerson* hit = AddPerson("Gro\xDF", "Hans");
+    TPerson* other = AddPerson("Gro\xDF", "Otto");
     for (TPerson* p : {hit, other}) {
         p->Occupation = OwnedText("Flei\xDF" "ig");
         p->BirthPlace = OwnedText("Gro\xDF" "dorf");
@@ -227,7 +222,7 @@ TEST_F(LookupListsTest, ReplaceInHitListTouchesOnlyEnabledGroupsOfHitPersons) {
 TEST_F(LookupListsTest, BestStartPersonIsTheEarliestWithTheHighestScore) {
     EXPECT_EQ(FindBestStartPerson(nullptr), nullptr);
     std::vector<TPerson*> p;
-    for (int i = 0; i < 5; ++i) p.push_back(Add("P", std::to_string(i).c_str()));
+    for (int i = 0; i < 5; ++i) p.push_back(AddPerson("P", std::to_string(i).c_str()));
     // Third and fifth: a partner and a child each; the second only a partner.
     SetPartnerLink(p[2], 0, p[0]);
     SetChildLink(p[2], 0, p[1]);
@@ -248,8 +243,8 @@ TEST_F(LookupListsTest, EmptyFamilyAnswersNo) {
 }
 
 TEST_F(LookupListsTest, FamilyQuestions) {
-    TPerson* a = Add("Meier", "Johann");
-    TPerson* b = Add("Schulz", "Anna");
+    TPerson* a = AddPerson("Meier", "Johann");
+    TPerson* b = AddPerson("Schulz", "Anna");
     EXPECT_TRUE(IsPersonInFamily(b));
     OwnedPerson stranger(AppendNewPerson(nullptr));
     EXPECT_FALSE(IsPersonInFamily(stranger.get()));
@@ -263,7 +258,7 @@ TEST_F(LookupListsTest, FamilyQuestions) {
     EXPECT_TRUE(AnyPersonNeedsUnicode());
 
     EXPECT_FALSE(HasAdjacentDuplicates());
-    TPerson* c = Add("Meier", "Johann");
+    TPerson* c = AddPerson("Meier", "Johann");
     a->BirthDate = OwnedText("12.05.1850");
     c->BirthDate = OwnedText("12.05.1850");
     EXPECT_FALSE(HasAdjacentDuplicates()) << "not neighbours";

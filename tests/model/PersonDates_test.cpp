@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
-
+#include "ModelTestSupport.h"
 #include "app/Settings.h"
 #include "model/Person.h"
 #include "model/PersonDates.h"
@@ -12,23 +10,10 @@
 
 namespace {
 
-class PersonDatesTest : public ::testing::Test {
+class PersonDatesTest : public ::testing::Test, protected kgtest::PersonPool {
 protected:
-    void SetUp() override { saved_ = {DSLebende, DSLRB, DSLAnmerkungen, DSLQuellen, DSLBilder, DSmaxAlter, DSVRB, DSVJahretot}; }
-    void TearDown() override {
-        DSLebende = saved_[0];
-        DSLRB = saved_[1];
-        DSLAnmerkungen = saved_[2];
-        DSLQuellen = saved_[3];
-        DSLBilder = saved_[4];
-        DSmaxAlter = saved_[5];
-        DSVRB = saved_[6];
-        DSVJahretot = saved_[7];
-    }
-
     TPerson* New(const char* birth = nullptr) {
-        people_.push_back(std::make_unique<TPerson>());
-        TPerson* p = people_.back().get();
+        TPerson* p = NewRecord();
         if (birth) p->BirthDate = OwnedText(birth);
         return p;
     }
@@ -43,8 +28,10 @@ protected:
         return p;
     }
 
-    std::vector<int> saved_;
-    std::vector<std::unique_ptr<TPerson>> people_;
+    // The privacy settings the tests change.
+    kgtest::SavedValue<int> savedLebende_{DSLebende}, savedLRB_{DSLRB}, savedAnmerkungen_{DSLAnmerkungen},
+        savedQuellen_{DSLQuellen}, savedBilder_{DSLBilder}, savedMaxAlter_{DSmaxAlter}, savedVRB_{DSVRB},
+        savedJahretot_{DSVJahretot};
 };
 
 TEST_F(PersonDatesTest, AgeFromTheBirthDateCountsOnlyKnownParts) {
@@ -106,12 +93,7 @@ TEST_F(PersonDatesTest, AgeEstimateEndsOnCirclesAndRepeatedLinks) {
 
     // Every generation lists the next one twenty times: 20^10 lines without memory.
     TPerson* top = New();
-    TPerson* p = top;
-    for (int g = 0; g < 12; ++g) {
-        TPerson* child = New();
-        for (int i = 0; i < 20; ++i) SetChildLink(p, i, child);
-        p = child;
-    }
+    RepeatedChildLine(top, 12, 20);
     EXPECT_EQ(PersonAge(top), 200);
 }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <initializer_list>
 #include <string>
-#include <vector>
 
+#include "ModelTestSupport.h"
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "model/Person.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string U8(const WideString& w) { return WideToUtf8(w); }
+using kgtest::U8;
 WideString W(const std::string& utf8) { return Utf8ToWide(utf8); }
 
 // A person with the name texts given as UTF-8, stored the way the program stores them.
@@ -27,46 +27,45 @@ void SetNames(TPerson& p, const std::string& given, const std::string& surname, 
 class PersonTextsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldRufnameOnly = RufnameOnly;
-        oldNoSurname = NoSurname;
-        oldLang = LangConstants;
         LangConstants = {u"Year=year", u"Years=years", u"Child=child", u"Children=children"};
         ReindexLangConstants();
     }
-    void TearDown() override {
-        RufnameOnly = oldRufnameOnly;
-        NoSurname = oldNoSurname;
-        LangConstants = oldLang;
-        ReindexLangConstants();
-    }
 
-    int oldRufnameOnly = 0;
-    int oldNoSurname = 0;
-    std::vector<WideString> oldLang;
+    kgtest::SavedValue<int> savedRufnameOnly_{RufnameOnly}, savedNoSurname_{NoSurname};
+    kgtest::SavedLangConstants savedLang_;
 };
 
 // ---- Call-name marks ------------------------------------------------------------
 
-TEST_F(PersonTextsTest, StripCallNameMarksDeletesOrBlanksEveryMark) {
-    const struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"Johann _Friedrich_ Wilhelm", "Johann Friedrich Wilhelm"},
-        {"Anna_Maria", "Anna Maria"},
-        {"Anna_maria", "Annamaria"},
-        {"Johann_Friedrich_", "Johann Friedrich"},
-        {"_Anna_", "Anna"},
-        {"A__B", "A B"}, // the second mark then follows the blank left by the first
-        {"A _ B", "A  B"},
-        {"_", ""},
-        {"", ""},
-        {"Karl", "Karl"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(StripCallNameMarks(std::string_view(c.in)), c.out) << c.in;
-        EXPECT_EQ(U8(StripCallNameMarksW(W(c.in))), c.out) << c.in;
+struct TextCase {
+    const char* in;
+    const char* out;
+};
+
+// Each case through the narrow and the wide twin of an operation.
+template <class Narrow, class Wide>
+void ExpectTwins(std::initializer_list<TextCase> cases, Narrow narrow, Wide wide) {
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(narrow(std::string_view(c.in)), c.out) << c.in;
+        EXPECT_EQ(U8(wide(W(c.in))), c.out) << c.in;
     }
+}
+
+TEST_F(PersonTextsTest, StripCallNameMarksDeletesOrBlanksEveryMark) {
+    ExpectTwins(
+        {
+            {"Johann _Friedrich_ Wilhelm", "Johann Friedrich Wilhelm"},
+            {"Anna_Maria", "Anna Maria"},
+            {"Anna_maria", "Annamaria"},
+            {"Johann_Friedrich_", "Johann Friedrich"},
+            {"_Anna_", "Anna"},
+            {"A__B", "A B"}, // the second mark then follows the blank left by the first
+            {"A _ B", "A  B"},
+            {"_", ""},
+            {"", ""},
+            {"Karl", "Karl"},
+        },
+        [](std::string_view s) { return StripCallNameMarks(s); }, [](WideStringView s) { return StripCallNameMarksW(s); });
     EXPECT_EQ(StripCallNameMarks(static_cast<const char*>(nullptr)), "");
 }
 
@@ -78,67 +77,57 @@ TEST_F(PersonTextsTest, LowerCaseAfterMarkIsAsciiOnlyInNarrowText) {
 }
 
 TEST_F(PersonTextsTest, GetCallNameFollowsMarksThenParenthesesThenFirstWord) {
-    const struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"Johann _Friedrich_ Wilhelm", "Friedrich"},
-        {"Johann_Friedrich_", "Friedrich"},
-        {"_Anna Maria_ Luise", "Anna Maria"},
-        {"Johann Friedrich", "Johann"},
-        {"_Johann Friedrich", "_Johann"}, // a single mark stays in the first word
-        {"Johann _Friedrich", "Johann"},
-        {"( Hans )", "Hans"},
-        {"(Hans) Peter Paul", "Peter"},
-        {"(Hans)  Peter", "Peter"},
-        {"(Hans Peter", "(Hans"},
-        {"Karl", "Karl"},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(GetCallName(std::string_view(c.in)), c.out) << c.in;
-        EXPECT_EQ(U8(GetCallNameW(W(c.in))), c.out) << c.in;
-    }
+    ExpectTwins(
+        {
+            {"Johann _Friedrich_ Wilhelm", "Friedrich"},
+            {"Johann_Friedrich_", "Friedrich"},
+            {"_Anna Maria_ Luise", "Anna Maria"},
+            {"Johann Friedrich", "Johann"},
+            {"_Johann Friedrich", "_Johann"}, // a single mark stays in the first word
+            {"Johann _Friedrich", "Johann"},
+            {"( Hans )", "Hans"},
+            {"(Hans) Peter Paul", "Peter"},
+            {"(Hans)  Peter", "Peter"},
+            {"(Hans Peter", "(Hans"},
+            {"Karl", "Karl"},
+            {"", ""},
+        },
+        [](std::string_view s) { return GetCallName(s); }, [](WideStringView s) { return GetCallNameW(s); });
     EXPECT_EQ(GetCallName(static_cast<const char*>(nullptr)), "");
 }
 
 TEST_F(PersonTextsTest, MarkCallNameTurnsMarksIntoUnderlineCodes) {
-    const struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"Johann _Friedrich_", "Johann \x05" "Friedrich\x06"},
-        {"_Anna_ Maria", "\x05" "Anna\x06 Maria"},
-        {"_A_B_", "\x05" "A_B\x06"},             // marks between stay
-        {"Johann _Friedrich", "Johann \x05" "Friedrich\x06"}, // no second mark: appended
-        {"Johann", "Johann"},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(MarkCallName(std::string_view(c.in)), c.out) << c.in;
-        EXPECT_EQ(U8(MarkCallNameW(W(c.in))), c.out) << c.in;
-    }
+    ExpectTwins(
+        {
+            {"Johann _Friedrich_", "Johann \x05" "Friedrich\x06"},
+            {"_Anna_ Maria", "\x05" "Anna\x06 Maria"},
+            {"_A_B_", "\x05" "A_B\x06"},             // marks between stay
+            {"Johann _Friedrich", "Johann \x05" "Friedrich\x06"}, // no second mark: appended
+            {"Johann", "Johann"},
+            {"", ""},
+        },
+        [](std::string_view s) { return MarkCallName(s); }, [](WideStringView s) { return MarkCallNameW(s); });
 }
 
 TEST_F(PersonTextsTest, NumberUnderscoresActsOnExactlyTwoMarks) {
-    const struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"Johann _Friedrich_", "Johann \x05" "Friedrich\x06"},
-        {"Johann _Friedrich", "Johann _Friedrich"},
-        {"_A_B_", "_A_B_"},
-        {"Johann", "Johann"},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        std::string s = c.in;
-        NumberUnderscores(s);
-        EXPECT_EQ(s, c.out) << c.in;
-        WideString w = W(c.in);
-        NumberUnderscores(w);
-        EXPECT_EQ(U8(w), c.out) << c.in;
-    }
+    ExpectTwins(
+        {
+            {"Johann _Friedrich_", "Johann \x05" "Friedrich\x06"},
+            {"Johann _Friedrich", "Johann _Friedrich"},
+            {"_A_B_", "_A_B_"},
+            {"Johann", "Johann"},
+            {"", ""},
+        },
+        [](std::string_view s) {
+            std::string t(s);
+            NumberUnderscores(t);
+            return t;
+        },
+        [](WideStringView s) {
+            WideString t(s);
+            NumberUnderscores(t);
+            return t;
+        });
     EXPECT_TRUE(CssFileName.empty());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FamilyTestSupport.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
 #include "model/PersonHolders.h"
@@ -12,6 +13,11 @@
 #include "model/TagTree.h"
 
 namespace {
+
+using familytest::AddPersons;
+using familytest::ExpectLinksConsistent;
+using familytest::FamilyPersons;
+using familytest::NewPerson;
 
 class PersonTest : public ::testing::Test {
 protected:
@@ -22,29 +28,6 @@ protected:
         StartPersonMode = 0;
     }
 
-    // A person in no list with the given names (null for none).
-    static TPerson* Make(const char* birthName, const char* givenNames) {
-        TPerson* p = AppendNewPerson(nullptr);
-        p->BirthName = OwnedText(birthName);
-        p->GivenNames = OwnedText(givenNames);
-        return p;
-    }
-
-    // The family in list order, from the first person.
-    static std::vector<TPerson*> Family() {
-        std::vector<TPerson*> out;
-        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) out.push_back(p);
-        return out;
-    }
-
-    // Checks both directions of the links.
-    static void ExpectConsistent() {
-        TPerson* prev = nullptr;
-        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
-            EXPECT_EQ(p->Previous, prev);
-            prev = p;
-        }
-    }
 };
 
 TEST_F(PersonTest, NewRecordIsBlankAndEachFieldBeforeWorkNumberCounts) {
@@ -111,16 +94,16 @@ TEST_F(PersonTest, AppendNewPersonLinksAfterTheLastOfTheChain) {
 }
 
 TEST_F(PersonTest, InsertPersonSortedOrdersByBirthNameThenGivenNames) {
-    TPerson* bach = Make("Bach", "Johann");
+    TPerson* bach = NewPerson("Bach", "Johann");
     InsertPersonSorted(bach);
     EXPECT_EQ(FamilyList, bach);
     EXPECT_EQ(bach->Next, nullptr);
     EXPECT_EQ(bach->Previous, nullptr);
 
-    TPerson* arnim = Make("von Arnim", "Bettina"); // particles do not count
-    TPerson* zuse = Make("Zuse", "Konrad");
-    TPerson* bachAnna = Make("Bach", "Anna");
-    TPerson* noName = Make(nullptr, "Niemand");
+    TPerson* arnim = NewPerson("von Arnim", "Bettina"); // particles do not count
+    TPerson* zuse = NewPerson("Zuse", "Konrad");
+    TPerson* bachAnna = NewPerson("Bach", "Anna");
+    TPerson* noName = NewPerson(nullptr, "Niemand");
     NewPersonMode = 1;
     InsertPersonSorted(arnim);
     EXPECT_EQ(NewPersonMode, 0);
@@ -129,17 +112,17 @@ TEST_F(PersonTest, InsertPersonSortedOrdersByBirthNameThenGivenNames) {
     EXPECT_EQ(FamilyList, bach); // appended after the last person
     InsertPersonSorted(bachAnna);
     InsertPersonSorted(noName);
-    EXPECT_EQ(Family(), (std::vector<TPerson*>{noName, arnim, bachAnna, bach, zuse}));
-    ExpectConsistent();
+    EXPECT_EQ(FamilyPersons(), (std::vector<TPerson*>{noName, arnim, bachAnna, bach, zuse}));
+    ExpectLinksConsistent();
 
     // Equal names go directly before the listed person.
-    TPerson* bach2 = Make("Bach", "Johann");
+    TPerson* bach2 = NewPerson("Bach", "Johann");
     InsertPersonSorted(bach2);
     EXPECT_EQ(bach2->Next, bach);
     EXPECT_EQ(FamilyList, bach);
 
     InsertPersonSorted(nullptr);
-    EXPECT_EQ(Family().size(), 6u);
+    EXPECT_EQ(FamilyPersons().size(), 6u);
 }
 
 // The bulk path must give exactly what single insertions give, anchor included.
@@ -153,13 +136,13 @@ TEST_F(PersonTest, InsertPersonsSortedMatchesSingleInsertions) {
     };
     auto build = [&](const std::vector<std::pair<int, int>>& names) {
         std::vector<TPerson*> out;
-        for (auto [s, g] : names) out.push_back(Make(surnames[s], givens[g]));
+        for (auto [s, g] : names) out.push_back(NewPerson(surnames[s], givens[g]));
         return out;
     };
     // Position of each person of a family by its batch position.
     auto order = [&](const std::vector<TPerson*>& batch) {
         std::vector<int> out;
-        for (TPerson* p : Family())
+        for (TPerson* p : FamilyPersons())
             for (std::size_t i = 0; i < batch.size(); ++i)
                 if (batch[i] == p) out.push_back(static_cast<int>(i));
         return out;
@@ -200,17 +183,14 @@ TEST_F(PersonTest, InsertPersonsSortedMatchesSingleInsertions) {
                 EXPECT_EQ(NewPersonMode, 0);
                 EXPECT_EQ(order(people), expected) << "existing family kind " << withExisting;
                 EXPECT_EQ(FamilyList, people[expectedAnchor]) << "existing family kind " << withExisting;
-                ExpectConsistent();
+                ExpectLinksConsistent();
             }
         }
     }
 }
 
 TEST_F(PersonTest, ClearPersonMarksReachEveryPersonAndLeaveTheAnchorFirst) {
-    TPerson* a = Make("A", nullptr);
-    TPerson* b = Make("B", nullptr);
-    TPerson* c = Make("C", nullptr);
-    InsertPersonsSorted(std::vector<TPerson*>{a, b, c});
+    auto [a, b, c] = AddPersons({"A", "B", "C"});
     for (TPerson* p : {a, b, c}) {
         p->WorkNumber = 5;
         p->ListIndex = 9;
@@ -246,8 +226,8 @@ TEST_F(PersonTest, ClearFamilyResetsTheWholeFamilyState) {
     EXPECT_EQ(clearedCalls, 1);
     EXPECT_EQ(listenerClears, 1);
 
-    TPerson* a = Make("A", "a");
-    TPerson* b = Make("B", "b");
+    TPerson* a = NewPerson("A", "a");
+    TPerson* b = NewPerson("B", "b");
     InsertPersonsSorted(std::vector<TPerson*>{a, b});
     SetPartnerLink(a, 0, b);
     SetPartnerFamilyKey(a, 0, MakePartnershipTagKey(a, b, nullptr).c_str());
@@ -315,10 +295,7 @@ TEST_F(PersonTest, AddPersonRefKeepsOrderAndRefusesDuplicates) {
 // A deleted person leaves no node behind in the hit list; the anchor moves to
 // a neighbour. The sanitizer build catches any later use of the freed record.
 TEST_F(PersonTest, HitListLosesADeletedPerson) {
-    TPerson* a = Make("A", nullptr);
-    TPerson* b = Make("B", nullptr);
-    TPerson* c = Make("C", nullptr);
-    InsertPersonsSorted(std::vector<TPerson*>{a, b, c});
+    auto [a, b, c] = AddPersons({"A", "B", "C"});
     for (TPerson* p : {a, b, c, b}) HitList = AddPersonRef(HitList, p, true);
     HitList = HitList->Previous->Previous; // the node of b
     ASSERT_EQ(HitList->Person, b);

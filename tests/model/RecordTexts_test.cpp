@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
+#include "ModelTestSupport.h"
 #include "app/Settings.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string U8(const WideString& w) { return WideToUtf8(w); }
+using kgtest::U8;
 std::string S(const char* text) { return text ? text : "<null>"; }
 
 void SetNames(TPerson& p, const char* given, const char* surname) {
@@ -25,20 +25,15 @@ void SetNames(TPerson& p, const char* given, const char* surname) {
 class RecordTextsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldRufnameOnly = RufnameOnly;
-        oldNoSurname = NoSurname;
         RufnameOnly = 0;
         NoSurname = 0;
     }
     void TearDown() override {
-        RufnameOnly = oldRufnameOnly;
-        NoSurname = oldNoSurname;
         ClearTagTreeList(PartnershipTagTrees);
         ClearModified();
     }
 
-    int oldRufnameOnly = 0;
-    int oldNoSurname = 0;
+    kgtest::SavedValue<int> savedRufnameOnly_{RufnameOnly}, savedNoSurname_{NoSurname};
 };
 
 // ---- Short names ----------------------------------------------------------------------

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
 #include <vector>
 
+#include "ModelTestSupport.h"
 #include "model/FirstNames.h"
 #include "model/Person.h"
 #include "model/Relations.h"
@@ -12,7 +11,7 @@
 namespace {
 
 // A small family built by hand; the records are owned by the fixture.
-class RelationsTest : public ::testing::Test {
+class RelationsTest : public ::testing::Test, protected kgtest::PersonPool {
 protected:
     void SetUp() override {
         MaleFirstNames.Clear();
@@ -24,8 +23,7 @@ protected:
     }
 
     TPerson* New(const char* given = nullptr, int sex = 0) {
-        people_.push_back(std::make_unique<TPerson>());
-        TPerson* p = people_.back().get();
+        TPerson* p = NewRecord();
         if (given) p->GivenNames = OwnedText(given);
         p->Sex = sex;
         return p;
@@ -60,12 +58,6 @@ protected:
         }
         return below;
     }
-
-    void ClearMarks() {
-        for (auto& p : people_) p->WorkNumber = 0;
-    }
-
-    std::vector<std::unique_ptr<TPerson>> people_;
 };
 
 // ---- Sex ---------------------------------------------------------------------------
@@ -424,18 +416,10 @@ TEST_F(RelationsTest, GenerationDepthsFollowTheLongestLineUpToEleven) {
 TEST_F(RelationsTest, DescendantDepthWithCollapsedLinesIsWorkedOutOnce) {
     // Each generation lists the next person five times: 5^11 lines without memory.
     TPerson* top = New();
-    TPerson* p = top;
-    for (int g = 0; g < 12; ++g) {
-        TPerson* child = New();
-        for (int i = 0; i < 5; ++i) SetChildLink(p, i, child);
-        p = child;
-    }
+    RepeatedChildLine(top, 12, 5);
     EXPECT_EQ(GetDescendantDepth(top), 11);
     TPerson* shallow = New();
-    TPerson* mid = New();
-    TPerson* leaf = New();
-    for (int i = 0; i < 5; ++i) SetChildLink(shallow, i, mid);
-    for (int i = 0; i < 5; ++i) SetChildLink(mid, i, leaf);
+    RepeatedChildLine(shallow, 2, 5);
     EXPECT_EQ(GetDescendantDepth(shallow), 2);
     EXPECT_EQ(DescendantDepthFrom(shallow, 8), 10);
     EXPECT_EQ(DescendantDepthFrom(shallow, 9), 11);

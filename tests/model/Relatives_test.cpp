@@ -312,7 +312,7 @@ TEST_F(RelativesTest, RelativesKnownOnlyByName) {
 }
 
 TEST_F(RelativesTest, ChildrenWithAnotherParent) {
-    TPerson father, mother, other, orphan;
+    TPerson father, mother, other;
     TPerson kid1, kid2, kid3, kid4;
     kid1.Father = &father;
     kid1.Mother = &mother;
@@ -324,7 +324,6 @@ TEST_F(RelativesTest, ChildrenWithAnotherParent) {
     SetChildLink(&father, 2, &kid2);
     SetChildLink(&father, 3, &kid3);
     SetChildLink(&father, 5, &kid4); // kid4 lists neither parent
-    (void)orphan;
 
     EXPECT_EQ(CountChildrenWith(&father, &mother), 1);
     EXPECT_EQ(CountChildrenWith(&father, &other), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "platform/FileOps.h"
 
@@ -51,10 +52,10 @@ TEST(AtomicFileTest, WritesAndReplacesLeavingNoTemporaryFile) {
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"out.txt"});
 
     // A name without folder goes to the current folder.
-    const fs::path old = fs::current_path();
-    fs::current_path(dir.path());
-    EXPECT_TRUE(WriteFileAtomic("plain.txt", "p"));
-    fs::current_path(old);
+    {
+        kgtest::ScopedCurrentDir cwd(dir.path());
+        EXPECT_TRUE(WriteFileAtomic("plain.txt", "p"));
+    }
     EXPECT_EQ(ReadFileBytes(dir / "plain.txt"), "p");
 }
 

@@ -19,10 +19,11 @@ TEST(FoldersTest, ProgramFolderIsTheRunningProgramsFolderUnlessPinned) {
     EXPECT_EQ(ProgramFolder(), fs::path(exe).parent_path().string());
 
     kgtest::TempDir dir;
-    SetProgramFolderForTesting(dir.str() + "/");
-    EXPECT_EQ(ProgramFolder(), dir.str());
-    EXPECT_EQ(ProgramFilePath(), dir.str() + "/kinsgrove");
-    SetProgramFolderForTesting("");
+    {
+        kgtest::ScopedPlatformFolders pinned(dir.str() + "/");
+        EXPECT_EQ(ProgramFolder(), dir.str());
+        EXPECT_EQ(ProgramFilePath(), dir.str() + "/kinsgrove");
+    }
     EXPECT_EQ(ProgramFilePath(), exe);
 }
 

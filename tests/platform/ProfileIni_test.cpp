@@ -18,15 +18,7 @@ using kgtest::WriteFileBytes;
 using namespace std::string_literals;
 using Strings = std::vector<std::string>;
 
-class ProfileIniTest : public ::testing::Test {
-protected:
-    kgtest::TempDir dir;
-    std::string Path(const std::string& name = "settings.ini") const { return (dir / name).string(); }
-    std::string Make(const std::string& bytes, const std::string& name = "settings.ini") const {
-        WriteFileBytes(dir / name, bytes);
-        return Path(name);
-    }
-};
+using ProfileIniTest = kgtest::FolderTest;
 
 TEST_F(ProfileIniTest, ReadingRules) {
     ProfileIniFile ini(Make("top=outside\r\n"
@@ -338,6 +330,24 @@ TEST(IniTextTest, SplitLines) {
     }
     EXPECT_EQ(JoinIniLines({"a", "", "b"}, false), "a\r\n\r\nb\r\n");
     EXPECT_EQ(JoinIniLines({}, true), "\xEF\xBB\xBF");
+}
+
+// The shared split takes no quotes off and knows no comments: those rules
+// belong to the profile class only (the system's own class keeps both).
+TEST(IniTextTest, EntrySplit) {
+    struct Case {
+        const char* line;
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"  a  =  b ", "a", "b"}, {"a=b=c", "a", "b=c"}, {"=v", "", "v"},          {"k=", "k", ""},
+        {"noequals", "", ""},     {"", "", ""},          {";c = 1", ";c", "1"},     {"q=\"x\"", "q", "\"x\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IniEntryName(c.line), c.name) << c.line;
+        EXPECT_EQ(IniEntryValue(c.line), c.value) << c.line;
+    }
 }
 
 TEST(IniTextTest, CaseFolding) {

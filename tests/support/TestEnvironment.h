@@ -34,6 +34,18 @@ private:
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 
+// A test with its own folder and files written into it by name.
+class FolderTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string Path(const std::string& name = "test.ini") const { return (dir / name).string(); }
+    // Writes the bytes into the named file and returns its path.
+    std::string Make(const std::string& bytes, const std::string& name = "test.ini") const {
+        WriteFileBytes(dir / name, bytes);
+        return Path(name);
+    }
+};
+
 // Folder of the shared GEDCOM corpus (environment KG_CORPUS), empty when missing.
 std::filesystem::path CorpusDir();
 // The project's source folder (environment KG_SOURCE_DIR).

@@ -23,8 +23,6 @@
 #include "platform/Product.h"
 #include "platform/ui/Fonts.h"
 
-const char* const ApplicationTitle = ProductDisplayName;
-
 namespace {
 
 // Errors that escape an event handler are shown and the loop goes on.

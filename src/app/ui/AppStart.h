@@ -5,9 +5,6 @@
 
 #include <functional>
 
-// The application title: the product's display name (also every message box's caption).
-extern const char* const ApplicationTitle;
-
 // Reads "ShowSplash" into ShowSplashFlag; runs before the application exists.
 void LoadShowSplashFlag();
 

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -29,12 +28,12 @@
 #include "app/Language.h"
 #include "app/LanguageMenu.h"
 #include "app/ui/AppForms.h"
-#include "mainwin/ui/MainForm.h"
+#include "app/ui/HelpCommands.h"
 #include "model/IniFiles32.h"
 #include "model/StoredText.h"
 #include "platform/FileOps.h"
-#include "platform/MessageBox.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -228,34 +227,6 @@ LanguageMenuState& MenuState() {
     return s;
 }
 
-void SetHelpCommandsEnabled(bool enabled) {
-    if (!MainForm) return;
-    for (const char* name : {"TBHilfe", "MenuItemInhalt", "TippszurEingabe"}) {
-        for (QObject* o : MainForm->findChildren<QObject*>(QLatin1String(name))) {
-            if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(enabled);
-            else if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(enabled);
-        }
-    }
-}
-
-class WaitCursor {
-public:
-    WaitCursor() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            active_ = true;
-        }
-    }
-    ~WaitCursor() {
-        if (active_) QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool active_ = false;
-};
-
 } // namespace
 
 bool IsTranslatableForm(const QString& className) {
@@ -270,7 +241,7 @@ void TranslateComponents(const TIniFile32& file, const QString& formName, QObjec
 void ApplyLanguage(const std::string& name) {
     const std::string path = GetLangFilePath(name);
     if (path.empty() || !FileExists(path)) return;
-    WaitCursor wait;
+    ScopedWaitCursor wait;
     {
         TIniFile32 file(path);
         for (QPointer<QWidget> form : AppForms()) {
@@ -287,12 +258,7 @@ void ApplyLanguage(const std::string& name) {
     }
     LoadLangConstants(name);
     ApplicationHelpFile = HelpFilePathForLangID(CurrentLangID);
-    if (FileExists(ApplicationHelpFile)) {
-        SetHelpCommandsEnabled(true);
-    } else {
-        ShowInfoMessage(GetLangText("HelpFileNotFound") + u"\n" + Utf8ToWide(ApplicationHelpFile));
-        SetHelpCommandsEnabled(false);
-    }
+    CheckApplicationHelpFile();
     LangCode = LangCodeForLangID(CurrentLangID);
 }
 

@@ -7,7 +7,11 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "app/Language.h"
 #include "app/LanguageMenu.h"
+#include "mainwin/ui/MainForm.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBox.h"
 #include "platform/ui/HelpViewer.h"
 
 namespace {
@@ -34,7 +38,24 @@ protected:
     }
 };
 
+void SetHelpCommandsEnabled(bool enabled) {
+    if (!MainForm) return;
+    for (const char* name : {"TBHilfe", "MenuItemInhalt", "TippszurEingabe"}) {
+        for (QObject* o : MainForm->findChildren<QObject*>(QLatin1String(name))) {
+            if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(enabled);
+            else if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(enabled);
+        }
+    }
+}
+
 } // namespace
+
+bool CheckApplicationHelpFile() {
+    const bool found = FileExists(ApplicationHelpFile);
+    if (!found) ShowInfoMessage(GetLangText("HelpFileNotFound") + u"\n" + Utf8ToWide(ApplicationHelpFile));
+    SetHelpCommandsEnabled(found);
+    return found;
+}
 
 int HelpContextOf(const QObject* object) {
     for (const QObject* o = object; o; o = o->parent()) {

@@ -9,6 +9,10 @@ class QObject;
 
 // Opens the application's help file at the context (0: its beginning).
 void ShowHelpContext(int context);
+// The main window's help commands (tool button, contents, input tips) work
+// exactly while the application's help file exists; a missing one is
+// reported with its path ("HelpFileNotFound"). True when it exists.
+bool CheckApplicationHelpFile();
 // The context of an object: its own, else its nearest parent's; 0 when none has one.
 int HelpContextOf(const QObject* object);
 // Routes F1 through ShowHelpContext; the filter belongs to the application

@@ -10,7 +10,9 @@
 #include "app/Notices.h"
 #include "app/SettingsHooks.h"
 #include "app/ui/MsgBoxForm.h"
+#include "files/FileGlobals.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -63,11 +65,6 @@ NoticeAnswer MsgBoxFormNoticeResponder(const NoticeRequest& request) {
     return NoticeAnswer{result, MsgBoxForm->IsAlwaysShowChecked()};
 }
 
-namespace {
-int g_waitCursorDepth = 0;
-
-} // namespace
-
 std::unique_ptr<QMessageBox> BuildMessageBox(const MessageBoxRequest& request, QWidget* parent) {
     const MessageBoxLayout layout = DescribeMessageBox(request.flags);
     auto box = std::make_unique<QMessageBox>(parent);
@@ -109,15 +106,8 @@ void InstallFrameResponders() {
         }
         return size;
     });
-    SetSettingsWaitCursorHook([](bool busy) {
-        if (busy) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            ++g_waitCursorDepth;
-        } else if (g_waitCursorDepth > 0) {
-            --g_waitCursorDepth;
-            QApplication::restoreOverrideCursor();
-        }
-    });
+    SetSettingsWaitCursorHook(SetWaitCursor);
+    SetFileWaitCursorHook(SetWaitCursor);
 }
 
 void UninstallFrameResponders() {
@@ -125,4 +115,5 @@ void UninstallFrameResponders() {
     SetNoticeResponder({});
     SetPrimaryScreenSizeHook({});
     SetSettingsWaitCursorHook({});
+    SetFileWaitCursorHook({});
 }

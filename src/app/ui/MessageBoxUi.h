@@ -21,9 +21,10 @@ int QtMessageBoxResponder(const MessageBoxRequest& request);
 // Shows a notice in MsgBoxForm (a plain box when the form does not exist).
 NoticeAnswer MsgBoxFormNoticeResponder(const NoticeRequest& request);
 
-// Installs the real message boxes, the check-box notices (MsgBoxForm) and
-// the screen and wait-cursor answers of the settings. (The progress window
-// installs itself when it is created.)
+// Installs the real message boxes, the check-box notices (MsgBoxForm), the
+// screen answer of the settings and the wait cursor of the settings and the
+// file code. (The progress window installs itself when it is created, the
+// main window its placement and its progress bar.)
 void InstallFrameResponders();
 // Removes them again (before the forms and the application end).
 void UninstallFrameResponders();

@@ -6,6 +6,7 @@
 #include "app/Progress.h"
 #include "app/ui/FormConventions.h"
 #include "mainwin/ui/MainForm.h"
+#include "platform/ui/WaitCursor.h"
 
 TProgressForm* ProgressForm = nullptr;
 
@@ -34,7 +35,7 @@ TProgressForm::~TProgressForm() {
     if (busy_) {
         busy_ = false;
         if (MainForm) MainForm->setEnabled(true);
-        QApplication::restoreOverrideCursor();
+        SetWaitCursor(false);
     }
     if (ProgressForm == this) ProgressForm = nullptr;
 }
@@ -65,7 +66,7 @@ void TProgressForm::showEvent(QShowEvent* event) {
     if (!busy_) {
         busy_ = true;
         if (MainForm) MainForm->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        SetWaitCursor(true);
     }
     ProgressBar->setValue(0);
     // Paint once before the work starts.
@@ -79,6 +80,6 @@ void TProgressForm::hideEvent(QHideEvent* event) {
     if (busy_) {
         busy_ = false;
         if (MainForm) MainForm->setEnabled(true);
-        QApplication::restoreOverrideCursor();
+        SetWaitCursor(false);
     }
 }

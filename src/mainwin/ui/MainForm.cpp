@@ -5,28 +5,45 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "app/DataFolders.h"
 #include "app/FileUtils.h"
-#include "app/Language.h"
-#include "app/SafetyFiles.h"
 #include "app/LanguageMenu.h"
+#include "app/SafetyFiles.h"
 #include "app/Settings.h"
 #include "app/SettingsHooks.h"
 #include "app/ui/FormTranslation.h"
 #include "app/ui/HelpCommands.h"
+#include "app/ui/InfoForm.h"
 #include "app/ui/SplashForm.h"
+#include "files/FamilyStore.h"
+#include "files/FileGlobals.h"
+#include "model/ChangeState.h"
 #include "model/Dates.h"
 #include "model/FirstNames.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
-#include "platform/FileOps.h"
 #include "platform/Folders.h"
-#include "platform/MessageBox.h"
 #include "platform/Product.h"
 
 TMainForm* MainForm = nullptr;
+
+namespace {
+
+// Every step of the shut-down runs, whatever an earlier one raised.
+template <class Step>
+void RunClosingStep(Step&& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+} // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
@@ -51,20 +68,39 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     TippszurEingabe = new QAction(QStringLiteral("&Tipps zur Eingabe"), this);
     TippszurEingabe->setObjectName(QStringLiteral("TippszurEingabe"));
     TippszurEingabe->setProperty("helpContext", 510);
+    MenuItem1berWurzelhain = new QAction(QStringLiteral("Inf&o..."), this);
+    MenuItem1berWurzelhain->setObjectName(QStringLiteral("MenuItem1berWurzelhain"));
     Hilfe->addAction(MenuItemInhalt);
     Hilfe->addAction(TippszurEingabe);
+    Hilfe->addSeparator();
+    Hilfe->addAction(MenuItem1berWurzelhain);
     connect(MenuItemInhalt, &QAction::triggered, this, [] { ShowHelpContext(100); });
     connect(TippszurEingabe, &QAction::triggered, this, [] { ShowHelpContext(510); });
+    connect(MenuItem1berWurzelhain, &QAction::triggered, this, [] {
+        if (InfoForm) InfoForm->ShowModal();
+    });
+
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setVisible(false);
 
     SplashTimer = new QTimer(this);
     SplashTimer->setObjectName(QStringLiteral("SplashTimer"));
     SplashTimer->setInterval(1500);
     SplashTimer->setSingleShot(true);
     connect(SplashTimer, &QTimer::timeout, this, &TMainForm::SplashTimerTimer);
+
+    AutoSaveTimer = new QTimer(this);
+    AutoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
+    connect(AutoSaveTimer, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
 }
 
 TMainForm::~TMainForm() {
     SetMainWindowPlacementHook({});
+    SetMainProgressBarHooks({});
     if (MainForm == this) MainForm = nullptr;
 }
 
@@ -73,15 +109,16 @@ void TMainForm::FormCreate() {
     ReadyFlag = false;
     if (ApplicationHelpFile.empty() || ApplicationHelpFile[0] != '/')
         ApplicationHelpFile = JoinPath(ProgramFolder(), ApplicationHelpFile);
-    if (!FileExists(ApplicationHelpFile)) {
-        ShowInfoMessage(GetLangText("HelpFileNotFound") + u"\n" + Utf8ToWide(ApplicationHelpFile));
-        MenuItemInhalt->setEnabled(false);
-        TippszurEingabe->setEnabled(false);
-    }
+    CheckApplicationHelpFile();
     InitSystemDateFormat();
     InitCommonFolders();
+    OriginatorText.clear();
+    CurrentFamilyFileName.clear();
+    LastFileName.clear();
     ClearGlobalStrings();
     LoadSettings();
+    AutoSaveTimer->setInterval(AutoSaveTimerInterval);
+    if (AutoSaveTimerEnabled) AutoSaveTimer->start();
     setGeometry(MainWindowBounds.Left, MainWindowBounds.Top, MainWindowBounds.Width, MainWindowBounds.Height);
     if (MainWindowShowState == 3) setWindowState(windowState() | Qt::WindowMaximized);
     RebuildLookupLists(true);
@@ -106,6 +143,18 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
+    // The status bar's progress bar, through which quiet saves report.
+    StatusBar1->addPermanentWidget(ProgressBar);
+    const QPointer<QProgressBar> bar = ProgressBar;
+    SetMainProgressBarHooks({[bar](int maximum) {
+                                 if (bar) bar->setMaximum(maximum);
+                             },
+                             [bar](int position) {
+                                 if (bar) bar->setValue(position);
+                             },
+                             [bar](bool visible) {
+                                 if (bar) bar->setVisible(visible);
+                             }});
     InitLanguage(Sprache, [](int index) {
         if (MainForm) MainForm->LanguageClick(index);
     });
@@ -124,18 +173,33 @@ void TMainForm::SplashTimerTimer() {
     FreeSplashForm();
 }
 
-void TMainForm::LanguageClick(int index) {
-    if (!SwitchLanguage(index)) return;
+void TMainForm::AutoSaveTimerTimer() {
+    if (!FamilyList || !AutoSavePending || SafetyFileName.empty()) return;
+    AutoSaveTimer->stop();
+    StoreFamilyFile(GetUserDataPath(SafetyFileName), false);
+    AutoSavePending = 0;
+    AutoSaveTimer->start();
+}
+
+void TMainForm::LanguageClick(int index) { SwitchLanguage(index); }
+
+void TMainForm::FormClose() {
+    AutoSaveTimer->stop();
+    RunClosingStep([] { SaveSettingsOnExit(); });
+    RunClosingStep([] { SaveFirstNameSexLists(); });
+    RunClosingStep([] { FreeGlobalStrings(); });
+    // Also empties the hit list and the partnership trees.
+    RunClosingStep([] { ClearFamily(); });
+    OriginatorText.clear();
+    RunClosingStep([this] {
+        if (!SafetyFileName.empty()) RemoveTempFile(SafetyFileName);
+    });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
-        SaveSettingsOnExit();
-        SaveFirstNameSexLists();
-        ClearFamily();
-        FreeGlobalStrings();
-        if (!SafetyFileName.empty()) RemoveTempFile(SafetyFileName);
+        FormClose();
     }
     event->accept();
     QCoreApplication::quit();

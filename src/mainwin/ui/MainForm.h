@@ -1,14 +1,17 @@
 #pragma once
-
-#include <string>
 // The main window. For now only the frame: menus for the language and help,
-// the settings at start and at the end, the language at the first show and the
-// closing of the splash window.
+// the settings and lists at start and at the end, the language at the first
+// show, the closing of the splash window, this run's safety file with its
+// auto-save, and the progress bar that quiet saves report through.
 
 #include <QMainWindow>
 
+#include <string>
+
 class QAction;
 class QMenu;
+class QProgressBar;
+class QStatusBar;
 class QTimer;
 
 class TMainForm : public QMainWindow {
@@ -20,6 +23,8 @@ public:
     void FormCreate();
     // A click on a language item.
     void LanguageClick(int index);
+    // Writes the open family into this run's safety file when it changed since.
+    void AutoSaveTimerTimer();
 
     bool ReadyFlag = false; // set at the end of the first show
     std::string SafetyFileName; // this run's safety file, registered at the first show
@@ -30,7 +35,11 @@ public:
     QMenu* Hilfe = nullptr;
     QAction* MenuItemInhalt = nullptr;
     QAction* TippszurEingabe = nullptr;
+    QAction* MenuItem1berWurzelhain = nullptr; // the about window
+    QStatusBar* StatusBar1 = nullptr;
+    QProgressBar* ProgressBar = nullptr;
     QTimer* SplashTimer = nullptr;
+    QTimer* AutoSaveTimer = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,6 +47,7 @@ protected:
 
 private:
     void FormShow();
+    void FormClose();
     void SplashTimerTimer();
 
     bool firstShowDone_ = false;
