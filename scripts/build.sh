@@ -6,4 +6,4 @@ dir="$1"; shift
 if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja "$@"
 fi
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "${KG_JOBS:-$(nproc)}"

@@ -7,7 +7,7 @@ seconds="${1:-25}"
 if [ ! -f build-fuzz/build.ninja ]; then
     CC=clang CXX=clang++ cmake -S tests/fuzz -B build-fuzz -G Ninja
 fi
-cmake --build build-fuzz -j "$(nproc)"
+cmake --build build-fuzz -j "${KG_JOBS:-$(nproc)}"
 
 rm -rf build-fuzz/corpus
 mkdir -p build-fuzz/corpus
