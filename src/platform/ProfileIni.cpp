@@ -1,7 +1,8 @@
 #include "platform/ProfileIni.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <list>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -12,6 +13,9 @@
 #include "platform/IniText.h"
 
 namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
 
 // "[name]" (blanks allowed around and inside, text after the last "]" ignored).
 bool SectionNameOf(std::string_view line, std::string_view& name) {
@@ -63,25 +67,134 @@ FileStamp StampOf(const std::string& path) {
     return s;
 }
 
+// A section line and the lines up to the next one. The lines in front of the
+// first section line form a section without a header that no name reaches.
+// Each section keeps an index of its keys, built when first asked for, so
+// that a write of many keys costs no search through the section and no move
+// of the lines behind it. Deleted lines are only marked until the section is
+// compacted, so that deleting many keys stays linear too.
+struct Section {
+    bool hasHeader = false;
+    std::string header;             // the section line as read or written
+    std::string name;               // its trimmed name as spelled
+    std::vector<std::string> lines; // entries, comments, other lines, blank lines
+    std::vector<bool> gone;         // deleted lines; empty when there are none
+    std::size_t goneCount = 0;
+
+    bool indexed = false;
+    bool hasDuplicates = false;
+    std::unordered_map<std::string, std::size_t> keys; // folded key -> its first live line
+    std::size_t tail = kUnknown;                        // where the closing blank lines start
+
+    bool IsGone(std::size_t i) const { return i < gone.size() && gone[i]; }
+
+    void EnsureIndex() {
+        if (indexed)
+            return;
+        keys.clear();
+        hasDuplicates = false;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (IsGone(i))
+                continue;
+            const std::string_view key = KeyOf(lines[i]);
+            if (!key.empty() && !keys.try_emplace(IniFoldCase(key), i).second)
+                hasDuplicates = true;
+        }
+        indexed = true;
+    }
+
+    // The first live line of the key, or kUnknown.
+    std::size_t FindKey(std::string_view key) {
+        key = IniTrim(key);
+        if (key.empty())
+            return kUnknown;
+        EnsureIndex();
+        const auto it = keys.find(IniFoldCase(key));
+        return it == keys.end() ? kUnknown : it->second;
+    }
+
+    void Compact() {
+        if (goneCount == 0)
+            return;
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (gone[i])
+                continue;
+            if (out != i)
+                lines[out] = std::move(lines[i]);
+            ++out;
+        }
+        lines.resize(out);
+        gone.clear();
+        goneCount = 0;
+        indexed = false;
+        tail = kUnknown;
+    }
+
+    void MarkGone(std::size_t i) {
+        if (gone.empty())
+            gone.resize(lines.size(), false);
+        gone[i] = true;
+        ++goneCount;
+        tail = kUnknown;
+    }
+
+    // New entries go at the end of the section, before the blank lines that close it.
+    void InsertEntry(std::string entry, std::string folded) {
+        Compact();
+        EnsureIndex();
+        if (tail == kUnknown) {
+            tail = lines.size();
+            while (tail > 0 && IniTrim(lines[tail - 1]).empty())
+                --tail;
+        }
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(tail), std::move(entry));
+        keys.emplace(std::move(folded), tail);
+        ++tail;
+    }
+};
+
+using SectionList = std::list<Section>;
+
 } // namespace
 
 struct ProfileIniFile::Impl {
     std::string path;
-    std::vector<std::string> lines;
+    SectionList sections; // the first one is the part in front of the first section line
+    // Every section of each folded name, in file order.
+    std::unordered_map<std::string, std::vector<SectionList::iterator>> byName;
     bool hadBom = false;
     bool unreadable = false; // there is a file we could not read: never overwrite it
-    bool dirty = false;      // lines differ from the file
+    bool dirty = false;      // the sections differ from the file
     int updateDepth = 0;
     FileStamp stamp;         // the file as last read or written
-    // Positions of all section lines, ascending; first section line of each folded name.
-    std::vector<std::size_t> sectionLines;
-    std::unordered_map<std::string, std::size_t> firstSection;
 
     void Load() {
         dirty = false;
         stamp = StampOf(path);
+        std::vector<std::string> lines;
         ReadIniFile(path, lines, &hadBom, &unreadable);
-        RebuildIndex();
+        sections.clear();
+        byName.clear();
+        sections.emplace_back();
+        for (std::string& line : lines) {
+            std::string_view name;
+            if (!SectionNameOf(line, name)) {
+                sections.back().lines.push_back(std::move(line));
+                continue;
+            }
+            Section s;
+            s.hasHeader = true;
+            s.name = std::string(name);
+            s.header = std::move(line);
+            AddSection(std::move(s));
+        }
+    }
+
+    void AddSection(Section s) {
+        std::string folded = IniFoldCase(s.name);
+        sections.push_back(std::move(s));
+        byName[std::move(folded)].push_back(std::prev(sections.end()));
     }
 
     // Another writer may have changed the file since we read it; the profile
@@ -93,66 +206,72 @@ struct ProfileIniFile::Impl {
             Load();
     }
 
-    void RebuildIndex() {
-        sectionLines.clear();
-        firstSection.clear();
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            std::string_view name;
-            if (!SectionNameOf(lines[i], name))
-                continue;
-            sectionLines.push_back(i);
-            firstSection.try_emplace(IniFoldCase(name), i);
-        }
-    }
-
-    std::size_t NextSectionLine(std::size_t after) const {
-        const auto it = std::upper_bound(sectionLines.begin(), sectionLines.end(), after);
-        return it == sectionLines.end() ? lines.size() : *it;
-    }
-
-    // Entry lines [first, end) of the first section of that name.
-    bool FindSection(std::string_view section, std::size_t& first, std::size_t& end) const {
-        const auto it = firstSection.find(IniFoldCase(IniTrim(section)));
-        if (it == firstSection.end())
-            return false;
-        first = it->second + 1;
-        end = NextSectionLine(it->second);
-        return true;
-    }
-
-    std::size_t FindKey(std::size_t first, std::size_t end, std::string_view key) const {
-        key = IniTrim(key);
-        if (key.empty())
-            return end;
-        for (std::size_t i = first; i < end; ++i)
-            if (IniEqualNoCase(KeyOf(lines[i]), key))
-                return i;
-        return end;
+    // The first section of that name, or null.
+    Section* FindSection(std::string_view section) {
+        const auto it = byName.find(IniFoldCase(IniTrim(section)));
+        return it == byName.end() ? nullptr : &*it->second.front();
     }
 
     // The line of the key in its section, or null.
-    const std::string* FindEntry(std::string_view section, std::string_view key) const {
-        std::size_t first = 0;
-        std::size_t end = 0;
-        if (!FindSection(section, first, end))
+    const std::string* FindEntry(std::string_view section, std::string_view key) {
+        Section* s = FindSection(section);
+        if (!s)
             return nullptr;
-        const std::size_t at = FindKey(first, end, key);
-        return at < end ? &lines[at] : nullptr;
+        const std::size_t at = s->FindKey(key);
+        return at == kUnknown ? nullptr : &s->lines[at];
     }
 
     // The line of each key of the section, the first one of each name: later
     // duplicates cannot be read.
-    std::vector<std::size_t> KeyLines(std::string_view section) const {
+    std::vector<std::size_t> KeyLines(Section& s) const {
         std::vector<std::size_t> out;
-        std::size_t first = 0;
-        std::size_t end = 0;
-        if (!FindSection(section, first, end))
-            return out;
+        s.EnsureIndex();
         std::unordered_set<std::string> seen;
-        for (std::size_t i = first; i < end; ++i) {
-            const std::string_view key = KeyOf(lines[i]);
-            if (!key.empty() && seen.insert(IniFoldCase(key)).second)
+        for (std::size_t i = 0; i < s.lines.size(); ++i) {
+            if (s.IsGone(i))
+                continue;
+            const std::string_view key = KeyOf(s.lines[i]);
+            if (!key.empty() && (!s.hasDuplicates || seen.insert(IniFoldCase(key)).second))
                 out.push_back(i);
+        }
+        return out;
+    }
+
+    // Whether the file's last line has text (a new section is set off by a blank line).
+    bool LastLineHasText() {
+        for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
+            it->Compact();
+            if (!it->lines.empty())
+                return !IniTrim(it->lines.back()).empty();
+            if (it->hasHeader)
+                return true;
+        }
+        return false;
+    }
+
+    std::string Bytes() const {
+        std::size_t total = hadBom ? kUtf8Bom.size() : 0;
+        for (const Section& s : sections) {
+            if (s.hasHeader)
+                total += s.header.size() + 2;
+            for (const std::string& l : s.lines)
+                total += l.size() + 2;
+        }
+        std::string out;
+        out.reserve(total);
+        if (hadBom)
+            out += kUtf8Bom;
+        for (const Section& s : sections) {
+            if (s.hasHeader) {
+                out += s.header;
+                out += "\r\n";
+            }
+            for (std::size_t i = 0; i < s.lines.size(); ++i) {
+                if (s.IsGone(i))
+                    continue;
+                out += s.lines[i];
+                out += "\r\n";
+            }
         }
         return out;
     }
@@ -160,41 +279,17 @@ struct ProfileIniFile::Impl {
     bool Save() {
         if (unreadable || path.empty())
             return false;
-        if (!WriteFileAtomic(path, JoinIniLines(lines, hadBom)))
+        if (!WriteFileAtomic(path, Bytes()))
             return false;
         dirty = false;
         stamp = StampOf(path);
         return true;
     }
 
-    // An entry line was inserted at pos: the section lines behind it move down by one.
-    void ShiftIndex(std::size_t pos) {
-        for (std::size_t& line : sectionLines)
-            if (line >= pos)
-                ++line;
-        for (auto& entry : firstSection)
-            if (entry.second >= pos)
-                ++entry.second;
-    }
-
-    // A section line was appended at the end.
-    void IndexAppendedSection(std::size_t line) {
-        std::string_view name;
-        if (!SectionNameOf(lines[line], name))
-            return;
-        sectionLines.push_back(line);
-        firstSection.try_emplace(IniFoldCase(name), line);
-    }
-
-    // After a change: to disk now, unless an update is open. Writers that kept
-    // the index up to date themselves pass reindex false (a batch of many writes
-    // must not rebuild it each time).
-    bool Changed(bool changed, bool reindex = true) {
-        if (changed) {
+    // After a change: to disk now, unless an update is open.
+    bool Changed(bool changed) {
+        if (changed)
             dirty = true;
-            if (reindex)
-                RebuildIndex();
-        }
         if (!dirty || updateDepth > 0)
             return true;
         return Save();
@@ -233,9 +328,7 @@ bool ProfileIniFile::ReadBool(std::string_view section, std::string_view key, bo
 
 bool ProfileIniFile::SectionExists(std::string_view section) const {
     impl_->Refresh();
-    std::size_t first = 0;
-    std::size_t end = 0;
-    return impl_->FindSection(section, first, end);
+    return impl_->FindSection(section) != nullptr;
 }
 
 bool ProfileIniFile::ValueExists(std::string_view section, std::string_view key) const {
@@ -246,30 +339,29 @@ bool ProfileIniFile::ValueExists(std::string_view section, std::string_view key)
 std::vector<std::string> ProfileIniFile::ReadSection(std::string_view section) const {
     impl_->Refresh();
     std::vector<std::string> names;
-    for (std::size_t i : impl_->KeyLines(section))
-        names.emplace_back(KeyOf(impl_->lines[i]));
+    if (Section* s = impl_->FindSection(section))
+        for (std::size_t i : impl_->KeyLines(*s))
+            names.emplace_back(KeyOf(s->lines[i]));
     return names;
 }
 
 std::vector<std::string> ProfileIniFile::ReadSections() const {
     impl_->Refresh();
     std::vector<std::string> names;
-    std::unordered_set<std::string> seen;
-    for (std::size_t i : impl_->sectionLines) {
-        std::string_view name;
-        SectionNameOf(impl_->lines[i], name);
-        if (seen.insert(IniFoldCase(name)).second)
-            names.emplace_back(name);
-    }
+    for (const Section& s : impl_->sections)
+        if (s.hasHeader && &*impl_->byName.at(IniFoldCase(s.name)).front() == &s)
+            names.push_back(s.name);
     return names;
 }
 
 std::vector<std::string> ProfileIniFile::ReadSectionValues(std::string_view section) const {
     impl_->Refresh();
     std::vector<std::string> out;
-    for (std::size_t i : impl_->KeyLines(section)) {
-        const std::string& line = impl_->lines[i];
-        out.push_back(IniEntryLine(KeyOf(line), ValueOf(line)));
+    if (Section* s = impl_->FindSection(section)) {
+        for (std::size_t i : impl_->KeyLines(*s)) {
+            const std::string& line = s->lines[i];
+            out.push_back(IniEntryLine(KeyOf(line), ValueOf(line)));
+        }
     }
     return out;
 }
@@ -288,30 +380,29 @@ bool ProfileIniFile::WriteString(std::string_view section, std::string_view key,
     d.Refresh();
     std::string entry = IniEntryLine(key, value);
 
-    std::size_t first = 0;
-    std::size_t end = 0;
-    if (!d.FindSection(section, first, end)) {
-        if (!d.lines.empty() && !IniTrim(d.lines.back()).empty())
-            d.lines.emplace_back();
-        d.lines.push_back(IniSectionLine(section));
-        d.IndexAppendedSection(d.lines.size() - 1);
-        d.lines.push_back(std::move(entry));
-        return d.Changed(true, false);
+    Section* s = d.FindSection(section);
+    if (!s) {
+        if (d.LastLineHasText())
+            d.sections.back().lines.emplace_back();
+        Section added;
+        added.hasHeader = true;
+        added.name = std::string(section);
+        added.header = IniSectionLine(section);
+        added.lines.push_back(std::move(entry));
+        added.keys.emplace(IniFoldCase(key), 0);
+        added.indexed = true;
+        d.AddSection(std::move(added));
+        return d.Changed(true);
     }
-    const std::size_t at = d.FindKey(first, end, key);
-    if (at < end) {
-        if (d.lines[at] == entry)
+    const std::size_t at = s->FindKey(key);
+    if (at != kUnknown) {
+        if (s->lines[at] == entry)
             return d.Changed(false);
-        d.lines[at] = std::move(entry);
-        return d.Changed(true, false);
+        s->lines[at] = std::move(entry);
+        return d.Changed(true);
     }
-    // At the end of the section, before the empty lines that close it.
-    std::size_t pos = end;
-    while (pos > first && IniTrim(d.lines[pos - 1]).empty())
-        --pos;
-    d.lines.insert(d.lines.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
-    d.ShiftIndex(pos);
-    return d.Changed(true, false);
+    s->InsertEntry(std::move(entry), IniFoldCase(key));
+    return d.Changed(true);
 }
 
 bool ProfileIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -326,37 +417,34 @@ bool ProfileIniFile::DeleteKey(std::string_view section, std::string_view key) {
     Impl& d = *impl_;
     d.Refresh();
     key = IniTrim(key);
-    std::size_t first = 0;
-    std::size_t end = 0;
-    if (key.empty() || !d.FindSection(section, first, end))
+    Section* s = key.empty() ? nullptr : d.FindSection(section);
+    const std::size_t at = s ? s->FindKey(key) : kUnknown;
+    if (at == kUnknown)
         return d.Changed(false);
     // Every line of the key goes, so that a duplicate does not come to light.
-    bool changed = false;
-    for (std::size_t i = end; i > first; --i) {
-        if (IniEqualNoCase(KeyOf(d.lines[i - 1]), key)) {
-            d.lines.erase(d.lines.begin() + static_cast<std::ptrdiff_t>(i - 1));
-            changed = true;
-        }
-    }
-    return d.Changed(changed);
+    s->keys.erase(IniFoldCase(key));
+    s->MarkGone(at);
+    if (s->hasDuplicates)
+        for (std::size_t i = at + 1; i < s->lines.size(); ++i)
+            if (!s->IsGone(i) && IniEqualNoCase(KeyOf(s->lines[i]), key))
+                s->MarkGone(i);
+    // Marked lines are squeezed out once they are many, which keeps the cost per deletion constant.
+    if (s->goneCount > 64 && s->goneCount * 2 > s->lines.size())
+        s->Compact();
+    return d.Changed(true);
 }
 
 bool ProfileIniFile::EraseSection(std::string_view section) {
     Impl& d = *impl_;
     d.Refresh();
-    const std::string folded = IniFoldCase(IniTrim(section));
     // Every section of that name, so that a duplicate does not come to light.
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    for (std::size_t h : d.sectionLines) {
-        std::string_view name;
-        SectionNameOf(d.lines[h], name);
-        if (IniFoldCase(name) == folded)
-            ranges.emplace_back(h, d.NextSectionLine(h));
-    }
-    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
-        d.lines.erase(d.lines.begin() + static_cast<std::ptrdiff_t>(it->first),
-                      d.lines.begin() + static_cast<std::ptrdiff_t>(it->second));
-    return d.Changed(!ranges.empty());
+    const auto it = d.byName.find(IniFoldCase(IniTrim(section)));
+    if (it == d.byName.end())
+        return d.Changed(false);
+    for (SectionList::iterator s : it->second)
+        d.sections.erase(s);
+    d.byName.erase(it);
+    return d.Changed(true);
 }
 
 void ProfileIniFile::BeginUpdate() {

@@ -152,6 +152,103 @@ TEST_F(ProfileIniTest, WritePlacement) {
     }
 }
 
+// Sequences of writes and removals give exactly the bytes they always gave,
+// written one by one or in one update.
+TEST_F(ProfileIniTest, WriteSequencesKeepTheirBytes) {
+    struct Op {
+        char kind; // 'w' write, 'd' delete key, 'e' erase section
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    struct Case {
+        const char* name;
+        std::string before;
+        std::vector<Op> ops;
+        std::string after;
+    };
+    std::vector<std::string> keys; // the ops point into it
+    std::vector<Case> cases = {
+        {"new section behind lines outside any section", "top=1\r\n", {{'w', "S", "k", "v"}},
+         "top=1\r\n\r\n[S]\r\nk=v\r\n"},
+        {"new section behind a closing blank line", "top=1\r\n\r\n", {{'w', "S", "k", "v"}}, "top=1\r\n\r\n[S]\r\nk=v\r\n"},
+        {"keys into the first of several sections",
+         "[A]\r\na=1\r\n\r\n[B]\r\nb=1\r\n",
+         {{'w', "A", "x", "1"}, {'w', "A", "y", "2"}, {'w', "B", "z", "3"}, {'w', "a", "W", "4"}},
+         "[A]\r\na=1\r\nx=1\r\ny=2\r\nW=4\r\n\r\n[B]\r\nb=1\r\nz=3\r\n"},
+        {"replace in place, new keys into the first section of a duplicated name",
+         "[A]\r\nk=1\r\n[a]\r\nk=2\r\n",
+         {{'w', "a", "K", "3"}, {'w', "A", "n", "4"}, {'w', "A", "k", "3"}},
+         "[A]\r\nk=3\r\nn=4\r\n[a]\r\nk=2\r\n"},
+        {"deleting a duplicated key removes every line of it",
+         "[A]\r\nk=1\r\nx=0\r\nK=2\r\n;k=c\r\n",
+         {{'d', "A", "k", ""}, {'w', "A", "k", "5"}},
+         "[A]\r\nx=0\r\n;k=c\r\nk=5\r\n"},
+        {"delete, then write the same and other keys",
+         "[A]\r\na=1\r\nb=2\r\nc=3\r\n\r\n[B]\r\n",
+         {{'d', "A", "b", ""}, {'w', "A", "d", "4"}, {'w', "A", "b", "5"}, {'d', "A", "a", ""}, {'w', "A", "c", "6"}},
+         "[A]\r\nc=6\r\nd=4\r\nb=5\r\n\r\n[B]\r\n"},
+        {"last section emptied by deletes, then a new section", "[A]\r\na=1\r\n",
+         {{'d', "A", "a", ""}, {'w', "S", "k", "v"}}, "[A]\r\n\r\n[S]\r\nk=v\r\n"},
+        {"blank line left behind the deleted key", "[A]\r\na=1\r\n\r\n",
+         {{'d', "A", "a", ""}, {'w', "S", "k", "v"}}, "[A]\r\n\r\n[S]\r\nk=v\r\n"},
+        {"erasing a duplicated section takes all of it, then written anew",
+         "[A]\r\na=1\r\n\r\n[B]\r\nb=1\r\n[ a ]\r\nx=1\r\n",
+         {{'e', "a", "", ""}, {'w', "A", "k", "v"}, {'e', "none", "", ""}},
+         "[B]\r\nb=1\r\n\r\n[A]\r\nk=v\r\n"},
+        {"erase the last section, a new one behind the one before", "[A]\r\na=1\r\n[B]\r\nb=1\r\n",
+         {{'e', "B", "", ""}, {'w', "C", "c", "1"}}, "[A]\r\na=1\r\n\r\n[C]\r\nc=1\r\n"},
+        {"byte-order mark and case of non-ASCII names", "\xEF\xBB\xBF[Größe]\r\n",
+         {{'w', "GRÖßE", "k", "v"}, {'w', "Gr\xF6\xDF" "e", "k", "w"}},
+         "\xEF\xBB\xBF[Größe]\r\nk=v\r\n\r\n[Gr\xF6\xDF" "e]\r\nk=w\r\n"},
+        {"deleting a key that is not there changes nothing", "[A]\r\na=1\r\n",
+         {{'d', "A", "b", ""}, {'d', "B", "a", ""}, {'w', "A", "a", "1"}}, "[A]\r\na=1\r\n"},
+    };
+    // Many deletions (the removed lines are squeezed out on the way), then writes.
+    {
+        Case many{"many deletions then writes", "[A]\r\n", {}, "[A]\r\n"};
+        for (int i = 0; i < 200; ++i)
+            many.before += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+        many.before += "\r\n[B]\r\nb=1\r\n";
+        for (int i = 0; i < 200; ++i)
+            keys.push_back("K" + std::to_string(i));
+        for (int i = 0; i < 200; ++i)
+            if (i % 4 != 0)
+                many.ops.push_back({'d', "A", keys[static_cast<std::size_t>(i)].c_str(), ""});
+        for (int i = 0; i < 200; i += 4)
+            many.after += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+        for (int i = 1; i < 200; i += 4) {
+            many.ops.push_back({'w', "A", keys[static_cast<std::size_t>(i)].c_str(), "n"});
+            many.after += "K" + std::to_string(i) + "=n\r\n";
+        }
+        many.after += "\r\n[B]\r\nb=1\r\n";
+        cases.push_back(std::move(many));
+    }
+    for (const Case& c : cases) {
+        for (bool batched : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (batched ? ", batched" : ", one by one"));
+            const std::string path = Make(c.before, "seq.ini");
+            ProfileIniFile ini(path);
+            if (batched)
+                ini.BeginUpdate();
+            for (const Op& op : c.ops) {
+                bool ok = false;
+                if (op.kind == 'w')
+                    ok = ini.WriteString(op.section, op.key, op.value);
+                else if (op.kind == 'd')
+                    ok = ini.DeleteKey(op.section, op.key);
+                else
+                    ok = ini.EraseSection(op.section);
+                EXPECT_TRUE(ok) << op.kind << " " << op.section << "/" << op.key;
+            }
+            if (batched) {
+                EXPECT_TRUE(ini.EndUpdate());
+            }
+            EXPECT_EQ(ReadFileBytes(path), c.after);
+        }
+    }
+}
+
 TEST_F(ProfileIniTest, IntegerAndBoolWritesAndRemovals) {
     const std::string path = Make("[A]\r\nk=1\r\n[B]\r\nk=1\r\nK=2\r\nx=3\r\n\r\n[b]\r\nk=4\r\n[C]\r\nc=5\r\n");
     ProfileIniFile ini(path);
