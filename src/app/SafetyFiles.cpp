@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <set>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +17,7 @@
 #include "app/DataFolders.h"
 #include "app/StandardWarnings.h"
 #include "platform/FileOps.h"
+#include "platform/IniText.h"
 #include "platform/ProfileIni.h"
 
 namespace {
@@ -205,30 +208,110 @@ Reservation ReserveFile(const std::string& path) {
     return errno == EEXIST ? Reservation::Exists : Reservation::Failed;
 }
 
+// One "AhnTemp" line with the owner recorded under the same key.
+struct Entry {
+    std::string key;
+    std::string name;
+    bool hasOwner = false;
+    ProcessIdentity owner;
+};
+
+// The register's entries in file order, read in one pass over each section.
+std::vector<Entry> ReadEntries(const ProfileIniFile& reg) {
+    std::unordered_map<std::string, std::string> owners;
+    for (const std::string& line : reg.ReadSectionValues(kOwnerSection))
+        owners.emplace(IniFoldCase(NameOfLine(line)), std::string(ValueOfLine(line)));
+    std::vector<Entry> entries;
+    for (const std::string& line : reg.ReadSectionValues(kSection)) {
+        Entry e;
+        e.key = NameOfLine(line);
+        e.name = std::string(ValueOfLine(line));
+        const auto owner = owners.find(IniFoldCase(e.key));
+        e.hasOwner = owner != owners.end() && ParseOwner(owner->second, e.owner);
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+// Whether an entry's owner is this process or another one that still runs.
+// Asks each owner once: many entries of ended runs may share nothing but the host.
+class OwnerCheck {
+public:
+    explicit OwnerCheck(const ProcessIdentity& self) : self_(self) {}
+    bool InUse(const Entry& e) {
+        if (!e.hasOwner) return false;
+        if (SameProcess(e.owner, self_)) return true;
+        const std::string text = OwnerText(e.owner);
+        const auto it = running_.find(text);
+        if (it != running_.end()) return it->second;
+        const bool running = OwnerRunning(e.owner);
+        running_.emplace(text, running);
+        return running;
+    }
+
+private:
+    ProcessIdentity self_;
+    std::unordered_map<std::string, bool> running_;
+};
+
+// A safety file that never received a family (or is gone): nothing to recover.
+bool HoldsNoFamily(const std::string& name) {
+    const std::string path = GetUserDataPath(name);
+    return !FileExists(path) || FileSizeOf(path) == 0;
+}
+
+// Removes the entries with their further files in one write of the register,
+// then their safety files; a file still named by a kept entry stays.
+void RemoveEntries(ProfileIniFile& reg, const std::vector<const Entry*>& gone,
+                   const std::unordered_set<std::string>& keptNames) {
+    if (gone.empty()) return;
+    reg.BeginUpdate();
+    for (const Entry* e : gone) {
+        reg.DeleteKey(kSection, e->key);
+        reg.DeleteKey(kOwnerSection, e->key);
+        const std::string further = std::string("TempFiles.") + e->key;
+        for (const std::string& line : reg.ReadSectionValues(further)) DeleteFurtherFile(std::string(ValueOfLine(line)));
+        reg.EraseSection(further);
+    }
+    reg.EndUpdate(); // errors ignored: the entries are cleaned up by a later start
+    for (const Entry* e : gone)
+        if (IsSafetyFileName(e->name) && keptNames.count(e->name) == 0) DeleteFileIfExists(GetUserDataPath(e->name));
+}
+
 std::string NewNameFor(const ProcessIdentity& self) {
     const std::string regPath = RegisterPath(); // makes the per-user folder when missing
     RegisterLock lock(regPath + ".lock");
     ProfileIniFile reg(regPath);
-    std::vector<std::string> lines = reg.ReadSectionValues(kSection);
-    int n = 1;
-    std::string name;
-    for (; n <= kMaxNumber; ++n) {
-        name = "~temp" + std::to_string(n) + ".ahn";
-        if (IndexOfValue(lines, name) >= 0) continue;
-        // A file of that name that nobody registered may still hold a family: leave it.
-        std::string path = GetUserDataPath(name);
-        Reservation r = ReserveFile(path);
-        if (r == Reservation::Exists) continue;
-        if (r == Reservation::Failed && FileExists(path)) continue;
-        break;
+    const std::vector<Entry> entries = ReadEntries(reg);
+    // Runs killed before their first save leave an empty file and its entry
+    // behind; they go here, since not every start looks for survivors.
+    OwnerCheck owners(self);
+    std::unordered_set<std::string> taken;
+    std::vector<const Entry*> stale;
+    for (const Entry& e : entries) {
+        if (e.hasOwner && IsSafetyFileName(e.name) && !owners.InUse(e) && HoldsNoFamily(e.name))
+            stale.push_back(&e);
+        else
+            taken.insert(e.name);
     }
-    if (n > kMaxNumber) n = kMaxNumber;
-    std::string key = std::to_string(n);
-    reg.BeginUpdate();
-    reg.WriteString(kSection, key, name);
-    reg.WriteString(kOwnerSection, key, OwnerText(self));
-    if (!reg.EndUpdate()) ReportRegisterWriteError(regPath);
-    return name;
+    RemoveEntries(reg, stale, taken);
+
+    for (int n = 1; n <= kMaxNumber; ++n) {
+        std::string name = "~temp" + std::to_string(n) + ".ahn";
+        if (taken.count(name) != 0) continue;
+        // A file of that name that nobody registered may still hold a family: leave it.
+        const std::string path = GetUserDataPath(name);
+        const Reservation r = ReserveFile(path);
+        if (r == Reservation::Exists || (r == Reservation::Failed && FileExists(path))) continue;
+        const std::string key = std::to_string(n);
+        reg.BeginUpdate();
+        reg.WriteString(kSection, key, name);
+        reg.WriteString(kOwnerSection, key, OwnerText(self));
+        if (!reg.EndUpdate()) ReportRegisterWriteError(regPath);
+        return name;
+    }
+    // Every number is taken: no safety file rather than a file this run did not create.
+    return std::string();
 }
 
 std::string FindRecoverableFor(const ProcessIdentity& self) {
@@ -236,20 +319,26 @@ std::string FindRecoverableFor(const ProcessIdentity& self) {
     if (!FileExists(regPath)) return std::string();
     RegisterLock lock(regPath + ".lock");
     ProfileIniFile reg(regPath);
-    std::vector<std::string> lines = reg.ReadSectionValues(kSection);
+    const std::vector<Entry> entries = ReadEntries(reg);
+    OwnerCheck owners(self);
     std::string found;
-    for (std::size_t i = lines.size(); i-- > 0;) {
-        std::string key = NameOfLine(lines[i]);
-        std::string value = reg.ReadString(kSection, key, "");
-        ProcessIdentity owner;
-        if (ParseOwner(reg.ReadString(kOwnerSection, key, ""), owner) &&
-            (SameProcess(owner, self) || OwnerRunning(owner)))
-            continue; // in use by a running instance
-        std::string path = IsSafetyFileName(value) ? GetUserDataPath(value) : std::string();
+    std::unordered_set<std::string> kept;
+    std::vector<const Entry*> stale;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const Entry& e = entries[i];
+        if (owners.InUse(e)) {
+            kept.insert(e.name); // in use by a running instance
+            continue;
+        }
         // An empty file is a reservation that never received a family.
-        if (!path.empty() && FileExists(path) && FileSizeOf(path) > 0) found = value;
-        else RemoveLocked(reg, value, self);
+        if (IsSafetyFileName(e.name) && !HoldsNoFamily(e.name)) {
+            found = e.name;
+            kept.insert(e.name);
+        } else {
+            stale.push_back(&e);
+        }
     }
+    RemoveEntries(reg, stale, kept);
     return found;
 }
 

@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
-// Registers and returns the first free safety-file name (without folder).
+// Registers and returns the first free safety-file name (without folder);
+// empty when every number is taken. Entries of ended runs whose file is empty
+// or gone are removed on the way (a saved family stays for recovery).
 std::string NewTempFamilyFileName();
 // The name of a registered safety file that survived its owner, or empty;
 // entries of ended owners whose file is gone (or empty) are removed.

@@ -193,38 +193,104 @@ TEST_F(SafetyFilesTest, EmptyReservationOfAnEndedProcessIsNotOffered) {
     EXPECT_TRUE(Entries().empty());
 }
 
+// Every run killed before its first save leaves an empty file and its entry;
+// the next start clears them away, while saved families of ended runs stay
+// to be offered, and nothing of a running instance or outside the register is touched.
+TEST_F(SafetyFilesTest, StartClearsEmptyEntriesOfEndedRunsAndKeepsSavedOnes) {
+    constexpr int kEntries = 16000;
+    const std::string ended = std::to_string(DeadPid()) + " 1 " + Host();
+    const std::string running = std::to_string(::getppid()) + " 0 " + Host();
+    std::string names = "[AhnTemp]\r\n";
+    std::string owners = "[AhnTempOwner]\r\n";
+    for (int n = 1; n <= kEntries; ++n) {
+        names += std::to_string(n) + "=" + TempName(n) + "\r\n";
+        if (n != 3) // 3 has no owner recorded: not ours to judge at start
+            owners += std::to_string(n) + "=" + (n == 2 ? running : ended) + "\r\n";
+        if (n % 1000 == 0)
+            WriteSafetyFile(n); // a saved family
+        else if (n % 7 == 0 || n <= 3)
+            kgtest::WriteFileBytes(folder_ / TempName(n), ""); // killed before its first save
+    }
+    WriteRegister(names + "\r\n" + owners + "[TempFiles.7]\r\na=extra7.tmp\r\n");
+    kgtest::WriteFileBytes(folder_ / "extra7.tmp", "x");
+    kgtest::WriteFileBytes(folder_ / TempName(kEntries + 1), ""); // nobody registered it
+
+    EXPECT_EQ(NewTempFamilyFileName(), TempName(1));
+    std::vector<std::string> expected = {"2=" + TempName(2), "3=" + TempName(3)};
+    for (int n = 1000; n <= kEntries; n += 1000)
+        expected.push_back(std::to_string(n) + "=" + TempName(n));
+    expected.push_back("1=" + TempName(1));
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(ProfileIniFile(Register().string()).ReadSection("AhnTempOwner").size(), expected.size() - 1);
+    EXPECT_FALSE(Exists(TempName(7)));
+    EXPECT_FALSE(Exists(TempName(14)));
+    EXPECT_FALSE(Exists("extra7.tmp"));
+    EXPECT_FALSE(ProfileIniFile(Register().string()).SectionExists("TempFiles.7"));
+    EXPECT_TRUE(Exists(TempName(2)));
+    EXPECT_TRUE(Exists(TempName(3)));
+    EXPECT_TRUE(Exists(TempName(kEntries + 1)));
+    EXPECT_EQ(kgtest::ReadFileBytes(folder_ / TempName(kEntries)), "db family");
+
+    // The saved families are still offered, the topmost first.
+    EXPECT_EQ(FindRecoverableTempFileForProcess(::getppid()), TempName(1000));
+}
+
+// When every number is taken the run gets no name at all: neither the
+// foreign file at the last number nor any other is taken over or deleted at close.
+TEST_F(SafetyFilesTest, AFileNobodyRegisteredIsNeverTakenEvenWhenAllNumbersAreTaken) {
+    constexpr int kLast = 100000;
+    std::string names = "[AhnTemp]\r\n";
+    for (int n = 1; n < kLast; ++n)
+        names += std::to_string(n) + "=" + TempName(n) + "\r\n";
+    WriteRegister(names);
+    kgtest::WriteFileBytes(folder_ / TempName(kLast), "someone else's family");
+
+    const std::string name = NewTempFamilyFileName();
+    EXPECT_EQ(name, "");
+    if (!name.empty()) RemoveTempFile(name); // what a normal close does with its name
+    EXPECT_EQ(kgtest::ReadFileBytes(folder_ / TempName(kLast)), "someone else's family");
+    EXPECT_EQ(Entries().size(), static_cast<std::size_t>(kLast - 1));
+}
+
 TEST_F(SafetyFilesTest, InstancesStartingAtOnceGetDifferentNames) {
     constexpr int kChildren = 6;
     int go[2];
     int results[2];
+    int done[2];
     ASSERT_EQ(::pipe(go), 0);
     ASSERT_EQ(::pipe(results), 0);
+    ASSERT_EQ(::pipe(done), 0);
     std::vector<pid_t> children;
     for (int i = 0; i < kChildren; ++i) {
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(go[1]);
+            ::close(done[1]);
             char c;
             (void)!::read(go[0], &c, 1); // wait until all have started
             std::string name = NewTempFamilyFileName() + "\n";
             (void)!::write(results[1], name.data(), name.size());
+            ::close(results[1]);
+            (void)!::read(done[0], &c, 1); // keep running until all have their names
             ::_exit(0);
         }
         children.push_back(child);
     }
     ::close(go[0]);
+    ::close(done[0]);
     ::close(go[1]); // start them all
     ::close(results[1]);
+    std::string all;
+    char buf[256];
+    for (ssize_t n; (n = ::read(results[0], buf, sizeof buf)) > 0;) all.append(buf, static_cast<std::size_t>(n));
+    ::close(results[0]);
+    ::close(done[1]); // let them end
     for (pid_t child : children) {
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    std::string all;
-    char buf[256];
-    for (ssize_t n; (n = ::read(results[0], buf, sizeof buf)) > 0;) all.append(buf, static_cast<std::size_t>(n));
-    ::close(results[0]);
     std::set<std::string> names;
     for (std::size_t pos = 0, nl; (nl = all.find('\n', pos)) != std::string::npos; pos = nl + 1)
         names.insert(all.substr(pos, nl - pos));
