@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+// Sections up to this many lines are searched line by line: an index costs more there.
+constexpr std::size_t kShortSection = 16;
 
 // "[name]" (blanks allowed around and inside, text after the last "]" ignored).
 bool SectionNameOf(std::string_view line, std::string_view& name) {
@@ -108,6 +110,12 @@ struct Section {
         key = IniTrim(key);
         if (key.empty())
             return kUnknown;
+        if (!indexed && lines.size() <= kShortSection) {
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (!IsGone(i) && IniEqualNoCase(KeyOf(lines[i]), key))
+                    return i;
+            return kUnknown;
+        }
         EnsureIndex();
         const auto it = keys.find(IniFoldCase(key));
         return it == keys.end() ? kUnknown : it->second;
@@ -140,16 +148,16 @@ struct Section {
     }
 
     // New entries go at the end of the section, before the blank lines that close it.
-    void InsertEntry(std::string entry, std::string folded) {
+    void InsertEntry(std::string entry, std::string_view key) {
         Compact();
-        EnsureIndex();
         if (tail == kUnknown) {
             tail = lines.size();
             while (tail > 0 && IniTrim(lines[tail - 1]).empty())
                 --tail;
         }
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(tail), std::move(entry));
-        keys.emplace(std::move(folded), tail);
+        if (indexed)
+            keys.emplace(IniFoldCase(key), tail);
         ++tail;
     }
 };
@@ -225,13 +233,15 @@ struct ProfileIniFile::Impl {
     // duplicates cannot be read.
     std::vector<std::size_t> KeyLines(Section& s) const {
         std::vector<std::size_t> out;
-        s.EnsureIndex();
+        if (s.lines.size() > kShortSection)
+            s.EnsureIndex();
+        const bool maybeDuplicates = !s.indexed || s.hasDuplicates;
         std::unordered_set<std::string> seen;
         for (std::size_t i = 0; i < s.lines.size(); ++i) {
             if (s.IsGone(i))
                 continue;
             const std::string_view key = KeyOf(s.lines[i]);
-            if (!key.empty() && (!s.hasDuplicates || seen.insert(IniFoldCase(key)).second))
+            if (!key.empty() && (!maybeDuplicates || seen.insert(IniFoldCase(key)).second))
                 out.push_back(i);
         }
         return out;
@@ -389,8 +399,6 @@ bool ProfileIniFile::WriteString(std::string_view section, std::string_view key,
         added.name = std::string(section);
         added.header = IniSectionLine(section);
         added.lines.push_back(std::move(entry));
-        added.keys.emplace(IniFoldCase(key), 0);
-        added.indexed = true;
         d.AddSection(std::move(added));
         return d.Changed(true);
     }
@@ -401,7 +409,7 @@ bool ProfileIniFile::WriteString(std::string_view section, std::string_view key,
         s->lines[at] = std::move(entry);
         return d.Changed(true);
     }
-    s->InsertEntry(std::move(entry), IniFoldCase(key));
+    s->InsertEntry(std::move(entry), key);
     return d.Changed(true);
 }
 
@@ -422,9 +430,10 @@ bool ProfileIniFile::DeleteKey(std::string_view section, std::string_view key) {
     if (at == kUnknown)
         return d.Changed(false);
     // Every line of the key goes, so that a duplicate does not come to light.
-    s->keys.erase(IniFoldCase(key));
+    if (s->indexed)
+        s->keys.erase(IniFoldCase(key));
     s->MarkGone(at);
-    if (s->hasDuplicates)
+    if (!s->indexed || s->hasDuplicates)
         for (std::size_t i = at + 1; i < s->lines.size(); ++i)
             if (!s->IsGone(i) && IniEqualNoCase(KeyOf(s->lines[i]), key))
                 s->MarkGone(i);
