@@ -233,8 +233,8 @@ std::vector<Entry> ReadEntries(const ProfileIniFile& reg) {
     return entries;
 }
 
-// Whether an entry's owner is this process or another one that still runs.
-// Asks each owner once: many entries of ended runs may share nothing but the host.
+// Whether an entry's owner is this process or another one that still runs;
+// each owner is looked up once however many entries it has.
 class OwnerCheck {
 public:
     explicit OwnerCheck(const ProcessIdentity& self) : self_(self) {}
