@@ -135,6 +135,10 @@ bool RelativeExchange(const RelativeKey& a, const RelativeKey& b, bool children)
     if (!*b.name) return false;
     if (!*a.name) return true;
     if (!a.linked && b.linked) return true;
+    // A linked relative before an unlinked one is kept whatever the names: the
+    // name rule would exchange them and the rule above exchange them back, so
+    // every sort would swap the pair again.
+    if (a.linked && !b.linked) return false;
     if (a.linked && b.linked) {
         if (a.dated && b.dated && a.dateKey > 0 && b.dateKey > 0) return a.dateKey > b.dateKey;
         if (children && a.otherParent != b.otherParent && (a.partnerIndex >= 0 || b.partnerIndex >= 0)) {

@@ -7,7 +7,12 @@
 //   locale's comparison without regard to case; FamilyList ends on the last
 //   person. Reordering the list does not raise the modified flag.
 // - Relative lists are ordered by neighbour exchanges under fixed pair rules;
-//   the modified flag is raised only when a list's order changed.
+//   the modified flag is raised only when a list's order changed. Sibling
+//   and child lists put linked relatives before unlinked ones; among the
+//   unlinked, and among linked ones the dates do not order, names decide.
+//   Where the name rule and the linked-first rule disagree (a linked relative
+//   whose name sorts after an unlinked one), linked-first decides, so a
+//   sorted family sorts again without any change.
 // - After SortFamily (and a sort of the family list with progress)
 //   TPerson::WorkNumber holds each person's position before the sort.
 

@@ -192,9 +192,9 @@ TEST_F(FamilyOrderTest, SiblingPairRules) {
         {"an unlinked sibling after a linked one stays when its name sorts after it",
          {{"Anna", true, nullptr, nullptr}, {"Berta", false, nullptr, nullptr}},
          {"Anna", "Berta"}},
-        {"an unlinked sibling after a linked one moves when its name sorts before it",
+        {"an unlinked sibling after a linked one stays also when its name sorts before it",
          {{"Karl", true, nullptr, nullptr}, {"Berta", false, nullptr, nullptr}},
-         {"Berta", "Karl"}},
+         {"Karl", "Berta"}},
         {"a linked sibling moves before an unlinked one",
          {{"Anna", false, nullptr, nullptr}, {"Zoe", true, nullptr, nullptr}},
          {"Zoe", "Anna"}},
@@ -309,8 +309,8 @@ TEST_F(FamilyOrderTest, ChildDatesDecideBeforeTheOtherParent) {
     EXPECT_EQ(ChildNames(p), (std::vector<std::string>{"Older", "Younger"}));
 }
 
-// The pair rules can form cycles (a linked and an unlinked sibling each go
-// before the other), so the result depends on the exact passes. This runs the
+// The child pair rules are not always a consistent order, so the result
+// depends on the exact passes. This runs the
 // passes literally, entry by entry through the list setters, and compares.
 class LiteralPasses {
 public:
@@ -319,6 +319,7 @@ public:
         if (b.NameText.empty()) return false;
         if (a.NameText.empty()) return true;
         if (!a.Person && b.Person) return true;
+        if (a.Person && !b.Person) return false;
         if (a.Person && b.Person) {
             const char* da = DateOf(a.Person);
             const char* db = DateOf(b.Person);
