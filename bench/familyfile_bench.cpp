@@ -74,7 +74,7 @@ Setup& Fixture() {
         FileRecordList = GetFirstPerson(FamilyList);
         FileDateSeparator = '.';
         FileShortDateFormat.assign("dd.MM.yyyy");
-        if (WriteFamilyFile(setup.path) != 0) std::abort();
+        if (WriteFamilyFile(setup.path).code != 0) std::abort();
         setup.persons = NumberRecords(FileRecordList);
         setup.fileBytes = static_cast<std::size_t>(std::filesystem::file_size(setup.path));
         return setup;
@@ -121,7 +121,7 @@ void BM_WriteFamilyFile(benchmark::State& state) {
     const std::string out = s.folder + "/written.ahn";
     FileRecordList = GetFirstPerson(FamilyList);
     for (auto _ : state) {
-        if (WriteFamilyFile(out) != 0) state.SkipWithError("write failed");
+        if (WriteFamilyFile(out).code != 0) state.SkipWithError("write failed");
     }
     state.counters["persons"] = s.persons;
     state.counters["file_bytes"] = static_cast<double>(s.fileBytes);
@@ -132,7 +132,7 @@ BENCHMARK(BM_WriteFamilyFile)->Unit(benchmark::kMillisecond);
 void BM_ReadFamilyFile(benchmark::State& state) {
     Setup& s = Fixture();
     for (auto _ : state) {
-        const int read = ReadFamilyFile(s.path);
+        const int read = ReadFamilyFile(s.path).code;
         state.PauseTiming();
         if (read != s.persons) state.SkipWithError("read failed");
         DestroyPersonChain(FileRecordList);
@@ -156,7 +156,7 @@ void BM_ReadFamilyFileHeap(benchmark::State& state) {
         g_live = 0;
         g_peak = 0;
         g_counting = true;
-        read = ReadFamilyFile(s.path);
+        read = ReadFamilyFile(s.path).code;
         g_counting = false;
         heap = g_live.load();
         peak = g_peak.load();

@@ -13,14 +13,12 @@
 #include <unistd.h>
 
 #include "app/FileUtils.h"
-#include "app/Language.h"
 #include "app/Progress.h"
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
 #include "model/StoredText.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
-#include "platform/MessageBox.h"
 
 TPerson* FileRecordList = nullptr;
 bool WideReferences = false;
@@ -32,9 +30,6 @@ int SystemCodePage = 0;
 int FilePersonCount = 0;
 int FilePersonsRead = 0;
 std::string CreatingProgramText;
-bool FileCodePageUnknown = false;
-bool FileWriteDiskFull = false;
-int FileTextsShortened = 0;
 
 // ---- Streams ---------------------------------------------------------------------
 
@@ -143,7 +138,7 @@ void WriteFamilyFileText(FamilyFileOut& f, int tag, const char* text, bool force
     }
     if (t.size() > FamilyFileMaxText) {
         t = t.substr(0, CutLength(t, FamilyFileMaxText));
-        ++FileTextsShortened;
+        ++f.textsShortened;
     }
     PutFieldHead(f, tag, t.size() + 1);
     f.Put(t.data(), t.size());
@@ -187,12 +182,12 @@ std::string_view UpToNul(std::string_view data) {
 
 } // namespace
 
-OwnedText ReadFamilyFileText(std::string_view data) {
+OwnedText ReadFamilyFileText(std::string_view data, bool& codePageUnknown) {
     OwnedText text(UpToNul(data));
     if (text.empty() || FileCodePage == SystemCodePage) return text;
     const std::string_view v = text.view();
     // Plain ASCII is valid UTF-8 and comes back from the recoding unchanged.
-    if (!IsKnownCodePage(FileCodePage) && !IsStoredUtf8(v)) FileCodePageUnknown = true;
+    if (!IsKnownCodePage(FileCodePage) && !IsStoredUtf8(v)) codePageUnknown = true;
     std::string recoded = RecodeFromCodePage(text.c_str(), FileCodePage);
     if (recoded != v) {
         text.assign(recoded);
@@ -325,9 +320,8 @@ const char* TextOf(const OwnedText& t) { return t.get(); }
 // Persons in the chain being written carry its numbering; a link to anything
 // else (which the model never makes) is written as none rather than as a
 // wrong person.
-int g_chainCount = 0;
-const TPerson* Linked(const TPerson* p) {
-    return p && p->ListIndex >= 0 && p->ListIndex < g_chainCount ? p : nullptr;
+const TPerson* Linked(const TPerson* p, int chainCount) {
+    return p && p->ListIndex >= 0 && p->ListIndex < chainCount ? p : nullptr;
 }
 
 void WriteMedia(FamilyFileOut& f, const TMediaEntry* m, const std::string& familyFilePath) {
@@ -344,7 +338,7 @@ void WriteMedia(FamilyFileOut& f, const TMediaEntry* m, const std::string& famil
     WriteFamilyFileText(f, PF_MediaRelativeFolder, relative.c_str(), true);
 }
 
-void WritePerson(FamilyFileOut& f, const TPerson* p, const std::string& familyFilePath) {
+void WritePerson(FamilyFileOut& f, const TPerson* p, int chainCount, const std::string& familyFilePath) {
     f.PutByte(BlockPerson);
     if (p->Sex != 0) WriteFamilyFileWord(f, PF_Sex, static_cast<std::uint16_t>(p->Sex));
     WriteFamilyFileText(f, PF_BirthName, TextOf(p->BirthName), false);
@@ -367,14 +361,14 @@ void WritePerson(FamilyFileOut& f, const TPerson* p, const std::string& familyFi
     WriteFamilyFileText(f, PF_DeathDate, TextOf(p->DeathDate), false);
     WriteFamilyFileText(f, PF_DeathPlace, TextOf(p->DeathPlace), false);
     for (int i = 0; i < 10; ++i) WriteFamilyFileText(f, PF_ExtraText0 + i, TextOf(p->ExtraTexts[i]), false);
-    WriteFamilyFileRef(f, PF_Father, Linked(p->Father), false);
-    WriteFamilyFileRef(f, PF_Mother, Linked(p->Mother), false);
+    WriteFamilyFileRef(f, PF_Father, Linked(p->Father, chainCount), false);
+    WriteFamilyFileRef(f, PF_Mother, Linked(p->Mother, chainCount), false);
     for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
-        WriteFamilyFileRef(f, PF_SiblingLink, Linked(e->Person), true);
+        WriteFamilyFileRef(f, PF_SiblingLink, Linked(e->Person, chainCount), true);
     for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
-        WriteFamilyFileRef(f, PF_PartnerLink, Linked(e->Partner), true);
+        WriteFamilyFileRef(f, PF_PartnerLink, Linked(e->Partner, chainCount), true);
     for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
-        WriteFamilyFileRef(f, PF_ChildLink, Linked(e->Person), true);
+        WriteFamilyFileRef(f, PF_ChildLink, Linked(e->Person, chainCount), true);
     WriteFamilyFileText(f, PF_Notes, TextOf(p->Notes), false);
     WriteFamilyFileText(f, PF_Sources, TextOf(p->Sources), false);
     for (const TMediaEntry* m = p->Media.get(); m; m = m->Next.get())
@@ -383,7 +377,6 @@ void WritePerson(FamilyFileOut& f, const TPerson* p, const std::string& familyFi
 }
 
 void WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
-    FileTextsShortened = 0;
     f.Put("db", 2);
     f.PutWord(FamilyFileVersion);
     f.PutByte(BlockHeader);
@@ -401,7 +394,6 @@ void WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
         p->ListIndex = count++;
         startInChain = startInChain || p == FileStartPerson;
     }
-    g_chainCount = count;
     WideReferences = count > 65535;
 
     WriteFamilyFileIndex(f, TagPersonCount, count);
@@ -415,37 +407,44 @@ void WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
     WriteProgress progress(count);
     for (const TPerson* p = first; p; p = p->Next) {
         progress.Step(p->ListIndex);
-        WritePerson(f, p, familyFilePath);
+        WritePerson(f, p, count, familyFilePath);
     }
     f.PutByte(BlockEndOfFile);
 }
 
 } // namespace
 
-int WriteFamilyFile(const std::string& path) {
-    FileWriteDiskFull = false;
+FamilyFileWriteResult WriteFamilyFile(const std::string& path) {
+    FamilyFileWriteResult result;
     // A write-protected file stays as it is, as it would where files are written in place.
-    if (FileExists(path) && ::access(path.c_str(), W_OK) != 0) return FamilyFileCreateError;
+    if (FileExists(path) && ::access(path.c_str(), W_OK) != 0) {
+        result.code = FamilyFileCreateError;
+        return result;
+    }
     AtomicFileWriter writer(path);
     if (!writer.Open()) {
-        FileWriteDiskFull = writer.DiskFull();
-        return FamilyFileCreateError;
+        result.code = FamilyFileCreateError;
+        result.diskFull = writer.DiskFull();
+        return result;
     }
     FamilyFileOut out(&writer);
     WriteAll(out, path);
     out.Flush();
+    result.textsShortened = out.textsShortened;
     if (out.Failed() || !writer.Commit()) {
-        FileWriteDiskFull = writer.DiskFull();
-        return FamilyFileWriteError;
+        result.code = FamilyFileWriteError;
+        result.diskFull = writer.DiskFull();
     }
-    return FamilyFileOk;
+    return result;
 }
 
-int WriteFamilyFileBytes(std::string& bytes, const std::string& familyFilePath) {
+FamilyFileWriteResult WriteFamilyFileBytes(std::string& bytes, const std::string& familyFilePath) {
     FamilyFileOut out(nullptr);
     WriteAll(out, familyFilePath);
     bytes = std::move(out.Bytes());
-    return FamilyFileOk;
+    FamilyFileWriteResult result;
+    result.textsShortened = out.textsShortened;
+    return result;
 }
 
 // ---- Reading -----------------------------------------------------------------------
@@ -457,7 +456,9 @@ namespace {
 // at the end, to null when no block filled that record.
 class FamilyFileReader {
 public:
-    explicit FamilyFileReader(FamilyFileIn& in) : in_(in) {}
+    FamilyFileReader(FamilyFileIn& in, const FamilyFileReadOptions& options) : in_(in), options_(options) {}
+
+    bool CodePageUnknown() const { return codePageUnknown_; }
 
     int Run() {
         char head[19] = {};
@@ -471,12 +472,8 @@ public:
         char v[2];
         const bool hasVersion = in_.Read(v, 2) == 2;
         version_ = hasVersion ? static_cast<unsigned char>(v[0]) | static_cast<unsigned char>(v[1]) << 8 : 0;
-        if (version_ > FamilyFileVersion) {
-            const int answer = ShowMessageBox(GetLangText("MadeWithNewerProgramVersion"),
-                                              MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
-            // Not opened: the family's header state stays as it is.
-            if (answer != IDYES) return FamilyFileDeclined;
-        }
+        // Not opened: the family's header state stays as it is.
+        if (version_ > FamilyFileVersion && !options_.readNewerVersion) return FamilyFileDeclined;
         OriginatorText.clear();
         StartPersonMode = 0;
         if (!hasVersion) return FamilyFileCorrupt;
@@ -597,7 +594,7 @@ private:
             if (!data.empty()) FileDateSeparator = data[0];
             break;
         case TagShortDateFormat:
-            FileShortDateFormat = ReadFamilyFileText(data);
+            FileShortDateFormat = Text(data);
             break;
         case TagCodePage:
             FileCodePage = ReadFamilyFileInt(data) & 0xFFFF;
@@ -658,16 +655,16 @@ private:
             const int tag = tag_;
             if ((tag >= PF_BirthName && tag <= PF_MotherName) || (tag >= PF_DeathDate && tag <= PF_ExtraText9) ||
                 tag == PF_Notes || tag == PF_Sources) {
-                PersonText(p, tag) = ReadFamilyFileText(data);
+                PersonText(p, tag) = Text(data);
             } else {
                 switch (tag) {
-                case PF_SiblingName: siblings_.At(n108++)->NameText = ReadFamilyFileText(data); break;
+                case PF_SiblingName: siblings_.At(n108++)->NameText = Text(data); break;
                 case PF_SiblingLink: SetRef(&siblings_.At(n153++)->Person, data); break;
-                case PF_MarriageDate: partners_.At(n109++)->MarriageDate = ReadFamilyFileText(data); break;
-                case PF_MarriagePlace: partners_.At(n110++)->MarriagePlace = ReadFamilyFileText(data); break;
-                case PF_PartnerName: partners_.At(n111++)->PartnerName = ReadFamilyFileText(data); break;
+                case PF_MarriageDate: partners_.At(n109++)->MarriageDate = Text(data); break;
+                case PF_MarriagePlace: partners_.At(n110++)->MarriagePlace = Text(data); break;
+                case PF_PartnerName: partners_.At(n111++)->PartnerName = Text(data); break;
                 case PF_PartnerLink: SetRef(&partners_.At(n154++)->Partner, data); break;
-                case PF_ChildName: children_.At(n112++)->NameText = ReadFamilyFileText(data); break;
+                case PF_ChildName: children_.At(n112++)->NameText = Text(data); break;
                 case PF_ChildLink: SetRef(&children_.At(n155++)->Person, data); break;
                 case PF_Sex: {
                     // Codes the program does not know are left for the loader to determine.
@@ -681,16 +678,16 @@ private:
                     *mediaSlot = std::make_unique<TMediaEntry>();
                     media = mediaSlot->get();
                     mediaSlot = &media->Next;
-                    media->FileName = ReadFamilyFileText(data);
+                    media->FileName = Text(data);
                     break;
                 case PF_MediaTitle:
-                    if (media) media->Title = ReadFamilyFileText(data);
+                    if (media) media->Title = Text(data);
                     break;
                 case PF_MediaFolder:
-                    if (media) media->Folder = ReadFamilyFileText(data);
+                    if (media) media->Folder = Text(data);
                     break;
                 case PF_MediaRelativeFolder:
-                    if (media) media->RelativeFolder = ReadFamilyFileText(data);
+                    if (media) media->RelativeFolder = Text(data);
                     break;
                 default:
                     break;
@@ -754,7 +751,11 @@ private:
         records_.clear();
     }
 
+    OwnedText Text(std::string_view data) { return ReadFamilyFileText(data, codePageUnknown_); }
+
     FamilyFileIn& in_;
+    const FamilyFileReadOptions& options_;
+    bool codePageUnknown_ = false;
     int version_ = 0;
     std::int64_t unit_ = 1;
     int lastBar_ = -1;
@@ -778,38 +779,60 @@ void ResetReadState() {
     WideReferences = false;
     SystemCodePage = SystemAnsiCodePage();
     FileCodePage = SystemCodePage;
-    FileCodePageUnknown = false;
     CreatingProgramText.clear();
 }
 
-int ReadFrom(FamilyFileIn& in) {
-    FamilyFileReader reader(in);
-    return reader.Run();
+FamilyFileReadResult ReadFrom(FamilyFileIn& in, const FamilyFileReadOptions& options) {
+    FamilyFileReader reader(in, options);
+    FamilyFileReadResult result;
+    result.code = reader.Run();
+    result.codePageUnknown = reader.CodePageUnknown();
+    return result;
+}
+
+// Opens a regular file only: a pipe or device could block or never end. -1 on failure.
+int OpenRegularFile(const std::string& path, struct stat& st) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
 
-int ReadFamilyFile(const std::string& path) {
-    ResetReadState();
-    // Regular files only: a pipe or device could block or never end.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+int FamilyFileVersionOf(const std::string& path) {
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) ::close(fd);
+    const int fd = OpenRegularFile(path, st);
+    if (fd < 0) return -1;
+    unsigned char head[4] = {};
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (got != 4 || head[0] != 'd' || head[1] != 'b') return -1;
+    return head[2] | head[3] << 8;
+}
+
+FamilyFileReadResult ReadFamilyFile(const std::string& path, const FamilyFileReadOptions& options) {
+    ResetReadState();
+    struct stat st {};
+    const int fd = OpenRegularFile(path, st);
+    if (fd < 0) {
         StartPersonMode = 0;
-        return FamilyFileOpenError;
+        return FamilyFileReadResult{FamilyFileOpenError, false};
     }
-    int result = FamilyFileOpenError;
+    FamilyFileReadResult result;
     {
         FamilyFileIn in(fd, static_cast<std::int64_t>(st.st_size));
-        result = ReadFrom(in);
+        result = ReadFrom(in, options);
     }
     ::close(fd);
     return result;
 }
 
-int ReadFamilyFileBytes(std::string_view bytes) {
+FamilyFileReadResult ReadFamilyFileBytes(std::string_view bytes, const FamilyFileReadOptions& options) {
     ResetReadState();
     FamilyFileIn in(bytes);
-    return ReadFrom(in);
+    return ReadFrom(in, options);
 }

@@ -8,6 +8,14 @@
 // WriteFamilyFile writes the chain at FileRecordList with the header globals
 // below; ReadFamilyFile reads a file into a new chain at FileRecordList that
 // the loader (FamilyStore.h) joins into the family.
+//
+// The pattern for every reader and writer of a file format: it asks nothing
+// and shows nothing. What it must decide comes in an options struct
+// (FamilyFileReadOptions), decided by the command before the read (here by
+// peeking at the version with FamilyFileVersionOf); what happened goes out in
+// a result struct (FamilyFileReadResult, FamilyFileWriteResult: code, counts,
+// conditions met). The command around it (LoadFamily, StoreFamilyFile) turns
+// the result into the messages, in their order.
 
 #include <cstddef>
 #include <cstdint>
@@ -76,31 +84,50 @@ extern int FilePersonCount;
 extern int FilePersonsRead;
 // Field 202 of the last family file read.
 extern std::string CreatingProgramText;
-// Set by a read that met texts in a code page this system does not know;
-// they were read in the system code page.
-extern bool FileCodePageUnknown;
-// Set by a write that failed for lack of space.
-extern bool FileWriteDiskFull;
-// Texts the last write had to shorten to FamilyFileMaxText bytes.
-extern int FileTextsShortened;
 
 // ---- Whole files -------------------------------------------------------------------
 
+struct FamilyFileReadOptions {
+    // A file of a newer version is read only when this is set; otherwise the
+    // read gives FamilyFileDeclined and changes nothing.
+    bool readNewerVersion = false;
+};
+
+struct FamilyFileReadResult {
+    // Person blocks read (0 or more) or one of the negative FamilyFileResult codes.
+    int code = FamilyFileOk;
+    // Texts were met in a code page this system does not know; they were
+    // read in the system code page.
+    bool codePageUnknown = false;
+};
+
+struct FamilyFileWriteResult {
+    int code = FamilyFileOk; // 0, FamilyFileCreateError or FamilyFileWriteError
+    bool diskFull = false;   // the write failed for lack of space
+    int textsShortened = 0;  // texts cut to FamilyFileMaxText bytes
+};
+
 // Writes the chain at FileRecordList through a temporary file that replaces
-// path only when everything was written. 0, -2 or -5.
-int WriteFamilyFile(const std::string& path);
-// The same bytes into memory (tests and tools); always 0.
-int WriteFamilyFileBytes(std::string& bytes, const std::string& familyFilePath);
-// Reads path into a new chain; see FamilyFileResult.
-int ReadFamilyFile(const std::string& path);
+// path only when everything was written.
+FamilyFileWriteResult WriteFamilyFile(const std::string& path);
+// The same bytes into memory (tests and tools); the code is always 0.
+FamilyFileWriteResult WriteFamilyFileBytes(std::string& bytes, const std::string& familyFilePath);
+// The version of the family file at path (read from its first bytes); -1
+// when it cannot be opened or is no family file.
+int FamilyFileVersionOf(const std::string& path);
+// Reads path into a new chain.
+FamilyFileReadResult ReadFamilyFile(const std::string& path, const FamilyFileReadOptions& options = {});
 // The same from bytes in memory.
-int ReadFamilyFileBytes(std::string_view bytes);
+FamilyFileReadResult ReadFamilyFileBytes(std::string_view bytes, const FamilyFileReadOptions& options = {});
 
 // ---- Streams and field writers and readers -----------------------------------------
 
 // Buffered output to an atomic file writer, or to memory when there is none.
 class FamilyFileOut {
 public:
+    // Texts WriteFamilyFileText had to shorten so far.
+    int textsShortened = 0;
+
     explicit FamilyFileOut(AtomicFileWriter* sink) : sink_(sink) {}
     FamilyFileOut(const FamilyFileOut&) = delete;
     FamilyFileOut& operator=(const FamilyFileOut&) = delete;
@@ -153,7 +180,7 @@ private:
 
 // Absent texts are written only when forced (as the tag with length 0); an
 // empty text is written as length 0. Texts longer than FamilyFileMaxText are
-// cut at a character boundary (counted in FileTextsShortened).
+// cut at a character boundary (counted in f.textsShortened).
 void WriteFamilyFileText(FamilyFileOut& f, int tag, const char* text, bool forced);
 void WriteFamilyFileWord(FamilyFileOut& f, int tag, std::uint16_t value);
 void WriteFamilyFileByte(FamilyFileOut& f, int tag, std::uint8_t value);
@@ -164,8 +191,9 @@ void WriteFamilyFileRef(FamilyFileOut& f, int tag, const TPerson* person, bool f
 
 // A text field's value: its bytes up to the first NUL, null when empty;
 // recoded from FileCodePage when that differs from SystemCodePage (raising
-// the modified flag when the text changes).
-OwnedText ReadFamilyFileText(std::string_view data);
+// the modified flag when the text changes). codePageUnknown is set when the
+// text is in a code page this system does not know.
+OwnedText ReadFamilyFileText(std::string_view data, bool& codePageUnknown);
 // An integer field by its length: 1 byte, 2 bytes unsigned, 4 bytes signed;
 // 3 bytes unsigned; longer fields give their first 4 bytes; empty gives 0.
 std::int32_t ReadFamilyFileInt(std::string_view data);

@@ -34,11 +34,6 @@ const char* ReadErrorKey(int result) {
     }
 }
 
-void ShowReadError(int result) {
-    const std::string key = ReadErrorKey(result);
-    ShowWarning(key.empty() ? FormatLangTextI("UnknownError", result) : GetLangText(key));
-}
-
 // Events run after every person in the loader's passes; a large family lets
 // them run every few persons, which looks the same.
 void PersonStepEvents(int index) {
@@ -74,9 +69,9 @@ void ClearImportFields(TPerson* person) {
     person->ImportRecord.reset();
 }
 
-int LoadFamily(int mode, bool quiet) {
-    const bool replace = mode != LoadAppend;
-    ShowFileWaitCursor(true);
+LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOptions& options) {
+    const bool replace = options.replace;
+    LoadFamilyResult out;
     ProgressSetCaption(GetLangText("LoadFile"));
     ProgressShow();
 
@@ -89,21 +84,23 @@ int LoadFamily(int mode, bool quiet) {
         ClearModified();
         DeletedPersonCount = 0;
     }
-    const int result = ReadFamilyFile(TargetFileName);
-    if (result == FamilyFileDeclined) {
+    const FamilyFileReadResult read = ReadFamilyFile(path, FamilyFileReadOptions{options.readNewerVersion});
+    out.code = read.code;
+    out.personsRead = FilePersonsRead;
+    out.codePage = FileCodePage;
+    if (read.code == FamilyFileDeclined) {
         // Not opened: the family, its file name and its state stay as they were.
         before.Restore();
         FileShortDateFormat.reset();
         ProgressClose();
-        ShowFileWaitCursor(false);
-        return 0;
+        return out;
     }
     if (!replace && !before.originator.empty()) OriginatorText = before.originator;
     ProcessPendingFileEvents();
 
     if (replace || !FamilyList) {
-        LastFileName = TargetFileName;
-        CurrentFamilyFileName = TargetFileName;
+        LastFileName = path;
+        CurrentFamilyFileName = path;
     }
     TPerson* const first = FindFirstLoadedRecord(FileRecordList);
     TPerson* const fileStart = FileStartPerson;
@@ -148,21 +145,47 @@ int LoadFamily(int mode, bool quiet) {
     FileRecordList = nullptr;
     ProgressClose();
 
-    if (result < 0) {
+    if (read.code < 0) {
         FileShortDateFormat.reset();
-        ShowFileWaitCursor(false);
-        if (!quiet) ShowReadError(result);
-        return 0;
+        out.messages.push_back({FileMessage::Error, ReadErrorKey(read.code), read.code});
+        return out;
     }
 
     if (FileDateSeparator != '\0') DateSeparator = FileDateSeparator;
     if (FileShortDateFormat) ShortDateFormat = FileShortDateFormat.str();
     FileShortDateFormat.reset();
     if (!replace) SortFamily(true, false);
+    if (read.codePageUnknown) out.messages.push_back({FileMessage::Warning, LANG_KEY("UnknownCodePageInFile"), FileCodePage});
+    out.messages.push_back({FileMessage::Notice, LANG_KEY("xPersonsLoaded"), FilePersonsRead});
+    return out;
+}
+
+int LoadFamily(int mode, bool quiet) {
+    LoadFamilyOptions options;
+    options.replace = mode != LoadAppend;
+    ShowFileWaitCursor(true);
+    // The one question of a load comes before anything changes.
+    if (FamilyFileVersionOf(TargetFileName) > FamilyFileVersion) {
+        const int answer = ShowMessageBox(GetLangText("MadeWithNewerProgramVersion"),
+                                          MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+        if (answer != IDYES) {
+            ShowFileWaitCursor(false);
+            return 0;
+        }
+        options.readNewerVersion = true;
+    }
+    const LoadFamilyResult result = ReadAndMergeFamily(TargetFileName, options);
     ShowFileWaitCursor(false);
-    if (FileCodePageUnknown) ShowWarning(FormatLangTextI("UnknownCodePageInFile", FileCodePage));
-    ShowOkNotice(Info, "Dateien", "Info", FormatLangTextI("xPersonsLoaded", FilePersonsRead));
-    return 1;
+    for (const FileMessage& m : result.messages) {
+        switch (m.kind) {
+        case FileMessage::Error:
+            if (!quiet) ShowWarning(*m.key ? GetLangText(m.key) : FormatLangTextI("UnknownError", m.number));
+            break;
+        case FileMessage::Warning: ShowWarning(FormatLangTextI(m.key, m.number)); break;
+        case FileMessage::Notice: ShowOkNotice(Info, "Dateien", "Info", FormatLangTextI(m.key, m.number)); break;
+        }
+    }
+    return result.Loaded() ? 1 : 0;
 }
 
 int StoreFamilyFile(const std::string& path, bool interactive) {
@@ -180,7 +203,8 @@ int StoreFamilyFile(const std::string& path, bool interactive) {
     FileDateSeparator = DateSeparator;
     FileShortDateFormat.assign(ShortDateFormat);
 
-    const int result = WriteFamilyFile(path);
+    const FamilyFileWriteResult written = WriteFamilyFile(path);
+    const int result = written.code;
     FileShortDateFormat.reset();
     FileStartPerson = nullptr;
 
@@ -199,12 +223,12 @@ int StoreFamilyFile(const std::string& path, bool interactive) {
             LastFileName = path;
             CurrentFamilyFileName = path;
             ClearModified();
-            if (FileTextsShortened > 0) ShowWarning(FormatLangTextI("xTextsShortenedInFile", FileTextsShortened));
+            if (written.textsShortened > 0) ShowWarning(FormatLangTextI("xTextsShortenedInFile", written.textsShortened));
         }
         return 1;
     }
     WideString text = FormatLangTextS("ProblemWhileSaving", PathText(path));
-    if (FileWriteDiskFull || DriveOfPathIsFull(path)) text += u"\n\n" + GetLangText("DriveIsFull");
+    if (written.diskFull || DriveOfPathIsFull(path)) text += u"\n\n" + GetLangText("DriveIsFull");
     ShowWarning(text);
     return 0;
 }

@@ -9,6 +9,7 @@
 // successful load.
 
 #include <string>
+#include <vector>
 
 struct TPerson;
 
@@ -18,10 +19,40 @@ enum LoadFamilyMode : int {
     LoadReplaceNamed = 2, // replace, with a file named by the caller
 };
 
-// Reads TargetFileName. Returns 1 when the file was read (also with 0
-// persons), 0 otherwise. Replacing always ends with the old family destroyed,
-// except when the user declines to open a file of a newer version: then
-// nothing changes at all. Quiet suppresses the error messages only.
+// A message a command shows after a read: the language key, with a number
+// for keys that format one.
+struct FileMessage {
+    enum Kind { Error, Warning, Notice };
+    Kind kind = Warning;
+    const char* key = "";
+    int number = 0;
+};
+
+struct LoadFamilyOptions {
+    bool replace = true;          // replace the family, or append the file to it
+    bool readNewerVersion = false; // the user agreed to open a file of a newer version
+};
+
+struct LoadFamilyResult {
+    int code = 0;        // the read's code: persons read, or a negative FamilyFileResult
+    int personsRead = 0; // person blocks read
+    int codePage = 0;    // the file's code page
+    // What to show, in order: the read error, or the code page warning and
+    // the "xPersonsLoaded" notice.
+    std::vector<FileMessage> messages;
+    bool Loaded() const { return code >= 0; }
+};
+
+// Reads path and joins it into the family: the whole load without any
+// question or message (the progress window shows the read). Replacing always
+// ends with the old family destroyed, except for a file of a newer version
+// that the options do not allow: then nothing changes at all.
+LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOptions& options);
+
+// The load command: reads TargetFileName through ReadAndMergeFamily, asking
+// first whether to open a file of a newer version, and shows the result's
+// messages. Returns 1 when the file was read (also with 0 persons), 0
+// otherwise. Quiet suppresses the error messages only.
 int LoadFamily(int mode, bool quiet);
 
 // Writes the open family to path; interactive saves make it the family's

@@ -143,12 +143,12 @@ inline void BuildMediaFamily() {
 }
 
 // Writes the family as the saver does (header globals from the family state).
-inline int WriteFamily(const std::string& path) {
+inline FamilyFileWriteResult WriteFamily(const std::string& path) {
     FileRecordList = FamilyList;
     FileStartPerson = StartPersonMode == 0 ? nullptr : StartPersonMode == 1 ? CurrentPerson.get() : StartPerson.get();
     FileDateSeparator = DateSeparator;
     FileShortDateFormat.assign(ShortDateFormat);
-    const int result = WriteFamilyFile(path);
+    const FamilyFileWriteResult result = WriteFamilyFile(path);
     FileRecordList = nullptr;
     FileStartPerson = nullptr;
     FileShortDateFormat.reset();

@@ -35,7 +35,7 @@ protected:
     int ReadViaFile(const std::string& bytes) {
         const std::string path = Path("in.ahn");
         kgtest::WriteFileBytes(path, bytes);
-        return ReadFamilyFile(path);
+        return ReadFamilyFile(path).code;
     }
 
     kgtest::TempDir dir_;
@@ -60,7 +60,7 @@ TEST_F(FamilyFileTest, WritesTheGoldenFiles) {
         fftest::ResetFamilyState();
         c.build();
         const std::string path = Path(std::string(c.name) + ".ahn");
-        ASSERT_EQ(fftest::WriteFamily(path), 0);
+        ASSERT_EQ(fftest::WriteFamily(path).code, 0);
         EXPECT_EQ(kgtest::ReadFileBytes(path), fftest::Golden(c.name));
         EXPECT_FALSE(WideReferences);
     }
@@ -108,14 +108,14 @@ TEST_F(FamilyFileTest, MoreThan65535PersonsSwitchEveryCountAndReferenceToFourByt
         fftest::ResetFamilyState();
         BuildChain(count);
         const std::string path = Path("big.ahn");
-        ASSERT_EQ(fftest::WriteFamily(path), 0);
+        ASSERT_EQ(fftest::WriteFamily(path).code, 0);
         EXPECT_EQ(WideReferences, count > 65535);
         const std::string bytes = kgtest::ReadFileBytes(path);
         const std::string expected = ExpectedChain(count);
         ASSERT_EQ(bytes.size(), expected.size());
         EXPECT_TRUE(bytes == expected);
 
-        ASSERT_EQ(ReadFamilyFile(path), count);
+        ASSERT_EQ(ReadFamilyFile(path).code, count);
         EXPECT_EQ(FilePersonCount, count);
         EXPECT_EQ(WideReferences, count > 65535);
         TPerson* first = FileRecordList;
@@ -137,8 +137,8 @@ TEST_F(FamilyFileTest, MediaFoundOnDiskWriteTheirFolderAndTheFolderRelativeToThe
     fftest::AddMediaEntry(p, "found.jpg", "T", (dir_.str() + "/fam/pics/").c_str(), "old/");
     fftest::AddMediaEntry(p, "gone.jpg", nullptr, (dir_.str() + "/elsewhere/").c_str(), "old/");
     const std::string path = Path("fam/family.ahn");
-    ASSERT_EQ(fftest::WriteFamily(path), 0);
-    ASSERT_GT(ReadFamilyFile(path), 0);
+    ASSERT_EQ(fftest::WriteFamily(path).code, 0);
+    ASSERT_GT(ReadFamilyFile(path).code, 0);
     const TMediaEntry* m = FileRecordList->Media.get();
     ASSERT_TRUE(m && m->Next);
     EXPECT_EQ(m->Folder.str(), dir_.str() + "/fam/pics/");
@@ -156,9 +156,10 @@ TEST_F(FamilyFileTest, TextsLongerThanAFieldCanHoldAreCutAtACharacterBoundary) {
     while (utf8.size() < FamilyFileMaxText + 10) utf8 += "\xC4\x80";
     p->Notes.assign(utf8);
     p->Sources.assign(std::string(FamilyFileMaxText, 's'));
-    ASSERT_EQ(fftest::WriteFamily(Path("long.ahn")), 0);
-    EXPECT_EQ(FileTextsShortened, 1);
-    ASSERT_EQ(ReadFamilyFile(Path("long.ahn")), 1);
+    const FamilyFileWriteResult written = fftest::WriteFamily(Path("long.ahn"));
+    ASSERT_EQ(written.code, 0);
+    EXPECT_EQ(written.textsShortened, 1);
+    ASSERT_EQ(ReadFamilyFile(Path("long.ahn")).code, 1);
     EXPECT_EQ(FileRecordList->Notes.size(), FamilyFileMaxText - 1);
     EXPECT_EQ(FileRecordList->Notes.view(), std::string_view(utf8).substr(0, FamilyFileMaxText - 1));
     EXPECT_EQ(FileRecordList->Sources.size(), FamilyFileMaxText);
@@ -191,7 +192,7 @@ TEST_F(FamilyFileTest, ReadsTheGoldenFilesBackToTheSameBytes) {
     for (const char* name : {"empty", "siblings", "partners", "media"}) {
         SCOPED_TRACE(name);
         fftest::ResetFamilyState();
-        const int result = ReadFamilyFile((fftest::GoldenDir() / (std::string(name) + ".ahn")).string());
+        const int result = ReadFamilyFile((fftest::GoldenDir() / (std::string(name) + ".ahn")).string()).code;
         ASSERT_GE(result, 0);
         EXPECT_EQ(result, FilePersonsRead);
         EXPECT_EQ(CreatingProgramText, "WURZELHAIN V.2.62");
@@ -205,13 +206,13 @@ TEST_F(FamilyFileTest, ReadsTheGoldenFilesBackToTheSameBytes) {
         FileRecordList = nullptr;
         StartPerson = FileStartPerson;
         FileStartPerson = nullptr;
-        ASSERT_EQ(fftest::WriteFamily(Path("again.ahn")), 0);
+        ASSERT_EQ(fftest::WriteFamily(Path("again.ahn")).code, 0);
         EXPECT_EQ(kgtest::ReadFileBytes(Path("again.ahn")), fftest::Golden(name));
     }
 }
 
 TEST_F(FamilyFileTest, ReadsRelativesKnownOnlyByNameAndPartnersInOrder) {
-    ASSERT_EQ(ReadFamilyFileBytes(fftest::Golden("siblings")), 2);
+    ASSERT_EQ(ReadFamilyFileBytes(fftest::Golden("siblings")).code, 2);
     TPerson* anna = FileRecordList;
     TPerson* berta = anna->Next;
     EXPECT_EQ(OriginatorText, "Hans Muster\nHauptstr. 1\n");
@@ -227,7 +228,7 @@ TEST_F(FamilyFileTest, ReadsRelativesKnownOnlyByNameAndPartnersInOrder) {
     EXPECT_EQ(berta->BirthDate, "01.02.1900");
     fftest::FreeReadChain();
 
-    ASSERT_EQ(ReadFamilyFileBytes(fftest::Golden("partners")), 3);
+    ASSERT_EQ(ReadFamilyFileBytes(fftest::Golden("partners")).code, 3);
     TPerson* hans = FileRecordList;
     TPerson* maria = hans->Next;
     TPerson* fritz = maria->Next;
@@ -249,7 +250,7 @@ TEST_F(FamilyFileTest, ReadsRelativesKnownOnlyByNameAndPartnersInOrder) {
     EXPECT_EQ(fritz->Sex, 1);
     fftest::FreeReadChain();
 
-    ASSERT_EQ(ReadFamilyFileBytes(fftest::Golden("media")), 1);
+    ASSERT_EQ(ReadFamilyFileBytes(fftest::Golden("media")).code, 1);
     const TPerson* bild = FileRecordList;
     EXPECT_EQ(bild->Sex, 0);
     const TMediaEntry* m = bild->Media.get();
@@ -266,8 +267,8 @@ TEST_F(FamilyFileTest, ReadsRelativesKnownOnlyByNameAndPartnersInOrder) {
 // ---- Result codes ----------------------------------------------------------------
 
 TEST_F(FamilyFileTest, GivesEveryResultCode) {
-    EXPECT_EQ(ReadFamilyFile(Path("missing.ahn")), FamilyFileOpenError);
-    EXPECT_EQ(ReadFamilyFile(dir_.str()), FamilyFileOpenError);
+    EXPECT_EQ(ReadFamilyFile(Path("missing.ahn")).code, FamilyFileOpenError);
+    EXPECT_EQ(ReadFamilyFile(dir_.str()).code, FamilyFileOpenError);
     struct Case {
         std::string bytes;
         int result;
@@ -294,30 +295,35 @@ TEST_F(FamilyFileTest, GivesEveryResultCode) {
     EXPECT_TRUE(boxes_.Asked().empty());
 }
 
-TEST_F(FamilyFileTest, ANewerVersionIsReadOnlyWhenTheUserSaysYes) {
+TEST_F(FamilyFileTest, ANewerVersionIsReadOnlyWhenTheOptionsAllowIt) {
     std::string bytes = fftest::Golden("partners");
     bytes[2] = 104;
-    boxes_.Answer(IDNO);
     OriginatorText = "Mine\n";
     StartPersonMode = 1;
-    EXPECT_EQ(ReadFamilyFileBytes(bytes), FamilyFileDeclined);
+    EXPECT_EQ(ReadFamilyFileBytes(bytes).code, FamilyFileDeclined);
     EXPECT_EQ(FileRecordList, nullptr);
     EXPECT_EQ(OriginatorText, "Mine\n");
     EXPECT_EQ(StartPersonMode, 1);
     EXPECT_EQ(FilePersonsRead, 0);
-    ASSERT_EQ(boxes_.Asked().size(), 1u);
-    EXPECT_EQ(boxes_.AskedTexts()[0], "MadeWithNewerProgramVersion");
-    EXPECT_EQ(boxes_.Asked()[0].flags, unsigned(MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2));
-    // The default button is No.
-    EXPECT_EQ(DefaultButtonFor(boxes_.Asked()[0].flags), IDNO);
 
-    boxes_.Answer(IDYES);
-    EXPECT_EQ(ReadFamilyFileBytes(bytes), 3);
+    EXPECT_EQ(ReadFamilyFileBytes(bytes, FamilyFileReadOptions{true}).code, 3);
     fftest::FreeReadChain();
-    // Version 103 and older ask nothing.
+    // Version 103 and older need no permission.
     bytes[2] = 100;
-    EXPECT_EQ(ReadFamilyFileBytes(bytes), 3);
-    EXPECT_EQ(boxes_.Asked().size(), 2u);
+    EXPECT_EQ(ReadFamilyFileBytes(bytes).code, 3);
+    fftest::FreeReadChain();
+    // The reader never asks.
+    EXPECT_TRUE(boxes_.Asked().empty());
+
+    // The command peeks at the version before it reads.
+    const std::string path = Path("newer.ahn");
+    bytes[2] = 104;
+    kgtest::WriteFileBytes(path, bytes);
+    EXPECT_EQ(FamilyFileVersionOf(path), 104);
+    kgtest::WriteFileBytes(path, "AHN");
+    EXPECT_EQ(FamilyFileVersionOf(path), -1);
+    EXPECT_EQ(FamilyFileVersionOf(Path("missing.ahn")), -1);
+    EXPECT_EQ(FamilyFileVersionOf(dir_.str()), -1);
 }
 
 // ---- Damaged files -------------------------------------------------------------------
@@ -328,7 +334,7 @@ TEST_F(FamilyFileTest, EveryCutOfAFileIsReadAsFarAsItGoes) {
         int lastCount = 0;
         for (std::size_t len = 0; len < full.size(); ++len) {
             SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(len));
-            const int result = ReadFamilyFileBytes(std::string_view(full).substr(0, len));
+            const int result = ReadFamilyFileBytes(std::string_view(full).substr(0, len)).code;
             EXPECT_EQ(result, len < 2 ? FamilyFileNotFamilyFile : FamilyFileCorrupt);
             fftest::ExpectChainSound(FileRecordList);
             EXPECT_EQ(fftest::ChainLength(FileRecordList), FilePersonsRead);
@@ -362,7 +368,7 @@ TEST_F(FamilyFileTest, ReferencesToRecordsNoBlockFilledGiveNoneAndKeepTheirNames
     Bytes b;
     b.Header(10, false, {}, 2, 7);
     b.Raw(DamagedBlocks(false)).U8(99);
-    ASSERT_EQ(ReadFamilyFileBytes(b.s), 2);
+    ASSERT_EQ(ReadFamilyFileBytes(b.s).code, 2);
     EXPECT_EQ(FilePersonCount, 10);
     TPerson* anna = FileRecordList;
     TPerson* bert = anna->Next;
@@ -383,7 +389,7 @@ TEST_F(FamilyFileTest, BlocksBeyondTheCountAreKeptButCannotBeReferenced) {
     Bytes b;
     b.Header(1, false, {}, 2, 1);
     b.Raw(DamagedBlocks(false)).U8(99);
-    ASSERT_EQ(ReadFamilyFileBytes(b.s), 2);
+    ASSERT_EQ(ReadFamilyFileBytes(b.s).code, 2);
     TPerson* anna = FileRecordList;
     TPerson* bert = anna->Next;
     ASSERT_TRUE(bert);
@@ -396,7 +402,7 @@ TEST_F(FamilyFileTest, BlocksBeyondTheCountAreKeptButCannotBeReferenced) {
     // Person blocks before any count: nothing can be referenced.
     Bytes early;
     early.Raw("db").U16(103).Raw(DamagedBlocks(true)).U8(99);
-    ASSERT_EQ(ReadFamilyFileBytes(early.s), 2);
+    ASSERT_EQ(ReadFamilyFileBytes(early.s).code, 2);
     EXPECT_EQ(FileRecordList->Siblings->Person, nullptr);
     EXPECT_EQ(FileRecordList->Next->Siblings, nullptr); // its only entry holds nothing now
     fftest::ExpectChainSound(FileRecordList);
@@ -408,7 +414,7 @@ TEST_F(FamilyFileTest, AHugeOrNegativeCountAllocatesNothingBeyondTheFile) {
         SCOPED_TRACE(count);
         Bytes b;
         b.Raw("db").U16(103).U8(2).Ref(204, count, true).U8(1).Raw(DamagedBlocks(true)).U8(99);
-        ASSERT_EQ(ReadFamilyFileBytes(b.s), 2);
+        ASSERT_EQ(ReadFamilyFileBytes(b.s).code, 2);
         EXPECT_GE(FilePersonCount, 0);
         EXPECT_LE(FilePersonCount, static_cast<int>(b.s.size()) / 2);
         fftest::ExpectChainSound(FileRecordList);
@@ -440,7 +446,7 @@ TEST_F(FamilyFileTest, FieldsAreReadByTheirDeclaredLength) {
     b.U8(3).U8(125).U16(2).U16(9).U8(1);          // a sex code the program does not know
     b.U8(3).U8(1);
     b.U8(99);
-    ASSERT_EQ(ReadFamilyFileBytes(b.s), 3);
+    ASSERT_EQ(ReadFamilyFileBytes(b.s).code, 3);
     EXPECT_EQ(FilePersonCount, 3);
     EXPECT_EQ(StartPersonMode, 1);
     EXPECT_EQ(FileDateSeparator, '/');
@@ -464,7 +470,7 @@ TEST_F(FamilyFileTest, AListWhoseOnlyEntryIsEmptyIsDropped) {
     b.U8(3).Text(108, "").Text(112, "").Ref(155, -1, false).Text(109, "").Ref(154, -1, false).U8(1);
     b.U8(3).Text(108, "").Text(108, "").Ref(153, 0, false).Ref(153, -1, false).U8(1);
     b.U8(99);
-    ASSERT_EQ(ReadFamilyFileBytes(b.s), 2);
+    ASSERT_EQ(ReadFamilyFileBytes(b.s).code, 2);
     TPerson* a = FileRecordList;
     EXPECT_EQ(a->Siblings, nullptr);
     EXPECT_EQ(a->Children, nullptr);
@@ -478,10 +484,10 @@ TEST_F(FamilyFileTest, AListWhoseOnlyEntryIsEmptyIsDropped) {
 TEST_F(FamilyFileTest, OldFilesKeepSixOriginatorLines) {
     Bytes b;
     b.Raw("db").U16(100).U8(2).Text(203, "1\n2\n3\n4\n5\n6\n\n\n7\n8").U8(1).U8(99);
-    ASSERT_EQ(ReadFamilyFileBytes(b.s), 0);
+    ASSERT_EQ(ReadFamilyFileBytes(b.s).code, 0);
     EXPECT_EQ(OriginatorText, "1\n2\n3\n4\n5\n6\n");
     b.s[2] = 101;
-    ASSERT_EQ(ReadFamilyFileBytes(b.s), 0);
+    ASSERT_EQ(ReadFamilyFileBytes(b.s).code, 0);
     EXPECT_EQ(OriginatorText, "1\n2\n3\n4\n5\n6\n\n\n7\n8\n");
     // Five lines stay as they are.
     std::string five = "a\nb\nc\nd\ne\n";
@@ -503,30 +509,33 @@ std::string FileWithCodePage(int codePage, std::string_view text) {
 
 TEST_F(FamilyFileTest, TextsOfAnotherCodePageAreRecodedAndMarkTheFamilyModified) {
     // 0xB9 is "a with ogonek" in code page 1250 and a superscript one in 1252.
-    ASSERT_EQ(ReadFamilyFileBytes(FileWithCodePage(1250, "\xB9")), 1);
+    const FamilyFileReadResult read = ReadFamilyFileBytes(FileWithCodePage(1250, "\xB9"));
+    ASSERT_EQ(read.code, 1);
     EXPECT_EQ(FileCodePage, 1250);
     EXPECT_EQ(StoredToWide(FileRecordList->BirthName.get()), u"\u0105");
     EXPECT_EQ(FileRecordList->GivenNames, "Plain");
     EXPECT_EQ(ModifiedFlag, 1);
-    EXPECT_FALSE(FileCodePageUnknown);
+    EXPECT_FALSE(read.codePageUnknown);
     fftest::FreeReadChain();
 
     // The system's own code page changes nothing.
     ClearModified();
-    ASSERT_EQ(ReadFamilyFileBytes(FileWithCodePage(1252, "\xB9")), 1);
+    ASSERT_EQ(ReadFamilyFileBytes(FileWithCodePage(1252, "\xB9")).code, 1);
     EXPECT_EQ(FileRecordList->BirthName, "\xB9");
     EXPECT_EQ(ModifiedFlag, 0);
     fftest::FreeReadChain();
 }
 
 TEST_F(FamilyFileTest, AnUnknownCodePageNeverBlanksATextAndIsReported) {
-    ASSERT_EQ(ReadFamilyFileBytes(FileWithCodePage(4711, "M\xFCller")), 1);
+    const FamilyFileReadResult read = ReadFamilyFileBytes(FileWithCodePage(4711, "M\xFCller"));
+    ASSERT_EQ(read.code, 1);
     EXPECT_EQ(StoredToWide(FileRecordList->BirthName.get()), u"M\u00FCller");
-    EXPECT_TRUE(FileCodePageUnknown);
+    EXPECT_TRUE(read.codePageUnknown);
     fftest::FreeReadChain();
     // Plain ASCII needs no code page at all.
-    ASSERT_EQ(ReadFamilyFileBytes(FileWithCodePage(4711, "Muller")), 1);
-    EXPECT_FALSE(FileCodePageUnknown);
+    const FamilyFileReadResult ascii = ReadFamilyFileBytes(FileWithCodePage(4711, "Muller"));
+    ASSERT_EQ(ascii.code, 1);
+    EXPECT_FALSE(ascii.codePageUnknown);
     fftest::FreeReadChain();
 }
 

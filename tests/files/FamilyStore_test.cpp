@@ -329,7 +329,7 @@ TEST_F(FamilyStoreTest, TheStartPersonModeDecidesWhichPersonIsStored) {
         StartPersonMode = c.mode;
         ASSERT_EQ(StoreFamilyFile(Path("s.ahn"), true), 1);
         const int mode = StartPersonMode;
-        ASSERT_EQ(ReadFamilyFile(Path("s.ahn")), 3);
+        ASSERT_EQ(ReadFamilyFile(Path("s.ahn")).code, 3);
         EXPECT_EQ(StartPersonMode, mode);
         const int expectedIndex = c.expected == hans ? 0 : c.expected == maria ? 1 : -1;
         int index = -1, i = 0;

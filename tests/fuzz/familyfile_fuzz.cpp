@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)ready;
 
-    const int result = ReadFamilyFileBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    const int result = ReadFamilyFileBytes(std::string_view(reinterpret_cast<const char*>(data), size)).code;
     Check(result >= FamilyFileDeclined);
     CheckChain(FileRecordList);
     const int persons = FilePersonsRead;
@@ -46,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (TPerson* p = FileRecordList; p; p = p->Next) p->Media.reset();
     std::string bytes;
     FileStartPerson = nullptr;
-    Check(WriteFamilyFileBytes(bytes, "/nonexistent/family.ahn") == FamilyFileOk);
+    Check(WriteFamilyFileBytes(bytes, "/nonexistent/family.ahn").code == FamilyFileOk);
     DestroyPersonChain(FileRecordList);
     FileRecordList = nullptr;
 
-    Check(ReadFamilyFileBytes(bytes) == persons);
+    Check(ReadFamilyFileBytes(bytes).code == persons);
     CheckChain(FileRecordList);
     DestroyPersonChain(FileRecordList);
     FileRecordList = nullptr;
