@@ -13,7 +13,7 @@
 #include <new>
 #include <string>
 
-#include "FamilyGenerator.h"
+#include "FamilyBuilder.h"
 #include "files/FamilyFile.h"
 #include "model/Person.h"
 #include "platform/CodePage.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "FamilyGenerator.h"
+#include "FamilyBuilder.h"
 #include "model/ChangeState.h"
 #include "model/DeletePerson.h"
 #include "model/DuplicateTests.h"

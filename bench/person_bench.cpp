@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FamilyGenerator.h"
+#include "FamilyBuilder.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
 #include "model/TagTree.h"

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "FamilyGenerator.h"
+#include "FamilyBuilder.h"
 #include "model/FirstNames.h"
 #include "model/Person.h"
 #include "model/PersonDates.h"

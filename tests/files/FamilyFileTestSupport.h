@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "FamilyBuilder.h"
 #include "FamilyChainCheck.h"
 #include "TestEnvironment.h"
 #include "app/Settings.h"
@@ -62,46 +63,15 @@ inline void ResetFamilyState() {
 
 // A new person at the end of the family list.
 inline TPerson* AddPerson(const char* birthName, const char* givenNames, int sex) {
-    TPerson* p = AppendNewPerson(FamilyList);
-    if (!FamilyList) FamilyList = p;
-    p->BirthName.assign(birthName);
-    p->GivenNames.assign(givenNames);
-    p->Sex = sex;
+    TPerson* p = kgfamily::AddPerson(birthName, givenNames);
+    kgfamily::SetSex(p, sex);
     return p;
 }
 
-// Relatives are entered through the model's setters, as the person sheet does;
-// each new entry goes after the last one with content (the builders never
-// make empty ones).
-inline void AddSiblingEntry(TPerson* p, const char* name, TPerson* link) {
-    const int n = GetSiblingCount(p);
-    SetSiblingName(p, n, name);
-    SetSiblingLink(p, n, link);
-}
-inline void AddChildEntry(TPerson* p, const char* name, TPerson* link) {
-    const int n = GetChildCount(p);
-    SetChildName(p, n, name);
-    SetChildLink(p, n, link);
-}
-inline void AddPartnerEntry(TPerson* p, const char* date, const char* place, const char* name, TPerson* link) {
-    const int n = GetPartnerCount(p);
-    CopyMarriageDate(p, n, date);
-    CopyMarriagePlace(p, n, place);
-    CopyPartnerName(p, n, name);
-    SetPartnerLink(p, n, link);
-}
-// Appended as it stands: the media family holds an entry without a file
-// name, which the model's media setters would not append.
-inline void AddMediaEntry(TPerson* p, const char* file, const char* title, const char* folder, const char* relative) {
-    std::unique_ptr<TMediaEntry>* slot = &p->Media;
-    while (*slot) slot = &(*slot)->Next;
-    *slot = std::make_unique<TMediaEntry>();
-    TMediaEntry* e = slot->get();
-    e->FileName.assign(file);
-    e->Title.assign(title);
-    e->Folder.assign(folder);
-    e->RelativeFolder.assign(relative);
-}
+using kgfamily::AddChildEntry;
+using kgfamily::AddMediaEntry;
+using kgfamily::AddPartnerEntry;
+using kgfamily::AddSiblingEntry;
 
 // The families of the golden files (see golden/make_golden.py).
 inline void BuildSiblingsFamily() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../bench/FamilyGenerator.h"
+#include "FamilyBuilder.h"
 #include "FamilyTestSupport.h"
 #include "app/Settings.h"
 #include "model/ChangeState.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../bench/FamilyGenerator.h"
+#include "FamilyBuilder.h"
 #include "FamilyTestSupport.h"
 #include "app/Language.h"
 #include "app/Notices.h"
@@ -447,6 +447,57 @@ public:
     int shows = 0;
     std::vector<int> positions;
 };
+
+// Every list of the family as the addresses of its entries (entries move whole).
+std::vector<const void*> FamilyOrderSnapshot() {
+    std::vector<const void*> out;
+    for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        out.push_back(p);
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) out.push_back(e);
+        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) out.push_back(e);
+        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) out.push_back(e);
+    }
+    return out;
+}
+
+TEST_F(FamilyOrderTest, ALinkedRelativeStaysBeforeAnUnlinkedOneSoASecondSortChangesNothing) {
+    TPerson* p = AddPerson("P", "P");
+    TPerson* zeno = AddPerson("S", "Zeno");
+    TPerson* child = AddPerson("C", "Zora");
+    child->Father = p;
+    SetSiblingName(p, 0, "Abel");
+    SetSiblingName(p, 1, "Zeno");
+    SetSiblingLink(p, 1, zeno);
+    SetChildName(p, 0, "Adam");
+    SetChildName(p, 1, "Zora");
+    SetChildLink(p, 1, child);
+    ClearModified();
+    SortFamily(false, false);
+    EXPECT_EQ(SiblingNames(p), (std::vector<std::string>{"Zeno", "Abel"}));
+    EXPECT_EQ(ChildNames(p), (std::vector<std::string>{"Zora", "Adam"}));
+    EXPECT_NE(ModifiedFlag, 0);
+
+    ClearModified();
+    SortFamily(false, false);
+    EXPECT_EQ(SiblingNames(p), (std::vector<std::string>{"Zeno", "Abel"}));
+    EXPECT_EQ(ChildNames(p), (std::vector<std::string>{"Zora", "Adam"}));
+    EXPECT_EQ(ModifiedFlag, 0);
+}
+
+TEST_F(FamilyOrderTest, SortingTheGeneratedFamilyTwiceChangesNothingTheSecondTime) {
+    kgfamily::PinGeneratedLocale();
+    familygen::Options opt;
+    opt.persons = 100000;
+    opt.generations = 10;
+    kgfamily::GenerateFamily(opt);
+    SortFamily(false, false);
+    const std::vector<const void*> once = FamilyOrderSnapshot();
+
+    ClearModified();
+    SortFamily(false, false);
+    EXPECT_TRUE(FamilyOrderSnapshot() == once) << "the second sort reordered a list";
+    EXPECT_EQ(ModifiedFlag, 0);
+}
 
 TEST_F(FamilyOrderTest, SortCommandWithoutFamilyOnlyReportsIt) {
     ScriptedMessageBoxes boxes;

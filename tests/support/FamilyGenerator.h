@@ -1,5 +1,6 @@
 #pragma once
-// A deterministic generated family for benchmarks: by default 100,000 persons
+// The deterministic generated family of the benchmarks and the big tests
+// (reached through FamilyBuilder.h): by default 100,000 persons
 // in about 33,000 couples over ten generations, with German and English
 // names (code page 1252 stored texts, umlauts and particles), call-name marks,
 // partial dates, places, occupations, religions, churches, godparents, notes,

@@ -1,0 +1,114 @@
+#pragma once
+// The one family builder of the tests and benchmarks. Two ways to a family:
+//
+// - Small explicit families, person by person, through the model's setters
+//   as the person sheet enters them:
+//       TPerson* anna = kgfamily::AddPerson("Meier", "Anna", "01.02.1900");
+//       TPerson* karl = kgfamily::AddPerson("Meier", "Karl");
+//       kgfamily::SetSex(karl, 1);
+//       kgfamily::AddChildEntry(anna, "Karl Meier", karl);
+//   Persons are appended to FamilyList (the first one becomes FamilyList);
+//   NewPerson makes one in no list or in another chain.
+//
+// - The deterministic generated family (FamilyGenerator.h): by default
+//   100,000 persons over ten generations, the same on every platform, for
+//   benchmarks and for tests that need a large realistic family:
+//       kgfamily::PinGeneratedLocale();
+//       familygen::Family f = kgfamily::GenerateFamily();     // or with familygen::Options
+//
+// Either way the family belongs to FamilyList; ClearFamily frees it. Nothing
+// here depends on GoogleTest, so benchmarks include it as well.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "FamilyGenerator.h"
+#include "model/OwnedText.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+
+namespace kgfamily {
+
+// ---- Small explicit families ---------------------------------------------------------
+
+// A new person with the given names (null for none) after the last person of
+// listPerson's chain; for null a person in no list that the caller links or frees.
+inline TPerson* NewPerson(const char* birthName, const char* givenNames, TPerson* listPerson = nullptr) {
+    TPerson* p = AppendNewPerson(listPerson);
+    p->BirthName = OwnedText(birthName);
+    p->GivenNames = OwnedText(givenNames);
+    return p;
+}
+
+// A new person at the end of the family list; the first one becomes FamilyList.
+inline TPerson* AddPerson(const char* birthName = nullptr, const char* givenNames = nullptr,
+                          const char* birthDate = nullptr) {
+    TPerson* p = NewPerson(birthName, givenNames, FamilyList);
+    if (!FamilyList) FamilyList = p;
+    p->BirthDate = OwnedText(birthDate);
+    return p;
+}
+
+inline void SetSex(TPerson* p, int sex) { p->Sex = sex; }
+
+// One person per name (birth name and given names both the name), appended in
+// turn: auto [a, b, c] = AddPersons({"A", "B", "C"});
+template <std::size_t N>
+std::array<TPerson*, N> AddPersons(const char* const (&names)[N]) {
+    std::array<TPerson*, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = AddPerson(names[i], names[i]);
+    return out;
+}
+
+// Relatives go through the model's setters; each new entry goes after the
+// last one with content.
+inline void AddSiblingEntry(TPerson* p, const char* name, TPerson* link) {
+    const int n = GetSiblingCount(p);
+    SetSiblingName(p, n, name);
+    SetSiblingLink(p, n, link);
+}
+inline void AddChildEntry(TPerson* p, const char* name, TPerson* link) {
+    const int n = GetChildCount(p);
+    SetChildName(p, n, name);
+    SetChildLink(p, n, link);
+}
+inline void AddPartnerEntry(TPerson* p, const char* date, const char* place, const char* name, TPerson* link) {
+    const int n = GetPartnerCount(p);
+    CopyMarriageDate(p, n, date);
+    CopyMarriagePlace(p, n, place);
+    CopyPartnerName(p, n, name);
+    SetPartnerLink(p, n, link);
+}
+// Appended as it stands, also without a file name (which the model's media
+// setters would not append).
+inline void AddMediaEntry(TPerson* p, const char* file, const char* title, const char* folder, const char* relative) {
+    std::unique_ptr<TMediaEntry>* slot = &p->Media;
+    while (*slot) slot = &(*slot)->Next;
+    *slot = std::make_unique<TMediaEntry>();
+    TMediaEntry* e = slot->get();
+    e->FileName.assign(file);
+    e->Title.assign(title);
+    e->Folder.assign(folder);
+    e->RelativeFolder.assign(relative);
+}
+
+// The family in list order, from the first person.
+inline std::vector<TPerson*> FamilyPersons() {
+    std::vector<TPerson*> out;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) out.push_back(p);
+    return out;
+}
+
+// ---- The generated family ---------------------------------------------------------------
+
+// Code pages 1252/850, German collation and "dd.MM.yyyy", as the generated texts are written.
+inline void PinGeneratedLocale() { familygen::PinBenchLocale(); }
+
+// Empties the family and generates a new one into FamilyList.
+inline familygen::Family GenerateFamily(const familygen::Options& options = {}) {
+    return familygen::GenerateFamily(options);
+}
+
+} // namespace kgfamily
