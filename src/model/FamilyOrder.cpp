@@ -58,9 +58,9 @@ struct ProgressWindowScope {
 // pairs (0,1) ... (k-1,k) for k = n-1 down to 1 and exchanges a pair when
 // exchange(lower, upper) says the upper entry goes first. A pass without an
 // exchange ends the sort: every later pass would compare the same pairs
-// again. The pair rules are not always a consistent order (a cycle is
-// possible), so the passes are run as they are rather than replaced by
-// another sort; the rules only look at precomputed data, which keeps each
+// again. The child rules are not a consistent order over three entries
+// (dates decide one pair, the other parent the next), so the passes are run
+// as they are rather than replaced by another sort; the rules only look at precomputed data, which keeps each
 // comparison cheap. order receives the new order as original positions.
 template <class Exchange>
 void ExchangeOrder(int n, std::vector<int>& order, Exchange exchange) {

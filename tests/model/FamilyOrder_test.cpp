@@ -379,7 +379,7 @@ private:
     }
 };
 
-TEST_F(FamilyOrderTest, RandomListsGiveTheResultOfTheLiteralPasses) {
+TEST_F(FamilyOrderTest, RandomListsGiveTheResultOfTheLiteralPassesAndStaySortedWhenSortedAgain) {
     std::mt19937 rng(7);
     const char* names[] = {"", "Anna", "anna", "Bernd", "Zoe", "Carl", "Carl"};
     const char* dates[] = {nullptr, "1850", "12.05.1850", "00.00.0000", "unbekannt", "03.1849", "1849"};
@@ -429,6 +429,10 @@ TEST_F(FamilyOrderTest, RandomListsGiveTheResultOfTheLiteralPasses) {
         const auto expected = snapshot(literal, children);
         ASSERT_EQ(snapshot(sorted, children), expected) << "round " << round;
         EXPECT_EQ(ModifiedFlag != 0, before != expected) << "round " << round;
+        // A sorted list stays as it is.
+        ClearModified();
+        EXPECT_FALSE(children ? SortChildList(sorted) : SortSiblingList(sorted)) << "round " << round;
+        EXPECT_EQ(ModifiedFlag, 0) << "round " << round;
     }
 }
 
