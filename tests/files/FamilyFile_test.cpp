@@ -76,8 +76,7 @@ TEST_F(FamilyFileTest, EmptyFamilyBytesFollowTheFormat) {
 void BuildChain(int count) {
     TPerson* previous = nullptr;
     for (int i = 0; i < count; ++i) {
-        TPerson* p = AppendNewPerson(previous);
-        if (!FamilyList) FamilyList = p;
+        TPerson* p = kgfamily::AddPerson();
         if (i == 0) {
             p->Sex = 1;
             fftest::AddSiblingEntry(p, "X", nullptr);

@@ -294,6 +294,52 @@ TEST_F(FamilyStoreTest, AnUnknownCodePageIsReported) {
     EXPECT_EQ(FamilyList->BirthName, "M\xFCller");
 }
 
+TEST_F(FamilyStoreTest, TheReadAndMergeAsksNothingAndListsTheMessagesInTheirOrder) {
+    // kind, key, number
+    auto messagesOf = [](const LoadFamilyResult& r) {
+        std::vector<std::string> out;
+        for (const FileMessage& m : r.messages)
+            out.push_back(std::to_string(int(m.kind)) + " " + m.key + " " + std::to_string(m.number));
+        return out;
+    };
+    Bytes b;
+    b.Raw("db").U16(103).U8(2).Ref(204, 1, false).Word(210, 4711).U8(1);
+    b.U8(3).Word(125, 1).Text(101, "M\xFCller").U8(1).U8(99);
+    const std::string unknownCodePage = PutFile("cp.ahn", b.s);
+    const std::string ok = fftest::Golden("partners");
+    const std::string cut = PutFile("cut.ahn", ok.substr(0, ok.size() / 2));
+    std::string newerBytes = ok;
+    newerBytes[2] = 104;
+    const std::string newer = PutFile("newer.ahn", newerBytes);
+
+    LoadFamilyResult r = ReadAndMergeFamily(unknownCodePage, LoadFamilyOptions{});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.personsRead, 1);
+    EXPECT_EQ(messagesOf(r), (std::vector<std::string>{"1 UnknownCodePageInFile 4711", "2 xPersonsLoaded 1"}));
+
+    r = ReadAndMergeFamily(cut, LoadFamilyOptions{});
+    EXPECT_EQ(r.code, FamilyFileCorrupt);
+    EXPECT_EQ(messagesOf(r), (std::vector<std::string>{"0 CorruptAhnFile " + std::to_string(FamilyFileCorrupt)}));
+    EXPECT_FALSE(Names().empty()) << "what was read stays the family";
+
+    // A newer file is read only when the options say so; otherwise nothing changes.
+    const std::vector<std::string> before = Names();
+    r = ReadAndMergeFamily(newer, LoadFamilyOptions{});
+    EXPECT_EQ(r.code, FamilyFileDeclined);
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(Names(), before);
+    r = ReadAndMergeFamily(newer, LoadFamilyOptions{true, true});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Hans", "Maria", "Fritz"}));
+
+    EXPECT_TRUE(boxes_.Asked().empty());
+
+    // The command shows them in that order.
+    Info = 1;
+    ASSERT_EQ(Load(unknownCodePage, LoadReplace), 1);
+    EXPECT_EQ(boxes_.AskedTexts(), (std::vector<std::string>{"UnknownCodePageInFile", "xPersonsLoaded"}));
+}
+
 // ---- Storing ------------------------------------------------------------------------------
 
 TEST_F(FamilyStoreTest, AnInteractiveSaveMakesTheFileTheFamilysFile) {

@@ -12,7 +12,6 @@
 #include "files/FamilyFile.h"
 #include "model/Person.h"
 #include "platform/CodePage.h"
-#include "platform/MessageBox.h"
 
 namespace {
 
@@ -30,14 +29,14 @@ void CheckChain(const TPerson* first) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
         SetSystemCodePages(1252, 850);
-        // Open newer versions too, so that their contents are read.
-        SetMessageBoxResponder([](const MessageBoxRequest&) { return IDYES; });
         return true;
     }();
     (void)ready;
 
-    const int result = ReadFamilyFileBytes(std::string_view(reinterpret_cast<const char*>(data), size)).code;
-    Check(result >= FamilyFileDeclined);
+    // Newer versions are read too, so that their contents are reached.
+    const FamilyFileReadOptions openAll{true};
+    const int result = ReadFamilyFileBytes(std::string_view(reinterpret_cast<const char*>(data), size), openAll).code;
+    Check(result > FamilyFileDeclined);
     CheckChain(FileRecordList);
     const int persons = FilePersonsRead;
     if (result >= 0) Check(result == persons);

@@ -260,7 +260,7 @@ TEST_F(DeletePersonTest, RefusedPairsFollowAMergeAndStayAligned) {
 TEST_F(DeletePersonTest, RandomDeletionsAndMergesLeaveNoDanglingReference) {
     familygen::Options opt;
     opt.persons = 1500;
-    familygen::Family fam = familygen::GenerateFamily(opt);
+    familygen::Family fam = kgfamily::GenerateFamily(opt);
     std::vector<TPerson*> live = fam.persons;
     std::mt19937 rng(3);
     auto any = [&]() { return live[rng() % live.size()]; };

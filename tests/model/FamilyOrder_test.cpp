@@ -90,7 +90,7 @@ TEST_F(FamilyOrderTest, FamilyListOfAGeneratedFamilyAgreesWithThePairwiseCompari
     familygen::Options opt;
     opt.persons = 3000;
     opt.order = familygen::ListOrder::Creation;
-    familygen::GenerateFamily(opt);
+    kgfamily::GenerateFamily(opt);
     const int count = NumberPersonList(FamilyList);
 
     SortPersonListByName(true);

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "FamilyBuilder.h"
 #include "app/Language.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
@@ -75,33 +75,7 @@ private:
 
 inline std::string U8(const WideString& w) { return WideToUtf8(w); }
 
-// ---- Person records owned by a fixture -------------------------------------------------
-
-class PersonPool {
-protected:
-    // A blank record in no list, freed with the fixture.
-    TPerson* NewRecord() {
-        people_.push_back(std::make_unique<TPerson>());
-        return people_.back().get();
-    }
-    // WorkNumber = 0 for every record of the pool.
-    void ClearMarks() {
-        for (auto& p : people_) p->WorkNumber = 0;
-    }
-    // generations records below top, each listed repeats times as the only
-    // child of the one above; returns the last.
-    TPerson* RepeatedChildLine(TPerson* top, int generations, int repeats) {
-        TPerson* p = top;
-        for (int g = 0; g < generations; ++g) {
-            TPerson* child = NewRecord();
-            for (int i = 0; i < repeats; ++i) SetChildLink(p, i, child);
-            p = child;
-        }
-        return p;
-    }
-
-private:
-    std::vector<std::unique_ptr<TPerson>> people_;
-};
+// Person records owned by the fixture (RecordPool of FamilyBuilder.h).
+using PersonPool = kgfamily::RecordPool;
 
 } // namespace kgtest

@@ -8,7 +8,8 @@
 //       kgfamily::SetSex(karl, 1);
 //       kgfamily::AddChildEntry(anna, "Karl Meier", karl);
 //   Persons are appended to FamilyList (the first one becomes FamilyList);
-//   NewPerson makes one in no list or in another chain.
+//   NewPerson makes one in no list or in another chain; a RecordPool owns
+//   records that belong to no family.
 //
 // - The deterministic generated family (FamilyGenerator.h): by default
 //   100,000 persons over ten generations, the same on every platform, for
@@ -93,6 +94,35 @@ inline void AddMediaEntry(TPerson* p, const char* file, const char* title, const
     e->Folder.assign(folder);
     e->RelativeFolder.assign(relative);
 }
+
+// Records in no list, owned by the pool and freed with it: for tests of
+// links and texts that need no family.
+class RecordPool {
+public:
+    // A blank record.
+    TPerson* NewRecord() {
+        records_.push_back(std::make_unique<TPerson>());
+        return records_.back().get();
+    }
+    // WorkNumber = 0 for every record of the pool.
+    void ClearMarks() {
+        for (auto& p : records_) p->WorkNumber = 0;
+    }
+    // generations records below top, each listed repeats times as the only
+    // child of the one above; returns the last.
+    TPerson* RepeatedChildLine(TPerson* top, int generations, int repeats) {
+        TPerson* p = top;
+        for (int g = 0; g < generations; ++g) {
+            TPerson* child = NewRecord();
+            for (int i = 0; i < repeats; ++i) SetChildLink(p, i, child);
+            p = child;
+        }
+        return p;
+    }
+
+private:
+    std::vector<std::unique_ptr<TPerson>> records_;
+};
 
 // The family in list order, from the first person.
 inline std::vector<TPerson*> FamilyPersons() {
