@@ -14,8 +14,10 @@
 // (FamilyFileReadOptions), decided by the command before the read (here by
 // peeking at the version with FamilyFileVersionOf); what happened goes out in
 // a result struct (FamilyFileReadResult, FamilyFileWriteResult: code, counts,
-// conditions met). The command around it (LoadFamily, StoreFamilyFile) turns
-// the result into the messages, in their order.
+// conditions met). Work on the family that goes with a read returns its
+// messages as FileMessage rows, in the order to show (ReadAndMergeFamily in
+// FamilyStore.h); the command around it (LoadFamily, StoreFamilyFile) asks
+// the questions first and shows the messages after.
 
 #include <cstddef>
 #include <cstdint>

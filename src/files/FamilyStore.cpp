@@ -155,7 +155,8 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
     if (FileShortDateFormat) ShortDateFormat = FileShortDateFormat.str();
     FileShortDateFormat.reset();
     if (!replace) SortFamily(true, false);
-    if (read.codePageUnknown) out.messages.push_back({FileMessage::Warning, LANG_KEY("UnknownCodePageInFile"), FileCodePage});
+    if (read.codePageUnknown)
+        out.messages.push_back({FileMessage::Warning, LANG_KEY("UnknownCodePageInFile"), FileCodePage});
     out.messages.push_back({FileMessage::Notice, LANG_KEY("xPersonsLoaded"), FilePersonsRead});
     return out;
 }
@@ -223,7 +224,8 @@ int StoreFamilyFile(const std::string& path, bool interactive) {
             LastFileName = path;
             CurrentFamilyFileName = path;
             ClearModified();
-            if (written.textsShortened > 0) ShowWarning(FormatLangTextI("xTextsShortenedInFile", written.textsShortened));
+            if (written.textsShortened > 0)
+                ShowWarning(FormatLangTextI("xTextsShortenedInFile", written.textsShortened));
         }
         return 1;
     }
