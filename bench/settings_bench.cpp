@@ -11,7 +11,7 @@
 #include "app/Settings.h"
 #include "platform/CodePage.h"
 #include "platform/Folders.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +61,7 @@ void WriteFullSettingsFile() {
 
 void BM_LoadSettings(benchmark::State& state) {
     static BenchFolders folders;
-    ScriptedMessageBoxes boxes;
+    ScriptedUi boxes;
     WriteFullSettingsFile();
     for (auto _ : state) {
         LoadSettings();

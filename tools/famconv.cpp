@@ -51,10 +51,8 @@ int main(int argc, char** argv) {
     const std::string input = argv[1];
     const std::string output = argv[2];
     LoadEnglishTexts();
-    SetMessageBoxResponder([](const MessageBoxRequest& request) {
-        std::fprintf(stderr, "%s\n", WideToUtf8(request.text).c_str());
-        return DefaultButtonFor(request.flags);
-    });
+    // The headless UI services answer every box with its default button and
+    // write its text to standard error.
     // A driver leaves the user's settings alone: no notice whose check box would be written back.
     Info = 0;
 

@@ -3,24 +3,9 @@
 #include <utility>
 
 #include "app/Settings.h"
-#include "platform/MessageBox.h"
+#include "platform/UiServices.h"
 
-namespace {
-NoticeResponder& Responder() {
-    static NoticeResponder r;
-    return r;
-}
-} // namespace
-
-void SetNoticeResponder(NoticeResponder responder) { Responder() = std::move(responder); }
-
-NoticeAnswer RunNoticeBox(const NoticeRequest& request) {
-    if (Responder()) return Responder()(request);
-    const unsigned flags = request.mode == NoticeYesNo
-                               ? MB_YESNO | MB_ICONQUESTION | (request.defaultYes ? 0u : unsigned(MB_DEFBUTTON2))
-                               : MB_OK | MB_ICONASTERISK;
-    return NoticeAnswer{ShowMessageBox(request.text, flags), request.alwaysShow};
-}
+NoticeAnswer RunNoticeBox(const NoticeRequest& request) { return Ui().Notice(request); }
 
 NoticeAnswer RunSwitchableNotice(bool enabled, std::string_view section, std::string_view key, int mode,
                                  const WideString& text, bool defaultYes) {

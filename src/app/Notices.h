@@ -1,30 +1,15 @@
 #pragma once
 // Notices the user may turn off: an OK or Yes/No box with the check box
-// "immer anzeigen". The forms library installs the real box (MsgBoxForm);
-// without it the notice goes through ShowMessageBox, so scripted message
-// boxes answer it in tests and the check box keeps its state.
+// "immer anzeigen". The windowed UI services show MsgBoxForm; the headless
+// ones a plain box through ShowMessageBox, so scripted message boxes answer
+// it in tests and the check box keeps its state.
 
-#include <functional>
 #include <string_view>
 
+#include "platform/UiServices.h"
 #include "platform/WideString.h"
 
-enum : int { NoticeOk = 1, NoticeYesNo = 2 };
-
-struct NoticeRequest {
-    int mode = NoticeOk;      // NoticeOk or NoticeYesNo
-    WideString text;
-    bool alwaysShow = true;   // the check box's state when the box opens
-    bool defaultYes = false;  // Yes instead of No is the default button
-};
-
-struct NoticeAnswer {
-    int result = 0;           // 1 OK, 6 Yes, 7 No, 2 close box; 0 when not shown
-    bool alwaysShow = true;   // the check box's state when the box closed
-};
-
-using NoticeResponder = std::function<NoticeAnswer(const NoticeRequest&)>;
-void SetNoticeResponder(NoticeResponder responder);
+// Shows the notice through the installed UI services.
 NoticeAnswer RunNoticeBox(const NoticeRequest& request);
 
 // The whole protocol: nothing while enabled is false; otherwise shows the box

@@ -2,12 +2,10 @@
 // State shared by the file commands and the main window: the path of the
 // open family's file, the family's originator, and the two places where file
 // operations reach into the window (wait cursor, the main window's own
-// progress bar). The main window installs the hooks; without them nothing is
-// shown. The path of the file being opened or saved is TargetFileName
+// progress bar), both through the installed UI services. The path of the file being opened or saved is TargetFileName
 // (app/StandardWarnings.h), the last file opened or saved LastFileName
 // (app/Settings.h).
 
-#include <functional>
 #include <string>
 
 // Path of the open family's file; empty for a new family.
@@ -17,16 +15,9 @@ extern std::string CurrentFamilyFileName;
 extern std::string OriginatorText;
 
 // Wait cursor on (true) and off (false).
-void SetFileWaitCursorHook(std::function<void(bool busy)> hook);
 void ShowFileWaitCursor(bool busy);
 
 // The main window's progress bar, which quiet saves use instead of the progress window.
-struct MainProgressBarHooks {
-    std::function<void(int maximum)> setMaximum;
-    std::function<void(int position)> setPosition;
-    std::function<void(bool visible)> setVisible;
-};
-void SetMainProgressBarHooks(MainProgressBarHooks hooks);
 void MainProgressBarSetMaximum(int maximum);
 void MainProgressBarSetPosition(int position);
 void MainProgressBarSetVisible(bool visible);

@@ -1,11 +1,7 @@
 #pragma once
-// The one seam through which every message box and modal question passes.
-// The forms library installs a responder that shows a real box; tests install
-// a scripted one, so no test ever waits on a window.
-
-#include <functional>
-#include <string>
-#include <vector>
+// Message boxes. Every box goes through the installed UI services
+// (platform/UiServices.h): the program shows a real box, tests answer from a
+// script (ScriptedUi), so no test ever waits on a window.
 
 #include "platform/WideString.h"
 
@@ -30,12 +26,6 @@ struct MessageBoxRequest {
     unsigned flags = 0;
 };
 
-using MessageBoxResponder = std::function<int(const MessageBoxRequest&)>;
-
-// Installs the responder; an empty one restores the headless default (the
-// default button, text written to standard error).
-void SetMessageBoxResponder(MessageBoxResponder responder);
-
 // Shows a message box captioned with the product's display name; returns the
 // pressed button (1 OK, 2 Cancel, 6 Yes, 7 No).
 int ShowMessageBox(const WideString& text, unsigned flags);
@@ -45,22 +35,3 @@ void ShowInfoMessage(const WideString& text);
 
 // The button a box with these flags returns when it is simply confirmed.
 int DefaultButtonFor(unsigned flags);
-
-// A responder for tests and command-line tools: answers from a queue, then
-// with the default button, and records every box it was asked.
-class ScriptedMessageBoxes {
-public:
-    ScriptedMessageBoxes();
-    ~ScriptedMessageBoxes();
-    ScriptedMessageBoxes(const ScriptedMessageBoxes&) = delete;
-    ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
-
-    void Answer(int button) { answers_.push_back(button); }
-    const std::vector<MessageBoxRequest>& Asked() const { return asked_; }
-    std::vector<std::string> AskedTexts() const; // UTF-8
-    void Clear() { asked_.clear(); answers_.clear(); }
-
-private:
-    std::vector<int> answers_;
-    std::vector<MessageBoxRequest> asked_;
-};

@@ -1,8 +1,5 @@
 #include "platform/ProgressSeam.h"
 
-namespace {
-ProgressSink* g_sink = nullptr;
-}
+#include "platform/UiServices.h"
 
-void SetProgressSink(ProgressSink* sink) { g_sink = sink; }
-ProgressSink* CurrentProgressSink() { return g_sink; }
+ProgressSink* CurrentProgressSink() { return Ui().Progress(); }

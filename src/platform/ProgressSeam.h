@@ -1,6 +1,7 @@
 #pragma once
 // The seam between long operations and the one progress window: headless
-// code moves the bar through this interface; the forms library installs the window.
+// code moves the bar through this interface; the installed UI services
+// (platform/UiServices.h) provide the window.
 
 #include "platform/WideString.h"
 
@@ -15,6 +16,5 @@ public:
     virtual bool IsVisible() const = 0;
 };
 
-// Installs the sink (null: no window, every call does nothing).
-void SetProgressSink(ProgressSink* sink);
+// The window of the installed UI services (null: no window, every call does nothing).
 ProgressSink* CurrentProgressSink();

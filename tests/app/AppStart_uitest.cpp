@@ -59,7 +59,7 @@ TEST_F(AppStartTest, FormsAreCreatedInTheirOrderAndTheFirstShowAppliesTheSetting
     WriteSetting("Allgemein", "LangName", "Deutsch");
     WriteSetting("Allgemein", "LangID", "1031");
     ShowSplashFlag = 1;
-    CreateAppForms();
+    CreateAppForms([] { CreateAppForm(MainForm); });
     EXPECT_EQ(FormNames(), (std::vector<std::string>{"MainForm", "SplashForm", "ProgressForm", "InfoForm", "MsgBoxForm"}));
     EXPECT_TRUE(SplashForm->isVisible()); // shown by its own creation, before the main window
     EXPECT_FALSE(MainForm->isVisible());
@@ -69,7 +69,7 @@ TEST_F(AppStartTest, FormsAreCreatedInTheirOrderAndTheFirstShowAppliesTheSetting
 
     MainForm->show();
     EXPECT_TRUE(MainForm->ReadyFlag);
-    EXPECT_TRUE(boxes_.Asked().empty()); // the help pages are there: no message
+    EXPECT_TRUE(ui_.Asked().empty()); // the help pages are there: no message
     EXPECT_EQ(CurrentLangName, "Deutsch");
     EXPECT_EQ(LangCode, "de");
     ASSERT_EQ(MainForm->Sprache->actions().size(), 2);
@@ -106,7 +106,7 @@ TEST_F(AppStartTest, FormsAreCreatedInTheirOrderAndTheFirstShowAppliesTheSetting
     EXPECT_EQ(FormNames().size(), 4u);
 
     // The about window shows the language's word for the version.
-    dialogs_.Answer([](QDialog& d) {
+    ui_.Answer([](QDialog& d) {
         EXPECT_EQ(static_cast<TInfoForm&>(d).VersionLabel->text().toStdString(), "Version 1.05");
         static_cast<TInfoForm&>(d).OK->click();
     });
@@ -123,7 +123,7 @@ TEST_F(AppStartTest, SplashStaysHiddenWhenTheSettingSaysSoAndIsFreedAtTheFirstSh
     WriteSetting("Allgemein", "ShowSplash", "0");
     LoadShowSplashFlag();
     EXPECT_EQ(ShowSplashFlag, 0);
-    CreateAppForms();
+    CreateAppForms([] { CreateAppForm(MainForm); });
     ASSERT_NE(SplashForm, nullptr);
     EXPECT_FALSE(SplashForm->isVisible());
     MainForm->show();
@@ -133,9 +133,9 @@ TEST_F(AppStartTest, SplashStaysHiddenWhenTheSettingSaysSoAndIsFreedAtTheFirstSh
 
 TEST_F(AppStartTest, CreateHandlerErrorIsShownAndTheStartGoesOn) {
     CreateAppForm(FailingCreate);
-    ASSERT_EQ(boxes_.AskedTexts().size(), 1u);
-    EXPECT_EQ(boxes_.AskedTexts()[0], "create handler failed");
-    EXPECT_EQ(boxes_.Asked()[0].flags, unsigned(MB_OK | MB_ICONHAND));
+    ASSERT_EQ(ui_.AskedTexts().size(), 1u);
+    EXPECT_EQ(ui_.AskedTexts()[0], "create handler failed");
+    EXPECT_EQ(ui_.Asked()[0].flags, unsigned(MB_OK | MB_ICONHAND));
     EXPECT_EQ(FormNames(), std::vector<std::string>{"FailingCreateForm"});
 }
 
@@ -149,9 +149,9 @@ TEST_F(AppStartTest, ConstructionErrorEndsTheStartWithAFailureCode) {
         [&loops] { return ++loops; });
     EXPECT_EQ(code, 1);
     EXPECT_EQ(loops, 0); // the loop never runs
-    ASSERT_EQ(boxes_.AskedTexts().size(), 2u);
-    EXPECT_EQ(boxes_.AskedTexts()[1], "no memory for the form");
-    EXPECT_EQ(boxes_.Asked()[1].flags, unsigned(MB_OK | MB_ICONHAND));
+    ASSERT_EQ(ui_.AskedTexts().size(), 2u);
+    EXPECT_EQ(ui_.AskedTexts()[1], "no memory for the form");
+    EXPECT_EQ(ui_.Asked()[1].flags, unsigned(MB_OK | MB_ICONHAND));
     // A normal run returns the loop's result.
     EXPECT_EQ(RunFrame([] {}, [] { return 0; }), 0);
 }
@@ -159,7 +159,7 @@ TEST_F(AppStartTest, ConstructionErrorEndsTheStartWithAFailureCode) {
 TEST_F(AppStartTest, DialogsAreCentredOnTheWorkAreaUntilTheMainWindowIsReady) {
     WriteHelpPages();
     ShowSplashFlag = 0;
-    CreateAppForms();
+    CreateAppForms([] { CreateAppForm(MainForm); });
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(CenteredLeft(400), work.left() + (work.width() - 400) / 2);
     EXPECT_EQ(CenteredTop(100), work.top() + (work.height() - 100) / 2);

@@ -109,11 +109,11 @@ TEST_F(DrawingTest, HelpRequestsOpenTheLanguagesPageAtTheContext) {
     ApplicationHelpFile = (tmp_ / "prog" / "help" / "kinsgrove.htm").string();
     ShowHelpContext(100);
     ShowHelpContext(0);
-    ASSERT_EQ(helpOpened_.size(), 2u);
-    EXPECT_TRUE(helpOpened_[0].isLocalFile());
-    EXPECT_EQ(helpOpened_[0].toLocalFile().toStdString(), ApplicationHelpFile);
-    EXPECT_EQ(helpOpened_[0].fragment(), "hc100");
-    EXPECT_FALSE(helpOpened_[1].hasFragment());
+    ASSERT_EQ(HelpOpened().size(), 2u);
+    EXPECT_TRUE(HelpOpened()[0].isLocalFile());
+    EXPECT_EQ(HelpOpened()[0].toLocalFile().toStdString(), ApplicationHelpFile);
+    EXPECT_EQ(HelpOpened()[0].fragment(), "hc100");
+    EXPECT_FALSE(HelpOpened()[1].hasFragment());
 
     // F1 on a control without a context asks its panel.
     QWidget form;
@@ -129,8 +129,8 @@ TEST_F(DrawingTest, HelpRequestsOpenTheLanguagesPageAtTheContext) {
     QApplication::setActiveWindow(&form);
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QCoreApplication::sendEvent(edit, &f1);
-    ASSERT_EQ(helpOpened_.size(), 3u);
-    EXPECT_EQ(helpOpened_[2].fragment(), "hc486");
+    ASSERT_EQ(HelpOpened().size(), 3u);
+    EXPECT_EQ(HelpOpened()[2].fragment(), "hc486");
 }
 
 } // namespace

@@ -220,36 +220,36 @@ TEST_F(FormTranslationTest, ApplyLanguageTranslatesRegisteredFormsAndLoadsTheTex
     EXPECT_EQ(WideToUtf8(GetLangText("Hello")), "Hallo");
     EXPECT_EQ(LangCode, "de");
     EXPECT_EQ(ApplicationHelpFile, (tmp_ / "prog" / "help" / "kinsgrove_de.htm").string());
-    EXPECT_TRUE(boxes_.Asked().empty());
+    EXPECT_TRUE(ui_.Asked().empty());
 
     // A language whose file is missing changes nothing.
     CurrentLangID = 1034;
     ApplyLanguage("Missing");
     EXPECT_EQ(LangCode, "de");
     EXPECT_EQ(WideToUtf8(GetLangText("Hello")), "Hallo");
-    EXPECT_TRUE(boxes_.Asked().empty());
+    EXPECT_TRUE(ui_.Asked().empty());
 }
 
 TEST_F(FormTranslationTest, MissingHelpFileIsReportedAndDisablesTheHelpCommands) {
     CreateAppForm(MainForm); // its own check finds no help page either
-    ASSERT_EQ(boxes_.Asked().size(), 1u);
+    ASSERT_EQ(ui_.Asked().size(), 1u);
     EXPECT_FALSE(MainForm->MenuItemInhalt->isEnabled());
-    boxes_.Clear();
+    ui_.Clear();
     WriteLang("Test", "[General]\r\nLangID=1036\r\n[$CONSTANTS]\r\nHelpFileNotFound=No help:\r\n");
     CurrentLangID = 1036;
     ApplyLanguage("Test");
-    ASSERT_EQ(boxes_.AskedTexts().size(), 1u);
-    EXPECT_EQ(boxes_.AskedTexts()[0], "No help:\n" + (tmp_ / "prog" / "help" / "kinsgrove_fr.htm").string());
-    EXPECT_EQ(boxes_.Asked()[0].flags, 0u);
+    ASSERT_EQ(ui_.AskedTexts().size(), 1u);
+    EXPECT_EQ(ui_.AskedTexts()[0], "No help:\n" + (tmp_ / "prog" / "help" / "kinsgrove_fr.htm").string());
+    EXPECT_EQ(ui_.Asked()[0].flags, 0u);
     EXPECT_EQ(LangCode, "fr");
     EXPECT_FALSE(MainForm->MenuItemInhalt->isEnabled());
     EXPECT_FALSE(MainForm->TippszurEingabe->isEnabled());
     // A language that finds its help file enables them again.
     WriteHelpPages();
     CurrentLangID = 1033;
-    boxes_.Clear();
+    ui_.Clear();
     ApplyLanguage("Test");
-    EXPECT_TRUE(boxes_.Asked().empty());
+    EXPECT_TRUE(ui_.Asked().empty());
     EXPECT_TRUE(MainForm->MenuItemInhalt->isEnabled());
     EXPECT_TRUE(MainForm->TippszurEingabe->isEnabled());
     EXPECT_EQ(LangCode, "en");

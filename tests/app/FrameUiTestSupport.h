@@ -1,7 +1,8 @@
 #pragma once
 // Shared set-up of the frame's form tests: the application object, a program
-// folder and per-user folder of their own, scripted message boxes and
-// dialogs, recorded help requests, and no form left behind.
+// folder and per-user folder of their own, scripted UI services (message
+// boxes, dialogs, recorded help requests; the rest goes to the program's own
+// services), and no form left behind.
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,9 @@
 #include "app/LanguageMenu.h"
 #include "app/Settings.h"
 #include "app/ui/AppForms.h"
-#include "app/ui/MessageBoxUi.h"
+#include "app/ui/QtUiServices.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileIni.h"
-#include "platform/ui/HelpViewer.h"
 #include "platform/ui/ModalDialogs.h"
 
 namespace kgtest {
@@ -61,12 +61,9 @@ protected:
         CurrentLangID = 1033;
         LangCode = "en";
         ApplicationHelpFile = DefaultHelpFileName;
-        SetHelpUrlOpener([this](const QUrl& url) { helpOpened_.push_back(url); });
     }
     void TearDown() override {
         DestroyAppForms();
-        UninstallFrameResponders();
-        SetHelpUrlOpener({});
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         FinalizeLanguageUnit();
         SetUserLanguageForTesting("");
@@ -95,9 +92,15 @@ protected:
     TempDir tmp_;
     ScopedEnvVar config_{"XDG_CONFIG_HOME", (tmp_ / "config").string()};
     ScopedPlatformFolders folders_{(tmp_ / "prog").string()};
-    ScriptedMessageBoxes boxes_;
-    ScriptedDialogs dialogs_;
-    std::vector<QUrl> helpOpened_;
+    QtUiServices programUi_;
+    ScriptedFormsUi ui_{&programUi_};
+
+    // The help addresses opened so far.
+    std::vector<QUrl> HelpOpened() const {
+        std::vector<QUrl> out;
+        for (const std::string& url : ui_.HelpOpened()) out.push_back(QUrl::fromEncoded(QByteArray::fromStdString(url)));
+        return out;
+    }
 };
 
 } // namespace kgtest

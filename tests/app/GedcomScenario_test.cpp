@@ -7,7 +7,7 @@
 #include "app/GedcomScenario.h"
 #include "app/Language.h"
 #include "platform/Folders.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST_F(GedcomScenarioTest, ReadsTheUsersCopyFirstAndAlwaysWritesIt) {
 }
 
 TEST_F(GedcomScenarioTest, FailedWriteIsReported) {
-    ScriptedMessageBoxes boxes;
+    ScriptedUi boxes;
     kgtest::WriteFileBytes(tmp_ / "file", "x");
     GedcomScenario s;
     s.IgnoreList = {"_UID"};

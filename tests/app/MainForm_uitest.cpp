@@ -118,7 +118,7 @@ TEST_F(MainFormTest, SafetyFileIsRegisteredAtTheFirstShowFilledByTheAutoSaveAndR
     EXPECT_EQ(bar.changes, (std::vector<bool>{true, false})); // shown while it wrote
     EXPECT_EQ(MainForm->ProgressBar->maximum(), 1);           // one person
     EXPECT_EQ(MainForm->ProgressBar->parentWidget(), MainForm->StatusBar1);
-    EXPECT_TRUE(boxes_.Asked().empty());
+    EXPECT_TRUE(ui_.Asked().empty());
 
     // The end frees the family and removes this run's safety file.
     MainForm->close();
@@ -128,7 +128,6 @@ TEST_F(MainFormTest, SafetyFileIsRegisteredAtTheFirstShowFilledByTheAutoSaveAndR
 }
 
 TEST_F(MainFormTest, FileAndSettingsWorkShowTheHourglass) {
-    InstallFrameResponders();
     ShowFileWaitCursor(true);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -141,8 +140,8 @@ TEST_F(MainFormTest, FileAndSettingsWorkShowTheHourglass) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ShowFileWaitCursor(false); // unmatched: nothing to take back
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    UninstallFrameResponders();
-    ShowFileWaitCursor(true); // without the window: no cursor
+    ScriptedUi headless;
+    ShowFileWaitCursor(true); // without the windowed services: no cursor
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -151,10 +150,10 @@ TEST_F(MainFormTest, HelpMenuOpensTheAboutWindowAndTheHelpPages) {
     CreateAppForm(InfoForm);
     MainForm->show();
     MainForm->MenuItem1berWurzelhain->trigger();
-    EXPECT_EQ(dialogs_.Shown(), QStringList{"InfoForm"});
+    EXPECT_EQ(ui_.Shown(), QStringList{"InfoForm"});
     MainForm->TippszurEingabe->trigger();
-    ASSERT_EQ(helpOpened_.size(), 1u);
-    EXPECT_EQ(helpOpened_[0].fragment(), "hc510");
+    ASSERT_EQ(HelpOpened().size(), 1u);
+    EXPECT_EQ(HelpOpened()[0].fragment(), "hc510");
 }
 
 } // namespace

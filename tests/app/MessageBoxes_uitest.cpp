@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/Notices.h"
+#include "app/ui/MessageBoxUi.h"
 #include "app/ui/MsgBoxForm.h"
 
 namespace {
@@ -59,20 +60,20 @@ TEST_F(MessageBoxesTest, RealBoxesShowTheButtonsIconAndDefaultOfTheirFlags) {
 }
 
 TEST_F(MessageBoxesTest, RealBoxesReturnThePressedButton) {
-    SetMessageBoxResponder(QtMessageBoxResponder);
-    dialogs_.AnswerButton("&No");
+    ui_.messageBoxes = ShowQtMessageBox;
+    ui_.AnswerButton("&No");
     EXPECT_EQ(ShowMessageBox(u"Delete?", 292), IDNO);
-    dialogs_.AnswerButton("&Yes");
+    ui_.AnswerButton("&Yes");
     EXPECT_EQ(ShowMessageBox(u"Delete?", 292), IDYES);
     EXPECT_EQ(ShowMessageBox(u"Delete?", 292), IDNO);    // the default button
     EXPECT_EQ(ShowMessageBox(u"Save?", 35), IDYES);
-    dialogs_.AnswerClose();
+    ui_.AnswerClose();
     EXPECT_EQ(ShowMessageBox(u"Save?", 35), IDCANCEL);  // the close box cancels
-    dialogs_.AnswerClose();
+    ui_.AnswerClose();
     EXPECT_EQ(ShowMessageBox(u"Married?", 36), IDNO);   // and never says Yes
     ShowInfoMessage(u"Info");
-    EXPECT_EQ(dialogs_.Texts().back(), "Info");
-    EXPECT_EQ(dialogs_.Shown().size(), 7);
+    EXPECT_EQ(ui_.Texts().back(), "Info");
+    EXPECT_EQ(ui_.Shown().size(), 7);
 }
 
 TEST_F(MessageBoxesTest, OneLineTextStillGivesTwoLinesAndLongerTextsGrowTheBox) {
@@ -90,7 +91,7 @@ TEST_F(MessageBoxesTest, OneLineTextStillGivesTwoLinesAndLongerTextsGrowTheBox) 
 TEST_F(MessageBoxesTest, ButtonsDefaultAndEscapeFollowTheMode) {
     TMsgBoxForm& box = *MsgBoxForm;
     box.SetupOkMessage(true, "Ok box");
-    dialogs_.Answer([](QDialog& d) {
+    ui_.Answer([](QDialog& d) {
         auto& b = static_cast<TMsgBoxForm&>(d);
         EXPECT_TRUE(b.MsgBoxOK->isVisible());
         EXPECT_FALSE(b.MsgBoxYes->isVisible());
@@ -101,7 +102,7 @@ TEST_F(MessageBoxesTest, ButtonsDefaultAndEscapeFollowTheMode) {
     EXPECT_EQ(box.ShowModal(), 1);
 
     box.SetupYesNoMessageDefault(true, "Copy?", 1);
-    dialogs_.Answer([](QDialog& d) {
+    ui_.Answer([](QDialog& d) {
         auto& b = static_cast<TMsgBoxForm&>(d);
         EXPECT_FALSE(b.MsgBoxOK->isVisible());
         EXPECT_TRUE(b.MsgBoxYes->isDefault());
@@ -113,7 +114,7 @@ TEST_F(MessageBoxesTest, ButtonsDefaultAndEscapeFollowTheMode) {
 
     // The next setup without a default has No as default again.
     box.SetupYesNoMessage(true, "Insert?");
-    dialogs_.Answer([](QDialog& d) {
+    ui_.Answer([](QDialog& d) {
         auto& b = static_cast<TMsgBoxForm&>(d);
         EXPECT_TRUE(b.MsgBoxNo->isDefault());
         EXPECT_FALSE(b.MsgBoxYes->isDefault());
@@ -121,16 +122,16 @@ TEST_F(MessageBoxesTest, ButtonsDefaultAndEscapeFollowTheMode) {
         PressEscape(d);
     });
     EXPECT_EQ(box.ShowModal(), 7);
-    dialogs_.AnswerClose();
+    ui_.AnswerClose();
     EXPECT_EQ(box.ShowModal(), 2);
-    dialogs_.AnswerButton("MsgBoxYes");
+    ui_.AnswerButton("MsgBoxYes");
     EXPECT_EQ(box.ShowModal(), 6);
 }
 
 TEST_F(MessageBoxesTest, NoticeBoxStoresItsChoiceAndIsSkippedWhileOff) {
-    SetNoticeResponder(MsgBoxFormNoticeResponder);
+    ui_.notices = ShowMsgBoxFormNotice;
     int setting = 1;
-    dialogs_.Answer([](QDialog& d) {
+    ui_.Answer([](QDialog& d) {
         auto& b = static_cast<TMsgBoxForm&>(d);
         EXPECT_TRUE(b.MsgOption->isChecked()); // opens ticked
         EXPECT_EQ(b.MsgText->text(), "Sorted.\n ");
@@ -142,22 +143,21 @@ TEST_F(MessageBoxesTest, NoticeBoxStoresItsChoiceAndIsSkippedWhileOff) {
     EXPECT_EQ(ReadSettingInt("Allgemein", "EndOfSortInfo", -1), 0);
     // Off: not shown again.
     EXPECT_EQ(ShowOkNotice(setting, "Allgemein", "EndOfSortInfo", u"Sorted."), 0);
-    EXPECT_EQ(dialogs_.Shown().size(), 1);
+    EXPECT_EQ(ui_.Shown().size(), 1);
 
     // Closing a Yes/No notice is no consent.
     int insert = 1;
-    dialogs_.AnswerClose();
+    ui_.AnswerClose();
     EXPECT_FALSE(ConfirmNotice(insert, "Allgemein", "InsertPersonInfo", u"Insert a new person?"));
     EXPECT_EQ(insert, 1);
-    dialogs_.AnswerButton("MsgBoxYes");
+    ui_.AnswerButton("MsgBoxYes");
     EXPECT_TRUE(ConfirmNotice(insert, "Allgemein", "InsertPersonInfo", u"Insert a new person?"));
     // Yes as default for the picture copy question.
     bool yesWasDefault = false;
-    dialogs_.Answer([&yesWasDefault](QDialog& d) { yesWasDefault = static_cast<TMsgBoxForm&>(d).MsgBoxYes->isDefault(); });
+    ui_.Answer([&yesWasDefault](QDialog& d) { yesWasDefault = static_cast<TMsgBoxForm&>(d).MsgBoxYes->isDefault(); });
     int copy = 1;
     EXPECT_TRUE(ConfirmNotice(copy, "Allgemein", "RemovableDrivePicCopy", u"Copy?", true));
     EXPECT_TRUE(yesWasDefault);
-    SetNoticeResponder({});
 }
 
 } // namespace

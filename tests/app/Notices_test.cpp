@@ -5,14 +5,14 @@
 #include "AppTestFolders.h"
 #include "app/Notices.h"
 #include "app/Settings.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
 using NoticesTest = kgtest::ProgramFolderTest;
 
 TEST_F(NoticesTest, NoticeOffShowsNothingAndGoesOn) {
-    ScriptedMessageBoxes boxes;
+    ScriptedUi boxes;
     int setting = 0;
     EXPECT_EQ(ShowOkNotice(setting, "Allgemein", "EndOfSortInfo", u"Sorted"), 0);
     EXPECT_TRUE(ConfirmNotice(setting, "Allgemein", "NewPersonInfo", u"Sure?"));
@@ -21,14 +21,14 @@ TEST_F(NoticesTest, NoticeOffShowsNothingAndGoesOn) {
 }
 
 TEST_F(NoticesTest, UntickedBoxTurnsTheNoticeOffAndWritesTheKeyAtOnce) {
-    SetNoticeResponder([](const NoticeRequest& r) {
+    ScriptedUi ui;
+    ui.notices = [](const NoticeRequest& r) {
         EXPECT_TRUE(r.alwaysShow);
         EXPECT_EQ(r.mode, NoticeOk);
         return NoticeAnswer{1, false};
-    });
+    };
     std::int16_t info = 1;
     EXPECT_EQ(ShowOkNotice(info, "Dateien", "Info", u"12 persons"), 1);
-    SetNoticeResponder({});
     EXPECT_EQ(info, 0);
     EXPECT_EQ(ReadSettingInt("Dateien", "Info", -1), 0);
 }
@@ -40,21 +40,21 @@ TEST_F(NoticesTest, YesNoNoticeGoesOnOnlyAfterYes) {
     } cases[] = {{6, true}, {7, false}, {2, false}}; // the close box is no consent
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        SetNoticeResponder([&c](const NoticeRequest& r) {
+        ScriptedUi ui;
+        ui.notices = [&c](const NoticeRequest& r) {
             EXPECT_EQ(r.mode, NoticeYesNo);
             EXPECT_TRUE(r.defaultYes);
             return NoticeAnswer{c.answer, true};
-        });
+        };
         int setting = 1;
         EXPECT_EQ(ConfirmNotice(setting, "Allgemein", "InsertPersonInfo", u"Insert?", true), c.goesOn);
         EXPECT_EQ(setting, 1);
         EXPECT_EQ(ReadSettingInt("Allgemein", "InsertPersonInfo", -1), 1);
     }
-    SetNoticeResponder({});
 }
 
 TEST_F(NoticesTest, WithoutTheFormTheNoticeIsAPlainBoxThatScriptsAnswer) {
-    ScriptedMessageBoxes boxes;
+    ScriptedUi boxes;
     boxes.Answer(IDNO);
     int setting = 1;
     EXPECT_FALSE(ConfirmNotice(setting, "Allgemein", "NewPersonInfo", u"Sure?"));

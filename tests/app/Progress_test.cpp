@@ -2,6 +2,7 @@
 
 #include "app/Progress.h"
 #include "platform/ProgressSeam.h"
+#include "platform/ScriptedUi.h"
 
 #include <vector>
 
@@ -32,14 +33,14 @@ TEST(ProgressTest, BarFormula) {
 
 TEST(ProgressTest, SinkReceivesPositionsAndEvents) {
     RecordingSink sink;
-    SetProgressSink(&sink);
+    ScriptedUi ui;
+    ui.progress = &sink;
     SetProgressCount(4);
     ProgressSetCaption(u"SortData");
     ProgressShow();
     EXPECT_TRUE(ProgressVisible());
     for (int i = 1; i <= 4; ++i) ShowProgress(i, 1, 1);
     ProgressClose();
-    SetProgressSink(nullptr);
     EXPECT_EQ(sink.positions, (std::vector<int>{68, 135, 203, 270}));
     EXPECT_EQ(sink.events, 4);
     EXPECT_EQ(sink.caption, u"SortData");

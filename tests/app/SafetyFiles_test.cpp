@@ -10,7 +10,7 @@
 #include "AppTestFolders.h"
 #include "app/SafetyFiles.h"
 #include "platform/Folders.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 #include "platform/ProfileIni.h"
 
 namespace {
@@ -299,7 +299,7 @@ TEST_F(SafetyFilesTest, InstancesStartingAtOnceGetDifferentNames) {
 }
 
 TEST_F(SafetyFilesTest, RegisterWriteFailureIsReported) {
-    ScriptedMessageBoxes boxes;
+    ScriptedUi boxes;
     fs::create_directories(Register()); // the register cannot be written
     EXPECT_EQ(NewTempFamilyFileName(), TempName(1));
     ASSERT_EQ(boxes.Asked().size(), 1u);

@@ -15,7 +15,7 @@
 #include "app/Settings.h"
 #include "app/SettingsHooks.h"
 #include "platform/Folders.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace fs = std::filesystem;
 
@@ -72,12 +72,7 @@ protected:
         kgtest::WriteFileBytes(program_ / "German.lng",
                                "[General]\r\nLangName=Deutsch\r\n[$CONSTANTS]\r\nblessed=Konf.\r\n"
                                "MyFamily=Familie M\xC3\xBCller\r\n");
-        SetPrimaryScreenSizeHook([] { return ScreenSize{1280, 1024}; });
-        SetTipsShowOnStartUpHooks({}, {});
-        SetTipsShowOnStartUp(true);
-        SetPrinterOrientationHooks({}, {});
-        SetPrinterOrientation(0);
-        SetMainWindowPlacementHook({});
+        boxes_.screenSize = [] { return ScreenSize{1280, 1024}; };
         LastFileName.clear();
         savedConstants_ = LangConstants;
         savedLangName_ = CurrentLangName;
@@ -89,11 +84,7 @@ protected:
         fs::remove_all(config_ / "kinsgrove");
         fs::remove(program_ / "kinsgrove.ini");
         SetDriveTypeOverride(DriveType::Fixed);
-        SetPrinterOrientationHooks({}, {});
-        SetTipsShowOnStartUpHooks({}, {});
         LoadSettings();
-        SetPrinterOrientation(0);
-        SetTipsShowOnStartUp(true);
         ClearGlobalStrings();
         for (std::string& f : FolderSettings)
             f.clear();
@@ -109,8 +100,6 @@ protected:
         SetProgramFolderForTesting("");
         SetDriveTypeOverride(DriveType::Unknown);
         SetUserLanguageForTesting("");
-        SetPrimaryScreenSizeHook({});
-        SetMainWindowPlacementHook({});
     }
 
     fs::path SettingsFile() const { return config_ / "kinsgrove" / "kinsgrove.ini"; }
@@ -139,7 +128,7 @@ protected:
     std::vector<WideString> savedConstants_;
     std::string savedLangName_;
     int savedLangID_ = 0;
-    ScriptedMessageBoxes boxes_;
+    ScriptedUi boxes_;
 };
 
 // ---- defaults, and each saver's keys in order ---------------------------------------
@@ -243,10 +232,10 @@ TEST_F(SettingsTest, MissingOrEmptyFileGivesEveryDefaultAndEachSaverWritesItsKey
 
         CurrentLangName = "Deutsch";
         CurrentLangID = 1031;
-        SetMainWindowPlacementHook([](MainWindowPlacement& p) {
+        boxes_.placement = [](MainWindowPlacement& p) {
             p = MainWindowPlacement{3, 10, 20, 810, 620};
             return true;
-        });
+        };
         for (const SaverCase& c :
              DefaultSaverCases(Documents(), pictures_.string(), program_.string())) {
             SCOPED_TRACE(c.name);
@@ -254,7 +243,7 @@ TEST_F(SettingsTest, MissingOrEmptyFileGivesEveryDefaultAndEachSaverWritesItsKey
             EXPECT_TRUE(c.save());
             EXPECT_EQ(Entries(), c.expected);
         }
-        SetMainWindowPlacementHook({});
+        boxes_.placement = nullptr;
         EXPECT_TRUE(boxes_.Asked().empty());
     }
 }
@@ -398,10 +387,10 @@ TEST_F(SettingsTest, ValuesAreKeptInRange) {
 }
 
 TEST_F(SettingsTest, IconTextDefaultFollowsTheScreenWidth) {
-    SetPrimaryScreenSizeHook([] { return ScreenSize{800, 600}; });
+    boxes_.screenSize = [] { return ScreenSize{800, 600}; };
     LoadFrom("");
     EXPECT_EQ(IconText, 0);
-    SetPrimaryScreenSizeHook([] { return ScreenSize{801, 600}; });
+    boxes_.screenSize = [] { return ScreenSize{801, 600}; };
     LoadFrom("");
     EXPECT_EQ(IconText, 1);
     LoadFrom("[Allgemein]\r\nIconText=0\r\n");
@@ -594,22 +583,30 @@ TEST_F(SettingsTest, FailedWriteIsReportedOncePerRun) {
     EXPECT_FALSE(fs::exists(program_ / "kinsgrove.ini"));
 }
 
-// ---- hooks and single keys --------------------------------------------------------------
+// ---- devices and single keys --------------------------------------------------------------
 
-TEST_F(SettingsTest, PrinterAndTipsGoThroughTheirHooks) {
-    int orientation = -1;
-    bool tips = true;
-    SetPrinterOrientationHooks([&] { return orientation; }, [&](int o) { orientation = o; });
-    SetTipsShowOnStartUpHooks([&] { return tips; }, [&](bool t) { tips = t; });
-    LoadFrom("[Druck]\r\nAusrichtung=1\r\n[Allgemein]\r\nTipps=0\r\n");
-    EXPECT_EQ(orientation, 1);
-    EXPECT_FALSE(tips);
-    tips = true;
-    ASSERT_TRUE(SaveGeneralSettings());
-    EXPECT_NE(SettingsBytes().find("\r\nTipps=1\r\n"), std::string::npos);
+TEST_F(SettingsTest, PrinterAndTipsGoThroughTheUiServices) {
+    {
+        struct RecordingDevices : ScriptedUi {
+            int orientation = -1;
+            bool tips = true;
+            int PrinterOrientation() override { return orientation; }
+            void SetPrinterOrientation(int o) override { orientation = o; }
+            bool TipsShowOnStartUp() override { return tips; }
+            void SetTipsShowOnStartUp(bool t) override { tips = t; }
+        } ui;
+        LoadFrom("[Druck]\r\nAusrichtung=1\r\n[Allgemein]\r\nTipps=0\r\n");
+        EXPECT_EQ(ui.orientation, 1);
+        EXPECT_FALSE(ui.tips);
+        ui.tips = true;
+        ASSERT_TRUE(SaveGeneralSettings());
+        EXPECT_NE(SettingsBytes().find("\r\nTipps=1\r\n"), std::string::npos);
+    }
 
     // A printer that refuses the orientation does not stop the loading.
-    SetPrinterOrientationHooks([] { return 0; }, [](int) { throw std::runtime_error("no printer"); });
+    struct RefusingPrinter : ScriptedUi {
+        void SetPrinterOrientation(int) override { throw std::runtime_error("no printer"); }
+    } ui;
     LoadFrom("[Druck]\r\nAusrichtung=1\r\n[Suchen]\r\nName=0\r\n");
     EXPECT_EQ(SearchOptions.Names, 0);
 }

@@ -6,7 +6,7 @@
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "app/StandardWarnings.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST(StandardWarningsTest, EachIsAnExclamationBoxWithItsText) {
         {[] { ShowProblemWhileSavingFile("/tmp/kinsgrove/AhnTemp.ini"); }, "Problem with /tmp/kinsgrove/AhnTemp.ini."},
     };
     for (const Case& c : cases) {
-        ScriptedMessageBoxes boxes;
+        ScriptedUi boxes;
         c.show();
         ASSERT_EQ(boxes.Asked().size(), 1u);
         EXPECT_EQ(boxes.AskedTexts()[0], c.text);

@@ -18,7 +18,7 @@
 #include "model/Person.h"
 #include "model/StoredText.h"
 #include "platform/CodePage.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
     }
 
     kgtest::TempDir dir_;
-    ScriptedMessageBoxes boxes_;
+    ScriptedUi boxes_;
 };
 
 // ---- Writing -------------------------------------------------------------------

@@ -24,7 +24,7 @@
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 #include "platform/ProgressSeam.h"
 
 namespace {
@@ -49,12 +49,9 @@ class FamilyStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fftest::ResetFamilyState();
-        SetProgressSink(&progress_);
+        boxes_.progress = &progress_;
     }
     void TearDown() override {
-        SetProgressSink(nullptr);
-        SetNoticeResponder(nullptr);
-        SetMainProgressBarHooks({});
         fftest::ResetFamilyState();
     }
 
@@ -92,7 +89,7 @@ protected:
     }
 
     kgtest::TempDir dir_;
-    ScriptedMessageBoxes boxes_;
+    ScriptedUi boxes_;
     RecordingProgress progress_;
 };
 
@@ -179,14 +176,14 @@ TEST_F(FamilyStoreTest, TheLoadNoticeFollowsItsSetting) {
     EXPECT_EQ(Info, 1);
 
     // Unticking "immer anzeigen" turns the notice off and says so in the settings file.
-    SetNoticeResponder([](const NoticeRequest& r) {
+    boxes_.notices = [](const NoticeRequest& r) {
         EXPECT_TRUE(r.alwaysShow);
         return NoticeAnswer{1, false};
-    });
+    };
     ASSERT_EQ(Load(path, LoadReplace), 1);
     EXPECT_EQ(Info, 0);
     EXPECT_EQ(ReadSettingInt("Dateien", "Info", -1), 0);
-    SetNoticeResponder(nullptr);
+    boxes_.notices = nullptr;
     boxes_.Clear();
     ASSERT_EQ(Load(path, LoadReplace), 1);
     EXPECT_TRUE(boxes_.Asked().empty());
@@ -402,21 +399,17 @@ TEST_F(FamilyStoreTest, AQuietSaveLeavesTheFamilysStateAndUsesTheMainProgressBar
     fftest::BuildPartnersFamily();
     SetModified(true);
     CurrentFamilyFileName = "/somewhere/mine.ahn";
-    std::vector<std::string> bar;
-    SetMainProgressBarHooks({[&](int m) { bar.push_back("max " + std::to_string(m)); },
-                             [&](int p) { bar.push_back("pos " + std::to_string(p)); },
-                             [&](bool v) { bar.push_back(v ? "show" : "hide"); }});
     ASSERT_EQ(StoreFamilyFile(Path("~temp1.ahn"), false), 1);
     EXPECT_EQ(kgtest::ReadFileBytes(Path("~temp1.ahn")), fftest::Golden("partners"));
     EXPECT_EQ(ModifiedFlag, 1);
     EXPECT_EQ(CurrentFamilyFileName, "/somewhere/mine.ahn");
     EXPECT_TRUE(LastFileName.empty());
     EXPECT_TRUE(progress_.captions.empty());
-    ASSERT_GE(bar.size(), 4u);
-    EXPECT_EQ(bar.front(), "pos 0");
-    EXPECT_EQ(bar[1], "show");
-    EXPECT_EQ(bar[2], "max 3");
-    EXPECT_EQ(bar.back(), "hide");
+    ASSERT_GE(boxes_.MainBar().size(), 4u);
+    EXPECT_EQ(boxes_.MainBar().front(), "pos 0");
+    EXPECT_EQ(boxes_.MainBar()[1], "show");
+    EXPECT_EQ(boxes_.MainBar()[2], "max 3");
+    EXPECT_EQ(boxes_.MainBar().back(), "hide");
 }
 
 TEST_F(FamilyStoreTest, AFolderAsTargetGivesCouldNotOpenFileInEitherMode) {

@@ -19,7 +19,7 @@
 #include "model/Relatives.h"
 #include "model/StoredText.h"
 #include "platform/Locale.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 #include "platform/ProgressSeam.h"
 
 namespace {
@@ -504,11 +504,10 @@ TEST_F(FamilyOrderTest, SortingTheGeneratedFamilyTwiceChangesNothingTheSecondTim
 }
 
 TEST_F(FamilyOrderTest, SortCommandWithoutFamilyOnlyReportsIt) {
-    ScriptedMessageBoxes boxes;
+    ScriptedUi boxes;
     RecordingSink sink;
-    SetProgressSink(&sink);
+    boxes.progress = &sink;
     SortFamily(false, true);
-    SetProgressSink(nullptr);
     ASSERT_EQ(boxes.Asked().size(), 1u);
     EXPECT_EQ(boxes.Asked()[0].text, GetLangText("NoFamilyAvailable"));
     EXPECT_EQ(sink.shows, 0);
@@ -535,18 +534,17 @@ TEST_F(FamilyOrderTest, FullSortShowsProgressAndTheSwitchableEndNotice) {
     SetSiblingName(p, 1, "Anna");
     ClearModified();
     RecordingSink sink;
-    SetProgressSink(&sink);
+    ScriptedUi ui;
+    ui.progress = &sink;
     std::vector<NoticeRequest> notices;
-    SetNoticeResponder([&](const NoticeRequest& r) {
+    ui.notices = [&](const NoticeRequest& r) {
         notices.push_back(r);
         return NoticeAnswer{1, false}; // the user unticks "always show"
-    });
+    };
     EndOfSortInfo = 1;
 
     SortFamily(false, true);
 
-    SetNoticeResponder({});
-    SetProgressSink(nullptr);
     EXPECT_EQ(SiblingNames(p), (std::vector<std::string>{"Anna", "Zoe"}));
     EXPECT_NE(ModifiedFlag, 0);
     EXPECT_EQ(sink.caption, GetLangText("SortData"));

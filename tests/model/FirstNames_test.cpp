@@ -8,7 +8,7 @@
 #include "TestEnvironment.h"
 #include "model/FirstNames.h"
 #include "model/Relations.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ protected:
     fs::path program_;
     kgtest::ScopedEnvVar configVar_;
     kgtest::ScopedPlatformFolders folders_;
-    ScriptedMessageBoxes boxes_;
+    ScriptedUi boxes_;
 };
 
 TEST_F(FirstNamesFiles, WithoutFilesTheListsStayEmpty) {

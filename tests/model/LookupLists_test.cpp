@@ -14,7 +14,7 @@
 #include "model/Relatives.h"
 #include "model/StoredText.h"
 #include "platform/Locale.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -183,7 +183,7 @@ TEST_F(LookupListsTest, ReplaceInHitListTouchesOnlyEnabledGroupsOfHitPersons) {
     SearchOptions.Notes = 0;
     SearchText = u"ß";
     ReplacementText = u"ss";
-    ScriptedMessageBoxes boxes;
+    ScriptedUi boxes;
 
     ReplaceInHitList();
 

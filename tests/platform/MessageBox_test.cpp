@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(MessageBoxTest, DefaultButtons) {
 }
 
 TEST(MessageBoxTest, ScriptedAnswersThenDefaults) {
-    ScriptedMessageBoxes boxes;
+    ScriptedUi boxes;
     boxes.Answer(IDNO);
     EXPECT_EQ(ShowMessageBox(u"Save?", MB_YESNOCANCEL), IDNO);
     EXPECT_EQ(ShowMessageBox(u"Again?", MB_YESNO | MB_DEFBUTTON2), IDNO);

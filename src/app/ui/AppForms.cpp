@@ -8,7 +8,6 @@
 #include "app/ui/MsgBoxForm.h"
 #include "app/ui/ProgressForm.h"
 #include "app/ui/SplashForm.h"
-#include "mainwin/ui/MainForm.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -46,8 +45,8 @@ void DestroyAppForms() {
 
 void ShowExceptionMessage(const std::exception& e) { ShowMessageBox(Utf8ToWide(e.what()), MB_OK | MB_ICONHAND); }
 
-void CreateAppForms() {
-    CreateAppForm(MainForm);
+void CreateAppForms(const std::function<void()>& createMainWindow) {
+    if (createMainWindow) createMainWindow();
     CreateAppForm(SplashForm);
     CreateAppForm(ProgressForm);
     CreateAppForm(InfoForm);

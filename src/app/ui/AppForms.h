@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,7 @@ Form* CreateAppForm(Form*& global) {
 }
 
 // Creates the forms of the start order, as far as they exist: the main
-// window first, then the splash window, the progress window, the about window
-// and the message box with its check box.
-void CreateAppForms();
+// window first (createMainWindow, which creates it with CreateAppForm), then
+// the splash window, the progress window, the about window and the message
+// box with its check box.
+void CreateAppForms(const std::function<void()>& createMainWindow);

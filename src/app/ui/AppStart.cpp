@@ -17,8 +17,8 @@
 #include "app/Settings.h"
 #include "app/ui/AppForms.h"
 #include "app/ui/HelpCommands.h"
-#include "app/ui/MessageBoxUi.h"
-#include "mainwin/ui/MainForm.h"
+#include "app/ui/MainWindowAccess.h"
+#include "app/ui/QtUiServices.h"
 #include "platform/MessageBox.h"
 #include "platform/Product.h"
 #include "platform/ui/Fonts.h"
@@ -59,8 +59,8 @@ void InstallTerminationHandler(QObject* owner) {
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
         char byte = 0;
         [[maybe_unused]] const auto n = ::read(g_signalFds[1], &byte, 1);
-        if (g_loopRunning && MainForm) {
-            MainForm->close();
+        if (g_loopRunning && MainWindowWidget()) {
+            MainWindowWidget()->close();
             return;
         }
         // Still starting: end a box that waits for an answer and close the
@@ -107,7 +107,7 @@ int RunFrame(const std::function<void()>& createForms, const std::function<int()
     return 1;
 }
 
-int RunApplication(int argc, char** argv) {
+int RunApplication(int argc, char** argv, const std::function<void()>& createMainWindow) {
     InitLanguageUnit();
     LoadShowSplashFlag();
     int result = 1;
@@ -121,22 +121,25 @@ int RunApplication(int argc, char** argv) {
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QApplication::installTranslator(&qtTexts);
         InstallFontSubstitutions();
-        InstallFrameResponders();
+        // The one place the windowed UI services are installed.
+        QtUiServices ui;
+        const ScopedUiServices installed(ui);
         InstallHelpKeyFilter(app);
         InstallTerminationHandler(&app);
         ApplicationHelpFile = DefaultHelpFileName;
 
-        result = RunFrame(CreateAppForms, [] {
-            MainForm->show();
+        result = RunFrame([&createMainWindow] { CreateAppForms(createMainWindow); }, [] {
+            QWidget* main = MainWindowWidget();
+            if (!main) return 1;
+            main->show();
             g_loopRunning = true;
-            if (g_closeRequested) QMetaObject::invokeMethod(MainForm, &QWidget::close, Qt::QueuedConnection);
+            if (g_closeRequested) QMetaObject::invokeMethod(main, &QWidget::close, Qt::QueuedConnection);
             const int code = QApplication::exec();
             g_loopRunning = false;
             return code;
         });
 
         DestroyAppForms();
-        UninstallFrameResponders();
         RemoveTerminationHandler();
     }
     FinalizeLanguageUnit();

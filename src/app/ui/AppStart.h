@@ -9,8 +9,9 @@
 void LoadShowSplashFlag();
 
 // The program: returns 0 after a normal end, 1 after a start-up error, which
-// is shown to the user and written to standard error.
-int RunApplication(int argc, char** argv);
+// is shown to the user and written to standard error. createMainWindow
+// creates the main window (with CreateAppForm), the first of the forms.
+int RunApplication(int argc, char** argv, const std::function<void()>& createMainWindow);
 
 // The part after the application exists: creates the forms with createForms,
 // then runs the loop with runLoop and returns its result. An error that

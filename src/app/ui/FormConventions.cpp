@@ -7,30 +7,33 @@
 
 #include "app/FrameGeometry.h"
 #include "app/ui/FormTranslation.h"
-#include "mainwin/ui/MainForm.h"
+#include "app/ui/MainWindowAccess.h"
 
 namespace {
 
 QRect WorkArea() {
     QScreen* screen = nullptr;
-    if (MainForm && MainForm->isVisible()) screen = MainForm->screen();
+    if (QWidget* main = MainWindowWidget(); main && main->isVisible()) screen = main->screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-bool MainWindowReady() { return MainForm && MainForm->isVisible() && MainForm->ReadyFlag; }
+QRect MainFrame() {
+    QWidget* main = MainWindowWidget();
+    return main ? main->frameGeometry() : QRect();
+}
 
 } // namespace
 
 int CenteredLeft(int width) {
     const QRect work = WorkArea();
-    const QRect main = MainForm ? MainForm->frameGeometry() : QRect();
+    const QRect main = MainFrame();
     return CenteredCoordinate(MainWindowReady(), main.left(), main.width(), work.left(), work.width(), width);
 }
 
 int CenteredTop(int height) {
     const QRect work = WorkArea();
-    const QRect main = MainForm ? MainForm->frameGeometry() : QRect();
+    const QRect main = MainFrame();
     return CenteredCoordinate(MainWindowReady(), main.top(), main.height(), work.top(), work.height(), height);
 }
 
@@ -38,8 +41,9 @@ void FormCreateConventions(QWidget* form) { SetFormFontName(form, QString::fromL
 
 void FormShowConventions(QWidget* form) {
     if (!form) return;
-    if (MainForm && form != MainForm && form->windowHandle() && MainForm->windowHandle())
-        form->windowHandle()->setTransientParent(MainForm->windowHandle());
+    QWidget* main = MainWindowWidget();
+    if (main && form != main && form->windowHandle() && main->windowHandle())
+        form->windowHandle()->setTransientParent(main->windowHandle());
     const QRect frame = form->frameGeometry();
     form->move(CenteredLeft(frame.width()), CenteredTop(frame.height()));
 }

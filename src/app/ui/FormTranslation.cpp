@@ -33,7 +33,7 @@
 #include "model/StoredText.h"
 #include "platform/FileOps.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/UiServices.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "app/Language.h"
 #include "app/LanguageMenu.h"
-#include "mainwin/ui/MainForm.h"
+#include "app/ui/MainWindowAccess.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/HelpViewer.h"
@@ -39,9 +39,10 @@ protected:
 };
 
 void SetHelpCommandsEnabled(bool enabled) {
-    if (!MainForm) return;
+    QWidget* main = MainWindowWidget();
+    if (!main) return;
     for (const char* name : {"TBHilfe", "MenuItemInhalt", "TippszurEingabe"}) {
-        for (QObject* o : MainForm->findChildren<QObject*>(QLatin1String(name))) {
+        for (QObject* o : main->findChildren<QObject*>(QLatin1String(name))) {
             if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(enabled);
             else if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(enabled);
         }

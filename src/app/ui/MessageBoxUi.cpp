@@ -1,18 +1,12 @@
 #include "app/ui/MessageBoxUi.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 
 #include "app/MsgBoxFlags.h"
-#include "app/Notices.h"
-#include "app/SettingsHooks.h"
+#include "app/ui/MainWindowAccess.h"
 #include "app/ui/MsgBoxForm.h"
-#include "files/FileGlobals.h"
 #include "platform/ui/ModalDialogs.h"
-#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -48,14 +42,9 @@ QMessageBox::Icon IconOf(MessageBoxIcon icon) {
 
 } // namespace
 
-NoticeAnswer MsgBoxFormNoticeResponder(const NoticeRequest& request) {
-    if (!MsgBoxForm) {
-        // Without the form the notice becomes a plain box (the check box keeps its state).
-        SetNoticeResponder({});
-        NoticeAnswer a = RunNoticeBox(request);
-        SetNoticeResponder(MsgBoxFormNoticeResponder);
-        return a;
-    }
+NoticeAnswer ShowMsgBoxFormNotice(const NoticeRequest& request) {
+    // Without the form the notice becomes a plain box (the check box keeps its state).
+    if (!MsgBoxForm) return PlainNoticeBox(request);
     const QString text = QString::fromStdU16String(request.text);
     if (request.mode == NoticeYesNo)
         MsgBoxForm->SetupYesNoMessageDefault(request.alwaysShow, text, request.defaultYes ? 1 : 0);
@@ -89,31 +78,14 @@ int MessageBoxResult(const QMessageBox& box, unsigned flags) {
     return DescribeMessageBox(flags).escapeButton;
 }
 
-int QtMessageBoxResponder(const MessageBoxRequest& request) {
-    std::unique_ptr<QMessageBox> box = BuildMessageBox(request, QApplication::activeWindow());
+int ShowQtMessageBox(const MessageBoxRequest& request) {
+    // Owned by the main window, which outlives every box, or by none.
+    std::unique_ptr<QMessageBox> box = BuildMessageBox(request, MainWindowWidget());
     ExecModal(*box);
     return MessageBoxResult(*box, request.flags);
 }
 
-void InstallFrameResponders() {
-    SetMessageBoxResponder(QtMessageBoxResponder);
-    SetNoticeResponder(MsgBoxFormNoticeResponder);
-    SetPrimaryScreenSizeHook([] {
-        ScreenSize size;
-        if (QScreen* s = QGuiApplication::primaryScreen()) {
-            size.width = s->size().width();
-            size.height = s->size().height();
-        }
-        return size;
-    });
-    SetSettingsWaitCursorHook(SetWaitCursor);
-    SetFileWaitCursorHook(SetWaitCursor);
-}
-
-void UninstallFrameResponders() {
-    SetMessageBoxResponder({});
-    SetNoticeResponder({});
-    SetPrimaryScreenSizeHook({});
-    SetSettingsWaitCursorHook({});
-    SetFileWaitCursorHook({});
+NoticeAnswer PlainNoticeBox(const NoticeRequest& request) {
+    UiServices plain;
+    return plain.Notice(request);
 }

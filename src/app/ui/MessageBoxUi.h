@@ -1,11 +1,10 @@
 #pragma once
-// The real message boxes behind the message-box seam, and the installation
-// of everything the forms library puts behind the program's seams.
+// The real message boxes and notices of the windowed UI services.
 
 #include <memory>
 
-#include "app/Notices.h"
 #include "platform/MessageBox.h"
+#include "platform/UiServices.h"
 
 class QMessageBox;
 class QWidget;
@@ -16,15 +15,9 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const MessageBoxRequest& request, Q
 // button's code when none was pressed.
 int MessageBoxResult(const QMessageBox& box, unsigned flags);
 // Shows the box modally (through the modal dialog seam) and returns the pressed button.
-int QtMessageBoxResponder(const MessageBoxRequest& request);
+int ShowQtMessageBox(const MessageBoxRequest& request);
 
 // Shows a notice in MsgBoxForm (a plain box when the form does not exist).
-NoticeAnswer MsgBoxFormNoticeResponder(const NoticeRequest& request);
-
-// Installs the real message boxes, the check-box notices (MsgBoxForm), the
-// screen answer of the settings and the wait cursor of the settings and the
-// file code. (The progress window installs itself when it is created, the
-// main window its placement and its progress bar.)
-void InstallFrameResponders();
-// Removes them again (before the forms and the application end).
-void UninstallFrameResponders();
+NoticeAnswer ShowMsgBoxFormNotice(const NoticeRequest& request);
+// A notice as a plain box through the installed services' message boxes.
+NoticeAnswer PlainNoticeBox(const NoticeRequest& request);

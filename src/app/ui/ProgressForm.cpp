@@ -5,10 +5,16 @@
 
 #include "app/Progress.h"
 #include "app/ui/FormConventions.h"
-#include "mainwin/ui/MainForm.h"
-#include "platform/ui/WaitCursor.h"
+#include "app/ui/MainWindowAccess.h"
+#include "platform/UiServices.h"
 
 TProgressForm* ProgressForm = nullptr;
+
+namespace {
+void EnableMainWindow(bool enabled) {
+    if (QWidget* main = MainWindowWidget()) main->setEnabled(enabled);
+}
+} // namespace
 
 TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ProgressForm"));
@@ -31,19 +37,15 @@ TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
 }
 
 TProgressForm::~TProgressForm() {
-    if (CurrentProgressSink() == this) SetProgressSink(nullptr);
     if (busy_) {
         busy_ = false;
-        if (MainForm) MainForm->setEnabled(true);
+        EnableMainWindow(true);
         SetWaitCursor(false);
     }
     if (ProgressForm == this) ProgressForm = nullptr;
 }
 
-void TProgressForm::FormCreate() {
-    FormCreateConventions(this);
-    SetProgressSink(this);
-}
+void TProgressForm::FormCreate() { FormCreateConventions(this); }
 
 void TProgressForm::SetCaption(const WideString& caption) { setWindowTitle(QString::fromStdU16String(caption)); }
 
@@ -65,7 +67,7 @@ void TProgressForm::showEvent(QShowEvent* event) {
     FormShowConventions(this);
     if (!busy_) {
         busy_ = true;
-        if (MainForm) MainForm->setEnabled(false);
+        EnableMainWindow(false);
         SetWaitCursor(true);
     }
     ProgressBar->setValue(0);
@@ -79,7 +81,7 @@ void TProgressForm::hideEvent(QHideEvent* event) {
     // operation itself goes on and closes the window again when it ends.
     if (busy_) {
         busy_ = false;
-        if (MainForm) MainForm->setEnabled(true);
+        EnableMainWindow(true);
         SetWaitCursor(false);
     }
 }

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -15,13 +14,12 @@
 #include "app/LanguageMenu.h"
 #include "app/SafetyFiles.h"
 #include "app/Settings.h"
-#include "app/SettingsHooks.h"
 #include "app/ui/FormTranslation.h"
 #include "app/ui/HelpCommands.h"
 #include "app/ui/InfoForm.h"
 #include "app/ui/SplashForm.h"
-#include "files/FamilyStore.h"
 #include "files/FileGlobals.h"
+#include "mainwin/FamilyCommands.h"
 #include "model/ChangeState.h"
 #include "model/Dates.h"
 #include "model/FirstNames.h"
@@ -96,13 +94,17 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     AutoSaveTimer = new QTimer(this);
     AutoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
     connect(AutoSaveTimer, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
+    RegisterMainWindow(this);
 }
 
 TMainForm::~TMainForm() {
-    SetMainWindowPlacementHook({});
-    SetMainProgressBarHooks({});
+    if (MainWindow() == this) RegisterMainWindow(nullptr);
     if (MainForm == this) MainForm = nullptr;
 }
+
+void TMainForm::SetProgressBarMaximum(int maximum) { ProgressBar->setMaximum(maximum); }
+void TMainForm::SetProgressBarPosition(int position) { ProgressBar->setValue(position); }
+void TMainForm::SetProgressBarVisible(bool visible) { ProgressBar->setVisible(visible); }
 
 void TMainForm::FormCreate() {
     SetFormFontName(this, QString::fromLatin1(FormFontName));
@@ -123,16 +125,6 @@ void TMainForm::FormCreate() {
     if (MainWindowShowState == 3) setWindowState(windowState() | Qt::WindowMaximized);
     RebuildLookupLists(true);
     LoadFirstNameSexLists();
-    SetMainWindowPlacementHook([](MainWindowPlacement& placement) {
-        if (!MainForm) return false;
-        const QRect r = MainForm->normalGeometry().isValid() ? MainForm->normalGeometry() : MainForm->geometry();
-        placement.showCommand = MainForm->isMaximized() ? 3 : MainForm->isMinimized() ? 2 : 1;
-        placement.left = r.left();
-        placement.top = r.top();
-        placement.right = r.left() + r.width();
-        placement.bottom = r.top() + r.height();
-        return true;
-    });
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -145,16 +137,6 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() {
     // The status bar's progress bar, through which quiet saves report.
     StatusBar1->addPermanentWidget(ProgressBar);
-    const QPointer<QProgressBar> bar = ProgressBar;
-    SetMainProgressBarHooks({[bar](int maximum) {
-                                 if (bar) bar->setMaximum(maximum);
-                             },
-                             [bar](int position) {
-                                 if (bar) bar->setValue(position);
-                             },
-                             [bar](bool visible) {
-                                 if (bar) bar->setVisible(visible);
-                             }});
     InitLanguage(Sprache, [](int index) {
         if (MainForm) MainForm->LanguageClick(index);
     });
@@ -174,10 +156,9 @@ void TMainForm::SplashTimerTimer() {
 }
 
 void TMainForm::AutoSaveTimerTimer() {
-    if (!FamilyList || !AutoSavePending || SafetyFileName.empty()) return;
+    if (!SafetyFileDue(SafetyFileName)) return;
     AutoSaveTimer->stop();
-    StoreFamilyFile(GetUserDataPath(SafetyFileName), false);
-    AutoSavePending = 0;
+    StoreSafetyFile(SafetyFileName);
     AutoSaveTimer->start();
 }
 
@@ -188,9 +169,7 @@ void TMainForm::FormClose() {
     RunClosingStep([] { SaveSettingsOnExit(); });
     RunClosingStep([] { SaveFirstNameSexLists(); });
     RunClosingStep([] { FreeGlobalStrings(); });
-    // Also empties the hit list and the partnership trees.
-    RunClosingStep([] { ClearFamily(); });
-    OriginatorText.clear();
+    RunClosingStep([] { CloseFamily(); });
     RunClosingStep([this] {
         if (!SafetyFileName.empty()) RemoveTempFile(SafetyFileName);
     });

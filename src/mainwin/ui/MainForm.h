@@ -8,17 +8,26 @@
 
 #include <string>
 
+#include "app/ui/MainWindowAccess.h"
+
 class QAction;
 class QMenu;
 class QProgressBar;
 class QStatusBar;
 class QTimer;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public MainWindowAccess {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
+
+    // MainWindowAccess
+    QWidget* Widget() override { return this; }
+    bool Ready() const override { return ReadyFlag; }
+    void SetProgressBarMaximum(int maximum) override;
+    void SetProgressBarPosition(int position) override;
+    void SetProgressBarVisible(bool visible) override;
 
     void FormCreate();
     // A click on a language item.

@@ -2,19 +2,10 @@
 
 #include <QDesktopServices>
 
-namespace {
-HelpUrlOpener& Opener() {
-    static HelpUrlOpener o;
-    return o;
-}
-} // namespace
+#include "platform/UiServices.h"
 
-void SetHelpUrlOpener(HelpUrlOpener opener) { Opener() = std::move(opener); }
+void OpenHelpUrl(const QUrl& url) { Ui().OpenHelp(url.toString(QUrl::FullyEncoded).toStdString()); }
 
-void OpenHelpUrl(const QUrl& url) {
-    if (Opener()) {
-        Opener()(url);
-        return;
-    }
-    QDesktopServices::openUrl(url);
+void OpenUrlInBrowser(const std::string& url) {
+    QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url)));
 }

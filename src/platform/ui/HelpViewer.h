@@ -1,12 +1,12 @@
 #pragma once
-// Opens help pages in the desktop's browser; tests install an opener that
-// records the address instead.
+// Help pages: opened through the installed UI services, whose windowed
+// implementation shows them in the desktop's browser.
 
 #include <QUrl>
 
-#include <functional>
+#include <string>
 
-using HelpUrlOpener = std::function<void(const QUrl&)>;
-// Installs the opener; an empty one restores the desktop's browser.
-void SetHelpUrlOpener(HelpUrlOpener opener);
+// Asks the installed services to open the address.
 void OpenHelpUrl(const QUrl& url);
+// The desktop's browser (the windowed services' implementation).
+void OpenUrlInBrowser(const std::string& url);

@@ -7,20 +7,10 @@
 #include <QPushButton>
 
 namespace {
-ModalResponder& Responder() {
-    static ModalResponder r;
-    return r;
-}
-
 QString PlainButtonText(QString text) { return text.remove(QLatin1Char('&')); }
 } // namespace
 
-void SetModalResponder(ModalResponder responder) { Responder() = std::move(responder); }
-
-int ExecModal(QDialog& dialog) {
-    if (Responder()) return Responder()(dialog);
-    return dialog.exec();
-}
+int ExecModal(QDialog& dialog) { return Ui().RunModal(dialog); }
 
 void PressDefaultButton(QDialog& dialog) {
     if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
@@ -38,27 +28,30 @@ void PressDefaultButton(QDialog& dialog) {
     dialog.accept();
 }
 
-ScriptedDialogs::ScriptedDialogs() {
-    SetModalResponder([this](QDialog& dialog) {
-        shown_.push_back(dialog.objectName());
-        auto* box = qobject_cast<QMessageBox*>(&dialog);
-        dialog.setResult(0);
-        dialog.show(); // the show handler runs, as it would under exec()
-        texts_.push_back(box ? box->text() : dialog.windowTitle());
-        if (!actions_.empty()) {
-            Action action = std::move(actions_.front());
-            actions_.pop_front();
-            action(dialog);
-        }
-        if (dialog.isVisible()) PressDefaultButton(dialog);
-        if (dialog.isVisible()) dialog.hide();
-        return dialog.result();
-    });
+int ScriptedFormsUi::RunModal(QDialog& dialog) {
+    shown_.push_back(dialog.objectName());
+    auto* box = qobject_cast<QMessageBox*>(&dialog);
+    dialog.setResult(0);
+    dialog.show(); // the show handler runs, as it would under exec()
+    texts_.push_back(box ? box->text() : dialog.windowTitle());
+    if (!actions_.empty()) {
+        Action action = std::move(actions_.front());
+        actions_.pop_front();
+        action(dialog);
+    }
+    if (dialog.isVisible()) PressDefaultButton(dialog);
+    if (dialog.isVisible()) dialog.hide();
+    return dialog.result();
 }
 
-ScriptedDialogs::~ScriptedDialogs() { SetModalResponder({}); }
+void ScriptedFormsUi::Clear() {
+    ScriptedUi::Clear();
+    shown_.clear();
+    texts_.clear();
+    actions_.clear();
+}
 
-void ScriptedDialogs::AnswerButton(const QString& objectNameOrText) {
+void ScriptedFormsUi::AnswerButton(const QString& objectNameOrText) {
     Answer([objectNameOrText](QDialog& dialog) {
         for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
             if (b->objectName() == objectNameOrText ||
@@ -70,6 +63,6 @@ void ScriptedDialogs::AnswerButton(const QString& objectNameOrText) {
     });
 }
 
-void ScriptedDialogs::AnswerClose() {
+void ScriptedFormsUi::AnswerClose() {
     Answer([](QDialog& dialog) { dialog.close(); });
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The seam every modal dialog runs through. The program runs dialogs with
-// exec(); tests install ScriptedDialogs, which shows the dialog without a
-// loop of its own, answers it from a script and returns at once.
+// Modal dialogs run through the installed UI services (platform/UiServices.h):
+// the program runs them with exec(); form tests hold a ScriptedFormsUi, which
+// shows the dialog without a loop of its own, answers it from a script and
+// returns at once.
 
 #include <QDialog>
 #include <QString>
@@ -10,19 +11,17 @@
 #include <deque>
 #include <functional>
 
-using ModalResponder = std::function<int(QDialog&)>;
-// Installs the responder; an empty one restores exec().
-void SetModalResponder(ModalResponder responder);
+#include "platform/ScriptedUi.h"
+
 // Runs the dialog modally and returns its result.
 int ExecModal(QDialog& dialog);
 
-class ScriptedDialogs {
+// Scripted services (see ScriptedUi) that also answer modal dialogs.
+class ScriptedFormsUi : public ScriptedUi {
 public:
     using Action = std::function<void(QDialog&)>;
-    ScriptedDialogs();
-    ~ScriptedDialogs();
-    ScriptedDialogs(const ScriptedDialogs&) = delete;
-    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+    using ScriptedUi::Answer;
+    explicit ScriptedFormsUi(UiServices* fallback = nullptr) : ScriptedUi(fallback) {}
 
     // Runs on the next dialog while it is shown; a dialog the action leaves
     // open is answered with its default button.
@@ -37,7 +36,10 @@ public:
     // (a message box: its message).
     const QStringList& Shown() const { return shown_; }
     const QStringList& Texts() const { return texts_; }
-    void Clear() { shown_.clear(); texts_.clear(); actions_.clear(); }
+    // Forgets the boxes and dialogs shown and every answer not yet given.
+    void Clear();
+
+    int RunModal(QDialog& dialog) override;
 
 private:
     std::deque<Action> actions_;

@@ -6,7 +6,7 @@ namespace {
 int g_depth = 0;
 } // namespace
 
-void SetWaitCursor(bool busy) {
+void SetApplicationWaitCursor(bool busy) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     if (busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

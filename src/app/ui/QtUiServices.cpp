@@ -1,0 +1,66 @@
+#include "app/ui/QtUiServices.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "app/ui/MainWindowAccess.h"
+#include "app/ui/MessageBoxUi.h"
+#include "app/ui/ProgressForm.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/HelpViewer.h"
+#include "platform/ui/WaitCursor.h"
+
+int QtUiServices::MessageBox(const MessageBoxRequest& request) { return ShowQtMessageBox(request); }
+
+NoticeAnswer QtUiServices::Notice(const NoticeRequest& request) { return ShowMsgBoxFormNotice(request); }
+
+int QtUiServices::RunModal(QDialog& dialog) { return dialog.exec(); }
+
+ProgressSink* QtUiServices::Progress() { return ProgressForm; }
+
+void QtUiServices::SetWaitCursor(bool busy) { SetApplicationWaitCursor(busy); }
+
+FileDialogResult QtUiServices::OpenFileDialog(const FileDialogRequest& request) {
+    return RunFileDialog(request, false, MainWindowWidget());
+}
+
+FileDialogResult QtUiServices::SaveFileDialog(const FileDialogRequest& request) {
+    return RunFileDialog(request, true, MainWindowWidget());
+}
+
+void QtUiServices::OpenHelp(const std::string& url) { OpenUrlInBrowser(url); }
+
+ScreenSize QtUiServices::PrimaryScreenSize() {
+    ScreenSize size;
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        size.width = s->size().width();
+        size.height = s->size().height();
+    }
+    return size;
+}
+
+bool QtUiServices::GetMainWindowPlacement(MainWindowPlacement& placement) {
+    QWidget* main = MainWindowWidget();
+    if (!main) return false;
+    const QRect r = main->normalGeometry().isValid() ? main->normalGeometry() : main->geometry();
+    placement.showCommand = main->isMaximized() ? 3 : main->isMinimized() ? 2 : 1;
+    placement.left = r.left();
+    placement.top = r.top();
+    placement.right = r.left() + r.width();
+    placement.bottom = r.top() + r.height();
+    return true;
+}
+
+void QtUiServices::MainProgressBarSetMaximum(int maximum) {
+    if (MainWindowAccess* main = MainWindow()) main->SetProgressBarMaximum(maximum);
+}
+
+void QtUiServices::MainProgressBarSetPosition(int position) {
+    if (MainWindowAccess* main = MainWindow()) main->SetProgressBarPosition(position);
+}
+
+void QtUiServices::MainProgressBarSetVisible(bool visible) {
+    if (MainWindowAccess* main = MainWindow()) main->SetProgressBarVisible(visible);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The program's UI services: real message boxes, the notice form, exec() for
+// modal dialogs, the progress window, the application's wait cursor, Qt's
+// file dialogs, the desktop's browser, the primary screen and the main
+// window's placement and progress bar (through MainWindowAccess). The start
+// code installs one for the program's run.
+
+#include "platform/UiServices.h"
+
+class QtUiServices : public UiServices {
+public:
+    int MessageBox(const MessageBoxRequest& request) override;
+    NoticeAnswer Notice(const NoticeRequest& request) override;
+    int RunModal(QDialog& dialog) override;
+    ProgressSink* Progress() override;
+    void SetWaitCursor(bool busy) override;
+    FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
+    FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
+    void OpenHelp(const std::string& url) override;
+    ScreenSize PrimaryScreenSize() override;
+    bool GetMainWindowPlacement(MainWindowPlacement& placement) override;
+    void MainProgressBarSetMaximum(int maximum) override;
+    void MainProgressBarSetPosition(int position) override;
+    void MainProgressBarSetVisible(bool visible) override;
+};

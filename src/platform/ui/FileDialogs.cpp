@@ -1,0 +1,33 @@
+#include "platform/ui/FileDialogs.h"
+
+#include <QFileDialog>
+
+QStringList NameFiltersOf(const WideString& filter) {
+    const QStringList parts = QString::fromStdU16String(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out.push_back(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return out;
+}
+
+FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save, QWidget* parent) {
+    QFileDialog dialog(parent, QString::fromStdU16String(request.title), QString::fromStdString(request.path));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = NameFiltersOf(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const qsizetype row = request.filterRow >= 1 && request.filterRow <= filters.size() ? request.filterRow : 1;
+        dialog.selectNameFilter(filters[row - 1]);
+    }
+    FileDialogResult result{false, request.path, request.filterRow};
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
+    result.accepted = true;
+    result.path = dialog.selectedFiles().front().toStdString();
+    const qsizetype row = filters.indexOf(dialog.selectedNameFilter());
+    if (row >= 0) result.filterRow = static_cast<int>(row) + 1;
+    return result;
+}
