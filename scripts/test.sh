@@ -4,6 +4,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
+# Includes against the layer order of src/README.md fail before anything is built.
+python3 scripts/check_layers.py
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKG_SANITIZE=ON -DKG_BUILD_BENCH=OFF
 # The file readers under libFuzzer (clang build in build-fuzz), 25 s each.
 ./scripts/fuzz.sh 25

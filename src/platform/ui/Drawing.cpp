@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/FrameGeometry.h"
+#include "platform/RectFit.h"
 #include "platform/ui/Fonts.h"
 
 namespace {
