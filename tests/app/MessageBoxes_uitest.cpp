@@ -10,6 +10,7 @@
 #include "app/Notices.h"
 #include "app/ui/MessageBoxUi.h"
 #include "app/ui/MsgBoxForm.h"
+#include "mainwin/ui/MainForm.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ protected:
         FrameUiTest::SetUp();
         CreateAppForm(MsgBoxForm);
     }
+    QObject ui_probe_; // stands for "not answered yet"
 };
 
 TEST_F(MessageBoxesTest, RealBoxesShowTheButtonsIconAndDefaultOfTheirFlags) {
@@ -126,6 +128,24 @@ TEST_F(MessageBoxesTest, ButtonsDefaultAndEscapeFollowTheMode) {
     EXPECT_EQ(box.ShowModal(), 2);
     ui_.AnswerButton("MsgBoxYes");
     EXPECT_EQ(box.ShowModal(), 6);
+}
+
+// A box must outlive whatever window was active when it opened.
+TEST_F(MessageBoxesTest, RealBoxesBelongToTheMainWindowOrToNone) {
+    ui_.messageBoxes = ShowQtMessageBox;
+    QObject* owner = &ui_probe_;
+    ui_.Answer([&owner](QDialog& d) { owner = d.parent(); });
+    ShowMessageBox(u"No main window yet", MB_OK);
+    EXPECT_EQ(owner, nullptr);
+
+    CreateAppForm(MainForm);
+    MainForm->show();
+    QDialog other;
+    other.show();
+    other.activateWindow();
+    ui_.Answer([&owner](QDialog& d) { owner = d.parent(); });
+    ShowMessageBox(u"Over another dialog", MB_OK);
+    EXPECT_EQ(owner, MainForm);
 }
 
 TEST_F(MessageBoxesTest, NoticeBoxStoresItsChoiceAndIsSkippedWhileOff) {

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "platform/ProgressSeam.h"
+#include "platform/ScriptedUi.h"
+#include "platform/UiServices.h"
+
+namespace {
+
+class NullSink : public ProgressSink {
+public:
+    void SetCaption(const WideString&) override {}
+    void Show() override {}
+    void SetPosition(int) override {}
+    void ProcessEvents() override {}
+    void Close() override {}
+    bool IsVisible() const override { return false; }
+};
+
+TEST(UiServicesTest, HeadlessDefaultsAnswerWithoutAWindow) {
+    ASSERT_TRUE(HeadlessUiInstalled());
+    EXPECT_EQ(ShowMessageBox(u"Save?", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(CurrentProgressSink(), nullptr);
+    const FileDialogResult open = Ui().OpenFileDialog(FileDialogRequest{u"Open", "/a/b.ahn", u"F|*.ahn", 1});
+    EXPECT_FALSE(open.accepted);
+    EXPECT_EQ(open.path, "/a/b.ahn");
+    MainWindowPlacement placement;
+    EXPECT_FALSE(Ui().GetMainWindowPlacement(placement));
+    EXPECT_EQ(Ui().PrimaryScreenSize().width, 1024);
+}
+
+TEST(UiServicesTest, ScopedServicesNestAndPutBackWhatWasInstalled) {
+    NullSink sink;
+    {
+        ScriptedUi outer;
+        outer.progress = &sink;
+        EXPECT_EQ(&Ui(), &outer);
+        {
+            ScriptedUi inner;
+            inner.Answer(IDCANCEL);
+            EXPECT_EQ(ShowMessageBox(u"Go on?", MB_OKCANCEL), IDCANCEL);
+            EXPECT_EQ(CurrentProgressSink(), nullptr);
+            SetWaitCursor(true); // left on: the end of the scope takes it back
+            EXPECT_EQ(inner.WaitCursorDepth(), 1);
+        }
+        EXPECT_EQ(&Ui(), &outer);
+        EXPECT_TRUE(outer.Asked().empty());
+        EXPECT_EQ(CurrentProgressSink(), &sink);
+    }
+    EXPECT_TRUE(HeadlessUiInstalled());
+}
+
+TEST(UiServicesTest, ScriptedFileDialogsAnswerInOrderThenCancel) {
+    ScriptedUi ui;
+    ui.AnswerFileDialog(FileDialogResult{true, "/home/u/family.ahn", 2});
+    const FileDialogRequest request{u"Save as", "/home/u/old.ahn", u"Family|*.ahn|GEDCOM|*.ged", 1};
+    const FileDialogResult first = Ui().SaveFileDialog(request);
+    EXPECT_TRUE(first.accepted);
+    EXPECT_EQ(first.path, "/home/u/family.ahn");
+    EXPECT_EQ(first.filterRow, 2);
+    const FileDialogResult second = Ui().OpenFileDialog(request);
+    EXPECT_FALSE(second.accepted);
+    EXPECT_EQ(second.path, "/home/u/old.ahn");
+    EXPECT_EQ(second.filterRow, 1);
+    ASSERT_EQ(ui.FileDialogsAsked().size(), 2u);
+    EXPECT_EQ(ui.FileDialogsAsked()[0].title, u"Save as");
+}
+
+} // namespace
