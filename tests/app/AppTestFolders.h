@@ -18,6 +18,7 @@ protected:
 
     std::filesystem::path UserFolder() const { return tmp_ / "config" / "kinsgrove"; }
 
+    ScopedLanguageState language_;
     TempDir tmp_;
     ScopedEnvVar config_{"XDG_CONFIG_HOME", (tmp_ / "config").string()};
     ScopedPlatformFolders folders_{(tmp_ / "prog").string()};

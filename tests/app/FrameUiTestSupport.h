@@ -89,6 +89,7 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
     }
 
+    ScopedLanguageState language_;
     TempDir tmp_;
     ScopedEnvVar config_{"XDG_CONFIG_HOME", (tmp_ / "config").string()};
     ScopedPlatformFolders folders_{(tmp_ / "prog").string()};

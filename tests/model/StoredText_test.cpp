@@ -108,6 +108,7 @@ TEST_F(StoredTextTest, UmlautRepair) {
     EXPECT_FALSE(RepairMisconvertedUmlauts(uni.data()));
     EXPECT_TRUE(HasAnsiUmlauts("M\xFCller"));
     EXPECT_FALSE(HasAnsiUmlauts("Muller"));
+    ClearModified();
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #pragma once
 // Guards for process-wide state a test changes for a while: environment
-// variables, the current folder, the pinned program folder and the drive type.
+// variables, the current folder, the pinned program folder and the drive type,
+// and the language texts.
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include <vector>
+
+#include "app/Language.h"
 #include "platform/Folders.h"
 
 namespace kgtest {
@@ -65,6 +69,25 @@ public:
     void SetDrive(DriveType drive) { SetDriveTypeOverride(drive); }
     ScopedPlatformFolders(const ScopedPlatformFolders&) = delete;
     ScopedPlatformFolders& operator=(const ScopedPlatformFolders&) = delete;
+};
+
+// Puts the language texts and the current language back as they were.
+class ScopedLanguageState {
+public:
+    ScopedLanguageState() : constants_(LangConstants), name_(CurrentLangName), id_(CurrentLangID) {}
+    ~ScopedLanguageState() {
+        LangConstants = constants_;
+        ReindexLangConstants();
+        CurrentLangName = name_;
+        CurrentLangID = id_;
+    }
+    ScopedLanguageState(const ScopedLanguageState&) = delete;
+    ScopedLanguageState& operator=(const ScopedLanguageState&) = delete;
+
+private:
+    std::vector<WideString> constants_;
+    std::string name_;
+    int id_;
 };
 
 } // namespace kgtest

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "StateListener.h"
 #include "TestEnvironment.h"
 
 #include <cstdlib>
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     kgtest::InstallProcessEnvironment();
+    kgtest::InstallStateListener();
     return RUN_ALL_TESTS();
 }

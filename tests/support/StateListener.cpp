@@ -1,0 +1,78 @@
+#include "StateListener.h"
+
+#include <string>
+#include <vector>
+
+#include "app/Language.h"
+#include "model/ChangeState.h"
+#include "model/Person.h"
+#include "platform/UiServices.h"
+
+namespace kgtest {
+namespace {
+
+struct SharedState {
+    const TPerson* familyList = nullptr;
+    std::size_t persons = 0;
+    const TPersonRef* hitList = nullptr;
+    int modified = 0;
+    int autoSavePending = 0;
+    std::vector<WideString> langConstants;
+    std::string langName;
+    int langId = 0;
+    const UiServices* ui = nullptr;
+    int printerOrientation = 0;
+    bool tipsShowOnStartUp = true;
+
+    static SharedState Now() {
+        SharedState s;
+        s.familyList = FamilyList;
+        for (const TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) ++s.persons;
+        s.hitList = HitList;
+        s.modified = ModifiedFlag;
+        s.autoSavePending = AutoSavePending;
+        s.langConstants = LangConstants;
+        s.langName = CurrentLangName;
+        s.langId = CurrentLangID;
+        s.ui = &Ui();
+        s.printerOrientation = Ui().PrinterOrientation();
+        s.tipsShowOnStartUp = Ui().TipsShowOnStartUp();
+        return s;
+    }
+};
+
+class StateListener : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { before_ = SharedState::Now(); }
+
+    // Runs before the result printer's own end event, so a failure here is the test's.
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        const SharedState after = SharedState::Now();
+        EXPECT_TRUE(after.familyList == before_.familyList && after.persons == before_.persons)
+            << "the test left the family list changed (close the family at its end)";
+        EXPECT_TRUE(after.hitList == before_.hitList) << "the test left the hit list changed";
+        EXPECT_TRUE(after.modified == before_.modified && after.autoSavePending == before_.autoSavePending)
+            << "the test left the modified flag changed (ClearModified at its end)";
+        EXPECT_TRUE(after.langConstants == before_.langConstants && after.langName == before_.langName &&
+                    after.langId == before_.langId)
+            << "the test left the language texts changed";
+        EXPECT_TRUE(after.ui == before_.ui) << "the test left other UI services installed";
+        EXPECT_TRUE(after.printerOrientation == before_.printerOrientation &&
+                    after.tipsShowOnStartUp == before_.tipsShowOnStartUp)
+            << "the test left the UI services' printer or tips switch changed (hold a ScriptedUi)";
+    }
+
+private:
+    SharedState before_;
+};
+
+} // namespace
+
+void InstallStateListener() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StateListener);
+}
+
+} // namespace kgtest
