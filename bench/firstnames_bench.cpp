@@ -9,7 +9,7 @@
 
 #include "BenchFolders.h"
 #include "model/FirstNames.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 #include "platform/ProfileIni.h"
 
 namespace {
@@ -25,7 +25,7 @@ WideString NumberedName(const char* stem, int i) {
 // same lists, as after every earlier close.
 void BM_SaveFirstNameLists(benchmark::State& state) {
     static BenchFolders folders("firstnames");
-    ScriptedMessageBoxes boxes;
+    ScriptedUi boxes;
     const int total = static_cast<int>(state.range(0));
     MaleFirstNames.Clear();
     FemaleFirstNames.Clear();

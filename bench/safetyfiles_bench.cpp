@@ -10,7 +10,7 @@
 
 #include "BenchFolders.h"
 #include "app/SafetyFiles.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void WriteStaleRegister(const BenchFolders& folders, int entries, bool saved) {
 // which stay registered for recovery.
 void BM_StartAndCloseBesideSavedStaleEntries(benchmark::State& state) {
     BenchFolders folders("safety-saved");
-    ScriptedMessageBoxes boxes;
+    ScriptedUi boxes;
     WriteStaleRegister(folders, static_cast<int>(state.range(0)), true);
     for (auto _ : state) {
         const std::string name = NewTempFamilyFileName();
@@ -60,7 +60,7 @@ BENCHMARK(BM_StartAndCloseBesideSavedStaleEntries)->Arg(16000)->Unit(benchmark::
 // The first start after 16,000 runs were killed before their first save.
 void BM_StartAfterEmptyStaleEntries(benchmark::State& state) {
     BenchFolders folders("safety-empty");
-    ScriptedMessageBoxes boxes;
+    ScriptedUi boxes;
     for (auto _ : state) {
         state.PauseTiming();
         WriteStaleRegister(folders, static_cast<int>(state.range(0)), false);
@@ -73,7 +73,7 @@ BENCHMARK(BM_StartAfterEmptyStaleEntries)->Arg(16000)->Iterations(2)->Unit(bench
 // Recovery pass over 16,000 entries of ended runs whose files are empty.
 void BM_RecoveryOverEmptyStaleEntries(benchmark::State& state) {
     BenchFolders folders("safety-recovery");
-    ScriptedMessageBoxes boxes;
+    ScriptedUi boxes;
     for (auto _ : state) {
         state.PauseTiming();
         WriteStaleRegister(folders, static_cast<int>(state.range(0)), false);

@@ -193,12 +193,12 @@ int GetNumber(const Ref& ref) {
 }
 
 void SetNumber(const Ref& ref, int v) {
-    if (auto p = std::get_if<int*>(&ref))
-        **p = v;
-    else if (auto p = std::get_if<std::int16_t*>(&ref))
-        **p = Clamp16(v);
-    else if (auto p = std::get_if<std::uint8_t*>(&ref))
-        **p = v != 0 ? 1 : 0;
+    if (auto wide = std::get_if<int*>(&ref))
+        **wide = v;
+    else if (auto narrow = std::get_if<std::int16_t*>(&ref))
+        **narrow = Clamp16(v);
+    else if (auto flag = std::get_if<std::uint8_t*>(&ref))
+        **flag = v != 0 ? 1 : 0;
 }
 
 bool IsNarrowNumber(const Ref& ref) {

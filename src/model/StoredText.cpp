@@ -178,7 +178,8 @@ char OemCharToAnsi(unsigned char b) {
 
 bool HasMisconvertedUmlauts(const char* s) {
     if (!s || SystemAnsiCodePage() != 1252) return false;
-    for (unsigned char b : {246, 252, 223}) {
+    static constexpr unsigned char kUmlauts[] = {246, 252, 223}; // ö ü ß in code page 1252
+    for (unsigned char b : kUmlauts) {
         char c = OemCharToAnsi(b);
         // A character that came out as plain ASCII (a best fit or "?") is no sign of a misconversion.
         if (static_cast<unsigned char>(c) < 0x80) continue;

@@ -53,15 +53,15 @@ TEST_F(RelativesTest, TextIndicesAddressTheirFields) {
         {27, [](const TPerson& q) { return q.DeathDate.get(); }},
         {28, [](const TPerson& q) { return q.DeathPlace.get(); }},
     };
-    for (const Case& c : cases) {
+    for (const Case& row : cases) {
         TPerson q;
-        std::string text = "text " + std::to_string(c.index);
-        EXPECT_TRUE(SetText(&q, c.index, OwnedText(text))) << c.index;
-        EXPECT_EQ(S(c.field(q)), text) << c.index;
-        EXPECT_EQ(S(GetText(&q, c.index)), text) << c.index;
-        EXPECT_FALSE(SetText(&q, c.index, OwnedText(text))) << c.index;
-        EXPECT_TRUE(SetText(&q, c.index, nullptr)) << c.index;
-        EXPECT_EQ(GetText(&q, c.index), nullptr) << c.index;
+        std::string text = "text " + std::to_string(row.index);
+        EXPECT_TRUE(SetText(&q, row.index, OwnedText(text))) << row.index;
+        EXPECT_EQ(S(row.field(q)), text) << row.index;
+        EXPECT_EQ(S(GetText(&q, row.index)), text) << row.index;
+        EXPECT_FALSE(SetText(&q, row.index, OwnedText(text))) << row.index;
+        EXPECT_TRUE(SetText(&q, row.index, nullptr)) << row.index;
+        EXPECT_EQ(GetText(&q, row.index), nullptr) << row.index;
     }
     // Index 13 grows the sibling list to seven entries.
     SetText(&p, 13, OwnedText("Grete"));
@@ -106,12 +106,12 @@ TEST_F(RelativesTest, SlotsAddressParentsAndListEntries) {
         {11, [](const TPerson& q) { return GetChild(&q, 0); }},
         {17, [](const TPerson& q) { return GetChild(&q, 6); }},
     };
-    for (const Case& c : cases) {
+    for (const Case& row : cases) {
         TPerson q;
-        EXPECT_TRUE(SetRelativeBySlot(&q, c.slot, &a)) << c.slot;
-        EXPECT_EQ(c.link(q), &a) << c.slot;
-        EXPECT_EQ(GetRelativeBySlot(&q, c.slot), &a) << c.slot;
-        EXPECT_FALSE(SetRelativeBySlot(&q, c.slot, &a)) << c.slot;
+        EXPECT_TRUE(SetRelativeBySlot(&q, row.slot, &a)) << row.slot;
+        EXPECT_EQ(row.link(q), &a) << row.slot;
+        EXPECT_EQ(GetRelativeBySlot(&q, row.slot), &a) << row.slot;
+        EXPECT_FALSE(SetRelativeBySlot(&q, row.slot, &a)) << row.slot;
     }
     EXPECT_EQ(GetRelativeBySlot(&p, 9), nullptr);
     SetPartnerLink(&p, 0, &b);
@@ -188,12 +188,12 @@ TEST_F(RelativesTest, SettersGrowListsAndCountsEndAtTheLastEntryWithContent) {
         {"date", [](TPerson& q) { CopyMarriageDate(&q, 2, "1888"); }},
         {"place", [](TPerson& q) { CopyMarriagePlace(&q, 2, "Köln"); }},
     };
-    for (const Case& c : partnerCases) {
+    for (const Case& row : partnerCases) {
         TPerson q;
         SetPartnerFamilyKey(&q, 4, "key"); // a key alone is no content
-        c.set(q);
-        EXPECT_EQ(GetPartnerCount(&q), 3) << c.what;
-        EXPECT_EQ(CountLeadingPartners(&q), 0) << c.what;
+        row.set(q);
+        EXPECT_EQ(GetPartnerCount(&q), 3) << row.what;
+        EXPECT_EQ(CountLeadingPartners(&q), 0) << row.what;
     }
     EXPECT_EQ(GetChildCount(nullptr), 0);
     EXPECT_EQ(GetPartnerCount(nullptr), 0);
@@ -248,15 +248,15 @@ TEST_F(RelativesTest, PartnerFieldCopyAndStoreForms) {
         {"1900", nullptr, false, true, nullptr},
     };
     for (int field : {PartnerFieldMarriageDate, PartnerFieldMarriagePlace, PartnerFieldPartnerName}) {
-        for (const Case& c : cases) {
+        for (const Case& row : cases) {
             TPerson q;
-            if (c.old) SetPartnerField(&q, 1, c.old, true, field);
-            EXPECT_EQ(SetPartnerField(&q, 1, c.text, c.copy, field), c.changed)
-                << field << " " << S(c.old) << " -> " << S(c.text) << " copy " << c.copy;
+            if (row.old) SetPartnerField(&q, 1, row.old, true, field);
+            EXPECT_EQ(SetPartnerField(&q, 1, row.text, row.copy, field), row.changed)
+                << field << " " << S(row.old) << " -> " << S(row.text) << " copy " << row.copy;
             const char* now = field == PartnerFieldMarriageDate    ? GetMarriageDate(&q, 1)
                               : field == PartnerFieldMarriagePlace ? GetMarriagePlace(&q, 1)
                                                                    : GetPartnerNameText(&q, 1);
-            EXPECT_EQ(S(now), S(c.stored)) << field << " " << S(c.old) << " -> " << S(c.text);
+            EXPECT_EQ(S(now), S(row.stored)) << field << " " << S(row.old) << " -> " << S(row.text);
         }
     }
     // A text grows the list, null does not.
