@@ -39,6 +39,8 @@ EXCEPTIONS = [
      "person texts carry the underline codes of report text, which the reports own"),
     ("platform/ui/PaperNames.cpp", "app/Language.h",
      "the printer name shown when there is no printer is a language text"),
+    ("app/ui/ProgressForm.cpp", "controls/ui/QProgBar.h",
+     "the progress window's bar is the controls' block progress bar"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

@@ -4,9 +4,10 @@
 // are answered from a queue, then with the default button, and recorded;
 // file dialogs from their own queue (cancelled when it is empty); help
 // addresses and the main progress bar's calls are recorded. The progress
-// window, the wait cursor, the screen, the placement and modal dialogs go to
-// the fallback services when one is given (the real windows of a form test),
-// else to the headless defaults; a test sets its own where it needs one.
+// window, the wait cursor, the screen, the placement, the tips switch and
+// modal dialogs go to the fallback services when one is given (the real
+// windows of a form test), else to the headless defaults; a test sets its own
+// where it needs one.
 
 #include <deque>
 #include <functional>
@@ -59,6 +60,8 @@ public:
     void MainProgressBarSetMaximum(int maximum) override;
     void MainProgressBarSetPosition(int position) override;
     void MainProgressBarSetVisible(bool visible) override;
+    bool TipsShowOnStartUp() override { return Fallback().TipsShowOnStartUp(); }
+    void SetTipsShowOnStartUp(bool show) override { Fallback().SetTipsShowOnStartUp(show); }
 
 protected:
     UiServices& Fallback() { return fallback_ ? *fallback_ : defaults_; }

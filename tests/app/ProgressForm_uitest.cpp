@@ -1,7 +1,7 @@
 #include "FrameUiTestSupport.h"
 
 #include <QCloseEvent>
-#include <QProgressBar>
+#include "controls/ui/QProgBar.h"
 
 #include "app/Progress.h"
 #include "app/ui/ProgressForm.h"
@@ -46,8 +46,8 @@ TEST_F(ProgressFormTest, WindowMovesWithTheProgressCallsAndHoldsTheMainWindowMea
         SCOPED_TRACE(s.position);
         SetProgressCount(s.count);
         ShowProgress(s.done, s.pass, s.passes);
-        EXPECT_EQ(ProgressForm->ProgressBar->value(), s.position);
-        EXPECT_EQ(ProgressForm->ProgressBar->maximum(), 270);
+        EXPECT_EQ(ProgressForm->ProgressBar->Position(), s.position);
+        EXPECT_EQ(ProgressForm->ProgressBar->Maximum(), 270);
     }
 
     ProgressClose();
@@ -61,7 +61,7 @@ TEST_F(ProgressFormTest, CloseBoxGivesTheMainWindowBackAndTheOperationGoesOn) {
     SetProgressCount(4);
     ProgressShow();
     ShowProgress(2, 1, 1);
-    EXPECT_EQ(ProgressForm->ProgressBar->value(), 135);
+    EXPECT_EQ(ProgressForm->ProgressBar->Position(), 135);
     ProgressForm->close(); // the user's close box
     EXPECT_TRUE(MainForm->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -70,7 +70,7 @@ TEST_F(ProgressFormTest, CloseBoxGivesTheMainWindowBackAndTheOperationGoesOn) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // A new display starts at 0.
     ProgressShow();
-    EXPECT_EQ(ProgressForm->ProgressBar->value(), 0);
+    EXPECT_EQ(ProgressForm->ProgressBar->Position(), 0);
     ProgressClose();
 }
 

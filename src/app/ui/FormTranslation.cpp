@@ -140,7 +140,9 @@ bool Translator::Kind(QObject* object, const QString& name) {
     }
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return false;
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    if (auto* captioned = dynamic_cast<TranslatableCaption*>(widget)) {
+        captioned->SetCaptionText(Text(name, captioned->CaptionText()));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         auto* tool = qobject_cast<QToolButton*>(button);
         if (!(tool && tool->defaultAction())) button->setText(Text(name, button->text()));
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {

@@ -34,6 +34,15 @@ public:
     virtual void AddTip(const QString& text) = 0;
 };
 
+// A control whose caption has its own setter (a check group box, whose
+// caption must fit its frame): the translation sets the caption through it.
+class TranslatableCaption {
+public:
+    virtual ~TranslatableCaption() = default;
+    virtual QString CaptionText() const = 0;
+    virtual void SetCaptionText(const QString& text) = 0;
+};
+
 // Called with the index of a language entry when the user picks it.
 using LanguageClickHandler = std::function<void(int index)>;
 
@@ -46,7 +55,8 @@ bool IsTranslatableForm(const QString& className);
 // Components are found by object name. How Qt widgets stand for the design's
 // kinds: QAction is a menu item or tool button (a separator gets only its
 // hint); QMenu a menu item (its title); buttons, check boxes, radio buttons,
-// labels and group boxes their caption; a page of a QTabWidget its tab text;
+// labels and group boxes their caption (a TranslatableCaption through its
+// setter); a page of a QTabWidget its tab text;
 // a QGroupBox with the property "radioGroup" set also takes its QRadioButton
 // children as items; QTextEdit and QPlainTextEdit (memo) their whole text;
 // QListWidget, QTreeWidget and QComboBox their items; a QTableWidget with the

@@ -15,6 +15,9 @@ public:
     virtual void SetProgressBarMaximum(int maximum) = 0;
     virtual void SetProgressBarPosition(int position) = 0;
     virtual void SetProgressBarVisible(bool visible) = 0;
+    // The show-at-start switch of its tip-of-the-day component.
+    virtual bool TipsShowOnStartUp() const = 0;
+    virtual void SetTipsShowOnStartUp(bool show) = 0;
 };
 
 // The main window calls this with itself when it is created and with null when it ends.

@@ -1,12 +1,14 @@
 #include "app/ui/ProgressForm.h"
 
 #include <QApplication>
-#include <QProgressBar>
 
+#include "app/FileUtils.h"
 #include "app/Progress.h"
 #include "app/ui/FormConventions.h"
 #include "app/ui/MainWindowAccess.h"
+#include "controls/ui/QProgBar.h"
 #include "platform/UiServices.h"
+#include "platform/ui/Fonts.h"
 
 TProgressForm* ProgressForm = nullptr;
 
@@ -23,17 +25,27 @@ TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
                    Qt::WindowStaysOnTopHint);
     setModal(false);
     setFixedSize(300, 34);
-    ProgressBar = new QProgressBar(this);
+    ProgressBar = new TQProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setGeometry(5, 8, 291, 21);
-    ProgressBar->setOrientation(Qt::Horizontal);
-    ProgressBar->setRange(0, ProgressMaximum);
-    ProgressBar->setValue(0);
-    ProgressBar->setTextVisible(false);
-    ProgressBar->setStyleSheet(QStringLiteral(
-        "QProgressBar { background: white; border: 1px solid #a0a0a0; border-radius: 4px; }"
-        "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #b8ffb8, stop:0.5 #00ff00,"
-        " stop:1 #00c000); width: 10px; margin: 1px; border-radius: 2px; }"));
+    ProgressBar->SetOrientation(boHorizontal);
+    ProgressBar->SetBarKind(bkCylinder);
+    ProgressBar->SetBarLook(blGlass);
+    ProgressBar->SetRoundCorner(true);
+    ProgressBar->SetBackgroundColor(clWhite);
+    ProgressBar->SetBarColor(clLime);
+    ProgressBar->SetShowInactivePos(false);
+    ProgressBar->SetInactivePosColor(clGray);
+    ProgressBar->SetShaped(true);
+    ProgressBar->SetShapeColor(0x743C00);
+    ProgressBar->SetBlockSize(10);
+    ProgressBar->SetSpaceSize(2);
+    ProgressBar->SetShowFullBlock(true);
+    ProgressBar->SetMaximum(ProgressMaximum);
+    ProgressBar->SetPosition(50);
+    QFont captionFont(MapFontFamily(QStringLiteral("Arial")));
+    captionFont.setPixelSize(11);
+    ProgressBar->SetFont(captionFont);
 }
 
 TProgressForm::~TProgressForm() {
@@ -45,15 +57,18 @@ TProgressForm::~TProgressForm() {
     if (ProgressForm == this) ProgressForm = nullptr;
 }
 
-void TProgressForm::FormCreate() { FormCreateConventions(this); }
+void TProgressForm::FormCreate() {
+    FormCreateConventions(this);
+    // The shaded bar needs more than 256 colours.
+    ProgressBar->SetBarKind(GetColorDepth() > 8 ? bkCylinder : bkNormal);
+}
 
 void TProgressForm::SetCaption(const WideString& caption) { setWindowTitle(QString::fromStdU16String(caption)); }
 
 void TProgressForm::Show() { show(); }
 
 void TProgressForm::SetPosition(int position) {
-    ProgressBar->setValue(position);
-    ProgressBar->repaint();
+    ProgressBar->SetPosition(position);
 }
 
 void TProgressForm::ProcessEvents() { QCoreApplication::processEvents(); }
@@ -70,7 +85,7 @@ void TProgressForm::showEvent(QShowEvent* event) {
         EnableMainWindow(false);
         SetWaitCursor(true);
     }
-    ProgressBar->setValue(0);
+    ProgressBar->SetPosition(0);
     // Paint once before the work starts.
     QCoreApplication::processEvents();
 }

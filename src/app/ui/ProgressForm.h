@@ -7,7 +7,7 @@
 
 #include "platform/ProgressSeam.h"
 
-class QProgressBar;
+class TQProgressBar;
 
 class TProgressForm : public QDialog, public ProgressSink {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     void Close() override;
     bool IsVisible() const override;
 
-    QProgressBar* ProgressBar = nullptr;
+    TQProgressBar* ProgressBar = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

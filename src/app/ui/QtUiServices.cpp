@@ -64,3 +64,13 @@ void QtUiServices::MainProgressBarSetPosition(int position) {
 void QtUiServices::MainProgressBarSetVisible(bool visible) {
     if (MainWindowAccess* main = MainWindow()) main->SetProgressBarVisible(visible);
 }
+
+bool QtUiServices::TipsShowOnStartUp() {
+    if (MainWindowAccess* main = MainWindow()) return main->TipsShowOnStartUp();
+    return UiServices::TipsShowOnStartUp();
+}
+
+void QtUiServices::SetTipsShowOnStartUp(bool show) {
+    if (MainWindowAccess* main = MainWindow()) main->SetTipsShowOnStartUp(show);
+    else UiServices::SetTipsShowOnStartUp(show);
+}

@@ -2,7 +2,7 @@
 // The program's UI services: real message boxes, the notice form, exec() for
 // modal dialogs, the progress window, the application's wait cursor, Qt's
 // file dialogs, the desktop's browser, the primary screen and the main
-// window's placement and progress bar (through MainWindowAccess). The start
+// window's placement, progress bar and tips switch (through MainWindowAccess). The start
 // code installs one for the program's run.
 
 #include "platform/UiServices.h"
@@ -22,4 +22,7 @@ public:
     void MainProgressBarSetMaximum(int maximum) override;
     void MainProgressBarSetPosition(int position) override;
     void MainProgressBarSetVisible(bool visible) override;
+    // The main window's tip-of-the-day component; plain storage without a main window.
+    bool TipsShowOnStartUp() override;
+    void SetTipsShowOnStartUp(bool show) override;
 };

@@ -18,6 +18,7 @@
 #include "app/ui/HelpCommands.h"
 #include "app/ui/InfoForm.h"
 #include "app/ui/SplashForm.h"
+#include "controls/ui/TntTips.h"
 #include "files/FileGlobals.h"
 #include "mainwin/FamilyCommands.h"
 #include "model/ChangeState.h"
@@ -94,6 +95,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     AutoSaveTimer = new QTimer(this);
     AutoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
     connect(AutoSaveTimer, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
+
+    Tipps = new TTntTips(this);
+    Tipps->setObjectName(QStringLiteral("Tipps"));
+    Tipps->AddTip(QStringLiteral("Mit F1 öffnen Sie in jedem Fenster die Hilfe zu diesem Fenster."));
     RegisterMainWindow(this);
 }
 
@@ -105,6 +110,8 @@ TMainForm::~TMainForm() {
 void TMainForm::SetProgressBarMaximum(int maximum) { ProgressBar->setMaximum(maximum); }
 void TMainForm::SetProgressBarPosition(int position) { ProgressBar->setValue(position); }
 void TMainForm::SetProgressBarVisible(bool visible) { ProgressBar->setVisible(visible); }
+bool TMainForm::TipsShowOnStartUp() const { return Tipps->ShowOnStartup(); }
+void TMainForm::SetTipsShowOnStartUp(bool show) { Tipps->SetShowOnStartUp(show); }
 
 void TMainForm::FormCreate() {
     SetFormFontName(this, QString::fromLatin1(FormFontName));

@@ -15,6 +15,7 @@ class QMenu;
 class QProgressBar;
 class QStatusBar;
 class QTimer;
+class TTntTips;
 
 class TMainForm : public QMainWindow, public MainWindowAccess {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     void SetProgressBarMaximum(int maximum) override;
     void SetProgressBarPosition(int position) override;
     void SetProgressBarVisible(bool visible) override;
+    bool TipsShowOnStartUp() const override;
+    void SetTipsShowOnStartUp(bool show) override;
 
     void FormCreate();
     // A click on a language item.
@@ -49,6 +52,7 @@ public:
     QProgressBar* ProgressBar = nullptr;
     QTimer* SplashTimer = nullptr;
     QTimer* AutoSaveTimer = nullptr;
+    TTntTips* Tipps = nullptr; // tip of the day
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,57 @@
+#include "controls/ui/TntLookupEdit.h"
+
+#include <QKeyEvent>
+
+#include "controls/LookupCompletion.h"
+
+TTntLookupEdit::TTntLookupEdit(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+}
+
+void TTntLookupEdit::focusInEvent(QFocusEvent* event) {
+    entryText_ = text();
+    QLineEdit::focusInEvent(event);
+}
+
+void TTntLookupEdit::keyPressEvent(QKeyEvent* event) {
+    emit OnKeyDown(event);
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        // Restoring the text must not complete it again.
+        armed_ = false;
+        setText(entryText_);
+        selectAll();
+        event->accept();
+        return;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: armed_ = false; break;
+    default: armed_ = true; break;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TTntLookupEdit::Change() {
+    // Setting the completed text runs the change handling again; that inner
+    // run would find the completed entry itself and add nothing.
+    if (!inChange_ && armed_ && list_ && !text().isEmpty()) {
+        const QString typed = text();
+        const WideString wide = typed.toStdU16String();
+        const int index = FindCompletion(wide, *list_, sorted_);
+        if (index >= 0) {
+            const WideString& entry = (*list_)[std::size_t(index)];
+            const qsizetype l = typed.size();
+            if (std::size_t(l) < entry.size()) {
+                inChange_ = true;
+                setText(typed + QString::fromUtf16(entry.data() + l, qsizetype(entry.size()) - l));
+                inChange_ = false;
+            }
+            setSelection(int(l), int(text().size() - l));
+            setModified(true);
+        }
+    }
+    emit OnChange();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A one-line edit that completes what the user types from a list of texts:
+// as soon as the typed text begins an entry, the rest of the entry is
+// appended and selected, so typing on replaces it and Enter or Tab accepts
+// it. Backspace, Delete and the arrow keys never complete; Esc restores the
+// text the edit had when it got the focus.
+
+#include <QLineEdit>
+
+#include <vector>
+
+#include "platform/WideString.h"
+
+class TTntLookupEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TTntLookupEdit(QWidget* parent = nullptr);
+
+    // The entries to complete from; not owned (several edits may share one
+    // list), null for none. The list is only read, never reordered or thinned,
+    // so a list that runs parallel to other rows stays so.
+    void SetStringList(const std::vector<WideString>* list) { list_ = list; }
+    const std::vector<WideString>* StringList() const { return list_; }
+    // True: the first match in the locale's order wins; false: in list order.
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool sorted) { sorted_ = sorted; }
+
+    bool Armed() const { return armed_; }
+    const QString& EntryText() const { return entryText_; }
+
+signals:
+    // After the edit's own change handling (the design's OnChange).
+    void OnChange();
+    // Every key before the completion rules see it (the design's OnKeyDown).
+    void OnKeyDown(QKeyEvent* event);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void Change();
+
+    const std::vector<WideString>* list_ = nullptr;
+    bool sorted_ = true;
+    bool armed_ = false;
+    bool inChange_ = false;
+    QString entryText_;
+};
