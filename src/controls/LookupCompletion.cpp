@@ -9,7 +9,13 @@ bool StartsWithUpper(WideStringView entry, WideStringView upper) {
     if (entry.size() < upper.size()) return false;
     for (std::size_t i = 0; i < upper.size(); ++i) {
         const char16_t a = entry[i];
-        if (a != upper[i] && WideCharUpper(a) != upper[i]) return false;
+        if (a == upper[i]) continue;
+        // Most names are ASCII: no table lookup for them.
+        if (a < 0x80) {
+            if (a >= u'a' && a <= u'z' && char16_t(a - 32) == upper[i]) continue;
+            return false;
+        }
+        if (WideCharUpper(a) != upper[i]) return false;
     }
     return true;
 }

@@ -74,4 +74,31 @@ TEST_F(ProgressFormTest, CloseBoxGivesTheMainWindowBackAndTheOperationGoesOn) {
     ProgressClose();
 }
 
+TEST_F(ProgressFormTest, BarIsTheShadedBlockBarAndShowsSevenItemsAsTheyGo) {
+    TQProgressBar* bar = ProgressForm->ProgressBar;
+    EXPECT_EQ(bar->geometry(), QRect(5, 8, 291, 21));
+    EXPECT_EQ(bar->barKind(), bkCylinder); // more than 8 bits of colour
+    EXPECT_EQ(bar->barLook(), blGlass);
+    EXPECT_EQ(bar->barColor(), clLime);
+    EXPECT_EQ(bar->blockSize(), 10);
+    EXPECT_EQ(bar->spaceSize(), 2);
+    EXPECT_TRUE(bar->showFullBlock());
+    EXPECT_TRUE(bar->roundCorner());
+    EXPECT_EQ(bar->caption(), "");
+    EXPECT_EQ(bar->Maximum(), 270);
+
+    // Seven items never land on a block end before the last; the bar still grows.
+    SetProgressCount(7);
+    ProgressShow();
+    int drawn = 0;
+    for (int done = 1; done <= 7; ++done) {
+        SCOPED_TRACE(done);
+        ShowProgress(done, 1, 1);
+        EXPECT_GT(bar->State().DrawnLength(), drawn);
+        drawn = bar->State().DrawnLength();
+    }
+    EXPECT_EQ(drawn, 287);
+    ProgressClose();
+}
+
 } // namespace

@@ -52,7 +52,7 @@ TEST(BarColors, ColourRunAndCylinderShading) {
     for (std::size_t i = 0; i < glass.size(); ++i) {
         SCOPED_TRACE(i);
         const HLSColor hls = RGBtoHLS(glass[i]);
-        EXPECT_NEAR(hls.luminosity, std::lround(MakeCylinder(double(i) / 18)), 1);
+        EXPECT_NEAR(hls.luminosity, std::round(MakeCylinder(double(i) / 18)), 1);
         EXPECT_NEAR(hls.hue, 80, 1);
     }
     // Metal: the curve moved by the colour's own luminosity (120 - 212).

@@ -14,31 +14,43 @@ TQProgressBar::TQProgressBar(QWidget* parent) : QWidget(parent) {
     state_.Resize(64, 16);
 }
 
+const TQProgressBarState& TQProgressBar::State() {
+    Sync();
+    return state_;
+}
+
+void TQProgressBar::Sync() {
+    // A widget that is not shown gets its resize event only at the show.
+    if (state_.Width() != width() || state_.Height() != height()) state_.Resize(width(), height());
+}
+
 void TQProgressBar::SetOrientation(TQBarOrientation o) {
+    Sync();
     state_.SetOrientation(o);
     if (state_.Width() != width() || state_.Height() != height()) resize(state_.Width(), state_.Height());
     Repaint();
 }
 
-void TQProgressBar::SetBarKind(TQBarKind kind) { state_.SetBarKind(kind); Repaint(); }
-void TQProgressBar::SetBarLook(TQBarLook look) { state_.SetBarLook(look); Repaint(); }
+void TQProgressBar::SetBarKind(TQBarKind kind) { Sync(); state_.SetBarKind(kind); Repaint(); }
+void TQProgressBar::SetBarLook(TQBarLook look) { Sync(); state_.SetBarLook(look); Repaint(); }
 void TQProgressBar::SetRoundCorner(bool on) { cornerRadius_ = on ? 5 : 0; Repaint(); }
 void TQProgressBar::SetBackgroundColor(TColor c) { backgroundColor_ = c; Repaint(); }
-void TQProgressBar::SetBarColor(TColor c) { state_.SetBarColor(c); Repaint(); }
-void TQProgressBar::SetStartColor(TColor c) { state_.SetStartColor(c); Repaint(); }
-void TQProgressBar::SetFinalColor(TColor c) { state_.SetFinalColor(c); Repaint(); }
-void TQProgressBar::SetShowInactivePos(bool on) { state_.SetShowInactivePos(on); Repaint(); }
-void TQProgressBar::SetInvertInactPos(bool on) { state_.SetInvertInactPos(on); Repaint(); }
-void TQProgressBar::SetInactivePosColor(TColor c) { state_.SetInactivePosColor(c); Repaint(); }
+void TQProgressBar::SetBarColor(TColor c) { Sync(); state_.SetBarColor(c); Repaint(); }
+void TQProgressBar::SetStartColor(TColor c) { Sync(); state_.SetStartColor(c); Repaint(); }
+void TQProgressBar::SetFinalColor(TColor c) { Sync(); state_.SetFinalColor(c); Repaint(); }
+void TQProgressBar::SetShowInactivePos(bool on) { Sync(); state_.SetShowInactivePos(on); Repaint(); }
+void TQProgressBar::SetInvertInactPos(bool on) { Sync(); state_.SetInvertInactPos(on); Repaint(); }
+void TQProgressBar::SetInactivePosColor(TColor c) { Sync(); state_.SetInactivePosColor(c); Repaint(); }
 void TQProgressBar::SetShaped(bool on) { shaped_ = on; Repaint(); }
 void TQProgressBar::SetShapeColor(TColor c) { shapeColor_ = c; Repaint(); }
-void TQProgressBar::SetBlockSize(int v) { state_.SetBlockSize(v); Repaint(); }
-void TQProgressBar::SetSpaceSize(int v) { state_.SetSpaceSize(v); Repaint(); }
-void TQProgressBar::SetShowFullBlock(bool on) { state_.SetShowFullBlock(on); Repaint(); }
-void TQProgressBar::SetMaximum(int v) { state_.SetMaximum(v); Repaint(); }
+void TQProgressBar::SetBlockSize(int v) { Sync(); state_.SetBlockSize(v); Repaint(); }
+void TQProgressBar::SetSpaceSize(int v) { Sync(); state_.SetSpaceSize(v); Repaint(); }
+void TQProgressBar::SetShowFullBlock(bool on) { Sync(); state_.SetShowFullBlock(on); Repaint(); }
+void TQProgressBar::SetMaximum(int v) { Sync(); state_.SetMaximum(v); Repaint(); }
 
 void TQProgressBar::SetPosition(int v) {
     if (v == state_.Position()) return;
+    Sync();
     const bool moved = state_.SetPosition(v);
     if (state_.Maximum() == 0) return;
     if (autoHint_)
@@ -86,6 +98,7 @@ void TQProgressBar::resizeEvent(QResizeEvent* event) {
 
 void TQProgressBar::paintEvent(QPaintEvent*) {
     ++paintCount_;
+    Sync();
     QPainter painter(this);
     if (shaped_) {
         painter.setPen(QPen(ToQColor(shapeColor_), 1));

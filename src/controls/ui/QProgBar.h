@@ -16,7 +16,8 @@ class TQProgressBar : public QWidget {
 public:
     explicit TQProgressBar(QWidget* parent = nullptr);
 
-    const TQProgressBarState& State() const { return state_; }
+    // The headless state at the current size.
+    const TQProgressBarState& State();
 
     TQBarOrientation orientation() const { return state_.orientation(); }
     void SetOrientation(TQBarOrientation o);
@@ -77,6 +78,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void Sync();
     void PlaceCaption();
     void Repaint() { update(); }
 
