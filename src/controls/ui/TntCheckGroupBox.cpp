@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QStyle>
+#include <QPainter>
 #include <QStyleOptionButton>
 
 #include <algorithm>
@@ -49,8 +50,10 @@ void TTntCheckCustomGroupBox::AdjustCheckBounds() {
     option.initFrom(checkBox_);
     const int extra = std::max(21, style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, checkBox_) +
                                        style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, checkBox_) + 4);
-    checkBox_->resize(fm.horizontalAdvance(shown) + extra, std::max(fm.height(), checkBox_->sizeHint().height()));
+    checkBox_->setGeometry(kCheckLeft, 0, fm.horizontalAdvance(shown) + extra,
+                           std::max(fm.height(), checkBox_->sizeHint().height()));
     checkBox_->update();
+    update();
 }
 
 bool TTntCheckCustomGroupBox::GetChecked() const { return checkBox_->isChecked(); }
@@ -83,7 +86,6 @@ void TTntCheckCustomGroupBox::changeEvent(QEvent* event) {
     QGroupBox::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         checkBox_->setFont(font());
-        checkBox_->move(kCheckLeft, 0);
         AdjustCheckBounds();
     } else if (event->type() == QEvent::EnabledChange && OwnEnabled() != ownEnabled_) {
         // Only the box's own flag counts: a parent's change reaches the
@@ -91,6 +93,15 @@ void TTntCheckCustomGroupBox::changeEvent(QEvent* event) {
         ownEnabled_ = OwnEnabled();
         EnableControls(this, ownEnabled_);
     }
+}
+
+void TTntCheckCustomGroupBox::paintEvent(QPaintEvent*) {
+    // The frame's top line runs through the middle of the check box, whose
+    // filled background hides it there.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect().adjusted(0, checkBox_->height() / 2, -1, -1)).translated(0.5, 0.5), 2, 2);
 }
 
 void TTntCheckCustomGroupBox::resizeEvent(QResizeEvent* event) {

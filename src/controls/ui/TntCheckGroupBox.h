@@ -54,6 +54,7 @@ protected:
     virtual void EnableControls(QWidget* control, bool enable);
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void AdjustCheckBounds();
