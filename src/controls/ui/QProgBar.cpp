@@ -57,7 +57,7 @@ void TQProgressBar::SetPosition(int v) {
         setToolTip(showPosAsPct_ ? QString::number(state_.Percentage(), 'g', 15) + QStringLiteral(" %")
                                  : QString::number(state_.Position()));
     if (moved) Repaint();
-    if (hideOnTerminate_ && std::min(v, state_.Maximum()) == state_.Maximum() && v > 0)
+    if (hideOnTerminate_ && v == state_.Maximum())
         QTimer::singleShot(100, this, &QWidget::hide);
 }
 
