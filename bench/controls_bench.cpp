@@ -87,6 +87,13 @@ void BM_CompletionSortedNoMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_CompletionSortedNoMatch)->Unit(benchmark::kMicrosecond);
 
+// The first letter of a sorted edit: every match is weighed by the locale's order.
+void BM_CompletionSortedManyMatches(benchmark::State& state) {
+    const std::vector<WideString>& names = Names();
+    for (auto _ : state) benchmark::DoNotOptimize(FindCompletion(u"b", names, true));
+}
+BENCHMARK(BM_CompletionSortedManyMatches)->Unit(benchmark::kMicrosecond);
+
 // One keystroke in the edit: the key, the text change and the completion.
 void BM_LookupEditKeystroke(benchmark::State& state) {
     App();
