@@ -13,8 +13,10 @@
 
 #include "app/Progress.h"
 #include "app/ui/ProgressForm.h"
+#include "controls/ui/QProgBar.h"
 #include "controls/LookupCompletion.h"
 #include "controls/ui/TntLookupEdit.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -55,13 +57,15 @@ void BM_ProgressWindowSteps(benchmark::State& state) {
     auto form = std::make_unique<TProgressForm>();
     ProgressForm = form.get();
     form->FormCreate();
+    ScriptedUi ui;
+    ui.progress = form.get();
     for (auto _ : state) {
         SetProgressCount(kSteps);
         ProgressShow();
         for (int done = 1; done <= kSteps; ++done) ShowProgress(done, 1, 1);
         ProgressClose();
     }
-    form.reset();
+    if (form->ProgressBar->Position() != ProgressMaximum) state.SkipWithError("the bar did not move");
 }
 BENCHMARK(BM_ProgressWindowSteps)->Unit(benchmark::kMillisecond);
 

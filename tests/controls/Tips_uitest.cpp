@@ -45,7 +45,7 @@ TEST_F(TipsTest, CounterNextButtonWrapsAndCloseButtonReports) {
     QObject::connect(&tips_, &TTntTips::OnNextTip, [&] { ++next; });
     QObject::connect(&tips_, &TTntTips::OnCloseDialog, [&] { ++closed; });
     std::vector<QString> captions, labels;
-    dialogs_.Answer([&](QDialog& d) {
+    ui_.Answer([&](QDialog& d) {
         EXPECT_EQ(d.objectName(), "TDailyTip");
         EXPECT_EQ(d.size(), QSize(337, 255));
         EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -66,13 +66,13 @@ TEST_F(TipsTest, CounterNextButtonWrapsAndCloseButtonReports) {
     EXPECT_EQ(tips_.Dialog(), nullptr);
 
     // A second showing opens on the tip shown last.
-    dialogs_.Answer([&](QDialog& d) { EXPECT_EQ(Look(d).caption, "Tip of the Day [2/5]"); });
+    ui_.Answer([&](QDialog& d) { EXPECT_EQ(Look(d).caption, "Tip of the Day [2/5]"); });
     tips_.ShowTip();
-    EXPECT_EQ(dialogs_.Shown().size(), 2);
+    EXPECT_EQ(ui_.Shown().size(), 2);
 }
 
 TEST_F(TipsTest, FirstShowingDrawsARandomTipAndNoTipsShowNoCounter) {
-    dialogs_.Answer([&](QDialog& d) {
+    ui_.Answer([&](QDialog& d) {
         ASSERT_GE(tips_.CurrentTip(), 0);
         ASSERT_LT(tips_.CurrentTip(), 5);
         EXPECT_EQ(Look(d).label, tips_.Tips()[tips_.CurrentTip()]);
@@ -82,7 +82,7 @@ TEST_F(TipsTest, FirstShowingDrawsARandomTipAndNoTipsShowNoCounter) {
 
     TTntTips none;
     none.SetCaption("Tip of the Day");
-    dialogs_.Answer([&](QDialog& d) {
+    ui_.Answer([&](QDialog& d) {
         EXPECT_EQ(Look(d).caption, "Tip of the Day");
         EXPECT_EQ(Look(d).label, "");
         Click(d, "NextButton");
@@ -96,7 +96,7 @@ TEST_F(TipsTest, PlacementShowingAgainAndClosingAnyWay) {
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     QRect placed;
     TTipDialog* first = nullptr;
-    dialogs_.Answer([&](QDialog& d) {
+    ui_.Answer([&](QDialog& d) {
         placed = QRect(d.frameGeometry().topLeft(), d.size());
         first = tips_.Dialog();
         // While the dialog is open, showing again only brings it to the front.
@@ -107,23 +107,23 @@ TEST_F(TipsTest, PlacementShowingAgainAndClosingAnyWay) {
     int closed = 0;
     QObject::connect(&tips_, &TTntTips::OnCloseDialog, [&] { ++closed; });
     tips_.ShowTipRect({work.left() + 10, work.bottom() - 50, work.left() + 410, work.bottom() + 250});
-    EXPECT_EQ(dialogs_.Shown().size(), 1);
+    EXPECT_EQ(ui_.Shown().size(), 1);
     EXPECT_EQ(placed.top() + placed.height(), work.top() + work.height()); // ends at the work area's bottom
     EXPECT_EQ(placed.left(), work.left() + 210 - 337 / 2);
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(tips_.Dialog(), nullptr);
 
-    dialogs_.Answer([&](QDialog& d) {
+    ui_.Answer([&](QDialog& d) {
         EXPECT_EQ(d.frameGeometry().topLeft(),
                   QPoint(work.left() + (work.width() - 337) / 2, work.top() + (work.height() - 255) / 2));
     });
     tips_.ShowTip();
-    EXPECT_EQ(dialogs_.Shown().size(), 2);
+    EXPECT_EQ(ui_.Shown().size(), 2);
 }
 
 TEST_F(TipsTest, CheckBoxSetsShowOnStartupAtOnce) {
     tips_.SetStartinfo("Show tips at startup");
-    dialogs_.Answer([&](QDialog& d) {
+    ui_.Answer([&](QDialog& d) {
         auto* box = d.findChild<QCheckBox*>("CheckBox");
         EXPECT_EQ(box->text(), "Show tips at startup");
         EXPECT_TRUE(box->isChecked());
@@ -136,7 +136,7 @@ TEST_F(TipsTest, CheckBoxSetsShowOnStartupAtOnce) {
 
 TEST_F(TipsTest, TextSettersAndTheTipList) {
     // Only the caption reaches an open dialog.
-    dialogs_.Answer([&](QDialog& d) {
+    ui_.Answer([&](QDialog& d) {
         tips_.SetCaption("Hint");
         tips_.SetNext("Onwards");
         EXPECT_TRUE(Look(d).caption.startsWith("Hint ["));
@@ -199,7 +199,7 @@ TEST_F(MainFormTipsTest, LanguageSwitchReplacesTextsAndTips) {
     EXPECT_TRUE(tips->Tips()[0].startsWith("Mit F1"));
 
     tips->SetCurrentTip(2);
-    dialogs_.Answer([&](QDialog& d) {
+    ui_.Answer([&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QString("Tipp des Tages [3/%1]").arg(english));
         EXPECT_EQ(d.findChild<QCheckBox*>("CheckBox")->text(), "Tipps beim Programmstart");
     });
