@@ -1,0 +1,105 @@
+#include "platform/DisplayList.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    const long long p = static_cast<long long>(a) * b;
+    const long long q = (std::llabs(p) * 2 + std::llabs(c)) / (2 * std::llabs(static_cast<long long>(c)));
+    return static_cast<int>(((p < 0) != (c < 0)) ? -q : q);
+}
+
+int TFont::Height() const { return -MulDiv(Size, PixelsPerInch, 72); }
+
+void TFont::SetHeight(int height) { Size = -MulDiv(height, 72, PixelsPerInch); }
+
+std::uint16_t DisplayList::FontIndex(const TFont& font) {
+    // Fonts change rarely along a page: look from the newest back.
+    for (std::size_t i = fonts_.size(); i-- > 0;)
+        if (fonts_[i] == font) return static_cast<std::uint16_t>(i);
+    if (fonts_.size() >= 0xFFFF) return static_cast<std::uint16_t>(fonts_.size() - 1);
+    fonts_.push_back(font);
+    return static_cast<std::uint16_t>(fonts_.size() - 1);
+}
+
+void DisplayList::AddText(int x, int y, const TFont& font, WideString text) {
+    DrawOp op;
+    op.kind = DrawKind::Text;
+    op.fontIndex = FontIndex(font);
+    op.x1 = x;
+    op.y1 = y;
+    op.text = std::move(text);
+    ops_.push_back(std::move(op));
+}
+
+void DisplayList::AddShape(DrawKind kind, const TPen& pen, const TBrush& brush, int x1, int y1, int x2, int y2) {
+    DrawOp op;
+    op.kind = kind;
+    op.pen = pen;
+    op.brush = brush;
+    op.x1 = x1;
+    op.y1 = y1;
+    op.x2 = x2;
+    op.y2 = y2;
+    ops_.push_back(std::move(op));
+}
+
+void DisplayList::AddPie(const TPen& pen, const TBrush& brush, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+                         int y4) {
+    AddShape(DrawKind::Pie, pen, brush, x1, y1, x2, y2);
+    DrawOp& op = ops_.back();
+    op.x3 = x3;
+    op.y3 = y3;
+    op.x4 = x4;
+    op.y4 = y4;
+}
+
+void DisplayList::AddPoints(DrawKind kind, const TPen& pen, const TBrush& brush, std::vector<TPoint> points) {
+    DrawOp op;
+    op.kind = kind;
+    op.pen = pen;
+    op.brush = brush;
+    op.points = std::move(points);
+    ops_.push_back(std::move(op));
+}
+
+void DisplayList::AddPicture(int left, int top, int right, int bottom, TPicture picture) {
+    DrawOp op;
+    op.kind = DrawKind::Picture;
+    op.x1 = left;
+    op.y1 = top;
+    op.x2 = right;
+    op.y2 = bottom;
+    op.pictureIndex = pictures_.size();
+    pictures_.push_back(std::move(picture));
+    ops_.push_back(std::move(op));
+}
+
+std::string DisplayList::Dump() const {
+    static const char* const names[] = {"text", "line", "rect", "ellipse", "pie", "polygon", "polyline", "picture"};
+    std::string out;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "page %dx%d @%dx%d\n", width_, height_, dpiX_, dpiY_);
+    out += buf;
+    for (const DrawOp& op : ops_) {
+        out += names[static_cast<int>(op.kind)];
+        if (op.kind == DrawKind::Text) {
+            const TFont& f = fonts_[op.fontIndex];
+            std::snprintf(buf, sizeof buf, " %d,%d %s/%d/%d \"", op.x1, op.y1, f.Name.c_str(), -f.Height(), f.Style);
+            out += buf;
+            out += WideToUtf8(op.text);
+            out += "\"";
+        } else if (op.kind == DrawKind::Polygon || op.kind == DrawKind::Polyline) {
+            for (const TPoint& p : op.points) {
+                std::snprintf(buf, sizeof buf, " %d,%d", p.x, p.y);
+                out += buf;
+            }
+        } else {
+            std::snprintf(buf, sizeof buf, " %d,%d-%d,%d", op.x1, op.y1, op.x2, op.y2);
+            out += buf;
+        }
+        out += "\n";
+    }
+    return out;
+}

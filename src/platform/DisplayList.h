@@ -1,0 +1,122 @@
+#pragma once
+// A recorded page: drawing operations in device pixels of the reference
+// device whose resolution it carries. It stands in for a metafile: the page
+// printer keeps one per page and the charts draw into them; they replay onto
+// any painter (preview at any zoom, printer, PDF, pictures).
+//
+// Fonts are kept once per list and referred to by index, so a page of
+// thousands of text runs stays small.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/WideString.h"
+
+// 0xRRGGBB.
+using TColor = std::uint32_t;
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clSilver = 0xC0C0C0;
+
+enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+// A font as the design names it: family name (mapped to an installed family
+// when drawn), size in points and the resolution its pixel height refers to.
+struct TFont {
+    std::string Name = "Courier New";
+    int Size = 10;
+    std::uint8_t Style = 0;
+    TColor Color = clBlack;
+    int PixelsPerInch = 96;
+
+    // The character height in pixels of PixelsPerInch, negative as the class library writes it.
+    int Height() const;
+    // Sets the size that gives this height at PixelsPerInch.
+    void SetHeight(int height);
+    bool operator==(const TFont&) const = default;
+};
+
+// The class library's MulDiv: a * b / c rounded half away from zero, in 64 bits.
+int MulDiv(int a, int b, int c);
+
+enum class TPenStyle : std::uint8_t { Solid, Dash, Dot, Clear };
+enum class TBrushStyle : std::uint8_t { Solid, Clear };
+
+struct TPen {
+    TColor Color = clBlack;
+    int Width = 1;
+    TPenStyle Style = TPenStyle::Solid;
+    bool operator==(const TPen&) const = default;
+};
+
+struct TBrush {
+    TColor Color = clWhite;
+    TBrushStyle Style = TBrushStyle::Solid;
+    bool operator==(const TBrush&) const = default;
+};
+
+struct TPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+// A picture as 32-bit ARGB pixels, row by row.
+struct TPicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;
+};
+
+enum class DrawKind : std::uint8_t { Text, Line, Rectangle, Ellipse, Pie, Polygon, Polyline, Picture };
+
+// One operation. Text: (x, y) is the top-left of the text cell, font and colour
+// from fontIndex; shapes use the pen and brush current when recorded.
+struct DrawOp {
+    DrawKind kind = DrawKind::Text;
+    std::uint16_t fontIndex = 0;
+    TPen pen;
+    TBrush brush;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // text: x1, y1; shapes: bounding box or end points
+    int x3 = 0, y3 = 0, x4 = 0, y4 = 0;   // pie: radial end points
+    WideString text;
+    std::vector<TPoint> points;           // polygon and polyline
+    std::size_t pictureIndex = 0;
+};
+
+class DisplayList {
+public:
+    DisplayList() = default;
+    DisplayList(int width, int height, int dpiX, int dpiY) : width_(width), height_(height), dpiX_(dpiX), dpiY_(dpiY) {}
+
+    int Width() const { return width_; }   // device pixels
+    int Height() const { return height_; }
+    int DpiX() const { return dpiX_; }
+    int DpiY() const { return dpiY_; }
+
+    void AddText(int x, int y, const TFont& font, WideString text);
+    void AddShape(DrawKind kind, const TPen& pen, const TBrush& brush, int x1, int y1, int x2, int y2);
+    void AddPie(const TPen& pen, const TBrush& brush, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    void AddPoints(DrawKind kind, const TPen& pen, const TBrush& brush, std::vector<TPoint> points);
+    void AddPicture(int left, int top, int right, int bottom, TPicture picture);
+
+    const std::vector<DrawOp>& Ops() const { return ops_; }
+    const TFont& FontOf(const DrawOp& op) const { return fonts_[op.fontIndex]; }
+    const TPicture& PictureOf(const DrawOp& op) const { return pictures_[op.pictureIndex]; }
+    bool Empty() const { return ops_.empty(); }
+
+    // One line per operation, for tests and golden files.
+    std::string Dump() const;
+
+private:
+    std::uint16_t FontIndex(const TFont& font);
+
+    int width_ = 0;
+    int height_ = 0;
+    int dpiX_ = 96;
+    int dpiY_ = 96;
+    std::vector<DrawOp> ops_;
+    std::vector<TFont> fonts_;
+    std::vector<TPicture> pictures_;
+};

@@ -1,0 +1,12 @@
+#include "platform/PageCanvas.h"
+
+void TPageCanvas::TextOut(int x, int y, WideStringView text) {
+    const int w = TextWidth(text);
+    if (!text.empty()) page_->AddText(x, y, Font, WideString(text));
+    penPos_ = {x + w, y};
+}
+
+void TPageCanvas::LineTo(int x, int y) {
+    page_->AddShape(DrawKind::Line, Pen, Brush, penPos_.x, penPos_.y, x, y);
+    penPos_ = {x, y};
+}
