@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Product.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/QtPrinter.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ int RunApplication(int argc, char** argv, const std::function<void()>& createMai
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QApplication::installTranslator(&qtTexts);
         InstallFontSubstitutions();
+        InstallQtPrinter();
         // The one place the windowed UI services are installed.
         QtUiServices ui;
         const ScopedUiServices installed(ui);
@@ -141,6 +143,7 @@ int RunApplication(int argc, char** argv, const std::function<void()>& createMai
 
         DestroyAppForms();
         RemoveTerminationHandler();
+        SetPrinter(nullptr);
     }
     FinalizeLanguageUnit();
     return result;

@@ -8,6 +8,7 @@
 #include "app/ui/MainWindowAccess.h"
 #include "app/ui/MessageBoxUi.h"
 #include "app/ui/ProgressForm.h"
+#include "platform/Printer.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/WaitCursor.h"
@@ -73,4 +74,10 @@ bool QtUiServices::TipsShowOnStartUp() {
 void QtUiServices::SetTipsShowOnStartUp(bool show) {
     if (MainWindowAccess* main = MainWindow()) main->SetTipsShowOnStartUp(show);
     else UiServices::SetTipsShowOnStartUp(show);
+}
+
+int QtUiServices::PrinterOrientation() { return static_cast<int>(Printer().Orientation()); }
+
+void QtUiServices::SetPrinterOrientation(int orientation) {
+    if (Printer().PrinterCount() > 0) Printer().SetOrientation(orientation == 1 ? poLandscape : poPortrait);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The program's UI services: real message boxes, the notice form, exec() for
 // modal dialogs, the progress window, the application's wait cursor, Qt's
-// file dialogs, the desktop's browser, the primary screen and the main
-// window's placement, progress bar and tips switch (through MainWindowAccess). The start
-// code installs one for the program's run.
+// file dialogs, the desktop's browser, the primary screen, the main
+// window's placement, progress bar and tips switch (through MainWindowAccess)
+// and the global printer's orientation. The start code installs one for the
+// program's run.
 
 #include "platform/UiServices.h"
 
@@ -25,4 +26,7 @@ public:
     // The main window's tip-of-the-day component; plain storage without a main window.
     bool TipsShowOnStartUp() override;
     void SetTipsShowOnStartUp(bool show) override;
+    // The global printer's orientation; setting it does nothing without a printer.
+    int PrinterOrientation() override;
+    void SetPrinterOrientation(int orientation) override;
 };

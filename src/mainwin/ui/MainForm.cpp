@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "app/DataFolders.h"
 #include "app/FileUtils.h"
@@ -19,6 +20,7 @@
 #include "app/ui/InfoForm.h"
 #include "app/ui/SplashForm.h"
 #include "controls/ui/TntTips.h"
+#include "controls/ui/PagePrinterView.h"
 #include "files/FileGlobals.h"
 #include "mainwin/FamilyCommands.h"
 #include "model/ChangeState.h"
@@ -100,6 +102,35 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Tipps->setObjectName(QStringLiteral("Tipps"));
     Tipps->AddTip(QStringLiteral("Mit F1 öffnen Sie in jedem Fenster die Hilfe zu diesem Fenster."));
     RegisterMainWindow(this);
+
+    CreatePrintPreview();
+}
+
+void TMainForm::CreatePrintPreview() {
+    PrintPreviewPanel = new QWidget(this);
+    PrintPreviewPanel->setObjectName(QStringLiteral("PrintPreviewPanel"));
+    auto* layout = new QVBoxLayout(PrintPreviewPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PrintPreview = new TPagePrinterView(PrintPreviewPanel);
+    PrintPreview->setObjectName(QStringLiteral("PrintPreview"));
+    PrintPreview->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(PrintPreview);
+    PrintPreview->BeginLoading();
+    PrintPreview->SetMarginTop(0.25);
+    PrintPreview->SetMarginBottom(0.25);
+    PrintPreview->SetMarginLeft(0.25);
+    PrintPreview->SetMarginRight(0.25);
+    PrintPreview->SetGradientBackground(false);
+    PrintPreview->ZoomLocation = zlDefault;
+    PrintPreview->SetTitle(u"<Unknown>");
+    PrintPreview->SetColor(QColor(0xAB, 0xAB, 0xAB));
+    TFont font;
+    font.Name = "Courier New";
+    font.SetHeight(-15);
+    PrintPreview->SetFont(font);
+    PrintPreview->Loaded();
+    setCentralWidget(PrintPreviewPanel);
+    PrintPreviewPanel->hide();
 }
 
 TMainForm::~TMainForm() {

@@ -16,6 +16,7 @@ class QProgressBar;
 class QStatusBar;
 class QTimer;
 class TTntTips;
+class TPagePrinterView;
 
 class TMainForm : public QMainWindow, public MainWindowAccess {
     Q_OBJECT
@@ -53,12 +54,16 @@ public:
     QTimer* SplashTimer = nullptr;
     QTimer* AutoSaveTimer = nullptr;
     TTntTips* Tipps = nullptr; // tip of the day
+    // The page preview of lists and personal sheets, hidden until one is shown.
+    QWidget* PrintPreviewPanel = nullptr;
+    TPagePrinterView* PrintPreview = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void CreatePrintPreview();
     void FormShow();
     void FormClose();
     void SplashTimerTimer();

@@ -1,0 +1,147 @@
+#include "platform/ui/DisplayListPainter.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/ui/Fonts.h"
+
+namespace {
+
+QColor ToQColor(TColor c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)); }
+
+QPen ToQPen(const TPen& pen) {
+    if (pen.Style == TPenStyle::Clear) return QPen(Qt::NoPen);
+    QPen p(ToQColor(pen.Color));
+    p.setWidth(std::max(1, pen.Width));
+    p.setStyle(pen.Style == TPenStyle::Dash ? Qt::DashLine : pen.Style == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+    return p;
+}
+
+QBrush ToQBrush(const TBrush& brush) {
+    return brush.Style == TBrushStyle::Clear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.Color));
+}
+
+double AngleOf(double cx, double cy, int x, int y) {
+    return std::atan2(-(y - cy), x - cx) * 180 / std::numbers::pi;
+}
+
+QPolygon ToQPolygon(const std::vector<TPoint>& points) {
+    QPolygon poly;
+    poly.reserve(static_cast<qsizetype>(points.size()));
+    for (const TPoint& p : points) poly << QPoint(p.x, p.y);
+    return poly;
+}
+
+} // namespace
+
+QFont QtFontFor(const TFont& font) {
+    QFont f(MapFontFamily(QString::fromStdString(font.Name)));
+    f.setPixelSize(std::max(1, std::abs(font.Height())));
+    f.setBold(font.Style & fsBold);
+    f.setItalic(font.Style & fsItalic);
+    f.setUnderline(font.Style & fsUnderline);
+    f.setStrikeOut(font.Style & fsStrikeOut);
+    // Unhinted, so advances scale with the zoom as they were measured.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+void ReplayDisplayList(QPainter& painter, const DisplayList& page) {
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    int currentFont = -1;
+    double ascent = 0;
+    for (const DrawOp& op : page.Ops()) {
+        switch (op.kind) {
+        case DrawKind::Text: {
+            const TFont& font = page.FontOf(op);
+            if (currentFont != op.fontIndex) {
+                currentFont = op.fontIndex;
+                const QFont f = QtFontFor(font);
+                painter.setFont(f);
+                ascent = QFontMetricsF(f).ascent();
+            }
+            painter.setPen(ToQColor(font.Color));
+            painter.drawText(QPointF(op.x1, op.y1 + ascent), QString::fromStdU16String(op.text));
+            break;
+        }
+        case DrawKind::Line:
+            painter.setPen(ToQPen(op.pen));
+            painter.drawLine(op.x1, op.y1, op.x2, op.y2);
+            break;
+        case DrawKind::Rectangle:
+            painter.setPen(ToQPen(op.pen));
+            painter.setBrush(ToQBrush(op.brush));
+            painter.drawRect(QRect(QPoint(op.x1, op.y1), QPoint(op.x2 - 1, op.y2 - 1)));
+            break;
+        case DrawKind::Ellipse:
+            painter.setPen(ToQPen(op.pen));
+            painter.setBrush(ToQBrush(op.brush));
+            painter.drawEllipse(QRect(QPoint(op.x1, op.y1), QPoint(op.x2 - 1, op.y2 - 1)));
+            break;
+        case DrawKind::Pie: {
+            painter.setPen(ToQPen(op.pen));
+            painter.setBrush(ToQBrush(op.brush));
+            const double cx = (op.x1 + op.x2) / 2.0, cy = (op.y1 + op.y2) / 2.0;
+            const double start = AngleOf(cx, cy, op.x3, op.y3);
+            double span = AngleOf(cx, cy, op.x4, op.y4) - start;
+            while (span <= 0) span += 360;
+            painter.drawPie(QRect(QPoint(op.x1, op.y1), QPoint(op.x2 - 1, op.y2 - 1)), int(std::lround(start * 16)),
+                            int(std::lround(span * 16)));
+            break;
+        }
+        case DrawKind::Polygon:
+            painter.setPen(ToQPen(op.pen));
+            painter.setBrush(ToQBrush(op.brush));
+            painter.drawPolygon(ToQPolygon(op.points));
+            break;
+        case DrawKind::Polyline:
+            painter.setPen(ToQPen(op.pen));
+            painter.drawPolyline(ToQPolygon(op.points));
+            break;
+        case DrawKind::Picture: {
+            const TPicture& pic = page.PictureOf(op);
+            if (pic.Width <= 0 || pic.Height <= 0) break;
+            const QImage image(reinterpret_cast<const uchar*>(pic.Pixels.data()), pic.Width, pic.Height,
+                               pic.Width * 4, QImage::Format_ARGB32);
+            painter.drawImage(QRectF(op.x1, op.y1, op.x2 - op.x1, op.y2 - op.y1), image);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+void ReplayDisplayListInto(QPainter& painter, const DisplayList& page, const QRectF& target) {
+    if (page.Width() <= 0 || page.Height() <= 0) return;
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / page.Width(), target.height() / page.Height());
+    ReplayDisplayList(painter, page);
+    painter.restore();
+}
+
+QtTextMetrics::QtTextMetrics() = default;
+QtTextMetrics::~QtTextMetrics() = default;
+
+const QFontMetricsF& QtTextMetrics::MetricsFor(const TFont& font) const {
+    Key key{font.Name, std::abs(font.Height()), font.Style & (fsBold | fsItalic)};
+    auto it = cache_.find(key);
+    if (it == cache_.end()) it = cache_.emplace(key, std::make_unique<QFontMetricsF>(QtFontFor(font))).first;
+    return *it->second;
+}
+
+int QtTextMetrics::TextWidth(const TFont& font, WideStringView text) const {
+    if (text.empty()) return 0;
+    const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    return static_cast<int>(std::lround(MetricsFor(font).horizontalAdvance(s)));
+}
+
+int QtTextMetrics::TextHeight(const TFont& font) const {
+    return static_cast<int>(std::ceil(MetricsFor(font).height()));
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Replays display lists onto a QPainter and measures text for them at the
+// reference device's resolution, with the design's font names mapped to
+// installed families.
+
+#include <QFont>
+#include <QRectF>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "platform/DisplayList.h"
+#include "platform/Printer.h"
+
+class QFontMetricsF;
+class QPainter;
+
+// The Qt font for a design font at its pixel height (-font.Height()).
+QFont QtFontFor(const TFont& font);
+
+// Draws the list in its own device pixels; the caller's transform maps them
+// onto the target (a scale for the preview's zoom, the printer's resolution).
+void ReplayDisplayList(QPainter& painter, const DisplayList& page);
+// Draws the list stretched into the target rectangle of the painter's coordinates.
+void ReplayDisplayListInto(QPainter& painter, const DisplayList& page, const QRectF& target);
+
+// Advances of real fonts, cached per font.
+class QtTextMetrics : public TextMetrics {
+public:
+    QtTextMetrics();
+    ~QtTextMetrics() override;
+    int TextWidth(const TFont& font, WideStringView text) const override;
+    int TextHeight(const TFont& font) const override;
+
+private:
+    const QFontMetricsF& MetricsFor(const TFont& font) const;
+    using Key = std::tuple<std::string, int, int>;
+    mutable std::map<Key, std::unique_ptr<QFontMetricsF>> cache_;
+};
