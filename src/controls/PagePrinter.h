@@ -106,6 +106,10 @@ public:
     int GetLineNumber() const { return lineNumber_; }
     bool GetPrinting() const { return printing_; }
     int WideTextWidth(WideStringView text) const { return canvas_->TextWidth(text); }
+    // Width and height of the text with the page canvas's font; zero for an empty text.
+    TPoint WideTextExtent(WideStringView text) const {
+        return text.empty() ? TPoint{} : TPoint{canvas_->TextWidth(text), canvas_->TextHeight()};
+    }
     void WideTextOut(int x, int y, WideStringView text) { canvas_->TextOut(x, y, text); }
 
     // Margins in measure units, clamped to the gutters and the paper, and kept
