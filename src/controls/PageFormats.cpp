@@ -1,6 +1,7 @@
 #include "controls/PageFormats.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Locale.h"
@@ -184,6 +185,14 @@ WideString ExpandTabsAsSpaces(WideStringView text, unsigned tabSize) {
 }
 
 WideString WideGetClippedLine(WideStringView text, int maxWidth, const WidthOf& widthOf) {
+    // A long paragraph is cut a line at a time: bisect within the first
+    // window that no longer fits instead of measuring the whole rest.
+    constexpr std::size_t FirstWindow = 128;
+    if (text.size() > FirstWindow) {
+        std::size_t n = FirstWindow;
+        while (n < text.size() && widthOf(text.substr(0, n)) <= maxWidth) n *= 2;
+        text = text.substr(0, std::min(n, text.size()));
+    }
     if (widthOf(text) <= maxWidth) return WideString(text);
     std::size_t lo = 1, hi = text.size(), mid = 0, prev = 0;
     do {

@@ -390,7 +390,7 @@ int TPagePrinter::NewLine() {
 
 void TPagePrinter::DirectWrite(WideStringView text, int width) {
     if (static_cast<long long>(CurrentY) + lineHeight_ >= PixelPrintHeight()) NewPage();
-    WideTextOut(StartingLeft() + CurrentX, StartingTop() + CurrentY, text);
+    canvas_->TextOut(StartingLeft() + CurrentX, StartingTop() + CurrentY, text, width);
     CurrentX += width;
 }
 
@@ -528,7 +528,7 @@ void TPagePrinter::WriteTableLine(WideStringView cellText) {
                 if (token.alignment == TColumnAlignment::Right) x -= inset;
                 if (token.alignment == TColumnAlignment::Left) x += inset;
             }
-            WideTextOut(CurrentX + x, StartingTop() + CurrentY, piece);
+            canvas_->TextOut(CurrentX + x, StartingTop() + CurrentY, piece, t);
             CurrentX += w;
         }
         if (!more) break;

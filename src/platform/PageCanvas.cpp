@@ -1,9 +1,8 @@
 #include "platform/PageCanvas.h"
 
-void TPageCanvas::TextOut(int x, int y, WideStringView text) {
-    const int w = TextWidth(text);
+void TPageCanvas::TextOut(int x, int y, WideStringView text, int width) {
     if (!text.empty()) page_->AddText(x, y, Font, WideString(text));
-    penPos_ = {x + w, y};
+    penPos_ = {x + width, y};
 }
 
 void TPageCanvas::LineTo(int x, int y) {

@@ -19,7 +19,9 @@ public:
     int TextWidth(WideStringView text) const { return text.empty() ? 0 : metrics_->TextWidth(Font, text); }
     int TextHeight() const { return metrics_->TextHeight(Font); }
     // Draws text with its cell's top-left at (x, y); the pen moves to its end.
-    void TextOut(int x, int y, WideStringView text);
+    void TextOut(int x, int y, WideStringView text) { TextOut(x, y, text, TextWidth(text)); }
+    // The same with the text's width already measured.
+    void TextOut(int x, int y, WideStringView text, int width);
     void MoveTo(int x, int y) { penPos_ = {x, y}; }
     void LineTo(int x, int y);
     void Rectangle(int x1, int y1, int x2, int y2) { page_->AddShape(DrawKind::Rectangle, Pen, Brush, x1, y1, x2, y2); }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -46,8 +47,9 @@ QFont QtFontFor(const TFont& font) {
     f.setItalic(font.Style & fsItalic);
     f.setUnderline(font.Style & fsUnderline);
     f.setStrikeOut(font.Style & fsStrikeOut);
-    // Unhinted, so advances scale with the zoom as they were measured.
+    // Unhinted and unkerned, so advances scale with the zoom and add up as they were measured.
     f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
     return f;
 }
 
@@ -126,22 +128,42 @@ void ReplayDisplayListInto(QPainter& painter, const DisplayList& page, const QRe
     painter.restore();
 }
 
+struct QtTextMetrics::Entry {
+    explicit Entry(const QFont& font) : metrics(font) { simple.fill(-1); }
+    QFontMetricsF metrics;
+    std::array<double, 0x590> simple; // Latin, Greek, Cyrillic: one advance per character
+};
+
 QtTextMetrics::QtTextMetrics() = default;
 QtTextMetrics::~QtTextMetrics() = default;
 
-const QFontMetricsF& QtTextMetrics::MetricsFor(const TFont& font) const {
+QtTextMetrics::Entry& QtTextMetrics::EntryFor(const TFont& font) const {
     Key key{font.Name, std::abs(font.Height()), font.Style & (fsBold | fsItalic)};
+    if (last_ && key == lastKey_) return *last_;
     auto it = cache_.find(key);
-    if (it == cache_.end()) it = cache_.emplace(key, std::make_unique<QFontMetricsF>(QtFontFor(font))).first;
+    if (it == cache_.end()) it = cache_.emplace(key, std::make_unique<Entry>(QtFontFor(font))).first;
+    last_ = it->second.get();
+    lastKey_ = std::move(key);
     return *it->second;
 }
 
 int QtTextMetrics::TextWidth(const TFont& font, WideStringView text) const {
     if (text.empty()) return 0;
-    const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-    return static_cast<int>(std::lround(MetricsFor(font).horizontalAdvance(s)));
+    Entry& e = EntryFor(font);
+    double width = 0;
+    for (char16_t c : text) {
+        // Combining marks and scripts beyond Cyrillic need shaping.
+        if (c >= e.simple.size() || (c >= 0x300 && c < 0x370)) {
+            const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+            return static_cast<int>(std::lround(e.metrics.horizontalAdvance(s)));
+        }
+        double& a = e.simple[c];
+        if (a < 0) a = e.metrics.horizontalAdvance(QChar(c));
+        width += a;
+    }
+    return static_cast<int>(std::lround(width));
 }
 
 int QtTextMetrics::TextHeight(const TFont& font) const {
-    return static_cast<int>(std::ceil(MetricsFor(font).height()));
+    return static_cast<int>(std::ceil(EntryFor(font).metrics.height()));
 }

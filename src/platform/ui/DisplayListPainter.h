@@ -25,7 +25,9 @@ void ReplayDisplayList(QPainter& painter, const DisplayList& page);
 // Draws the list stretched into the target rectangle of the painter's coordinates.
 void ReplayDisplayListInto(QPainter& painter, const DisplayList& page, const QRectF& target);
 
-// Advances of real fonts, cached per font.
+// Advances of real fonts. Text is drawn without kerning, as the printer's
+// text extents count it, so a width is the sum of its characters' advances,
+// cached per font; scripts that need shaping are measured whole.
 class QtTextMetrics : public TextMetrics {
 public:
     QtTextMetrics();
@@ -34,7 +36,10 @@ public:
     int TextHeight(const TFont& font) const override;
 
 private:
-    const QFontMetricsF& MetricsFor(const TFont& font) const;
+    struct Entry;
+    Entry& EntryFor(const TFont& font) const;
     using Key = std::tuple<std::string, int, int>;
-    mutable std::map<Key, std::unique_ptr<QFontMetricsF>> cache_;
+    mutable std::map<Key, std::unique_ptr<Entry>> cache_;
+    mutable Entry* last_ = nullptr;
+    mutable Key lastKey_;
 };
