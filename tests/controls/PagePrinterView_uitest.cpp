@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <cmath>
 
@@ -243,6 +245,48 @@ TEST_F(PdfPrinterTest, SettingsSetTheOrientation) {
     EXPECT_GT(printer->PhysicalWidth(), printer->PhysicalHeight());
     SetPrinterOrientation(0);
     EXPECT_EQ(printer->Orientation(), poPortrait);
+}
+
+TEST(PreviewScrolling, ZoomLocationPlacesTheView) {
+    App();
+    FixedPrinterDevice printer = A4Printer(300);
+    TPagePrinterView view(nullptr, &printer);
+    view.resize(400, 300);
+    view.show();
+    view.BeginDoc();
+    view.NewPage();
+    view.EndDoc();
+    struct Row {
+        TZoomLocation location;
+        bool hCentre, vCentre;
+    } rows[] = {{zlTopLeft, false, false}, {zlTopCenter, true, false}, {zlCenter, true, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.location);
+        view.ZoomLocation = r.location;
+        view.horizontalScrollBar()->setValue(7);
+        view.verticalScrollBar()->setValue(7);
+        view.SetZoomPercent(100);
+        const int hMax = view.horizontalScrollBar()->maximum(), vMax = view.verticalScrollBar()->maximum();
+        ASSERT_GT(hMax, 0);
+        EXPECT_EQ(view.horizontalScrollBar()->value(), r.hCentre ? hMax / 2 : 0);
+        EXPECT_EQ(view.verticalScrollBar()->value(), r.vCentre ? vMax / 2 : 0);
+        view.SetPageNumber(2);
+        EXPECT_EQ(view.verticalScrollBar()->value(), r.vCentre ? vMax / 2 : 0);
+    }
+    // The default place stays where the user scrolled to.
+    view.ZoomLocation = zlDefault;
+    view.horizontalScrollBar()->setValue(33);
+    view.verticalScrollBar()->setValue(44);
+    view.SetZoomPercent(90);
+    view.SetPageNumber(1);
+    EXPECT_EQ(view.horizontalScrollBar()->value(), 33);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 44);
+    // Zoom to width fills the client less the shadow, with the bar's room kept.
+    view.ZoomToWidth();
+    const int extent = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+    EXPECT_EQ(view.GetZoomPercent(),
+              view.ZoomForWidth(view.viewport()->width(), view.verticalScrollBar()->isVisible(), extent));
+    EXPECT_LE(view.PageRect().width() + 2 * view.GetShadowOffset() + 2, view.viewport()->width());
 }
 
 TEST(PrintProgressDialog, ShowsThePagesAndCancels) {

@@ -89,7 +89,11 @@ void TPagePrinterView::FitPaintBox() {
     if (!paintBox_) return;
     const int w = GetPreviewPagePixels(true) + 2 * GetShadowOffset() + 2;
     const int h = GetPreviewPagePixels(false) + 2 * GetShadowOffset() + 2;
-    paintBox_->resize(std::max(w, viewport()->width()), std::max(h, viewport()->height()));
+    const QSize client = viewport()->size();
+    paintBox_->resize(std::max(w, client.width()), std::max(h, client.height()));
+    // The ranges now, not when the resize event arrives, so the scroll position can be set at once.
+    horizontalScrollBar()->setRange(0, std::max(0, paintBox_->width() - client.width()));
+    verticalScrollBar()->setRange(0, std::max(0, paintBox_->height() - client.height()));
 }
 
 void TPagePrinterView::UpdatePagePreviewSize() {
