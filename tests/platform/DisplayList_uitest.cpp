@@ -1,0 +1,77 @@
+// Display lists: what a page canvas records, its text dump, and the shapes
+// replayed onto a picture.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/PageCanvas.h"
+#include "platform/ui/DisplayListPainter.h"
+
+namespace {
+
+QApplication& App() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
+    static int argc = 1;
+    static char name[] = "uitest";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+TEST(DisplayList, CanvasRecordsAndDumps) {
+    auto page = std::make_shared<DisplayList>(200, 100, 300, 300);
+    FixedAdvanceMetrics metrics;
+    TPageCanvas canvas(page, metrics);
+    canvas.Font.PixelsPerInch = 300;
+    canvas.TextOut(10, 20, u"Ab\u00E7");
+    EXPECT_EQ(canvas.PenPos(), (TPoint{10 + 3 * 21, 20}));
+    canvas.TextOut(0, 0, u"");
+    canvas.MoveTo(1, 2);
+    canvas.LineTo(30, 40);
+    canvas.Brush.Style = TBrushStyle::Clear;
+    canvas.Rectangle(5, 6, 7, 8);
+    canvas.Font.Style = fsBold;
+    canvas.TextOut(0, 50, u"x");
+    EXPECT_EQ(page->Dump(), "page 200x100 @300x300\n"
+                            "text 10,20 Courier New/42/0 \"Ab\u00E7\"\n"
+                            "line 1,2-30,40\n"
+                            "rect 5,6-7,8\n"
+                            "text 0,50 Courier New/42/1 \"x\"\n");
+    EXPECT_EQ(page->FontOf(page->Ops()[0]).Style, 0);
+    EXPECT_EQ(page->FontOf(page->Ops()[3]).Style, fsBold);
+}
+
+TEST(DisplayList, ShapesReplayWhereTheyWereRecorded) {
+    App();
+    DisplayList page(100, 100, 96, 96);
+    TPen none{clBlack, 1, TPenStyle::Clear};
+    page.AddShape(DrawKind::Rectangle, none, TBrush{0xFF0000, TBrushStyle::Solid}, 0, 0, 50, 50);
+    // The upper right quarter of a circle, from its right edge to its top.
+    page.AddPie(none, TBrush{0x00FF00, TBrushStyle::Solid}, 50, 0, 100, 50, 100, 25, 75, 0);
+    page.AddPoints(DrawKind::Polygon, none, TBrush{0x0000FF, TBrushStyle::Solid}, {{0, 60}, {40, 60}, {0, 99}});
+    TPicture picture{2, 1, {0xFFFFFF00u, 0xFF00FFFFu}};
+    page.AddPicture(60, 60, 100, 100, picture);
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        ReplayDisplayListInto(p, page, QRectF(0, 0, 200, 200));
+    }
+    struct Probe {
+        int x, y;
+        QRgb colour;
+    } probes[] = {
+        {50, 50, qRgb(255, 0, 0)},   {160, 30, qRgb(0, 255, 0)},  {120, 80, qRgb(255, 255, 255)},
+        {130, 30, qRgb(255, 255, 255)}, {20, 140, qRgb(0, 0, 255)}, {70, 190, qRgb(255, 255, 255)},
+        {130, 160, qRgb(255, 255, 0)}, {180, 160, qRgb(0, 255, 255)},
+    };
+    for (const Probe& pr : probes) {
+        SCOPED_TRACE(testing::Message() << pr.x << "," << pr.y);
+        EXPECT_EQ(image.pixel(pr.x, pr.y), pr.colour);
+    }
+}
+
+} // namespace
