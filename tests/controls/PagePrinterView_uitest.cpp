@@ -20,7 +20,7 @@
 #include "PagePrinterTestSupport.h"
 #include "TestEnvironment.h"
 #include "app/SettingsHooks.h"
-#include "app/ui/AppStart.h"
+#include "app/ui/QtUiServices.h"
 #include "controls/ui/PagePrinterView.h"
 #include "controls/ui/PgPrnPrg.h"
 #include "mainwin/ui/MainForm.h"
@@ -49,7 +49,6 @@ struct PdfPrinterTest : ::testing::Test {
     QtPrinterDevice* printer = nullptr;
     void SetUp() override {
         App();
-        InstallPrinter();
         printer = &InstallQtPrinter();
         SelectPrinter(int(PrinterNames().size()) - 1);
         printer->Refresh();
@@ -59,7 +58,7 @@ struct PdfPrinterTest : ::testing::Test {
     }
     void TearDown() override {
         printer->SetOutputFileName({});
-        UninstallPrinter();
+        SetPrinter(nullptr);
     }
 };
 
@@ -239,6 +238,8 @@ TEST_F(PdfPrinterTest, AbortedJobLeavesThePreviousFile) {
 }
 
 TEST_F(PdfPrinterTest, SettingsSetTheOrientation) {
+    QtUiServices ui;
+    const ScopedUiServices installed(ui);
     SetPrinterOrientation(1);
     EXPECT_EQ(printer->Orientation(), poLandscape);
     EXPECT_EQ(GetPrinterOrientation(), 1);
