@@ -154,7 +154,7 @@ void TPagePrinter::KeepRoomBetweenMargins(double& margin, bool vertical) {
     }
 }
 
-void TPagePrinter::SetMargin(double& margin, double value, bool vertical, bool /*low*/, const char* message) {
+void TPagePrinter::SetMargin(double& margin, double value, bool vertical, const char* message) {
     if (printing_) throw EPagePrinter(message);
     const double gutter = vertical ? GetGutterTop() : GetGutterLeft();
     const double paper = vertical ? GetPhysicalPageHeight() : GetPhysicalPageWidth();
@@ -168,16 +168,16 @@ void TPagePrinter::SetMargin(double& margin, double value, bool vertical, bool /
 }
 
 void TPagePrinter::SetMarginTop(double value) {
-    SetMargin(MarginTop, value, true, true, "Unable to change top margin while printing");
+    SetMargin(MarginTop, value, true, "Unable to change top margin while printing");
 }
 void TPagePrinter::SetMarginBottom(double value) {
-    SetMargin(MarginBottom, value, true, false, "Unable to change bottom margin while printing");
+    SetMargin(MarginBottom, value, true, "Unable to change bottom margin while printing");
 }
 void TPagePrinter::SetMarginLeft(double value) {
-    SetMargin(MarginLeft, value, false, true, "Unable to change left margin while printing");
+    SetMargin(MarginLeft, value, false, "Unable to change left margin while printing");
 }
 void TPagePrinter::SetMarginRight(double value) {
-    SetMargin(MarginRight, value, false, false, "Unable to change right margin while printing");
+    SetMargin(MarginRight, value, false, "Unable to change right margin while printing");
 }
 
 void TPagePrinter::SetMeasureUnit(TMeasureUnit unit) {

@@ -176,7 +176,6 @@ public:
     void WriteTableLine(WideStringView cells);
 
     // Preview and zoom.
-    int GetPreviewPageNumber() const { return GetPageNumber(); }
     void SetPageNumber(int page);
     std::shared_ptr<const DisplayList> GetPages(int page) const; // 1-based; null outside
     int GetZoomPercent() const { return zoomPercent_; }
@@ -239,7 +238,7 @@ private:
     int UnitsToPixels(bool horizontal, double value) const;
     bool HasPrinter() const;
     void KeepRoomBetweenMargins(double& margin, bool vertical);
-    void SetMargin(double& margin, double value, bool vertical, bool low, const char* message);
+    void SetMargin(double& margin, double value, bool vertical, const char* message);
     void RefreshProperties();
     void SetPixelsPerInch();
     void FontChanged();

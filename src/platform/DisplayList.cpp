@@ -23,57 +23,65 @@ std::uint16_t DisplayList::FontIndex(const TFont& font) {
     return static_cast<std::uint16_t>(fonts_.size() - 1);
 }
 
-void DisplayList::AddText(int x, int y, const TFont& font, WideString text) {
+void DisplayList::AddText(int x, int y, const TFont& font, WideStringView text) {
     DrawOp op;
     op.kind = DrawKind::Text;
     op.fontIndex = FontIndex(font);
+    op.index = static_cast<std::uint32_t>(text_.size());
+    op.length = static_cast<std::uint32_t>(text.size());
     op.x1 = x;
     op.y1 = y;
-    op.text = std::move(text);
-    ops_.push_back(std::move(op));
+    text_.append(text);
+    ops_.push_back(op);
+}
+
+DrawOp& DisplayList::AddShapeOp(DrawKind kind, ShapeData shape) {
+    DrawOp op;
+    op.kind = kind;
+    op.index = static_cast<std::uint32_t>(shapes_.size());
+    shapes_.push_back(std::move(shape));
+    ops_.push_back(op);
+    return ops_.back();
 }
 
 void DisplayList::AddShape(DrawKind kind, const TPen& pen, const TBrush& brush, int x1, int y1, int x2, int y2) {
-    DrawOp op;
-    op.kind = kind;
-    op.pen = pen;
-    op.brush = brush;
+    ShapeData shape;
+    shape.pen = pen;
+    shape.brush = brush;
+    DrawOp& op = AddShapeOp(kind, std::move(shape));
     op.x1 = x1;
     op.y1 = y1;
     op.x2 = x2;
     op.y2 = y2;
-    ops_.push_back(std::move(op));
 }
 
 void DisplayList::AddPie(const TPen& pen, const TBrush& brush, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
                          int y4) {
     AddShape(DrawKind::Pie, pen, brush, x1, y1, x2, y2);
-    DrawOp& op = ops_.back();
-    op.x3 = x3;
-    op.y3 = y3;
-    op.x4 = x4;
-    op.y4 = y4;
+    ShapeData& shape = shapes_.back();
+    shape.x3 = x3;
+    shape.y3 = y3;
+    shape.x4 = x4;
+    shape.y4 = y4;
 }
 
 void DisplayList::AddPoints(DrawKind kind, const TPen& pen, const TBrush& brush, std::vector<TPoint> points) {
-    DrawOp op;
-    op.kind = kind;
-    op.pen = pen;
-    op.brush = brush;
-    op.points = std::move(points);
-    ops_.push_back(std::move(op));
+    ShapeData shape;
+    shape.pen = pen;
+    shape.brush = brush;
+    shape.points = std::move(points);
+    AddShapeOp(kind, std::move(shape));
 }
 
 void DisplayList::AddPicture(int left, int top, int right, int bottom, TPicture picture) {
-    DrawOp op;
-    op.kind = DrawKind::Picture;
+    ShapeData shape;
+    shape.pictureIndex = pictures_.size();
+    pictures_.push_back(std::move(picture));
+    DrawOp& op = AddShapeOp(DrawKind::Picture, std::move(shape));
     op.x1 = left;
     op.y1 = top;
     op.x2 = right;
     op.y2 = bottom;
-    op.pictureIndex = pictures_.size();
-    pictures_.push_back(std::move(picture));
-    ops_.push_back(std::move(op));
 }
 
 std::string DisplayList::Dump() const {
@@ -88,10 +96,10 @@ std::string DisplayList::Dump() const {
             const TFont& f = fonts_[op.fontIndex];
             std::snprintf(buf, sizeof buf, " %d,%d %s/%d/%d \"", op.x1, op.y1, f.Name.c_str(), -f.Height(), f.Style);
             out += buf;
-            out += WideToUtf8(op.text);
+            out += WideToUtf8(TextOf(op));
             out += "\"";
         } else if (op.kind == DrawKind::Polygon || op.kind == DrawKind::Polyline) {
-            for (const TPoint& p : op.points) {
+            for (const TPoint& p : ShapeOf(op).points) {
                 std::snprintf(buf, sizeof buf, " %d,%d", p.x, p.y);
                 out += buf;
             }

@@ -71,18 +71,27 @@ struct TPicture {
 
 enum class DrawKind : std::uint8_t { Text, Line, Rectangle, Ellipse, Pie, Polygon, Polyline, Picture };
 
-// One operation. Text: (x, y) is the top-left of the text cell, font and colour
-// from fontIndex; shapes use the pen and brush current when recorded.
+// What a shape needs beyond its box: the pen and brush current when it was
+// recorded, a pie's radial end points, the points of a polygon or polyline,
+// a picture's index.
+struct ShapeData {
+    TPen pen;
+    TBrush brush;
+    int x3 = 0, y3 = 0, x4 = 0, y4 = 0;
+    std::vector<TPoint> points;
+    std::size_t pictureIndex = 0;
+};
+
+// One operation, kept small: a page of a long list holds mostly text.
+// Text: (x1, y1) is the top-left of the text cell, font and colour from
+// fontIndex, the characters in the list's text buffer. Shapes: bounding box
+// or end points in x1..y2, the rest in their ShapeData.
 struct DrawOp {
     DrawKind kind = DrawKind::Text;
     std::uint16_t fontIndex = 0;
-    TPen pen;
-    TBrush brush;
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // text: x1, y1; shapes: bounding box or end points
-    int x3 = 0, y3 = 0, x4 = 0, y4 = 0;   // pie: radial end points
-    WideString text;
-    std::vector<TPoint> points;           // polygon and polyline
-    std::size_t pictureIndex = 0;
+    std::uint32_t index = 0;  // text: offset into the text buffer; shapes: ShapeData
+    std::uint32_t length = 0; // text: characters
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
 class DisplayList {
@@ -95,7 +104,7 @@ public:
     int DpiX() const { return dpiX_; }
     int DpiY() const { return dpiY_; }
 
-    void AddText(int x, int y, const TFont& font, WideString text);
+    void AddText(int x, int y, const TFont& font, WideStringView text);
     void AddShape(DrawKind kind, const TPen& pen, const TBrush& brush, int x1, int y1, int x2, int y2);
     void AddPie(const TPen& pen, const TBrush& brush, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
     void AddPoints(DrawKind kind, const TPen& pen, const TBrush& brush, std::vector<TPoint> points);
@@ -103,7 +112,9 @@ public:
 
     const std::vector<DrawOp>& Ops() const { return ops_; }
     const TFont& FontOf(const DrawOp& op) const { return fonts_[op.fontIndex]; }
-    const TPicture& PictureOf(const DrawOp& op) const { return pictures_[op.pictureIndex]; }
+    WideStringView TextOf(const DrawOp& op) const { return WideStringView(text_).substr(op.index, op.length); }
+    const ShapeData& ShapeOf(const DrawOp& op) const { return shapes_[op.index]; }
+    const TPicture& PictureOf(const DrawOp& op) const { return pictures_[ShapeOf(op).pictureIndex]; }
     bool Empty() const { return ops_.empty(); }
 
     // One line per operation, for tests and golden files.
@@ -116,7 +127,11 @@ private:
     int height_ = 0;
     int dpiX_ = 96;
     int dpiY_ = 96;
+    DrawOp& AddShapeOp(DrawKind kind, ShapeData shape);
+
     std::vector<DrawOp> ops_;
+    WideString text_;
+    std::vector<ShapeData> shapes_;
     std::vector<TFont> fonts_;
     std::vector<TPicture> pictures_;
 };

@@ -1,7 +1,7 @@
 #include "platform/PageCanvas.h"
 
 void TPageCanvas::TextOut(int x, int y, WideStringView text, int width) {
-    if (!text.empty()) page_->AddText(x, y, Font, WideString(text));
+    if (!text.empty()) page_->AddText(x, y, Font, text);
     penPos_ = {x + width, y};
 }
 

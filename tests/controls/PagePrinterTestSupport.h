@@ -33,7 +33,7 @@ struct TextRun {
 inline std::vector<TextRun> TextRuns(const DisplayList& page) {
     std::vector<TextRun> runs;
     for (const DrawOp& op : page.Ops())
-        if (op.kind == DrawKind::Text) runs.push_back({op.x1, op.y1, WideToUtf8(op.text)});
+        if (op.kind == DrawKind::Text) runs.push_back({op.x1, op.y1, WideToUtf8(page.TextOf(op))});
     return runs;
 }
 

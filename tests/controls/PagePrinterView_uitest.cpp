@@ -107,14 +107,15 @@ std::vector<Word> LaidOutWords(const DisplayList& page, const TextMetrics& metri
     for (const DrawOp& op : page.Ops()) {
         if (op.kind != DrawKind::Text) continue;
         const TFont& font = page.FontOf(op);
+        const std::u16string text(page.TextOf(op));
         std::size_t start = 0;
-        while (start < op.text.size()) {
-            while (start < op.text.size() && op.text[start] == u' ') ++start;
-            if (start >= op.text.size()) break;
-            std::size_t end = op.text.find(u' ', start);
-            if (end == std::u16string::npos) end = op.text.size();
-            const int x = op.x1 + metrics.TextWidth(font, WideStringView(op.text).substr(0, start));
-            words.push_back({(x + offsetX) * pt, (op.y1 + offsetY) * pt, WideToUtf8(op.text.substr(start, end - start))});
+        while (start < text.size()) {
+            while (start < text.size() && text[start] == u' ') ++start;
+            if (start >= text.size()) break;
+            std::size_t end = text.find(u' ', start);
+            if (end == std::u16string::npos) end = text.size();
+            const int x = op.x1 + metrics.TextWidth(font, WideStringView(text).substr(0, start));
+            words.push_back({(x + offsetX) * pt, (op.y1 + offsetY) * pt, WideToUtf8(text.substr(start, end - start))});
             start = end;
         }
     }

@@ -53,68 +53,62 @@ QFont QtFontFor(const TFont& font) {
     return f;
 }
 
+namespace {
+
+void ReplayShape(QPainter& painter, const DisplayList& page, const DrawOp& op) {
+    const ShapeData& shape = page.ShapeOf(op);
+    painter.setPen(ToQPen(shape.pen));
+    painter.setBrush(ToQBrush(shape.brush));
+    const QRect box(QPoint(op.x1, op.y1), QPoint(op.x2 - 1, op.y2 - 1));
+    switch (op.kind) {
+    case DrawKind::Line: painter.drawLine(op.x1, op.y1, op.x2, op.y2); break;
+    case DrawKind::Rectangle: painter.drawRect(box); break;
+    case DrawKind::Ellipse: painter.drawEllipse(box); break;
+    case DrawKind::Pie: {
+        const double cx = (op.x1 + op.x2) / 2.0, cy = (op.y1 + op.y2) / 2.0;
+        const double start = AngleOf(cx, cy, shape.x3, shape.y3);
+        double span = AngleOf(cx, cy, shape.x4, shape.y4) - start;
+        while (span <= 0) span += 360;
+        painter.drawPie(box, int(std::lround(start * 16)), int(std::lround(span * 16)));
+        break;
+    }
+    case DrawKind::Polygon: painter.drawPolygon(ToQPolygon(shape.points)); break;
+    case DrawKind::Polyline: painter.drawPolyline(ToQPolygon(shape.points)); break;
+    case DrawKind::Picture: {
+        const TPicture& pic = page.PictureOf(op);
+        if (pic.Width <= 0 || pic.Height <= 0) break;
+        const QImage image(reinterpret_cast<const uchar*>(pic.Pixels.data()), pic.Width, pic.Height, pic.Width * 4,
+                           QImage::Format_ARGB32);
+        painter.drawImage(QRectF(op.x1, op.y1, op.x2 - op.x1, op.y2 - op.y1), image);
+        break;
+    }
+    case DrawKind::Text: break;
+    }
+}
+
+} // namespace
+
 void ReplayDisplayList(QPainter& painter, const DisplayList& page) {
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     int currentFont = -1;
     double ascent = 0;
     for (const DrawOp& op : page.Ops()) {
-        switch (op.kind) {
-        case DrawKind::Text: {
-            const TFont& font = page.FontOf(op);
-            if (currentFont != op.fontIndex) {
-                currentFont = op.fontIndex;
-                const QFont f = QtFontFor(font);
-                painter.setFont(f);
-                ascent = QFontMetricsF(f).ascent();
-            }
-            painter.setPen(ToQColor(font.Color));
-            painter.drawText(QPointF(op.x1, op.y1 + ascent), QString::fromStdU16String(op.text));
-            break;
+        if (op.kind != DrawKind::Text) {
+            ReplayShape(painter, page, op);
+            continue;
         }
-        case DrawKind::Line:
-            painter.setPen(ToQPen(op.pen));
-            painter.drawLine(op.x1, op.y1, op.x2, op.y2);
-            break;
-        case DrawKind::Rectangle:
-            painter.setPen(ToQPen(op.pen));
-            painter.setBrush(ToQBrush(op.brush));
-            painter.drawRect(QRect(QPoint(op.x1, op.y1), QPoint(op.x2 - 1, op.y2 - 1)));
-            break;
-        case DrawKind::Ellipse:
-            painter.setPen(ToQPen(op.pen));
-            painter.setBrush(ToQBrush(op.brush));
-            painter.drawEllipse(QRect(QPoint(op.x1, op.y1), QPoint(op.x2 - 1, op.y2 - 1)));
-            break;
-        case DrawKind::Pie: {
-            painter.setPen(ToQPen(op.pen));
-            painter.setBrush(ToQBrush(op.brush));
-            const double cx = (op.x1 + op.x2) / 2.0, cy = (op.y1 + op.y2) / 2.0;
-            const double start = AngleOf(cx, cy, op.x3, op.y3);
-            double span = AngleOf(cx, cy, op.x4, op.y4) - start;
-            while (span <= 0) span += 360;
-            painter.drawPie(QRect(QPoint(op.x1, op.y1), QPoint(op.x2 - 1, op.y2 - 1)), int(std::lround(start * 16)),
-                            int(std::lround(span * 16)));
-            break;
+        const TFont& font = page.FontOf(op);
+        if (currentFont != op.fontIndex) {
+            currentFont = op.fontIndex;
+            const QFont f = QtFontFor(font);
+            painter.setFont(f);
+            ascent = QFontMetricsF(f).ascent();
         }
-        case DrawKind::Polygon:
-            painter.setPen(ToQPen(op.pen));
-            painter.setBrush(ToQBrush(op.brush));
-            painter.drawPolygon(ToQPolygon(op.points));
-            break;
-        case DrawKind::Polyline:
-            painter.setPen(ToQPen(op.pen));
-            painter.drawPolyline(ToQPolygon(op.points));
-            break;
-        case DrawKind::Picture: {
-            const TPicture& pic = page.PictureOf(op);
-            if (pic.Width <= 0 || pic.Height <= 0) break;
-            const QImage image(reinterpret_cast<const uchar*>(pic.Pixels.data()), pic.Width, pic.Height,
-                               pic.Width * 4, QImage::Format_ARGB32);
-            painter.drawImage(QRectF(op.x1, op.y1, op.x2 - op.x1, op.y2 - op.y1), image);
-            break;
-        }
-        }
+        painter.setPen(ToQColor(font.Color));
+        const WideStringView text = page.TextOf(op);
+        painter.drawText(QPointF(op.x1, op.y1 + ascent),
+                         QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
     }
     painter.restore();
 }
