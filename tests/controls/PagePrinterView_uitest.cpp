@@ -58,7 +58,7 @@ struct PdfPrinterTest : ::testing::Test {
     }
     void TearDown() override {
         printer->SetOutputFileName({});
-        SetPrinter(nullptr);
+        UninstallQtPrinter();
     }
 };
 

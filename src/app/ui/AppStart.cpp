@@ -143,7 +143,7 @@ int RunApplication(int argc, char** argv, const std::function<void()>& createMai
 
         DestroyAppForms();
         RemoveTerminationHandler();
-        SetPrinter(nullptr);
+        UninstallQtPrinter();
     }
     FinalizeLanguageUnit();
     return result;

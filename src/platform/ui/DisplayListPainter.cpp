@@ -158,6 +158,11 @@ int QtTextMetrics::TextWidth(const TFont& font, WideStringView text) const {
     return static_cast<int>(std::lround(width));
 }
 
+void QtTextMetrics::Clear() {
+    last_ = nullptr;
+    cache_.clear();
+}
+
 int QtTextMetrics::TextHeight(const TFont& font) const {
     return static_cast<int>(std::ceil(EntryFor(font).metrics.height()));
 }

@@ -34,6 +34,8 @@ public:
     ~QtTextMetrics() override;
     int TextWidth(const TFont& font, WideStringView text) const override;
     int TextHeight(const TFont& font) const override;
+    // Forgets the fonts; their metrics must go before the application does.
+    void Clear();
 
 private:
     struct Entry;

@@ -213,3 +213,8 @@ QtPrinterDevice& InstallQtPrinter() {
     SetPrinter(&printer);
     return printer;
 }
+
+void UninstallQtPrinter() {
+    SetPrinter(nullptr);
+    SharedMetrics().Clear();
+}

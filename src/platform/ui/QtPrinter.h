@@ -70,3 +70,5 @@ private:
 
 // Makes a QtPrinterDevice the global printer (once) and returns it.
 QtPrinterDevice& InstallQtPrinter();
+// Puts the printer without printers back and drops the fonts measured, while the application still exists.
+void UninstallQtPrinter();
