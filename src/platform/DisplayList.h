@@ -11,13 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Colors.h"
 #include "platform/WideString.h"
 
-// 0xRRGGBB.
-using TColor = std::uint32_t;
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clSilver = 0xC0C0C0;
 
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 

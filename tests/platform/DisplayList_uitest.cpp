@@ -48,10 +48,10 @@ TEST(DisplayList, ShapesReplayWhereTheyWereRecorded) {
     App();
     DisplayList page(100, 100, 96, 96);
     TPen none{clBlack, 1, TPenStyle::Clear};
-    page.AddShape(DrawKind::Rectangle, none, TBrush{0xFF0000, TBrushStyle::Solid}, 0, 0, 50, 50);
+    page.AddShape(DrawKind::Rectangle, none, TBrush{clRed, TBrushStyle::Solid}, 0, 0, 50, 50);
     // The upper right quarter of a circle, from its right edge to its top.
-    page.AddPie(none, TBrush{0x00FF00, TBrushStyle::Solid}, 50, 0, 100, 50, 100, 25, 75, 0);
-    page.AddPoints(DrawKind::Polygon, none, TBrush{0x0000FF, TBrushStyle::Solid}, {{0, 60}, {40, 60}, {0, 99}});
+    page.AddPie(none, TBrush{clLime, TBrushStyle::Solid}, 50, 0, 100, 50, 100, 25, 75, 0);
+    page.AddPoints(DrawKind::Polygon, none, TBrush{clBlue, TBrushStyle::Solid}, {{0, 60}, {40, 60}, {0, 99}});
     TPicture picture{2, 1, {0xFFFFFF00u, 0xFF00FFFFu}};
     page.AddPicture(60, 60, 100, 100, picture);
     QImage image(200, 200, QImage::Format_RGB32);

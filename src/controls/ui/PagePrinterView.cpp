@@ -14,7 +14,7 @@
 
 namespace {
 
-QColor ToQColor(TColor c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)); }
+QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 QString ToQString(const WideString& s) { return QString::fromStdU16String(s); }
 

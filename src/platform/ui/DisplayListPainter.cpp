@@ -13,7 +13,7 @@
 
 namespace {
 
-QColor ToQColor(TColor c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)); }
+QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 QPen ToQPen(const TPen& pen) {
     if (pen.Style == TPenStyle::Clear) return QPen(Qt::NoPen);
