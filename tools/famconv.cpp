@@ -2,6 +2,10 @@
 // types with the program's own load and store routines, chosen by the files'
 // extensions. Message boxes are answered with their default button and
 // their texts go to standard error; a failure ends with a non-zero exit code.
+//
+// famconv --lines FILE: prints every line the GEDCOM line reader delivers
+// (level, tag path, value in UTF-8; a record line's text after " | "), then
+// the five lists of the import report.
 // Not part of the product.
 
 #include <cstdio>
@@ -11,6 +15,8 @@
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
 #include "files/FamilyStore.h"
+#include "files/GedcomOpening.h"
+#include "model/StoredText.h"
 #include "model/IniFiles32.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
@@ -44,10 +50,44 @@ int Fail(const std::string& text) {
     return 2;
 }
 
+std::string Utf8(std::string_view stored) { return WideToUtf8(DecodeStoredText(stored)); }
+
+// The opening, the header's coding and every line after it.
+int PrintGedcomLines(const std::string& path) {
+    GedcomLineReader reader;
+    GedcomOpenOptions options;
+    options.FileName = path;
+    const GedcomOpenResult opened = OpenGedcomImport(reader, options);
+    if (opened.Code != GedcomOpenOk) {
+        ShowGedcomOpenMessage(opened);
+        return 1;
+    }
+    GedcomHeaderCoding coding(opened);
+    bool inHeader = true;
+    do {
+        if (inHeader && reader.Level == 0 && reader.GedcomLineNumber > 0 && reader.Tag.rfind("HEAD", 0) != 0) {
+            coding.Finish(reader);
+            inHeader = false;
+        } else if (inHeader && reader.Level > 0) {
+            coding.Line(reader);
+        }
+        std::string out = std::to_string(reader.Level) + " " + Utf8(reader.CurrentTagPath);
+        if (!reader.Value.empty()) out += " " + Utf8(reader.Value);
+        if (!reader.RecordText.empty()) out += " | " + Utf8(reader.RecordText);
+        std::printf("%s\n", out.c_str());
+    } while (reader.ReadGedcomLine());
+    if (inHeader) coding.Finish(reader);
+    for (int i = 0; i < ReportListCount; ++i) {
+        std::printf("[%d]\n", i + 1);
+        for (const WideString& item : SortedReportItems(reader.Report, i)) std::printf("  %s\n", WideToUtf8(item).c_str());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return Fail("usage: famconv INPUT OUTPUT");
+    if (argc != 3) return Fail("usage: famconv INPUT OUTPUT | famconv --lines FILE");
     const std::string input = argv[1];
     const std::string output = argv[2];
     LoadEnglishTexts();
@@ -55,6 +95,8 @@ int main(int argc, char** argv) {
     // write its text to standard error.
     // A driver leaves the user's settings alone: no notice whose check box would be written back.
     Info = 0;
+
+    if (input == "--lines") return PrintGedcomLines(output);
 
     const std::string inType = LowerExtension(input);
     const std::string outType = LowerExtension(output);

@@ -1,0 +1,194 @@
+// The GEDCOM line reader's lexer: level, tag and value of each line, the
+// tag repairs, the tag path and the lines handed back.
+
+#include "files/GedcomLines.h"
+
+#include "app/Language.h"
+#include "model/StoredText.h"
+
+namespace {
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void UpperAscii(std::string& s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (x != b[i]) return false;
+    }
+    return true;
+}
+
+// Long or misspelt tags of other programs; the repaired tag, or null.
+const char* RepairedTag(std::string_view tag) {
+    static const struct {
+        const char* from;
+        const char* to;
+    } kRepairs[] = {{"FAMILY_SPOUSE", "FAMS"}, {"FAMILY_CHILD", "FAMC"}, {"BAPTISM", "BAPM"}};
+    for (const auto& r : kRepairs)
+        if (tag == r.from) return r.to;
+    return nullptr;
+}
+
+// Replaces path by TagPathPrefix(path, n) in place.
+void CutPathToPrefix(std::string& path, int n) {
+    if (n <= 0) {
+        path.clear();
+        return;
+    }
+    int points = 0;
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (path[i] == '.' && ++points == n) {
+            path.resize(i + 1);
+            return;
+        }
+    path.push_back('.');
+}
+
+} // namespace
+
+void GedcomLineReader::SetEnd() {
+    Level = -1;
+    Tag.clear();
+    Value.clear();
+    RecordText.clear();
+    CurrentTagPath.clear();
+}
+
+bool GedcomLineReader::ReadGedcomLine() {
+    if (LineHeldBack) {
+        LineHeldBack = false;
+        return Level >= 0;
+    }
+    for (;;) {
+        if (!NextPhysicalLine()) {
+            SetEnd();
+            return false;
+        }
+        if (SplitLine()) return true;
+    }
+}
+
+bool GedcomLineReader::SplitLine() {
+    const std::string& s = line_;
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n && IsBlank(s[i])) ++i;
+    if (i == n) {
+        ReportLine(ReportIgnoriert, FormatLangTextI("EmptyLineFound", GedcomLineNumber));
+        return false;
+    }
+    if (s[i] == ';') {
+        ReportLine(ReportIgnoriert, FormatLangTextSI("CommentLineFound", DecodeStoredText(s), GedcomLineNumber));
+        return false;
+    }
+    const std::size_t digits = i;
+    long long level = 0;
+    while (i < n && IsDigit(s[i])) {
+        if (level <= GedcomMaxLevel) level = level * 10 + (s[i] - '0');
+        ++i;
+    }
+    if (i == digits) {
+        ReportLine(ReportIgnoriert, FormatLangTextIS("GedcomLineWithoutLevel", GedcomLineNumber, DecodeStoredText(s)));
+        return false;
+    }
+    const std::string_view levelText(s.data() + digits, i - digits);
+    // The character after the level is its separator, whatever it is.
+    if (i < n) ++i;
+    while (i < n && IsBlank(s[i])) ++i;
+    const std::size_t tagStart = i;
+    while (i < n && !IsBlank(s[i])) ++i;
+    if (i == tagStart) {
+        ReportLine(ReportIgnoriert, FormatLangTextIS("GedcomLevelWithoutTag", GedcomLineNumber, DecodeStoredText(s)));
+        return false;
+    }
+
+    if (level > GedcomMaxLevel) {
+        ReportLine(ReportSonstiges, FormatLangTextIS("GedcomLevelTooHigh", GedcomLineNumber,
+                                                     DecodeStoredText(levelText)));
+        level = GedcomMaxLevel;
+    }
+    // A line more than one level below the one before it is read one level
+    // deeper, so that its level and its path agree.
+    if (level > previousLevel_ + 1) {
+        ReportLine(ReportSonstiges, FormatLangTextIII("GedcomLevelJump", GedcomLineNumber, previousLevel_, level));
+        level = previousLevel_ + 1;
+    }
+    Level = static_cast<int>(level);
+    previousLevel_ = Level;
+
+    Tag.assign(s, tagStart, i - tagStart);
+    UpperAscii(Tag);
+    if (Tag == "TRAILER") {
+        Tag = "TRLR";
+        ReportLine(ReportSonstiges, GetLangText("SomeGEDCOMTagsCorrectedTRLR"));
+    } else if (const char* repaired = RepairedTag(Tag)) {
+        Tag = repaired;
+    }
+    if (Tag[0] != '@' && Tag[0] != '_' && Tag.size() > 4) Tag.resize(4);
+
+    // CONC and CONT keep every blank after the one that ends the tag.
+    std::size_t v = i;
+    if (Tag == "CONC" || Tag == "CONT") {
+        if (v < n) ++v;
+    } else {
+        while (v < n && IsBlank(s[v])) ++v;
+    }
+    std::size_t e = n;
+    while (e > v && IsBlank(s[e - 1])) --e;
+    Value.assign(s, v, e - v);
+    RecordText.clear();
+    if (Tag[0] == '@') {
+        // The record type is the first word; what follows it is the record's text.
+        std::size_t w = 0;
+        while (w < Value.size() && !IsBlank(Value[w])) ++w;
+        std::size_t t = w;
+        while (t < Value.size() && IsBlank(Value[t])) ++t;
+        RecordText.assign(Value, t, std::string::npos);
+        Value.resize(w);
+        if (EqualsNoCase(Value, "FAMILY")) Value = "FAM";
+        else if (Value.size() > 4) Value.resize(4);
+    }
+
+    CutPathToPrefix(CurrentTagPath, Level - 1);
+    CurrentTagPath += Tag;
+    return true;
+}
+
+void GedcomCharStructure::Line(GedcomLineReader& reader) {
+    if (reader.Level <= 1) {
+        inChar_ = reader.Level == 1 && reader.Tag == "CHAR";
+        if (inChar_) {
+            found_ = true;
+            if (reader.ApplyGedcomCharValue(reader.Value)) named_ = true;
+        }
+        return;
+    }
+    if (inChar_ && reader.Level == 2 && reader.Tag == "VERS") reader.ApplyGedcomCharVersion(reader.Value);
+}
+
+std::string TagPathPrefix(std::string_view path, int n) {
+    std::string out(path);
+    CutPathToPrefix(out, n);
+    return out;
+}
+
+std::string_view TagPathLast(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string_view::npos ? path : path.substr(dot + 1);
+}
+
+std::string_view ExtractXref(std::string_view text) {
+    const std::size_t first = text.find('@');
+    if (first == std::string_view::npos) return {};
+    const std::size_t second = text.find('@', first + 1);
+    if (second == std::string_view::npos) return {};
+    return text.substr(first, second - first + 1);
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The GEDCOM line reader: the lowest layer of the GEDCOM import. It finds
+// the file's character set, turns every physical line into the stored text
+// form (model/StoredText.h), splits it into level, tag and value, repairs a
+// few misspelt or long tags, keeps the dotted tag path of the current line
+// and lets a caller hand the current line back (LineHeldBack). Comment lines,
+// empty lines and damaged lines are reported in Report (GedcomReport.h) with
+// their line numbers; no line is ever cut.
+//
+//   GedcomLineReader r;
+//   if (!r.OpenFile(path)) ...;
+//   r.DetectGedcomEncoding();
+//   while (r.ReadGedcomLine()) use(r.Level, r.Tag, r.Value, r.CurrentTagPath);
+//
+// A record line "0 @I12@ INDI" is delivered with the reference as its tag
+// and the record type as its value (tag "@I12@", value "INDI"); the text
+// behind the type ("0 @N1@ NOTE text") is RecordText.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/GedcomReport.h"
+#include "platform/WideString.h"
+
+// Character sets of GedcomLineReader::GedcomEncoding.
+enum GedcomEncodingCode : int {
+    GedcomEncodingNone = -1,  // not known yet: bytes are taken as they stand
+    GedcomEncodingAnsi = 0,   // ANSI in FileCodePage
+    GedcomEncodingOem = 1,    // the system's OEM (DOS) code page
+    GedcomEncodingUtf16 = 2,  // UTF-16 little-endian
+    GedcomEncodingUtf8 = 3,
+    GedcomEncodingAnsel = 4,
+    GedcomEncodingMacintosh = 5,
+    GedcomEncodingUtf16Be = 6, // UTF-16 big-endian
+};
+
+// Levels above this are read as it, so that no tree grows deeper.
+inline constexpr int GedcomMaxLevel = 99;
+// GEDCOM's longest line; longer lines are read whole and reported.
+inline constexpr std::size_t GedcomMaxLineLength = 255;
+
+class GedcomLineReader {
+public:
+    GedcomLineReader();
+    ~GedcomLineReader();
+    GedcomLineReader(const GedcomLineReader&) = delete;
+    GedcomLineReader& operator=(const GedcomLineReader&) = delete;
+
+    // Reads from a file (false when it cannot be opened) or from bytes in
+    // memory that outlive the reader. Either starts a new read: line number 0,
+    // no encoding, both code pages the system's ANSI code page, empty report.
+    bool OpenFile(const std::string& path);
+    void OpenBytes(std::string_view bytes);
+
+    // The encoding from the first bytes: a byte-order mark (UTF-8, UTF-16 in
+    // either order) or UTF-16 text "0 H" without one. Those are recognised
+    // and fix the encoding for the whole file (CHAR lines change it no more);
+    // a digit and a blank give OEM (not recognised); else none. Returns
+    // whether an encoding was recognised. Call once, before the first line.
+    bool DetectGedcomEncoding();
+    // A header CHAR value (ignoring case, by prefix, the last match wins):
+    // ASCII, DOS, MSDOS, MS-DOS, IBMPC, IBM DOS: OEM; ANSI, WINDOWS,
+    // IBM WINDOWS: ANSI; ANSEL; UTF-8, UTF8; MACINTOSH, MAC. Returns whether
+    // the value named one; the encoding changes only when the first bytes
+    // did not fix it. CodingText becomes the value.
+    bool ApplyGedcomCharValue(std::string_view value);
+    // The VERS value of the CHAR structure: " / " + value is added to
+    // CodingText; under OEM a value beginning with "MAC" switches to
+    // Macintosh; under ANSI a number names FileCodePage (one this system does
+    // not know is reported, and the system code page stays).
+    void ApplyGedcomCharVersion(std::string_view value);
+    // Whether the first bytes fixed the encoding, and whether the header
+    // (read ahead by DetectGedcomEncoding) names one through CHAR: then every
+    // line from the first is read in it.
+    bool EncodingFixed() const { return encodingFixed_; }
+    bool HeaderNamesEncoding() const { return headerNamesEncoding_; }
+
+    // Reads the next line, or delivers the current one again when
+    // LineHeldBack is set (clearing it). False at the end of the file: level
+    // -1, tag, value, record text and path empty.
+    bool ReadGedcomLine();
+
+    // The bytes read so far and the size of the input (for progress).
+    std::int64_t FilePosition() const;
+    std::int64_t FileSize() const;
+
+    // ---- the current line ----
+    int Level = -1;
+    std::string Tag;        // upper case; the reference on a record line
+    std::string Value;      // stored text; the record type on a record line
+    std::string RecordText; // what follows the type on a record line
+    std::string CurrentTagPath; // "BIRT.DATE"; the bare tag at levels 0 and 1
+    bool LineHeldBack = false;
+
+    // ---- the state of this read ----
+    int GedcomEncoding = GedcomEncodingNone;
+    int FileCodePage = 0;   // the code page of ANSI text
+    int SystemCodePage = 0; // the system's ANSI code page
+    int GedcomLineNumber = 0; // physical lines read, comment and empty lines included
+    std::string CodingText;   // the CHAR value with its " / " VERS suffixes
+    GedcomReport Report;
+
+private:
+    class Source;
+    void Reset();
+    bool NextPhysicalLine();
+    bool ReadNarrowLine(std::string_view& raw);
+    bool ReadUtf16Line();
+    void DecodeNarrow(std::string_view raw);
+    void StoreWide();
+    bool SplitLine();
+    void SetEnd();
+    void ReportLine(int list, const WideString& text);
+
+    std::unique_ptr<Source> source_;
+    bool encodingFixed_ = false;
+    bool headerNamesEncoding_ = false;
+    int previousLevel_ = -1;
+    std::string line_;   // the current physical line, stored form
+    WideString wide_;    // scratch
+    std::string scratch_;
+};
+
+// Follows a header's CHAR structure line by line: fed every line after the
+// HEAD line up to the next level-0 line, it applies the CHAR value and its
+// level-2 VERS lines to the reader.
+class GedcomCharStructure {
+public:
+    void Line(GedcomLineReader& reader);
+    bool Found() const { return found_; }  // a CHAR line was met
+    bool Named() const { return named_; }  // and it named an encoding
+
+private:
+    bool inChar_ = false;
+    bool found_ = false;
+    bool named_ = false;
+};
+
+// The path up to and including its n-th "."; empty for n of 0 or less; the
+// whole path and a "." when it has fewer than n points.
+std::string TagPathPrefix(std::string_view path, int n);
+// The part after the last "."; the whole path when it has none.
+std::string_view TagPathLast(std::string_view path);
+// The first reference in text, from the first "@" to the next one, both
+// included; empty when there is none.
+std::string_view ExtractXref(std::string_view text);

@@ -1,0 +1,128 @@
+#include "files/GedcomReport.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "app/Language.h"
+#include "model/StoredText.h"
+#include "platform/CodePage.h"
+#include "platform/FileOps.h"
+#include "platform/Locale.h"
+#include "platform/MessageBox.h"
+
+GedcomReport ImportReport;
+
+std::vector<WideString>& GedcomReport::List(int index) {
+    switch (index) {
+    case ReportAllgemein: return AllgemeinList;
+    case ReportIgnoriert: return IgnoriertList;
+    case ReportErsetzt: return ErsetztList;
+    case ReportUebernommen: return UebernommenList;
+    default: return SonstigesList;
+    }
+}
+
+const std::vector<WideString>& GedcomReport::List(int index) const {
+    return const_cast<GedcomReport*>(this)->List(index);
+}
+
+void GedcomReport::Clear() {
+    for (int i = 0; i < ReportListCount; ++i) List(i).clear();
+}
+
+bool GedcomReport::Empty() const {
+    for (int i = 0; i < ReportListCount; ++i)
+        if (!List(i).empty()) return false;
+    return true;
+}
+
+void GedcomReport::Append(GedcomReport&& other) {
+    for (int i = 0; i < ReportListCount; ++i) {
+        auto& to = List(i);
+        auto& from = other.List(i);
+        if (to.empty()) {
+            to = std::move(from);
+        } else {
+            to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+        }
+        from.clear();
+    }
+}
+
+bool IsSortedReportList(int index) {
+    return index == ReportIgnoriert || index == ReportErsetzt || index == ReportUebernommen;
+}
+
+std::vector<WideString> SortedReportItems(const GedcomReport& report, int index) {
+    const auto& items = report.List(index);
+    if (!IsSortedReportList(index) || items.size() < 2) return items;
+    // One collation key per item, so that 100,000 items sort at once.
+    const std::vector<std::uint32_t> ranks = LocaleRanksTextW(items);
+    std::vector<std::size_t> order(items.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
+    std::vector<WideString> out;
+    out.reserve(items.size());
+    for (std::size_t i : order) out.push_back(items[i]);
+    return out;
+}
+
+void ClearImportReport() { ImportReport.Clear(); }
+
+namespace {
+
+const char* const kHeadingKeys[ReportListCount] = {
+    LANG_KEY("BigGeneral"), LANG_KEY("BigIgnored"), LANG_KEY("BigReplaced"),
+    LANG_KEY("BigTakeOver"), LANG_KEY("BigOther")};
+
+WideString ReportText(const GedcomReport& report) {
+    WideString text;
+    for (int i = 0; i < ReportListCount; ++i) {
+        text += GetLangText(kHeadingKeys[i]);
+        text += u":\r\n\r\n";
+        const std::vector<WideString> items = SortedReportItems(report, i);
+        for (const WideString& item : items) {
+            text += u"  ";
+            text += item;
+            text += u"\r\n";
+        }
+        if (!items.empty()) text += u"\r\n";
+    }
+    return text;
+}
+
+} // namespace
+
+std::string ImportReportFileBytes(const GedcomReport& report) {
+    const WideString text = ReportText(report);
+    bool lossless = true;
+    std::string ansi = WideToCodePage(text, SystemAnsiCodePage(), &lossless);
+    if (lossless) return ansi;
+    // A text the system code page lacks would turn into "?": keep it in UTF-8.
+    return "\xEF\xBB\xBF" + WideToUtf8(text);
+}
+
+int WriteImportReportFile(const std::string& path, const GedcomReport& report, bool* diskFull) {
+    if (diskFull) *diskFull = false;
+    const std::string bytes = ImportReportFileBytes(report);
+    AtomicFileWriter writer(path);
+    if (!writer.Open()) return ReportFileCreateError;
+    const bool ok = writer.Write(bytes) && writer.Commit();
+    if (diskFull) *diskFull = writer.DiskFull();
+    return ok ? ReportFileWritten : ReportFileWriteError;
+}
+
+bool SaveImportReportFile(const std::string& path, const GedcomReport& report) {
+    bool diskFull = false;
+    const int result = WriteImportReportFile(path, report, &diskFull);
+    if (result == ReportFileWritten) return true;
+    const WideString name = DecodeStoredText(path);
+    if (result == ReportFileCreateError) {
+        ShowMessageBox(FormatLangTextS("CouldNotOpenFile", name), MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        WideString text = FormatLangTextS("ProblemWhileSaving", name);
+        if (diskFull) text += u"\n\n" + GetLangText("DriveIsFull");
+        ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    }
+    return false;
+}
