@@ -15,8 +15,7 @@
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
 #include "files/FamilyStore.h"
-#include "files/GedcomOpening.h"
-#include "model/StoredText.h"
+#include "GedcomLineDump.h"
 #include "model/IniFiles32.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
@@ -50,38 +49,18 @@ int Fail(const std::string& text) {
     return 2;
 }
 
-std::string Utf8(std::string_view stored) { return WideToUtf8(DecodeStoredText(stored)); }
-
 // The opening, the header's coding and every line after it.
 int PrintGedcomLines(const std::string& path) {
-    GedcomLineReader reader;
     GedcomOpenOptions options;
     options.FileName = path;
-    const GedcomOpenResult opened = OpenGedcomImport(reader, options);
-    if (opened.Code != GedcomOpenOk) {
-        ShowGedcomOpenMessage(opened);
-        return 1;
-    }
-    GedcomHeaderCoding coding(opened);
-    bool inHeader = true;
-    do {
-        if (inHeader && reader.Level == 0 && reader.GedcomLineNumber > 0 && reader.Tag.rfind("HEAD", 0) != 0) {
-            coding.Finish(reader);
-            inHeader = false;
-        } else if (inHeader && reader.Level > 0) {
-            coding.Line(reader);
-        }
-        std::string out = std::to_string(reader.Level) + " " + Utf8(reader.CurrentTagPath);
-        if (!reader.Value.empty()) out += " " + Utf8(reader.Value);
-        if (!reader.RecordText.empty()) out += " | " + Utf8(reader.RecordText);
-        std::printf("%s\n", out.c_str());
-    } while (reader.ReadGedcomLine());
-    if (inHeader) coding.Finish(reader);
-    for (int i = 0; i < ReportListCount; ++i) {
-        std::printf("[%d]\n", i + 1);
-        for (const WideString& item : SortedReportItems(reader.Report, i)) std::printf("  %s\n", WideToUtf8(item).c_str());
-    }
-    return 0;
+    const std::string text = gedcomdump::DumpGedcomLines(options);
+    std::fputs(text.c_str(), stdout);
+    if (text.rfind("! ", 0) != 0) return 0;
+    GedcomOpenResult failed;
+    failed.MessageKey = text.substr(2, text.size() - 3);
+    failed.FileName = path;
+    ShowGedcomOpenMessage(failed);
+    return 1;
 }
 
 } // namespace

@@ -136,7 +136,7 @@ void GedcomLineReader::Reset() {
     CodingText.clear();
     Report.Clear();
     encodingFixed_ = false;
-    headerNamesEncoding_ = false;
+    headerDecidesEncoding_ = false;
     previousLevel_ = -1;
 }
 
@@ -192,7 +192,11 @@ bool GedcomLineReader::DetectGedcomEncoding() {
     if (charset.Named()) {
         GedcomEncoding = scan.GedcomEncoding;
         FileCodePage = scan.FileCodePage;
-        headerNamesEncoding_ = true;
+        headerDecidesEncoding_ = true;
+    } else if (inHeader) {
+        // A header without a known CHAR makes the file ANSI, the header itself too.
+        GedcomEncoding = GedcomEncodingAnsi;
+        headerDecidesEncoding_ = true;
     }
     return false;
 }

@@ -73,10 +73,11 @@ public:
     // not know is reported, and the system code page stays).
     void ApplyGedcomCharVersion(std::string_view value);
     // Whether the first bytes fixed the encoding, and whether the header
-    // (read ahead by DetectGedcomEncoding) names one through CHAR: then every
-    // line from the first is read in it.
+    // (read ahead by DetectGedcomEncoding) decides it: the encoding its CHAR
+    // line names, or ANSI when it names none; then every line from the first
+    // is read in it.
     bool EncodingFixed() const { return encodingFixed_; }
-    bool HeaderNamesEncoding() const { return headerNamesEncoding_; }
+    bool HeaderDecidesEncoding() const { return headerDecidesEncoding_; }
 
     // Reads the next line, or delivers the current one again when
     // LineHeldBack is set (clearing it). False at the end of the file: level
@@ -117,7 +118,7 @@ private:
 
     std::unique_ptr<Source> source_;
     bool encodingFixed_ = false;
-    bool headerNamesEncoding_ = false;
+    bool headerDecidesEncoding_ = false;
     int previousLevel_ = -1;
     std::string line_;   // the current physical line, stored form
     WideString wide_;    // scratch

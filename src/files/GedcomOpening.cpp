@@ -47,7 +47,7 @@ GedcomOpenResult OpenGedcomImport(GedcomLineReader& reader, const GedcomOpenOpti
         result.RedundantLines = true;
         reader.Report.SonstigesList.push_back(GetLangText("FileBeginsWithRedundantLines"));
         // Without a word on the encoding the header is taken as DOS text.
-        if (!reader.EncodingFixed() && !reader.HeaderNamesEncoding()) reader.GedcomEncoding = GedcomEncodingOem;
+        if (!reader.EncodingFixed() && !reader.HeaderDecidesEncoding()) reader.GedcomEncoding = GedcomEncodingOem;
     }
     return result;
 }
