@@ -1,0 +1,258 @@
+// The GEDCOM line reader: the cases of tests/files/gedcom (each input file
+// against its expected dump), input read in blocks against input in memory,
+// lines handed back, tag paths, and the encoding files of the shared corpus.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "GedcomTestSupport.h"
+#include "files/GedcomLines.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gedcomtest::DumpBytes;
+using gedcomtest::DumpFile;
+
+class GedcomLinesTest : public ::testing::Test {
+protected:
+    gedcomtest::ScopedEnglishTexts texts_;
+    kgtest::TempDir dir_;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+TEST_F(GedcomLinesTest, ReadsEveryCaseAsItsExpectedDump) {
+    const fs::path folder = kgtest::SourceDir() / "tests" / "files" / "gedcom";
+    std::vector<fs::path> inputs;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".ged") inputs.push_back(entry.path());
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_GE(inputs.size(), 25u);
+    for (const fs::path& input : inputs) {
+        SCOPED_TRACE(input.filename().string());
+        fs::path expected = input;
+        expected.replace_extension(".lines");
+        const std::string dump = DumpFile(input.string());
+        EXPECT_EQ(dump, kgtest::ReadFileBytes(expected));
+        // Bytes in memory read the same as the file.
+        EXPECT_EQ(DumpBytes(kgtest::ReadFileBytes(input)), dump);
+    }
+}
+
+TEST_F(GedcomLinesTest, LinesAcrossReadBlocksReadAsInMemory) {
+    // A line end split between the first two blocks of 1 MiB, then a line longer than a block.
+    const std::size_t block = 1u << 20;
+    std::string narrow = "0 HEAD\r\n1 CHAR ANSEL\r\n0 @N1@ NOTE\r\n";
+    while (narrow.size() < block - 100) narrow += "1 CONT a \xE8u\r\n";
+    narrow += "1 CONT " + std::string(block - 1 - narrow.size() - 7, 'z') + "\r\n";
+    narrow += "1 CONC " + std::string(3 * block, 'y') + "\r\n1 CONT b\r\n0 TRLR\r\n";
+
+    std::u16string wide = u"0 HEAD\r\n1 CHAR UNICODE\r\n0 @N1@ NOTE\r\n";
+    const std::size_t units = block / 2 - 1; // after the byte-order mark
+    while (wide.size() < units - 100) wide += u"1 CONT \u00fc\r\n";
+    wide += u"1 CONT " + std::u16string(units - 1 - wide.size() - 7, u'z') + u"\r\n";
+    wide += u"1 CONC " + std::u16string(block, u'y') + u"\r\n1 CONT b\r\n0 TRLR\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t c : wide) {
+        utf16.push_back(static_cast<char>(c & 0xFF));
+        utf16.push_back(static_cast<char>(c >> 8));
+    }
+    for (const std::string* bytes : {&narrow, &utf16}) {
+        const std::string path = (dir_ / "big.ged").string();
+        kgtest::WriteFileBytes(path, *bytes);
+        const std::string dump = DumpFile(path);
+        EXPECT_EQ(dump, DumpBytes(*bytes));
+        EXPECT_NE(dump.find("\n1 CONT b\n0 TRLR\n"), std::string::npos);
+        EXPECT_EQ(dump.find("Empty line"), std::string::npos);
+    }
+}
+
+TEST_F(GedcomLinesTest, AHeldBackLineIsDeliveredAgain) {
+    GedcomLineReader r;
+    r.OpenBytes("0 HEAD\n1 SOUR X\n2 VERS 5\n0 TRLR\n");
+    r.DetectGedcomEncoding();
+    ASSERT_TRUE(r.ReadGedcomLine());
+    ASSERT_TRUE(r.ReadGedcomLine());
+    ASSERT_TRUE(r.ReadGedcomLine());
+    EXPECT_EQ(r.CurrentTagPath, "SOUR.VERS");
+    r.LineHeldBack = true;
+    ASSERT_TRUE(r.ReadGedcomLine());
+    EXPECT_FALSE(r.LineHeldBack);
+    EXPECT_EQ(r.Level, 2);
+    EXPECT_EQ(r.Value, "5");
+    EXPECT_EQ(r.CurrentTagPath, "SOUR.VERS");
+    EXPECT_EQ(r.GedcomLineNumber, 3);
+    ASSERT_TRUE(r.ReadGedcomLine());
+    EXPECT_EQ(r.Tag, "TRLR");
+    EXPECT_FALSE(r.ReadGedcomLine());
+    EXPECT_EQ(r.Level, -1);
+    EXPECT_TRUE(r.Tag.empty() && r.Value.empty() && r.CurrentTagPath.empty());
+    // The end stays the end, held back or not.
+    r.LineHeldBack = true;
+    EXPECT_FALSE(r.ReadGedcomLine());
+    EXPECT_FALSE(r.ReadGedcomLine());
+}
+
+TEST(GedcomTagPaths, PrefixLastAndReference) {
+    EXPECT_EQ(TagPathPrefix("BIRT", 2), "BIRT.");
+    EXPECT_EQ(TagPathPrefix("BIRT.SOUR.PAGE", 1), "BIRT.");
+    EXPECT_EQ(TagPathPrefix("BIRT.SOUR.PAGE", 2), "BIRT.SOUR.");
+    EXPECT_EQ(TagPathPrefix("BIRT.SOUR", 0), "");
+    EXPECT_EQ(TagPathPrefix("BIRT.SOUR", -3), "");
+    EXPECT_EQ(TagPathLast("BIRT.SOUR.PAGE"), "PAGE");
+    EXPECT_EQ(TagPathLast("BIRT"), "BIRT");
+    EXPECT_EQ(TagPathLast(""), "");
+    EXPECT_EQ(ExtractXref("godparents @I7@, @I9@"), "@I7@");
+    EXPECT_EQ(ExtractXref("no @ reference"), "");
+    EXPECT_EQ(ExtractXref("none"), "");
+}
+
+// ---- The encoding files of the shared corpus ----
+
+class GedcomCorpusTest : public GedcomLinesTest {
+protected:
+    void SetUp() override {
+        if (kgtest::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+    }
+    std::string Dump(const std::string& relative) {
+        const fs::path path = kgtest::CorpusDir() / relative;
+        if (!fs::exists(path)) ADD_FAILURE() << "missing " << path;
+        return DumpFile(path.string());
+    }
+};
+
+// The lines of a dump that hold data (the header's FILE, CHAR and version aside).
+std::vector<std::string> DataLines(const std::string& dump) {
+    std::vector<std::string> out;
+    for (const std::string& line : Lines(dump)) {
+        if (line.rfind("1 FILE ", 0) == 0 || line.rfind("1 CHAR ", 0) == 0 || line.rfind("2 GEDC.VERS", 0) == 0 ||
+            line.rfind("  Character coding: ", 0) == 0)
+            continue;
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST_F(GedcomCorpusTest, EncodingFilesReadCleanly) {
+    const char* const files[] = {
+        "gedcom-go/encoding/ansel-lf.ged", "gedcom-go/encoding/ansi-cp1252-ftm17.ged",
+        "gedcom-go/encoding/ibm-windows-easytree.ged", "gedcom-go/encoding/ibmpc-cp437-broskeep.ged",
+        "gedcom-go/encoding/utf16be.ged", "gedcom-go/encoding/utf16le.ged", "gedcom-go/encoding/utf8-bom.ged",
+        "gedcom-go/encoding/utf8-nobom-lf.ged", "gedcom-go/encoding/utf8-unicode.ged",
+        "gedcom4j/utf8_cr_nobom.ged", "gedcom4j/utf8_crlf_bom.ged", "gedcom4j/utf8_crlf_nobom.ged",
+        "gedcom4j/utf8_lf_nobom.ged", "gedcom4j/utf16be.ged", "gedcom4j/utf16le.ged",
+        "gedcom4j/unicode-littleendian-crlf.ged", "gedcom4j/unicode-littleendian-cronly.ged",
+        "gedcom4j/willis-unicode-bigendian.ged", "gedcom4j/willis-unicode-littleendian.ged", "gedcom4j/ANSEL.GED"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const std::string dump = Dump(file);
+        ASSERT_NE(dump.rfind("! ", 0), 0u) << dump;
+        EXPECT_EQ(dump.find("\xEF\xBF\xBD"), std::string::npos); // no replacement character
+        // The header names the coding, and nothing else is reported.
+        EXPECT_NE(dump.find("[1]\n  Character coding: "), std::string::npos);
+        EXPECT_NE(dump.find("[2]\n[3]\n[4]\n[5]\n"), std::string::npos);
+    }
+}
+
+TEST_F(GedcomCorpusTest, TheSameDataReadsTheSameInEveryEncoding) {
+    // Line ends and byte-order marks change nothing but the note that names them.
+    auto withoutEndNote = [](std::vector<std::string> lines) {
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.find("terminated") != std::string::npos ||
+                                                                     l.find("byte order mark") != std::string::npos; }),
+                    lines.end());
+        return lines;
+    };
+    const auto utf8 = withoutEndNote(DataLines(Dump("gedcom4j/utf8_lf_nobom.ged")));
+    for (const char* f : {"gedcom4j/utf8_cr_nobom.ged", "gedcom4j/utf8_crlf_bom.ged", "gedcom4j/utf8_crlf_nobom.ged"}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(withoutEndNote(DataLines(Dump(f))), utf8);
+    }
+    EXPECT_EQ(withoutEndNote(DataLines(Dump("gedcom4j/unicode-littleendian-cronly.ged"))),
+              withoutEndNote(DataLines(Dump("gedcom4j/unicode-littleendian-crlf.ged"))));
+    EXPECT_EQ(DataLines(Dump("gedcom-go/encoding/utf16be.ged")), DataLines(Dump("gedcom-go/encoding/utf16le.ged")));
+
+    // The Willis family: UTF-16 in either byte order and ANSEL give the same
+    // texts; the ANSEL writer put a control character for the dashes it could not write.
+    const auto le = DataLines(Dump("gedcom4j/willis-unicode-littleendian.ged"));
+    EXPECT_EQ(DataLines(Dump("gedcom4j/willis-unicode-bigendian.ged")), le);
+    auto ansel = DataLines(Dump("gedcom4j/willis-ansel.ged"));
+    ASSERT_EQ(ansel.size(), le.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < le.size(); ++i) {
+        if (ansel[i] == le[i]) continue;
+        ++differing;
+        std::string dashAsControl = le[i];
+        for (std::size_t p; (p = dashAsControl.find("\xE2\x80\x94")) != std::string::npos;)
+            dashAsControl.replace(p, 3, "\x14");
+        EXPECT_EQ(ansel[i], dashAsControl);
+    }
+    EXPECT_LT(differing, 10);
+    EXPECT_NE(std::find_if(le.begin(), le.end(), [](const std::string& l) { return l.find("Br\xC3\xB8" "derbund") != std::string::npos; }),
+              le.end());
+}
+
+// The ANSEL character tests: each combining row holds the 26 letters, each
+// followed by the row's one mark; the spacing rows name each character.
+TEST_F(GedcomCorpusTest, AnselTestFilesGiveEveryCharacter) {
+    const std::map<std::string, char16_t> named = {
+        {"slash l - uppercase", u'\u0141'}, {"slash o - uppercase", u'\u00D8'}, {"slash d - uppercase", u'\u0110'},
+        {"thorn - uppercase", u'\u00DE'},   {"ligature ae - uppercase", u'\u00C6'}, {"ligature oe - uppercase", u'\u0152'},
+        {"miagkii znak", u'\u02B9'},        {"middle dot", u'\u00B7'},            {"musical flat", u'\u266D'},
+        {"patent mark", u'\u00AE'},         {"plus-or-minus", u'\u00B1'},         {"hook o - uppercase", u'\u01A0'},
+        {"hook u - uppercase", u'\u01AF'},  {"alif", u'\u02BC'},                  {"ayn", u'\u02BB'},
+        {"slash l - lowercase", u'\u0142'}, {"slash o - lowercase", u'\u00F8'},   {"slash d - lowercase", u'\u0111'},
+        {"thorn - lowercase", u'\u00FE'},   {"ligature ae - lowercase", u'\u00E6'}, {"ligature oe - lowercase", u'\u0153'},
+        {"tverdyi znak", u'\u02BA'},        {"dotless i - lowercase", u'\u0131'}, {"british pound", u'\u00A3'},
+        {"eth", u'\u00F0'},                 {"hook o - lowercase", u'\u01A1'},    {"hook u - lowercase", u'\u01B0'},
+        {"degree sign", u'\u00B0'},         {"script l", u'\u2113'},              {"phonograph copyright mark", u'\u2117'},
+        {"copyright symbol", u'\u00A9'},    {"musical sharp", u'\u266F'},         {"inverted question mark", u'\u00BF'},
+        {"inverted exclamation mark", u'\u00A1'}, {"es zet", u'\u00DF'}};
+    const std::regex pair(R"(([a-z -]+) \((.+?)\))");
+    for (const char* file : {"gedcom4j/ANSEL.GED", "gedcom-go/encoding/ansel-lf.ged"}) {
+        SCOPED_TRACE(file);
+        int pairs = 0;
+        int rows = 0;
+        for (const std::string& line : Lines(Dump(file))) {
+            if (line.rfind("2 BIRT.PLAC ", 0) != 0 && line.rfind("2 DEAT.PLAC ", 0) != 0) continue;
+            const std::string text = line.substr(12);
+            if (text.find('(') != std::string::npos) {
+                for (auto it = std::sregex_iterator(text.begin(), text.end(), pair); it != std::sregex_iterator(); ++it) {
+                    std::string name = (*it)[1].str();
+                    name.erase(0, name.find_first_not_of(" ,"));
+                    const auto found = named.find(name);
+                    ASSERT_NE(found, named.end()) << name;
+                    EXPECT_EQ(Utf8ToWide((*it)[2].str()), std::u16string(1, found->second)) << name;
+                    ++pairs;
+                }
+                continue;
+            }
+            const std::u16string nfd = QString::fromStdString(text).normalized(QString::NormalizationForm_D).toStdU16String();
+            ASSERT_EQ(nfd.size(), 52u) << text;
+            const bool upper = line[2] == 'B';
+            for (std::size_t i = 0; i < 26; ++i) {
+                EXPECT_EQ(nfd[2 * i], static_cast<char16_t>((upper ? u'A' : u'a') + i)) << text;
+                EXPECT_EQ(nfd[2 * i + 1], nfd[1]) << text;
+            }
+            ++rows;
+        }
+        EXPECT_EQ(pairs, static_cast<int>(named.size()));
+        EXPECT_EQ(rows, 58);
+    }
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// Shared by the GEDCOM reading tests: the English message texts of the
+// shipped language file (the expected dumps and reports are written in
+// them), and the dump of every line the reader delivers.
+
+#include <string>
+#include <vector>
+
+#include "../../tools/GedcomLineDump.h"
+#include "TestEnvironment.h"
+#include "app/Language.h"
+#include "model/IniFiles32.h"
+
+namespace gedcomtest {
+
+// The English texts for as long as the object lives.
+class ScopedEnglishTexts {
+public:
+    ScopedEnglishTexts() : saved_(LangConstants) {
+        TIniFile32 file((kgtest::SourceDir() / "lang" / "English.lng").string());
+        ReadIniSectionW(file, "$CONSTANTS", LangConstants);
+        ReindexLangConstants();
+    }
+    ~ScopedEnglishTexts() {
+        LangConstants = saved_;
+        ReindexLangConstants();
+    }
+    ScopedEnglishTexts(const ScopedEnglishTexts&) = delete;
+    ScopedEnglishTexts& operator=(const ScopedEnglishTexts&) = delete;
+
+private:
+    std::vector<WideString> saved_;
+};
+
+inline std::string DumpFile(const std::string& path) {
+    GedcomOpenOptions options;
+    options.FileName = path;
+    return gedcomdump::DumpGedcomLines(options);
+}
+
+inline std::string DumpBytes(const std::string& bytes) {
+    GedcomOpenOptions options;
+    options.Bytes = bytes;
+    return gedcomdump::DumpGedcomLines(options);
+}
+
+} // namespace gedcomtest
