@@ -1,0 +1,95 @@
+// The GEDCOM import report: its lists, the order in which they are shown and
+// saved, and the report file with its failures.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "GedcomTestSupport.h"
+#include "files/GedcomReport.h"
+#include "platform/CodePage.h"
+#include "platform/Locale.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+class GedcomReportTest : public ::testing::Test {
+protected:
+    std::string Golden(const std::string& name) {
+        return kgtest::ReadFileBytes(kgtest::SourceDir() / "tests" / "files" / "gedcom-report" / name);
+    }
+    gedcomtest::ScopedEnglishTexts texts_;
+    kgtest::TempDir dir_;
+    ScriptedMessageBoxes boxes_;
+};
+
+TEST_F(GedcomReportTest, FileHoldsTheFiveSectionsAsTheGoldenFiles) {
+    GedcomReport report;
+    EXPECT_EQ(ImportReportFileBytes(report), Golden("empty.txt"));
+
+    // Sorted lists are saved in alphabetical order; the general and other lists as they came.
+    report.IgnoriertList = {u"Tag X ignored", u"Empty line found (line 3)"};
+    report.AllgemeinList = {u"Character coding: ANSEL"};
+    report.SonstigesList = {u"Zweite \u00C4nderung", u"Erste"};
+    const std::string path = (dir_ / "Family-Gedcom.txt").string();
+    EXPECT_EQ(WriteImportReportFile(path, report), ReportFileWritten);
+    EXPECT_EQ(kgtest::ReadFileBytes(path), Golden("two-ignored.txt"));
+}
+
+TEST_F(GedcomReportTest, TextsTheCodePageLacksAreSavedInUtf8) {
+    GedcomReport report;
+    report.UebernommenList = {u"\u0141ukasz Erd\u0151s"};
+    const std::string bytes = ImportReportFileBytes(report);
+    ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(bytes.find("TAKEN OVER:\r\n\r\n  \xC5\x81ukasz Erd\xC5\x91s\r\n\r\nOTHER:"), std::string::npos);
+}
+
+TEST_F(GedcomReportTest, FailuresAreShownAndLeaveNoFile) {
+    GedcomReport report;
+    report.AllgemeinList = {u"x"};
+    const std::string missing = (dir_ / "no-such-folder" / "r.txt").string();
+    EXPECT_EQ(WriteImportReportFile(missing, report), ReportFileCreateError);
+    EXPECT_FALSE(SaveImportReportFile(missing, report));
+    ASSERT_EQ(boxes_.AskedTexts().size(), 1u);
+    EXPECT_EQ(boxes_.AskedTexts()[0], "The file " + missing + " could not be opened.");
+
+    // A report that exists stays as it was when the new one cannot be written.
+    const std::string path = (dir_ / "r.txt").string();
+    kgtest::WriteFileBytes(path, "old");
+    ::chmod(dir_.str().c_str(), 0500);
+    if (::access(dir_.str().c_str(), W_OK) != 0) {
+        EXPECT_FALSE(SaveImportReportFile(path, report));
+        EXPECT_EQ(kgtest::ReadFileBytes(path), "old");
+    }
+    ::chmod(dir_.str().c_str(), 0700);
+}
+
+TEST_F(GedcomReportTest, SortedListsSortOnceAndStayFast) {
+    GedcomReport report;
+    for (int i = 100000; i > 0; --i) report.ErsetztList.push_back(u"Item " + Utf8ToWide(std::to_string(i)));
+    report.ErsetztList.push_back(u"\u00C4rger");
+    report.ErsetztList.push_back(u"Aal");
+    const std::vector<WideString> sorted = SortedReportItems(report, ReportErsetzt);
+    ASSERT_EQ(sorted.size(), report.ErsetztList.size());
+    EXPECT_EQ(sorted[0], u"Aal");
+    EXPECT_EQ(sorted[1], u"\u00C4rger");
+    EXPECT_EQ(sorted[2], u"Item 1");
+    // The lists themselves keep the order in which the items came.
+    EXPECT_EQ(report.ErsetztList[0], u"Item 100000");
+    EXPECT_EQ(SortedReportItems(report, ReportSonstiges), report.SonstigesList);
+}
+
+TEST_F(GedcomReportTest, ClearAndAppend) {
+    ImportReport.AllgemeinList = {u"a"};
+    GedcomReport more;
+    more.AllgemeinList = {u"b"};
+    more.SonstigesList = {u"c"};
+    ImportReport.Append(std::move(more));
+    EXPECT_EQ(ImportReport.AllgemeinList, (std::vector<WideString>{u"a", u"b"}));
+    EXPECT_EQ(ImportReport.SonstigesList, std::vector<WideString>{u"c"});
+    EXPECT_TRUE(more.Empty());
+    ClearImportReport();
+    EXPECT_TRUE(ImportReport.Empty());
+}
+
+} // namespace

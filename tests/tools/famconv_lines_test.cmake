@@ -1,0 +1,18 @@
+# famconv --lines prints each case of the GEDCOM line reader as its expected
+# dump, and fails with the message of a file that is no GEDCOM file.
+file(GLOB cases ${CASES}/*.ged)
+foreach(input IN LISTS cases)
+    string(REGEX REPLACE "\\.ged$" ".lines" expected_file ${input})
+    file(READ ${expected_file} expected)
+    execute_process(COMMAND ${FAMCONV} --lines ${input} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT out STREQUAL expected)
+        message(FATAL_ERROR "famconv --lines ${input} printed:\n${out}\nexpected:\n${expected}")
+    endif()
+    if(expected MATCHES "^! ")
+        if(rc EQUAL 0 OR NOT err MATCHES "not a GEDCOM file")
+            message(FATAL_ERROR "${input}: no failure or no message (${rc}): ${err}")
+        endif()
+    elseif(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${input}: exit code ${rc}: ${err}")
+    endif()
+endforeach()
