@@ -1,24 +1,38 @@
 #!/bin/sh
 # Builds the fuzz targets with clang in build-fuzz and runs each for a short
-# while on a copy of its seed corpus: fuzz.sh [SECONDS] (default 25).
+# while on a copy of its seed corpus: fuzz.sh [SECONDS] (default 20 per target).
 set -eu
 cd "$(dirname "$0")/.."
-seconds="${1:-25}"
+seconds="${1:-20}"
 if [ ! -f build-fuzz/build.ninja ]; then
     CC=clang CXX=clang++ cmake -S tests/fuzz -B build-fuzz -G Ninja
 fi
 cmake --build build-fuzz -j "${KG_JOBS:-$(nproc)}"
 
-rm -rf build-fuzz/corpus
-mkdir -p build-fuzz/corpus
-cp tests/files/golden/*.ahn build-fuzz/corpus/
-# The fuzzer's progress lines go to a log; a finding prints its end.
-if ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ./build-fuzz/familyfile_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -dict=tests/fuzz/familyfile.dict -print_final_stats=1 build-fuzz/corpus > build-fuzz/fuzz.log 2>&1; then
-    grep -E '^stat::(number_of_executed_units|new_units_added)' build-fuzz/fuzz.log
-else
-    tail -n 80 build-fuzz/fuzz.log
-    echo "familyfile_fuzz found a fault; see build-fuzz/fuzz.log" >&2
-    exit 1
-fi
+# run TARGET DICT SEED...: the fuzzer's progress lines go to a log; a finding prints its end.
+run() {
+    target="$1"
+    dict="$2"
+    shift 2
+    rm -rf "build-fuzz/corpus-$target"
+    mkdir -p "build-fuzz/corpus-$target"
+    cp "$@" "build-fuzz/corpus-$target/"
+    if ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "./build-fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -dict="$dict" -print_final_stats=1 "build-fuzz/corpus-$target" > "build-fuzz/$target.log" 2>&1; then
+        echo "$target:"
+        grep -E '^stat::(number_of_executed_units|new_units_added)' "build-fuzz/$target.log"
+    else
+        tail -n 80 "build-fuzz/$target.log"
+        echo "$target found a fault; see build-fuzz/$target.log" >&2
+        exit 1
+    fi
+}
+
+run familyfile_fuzz tests/fuzz/familyfile.dict tests/files/golden/*.ahn
+# The GEDCOM seeds get a first byte that lets the reader find the encoding and a second that hands nothing back.
+mkdir -p build-fuzz/seeds-gedcom
+for f in tests/files/gedcom/*.ged; do
+    { printf '\001\000'; cat "$f"; } > "build-fuzz/seeds-gedcom/$(basename "$f")"
+done
+run gedcomlines_fuzz tests/fuzz/gedcomlines.dict build-fuzz/seeds-gedcom/*.ged

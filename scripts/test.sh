@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 # Includes against the layer order of src/README.md fail before anything is built.
 python3 scripts/check_layers.py
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKG_SANITIZE=ON -DKG_BUILD_BENCH=OFF
-# The file readers under libFuzzer (clang build in build-fuzz), 25 s each.
-./scripts/fuzz.sh 25
+# The file readers under libFuzzer (clang build in build-fuzz), 20 s each.
+./scripts/fuzz.sh 20
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

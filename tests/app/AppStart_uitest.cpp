@@ -19,6 +19,7 @@
 #include "app/ui/MsgBoxForm.h"
 #include "app/ui/ProgressForm.h"
 #include "app/ui/SplashForm.h"
+#include "files/ui/GedcomFehlerForm.h"
 #include "mainwin/ui/MainForm.h"
 
 namespace {
@@ -59,8 +60,10 @@ TEST_F(AppStartTest, FormsAreCreatedInTheirOrderAndTheFirstShowAppliesTheSetting
     WriteSetting("Allgemein", "LangName", "Deutsch");
     WriteSetting("Allgemein", "LangID", "1031");
     ShowSplashFlag = 1;
-    CreateAppForms([] { CreateAppForm(MainForm); });
-    EXPECT_EQ(FormNames(), (std::vector<std::string>{"MainForm", "SplashForm", "ProgressForm", "InfoForm", "MsgBoxForm"}));
+    // Forms of the later subsystems come in at their places of the start order.
+    CreateAppForms([] { CreateAppForm(MainForm); }, {{37, [] { CreateAppForm(GedcomFehlerForm); }}});
+    EXPECT_EQ(FormNames(), (std::vector<std::string>{"MainForm", "SplashForm", "ProgressForm", "InfoForm", "MsgBoxForm",
+                                                      "GedcomFehlerForm"}));
     EXPECT_TRUE(SplashForm->isVisible()); // shown by its own creation, before the main window
     EXPECT_FALSE(MainForm->isVisible());
     EXPECT_FALSE(MainForm->ReadyFlag);
@@ -103,7 +106,7 @@ TEST_F(AppStartTest, FormsAreCreatedInTheirOrderAndTheFirstShowAppliesTheSetting
     QTimer::singleShot(50, [] {});
     for (int i = 0; i < 50 && SplashForm; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(SplashForm, nullptr);
-    EXPECT_EQ(FormNames().size(), 4u);
+    EXPECT_EQ(FormNames().size(), 5u);
 
     // The about window shows the language's word for the version.
     ui_.Answer([](QDialog& d) {

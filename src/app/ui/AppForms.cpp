@@ -45,10 +45,16 @@ void DestroyAppForms() {
 
 void ShowExceptionMessage(const std::exception& e) { ShowMessageBox(Utf8ToWide(e.what()), MB_OK | MB_ICONHAND); }
 
-void CreateAppForms(const std::function<void()>& createMainWindow) {
+void CreateAppForms(const std::function<void()>& createMainWindow, const std::vector<StartForm>& otherForms) {
     if (createMainWindow) createMainWindow();
-    CreateAppForm(SplashForm);
-    CreateAppForm(ProgressForm);
-    CreateAppForm(InfoForm);
-    CreateAppForm(MsgBoxForm);
+    std::vector<StartForm> forms = {
+        {2, [] { CreateAppForm(SplashForm); }},
+        {14, [] { CreateAppForm(ProgressForm); }},
+        {15, [] { CreateAppForm(InfoForm); }},
+        {35, [] { CreateAppForm(MsgBoxForm); }},
+    };
+    forms.insert(forms.end(), otherForms.begin(), otherForms.end());
+    std::stable_sort(forms.begin(), forms.end(), [](const StartForm& a, const StartForm& b) { return a.place < b.place; });
+    for (const StartForm& f : forms)
+        if (f.create) f.create();
 }

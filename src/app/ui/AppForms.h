@@ -39,8 +39,15 @@ Form* CreateAppForm(Form*& global) {
     return raw;
 }
 
+// A form of a subsystem above the foundation, created at its place in the
+// start order (the main window is place 1).
+struct StartForm {
+    int place = 0;
+    std::function<void()> create; // creates the form with CreateAppForm
+};
+
 // Creates the forms of the start order, as far as they exist: the main
 // window first (createMainWindow, which creates it with CreateAppForm), then
-// the splash window, the progress window, the about window and the message
-// box with its check box.
-void CreateAppForms(const std::function<void()>& createMainWindow);
+// the splash window (2), the progress window (14), the about window (15),
+// the message box with its check box (35) and the forms given, each at its place.
+void CreateAppForms(const std::function<void()>& createMainWindow, const std::vector<StartForm>& otherForms = {});

@@ -108,7 +108,8 @@ int RunFrame(const std::function<void()>& createForms, const std::function<int()
     return 1;
 }
 
-int RunApplication(int argc, char** argv, const std::function<void()>& createMainWindow) {
+int RunApplication(int argc, char** argv, const std::function<void()>& createMainWindow,
+                   const std::vector<StartForm>& otherForms) {
     InitLanguageUnit();
     LoadShowSplashFlag();
     int result = 1;
@@ -130,7 +131,7 @@ int RunApplication(int argc, char** argv, const std::function<void()>& createMai
         InstallTerminationHandler(&app);
         ApplicationHelpFile = DefaultHelpFileName;
 
-        result = RunFrame([&createMainWindow] { CreateAppForms(createMainWindow); }, [] {
+        result = RunFrame([&createMainWindow, &otherForms] { CreateAppForms(createMainWindow, otherForms); }, [] {
             QWidget* main = MainWindowWidget();
             if (!main) return 1;
             main->show();

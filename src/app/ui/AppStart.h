@@ -4,14 +4,19 @@
 // message loop until the main window closes and ends everything again.
 
 #include <functional>
+#include <vector>
+
+#include "app/ui/AppForms.h"
 
 // Reads "ShowSplash" into ShowSplashFlag; runs before the application exists.
 void LoadShowSplashFlag();
 
 // The program: returns 0 after a normal end, 1 after a start-up error, which
 // is shown to the user and written to standard error. createMainWindow
-// creates the main window (with CreateAppForm), the first of the forms.
-int RunApplication(int argc, char** argv, const std::function<void()>& createMainWindow);
+// creates the main window (with CreateAppForm), the first of the forms;
+// otherForms are the forms of the subsystems above the foundation.
+int RunApplication(int argc, char** argv, const std::function<void()>& createMainWindow,
+                   const std::vector<StartForm>& otherForms = {});
 
 // The part after the application exists: creates the forms with createForms,
 // then runs the loop with runLoop and returns its result. An error that

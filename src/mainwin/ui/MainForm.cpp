@@ -22,6 +22,7 @@
 #include "controls/ui/TntTips.h"
 #include "controls/ui/PagePrinterView.h"
 #include "files/FileGlobals.h"
+#include "files/ui/GedcomFehlerForm.h"
 #include "mainwin/FamilyCommands.h"
 #include "model/ChangeState.h"
 #include "model/Dates.h"
@@ -52,6 +53,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     Datei = menuBar()->addMenu(QStringLiteral("&Datei"));
     Datei->setObjectName(QStringLiteral("Datei"));
+    GedcomImportReport = new QAction(QStringLiteral("Gedcom Import Report..."), this);
+    GedcomImportReport->setObjectName(QStringLiteral("GedcomImportReport"));
+    Datei->addAction(GedcomImportReport);
+    connect(GedcomImportReport, &QAction::triggered, this, &TMainForm::GedcomImportReportClick);
+    Datei->addSeparator();
     DateiBeenden = new QAction(QStringLiteral("&Beenden"), this);
     DateiBeenden->setObjectName(QStringLiteral("DateiBeenden"));
     Datei->addAction(DateiBeenden);
@@ -220,4 +226,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     QCoreApplication::quit();
+}
+
+void TMainForm::GedcomImportReportClick() {
+    if (GedcomFehlerForm) GedcomFehlerForm->ShowModal();
 }

@@ -38,11 +38,14 @@ public:
     void LanguageClick(int index);
     // Writes the open family into this run's safety file when it changed since.
     void AutoSaveTimerTimer();
+    // Shows the report of the last GEDCOM import.
+    void GedcomImportReportClick();
 
     bool ReadyFlag = false; // set at the end of the first show
     std::string SafetyFileName; // this run's safety file, registered at the first show
 
     QMenu* Datei = nullptr;
+    QAction* GedcomImportReport = nullptr;
     QAction* DateiBeenden = nullptr;
     QMenu* Sprache = nullptr;
     QMenu* Hilfe = nullptr;

@@ -2,8 +2,10 @@
 
 #include "app/ui/AppForms.h"
 #include "app/ui/AppStart.h"
+#include "files/ui/GedcomFehlerForm.h"
 #include "mainwin/ui/MainForm.h"
 
 int main(int argc, char* argv[]) {
-    return RunApplication(argc, argv, [] { CreateAppForm(MainForm); });
+    return RunApplication(argc, argv, [] { CreateAppForm(MainForm); },
+                          {{37, [] { CreateAppForm(GedcomFehlerForm); }}});
 }

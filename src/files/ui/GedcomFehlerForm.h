@@ -1,0 +1,69 @@
+#pragma once
+// The GEDCOM import report window: the five lists of the last import's
+// report (ImportReport, files/GedcomReport.h) on five pages, the switch that
+// shows it after every import, and saving the report as a text file.
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QFileDialog;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+class TGedcomFehlerForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TGedcomFehlerForm(QWidget* parent = nullptr);
+    ~TGedcomFehlerForm() override;
+
+    void FormCreate();
+    // Fills the lists from ImportReport (the sorted ones sorted once here),
+    // ticks the switch from ShowGedcomReport, shows the first page.
+    void FormShow();
+    void OptionenClick();
+    void OKClick();
+    void SpeichernClick();
+    void ShowGRCheckBoxClick();
+    int ShowModal();
+
+    // The name the save dialog suggests for a family file: its name without
+    // folder and extension, followed by "-Gedcom.txt".
+    static QString SuggestedReportName(const std::string& familyFile);
+    // Whether the list needs a horizontal scroll bar for its widest item.
+    static bool NeedsHorizontalBar(const QListWidget* list);
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* Allgemein = nullptr;
+    QWidget* Ignoriert = nullptr;
+    QWidget* Ersetzt = nullptr;
+    QWidget* Uebernommen = nullptr;
+    QWidget* Sonstiges = nullptr;
+    QListWidget* AllgemeinList = nullptr;
+    QListWidget* IgnoriertList = nullptr;
+    QListWidget* ErsetztList = nullptr;
+    QListWidget* UebernommenList = nullptr;
+    QListWidget* SonstigesList = nullptr;
+    QPushButton* Optionen = nullptr;
+    QPushButton* OK = nullptr;
+    QPushButton* Speichern = nullptr;
+    QCheckBox* ShowGRCheckBox = nullptr;
+    QFileDialog* GedcomReportSaveDialog = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QListWidget* ListOf(int index) const;
+};
+
+extern TGedcomFehlerForm* GedcomFehlerForm;
+
+// What the options dialog and the shell provide, installed by their owners:
+// the options dialog opened on its page "GEDCOM-Import", and the offer to
+// open a written file with its program. Without them the buttons do nothing more.
+void SetGedcomReportOptionsHook(std::function<void()> hook);
+void SetOfferToOpenFileHook(std::function<void(const std::string& path)> hook);

@@ -1,0 +1,140 @@
+// The GEDCOM import report window: the report's lists on their pages, the
+// switch and its setting, saving the report and the hooks of its buttons.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "../app/FrameUiTestSupport.h"
+#include "GedcomTestSupport.h"
+#include "files/GedcomReport.h"
+#include "files/ui/GedcomFehlerForm.h"
+
+namespace {
+
+QStringList Items(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text());
+    return out;
+}
+
+class GedcomFehlerFormTest : public kgtest::FrameUiTest {
+protected:
+    void SetUp() override {
+        FrameUiTest::SetUp();
+        ClearImportReport();
+        CreateAppForm(GedcomFehlerForm);
+        form = GedcomFehlerForm;
+    }
+    void TearDown() override {
+        ClearImportReport();
+        SetOfferToOpenFileHook({});
+        SetGedcomReportOptionsHook({});
+        ShowGedcomReport = 0;
+        LastFileName.clear();
+        FrameUiTest::TearDown();
+    }
+    TGedcomFehlerForm* form = nullptr;
+};
+
+TEST_F(GedcomFehlerFormTest, ShowsTheReportWithTheSortedListsSorted) {
+    for (const char* name : {"PageControl1", "Allgemein", "Ignoriert", "Ersetzt", "Uebernommen", "Sonstiges",
+                             "AllgemeinList", "IgnoriertList", "ErsetztList", "UebernommenList", "SonstigesList",
+                             "Optionen", "OK", "Speichern", "ShowGRCheckBox", "GedcomReportSaveDialog"})
+        EXPECT_NE(form->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
+
+    ImportReport.AllgemeinList = {u"zeta", u"alpha"};
+    ImportReport.IgnoriertList = {u"zeta", u"alpha"};
+    ImportReport.UebernommenList = {u"\u00DCber", u"Anna"};
+    ShowGedcomReport = 1;
+    form->PageControl1->setCurrentIndex(3);
+    dialogs_.Answer([&](QDialog&) {
+        EXPECT_EQ(form->PageControl1->currentWidget(), form->Allgemein);
+        EXPECT_TRUE(form->ShowGRCheckBox->isChecked());
+        EXPECT_EQ(Items(form->AllgemeinList), (QStringList{"zeta", "alpha"}));
+        EXPECT_EQ(Items(form->IgnoriertList), (QStringList{"alpha", "zeta"}));
+        EXPECT_EQ(Items(form->UebernommenList), (QStringList{"Anna", QString::fromUtf8("\xC3\x9C" "ber")}));
+        EXPECT_EQ(form->ErsetztList->count(), 0);
+        // Short items need no horizontal bar; a long one does.
+        EXPECT_EQ(form->AllgemeinList->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    });
+    form->ShowModal();
+    ASSERT_EQ(dialogs_.Shown(), QStringList{"GedcomFehlerForm"});
+
+    ImportReport.SonstigesList = {WideString(400, u'W')};
+    dialogs_.Answer([&](QDialog&) {
+        EXPECT_EQ(form->SonstigesList->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        EXPECT_TRUE(TGedcomFehlerForm::NeedsHorizontalBar(form->SonstigesList));
+    });
+    form->ShowModal();
+}
+
+TEST_F(GedcomFehlerFormTest, OkWritesTheSwitch) {
+    ShowGedcomReport = 1;
+    WriteSetting("Allgemein", "ShowGedcomReport", "1");
+    dialogs_.Answer([&](QDialog&) {
+        form->ShowGRCheckBox->click();
+        EXPECT_EQ(ShowGedcomReport, 0); // at once
+        form->OK->click();
+    });
+    EXPECT_EQ(form->ShowModal(), QDialog::Accepted);
+    EXPECT_EQ(ReadSettingString("Allgemein", "ShowGedcomReport", "?"), "0");
+}
+
+TEST_F(GedcomFehlerFormTest, SavesTheReportUnderTheFamilysNameAndOffersToOpenIt) {
+    EXPECT_EQ(TGedcomFehlerForm::SuggestedReportName("/home/u/Familie.Meier.ahn"), "Familie.Meier-Gedcom.txt");
+    EXPECT_EQ(TGedcomFehlerForm::SuggestedReportName("Stamm"), "Stamm-Gedcom.txt");
+
+    ImportReport.IgnoriertList = {u"b", u"a"};
+    LastFileName = (tmp_ / "Meier.ged").string();
+    FolderSettings[2] = tmp_.str();
+    std::vector<std::string> offered;
+    SetOfferToOpenFileHook([&](const std::string& path) { offered.push_back(path); });
+    const std::string target = (tmp_ / "chosen.txt").string();
+    dialogs_.Answer([&](QDialog& d) {
+        auto& dialog = static_cast<QFileDialog&>(d);
+        EXPECT_EQ(dialog.objectName(), "GedcomReportSaveDialog");
+        EXPECT_TRUE(dialog.selectedFiles().value(0).endsWith("/Meier-Gedcom.txt")) << dialog.selectedFiles().value(0).toStdString();
+        dialog.selectFile(QString::fromStdString(target));
+        d.accept();
+    });
+    form->SpeichernClick();
+    EXPECT_EQ(kgtest::ReadFileBytes(target), ImportReportFileBytes(ImportReport));
+    EXPECT_EQ(offered, std::vector<std::string>{target});
+
+    // Cancel writes nothing; a file that cannot be created is reported and not offered.
+    gedcomtest::ScopedEnglishTexts english;
+    dialogs_.Answer([](QDialog& d) { d.reject(); });
+    form->SpeichernClick();
+    const std::string missing = (tmp_ / "none" / "r.txt").string();
+    dialogs_.Answer([&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(QString::fromStdString(missing));
+        d.accept();
+    });
+    form->SpeichernClick();
+    EXPECT_EQ(offered.size(), 1u);
+    ASSERT_EQ(boxes_.AskedTexts().size(), 1u);
+    EXPECT_EQ(boxes_.AskedTexts()[0], "The file " + missing + " could not be opened.");
+}
+
+TEST_F(GedcomFehlerFormTest, OptionsGoThroughTheirHook) {
+    int opened = 0;
+    SetGedcomReportOptionsHook([&] { ++opened; });
+    form->Optionen->click();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(GedcomFehlerFormTest, AHundredThousandItemsShow) {
+    for (int i = 100000; i > 0; --i) ImportReport.IgnoriertList.push_back(u"Line " + Utf8ToWide(std::to_string(i)));
+    dialogs_.Answer([&](QDialog&) {
+        ASSERT_EQ(form->IgnoriertList->count(), 100000);
+        EXPECT_EQ(form->IgnoriertList->item(0)->text(), "Line 1");
+    });
+    form->ShowModal();
+}
+
+} // namespace
