@@ -77,7 +77,7 @@ bool GedcomLineReader::ReadGedcomLine() {
 }
 
 bool GedcomLineReader::SplitLine() {
-    const std::string& s = line_;
+    const std::string_view s = current_;
     const std::size_t n = s.size();
     std::size_t i = 0;
     while (i < n && IsBlank(s[i])) ++i;
@@ -124,26 +124,28 @@ bool GedcomLineReader::SplitLine() {
     Level = static_cast<int>(level);
     previousLevel_ = Level;
 
-    Tag.assign(s, tagStart, i - tagStart);
+    Tag.assign(s.data() + tagStart, i - tagStart);
     UpperAscii(Tag);
-    if (Tag == "TRAILER") {
-        Tag = "TRLR";
-        ReportLine(ReportSonstiges, GetLangText("SomeGEDCOMTagsCorrectedTRLR"));
-    } else if (const char* repaired = RepairedTag(Tag)) {
-        Tag = repaired;
+    if (Tag.size() > 4) {
+        if (Tag == "TRAILER") {
+            Tag = "TRLR";
+            ReportLine(ReportSonstiges, GetLangText("SomeGEDCOMTagsCorrectedTRLR"));
+        } else if (const char* repaired = RepairedTag(Tag)) {
+            Tag = repaired;
+        }
+        if (Tag[0] != '@' && Tag[0] != '_' && Tag.size() > 4) Tag.resize(4);
     }
-    if (Tag[0] != '@' && Tag[0] != '_' && Tag.size() > 4) Tag.resize(4);
 
     // CONC and CONT keep every blank after the one that ends the tag.
     std::size_t v = i;
-    if (Tag == "CONC" || Tag == "CONT") {
+    if (Tag.size() == 4 && Tag[0] == 'C' && Tag[1] == 'O' && Tag[2] == 'N' && (Tag[3] == 'C' || Tag[3] == 'T')) {
         if (v < n) ++v;
     } else {
         while (v < n && IsBlank(s[v])) ++v;
     }
     std::size_t e = n;
     while (e > v && IsBlank(s[e - 1])) --e;
-    Value.assign(s, v, e - v);
+    Value.assign(s.data() + v, e - v);
     RecordText.clear();
     if (Tag[0] == '@') {
         // The record type is the first word; what follows it is the record's text.

@@ -5,6 +5,7 @@
 #include "files/GedcomLines.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -86,10 +87,39 @@ namespace {
 // How far ahead the header is looked for its CHAR line.
 constexpr std::size_t kHeaderScanBytes = 1 << 20;
 
-bool IsAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+// Word-at-a-time tests of eight bytes at once.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+inline std::uint64_t ZeroBytes(std::uint64_t v) { return (v - kOnes) & ~v & kHighs; }
+inline std::uint64_t Load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline bool HasLineEnd(std::uint64_t v) { return (ZeroBytes(v ^ (kOnes * 0x0A)) | ZeroBytes(v ^ (kOnes * 0x0D))) != 0; }
+
+// What a scan saw of a line: bytes beyond ASCII, zero bytes.
+struct LineScan {
+    std::uint64_t high = 0;
+    std::uint64_t zeros = 0;
+    bool Ascii() const { return (high & kHighs) == 0; }
+    bool Zero() const { return zeros != 0; }
+};
+
+// The first CR or LF from k on, or n; notes what the bytes before it hold.
+inline std::size_t FindLineEnd(const char* p, std::size_t k, std::size_t n, LineScan& scan) {
+    for (; k + 8 <= n; k += 8) {
+        const std::uint64_t v = Load8(p + k);
+        if (HasLineEnd(v)) break;
+        scan.high |= v;
+        scan.zeros |= ZeroBytes(v);
+    }
+    for (; k < n && p[k] != '\n' && p[k] != '\r'; ++k) {
+        const auto b = static_cast<unsigned char>(p[k]);
+        scan.high |= b;
+        if (b == 0) scan.zeros = 1;
+    }
+    return k;
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -251,28 +281,29 @@ void GedcomLineReader::ReportLine(int list, const WideString& text) { Report.Lis
 bool GedcomLineReader::NextPhysicalLine() {
     if (!source_) return false;
     if (GedcomEncoding == GedcomEncodingUtf16 || GedcomEncoding == GedcomEncodingUtf16Be) return ReadUtf16Line();
-    std::string_view raw;
-    return ReadNarrowLine(raw);
+    return ReadNarrowLine();
 }
 
-bool GedcomLineReader::ReadNarrowLine(std::string_view& raw) {
+bool GedcomLineReader::ReadNarrowLine() {
     std::size_t scanned = 0;
+    LineScan scan;
     for (;;) {
         const std::string_view w = source_->Window();
         const char* p = w.data();
-        std::size_t k = scanned;
-        while (k < w.size() && p[k] != '\n' && p[k] != '\r') ++k;
-        if (k < w.size()) {
-            if (k + 1 == w.size() && !source_->AtEnd()) {
+        const std::size_t n = w.size();
+        const std::size_t k = FindLineEnd(p, scanned, n, scan);
+        if (k < n) {
+            // A CR or LF at the end of what is there may have its partner in the next block.
+            if (k + 1 == n && !source_->AtEnd() && source_->More()) {
                 scanned = k;
-                if (source_->More()) continue;
+                continue;
             }
             const std::string_view now = source_->Window();
             std::size_t end = k + 1;
             if (end < now.size() && now[end] != now[k] && (now[end] == '\n' || now[end] == '\r')) ++end;
-            raw = now.substr(0, k);
             ++GedcomLineNumber;
-            DecodeNarrow(raw);
+            DecodeNarrow(now.substr(0, k), scan.Ascii(), scan.Zero());
+            // The line stays where it is until the next read asks for more.
             source_->Consume(end);
             return true;
         }
@@ -280,9 +311,8 @@ bool GedcomLineReader::ReadNarrowLine(std::string_view& raw) {
         if (source_->AtEnd() || !source_->More()) {
             const std::string_view rest = source_->Window();
             if (rest.empty()) return false;
-            raw = rest;
             ++GedcomLineNumber;
-            DecodeNarrow(raw);
+            DecodeNarrow(rest, scan.Ascii(), scan.Zero());
             source_->Consume(rest.size());
             return true;
         }
@@ -314,52 +344,91 @@ bool GedcomLineReader::ReadUtf16Line() {
 }
 
 void GedcomLineReader::StoreWide() {
-    bool ascii = true;
-    for (char16_t c : wide_)
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (!ascii) {
-        line_ = EncodeStoredText(wide_);
-        return;
-    }
     line_.resize(wide_.size());
-    for (std::size_t i = 0; i < wide_.size(); ++i) line_[i] = static_cast<char>(wide_[i]);
+    char* out = line_.data();
+    for (std::size_t i = 0; i < wide_.size(); ++i) {
+        if (wide_[i] >= 0x80) {
+            StoreFromWide(wide_, line_);
+            current_ = line_;
+            return;
+        }
+        out[i] = static_cast<char>(wide_[i]);
+    }
+    current_ = line_;
 }
 
-void GedcomLineReader::DecodeNarrow(std::string_view raw) {
+void GedcomLineReader::StoreFromWide(WideStringView w, std::string& out) const {
+    // Code page 1252 holds every character from U+00A0 to U+00FF at its own code.
+    if (SystemCodePage == 1252) {
+        out.resize(w.size());
+        std::size_t i = 0;
+        for (; i < w.size(); ++i) {
+            const char16_t c = w[i];
+            if (c > 0xFF || (c >= 0x80 && c < 0xA0)) break;
+            out[i] = static_cast<char>(c);
+        }
+        if (i == w.size() && !IsStoredUtf8(out)) return;
+    }
+    out = EncodeStoredText(w);
+}
+
+namespace {
+
+// UTF-8 of characters up to U+00FF (none from U+0080 to U+009F) as their
+// codes, which are code page 1252; false for anything else.
+bool Utf8ToLatin1(std::string_view in, std::string& out) {
+    out.resize(in.size());
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const auto b = static_cast<unsigned char>(in[i]);
+        if (b < 0x80) {
+            out[o++] = static_cast<char>(b);
+            continue;
+        }
+        if ((b != 0xC2 && b != 0xC3) || i + 1 >= in.size()) return false;
+        const auto c = static_cast<unsigned char>(in[i + 1]);
+        if (c < 0x80 || c > 0xBF || (b == 0xC2 && c < 0xA0)) return false;
+        out[o++] = static_cast<char>(((b & 0x03) << 6) | (c & 0x3F));
+        ++i;
+    }
+    out.resize(o);
+    return true;
+}
+
+} // namespace
+
+void GedcomLineReader::DecodeNarrow(std::string_view raw, bool ascii, bool zero) {
     if (raw.size() > GedcomMaxLineLength)
         ReportLine(ReportSonstiges, FormatLangTextI("GedcomLineTooLong", GedcomLineNumber));
-    if (std::memchr(raw.data(), 0, raw.size())) {
+    if (zero) {
         scratch_.assign(raw);
         scratch_.erase(std::remove(scratch_.begin(), scratch_.end(), '\0'), scratch_.end());
         raw = scratch_;
         ReportLine(ReportSonstiges, FormatLangTextI("GedcomZeroBytesRemoved", GedcomLineNumber));
     }
-    if (IsAscii(raw)) {
-        line_.assign(raw);
-        return;
-    }
+    current_ = raw;
+    if (ascii) return;
     switch (GedcomEncoding) {
     case GedcomEncodingAnsi:
-        if (FileCodePage == SystemCodePage) line_.assign(raw);
-        else line_ = EncodeStoredText(DecodeTextFromCodePage(raw, FileCodePage));
+        if (FileCodePage == SystemCodePage) return; // the bytes are the stored form
+        line_ = EncodeStoredText(DecodeTextFromCodePage(raw, FileCodePage));
         break;
     case GedcomEncodingOem: {
         const std::string text(raw);
         // A line that already holds ANSI umlauts was written in ANSI.
-        if (HasAnsiUmlauts(text.c_str())) line_ = text;
-        else line_ = EncodeStoredText(CodePageToWide(raw, SystemOemCodePage()));
+        if (HasAnsiUmlauts(text.c_str())) return;
+        StoreFromWide(CodePageToWide(raw, SystemOemCodePage()), line_);
         break;
     }
     case GedcomEncodingUtf8:
+        if (SystemCodePage == 1252 && Utf8ToLatin1(raw, line_) && !IsStoredUtf8(line_)) break;
         // Bytes that are no UTF-8 stay as they are: the system code page.
-        if (DecodeStoredUtf8(raw, &wide_)) line_ = EncodeStoredText(wide_);
-        else line_.assign(raw);
+        if (!DecodeStoredUtf8(raw, &wide_)) return;
+        StoreFromWide(wide_, line_);
         break;
-    case GedcomEncodingAnsel: line_ = EncodeStoredText(AnselToWide(raw)); break;
-    case GedcomEncodingMacintosh: line_ = EncodeStoredText(MacRomanToWide(raw)); break;
-    default: line_.assign(raw); break;
+    case GedcomEncodingAnsel: StoreFromWide(AnselToWide(raw), line_); break;
+    case GedcomEncodingMacintosh: StoreFromWide(MacRomanToWide(raw), line_); break;
+    default: return; // bytes as they stand
     }
+    current_ = line_;
 }

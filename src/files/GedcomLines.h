@@ -108,10 +108,12 @@ private:
     class Source;
     void Reset();
     bool NextPhysicalLine();
-    bool ReadNarrowLine(std::string_view& raw);
+    bool ReadNarrowLine();
     bool ReadUtf16Line();
-    void DecodeNarrow(std::string_view raw);
+    // The line's bytes, whether they are all ASCII and whether they hold zero bytes.
+    void DecodeNarrow(std::string_view raw, bool ascii, bool zero);
     void StoreWide();
+    void StoreFromWide(WideStringView w, std::string& out) const;
     bool SplitLine();
     void SetEnd();
     void ReportLine(int list, const WideString& text);
@@ -120,7 +122,8 @@ private:
     bool encodingFixed_ = false;
     bool headerDecidesEncoding_ = false;
     int previousLevel_ = -1;
-    std::string line_;   // the current physical line, stored form
+    std::string_view current_; // the current physical line, stored form (in the input or in line_)
+    std::string line_;
     WideString wide_;    // scratch
     std::string scratch_;
 };
