@@ -57,9 +57,12 @@ public:
 
     // The encoding from the first bytes: a byte-order mark (UTF-8, UTF-16 in
     // either order) or UTF-16 text "0 H" without one. Those are recognised
-    // and fix the encoding for the whole file (CHAR lines change it no more);
-    // a digit and a blank give OEM (not recognised); else none. Returns
-    // whether an encoding was recognised. Call once, before the first line.
+    // and fix the encoding for the whole file (CHAR lines change it no more).
+    // Otherwise the header is read ahead: the encoding its CHAR structure
+    // names, or ANSI when it names none, holds from the first line on; a
+    // file whose header is not found starts as OEM when it begins with a
+    // digit and a blank, else with the bytes as they stand. Returns whether
+    // the first bytes named the encoding. Call once, before the first line.
     bool DetectGedcomEncoding();
     // A header CHAR value (ignoring case, by prefix, the last match wins):
     // ASCII, DOS, MSDOS, MS-DOS, IBMPC, IBM DOS: OEM; ANSI, WINDOWS,
