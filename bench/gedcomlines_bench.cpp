@@ -57,7 +57,7 @@ BENCHMARK(BM_ReadGedcomLines)
     ->Unit(benchmark::kMillisecond);
 
 void BM_SortReportList(benchmark::State& state) {
-    familygen::PinBenchLocale();
+    kgfamily::PinGeneratedLocale();
     GedcomReport report;
     for (int i = 100000; i > 0; --i)
         report.IgnoriertList.push_back(u"Line " + Utf8ToWide(std::to_string(i)) + u": tag _X\u00C4 ignored");

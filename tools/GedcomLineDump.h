@@ -3,7 +3,7 @@
 // line the reader delivers ("level path value", a record line's text after
 // " | ", all in UTF-8), then "[1]" ... "[5]" with the items of the five
 // report lists, indented by two blanks. A file that does not open as GEDCOM
-// gives "! " and the key of the message the command would show.
+// gives "! " and the key of each message the command would show.
 // Not part of the product.
 
 #include <string>
@@ -20,7 +20,11 @@ inline std::string Utf8(std::string_view stored) { return WideToUtf8(DecodeStore
 inline std::string DumpGedcomLines(const GedcomOpenOptions& options) {
     GedcomLineReader reader;
     const GedcomOpenResult opened = OpenGedcomImport(reader, options);
-    if (opened.Code != GedcomOpenOk) return "! " + opened.MessageKey + "\n";
+    if (opened.code != GedcomOpenOk) {
+        std::string out;
+        for (const FileMessage& m : opened.messages) out += std::string("! ") + m.key + "\n";
+        return out;
+    }
     std::string out;
     GedcomHeaderCoding coding(opened);
     bool inHeader = true;

@@ -49,17 +49,16 @@ int Fail(const std::string& text) {
     return 2;
 }
 
-// The opening, the header's coding and every line after it.
+// The opening, the header's coding and every line after it; a file that is
+// no GEDCOM file fails with the opening's message.
 int PrintGedcomLines(const std::string& path) {
     GedcomOpenOptions options;
-    options.FileName = path;
+    options.fileName = path;
     const std::string text = gedcomdump::DumpGedcomLines(options);
     std::fputs(text.c_str(), stdout);
     if (text.rfind("! ", 0) != 0) return 0;
-    GedcomOpenResult failed;
-    failed.MessageKey = text.substr(2, text.size() - 3);
-    failed.FileName = path;
-    ShowGedcomOpenMessage(failed);
+    GedcomLineReader reader;
+    ShowGedcomOpenMessages(OpenGedcomImport(reader, options), false);
     return 1;
 }
 

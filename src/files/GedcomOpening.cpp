@@ -17,15 +17,15 @@ bool IsHeadTag(std::string_view tag) {
 
 GedcomOpenResult OpenGedcomImport(GedcomLineReader& reader, const GedcomOpenOptions& options) {
     GedcomOpenResult result;
-    result.FileName = options.FileName;
-    if (options.Bytes) {
-        reader.OpenBytes(*options.Bytes);
-    } else if (!reader.OpenFile(options.FileName)) {
-        result.Code = GedcomOpenCannotRead;
-        result.MessageKey = LANG_KEY("CouldNotOpenFile");
+    result.fileName = options.fileName;
+    if (options.bytes) {
+        reader.OpenBytes(*options.bytes);
+    } else if (!reader.OpenFile(options.fileName)) {
+        result.code = GedcomOpenCannotRead;
+        result.messages.push_back({FileMessage::Error, LANG_KEY("CouldNotOpenFile"), 0});
         return result;
     }
-    result.EncodingRecognised = reader.DetectGedcomEncoding();
+    result.encodingRecognised = reader.DetectGedcomEncoding();
 
     // Every file needs its HEAD line among the first lines, a file with a
     // byte-order mark too: a text or table file is no GEDCOM file.
@@ -38,13 +38,13 @@ GedcomOpenResult OpenGedcomImport(GedcomLineReader& reader, const GedcomOpenOpti
         if (reader.GedcomLineNumber >= kLeadingLines) break;
     }
     if (!head) {
-        result.Code = GedcomOpenNotGedcom;
-        if (!options.Quiet) result.MessageKey = LANG_KEY("NoGedcomFile");
+        result.code = GedcomOpenNotGedcom;
+        result.messages.push_back({FileMessage::Error, LANG_KEY("NoGedcomFile"), 0});
         return result;
     }
-    result.Code = GedcomOpenOk;
+    result.code = GedcomOpenOk;
     if (reader.GedcomLineNumber > 1) {
-        result.RedundantLines = true;
+        result.redundantLines = true;
         reader.Report.SonstigesList.push_back(GetLangText("FileBeginsWithRedundantLines"));
         // Without a word on the encoding the header is taken as DOS text.
         if (!reader.EncodingFixed() && !reader.HeaderDecidesEncoding()) reader.GedcomEncoding = GedcomEncodingOem;
@@ -52,13 +52,15 @@ GedcomOpenResult OpenGedcomImport(GedcomLineReader& reader, const GedcomOpenOpti
     return result;
 }
 
-void ShowGedcomOpenMessage(const GedcomOpenResult& result) {
-    if (result.MessageKey.empty()) return;
-    if (result.MessageKey == "CouldNotOpenFile")
-        ShowMessageBox(FormatLangTextS("CouldNotOpenFile", DecodeStoredText(result.FileName)),
-                       MB_OK | MB_ICONEXCLAMATION);
-    else
-        ShowMessageBox(GetLangText(result.MessageKey), MB_OK | MB_ICONEXCLAMATION);
+void ShowGedcomOpenMessages(const GedcomOpenResult& result, bool quiet) {
+    if (quiet) return;
+    for (const FileMessage& m : result.messages) {
+        const std::string_view key = m.key;
+        const WideString text = key == "CouldNotOpenFile"
+                                    ? FormatLangTextS(m.key, DecodeStoredText(result.fileName))
+                                    : FormatLangTextI(m.key, m.number);
+        ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 void GedcomHeaderCoding::Finish(GedcomLineReader& reader) {

@@ -3,12 +3,13 @@
 // and its HEAD line looked for among the first 100 lines; then, while the
 // import reads the header, the header's CHAR structure sets the encoding,
 // and after the header the report says which coding was found. It asks
-// nothing and shows nothing: options in, result out, report lines in the
-// reader's Report; the command around it shows MessageKey.
+// nothing and shows nothing: options in, result out (with its messages in
+// the order to show), report lines in the reader's Report; the command
+// around it shows the messages.
 //
 //   GedcomLineReader reader;
 //   GedcomOpenResult opened = OpenGedcomImport(reader, {path});
-//   if (opened.Code != GedcomOpenOk) { ShowGedcomOpenMessage(opened); return 0; }
+//   if (opened.code != GedcomOpenOk) { ShowGedcomOpenMessages(opened, quiet); return 0; }
 //   GedcomHeaderCoding coding(opened);
 //   while (reader.ReadGedcomLine() && reader.Level > 0) { coding.Line(reader); ... }
 //   reader.LineHeldBack = reader.Level == 0;
@@ -18,12 +19,14 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "files/FamilyStore.h"
 #include "files/GedcomLines.h"
 
 struct GedcomOpenOptions {
-    std::string FileName;                 // read unless Bytes is given
-    std::optional<std::string_view> Bytes; // the file's bytes (tests, tools)
-    bool Quiet = false;                    // no message for a file that is no GEDCOM file
+    std::string fileName;                  // read unless bytes are given
+    std::optional<std::string_view> bytes; // the file's bytes (tests, tools)
 };
 
 enum GedcomOpenCode : int {
@@ -33,29 +36,29 @@ enum GedcomOpenCode : int {
 };
 
 struct GedcomOpenResult {
-    int Code = GedcomOpenNotGedcom;
-    // The message the command shows ("NoGedcomFile" with an exclamation
-    // mark, "CouldNotOpenFile"); empty for none.
-    std::string MessageKey;
-    std::string FileName;
+    int code = GedcomOpenNotGedcom;
+    // What to show: the error "NoGedcomFile" or "CouldNotOpenFile" (which names the file).
+    std::vector<FileMessage> messages;
+    std::string fileName;
     // The first bytes named the encoding (a byte-order mark or UTF-16 text).
-    bool EncodingRecognised = false;
+    bool encodingRecognised = false;
     // HEAD stood after other lines ("FileBeginsWithRedundantLines" is reported).
-    bool RedundantLines = false;
+    bool redundantLines = false;
 };
 
 // On success the reader's current line is the HEAD line.
 GedcomOpenResult OpenGedcomImport(GedcomLineReader& reader, const GedcomOpenOptions& options);
 
-// The command's half: shows MessageKey, if any.
-void ShowGedcomOpenMessage(const GedcomOpenResult& result);
+// The command's half: shows the messages with an exclamation mark; quiet
+// (the open command trying every reader in turn) shows none.
+void ShowGedcomOpenMessages(const GedcomOpenResult& result, bool quiet);
 
 // The header's character set: Line() gets every header line after HEAD,
 // Finish() runs after the header and reports "CharacterCoding" with the
 // coding text, or "NoCharacterCodingFound", after which the file reads as ANSI.
 class GedcomHeaderCoding {
 public:
-    explicit GedcomHeaderCoding(const GedcomOpenResult& opened) : recognised_(opened.EncodingRecognised) {}
+    explicit GedcomHeaderCoding(const GedcomOpenResult& opened) : recognised_(opened.encodingRecognised) {}
     void Line(GedcomLineReader& reader) { charset_.Line(reader); }
     void Finish(GedcomLineReader& reader);
 

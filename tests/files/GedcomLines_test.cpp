@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 
+#include "GedcomGenerator.h"
 #include "GedcomTestSupport.h"
 #include "files/GedcomLines.h"
 #include "platform/CodePage.h"
@@ -79,6 +80,25 @@ TEST_F(GedcomLinesTest, LinesAcrossReadBlocksReadAsInMemory) {
         EXPECT_NE(dump.find("\n1 CONT b\n0 TRLR\n"), std::string::npos);
         EXPECT_EQ(dump.find("Empty line"), std::string::npos);
     }
+}
+
+TEST_F(GedcomLinesTest, TheGeneratedFamilyReadsTheSameInEveryCharacterSet) {
+    using gedcomgen::Charset;
+    auto dataLines = [](const std::string& bytes) {
+        std::vector<std::string> out;
+        for (const std::string& line : Lines(DumpBytes(bytes)))
+            if (line.rfind("1 CHAR ", 0) != 0 && line.rfind("  Character coding: ", 0) != 0) out.push_back(line);
+        return out;
+    };
+    const std::vector<std::string> utf8 = dataLines(gedcomgen::GenerateGedcom(Charset::Utf8, 2000));
+    ASSERT_GT(utf8.size(), 20000u);
+    EXPECT_NE(std::find(utf8.begin(), utf8.end(), "[2]"), utf8.end());
+    EXPECT_EQ(utf8.back(), "[5]"); // nothing to report
+    for (Charset charset : {Charset::Ansi, Charset::Ansel, Charset::Utf16Le}) {
+        SCOPED_TRACE(gedcomgen::CharsetName(charset));
+        EXPECT_EQ(dataLines(gedcomgen::GenerateGedcom(charset, 2000)), utf8);
+    }
+    EXPECT_EQ(gedcomgen::GenerateGedcom(Charset::Ansel, 300), gedcomgen::GenerateGedcom(Charset::Ansel, 300));
 }
 
 TEST_F(GedcomLinesTest, AHeldBackLineIsDeliveredAgain) {

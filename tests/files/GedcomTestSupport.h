@@ -34,13 +34,13 @@ private:
 
 inline std::string DumpFile(const std::string& path) {
     GedcomOpenOptions options;
-    options.FileName = path;
+    options.fileName = path;
     return gedcomdump::DumpGedcomLines(options);
 }
 
 inline std::string DumpBytes(const std::string& bytes) {
     GedcomOpenOptions options;
-    options.Bytes = bytes;
+    options.bytes = bytes;
     return gedcomdump::DumpGedcomLines(options);
 }
 

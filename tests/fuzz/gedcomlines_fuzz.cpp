@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(reader.GedcomLineNumber >= 0 && static_cast<std::size_t>(reader.GedcomLineNumber) <= bytes.size());
 
     GedcomOpenOptions options;
-    options.Bytes = bytes;
+    options.bytes = bytes;
     const std::string dump = gedcomdump::DumpGedcomLines(options);
     Check(!dump.empty());
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
 // A deterministic generated GEDCOM file for benchmarks and import tests: the
-// family of the shared family builder (by default 100,000 persons, about
+// generated family of the shared family builder (FamilyBuilder.h) (by default 100,000 persons, about
 // 20 MB) written as GEDCOM 5.5.1 in UTF-8, ANSI (code page 1252), ANSEL or
 // UTF-16 little-endian with byte-order mark, CR LF line ends. Persons with
 // names, sex, birth, baptism, death, burial, occupation, religion, notes
@@ -9,7 +9,7 @@
 //
 //   std::string bytes = gedcomgen::GenerateGedcom(gedcomgen::Charset::Ansel);
 //
-// Code pages and dates are pinned as familygen::PinBenchLocale does.
+// Code pages and dates are pinned as kgfamily::PinGeneratedLocale does.
 
 #include <QString>
 
@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "FamilyGenerator.h"
+#include "FamilyBuilder.h"
 #include "model/Person.h"
 #include "model/StoredText.h"
 #include "platform/CodePage.h"
@@ -39,14 +39,14 @@ inline const char* CharsetName(Charset c) {
     }
 }
 
-// Where the family comes from: the one place to switch to another family builder.
+// The family, from the shared builder, in creation order.
 namespace adapter {
 inline std::vector<TPerson*> BuildFamily(int persons) {
-    familygen::PinBenchLocale();
+    kgfamily::PinGeneratedLocale();
     familygen::Options options;
     options.persons = persons;
     options.order = familygen::ListOrder::Creation;
-    return familygen::GenerateFamily(options).persons;
+    return kgfamily::GenerateFamily(options).persons;
 }
 inline void ReleaseFamily() { ClearFamily(); }
 } // namespace adapter
