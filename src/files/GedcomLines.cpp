@@ -70,7 +70,7 @@ public:
     std::int64_t Size() const { return size_; }
 
 private:
-    static constexpr std::size_t kBlock = 1 << 20;
+    static constexpr std::size_t kBlock = 1 << 18;
     std::string_view memory_;
     std::size_t pos_ = 0;
     int fd_ = -1;
@@ -85,7 +85,7 @@ private:
 namespace {
 
 // How far ahead the header is looked for its CHAR line.
-constexpr std::size_t kHeaderScanBytes = 1 << 20;
+constexpr std::size_t kHeaderScanBytes = 1 << 18;
 
 // Word-at-a-time tests of eight bytes at once.
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;

@@ -55,8 +55,8 @@ TEST_F(GedcomLinesTest, ReadsEveryCaseAsItsExpectedDump) {
 }
 
 TEST_F(GedcomLinesTest, LinesAcrossReadBlocksReadAsInMemory) {
-    // A line end split between the first two blocks of 1 MiB, then a line longer than a block.
-    const std::size_t block = 1u << 20;
+    // A line end split between the first two blocks of 256 KiB, then a line longer than a block.
+    const std::size_t block = 1u << 18;
     std::string narrow = "0 HEAD\r\n1 CHAR ANSEL\r\n0 @N1@ NOTE\r\n";
     while (narrow.size() < block - 100) narrow += "1 CONT a \xE8u\r\n";
     narrow += "1 CONT " + std::string(block - 1 - narrow.size() - 7, 'z') + "\r\n";
