@@ -52,7 +52,7 @@ TEST_F(GedcomFehlerFormTest, ShowsTheReportWithTheSortedListsSorted) {
     ImportReport.UebernommenList = {u"\u00DCber", u"Anna"};
     ShowGedcomReport = 1;
     form->PageControl1->setCurrentIndex(3);
-    dialogs_.Answer([&](QDialog&) {
+    ui_.Answer([&](QDialog&) {
         EXPECT_EQ(form->PageControl1->currentWidget(), form->Allgemein);
         EXPECT_TRUE(form->ShowGRCheckBox->isChecked());
         EXPECT_EQ(Items(form->AllgemeinList), (QStringList{"zeta", "alpha"}));
@@ -63,10 +63,10 @@ TEST_F(GedcomFehlerFormTest, ShowsTheReportWithTheSortedListsSorted) {
         EXPECT_EQ(form->AllgemeinList->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     });
     form->ShowModal();
-    ASSERT_EQ(dialogs_.Shown(), QStringList{"GedcomFehlerForm"});
+    ASSERT_EQ(ui_.Shown(), QStringList{"GedcomFehlerForm"});
 
     ImportReport.SonstigesList = {WideString(400, u'W')};
-    dialogs_.Answer([&](QDialog&) {
+    ui_.Answer([&](QDialog&) {
         EXPECT_EQ(form->SonstigesList->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         EXPECT_TRUE(TGedcomFehlerForm::NeedsHorizontalBar(form->SonstigesList));
     });
@@ -76,7 +76,7 @@ TEST_F(GedcomFehlerFormTest, ShowsTheReportWithTheSortedListsSorted) {
 TEST_F(GedcomFehlerFormTest, OkWritesTheSwitch) {
     ShowGedcomReport = 1;
     WriteSetting("Allgemein", "ShowGedcomReport", "1");
-    dialogs_.Answer([&](QDialog&) {
+    ui_.Answer([&](QDialog&) {
         form->ShowGRCheckBox->click();
         EXPECT_EQ(ShowGedcomReport, 0); // at once
         form->OK->click();
@@ -90,35 +90,32 @@ TEST_F(GedcomFehlerFormTest, SavesTheReportUnderTheFamilysNameAndOffersToOpenIt)
     EXPECT_EQ(TGedcomFehlerForm::SuggestedReportName("Stamm"), "Stamm-Gedcom.txt");
 
     ImportReport.IgnoriertList = {u"b", u"a"};
-    LastFileName = (tmp_ / "Meier.ged").string();
+    LastFileName = (tmp_ / "family" / "Meier.ged").string();
     FolderSettings[2] = tmp_.str();
     std::vector<std::string> offered;
     SetOfferToOpenFileHook([&](const std::string& path) { offered.push_back(path); });
-    const std::string target = (tmp_ / "chosen.txt").string();
-    dialogs_.Answer([&](QDialog& d) {
-        auto& dialog = static_cast<QFileDialog&>(d);
-        EXPECT_EQ(dialog.objectName(), "GedcomReportSaveDialog");
-        EXPECT_TRUE(dialog.selectedFiles().value(0).endsWith("/Meier-Gedcom.txt")) << dialog.selectedFiles().value(0).toStdString();
-        dialog.selectFile(QString::fromStdString(target));
-        d.accept();
-    });
+    // A name without extension gets ".txt".
+    ui_.AnswerFileDialog({true, (tmp_ / "chosen").string(), 1});
     form->SpeichernClick();
+    ASSERT_EQ(ui_.FileDialogsAsked().size(), 1u);
+    const FileDialogRequest& asked = ui_.FileDialogsAsked()[0];
+    EXPECT_EQ(asked.path, (tmp_ / "Meier-Gedcom.txt").string());
+    EXPECT_EQ(WideToUtf8(asked.title), "Bericht speichern");
+    EXPECT_EQ(WideToUtf8(asked.filter), "Textdatei (*.txt)|*.txt");
+    EXPECT_EQ(asked.filterRow, 1);
+    const std::string target = (tmp_ / "chosen.txt").string();
     EXPECT_EQ(kgtest::ReadFileBytes(target), ImportReportFileBytes(ImportReport));
     EXPECT_EQ(offered, std::vector<std::string>{target});
 
     // Cancel writes nothing; a file that cannot be created is reported and not offered.
     gedcomtest::ScopedEnglishTexts english;
-    dialogs_.Answer([](QDialog& d) { d.reject(); });
-    form->SpeichernClick();
+    form->SpeichernClick(); // no answer queued: cancelled
     const std::string missing = (tmp_ / "none" / "r.txt").string();
-    dialogs_.Answer([&](QDialog& d) {
-        static_cast<QFileDialog&>(d).selectFile(QString::fromStdString(missing));
-        d.accept();
-    });
+    ui_.AnswerFileDialog({true, missing, 1});
     form->SpeichernClick();
     EXPECT_EQ(offered.size(), 1u);
-    ASSERT_EQ(boxes_.AskedTexts().size(), 1u);
-    EXPECT_EQ(boxes_.AskedTexts()[0], "The file " + missing + " could not be opened.");
+    ASSERT_EQ(ui_.AskedTexts().size(), 1u);
+    EXPECT_EQ(ui_.AskedTexts()[0], "The file " + missing + " could not be opened.");
 }
 
 TEST_F(GedcomFehlerFormTest, OptionsGoThroughTheirHook) {
@@ -130,7 +127,7 @@ TEST_F(GedcomFehlerFormTest, OptionsGoThroughTheirHook) {
 
 TEST_F(GedcomFehlerFormTest, AHundredThousandItemsShow) {
     for (int i = 100000; i > 0; --i) ImportReport.IgnoriertList.push_back(u"Line " + Utf8ToWide(std::to_string(i)));
-    dialogs_.Answer([&](QDialog&) {
+    ui_.Answer([&](QDialog&) {
         ASSERT_EQ(form->IgnoriertList->count(), 100000);
         EXPECT_EQ(form->IgnoriertList->item(0)->text(), "Line 1");
     });

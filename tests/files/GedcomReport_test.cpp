@@ -9,7 +9,7 @@
 #include "files/GedcomReport.h"
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ protected:
     }
     gedcomtest::ScopedEnglishTexts texts_;
     kgtest::TempDir dir_;
-    ScriptedMessageBoxes boxes_;
+    ScriptedUi boxes_;
 };
 
 TEST_F(GedcomReportTest, FileHoldsTheFiveSectionsAsTheGoldenFiles) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../tools/GedcomLineDump.h"
+#include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "model/IniFiles32.h"
@@ -16,20 +17,16 @@ namespace gedcomtest {
 // The English texts for as long as the object lives.
 class ScopedEnglishTexts {
 public:
-    ScopedEnglishTexts() : saved_(LangConstants) {
+    ScopedEnglishTexts() {
         TIniFile32 file((kgtest::SourceDir() / "lang" / "English.lng").string());
         ReadIniSectionW(file, "$CONSTANTS", LangConstants);
-        ReindexLangConstants();
-    }
-    ~ScopedEnglishTexts() {
-        LangConstants = saved_;
         ReindexLangConstants();
     }
     ScopedEnglishTexts(const ScopedEnglishTexts&) = delete;
     ScopedEnglishTexts& operator=(const ScopedEnglishTexts&) = delete;
 
 private:
-    std::vector<WideString> saved_;
+    kgtest::ScopedLanguageState saved_;
 };
 
 inline std::string DumpFile(const std::string& path) {

@@ -16,7 +16,7 @@
 #include "files/GedcomReport.h"
 #include "model/StoredText.h"
 #include "platform/ui/ModalDialogs.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/UiServices.h"
 
 TGedcomFehlerForm* GedcomFehlerForm = nullptr;
 
@@ -85,14 +85,11 @@ TGedcomFehlerForm::TGedcomFehlerForm(QWidget* parent) : QDialog(parent) {
     ShowGRCheckBox = new QCheckBox(QStringLiteral("Gedcom Import Bericht automatisch nach dem Laden zeigen"), this);
     ShowGRCheckBox->setObjectName(QStringLiteral("ShowGRCheckBox"));
 
+    // Holds the save dialog's translated title and filter; the UI services run the dialog.
     GedcomReportSaveDialog = new QFileDialog(this);
     GedcomReportSaveDialog->setObjectName(QStringLiteral("GedcomReportSaveDialog"));
     GedcomReportSaveDialog->setWindowTitle(QStringLiteral("Bericht speichern"));
-    GedcomReportSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    GedcomReportSaveDialog->setOption(QFileDialog::DontUseNativeDialog);
-    GedcomReportSaveDialog->setDefaultSuffix(QStringLiteral("txt"));
     GedcomReportSaveDialog->setProperty("filter", QStringLiteral("Textdatei (*.txt)|*.txt"));
-    GedcomReportSaveDialog->setNameFilter(QStringLiteral("Textdatei (*.txt)"));
 
     connect(Optionen, &QPushButton::clicked, this, &TGedcomFehlerForm::OptionenClick);
     connect(OK, &QPushButton::clicked, this, &TGedcomFehlerForm::OKClick);
@@ -163,23 +160,28 @@ void TGedcomFehlerForm::OKClick() {
     accept();
 }
 
-QString TGedcomFehlerForm::SuggestedReportName(const std::string& familyFile) {
-    std::string name = familyFile.substr(familyFile.find_last_of("/\\") == std::string::npos
-                                             ? 0
-                                             : familyFile.find_last_of("/\\") + 1);
+std::string TGedcomFehlerForm::SuggestedReportName(const std::string& familyFile) {
+    const std::string::size_type slash = familyFile.find_last_of("/\\");
+    std::string name = familyFile.substr(slash == std::string::npos ? 0 : slash + 1);
     const std::string::size_type dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
-    return QString::fromStdU16String(DecodeStoredText(name)) + QStringLiteral("-Gedcom.txt");
+    return name + "-Gedcom.txt";
 }
 
 void TGedcomFehlerForm::SpeichernClick() {
-    GedcomReportSaveDialog->setDirectory(QString::fromStdString(FolderSettings[2]));
-    GedcomReportSaveDialog->selectNameFilter(GedcomReportSaveDialog->nameFilters().value(0));
-    GedcomReportSaveDialog->selectFile(SuggestedReportName(LastFileName));
-    if (ExecModal(*GedcomReportSaveDialog) != QDialog::Accepted) return;
-    const QStringList chosen = GedcomReportSaveDialog->selectedFiles();
-    if (chosen.isEmpty()) return;
-    const std::string path = chosen.first().toStdString();
+    FileDialogRequest request;
+    request.title = GedcomReportSaveDialog->windowTitle().toStdU16String();
+    request.filter = GedcomReportSaveDialog->property("filter").toString().toStdU16String();
+    request.filterRow = 1;
+    std::string folder = FolderSettings[2];
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    request.path = folder + SuggestedReportName(LastFileName);
+    const FileDialogResult chosen = Ui().SaveFileDialog(request);
+    if (!chosen.accepted || chosen.path.empty()) return;
+    std::string path = chosen.path;
+    // The dialog's default extension.
+    const std::string::size_type slash = path.rfind('/');
+    if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) path += ".txt";
     bool saved = false;
     {
         ScopedWaitCursor wait;

@@ -32,7 +32,7 @@ public:
 
     // The name the save dialog suggests for a family file: its name without
     // folder and extension, followed by "-Gedcom.txt".
-    static QString SuggestedReportName(const std::string& familyFile);
+    static std::string SuggestedReportName(const std::string& familyFile);
     // Whether the list needs a horizontal scroll bar for its widest item.
     static bool NeedsHorizontalBar(const QListWidget* list);
 
