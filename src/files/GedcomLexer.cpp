@@ -11,9 +11,14 @@ namespace {
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-void UpperAscii(std::string& s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+// tag = the bytes in upper case (ASCII letters only).
+void AssignUpper(std::string& tag, const char* p, std::size_t n) {
+    tag.resize(n);
+    char* out = tag.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = p[i];
+        out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -60,6 +65,7 @@ void GedcomLineReader::SetEnd() {
     Value.clear();
     RecordText.clear();
     CurrentTagPath.clear();
+    pathPoints_.clear();
 }
 
 bool GedcomLineReader::ReadGedcomLine() {
@@ -124,8 +130,7 @@ bool GedcomLineReader::SplitLine() {
     Level = static_cast<int>(level);
     previousLevel_ = Level;
 
-    Tag.assign(s.data() + tagStart, i - tagStart);
-    UpperAscii(Tag);
+    AssignUpper(Tag, s.data() + tagStart, i - tagStart);
     if (Tag.size() > 4) {
         if (Tag == "TRAILER") {
             Tag = "TRLR";
@@ -159,7 +164,20 @@ bool GedcomLineReader::SplitLine() {
         else if (Value.size() > 4) Value.resize(4);
     }
 
-    CutPathToPrefix(CurrentTagPath, Level - 1);
+    // The path up to its (level - 1)-th point, from the points' places kept for the path before.
+    const int keep = Level - 1;
+    if (keep <= 0) {
+        CurrentTagPath.clear();
+        pathPoints_.clear();
+    } else if (static_cast<std::size_t>(keep) <= pathPoints_.size()) {
+        CurrentTagPath.resize(pathPoints_[static_cast<std::size_t>(keep) - 1] + 1);
+        pathPoints_.resize(static_cast<std::size_t>(keep));
+    } else {
+        pathPoints_.push_back(CurrentTagPath.size());
+        CurrentTagPath.push_back('.');
+    }
+    for (std::size_t t = 0; t < Tag.size(); ++t)
+        if (Tag[t] == '.') pathPoints_.push_back(CurrentTagPath.size() + t);
     CurrentTagPath += Tag;
     return true;
 }

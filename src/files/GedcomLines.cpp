@@ -5,6 +5,7 @@
 #include "files/GedcomLines.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>

@@ -125,6 +125,7 @@ private:
     bool encodingFixed_ = false;
     bool headerDecidesEncoding_ = false;
     int previousLevel_ = -1;
+    std::vector<std::size_t> pathPoints_; // places of the points in CurrentTagPath
     std::string_view current_; // the current physical line, stored form (in the input or in line_)
     std::string line_;
     WideString wide_;    // scratch

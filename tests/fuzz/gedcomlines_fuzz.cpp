@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.DetectGedcomEncoding();
     if (forced >= GedcomEncodingNone) reader.GedcomEncoding = forced;
     int previous = -1;
+    std::string previousPath;
     std::size_t delivered = 0;
     unsigned step = 0;
     while (reader.ReadGedcomLine()) {
@@ -51,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!reader.Tag.empty());
         // The path holds one point per level below the first, and more only inside its tags.
         Check(reader.Level == 0 || Points(reader.CurrentTagPath) >= static_cast<std::size_t>(reader.Level - 1));
-        Check(reader.CurrentTagPath.size() >= reader.Tag.size());
+        Check(reader.CurrentTagPath == TagPathPrefix(previousPath, reader.Level - 1) + reader.Tag);
         previous = reader.Level;
+        previousPath = reader.CurrentTagPath;
         Check(++delivered <= bytes.size() + 1);
         if ((holdBack >> (step++ % 8)) & 1) {
             const std::string tag = reader.Tag;
