@@ -1,7 +1,13 @@
-// famconv INPUT OUTPUT: a test driver that converts a family between file
-// types with the program's own load and store routines, chosen by the files'
-// extensions. Message boxes are answered with their default button and
-// their texts go to standard error; a failure ends with a non-zero exit code.
+// famconv INPUT OUTPUT [--type N] [--originator TEXT]: a test driver that
+// converts a family between file types with the program's own load and store
+// routines. The output type is a file type code (1 family file, 2 and 202
+// GEDCOM in UTF-8, 102 GEDCOM in ANSI, 8 GedML, 9 GEDCOM XML 6.0); without
+// --type the plain-save rule of the extension decides (".ahn" 1, ".ged" 2,
+// ".csv" 10), and any other extension needs --type. --originator stands in for
+// the file properties dialog when a GEDCOM type needs an originator and the
+// family has none ("\n" in the text starts a new line). Message boxes are
+// answered with their default button and their texts go to standard error;
+// a failure ends with a non-zero exit code.
 //
 // famconv --lines FILE: prints every line the GEDCOM line reader delivers
 // (level, tag path, value in UTF-8; a record line's text after " | "), then
@@ -9,15 +15,20 @@
 // Not part of the product.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
 #include "files/FamilyStore.h"
 #include "GedcomLineDump.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomExport.h"
 #include "model/IniFiles32.h"
 #include "platform/FileOps.h"
+#include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/WideString.h"
 
@@ -62,15 +73,59 @@ int PrintGedcomLines(const std::string& path) {
     return 1;
 }
 
+// The type a plain save gives the extension; 0 when it gives none.
+int TypeOfExtension(const std::string& ext) {
+    if (ext == ".ahn") return 1;
+    if (ext == ".ged") return 2;
+    if (ext == ".csv") return 10;
+    return 0;
+}
+
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool HasOriginator() { return !OriginatorText.empty() && OriginatorText != "\n"; }
+
+void Show(const char* key) { ShowMessageBox(GetLangText(key), MB_OK | MB_ICONEXCLAMATION); }
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return Fail("usage: famconv INPUT OUTPUT | famconv --lines FILE");
-    const std::string input = argv[1];
-    const std::string output = argv[2];
+    std::vector<std::string> files;
+    int type = 0;
+    bool haveOriginator = false;
+    std::string originator;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--type" && i + 1 < argc) {
+            type = std::atoi(argv[++i]);
+        } else if (arg == "--originator" && i + 1 < argc) {
+            originator = Unescape(argv[++i]);
+            haveOriginator = true;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.size() != 2) return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] | famconv --lines FILE");
+    const std::string input = files[0];
+    const std::string output = files[1];
     LoadEnglishTexts();
     // The headless UI services answer every box with its default button and
     // write its text to standard error.
+#ifdef KG_PROGRAM_DIR
+    // The shipped files (document types) lie beside the program, not beside this driver.
+    SetProgramFolderForTesting(KG_PROGRAM_DIR);
+#endif
     // A driver leaves the user's settings alone: no notice whose check box would be written back.
     Info = 0;
 
@@ -79,11 +134,26 @@ int main(int argc, char** argv) {
     const std::string inType = LowerExtension(input);
     const std::string outType = LowerExtension(output);
     if (inType != ".ahn") return Fail("no reader for files of the type \"" + inType + "\"");
-    if (outType != ".ahn") return Fail("no writer for files of the type \"" + outType + "\"");
+    if (type == 0) type = TypeOfExtension(outType);
+    if (type == 0) return Fail("files of the type \"" + outType + "\" need --type");
 
     TargetFileName = input;
     if (LoadFamily(LoadReplaceNamed, false) == 0) return 1;
     TargetFileName = output;
-    if (StoreFamilyFile(output, true) == 0) return 1;
-    return 0;
+    switch (type) {
+    case 1:
+        return StoreFamilyFile(output, true) == 0 ? 1 : 0;
+    case 2: case 102: case 202: case 8: case 9:
+        if (!HasOriginator()) {
+            Show("NameOfOriginatorNeeded");
+            if (!haveOriginator) {
+                Show("FileNotSaved");
+                return 1;
+            }
+            OriginatorText = originator;
+        }
+        return ExportGedcomFile(type == 8 ? 1 : type == 9 ? 2 : 0, true, type != 102) == 0 ? 1 : 0;
+    default:
+        return Fail("no writer for the file type " + std::to_string(type));
+    }
 }

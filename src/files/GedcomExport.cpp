@@ -1,0 +1,243 @@
+#include "files/GedcomExport.h"
+
+#include <streambuf>
+
+#include "app/Language.h"
+#include "app/Progress.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomExportRun.h"
+#include "model/ChangeState.h"
+#include "model/Media.h"
+#include "model/StoredText.h"
+#include "model/TextUtils.h"
+#include "platform/CodePage.h"
+#include "platform/FileOps.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+#include "platform/Product.h"
+
+namespace {
+
+constexpr const char* kProductWeb = "https://www.kinsgrove.example";
+constexpr const char* kProductMail = "info@kinsgrove.example";
+
+std::string UpperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+void WriteHeader(GedcomExportRun& run) {
+    GedcomOutput& out = run.out;
+    const bool v60 = out.dialect == GedcomDialect60;
+    WriteGedcomTag(out, 0, "HEAD");
+    WriteGedcomText(out, 1, "SOUR", UpperAscii(ProductName));
+    WriteGedcomText(out, 2, "VERS", "1.05");
+    WriteGedcomText(out, 2, "NAME", ProductDisplayName);
+    WriteGedcomText(out, 2, "CORP", "Quorvik GmbH");
+    WriteGedcomText(out, 3, "WWW", kProductWeb);
+    WriteGedcomText(out, 3, "EMAIL", kProductMail);
+    WriteGedcomText(out, 1, "DEST", "ANSTFILE");
+    if (!v60) {
+        WriteGedcomText(out, 1, "DATE", FormatGedcomDate(out.clock));
+        WriteGedcomText(out, 2, "TIME", FormatGedcomTime(out.clock));
+    }
+    WriteGedcomLine(out, 1, "SUBM", v60 ? "@CN1@" : "@SUBM@");
+    if (v60) return;
+    WriteGedcomText(out, 1, "FILE", StoredToOutputText(run.options.fileName, out.utf8));
+    WriteGedcomTag(out, 1, "GEDC");
+    WriteGedcomText(out, 2, "VERS", "5.5.1");
+    WriteGedcomText(out, 2, "FORM", "LINEAGE-LINKED");
+    WriteGedcomText(out, 1, "CHAR", out.utf8 ? "UTF-8" : "ANSI");
+    if (!out.utf8) WriteGedcomText(out, 2, "VERS", std::to_string(SystemAnsiCodePage()));
+    WriteGedcomTag(out, 1, "PLAC");
+    WriteGedcomText(out, 2, "FORM", "street, postal_code, city, region, country");
+}
+
+void WriteStartPerson(GedcomExportRun& run) {
+    if (StartPersonMode < 0) return;
+    WriteGedcomText(run.out, 1, "_NAVM", std::to_string(StartPersonMode));
+    TPerson* start = StartPerson.get();
+    if (start && start->WorkNumber > 0) WriteGedcomLine(run.out, 2, "_NAVI", PersonRef(start));
+}
+
+// Output to an atomic file writer.
+class AtomicStreamBuf : public std::streambuf {
+public:
+    explicit AtomicStreamBuf(AtomicFileWriter& w) : w_(w) {}
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        return w_.Write(s, static_cast<std::size_t>(n)) ? n : 0;
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return w_.Write(&ch, 1) ? c : traits_type::eof();
+    }
+
+private:
+    AtomicFileWriter& w_;
+};
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+bool HasGedExtension(const std::string& path) {
+    const std::string name = FileNameOf(path);
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string::npos && UpperAscii(name.substr(dot)) == ".GED";
+}
+
+} // namespace
+
+void GedcomExportRun::Progress(const TPerson* person, int pass) {
+    const int position = ProgressPosition(static_cast<int>(person->WorkNumber), pass, passes);
+    if (position == lastProgress) return;
+    lastProgress = position;
+    ShowProgress(static_cast<int>(person->WorkNumber), pass, passes);
+}
+
+std::string OutText(const GedcomExportRun& run, const char* stored) { return CStrToOutputText(stored, run.Utf8()); }
+std::string OutWide(const GedcomExportRun& run, WideStringView text) { return WideToOutputText(text, run.Utf8()); }
+
+std::string GedcomMediaPath(const TPerson* person, int position) {
+    std::string path = GetMediaFullPath(person, position);
+    if (path.empty()) path = GetMediaFolder(person, position) + GetMediaFileName(person, position);
+    return path;
+}
+
+std::string GedcomMediaForm(const std::string& path) {
+    const std::string name = FileNameOf(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot + 1 >= name.size()) return "unknown";
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
+void WriteGedcomSubmitter(GedcomExportRun& run) {
+    GedcomOutput& out = run.out;
+    WriteGedcomLine(out, 0, out.dialect == GedcomDialect60 ? "@CN1@" : "@SUBM@", "SUBM");
+    const char* text = OriginatorText.c_str();
+    WriteGedcomText(out, 1, "NAME", OutWide(run, GetTextLineW(text, 1)));
+    int lines = 1;
+    for (std::size_t i = 0; i < OriginatorText.size(); ++i)
+        if (OriginatorText[i] == '\n' && i + 1 < OriginatorText.size()) ++lines;
+    for (int line = 2; line <= lines; ++line)
+        WriteGedcomText(out, line == 2 ? 1 : 2, line == 2 ? "ADDR" : "CONT", OutWide(run, GetTextLineW(text, line)));
+}
+
+void WriteGedcomMediaRecords(GedcomExportRun& run, int pass) {
+    int number = 0;
+    for (TPerson* p = run.first; p; p = p->Next) {
+        const int count = GetMediaCount(p);
+        for (int i = 0; i < count; ++i) {
+            const std::string path = GedcomMediaPath(p, i);
+            if (path.empty()) continue;
+            WriteGedcomLine(run.out, 0, "@O" + std::to_string(++number) + "@", "OBJE");
+            const std::string title = GetMediaTitle(p, i);
+            if (!title.empty() || run.out.dialect == GedcomDialect60)
+                WriteGedcomText(run.out, 1, "TITL", StoredToOutputText(title, run.Utf8()));
+            WriteGedcomText(run.out, 1, "FILE", StoredToOutputText(path, run.Utf8()));
+            WriteGedcomText(run.out, 1, "FORM", GedcomMediaForm(path));
+        }
+        run.Progress(p, pass);
+    }
+    run.result.mediaRecords = number;
+}
+
+GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOptions& options) {
+    GedcomExportResult result;
+    GedcomOutput out(stream, options.dialect, options.utf8, options.clock);
+    GedcomExportRun run{out, options, result, nullptr, 2, {}, {}, -1};
+    run.passes = options.dialect == GedcomDialect551 ? 2 : options.dialect == GedcomDialectGedML ? 3 : 7;
+
+    WriteXmlProlog(out);
+    WriteHeader(run);
+    FamilyList = GetFirstPerson(FamilyList);
+    run.first = FamilyList;
+    result.persons = NumberGedcomExport(run.first);
+    SetProgressCount(result.persons + 1);
+    if (options.dialect != GedcomDialect60) {
+        BuildKeptReferenceMap(run);
+        WriteStartPerson(run);
+        WriteGedcomSubmitter(run);
+        WriteGedcomIndividuals(run, 1);
+        WriteGedcomFamilies(run, 2);
+        if (options.dialect == GedcomDialectGedML) WriteGedcomMediaRecords(run, 3);
+        WriteKeptRecords(run);
+    } else {
+        WriteGedcom60Families(run, 1);
+        WriteGedcom60Individuals(run, 2, false);
+        WriteGedcom60MarriageEvents(run, 3);
+        WriteGedcom60Individuals(run, 4, true);
+        WriteGedcomSubmitter(run);
+        WriteGedcom60Sources(run, 5);
+        WriteGedcomMediaRecords(run, 6);
+        WriteGedcom60Godparents(run, 7);
+    }
+    WriteGedcomTrailer(out);
+    result.written = !out.Failed();
+    FreeGedcomImportRecords(run.first);
+    return result;
+}
+
+int ExportGedcomFile(int dialect, bool askName, bool utf8) {
+    const std::string target = TargetFileName;
+    AtomicFileWriter writer(target);
+    if (!writer.Open()) {
+        ShowCouldNotOpenFile();
+        return 0;
+    }
+    ShowFileWaitCursor(true);
+    ProgressSetCaption(GetLangText("SaveFile"));
+    ProgressShow();
+
+    GedcomExportOptions options;
+    options.dialect = dialect;
+    options.utf8 = utf8;
+    options.fileName = FileNameOf(target);
+    options.confirmationIsConf = EinsegnungIstKonfirmation != 0;
+    GedcomExportResult result;
+    {
+        AtomicStreamBuf buf(writer);
+        std::ostream stream(&buf);
+        result = WriteGedcomStream(stream, options);
+    }
+    const bool ok = result.written && !writer.Failed() && writer.Commit();
+    ProgressClose();
+    ShowFileWaitCursor(false);
+
+    if (!ok) {
+        WideString text = FormatLangTextS("ProblemWhileSaving", DecodeStoredText(target));
+        if (writer.DiskFull() || DriveOfPathIsFull(target)) text += u"\n\n" + GetLangText("DriveIsFull");
+        ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    // The document type file goes beside the XML file; without it the export stands all the same.
+    if (dialect != GedcomDialect551) {
+        const char* dtd = dialect == GedcomDialectGedML ? "gedml.dtd" : "GEDCOM60.dtd";
+        const std::string source = ProgramFolder() + "/" + dtd;
+        if (FileExists(source)) CopyFileReplace(source, FolderOf(target) + "/" + dtd);
+    }
+    if (!askName || CurrentFamilyFileName.empty()) {
+        LastFileName = target;
+        CurrentFamilyFileName = target;
+    }
+    if (LastFileName.empty() || HasGedExtension(LastFileName)) ClearModified();
+    if (!result.notWritten.empty())
+        ShowMessageBox(FormatLangTextI("xEntriesNotExported", static_cast<long long>(result.notWritten.size())),
+                       MB_OK | MB_ICONASTERISK);
+    return 1;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// GEDCOM export of the open family in one of three dialects (GedcomWriter.h):
+// GEDCOM 5.5.1, GedML or GEDCOM XML 6.0.
+//
+// WriteGedcomStream writes the whole family to a stream and asks nothing: the
+// answers it needs come in GedcomExportOptions, and what happened goes out in
+// GedcomExportResult. ExportGedcomFile is the command around it: it writes
+// TargetFileName through a temporary file, shows the messages and updates
+// the family's file name and change state only when the file was written.
+//
+// Numbering, shared by every record writer:
+// - persons: WorkNumber = 1-based list position, record id "@I<n>@";
+// - families: one counter; a couple family for each partnership (held by
+//   either side: a link only one partner holds is a couple too), then one for
+//   each pair of parents who are no couple; "@F<n>@".
+//   The numbers live in a FamilyNumbersRecord in TPerson::ImportRecord during
+//   the export: entry i for partner entry i, entry PartnerCount + j for child
+//   entry j.
+//
+// Kept references. An import keeps GEDCOM lines it cannot map in the persons'
+// and partnerships' tag trees and the records of no person in FileTagTree.
+// So that kept pointers can name the same records after the family was
+// edited, saved and exported again, the import stores:
+// - in every person's tree and every partnership's tree a top-level line
+//   "_KGREF @X@" with the record's reference in the imported file (the
+//   export never writes it);
+// - kept records of FileTagTree as level-0 nodes tagged with their reference
+//   ("@X@"), the value being the record type and its text ("NOTE" or
+//   "NOTE text").
+// A kept pointer "@X@" anywhere in these trees is written with the reference
+// the export gives the record that holds "_KGREF @X@" (or the kept record
+// "@X@"). A pointer whose record cannot be told (none, or several, hold the
+// reference) is left out with its lines. Kept records whose references clash
+// with the export's own (I<n>, F<n>, O<n>, SUBM) or with each other are
+// renamed "K<n>", and their pointers follow.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "files/GedcomWriter.h"
+#include "model/Person.h"
+
+struct GedcomExportOptions {
+    int dialect = GedcomDialect551;
+    bool utf8 = true;
+    std::string fileName;           // the target's name without folder, for the header
+    GedcomClock clock = GedcomClockNow();
+    bool confirmationIsConf = true; // "EinsegnungIstKonfirmation": CONF, else BLES
+};
+
+struct GedcomExportResult {
+    bool written = false; // the stream reported no error
+    int persons = 0;
+    int families = 0;
+    int mediaRecords = 0;
+    // Data the format cannot hold: relatives known only by name, marriage data
+    // of partners without a person of their own. One line per item:
+    // "@I<n>@ <what>" with what one of "FatherName", "MotherName",
+    // "SiblingName", "ChildName", "PartnerName", "MarriageData".
+    std::vector<std::string> notWritten;
+};
+
+// Writes the open family to the stream. Persons keep their export numbers in
+// WorkNumber afterwards; FamilyList is left on the first person.
+GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOptions& options);
+
+// The save command's writer: dialect 0/1/2, askName true when the user chose the
+// name in a save dialog, utf8 (else the system ANSI code page). Writes
+// TargetFileName; the document type file goes next to it for the XML dialects.
+// 1 on success, 0 after "CouldNotOpenFile" or "ProblemWhileSaving". On failure
+// the previous file and the family's names and change state stay as they were.
+int ExportGedcomFile(int dialect, bool askName, bool utf8);
+
+// ---- Numbering ------------------------------------------------------------------
+
+struct FamilyNumbersRecord : GedcomImportRecord {
+    std::vector<std::int32_t> FamilyNumbers;
+    // Couple families this person belongs to through a partner's entry that
+    // it does not hold itself (a one-sided partnership).
+    std::vector<std::int32_t> ExtraCoupleFamilies;
+};
+// The person's record; null when it has none.
+FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person);
+
+// False when both are missing; true when one is missing; for two parents
+// false when either lists the other as a partner.
+bool ParentsNotPartners(const TPerson* father, const TPerson* mother);
+// The number of the person's first partner entry that links the partner; 0 for none.
+int GetFamilyNumber(const TPerson* person, const TPerson* partner);
+// The partner's entry that pairs with the person's entry index (the k-th
+// entry linking each other on either side); 0 for none.
+int GetFamilyNumberNth(const TPerson* partner, const TPerson* person, int index);
+// The couple family of the person's partner entry i, whichever side holds it; 0 for none.
+int CoupleFamilyOfEntry(const TPerson* person, int index);
+// Numbers persons (WorkNumber) and families; returns the number of persons.
+int NumberGedcomExport(TPerson* first);
+// Frees every person's FamilyNumbersRecord.
+void FreeGedcomImportRecords(TPerson* first);
+// FAMS and FAMC numbers of a person, in the order they are written.
+std::vector<int> GedcomSpouseFamilies(const TPerson* person);
+std::vector<int> GedcomChildFamilies(const TPerson* person);
+// The children a couple family lists, in order.
+std::vector<TPerson*> GedcomCoupleChildren(const TPerson* person, const TPerson* partner);

@@ -1,0 +1,118 @@
+// Kept references of an imported file: which record a kept pointer names in
+// this export, and the kept records of no person (see GedcomExport.h).
+
+#include <cctype>
+#include <unordered_set>
+
+#include "files/GedcomExportRun.h"
+#include "model/Relatives.h"
+
+namespace {
+
+constexpr std::string_view kRefTag = "_KGREF";
+
+void Note(std::unordered_map<std::string, std::string>& map, std::string key, std::string value) {
+    auto [it, fresh] = map.emplace(std::move(key), value);
+    if (!fresh && it->second != value) it->second.clear(); // several records held it
+}
+
+std::string_view KeptRefOf(const TTagNode* tree) {
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (n->Tag.view() == kRefTag) return n->Value.view();
+    return {};
+}
+
+// References of the forms the export gives its own records.
+bool IsOwnReferenceForm(std::string_view ref) {
+    if (ref == "@SUBM@" || ref == "@CN1@") return true;
+    if (ref.size() < 4 || (ref[1] != 'I' && ref[1] != 'F' && ref[1] != 'O')) return false;
+    for (std::size_t i = 2; i + 1 < ref.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(ref[i]))) return false;
+    return true;
+}
+
+} // namespace
+
+void BuildKeptReferenceMap(GedcomExportRun& run) {
+    run.keptRefs.clear();
+    run.keptRecordNames.clear();
+    for (TPerson* p = run.first; p; p = p->Next) {
+        if (const std::string_view ref = KeptRefOf(p->TagTree.get()); !ref.empty()) Note(run.keptRefs, std::string(ref), PersonRef(p));
+        int i = 0;
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
+            if (e->PartnershipKey.empty()) continue;
+            const std::string_view ref = KeptRefOf(GetPartnerFamily(p, i));
+            const int n = CoupleFamilyOfEntry(p, i);
+            if (!ref.empty() && n > 0) Note(run.keptRefs, std::string(ref), FamilyRef(n));
+        }
+    }
+    // Kept records keep their references unless the export's own records or
+    // other kept records use them.
+    std::unordered_set<std::string> taken;
+    for (const TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get()) taken.insert(n->Tag.str());
+    std::unordered_set<std::string> given;
+    int k = 0;
+    for (const TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get()) {
+        std::string name = n->Tag.str();
+        if (LooksLikeGedcomPointer(name) && (IsOwnReferenceForm(name) || given.count(name))) {
+            do name = "@K" + std::to_string(++k) + "@";
+            while (taken.count(name) || given.count(name));
+        }
+        given.insert(name);
+        run.keptRecordNames.push_back(name);
+        if (LooksLikeGedcomPointer(n->Tag.view())) Note(run.keptRefs, n->Tag.str(), name);
+    }
+}
+
+void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers) {
+    std::vector<TagTreePtr*> chains;
+    if (tree) chains.push_back(&tree);
+    while (!chains.empty()) {
+        TagTreePtr* slot = chains.back();
+        chains.pop_back();
+        while (*slot) {
+            TTagNode* n = slot->get();
+            bool drop = n->Tag.view() == kRefTag;
+            if (!drop && LooksLikeGedcomPointer(n->Value.view())) {
+                const auto it = run.keptRefs.find(n->Value.str());
+                if (it == run.keptRefs.end() || it->second.empty()) {
+                    drop = true;
+                } else {
+                    n->Value.assign(it->second);
+                    pointers.insert(n);
+                }
+            }
+            if (drop) {
+                TagTreePtr gone = std::move(*slot);
+                *slot = std::move(gone->NextSibling);
+                continue;
+            }
+            if (n->FirstChild) chains.push_back(&n->FirstChild);
+            slot = &n->NextSibling;
+        }
+    }
+}
+
+void WriteKeptRecords(GedcomExportRun& run) {
+    if (!FileTagTree) return;
+    GedcomPointerNodes pointers;
+    TagTreePtr copy = CopyTagTree(FileTagTree.get());
+    // Record names first, so that resolving cannot drop a record line.
+    std::size_t i = 0;
+    for (TTagNode* n = copy.get(); n; n = n->NextSibling.get(), ++i)
+        if (i < run.keptRecordNames.size()) n->Tag.assign(run.keptRecordNames[i]);
+    for (TTagNode* n = copy.get(); n; n = n->NextSibling.get()) {
+        GedcomPointerNodes inner;
+        ResolveKeptPointers(run, n->FirstChild, inner);
+        pointers.insert(inner.begin(), inner.end());
+        if (LooksLikeGedcomPointer(n->Value.view()) && run.keptRefs.count(n->Value.str())) {
+            // "0 TAG @X@" records (rare) point like any other line.
+            const std::string& to = run.keptRefs.at(n->Value.str());
+            if (!to.empty()) {
+                n->Value.assign(to);
+                pointers.insert(n);
+            }
+        }
+    }
+    WriteTagTree(run.out, 0, copy.get(), &pointers);
+}

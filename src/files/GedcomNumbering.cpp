@@ -1,0 +1,205 @@
+// Person and family numbers of a GEDCOM export and the family references
+// that follow from them (see GedcomExport.h).
+
+#include <algorithm>
+
+#include "files/GedcomExport.h"
+#include "model/Relatives.h"
+
+namespace {
+
+std::int64_t Num(const TPerson* p) { return p ? p->WorkNumber : 0; }
+
+FamilyNumbersRecord& AllocFamilyNumbers(TPerson* p) {
+    if (auto* r = GetFamilyNumbersRecord(p)) return *r;
+    auto rec = std::make_unique<FamilyNumbersRecord>();
+    rec->FamilyNumbers.assign(static_cast<std::size_t>(GetPartnerCount(p) + GetChildCount(p)), 0);
+    FamilyNumbersRecord& out = *rec;
+    p->ImportRecord = std::move(rec);
+    return out;
+}
+
+int EntryNumber(const TPerson* p, int index) {
+    const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
+    if (!r || index < 0 || static_cast<std::size_t>(index) >= r->FamilyNumbers.size()) return 0;
+    return r->FamilyNumbers[static_cast<std::size_t>(index)];
+}
+
+void SetEntryNumber(TPerson* p, int index, int number) {
+    FamilyNumbersRecord& r = AllocFamilyNumbers(p);
+    if (index >= 0 && static_cast<std::size_t>(index) < r.FamilyNumbers.size())
+        r.FamilyNumbers[static_cast<std::size_t>(index)] = number;
+}
+
+// 1-based rank of entry index among the person's entries that link partner.
+int RankOfEntry(const TPerson* person, int index, const TPerson* partner) {
+    int k = 0, i = 0;
+    for (const TPartnerEntry* e = person->Partners.get(); e && i <= index; e = e->Next.get(), ++i)
+        if (e->Partner == partner) ++k;
+    return k;
+}
+
+// Position of the k-th (1-based) entry of person that links partner; -1 when fewer.
+int IndexOfKthPartner(const TPerson* person, int k, const TPerson* partner) {
+    int i = 0;
+    for (const TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get(), ++i)
+        if (e->Partner == partner && --k == 0) return i;
+    return -1;
+}
+
+// The person's entry holds the couple's family: the lower-numbered side holds
+// it, the other side only for the entries its partner does not pair.
+bool OwnsPartnerEntry(const TPerson* p, int index) {
+    const TPerson* q = GetPartner(p, index);
+    if (!q || q == p) return false;
+    if (Num(p) < Num(q)) return true;
+    return CountPartnerEntries(q, p) < RankOfEntry(p, index, q);
+}
+
+bool IsChildOfPair(const TPerson* c, const TPerson* a, const TPerson* b) {
+    return (c->Father == a && c->Mother == b) || (c->Father == b && c->Mother == a);
+}
+
+void AddOnce(std::vector<int>& list, int n) {
+    if (n > 0 && std::find(list.begin(), list.end(), n) == list.end()) list.push_back(n);
+}
+
+} // namespace
+
+FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person) {
+    return person ? dynamic_cast<FamilyNumbersRecord*>(person->ImportRecord.get()) : nullptr;
+}
+
+bool ParentsNotPartners(const TPerson* father, const TPerson* mother) {
+    if (!father && !mother) return false;
+    if (!father || !mother) return true;
+    return IndexOfPartner(father, mother) < 0 && IndexOfPartner(mother, father) < 0;
+}
+
+int GetFamilyNumber(const TPerson* person, const TPerson* partner) {
+    if (!person || !partner) return 0;
+    const int i = IndexOfPartner(person, partner);
+    return i < 0 ? 0 : EntryNumber(person, i);
+}
+
+int GetFamilyNumberNth(const TPerson* partner, const TPerson* person, int index) {
+    if (!partner || !person) return 0;
+    const int k = RankOfEntry(person, index, partner);
+    if (k == 0) return 0;
+    return EntryNumber(partner, IndexOfKthPartner(partner, k, person));
+}
+
+int CoupleFamilyOfEntry(const TPerson* person, int index) {
+    const TPerson* q = GetPartner(person, index);
+    if (!q || q == person) return 0;
+    if (OwnsPartnerEntry(person, index)) return EntryNumber(person, index);
+    return GetFamilyNumberNth(q, person, index);
+}
+
+int NumberGedcomExport(TPerson* first) {
+    int count = 0;
+    for (TPerson* p = first; p; p = p->Next) {
+        p->WorkNumber = ++count;
+        p->ImportRecord.reset();
+    }
+    int counter = 0;
+    for (TPerson* p = first; p; p = p->Next) {
+        int i = 0;
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
+            if (!OwnsPartnerEntry(p, i)) continue;
+            SetEntryNumber(p, i, ++counter);
+            TPerson* q = e->Partner;
+            if (CountPartnerEntries(q, p) < RankOfEntry(p, i, q))
+                AllocFamilyNumbers(q).ExtraCoupleFamilies.push_back(counter);
+        }
+    }
+    for (TPerson* d = first; d; d = d->Next) {
+        TPerson* f = d->Father;
+        TPerson* m = d->Mother;
+        if (!ParentsNotPartners(f, m)) continue;
+        ++counter;
+        for (TPerson* parent : {m, f}) {
+            if (!parent) continue;
+            const TPerson* other = parent == m ? f : m;
+            const int base = GetPartnerCount(parent);
+            int j = 0;
+            for (const TRelativeEntry* e = parent->Children.get(); e; e = e->Next.get(), ++j) {
+                const TPerson* c = e->Person;
+                if (c && (parent == m ? c->Father == other : c->Mother == other)) SetEntryNumber(parent, base + j, counter);
+            }
+        }
+    }
+    return count;
+}
+
+void FreeGedcomImportRecords(TPerson* first) {
+    for (TPerson* p = first; p; p = p->Next) p->ImportRecord.reset();
+}
+
+std::vector<int> GedcomSpouseFamilies(const TPerson* p) {
+    std::vector<int> out;
+    int i = 0;
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
+        if (!e->Partner) continue;
+        const int n = CoupleFamilyOfEntry(p, i);
+        if (n > 0) out.push_back(n);
+    }
+    const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
+    if (!r) return out;
+    for (int n : r->ExtraCoupleFamilies) out.push_back(n);
+    std::vector<int> seen;
+    const int base = GetPartnerCount(p);
+    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) {
+        const TPerson* c = e->Person;
+        if (!c || !ParentsNotPartners(c->Father, c->Mother)) continue;
+        const int j = IndexOfChild(p, c);
+        if (j < 0) continue;
+        const int n = EntryNumber(p, base + j);
+        if (n > 0 && std::find(seen.begin(), seen.end(), n) == seen.end()) {
+            seen.push_back(n);
+            out.push_back(n);
+        }
+    }
+    return out;
+}
+
+std::vector<int> GedcomChildFamilies(const TPerson* p) {
+    std::vector<int> out;
+    const TPerson* f = p->Father;
+    const TPerson* m = p->Mother;
+    if (ParentsNotPartners(f, m)) {
+        for (const TPerson* parent : {f, m}) {
+            if (!GetFamilyNumbersRecord(parent)) continue;
+            const int j = IndexOfChild(parent, p);
+            const int n = j < 0 ? 0 : EntryNumber(parent, GetPartnerCount(parent) + j);
+            if (n > 0) {
+                out.push_back(n);
+                break;
+            }
+        }
+        return out;
+    }
+    if (!f || !m) return out;
+    // Every couple family of the pair, from the side that holds more of them.
+    const int fm = CountPartnerEntries(f, m);
+    const int mf = CountPartnerEntries(m, f);
+    const TPerson* x = (fm > mf || (fm == mf && Num(f) < Num(m))) ? f : m;
+    const TPerson* y = x == f ? m : f;
+    int i = 0;
+    for (const TPartnerEntry* e = x->Partners.get(); e; e = e->Next.get(), ++i)
+        if (e->Partner == y) AddOnce(out, CoupleFamilyOfEntry(x, i));
+    return out;
+}
+
+std::vector<TPerson*> GedcomCoupleChildren(const TPerson* p, const TPerson* q) {
+    std::vector<TPerson*> out;
+    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) {
+        TPerson* c = e->Person;
+        if (c && (IndexOfChild(q, c) >= 0 || IsChildOfPair(c, p, q))) out.push_back(c);
+    }
+    for (const TRelativeEntry* e = q->Children.get(); e; e = e->Next.get()) {
+        TPerson* c = e->Person;
+        if (c && IndexOfChild(p, c) < 0 && IsChildOfPair(c, p, q)) out.push_back(c);
+    }
+    return out;
+}

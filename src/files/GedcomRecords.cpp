@@ -1,0 +1,284 @@
+// INDI and FAM records of the GEDCOM 5.5.1 and GedML exports. Each record is
+// built as a tag tree: a copy of the lines an import kept, completed with the
+// record's own data, so that kept lines stay in their places.
+
+#include <cstdlib>
+#include <unordered_set>
+
+#include "files/GedcomExportRun.h"
+#include "model/GedcomDate.h"
+#include "model/Media.h"
+#include "model/Relations.h"
+#include "model/Relatives.h"
+#include "model/StoredText.h"
+#include "model/TextUtils.h"
+
+namespace {
+
+WideString Wide(const char* stored) { return StoredToWide(stored); }
+WideString Ascii(const std::string& s) { return AsciiToWide(s); }
+WideString GedDate(const char* stored) { return stored && *stored ? StoredDateToGedcom(stored) : WideString(); }
+
+WideString SlashesToSemicolons(WideString s) {
+    for (char16_t& c : s)
+        if (c == u'/') c = u';';
+    return s;
+}
+
+WideString ComposedName(const TPerson* p) {
+    WideString name = SlashesToSemicolons(Wide(p->GivenNames.get()));
+    if (!p->SecondGivenNames.empty()) {
+        if (!name.empty()) name += u' ';
+        name += SlashesToSemicolons(Wide(p->SecondGivenNames.get()));
+    }
+    name = TrimW(name);
+    if (!p->BirthName.empty()) {
+        if (!name.empty()) name += u' ';
+        name += u'/' + SlashesToSemicolons(Wide(p->BirthName.get())) + u'/';
+    }
+    return name;
+}
+
+TTagNode* FindTop(TTagNode* tree, std::string_view tag) {
+    for (TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (n->Tag.view() == tag) return n;
+    return nullptr;
+}
+
+// A pointer line at the top level, unless a kept line already says the same.
+void AddPointer(TagTreePtr& tree, std::string_view tag, const std::string& ref, GedcomPointerNodes& pointers) {
+    for (TTagNode* n = tree.get(); n; n = n->NextSibling.get())
+        if (n->Tag.view() == tag && n->Value.view() == ref) return;
+    pointers.insert(AddTagValue(tree, tag, Ascii(ref)));
+}
+
+void AddSplitText(TagTreePtr& tree, std::string_view tag, const char* stored) {
+    if (!stored || !*stored) return;
+    const std::vector<GedcomTextPiece> pieces = SplitGedcomText(stored);
+    TTagNode* head = nullptr;
+    for (const GedcomTextPiece& piece : pieces) {
+        const WideString w = StoredStringToWide(piece.stored);
+        if (!head) head = AddTagValue(tree, tag, w);
+        else AddTagValue(head->FirstChild, piece.conc ? "CONC" : "CONT", w);
+    }
+}
+
+// A kept NCHI or NMR value smaller than the count becomes the count.
+void RaiseKeptCount(TTagNode* tree, std::string_view tag, int count) {
+    TTagNode* n = FindTop(tree, tag);
+    if (!n || n->Value.empty()) return;
+    if (std::atoi(n->Value.c_str()) < count) n->Value.assign(std::to_string(count));
+}
+
+void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {
+    auto note = [&](const char* what) { run.result.notWritten.push_back(PersonRef(p) + " " + what); };
+    if (!p->Father && !p->FatherName.empty()) note("FatherName");
+    if (!p->Mother && !p->MotherName.empty()) note("MotherName");
+    for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
+        if (!e->Person && !e->NameText.empty()) note("SiblingName");
+    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
+        if (!e->Person && !e->NameText.empty()) note("ChildName");
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) {
+        if (e->Partner) continue;
+        if (!e->PartnerName.empty()) note("PartnerName");
+        if (!e->MarriageDate.empty() || !e->MarriagePlace.empty()) note("MarriageData");
+    }
+}
+
+void PutEvent(TagTreePtr& tree, const std::string& tag, const char* date, const char* place, const char* church) {
+    SetTagValueIfNotEmpty(tree, tag + ".DATE", GedDate(date));
+    SetTagValueIfNotEmpty(tree, tag + ".PLAC", Wide(place));
+    // 5.5.1 has the address of the event beside its place.
+    SetTagValueIfNotEmpty(tree, tag + ".ADDR", Wide(church));
+}
+
+void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumber, GedcomPointerNodes& pointers) {
+    const int count = GetMediaCount(p);
+    for (int i = 0; i < count; ++i) {
+        const std::string path = GedcomMediaPath(p, i);
+        if (path.empty()) continue;
+        if (run.out.dialect == GedcomDialectGedML) {
+            pointers.insert(AddTagValue(tree, "OBJE", Ascii("@O" + std::to_string(++mediaNumber) + "@")));
+            continue;
+        }
+        TTagNode* obje = AddTagValue(tree, "OBJE", {});
+        SetTagValue(obje->FirstChild, "FILE", StoredStringToWide(path));
+        SetTagValue(obje->FirstChild, "FILE.FORM", Ascii(GedcomMediaForm(path)));
+        SetTagValueIfNotEmpty(obje->FirstChild, "TITL", StoredStringToWide(GetMediaTitle(p, i)));
+    }
+}
+
+void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
+    GedcomPointerNodes pointers;
+    TagTreePtr tree = CopyTagTree(p->TagTree.get());
+    ResolveKeptPointers(run, tree, pointers);
+    WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
+
+    SetTagValueIfNotEmpty(tree, "NAME", ComposedName(p));
+    SetTagValueIfNotEmpty(tree, "NAME.NPFX", Wide(p->Title.get()));
+    WideString given = Wide(p->GivenNames.get());
+    if (!p->SecondGivenNames.empty()) {
+        if (!given.empty()) given += u' ';
+        given += Wide(p->SecondGivenNames.get());
+    }
+    SetTagValueIfNotEmpty(tree, "NAME.GIVN", given);
+    SetTagValueIfNotEmpty(tree, "NAME.SURN", Wide(p->BirthName.get()));
+    SetTagValueIfNotEmpty(tree, "NAME.NICK", Wide(p->Nicknames.get()));
+    SetTagValueIfNotEmpty(tree, "NAME._MARNM", Wide(p->CurrentSurname.get()));
+    // 5.5.1 wants a name value; a title alone gets the empty name form.
+    if (TTagNode* name = FindTop(tree.get(), "NAME"); name && name->Value.empty()) name->Value.assign("//");
+    const int sex = GetPersonSex(p);
+    if (sex == 0 || sex == 1) SetTagValue(tree, "SEX", sex == 0 ? u"M" : u"F");
+    SetTagValueIfNotEmpty(tree, "RELI", Wide(GetExtraText(p, 0)));
+    SetTagValueIfNotEmpty(tree, "BIRT.DATE", GedDate(GetText(p, 2)));
+    SetTagValueIfNotEmpty(tree, "BIRT.PLAC", Wide(GetText(p, 3)));
+    SetTagValueIfNotEmpty(tree, "CHR._GODP", Wide(GetExtraText(p, 4)));
+    PutEvent(tree, "CHR", GetExtraText(p, 1), GetExtraText(p, 3), GetExtraText(p, 2));
+    PutEvent(tree, run.options.confirmationIsConf ? "CONF" : "BLES", GetExtraText(p, 5), GetExtraText(p, 7),
+             GetExtraText(p, 6));
+    SetTagValueIfNotEmpty(tree, "DEAT.DATE", GedDate(GetText(p, 27)));
+    SetTagValueIfNotEmpty(tree, "DEAT.PLAC", Wide(GetText(p, 28)));
+    SetTagValueIfNotEmpty(tree, "BURI.DATE", GedDate(GetExtraText(p, 8)));
+    SetTagValueIfNotEmpty(tree, "BURI.PLAC", Wide(GetExtraText(p, 9)));
+    SetTagValueIfNotEmpty(tree, "OCCU", Wide(GetText(p, 4)));
+    for (int n : GedcomSpouseFamilies(p)) AddPointer(tree, "FAMS", FamilyRef(n), pointers);
+    for (int n : GedcomChildFamilies(p)) AddPointer(tree, "FAMC", FamilyRef(n), pointers);
+    AddSplitText(tree, "NOTE", GetNotes(p));
+    AddSplitText(tree, "SOUR", GetSources(p));
+    PutMedia(run, p, tree, mediaNumber, pointers);
+    RaiseKeptCount(tree.get(), "NCHI", GetChildCount(p));
+    RaiseKeptCount(tree.get(), "NMR", GetPartnerCount(p));
+
+    WriteTagTree(run.out, 1, tree.get(), &pointers);
+    ReportNotWritten(run, p);
+}
+
+// HUSB, WIFE and CHIL of a couple; a kept CHIL line of a child keeps its place and lines.
+int WriteFamilyMembers(TagTreePtr& tree, TPerson* p, TPerson* q, GedcomPointerNodes& pointers) {
+    auto [husband, wife] = GedcomCoupleRoles(p, q);
+    if (husband) pointers.insert(SetTagValue(tree, "HUSB", Ascii(PersonRef(husband))));
+    if (wife) pointers.insert(SetTagValue(tree, "WIFE", Ascii(PersonRef(wife))));
+    std::unordered_set<const TTagNode*> used;
+    int c = 0;
+    for (TPerson* child : GedcomCoupleChildren(p, q)) {
+        const std::string ref = PersonRef(child);
+        TTagNode* kept = nullptr;
+        for (TTagNode* n = tree.get(); n && !kept; n = n->NextSibling.get())
+            if (n->Tag.view() == "CHIL" && n->Value.view() == ref && !used.count(n)) kept = n;
+        if (!kept) {
+            kept = AddTagValue(tree, "CHIL", Ascii(ref));
+            pointers.insert(kept);
+        }
+        used.insert(kept);
+        ++c;
+    }
+    // Kept CHIL lines of persons who are no longer children of the couple go.
+    for (TagTreePtr* slot = &tree; *slot;) {
+        if ((*slot)->Tag.view() == "CHIL" && !used.count(slot->get())) {
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+        } else {
+            slot = &(*slot)->NextSibling;
+        }
+    }
+    RaiseKeptCount(tree.get(), "NCHI", c);
+    return c;
+}
+
+} // namespace
+
+std::pair<TPerson*, TPerson*> GedcomCoupleRoles(TPerson* p, TPerson* q) {
+    int sex = GetPersonSex(p);
+    if (sex < 0 && q) {
+        const int other = GetPersonSex(q);
+        sex = other < 0 ? -1 : 1 - other;
+    }
+    if (sex == 1) return {q, p};
+    return {p, q};
+}
+
+std::vector<GedcomTextPiece> SplitGedcomText(std::string_view rest) {
+    std::vector<GedcomTextPiece> pieces;
+    const bool utf8 = IsStoredUtf8(rest);
+    bool conc = false;
+    while (!rest.empty()) {
+        const std::size_t cr = rest.find('\r');
+        GedcomTextPiece piece;
+        piece.conc = conc;
+        if (cr != std::string_view::npos && cr <= 189) {
+            piece.stored = std::string(rest.substr(0, cr));
+            rest.remove_prefix(cr + 1);
+            if (!rest.empty() && rest[0] == '\n') rest.remove_prefix(1);
+            conc = false;
+        } else if (rest.size() > 188) {
+            const std::size_t cut = GedcomCutPosition(rest, 188, utf8);
+            piece.stored = std::string(rest.substr(0, cut));
+            rest.remove_prefix(cut);
+            conc = true;
+        } else {
+            piece.stored = std::string(rest);
+            rest = {};
+        }
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+void WriteGedcomIndividuals(GedcomExportRun& run, int pass) {
+    int mediaNumber = 0;
+    for (TPerson* p = run.first; p; p = p->Next) {
+        WritePerson(run, p, mediaNumber);
+        run.Progress(p, pass);
+    }
+}
+
+void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
+    for (TPerson* p = run.first; p; p = p->Next) {
+        int i = 0;
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
+            TPerson* q = e->Partner;
+            const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
+            const int n = r && static_cast<std::size_t>(i) < r->FamilyNumbers.size() ? r->FamilyNumbers[static_cast<std::size_t>(i)] : 0;
+            if (!q || n <= 0 || CoupleFamilyOfEntry(p, i) != n) continue;
+            GedcomPointerNodes pointers;
+            TagTreePtr tree = CopyTagTree(GetPartnerFamily(p, i));
+            ResolveKeptPointers(run, tree, pointers);
+            WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
+            WriteFamilyMembers(tree, p, q, pointers);
+            if (e->MarriageDate.empty() && e->MarriagePlace.empty()) {
+                SetTagValue(tree, "MARR", u"Y");
+            } else {
+                SetTagValueIfNotEmpty(tree, "MARR.DATE", GedDate(e->MarriageDate.get()));
+                SetTagValueIfNotEmpty(tree, "MARR.PLAC", Wide(e->MarriagePlace.get()));
+            }
+            WriteTagTree(run.out, 1, tree.get(), &pointers);
+            ++run.result.families;
+        }
+        run.Progress(p, pass);
+    }
+    std::unordered_set<int> written;
+    for (TPerson* d = run.first; d; d = d->Next) {
+        TPerson* f = d->Father;
+        TPerson* m = d->Mother;
+        if (!ParentsNotPartners(f, m)) continue;
+        int n = 0;
+        for (TPerson* parent : {f, m}) {
+            if (n > 0 || !parent) continue;
+            const FamilyNumbersRecord* r = GetFamilyNumbersRecord(parent);
+            const int j = IndexOfChild(parent, d);
+            const std::size_t at = static_cast<std::size_t>(GetPartnerCount(parent) + j);
+            if (r && j >= 0 && at < r->FamilyNumbers.size()) n = r->FamilyNumbers[at];
+        }
+        if (n < 1 || !written.insert(n).second) continue;
+        WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
+        if (f) WriteGedcomLine(run.out, 1, "HUSB", PersonRef(f));
+        if (m) WriteGedcomLine(run.out, 1, "WIFE", PersonRef(m));
+        TPerson* parent = f ? f : m;
+        TPerson* other = f ? m : nullptr;
+        const int count = CountChildrenWith(parent, other);
+        for (int k = 0; k < count; ++k)
+            if (TPerson* c = GetNthChildWith(parent, k, other)) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
+        if (f && m) WriteGedcomLine(run.out, 1, "_MARR", "N");
+        ++run.result.families;
+    }
+}

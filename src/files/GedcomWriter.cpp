@@ -1,0 +1,246 @@
+#include "files/GedcomWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "model/StoredText.h"
+#include "model/TagTree.h"
+#include "platform/CodePage.h"
+
+// The XML rules live in GedcomXmlWriter.cpp.
+void WriteGedcomXmlLine(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer);
+void CloseGedcomXmlElements(GedcomOutput& out, std::size_t keep);
+
+namespace {
+
+constexpr const char* kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+bool IsUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+bool IsCharBoundary(std::string_view text, std::size_t pos, bool utf8) {
+    if (pos == 0 || pos >= text.size()) return true;
+    return !utf8 || !IsUtf8Continuation(static_cast<unsigned char>(text[pos]));
+}
+
+bool Sticky(char c) { return c == ' ' || c == '@' || c == '\t'; }
+
+// One physical line of a value: pieces of at most room bytes, the first under
+// (level, tag), the rest as CONC at contLevel.
+void WriteCutLine(GedcomOutput& out, int level, std::string_view tag, std::string_view text, int contLevel) {
+    bool first = true;
+    do {
+        const std::string prefix = std::to_string(first ? level : contLevel) + " " + std::string(first ? tag : "CONC");
+        const std::size_t room = GedcomMaxLineBytes - 2 - prefix.size() - 1;
+        std::size_t cut = text.size();
+        if (cut > room) cut = GedcomCutPosition(text, room, out.utf8);
+        if (cut == 0) cut = std::min(text.size(), room); // cannot happen for sane rooms
+        std::string line = prefix;
+        if (cut > 0) {
+            line += ' ';
+            line.append(text.substr(0, cut));
+        }
+        line += '\n';
+        out.Put(line);
+        text.remove_prefix(cut);
+        first = false;
+    } while (!text.empty());
+}
+
+void Write551Line(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
+    std::string v = pointer ? std::string(value) : EscapeGedcomAt(value);
+    const int contLevel = (tag == "CONC" || tag == "CONT") ? level : level + 1;
+    const bool takesCont = GedcomTagTakesCont(tag);
+    // Split at line breaks: CR LF, CR or LF each count as one.
+    std::vector<std::string_view> lines;
+    std::string_view rest = v;
+    for (;;) {
+        const std::size_t br = rest.find_first_of("\r\n");
+        if (br == std::string_view::npos) { lines.push_back(rest); break; }
+        lines.push_back(rest.substr(0, br));
+        std::size_t skip = 1;
+        if (rest[br] == '\r' && br + 1 < rest.size() && rest[br + 1] == '\n') skip = 2;
+        rest.remove_prefix(br + skip);
+    }
+    if (!takesCont && lines.size() > 1) {
+        std::string joined;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i) joined += ' ';
+            joined.append(lines[i]);
+        }
+        WriteCutLine(out, level, tag, joined, contLevel);
+        return;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == 0) WriteCutLine(out, level, tag, lines[i], contLevel);
+        else WriteCutLine(out, contLevel, "CONT", lines[i], contLevel);
+    }
+}
+
+void WriteLine(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
+    if (out.dialect == GedcomDialect551) Write551Line(out, level, tag, value, pointer);
+    else WriteGedcomXmlLine(out, level, tag, value, pointer);
+}
+
+} // namespace
+
+// ---- Output ------------------------------------------------------------------------
+
+GedcomClock GedcomClockNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+GedcomOutput::GedcomOutput(std::ostream& stream, int dialectIn, bool utf8In, GedcomClock clockIn)
+    : dialect(dialectIn), utf8(utf8In), clock(clockIn), stream_(stream) {
+    buffer_.reserve(1 << 16);
+}
+
+GedcomOutput::~GedcomOutput() { Flush(); }
+
+void GedcomOutput::Put(std::string_view text) {
+    for (;;) {
+        const std::size_t lf = text.find('\n');
+        if (lf == std::string_view::npos) break;
+        buffer_.append(text.substr(0, lf));
+        buffer_ += "\r\n";
+        text.remove_prefix(lf + 1);
+    }
+    buffer_.append(text);
+    if (buffer_.size() >= (1 << 16)) Flush();
+}
+
+void GedcomOutput::PutRaw(std::string_view bytes) {
+    buffer_.append(bytes);
+    if (buffer_.size() >= (1 << 16)) Flush();
+}
+
+void GedcomOutput::Flush() {
+    if (buffer_.empty()) return;
+    stream_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+}
+
+bool GedcomOutput::Failed() {
+    Flush();
+    stream_.flush();
+    return !stream_.good();
+}
+
+// ---- Lines ---------------------------------------------------------------------------
+
+void WriteGedcomLine(GedcomOutput& out, int level, std::string_view tag, std::string_view value) {
+    WriteLine(out, level, tag, value, LooksLikeGedcomPointer(value));
+}
+
+void WriteGedcomText(GedcomOutput& out, int level, std::string_view tag, std::string_view value) {
+    WriteLine(out, level, tag, value, false);
+}
+
+void WriteGedcomTag(GedcomOutput& out, int level, std::string_view tag) { WriteLine(out, level, tag, {}, false); }
+
+void WriteXmlProlog(GedcomOutput& out) {
+    if (out.utf8) out.PutRaw("\xEF\xBB\xBF");
+    if (out.dialect == GedcomDialect551) return;
+    out.OpenElementStack.clear();
+    if (out.utf8) out.Put("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    else out.Put("<?xml version=\"1.0\" encoding=\"windows-" + std::to_string(SystemAnsiCodePage()) + "\"?>\n");
+    if (out.dialect == GedcomDialect60) out.Put("<!DOCTYPE GEDCOM SYSTEM \"GEDCOM60.dtd\">\n<GEDCOM>\n");
+    else out.Put("<!DOCTYPE GED SYSTEM \"gedml.dtd\">\n<GED>\n");
+}
+
+void WriteGedcomTrailer(GedcomOutput& out) {
+    if (out.dialect == GedcomDialect551) {
+        out.Put("0 TRLR\n");
+        return;
+    }
+    CloseGedcomXmlElements(out, 0);
+    out.Put(out.dialect == GedcomDialect60 ? "</GEDCOM>\n" : "</GED>\n");
+}
+
+void WriteTagTree(GedcomOutput& out, int level, const TTagNode* node, const GedcomPointerNodes* pointers) {
+    // Own stack of (node, level), so deep kept trees cannot exhaust the call stack.
+    std::vector<std::pair<const TTagNode*, int>> todo;
+    if (node) todo.emplace_back(node, level);
+    while (!todo.empty()) {
+        auto [n, l] = todo.back();
+        todo.pop_back();
+        const std::string value = CStrToOutputText(n->Value.get(), out.utf8);
+        const bool pointer = pointers ? pointers->count(n) != 0 : LooksLikeGedcomPointer(value);
+        WriteLine(out, l, n->Tag.view(), value, pointer);
+        if (n->NextSibling) todo.emplace_back(n->NextSibling.get(), l);
+        if (n->FirstChild) todo.emplace_back(n->FirstChild.get(), l + 1);
+    }
+}
+
+// ---- Tables and small helpers -----------------------------------------------------
+
+const std::vector<std::string_view> GedcomEventTags = {
+    "BIRT", "CHR",  "DEAT", "BURI", "CREM", "ADOP", "BAPM", "BARM", "BASM", "BLES", "CHRA", "CONF",
+    "FCOM", "ORDN", "NATU", "EMIG", "IMMI", "CENS", "PROB", "WILL", "GRAD", "RETI", "EVEN", "CAST",
+    "DSCR", "EDUC", "IDNO", "NATI", "NCHI", "NMR",  "OCCU", "PROP", "RELI", "RESI", "SSN",  "TITL",
+    "ANUL", "DIV",  "DIVF", "ENGA", "MARR", "MARB", "MARC", "MARL", "MARS"};
+
+bool IsGedcomEventTag(std::string_view tag) {
+    if (tag.empty()) return false;
+    return std::find(GedcomEventTags.begin(), GedcomEventTags.end(), tag) != GedcomEventTags.end();
+}
+
+std::string FormatGedcomDate(const GedcomClock& c) {
+    char buf[32];
+    const int m = std::clamp(c.month, 1, 12);
+    std::snprintf(buf, sizeof buf, "%02d %s %d", c.day, kMonthNames[m - 1], c.year);
+    return buf;
+}
+
+std::string FormatGedcomTime(const GedcomClock& c) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", c.hour, c.minute, c.second);
+    return buf;
+}
+
+bool GedcomTagTakesCont(std::string_view tag) {
+    static constexpr std::string_view kTags[] = {"NOTE", "SOUR", "TEXT", "ADDR", "PUBL", "AUTH", "TITL", "CONT", "CONC"};
+    if (!tag.empty() && tag[0] == '_') return true;
+    return std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags);
+}
+
+std::string EscapeGedcomAt(std::string_view value) {
+    if (value.find('@') == std::string_view::npos) return std::string(value);
+    std::string out;
+    out.reserve(value.size() + 4);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c != '@') { out += c; continue; }
+        if (i + 1 < value.size() && value[i + 1] == '@') { out += "@@"; ++i; continue; }
+        if (i + 1 < value.size() && value[i + 1] == '#') {
+            const std::size_t close = value.find('@', i + 2);
+            if (close != std::string_view::npos) {
+                out.append(value.substr(i, close - i + 1));
+                i = close;
+                continue;
+            }
+        }
+        out += "@@";
+    }
+    return out;
+}
+
+std::size_t GedcomCutPosition(std::string_view text, std::size_t limit, bool utf8) {
+    if (text.size() <= limit) return text.size();
+    std::size_t boundary = 0;
+    for (std::size_t c = limit; c > 0; --c) {
+        if (!IsCharBoundary(text, c, utf8)) continue;
+        if (boundary == 0) boundary = c;
+        if (!Sticky(text[c - 1]) && !Sticky(text[c])) return c;
+    }
+    return boundary;
+}
+
+bool LooksLikeGedcomPointer(std::string_view value) {
+    return value.size() >= 3 && value.front() == '@' && value.back() == '@' && value[1] != '#' && value[1] != '@' &&
+           value.find('@', 1) == value.size() - 1;
+}

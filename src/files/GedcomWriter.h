@@ -1,0 +1,113 @@
+#pragma once
+// The GEDCOM line writer shared by the three export dialects. Record writers
+// hand over lines as (level, tag, value), exactly as a GEDCOM 5.5.1 line would
+// hold them; the writer turns each line into a 5.5.1 line, a GedML element or
+// a GEDCOM XML 6.0 element. The XML dialects keep a stack of open elements so
+// that the nesting follows the levels.
+//
+// - Every line break reaches the stream as CR LF (the text-mode form).
+// - Values arrive as bytes in the output encoding (UTF-8, or the system ANSI
+//   code page). WriteGedcomLine takes a value that begins and ends with "@" as
+//   a pointer; WriteGedcomText always takes it as text (5.5.1 doubles a lone
+//   "@", the XML dialects never make a link of it).
+// - 5.5.1 lines stay within 255 bytes: a longer value goes on in CONC lines,
+//   a line break in CONT lines where the tag allows it (else it becomes a
+//   blank). Cuts fall on character boundaries and never next to a blank or
+//   an "@", so a reader that trims values cannot join words wrongly.
+// - XML names made from imported tags are checked: a tag the document type
+//   does not declare is written in the declared VENDOR form (GedML) and
+//   characters XML 1.0 forbids are dropped from texts.
+// - The writer checks nothing per line; a failed write stays in the stream's
+//   state, which the export tests once at the end.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+struct TTagNode;
+
+enum GedcomDialect : int {
+    GedcomDialect551 = 0,   // GEDCOM 5.5.1 lines
+    GedcomDialectGedML = 1, // GedML elements
+    GedcomDialect60 = 2,    // GEDCOM XML 6.0 elements
+};
+
+// Local date and time of the export, taken once so that all stamps agree.
+struct GedcomClock {
+    int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+GedcomClock GedcomClockNow();
+
+// The output of one export run: stream, dialect, encoding, clock and the
+// stack of open XML elements. Writes are buffered; Flush before the stream
+// is looked at.
+class GedcomOutput {
+public:
+    GedcomOutput(std::ostream& stream, int dialect, bool utf8, GedcomClock clock);
+    ~GedcomOutput();
+    GedcomOutput(const GedcomOutput&) = delete;
+    GedcomOutput& operator=(const GedcomOutput&) = delete;
+
+    // Writes the bytes, every LF as CR LF.
+    void Put(std::string_view text);
+    // Writes the bytes as they are.
+    void PutRaw(std::string_view bytes);
+    void Flush();
+    bool Failed();
+
+    const int dialect;
+    const bool utf8;
+    const GedcomClock clock;
+    // Names of the open XML elements; entry 0 is the element of the current record.
+    std::vector<std::string> OpenElementStack;
+
+private:
+    std::ostream& stream_;
+    std::string buffer_;
+};
+
+// Nodes of a record tree whose values are pointers; every other value is text.
+using GedcomPointerNodes = std::unordered_set<const TTagNode*>;
+
+void WriteGedcomLine(GedcomOutput& out, int level, std::string_view tag, std::string_view value);
+void WriteGedcomText(GedcomOutput& out, int level, std::string_view tag, std::string_view value);
+void WriteGedcomTag(GedcomOutput& out, int level, std::string_view tag);
+// Byte-order mark (with utf8, in every dialect), XML declaration, document type and root element.
+void WriteXmlProlog(GedcomOutput& out);
+// Closes every open element and the root, or writes "0 TRLR".
+void WriteGedcomTrailer(GedcomOutput& out);
+// Writes the sibling chain from node at level, children one level deeper,
+// values converted from the stored form into the output encoding. Values of
+// nodes in pointers are written as pointers, all others as text (null: the
+// Part's rule, a value that looks like a pointer is one).
+void WriteTagTree(GedcomOutput& out, int level, const TTagNode* node, const GedcomPointerNodes* pointers = nullptr);
+
+// The 45 event and attribute tags (GedML writes them as EVEN elements).
+extern const std::vector<std::string_view> GedcomEventTags;
+bool IsGedcomEventTag(std::string_view tag);
+// The 6.0 name of a tag, path, "@"+record type, "T-"+tag or "VT-"+tag; empty for none.
+std::string_view GedcomTagToXmlName(std::string_view key);
+// "&" "<" ">" '"' "'" as entities; characters XML 1.0 forbids are dropped.
+std::string EscapeXml(std::string_view text);
+// "07 MAR 2009" and "14:05:09".
+std::string FormatGedcomDate(const GedcomClock& clock);
+std::string FormatGedcomTime(const GedcomClock& clock);
+
+// ---- Pieces the writers share (tested on their own) -------------------------
+
+// The longest 5.5.1 line, CR LF included.
+inline constexpr std::size_t GedcomMaxLineBytes = 255;
+// True for tags whose values may go on in CONT lines.
+bool GedcomTagTakesCont(std::string_view tag);
+// A text value for a 5.5.1 line: a lone "@" doubled; "@@" and date escapes such as "@#DJULIAN@" kept.
+std::string EscapeGedcomAt(std::string_view value);
+// The largest cut at most limit bytes into text that falls on a character
+// boundary and between two bytes that are neither blanks nor "@"; when there is
+// none, the largest character boundary. utf8 says how characters are encoded.
+std::size_t GedcomCutPosition(std::string_view text, std::size_t limit, bool utf8);
+// True when the value has the form of a pointer ("@X@", X not starting with "#").
+bool LooksLikeGedcomPointer(std::string_view value);
+// GedML element names the document type declares.
+bool IsGedmlElementName(std::string_view name);

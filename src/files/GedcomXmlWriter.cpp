@@ -1,0 +1,336 @@
+// The GedML and GEDCOM XML 6.0 forms of GEDCOM lines (see GedcomWriter.h).
+
+#include <algorithm>
+#include <string>
+
+#include "files/GedcomWriter.h"
+
+void WriteGedcomXmlLine(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer);
+void CloseGedcomXmlElements(GedcomOutput& out, std::size_t keep);
+
+namespace {
+
+struct XmlNamePair {
+    std::string_view key;
+    std::string_view name;
+};
+
+// Key -> 6.0 name; a name with a blank is "inner outer".
+constexpr XmlNamePair kGedcomXmlNames[] = {
+    {"HEAD", "HeaderRec"},
+    {"HEAD.SOUR", "Product FileCreation"},
+    {"VERS", "Version"},
+    {"NAME", "Name"},
+    {"INDI.NAME", "IndivName"},
+    {"INDI.TITL", "NamePart"},
+    {"INDI._MARNM", "NamePart"},
+    {"INDI.NICK", "IndivName"},
+    {"SUBM", "Submitter"},
+    {"SEX", "Gender"},
+    {"NOTE", "Note"},
+    {"TITL", "Title"},
+    {"FILE", "URI"},
+    {"DATE", "Date"},
+    {"PLAC", "PlaceName Place"},
+    {"PLAC.ADDR", "PlacePart"},
+    {"ADDR", "AddrLine MailAddress"},
+    {"HUSB", "HusbFath"},
+    {"WIFE", "WifeMoth"},
+    {"CHIL", "Child"},
+    {"OBJE", "Citation Enrichment"},
+    {"SOUR", "Citation Evidence"},
+    {"MARR", "BasedOn"},
+    {"ASSO", "Participant"},
+    {"_GODP", "Participant"},
+    {"@INDI", "IndividualRec"},
+    {"@FAM", "FamilyRec"},
+    {"@SUBM", "ContactRec"},
+    {"@OBJE", "SourceRec"},
+    {"@SOUR", "SourceRec"},
+    {"@BIRT", "EventRec"},
+    {"@CHR", "EventRec"},
+    {"@CONF", "EventRec"},
+    {"@BLES", "EventRec"},
+    {"@DEAT", "EventRec"},
+    {"@BURI", "EventRec"},
+    {"@MARR", "EventRec"},
+    {"@ASSO", "IndividualRec"},
+    {"@_GODP", "GroupRec"},
+    {"@SUBM", "ContactRec"},
+    {"T-BIRT", "birth"},
+    {"T-CHR", "christening"},
+    {"T-CONF", "confirmation"},
+    {"T-BLES", "blessing"},
+    {"T-DEAT", "death"},
+    {"T-BURI", "burial"},
+    {"T-MARR", "marriage"},
+    {"T-ADDR", "church"},
+    {"T-_GODP", "godparents"},
+    {"VT-BIRT", "birth"},
+    {"VT-CHR", "birth"},
+    {"VT-DEAT", "death"},
+    {"VT-BURI", "death"},
+    {"VT-MARR", "marriage"},
+    {"BIRT", ""},
+    {"CHR", ""},
+    {"CONF", ""},
+    {"BLES", ""},
+    {"DEAT", ""},
+    {"BURI", ""},
+};
+static_assert(std::size(kGedcomXmlNames) == 60);
+
+// Element names gedml.dtd declares besides the structure elements.
+constexpr std::string_view kGedmlTags[] = {
+    "ABBR", "ADDR", "ADR1", "ADR2", "ADR3", "ADOP", "AFN",  "AGE",  "AGNC", "ALIA", "ANCE", "ANCI", "ANUL", "ASSO",
+    "AUTH", "BAPL", "BAPM", "BARM", "BASM", "BIRT", "BLES", "BURI", "CALN", "CAST", "CAUS", "CENS", "CHAN", "CHAR",
+    "CHIL", "CHR",  "CHRA", "CITY", "CONC", "CONF", "CONL", "CONT", "COPR", "CORP", "CREM", "CTRY", "DATA", "DATE",
+    "DEAT", "DESC", "DESI", "DEST", "DIV",  "DIVF", "DSCR", "EDUC", "EMAIL", "EMIG", "ENDL", "ENGA", "EVEN", "FACT",
+    "FAM",  "FAMC", "FAMF", "FAMS", "FAX",  "FCOM", "FILE", "FONE", "FORM", "GEDC", "GIVN", "GRAD", "HEAD", "HUSB",
+    "IDNO", "IMMI", "INDI", "LANG", "LATI", "LONG", "MAP",  "MARB", "MARC", "MARL", "MARR", "MARS", "MEDI", "NAME",
+    "NATI", "NATU", "NCHI", "NICK", "NMR",  "NOTE", "NPFX", "NSFX", "OBJE", "OCCU", "ORDI", "ORDN", "PAGE", "PEDI",
+    "PHON", "PLAC", "POST", "PROB", "PROP", "PUBL", "QUAY", "REFN", "RELA", "RELI", "REPO", "RESI", "RESN", "RETI",
+    "RFN",  "RIN",  "ROLE", "ROMN", "SEX",  "SLGC", "SLGS", "SOUR", "SPFX", "SSN",  "STAE", "STAT", "SUBM", "SUBN",
+    "SURN", "TEMP", "TEXT", "TIME", "TITL", "TRLR", "TYPE", "VERS", "WIFE", "WILL", "WWW",  "GED",  "SOURCE",
+    "SUBMITTER", "OBJECT", "VENDOR", "S", "BR", "CC"};
+
+std::string_view Map(std::string_view key) { return GedcomTagToXmlName(key); }
+
+std::string CloseTag(std::string_view name, int dialect) {
+    std::string n(name);
+    if (dialect == GedcomDialect60) {
+        std::string r;
+        for (char c : n) r += c == ' ' ? std::string("></") : std::string(1, c);
+        n = r;
+    }
+    return "</" + n + ">\n";
+}
+
+std::string_view StackAt(const GedcomOutput& out, std::size_t i) {
+    return i < out.OpenElementStack.size() ? std::string_view(out.OpenElementStack[i]) : std::string_view();
+}
+
+void Push(GedcomOutput& out, std::string_view name) { out.OpenElementStack.emplace_back(name); }
+
+// "<outer><inner>" for a pair, "<name>" for a single name.
+std::string StartTags(std::string_view name) {
+    const std::size_t blank = name.find(' ');
+    if (blank == std::string_view::npos) return "<" + std::string(name) + ">";
+    return "<" + std::string(name.substr(blank + 1)) + "><" + std::string(name.substr(0, blank)) + ">";
+}
+
+void SimpleForm(GedcomOutput& out, std::string_view name, const std::string& value) {
+    if (name.empty()) return;
+    if (value.empty() && name.find(' ') == std::string_view::npos) {
+        out.Put("<" + std::string(name) + "/>\n");
+        return;
+    }
+    // An empty pair opens both elements, so the lines that follow it stay well-formed.
+    out.Put(StartTags(name) + value + "\n");
+    Push(out, name);
+}
+
+// The surname marks of a person's name as name parts.
+std::string NameParts60(std::string value) {
+    const std::size_t first = value.find('/');
+    if (first == std::string::npos) return value;
+    std::size_t at = first;
+    value.erase(first, 1);
+    if (at > 0 && value[at - 1] == ' ') value.erase(--at, 1);
+    const std::string open = "</NamePart><NamePart Type=\"surname\">";
+    value.insert(at, open);
+    value.insert(0, "<NamePart Type=\"given name\">");
+    const std::size_t last = value.rfind('/');
+    if (last != std::string::npos && last > at + open.size()) {
+        value.erase(last, 1);
+        value.insert(last, "</NamePart>");
+    } else {
+        value += "</NamePart>";
+    }
+    return value;
+}
+
+void Write60(GedcomOutput& out, int level, std::string_view tag, const std::string& value, bool pointer) {
+    const std::string_view entry0 = StackAt(out, 0);
+    const std::string_view entry1 = StackAt(out, 1);
+    if (tag == "HEAD") {
+        out.Put("<" + std::string(Map("HEAD")) + ">\n");
+        Push(out, Map("HEAD"));
+        return;
+    }
+    if (tag == "SOUR" && entry0 == Map("HEAD")) {
+        out.Put("<FileCreation Date=\"" + FormatGedcomDate(out.clock) + "\" Time=\"" + FormatGedcomTime(out.clock) +
+                "\">\n<Product>\n");
+        if (!value.empty()) out.Put("<ProductId>" + value + "</ProductId>\n");
+        Push(out, Map("HEAD.SOUR"));
+        return;
+    }
+    if (level == 2 && tag == "VERS" && entry1 == Map("HEAD.SOUR")) return SimpleForm(out, Map("VERS"), value);
+    if (tag == "NAME") {
+        if (level == 1 && entry0 == "IndividualRec") return SimpleForm(out, Map("INDI.NAME"), NameParts60(value));
+        return SimpleForm(out, Map("NAME"), value);
+    }
+    if (tag == "TITL") {
+        if (level == 2 && entry1 == "IndivName") {
+            out.Put("<NamePart Type=\"title\">" + value + "\n");
+            Push(out, Map("INDI.TITL"));
+            return;
+        }
+        return SimpleForm(out, Map("TITL"), value);
+    }
+    if (tag == "_MARNM") {
+        out.Put("<NamePart Type=\"maiden name\">" + value + "\n");
+        Push(out, Map("INDI._MARNM"));
+        return;
+    }
+    if (tag == "NICK") {
+        out.Put("<IndivName Type=\"nickname\">" + value + "\n");
+        Push(out, Map("INDI.NICK"));
+        return;
+    }
+    if (tag == "ADDR" && entry0 == "EventRec") {
+        if (value.empty()) return;
+        out.Put("<" + std::string(Map("PLAC.ADDR")) + " Type=\"" + std::string(Map("T-ADDR")) + "\">" + value + "\n");
+        Push(out, Map("PLAC.ADDR"));
+        return;
+    }
+    if (tag == "OCCU" || tag == "RELI") {
+        out.Put(std::string("<PersInfo Type =\"") + (tag == "OCCU" ? "occupation" : "religion") + "\">\n<Information>" +
+                value + "</Information>\n</PersInfo>\n");
+        return;
+    }
+    if (tag == "CONT") {
+        if (entry1 == Map("ADDR")) out.Put("</AddrLine>\n<AddrLine>" + value);
+        else if (entry1 == Map("NOTE")) out.Put(value + "\n");
+        return;
+    }
+    if (tag == "CONC") {
+        if (entry1 == Map("NOTE")) out.Put(value + "\n");
+        return;
+    }
+    if (level == 0 && !tag.empty() && tag[0] == '@') {
+        const std::string_view type = Map("T-" + value);
+        const std::string_view vital = Map("VT-" + value);
+        const std::string_view element = Map("@" + value);
+        if (element.empty()) return;
+        std::string line = "<" + std::string(element) + " Id=\"" + EscapeXml(tag.substr(1, tag.size() - 2)) + "\"";
+        if (!type.empty()) line += " Type=\"" + std::string(type) + "\"";
+        if (!type.empty() && !vital.empty()) line += " VitalType=\"" + std::string(vital) + "\"";
+        out.Put(line + ">\n");
+        Push(out, element);
+        return;
+    }
+    if (pointer) {
+        const std::string_view name = Map(tag);
+        if (name.empty()) return;
+        std::string_view target = Map("@" + std::string(tag));
+        if (target.empty()) target = "IndividualRec";
+        out.Put(StartTags(name) + "<Link Target=\"" + std::string(target) + "\" Ref=\"" +
+                value.substr(1, value.size() - 2) + "\"/>\n");
+        Push(out, name);
+        return;
+    }
+    SimpleForm(out, Map(tag), value);
+}
+
+// A declared GedML element for the tag, else the VENDOR form with the tag as attribute.
+std::string GedmlStart(std::string_view tag) {
+    if (IsGedmlElementName(tag)) return "<" + std::string(tag);
+    return "<VENDOR TAG=\"" + EscapeXml(tag) + "\"";
+}
+std::string_view GedmlName(std::string_view tag) { return IsGedmlElementName(tag) ? tag : "VENDOR"; }
+
+void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string value, bool pointer) {
+    const std::string_view entry0 = StackAt(out, 0);
+    if (!tag.empty() && tag[0] == '_') {
+        out.Put("<VENDOR TAG=\"" + EscapeXml(tag.substr(1)) + "\">" + value + "\n");
+        Push(out, "VENDOR");
+        return;
+    }
+    if (level == 1 && IsGedcomEventTag(tag) && entry0 != "OBJECT") {
+        out.Put((tag == "EVEN" ? std::string("<EVEN>") : "<EVEN EV=\"" + std::string(tag) + "\">") + value + "\n");
+        Push(out, "EVEN");
+        return;
+    }
+    if (value.empty()) {
+        out.Put(GedmlStart(tag) + ">\n");
+        Push(out, GedmlName(tag));
+        return;
+    }
+    if (tag == "CONT") return out.Put("<BR/>" + value + "\n");
+    if (tag == "CONC") return out.Put("<CC/>" + value + "\n");
+    if (level == 0 && !tag.empty() && tag[0] == '@') {
+        std::string_view type = value;
+        const std::size_t blank = type.find(' ');
+        if (blank != std::string_view::npos) type = type.substr(0, blank); // "NOTE text" of a kept record
+        std::string element = type == "SUBM" ? "SUBMITTER" : type == "OBJE" ? "OBJECT" : std::string(type);
+        std::string text = blank == std::string::npos ? std::string() : value.substr(blank + 1);
+        out.Put(GedmlStart(element) + " ID=\"" + EscapeXml(tag.substr(1, tag.size() - 2)) + "\">" + text + "\n");
+        Push(out, GedmlName(element));
+        return;
+    }
+    if (pointer) {
+        out.Put(GedmlStart(tag) + " REF=\"" + value.substr(1, value.size() - 2) + "\"/>\n");
+        return;
+    }
+    std::string_view element = tag;
+    if (level == 1 && tag == "SOUR" && entry0 == "HEAD") element = "SOURCE";
+    if (level == 2 && tag == "NAME" && entry0 == "HEAD") return;
+    if (level == 1 && tag == "NAME" && entry0 == "INDI") {
+        const std::size_t first = value.find('/');
+        const std::size_t last = value.rfind('/');
+        if (first != std::string::npos && last != first) {
+            value.replace(last, 1, "</S>");
+            value.replace(first, 1, "<S>");
+        }
+    }
+    out.Put(GedmlStart(element) + ">" + value + "\n");
+    Push(out, GedmlName(element));
+}
+
+} // namespace
+
+void CloseGedcomXmlElements(GedcomOutput& out, std::size_t keep) {
+    while (out.OpenElementStack.size() > keep) {
+        out.Put(CloseTag(out.OpenElementStack.back(), out.dialect));
+        out.OpenElementStack.pop_back();
+    }
+}
+
+void WriteGedcomXmlLine(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
+    const std::string escaped = EscapeXml(value);
+    CloseGedcomXmlElements(out, static_cast<std::size_t>(std::max(level, 0)));
+    if (out.dialect == GedcomDialect60) Write60(out, level, tag, escaped, pointer);
+    else WriteGedml(out, level, tag, escaped, pointer);
+}
+
+std::string_view GedcomTagToXmlName(std::string_view key) {
+    if (key.empty()) return {};
+    for (const XmlNamePair& p : kGedcomXmlNames)
+        if (p.key == key) return p.name;
+    return {};
+}
+
+std::string EscapeXml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            // XML 1.0 allows no control characters but tab, LF and CR.
+            if (b < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool IsGedmlElementName(std::string_view name) {
+    return std::find(std::begin(kGedmlTags), std::end(kGedmlTags), name) != std::end(kGedmlTags);
+}
