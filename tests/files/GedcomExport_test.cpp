@@ -1,0 +1,321 @@
+// The GEDCOM export of families made in the program: whole outputs per
+// dialect against golden files, the 5.5.1 line rules, XML that xmllint finds
+// well-formed and valid against the shipped document types, numbering of
+// couples and of parents who are no couple, kept lines and pointers, what
+// cannot be written, and the command that never destroys the previous file.
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GedcomStructureCheck.h"
+#include "GedcomTestFamily.h"
+#include "TestEnvironment.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomExport.h"
+#include "model/ChangeState.h"
+#include "platform/MessageBox.h"
+#include "ScopedState.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const GedcomClock kClock{2026, 3, 7, 14, 5, 9};
+
+std::string Export(int dialect, bool utf8 = true, bool conf = true, GedcomExportResult* result = nullptr) {
+    GedcomExportOptions options;
+    options.dialect = dialect;
+    options.utf8 = utf8;
+    options.fileName = "family.ged";
+    options.clock = kClock;
+    options.confirmationIsConf = conf;
+    std::ostringstream s;
+    GedcomExportResult r = WriteGedcomStream(s, options);
+    EXPECT_TRUE(r.written);
+    if (result) *result = r;
+    return s.str();
+}
+
+// The lines of the record that starts with "0 <ref> ", without CR LF.
+std::vector<std::string> Record(const std::string& file, const std::string& ref) {
+    std::vector<std::string> out;
+    std::istringstream in(file);
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("0 ", 0) == 0) inside = line.rfind("0 " + ref + " ", 0) == 0;
+        if (inside) out.push_back(line);
+    }
+    return out;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+fs::path GoldenGedcomDir() { return fftest::GoldenDir() / "gedcom"; }
+
+// Compares with the golden file; KG_UPDATE_GOLDEN=1 writes it anew instead.
+void ExpectGolden(const std::string& name, const std::string& bytes) {
+    const fs::path path = GoldenGedcomDir() / name;
+    if (std::getenv("KG_UPDATE_GOLDEN")) {
+        fs::create_directories(path.parent_path());
+        kgtest::WriteFileBytes(path, bytes);
+    }
+    ASSERT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(kgtest::ReadFileBytes(path), bytes) << "differs from " << path;
+}
+
+// xmllint's verdict on a file beside which the document types lie; "" when it passes.
+std::string Xmllint(const fs::path& file, bool valid) {
+    const fs::path errors = file.string() + ".err";
+    const std::string cmd = std::string("xmllint --noout ") + (valid ? "--valid " : "") + "'" + file.string() +
+                            "' 2>'" + errors.string() + "'";
+    const int rc = std::system(cmd.c_str());
+    const std::string text = kgtest::ReadFileBytes(errors);
+    return rc == 0 && text.empty() ? std::string() : "xmllint: " + text;
+}
+
+bool HaveXmllint() { return std::system("xmllint --version >/dev/null 2>&1") == 0; }
+
+class GedcomExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fftest::ResetFamilyState();
+        EinsegnungIstKonfirmation = 1;
+    }
+    void TearDown() override {
+        FileTagTree.reset();
+        fftest::ResetFamilyState();
+    }
+    kgtest::TempDir dir_;
+    ScriptedMessageBoxes boxes_;
+};
+
+TEST_F(GedcomExportTest, EveryFieldFamilyMatchesTheGoldenFiles) {
+    gedtest::BuildEveryFieldFamily();
+    ExpectGolden("every-field.ged", Export(GedcomDialect551));
+    ExpectGolden("every-field-ansi.ged", Export(GedcomDialect551, false));
+    ExpectGolden("every-field.gedml.xml", Export(GedcomDialectGedML));
+    ExpectGolden("every-field.ged60.xml", Export(GedcomDialect60));
+    ExpectGolden("every-field-ansi.ged60.xml", Export(GedcomDialect60, false));
+}
+
+TEST_F(GedcomExportTest, Gedcom551KeepsTheLineRulesInBothEncodings) {
+    gedtest::BuildEveryFieldFamily();
+    for (bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+        const std::string file = Export(GedcomDialect551, utf8);
+        EXPECT_EQ(gedcheck::CheckGedcom551(file), std::vector<std::string>{});
+        EXPECT_NE(file.find(utf8 ? "\r\n1 CHAR UTF-8\r\n" : "\r\n1 CHAR ANSI\r\n2 VERS 1252\r\n"), std::string::npos);
+        if (utf8) {
+            // A character outside the BMP is written as one 4-byte sequence.
+            EXPECT_NE(file.find("\xF0\x9D\x94\x84"), std::string::npos);
+        }
+    }
+    // The checker itself finds what it is for.
+    const std::string bad = "0 HEAD\r\n1 CHAR UTF-8\r\n2 VERS x\r\n4 X\r\n0 @I1@ INDI\r\n0 @I1@ INDI\r\n1 FAMS @F9@\r\n"
+                            "1 NOTE a@b \r\n2 CONC  c\r\n1 NAME\r\n";
+    EXPECT_GE(gedcheck::CheckGedcom551(bad).size(), 7u);
+}
+
+TEST_F(GedcomExportTest, XmlDialectsAreWellFormedAndValid) {
+    if (!HaveXmllint()) GTEST_SKIP() << "xmllint is not installed";
+    gedtest::BuildEveryFieldFamily();
+    for (const char* dtd : {"gedml.dtd", "GEDCOM60.dtd"})
+        fs::copy_file(kgtest::SourceDir() / "data" / dtd, dir_ / dtd);
+    struct Case {
+        int dialect;
+        bool utf8;
+        const char* name;
+    } cases[] = {{GedcomDialectGedML, true, "a.xml"},
+                 {GedcomDialectGedML, false, "b.xml"},
+                 {GedcomDialect60, true, "c.xml"},
+                 {GedcomDialect60, false, "d.xml"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / c.name;
+        kgtest::WriteFileBytes(file, Export(c.dialect, c.utf8));
+        EXPECT_EQ(Xmllint(file, false), "");
+        EXPECT_EQ(Xmllint(file, true), "");
+    }
+}
+
+TEST_F(GedcomExportTest, CouplesAndParentsWhoAreNoCouple) {
+    const gedtest::EveryFieldFamily f = gedtest::BuildEveryFieldFamily();
+    const std::string file = Export(GedcomDialect551);
+    // Hans and Anna list each other: one family. Berta alone lists Hans: one more,
+    // named on both sides.
+    const std::vector<std::string> hans = Record(file, "@I1@");
+    EXPECT_TRUE(Has(hans, "1 FAMS @F1@"));
+    EXPECT_TRUE(Has(hans, "1 FAMS @F2@"));
+    EXPECT_TRUE(Has(Record(file, "@I5@"), "1 FAMS @F2@"));
+    const std::vector<std::string> f2 = Record(file, "@F2@");
+    EXPECT_TRUE(Has(f2, "1 HUSB @I1@"));
+    EXPECT_TRUE(Has(f2, "1 WIFE @I5@"));
+    EXPECT_TRUE(Has(f2, "1 MARR Y"));
+    // Otto and Erna, no couple, with two children: one family with the number
+    // of the last child, and the numbers of the earlier children skipped.
+    const std::vector<std::string> kurt = Record(file, "@I8@");
+    const std::vector<std::string> lisa = Record(file, "@I9@");
+    ASSERT_FALSE(kurt.empty());
+    std::string famc;
+    for (const std::string& l : kurt)
+        if (l.rfind("1 FAMC ", 0) == 0) famc = l.substr(7);
+    ASSERT_FALSE(famc.empty());
+    EXPECT_TRUE(Has(lisa, "1 FAMC " + famc));
+    const std::vector<std::string> family = Record(file, famc);
+    EXPECT_EQ(family, (std::vector<std::string>{"0 " + famc + " FAM", "1 HUSB @I6@", "1 WIFE @I7@", "1 CHIL @I8@",
+                                                "1 CHIL @I9@", "1 _MARR N"}));
+    EXPECT_TRUE(Has(Record(file, "@I6@"), "1 FAMS " + famc));
+    // Mia has only a mother.
+    std::string miaFamily;
+    for (const std::string& l : Record(file, "@I10@"))
+        if (l.rfind("1 FAMC ", 0) == 0) miaFamily = l.substr(7);
+    EXPECT_EQ(Record(file, miaFamily), (std::vector<std::string>{"0 " + miaFamily + " FAM", "1 WIFE @I7@", "1 CHIL @I10@"}));
+    (void)f;
+}
+
+TEST_F(GedcomExportTest, UnknownSexTakesTheOtherRoleOfThePartner) {
+    TPerson* a = gedtest::AddPerson("A", "Kim", 3);
+    TPerson* b = gedtest::AddPerson("B", "Max", 1);
+    gedtest::AddPartnerEntry(a, nullptr, nullptr, nullptr, b);
+    gedtest::AddPartnerEntry(b, nullptr, nullptr, nullptr, a);
+    OriginatorText = "X";
+    const std::vector<std::string> fam = Record(Export(GedcomDialect551), "@F1@");
+    EXPECT_TRUE(Has(fam, "1 HUSB @I2@"));
+    EXPECT_TRUE(Has(fam, "1 WIFE @I1@"));
+}
+
+TEST_F(GedcomExportTest, KeptLinesAndPointersNameTheirRecords) {
+    gedtest::BuildEveryFieldFamily();
+    const std::string file = Export(GedcomDialect551);
+    EXPECT_EQ(file.find("_KGREF"), std::string::npos);
+    const std::vector<std::string> hans = Record(file, "@I1@");
+    EXPECT_TRUE(Has(hans, "1 _UID ABC123"));
+    EXPECT_TRUE(Has(hans, "2 SOUR @S1@"));
+    EXPECT_EQ(file.find("@I99@"), std::string::npos); // names no record: left out
+    // The kept note record clashed with the family F1: renamed, and its pointer follows.
+    EXPECT_TRUE(Has(hans, "1 NOTE @K1@"));
+    EXPECT_TRUE(Has(Record(file, "@K1@"), "0 @K1@ NOTE Eine Notiz"));
+    EXPECT_TRUE(Has(Record(file, "@S1@"), "1 _LINK @I3@"));
+    // Kept counts are raised to the real ones.
+    EXPECT_TRUE(Has(hans, "1 NCHI 2"));
+    // Grete's kept CHIL keeps its relation line under her own CHIL; the kept CHIL
+    // of someone who is no child is gone.
+    const std::vector<std::string> f1 = Record(file, "@F1@");
+    EXPECT_EQ(f1, (std::vector<std::string>{"0 @F1@ FAM", "1 CHIL @I4@", "2 _FREL Natural", "1 NCHI 2", "1 HUSB @I1@",
+                                           "1 WIFE @I2@", "1 CHIL @I3@", "1 MARR", "2 DATE 1 JUN 1875", "2 PLAC Bonn"}));
+}
+
+TEST_F(GedcomExportTest, FieldsInTheirFiveFiveOneForms) {
+    gedtest::EveryFieldFamily f = gedtest::BuildEveryFieldFamily();
+    for (bool conf : {true, false}) {
+        SCOPED_TRACE(conf ? "CONF" : "BLES");
+        const std::vector<std::string> hans = Record(Export(GedcomDialect551, true, conf), "@I1@");
+        const std::string tag = conf ? "CONF" : "BLES";
+        const std::vector<std::string> want = {"1 " + tag, "2 DATE 1 APR 1864", "2 PLAC Bonn", "2 ADDR St. Petri",
+                                               "2 ADDR St. Marien", "1 OBJE", "2 FILE /nirgends/urkunde",
+                                               "3 FORM unknown", "3 FORM jpg", "2 _MARNM Schulz",
+                                               "2 GIVN Hans _Peter_ Karl/Ludwig",
+                                               "1 NAME Hans _Peter_ Karl;Ludwig /M\xC3\xBCller/"};
+        for (const std::string& line : want)
+            EXPECT_TRUE(Has(hans, line)) << line;
+    }
+    const std::vector<std::string> doc = Record(Export(GedcomDialect551), "@I11@");
+    EXPECT_TRUE(Has(doc, "1 NAME //"));
+    EXPECT_TRUE(Has(doc, "2 NPFX Dr."));
+    (void)f;
+}
+
+TEST_F(GedcomExportTest, WhatCannotBeWrittenIsReported) {
+    gedtest::BuildEveryFieldFamily();
+    GedcomExportResult r;
+    Export(GedcomDialect551, true, true, &r);
+    EXPECT_EQ(r.notWritten, (std::vector<std::string>{"@I12@ FatherName", "@I12@ ChildName", "@I12@ PartnerName",
+                                                      "@I12@ MarriageData"}));
+    EXPECT_EQ(r.persons, 12);
+}
+
+// Runs body in a child process with a small file system of its own at mountPoint;
+// 77 where no private mount namespace can be had.
+int RunWithPrivateMount(const fs::path& mountPoint, const char* options, const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return 77;
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, options) != 0)
+            ::_exit(77);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(GedcomExportTest, TheCommandWritesTheFileTheDocumentTypeAndTheNames) {
+    kgtest::ScopedPlatformFolders folders((kgtest::SourceDir() / "data").string());
+    gedtest::BuildEveryFieldFamily();
+    SetModified(true);
+    TargetFileName = (dir_ / "family.xml").string();
+    EXPECT_EQ(ExportGedcomFile(GedcomDialectGedML, false, true), 1);
+    EXPECT_TRUE(fs::exists(dir_ / "gedml.dtd"));
+    EXPECT_EQ(CurrentFamilyFileName, TargetFileName);
+    EXPECT_EQ(ModifiedFlag, 1); // not a .ged file
+    ASSERT_EQ(boxes_.AskedTexts(), std::vector<std::string>{"xEntriesNotExported"});
+    // A save-as to a .ged file keeps the family's own file name.
+    boxes_.Clear();
+    TargetFileName = (dir_ / "other.ged").string();
+    EXPECT_EQ(ExportGedcomFile(GedcomDialect551, true, true), 1);
+    EXPECT_EQ(CurrentFamilyFileName, (dir_ / "family.xml").string());
+    EXPECT_EQ(ModifiedFlag, 1); // the last file name is the .xml one
+    TargetFileName = (dir_ / "plain.ged").string();
+    EXPECT_EQ(ExportGedcomFile(GedcomDialect551, false, true), 1);
+    EXPECT_EQ(ModifiedFlag, 0);
+    EXPECT_EQ(kgtest::ReadFileBytes(dir_ / "plain.ged").substr(0, 11), "\xEF\xBB\xBF" "0 HEAD\r\n");
+}
+
+TEST_F(GedcomExportTest, AFailedWriteLeavesThePreviousFileAndTheNames) {
+    const fs::path mount = dir_ / "small";
+    fs::create_directory(mount);
+    const int rc = RunWithPrivateMount(mount, "size=64k", [&]() -> int {
+        gedtest::BuildEveryFieldFamily();
+        const std::string target = (mount / "family.ged").string();
+        TargetFileName = target;
+        if (ExportGedcomFile(GedcomDialect551, false, true) != 1) return 2;
+        const std::string before = kgtest::ReadFileBytes(target);
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) p->Notes.assign(std::string(60000, 'n'));
+        SetModified(true);
+        CurrentFamilyFileName = "/elsewhere/family.ahn";
+        LastFileName = CurrentFamilyFileName;
+        boxes_.Clear();
+        if (ExportGedcomFile(GedcomDialect551, false, true) != 0) return 3;
+        if (boxes_.AskedTexts() != std::vector<std::string>{"ProblemWhileSaving\n\nDriveIsFull"}) return 4;
+        if (kgtest::ReadFileBytes(target) != before) return 5;
+        if (CurrentFamilyFileName != "/elsewhere/family.ahn" || ModifiedFlag != 1) return 6;
+        // A folder that cannot take files: the message of the open, nothing else.
+        if (::mount("tmpfs", mount.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") != 0) return 77;
+        boxes_.Clear();
+        if (ExportGedcomFile(GedcomDialect551, false, true) != 0) return 7;
+        if (boxes_.AskedTexts() != std::vector<std::string>{"CouldNotOpenFile"}) return 8;
+        if (kgtest::ReadFileBytes(target) != before) return 9;
+        return 0;
+    });
+    if (rc == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(rc, 0);
+}
+
+} // namespace
