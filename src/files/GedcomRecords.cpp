@@ -108,7 +108,110 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
     }
 }
 
+// The composed name in the output encoding, built from each part's own encoding.
+std::string ComposedNameOut(const GedcomExportRun& run, const TPerson* p) {
+    auto part = [&](const OwnedText& t) {
+        std::string s = OutText(run, t.get());
+        for (char& c : s)
+            if (c == '/') c = ';';
+        return s;
+    };
+    std::string name = part(p->GivenNames);
+    if (!p->SecondGivenNames.empty()) {
+        if (!name.empty()) name += ' ';
+        name += part(p->SecondGivenNames);
+    }
+    const std::size_t first = name.find_first_not_of(' ');
+    name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+    if (!p->BirthName.empty()) {
+        if (!name.empty()) name += ' ';
+        name += '/' + part(p->BirthName) + '/';
+    }
+    return name;
+}
+
+void TextLine(GedcomExportRun& run, int level, std::string_view tag, const std::string& value) {
+    if (!value.empty()) WriteGedcomText(run.out, level, tag, value);
+}
+
+std::string DateOut(const GedcomExportRun& run, const char* stored) {
+    return stored && *stored ? OutWide(run, StoredDateToGedcom(stored)) : std::string();
+}
+
+// An event with its lines, written only when one of them has a value.
+void EventLines(GedcomExportRun& run, const char* tag, const std::string& godparents, const std::string& date,
+                const std::string& place, const std::string& church) {
+    if (godparents.empty() && date.empty() && place.empty() && church.empty()) return;
+    WriteGedcomTag(run.out, 1, tag);
+    TextLine(run, 2, "_GODP", godparents);
+    TextLine(run, 2, "DATE", date);
+    TextLine(run, 2, "PLAC", place);
+    TextLine(run, 2, "ADDR", church);
+}
+
+// The same lines as the tree below writes for a person without kept lines,
+// without building the tree.
+void WritePersonDirect(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
+    WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
+    const std::string name = ComposedNameOut(run, p);
+    const std::string title = OutText(run, p->Title.get());
+    std::string given = OutText(run, p->GivenNames.get());
+    if (!p->SecondGivenNames.empty()) {
+        if (!given.empty()) given += ' ';
+        given += OutText(run, p->SecondGivenNames.get());
+    }
+    const std::string surname = OutText(run, p->BirthName.get());
+    const std::string nick = OutText(run, p->Nicknames.get());
+    const std::string married = OutText(run, p->CurrentSurname.get());
+    if (!name.empty() || !title.empty() || !given.empty() || !surname.empty() || !nick.empty() || !married.empty()) {
+        WriteGedcomText(run.out, 1, "NAME", name.empty() ? std::string("//") : name);
+        TextLine(run, 2, "NPFX", title);
+        TextLine(run, 2, "GIVN", given);
+        TextLine(run, 2, "SURN", surname);
+        TextLine(run, 2, "NICK", nick);
+        TextLine(run, 2, "_MARNM", married);
+    }
+    const int sex = GetPersonSex(p);
+    if (sex == 0 || sex == 1) WriteGedcomText(run.out, 1, "SEX", sex == 0 ? "M" : "F");
+    TextLine(run, 1, "RELI", OutText(run, GetExtraText(p, 0)));
+    EventLines(run, "BIRT", {}, DateOut(run, GetText(p, 2)), OutText(run, GetText(p, 3)), {});
+    EventLines(run, "CHR", OutText(run, GetExtraText(p, 4)), DateOut(run, GetExtraText(p, 1)),
+               OutText(run, GetExtraText(p, 3)), OutText(run, GetExtraText(p, 2)));
+    EventLines(run, run.options.confirmationIsConf ? "CONF" : "BLES", {}, DateOut(run, GetExtraText(p, 5)),
+               OutText(run, GetExtraText(p, 7)), OutText(run, GetExtraText(p, 6)));
+    EventLines(run, "DEAT", {}, DateOut(run, GetText(p, 27)), OutText(run, GetText(p, 28)), {});
+    EventLines(run, "BURI", {}, DateOut(run, GetExtraText(p, 8)), OutText(run, GetExtraText(p, 9)), {});
+    TextLine(run, 1, "OCCU", OutText(run, GetText(p, 4)));
+    for (int n : GedcomSpouseFamilies(p)) WriteGedcomLine(run.out, 1, "FAMS", FamilyRef(n));
+    for (int n : GedcomChildFamilies(p)) WriteGedcomLine(run.out, 1, "FAMC", FamilyRef(n));
+    for (const char* tag : {"NOTE", "SOUR"}) {
+        const char* text = tag[0] == 'N' ? GetNotes(p) : GetSources(p);
+        if (!text || !*text) continue;
+        bool first = true;
+        for (const GedcomTextPiece& piece : SplitGedcomText(text)) {
+            const std::string v = StoredToOutputText(piece.stored, run.Utf8());
+            WriteGedcomText(run.out, first ? 1 : 2, first ? tag : piece.conc ? "CONC" : "CONT", v);
+            first = false;
+        }
+    }
+    const int count = GetMediaCount(p);
+    for (int i = 0; i < count; ++i) {
+        const std::string path = GedcomMediaPath(p, i);
+        if (path.empty()) continue;
+        if (run.out.dialect == GedcomDialectGedML) {
+            WriteGedcomLine(run.out, 1, "OBJE", "@O" + std::to_string(++mediaNumber) + "@");
+            continue;
+        }
+        WriteGedcomTag(run.out, 1, "OBJE");
+        WriteGedcomText(run.out, 2, "FILE", StoredToOutputText(path, run.Utf8()));
+        WriteGedcomText(run.out, 3, "FORM", GedcomMediaForm(path));
+        TextLine(run, 2, "TITL", StoredToOutputText(GetMediaTitle(p, i), run.Utf8()));
+    }
+    ReportNotWritten(run, p);
+}
+
 void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
+    if (!p->TagTree) return WritePersonDirect(run, p, mediaNumber);
     GedcomPointerNodes pointers;
     TagTreePtr tree = CopyTagTree(p->TagTree.get());
     ResolveKeptPointers(run, tree, pointers);
@@ -240,6 +343,25 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
             const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
             const int n = r && static_cast<std::size_t>(i) < r->FamilyNumbers.size() ? r->FamilyNumbers[static_cast<std::size_t>(i)] : 0;
             if (!q || n <= 0 || CoupleFamilyOfEntry(p, i) != n) continue;
+            if (!GetPartnerFamily(p, i)) {
+                // No kept lines: the lines the tree would give, without the tree.
+                WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
+                auto [husband, wife] = GedcomCoupleRoles(p, q);
+                if (husband) WriteGedcomLine(run.out, 1, "HUSB", PersonRef(husband));
+                if (wife) WriteGedcomLine(run.out, 1, "WIFE", PersonRef(wife));
+                for (TPerson* c : GedcomCoupleChildren(p, q)) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
+                const std::string date = DateOut(run, e->MarriageDate.get());
+                const std::string place = OutText(run, e->MarriagePlace.get());
+                if (date.empty() && place.empty()) {
+                    WriteGedcomText(run.out, 1, "MARR", "Y");
+                } else {
+                    WriteGedcomTag(run.out, 1, "MARR");
+                    TextLine(run, 2, "DATE", date);
+                    TextLine(run, 2, "PLAC", place);
+                }
+                ++run.result.families;
+                continue;
+            }
             GedcomPointerNodes pointers;
             TagTreePtr tree = CopyTagTree(GetPartnerFamily(p, i));
             ResolveKeptPointers(run, tree, pointers);

@@ -324,7 +324,11 @@ WideString DisplayToGedcom(WideStringView text, int depth) {
     WideString result;
     WideString tail;
     bool found = false;
+    // Every word is matched with the blank after it: a text without blanks
+    // (most dates) holds none, and the language texts need not be looked up.
+    const bool mayHoldWords = t.find(u' ') != WideStringView::npos;
     for (const char* key : kExportKeys) {
+        if (!mayHoldWords) break;
         const std::vector<WideString> words = DisplayWords(key);
         for (const WideString& word : words) {
             if (word.empty()) continue; // an empty word would match any blank

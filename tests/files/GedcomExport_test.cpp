@@ -221,6 +221,22 @@ TEST_F(GedcomExportTest, KeptLinesAndPointersNameTheirRecords) {
                                            "1 WIFE @I2@", "1 CHIL @I3@", "1 MARR", "2 DATE 1 JUN 1875", "2 PLAC Bonn"}));
 }
 
+TEST_F(GedcomExportTest, RecordsWithAndWithoutKeptLinesAreWrittenAlike) {
+    const gedtest::EveryFieldFamily f = gedtest::BuildEveryFieldFamily();
+    for (int dialect : {GedcomDialect551, GedcomDialectGedML}) {
+        SCOPED_TRACE(dialect);
+        const std::string plain = Export(dialect);
+        // Lines the export never writes: the records now go through their trees.
+        for (TPerson* p : {f.anna, f.erna, f.named, f.doc}) AddTagValue(p->TagTree, "_KGREF", u"@X@");
+        TagTreePtr tree;
+        AddTagValue(tree, "_KGREF", u"@F77@");
+        SetPartnerFamilyKey(f.berta, 0, MakePartnershipTagKey(f.berta, f.hans, std::move(tree)).c_str());
+        EXPECT_EQ(Export(dialect), plain);
+        for (TPerson* p : {f.anna, f.erna, f.named, f.doc}) p->TagTree.reset();
+        SetPartnerFamilyKey(f.berta, 0, "");
+    }
+}
+
 TEST_F(GedcomExportTest, FieldsInTheirFiveFiveOneForms) {
     gedtest::EveryFieldFamily f = gedtest::BuildEveryFieldFamily();
     for (bool conf : {true, false}) {

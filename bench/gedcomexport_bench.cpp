@@ -1,0 +1,67 @@
+// The GEDCOM export of a generated family of 100,000 persons in each dialect
+// and encoding, written into a stream that only counts the bytes.
+
+#include <benchmark/benchmark.h>
+
+#include <ostream>
+#include <streambuf>
+
+#include "FamilyGenerator.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomExport.h"
+
+namespace {
+
+class CountingBuf : public std::streambuf {
+public:
+    long long bytes = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        bytes += n;
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        ++bytes;
+        return traits_type::not_eof(c);
+    }
+};
+
+void EnsureFamily() {
+    static bool made = [] {
+        familygen::PinBenchLocale();
+        familygen::GenerateFamily();
+        OriginatorText = "Bench Mark\nStreet 1";
+        return true;
+    }();
+    (void)made;
+}
+
+void BM_GedcomExport(benchmark::State& state) {
+    EnsureFamily();
+    GedcomExportOptions options;
+    options.dialect = static_cast<int>(state.range(0));
+    options.utf8 = state.range(1) != 0;
+    options.fileName = "bench.ged";
+    long long bytes = 0;
+    for (auto _ : state) {
+        CountingBuf buf;
+        std::ostream out(&buf);
+        GedcomExportResult r = WriteGedcomStream(out, options);
+        benchmark::DoNotOptimize(r.persons);
+        bytes = buf.bytes;
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+}
+
+} // namespace
+
+// Arguments: dialect (0 GEDCOM 5.5.1, 1 GedML, 2 GEDCOM XML 6.0), UTF-8.
+BENCHMARK(BM_GedcomExport)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
