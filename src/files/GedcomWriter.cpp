@@ -49,6 +49,12 @@ void WriteCutLine(GedcomOutput& out, int level, std::string_view tag, std::strin
 }
 
 void Write551Line(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
+    // Most lines need neither escapes nor breaks nor cuts.
+    if (value.size() + tag.size() + 8 <= GedcomMaxLineBytes && level >= 0 && level < 100 &&
+        value.find_first_of(pointer ? "\r\n" : "\r\n@") == std::string_view::npos) {
+        out.PutLine(level, tag, value);
+        return;
+    }
     std::string v = pointer ? std::string(value) : EscapeGedcomAt(value);
     const int contLevel = (tag == "CONC" || tag == "CONT") ? level : level + 1;
     const bool takesCont = GedcomTagTakesCont(tag);
@@ -115,6 +121,19 @@ void GedcomOutput::Put(std::string_view text) {
 
 void GedcomOutput::PutRaw(std::string_view bytes) {
     buffer_.append(bytes);
+    if (buffer_.size() >= (1 << 16)) Flush();
+}
+
+void GedcomOutput::PutLine(int level, std::string_view tag, std::string_view value) {
+    if (level >= 10) buffer_ += static_cast<char>('0' + level / 10);
+    buffer_ += static_cast<char>('0' + level % 10);
+    buffer_ += ' ';
+    buffer_.append(tag);
+    if (!value.empty()) {
+        buffer_ += ' ';
+        buffer_.append(value);
+    }
+    buffer_ += "\r\n";
     if (buffer_.size() >= (1 << 16)) Flush();
 }
 

@@ -52,8 +52,15 @@ public:
 
     // Writes the bytes, every LF as CR LF.
     void Put(std::string_view text);
+    // Writes the pieces one after the other, every LF as CR LF.
+    template <class... T>
+    void PutAll(const T&... pieces) {
+        (Put(std::string_view(pieces)), ...);
+    }
     // Writes the bytes as they are.
     void PutRaw(std::string_view bytes);
+    // Writes "level tag[ value]" and CR LF (value without line breaks).
+    void PutLine(int level, std::string_view tag, std::string_view value);
     void Flush();
     bool Failed();
 

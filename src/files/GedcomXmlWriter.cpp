@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "files/GedcomWriter.h"
 
@@ -97,13 +99,13 @@ constexpr std::string_view kGedmlTags[] = {
 std::string_view Map(std::string_view key) { return GedcomTagToXmlName(key); }
 
 std::string CloseTag(std::string_view name, int dialect) {
-    std::string n(name);
-    if (dialect == GedcomDialect60) {
-        std::string r;
-        for (char c : n) r += c == ' ' ? std::string("></") : std::string(1, c);
-        n = r;
+    std::string r = "</";
+    for (char c : name) {
+        if (c == ' ' && dialect == GedcomDialect60) r += "></";
+        else r += c;
     }
-    return "</" + n + ">\n";
+    r += ">\n";
+    return r;
 }
 
 std::string_view StackAt(const GedcomOutput& out, std::size_t i) {
@@ -122,11 +124,11 @@ std::string StartTags(std::string_view name) {
 void SimpleForm(GedcomOutput& out, std::string_view name, const std::string& value) {
     if (name.empty()) return;
     if (value.empty() && name.find(' ') == std::string_view::npos) {
-        out.Put("<" + std::string(name) + "/>\n");
+        out.PutAll("<", name, "/>\n");
         return;
     }
     // An empty pair opens both elements, so the lines that follow it stay well-formed.
-    out.Put(StartTags(name) + value + "\n");
+    out.PutAll(StartTags(name), value, "\n");
     Push(out, name);
 }
 
@@ -201,11 +203,11 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, const std::stri
     }
     if (tag == "CONT") {
         if (entry1 == Map("ADDR")) out.Put("</AddrLine>\n<AddrLine>" + value);
-        else if (entry1 == Map("NOTE")) out.Put(value + "\n");
+        else if (entry1 == Map("NOTE")) out.PutAll(value, "\n");
         return;
     }
     if (tag == "CONC") {
-        if (entry1 == Map("NOTE")) out.Put(value + "\n");
+        if (entry1 == Map("NOTE")) out.PutAll(value, "\n");
         return;
     }
     if (level == 0 && !tag.empty() && tag[0] == '@') {
@@ -225,8 +227,8 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, const std::stri
         if (name.empty()) return;
         std::string_view target = Map("@" + std::string(tag));
         if (target.empty()) target = "IndividualRec";
-        out.Put(StartTags(name) + "<Link Target=\"" + std::string(target) + "\" Ref=\"" +
-                value.substr(1, value.size() - 2) + "\"/>\n");
+        out.PutAll(StartTags(name), "<Link Target=\"", target, "\" Ref=\"",
+                   std::string_view(value).substr(1, value.size() - 2), "\"/>\n");
         Push(out, name);
         return;
     }
@@ -248,7 +250,8 @@ void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string 
         return;
     }
     if (level == 1 && IsGedcomEventTag(tag) && entry0 != "OBJECT") {
-        out.Put((tag == "EVEN" ? std::string("<EVEN>") : "<EVEN EV=\"" + std::string(tag) + "\">") + value + "\n");
+        if (tag == "EVEN") out.PutAll("<EVEN>", value, "\n");
+        else out.PutAll("<EVEN EV=\"", tag, "\">", value, "\n");
         Push(out, "EVEN");
         return;
     }
@@ -257,8 +260,8 @@ void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string 
         Push(out, GedmlName(tag));
         return;
     }
-    if (tag == "CONT") return out.Put("<BR/>" + value + "\n");
-    if (tag == "CONC") return out.Put("<CC/>" + value + "\n");
+    if (tag == "CONT") return out.PutAll("<BR/>", value, "\n");
+    if (tag == "CONC") return out.PutAll("<CC/>", value, "\n");
     if (level == 0 && !tag.empty() && tag[0] == '@') {
         std::string_view type = value;
         const std::size_t blank = type.find(' ');
@@ -270,7 +273,7 @@ void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string 
         return;
     }
     if (pointer) {
-        out.Put(GedmlStart(tag) + " REF=\"" + value.substr(1, value.size() - 2) + "\"/>\n");
+        out.PutAll(GedmlStart(tag), " REF=\"", std::string_view(value).substr(1, value.size() - 2), "\"/>\n");
         return;
     }
     std::string_view element = tag;
@@ -284,7 +287,7 @@ void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string 
             value.replace(first, 1, "<S>");
         }
     }
-    out.Put(GedmlStart(element) + ">" + value + "\n");
+    out.PutAll(GedmlStart(element), ">", value, "\n");
     Push(out, GedmlName(element));
 }
 
@@ -292,7 +295,9 @@ void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string 
 
 void CloseGedcomXmlElements(GedcomOutput& out, std::size_t keep) {
     while (out.OpenElementStack.size() > keep) {
-        out.Put(CloseTag(out.OpenElementStack.back(), out.dialect));
+        const std::string& name = out.OpenElementStack.back();
+        if (out.dialect == GedcomDialect60 && name.find(' ') != std::string::npos) out.Put(CloseTag(name, out.dialect));
+        else out.PutAll("</", name, ">\n");
         out.OpenElementStack.pop_back();
     }
 }
@@ -305,13 +310,25 @@ void WriteGedcomXmlLine(GedcomOutput& out, int level, std::string_view tag, std:
 }
 
 std::string_view GedcomTagToXmlName(std::string_view key) {
+    // The first pair of a key counts; looked up for every line, so hashed once.
+    static const std::unordered_map<std::string_view, std::string_view> names = [] {
+        std::unordered_map<std::string_view, std::string_view> m;
+        for (const XmlNamePair& p : kGedcomXmlNames) m.emplace(p.key, p.name);
+        return m;
+    }();
     if (key.empty()) return {};
-    for (const XmlNamePair& p : kGedcomXmlNames)
-        if (p.key == key) return p.name;
-    return {};
+    const auto it = names.find(key);
+    return it == names.end() ? std::string_view() : it->second;
 }
 
 std::string EscapeXml(std::string_view text) {
+    bool plain = true;
+    for (char c : text)
+        if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || static_cast<unsigned char>(c) < 0x20) {
+            plain = false;
+            break;
+        }
+    if (plain) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -332,5 +349,6 @@ std::string EscapeXml(std::string_view text) {
 }
 
 bool IsGedmlElementName(std::string_view name) {
-    return std::find(std::begin(kGedmlTags), std::end(kGedmlTags), name) != std::end(kGedmlTags);
+    static const std::unordered_set<std::string_view> names(std::begin(kGedmlTags), std::end(kGedmlTags));
+    return names.count(name) != 0;
 }
