@@ -6,7 +6,7 @@
 #include <ostream>
 #include <streambuf>
 
-#include "FamilyGenerator.h"
+#include "FamilyBuilder.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExport.h"
 
@@ -29,8 +29,8 @@ protected:
 
 void EnsureFamily() {
     static bool made = [] {
-        familygen::PinBenchLocale();
-        familygen::GenerateFamily();
+        kgfamily::PinGeneratedLocale();
+        kgfamily::GenerateFamily();
         OriginatorText = "Bench Mark\nStreet 1";
         return true;
     }();

@@ -26,6 +26,7 @@
 #include "files/GedcomExport.h"
 #include "model/ChangeState.h"
 #include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 #include "ScopedState.h"
 
 namespace {
@@ -102,7 +103,7 @@ protected:
         fftest::ResetFamilyState();
     }
     kgtest::TempDir dir_;
-    ScriptedMessageBoxes boxes_;
+    ScriptedUi boxes_;
 };
 
 TEST_F(GedcomExportTest, EveryFieldFamilyMatchesTheGoldenFiles) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "FamilyBuilder.h"
 #include "FamilyFileTestSupport.h"
 #include "app/Settings.h"
 #include "model/Media.h"
@@ -14,10 +15,16 @@
 
 namespace gedtest {
 
-using fftest::AddChildEntry;
-using fftest::AddMediaEntry;
-using fftest::AddPartnerEntry;
-using fftest::AddPerson;
+using kgfamily::AddChildEntry;
+using kgfamily::AddMediaEntry;
+using kgfamily::AddPartnerEntry;
+
+// A person at the end of the family list with names and sex code.
+inline TPerson* AddPerson(const char* birthName, const char* givenNames, int sex) {
+    TPerson* p = kgfamily::AddPerson(birthName, givenNames);
+    kgfamily::SetSex(p, sex);
+    return p;
+}
 
 // Parent and child linked both ways.
 inline void LinkChild(TPerson* parent, TPerson* child) {
