@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <unordered_set>
 
 #include "model/StoredText.h"
 #include "model/TagTree.h"
@@ -204,8 +205,8 @@ const std::vector<std::string_view> GedcomEventTags = {
     "ANUL", "DIV",  "DIVF", "ENGA", "MARR", "MARB", "MARC", "MARL", "MARS"};
 
 bool IsGedcomEventTag(std::string_view tag) {
-    if (tag.empty()) return false;
-    return std::find(GedcomEventTags.begin(), GedcomEventTags.end(), tag) != GedcomEventTags.end();
+    static const std::unordered_set<std::string_view> tags(GedcomEventTags.begin(), GedcomEventTags.end());
+    return !tag.empty() && tags.count(tag) != 0;
 }
 
 std::string FormatGedcomDate(const GedcomClock& c) {

@@ -98,6 +98,14 @@ constexpr std::string_view kGedmlTags[] = {
 
 std::string_view Map(std::string_view key) { return GedcomTagToXmlName(key); }
 
+bool NeedsXmlEscape(std::string_view text) {
+    for (char c : text)
+        if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' ||
+            (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'))
+            return true;
+    return false;
+}
+
 std::string CloseTag(std::string_view name, int dialect) {
     std::string r = "</";
     for (char c : name) {
@@ -121,7 +129,7 @@ std::string StartTags(std::string_view name) {
     return "<" + std::string(name.substr(blank + 1)) + "><" + std::string(name.substr(0, blank)) + ">";
 }
 
-void SimpleForm(GedcomOutput& out, std::string_view name, const std::string& value) {
+void SimpleForm(GedcomOutput& out, std::string_view name, std::string_view value) {
     if (name.empty()) return;
     if (value.empty() && name.find(' ') == std::string_view::npos) {
         out.PutAll("<", name, "/>\n");
@@ -133,7 +141,8 @@ void SimpleForm(GedcomOutput& out, std::string_view name, const std::string& val
 }
 
 // The surname marks of a person's name as name parts.
-std::string NameParts60(std::string value) {
+std::string NameParts60(std::string_view text) {
+    std::string value(text);
     const std::size_t first = value.find('/');
     if (first == std::string::npos) return value;
     std::size_t at = first;
@@ -152,7 +161,7 @@ std::string NameParts60(std::string value) {
     return value;
 }
 
-void Write60(GedcomOutput& out, int level, std::string_view tag, const std::string& value, bool pointer) {
+void Write60(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
     const std::string_view entry0 = StackAt(out, 0);
     const std::string_view entry1 = StackAt(out, 1);
     if (tag == "HEAD") {
@@ -163,7 +172,7 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, const std::stri
     if (tag == "SOUR" && entry0 == Map("HEAD")) {
         out.Put("<FileCreation Date=\"" + FormatGedcomDate(out.clock) + "\" Time=\"" + FormatGedcomTime(out.clock) +
                 "\">\n<Product>\n");
-        if (!value.empty()) out.Put("<ProductId>" + value + "</ProductId>\n");
+        if (!value.empty()) out.PutAll("<ProductId>", value, "</ProductId>\n");
         Push(out, Map("HEAD.SOUR"));
         return;
     }
@@ -174,35 +183,35 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, const std::stri
     }
     if (tag == "TITL") {
         if (level == 2 && entry1 == "IndivName") {
-            out.Put("<NamePart Type=\"title\">" + value + "\n");
+            out.PutAll("<NamePart Type=\"title\">", value, "\n");
             Push(out, Map("INDI.TITL"));
             return;
         }
         return SimpleForm(out, Map("TITL"), value);
     }
     if (tag == "_MARNM") {
-        out.Put("<NamePart Type=\"maiden name\">" + value + "\n");
+        out.PutAll("<NamePart Type=\"maiden name\">", value, "\n");
         Push(out, Map("INDI._MARNM"));
         return;
     }
     if (tag == "NICK") {
-        out.Put("<IndivName Type=\"nickname\">" + value + "\n");
+        out.PutAll("<IndivName Type=\"nickname\">", value, "\n");
         Push(out, Map("INDI.NICK"));
         return;
     }
     if (tag == "ADDR" && entry0 == "EventRec") {
         if (value.empty()) return;
-        out.Put("<" + std::string(Map("PLAC.ADDR")) + " Type=\"" + std::string(Map("T-ADDR")) + "\">" + value + "\n");
+        out.PutAll("<", Map("PLAC.ADDR"), " Type=\"", Map("T-ADDR"), "\">", value, "\n");
         Push(out, Map("PLAC.ADDR"));
         return;
     }
     if (tag == "OCCU" || tag == "RELI") {
-        out.Put(std::string("<PersInfo Type =\"") + (tag == "OCCU" ? "occupation" : "religion") + "\">\n<Information>" +
-                value + "</Information>\n</PersInfo>\n");
+        out.PutAll("<PersInfo Type =\"", tag == "OCCU" ? "occupation" : "religion", "\">\n<Information>", value,
+                   "</Information>\n</PersInfo>\n");
         return;
     }
     if (tag == "CONT") {
-        if (entry1 == Map("ADDR")) out.Put("</AddrLine>\n<AddrLine>" + value);
+        if (entry1 == Map("ADDR")) out.PutAll("</AddrLine>\n<AddrLine>", value);
         else if (entry1 == Map("NOTE")) out.PutAll(value, "\n");
         return;
     }
@@ -211,9 +220,10 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, const std::stri
         return;
     }
     if (level == 0 && !tag.empty() && tag[0] == '@') {
-        const std::string_view type = Map("T-" + value);
-        const std::string_view vital = Map("VT-" + value);
-        const std::string_view element = Map("@" + value);
+        const std::string recordType(value);
+        const std::string_view type = Map("T-" + recordType);
+        const std::string_view vital = Map("VT-" + recordType);
+        const std::string_view element = Map("@" + recordType);
         if (element.empty()) return;
         std::string line = "<" + std::string(element) + " Id=\"" + EscapeXml(tag.substr(1, tag.size() - 2)) + "\"";
         if (!type.empty()) line += " Type=\"" + std::string(type) + "\"";
@@ -236,16 +246,16 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, const std::stri
 }
 
 // A declared GedML element for the tag, else the VENDOR form with the tag as attribute.
-std::string GedmlStart(std::string_view tag) {
-    if (IsGedmlElementName(tag)) return "<" + std::string(tag);
-    return "<VENDOR TAG=\"" + EscapeXml(tag) + "\"";
+void PutGedmlStart(GedcomOutput& out, std::string_view tag) {
+    if (IsGedmlElementName(tag)) out.PutAll("<", tag);
+    else out.PutAll("<VENDOR TAG=\"", EscapeXml(tag), "\"");
 }
 std::string_view GedmlName(std::string_view tag) { return IsGedmlElementName(tag) ? tag : "VENDOR"; }
 
-void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string value, bool pointer) {
+void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
     const std::string_view entry0 = StackAt(out, 0);
     if (!tag.empty() && tag[0] == '_') {
-        out.Put("<VENDOR TAG=\"" + EscapeXml(tag.substr(1)) + "\">" + value + "\n");
+        out.PutAll("<VENDOR TAG=\"", EscapeXml(tag.substr(1)), "\">", value, "\n");
         Push(out, "VENDOR");
         return;
     }
@@ -256,7 +266,8 @@ void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string 
         return;
     }
     if (value.empty()) {
-        out.Put(GedmlStart(tag) + ">\n");
+        PutGedmlStart(out, tag);
+        out.Put(">\n");
         Push(out, GedmlName(tag));
         return;
     }
@@ -267,27 +278,33 @@ void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string 
         const std::size_t blank = type.find(' ');
         if (blank != std::string_view::npos) type = type.substr(0, blank); // "NOTE text" of a kept record
         std::string element = type == "SUBM" ? "SUBMITTER" : type == "OBJE" ? "OBJECT" : std::string(type);
-        std::string text = blank == std::string::npos ? std::string() : value.substr(blank + 1);
-        out.Put(GedmlStart(element) + " ID=\"" + EscapeXml(tag.substr(1, tag.size() - 2)) + "\">" + text + "\n");
+        const std::string_view text = blank == std::string_view::npos ? std::string_view() : value.substr(blank + 1);
+        PutGedmlStart(out, element);
+        out.PutAll(" ID=\"", EscapeXml(tag.substr(1, tag.size() - 2)), "\">", text, "\n");
         Push(out, GedmlName(element));
         return;
     }
     if (pointer) {
-        out.PutAll(GedmlStart(tag), " REF=\"", std::string_view(value).substr(1, value.size() - 2), "\"/>\n");
+        PutGedmlStart(out, tag);
+        out.PutAll(" REF=\"", value.substr(1, value.size() - 2), "\"/>\n");
         return;
     }
     std::string_view element = tag;
     if (level == 1 && tag == "SOUR" && entry0 == "HEAD") element = "SOURCE";
     if (level == 2 && tag == "NAME" && entry0 == "HEAD") return;
+    std::string marked;
     if (level == 1 && tag == "NAME" && entry0 == "INDI") {
         const std::size_t first = value.find('/');
         const std::size_t last = value.rfind('/');
-        if (first != std::string::npos && last != first) {
-            value.replace(last, 1, "</S>");
-            value.replace(first, 1, "<S>");
+        if (first != std::string_view::npos && last != first) {
+            marked = value;
+            marked.replace(last, 1, "</S>");
+            marked.replace(first, 1, "<S>");
+            value = marked;
         }
     }
-    out.PutAll(GedmlStart(element), ">", value, "\n");
+    PutGedmlStart(out, element);
+    out.PutAll(">", value, "\n");
     Push(out, GedmlName(element));
 }
 
@@ -303,10 +320,14 @@ void CloseGedcomXmlElements(GedcomOutput& out, std::size_t keep) {
 }
 
 void WriteGedcomXmlLine(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
-    const std::string escaped = EscapeXml(value);
+    std::string escaped;
+    if (NeedsXmlEscape(value)) {
+        escaped = EscapeXml(value);
+        value = escaped;
+    }
     CloseGedcomXmlElements(out, static_cast<std::size_t>(std::max(level, 0)));
-    if (out.dialect == GedcomDialect60) Write60(out, level, tag, escaped, pointer);
-    else WriteGedml(out, level, tag, escaped, pointer);
+    if (out.dialect == GedcomDialect60) Write60(out, level, tag, value, pointer);
+    else WriteGedml(out, level, tag, value, pointer);
 }
 
 std::string_view GedcomTagToXmlName(std::string_view key) {
@@ -322,13 +343,7 @@ std::string_view GedcomTagToXmlName(std::string_view key) {
 }
 
 std::string EscapeXml(std::string_view text) {
-    bool plain = true;
-    for (char c : text)
-        if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || static_cast<unsigned char>(c) < 0x20) {
-            plain = false;
-            break;
-        }
-    if (plain) return std::string(text);
+    if (!NeedsXmlEscape(text)) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
