@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "FamilyBuilder.h"
 #include "GedcomStructureCheck.h"
 #include "GedcomTestFamily.h"
 #include "TestEnvironment.h"
@@ -151,6 +152,28 @@ TEST_F(GedcomExportTest, XmlDialectsAreWellFormedAndValid) {
         const fs::path file = dir_ / c.name;
         kgtest::WriteFileBytes(file, Export(c.dialect, c.utf8));
         EXPECT_EQ(Xmllint(file, false), "");
+        EXPECT_EQ(Xmllint(file, true), "");
+    }
+}
+
+// The generated family of the benchmarks, smaller: every person and relation kind it makes.
+TEST_F(GedcomExportTest, TheGeneratedFamilyKeepsTheRulesInEveryDialect) {
+    kgfamily::PinGeneratedLocale();
+    familygen::Options options;
+    options.persons = 3000;
+    kgfamily::GenerateFamily(options);
+    OriginatorText = "Bench Mark\nStreet 1";
+    for (bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+        EXPECT_EQ(gedcheck::CheckGedcom551(Export(GedcomDialect551, utf8)), std::vector<std::string>{});
+    }
+    if (!HaveXmllint()) GTEST_SKIP() << "xmllint is not installed";
+    for (const char* dtd : {"gedml.dtd", "GEDCOM60.dtd"})
+        fs::copy_file(kgtest::SourceDir() / "data" / dtd, dir_ / dtd);
+    for (int dialect : {GedcomDialectGedML, GedcomDialect60}) {
+        SCOPED_TRACE(dialect);
+        const fs::path file = dir_ / ("generated" + std::to_string(dialect) + ".xml");
+        kgtest::WriteFileBytes(file, Export(dialect));
         EXPECT_EQ(Xmllint(file, true), "");
     }
 }
