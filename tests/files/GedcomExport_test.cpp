@@ -93,6 +93,26 @@ std::string Xmllint(const fs::path& file, bool valid) {
 
 bool HaveXmllint() { return std::system("xmllint --version >/dev/null 2>&1") == 0; }
 
+bool HaveGedcomValidator() { return std::system("perl -MGedcom -e 1 >/dev/null 2>&1") == 0; }
+
+// The faults the 5.5.1 grammar of a third-party validator finds, without the
+// file name and line number; the last line is "valid=1" or "valid=0".
+std::vector<std::string> ValidatorFaults(const fs::path& file) {
+    const fs::path report = file.string() + ".report";
+    const std::string script = (kgtest::SourceDir() / "tests" / "files" / "gedcom551_validate.pl").string();
+    const std::string cmd = "perl '" + script + "' '" + file.string() + "' >'" + report.string() + "' 2>&1";
+    (void)std::system(cmd.c_str());
+    std::vector<std::string> lines;
+    std::istringstream in(kgtest::ReadFileBytes(report));
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t at = line.find(file.filename().string() + ":");
+        const std::size_t colon = at == std::string::npos ? at : line.find(": ", at);
+        lines.push_back(colon == std::string::npos ? line : line.substr(colon + 2));
+    }
+    return lines;
+}
+
 class GedcomExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -132,6 +152,29 @@ TEST_F(GedcomExportTest, Gedcom551KeepsTheLineRulesInBothEncodings) {
     const std::string bad = "0 HEAD\r\n1 CHAR UTF-8\r\n2 VERS x\r\n4 X\r\n0 @I1@ INDI\r\n0 @I1@ INDI\r\n1 FAMS @F9@\r\n"
                             "1 NOTE a@b \r\n2 CONC  c\r\n1 NAME\r\n";
     EXPECT_GE(gedcheck::CheckGedcom551(bad).size(), 7u);
+}
+
+TEST_F(GedcomExportTest, AThirdPartyGrammarAcceptsTheFiles) {
+    if (!HaveGedcomValidator()) GTEST_SKIP() << "the Perl Gedcom module is not installed";
+    gedtest::BuildEveryFieldFamily();
+    for (bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+        const fs::path file = dir_ / (utf8 ? "utf8.ged" : "ansi.ged");
+        kgtest::WriteFileBytes(file, Export(GedcomDialect551, utf8));
+        // The one fault is the kept line of the import, a tag 5.5.1 does not know.
+        EXPECT_EQ(ValidatorFaults(file),
+                  (std::vector<std::string>{"CUSTOM is not a sub-item of INDI", "valid=0"}));
+    }
+    fftest::ResetFamilyState();
+    FileTagTree.reset();
+    kgfamily::PinGeneratedLocale();
+    familygen::Options options;
+    options.persons = 2000;
+    kgfamily::GenerateFamily(options);
+    OriginatorText = "Bench Mark\nStreet 1";
+    const fs::path file = dir_ / "generated.ged";
+    kgtest::WriteFileBytes(file, Export(GedcomDialect551));
+    EXPECT_EQ(ValidatorFaults(file), std::vector<std::string>{"valid=1"});
 }
 
 TEST_F(GedcomExportTest, XmlDialectsAreWellFormedAndValid) {
