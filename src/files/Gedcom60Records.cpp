@@ -69,7 +69,7 @@ void ForEachCoupleEntry(GedcomExportRun& run, Fn fn) {
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
             const int n = r && static_cast<std::size_t>(i) < r->FamilyNumbers.size() ? r->FamilyNumbers[static_cast<std::size_t>(i)] : 0;
-            if (e->Partner && n > 0 && CoupleFamilyOfEntry(p, i) == n) fn(p, e, n);
+            if (e->Partner && n > 0) fn(p, e, n);
         }
     }
 }

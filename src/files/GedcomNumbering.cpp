@@ -56,6 +56,23 @@ bool OwnsPartnerEntry(const TPerson* p, int index) {
     return CountPartnerEntries(q, p) < RankOfEntry(p, index, q);
 }
 
+// OwnsPartnerEntry for entry e of p (which is the k-th of p's entries linking its partner).
+bool OwnsEntry(const TPerson* p, const TPartnerEntry* e, int k) {
+    const TPerson* q = e->Partner;
+    if (!q || q == p) return false;
+    return Num(p) < Num(q) || CountPartnerEntries(q, p) < k;
+}
+
+// 1-based rank of entry e among p's entries linking the same partner.
+int RankOf(const TPerson* p, const TPartnerEntry* e) {
+    int k = 0;
+    for (const TPartnerEntry* x = p->Partners.get(); x; x = x->Next.get()) {
+        if (x->Partner == e->Partner) ++k;
+        if (x == e) break;
+    }
+    return k;
+}
+
 bool IsChildOfPair(const TPerson* c, const TPerson* a, const TPerson* b) {
     return (c->Father == a && c->Mother == b) || (c->Father == b && c->Mother == a);
 }
@@ -106,11 +123,13 @@ int NumberGedcomExport(TPerson* first) {
     for (TPerson* p = first; p; p = p->Next) {
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
-            if (!OwnsPartnerEntry(p, i)) continue;
-            SetEntryNumber(p, i, ++counter);
             TPerson* q = e->Partner;
-            if (CountPartnerEntries(q, p) < RankOfEntry(p, i, q))
-                AllocFamilyNumbers(q).ExtraCoupleFamilies.push_back(counter);
+            if (!q || q == p) continue;
+            const int k = RankOf(p, e);
+            const int back = CountPartnerEntries(q, p);
+            if (Num(p) > Num(q) && back >= k) continue; // the partner's entry holds it
+            SetEntryNumber(p, i, ++counter);
+            if (back < k) AllocFamilyNumbers(q).ExtraCoupleFamilies.push_back(counter);
         }
     }
     for (TPerson* d = first; d; d = d->Next) {
@@ -138,13 +157,15 @@ void FreeGedcomImportRecords(TPerson* first) {
 
 std::vector<int> GedcomSpouseFamilies(const TPerson* p) {
     std::vector<int> out;
+    const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
     int i = 0;
     for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
-        if (!e->Partner) continue;
-        const int n = CoupleFamilyOfEntry(p, i);
+        const TPerson* q = e->Partner;
+        if (!q || q == p) continue;
+        const int k = RankOf(p, e);
+        const int n = OwnsEntry(p, e, k) ? EntryNumber(p, i) : EntryNumber(q, IndexOfKthPartner(q, k, p));
         if (n > 0) out.push_back(n);
     }
-    const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
     if (!r) return out;
     for (int n : r->ExtraCoupleFamilies) out.push_back(n);
     std::vector<int> seen;

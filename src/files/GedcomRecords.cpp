@@ -342,7 +342,7 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
             TPerson* q = e->Partner;
             const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
             const int n = r && static_cast<std::size_t>(i) < r->FamilyNumbers.size() ? r->FamilyNumbers[static_cast<std::size_t>(i)] : 0;
-            if (!q || n <= 0 || CoupleFamilyOfEntry(p, i) != n) continue;
+            if (!q || n <= 0) continue; // a number in the person's own entry: its couple family
             if (!GetPartnerFamily(p, i)) {
                 // No kept lines: the lines the tree would give, without the tree.
                 WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
