@@ -38,6 +38,7 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
     run.keptRecordNames.clear();
     for (TPerson* p = run.first; p; p = p->Next) {
         if (const std::string_view ref = KeptRefOf(p->TagTree.get()); !ref.empty()) Note(run.keptRefs, std::string(ref), PersonRef(p));
+        if (PartnershipTagTrees.Count() == 0) continue;
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
             if (e->PartnershipKey.empty()) continue;

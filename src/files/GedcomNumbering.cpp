@@ -170,13 +170,14 @@ std::vector<int> GedcomSpouseFamilies(const TPerson* p) {
     for (int n : r->ExtraCoupleFamilies) out.push_back(n);
     std::vector<int> seen;
     const int base = GetPartnerCount(p);
-    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) {
+    int j = 0;
+    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get(), ++j) {
         const TPerson* c = e->Person;
-        if (!c || !ParentsNotPartners(c->Father, c->Mother)) continue;
-        const int j = IndexOfChild(p, c);
-        if (j < 0) continue;
-        const int n = EntryNumber(p, base + j);
-        if (n > 0 && std::find(seen.begin(), seen.end(), n) == seen.end()) {
+        // Every entry that links a child of parents who are no couple holds
+        // the same number, so this entry's number is that of the child's first entry.
+        const int n = c ? EntryNumber(p, base + j) : 0;
+        if (n <= 0 || !ParentsNotPartners(c->Father, c->Mother)) continue;
+        if (std::find(seen.begin(), seen.end(), n) == seen.end()) {
             seen.push_back(n);
             out.push_back(n);
         }
