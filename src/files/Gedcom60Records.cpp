@@ -162,6 +162,7 @@ void WriteGedcom60Individuals(GedcomExportRun& run, int pass, bool eventPass) {
             const int count = GetMediaCount(p);
             for (int i = 0; i < count; ++i)
                 if (!GedcomMediaPath(p, i).empty()) WriteGedcomLine(run.out, 1, "OBJE", "@O" + std::to_string(++media) + "@");
+            ReportNotWritten(run, p);
             run.Progress(p, pass);
             continue;
         }

@@ -58,6 +58,8 @@ void WriteGedcomSubmitter(GedcomExportRun& run);
 void WriteGedcomMediaRecords(GedcomExportRun& run, int pass);
 // The couple's roles: husband first. Unknown sex takes the opposite of the partner's.
 std::pair<TPerson*, TPerson*> GedcomCoupleRoles(TPerson* person, TPerson* partner);
+// Notes in the result what the person's record cannot hold.
+void ReportNotWritten(GedcomExportRun& run, const TPerson* person);
 // Notes and sources cut into pieces: {text, continues a line (CONC) or starts one (CONT)}.
 struct GedcomTextPiece {
     std::string stored;

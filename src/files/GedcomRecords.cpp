@@ -70,20 +70,6 @@ void RaiseKeptCount(TTagNode* tree, std::string_view tag, int count) {
     if (std::atoi(n->Value.c_str()) < count) n->Value.assign(std::to_string(count));
 }
 
-void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {
-    auto note = [&](const char* what) { run.result.notWritten.push_back(PersonRef(p) + " " + what); };
-    if (!p->Father && !p->FatherName.empty()) note("FatherName");
-    if (!p->Mother && !p->MotherName.empty()) note("MotherName");
-    for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
-        if (!e->Person && !e->NameText.empty()) note("SiblingName");
-    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
-        if (!e->Person && !e->NameText.empty()) note("ChildName");
-    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) {
-        if (e->Partner) continue;
-        if (!e->PartnerName.empty()) note("PartnerName");
-        if (!e->MarriageDate.empty() || !e->MarriagePlace.empty()) note("MarriageData");
-    }
-}
 
 void PutEvent(TagTreePtr& tree, const std::string& tag, const char* date, const char* place, const char* church) {
     SetTagValueIfNotEmpty(tree, tag + ".DATE", GedDate(date));
@@ -289,6 +275,21 @@ int WriteFamilyMembers(TagTreePtr& tree, TPerson* p, TPerson* q, GedcomPointerNo
 }
 
 } // namespace
+
+void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {
+    auto note = [&](const char* what) { run.result.notWritten.push_back(PersonRef(p) + " " + what); };
+    if (!p->Father && !p->FatherName.empty()) note("FatherName");
+    if (!p->Mother && !p->MotherName.empty()) note("MotherName");
+    for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
+        if (!e->Person && !e->NameText.empty()) note("SiblingName");
+    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
+        if (!e->Person && !e->NameText.empty()) note("ChildName");
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) {
+        if (e->Partner) continue;
+        if (!e->PartnerName.empty()) note("PartnerName");
+        if (!e->MarriageDate.empty() || !e->MarriagePlace.empty()) note("MarriageData");
+    }
+}
 
 std::pair<TPerson*, TPerson*> GedcomCoupleRoles(TPerson* p, TPerson* q) {
     int sex = GetPersonSex(p);

@@ -326,11 +326,14 @@ TEST_F(GedcomExportTest, FieldsInTheirFiveFiveOneForms) {
 
 TEST_F(GedcomExportTest, WhatCannotBeWrittenIsReported) {
     gedtest::BuildEveryFieldFamily();
-    GedcomExportResult r;
-    Export(GedcomDialect551, true, true, &r);
-    EXPECT_EQ(r.notWritten, (std::vector<std::string>{"@I12@ FatherName", "@I12@ ChildName", "@I12@ PartnerName",
-                                                      "@I12@ MarriageData"}));
-    EXPECT_EQ(r.persons, 12);
+    for (int dialect : {GedcomDialect551, GedcomDialectGedML, GedcomDialect60}) {
+        SCOPED_TRACE(dialect);
+        GedcomExportResult r;
+        Export(dialect, true, true, &r);
+        EXPECT_EQ(r.notWritten, (std::vector<std::string>{"@I12@ FatherName", "@I12@ ChildName", "@I12@ PartnerName",
+                                                          "@I12@ MarriageData"}));
+        EXPECT_EQ(r.persons, 12);
+    }
 }
 
 // Runs body in a child process with a small file system of its own at mountPoint;
