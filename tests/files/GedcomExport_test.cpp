@@ -19,6 +19,7 @@
 
 #include "FamilyBuilder.h"
 #include "GedcomStructureCheck.h"
+#include "GedcomTestSupport.h"
 #include "GedcomTestFamily.h"
 #include "TestEnvironment.h"
 #include "app/Settings.h"
@@ -175,6 +176,31 @@ TEST_F(GedcomExportTest, AThirdPartyGrammarAcceptsTheFiles) {
     const fs::path file = dir_ / "generated.ged";
     kgtest::WriteFileBytes(file, Export(GedcomDialect551));
     EXPECT_EQ(ValidatorFaults(file), std::vector<std::string>{"valid=1"});
+}
+
+// The program's own line reader takes the exported lines as they were written:
+// nothing to repair or report, every line, and the texts in both encodings.
+TEST_F(GedcomExportTest, TheLineReaderReadsTheExportBack) {
+    gedtest::BuildEveryFieldFamily();
+    for (bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+        const std::string file = Export(GedcomDialect551, utf8);
+        const std::string dump = gedcomtest::DumpBytes(file);
+        const std::size_t lists = dump.find("[1]\n");
+        ASSERT_NE(lists, std::string::npos) << dump;
+        // The first list names the character coding; no other item.
+        EXPECT_EQ(dump.substr(lists), std::string("[1]\n  CharacterCoding ") + (utf8 ? "UTF-8" : "ANSI / 1252") +
+                                          "\n[2]\n[3]\n[4]\n[5]\n");
+        std::size_t written = 0;
+        for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2)) ++written;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(dump.begin(), dump.begin() + static_cast<long>(lists), '\n')),
+                  written);
+        EXPECT_NE(dump.find("\n1 NAME Hans _Peter_ Karl;Ludwig /M\xC3\xBCller/\n"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("\n1 OCCU B\xC3\xA4" "cker & Konditor <Meister>\n"), std::string::npos);
+        if (utf8) {
+            EXPECT_NE(dump.find("\xF0\x9D\x94\x84"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(GedcomExportTest, XmlDialectsAreWellFormedAndValid) {
