@@ -5,9 +5,14 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QElapsedTimer>
+
+#include <filesystem>
+#include <functional>
 
 #include <stdexcept>
 
@@ -173,6 +178,65 @@ TEST_F(AppStartTest, DialogsAreCentredOnTheWorkAreaUntilTheMainWindowIsReady) {
     const int expectedTop = std::max(work.top(), main.top() + main.height() / 2 - 50);
     EXPECT_EQ(CenteredTop(100), expectedTop);
     EXPECT_EQ(CenteredLeft(work.width() + 100), work.left() + work.width() - (work.width() + 100));
+}
+
+TEST_F(AppStartTest, BoxShownAtStartKeepsTheSplashUntilItIsAnswered) {
+    WriteHelpPages();
+    struct Case {
+        const char* name;
+        void (*spoil)(const std::filesystem::path& userFolder);
+    } cases[] = {
+        {"a folder in place of the safety-file register",
+         [](const std::filesystem::path& userFolder) { std::filesystem::create_directories(userFolder / "AhnTemp.ini"); }},
+        {"per-user folder cannot be written",
+         [](const std::filesystem::path& userFolder) {
+             std::filesystem::create_directories(userFolder.parent_path());
+             kgtest::WriteFileBytes(userFolder, "not a folder");
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A register problem is reported once per path: each case has its own folder.
+        const std::filesystem::path config = tmp_ / ("config" + std::to_string(++n));
+        const kgtest::ScopedEnvVar configHome("XDG_CONFIG_HOME", config.string());
+        c.spoil(config / "kinsgrove");
+        ShowSplashFlag = 1;
+        CreateAppForms([] { CreateAppForm(MainForm); });
+        ASSERT_NE(SplashForm, nullptr);
+        MainForm->SplashTimer->setInterval(20);
+        // The real boxes, answered by a click once the splash timer had its chance.
+        const ScopedUiServices windowed(programUi_);
+        int boxes = 0;
+        bool splashUnderBox = false;
+        QWidget* owner = nullptr;
+        QElapsedTimer shown;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (!shown.isValid()) shown.start();
+            if (shown.elapsed() < 300) return;
+            if (boxes++ == 0) {
+                splashUnderBox = SplashForm && SplashForm->isVisible();
+                owner = box->parentWidget();
+            }
+            shown.invalidate();
+            box->defaultButton()->click();
+        });
+        answerer.start(10);
+        MainForm->show();
+        EXPECT_GE(boxes, 1);
+        EXPECT_TRUE(splashUnderBox);
+        EXPECT_EQ(owner, MainForm);
+        // Answered: the splash goes at its next turn.
+        QElapsedTimer waited;
+        waited.start();
+        while (SplashForm && waited.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(SplashForm, nullptr);
+        MainForm->close(); // the settings cannot be written either: one more box
+        DestroyAppForms();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "mainwin/ui/MainForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenu>
@@ -35,6 +36,9 @@
 TMainForm* MainForm = nullptr;
 
 namespace {
+
+// How often the splash looks again whether the box in front of it is answered.
+constexpr int kSplashRetryInterval = 250;
 
 // Every step of the shut-down runs, whatever an earlier one raised.
 template <class Step>
@@ -195,6 +199,12 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::SplashTimerTimer() {
+    // A box opened at start (a file that cannot be written) is answered
+    // first: the splash goes only when no modal window is open.
+    if (QApplication::activeModalWidget()) {
+        SplashTimer->start(kSplashRetryInterval);
+        return;
+    }
     SplashTimer->stop();
     FreeSplashForm();
 }
