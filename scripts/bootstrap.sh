@@ -4,7 +4,7 @@ set -eu
 
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev libpng-dev libtiff-dev libgif-dev
 zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev ccache fonts-liberation2 fonts-dejavu-core
-xdg-utils clang libclang-rt-14-dev python3 poppler-utils libxml2-utils libgedcom-perl"
+xdg-utils xvfb clang libclang-rt-14-dev python3 poppler-utils libxml2-utils libgedcom-perl"
 
 missing=""
 for p in $PACKAGES; do

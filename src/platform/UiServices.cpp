@@ -51,6 +51,20 @@ void UiServices::SetPrinterOrientation(int orientation) { printerOrientation_ = 
 bool UiServices::TipsShowOnStartUp() { return tipsShowOnStartUp_; }
 void UiServices::SetTipsShowOnStartUp(bool show) { tipsShowOnStartUp_ = show; }
 
+ProgressSink* QuietUiServices::Progress() { return passOn_.Progress(); }
+void QuietUiServices::SetWaitCursor(bool busy) { passOn_.SetWaitCursor(busy); }
+ScreenSize QuietUiServices::PrimaryScreenSize() { return passOn_.PrimaryScreenSize(); }
+bool QuietUiServices::GetMainWindowPlacement(MainWindowPlacement& placement) {
+    return passOn_.GetMainWindowPlacement(placement);
+}
+void QuietUiServices::MainProgressBarSetMaximum(int maximum) { passOn_.MainProgressBarSetMaximum(maximum); }
+void QuietUiServices::MainProgressBarSetPosition(int position) { passOn_.MainProgressBarSetPosition(position); }
+void QuietUiServices::MainProgressBarSetVisible(bool visible) { passOn_.MainProgressBarSetVisible(visible); }
+int QuietUiServices::PrinterOrientation() { return passOn_.PrinterOrientation(); }
+void QuietUiServices::SetPrinterOrientation(int orientation) { passOn_.SetPrinterOrientation(orientation); }
+bool QuietUiServices::TipsShowOnStartUp() { return passOn_.TipsShowOnStartUp(); }
+void QuietUiServices::SetTipsShowOnStartUp(bool show) { passOn_.SetTipsShowOnStartUp(show); }
+
 UiServices& Ui() { return Installed() ? *Installed() : HeadlessUi(); }
 
 bool HeadlessUiInstalled() { return Installed() == nullptr; }

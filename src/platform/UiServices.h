@@ -107,6 +107,31 @@ private:
     bool tipsShowOnStartUp_ = true;
 };
 
+// Services that ask nothing: message boxes and notices go to standard error
+// with their default answer, dialogs are not shown; what asks nothing (the
+// main window's placement and progress bar, the wait cursor, the screen) is
+// passed on to the services given. For a close nobody can answer a box for
+// (a termination signal).
+class QuietUiServices : public UiServices {
+public:
+    explicit QuietUiServices(UiServices& passOn) : passOn_(passOn) {}
+
+    ProgressSink* Progress() override;
+    void SetWaitCursor(bool busy) override;
+    ScreenSize PrimaryScreenSize() override;
+    bool GetMainWindowPlacement(MainWindowPlacement& placement) override;
+    void MainProgressBarSetMaximum(int maximum) override;
+    void MainProgressBarSetPosition(int position) override;
+    void MainProgressBarSetVisible(bool visible) override;
+    int PrinterOrientation() override;
+    void SetPrinterOrientation(int orientation) override;
+    bool TipsShowOnStartUp() override;
+    void SetTipsShowOnStartUp(bool show) override;
+
+private:
+    UiServices& passOn_;
+};
+
 // The installed services; the headless defaults until something is installed.
 UiServices& Ui();
 // True while the headless defaults answer.

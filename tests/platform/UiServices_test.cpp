@@ -65,4 +65,30 @@ TEST(UiServicesTest, ScriptedFileDialogsAnswerInOrderThenCancel) {
     EXPECT_EQ(ui.FileDialogsAsked()[0].title, u"Save as");
 }
 
+
+
+TEST(UiServicesTest, QuietServicesAnswerBoxesThemselvesAndPassOnWhatAsksNothing) {
+    NullSink sink;
+    ScriptedUi windowed;
+    windowed.progress = &sink;
+    windowed.placement = [](MainWindowPlacement& p) {
+        p.showCommand = 3;
+        return true;
+    };
+    windowed.Answer(IDCANCEL); // never given: the quiet services ask nobody
+    QuietUiServices quiet(windowed);
+    const ScopedUiServices installed(quiet);
+    EXPECT_EQ(ShowMessageBox(u"Save?", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(Ui().Notice(NoticeRequest{NoticeYesNo, u"Go on?", true, true}).result, IDYES);
+    EXPECT_FALSE(Ui().SaveFileDialog(FileDialogRequest{u"Save", "/a/b.ahn", u"F|*.ahn", 1}).accepted);
+    EXPECT_TRUE(windowed.Asked().empty());
+    EXPECT_EQ(CurrentProgressSink(), &sink);
+    MainWindowPlacement placement;
+    ASSERT_TRUE(Ui().GetMainWindowPlacement(placement));
+    EXPECT_EQ(placement.showCommand, 3);
+    SetWaitCursor(true);
+    EXPECT_EQ(windowed.WaitCursorDepth(), 1);
+    SetWaitCursor(false);
+}
+
 } // namespace

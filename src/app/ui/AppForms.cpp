@@ -11,9 +11,13 @@
 #include "platform/MessageBox.h"
 
 namespace {
+// The forms go in DestroyAppForms before the program ends. When the window
+// system ends the process with exit() (the display is lost), the list is
+// never destroyed: the forms would go among the static objects, after
+// globals they touch.
 std::vector<std::unique_ptr<QWidget>>& Forms() {
-    static std::vector<std::unique_ptr<QWidget>> forms;
-    return forms;
+    static auto* forms = new std::vector<std::unique_ptr<QWidget>>;
+    return *forms;
 }
 } // namespace
 

@@ -42,12 +42,21 @@ public:
 };
 
 // SIGINT and SIGTERM close the main window the normal way (settings are
-// written), through a socket pair read by the event loop.
+// written), through a socket pair read by the event loop; nobody is there to
+// answer a box, so that close asks nothing. A further signal while the first
+// one is pending or its close runs ends the program at once.
 int g_signalFds[2] = {-1, -1};
 bool g_loopRunning = false;
 bool g_closeRequested = false;
+volatile std::sig_atomic_t g_signalCloseStarted = 0;
 
-void OnTerminationSignal(int) {
+void OnTerminationSignal(int signal) {
+    if (g_signalCloseStarted) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    g_signalCloseStarted = 1;
     const char byte = 1;
     if (g_signalFds[0] >= 0) {
         [[maybe_unused]] const auto n = ::write(g_signalFds[0], &byte, 1);
@@ -61,7 +70,7 @@ void InstallTerminationHandler(QObject* owner) {
         char byte = 0;
         [[maybe_unused]] const auto n = ::read(g_signalFds[1], &byte, 1);
         if (g_loopRunning && MainWindowWidget()) {
-            MainWindowWidget()->close();
+            CloseMainWindowAskingNothing();
             return;
         }
         // Still starting: end a box that waits for an answer and close the
@@ -80,6 +89,7 @@ void InstallTerminationHandler(QObject* owner) {
 void RemoveTerminationHandler() {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    g_signalCloseStarted = 0;
     for (int& fd : g_signalFds) {
         if (fd >= 0) ::close(fd);
         fd = -1;
@@ -94,6 +104,14 @@ void ReportStartupError(const char* reason) {
 } // namespace
 
 void LoadShowSplashFlag() { ReadShowSplash(); }
+
+void CloseMainWindowAskingNothing() {
+    QWidget* main = MainWindowWidget();
+    if (!main) return;
+    QuietUiServices quiet(Ui());
+    const ScopedUiServices installed(quiet);
+    main->close();
+}
 
 int RunFrame(const std::function<void()>& createForms, const std::function<int()>& runLoop) {
     try {
@@ -136,7 +154,7 @@ int RunApplication(int argc, char** argv, const std::function<void()>& createMai
             if (!main) return 1;
             main->show();
             g_loopRunning = true;
-            if (g_closeRequested) QMetaObject::invokeMethod(main, &QWidget::close, Qt::QueuedConnection);
+            if (g_closeRequested) QMetaObject::invokeMethod(main, &CloseMainWindowAskingNothing, Qt::QueuedConnection);
             const int code = QApplication::exec();
             g_loopRunning = false;
             return code;

@@ -18,6 +18,10 @@ void LoadShowSplashFlag();
 int RunApplication(int argc, char** argv, const std::function<void()>& createMainWindow,
                    const std::vector<StartForm>& otherForms = {});
 
+// Closes the main window with services that ask nothing (messages go to
+// standard error): the close a termination signal asks for.
+void CloseMainWindowAskingNothing();
+
 // The part after the application exists: creates the forms with createForms,
 // then runs the loop with runLoop and returns its result. An error that
 // escapes either is reported and gives 1.
