@@ -377,6 +377,8 @@ void WritePerson(FamilyFileOut& f, const TPerson* p, int chainCount, const std::
 }
 
 void WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
+    // Every attached file is looked for in the same folders: each is listed once.
+    const ScopedFolderListings listings;
     f.Put("db", 2);
     f.PutWord(FamilyFileVersion);
     f.PutByte(BlockHeader);

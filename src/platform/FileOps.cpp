@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -88,9 +90,36 @@ void ForEachEntry(const std::string& folder, F f) {
     for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) f(it->path().filename().string(), *it);
 }
 
-// The entries of a folder whose names equal the given one without regard to case, in listing order.
+// A folder's entry names by their lower-case form, each group in NameLessNoCase order.
+using FolderListing = std::unordered_map<std::u16string, std::vector<std::string>>;
+using FolderListings = std::unordered_map<std::string, FolderListing>;
+
+// The listings of this thread's outermost ScopedFolderListings, or null.
+thread_local std::unique_ptr<FolderListings> t_listings;
+thread_local std::int64_t t_listingsMade = 0;
+
+const FolderListing& ListingOf(FolderListings& listings, const std::string& folder) {
+    auto [it, added] = listings.try_emplace(folder);
+    if (!added) return it->second;
+    ++t_listingsMade;
+    ForEachEntry(folder, [&](std::string entry, const fs::directory_entry&) {
+        std::u16string folded = FoldLower(entry);
+        it->second[std::move(folded)].push_back(std::move(entry));
+    });
+    for (auto& [folded, names] : it->second)
+        if (names.size() > 1) std::sort(names.begin(), names.end(), NameLessNoCase);
+    return it->second;
+}
+
+// The entries of a folder whose names equal the given one without regard to case, sorted.
 std::vector<std::string> EntriesNoCase(const std::string& folder, const std::string& name) {
     std::u16string wanted = FoldLower(name);
+    if (t_listings) {
+        const FolderListing& listing = ListingOf(*t_listings, folder);
+        const auto it = listing.find(wanted);
+        return it == listing.end() ? std::vector<std::string>() : it->second;
+    }
+    ++t_listingsMade;
     std::vector<std::string> found;
     ForEachEntry(folder, [&](std::string entry, const fs::directory_entry&) {
         if (FoldLower(entry) == wanted) found.push_back(std::move(entry));
@@ -149,6 +178,18 @@ bool CopyContent(int in, int out) {
 }
 
 } // namespace
+
+ScopedFolderListings::ScopedFolderListings() {
+    if (t_listings) return;
+    t_listings = std::make_unique<FolderListings>();
+    owner_ = true;
+}
+
+ScopedFolderListings::~ScopedFolderListings() {
+    if (owner_) t_listings.reset();
+}
+
+std::int64_t FolderListingsMade() { return t_listingsMade; }
 
 bool FileExists(const std::string& path) {
     std::error_code ec;

@@ -21,6 +21,24 @@ std::int64_t FileSizeOf(const std::string& path);  // -1 when unknown
 // Windows drive part ("C:") is dropped. Returns the existing path or empty.
 std::string FindFileNoCase(std::string_view path);
 
+// While one lives, FindFileNoCase on this thread lists each folder once and
+// answers from that listing: one load or save looks for every attached file
+// in the same few folders, and a folder of thousands of files listed for each
+// look would take seconds. Nested ones share the outermost one's listings.
+class ScopedFolderListings {
+public:
+    ScopedFolderListings();
+    ~ScopedFolderListings();
+    ScopedFolderListings(const ScopedFolderListings&) = delete;
+    ScopedFolderListings& operator=(const ScopedFolderListings&) = delete;
+
+private:
+    bool owner_ = false;
+};
+
+// Folder listings FindFileNoCase made on this thread so far.
+std::int64_t FolderListingsMade();
+
 // Whether a name matches a wildcard mask ("*", "?") without regard to case; "*.*" matches every name.
 bool MatchesMask(std::string_view name, std::string_view mask);
 

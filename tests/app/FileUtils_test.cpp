@@ -1,6 +1,7 @@
 #include "app/FileUtils.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/Settings.h"
 #include "ScopedState.h"
 #include "TestEnvironment.h"
+#include "platform/FileOps.h"
 
 namespace fs = std::filesystem;
 
@@ -206,11 +208,17 @@ TEST_F(LocateMediaFileTest, FindsFilesStoredByWindowsWhereverTheFamilyWent) {
         {"next to the family file, no folder stored", "a.jpg", "", "", "fam/a.jpg"},
         {"nowhere", "a.jpg", "C:\\Other\\", "Other\\", nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string placed = c.lies ? Put(c.lies) : std::string();
-        EXPECT_EQ(LocateMediaFile(c.name, c.folder, c.relative), placed);
-        if (c.lies) fs::remove(placed);
+    // The same file is found with each folder listed once for the operation.
+    for (const bool listedOnce : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (listedOnce ? ", folders listed once" : ""));
+            const std::string placed = c.lies ? Put(c.lies) : std::string();
+            std::optional<ScopedFolderListings> listings;
+            if (listedOnce) listings.emplace();
+            EXPECT_EQ(LocateMediaFile(c.name, c.folder, c.relative), placed);
+            EXPECT_EQ(LocateMediaFile(c.name, c.folder, c.relative), placed);
+            if (c.lies) fs::remove(placed);
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "model/Person.h"
 #include "model/StoredText.h"
 #include "platform/CodePage.h"
+#include "platform/FileOps.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -145,6 +146,31 @@ TEST_F(FamilyFileTest, MediaFoundOnDiskWriteTheirFolderAndTheFolderRelativeToThe
     // Not found: the stored folder, relative to the family file.
     EXPECT_EQ(m->Next->Folder.str(), dir_.str() + "/elsewhere/");
     EXPECT_EQ(m->Next->RelativeFolder.str(), "../elsewhere/");
+    fftest::FreeReadChain();
+}
+
+TEST_F(FamilyFileTest, ASaveListsEachFolderOnceHoweverManyAttachedFilesAreMissing) {
+    // A family folder of many files, none of them an attached one.
+    std::filesystem::create_directories(dir_ / "fam" / "Bilder");
+    for (int i = 0; i < 60; ++i) kgtest::WriteFileBytes(dir_ / "fam" / ("file" + std::to_string(i) + ".txt"), "x");
+    kgtest::WriteFileBytes(dir_ / "fam" / "Bilder" / "FOUND.JPG", "x");
+    TPerson* p = fftest::AddPerson("A", "B", 1);
+    for (int i = 0; i < 40; ++i)
+        fftest::AddMediaEntry(p, ("gone" + std::to_string(i) + ".jpg").c_str(), nullptr, "C:\\Bilder\\", "Bilder\\");
+    fftest::AddMediaEntry(p, "found.jpg", nullptr, "C:\\Bilder\\", "");
+    const std::string path = Path("fam/family.ahn");
+    LastFileName = path;
+    const std::int64_t before = FolderListingsMade();
+    ASSERT_EQ(fftest::WriteFamily(path).code, 0);
+    // The folders on the way to the family folder, the family folder, its
+    // subfolders and the other candidate folders: each once.
+    EXPECT_LE(FolderListingsMade() - before, 20);
+    // The file of another case is still found.
+    ASSERT_GT(ReadFamilyFile(path).code, 0);
+    const TMediaEntry* m = FileRecordList->Media.get();
+    while (m && m->Next) m = m->Next.get();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Folder.str(), dir_.str() + "/fam/Bilder/");
     fftest::FreeReadChain();
 }
 
