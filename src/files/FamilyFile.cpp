@@ -19,6 +19,7 @@
 #include "model/StoredText.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
+#include "platform/SystemMemory.h"
 
 TPerson* FileRecordList = nullptr;
 bool WideReferences = false;
@@ -488,12 +489,17 @@ public:
                 lastKind = kind;
                 Progress();
                 if (kind == BlockEndOfFile) break;
-                if (kind == BlockHeader)
+                if (kind == BlockHeader) {
                     ReadHeaderBlock();
-                else if (kind == BlockPerson)
+                } else if (kind == BlockPerson) {
+                    if (!RestWouldFit()) {
+                        Abandon();
+                        return FamilyFileTooLargeForMemory;
+                    }
                     ReadPersonBlock();
-                else
+                } else {
                     SkipBlock();
+                }
             }
         } catch (const std::bad_alloc&) {
             // What fitted into memory is kept, as for a file cut short.
@@ -508,6 +514,47 @@ private:
         TPerson** slot;
         std::int32_t index;
     };
+
+    // What the heap takes for one allocation beyond the bytes asked for.
+    static constexpr std::int64_t kAllocationCost = 16;
+    // The memory is looked at after so many records, or so many bytes built.
+    static constexpr std::size_t kCheckRecords = 16384;
+    static constexpr std::int64_t kCheckBytes = std::int64_t(64) << 20;
+
+    static std::int64_t Allocation(std::size_t bytes) { return static_cast<std::int64_t>(bytes) + kAllocationCost; }
+
+    // Linux overcommits: a family larger than the memory is not refused by a
+    // failing allocation but ends the process. So the rest of the file is
+    // weighed at the rate the part read so far took (a crafted file of empty
+    // person blocks takes a record for every two bytes) against what the
+    // system can still give, keeping a quarter of that for the work after.
+    bool RestWouldFit() {
+        const std::int64_t built = Built();
+        if (records_.size() < nextCheckRecords_ && built < nextCheckBytes_) return true;
+        nextCheckRecords_ = records_.size() + kCheckRecords;
+        nextCheckBytes_ = built + kCheckBytes;
+        const std::int64_t available = AvailableMemoryBytes();
+        if (available < 0) return true;
+        const std::int64_t read = std::max<std::int64_t>(in_.Position(), 1);
+        const double toCome = static_cast<double>(built) / static_cast<double>(read) *
+                              static_cast<double>(std::max<std::int64_t>(in_.Size() - read, 0));
+        return toCome <= static_cast<double>(available - available / 4);
+    }
+
+    // Bytes the records and entries made so far take.
+    std::int64_t Built() const {
+        return builtBytes_ + siblings_.Built() + children_.Built() + partners_.Built() +
+               static_cast<std::int64_t>(records_.capacity() * sizeof(OwnedPerson) + fixups_.capacity() * sizeof(Fixup));
+    }
+
+    // Frees everything read: no chain.
+    void Abandon() {
+        fixups_.clear();
+        records_.clear();
+        FileRecordList = nullptr;
+        FileStartPerson = nullptr;
+        FilePersonsRead = 0;
+    }
 
     static int Identify(std::string_view head) {
         if (head.substr(0, 3) == "AHN") return FamilyFileOfWinAhnen;
@@ -618,13 +665,16 @@ private:
                 std::unique_ptr<Entry>* slot = entries_.empty() ? head_ : &entries_.back()->Next;
                 *slot = std::make_unique<Entry>();
                 entries_.push_back(slot->get());
+                built_ += Allocation(sizeof(Entry));
             }
             return entries_[k];
         }
+        std::int64_t Built() const { return built_; }
 
     private:
         std::unique_ptr<Entry>* head_ = nullptr;
         std::vector<Entry*> entries_;
+        std::int64_t built_ = 0;
     };
 
     void SetRef(TPerson** slot, std::string_view data) {
@@ -643,6 +693,7 @@ private:
             return;
         }
         records_.push_back(std::make_unique<TPerson>());
+        builtBytes_ += Allocation(sizeof(TPerson));
         TPerson* p = records_.back().get();
         siblings_.Reset(&p->Siblings);
         children_.Reset(&p->Children);
@@ -678,6 +729,7 @@ private:
                 case PF_Mother: SetRef(&p->Mother, data); break;
                 case PF_MediaFileName:
                     *mediaSlot = std::make_unique<TMediaEntry>();
+                    builtBytes_ += Allocation(sizeof(TMediaEntry));
                     media = mediaSlot->get();
                     mediaSlot = &media->Next;
                     media->FileName = Text(data);
@@ -753,7 +805,11 @@ private:
         records_.clear();
     }
 
-    OwnedText Text(std::string_view data) { return ReadFamilyFileText(data, codePageUnknown_); }
+    OwnedText Text(std::string_view data) {
+        OwnedText text = ReadFamilyFileText(data, codePageUnknown_);
+        if (text.get()) builtBytes_ += Allocation(text.size() + 1);
+        return text;
+    }
 
     FamilyFileIn& in_;
     const FamilyFileReadOptions& options_;
@@ -771,6 +827,9 @@ private:
     Cursor<TRelativeEntry> siblings_;
     Cursor<TRelativeEntry> children_;
     Cursor<TPartnerEntry> partners_;
+    std::int64_t builtBytes_ = 0;
+    std::size_t nextCheckRecords_ = kCheckRecords;
+    std::int64_t nextCheckBytes_ = kCheckBytes;
 };
 
 void ResetReadState() {

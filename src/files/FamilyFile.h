@@ -43,6 +43,7 @@ enum FamilyFileResult : int {
     FamilyFileOfFamilienChronik = -7,
     FamilyFileOfAhnenCo = -8,
     FamilyFileDeclined = -9,            // a newer version the user chose not to open
+    FamilyFileTooLargeForMemory = -10,  // the family would not fit into the memory available
 };
 
 inline constexpr int FamilyFileVersion = 103;
@@ -117,7 +118,9 @@ FamilyFileWriteResult WriteFamilyFileBytes(std::string& bytes, const std::string
 // The version of the family file at path (read from its first bytes); -1
 // when it cannot be opened or is no family file.
 int FamilyFileVersionOf(const std::string& path);
-// Reads path into a new chain.
+// Reads path into a new chain. A file whose family would not fit into the
+// memory available (AvailableMemoryBytes, looked at while reading) gives
+// FamilyFileTooLargeForMemory and no chain.
 FamilyFileReadResult ReadFamilyFile(const std::string& path, const FamilyFileReadOptions& options = {});
 // The same from bytes in memory.
 FamilyFileReadResult ReadFamilyFileBytes(std::string_view bytes, const FamilyFileReadOptions& options = {});

@@ -30,6 +30,7 @@ const char* ReadErrorKey(int result) {
     case FamilyFileOfWinAhnen: return LANG_KEY("NoWurzelhainFileWinAhnen");
     case FamilyFileOfFamilienChronik: return LANG_KEY("NoWurzelhainFileFamilienChronik");
     case FamilyFileOfAhnenCo: return LANG_KEY("NoWurzelhainFileAhnenCo");
+    case FamilyFileTooLargeForMemory: return LANG_KEY("AhnFileTooLargeForMemory");
     default: return "";
     }
 }
@@ -88,11 +89,13 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
     out.code = read.code;
     out.personsRead = FilePersonsRead;
     out.codePage = FileCodePage;
-    if (read.code == FamilyFileDeclined) {
+    if (read.code == FamilyFileDeclined || read.code == FamilyFileTooLargeForMemory) {
         // Not opened: the family, its file name and its state stay as they were.
         before.Restore();
         FileShortDateFormat.reset();
         ProgressClose();
+        if (read.code == FamilyFileTooLargeForMemory)
+            out.messages.push_back({FileMessage::Error, ReadErrorKey(read.code), read.code});
         return out;
     }
     if (!replace && !before.originator.empty()) OriginatorText = before.originator;

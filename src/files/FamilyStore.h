@@ -46,7 +46,8 @@ struct LoadFamilyResult {
 // Reads path and joins it into the family: the whole load without any
 // question or message (the progress window shows the read). Replacing always
 // ends with the old family destroyed, except for a file of a newer version
-// that the options do not allow: then nothing changes at all.
+// that the options do not allow and a family that would not fit into the
+// memory available: then nothing changes at all.
 LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOptions& options);
 
 // The load command: reads TargetFileName through ReadAndMergeFamily, asking

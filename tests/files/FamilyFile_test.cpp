@@ -20,6 +20,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/ScriptedUi.h"
+#include "platform/SystemMemory.h"
 
 namespace {
 
@@ -318,6 +319,27 @@ TEST_F(FamilyFileTest, GivesEveryResultCode) {
         fftest::FreeReadChain();
     }
     EXPECT_TRUE(boxes_.Asked().empty());
+}
+
+TEST_F(FamilyFileTest, ARestThatWouldNotFitIntoTheMemoryAvailableEndsTheReadWithoutAChain) {
+    std::string bytes("db\x67\x00\x02\x01", 6);
+    for (int i = 0; i < 100000; ++i) bytes += "\x03\x01";
+    bytes += '\x63';
+    struct Case {
+        std::int64_t available;
+        int code;
+    } cases[] = {
+        {std::int64_t(8) << 20, FamilyFileTooLargeForMemory},
+        {std::int64_t(1) << 30, 100000},
+        {-1, 100000}, // unknown: everything is read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.available);
+        const ScopedAvailableMemory available(c.available);
+        EXPECT_EQ(ReadFamilyFileBytes(bytes).code, c.code);
+        EXPECT_EQ(FileRecordList == nullptr, c.code < 0);
+        fftest::FreeReadChain();
+    }
 }
 
 TEST_F(FamilyFileTest, ANewerVersionIsReadOnlyWhenTheOptionsAllowIt) {

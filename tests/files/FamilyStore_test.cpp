@@ -25,6 +25,7 @@
 #include "model/ChangeState.h"
 #include "model/Person.h"
 #include "platform/ScriptedUi.h"
+#include "platform/SystemMemory.h"
 #include "platform/ProgressSeam.h"
 
 namespace {
@@ -219,6 +220,45 @@ TEST_F(FamilyStoreTest, DecliningANewerFileChangesNothing) {
     boxes_.Answer(IDYES);
     EXPECT_EQ(Load(path, LoadReplace), 1);
     EXPECT_EQ(Names().size(), 3u);
+}
+
+TEST_F(FamilyStoreTest, AFamilyThatWouldNotFitIntoTheMemoryIsNotOpenedAndChangesNothing) {
+    // Every two-byte empty person block becomes a whole record.
+    std::string crafted("db\x67\x00\x02\x01", 6);
+    for (int i = 0; i < 300000; ++i) crafted += "\x03\x01";
+    crafted += '\x63';
+    const std::string craftedPath = PutFile("crafted.ahn", crafted);
+    // A real family of many persons, in a file of a tenth of the size.
+    kgfamily::GenerateFamily(familygen::Options{30000});
+    const std::string realPath = Path("real.ahn");
+    ASSERT_EQ(fftest::WriteFamily(realPath).code, 0);
+    ClearFamily();
+
+    const ScopedAvailableMemory available(std::int64_t(64) << 20);
+    TPerson* konrad = MakeOwnFamily();
+    DateSeparator = '/';
+    for (int mode : {LoadReplace, LoadAppend}) {
+        SCOPED_TRACE(mode);
+        boxes_.Clear();
+        EXPECT_EQ(Load(craftedPath, mode), 0);
+        EXPECT_EQ(boxes_.AskedTexts(), std::vector<std::string>{"AhnFileTooLargeForMemory"});
+        EXPECT_EQ(FamilyList, konrad);
+        EXPECT_EQ(konrad->Next, nullptr);
+        EXPECT_EQ(CurrentFamilyFileName, "/somewhere/mine.ahn");
+        EXPECT_EQ(LastFileName, "/somewhere/mine.ahn");
+        EXPECT_EQ(OriginatorText, "Mine\n");
+        EXPECT_EQ(StartPersonMode, 1);
+        EXPECT_EQ(StartPerson.get(), konrad);
+        EXPECT_EQ(ModifiedFlag, 1);
+        EXPECT_EQ(DeletedPersonCount, 2);
+        EXPECT_EQ(DateSeparator, '/');
+        EXPECT_EQ(FileRecordList, nullptr);
+        EXPECT_FALSE(progress_.visible);
+    }
+    // The same memory takes the real family.
+    boxes_.Clear();
+    EXPECT_EQ(Load(realPath, LoadReplace, true), 1);
+    EXPECT_EQ(Names().size(), 30000u);
 }
 
 TEST_F(FamilyStoreTest, EveryReadFailureHasItsMessage) {
