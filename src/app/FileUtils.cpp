@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/DataFolders.h"
 #include "app/Settings.h"
@@ -52,6 +54,21 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a regular file only: opening a FIFO would wait for its other end.
+FilePtr OpenRegularFile(const std::string& path, int flags, const char* mode) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FilePtr f(::fdopen(fd, mode));
+    if (!f) ::close(fd);
+    return f;
+}
 
 } // namespace
 
@@ -131,8 +148,8 @@ int ListFiles(std::vector<std::string>& list, const std::string& mask) {
 }
 
 bool SameFileContent(const std::string& path1, const std::string& path2) {
-    FilePtr a(std::fopen(path1.c_str(), "rb"));
-    FilePtr b(std::fopen(path2.c_str(), "rb"));
+    FilePtr a = OpenRegularFile(path1, O_RDONLY, "rb");
+    FilePtr b = OpenRegularFile(path2, O_RDONLY, "rb");
     if (!a || !b) return false;
     struct stat sa {};
     struct stat sb {};
@@ -153,8 +170,7 @@ bool SameFileContentA(const std::string& path1, const std::string& path2) { retu
 
 bool CanAppendToFile(const std::string& path) {
     if (path.empty()) return false;
-    FilePtr f(std::fopen(path.c_str(), "a"));
-    return f != nullptr;
+    return OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, "a") != nullptr;
 }
 
 bool IsVistaOrLater() { return true; }

@@ -65,7 +65,10 @@ std::string ExpandHome(const std::string& value) {
 std::string UserDirsEntry(const std::string& key) {
     std::string config = XdgConfigHome();
     if (config.empty()) return {};
-    std::ifstream in(config + "/user-dirs.dirs");
+    // Read whole and as a regular file only: a FIFO in its place would block.
+    std::string text;
+    if (!ReadWholeFile(config + "/user-dirs.dirs", text)) return {};
+    std::istringstream in(text);
     std::string line;
     std::string found;
     while (std::getline(in, line)) {

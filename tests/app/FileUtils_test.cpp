@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "app/Settings.h"
 #include "ScopedState.h"
 #include "TestEnvironment.h"
@@ -100,6 +102,27 @@ TEST(FileUtilsTest, CanAppendToFile) {
     EXPECT_FALSE(CanAppendToFile((dir / "no" / "x.txt").string()));
     EXPECT_FALSE(CanAppendToFile(dir.str()));
     EXPECT_FALSE(CanAppendToFile(""));
+}
+
+TEST(FileUtilsTest, AFifoInPlaceOfAFileIsRefusedWithoutWaiting) {
+    kgtest::TempDir dir;
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    kgtest::WriteFileBytes(dir / "a.txt", "a");
+    EXPECT_FALSE(CanAppendToFile(fifo));
+    EXPECT_FALSE(SameFileContent(fifo, (dir / "a.txt").string()));
+    EXPECT_FALSE(SameFileContent((dir / "a.txt").string(), fifo));
+    // The user's folders are named in a file of the configuration folder.
+    fs::create_directories(dir / "config");
+    ASSERT_EQ(::mkfifo((dir / "config" / "user-dirs.dirs").c_str(), 0600), 0);
+    kgtest::ScopedEnvVar config("XDG_CONFIG_HOME", (dir / "config").string());
+    kgtest::ScopedEnvVar docs("XDG_DOCUMENTS_DIR", std::nullopt);
+    kgtest::ScopedEnvVar pics("XDG_PICTURES_DIR", std::nullopt);
+    const std::string oldPics = UserPicturesFolder, oldDocs = UserDocumentsFolder;
+    InitCommonFolders();
+    EXPECT_FALSE(UserPicturesFolder.empty());
+    UserPicturesFolder = oldPics;
+    UserDocumentsFolder = oldDocs;
 }
 
 TEST(FileUtilsTest, FindFirstMatchingFile) {
