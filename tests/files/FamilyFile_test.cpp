@@ -78,7 +78,8 @@ TEST_F(FamilyFileTest, EmptyFamilyBytesFollowTheFormat) {
 void BuildChain(int count) {
     TPerson* previous = nullptr;
     for (int i = 0; i < count; ++i) {
-        TPerson* p = kgfamily::AddPerson();
+        // Appended after the previous one: looking for the end of the list each time would take minutes.
+        TPerson* p = previous ? kgfamily::NewPerson(nullptr, nullptr, previous) : kgfamily::AddPerson();
         if (i == 0) {
             p->Sex = 1;
             fftest::AddSiblingEntry(p, "X", nullptr);
