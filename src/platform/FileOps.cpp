@@ -99,16 +99,17 @@ thread_local std::unique_ptr<FolderListings> t_listings;
 thread_local std::int64_t t_listingsMade = 0;
 
 const FolderListing& ListingOf(FolderListings& listings, const std::string& folder) {
-    auto [it, added] = listings.try_emplace(folder);
-    if (!added) return it->second;
+    const auto found = listings.find(folder);
+    if (found != listings.end()) return found->second;
     ++t_listingsMade;
-    ForEachEntry(folder, [&](std::string entry, const fs::directory_entry&) {
+    FolderListing& listing = listings[folder];
+    ForEachEntry(folder, [&listing](std::string entry, const fs::directory_entry&) {
         std::u16string folded = FoldLower(entry);
-        it->second[std::move(folded)].push_back(std::move(entry));
+        listing[std::move(folded)].push_back(std::move(entry));
     });
-    for (auto& [folded, names] : it->second)
+    for (auto& [folded, names] : listing)
         if (names.size() > 1) std::sort(names.begin(), names.end(), NameLessNoCase);
-    return it->second;
+    return listing;
 }
 
 // The entries of a folder whose names equal the given one without regard to case, sorted.
