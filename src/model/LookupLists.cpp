@@ -5,7 +5,6 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "app/Language.h"
 #include "app/Settings.h"
 #include "model/DuplicateTests.h"
 #include "model/Media.h"
@@ -15,7 +14,6 @@
 #include "model/StoredText.h"
 #include "model/TextUtils.h"
 #include "platform/Locale.h"
-#include "platform/MessageBox.h"
 
 LookupList PlaceList;
 LookupList SurnameList;
@@ -174,65 +172,6 @@ bool ReplaceInText(OwnedText& text, const char* search, const char* replacement)
     }
     text = OwnedText(WideToStored(result));
     return true;
-}
-
-namespace {
-
-void ReplaceInPerson(TPerson* p, const char* s, const char* r) {
-    const TSearchOptions& o = SearchOptions;
-    auto replace = [&](OwnedText& t) { ReplaceInText(t, s, r); };
-    if (o.Names) {
-        replace(p->BirthName);
-        replace(p->GivenNames);
-    }
-    if (o.Occupation) replace(p->Occupation);
-    if (o.Dates) {
-        replace(p->BirthDate);
-        replace(p->DeathDate);
-        for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) replace(e->MarriageDate);
-        replace(p->ExtraTexts[1]);
-        replace(p->ExtraTexts[5]);
-        replace(p->ExtraTexts[8]);
-    }
-    if (o.Places) {
-        replace(p->BirthPlace);
-        replace(p->DeathPlace);
-        for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) replace(e->MarriagePlace);
-        replace(p->ExtraTexts[3]);
-        replace(p->ExtraTexts[7]);
-        replace(p->ExtraTexts[9]);
-    }
-    if (o.ParentNames) {
-        replace(p->FatherName);
-        replace(p->MotherName);
-    }
-    if (o.PartnerNames)
-        for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) replace(e->PartnerName);
-    if (o.ChildSiblingNames) {
-        for (TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) replace(e->NameText);
-        for (TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) replace(e->NameText);
-    }
-    if (o.ChurchFields) {
-        replace(p->ExtraTexts[0]); // religion
-        replace(p->ExtraTexts[2]); // baptism church
-        replace(p->ExtraTexts[4]); // godparents
-        replace(p->ExtraTexts[6]); // confirmation church
-    }
-    if (o.Sources) replace(p->Sources);
-    if (o.Notes) replace(p->Notes);
-}
-
-} // namespace
-
-void ReplaceInHitList() {
-    if (HitList) {
-        const std::string search = WideToStored(SearchText);
-        const std::string replacement = WideToStored(ReplacementText);
-        while (HitList->Previous) HitList = HitList->Previous;
-        for (TPersonRef* node = HitList; node; node = node->Next)
-            if (node->Person) ReplaceInPerson(node->Person, search.c_str(), replacement.c_str());
-    }
-    ShowInfoMessage(GetLangText("EverythingReplaced"));
 }
 
 // ---- Questions about the family -------------------------------------------------------

@@ -61,10 +61,6 @@ extern WideString ReplacementText;
 // True when something was replaced (text then holds a new copy). A null text
 // and an empty search text change nothing.
 bool ReplaceInText(OwnedText& text, const char* search, const char* replacement);
-// ReplaceInText of SearchText by ReplacementText in the texts of the enabled
-// field groups of every person of HitList (HitList ends on its first node),
-// then the information "EverythingReplaced". The caller raises the modified flag.
-void ReplaceInHitList();
 
 // The person of person's list with the highest CountCloseRelatives score, the
 // earliest on a tie; null for null.

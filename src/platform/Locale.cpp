@@ -173,6 +173,12 @@ char16_t WideCharLower(char16_t c) {
     return QChar::toLower(static_cast<char32_t>(c)) <= 0xFFFF ? static_cast<char16_t>(QChar::toLower(static_cast<char32_t>(c))) : c;
 }
 
+bool WideCharIsLetterOrDigit(char16_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    const QChar q(c);
+    return q.isLetter() || q.isDigit();
+}
+
 WideString WideUpper(WideStringView s) {
     WideString r(s);
     for (auto& c : r) c = WideCharUpper(c);

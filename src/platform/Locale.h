@@ -52,6 +52,8 @@ void SetCollationLocale(std::string_view localeName);
 // Per-character case, never expanding a character ("ß" stays "ß").
 char16_t WideCharUpper(char16_t c);
 char16_t WideCharLower(char16_t c);
+// Letters and digits of every script (word characters); a lone surrogate half is neither.
+bool WideCharIsLetterOrDigit(char16_t c);
 WideString WideUpper(WideStringView s);
 WideString WideLower(WideStringView s);
 // Upper/lower case of a narrow text in the system ANSI code page, byte for byte.

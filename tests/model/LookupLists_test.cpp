@@ -161,62 +161,6 @@ TEST_F(LookupListsTest, ReplaceInTextCases) {
     }
 }
 
-TEST_F(LookupListsTest, ReplaceInHitListTouchesOnlyEnabledGroupsOfHitPersons) {
-    TPerson* hit = AddPerson("Gro\xDF", "Hans");
-    TPerson* other = AddPerson("Gro\xDF", "Otto");
-    for (TPerson* p : {hit, other}) {
-        p->Occupation = OwnedText("Flei\xDF" "ig");
-        p->BirthPlace = OwnedText("Gro\xDF" "dorf");
-        p->FatherName = OwnedText("Karl Gro\xDF");
-        SetPartnerName(p, 0, "Anna Gro\xDF");
-        CopyMarriagePlace(p, 0, "Gro\xDF" "stadt");
-        SetChildName(p, 0, "Emil Gro\xDF");
-        SetSiblingName(p, 0, "Eva Gro\xDF");
-        p->ExtraTexts[2] = OwnedText("Gro\xDF" "kirche");
-        p->Notes = OwnedText("gro\xDF" "e Not");
-        p->Sources = OwnedText("KB Gro\xDF" "dorf");
-    }
-    HitList = AddPersonRef(nullptr, hit, false);
-    HitList = AddPersonRef(HitList, nullptr, true); // an empty node is skipped
-    SearchOptions = TSearchOptions{};
-    SearchOptions.Places = 0;
-    SearchOptions.Notes = 0;
-    SearchText = u"ß";
-    ReplacementText = u"ss";
-    ScriptedUi boxes;
-
-    ReplaceInHitList();
-
-    EXPECT_STREQ(hit->BirthName.get(), "Gross");
-    EXPECT_STREQ(hit->Occupation.get(), "Fleissig");
-    EXPECT_STREQ(hit->FatherName.get(), "Karl Gross");
-    EXPECT_STREQ(GetPartnerNameText(hit, 0), "Anna Gross");
-    EXPECT_STREQ(GetChildName(hit, 0), "Emil Gross");
-    EXPECT_STREQ(GetSiblingName(hit, 0), "Eva Gross");
-    EXPECT_STREQ(hit->ExtraTexts[2].get(), "Grosskirche");
-    EXPECT_STREQ(hit->Sources.get(), "KB Grossdorf");
-    EXPECT_STREQ(hit->BirthPlace.get(), "Gro\xDF" "dorf") << "places are off";
-    EXPECT_STREQ(GetMarriagePlace(hit, 0), "Gro\xDF" "stadt");
-    EXPECT_STREQ(hit->Notes.get(), "gro\xDF" "e Not") << "notes are off";
-    EXPECT_STREQ(other->BirthName.get(), "Gro\xDF") << "outside the hit list";
-    EXPECT_STREQ(other->Occupation.get(), "Flei\xDF" "ig");
-    EXPECT_EQ(ModifiedFlag, 0) << "the caller marks the family modified";
-    EXPECT_EQ(HitList->Previous, nullptr) << "the hit list ends on its first node";
-    ASSERT_EQ(boxes.Asked().size(), 1u);
-    EXPECT_EQ(boxes.Asked()[0].text, GetLangText("EverythingReplaced"));
-    EXPECT_EQ(boxes.Asked()[0].flags, 0u);
-
-    // An empty search text neither loops nor changes anything.
-    SearchText.clear();
-    ReplaceInHitList();
-    EXPECT_STREQ(hit->BirthName.get(), "Gross");
-    EXPECT_EQ(boxes.Asked().size(), 2u);
-
-    ClearPersonRefList();
-    ReplaceInHitList();
-    EXPECT_EQ(boxes.Asked().size(), 3u) << "the message comes without hits too";
-}
-
 // ---- Questions about the family ---------------------------------------------------------------
 
 TEST_F(LookupListsTest, BestStartPersonIsTheEarliestWithTheHighestScore) {

@@ -1,0 +1,110 @@
+#pragma once
+// The person search: the global search-word list, the matching of one
+// person's texts against it under the switches of SearchOptions
+// (app/Settings.h), and the search over the whole family into HitList.
+//
+// Matching a text (person texts and search words are prepared alike):
+// decode the stored text; lower-case it unless the case switch is on; with
+// the phonetic switch on (and not over all fields) replace it by its phonetic
+// code. A word is found in a text when it occurs there; with "whole words" on
+// some occurrence must stand as a word: letters and digits are word
+// characters, and a word that begins (ends) with a word character must not
+// have one right before (after) it. An empty text or word never matches.
+// There are no wildcards: "*" and "?" are ordinary characters.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/Settings.h"
+#include "mainwin/Phonem.h"
+#include "model/OwnedText.h"
+#include "model/Person.h"
+
+// One search word.
+struct SearchWordEntry {
+    std::unique_ptr<SearchWordEntry> Next;
+    OwnedText Text;        // stored encoding; may hold blanks ("genauer Text")
+    std::uint8_t Found = 0; // set while one person is matched in AND mode
+
+    SearchWordEntry() = default;
+    SearchWordEntry(const SearchWordEntry&) = delete;
+    SearchWordEntry& operator=(const SearchWordEntry&) = delete;
+    ~SearchWordEntry() { model_detail::FreeEntryChain(Next); }
+};
+
+// Head of the search-word list that goes with the switches of SearchOptions.
+extern std::unique_ptr<SearchWordEntry> SearchWords;
+
+// Frees every word; SearchWords = null.
+void ClearSearchWords();
+// Appends a word with this stored text (no duplicate test); returns it.
+SearchWordEntry* AppendSearchWord(std::string_view storedText);
+int CountSearchWords();
+
+// Whether the texts of one field group hold the words (sets Found of the words
+// found in AND mode; true at once at the first hit in OR mode).
+bool MatchTexts(int count, const char* const* texts, bool allFields);
+// Whether the person matches the words under the switches. With allFields
+// every group is examined whatever its switch and phonetic coding is off.
+// Changes nothing but the words' Found flags.
+bool MatchSearchWords(TPerson* person, bool allFields);
+// MatchSearchWords without allFields.
+bool MatchesSearch(TPerson* person);
+
+// Fills HitList (person-list order, HitList on the node added last) with
+// every matching person, under the progress window; numbers every person's
+// WorkNumber. No family: "NoFamilyAvailable"; no words: the warning
+// "NoSearchWords" and HitList stays as it was; no hit: "NoMatchFound".
+void SearchPersons(bool allFields);
+// SearchPersons without allFields.
+void RepeatSearch();
+
+// The search words prepared once for a run of matches. The words, the
+// switches and allFields are taken when it is made; phonetic codes are kept
+// per distinct text for its lifetime. Only the Found flags of the words change.
+class SearchMatcher {
+public:
+    SearchMatcher(SearchWordEntry* words, const TSearchOptions& options, bool allFields);
+    SearchMatcher(const SearchMatcher&) = delete;
+    SearchMatcher& operator=(const SearchMatcher&) = delete;
+
+    bool MatchPerson(TPerson& person);
+    // One group's texts; Found flags are not reset first.
+    bool MatchTexts(int count, const char* const* texts);
+    bool HasWords() const { return !words_.empty(); }
+
+private:
+    struct Word {
+        SearchWordEntry* entry;
+        WideString wide;   // prepared
+        std::string ascii; // the prepared word when it is ASCII
+        bool isAscii;
+        bool boundedStart; // begins with a word character
+        bool boundedEnd;   // ends with a word character
+    };
+    WideString Prepare(std::string_view stored);
+    const WideString& PhoneticCode(std::string_view stored);
+    // True when the text ends the test (OR mode hit, or every word found).
+    bool MatchText(const char* text);
+    void ResetFound();
+
+    std::vector<Word> words_;
+    bool anyWord_;
+    bool wholeWords_;
+    bool caseSensitive_;
+    bool phonetic_;
+    int pending_ = 0; // words not found yet for the current person (AND mode)
+    TPhonem phonem_;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, WideString, Hash, std::equal_to<>> codes_;
+    std::string asciiBuffer_;
+    WideString wideBuffer_;
+    std::int16_t groups_[10]; // the group switches in table order (all on over all fields)
+};

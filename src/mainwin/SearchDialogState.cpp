@@ -1,0 +1,142 @@
+#include "mainwin/SearchDialogState.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "files/FamilyFile.h"
+#include "files/FileGlobals.h"
+#include "mainwin/PersonSearch.h"
+#include "mainwin/SearchGroups.h"
+#include "model/LookupLists.h"
+#include "model/StoredText.h"
+#include "platform/MessageBox.h"
+
+// ---- The dialog's values --------------------------------------------------------------
+
+void SearchDialogState::Load() {
+    if (WordMode != ExactText) WordMode = SearchOptions.AnyWord ? AnyOfTheWords : AllWords;
+    Phonetic = SearchOptions.Phonetic != 0;
+    ShowHitListFirst = SuchlisteVorab != 0;
+    ClosedSearchGroup = GeschlosseneSuchgruppe != 0;
+    if (HideReplace) {
+        SearchOnly = 1;
+        HideReplace = 0;
+        CaptionKey = LANG_KEY("Search");
+        ReplacePageVisible = false;
+    } else {
+        CaptionKey = LANG_KEY("SearchAndReplace");
+        ReplacePageVisible = true;
+    }
+    if (SearchOnly) {
+        if (ActivePage == SearchPageReplace) ActivePage = SearchPageWords;
+    } else {
+        ActivePage = SearchPageReplace;
+    }
+}
+
+const char* SearchDialogState::FocusControl() const {
+    switch (ActivePage) {
+    case SearchPageWordList: return "SWListe";
+    case SearchPageReplace: return "Suchwoerter";
+    default: return "Suchbegriff";
+    }
+}
+
+std::string SearchDialogState::Apply() {
+    // A tab or line break would split the one-line fields it is written into.
+    if (ActivePage == SearchPageReplace && HasControlChars(ReplaceWithText))
+        return LANG_KEY("ReplacementHasControlChars");
+    if (ActivePage == SearchPageWordList)
+        SetSearchWords(WordListLines);
+    else
+        SetSearchWords(SplitSearchText(ActivePage == SearchPageReplace ? ReplaceSearchText : SearchTerm,
+                                       WordMode == ExactText));
+    SearchOptions.AnyWord = WordMode == AnyOfTheWords ? 1 : 0;
+    SearchOptions.Phonetic = Phonetic ? 1 : 0;
+    SuchlisteVorab = ShowHitListFirst ? 1 : 0;
+    GeschlosseneSuchgruppe = ClosedSearchGroup ? 1 : 0;
+    SearchText = ReplaceSearchText;
+    ReplacementText = ReplaceWithText;
+    SaveGeneralSettings();
+    return {};
+}
+
+void SearchDialogState::BeforeOptions() {
+    if (WordMode != ExactText) SearchOptions.AnyWord = WordMode == AnyOfTheWords ? 1 : 0;
+}
+
+void SearchDialogState::AfterOptions(bool accepted) {
+    if (accepted) WordMode = SearchOptions.AnyWord ? AnyOfTheWords : AllWords;
+}
+
+// ---- Search words --------------------------------------------------------------------------
+
+std::vector<WideString> SplitSearchText(WideStringView text, bool exactText) {
+    std::vector<WideString> words;
+    if (exactText) {
+        if (!text.empty()) words.emplace_back(text);
+        return words;
+    }
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] <= u' ') ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] > u' ') ++i;
+        if (i > start) words.emplace_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+void SetSearchWords(const std::vector<WideString>& lines) {
+    ClearSearchWords();
+    std::unordered_set<std::string> seen;
+    for (const WideString& line : lines) {
+        if (line.empty()) continue;
+        std::string stored = WideToStored(line);
+        if (!seen.insert(stored).second) continue;
+        AppendSearchWord(stored);
+    }
+}
+
+std::vector<WideString> ShowSearchWords() {
+    std::vector<WideString> lines;
+    for (const SearchWordEntry* w = SearchWords.get(); w; w = w->Next.get()) lines.push_back(StoredToWide(w->Text.get()));
+    return lines;
+}
+
+bool HasControlChars(WideStringView text) {
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c < u' '; });
+}
+
+// ---- Replacing ------------------------------------------------------------------------------
+
+int ReplaceInHitList() {
+    int kept = 0;
+    ShowFileWaitCursor(true);
+    if (HitList) {
+        const std::string search = WideToStored(SearchText);
+        const std::string replacement = WideToStored(ReplacementText);
+        auto replace = [&](OwnedText& text) {
+            OwnedText changed = text;
+            if (!ReplaceInText(changed, search.c_str(), replacement.c_str())) return false;
+            // The family file could not hold it: leave the text whole rather than cut.
+            if (changed.size() > FamilyFileMaxText)
+                ++kept;
+            else
+                text = std::move(changed);
+            return false;
+        };
+        while (HitList->Previous) HitList = HitList->Previous;
+        for (TPersonRef* node = HitList; node; node = node->Next) {
+            if (!node->Person) continue;
+            for (int g = 0; g < SearchGroupCount; ++g)
+                if (SearchOptions.*SearchGroupSwitch(g)) ForEachSearchGroupText(*node->Person, g, replace);
+        }
+    }
+    ShowFileWaitCursor(false);
+    ShowInfoMessage(GetLangText("EverythingReplaced"));
+    if (kept > 0) ShowMessageBox(FormatLangTextI("xTextsNotReplaced", kept), MB_ICONEXCLAMATION);
+    return kept;
+}

@@ -1,0 +1,151 @@
+// The search's prepared words, ASCII path and memoised codes against the
+// matching done literally: every text and word decoded, lower-cased and coded
+// afresh for every comparison, the texts gathered through the record
+// accessors, every rule of the coder applied.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SearchTestSupport.h"
+#include "mainwin/Phonem.h"
+#include "model/Relatives.h"
+#include "model/TextUtils.h"
+#include "platform/Locale.h"
+
+namespace {
+
+using searchtest::SearchTest;
+
+WideString LiteralCode(WideStringView text) {
+    if (TrimControlChars(text).empty()) return {};
+    WideString code(TrimControlChars(text));
+    for (char16_t& c : code)
+        if (c != u'\u00B5' && c != u'\u0192') c = WideCharUpper(c);
+    TPhonem::RemoveDuplicates(code);
+    const TPhonem rules;
+    for (const WideString& line : rules.Lines) {
+        WideStringView pattern, replacement;
+        if (TPhonem::SplitRule(line, pattern, replacement)) TPhonem::PhonemReplace(code, pattern, replacement);
+    }
+    return code;
+}
+
+WideString Prepare(const char* stored, bool allFields) {
+    WideString w = StoredToWide(stored);
+    if (!SearchOptions.CaseSensitive) w = WideLower(w);
+    if (SearchOptions.Phonetic && !allFields) w = LiteralCode(w);
+    return w;
+}
+
+bool StandsAlone(const WideString& t, std::size_t at, const WideString& w) {
+    auto word = [](char16_t c) { return WideCharIsLetterOrDigit(c); };
+    if (SearchOptions.WholeWords == 0) return true;
+    if (word(w.front()) && at > 0 && word(t[at - 1])) return false;
+    const std::size_t end = at + w.size();
+    return !(word(w.back()) && end < t.size() && word(t[end]));
+}
+
+bool LiteralMatchTexts(const std::vector<const char*>& texts, std::vector<char>& found, bool allFields) {
+    for (const char* text : texts) {
+        if (IsEmptyText(text)) continue;
+        const WideString t = Prepare(text, allFields);
+        std::size_t i = 0;
+        for (const SearchWordEntry* e = SearchWords.get(); e; e = e->Next.get(), ++i) {
+            if (found[i]) continue;
+            const WideString w = Prepare(e->Text.get(), allFields);
+            if (t.empty() || w.empty()) continue;
+            bool hit = false;
+            for (std::size_t at = t.find(w); at != WideString::npos && !hit; at = t.find(w, at + 1))
+                hit = StandsAlone(t, at, w);
+            if (!hit) continue;
+            if (SearchOptions.AnyWord) return true;
+            found[i] = 1;
+        }
+    }
+    return false;
+}
+
+std::vector<const char*> GroupTexts(const TPerson* p, int group) {
+    std::vector<const char*> t;
+    const int partners = GetPartnerCount(p);
+    switch (group) {
+    case 0: t = {p->BirthName.get(), p->GivenNames.get(), p->Title.get(), p->SecondGivenNames.get(),
+                 p->CurrentSurname.get(), p->Nicknames.get()}; break;
+    case 1: t = {p->Occupation.get()}; break;
+    case 2:
+        t = {p->BirthDate.get(), p->DeathDate.get()};
+        for (int i = 0; i < partners; ++i) t.push_back(GetMarriageDate(p, i));
+        for (int x : {1, 5, 8}) t.push_back(GetExtraText(p, x));
+        break;
+    case 3:
+        t = {p->BirthPlace.get(), p->DeathPlace.get()};
+        for (int i = 0; i < partners; ++i) t.push_back(GetMarriagePlace(p, i));
+        for (int x : {3, 7, 9}) t.push_back(GetExtraText(p, x));
+        break;
+    case 4: t = {GetFatherName(p), GetMotherName(p)}; break;
+    case 5:
+        for (int i = 0; i < partners; ++i) t.push_back(GetPartnerNameText(p, i));
+        break;
+    case 6:
+        for (int i = 0; i < GetChildCount(p); ++i) t.push_back(GetChildName(p, i));
+        for (int i = 0; i < GetSiblingCount(p); ++i) t.push_back(GetSiblingName(p, i));
+        break;
+    case 7:
+        for (int x : {0, 2, 4, 6}) t.push_back(GetExtraText(p, x));
+        break;
+    case 8: t = {GetSources(p)}; break;
+    default: t = {GetNotes(p)}; break;
+    }
+    return t;
+}
+
+bool LiteralMatch(const TPerson* p, bool allFields) {
+    const std::int16_t switches[] = {SearchOptions.Names, SearchOptions.Occupation, SearchOptions.Dates,
+                                     SearchOptions.Places, SearchOptions.ParentNames, SearchOptions.PartnerNames,
+                                     SearchOptions.ChildSiblingNames, SearchOptions.ChurchFields,
+                                     SearchOptions.Sources, SearchOptions.Notes};
+    std::vector<char> found(static_cast<std::size_t>(CountSearchWords()), 0);
+    for (int g = 0; g < 10; ++g)
+        if ((allFields || switches[g]) && LiteralMatchTexts(GroupTexts(p, g), found, allFields)) return true;
+    if (SearchOptions.AnyWord) return false;
+    for (char f : found)
+        if (!f) return false;
+    return true;
+}
+
+TEST_F(SearchTest, PreparedSearchEqualsTheLiteralMatching) {
+    const std::vector<TPerson*> persons = searchtest::GenerateSearchFamily(300);
+    // Texts stored as UTF-8 and texts the system code page cannot hold.
+    for (std::size_t i = 0; i < persons.size(); i += 7) {
+        persons[i]->Notes = OwnedText(WideToStored(u"M\u00FCller \u0418\u0432\u0430\u043D\u043E\u0432 \u0141ukasz"));
+        persons[i]->BirthName = OwnedText(WideToUtf8(StoredToWide(persons[i]->BirthName.get())));
+    }
+    const std::vector<std::vector<const char*>> wordLists = {
+        {"Meier"}, {"meier", "berlin"}, {"m\xC3\xBCller", "18"}, {"St.", "ev."}, {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2"},
+        {"anna", "Schmidt", "1850"},
+    };
+    for (const auto& words : wordLists) {
+        ClearSearchWords();
+        for (const char* w : words) AppendSearchWord(WideToStored(Utf8ToWide(w)));
+        for (int flags = 0; flags < 32; ++flags) {
+            SearchOptions = TSearchOptions{};
+            SearchOptions.AnyWord = flags & 1;
+            SearchOptions.WholeWords = (flags >> 1) & 1;
+            SearchOptions.CaseSensitive = (flags >> 2) & 1;
+            SearchOptions.Phonetic = (flags >> 3) & 1;
+            if (flags & 16) SearchOptions.Names = SearchOptions.Places = SearchOptions.Notes = 0;
+            for (bool allFields : {false, true}) {
+                SCOPED_TRACE(std::string(words[0]) + " flags " + std::to_string(flags) + (allFields ? " all" : ""));
+                std::vector<TPerson*> expected;
+                for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+                    if (LiteralMatch(p, allFields)) expected.push_back(p);
+                boxes.Clear();
+                EXPECT_EQ(Search(allFields), expected);
+            }
+        }
+    }
+}
+
+} // namespace
