@@ -1,12 +1,14 @@
 #include "mainwin/PersonSearch.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/Language.h"
 #include "app/Progress.h"
 #include "app/StandardWarnings.h"
 #include "mainwin/SearchGroups.h"
 #include "model/StoredText.h"
+#include "platform/CodePage.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 
@@ -63,6 +65,15 @@ SearchMatcher::SearchMatcher(SearchWordEntry* words, const TSearchOptions& optio
     : anyWord_(options.AnyWord != 0), wholeWords_(options.WholeWords != 0),
       caseSensitive_(options.CaseSensitive != 0), phonetic_(options.Phonetic != 0 && !allFields) {
     for (int g = 0; g < SearchGroupCount; ++g) groups_[g] = allFields ? 1 : options.*SearchGroupSwitch(g);
+    // Each byte of the system code page as the decoder gives it, lowered
+    // unless case matters; 0 where a byte alone does not give one character.
+    const int codePage = SystemAnsiCodePage();
+    for (int b = 0x80; b < 0x100; ++b) {
+        bool known = false;
+        const WideString w = CodePageToWide(std::string(1, static_cast<char>(b)), codePage, &known);
+        const char16_t c = known && w.size() == 1 ? w[0] : 0;
+        codePageChars_[b - 0x80] = c && !caseSensitive_ ? WideCharLower(c) : c;
+    }
     for (SearchWordEntry* e = words; e; e = e->Next.get()) {
         Word w{e, Prepare(e->Text.view()), {}, false, false, false};
         w.isAscii = std::all_of(w.wide.begin(), w.wide.end(), [](char16_t c) { return c < 0x80; });
@@ -89,6 +100,19 @@ const WideString& SearchMatcher::PhoneticCode(std::string_view stored) {
     return it->second;
 }
 
+bool SearchMatcher::DecodeCodePageText(std::string_view stored) {
+    if (IsStoredUtf8(stored)) return false;
+    wideBuffer_.resize(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(stored[i]);
+        char16_t c = b < 0x80 ? static_cast<char16_t>(b) : codePageChars_[b - 0x80];
+        if (!c) return false;
+        if (!caseSensitive_ && c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+        wideBuffer_[i] = c;
+    }
+    return true;
+}
+
 void SearchMatcher::ResetFound() {
     for (Word& w : words_) w.entry->Found = 0;
     pending_ = static_cast<int>(words_.size());
@@ -96,28 +120,49 @@ void SearchMatcher::ResetFound() {
 
 bool SearchMatcher::MatchText(const char* text) {
     if (!text || !*text) return false;
-    const std::string_view stored(text);
-    bool asciiPath = false;
+    // One pass over the bytes: length, ASCII test and (without case) the
+    // lowered copy; ASCII texts are their own wide form.
+    char lowered[256];
+    std::size_t n = 0;
+    unsigned high = 0;
+    if (phonetic_) {
+        n = std::strlen(text);
+    } else if (caseSensitive_) {
+        for (; text[n]; ++n) high |= static_cast<unsigned char>(text[n]);
+    } else {
+        for (; text[n] && n < sizeof lowered; ++n) {
+            const unsigned char c = static_cast<unsigned char>(text[n]);
+            high |= c;
+            lowered[n] = static_cast<char>(static_cast<unsigned>(c - 'A') < 26u ? c + 32 : c);
+        }
+        if (text[n]) {
+            n += std::strlen(text + n);
+            high = IsAsciiText(std::string_view(text, n)) ? 0 : 0x80;
+            if (!high) {
+                asciiBuffer_.assign(text, n);
+                for (char& c : asciiBuffer_)
+                    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+            }
+        }
+    }
+    const std::string_view stored(text, n);
+    const bool asciiPath = !phonetic_ && !(high & 0x80);
     std::string_view narrow;
     WideStringView wide;
     if (phonetic_) {
         wide = PhoneticCode(stored);
-    } else if (IsAsciiText(stored)) {
-        asciiPath = true;
-        narrow = stored;
-        if (!caseSensitive_) {
-            asciiBuffer_.assign(stored);
-            for (char& c : asciiBuffer_)
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-            narrow = asciiBuffer_;
-        }
+        if (wide.empty()) return false;
+    } else if (asciiPath) {
+        narrow = caseSensitive_ ? stored : n <= sizeof lowered ? std::string_view(lowered, n) : std::string_view(asciiBuffer_);
     } else {
-        wideBuffer_ = DecodeStoredText(stored);
-        if (!caseSensitive_)
-            for (char16_t& c : wideBuffer_) c = WideCharLower(c);
+        if (!DecodeCodePageText(stored)) {
+            wideBuffer_ = DecodeStoredText(stored);
+            if (!caseSensitive_)
+                for (char16_t& c : wideBuffer_) c = WideCharLower(c);
+        }
         wide = wideBuffer_;
+        if (wide.empty()) return false;
     }
-    if (!asciiPath && wide.empty()) return false;
     for (Word& w : words_) {
         if (w.entry->Found || w.wide.empty()) continue;
         bool hit;
@@ -132,6 +177,53 @@ bool SearchMatcher::MatchText(const char* text) {
         if (--pending_ == 0) return true;
     }
     return false;
+}
+
+namespace {
+
+void PrefetchRecord(const TPerson* p) {
+    const char* bytes = reinterpret_cast<const char*>(p);
+    for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(bytes + at);
+}
+
+// The texts of the record, and the first entry of each list.
+void PrefetchTexts(const TPerson& p) {
+    for (const OwnedText* t : {&p.BirthName, &p.GivenNames, &p.Title, &p.SecondGivenNames, &p.CurrentSurname,
+                               &p.Nicknames, &p.BirthDate, &p.BirthPlace, &p.Occupation, &p.FatherName,
+                               &p.MotherName, &p.DeathDate, &p.DeathPlace, &p.Notes, &p.Sources})
+        __builtin_prefetch(t->get());
+    for (const OwnedText& t : p.ExtraTexts) __builtin_prefetch(t.get());
+    __builtin_prefetch(p.Partners.get());
+    __builtin_prefetch(p.Children.get());
+    __builtin_prefetch(p.Siblings.get());
+}
+
+// The texts of each list's first entry and the entry after it.
+void PrefetchEntries(const TPerson& p) {
+    if (const TPartnerEntry* e = p.Partners.get()) {
+        __builtin_prefetch(e->MarriageDate.get());
+        __builtin_prefetch(e->MarriagePlace.get());
+        __builtin_prefetch(e->PartnerName.get());
+        __builtin_prefetch(e->Next.get());
+    }
+    for (const TRelativeEntry* e : {p.Children.get(), p.Siblings.get()})
+        if (e) {
+            __builtin_prefetch(e->NameText.get());
+            __builtin_prefetch(e->Next.get());
+        }
+}
+
+} // namespace
+
+void SearchMatcher::Prefetch(const TPerson& p, int stage) const {
+    // The records, texts and entries lie anywhere on the heap: asking for them
+    // a few persons ahead lets their loads overlap instead of queueing.
+    if (stage == 0)
+        PrefetchRecord(&p);
+    else if (stage == 1)
+        PrefetchTexts(p);
+    else
+        PrefetchEntries(p);
 }
 
 bool SearchMatcher::MatchTexts(int count, const char* const* texts) {
@@ -196,10 +288,21 @@ void SearchPersons(bool allFields) {
     ClearPersonRefList();
     ProgressSetCaption(GetLangText("Search"));
     ProgressShow();
-    SetProgressCount(NumberPersonList(FamilyList));
+    // Numbered as NumberPersonList does; the persons are kept in order so that
+    // their records and texts can be loaded ahead of the matching.
+    std::vector<TPerson*> persons;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        p->WorkNumber = static_cast<std::int64_t>(persons.size());
+        persons.push_back(p);
+    }
+    SetProgressCount(static_cast<int>(persons.size()));
     {
+        constexpr std::size_t kAhead[] = {24, 12, 6}; // records, texts, list entries
         SearchMatcher matcher(SearchWords.get(), SearchOptions, allFields);
-        for (TPerson* p = GetFirstPerson(FamilyList); p; p = GetNextPerson(p)) {
+        for (std::size_t i = 0; i < persons.size(); ++i) {
+            for (int stage = 0; stage < 3; ++stage)
+                if (i + kAhead[stage] < persons.size()) matcher.Prefetch(*persons[i + kAhead[stage]], stage);
+            TPerson* p = persons[i];
             ShowProgress(static_cast<int>(p->WorkNumber), 1, 1);
             if (matcher.MatchPerson(*p)) HitList = AppendHit(HitList, p);
         }

@@ -73,6 +73,9 @@ public:
     SearchMatcher& operator=(const SearchMatcher&) = delete;
 
     bool MatchPerson(TPerson& person);
+    // Starts loading a person met soon: 0 the record, 1 its texts and first
+    // list entries (record loaded), 2 the texts of those entries (entries loaded).
+    void Prefetch(const TPerson& person, int stage) const;
     // One group's texts; Found flags are not reset first.
     bool MatchTexts(int count, const char* const* texts);
     bool HasWords() const { return !words_.empty(); }
@@ -91,6 +94,9 @@ private:
     // True when the text ends the test (OR mode hit, or every word found).
     bool MatchText(const char* text);
     void ResetFound();
+    // A text stored in the system code page, decoded (and lowered) byte by
+    // byte into wideBuffer_; false for UTF-8 and bytes the table lacks.
+    bool DecodeCodePageText(std::string_view stored);
 
     std::vector<Word> words_;
     bool anyWord_;
@@ -106,5 +112,6 @@ private:
     std::unordered_map<std::string, WideString, Hash, std::equal_to<>> codes_;
     std::string asciiBuffer_;
     WideString wideBuffer_;
+    char16_t codePageChars_[128];
     std::int16_t groups_[10]; // the group switches in table order (all on over all fields)
 };

@@ -1,6 +1,7 @@
 #include "mainwin/Phonem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -62,8 +63,22 @@ EPhonemError::EPhonemError(WideString message)
     : std::runtime_error(WideToUtf8(message)), message_(std::move(message)) {}
 
 TPhonem::TPhonem() {
-    Lines.reserve(std::size(kDefaultRules));
-    for (const char16_t* rule : kDefaultRules) Lines.emplace_back(rule);
+    lines_.reserve(std::size(kDefaultRules));
+    for (const char16_t* rule : kDefaultRules) lines_.emplace_back(rule);
+    ParseRules();
+}
+
+void TPhonem::SetLines(std::vector<WideString> lines) {
+    lines_ = std::move(lines);
+    ParseRules();
+}
+
+void TPhonem::ParseRules() {
+    rules_.clear();
+    for (const WideString& line : lines_) {
+        WideStringView pattern, replacement;
+        if (SplitRule(line, pattern, replacement)) rules_.push_back(Rule{WideString(pattern), WideString(replacement)});
+    }
 }
 
 bool TPhonem::SplitRule(WideStringView line, WideStringView& pattern, WideStringView& replacement) {
@@ -119,16 +134,41 @@ void TPhonem::RemoveDuplicates(WideString& text) {
     text.erase(std::unique(text.begin(), text.end()), text.end());
 }
 
+namespace {
+
+// Which ASCII characters a code holds, and whether it holds any other.
+struct Presence {
+    std::uint64_t bits[2] = {0, 0};
+    bool other = false;
+
+    explicit Presence(const WideString& code) {
+        for (char16_t c : code) {
+            if (c < 0x80)
+                bits[c >> 6] |= std::uint64_t{1} << (c & 63);
+            else
+                other = true;
+        }
+    }
+    // False only when c is surely absent.
+    bool MayHold(char16_t c) const { return c < 0x80 ? (bits[c >> 6] >> (c & 63)) & 1 : other; }
+};
+
+} // namespace
+
 WideString TPhonem::BuildPhonem(WideStringView text) const {
     WideString code(TrimControlChars(text));
     for (char16_t& c : code) c = UpperAsAnsi(c);
     RemoveDuplicates(code);
-    for (const WideString& line : Lines) {
-        WideStringView pattern, replacement;
-        if (!SplitRule(line, pattern, replacement)) continue;
+    Presence present(code);
+    for (const Rule& rule : rules_) {
         // A rule whose first letter is absent cannot match; skipping it saves the scan.
-        if (!pattern.empty() && code.find(pattern[0]) == WideString::npos) continue;
-        PhonemReplace(code, pattern, replacement);
+        if (!rule.pattern.empty()) {
+            const char16_t first = rule.pattern[0];
+            if (!present.MayHold(first) || (first >= 0x80 && code.find(first) == WideString::npos)) continue;
+        }
+        const std::size_t before = code.size();
+        PhonemReplace(code, rule.pattern, rule.replacement);
+        if (code.size() != before || rule.pattern.size() == rule.replacement.size()) present = Presence(code);
     }
     return code;
 }
@@ -149,24 +189,25 @@ void TPhonem::SetInput(WideStringView text) {
 }
 
 void TPhonem::CleanupList() {
-    for (std::size_t n = Lines.size(); n-- > 0;) {
-        WideString line(TrimControlChars(Lines[n]));
+    for (std::size_t n = lines_.size(); n-- > 0;) {
+        WideString line(TrimControlChars(lines_[n]));
         if (line.empty() || line[0] == u'#' || line[0] == u';' || line.find(u'=') == WideString::npos)
-            Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(n));
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(n));
         else
-            Lines[n] = std::move(line);
+            lines_[n] = std::move(line);
     }
+    ParseRules();
 }
 
 TPhonemLoadResult TPhonem::LoadFromBytes(const std::string& bytes) {
     std::string_view b = bytes;
     if (b.substr(0, 3) == "\xEF\xBB\xBF") b.remove_prefix(3);
     const WideString text = IsValidUtf8(b) ? Utf8ToWide(b) : CodePageToWide(b, SystemAnsiCodePage());
-    Lines = SplitTextLines(text);
+    lines_ = SplitTextLines(text);
     CleanupList();
     TPhonemLoadResult result;
     result.Read = true;
-    for (const WideString& line : Lines) {
+    for (const WideString& line : lines_) {
         WideStringView pattern, replacement;
         if (SplitRule(line, pattern, replacement) && pattern.empty())
             result.Problems.push_back(EmptyPatternMessage(pattern, replacement));

@@ -43,7 +43,8 @@ public:
 
     // The rule lines, in order ("pattern=replacement"; a line starting with
     // "==" has the pattern "="; a line without "=" is no rule).
-    std::vector<WideString> Lines;
+    const std::vector<WideString>& Lines() const { return lines_; }
+    void SetLines(std::vector<WideString> lines);
 
     // The code of text: empty when the text is blank after trimming blanks and
     // control characters, else BuildPhonem of the untrimmed text. A rule with
@@ -81,6 +82,14 @@ public:
     static bool SplitRule(WideStringView line, WideStringView& pattern, WideStringView& replacement);
 
 private:
+    struct Rule {
+        WideString pattern;
+        WideString replacement;
+    };
     TPhonemLoadResult LoadFromBytes(const std::string& bytes);
+    void ParseRules();
+
+    std::vector<WideString> lines_;
+    std::vector<Rule> rules_; // the lines that are rules, split
     WideString input_;
 };

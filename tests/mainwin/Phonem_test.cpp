@@ -78,12 +78,12 @@ TEST(Phonem, ReplaceScansOnceWithoutBacktracking) {
 
 TEST(Phonem, LoadedRulesAreCleanedAndAnEmptyPatternIsReported) {
     TPhonem p;
-    EXPECT_EQ(p.Lines.size(), 62u);
+    EXPECT_EQ(p.Lines().size(), 62u);
     std::istringstream in("# comment\r\n  A=B  \r\n; other\r\nno rule\n\n==E\rC=\n");
     TPhonemLoadResult r = p.LoadFromStream(in);
     EXPECT_TRUE(r.Read);
     EXPECT_TRUE(r.Problems.empty());
-    EXPECT_EQ(p.Lines, (std::vector<WideString>{u"A=B", u"==E", u"C="}));
+    EXPECT_EQ(p.Lines(), (std::vector<WideString>{u"A=B", u"==E", u"C="}));
     p.SetInput(u"abc=c");
     EXPECT_EQ(p.Input(), u"abc=c");
     EXPECT_EQ(p.Output, u"BBE") << "A=B, then = becomes E, then C goes; runs are joined only before the rules";
@@ -116,7 +116,7 @@ TEST(Phonem, SkippedRulesGiveTheCodesOfTheLiteralRun) {
         WideString literal(TrimControlChars(text));
         for (char16_t& c : literal) c = WideCharUpper(c);
         TPhonem::RemoveDuplicates(literal);
-        for (const WideString& line : rules.Lines) {
+        for (const WideString& line : rules.Lines()) {
             WideStringView pattern, replacement;
             ASSERT_TRUE(TPhonem::SplitRule(line, pattern, replacement));
             TPhonem::PhonemReplace(literal, pattern, replacement);

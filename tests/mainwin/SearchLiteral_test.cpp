@@ -25,7 +25,7 @@ WideString LiteralCode(WideStringView text) {
         if (c != u'\u00B5' && c != u'\u0192') c = WideCharUpper(c);
     TPhonem::RemoveDuplicates(code);
     const TPhonem rules;
-    for (const WideString& line : rules.Lines) {
+    for (const WideString& line : rules.Lines()) {
         WideStringView pattern, replacement;
         if (TPhonem::SplitRule(line, pattern, replacement)) TPhonem::PhonemReplace(code, pattern, replacement);
     }

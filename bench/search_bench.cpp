@@ -1,0 +1,155 @@
+// The person search and the relatives' walk over the generated family of
+// 100,000 persons (KG_SEARCH_PERSONS sets another size), with a progress
+// window that does nothing.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "FamilyGenerator.h"
+#include "app/Settings.h"
+#include "mainwin/PersonSearch.h"
+#include "mainwin/RelativeMarks.h"
+#include "model/Person.h"
+#include "model/StoredText.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgressSeam.h"
+
+namespace {
+
+class NoProgress : public ProgressSink {
+public:
+    void SetCaption(const WideString&) override {}
+    void Show() override {}
+    void SetPosition(int) override {}
+    void ProcessEvents() override {}
+    void Close() override {}
+    bool IsVisible() const override { return false; }
+};
+
+struct Setup {
+    Setup() {
+        familygen::PinBenchLocale();
+        familygen::Options o;
+        if (const char* n = std::getenv("KG_SEARCH_PERSONS")) o.persons = std::atoi(n);
+        family = familygen::GenerateFamily(o);
+        SetProgressSink(&progress);
+    }
+    ~Setup() {
+        SetProgressSink(nullptr);
+        ClearSearchWords();
+        ClearFamily();
+    }
+    familygen::Family family;
+    NoProgress progress;
+    ScriptedMessageBoxes boxes; // "NoMatchFound" is answered, not printed
+};
+
+Setup& S() {
+    static Setup s;
+    return s;
+}
+
+void Words(std::initializer_list<const char16_t*> words) {
+    ClearSearchWords();
+    for (const char16_t* w : words) AppendSearchWord(WideToStored(w));
+}
+
+int CountHits() {
+    int n = 0;
+    for (TPersonRef* r = HitList; r; r = r->Previous) ++n;
+    return n;
+}
+
+void RunSearch(benchmark::State& state, const TSearchOptions& options, std::initializer_list<const char16_t*> words) {
+    S();
+    SearchOptions = options;
+    Words(words);
+    for (auto _ : state) RepeatSearch();
+    state.counters["hits"] = CountHits();
+    ClearPersonRefList();
+    SearchOptions = TSearchOptions{};
+}
+
+// Two words, one of them enough, over every field group.
+void BM_SearchTwoWordsAllGroups(benchmark::State& state) {
+    RunSearch(state, TSearchOptions{}, {u"Leipzig", u"B\u00E4cker"});
+}
+BENCHMARK(BM_SearchTwoWordsAllGroups)->Unit(benchmark::kMillisecond);
+
+void BM_SearchAndTwoWords(benchmark::State& state) {
+    TSearchOptions o;
+    o.AnyWord = 0;
+    RunSearch(state, o, {u"m\u00FCller", u"berlin"});
+}
+BENCHMARK(BM_SearchAndTwoWords)->Unit(benchmark::kMillisecond);
+
+void BM_SearchWholeWordsWithCase(benchmark::State& state) {
+    TSearchOptions o;
+    o.WholeWords = 1;
+    o.CaseSensitive = 1;
+    RunSearch(state, o, {u"Berlin", u"1850"});
+}
+BENCHMARK(BM_SearchWholeWordsWithCase)->Unit(benchmark::kMillisecond);
+
+void BM_SearchPhonetic(benchmark::State& state) {
+    TSearchOptions o;
+    o.Phonetic = 1;
+    RunSearch(state, o, {u"Meyer"});
+}
+BENCHMARK(BM_SearchPhonetic)->Unit(benchmark::kMillisecond);
+
+void BM_MarkAllRelativesUnlimited(benchmark::State& state) {
+    Setup& s = S();
+    TPerson* start = s.family.persons[s.family.persons.size() / 2];
+    int marked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearPersonMarks();
+        state.ResumeTiming();
+        MarkAllRelatives(start, -1);
+    }
+    for (TPerson* p : s.family.persons) marked += p->WorkNumber == 1;
+    state.counters["marked"] = marked;
+}
+BENCHMARK(BM_MarkAllRelativesUnlimited)->Unit(benchmark::kMillisecond);
+
+void BM_MarkRelativesWithinFourSteps(benchmark::State& state) {
+    Setup& s = S();
+    TPerson* start = s.family.persons[s.family.persons.size() / 2];
+    int marked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearPersonMarks();
+        state.ResumeTiming();
+        MarkRelatives(start, 4, 2, 2);
+    }
+    for (TPerson* p : s.family.persons) marked += p->WorkNumber == 1;
+    state.counters["marked"] = marked;
+}
+BENCHMARK(BM_MarkRelativesWithinFourSteps)->Unit(benchmark::kMicrosecond);
+
+// For comparison: reading the first byte of every text of every person once,
+// in list order, is what no search can go below.
+void BM_ReadEveryTextOnce(benchmark::State& state) {
+    S();
+    for (auto _ : state) {
+        std::size_t n = 0;
+        auto read = [&n](const OwnedText& t) { n += t.get() ? static_cast<unsigned char>(*t.get()) : 0u; };
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+            for (const OwnedText* t : {&p->BirthName, &p->GivenNames, &p->BirthDate, &p->BirthPlace, &p->Occupation,
+                                       &p->FatherName, &p->MotherName, &p->DeathDate, &p->DeathPlace, &p->Notes,
+                                       &p->Sources})
+                read(*t);
+            for (const OwnedText& t : p->ExtraTexts) read(t);
+            for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) read(e->MarriageDate);
+            for (TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) read(e->NameText);
+            for (TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) read(e->NameText);
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_ReadEveryTextOnce)->Unit(benchmark::kMillisecond);
+
+} // namespace
