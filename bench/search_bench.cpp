@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "FamilyGenerator.h"
+#include "FamilyBuilder.h"
 #include "app/Settings.h"
 #include "mainwin/PersonSearch.h"
 #include "mainwin/RelativeMarks.h"
 #include "model/Person.h"
 #include "model/StoredText.h"
-#include "platform/MessageBox.h"
 #include "platform/ProgressSeam.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -30,20 +30,19 @@ public:
 
 struct Setup {
     Setup() {
-        familygen::PinBenchLocale();
+        kgfamily::PinGeneratedLocale();
         familygen::Options o;
         if (const char* n = std::getenv("KG_SEARCH_PERSONS")) o.persons = std::atoi(n);
-        family = familygen::GenerateFamily(o);
-        SetProgressSink(&progress);
+        family = kgfamily::GenerateFamily(o);
+        ui.progress = &progress;
     }
     ~Setup() {
-        SetProgressSink(nullptr);
         ClearSearchWords();
         ClearFamily();
     }
     familygen::Family family;
     NoProgress progress;
-    ScriptedMessageBoxes boxes; // "NoMatchFound" is answered, not printed
+    ScriptedUi ui; // answers "NoMatchFound" instead of printing it
 };
 
 Setup& S() {

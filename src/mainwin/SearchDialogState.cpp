@@ -6,12 +6,12 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "files/FamilyFile.h"
-#include "files/FileGlobals.h"
 #include "mainwin/PersonSearch.h"
 #include "mainwin/SearchGroups.h"
 #include "model/LookupLists.h"
 #include "model/StoredText.h"
 #include "platform/MessageBox.h"
+#include "platform/UiServices.h"
 
 // ---- The dialog's values --------------------------------------------------------------
 
@@ -114,8 +114,8 @@ bool HasControlChars(WideStringView text) {
 
 int ReplaceInHitList() {
     int kept = 0;
-    ShowFileWaitCursor(true);
     if (HitList) {
+        ScopedWaitCursor busy;
         const std::string search = WideToStored(SearchText);
         const std::string replacement = WideToStored(ReplacementText);
         auto replace = [&](OwnedText& text) {
@@ -135,7 +135,6 @@ int ReplaceInHitList() {
                 if (SearchOptions.*SearchGroupSwitch(g)) ForEachSearchGroupText(*node->Person, g, replace);
         }
     }
-    ShowFileWaitCursor(false);
     ShowInfoMessage(GetLangText("EverythingReplaced"));
     if (kept > 0) ShowMessageBox(FormatLangTextI("xTextsNotReplaced", kept), MB_ICONEXCLAMATION);
     return kept;

@@ -5,11 +5,11 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
-#include "files/FileGlobals.h"
 #include "mainwin/PersonSearch.h"
 #include "model/StoredText.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
+#include "platform/UiServices.h"
 
 std::string SearchWordFileName;
 
@@ -45,6 +45,18 @@ std::string NamePart(const std::string& path) {
 }
 
 } // namespace
+
+bool ChooseSearchWordFileByDialog(int kind, const std::string& folder, const std::string& fileName,
+                                  std::string& chosen) {
+    FileDialogRequest request;
+    request.path = folder + fileName;
+    request.filter = GetLangText("SbFilter") + u"|*.sb";
+    const FileDialogResult r =
+        kind == FileDialogSaveSearchWords ? Ui().SaveFileDialog(request) : Ui().OpenFileDialog(request);
+    if (!r.accepted) return false;
+    chosen = r.path;
+    return true;
+}
 
 std::vector<std::string> ParseSearchWordFile(std::string_view bytes) {
     std::vector<std::string> words;
@@ -84,11 +96,13 @@ int LoadSearchWords(const ChooseSearchWordFile& choose) {
         return -1;
     }
     SearchWordFileName = path;
-    ShowFileWaitCursor(true);
-    ClearSearchWords();
-    const std::vector<std::string> words = ParseSearchWordFile(bytes);
-    for (const std::string& w : words) AppendSearchWord(w);
-    ShowFileWaitCursor(false);
+    std::vector<std::string> words;
+    {
+        ScopedWaitCursor busy;
+        ClearSearchWords();
+        words = ParseSearchWordFile(bytes);
+        for (const std::string& w : words) AppendSearchWord(w);
+    }
     const int count = static_cast<int>(words.size());
     if (Info) ShowMessageBox(FormatLangTextI("xSearchWordsLoaded", count), MB_OK);
     return count;
@@ -111,15 +125,17 @@ bool SaveSearchWords(const ChooseSearchWordFile& choose) {
     TargetFileName = path;
     std::vector<std::string_view> words;
     for (const SearchWordEntry* w = SearchWords.get(); w; w = w->Next.get()) words.push_back(w->Text.view());
-    ShowFileWaitCursor(true);
-    AtomicFileWriter out(path);
-    if (!out.Open()) {
-        ShowFileWaitCursor(false);
+    bool opened = false, written = false;
+    {
+        ScopedWaitCursor busy;
+        AtomicFileWriter out(path);
+        opened = out.Open();
+        written = opened && out.Write(FormatSearchWordFile(words)) && out.Commit();
+    }
+    if (!opened) {
         ShowCouldNotOpenFile();
         return false;
     }
-    const bool written = out.Write(FormatSearchWordFile(words)) && out.Commit();
-    ShowFileWaitCursor(false);
     if (!written) {
         ShowProblemWhileSaving();
         return false;

@@ -21,6 +21,10 @@ inline constexpr int FileDialogSaveSearchWords = 4;
 using ChooseSearchWordFile =
     std::function<bool(int kind, const std::string& folder, const std::string& fileName, std::string& chosen)>;
 
+// The open or save dialog of the installed UI services on ".sb" files.
+bool ChooseSearchWordFileByDialog(int kind, const std::string& folder, const std::string& fileName,
+                                  std::string& chosen);
+
 // The words of a file's bytes, in file order (repeats kept).
 std::vector<std::string> ParseSearchWordFile(std::string_view bytes);
 // The file's bytes for the words (null or empty words are left out).
@@ -30,9 +34,9 @@ std::string FormatSearchWordFile(const std::vector<std::string_view>& words);
 // A missing or unreadable file ("CouldNotFindFile", "CouldNotOpenFile")
 // leaves the list as it was. Returns the number of words read, -1 when
 // nothing was loaded.
-int LoadSearchWords(const ChooseSearchWordFile& choose);
+int LoadSearchWords(const ChooseSearchWordFile& choose = ChooseSearchWordFileByDialog);
 // Lets the user choose a file (asking before one is overwritten) and writes
 // the word list into it through a temporary file. An empty list is refused
 // ("NoSearchWords"); on failure the old file and SearchWordFileName stay.
 // True when the file was written.
-bool SaveSearchWords(const ChooseSearchWordFile& choose);
+bool SaveSearchWords(const ChooseSearchWordFile& choose = ChooseSearchWordFileByDialog);

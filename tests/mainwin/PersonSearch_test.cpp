@@ -256,10 +256,10 @@ public:
 TEST_F(SearchTest, TheSearchRunsUnderTheProgressWindow) {
     for (int i = 0; i < 4; ++i) AddPerson("P", std::to_string(i).c_str());
     RecordingProgress progress;
-    SetProgressSink(&progress);
+    boxes.progress = &progress;
     Words({"3"});
     const Persons hits = Search();
-    SetProgressSink(nullptr);
+    boxes.progress = nullptr;
     EXPECT_EQ(hits.size(), 1u);
     EXPECT_EQ(progress.caption, GetLangText("Search"));
     EXPECT_EQ(progress.shown, 1);

@@ -224,8 +224,8 @@ TEST_F(SearchDialogTest, ReplaceTouchesOnlyEnabledGroupsOfHitPersons) {
     // Saved and read back, the family holds the same texts.
     FileRecordList = GetFirstPerson(FamilyList);
     std::string bytes;
-    ASSERT_EQ(WriteFamilyFileBytes(bytes, "/tmp/x.ahn"), 0);
-    ASSERT_GE(ReadFamilyFileBytes(bytes), 0);
+    ASSERT_EQ(WriteFamilyFileBytes(bytes, "/tmp/x.ahn").code, 0);
+    ASSERT_GE(ReadFamilyFileBytes(bytes).code, 0);
     TPerson* readHit = FileRecordList;
     ASSERT_NE(readHit, nullptr);
     ASSERT_NE(readHit->Next, nullptr);

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "../model/FamilyTestSupport.h"
+#include "FamilyBuilder.h"
 #include "app/Settings.h"
 #include "mainwin/PersonSearch.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
 #include "model/StoredText.h"
-#include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace searchtest {
 
-using familytest::AddPerson;
+using kgfamily::AddPerson;
 
 class SearchTest : public ::testing::Test {
 protected:
@@ -64,18 +64,16 @@ protected:
             *s = value;
     }
 
-    ScriptedMessageBoxes boxes;
+    ScriptedUi boxes;
 };
 
 } // namespace searchtest
 
-// The generated family of the benchmarks, smaller (code page 1252 texts).
-#include "../../bench/FamilyGenerator.h"
-
 namespace searchtest {
+// The generated family, smaller (code page 1252 texts); persons in creation order.
 inline std::vector<TPerson*> GenerateSearchFamily(int persons) {
     familygen::Options o;
     o.persons = persons;
-    return familygen::GenerateFamily(o).persons;
+    return kgfamily::GenerateFamily(o).persons;
 }
 } // namespace searchtest

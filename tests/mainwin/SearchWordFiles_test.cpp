@@ -145,3 +145,27 @@ TEST_F(WordFileTest, LineEndsOfOtherSystemsAndLongLines) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WordFileTest, TheCommandsAskTheFileDialogsOfTheUiServices) {
+    Words({"eins"});
+    const std::string path = (dir / "ui.sb").string();
+    FileDialogResult chosen;
+    chosen.accepted = true;
+    chosen.path = path;
+    boxes.AnswerFileDialog(chosen);
+    ASSERT_TRUE(SaveSearchWords());
+    ClearSearchWords();
+    boxes.AnswerFileDialog(chosen);
+    Info = 0;
+    EXPECT_EQ(LoadSearchWords(), 1);
+    EXPECT_EQ(StoredWords(), std::vector<std::string>{"eins"});
+    ASSERT_EQ(boxes.FileDialogsAsked().size(), 2u);
+    EXPECT_EQ(boxes.FileDialogsAsked()[0].filter, GetLangText("SbFilter") + u"|*.sb");
+    EXPECT_EQ(boxes.FileDialogsAsked()[0].path, dir.str() + "/");
+    EXPECT_EQ(boxes.FileDialogsAsked()[1].path, dir.str() + "/");
+    EXPECT_EQ(LoadSearchWords(), -1) << "cancelled";
+}
+
+} // namespace
