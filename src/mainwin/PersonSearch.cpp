@@ -75,9 +75,12 @@ SearchMatcher::SearchMatcher(SearchWordEntry* words, const TSearchOptions& optio
         codePageChars_[b - 0x80] = c && !caseSensitive_ ? WideCharLower(c) : c;
     }
     for (SearchWordEntry* e = words; e; e = e->Next.get()) {
-        Word w{e, Prepare(e->Text.view()), {}, false, false, false};
+        Word w{e, Prepare(e->Text.view()), {}, {}, false, false, false};
         w.isAscii = std::all_of(w.wide.begin(), w.wide.end(), [](char16_t c) { return c < 0x80; });
-        if (w.isAscii) w.ascii.assign(w.wide.begin(), w.wide.end());
+        if (w.isAscii) {
+            w.ascii.assign(w.wide.begin(), w.wide.end());
+            w.letters = AsciiSet::Of(w.ascii);
+        }
         if (!w.wide.empty()) {
             w.boundedStart = IsWordChar(w.wide.front());
             w.boundedEnd = IsWordChar(w.wide.back());
@@ -125,15 +128,22 @@ bool SearchMatcher::MatchText(const char* text) {
     char lowered[256];
     std::size_t n = 0;
     unsigned high = 0;
+    AsciiSet present; // the (lowered) ASCII characters of the text
     if (phonetic_) {
         n = std::strlen(text);
     } else if (caseSensitive_) {
-        for (; text[n]; ++n) high |= static_cast<unsigned char>(text[n]);
-    } else {
-        for (; text[n] && n < sizeof lowered; ++n) {
+        for (; text[n]; ++n) {
             const unsigned char c = static_cast<unsigned char>(text[n]);
             high |= c;
-            lowered[n] = static_cast<char>(static_cast<unsigned>(c - 'A') < 26u ? c + 32 : c);
+            present.Add(c);
+        }
+    } else {
+        for (; text[n] && n < sizeof lowered; ++n) {
+            unsigned char c = static_cast<unsigned char>(text[n]);
+            high |= c;
+            if (static_cast<unsigned>(c - 'A') < 26u) c = static_cast<unsigned char>(c + 32);
+            lowered[n] = static_cast<char>(c);
+            present.Add(c);
         }
         if (text[n]) {
             n += std::strlen(text + n);
@@ -142,6 +152,7 @@ bool SearchMatcher::MatchText(const char* text) {
                 asciiBuffer_.assign(text, n);
                 for (char& c : asciiBuffer_)
                     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+                present = AsciiSet::Of(asciiBuffer_);
             }
         }
     }
@@ -168,7 +179,8 @@ bool SearchMatcher::MatchText(const char* text) {
         bool hit;
         if (asciiPath)
             // A word with other characters cannot occur in a lowered ASCII text.
-            hit = w.isAscii && Occurs<char>(narrow, w.ascii, wholeWords_, w.boundedStart, w.boundedEnd);
+            hit = w.isAscii && present.HasAll(w.letters) &&
+                  Occurs<char>(narrow, w.ascii, wholeWords_, w.boundedStart, w.boundedEnd);
         else
             hit = Occurs<char16_t>(wide, w.wide, wholeWords_, w.boundedStart, w.boundedEnd);
         if (!hit) continue;

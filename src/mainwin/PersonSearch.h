@@ -81,10 +81,24 @@ public:
     bool HasWords() const { return !words_.empty(); }
 
 private:
+    // A set of ASCII characters: a word cannot occur in a text that lacks one of its characters.
+    struct AsciiSet {
+        std::uint64_t bits[2] = {0, 0};
+        void Add(unsigned char c) {
+            if (c < 0x80) bits[c >> 6] |= std::uint64_t{1} << (c & 63);
+        }
+        bool HasAll(const AsciiSet& o) const { return !((o.bits[0] & ~bits[0]) | (o.bits[1] & ~bits[1])); }
+        static AsciiSet Of(std::string_view s) {
+            AsciiSet set;
+            for (char c : s) set.Add(static_cast<unsigned char>(c));
+            return set;
+        }
+    };
     struct Word {
         SearchWordEntry* entry;
         WideString wide;   // prepared
         std::string ascii; // the prepared word when it is ASCII
+        AsciiSet letters;  // its characters
         bool isAscii;
         bool boundedStart; // begins with a word character
         bool boundedEnd;   // ends with a word character
