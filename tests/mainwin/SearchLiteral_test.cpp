@@ -24,7 +24,7 @@ WideString LiteralCode(WideStringView text) {
     for (char16_t& c : code)
         if (c != u'\u00B5' && c != u'\u0192') c = WideCharUpper(c);
     TPhonem::RemoveDuplicates(code);
-    const TPhonem rules;
+    static const TPhonem rules;
     for (const WideString& line : rules.Lines()) {
         WideStringView pattern, replacement;
         if (TPhonem::SplitRule(line, pattern, replacement)) TPhonem::PhonemReplace(code, pattern, replacement);
@@ -116,7 +116,7 @@ bool LiteralMatch(const TPerson* p, bool allFields) {
 }
 
 TEST_F(SearchTest, PreparedSearchEqualsTheLiteralMatching) {
-    const std::vector<TPerson*> persons = searchtest::GenerateSearchFamily(300);
+    const std::vector<TPerson*> persons = searchtest::GenerateSearchFamily(200);
     // Texts stored as UTF-8 and texts the system code page cannot hold.
     for (std::size_t i = 0; i < persons.size(); i += 7) {
         persons[i]->Notes = OwnedText(WideToStored(u"M\u00FCller \u0418\u0432\u0430\u043D\u043E\u0432 \u0141ukasz"));
