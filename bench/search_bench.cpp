@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include "FamilyBuilder.h"
 #include "app/Settings.h"
@@ -99,33 +100,33 @@ void BM_SearchPhonetic(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchPhonetic)->Unit(benchmark::kMillisecond);
 
-void BM_MarkAllRelativesUnlimited(benchmark::State& state) {
+// Times a walk; the persons it marks are found once and only their marks
+// are cleared after each run, so the figure holds the walk alone.
+template <class Walk>
+void TimeMarkingWalk(benchmark::State& state, Walk walk) {
     Setup& s = S();
-    TPerson* start = s.family.persons[s.family.persons.size() / 2];
-    int marked = 0;
+    ClearPersonMarks();
+    walk();
+    std::vector<TPerson*> marked;
+    for (TPerson* p : s.family.persons)
+        if (p->WorkNumber != 0) marked.push_back(p);
+    ClearPersonMarks();
     for (auto _ : state) {
-        state.PauseTiming();
-        ClearPersonMarks();
-        state.ResumeTiming();
-        MarkAllRelatives(start, -1);
+        walk();
+        for (TPerson* p : marked) p->WorkNumber = 0;
     }
-    for (TPerson* p : s.family.persons) marked += p->WorkNumber == 1;
-    state.counters["marked"] = marked;
+    state.counters["marked"] = static_cast<double>(marked.size());
+}
+
+void BM_MarkAllRelativesUnlimited(benchmark::State& state) {
+    TPerson* start = S().family.persons[S().family.persons.size() / 2];
+    TimeMarkingWalk(state, [start] { MarkAllRelatives(start, -1); });
 }
 BENCHMARK(BM_MarkAllRelativesUnlimited)->Unit(benchmark::kMillisecond);
 
 void BM_MarkRelativesWithinFourSteps(benchmark::State& state) {
-    Setup& s = S();
-    TPerson* start = s.family.persons[s.family.persons.size() / 2];
-    int marked = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ClearPersonMarks();
-        state.ResumeTiming();
-        MarkRelatives(start, 4, 2, 2);
-    }
-    for (TPerson* p : s.family.persons) marked += p->WorkNumber == 1;
-    state.counters["marked"] = marked;
+    TPerson* start = S().family.persons[S().family.persons.size() / 2];
+    TimeMarkingWalk(state, [start] { MarkRelatives(start, 4, 2, 2); });
 }
 BENCHMARK(BM_MarkRelativesWithinFourSteps)->Unit(benchmark::kMicrosecond);
 
