@@ -100,6 +100,20 @@ void BM_SearchPhonetic(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchPhonetic)->Unit(benchmark::kMillisecond);
 
+// The group deletion's way: MatchesSearch asked for every person in turn.
+void BM_MatchesSearchPersonByPerson(benchmark::State& state) {
+    Setup& s = S();
+    SearchOptions = TSearchOptions{};
+    Words({u"Leipzig", u"B\u00E4cker"});
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (TPerson* p : s.family.persons) hits += MatchesSearch(p) ? 1 : 0;
+    }
+    state.counters["hits"] = hits;
+}
+BENCHMARK(BM_MatchesSearchPersonByPerson)->Unit(benchmark::kMillisecond);
+
 // Times a walk; the persons it marks are found once and only their marks
 // are cleared after each run, so the figure holds the walk alone.
 template <class Walk>

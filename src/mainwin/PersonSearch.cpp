@@ -1,6 +1,7 @@
 #include "mainwin/PersonSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "app/Language.h"
@@ -59,21 +60,33 @@ bool Occurs(std::basic_string_view<C> t, std::basic_string_view<C> w, bool whole
     return false;
 }
 
+// Each byte 0x80-0xFF of a code page as the decoder gives it, lowered or not;
+// 0 where a byte alone does not give one character. Kept for the last code
+// page asked, so that matchers made person by person do not build it again.
+const std::array<char16_t, 128>& CodePageTable(int codePage, bool lowered) {
+    static int cachedPage = -1;
+    static std::array<char16_t, 128> raw{}, lower{};
+    if (codePage != cachedPage) {
+        for (int b = 0x80; b < 0x100; ++b) {
+            bool known = false;
+            const WideString w = CodePageToWide(std::string(1, static_cast<char>(b)), codePage, &known);
+            const char16_t c = known && w.size() == 1 ? w[0] : 0;
+            raw[static_cast<std::size_t>(b - 0x80)] = c;
+            lower[static_cast<std::size_t>(b - 0x80)] = c ? WideCharLower(c) : 0;
+        }
+        cachedPage = codePage;
+    }
+    return lowered ? lower : raw;
+}
+
 } // namespace
 
 SearchMatcher::SearchMatcher(SearchWordEntry* words, const TSearchOptions& options, bool allFields)
     : anyWord_(options.AnyWord != 0), wholeWords_(options.WholeWords != 0),
       caseSensitive_(options.CaseSensitive != 0), phonetic_(options.Phonetic != 0 && !allFields) {
     for (int g = 0; g < SearchGroupCount; ++g) groups_[g] = allFields ? 1 : options.*SearchGroupSwitch(g);
-    // Each byte of the system code page as the decoder gives it, lowered
-    // unless case matters; 0 where a byte alone does not give one character.
-    const int codePage = SystemAnsiCodePage();
-    for (int b = 0x80; b < 0x100; ++b) {
-        bool known = false;
-        const WideString w = CodePageToWide(std::string(1, static_cast<char>(b)), codePage, &known);
-        const char16_t c = known && w.size() == 1 ? w[0] : 0;
-        codePageChars_[b - 0x80] = c && !caseSensitive_ ? WideCharLower(c) : c;
-    }
+    codePageChars_ = &CodePageTable(SystemAnsiCodePage(), !caseSensitive_);
+    if (phonetic_) phonem_.emplace();
     for (SearchWordEntry* e = words; e; e = e->Next.get()) {
         Word w{e, Prepare(e->Text.view()), {}, {}, false, false, false};
         w.isAscii = std::all_of(w.wide.begin(), w.wide.end(), [](char16_t c) { return c < 0x80; });
@@ -93,7 +106,7 @@ WideString SearchMatcher::Prepare(std::string_view stored) {
     WideString w = DecodeStoredText(stored);
     if (!caseSensitive_)
         for (char16_t& c : w) c = WideCharLower(c);
-    if (phonetic_) w = phonem_.Phonemize(w);
+    if (phonetic_) w = phonem_->Phonemize(w);
     return w;
 }
 
@@ -108,7 +121,7 @@ bool SearchMatcher::DecodeCodePageText(std::string_view stored) {
     wideBuffer_.resize(stored.size());
     for (std::size_t i = 0; i < stored.size(); ++i) {
         const unsigned char b = static_cast<unsigned char>(stored[i]);
-        char16_t c = b < 0x80 ? static_cast<char16_t>(b) : codePageChars_[b - 0x80];
+        char16_t c = b < 0x80 ? static_cast<char16_t>(b) : (*codePageChars_)[b - 0x80];
         if (!c) return false;
         if (!caseSensitive_ && c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
         wideBuffer_[i] = c;

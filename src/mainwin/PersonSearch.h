@@ -12,7 +12,9 @@
 // have one right before (after) it. An empty text or word never matches.
 // There are no wildcards: "*" and "?" are ordinary characters.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -118,7 +120,7 @@ private:
     bool caseSensitive_;
     bool phonetic_;
     int pending_ = 0; // words not found yet for the current person (AND mode)
-    TPhonem phonem_;
+    std::optional<TPhonem> phonem_; // only for a phonetic search
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
@@ -126,6 +128,6 @@ private:
     std::unordered_map<std::string, WideString, Hash, std::equal_to<>> codes_;
     std::string asciiBuffer_;
     WideString wideBuffer_;
-    char16_t codePageChars_[128];
+    const std::array<char16_t, 128>* codePageChars_; // the system code page's bytes 0x80-0xFF
     std::int16_t groups_[10]; // the group switches in table order (all on over all fields)
 };
