@@ -1,0 +1,34 @@
+#pragma once
+// Small pictures written in memory with the picture libraries, for the
+// readers' tests, seeds and benchmarks.
+
+#include <cstdint>
+#include <vector>
+
+namespace kgtest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct SamplePicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // 0xAARRGGBB, rows top first
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Four solid quarters: red top left, green top right, blue bottom left, white bottom right.
+// With alpha, the bottom right quarter is fully transparent and the top right half transparent.
+SamplePicture QuarterPicture(int width, int height, bool withAlpha = false);
+// Smooth colour ramps with some noise, as a photograph compresses.
+SamplePicture PhotoLikePicture(int width, int height);
+
+Bytes WriteJpeg(const SamplePicture& picture, int quality = 92, bool progressive = false, bool gray = false);
+Bytes WritePng(const SamplePicture& picture, bool withAlpha);
+// Compression is a libtiff code (COMPRESSION_NONE, COMPRESSION_LZW, ...).
+Bytes WriteTiff(const SamplePicture& picture, bool withAlpha, int compression);
+// A palette of the picture's colours (at most 256); fully transparent pixels take the transparent index.
+Bytes WriteGif(const SamplePicture& picture, bool interlaced = false);
+// 8 (palette), 24 or 32 (with an alpha mask) bits per pixel; bottom-up unless topDown.
+Bytes WriteBmp(const SamplePicture& picture, int bits, bool topDown = false);
+
+} // namespace kgtest
