@@ -1,5 +1,6 @@
 // Windows bitmaps: the core and info headers (versions up to 5), 1, 4 and 8
 // bits with a colour table, 16, 24 and 32 bits, plain or with bit masks.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -27,7 +28,9 @@ struct Channel {
     }
     std::uint32_t Get(std::uint32_t value) const {
         if (!mask) return 0;
-        return static_cast<std::uint32_t>((static_cast<std::uint64_t>((value & mask) >> shift) * 255 + max / 2) / max);
+        // Masks wider than 8 bits scale down; odd masks with gaps are capped rather than spill into other channels.
+        const std::uint64_t v = (static_cast<std::uint64_t>((value & mask) >> shift) * 255 + max / 2) / max;
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(v, 255));
     }
 };
 
