@@ -40,6 +40,7 @@ std::vector<Sample> Samples() {
     return {
         {"jpeg baseline", PictureFormat::Jpeg, kgtest::WriteJpeg(plain, 95), 24, false},
         {"jpeg progressive", PictureFormat::Jpeg, kgtest::WriteJpeg(plain, 95, true), 24, false},
+        {"jpeg cmyk", PictureFormat::Jpeg, kgtest::WriteCmykJpeg(plain), 24, false},
         {"png rgb", PictureFormat::Png, kgtest::WritePng(plain, false), 0, false},
         {"png rgba", PictureFormat::Png, kgtest::WritePng(alpha, true), 0, true},
         {"tiff plain", PictureFormat::Tiff, kgtest::WriteTiff(plain, false, COMPRESSION_NONE), 0, false},
@@ -48,6 +49,7 @@ std::vector<Sample> Samples() {
         {"gif", PictureFormat::Gif, kgtest::WriteGif(plain), 0, false},
         {"gif interlaced transparent", PictureFormat::Gif, kgtest::WriteGif(alpha, true), 0, true, true},
         {"bmp 8", PictureFormat::Bmp, kgtest::WriteBmp(plain, 8), 0, false},
+        {"bmp 16", PictureFormat::Bmp, kgtest::WriteBmp(plain, 16), 0, false},
         {"bmp 24", PictureFormat::Bmp, kgtest::WriteBmp(plain, 24), 0, false},
         {"bmp 24 top-down", PictureFormat::Bmp, kgtest::WriteBmp(plain, 24, true), 0, false},
         {"bmp 32 alpha", PictureFormat::Bmp, kgtest::WriteBmp(alpha, 32), 0, true},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -137,6 +138,43 @@ Bytes WriteJpeg(const SamplePicture& picture, int quality, bool progressive, boo
     jpeg_destroy_compress(&cinfo);
     Bytes out(buffer, buffer + size);
     std::free(buffer); // allocated by libjpeg's memory destination
+    return out;
+}
+
+Bytes WriteCmykJpeg(const SamplePicture& picture) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(picture.width);
+    cinfo.image_height = static_cast<JDIMENSION>(picture.height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * 4);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = static_cast<int>(cinfo.next_scanline);
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t p = picture.at(x, y);
+            // Inverted inks: 255 - cyan is the red, and no black.
+            std::uint8_t* o = row.data() + static_cast<std::size_t>(x) * 4;
+            o[0] = R(p);
+            o[1] = G(p);
+            o[2] = B(p);
+            o[3] = 255;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
     return out;
 }
 
@@ -279,6 +317,8 @@ Bytes WriteBmp(const SamplePicture& picture, int bits, bool topDown) {
             const std::uint32_t p = picture.at(x, y);
             if (bits == 8) {
                 b.push_back(static_cast<std::uint8_t>(std::find(palette.begin(), palette.end(), p) - palette.begin()));
+            } else if (bits == 16) {
+                Put16(b, static_cast<std::uint32_t>((R(p) >> 3) << 10 | (G(p) >> 3) << 5 | (B(p) >> 3)));
             } else if (bits == 24) {
                 b.insert(b.end(), {B(p), G(p), R(p)});
             } else {

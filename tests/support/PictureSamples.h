@@ -23,12 +23,14 @@ SamplePicture QuarterPicture(int width, int height, bool withAlpha = false);
 SamplePicture PhotoLikePicture(int width, int height);
 
 Bytes WriteJpeg(const SamplePicture& picture, int quality = 92, bool progressive = false, bool gray = false);
+// CMYK as Adobe's programs write it (inverted, with their marker).
+Bytes WriteCmykJpeg(const SamplePicture& picture);
 Bytes WritePng(const SamplePicture& picture, bool withAlpha);
 // Compression is a libtiff code (COMPRESSION_NONE, COMPRESSION_LZW, ...).
 Bytes WriteTiff(const SamplePicture& picture, bool withAlpha, int compression);
 // A palette of the picture's colours (at most 256); fully transparent pixels take the transparent index.
 Bytes WriteGif(const SamplePicture& picture, bool interlaced = false);
-// 8 (palette), 24 or 32 (with an alpha mask) bits per pixel; bottom-up unless topDown.
+// 8 (palette), 16 (5 bits a colour), 24 or 32 (with an alpha mask) bits per pixel; bottom-up unless topDown.
 Bytes WriteBmp(const SamplePicture& picture, int bits, bool topDown = false);
 
 } // namespace kgtest
