@@ -1,0 +1,278 @@
+// Writing the family as a table, and the export command.
+
+#include <algorithm>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Language.h"
+#include "app/Progress.h"
+#include "app/StandardWarnings.h"
+#include "files/CsvTable.h"
+#include "files/FileGlobals.h"
+#include "model/Media.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "model/StoredText.h"
+#include "model/TextUtils.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+void PutUnit(std::string& out, char16_t c) {
+    out.push_back(static_cast<char>(c & 0xFF));
+    out.push_back(static_cast<char>(c >> 8));
+}
+
+void PutChar(std::string& out, char c, bool wide) {
+    if (wide)
+        PutUnit(out, static_cast<unsigned char>(c));
+    else
+        out.push_back(c);
+}
+
+// The quoted cell: CR LF and LF as one CR, double quotes doubled.
+template <class Str, class Put>
+void PutQuoted(const Str& text, Put put) {
+    put(u'"');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            put(u'\r');
+            ++i;
+        } else if (c == '\n') {
+            put(u'\r');
+        } else {
+            if (c == '"') put(u'"');
+            put(static_cast<char16_t>(c));
+        }
+    }
+    put(u'"');
+}
+
+// Names of the columns before the partner groups, in order.
+constexpr const char* kPersonColumns[] = {
+    "REFN",      "NAME",      "SURN",      "GIVN",      "_MARNM",    "TITL",      "NICK",
+    "FATH.NAME", "FATH.REFN", "MOTH.NAME", "MOTH.REFN", "SEX",       "OCCU",      "BIRT.DATE",
+    "BIRT.PLAC", "RELI",      "CHR.DATE",  "CHR.ADDR",  "CHR.PLAC",  "GODP",      "DEAT.DATE",
+    "DEAT.PLAC", "BURI.DATE", "BURI.PLAC", "NOTE",      "SOUR",
+};
+
+std::string Number(const TPerson* person) { return person ? std::to_string(person->WorkNumber) : std::string(); }
+
+// Every media entry's file where it is found now; a file not found by its
+// folder and name as stored, so that the reference is not lost.
+std::string MediaFiles(const TPerson* p) {
+    std::string out;
+    const int count = GetMediaCount(p);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) out.push_back('\n');
+        std::string path = GetMediaFullPath(p, i);
+        if (path.empty()) path = GetMediaFolder(p, i) + GetMediaFileName(p, i);
+        out += path;
+    }
+    return out;
+}
+
+std::string MediaTitles(const TPerson* p) {
+    std::string out;
+    const int count = GetMediaCount(p);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) out.push_back('\n');
+        out += GetMediaTitle(p, i);
+    }
+    return out;
+}
+
+class TableWriter {
+public:
+    TableWriter(std::ostream& out, bool wide) : out_(out), wide_(wide), separator_(wide ? '\t' : ';') {}
+
+    void Header(int partnerGroups, bool media) {
+        bool first = true;
+        auto cell = [&](const std::string& name) {
+            Cell(name, first);
+            first = false;
+        };
+        for (const char* name : kPersonColumns) cell(name);
+        for (int k = 1; k <= partnerGroups; ++k) {
+            const std::string n = std::to_string(k);
+            cell("MARR.DATE." + n);
+            cell("MARR.PLAC." + n);
+            cell("MARR.SPOU.NAME." + n);
+            cell("MARR.SPOU.REFN." + n);
+        }
+        if (media) {
+            cell("OBJE.FILE");
+            cell("OBJE.TITL");
+        }
+        EndLine();
+    }
+
+    void Person(const TPerson* p, int partnerGroups, bool media) {
+        const std::string given = JoinWithBlank(p->GivenNames.view(), p->SecondGivenNames.view());
+        Cell(Number(p), true);
+        Cell(given + " " + p->BirthName.str());
+        Cell(p->BirthName.view());
+        Cell(given);
+        Cell(p->CurrentSurname.view());
+        Cell(p->Title.view());
+        Cell(p->Nicknames.view());
+        Cell(p->FatherName.view());
+        Cell(Number(p->Father));
+        Cell(p->MotherName.view());
+        Cell(Number(p->Mother));
+        Cell(p->Sex == 1 ? "M" : p->Sex == 2 ? "W" : "");
+        Cell(p->Occupation.view());
+        Cell(p->BirthDate.view());
+        Cell(p->BirthPlace.view());
+        for (int i : {0, 1, 2, 3, 4}) Cell(p->ExtraTexts[i].view()); // religion, baptism, godparents
+        Cell(p->DeathDate.view());
+        Cell(p->DeathPlace.view());
+        Cell(p->ExtraTexts[8].view()); // burial
+        Cell(p->ExtraTexts[9].view());
+        Cell(p->Notes.view());
+        Cell(p->Sources.view());
+        const TPartnerEntry* e = p->Partners.get();
+        for (int k = 0; k < partnerGroups; ++k, e = e ? e->Next.get() : nullptr) {
+            Cell(e ? e->MarriageDate.view() : std::string_view());
+            Cell(e ? e->MarriagePlace.view() : std::string_view());
+            Cell(e ? e->PartnerName.view() : std::string_view());
+            Cell(e ? Number(e->Partner) : std::string());
+        }
+        if (media) {
+            Cell(MediaFiles(p));
+            Cell(MediaTitles(p));
+        }
+        EndLine();
+    }
+
+    bool Good() const { return out_.good(); }
+
+private:
+    void Cell(std::string_view text, bool first = false) { WriteCsvField(line_, first ? '\0' : separator_, text, wide_); }
+
+    void EndLine() {
+        WriteCsvField(line_, '\0', "\r\n", wide_);
+        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+        line_.clear();
+    }
+
+    std::ostream& out_;
+    bool wide_;
+    char separator_;
+    std::string line_;
+};
+
+// Buffered output into an atomic file writer.
+class AtomicWriterBuf : public std::streambuf {
+public:
+    explicit AtomicWriterBuf(AtomicFileWriter& writer) : writer_(writer), buf_(1 << 16) {
+        setp(buf_.data(), buf_.data() + buf_.size());
+    }
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (!Drain()) return traits_type::eof();
+        if (ch != traits_type::eof()) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (n > epptr() - pptr()) {
+            if (!Drain()) return 0;
+            if (n >= static_cast<std::streamsize>(buf_.size()))
+                return writer_.Write(s, static_cast<std::size_t>(n)) ? n : 0;
+        }
+        std::copy(s, s + n, pptr());
+        pbump(static_cast<int>(n));
+        return n;
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain() {
+        const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
+        setp(buf_.data(), buf_.data() + buf_.size());
+        return n == 0 || writer_.Write(buf_.data(), n);
+    }
+
+    AtomicFileWriter& writer_;
+    std::vector<char> buf_;
+};
+
+} // namespace
+
+void WriteCsvField(std::string& line, char separator, std::string_view text, bool wide) {
+    if (separator != '\0') PutChar(line, separator, wide);
+    if (separator == '\0' && text == "\r\n") {
+        PutChar(line, '\r', wide);
+        PutChar(line, '\n', wide);
+        return;
+    }
+    if (text.empty() || text == "0") return;
+    if (wide) {
+        PutQuoted(DecodeStoredText(text), [&line](char16_t c) { PutUnit(line, c); });
+    } else {
+        PutQuoted(StoredStringToAnsi(text), [&line](char16_t c) { line.push_back(static_cast<char>(c)); });
+    }
+}
+
+CsvWriteResult WriteCsvTable(std::ostream& out, TPerson* family, const CsvWriteOptions& options) {
+    CsvWriteResult result;
+    TPerson* const first = GetFirstPerson(family);
+    for (TPerson* p = first; p; p = p->Next) {
+        p->WorkNumber = ++result.persons;
+        result.partnerGroups = std::max(result.partnerGroups, GetPartnerCount(p));
+        result.media = result.media || p->Media;
+    }
+    if (options.wide) out.write("\xFF\xFE", 2);
+    TableWriter writer(out, options.wide);
+    writer.Header(result.partnerGroups, result.media);
+    for (TPerson* p = first; p && writer.Good(); p = p->Next) {
+        writer.Person(p, result.partnerGroups, result.media);
+        if ((p->WorkNumber & 255) == 0 && options.progress)
+            options.progress(static_cast<int>(p->WorkNumber), result.persons);
+    }
+    out.flush();
+    if (!writer.Good()) result.code = CsvWriteError;
+    return result;
+}
+
+int ExportCsvFile(bool wide) {
+    AtomicFileWriter writer(TargetFileName);
+    if (!writer.Open()) {
+        ShowCouldNotOpenFile();
+        return 0;
+    }
+    ShowFileWaitCursor(true);
+    ProgressSetCaption(GetLangText("SaveFile"));
+    ProgressShow();
+    CsvWriteOptions options;
+    options.wide = wide;
+    bool counted = false;
+    options.progress = [&counted](int done, int total) {
+        if (!counted) SetProgressCount(total);
+        counted = true;
+        ShowProgress(done, 1, 1);
+    };
+    bool ok = false;
+    {
+        AtomicWriterBuf buf(writer);
+        std::ostream out(&buf);
+        ok = WriteCsvTable(out, FamilyList, options).code == CsvOk;
+    }
+    ok = ok && writer.Commit();
+    ProgressClose();
+    ShowFileWaitCursor(false);
+    if (ok) return 1;
+    WideString text = FormatLangTextS("ProblemWhileSaving", DecodeStoredText(TargetFileName));
+    if (writer.DiskFull() || DriveOfPathIsFull(TargetFileName)) text += u"\n\n" + GetLangText("DriveIsFull");
+    ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+}

@@ -1,0 +1,282 @@
+// Storing table cells into persons, and the index of import keys.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "files/CsvTable.h"
+#include "files/FamilyFile.h"
+#include "model/Media.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "model/StoredText.h"
+#include "model/TextUtils.h"
+#include "platform/Locale.h"
+
+namespace {
+
+// The table reader's scratch on a person: its key and pending references.
+struct CsvImportRecord final : GedcomImportRecord {
+    CsvPendingRefs refs;
+};
+
+CsvPendingRefs& RefsOf(TPerson* person) {
+    if (auto* record = dynamic_cast<CsvImportRecord*>(person->ImportRecord.get())) return record->refs;
+    auto record = std::make_unique<CsvImportRecord>();
+    CsvPendingRefs& refs = record->refs;
+    person->ImportRecord = std::move(record);
+    return refs;
+}
+
+// Every line break (CR LF, LF CR, LF or CR) as CR LF.
+std::string WithCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            out.push_back(c);
+            continue;
+        }
+        const char partner = c == '\r' ? '\n' : '\r';
+        if (i + 1 < text.size() && text[i + 1] == partner) ++i;
+        out.append("\r\n");
+    }
+    return out;
+}
+
+void JoinInto(OwnedText& field, std::string_view text) { field.assign(JoinWithBlank(field.view(), text)); }
+
+void AppendWithComma(OwnedText& field, std::string_view text) {
+    if (field.empty()) {
+        field.assign(text);
+        return;
+    }
+    std::string joined = field.str();
+    joined.append(", ").append(text);
+    field.assign(joined);
+}
+
+// First word as the given names, the rest after the first blank as the
+// second given names (kept when there is no blank).
+void SplitGivenNames(TPerson* person, std::string_view text) {
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) {
+        person->GivenNames.assign(text);
+        return;
+    }
+    person->GivenNames.assign(text.substr(0, blank));
+    person->SecondGivenNames.assign(TrimBlanks(text.substr(blank + 1)));
+}
+
+void SetSurname(TPerson* person, std::string_view text) {
+    OwnedText& birthName = person->BirthName;
+    if (birthName.empty()) {
+        birthName.assign(text);
+        return;
+    }
+    const std::string_view old = birthName.view();
+    if (old.find(text) != std::string_view::npos) {
+        if (old.size() == text.size() + 2 && old.front() == '(' && old.back() == ')' &&
+            old.substr(1, text.size()) == text)
+            birthName.assign(text);
+        return;
+    }
+    std::string joined(text);
+    joined.push_back(' ');
+    if (old.front() == '(') {
+        joined.append(old);
+    } else {
+        joined.push_back('(');
+        joined.append(old).push_back(')');
+    }
+    birthName.assign(joined);
+}
+
+void SetName(TPerson* person, std::string_view text, unsigned nameRules) {
+    CsvPendingRefs& refs = RefsOf(person);
+    if (refs.key.empty()) refs.key = std::string(text);
+    const std::size_t lastBlank = text.rfind(' ');
+    if (nameRules & CsvNameSetsBirthName) {
+        const std::string_view candidate = lastBlank == std::string_view::npos ? text : text.substr(lastBlank + 1);
+        if (person->BirthName.empty() || person->BirthName.view() != candidate) {
+            std::string name = lastBlank == std::string_view::npos ? "(" + std::string(candidate) + ")"
+                                                                   : std::string(candidate);
+            if (!person->BirthName.empty()) name = person->BirthName.str() + " " + name;
+            person->BirthName.assign(name);
+        }
+    }
+    if ((nameRules & CsvNameSetsGivenNames) && person->GivenNames.empty() && text.find(' ', 1) != std::string_view::npos)
+        SplitGivenNames(person, TrimBlanks(text.substr(0, lastBlank)));
+}
+
+// Line n of a media cell (lines end at CR LF) becomes entry n's file or title.
+template <class Store>
+void SetMediaLines(std::string_view text, Store store) {
+    int n = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", start);
+        store(n++, text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 2;
+    }
+}
+
+OwnedText* JoinedField(TPerson* person, int field) {
+    switch (field) {
+    case CsvBirthDate: return &person->BirthDate;
+    case CsvBirthPlace: return &person->BirthPlace;
+    case CsvDeathDate: return &person->DeathDate;
+    case CsvDeathPlace: return &person->DeathPlace;
+    case CsvFatherName: return &person->FatherName;
+    case CsvMotherName: return &person->MotherName;
+    case CsvBaptismDate: return &person->ExtraTexts[1];
+    case CsvBaptismChurch: return &person->ExtraTexts[2];
+    case CsvBaptismPlace: return &person->ExtraTexts[3];
+    case CsvBurialDate: return &person->ExtraTexts[8];
+    case CsvBurialPlace: return &person->ExtraTexts[9];
+    default: return nullptr;
+    }
+}
+
+OwnedText* ListedField(TPerson* person, int field) {
+    switch (field) {
+    case CsvReligion: return &person->ExtraTexts[0];
+    case CsvGodparents: return &person->ExtraTexts[4];
+    case CsvNotes: return &person->Notes;
+    case CsvSources: return &person->Sources;
+    default: return nullptr;
+    }
+}
+
+OwnedText* ReplacedField(TPerson* person, int field) {
+    switch (field) {
+    case CsvCurrentSurname: return &person->CurrentSurname;
+    case CsvTitle: return &person->Title;
+    case CsvNicknames: return &person->Nicknames;
+    default: return nullptr;
+    }
+}
+
+void SetPartnerText(TPerson* person, int field, int occurrence, std::string_view text) {
+    const int n = occurrence - 1;
+    const std::string old = field == CsvMarriageDate    ? CStrToString(GetMarriageDate(person, n))
+                            : field == CsvMarriagePlace ? CStrToString(GetMarriagePlace(person, n))
+                                                        : CStrToString(GetPartnerNameText(person, n));
+    const std::string joined = JoinWithBlank(old, text);
+    if (joined.empty()) return;
+    TPartnerEntry* e = GetOrAddPartnerEntry(person, n);
+    OwnedText& target = field == CsvMarriageDate    ? e->MarriageDate
+                        : field == CsvMarriagePlace ? e->MarriagePlace
+                                                    : e->PartnerName;
+    target.assign(joined);
+}
+
+} // namespace
+
+CsvPendingRefs& EnsurePendingRefs(TPerson* person) { return RefsOf(person); }
+
+CsvPendingRefs* PendingRefsOf(TPerson* person) {
+    if (!person) return nullptr;
+    auto* record = dynamic_cast<CsvImportRecord*>(person->ImportRecord.get());
+    return record ? &record->refs : nullptr;
+}
+
+void SetPersonField(TPerson* person, int field, int occurrence, std::string_view cell, unsigned nameRules) {
+    if (!person || occurrence < 1) return;
+    const std::string text = cell == "0" ? std::string(cell) : WithCrLf(TrimBlanks(cell));
+    const bool filled = !text.empty() && text != "0";
+
+    if (OwnedText* f = JoinedField(person, field)) {
+        JoinInto(*f, text);
+        return;
+    }
+    if (OwnedText* f = ListedField(person, field)) {
+        if (!text.empty()) AppendWithComma(*f, text);
+        return;
+    }
+    if (OwnedText* f = ReplacedField(person, field)) {
+        if (!text.empty()) f->assign(text);
+        return;
+    }
+    switch (field) {
+    case CsvSurname:
+        if (!text.empty()) SetSurname(person, text);
+        break;
+    case CsvGivenNames:
+        if (!text.empty()) SplitGivenNames(person, text);
+        break;
+    case CsvMarriageDate:
+    case CsvMarriagePlace:
+    case CsvPartnerName:
+        SetPartnerText(person, field, occurrence, text);
+        break;
+    case CsvOccupation:
+        if (filled) AppendWithComma(person->Occupation, text);
+        break;
+    case CsvSex:
+        if (filled) {
+            const char c = text[0];
+            if (c == 'M' || c == 'm') person->Sex = 1;
+            else if (c == 'W' || c == 'w' || c == 'F' || c == 'f') person->Sex = 2;
+        }
+        break;
+    case CsvFatherRefn:
+        RefsOf(person).father = text;
+        break;
+    case CsvMotherRefn:
+        RefsOf(person).mother = text;
+        break;
+    case CsvPartnerRefn: {
+        CsvPendingRefs& refs = RefsOf(person);
+        if (refs.partners.size() < static_cast<std::size_t>(occurrence)) {
+            if (text.empty()) break;
+            refs.partners.resize(static_cast<std::size_t>(occurrence));
+        }
+        refs.partners[static_cast<std::size_t>(occurrence - 1)] = text;
+        break;
+    }
+    case CsvMediaFile:
+        if (!text.empty())
+            SetMediaLines(text, [person](int n, std::string_view line) { SetMediaFile(person, n, std::string(line)); });
+        break;
+    case CsvMediaTitle:
+        if (!text.empty())
+            SetMediaLines(text, [person](int n, std::string_view line) { SetMediaTitle(person, n, line); });
+        break;
+    case CsvRefn:
+        RefsOf(person).key = text;
+        break;
+    case CsvName:
+        if (filled) SetName(person, text, nameRules);
+        break;
+    default: // confirmation columns and unknown ones keep nothing
+        break;
+    }
+}
+
+// ---- Import keys -----------------------------------------------------------------
+
+std::string CsvKeyFold(std::string_view key) {
+    bool ascii = true;
+    for (const char c : key)
+        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+    if (!ascii) return WideToUtf8(WideUpper(DecodeStoredText(key)));
+    std::string out(key);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+void CsvRefnIndex::Add(std::string_view key, TPerson* person) {
+    if (key.empty() || !person) return;
+    auto [it, inserted] = persons_.try_emplace(CsvKeyFold(key), person);
+    if (!inserted && it->second != person) it->second = nullptr;
+}
+
+TPerson* CsvRefnIndex::FindPersonByRefn(std::string_view key) const {
+    if (key.empty()) return nullptr;
+    const auto it = persons_.find(CsvKeyFold(key));
+    return it == persons_.end() ? nullptr : it->second;
+}
