@@ -46,3 +46,4 @@ run gedcomlines_fuzz tests/fuzz/gedcomlines.dict build-fuzz/seeds-gedcom/*.ged
 for format in jpeg png tiff gif bmp; do
     RUN_SECONDS="$pictureSeconds" run "picture_${format}_fuzz" - tests/fuzz/pictures/"$format"/*
 done
+run csvtable_fuzz tests/fuzz/csvtable.dict tests/files/golden/*.csv

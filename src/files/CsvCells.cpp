@@ -63,16 +63,20 @@ void AppendCopied(std::basic_string<Ch>& out, std::basic_string_view<Ch> cell, s
 }
 
 template <class Ch>
-std::basic_string<Ch> CellText(std::basic_string_view<Ch> line, std::size_t begin, std::size_t end, char separator) {
+void CellText(std::basic_string_view<Ch> line, std::size_t begin, std::size_t end, char separator,
+              std::basic_string<Ch>& out) {
     using View = std::basic_string_view<Ch>;
     const View cell = line.substr(begin, end - begin);
-    std::basic_string<Ch> out;
-    out.reserve(cell.size());
+    out.clear();
     const bool quoted = !cell.empty() && (cell[0] == Ch('"') || cell[0] == Ch('\'')) &&
                         QuoteEnd(line, begin, separator) != View::npos;
     if (!quoted) {
+        if (cell.find(Ch('\r')) == View::npos) {
+            out.assign(cell);
+            return;
+        }
         for (std::size_t i = 0; i < cell.size(); ++i) AppendCopied(out, cell, i, cell[i]);
-        return out;
+        return;
     }
     const Ch q = cell[0];
     for (std::size_t i = 1; i < cell.size(); ++i) {
@@ -86,7 +90,6 @@ std::basic_string<Ch> CellText(std::basic_string_view<Ch> line, std::size_t begi
         }
         AppendCopied(out, cell, i, cell[i]);
     }
-    return out;
 }
 
 template <class Ch>
@@ -94,7 +97,7 @@ void Split(std::basic_string_view<Ch> line, char separator, std::vector<std::bas
     thread_local std::vector<std::pair<std::size_t, std::size_t>> ranges;
     CellRanges(line, separator, ranges);
     cells.resize(ranges.size());
-    for (std::size_t i = 0; i < ranges.size(); ++i) cells[i] = CellText(line, ranges[i].first, ranges[i].second, separator);
+    for (std::size_t i = 0; i < ranges.size(); ++i) CellText(line, ranges[i].first, ranges[i].second, separator, cells[i]);
 }
 
 template <class Ch>
@@ -103,7 +106,9 @@ std::basic_string<Ch> Field(std::basic_string_view<Ch> line, char separator, int
     CellRanges(line, separator, ranges);
     if (n < 1 || static_cast<std::size_t>(n) > ranges.size()) return {};
     const auto& r = ranges[static_cast<std::size_t>(n - 1)];
-    return CellText(line, r.first, r.second, separator);
+    std::basic_string<Ch> out;
+    CellText(line, r.first, r.second, separator, out);
+    return out;
 }
 
 struct HeaderName {

@@ -1,10 +1,12 @@
 // Writing the family as a table, and the export command.
 
 #include <algorithm>
+#include <charconv>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "app/Language.h"
@@ -34,23 +36,31 @@ void PutChar(std::string& out, char c, bool wide) {
         out.push_back(c);
 }
 
-// The quoted cell: CR LF and LF as one CR, double quotes doubled.
-template <class Str, class Put>
-void PutQuoted(const Str& text, Put put) {
+// The quoted cell: CR LF and LF as one CR, double quotes doubled. Units are
+// written as bytes (narrow) or as UTF-16LE pairs (wide).
+template <class Str>
+void PutQuoted(std::string& line, const Str& text, bool wide) {
+    const std::size_t unitBytes = wide ? 2 : 1;
+    const std::size_t old = line.size();
+    line.resize(old + (2 * text.size() + 2) * unitBytes);
+    char* out = line.data() + old;
+    auto put = [&out, wide](char16_t c) {
+        *out++ = static_cast<char>(c & 0xFF);
+        if (wide) *out++ = static_cast<char>(c >> 8);
+    };
     put(u'"');
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        const char16_t c = static_cast<char16_t>(static_cast<std::make_unsigned_t<typename Str::value_type>>(text[i]));
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             put(u'\r');
-            ++i;
-        } else if (c == '\n') {
-            put(u'\r');
-        } else {
-            if (c == '"') put(u'"');
-            put(static_cast<char16_t>(c));
+            continue;
         }
+        if (c == u'"') put(u'"');
+        put(c);
     }
     put(u'"');
+    line.resize(static_cast<std::size_t>(out - line.data()));
 }
 
 // Names of the columns before the partner groups, in order.
@@ -61,7 +71,18 @@ constexpr const char* kPersonColumns[] = {
     "DEAT.PLAC", "BURI.DATE", "BURI.PLAC", "NOTE",      "SOUR",
 };
 
-std::string Number(const TPerson* person) { return person ? std::to_string(person->WorkNumber) : std::string(); }
+// The running number as text; empty for none.
+class Number {
+public:
+    explicit Number(const TPerson* person) {
+        if (person) end_ = std::to_chars(buf_, buf_ + sizeof buf_, person->WorkNumber).ptr;
+    }
+    operator std::string_view() const { return std::string_view(buf_, static_cast<std::size_t>(end_ - buf_)); }
+
+private:
+    char buf_[24];
+    char* end_ = buf_;
+};
 
 // Every media entry's file where it is found now; a file not found by its
 // folder and name as stored, so that the reference is not lost.
@@ -115,7 +136,8 @@ public:
     void Person(const TPerson* p, int partnerGroups, bool media) {
         const std::string given = JoinWithBlank(p->GivenNames.view(), p->SecondGivenNames.view());
         Cell(Number(p), true);
-        Cell(given + " " + p->BirthName.str());
+        name_.assign(given).append(1, ' ').append(p->BirthName.view());
+        Cell(name_);
         Cell(p->BirthName.view());
         Cell(given);
         Cell(p->CurrentSurname.view());
@@ -141,7 +163,7 @@ public:
             Cell(e ? e->MarriageDate.view() : std::string_view());
             Cell(e ? e->MarriagePlace.view() : std::string_view());
             Cell(e ? e->PartnerName.view() : std::string_view());
-            Cell(e ? Number(e->Partner) : std::string());
+            Cell(Number(e ? e->Partner : nullptr));
         }
         if (media) {
             Cell(MediaFiles(p));
@@ -165,6 +187,7 @@ private:
     bool wide_;
     char separator_;
     std::string line_;
+    std::string name_;
 };
 
 // Buffered output into an atomic file writer.
@@ -216,11 +239,13 @@ void WriteCsvField(std::string& line, char separator, std::string_view text, boo
         return;
     }
     if (text.empty() || text == "0") return;
-    if (wide) {
-        PutQuoted(DecodeStoredText(text), [&line](char16_t c) { PutUnit(line, c); });
-    } else {
-        PutQuoted(StoredStringToAnsi(text), [&line](char16_t c) { line.push_back(static_cast<char>(c)); });
-    }
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        PutQuoted(line, text, wide);
+    else if (wide)
+        PutQuoted(line, DecodeStoredText(text), true);
+    else
+        PutQuoted(line, StoredStringToAnsi(text), false);
 }
 
 CsvWriteResult WriteCsvTable(std::ostream& out, TPerson* family, const CsvWriteOptions& options) {

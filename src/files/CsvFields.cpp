@@ -28,8 +28,15 @@ CsvPendingRefs& RefsOf(TPerson* person) {
     return refs;
 }
 
+std::string_view TrimmedBlanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
 // Every line break (CR LF, LF CR, LF or CR) as CR LF.
 std::string WithCrLf(std::string_view text) {
+    if (text.find_first_of("\r\n") == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size() + 8);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -185,7 +192,9 @@ CsvPendingRefs* PendingRefsOf(TPerson* person) {
 
 void SetPersonField(TPerson* person, int field, int occurrence, std::string_view cell, unsigned nameRules) {
     if (!person || occurrence < 1) return;
-    const std::string text = cell == "0" ? std::string(cell) : WithCrLf(TrimBlanks(cell));
+    // An empty cell adds nothing; it only clears a reference or key set before.
+    if (cell.empty() && !PendingRefsOf(person)) return;
+    const std::string text = cell == "0" ? std::string(cell) : WithCrLf(TrimmedBlanks(cell));
     const bool filled = !text.empty() && text != "0";
 
     if (OwnedText* f = JoinedField(person, field)) {

@@ -217,6 +217,7 @@ private:
 
     // Keys from the names and references from the name texts where the row gave none.
     void SetPendingReferences() {
+        index_.Reserve(persons_.size());
         for (TPerson* p : persons_) {
             CsvPendingRefs& r = EnsurePendingRefs(p);
             if (r.key.empty()) r.key = JoinWithBlank(p->GivenNames.view(), p->BirthName.view());

@@ -211,6 +211,7 @@ CsvPendingRefs& EnsurePendingRefs(TPerson* person);
 // The import keys of the persons read, compared without regard to case.
 class CsvRefnIndex {
 public:
+    void Reserve(std::size_t keys) { persons_.reserve(keys); }
     void Add(std::string_view key, TPerson* person);
     // The one person with this key; null when there is none or more than one.
     TPerson* FindPersonByRefn(std::string_view key) const;

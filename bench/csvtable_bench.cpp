@@ -1,0 +1,174 @@
+// Writing and reading the table of a generated family of 100,000 persons:
+// the writer into memory and the export command into a file in both
+// variants, the reader from memory and the import command (which also sorts
+// the family), and the heap the export and the import take at their peak
+// (counted by a replaced operator new).
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "FamilyGenerator.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "files/CsvTable.h"
+#include "model/Person.h"
+#include "platform/FileOps.h"
+
+// ---- Heap accounting ---------------------------------------------------------------
+
+namespace {
+std::atomic<long long> g_live{0};
+std::atomic<long long> g_peak{0};
+std::atomic<bool> g_counting{false};
+
+void* Counted(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    if (!g_counting.load(std::memory_order_relaxed)) return p;
+    const long long now = g_live += static_cast<long long>(malloc_usable_size(p));
+    long long peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+void Uncounted(void* p) noexcept {
+    if (!p) return;
+    if (g_counting.load(std::memory_order_relaxed)) g_live -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+} // namespace
+
+void* operator new(std::size_t size) { return Counted(size); }
+void* operator new[](std::size_t size) { return Counted(size); }
+void operator delete(void* p) noexcept { Uncounted(p); }
+void operator delete[](void* p) noexcept { Uncounted(p); }
+void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
+
+namespace {
+
+struct Setup {
+    std::string folder;
+    std::string ansiPath;
+    std::string widePath;
+    std::string ansi;
+    std::string wide;
+    int persons = 0;
+};
+
+std::string WriteToMemory(bool wide) {
+    std::ostringstream out;
+    CsvWriteOptions options;
+    options.wide = wide;
+    WriteCsvTable(out, FamilyList, options);
+    return out.str();
+}
+
+// One generated family, written once in each variant; the family stays loaded.
+Setup& Fixture() {
+    static Setup s = [] {
+        familygen::PinBenchLocale();
+        Info = 0;
+        Setup setup;
+        setup.folder = (std::filesystem::temp_directory_path() / "kg_csvtable_bench").string();
+        std::filesystem::create_directories(setup.folder);
+        setup.ansiPath = setup.folder + "/family.csv";
+        setup.widePath = setup.folder + "/family16.csv";
+        setup.persons = static_cast<int>(familygen::GenerateFamily().persons.size());
+        setup.ansi = WriteToMemory(false);
+        setup.wide = WriteToMemory(true);
+        if (!WriteFileAtomic(setup.ansiPath, setup.ansi) || !WriteFileAtomic(setup.widePath, setup.wide)) std::abort();
+        return setup;
+    }();
+    return s;
+}
+
+void BM_WriteCsvTable(benchmark::State& state) {
+    Setup& s = Fixture();
+    const bool wide = state.range(0) != 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = WriteToMemory(wide).size();
+    state.counters["persons"] = s.persons;
+    state.counters["table_MB"] = static_cast<double>(bytes) / 1e6;
+    state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(bytes));
+}
+BENCHMARK(BM_WriteCsvTable)->Arg(0)->Arg(1)->ArgName("wide")->Unit(benchmark::kMillisecond);
+
+// The command: media looked up on disk, written through a temporary file.
+void BM_ExportCsvFile(benchmark::State& state) {
+    Setup& s = Fixture();
+    const bool wide = state.range(0) != 0;
+    TargetFileName = s.folder + "/exported.csv";
+    for (auto _ : state)
+        if (ExportCsvFile(wide) != 1) state.SkipWithError("export failed");
+    state.counters["persons"] = s.persons;
+}
+BENCHMARK(BM_ExportCsvFile)->Arg(0)->Arg(1)->ArgName("wide")->Unit(benchmark::kMillisecond);
+
+void BM_ReadCsvTable(benchmark::State& state) {
+    Setup& s = Fixture();
+    const std::string& bytes = state.range(0) != 0 ? s.wide : s.ansi;
+    for (auto _ : state) {
+        CsvReadResult result = ReadCsvTable(bytes);
+        state.PauseTiming();
+        if (result.persons != s.persons) state.SkipWithError("read failed");
+        result = CsvReadResult();
+        state.ResumeTiming();
+    }
+    state.counters["persons"] = s.persons;
+    state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(bytes.size()));
+}
+BENCHMARK(BM_ReadCsvTable)->Arg(0)->Arg(1)->ArgName("wide")->Unit(benchmark::kMillisecond);
+
+// The command replaces the family; the generated family is made again afterwards.
+void BM_ImportCsvFile(benchmark::State& state) {
+    Setup& s = Fixture();
+    TargetFileName = state.range(0) != 0 ? s.widePath : s.ansiPath;
+    for (auto _ : state)
+        if (ImportCsvFile(true) != 1) state.SkipWithError("import failed");
+    state.counters["persons"] = s.persons;
+    familygen::GenerateFamily();
+}
+BENCHMARK(BM_ImportCsvFile)->Arg(0)->Arg(1)->ArgName("wide")->Unit(benchmark::kMillisecond);
+
+// Peak heap beyond the family itself: the export's, and the import's with the
+// new family it builds (the old family is freed first in the count).
+void BM_CsvPeakHeap(benchmark::State& state) {
+    Setup& s = Fixture();
+    long long exportPeak = 0, importPeak = 0, familyAfter = 0;
+    for (auto _ : state) {
+        TargetFileName = s.folder + "/exported.csv";
+        g_live = 0;
+        g_peak = 0;
+        g_counting = true;
+        ExportCsvFile(false);
+        g_counting = false;
+        exportPeak = g_peak.load();
+
+        ClearFamily();
+        TargetFileName = s.ansiPath;
+        g_live = 0;
+        g_peak = 0;
+        g_counting = true;
+        ImportCsvFile(true);
+        g_counting = false;
+        importPeak = g_peak.load();
+        familyAfter = g_live.load();
+        familygen::GenerateFamily();
+    }
+    state.counters["export_peak_MB"] = static_cast<double>(exportPeak) / 1e6;
+    state.counters["import_peak_MB"] = static_cast<double>(importPeak) / 1e6;
+    state.counters["imported_family_MB"] = static_cast<double>(familyAfter) / 1e6;
+    state.counters["table_MB"] = static_cast<double>(s.ansi.size()) / 1e6;
+}
+BENCHMARK(BM_CsvPeakHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
