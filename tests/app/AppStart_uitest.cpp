@@ -24,6 +24,7 @@
 #include "app/ui/MsgBoxForm.h"
 #include "app/ui/ProgressForm.h"
 #include "app/ui/SplashForm.h"
+#include "files/ui/EigenschaftenForm.h"
 #include "files/ui/GedcomFehlerForm.h"
 #include "mainwin/ui/MainForm.h"
 
@@ -66,9 +67,10 @@ TEST_F(AppStartTest, FormsAreCreatedInTheirOrderAndTheFirstShowAppliesTheSetting
     WriteSetting("Allgemein", "LangID", "1031");
     ShowSplashFlag = 1;
     // Forms of the later subsystems come in at their places of the start order.
-    CreateAppForms([] { CreateAppForm(MainForm); }, {{37, [] { CreateAppForm(GedcomFehlerForm); }}});
-    EXPECT_EQ(FormNames(), (std::vector<std::string>{"MainForm", "SplashForm", "ProgressForm", "InfoForm", "MsgBoxForm",
-                                                      "GedcomFehlerForm"}));
+    CreateAppForms([] { CreateAppForm(MainForm); },
+                   {{37, [] { CreateAppForm(GedcomFehlerForm); }}, {30, [] { CreateAppForm(EigenschaftenForm); }}});
+    EXPECT_EQ(FormNames(), (std::vector<std::string>{"MainForm", "SplashForm", "ProgressForm", "InfoForm",
+                                                      "EigenschaftenForm", "MsgBoxForm", "GedcomFehlerForm"}));
     EXPECT_TRUE(SplashForm->isVisible()); // shown by its own creation, before the main window
     EXPECT_FALSE(MainForm->isVisible());
     EXPECT_FALSE(MainForm->ReadyFlag);
@@ -111,7 +113,7 @@ TEST_F(AppStartTest, FormsAreCreatedInTheirOrderAndTheFirstShowAppliesTheSetting
     QTimer::singleShot(50, [] {});
     for (int i = 0; i < 50 && SplashForm; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(SplashForm, nullptr);
-    EXPECT_EQ(FormNames().size(), 5u);
+    EXPECT_EQ(FormNames().size(), 6u);
 
     // The about window shows the language's word for the version.
     ui_.Answer([](QDialog& d) {

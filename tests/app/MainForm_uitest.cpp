@@ -10,6 +10,7 @@
 #include "app/SettingsHooks.h"
 #include "app/ui/InfoForm.h"
 #include "files/FileGlobals.h"
+#include "files/ui/EigenschaftenForm.h"
 #include "mainwin/ui/MainForm.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
@@ -154,6 +155,14 @@ TEST_F(MainFormTest, HelpMenuOpensTheAboutWindowAndTheHelpPages) {
     MainForm->TippszurEingabe->trigger();
     ASSERT_EQ(HelpOpened().size(), 1u);
     EXPECT_EQ(HelpOpened()[0].fragment(), "hc510");
+}
+
+TEST_F(MainFormTest, TheFileMenuOpensTheFilePropertiesDialog) {
+    CreateAppForm(MainForm);
+    CreateAppForm(EigenschaftenForm);
+    MainForm->show();
+    MainForm->Eigenschaften->trigger();
+    EXPECT_EQ(dialogs_.Shown(), QStringList{"EigenschaftenForm"});
 }
 
 } // namespace

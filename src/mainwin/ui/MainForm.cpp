@@ -24,6 +24,7 @@
 #include "controls/ui/PagePrinterView.h"
 #include "files/FileGlobals.h"
 #include "files/ui/GedcomFehlerForm.h"
+#include "files/ui/EigenschaftenForm.h"
 #include "mainwin/FamilyCommands.h"
 #include "model/ChangeState.h"
 #include "model/Dates.h"
@@ -61,6 +62,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     GedcomImportReport->setObjectName(QStringLiteral("GedcomImportReport"));
     Datei->addAction(GedcomImportReport);
     connect(GedcomImportReport, &QAction::triggered, this, &TMainForm::GedcomImportReportClick);
+    Eigenschaften = new QAction(QStringLiteral("&Eigenschaften..."), this);
+    Eigenschaften->setObjectName(QStringLiteral("Eigenschaften"));
+    Datei->addAction(Eigenschaften);
+    connect(Eigenschaften, &QAction::triggered, this, &TMainForm::EigenschaftenClick);
     Datei->addSeparator();
     DateiBeenden = new QAction(QStringLiteral("&Beenden"), this);
     DateiBeenden->setObjectName(QStringLiteral("DateiBeenden"));
@@ -217,6 +222,10 @@ void TMainForm::AutoSaveTimerTimer() {
 }
 
 void TMainForm::LanguageClick(int index) { SwitchLanguage(index); }
+
+void TMainForm::EigenschaftenClick() {
+    if (EigenschaftenForm) EigenschaftenForm->ShowModal();
+}
 
 void TMainForm::FormClose() {
     AutoSaveTimer->stop();

@@ -34,6 +34,8 @@ public:
     void SetTipsShowOnStartUp(bool show) override;
 
     void FormCreate();
+    // Shows the file properties dialog.
+    void EigenschaftenClick();
     // A click on a language item.
     void LanguageClick(int index);
     // Writes the open family into this run's safety file when it changed since.
@@ -46,6 +48,7 @@ public:
 
     QMenu* Datei = nullptr;
     QAction* GedcomImportReport = nullptr;
+    QAction* Eigenschaften = nullptr; // the file properties dialog
     QAction* DateiBeenden = nullptr;
     QMenu* Sprache = nullptr;
     QMenu* Hilfe = nullptr;
