@@ -1,11 +1,14 @@
 // famconv INPUT OUTPUT [--type N] [--originator TEXT]: a test driver that
 // converts a family between file types with the program's own load and store
 // routines. The output type is a file type code (1 family file, 2 and 202
-// GEDCOM in UTF-8, 102 GEDCOM in ANSI, 8 GedML, 9 GEDCOM XML 6.0); without
-// --type the plain-save rule of the extension decides (".ahn" 1, ".ged" 2,
-// ".csv" 10), and any other extension needs --type. --originator stands in for
-// the file properties dialog when a GEDCOM type needs an originator and the
-// family has none ("\n" in the text starts a new line). Message boxes are
+// GEDCOM in UTF-8, 102 GEDCOM in ANSI, 8 GedML, 9 GEDCOM XML 6.0, 10 the
+// table in UTF-16 when some text needs it else in ANSI, 110 and 210 the table
+// in ANSI and in UTF-16); without --type the plain-save rule of the extension
+// decides (".ahn" 1, ".ged" 2, ".csv" 10), and any other extension needs
+// --type. INPUT is a family file, or a table when it ends in ".csv".
+// --originator stands in for the file properties dialog when a GEDCOM type
+// needs an originator and the family has none ("\n" in the text starts a new
+// line). Message boxes are
 // answered with their default button and their texts go to standard error;
 // a failure ends with a non-zero exit code.
 //
@@ -22,11 +25,13 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
+#include "files/CsvTable.h"
 #include "files/FamilyStore.h"
 #include "GedcomLineDump.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExport.h"
 #include "model/IniFiles32.h"
+#include "model/LookupLists.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -133,12 +138,12 @@ int main(int argc, char** argv) {
 
     const std::string inType = LowerExtension(input);
     const std::string outType = LowerExtension(output);
-    if (inType != ".ahn") return Fail("no reader for files of the type \"" + inType + "\"");
+    if (inType != ".ahn" && inType != ".csv") return Fail("no reader for files of the type \"" + inType + "\"");
     if (type == 0) type = TypeOfExtension(outType);
     if (type == 0) return Fail("files of the type \"" + outType + "\" need --type");
 
     TargetFileName = input;
-    if (LoadFamily(LoadReplaceNamed, false) == 0) return 1;
+    if ((inType == ".csv" ? ImportCsvFile(false) : LoadFamily(LoadReplaceNamed, false)) == 0) return 1;
     TargetFileName = output;
     switch (type) {
     case 1:
@@ -153,6 +158,8 @@ int main(int argc, char** argv) {
             OriginatorText = originator;
         }
         return ExportGedcomFile(type == 8 ? 1 : type == 9 ? 2 : 0, true, type != 102) == 0 ? 1 : 0;
+    case 10: case 110: case 210:
+        return ExportCsvFile(type == 210 || (type == 10 && AnyPersonNeedsUnicode())) == 0 ? 1 : 0;
     default:
         return Fail("no writer for the file type " + std::to_string(type));
     }

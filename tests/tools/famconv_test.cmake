@@ -1,5 +1,6 @@
-# famconv reproduces family files written by the program byte for byte, and
-# fails with the reader's message on a file that is none.
+# famconv reproduces family files written by the program byte for byte, takes
+# families through tables and back, and fails with the reader's message on a
+# file of neither kind.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home/.config)
 
@@ -26,6 +27,25 @@ endforeach()
 convert(${GOLDEN}/media.ahn ${WORK}/media1.ahn)
 convert(${WORK}/media1.ahn ${WORK}/media2.ahn)
 expect_same(${WORK}/media1.ahn ${WORK}/media2.ahn)
+
+# Through a table and back: what the table holds survives every further round
+# (the first round sorts the family by name).
+foreach(name siblings partners media)
+    convert(${GOLDEN}/${name}.ahn ${WORK}/${name}.1.csv)
+    convert(${WORK}/${name}.1.csv ${WORK}/${name}.2.ahn)
+    convert(${WORK}/${name}.2.ahn ${WORK}/${name}.3.csv)
+    convert(${WORK}/${name}.3.csv ${WORK}/${name}.4.ahn)
+    convert(${WORK}/${name}.4.ahn ${WORK}/${name}.5.csv)
+    expect_same(${WORK}/${name}.2.ahn ${WORK}/${name}.4.ahn)
+    expect_same(${WORK}/${name}.3.csv ${WORK}/${name}.5.csv)
+endforeach()
+
+# A text file is no table: the reader's message, no output.
+file(WRITE ${WORK}/notes.csv "Dear diary;today\n")
+execute_process(COMMAND ${FAMCONV} ${WORK}/notes.csv ${WORK}/notes.ahn RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "not a table" OR EXISTS ${WORK}/notes.ahn)
+    message(FATAL_ERROR "a file that is no table was converted (${rc}): ${err}")
+endif()
 
 file(WRITE ${WORK}/text.ahn "0 HEAD\n")
 execute_process(COMMAND ${FAMCONV} ${WORK}/text.ahn ${WORK}/out.ahn RESULT_VARIABLE rc ERROR_VARIABLE err)
