@@ -258,6 +258,7 @@ CsvWriteResult WriteCsvTable(std::ostream& out, TPerson* family, const CsvWriteO
     }
     if (options.wide) out.write("\xFF\xFE", 2);
     TableWriter writer(out, options.wide);
+    if (options.progress) options.progress(0, result.persons);
     writer.Header(result.partnerGroups, result.media);
     for (TPerson* p = first; p && writer.Good(); p = p->Next) {
         writer.Person(p, result.partnerGroups, result.media);

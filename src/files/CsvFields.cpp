@@ -1,5 +1,7 @@
 // Storing table cells into persons, and the index of import keys.
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,7 +38,6 @@ std::string_view TrimmedBlanks(std::string_view s) {
 
 // Every line break (CR LF, LF CR, LF or CR) as CR LF.
 std::string WithCrLf(std::string_view text) {
-    if (text.find_first_of("\r\n") == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size() + 8);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -52,7 +53,12 @@ std::string WithCrLf(std::string_view text) {
     return out;
 }
 
-void JoinInto(OwnedText& field, std::string_view text) { field.assign(JoinWithBlank(field.view(), text)); }
+void JoinInto(OwnedText& field, std::string_view text) {
+    if (field.empty())
+        field.assign(TrimControlChars(text));
+    else
+        field.assign(JoinWithBlank(field.view(), text));
+}
 
 void AppendWithComma(OwnedText& field, std::string_view text) {
     if (field.empty()) {
@@ -166,18 +172,13 @@ OwnedText* ReplacedField(TPerson* person, int field) {
     }
 }
 
+OwnedText& PartnerText(TPartnerEntry* e, int field) {
+    return field == CsvMarriageDate ? e->MarriageDate : field == CsvMarriagePlace ? e->MarriagePlace : e->PartnerName;
+}
+
 void SetPartnerText(TPerson* person, int field, int occurrence, std::string_view text) {
-    const int n = occurrence - 1;
-    const std::string old = field == CsvMarriageDate    ? CStrToString(GetMarriageDate(person, n))
-                            : field == CsvMarriagePlace ? CStrToString(GetMarriagePlace(person, n))
-                                                        : CStrToString(GetPartnerNameText(person, n));
-    const std::string joined = JoinWithBlank(old, text);
-    if (joined.empty()) return;
-    TPartnerEntry* e = GetOrAddPartnerEntry(person, n);
-    OwnedText& target = field == CsvMarriageDate    ? e->MarriageDate
-                        : field == CsvMarriagePlace ? e->MarriagePlace
-                                                    : e->PartnerName;
-    target.assign(joined);
+    if (TrimControlChars(text).empty()) return; // joining nothing keeps the entry as it is
+    JoinInto(PartnerText(GetOrAddPartnerEntry(person, occurrence - 1), field), text);
 }
 
 } // namespace
@@ -193,8 +194,13 @@ CsvPendingRefs* PendingRefsOf(TPerson* person) {
 void SetPersonField(TPerson* person, int field, int occurrence, std::string_view cell, unsigned nameRules) {
     if (!person || occurrence < 1) return;
     // An empty cell adds nothing; it only clears a reference or key set before.
-    if (cell.empty() && !PendingRefsOf(person)) return;
-    const std::string text = cell == "0" ? std::string(cell) : WithCrLf(TrimmedBlanks(cell));
+    if (cell.empty() && (!person->ImportRecord || !PendingRefsOf(person))) return;
+    std::string normalized;
+    std::string_view text = cell == "0" ? cell : TrimmedBlanks(cell);
+    if (text.find_first_of("\r\n") != std::string_view::npos) {
+        normalized = WithCrLf(text);
+        text = normalized;
+    }
     const bool filled = !text.empty() && text != "0";
 
     if (OwnedText* f = JoinedField(person, field)) {
@@ -232,10 +238,10 @@ void SetPersonField(TPerson* person, int field, int occurrence, std::string_view
         }
         break;
     case CsvFatherRefn:
-        RefsOf(person).father = text;
+        RefsOf(person).father = std::string(text);
         break;
     case CsvMotherRefn:
-        RefsOf(person).mother = text;
+        RefsOf(person).mother = std::string(text);
         break;
     case CsvPartnerRefn: {
         CsvPendingRefs& refs = RefsOf(person);
@@ -243,7 +249,7 @@ void SetPersonField(TPerson* person, int field, int occurrence, std::string_view
             if (text.empty()) break;
             refs.partners.resize(static_cast<std::size_t>(occurrence));
         }
-        refs.partners[static_cast<std::size_t>(occurrence - 1)] = text;
+        refs.partners[static_cast<std::size_t>(occurrence - 1)] = std::string(text);
         break;
     }
     case CsvMediaFile:
@@ -255,7 +261,7 @@ void SetPersonField(TPerson* person, int field, int occurrence, std::string_view
             SetMediaLines(text, [person](int n, std::string_view line) { SetMediaTitle(person, n, line); });
         break;
     case CsvRefn:
-        RefsOf(person).key = text;
+        RefsOf(person).key = std::string(text);
         break;
     case CsvName:
         if (filled) SetName(person, text, nameRules);
@@ -278,14 +284,42 @@ std::string CsvKeyFold(std::string_view key) {
     return out;
 }
 
+void CsvRefnIndex::Reserve(std::size_t keys) {
+    entries_.reserve(keys);
+    std::size_t slots = 16;
+    while (slots < 2 * keys) slots *= 2;
+    if (slots > slots_.size()) Rehash(slots);
+}
+
+std::size_t CsvRefnIndex::SlotOf(std::string_view folded) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = std::hash<std::string_view>{}(folded) & mask;
+    while (slots_[i] != 0 && entries_[slots_[i] - 1].key != folded) i = (i + 1) & mask;
+    return i;
+}
+
+void CsvRefnIndex::Rehash(std::size_t slots) {
+    slots_.assign(slots, 0);
+    for (std::size_t e = 0; e < entries_.size(); ++e) slots_[SlotOf(entries_[e].key)] = static_cast<std::uint32_t>(e + 1);
+}
+
 void CsvRefnIndex::Add(std::string_view key, TPerson* person) {
     if (key.empty() || !person) return;
-    auto [it, inserted] = persons_.try_emplace(CsvKeyFold(key), person);
-    if (!inserted && it->second != person) it->second = nullptr;
+    if (2 * (entries_.size() + 1) > slots_.size()) Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
+    std::string folded = CsvKeyFold(key);
+    const std::size_t i = SlotOf(folded);
+    if (slots_[i] != 0) {
+        Entry& e = entries_[slots_[i] - 1];
+        if (e.person != person) e.person = nullptr;
+        return;
+    }
+    entries_.push_back(Entry{std::move(folded), person});
+    slots_[i] = static_cast<std::uint32_t>(entries_.size());
 }
 
 TPerson* CsvRefnIndex::FindPersonByRefn(std::string_view key) const {
-    if (key.empty()) return nullptr;
-    const auto it = persons_.find(CsvKeyFold(key));
-    return it == persons_.end() ? nullptr : it->second;
+    if (key.empty() || slots_.empty()) return nullptr;
+    const std::string folded = CsvKeyFold(key);
+    const std::size_t i = SlotOf(folded);
+    return slots_[i] == 0 ? nullptr : entries_[slots_[i] - 1].person;
 }

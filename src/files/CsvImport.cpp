@@ -232,21 +232,27 @@ private:
         }
     }
 
+    // The display name relatives' entries hold, made once per person.
+    const std::string& NameOf(const TPerson* p) {
+        std::string& name = names_[static_cast<std::size_t>(p->WorkNumber)];
+        if (name.empty()) name = FormatPersonName(p);
+        return name;
+    }
+
     void AppendChild(TPerson* parent, TPerson* child) {
         if (parent == child) return;
         TRelativeEntry*& tail = childTails_[static_cast<std::size_t>(parent->WorkNumber)];
         if (tail && tail->Person == child) return; // father and mother are the same row
         auto entry = std::make_unique<TRelativeEntry>();
         entry->Person = child;
-        entry->NameText.assign(names_[static_cast<std::size_t>(child->WorkNumber)]);
+        entry->NameText.assign(NameOf(child));
         TRelativeEntry* raw = entry.get();
         (tail ? tail->Next : parent->Children) = std::move(entry);
         tail = raw;
     }
 
     void LinkPersons() {
-        names_.reserve(persons_.size());
-        for (TPerson* p : persons_) names_.push_back(FormatPersonName(p));
+        names_.assign(persons_.size(), std::string());
         childTails_.assign(persons_.size(), nullptr);
         const int total = static_cast<int>(persons_.size());
         for (TPerson* p : persons_) {
@@ -280,7 +286,7 @@ private:
                     if (p->Father && p->Mother && !added.insert(c->Person).second) continue;
                     auto entry = std::make_unique<TRelativeEntry>();
                     entry->Person = c->Person;
-                    entry->NameText.assign(names_[static_cast<std::size_t>(c->Person->WorkNumber)]);
+                    entry->NameText.assign(NameOf(c->Person));
                     TRelativeEntry* raw = entry.get();
                     (tail ? tail->Next : p->Siblings) = std::move(entry);
                     tail = raw;

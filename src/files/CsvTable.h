@@ -19,7 +19,6 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct TPerson;
@@ -211,13 +210,22 @@ CsvPendingRefs& EnsurePendingRefs(TPerson* person);
 // The import keys of the persons read, compared without regard to case.
 class CsvRefnIndex {
 public:
-    void Reserve(std::size_t keys) { persons_.reserve(keys); }
+    void Reserve(std::size_t keys);
     void Add(std::string_view key, TPerson* person);
     // The one person with this key; null when there is none or more than one.
     TPerson* FindPersonByRefn(std::string_view key) const;
 
 private:
-    std::unordered_map<std::string, TPerson*> persons_; // null marks a key held twice
+    struct Entry {
+        std::string key; // folded
+        TPerson* person; // null: the key is held by several persons
+    };
+    // The slot that holds the folded key, or the free slot where it belongs.
+    std::size_t SlotOf(std::string_view folded) const;
+    void Rehash(std::size_t slots);
+
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> slots_; // entry index + 1; 0 for a free slot
 };
 
 // The key as the index compares it: ASCII texts upper-cased as they are,
