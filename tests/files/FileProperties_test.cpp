@@ -9,6 +9,7 @@
 #include "FamilyFileTestSupport.h"
 #include "TestEnvironment.h"
 #include "files/FamilyFile.h"
+#include "files/FamilyStore.h"
 #include "files/FileGlobals.h"
 #include "files/FileProperties.h"
 #include "model/ChangeState.h"
@@ -172,6 +173,20 @@ TEST_F(FilePropertiesTest, TheGeneralPageDescribesTheFamilysOwnFile) {
     }
     CurrentFamilyFileName = (dir_ / "gone.ahn").string();
     EXPECT_EQ(U8(Loaded().fileSize), "");
+}
+
+TEST_F(FilePropertiesTest, AfterLoadingAFamilyFileTheGeneralPageShowsItsBanner) {
+    const std::string path = (dir_ / "siblings.ahn").string();
+    kgtest::WriteFileBytes(path, fftest::Golden("siblings"));
+    TargetFileName = path;
+    ASSERT_EQ(LoadFamily(LoadReplaceNamed, true), 1);
+    const FileProperties p = Loaded();
+    EXPECT_EQ(U8(p.creatingProgram), "WURZELHAIN V.2.62");
+    EXPECT_EQ(U8(p.fileName), "siblings.ahn");
+    EXPECT_EQ(U8(p.fileType), "AhnFile");
+    EXPECT_EQ(U8(p.name), "Hans Muster");
+    EXPECT_EQ(U8(p.address), "Hauptstr. 1\n");
+    EXPECT_EQ(U8(p.naviMode), "[3] - Meier, Berta");
 }
 
 TEST_F(FilePropertiesTest, TheCreatingProgramOfTheFamilyFileWinsOverTheImports) {
