@@ -15,7 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "FamilyGenerator.h"
+#include "BenchFolders.h"
+#include "FamilyBuilder.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
 #include "files/CsvTable.h"
@@ -75,14 +76,16 @@ std::string WriteToMemory(bool wide) {
 // One generated family, written once in each variant; the family stays loaded.
 Setup& Fixture() {
     static Setup s = [] {
-        familygen::PinBenchLocale();
+        // Media files are looked up in the user's folders: these lie in a temporary folder.
+        static BenchFolders folders("csvtable");
+        kgfamily::PinGeneratedLocale();
         Info = 0;
         Setup setup;
         setup.folder = (std::filesystem::temp_directory_path() / "kg_csvtable_bench").string();
         std::filesystem::create_directories(setup.folder);
         setup.ansiPath = setup.folder + "/family.csv";
         setup.widePath = setup.folder + "/family16.csv";
-        setup.persons = static_cast<int>(familygen::GenerateFamily().persons.size());
+        setup.persons = static_cast<int>(kgfamily::GenerateFamily().persons.size());
         setup.ansi = WriteToMemory(false);
         setup.wide = WriteToMemory(true);
         if (!WriteFileAtomic(setup.ansiPath, setup.ansi) || !WriteFileAtomic(setup.widePath, setup.wide)) std::abort();
@@ -137,7 +140,7 @@ void BM_ImportCsvFile(benchmark::State& state) {
     for (auto _ : state)
         if (ImportCsvFile(true) != 1) state.SkipWithError("import failed");
     state.counters["persons"] = s.persons;
-    familygen::GenerateFamily();
+    kgfamily::GenerateFamily();
 }
 BENCHMARK(BM_ImportCsvFile)->Arg(0)->Arg(1)->ArgName("wide")->Unit(benchmark::kMillisecond);
 
@@ -164,7 +167,7 @@ void BM_CsvPeakHeap(benchmark::State& state) {
         g_counting = false;
         importPeak = g_peak.load();
         familyAfter = g_live.load();
-        familygen::GenerateFamily();
+        kgfamily::GenerateFamily();
     }
     state.counters["export_peak_MB"] = static_cast<double>(exportPeak) / 1e6;
     state.counters["import_peak_MB"] = static_cast<double>(importPeak) / 1e6;

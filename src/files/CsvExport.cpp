@@ -270,12 +270,25 @@ CsvWriteResult WriteCsvTable(std::ostream& out, TPerson* family, const CsvWriteO
     return result;
 }
 
-int ExportCsvFile(bool wide) {
-    AtomicFileWriter writer(TargetFileName);
+CsvWriteResult WriteCsvTableFile(const std::string& path, TPerson* family, const CsvWriteOptions& options) {
+    AtomicFileWriter writer(path);
     if (!writer.Open()) {
-        ShowCouldNotOpenFile();
-        return 0;
+        CsvWriteResult result;
+        result.code = CsvCreateError;
+        return result;
     }
+    CsvWriteResult result;
+    {
+        AtomicWriterBuf buf(writer);
+        std::ostream out(&buf);
+        result = WriteCsvTable(out, family, options);
+    }
+    if (result.code == CsvOk && !writer.Commit()) result.code = CsvWriteError;
+    result.diskFull = writer.DiskFull();
+    return result;
+}
+
+int ExportCsvFile(bool wide) {
     ShowFileWaitCursor(true);
     ProgressSetCaption(GetLangText("SaveFile"));
     ProgressShow();
@@ -287,18 +300,16 @@ int ExportCsvFile(bool wide) {
         counted = true;
         ShowProgress(done, 1, 1);
     };
-    bool ok = false;
-    {
-        AtomicWriterBuf buf(writer);
-        std::ostream out(&buf);
-        ok = WriteCsvTable(out, FamilyList, options).code == CsvOk;
-    }
-    ok = ok && writer.Commit();
+    const CsvWriteResult result = WriteCsvTableFile(TargetFileName, FamilyList, options);
     ProgressClose();
     ShowFileWaitCursor(false);
-    if (ok) return 1;
+    if (result.code == CsvOk) return 1;
+    if (result.code == CsvCreateError) {
+        ShowCouldNotOpenFile();
+        return 0;
+    }
     WideString text = FormatLangTextS("ProblemWhileSaving", DecodeStoredText(TargetFileName));
-    if (writer.DiskFull() || DriveOfPathIsFull(TargetFileName)) text += u"\n\n" + GetLangText("DriveIsFull");
+    if (result.diskFull || DriveOfPathIsFull(TargetFileName)) text += u"\n\n" + GetLangText("DriveIsFull");
     ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }

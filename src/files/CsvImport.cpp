@@ -329,19 +329,20 @@ CsvReadResult ReadCsvTable(std::string_view bytes, const CsvReadOptions& options
     return result;
 }
 
-int ImportCsvFile(bool quiet) {
+CsvImportResult ReadTableIntoFamily(const std::string& path) {
+    CsvImportResult out;
     std::string bytes;
-    if (!ReadWholeFile(TargetFileName, bytes)) {
-        if (!quiet) ShowCouldNotOpenFile();
-        return 0;
+    if (!ReadWholeFile(path, bytes)) {
+        out.code = CsvOpenError;
+        out.messages.push_back({FileMessage::Error, LANG_KEY("CouldNotOpenFile"), 0});
+        return out;
     }
-    ShowFileWaitCursor(true);
     ProgressSetCaption(GetLangText("LoadFile"));
     ProgressShow();
     CsvReadOptions options;
     int lastPass = 0;
     options.progress = [&lastPass](std::int64_t done, std::int64_t total, int pass) {
-        // The bar counts in steps of the item count; a large file counts in kilobytes.
+        // The bar counts in steps of the item count; a very large file counts in kilobytes.
         const std::int64_t scale = total > (1 << 30) ? 1024 : 1;
         if (pass != lastPass) {
             SetProgressCount(static_cast<int>(total / scale));
@@ -352,26 +353,43 @@ int ImportCsvFile(bool quiet) {
     CsvReadResult result = ReadCsvTable(bytes, options);
     bytes.clear();
     bytes.shrink_to_fit();
+    out.code = result.code;
     if (result.code != CsvOk) {
         ProgressClose();
-        ShowFileWaitCursor(false);
-        if (!quiet) ShowMessageBox(GetLangText("NoCsvFile"), MB_OK | MB_ICONEXCLAMATION);
-        return 0;
+        out.messages.push_back({FileMessage::Error, LANG_KEY("NoCsvFile"), 0});
+        return out;
     }
 
     // A table after all: only now does it replace the family.
     ClearFamily();
     OriginatorText.clear();
     FamilyList = nullptr;
-    LastFileName = TargetFileName;
-    CurrentFamilyFileName = TargetFileName;
+    LastFileName = path;
+    CurrentFamilyFileName = path;
     FamilyList = result.Release();
     SortFamily(false, false);
     StartPersonMode = 0;
     StartPerson = nullptr;
     CurrentPerson = nullptr;
     ProgressClose();
+    out.persons = result.persons;
+    out.messages.push_back({FileMessage::Notice, LANG_KEY("xPersonsLoaded"), result.persons});
+    return out;
+}
+
+int ImportCsvFile(bool quiet) {
+    ShowFileWaitCursor(true);
+    const CsvImportResult result = ReadTableIntoFamily(TargetFileName);
     ShowFileWaitCursor(false);
-    ShowOkNotice(Info, "Dateien", "Info", FormatLangTextI("xPersonsLoaded", result.persons));
-    return 1;
+    for (const FileMessage& m : result.messages) {
+        if (m.kind == FileMessage::Notice) {
+            ShowOkNotice(Info, "Dateien", "Info", FormatLangTextI(m.key, m.number));
+        } else if (!quiet) {
+            if (result.code == CsvOpenError)
+                ShowCouldNotOpenFile();
+            else
+                ShowMessageBox(GetLangText(m.key), MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
+    return result.Loaded() ? 1 : 0;
 }

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/FamilyStore.h"
+
 struct TPerson;
 
 enum CsvTableCode : int {
@@ -44,6 +46,7 @@ struct CsvWriteResult {
     int persons = 0;
     int partnerGroups = 0; // the "MARR.*.k" groups written
     bool media = false;    // the two "OBJE.*" columns were written
+    bool diskFull = false; // a write to a file failed for lack of space
 };
 
 // Writes every person of family's list from the first, numbering them 1, 2,
@@ -58,11 +61,15 @@ CsvWriteResult WriteCsvTable(std::ostream& out, TPerson* family, const CsvWriteO
 // stored text; wide appends UTF-16LE bytes, else bytes of the ANSI code page.
 void WriteCsvField(std::string& line, char separator, std::string_view text, bool wide);
 
-// The command: writes the open family to TargetFileName through a temporary
-// file that replaces it only when everything was written. Shows
-// "CouldNotOpenFile" or "ProblemWhileSaving" (+ "DriveIsFull") on failure.
-// 1 when the file was written, else 0. Neither the family's file name nor
-// its modified flags change.
+// Writes the table of family into path through a temporary file that
+// replaces path only when everything was written (CsvCreateError when it
+// cannot be made, CsvWriteError when writing failed).
+CsvWriteResult WriteCsvTableFile(const std::string& path, TPerson* family, const CsvWriteOptions& options);
+
+// The command: writes the open family to TargetFileName under the progress
+// window. Shows "CouldNotOpenFile" or "ProblemWhileSaving" (+ "DriveIsFull")
+// on failure. 1 when the file was written, else 0. Neither the family's file
+// name nor its modified flags change.
 int ExportCsvFile(bool wide);
 
 // ---- Reading -------------------------------------------------------------------
@@ -110,10 +117,23 @@ private:
 // is known (then there are no persons).
 CsvReadResult ReadCsvTable(std::string_view bytes, const CsvReadOptions& options = {});
 
-// The command: reads TargetFileName and, only when it is a table, replaces
-// the open family by it (sorted by name, the file becoming the family's
-// file). Failures ("CouldNotOpenFile", "NoCsvFile") are shown unless quiet and
-// leave the family as it was. 1 on success, else 0.
+struct CsvImportResult {
+    int code = CsvOk; // CsvOk, CsvOpenError or CsvNoTable
+    int persons = 0;
+    // What to show, in order: "CouldNotOpenFile" (with the path) or "NoCsvFile"
+    // as errors, or the notice "xPersonsLoaded" with the number of persons.
+    std::vector<FileMessage> messages;
+    bool Loaded() const { return code == CsvOk; }
+};
+
+// Reads the table at path and, only when it is one, replaces the open family
+// by it: sorted by name, without originator or start person, the file
+// becoming the family's file. Anything else leaves the family as it was. No
+// question, no message (the progress window shows the read).
+CsvImportResult ReadTableIntoFamily(const std::string& path);
+
+// The command: ReadTableIntoFamily of TargetFileName, then the result's
+// messages (errors only unless quiet). 1 on success, else 0.
 int ImportCsvFile(bool quiet);
 
 // ---- Cells and columns ---------------------------------------------------------

@@ -369,6 +369,21 @@ TEST_F(CsvImportCommandTest, ATableReplacesTheFamilySortedByName) {
     EXPECT_EQ(boxes_.AskedTexts(), std::vector<std::string>{"xPersonsLoaded"});
 }
 
+TEST_F(CsvImportCommandTest, TheReadAsksNothingAndListsItsMessages) {
+    auto keys = [](const CsvImportResult& r) {
+        std::vector<std::string> out;
+        for (const FileMessage& m : r.messages) out.push_back(std::string(m.key) + ":" + std::to_string(m.number));
+        return out;
+    };
+    Info = 1;
+    const CsvImportResult table = ReadTableIntoFamily(Put("t.csv", "SURN\r\nA\r\nB\r\n"));
+    EXPECT_TRUE(table.Loaded());
+    EXPECT_EQ(keys(table), std::vector<std::string>{"xPersonsLoaded:2"});
+    EXPECT_EQ(keys(ReadTableIntoFamily(Put("x.txt", "x\r\n"))), std::vector<std::string>{"NoCsvFile:0"});
+    EXPECT_EQ(keys(ReadTableIntoFamily((dir_ / "none.csv").string())), std::vector<std::string>{"CouldNotOpenFile:0"});
+    EXPECT_TRUE(boxes_.Asked().empty());
+}
+
 TEST_F(CsvImportCommandTest, WhatIsNoTableLeavesTheFamilyAsItWas) {
     struct Row {
         const char* name;
