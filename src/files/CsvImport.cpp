@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -155,15 +156,11 @@ private:
         std::vector<std::basic_string<Ch>> cells;
         SplitCsvLine(header, result_.separator, cells);
         bool known = false;
-        std::vector<int> seen;
+        std::unordered_map<int, int> seen; // columns of each field so far
         for (const auto& cell : cells) {
             const int field = CsvHeaderToField(HeaderText(cell));
             result_.columnFields.push_back(field);
-            int k = 1;
-            for (const int f : seen)
-                if (f == field) ++k;
-            seen.push_back(field);
-            occurrences_.push_back(k);
+            occurrences_.push_back(++seen[field]);
             known = known || field != 0;
         }
         bool surname = false, givenNames = false;
