@@ -162,7 +162,7 @@ TEST_F(MainFormTest, TheFileMenuOpensTheFilePropertiesDialog) {
     CreateAppForm(EigenschaftenForm);
     MainForm->show();
     MainForm->Eigenschaften->trigger();
-    EXPECT_EQ(dialogs_.Shown(), QStringList{"EigenschaftenForm"});
+    EXPECT_EQ(ui_.Shown(), QStringList{"EigenschaftenForm"});
 }
 
 } // namespace

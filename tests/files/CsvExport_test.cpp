@@ -22,6 +22,7 @@
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
 #include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     kgtest::TempDir dir_;
-    ScriptedMessageBoxes boxes_;
+    ScriptedUi boxes_;
 };
 
 std::string Cell(std::string_view text, char separator = '\0', bool wide = false) {

@@ -17,6 +17,7 @@
 #include "model/ChangeState.h"
 #include "model/Relatives.h"
 #include "platform/MessageBox.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ protected:
     }
     void TearDown() override {
         NoSurname = noSurname_;
-        SetNoticeResponder(nullptr);
         fftest::ResetFamilyState();
     }
 
@@ -47,7 +47,7 @@ protected:
     CsvReadResult result_;
     const int noSurname_ = NoSurname;
     kgtest::TempDir dir_;
-    ScriptedMessageBoxes boxes_;
+    ScriptedUi boxes_;
 };
 
 std::string Utf16(const std::u16string& text) {

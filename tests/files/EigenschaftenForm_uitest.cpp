@@ -45,7 +45,7 @@ TEST_F(EigenschaftenFormTest, ShowsTheFamilysValuesAndStoresEditsOnOk) {
     CurrentPerson = anna;
     StartPersonMode = 1;
     QStringList seen;
-    dialogs_.Answer([&seen](QDialog& d) {
+    ui_.Answer([&seen](QDialog& d) {
         auto& f = static_cast<TEigenschaftenForm&>(d);
         seen << f.Namenzeile->text() << f.Adressenzeilen->toPlainText() << f.NaviMode->text()
              << f.cbDatumstrenner->currentText() << QString::number(f.cbDatumsformat->currentIndex())
@@ -67,7 +67,7 @@ TEST_F(EigenschaftenFormTest, ShowsTheFamilysValuesAndStoresEditsOnOk) {
 
 TEST_F(EigenschaftenFormTest, CancelAfterAnotherDateFormatLeavesEverythingAsItWas) {
     QString example;
-    dialogs_.Answer([&example](QDialog& d) {
+    ui_.Answer([&example](QDialog& d) {
         auto& f = static_cast<TEigenschaftenForm&>(d);
         f.cbDatumstrenner->setCurrentIndex(2);
         f.cbDatumsformat->setCurrentIndex(2);
@@ -80,7 +80,7 @@ TEST_F(EigenschaftenFormTest, CancelAfterAnotherDateFormatLeavesEverythingAsItWa
     EXPECT_EQ(ShortDateFormat, "dd.MM.yyyy");
     EXPECT_EQ(ModifiedFlag, 0);
 
-    dialogs_.Answer([](QDialog& d) {
+    ui_.Answer([](QDialog& d) {
         auto& f = static_cast<TEigenschaftenForm&>(d);
         f.cbDatumsformat->setCurrentIndex(1);
         f.OK->click();
@@ -93,7 +93,7 @@ TEST_F(EigenschaftenFormTest, CancelAfterAnotherDateFormatLeavesEverythingAsItWa
 TEST_F(EigenschaftenFormTest, ALongFolderIsShortenedWithTheWholeFolderAsHint) {
     const std::string folder = "/" + std::string(30, 'a') + "/" + std::string(30, 'b') + "/" + std::string(30, 'c') + "/";
     CurrentFamilyFileName = folder + "family.ahn";
-    dialogs_.Answer([&folder](QDialog& d) {
+    ui_.Answer([&folder](QDialog& d) {
         auto& f = static_cast<TEigenschaftenForm&>(d);
         EXPECT_NE(f.FileDir->text().toStdString(), folder);
         EXPECT_EQ(f.FileDir->toolTip().toStdString(), folder);
