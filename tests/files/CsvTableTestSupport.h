@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FamilyBuilder.h"
 #include "FamilyFileTestSupport.h"
 #include "files/CsvTable.h"
 #include "model/Media.h"
@@ -21,20 +22,29 @@ namespace csvtest {
 
 inline std::string GoldenTable(const std::string& name) { return kgtest::ReadFileBytes(fftest::GoldenDir() / name); }
 
+inline TPerson* AddPerson(const char* birthName, const char* givenNames, int sex) {
+    TPerson* p = kgfamily::AddPerson(birthName, givenNames);
+    kgfamily::SetSex(p, sex);
+    return p;
+}
+using kgfamily::AddChildEntry;
+using kgfamily::AddMediaEntry;
+using kgfamily::AddPartnerEntry;
+
 // "K\xF6ln" is "Köln" in code page 1252, the stored form of texts that fit it.
 inline void BuildFamily() {
-    TPerson* hans = fftest::AddPerson("Meier", "Hans", 1);
-    TPerson* anna = fftest::AddPerson("Meier", "Anna", 2);
-    TPerson* berta = fftest::AddPerson("Schulz", "Berta", 2);
-    fftest::AddPerson("Weber", nullptr, 0);
+    TPerson* hans = AddPerson("Meier", "Hans", 1);
+    TPerson* anna = AddPerson("Meier", "Anna", 2);
+    TPerson* berta = AddPerson("Schulz", "Berta", 2);
+    AddPerson("Weber", nullptr, 0);
     hans->SecondGivenNames.assign("Peter");
     hans->BirthDate.assign("01.02.1860");
     hans->BirthPlace.assign("K\xF6ln");
     hans->Occupation.assign("Bauer");
     hans->ExtraTexts[0].assign("ev.");
-    fftest::AddPartnerEntry(hans, "12.05.1890", "Bonn", "Berta Schulz", berta);
-    fftest::AddMediaEntry(hans, "opa.jpg", "Opa", "C:\\Bilder\\", nullptr);
-    fftest::AddMediaEntry(hans, "brief.pdf", nullptr, "/nonexistent/docs/", nullptr);
+    AddPartnerEntry(hans, "12.05.1890", "Bonn", "Berta Schulz", berta);
+    AddMediaEntry(hans, "opa.jpg", "Opa", "C:\\Bilder\\", nullptr);
+    AddMediaEntry(hans, "brief.pdf", nullptr, "/nonexistent/docs/", nullptr);
 
     anna->Father = hans;
     anna->Mother = berta;
@@ -54,17 +64,17 @@ inline void BuildFamily() {
     anna->DeathPlace.assign("Bonn");
     anna->ExtraTexts[8].assign("1950");
     anna->ExtraTexts[9].assign("Bonn");
-    fftest::AddChildEntry(hans, "Anna Meier", anna);
-    fftest::AddChildEntry(berta, "Anna Meier", anna);
+    AddChildEntry(hans, "Anna Meier", anna);
+    AddChildEntry(berta, "Anna Meier", anna);
 
-    fftest::AddPartnerEntry(berta, nullptr, nullptr, "Hans Meier", hans);
-    fftest::AddPartnerEntry(berta, "1900", nullptr, "Karl Weber", nullptr);
+    AddPartnerEntry(berta, nullptr, nullptr, "Hans Meier", hans);
+    AddPartnerEntry(berta, "1900", nullptr, "Karl Weber", nullptr);
 }
 
 // Texts beyond the code page, one outside the 16-bit range, in the stored
 // encoding (UTF-8 where the code page cannot hold them).
 inline void BuildWideFamily() {
-    TPerson* p = fftest::AddPerson("M\xC3\xBCller", "\xF0\x9D\x94\x84nna", 2);
+    TPerson* p = AddPerson("M\xC3\xBCller", "\xF0\x9D\x94\x84nna", 2);
     p->Notes.assign("\xE6\x9D\xB1\xE4\xBA\xAC\r\n\xE3\x81\x8A\xE3\x81\x8A\xE3\x81\x95\xE3\x81\x8B");
 }
 
