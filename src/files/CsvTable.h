@@ -101,6 +101,7 @@ public:
     TPerson* First() const { return first_; }
     // The chain's first record; the caller owns the chain from now on.
     TPerson* Release();
+    // Frees the chain held so far (unless it is first) and holds first.
     void Adopt(TPerson* first);
 
 private:
@@ -133,7 +134,7 @@ struct CsvImportResult {
 CsvImportResult ReadTableIntoFamily(const std::string& path);
 
 // The command: ReadTableIntoFamily of TargetFileName, then the result's
-// messages (errors only unless quiet). 1 on success, else 0.
+// messages (quiet leaves out the errors). 1 on success, else 0.
 int ImportCsvFile(bool quiet);
 
 // ---- Cells and columns ---------------------------------------------------------
