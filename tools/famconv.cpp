@@ -8,9 +8,8 @@
 // --type. INPUT is a family file, or a table when it ends in ".csv".
 // --originator stands in for the file properties dialog when a GEDCOM type
 // needs an originator and the family has none ("\n" in the text starts a new
-// line). Message boxes are
-// answered with their default button and their texts go to standard error;
-// a failure ends with a non-zero exit code.
+// line). Message boxes are answered with their default button and their texts
+// go to standard error; a failure ends with a non-zero exit code.
 //
 // famconv --lines FILE: prints every line the GEDCOM line reader delivers
 // (level, tag path, value in UTF-8; a record line's text after " | "), then
