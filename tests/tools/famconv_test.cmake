@@ -40,6 +40,22 @@ foreach(name siblings partners media)
     expect_same(${WORK}/${name}.3.csv ${WORK}/${name}.5.csv)
 endforeach()
 
+# The type codes choose the variant: 210 UTF-16 with its byte-order mark, 110 ANSI; either reads back.
+foreach(type 110 210)
+    execute_process(COMMAND ${FAMCONV} ${GOLDEN}/partners.ahn ${WORK}/partners.${type}.txt --type ${type}
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "famconv --type ${type} failed (${rc}): ${err}")
+    endif()
+    file(READ ${WORK}/partners.${type}.txt head LIMIT 2 HEX)
+    if((type EQUAL 210) AND NOT head STREQUAL "fffe" OR (type EQUAL 110) AND NOT head STREQUAL "2252")
+        message(FATAL_ERROR "the table of type ${type} begins with ${head}")
+    endif()
+    file(COPY_FILE ${WORK}/partners.${type}.txt ${WORK}/partners.${type}.csv)
+    convert(${WORK}/partners.${type}.csv ${WORK}/partners.${type}.ahn)
+    expect_same(${WORK}/partners.2.ahn ${WORK}/partners.${type}.ahn)
+endforeach()
+
 # A text file is no table: the reader's message, no output.
 file(WRITE ${WORK}/notes.csv "Dear diary;today\n")
 execute_process(COMMAND ${FAMCONV} ${WORK}/notes.csv ${WORK}/notes.ahn RESULT_VARIABLE rc ERROR_VARIABLE err)
