@@ -249,6 +249,8 @@ void WriteCsvField(std::string& line, char separator, std::string_view text, boo
 }
 
 CsvWriteResult WriteCsvTable(std::ostream& out, TPerson* family, const CsvWriteOptions& options) {
+    // Every attached file is looked for in the same folders: each is listed once.
+    const ScopedFolderListings listings;
     CsvWriteResult result;
     TPerson* const first = GetFirstPerson(family);
     for (TPerson* p = first; p; p = p->Next) {
