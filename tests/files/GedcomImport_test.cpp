@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "GedcomImportDump.h"
 #include "GedcomTestSupport.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
@@ -154,6 +155,243 @@ TEST_F(GedcomImportTest, EveryCorpusFileImportsWithTheCountsOfAnIndependentScan)
         TearDown();
     }
     EXPECT_GT(files, 10);
+}
+
+} // namespace
+
+namespace {
+
+std::string Ged(const std::string& body) {
+    return "0 HEAD\n1 SOUR TEST\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n" + body + "0 TRLR\n";
+}
+
+struct NameRow {
+    const char* lines;
+    const char* birthName;
+    const char* given;
+    const char* second;
+};
+
+TEST_F(GedcomImportTest, NamesFillTheNameFields) {
+    const NameRow rows[] = {
+        {"1 NAME Johann Peter /Meier/\n", "Meier", "Johann", "Peter"},
+        {"1 NAME Peter /Meier/\n2 GIVN Johann Peter\n", "Meier", "Johann", "_Peter_"},
+        {"1 NAME Anna /Berg/\n2 GIVN Maria\n3 TYPE RUF\n", "Berg", "Anna", "_Maria_"},
+        {"1 NAME Anna /Berg/\n2 GIVN Maria\n3 TYPE Ruf\n", "Berg", "Anna", "Maria"},
+        {"1 NAME Anna /Berg/\n2 SPFX von\n", "(von) Berg", "Anna", ""},
+        {"1 NAME Anna /Berg/\n2 NSFX Jr.\n", "Berg (Jr.)", "Anna", ""},
+        {"1 NAME /Berg/\n2 SURN Berg\n2 GIVN Anna\n", "Berg", "Anna", ""},
+        // A further name changes no field (its GIVN would turn John William into John Jack).
+        {"1 NAME John William /Smith/\n1 NAME Jack //\n2 GIVN Jack\n2 SURN Smith\n", "Smith", "John", "William"},
+        {"1 NAME Friedrich Wilhelm /Berg/\n1 EVEN Friedrich\n2 TYPE Rufname\n", "Berg", "_Friedrich_", "Wilhelm"},
+    };
+    for (const NameRow& row : rows) {
+        SCOPED_TRACE(row.lines);
+        ASSERT_EQ(Import(Ged(std::string("0 @I1@ INDI\n") + row.lines)).code, 1);
+        const TPerson* p = GetFirstPerson(FamilyList);
+        EXPECT_EQ(p->BirthName.view(), row.birthName);
+        EXPECT_EQ(p->GivenNames.view(), row.given);
+        EXPECT_EQ(p->SecondGivenNames.view(), row.second);
+        TearDown();
+    }
+}
+
+TEST_F(GedcomImportTest, AFurtherNameStandsInTheTreeWithAllItsLines) {
+    Import(Ged("0 @I1@ INDI\n1 NAME John /Smith/\n1 NAME Jack //\n2 GIVN Jack\n2 NICK Jo\n"));
+    EXPECT_EQ(gedcomtest::TreeText(GetFirstPerson(FamilyList)->TagTree.get()),
+              "_KGREF @I1@\nNAME Jack //\n  GIVN Jack\n  NICK Jo\n");
+}
+
+TEST_F(GedcomImportTest, EventsFillTheirFieldsAndKeepWhatHasNone) {
+    Import(Ged("0 @I1@ INDI\n1 NAME A /B/\n1 SEX f\n1 _UID 123\n1 BIRT\n2 NOTE born\n3 CONT at night\n2 DATE 1900\n2 _XYZ x\n"
+               "1 DEAT Y\n2 PLAC Ulm\n1 BURI\n2 DATE 1950\n2 PLAC Bonn\n1 CHR\n2 DATE 1901\n2 PLAC Rom\n2 _GODP Karl\n"
+               "1 CONF\n2 DATE 1915\n2 PLAC Hof\n2 ADDR St. Paul\n2 _X c\n1 RELI rk\n1 OCCU Baker\n2 PLAC Ulm\n"
+               "0 @I2@ INDI\n1 SEX U\n1 BIRT\n2 _XYZ y\n"));
+    TPerson* a = ByGiven("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Sex, 2);
+    EXPECT_EQ(a->BirthDate.view(), "1900");
+    EXPECT_EQ(a->Notes.view(), "born\r\nat night");
+    EXPECT_EQ(a->DeathPlace.view(), "Ulm");
+    EXPECT_STREQ(GetExtraText(a, 8), "1950");
+    EXPECT_STREQ(GetExtraText(a, 9), "Bonn");
+    EXPECT_STREQ(GetExtraText(a, 1), "1901");
+    EXPECT_STREQ(GetExtraText(a, 3), "Rom");
+    EXPECT_STREQ(GetExtraText(a, 4), "Karl");
+    EXPECT_STREQ(GetExtraText(a, 5), "1915");
+    EXPECT_STREQ(GetExtraText(a, 6), "St. Paul");
+    EXPECT_STREQ(GetExtraText(a, 7), "Hof");
+    EXPECT_STREQ(GetExtraText(a, 0), "rk");
+    EXPECT_EQ(a->Occupation.view(), "Baker");
+    EXPECT_EQ(gedcomtest::TreeText(a->TagTree.get()),
+              "_KGREF @I1@\n_UID 123\nBIRT\n  _XYZ x\nDEAT Y\nCONF\n  _X c\nOCCU\n  PLAC Ulm\n");
+    TPerson* other = nullptr;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+        if (p != a) other = p;
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->Sex, 3);
+    EXPECT_EQ(gedcomtest::TreeText(other->TagTree.get()), "_KGREF @I2@\nBIRT\n  _XYZ y\n");
+}
+
+TEST_F(GedcomImportTest, FamiliesLinkPartnersChildrenAndSiblings) {
+    Import(Ged("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1900\n2 PLAC Ulm\n1 CHIL @I3@\n1 CHIL @I4@\n1 CHIL @I5@\n"
+               "0 @I1@ INDI\n1 NAME Hans /Berg/\n0 @I2@ INDI\n1 NAME Eva /Ost/\n0 @I3@ INDI\n1 NAME Kind /Berg/\n"
+               "0 @I4@ INDI\n1 NAME Zwei /Berg/\n0 @I5@ INDI\n1 NAME Drei /Berg/\n"));
+    TPerson* hans = ByGiven("Hans");
+    TPerson* eva = ByGiven("Eva");
+    TPerson* kind = ByGiven("Kind");
+    ASSERT_TRUE(hans && eva && kind);
+    ASSERT_TRUE(hans->Partners && eva->Partners);
+    EXPECT_EQ(hans->Partners->Partner, eva);
+    EXPECT_EQ(eva->Partners->Partner, hans);
+    EXPECT_EQ(hans->Partners->MarriageDate.view(), "1900");
+    EXPECT_EQ(eva->Partners->MarriagePlace.view(), "Ulm");
+    EXPECT_EQ(hans->Partners->PartnershipKey, eva->Partners->PartnershipKey);
+    EXPECT_EQ(kind->Father, hans);
+    EXPECT_EQ(kind->Mother, eva);
+    // The father's name text held the reference until the second pass.
+    EXPECT_EQ(kind->FatherName.view().find('@'), std::string_view::npos);
+    EXPECT_EQ(GetChildCount(hans), 3);
+    EXPECT_EQ(GetSiblingCount(kind), 2);
+}
+
+TEST_F(GedcomImportTest, MarriageStatesDecideThePartnership) {
+    struct Row { const char* lines; bool partners; };
+    const Row rows[] = {
+        {"1 MARR\n2 DATE NOT MARRIED\n", false},
+        {"1 _MARR N\n", false},
+        {"1 _MARR N\n1 _STAT MARRIED\n", true},
+        {"1 MARR\n2 DATE 1 MAY 1900\n", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lines);
+        Import(Ged(std::string("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n") + row.lines +
+                   "0 @I1@ INDI\n1 NAME H /X/\n0 @I2@ INDI\n1 NAME W /X/\n0 @I3@ INDI\n1 NAME C /X/\n"));
+        TPerson* h = ByGiven("H");
+        TPerson* c = ByGiven("C");
+        EXPECT_EQ(h->Partners != nullptr, row.partners);
+        EXPECT_EQ(c->Father, h);
+        EXPECT_EQ(c->Mother, ByGiven("W"));
+        TearDown();
+    }
+}
+
+TEST_F(GedcomImportTest, AMarkedFatherNeverReplacesAnEarlierOne) {
+    Import(Ged("0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I3@\n2 _FREL ADOPTED\n"
+               "0 @I1@ INDI\n1 NAME Bio /X/\n0 @I2@ INDI\n1 NAME Adop /X/\n0 @I3@ INDI\n1 NAME Kid /X/\n"));
+    TPerson* kid = ByGiven("Kid");
+    EXPECT_EQ(kid->Father, ByGiven("Bio"));
+    EXPECT_EQ(GetChildCount(ByGiven("Adop")), 1);
+    ASSERT_EQ(ImportReport.IgnoriertList.size(), 1u);
+}
+
+TEST_F(GedcomImportTest, SharedRecordsApplyWhereverTheyStand) {
+    Import(Ged("0 @N1@ NOTE First line\n1 CONT second\n1 CONC more\n"
+               "0 @S1@ SOUR\n1 TITL Church book\n1 ABBR CB\n1 TEXT page 3\n"
+               "0 @M1@ OBJE\n1 FILE C:\\Bilder\\a.jpg\n"
+               "0 @I1@ INDI\n1 NAME A /B/\n1 NOTE @N1@\n1 SOUR @S1@\n1 OBJE @M1@\n"
+               "1 BIRT\n2 OBJE\n3 FILE C:\\Bilder\\taufe.jpg\n1 DEAT\n2 DATE 1950\n"
+               "1 OBJE\n2 FILE http://x.org/p/b.png\n2 _PRIM Y\n"
+               "1 NOTE @N2@\n0 @N2@ NOTE\n1 CONT later\n"));
+    TPerson* a = ByGiven("A");
+    EXPECT_EQ(a->Notes.view(), "First line\r\nsecondmore\r\nlater");
+    EXPECT_EQ(a->Sources.view(), "Church book\r\npage 3");
+    EXPECT_EQ(a->DeathDate.view(), "1950");
+    std::string media;
+    for (const TMediaEntry* m = a->Media.get(); m; m = m->Next.get())
+        media += m->Folder.str() + "|" + m->FileName.str() + "|" + m->Title.str() + ";";
+    EXPECT_EQ(media, "http://x.org/p/|b.png|;C:\\Bilder\\|taufe.jpg|Birth;C:\\Bilder\\|a.jpg|;");
+    // The note record's line keeps its text for the export.
+    ASSERT_TRUE(FileTagTree);
+    EXPECT_EQ(FileTagTree->Tag.view(), "@N1@");
+    EXPECT_EQ(FileTagTree->Value.view(), "NOTE First line");
+}
+
+TEST_F(GedcomImportTest, UnknownSourceLinesFollowTheScenario) {
+    struct Row { bool unknownSource, replaceOnly; const char* expected; std::size_t ignored, replaced, taken; };
+    const Row rows[] = {
+        {false, false, "Titel", 4, 0, 0},
+        {true, false, "Autor: Meier\r\n// PUBL Verlag\r\n// DATA.EVEN \r\nTitel", 1, 1, 2},
+        {true, true, "Autor: Meier\r\nTitel", 3, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expected);
+        GedcomImportOptions o;
+        o.scenario.UseIgnoreList = true;
+        o.scenario.UseReplaceList = true;
+        o.scenario.IgnoreList = {"*DATE"};
+        o.scenario.ReplaceList = {"AUTH=Autor: %s"};
+        o.unknownSource = row.unknownSource;
+        o.replaceOnly = row.replaceOnly;
+        const std::string text = Ged("0 @S1@ SOUR\n1 AUTH Meier\n1 PUBL Verlag\n1 DATA\n2 EVEN\n3 DATE 1900\n1 TITL Titel\n"
+                                     "0 @I1@ INDI\n1 NAME A /B/\n1 SOUR @S1@\n");
+        o.bytes = text;
+        ReadGedcomImport(o);
+        EXPECT_EQ(ByGiven("A")->Sources.view(), row.expected);
+        EXPECT_EQ(ImportReport.IgnoriertList.size(), row.ignored);
+        EXPECT_EQ(ImportReport.ErsetztList.size(), row.replaced);
+        EXPECT_EQ(ImportReport.UebernommenList.size(), row.taken);
+        TearDown();
+    }
+}
+
+TEST_F(GedcomImportTest, KeptLinesStandInTheirPlaces) {
+    Import(Ged("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n2 _FREL STEP\n1 CHIL @I4@\n2 _MREL Natural\n"
+               "1 MARR\n2 TYPE civil\n1 _X y\n"
+               "0 @R1@ REPO\n1 NAME Archive\n"
+               "0 @I1@ INDI\n1 NAME H /X/\n1 ASSO @I2@\n2 RELA Friend\n1 ALIA @I3@\n"));
+    TPerson* h = ByGiven("H");
+    ASSERT_TRUE(h->Partners);
+    const TTagNode* family = GetPartnerFamily(h, 0);
+    EXPECT_EQ(gedcomtest::TreeText(family),
+              "_KGREF @F1@\nCHIL @I3@\n  _FREL STEP\nCHIL @I4@\n  _MREL Natural\nMARR\n  TYPE civil\n_X y\n");
+    EXPECT_EQ(gedcomtest::TreeText(h->TagTree.get()), "_KGREF @I1@\nASSO @I2@\n  RELA Friend\nALIA @I3@\n");
+    EXPECT_EQ(gedcomtest::TreeText(FileTagTree.get()), "@R1@ REPO\n  NAME Archive\n");
+}
+
+TEST_F(GedcomImportTest, HeaderAndClosingReport) {
+    const GedcomImportResult r = Import("0 HEAD\n1 SOUR ID\n2 NAME Prog\n2 VERS 5.0\n1 DATE 1 JAN 2000\n1 FILE a.ged\n"
+                                        "0 @I1@ INDI\n1 NAME A /B/\n");
+    EXPECT_EQ(r.sourceProgram, "Prog 5.0");
+    EXPECT_EQ(ImportSourceId, "ID");
+    EXPECT_EQ(r.originalFileName, "a.ged");
+    EXPECT_EQ(r.persons, 1);
+    EXPECT_FALSE(r.trailer);
+    std::vector<WideString> other = ImportReport.SonstigesList;
+    EXPECT_NE(std::find(other.begin(), other.end(), GetLangText("PrematureEOF")), other.end());
+    EXPECT_NE(std::find(other.begin(), other.end(), GetLangText("OriginatorMissing")), other.end());
+}
+
+TEST_F(GedcomImportTest, NoGedcomFileLeavesTheFamily) {
+    Import(Ged("0 @I1@ INDI\n1 NAME A /B/\n"));
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "some text\n";
+    const GedcomImportResult r = Import(text + Ged(""));
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(ByGiven("A"), nullptr);
+}
+
+TEST_F(GedcomImportTest, AddingKeepsTheFamilysOriginator) {
+    Import(Ged("0 @I1@ INDI\n1 NAME A /B/\n"));
+    OriginatorText = "Family owner\n";
+    GedcomImportOptions o;
+    o.mode = GedcomImportAdd;
+    const std::string text = Ged("0 @I1@ INDI\n1 NAME C /D/\n");
+    o.bytes = text;
+    ReadGedcomImport(o);
+    EXPECT_EQ(OriginatorText, "Family owner\n");
+    EXPECT_NE(ByGiven("A"), nullptr);
+    EXPECT_NE(ByGiven("C"), nullptr);
+}
+
+TEST_F(GedcomImportTest, LongReferencesAndGodparentsByReference) {
+    const std::string ref = "@I" + std::string(60, '7') + "@";
+    Import(Ged("0 @F1@ FAM\n1 HUSB " + ref + "\n1 CHIL @I2@\n0 " + ref + " INDI\n1 NAME Long /Ref/\n"
+               "0 @I2@ INDI\n1 NAME Kid /Ref/\n1 CHR\n2 _GODP @I9@, @I8@\n1 ASSO " + ref + "\n2 RELA Pate\n"
+               "0 @I8@ INDI\n1 NAME Pat /X/\n"));
+    TPerson* kid = ByGiven("Kid");
+    EXPECT_EQ(kid->Father, ByGiven("Long"));
+    EXPECT_STREQ(GetExtraText(kid, 4), ", Pat X, Long Ref");
 }
 
 } // namespace
