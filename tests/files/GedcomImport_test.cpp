@@ -395,3 +395,65 @@ TEST_F(GedcomImportTest, LongReferencesAndGodparentsByReference) {
 }
 
 } // namespace
+
+namespace {
+
+// Lines of a that differ from b only where a holds a character the other
+// character set has no form for: dropped (substitute 0) or replaced by it.
+bool IsPlain(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x80 && (u >= 0x20 || c == '\r' || c == '\n');
+}
+
+bool SameButSubstitutes(const std::string& a, const std::string& b, char substitute) {
+    std::string x;
+    for (const char c : a) {
+        if (IsPlain(c)) x += c;
+        else if (substitute) x += substitute;
+    }
+    std::string y;
+    for (const char c : b)
+        if (IsPlain(c) || substitute) y += c;
+    return x == y;
+}
+
+std::string NamesAndPartnerships() {
+    std::vector<std::string> rows;
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
+        rows.push_back(p->BirthName.str() + "|" + p->GivenNames.str() + "|" + p->SecondGivenNames.str() + "|" +
+                       std::to_string(GetPartnerCount(p)));
+    std::sort(rows.begin(), rows.end());
+    std::string out;
+    for (const std::string& r : rows) out += r + "\n";
+    return out;
+}
+
+std::string ImportDump(const std::filesystem::path& file, bool trees) {
+    GedcomImportOptions o;
+    o.fileName = file.string();
+    if (ReadGedcomImport(o).code != 1) return "not read";
+    std::string dump = trees ? gedcomtest::FamilyDump(true) : NamesAndPartnerships();
+    ClearFamily();
+    FamilyList = nullptr;
+    FreeTagTree(FileTagTree);
+    OriginatorText.clear();
+    ClearImportReport();
+    return dump;
+}
+
+TEST_F(GedcomImportTest, WillisInEveryCharacterSetGivesTheSameFamily) {
+    const std::filesystem::path dir = kgtest::CorpusDir() / "gedcom4j";
+    if (!std::filesystem::exists(dir / "willis-ascii.ged")) GTEST_SKIP() << "no corpus";
+    const std::string le = ImportDump(dir / "willis-unicode-littleendian.ged", true);
+    const std::string be = ImportDump(dir / "willis-unicode-bigendian.ged", true);
+    EXPECT_EQ(le, be);
+    const std::string ansel = ImportDump(dir / "willis-ansel.ged", true);
+    const std::string ascii = ImportDump(dir / "willis-ascii.ged", true);
+    EXPECT_NE(le, ansel); // the em dash
+    EXPECT_TRUE(SameButSubstitutes(le, ansel, 0));
+    EXPECT_TRUE(SameButSubstitutes(le, ascii, '?'));
+    // A separate export of the same family.
+    EXPECT_EQ(ImportDump(dir / "willis.ged", false), ImportDump(dir / "willis-unicode-littleendian.ged", false));
+}
+
+} // namespace
