@@ -182,10 +182,10 @@ void GedcomImportRun::ReadFamilyRecord() {
                 if (r.Level == 2 && r.Tag == "DATE") {
                     if (EqualsNoCase(r.Value, "NOT MARRIED")) f.married = false;
                     else f.date = r.Value;
-                    while ((read = Next()) && r.Level > 2) {}
+                    while ((read = Next()) && r.Level > 2) KeepFamilyRecordLine();
                 } else if (r.Level == 2 && r.Tag == "PLAC") {
                     f.place = r.Value;
-                    while ((read = Next()) && r.Level > 2) {}
+                    while ((read = Next()) && r.Level > 2) KeepFamilyRecordLine();
                 } else if (r.Level == 2 && r.Tag == "OBJE") {
                     ReadGedcomMedia(LangStored("Wedding"), f.husband, f.wife);
                     read = Next();

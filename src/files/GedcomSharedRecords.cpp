@@ -105,9 +105,19 @@ void GedcomImportRun::ReadMediaRecord() {
     GedcomLineReader& r = reader;
     MediaRecord record;
     const std::string key = UpperReference(r.Tag);
+    // The lines no media entry takes stay with the file's records; the
+    // record line comes with the first of them.
+    const std::string tag = r.Tag, type = r.Value;
+    bool kept = false;
+    activeStack = &fileStack;
     while (Next() && r.Level > 0) {
         if (r.Level == 1 && r.Tag == "FILE") record.file = r.Value;
         else if (r.Level == 1 && r.Tag == "TITL") record.title = r.Value;
+        else {
+            if (!kept) KeepLine(fileStack, 0, tag, type);
+            kept = true;
+            KeepFileRecordLine();
+        }
     }
     mediaRecords[key] = std::move(record);
 }

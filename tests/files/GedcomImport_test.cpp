@@ -457,3 +457,75 @@ TEST_F(GedcomImportTest, WillisInEveryCharacterSetGivesTheSameFamily) {
 }
 
 } // namespace
+
+namespace {
+
+void TreePaths(std::multiset<std::string>& out, const TTagNode* n, const std::string& prefix) {
+    for (; n; n = n->NextSibling.get()) {
+        const std::string path = prefix.empty() ? n->Tag.str() : prefix + "." + n->Tag.str();
+        out.insert(path + " " + n->Value.str());
+        TreePaths(out, n->FirstChild.get(), path);
+    }
+}
+
+// Custom lines of records with their tag paths; INDI and FAM paths start
+// below the record line, other records' paths with their reference.
+std::multiset<std::string> CustomLinesOf(const std::string& bytes) {
+    std::multiset<std::string> out;
+    std::istringstream in(bytes);
+    std::string line;
+    std::vector<std::string> tags;
+    bool inRecord = false, below = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream ls(line);
+        int level = -1;
+        std::string tag;
+        if (!(ls >> level >> tag)) continue;
+        std::string value;
+        std::getline(ls, value);
+        if (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        if (level == 0) {
+            std::string type;
+            std::istringstream(value) >> type;
+            inRecord = tag.front() == '@' && type != "SUBM";
+            below = type == "INDI" || type == "FAM";
+            tags.assign(1, tag);
+            continue;
+        }
+        tags.resize(static_cast<std::size_t>(level));
+        tags.push_back(tag == "EMAIL" ? "EMAI" : tag); // the reader's spelling of GEDCOM's tag
+        if (!inRecord || tag.front() != '_') continue;
+        std::string path;
+        for (std::size_t i = below ? 1 : 0; i < tags.size(); ++i) path += (path.empty() ? "" : ".") + tags[i];
+        out.insert(path + " " + value);
+    }
+    return out;
+}
+
+TEST_F(GedcomImportTest, EveryCustomLineOfTheTortureFilesStandsInATreeInItsPlace) {
+    const std::filesystem::path corpus = kgtest::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus";
+    for (const char* name : {"gedcom4j/customtagstorture.ged", "gedcom-go/edge-cases/vendor-customtags-torture.ged"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = corpus / name;
+        GedcomImportOptions o;
+        o.fileName = file.string();
+        ASSERT_EQ(ReadGedcomImport(o).code, 1);
+        std::multiset<std::string> kept;
+        std::set<std::string> keys;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+            TreePaths(kept, p->TagTree.get(), "");
+            int i = 0;
+            for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i)
+                if (!e->PartnershipKey.empty() && keys.insert(e->PartnershipKey.str()).second)
+                    TreePaths(kept, GetPartnerFamily(p, i), "");
+        }
+        TreePaths(kept, FileTagTree.get(), "");
+        for (const std::string& line : CustomLinesOf(kgtest::ReadFileBytes(file)))
+            EXPECT_TRUE(kept.count(line) > 0) << line;
+        TearDown();
+    }
+}
+
+} // namespace
