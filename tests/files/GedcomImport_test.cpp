@@ -529,3 +529,92 @@ TEST_F(GedcomImportTest, EveryCustomLineOfTheTortureFilesStandsInATreeInItsPlace
 }
 
 } // namespace
+
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "files/GedcomImportRun.h"
+#include "model/Dates.h"
+
+namespace {
+
+TEST_F(GedcomImportTest, CallNamesTakeTheProgramsMarks) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"Anna \xC2\xB0 Maria \xC2\xB0 Luise", "Anna _Maria_ Luise"},
+        {"Anna \xC2\xB0Maria\xC2\xB0 Luise", "Anna _Maria_ Luise"},
+        {"Anna >Maria< Luise", "Anna _Maria_ Luise"},
+        {"Anna \"Maria\" Luise", "Anna _Maria_ Luise"},
+        {"\"Maria\"", "\"Maria\""},
+        {"*Maria", "_Maria_"},
+        {"Anna *Maria Luise", "Anna _Maria_ Luise"},
+        {"Maria*", "Maria*"},
+        {"Anna * Maria", "Anna * Maria"},
+        {"Anna Maria 'Maria'", "Anna _Maria_"},
+        {"Anna 'Maria'", "Anna 'Maria'"},
+        {"Anna \xC2\xB0Maria\xC2\xB0 *Luise", "Anna _Maria_ *Luise"},
+    };
+    for (const auto& [in, out] : rows) {
+        SCOPED_TRACE(in);
+        const std::string stored = WideToStored(DecodeStoredText(in));
+        EXPECT_EQ(DecodeStoredText(NormalizeCallName(stored)), DecodeStoredText(WideToStored(DecodeStoredText(out))));
+    }
+}
+
+TEST_F(GedcomImportTest, GedcomDatesTakeTheirDisplayForm) {
+    Import(Ged("0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE 12 JAN 1900\n1 DEAT\n2 DATE 1950\n"));
+    const TPerson* a = ByGiven("A");
+    EXPECT_EQ(a->BirthDate.view().find("JAN"), std::string_view::npos);
+    EXPECT_EQ(a->DeathDate.view(), "1950");
+}
+
+class GedcomImportCommandTest : public GedcomImportTest {
+protected:
+    void SetUp() override {
+        savedInfo_ = Info;
+        savedReport_ = ShowGedcomReport;
+        savedTarget_ = TargetFileName;
+        ShowGedcomReport = 0;
+    }
+    void TearDown() override {
+        GedcomImportTest::TearDown();
+        Info = savedInfo_;
+        ShowGedcomReport = savedReport_;
+        TargetFileName = savedTarget_;
+        LastFileName.clear();
+    }
+    kgtest::TempDir dir_;
+    std::int16_t savedInfo_ = 0;
+    int savedReport_ = 0;
+    std::string savedTarget_;
+};
+
+TEST_F(GedcomImportCommandTest, ShowsTheNoticeWithTheHeaderAndTheCount) {
+    TargetFileName = (dir_ / "a.ged").string();
+    kgtest::WriteFileBytes(TargetFileName, "0 HEAD\n1 SOUR X\n2 NAME Prog\n1 FILE a.ged\n0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n");
+    Info = 1;
+    std::vector<std::string> texts;
+    ui_.notices = [&](const NoticeRequest& r) {
+        texts.push_back(EncodeStoredText(r.text));
+        return NoticeAnswer{1, false};
+    };
+    EXPECT_EQ(ImportGedcomFile(GedcomImportReplace, false), 1);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Original file name: a.ged\n"), std::string::npos);
+    EXPECT_NE(texts[0].find("Created by: Prog\n"), std::string::npos);
+    EXPECT_NE(texts[0].find("1 persons loaded."), std::string::npos);
+    EXPECT_EQ(Info, 0); // the check box was cleared
+    EXPECT_EQ(CurrentFamilyFileName, TargetFileName);
+}
+
+TEST_F(GedcomImportCommandTest, ANonGedcomFileIsReportedUnlessQuiet) {
+    TargetFileName = (dir_ / "b.ged").string();
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += "no gedcom\n";
+    kgtest::WriteFileBytes(TargetFileName, text);
+    EXPECT_EQ(ImportGedcomFile(GedcomImportReplace, true), 0);
+    EXPECT_TRUE(ui_.Asked().empty());
+    EXPECT_EQ(ImportGedcomFile(GedcomImportReplace, false), 0);
+    ASSERT_EQ(ui_.AskedTexts().size(), 1u);
+    EXPECT_EQ(ui_.AskedTexts()[0], "This file is not a GEDCOM file.");
+}
+
+} // namespace
