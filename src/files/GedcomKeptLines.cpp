@@ -127,25 +127,25 @@ void GedcomImportRun::StoreExtraGedcomLine(TPerson* person, std::string_view pat
     while (true) {
         const std::string_view head = TagPathHead(rest);
         rest = TagPathTail(rest);
-        TTagNode* last = place->get();
-        while (last && last->NextSibling) last = last->NextSibling.get();
+        TTagNode* tail = place->get();
+        while (tail && tail->NextSibling) tail = tail->NextSibling.get();
         if (rest.empty()) {
             auto node = std::make_unique<TTagNode>();
             node->Tag.assign(head);
             node->Value.assign(value);
-            if (last) last->NextSibling = std::move(node);
+            if (tail) tail->NextSibling = std::move(node);
             else *place = std::move(node);
             return;
         }
-        if (!last || last->Tag.view() != head || last->Value) {
+        if (!tail || tail->Tag.view() != head || tail->Value) {
             auto node = std::make_unique<TTagNode>();
             node->Tag.assign(head);
             TTagNode* raw = node.get();
-            if (last) last->NextSibling = std::move(node);
+            if (tail) tail->NextSibling = std::move(node);
             else *place = std::move(node);
-            last = raw;
+            tail = raw;
         }
-        place = &last->FirstChild;
+        place = &tail->FirstChild;
     }
 }
 
