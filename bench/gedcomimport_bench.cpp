@@ -65,7 +65,12 @@ void BM_ImportGedcom(benchmark::State& state) {
     options.fileName = GeneratedFile(persons);
     int read = 0;
     for (auto _ : state) {
+        // Into an empty family: the previous run's family is freed outside the time.
+        state.PauseTiming();
+        ClearFamily();
+        FamilyList = nullptr;
         ClearImportReport();
+        state.ResumeTiming();
         const GedcomImportResult r = ReadGedcomImport(options);
         read = r.persons;
         benchmark::DoNotOptimize(read);

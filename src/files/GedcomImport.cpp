@@ -22,6 +22,7 @@
 #include "model/RecordTexts.h"
 #include "model/Relatives.h"
 #include "model/StoredText.h"
+#include "platform/Locale.h"
 
 std::string ImportSourceId;
 std::string ImportSourceProgram;
@@ -236,6 +237,8 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     }
     ProgressShow();
     SetProgressCount(Clamp(reader.FileSize()));
+    // About one record per 200 bytes: the map is not rebuilt while it grows.
+    run.xrefs.reserve(static_cast<std::size_t>(reader.FileSize() / 200));
 
     // Set-up.
     const bool add = options.mode == GedcomImportAdd;
@@ -261,6 +264,12 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     ImportSourceId.clear();
     ImportSourceProgram.clear();
     LoadScenarioLists(run);
+    // The scenario's date format holds for the rest of the import and after it
+    // (the open command puts the system's back).
+    if (!options.scenario.ShortDateFormat.empty()) {
+        DateSeparator = options.scenario.DateSeparator;
+        ShortDateFormat = options.scenario.ShortDateFormat;
+    }
     FreeTagTree(FileTagTree);
     run.fileStack.Start(&FileTagTree, 0);
 
