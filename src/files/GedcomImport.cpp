@@ -312,7 +312,8 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     FamilyList = first;
     SecondPass(run, first);
 
-    // Closing.
+    // Closing: the references are done with before the names are sorted.
+    std::unordered_map<std::string, TPerson*>().swap(run.xrefs);
     FreeGedcomImportRecords(true);
     NormalizeImportedNames(first);
     SortFamily(true, false);
