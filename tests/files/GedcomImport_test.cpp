@@ -618,3 +618,75 @@ TEST_F(GedcomImportCommandTest, ANonGedcomFileIsReportedUnlessQuiet) {
 }
 
 } // namespace
+
+#include "files/GedcomExport.h"
+
+namespace {
+
+// Names, sex and linked partners of every person, sorted (or only their
+// number); and every custom kept line of persons and couples with its tag
+// path. (A partnership without a partner has no family in an export.)
+std::string FamilyShape(bool names = true) {
+    std::vector<std::string> rows;
+    std::multiset<std::string> kept;
+    std::set<std::string> keys;
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) {
+        int partners = 0, i = 0;
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
+            partners += e->Partner ? 1 : 0;
+            if (e->Partner && !e->PartnershipKey.empty() && keys.insert(e->PartnershipKey.str()).second)
+                TreePaths(kept, GetPartnerFamily(p, i), "");
+        }
+        if (!names) {
+            rows.push_back(std::to_string(partners));
+            TreePaths(kept, p->TagTree.get(), "");
+            continue;
+        }
+        rows.push_back(p->BirthName.str() + "|" + p->GivenNames.str() + "|" + p->SecondGivenNames.str() + "|" +
+                       std::to_string(p->Sex) + "|" + std::to_string(partners) + "|" + p->BirthDate.str() + "|" +
+                       p->DeathDate.str());
+        TreePaths(kept, p->TagTree.get(), "");
+    }
+    std::sort(rows.begin(), rows.end());
+    std::string out;
+    for (const std::string& r : rows) out += r + "\n";
+    for (const std::string& k : kept) {
+        const std::string path = k.substr(0, k.find(' '));
+        const std::size_t dot = path.rfind('.');
+        if (path[dot == std::string::npos ? 0 : dot + 1] == '_' && path != "_KGREF") out += k + "\n";
+    }
+    return out;
+}
+
+std::string ExportText() {
+    std::ostringstream out;
+    GedcomExportOptions o;
+    o.fileName = "round.ged";
+    o.clock = GedcomClock{};
+    WriteGedcomStream(out, o);
+    return out.str();
+}
+
+TEST_F(GedcomImportTest, ImportExportImportKeepsTheFamilyAndItsCustomLines) {
+    const std::filesystem::path corpus = kgtest::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus";
+    // A name without surname is exported without slashes, which reads back
+    // with its last word as the surname: Willis compares without names.
+    const std::pair<const char*, bool> files[] = {{"gedcom4j/customtagstorture.ged", true},
+                                                  {"gedcom-go/edge-cases/vendor-customtags-torture.ged", true},
+                                                  {"gedcom4j/willis.ged", false}};
+    for (const auto& [name, names] : files) {
+        SCOPED_TRACE(name);
+        GedcomImportOptions o;
+        o.fileName = (corpus / name).string();
+        ASSERT_EQ(ReadGedcomImport(o).code, 1);
+        const std::string first = FamilyShape(names);
+        const std::string exported = ExportText();
+        TearDown();
+        ASSERT_EQ(Import(exported).code, 1);
+        EXPECT_EQ(first, FamilyShape(names));
+        TearDown();
+    }
+}
+
+} // namespace
