@@ -47,7 +47,8 @@ int ImportGedcomFile(int mode, bool quiet) {
         line("OriginalFileName", result.originalFileName);
         line("OriginProgram", result.sourceProgram);
         line("CreationDate", result.creationDate);
-        text += u"\n" + FormatLangTextI("xPersonsLoaded", result.persons);
+        text += u"\n";
+        text += FormatLangTextI("xPersonsLoaded", result.persons);
         ShowOkNotice(Info, "Dateien", "Info", text);
     }
     return 1;

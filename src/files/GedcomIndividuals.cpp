@@ -29,12 +29,13 @@ void AppendChurch(TPerson* p, int index, std::string_view value) {
 // "_" after and before the first occurrence of part in the field.
 void MarkCallName(OwnedText& field, std::string_view part) {
     if (part.empty()) return;
-    std::string s = field.str();
+    const std::string_view s = field.view();
     const std::size_t at = s.find(part);
-    if (at == std::string::npos) return;
-    s.insert(at + part.size(), "_");
-    s.insert(at, "_");
-    field.assign(s);
+    if (at == std::string_view::npos) return;
+    std::string marked;
+    marked.reserve(s.size() + 2);
+    marked.append(s.substr(0, at)).append("_").append(part).append("_").append(s.substr(at + part.size()));
+    field.assign(marked);
 }
 
 std::string TrimCopy(std::string_view v) {

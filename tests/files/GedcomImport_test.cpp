@@ -690,3 +690,29 @@ TEST_F(GedcomImportTest, ImportExportImportKeepsTheFamilyAndItsCustomLines) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GedcomImportTest, AnUnmarriedFamilysKeptLinesStayWithTheFilesRecords) {
+    Import(Ged("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 _MARR N\n1 _UID abc\n1 CHIL @I3@\n"
+               "0 @I1@ INDI\n1 NAME H /X/\n0 @I2@ INDI\n1 NAME W /X/\n0 @I3@ INDI\n1 NAME C /X/\n"));
+    EXPECT_EQ(ByGiven("H")->Partners, nullptr);
+    EXPECT_EQ(ByGiven("C")->Father, ByGiven("H"));
+    EXPECT_EQ(gedcomtest::TreeText(FileTagTree.get()), "@F1@ FAM\n  _UID abc\n");
+    const auto& other = ImportReport.SonstigesList;
+    EXPECT_NE(std::find(other.begin(), other.end(), FormatLangTextS("UnmarriedFamilyLinesKept", u"@F1@")), other.end());
+}
+
+TEST_F(GedcomImportTest, MediaReferencesTakeTheNotedTitleWhenTheRecordHasNone) {
+    Import(Ged("0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 OBJE @M2@\n1 DEAT\n2 OBJE\n3 FILE d.jpg\n3 TITL Grave\n"
+               "2 OBJE\n3 FILE d.jpg\n1 OBJE @M9@\n0 @M2@ OBJE\n1 FILE C:\\Bilder\\b.jpg\n1 _X kept\n"));
+    std::string media;
+    for (const TMediaEntry* m = ByGiven("A")->Media.get(); m; m = m->Next.get())
+        media += m->Folder.str() + "|" + m->FileName.str() + "|" + m->Title.str() + ";";
+    // A second structure of the same file gives the one entry its title (here the default); a
+    // reference without record adds nothing.
+    EXPECT_EQ(media, "|d.jpg|Death;C:\\Bilder\\|b.jpg|Birth;");
+    EXPECT_EQ(gedcomtest::TreeText(FileTagTree.get()), "@M2@ OBJE\n  _X kept\n");
+}
+
+} // namespace
