@@ -41,7 +41,14 @@ mkdir -p build-fuzz/seeds-gedcom
 for f in tests/files/gedcom/*.ged; do
     { printf '\001\000'; cat "$f"; } > "build-fuzz/seeds-gedcom/$(basename "$f")"
 done
-run gedcomlines_fuzz tests/fuzz/gedcomlines.dict build-fuzz/seeds-gedcom/*.ged
+# The smaller files of the shared corpus as well (copied into the build folder only).
+corpus="${KG_CORPUS:-$(pwd)/../shared/corpus}"
+if [ -d "$corpus" ]; then
+    find "$corpus" -name '*.ged' -size -24k | while read -r f; do
+        { printf '\001\000'; cat "$f"; } > "build-fuzz/seeds-gedcom/corpus-$(echo "$f" | tr '/ ' '__')"
+    done
+fi
+run gedcomlines_fuzz tests/fuzz/gedcomlines.dict build-fuzz/seeds-gedcom/*
 
 for format in jpeg png tiff gif bmp; do
     RUN_SECONDS="$pictureSeconds" run "picture_${format}_fuzz" - tests/fuzz/pictures/"$format"/*

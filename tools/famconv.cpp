@@ -11,6 +11,9 @@
 // line). Message boxes are answered with their default button and their texts
 // go to standard error; a failure ends with a non-zero exit code.
 //
+// A GEDCOM input (".ged") is imported (replacing the family) with the import
+// command; --report FILE saves its import report.
+//
 // famconv --lines FILE: prints every line the GEDCOM line reader delivers
 // (level, tag path, value in UTF-8; a record line's text after " | "), then
 // the five lists of the import report.
@@ -26,6 +29,8 @@
 #include "app/StandardWarnings.h"
 #include "files/CsvTable.h"
 #include "files/FamilyStore.h"
+#include "files/GedcomImport.h"
+#include "files/GedcomReport.h"
 #include "GedcomLineDump.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExport.h"
@@ -109,9 +114,12 @@ int main(int argc, char** argv) {
     int type = 0;
     bool haveOriginator = false;
     std::string originator;
+    std::string reportFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--type" && i + 1 < argc) {
+        if (arg == "--report" && i + 1 < argc) {
+            reportFile = argv[++i];
+        } else if (arg == "--type" && i + 1 < argc) {
             type = std::atoi(argv[++i]);
         } else if (arg == "--originator" && i + 1 < argc) {
             originator = Unescape(argv[++i]);
@@ -120,7 +128,7 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
-    if (files.size() != 2) return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] | famconv --lines FILE");
+    if (files.size() != 2) return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] [--report FILE] | famconv --lines FILE");
     const std::string input = files[0];
     const std::string output = files[1];
     LoadEnglishTexts();
@@ -137,12 +145,23 @@ int main(int argc, char** argv) {
 
     const std::string inType = LowerExtension(input);
     const std::string outType = LowerExtension(output);
-    if (inType != ".ahn" && inType != ".csv") return Fail("no reader for files of the type \"" + inType + "\"");
+    if (inType != ".ahn" && inType != ".ged" && inType != ".csv") return Fail("no reader for files of the type \"" + inType + "\"");
     if (type == 0) type = TypeOfExtension(outType);
     if (type == 0) return Fail("files of the type \"" + outType + "\" need --type");
 
     TargetFileName = input;
-    if ((inType == ".csv" ? ImportCsvFile(false) : LoadFamily(LoadReplaceNamed, false)) == 0) return 1;
+    if (inType == ".ged") {
+        // The import's own windows stay shut: no report window, no notice.
+        ShowGedcomReport = 0;
+        ClearImportReport();
+        const int read = ImportGedcomFile(GedcomImportReplaceTo, false);
+        if (read && !reportFile.empty() && !SaveImportReportFile(reportFile, ImportReport)) return 1;
+        if (read == 0) return 1;
+    } else if (inType == ".csv") {
+        if (ImportCsvFile(false) == 0) return 1;
+    } else if (LoadFamily(LoadReplaceNamed, false) == 0) {
+        return 1;
+    }
     TargetFileName = output;
     switch (type) {
     case 1:

@@ -1,7 +1,8 @@
-// libFuzzer target for the GEDCOM line reader: any input, read in every
+// libFuzzer target for the GEDCOM import: any input, read in every
 // character set and with lines handed back at random, ends without a crash
 // or a hang, with levels and paths that agree. The opening and the header's
-// coding run over it too.
+// coding run over it too, and then the whole import into the family, which
+// holds exactly the persons the import created.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,10 @@
 #include <string_view>
 
 #include "../../tools/GedcomLineDump.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
 #include "files/GedcomLines.h"
+#include "model/Person.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -69,5 +73,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.bytes = bytes;
     const std::string dump = gedcomdump::DumpGedcomLines(options);
     Check(!dump.empty());
+
+    GedcomImportOptions import;
+    import.mode = GedcomImportReplaceTo;
+    import.bytes = bytes;
+    import.unknownSource = (holdBack & 1) != 0;
+    import.scenario.UseIgnoreList = import.scenario.UseReplaceList = (holdBack & 2) != 0;
+    import.scenario.IgnoreList = {"*DATE", "PUBL"};
+    import.scenario.ReplaceList = {"AUTH=%s %s %d", "TEXT="};
+    const GedcomImportResult result = ReadGedcomImport(import);
+    int persons = 0;
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) ++persons;
+    Check(result.code != 1 || persons == result.personsCreated);
+    ClearFamily();
+    FamilyList = nullptr;
+    CurrentPerson = nullptr;
+    StartPerson = nullptr;
+    FreeTagTree(FileTagTree);
+    OriginatorText.clear();
+    ClearImportReport();
     return 0;
 }

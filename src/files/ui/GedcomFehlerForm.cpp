@@ -1,5 +1,7 @@
 #include "files/ui/GedcomFehlerForm.h"
 
+#include "files/GedcomImport.h"
+
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -111,7 +113,13 @@ TGedcomFehlerForm::~TGedcomFehlerForm() {
     if (GedcomFehlerForm == this) GedcomFehlerForm = nullptr;
 }
 
-void TGedcomFehlerForm::FormCreate() { FormCreateConventions(this); }
+void TGedcomFehlerForm::FormCreate() {
+    FormCreateConventions(this);
+    // The import command shows the report through this window once it exists.
+    SetGedcomReportWindowHook([] {
+        if (GedcomFehlerForm) GedcomFehlerForm->ShowModal();
+    });
+}
 
 QListWidget* TGedcomFehlerForm::ListOf(int index) const {
     QListWidget* const lists[ReportListCount] = {AllgemeinList, IgnoriertList, ErsetztList, UebernommenList,

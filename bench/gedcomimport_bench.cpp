@@ -1,0 +1,87 @@
+// Importing the generated GEDCOM file of 100,000 persons (about 20 MB, UTF-8)
+// with shared NOTE and SOUR records that persons refer to, and the same at
+// 200,000 persons, which should take about twice as long.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "GedcomGenerator.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
+#include "files/GedcomReport.h"
+#include "model/Person.h"
+
+namespace {
+
+// Every INDI record refers to one of the shared notes and sources, which
+// stand at the end of the file.
+std::string WithSharedRecords(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    std::size_t pos = 0;
+    int k = 0;
+    const std::string trailer = "0 TRLR";
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find('\n', pos);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        const std::string_view line(bytes.data() + pos, end - pos);
+        if (line.rfind(trailer, 0) == 0) {
+            for (int i = 0; i < 1000; ++i)
+                out += "0 @N" + std::to_string(i) + "@ NOTE Shared note " + std::to_string(i) + "\r\n1 CONT second line\r\n";
+            for (int i = 0; i < 500; ++i)
+                out += "0 @S" + std::to_string(i) + "@ SOUR\r\n1 TITL Church book " + std::to_string(i) + "\r\n1 ABBR CB\r\n";
+        }
+        out.append(line);
+        if (line.size() > 8 && line.rfind("0 @", 0) == 0 && line.find(" INDI") != std::string_view::npos) {
+            out += "1 NOTE @N" + std::to_string(k % 1000) + "@\r\n1 SOUR @S" + std::to_string(k % 500) + "@\r\n";
+            ++k;
+        }
+        pos = end;
+    }
+    return out;
+}
+
+const std::string& GeneratedFile(int persons) {
+    static std::map<int, std::string> files;
+    auto& path = files[persons];
+    if (path.empty()) {
+        path = (std::filesystem::temp_directory_path() / ("kinsgrove-import-bench-" + std::to_string(persons) + ".ged")).string();
+        const std::string bytes = WithSharedRecords(gedcomgen::GenerateGedcom(gedcomgen::Charset::Utf8, persons));
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+void BM_ImportGedcom(benchmark::State& state) {
+    const int persons = static_cast<int>(state.range(0));
+    GedcomImportOptions options;
+    options.mode = GedcomImportReplaceTo;
+    options.fileName = GeneratedFile(persons);
+    int read = 0;
+    for (auto _ : state) {
+        // Into an empty family: the previous run's family is freed outside the time.
+        state.PauseTiming();
+        ClearFamily();
+        FamilyList = nullptr;
+        ClearImportReport();
+        state.ResumeTiming();
+        const GedcomImportResult r = ReadGedcomImport(options);
+        read = r.persons;
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["persons"] = read;
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(options.fileName)) / 1e6;
+    ClearFamily();
+    FamilyList = nullptr;
+    FreeTagTree(FileTagTree);
+    ClearImportReport();
+}
+BENCHMARK(BM_ImportGedcom)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,217 @@
+// FAM records: the pending family, partners with their marriage data and
+// the partnership's tree, children linked to their parents; the siblings
+// follow in the second pass.
+
+#include "app/Language.h"
+#include "files/GedcomImportRun.h"
+#include "model/PersonTexts.h"
+#include "model/StoredText.h"
+
+namespace {
+
+// The child's relation to a parent is not by birth.
+bool IsMarkedRelation(std::string_view v) {
+    return EqualsNoCase(v, "STEP") || EqualsNoCase(v, "ADOPTED") || EqualsNoCase(v, "FOSTER") ||
+           EqualsNoCase(v, "UNCERTAIN") || v == "?";
+}
+
+constexpr std::int64_t kFatherMark = 1;
+constexpr std::int64_t kMotherMark = 2;
+
+bool HasNames(const TPerson* p) { return p && (!p->BirthName.empty() || !p->GivenNames.empty()); }
+
+TPartnerEntry* FreePartnerEntry(TPerson* p) {
+    std::unique_ptr<TPartnerEntry>* slot = &p->Partners;
+    for (; *slot; slot = &(*slot)->Next)
+        if (!(*slot)->Partner) return slot->get();
+    *slot = std::make_unique<TPartnerEntry>();
+    return slot->get();
+}
+
+void EnterPartner(TPartnerEntry* e, const TPerson* partner, const std::string& date, const std::string& place) {
+    e->Partner = const_cast<TPerson*>(partner);
+    std::string name;
+    if (HasNames(partner)) name = FormatGivenNames(partner);
+    else if (partner) name.assign(GedcomReferenceOf(partner));
+    if (!name.empty() || !date.empty() || !place.empty()) {
+        e->PartnerName.assign(name);
+        e->MarriageDate.assign(date);
+        e->MarriagePlace.assign(place);
+    }
+}
+
+void AddToChildList(TPerson* parent, TPerson* child, const std::string& name) {
+    std::vector<TRelativeEntry*> entries;
+    std::unique_ptr<TRelativeEntry>* slot = &parent->Children;
+    for (; *slot; slot = &(*slot)->Next) entries.push_back(slot->get());
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if ((*it)->Person == child) return;
+        if (!(*it)->Person) {
+            (*it)->Person = child;
+            (*it)->NameText.assign(name);
+            return;
+        }
+    }
+    auto e = std::make_unique<TRelativeEntry>();
+    e->Person = child;
+    e->NameText.assign(name);
+    *slot = std::move(e);
+}
+
+void LinkPartners(TPerson* husband, TPerson* wife, const std::string& date, const std::string& place, TagTreePtr tree) {
+    TPartnerEntry* h = husband ? FreePartnerEntry(husband) : nullptr;
+    if (h) EnterPartner(h, wife, date, place);
+    TPartnerEntry* w = wife ? FreePartnerEntry(wife) : nullptr;
+    if (w) EnterPartner(w, husband, date, place);
+    if (!husband && !wife) return;
+    const std::string key = MakePartnershipTagKey(husband, wife, std::move(tree));
+    if (h) h->PartnershipKey.assign(key);
+    if (w) w->PartnershipKey.assign(key);
+}
+
+void LinkChildToParents(GedcomReport& report, int line, TPerson* father, TPerson* mother, TPerson* child) {
+    if (!child) return;
+    std::string name;
+    if (!child->GivenNames.empty()) name = FormatGivenNamesShort(child);
+    else name.assign(GedcomReferenceOf(child));
+    if (name.empty()) return;
+    struct Side {
+        TPerson* parent;
+        TPerson* TPerson::*link;
+        OwnedText TPerson::*text;
+        std::int64_t mark;
+        const char* named;
+        const char* unnamed;
+    };
+    const Side sides[] = {
+        {father, &TPerson::Father, &TPerson::FatherName, kFatherMark, "FurtherNamedFatherIgnored", "FurtherFatherIgnored"},
+        {mother, &TPerson::Mother, &TPerson::MotherName, kMotherMark, "FurtherNamedMotherIgnored", "FurtherMotherIgnored"},
+    };
+    for (const Side& s : sides) {
+        if (!s.parent) continue;
+        if (child->*s.link && (child->WorkNumber & s.mark)) {
+            if (HasNames(s.parent))
+                report.IgnoriertList.push_back(FormatLangTextSSI(s.named, DecodeStoredText(FormatGivenNamesEx(s.parent, false)),
+                                                                 DecodeStoredText(FormatGivenNamesEx(child, false)), line));
+            else
+                report.IgnoriertList.push_back(FormatLangTextSI(s.unnamed, DecodeStoredText(FormatGivenNamesEx(child, false)), line));
+        } else {
+            child->*s.link = s.parent;
+            std::string parentName;
+            if (HasNames(s.parent)) parentName = FormatGivenNames(s.parent);
+            else parentName.assign(GedcomReferenceOf(s.parent));
+            if (parentName.empty()) parentName = "...";
+            (child->*s.text).assign(parentName);
+        }
+        AddToChildList(s.parent, child, name);
+    }
+}
+
+} // namespace
+
+void GedcomImportRun::CompletePendingFamily() {
+    PendingFamily& f = family;
+    if (!f.active) return;
+    if (f.married && (f.husband || f.wife || !f.date.empty() || !f.place.empty())) {
+        if (f.husband || f.wife) ++result.partnerships;
+        LinkPartners(f.husband, f.wife, f.date, f.place, std::move(f.tree));
+    } else if (f.tree && f.tree->NextSibling) {
+        // An unmarried family's kept lines have no partnership to go to: they
+        // stay as a record of the file, and the report says so.
+        const std::string ref = f.tree->Tag.view() == "_KGREF" ? f.tree->Value.str() : std::string();
+        TTagNode* record = KeepLine(fileStack, 0, ref.empty() ? std::string_view("FAM") : std::string_view(ref), "FAM");
+        if (record) record->FirstChild = std::move(f.tree->NextSibling);
+        reader.Report.SonstigesList.push_back(FormatLangTextS("UnmarriedFamilyLinesKept", DecodeStoredText(ref)));
+    }
+    for (TPerson* child : f.children) LinkChildToParents(reader.Report, reader.GedcomLineNumber, f.husband, f.wife, child);
+    f.husband = f.wife = nullptr;
+    f.date.clear();
+    f.place.clear();
+    f.children.clear();
+    f.married = true;
+    f.active = false;
+    FreeTagTree(f.tree);
+    f.stack.Start(&f.tree, 1);
+}
+
+void GedcomImportRun::ReadFamilyRecord() {
+    GedcomLineReader& r = reader;
+    CompletePendingFamily();
+    ++result.families;
+    PendingFamily& f = family;
+    f.active = true;
+    f.stack.Start(&f.tree, 1);
+    activeStack = &f.stack;
+    KeepLine(f.stack, 1, "_KGREF", r.Tag);
+    bool read = Next();
+    while (read && r.Level > 0) {
+        if (r.Level != 1) {
+            KeepFamilyRecordLine();
+            read = Next();
+            continue;
+        }
+        const std::string tag = r.Tag;
+        if (tag == "HUSB") {
+            f.husband = GetGedcomPerson(r.Value);
+        } else if (tag == "WIFE") {
+            f.wife = GetGedcomPerson(r.Value);
+        } else if (tag == "CHIL") {
+            TPerson* child = GetGedcomPerson(r.Value);
+            const std::string ref = r.Value;
+            if (child) {
+                child->WorkNumber = 0;
+                f.children.push_back(child);
+            }
+            bool first = true;
+            while (Next() && r.Level > 1) {
+                // The kept lines stand under a CHIL line that names the child.
+                if (first) KeepLine(f.stack, 1, "CHIL", ref);
+                first = false;
+                if (child && r.Level == 2 && IsMarkedRelation(r.Value)) {
+                    if (r.Tag == "_FREL") child->WorkNumber |= kFatherMark;
+                    else if (r.Tag == "_MREL") child->WorkNumber |= kMotherMark;
+                }
+                KeepFamilyRecordLine();
+            }
+            read = r.Level >= 0;
+            continue;
+        } else if (tag == "MARR") {
+            if (!r.Value.empty()) KeepFamilyRecordLine();
+            read = Next();
+            while (read && r.Level > 1) {
+                if (r.Level == 2 && r.Tag == "DATE") {
+                    if (EqualsNoCase(r.Value, "NOT MARRIED")) f.married = false;
+                    else f.date = r.Value;
+                    while ((read = Next()) && r.Level > 2) KeepFamilyRecordLine();
+                } else if (r.Level == 2 && r.Tag == "PLAC") {
+                    f.place = r.Value;
+                    while ((read = Next()) && r.Level > 2) KeepFamilyRecordLine();
+                } else if (r.Level == 2 && r.Tag == "OBJE") {
+                    ReadGedcomMedia(LangStored("Wedding"), f.husband, f.wife);
+                    read = Next();
+                } else {
+                    KeepFamilyRecordLine();
+                    read = Next();
+                }
+            }
+            continue;
+        } else if (tag == "NOTE") {
+            KeepFamilyRecordLine();
+            KeepDeeperFamilyLines(1);
+            read = r.Level >= 0;
+            continue;
+        } else if (tag == "_MARR") {
+            if (r.Value == "N") f.married = false;
+        } else if (tag == "OBJE") {
+            ReadGedcomMedia(LangStored("Wedding"), f.husband, f.wife);
+        } else if (tag == "_STAT" && r.Value == "MARRIED") {
+            f.married = true;
+        } else {
+            KeepFamilyRecordLine();
+            KeepDeeperFamilyLines(1);
+            read = r.Level >= 0;
+            continue;
+        }
+        read = Next();
+    }
+}

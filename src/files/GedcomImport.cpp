@@ -1,0 +1,330 @@
+// The GEDCOM import run: opening, scenario lists, header, the records by
+// their types, references resolved once the file is read, the second pass
+// over the relatives' name texts, closing and report.
+
+#include "files/GedcomImport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/Language.h"
+#include "app/Progress.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomImportRun.h"
+#include "files/GedcomOpening.h"
+#include "model/CStrings.h"
+#include "model/ChangeState.h"
+#include "model/FamilyOrder.h"
+#include "model/GedcomDate.h"
+#include "model/PersonTexts.h"
+#include "model/RecordTexts.h"
+#include "model/Relatives.h"
+#include "model/StoredText.h"
+#include "platform/Locale.h"
+
+std::string ImportSourceId;
+std::string ImportSourceProgram;
+
+std::string UpperReference(std::string_view reference) {
+    std::string key(reference);
+    for (char& c : key) c = UpperAscii(c);
+    return key;
+}
+
+void AppendWithBreak(OwnedText& field, std::string_view text, bool lineBreak) {
+    std::string s = field.str();
+    if (lineBreak && !s.empty()) s += "\r\n";
+    s.append(text);
+    field.assign(s);
+}
+
+std::string GedcomImportRun::LangStored(std::string_view key) const { return WideToStored(GetLangText(key)); }
+
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+int Clamp(std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, 0x7fffffff)); }
+
+} // namespace
+
+TPerson* GedcomImportRun::GetGedcomPerson(std::string_view reference) {
+    const std::string_view ref = Trimmed(reference);
+    if (ref.empty()) return nullptr;
+    const std::string key = UpperReference(ref);
+    if (auto it = xrefs.find(key); it != xrefs.end()) return it->second;
+    TPerson* p = AppendNewPerson(last);
+    if (!FamilyList) FamilyList = p;
+    last = p;
+    p->Sex = 3;
+    auto record = std::make_unique<GedcomReferenceRecord>();
+    record->Reference.assign(ref);
+    p->ImportRecord = std::move(record);
+    xrefs.emplace(key, p);
+    ++result.personsCreated;
+    return p;
+}
+
+TPerson* GedcomImportRun::FindGedcomPerson(std::string_view text) const {
+    if (text.empty() || text.front() != '@') return nullptr;
+    const auto it = xrefs.find(UpperReference(Trimmed(text)));
+    return it == xrefs.end() ? nullptr : it->second;
+}
+
+std::string_view GedcomReferenceOf(const TPerson* person) {
+    if (!person) return {};
+    if (const auto* r = dynamic_cast<const GedcomReferenceRecord*>(person->ImportRecord.get())) return r->Reference;
+    return {};
+}
+
+void FreeGedcomImportRecords(bool) {
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) p->ImportRecord.reset();
+}
+
+namespace {
+
+void SecondPass(GedcomImportRun& run, TPerson* first) {
+    SetProgressCount(run.indiCount);
+    int n = 0;
+    for (TPerson* p = first; p; p = p->Next) {
+        ShowProgress(++n, 2, 2);
+        if (TPerson* f = run.FindGedcomPerson(p->FatherName.view())) {
+            p->FatherName.assign(FormatGivenNames(f));
+            p->Father = f;
+        }
+        if (TPerson* m = run.FindGedcomPerson(p->MotherName.view())) {
+            p->MotherName.assign(FormatGivenNames(m));
+            p->Mother = m;
+        }
+        for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
+            if (TPerson* q = run.FindGedcomPerson(e->PartnerName.view())) {
+                e->PartnerName.assign(FormatGivenNames(q));
+                e->Partner = q;
+            }
+        for (TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
+            if (TPerson* q = run.FindGedcomPerson(e->NameText.view())) {
+                e->NameText.assign(FormatPersonName(q));
+                e->Person = q;
+            }
+        run.AddSiblingsFromParents(p);
+        for (TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
+            if (TPerson* q = run.FindGedcomPerson(e->NameText.view())) {
+                e->NameText.assign(FormatPersonName(q));
+                e->Person = q;
+            }
+        // Godparents named by reference.
+        if (const char* god = GetExtraText(p, 4); god && std::string_view(god).find('@') != std::string_view::npos) {
+            std::string text(god);
+            std::string done;
+            while (true) {
+                const std::string_view ref = ExtractXref(text);
+                if (ref.empty()) break;
+                const std::string r(ref);
+                const TPerson* q = run.FindGedcomPerson(r);
+                const std::string name = q ? FormatGivenFirst(q) : std::string();
+                for (std::size_t at = text.find(r); at != std::string::npos; at = text.find(r, at + name.size()))
+                    text.replace(at, r.size(), name);
+            }
+            SetExtraText(p, 4, OwnedText(text));
+        }
+    }
+}
+
+} // namespace
+
+void GedcomImportRun::AddSiblingsFromParents(TPerson* person) {
+    for (TPerson* parent : {person->Father, person->Mother}) {
+        if (!parent) continue;
+        for (const TRelativeEntry* c = parent->Children.get(); c; c = c->Next.get()) {
+            if (!c->Person || c->Person == person) continue;
+            bool known = false;
+            std::unique_ptr<TRelativeEntry>* slot = &person->Siblings;
+            for (; *slot; slot = &(*slot)->Next)
+                if ((*slot)->Person == c->Person) { known = true; break; }
+            if (known) continue;
+            auto e = std::make_unique<TRelativeEntry>();
+            e->Person = c->Person;
+            e->NameText = c->NameText;
+            *slot = std::move(e);
+        }
+    }
+}
+
+namespace {
+
+void ReadHeader(GedcomImportRun& run, GedcomHeaderCoding& coding) {
+    GedcomLineReader& r = run.reader;
+    GedcomReport& report = r.Report;
+    std::string level1, name, version;
+    bool sour = false;
+    std::size_t sourAt = 0;
+    while (run.Next() && r.Level > 0) {
+        coding.Line(r);
+        if (r.Level == 1) {
+            level1 = r.Tag;
+            if (r.Tag == "SOUR") {
+                ImportSourceId = r.Value;
+                sour = true;
+                name.clear();
+                version.clear();
+                sourAt = report.AllgemeinList.size();
+            } else if (r.Tag == "DATE") {
+                run.result.creationDate = GedcomDateToDisplayText(r.Value);
+                report.AllgemeinList.push_back(GetLangText("CreationDate") + u": " + DecodeStoredText(run.result.creationDate));
+            } else if (r.Tag == "FILE") {
+                run.result.originalFileName = r.Value;
+                report.AllgemeinList.push_back(GetLangText("OriginalFileName") + u": " + DecodeStoredText(r.Value));
+            } else if (r.Tag == "_NAVM") {
+                StartPersonMode = std::atoi(r.Value.c_str());
+            }
+        } else if (r.Level == 2) {
+            if (level1 == "SOUR" && r.Tag == "VERS") version = r.Value;
+            else if (level1 == "SOUR" && r.Tag == "NAME") name = r.Value;
+            else if (level1 == "_NAVM" && r.Tag == "_NAVI") StartPerson = run.GetGedcomPerson(r.Value);
+        }
+    }
+    if (sour) {
+        std::string program = name.empty() ? ImportSourceId : name;
+        if (!version.empty()) program += program.empty() ? version : " " + version;
+        ImportSourceProgram = program;
+        run.result.sourceProgram = program;
+        report.AllgemeinList.insert(report.AllgemeinList.begin() + static_cast<std::ptrdiff_t>(sourAt),
+                                    GetLangText("SourceProgram") + u": " + DecodeStoredText(program));
+    }
+    r.LineHeldBack = r.Level == 0;
+    coding.Finish(r);
+}
+
+void LoadScenarioLists(GedcomImportRun& run) {
+    const GedcomScenario& s = run.options.scenario;
+    if (s.UseIgnoreList)
+        for (const std::string& e : s.IgnoreList) run.ignoreList.push_back(e.empty() ? "UNKNOWN" : e);
+    if (s.UseReplaceList)
+        for (const std::string& line : s.ReplaceList) {
+            const std::size_t eq = line.find('=');
+            run.replaceKeys.push_back(line.substr(0, eq));
+            run.replaceLabels.push_back(eq == std::string::npos ? std::string() : line.substr(eq + 1));
+        }
+}
+
+// A record of a type no reader takes, or lines outside records: kept whole.
+void KeepWholeRecord(GedcomImportRun& run) {
+    run.activeStack = &run.fileStack;
+    run.KeepFileRecordLine();
+    while (run.Next() && run.reader.Level > 0) run.KeepFileRecordLine();
+}
+
+} // namespace
+
+GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
+    GedcomLineReader reader;
+    GedcomImportRun run(options, reader);
+    GedcomOpenOptions openOptions;
+    openOptions.fileName = options.fileName;
+    openOptions.bytes = options.bytes;
+    ProgressSetCaption(GetLangText("LoadFile"));
+    const GedcomOpenResult opened = OpenGedcomImport(reader, openOptions);
+    if (opened.code != GedcomOpenOk) {
+        run.result.code = opened.code;
+        run.result.messages = opened.messages;
+        return run.result;
+    }
+    ProgressShow();
+    SetProgressCount(Clamp(reader.FileSize()));
+    // About one record per 200 bytes: the map is not rebuilt while it grows.
+    run.xrefs.reserve(static_cast<std::size_t>(reader.FileSize() / 200));
+
+    // Set-up.
+    const bool add = options.mode == GedcomImportAdd;
+    std::string keptOriginator;
+    if (!add) {
+        ClearModified();
+        DeletedPersonCount = 0;
+        ClearFamily();
+        FamilyList = nullptr;
+        OriginatorText.clear();
+        StartPersonMode = 0;
+        StartPerson = nullptr;
+    } else {
+        run.last = FamilyList ? GetLastPerson(FamilyList) : nullptr;
+        keptOriginator = OriginatorText;
+    }
+    if (!add || !FamilyList) {
+        if (!options.fileName.empty()) {
+            LastFileName = options.fileName;
+            CurrentFamilyFileName = options.fileName;
+        }
+    }
+    ImportSourceId.clear();
+    ImportSourceProgram.clear();
+    LoadScenarioLists(run);
+    // The scenario's date format holds for the rest of the import and after it
+    // (the open command puts the system's back).
+    if (!options.scenario.ShortDateFormat.empty()) {
+        DateSeparator = options.scenario.DateSeparator;
+        ShortDateFormat = options.scenario.ShortDateFormat;
+    }
+    FreeTagTree(FileTagTree);
+    run.fileStack.Start(&FileTagTree, 0);
+
+    GedcomHeaderCoding coding(opened);
+    ReadHeader(run, coding);
+
+    // Records.
+    while (run.Next()) {
+        run.activeStack = nullptr;
+        if (reader.Level == 0 && StartsNoCase(reader.Tag, "TRLR")) {
+            run.result.trailer = true;
+            break;
+        }
+        if (reader.Level == 0 && !reader.Tag.empty() && reader.Tag.front() == '@') {
+            const std::string& type = reader.Value;
+            if (!EqualsNoCase(type, "SUBM")) {
+                run.CompletePendingFamily();
+                ShowProgress(Clamp(reader.FilePosition()), 1, 2);
+            }
+            if (EqualsNoCase(type, "INDI")) run.ReadIndividual();
+            else if (EqualsNoCase(type, "FAM")) run.ReadFamilyRecord();
+            else if (EqualsNoCase(type, "NOTE")) run.ReadNoteRecord();
+            else if (EqualsNoCase(type, "SOUR")) run.ReadSourceRecord();
+            else if (EqualsNoCase(type, "SUBM")) run.ReadSubmitterRecord();
+            else if (EqualsNoCase(type, "OBJE")) run.ReadMediaRecord();
+            else KeepWholeRecord(run);
+        } else {
+            KeepWholeRecord(run);
+        }
+        if (reader.Level >= 0) reader.LineHeldBack = true;
+    }
+    run.activeStack = nullptr;
+    run.CompletePendingFamily();
+    GedcomReport& report = reader.Report;
+    if (!run.result.trailer) report.SonstigesList.push_back(GetLangText("PrematureEOF"));
+    run.ResolveSharedRecords();
+    if (OriginatorText.empty()) report.SonstigesList.push_back(GetLangText("OriginatorMissing"));
+
+    TPerson* first = FamilyList ? GetFirstPerson(FamilyList) : nullptr;
+    FamilyList = first;
+    SecondPass(run, first);
+
+    // Closing: the references are done with before the names are sorted.
+    std::unordered_map<std::string, TPerson*>().swap(run.xrefs);
+    FreeGedcomImportRecords(true);
+    NormalizeImportedNames(first);
+    SortFamily(true, false);
+    if (!add) CurrentPerson = StartPerson;
+    ProgressClose();
+    report.AllgemeinList.push_back(WideString());
+    report.AllgemeinList.push_back(GetLangText("NumberOfPersons") + u": " + DecodeStoredText(std::to_string(run.indiCount)));
+    if (add && !keptOriginator.empty()) OriginatorText = keptOriginator;
+
+    run.result.code = 1;
+    run.result.persons = run.indiCount;
+    ImportReport.Append(std::move(reader.Report));
+    return run.result;
+}

@@ -1,0 +1,146 @@
+#pragma once
+// State of one GEDCOM import run, shared by the record readers
+// (GedcomIndividuals.cpp, GedcomFamilies.cpp, GedcomSharedRecords.cpp), the
+// keeping of unmapped lines (GedcomKeptLines.cpp) and the run itself
+// (GedcomImport.cpp). Not for use outside the import.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "files/GedcomImport.h"
+#include "files/GedcomLines.h"
+#include "model/Person.h"
+
+// The reference a person was imported from, in TPerson::ImportRecord.
+struct GedcomReferenceRecord : GedcomImportRecord {
+    std::string Reference;
+};
+
+// Per level, the node of the latest kept line of the record being read.
+struct KeptNodeStack {
+    TagTreePtr* top = nullptr;      // the tree's top level
+    int base = 1;                   // level of the top level's lines
+    TTagNode* topLast = nullptr;    // last node of the top level
+    std::vector<TTagNode*> nodes;   // index = level: node of the latest line, null when not kept
+    std::vector<std::string> tags;  // tags of the latest line read at each level
+    std::vector<TTagNode*> lastChild;       // last node appended at each level
+    std::vector<TTagNode*> lastChildParent; // and the parent it was appended to
+    void Start(TagTreePtr* place, int baseLevel);
+};
+
+struct PendingMedia {
+    std::string reference;
+    TPerson* person = nullptr;
+    std::string title;
+};
+
+struct PendingFamily {
+    TPerson* husband = nullptr;
+    TPerson* wife = nullptr;
+    std::string date;
+    std::string place;
+    std::vector<TPerson*> children;
+    bool married = true;
+    bool active = false;
+    TagTreePtr tree;
+    KeptNodeStack stack;
+};
+
+struct GedcomImportRun {
+    GedcomImportRun(const GedcomImportOptions& o, GedcomLineReader& r) : options(o), reader(r) {}
+
+    const GedcomImportOptions& options;
+    GedcomLineReader& reader;
+    GedcomImportResult result;
+
+    // reference in upper case -> person
+    std::unordered_map<std::string, TPerson*> xrefs;
+    TPerson* last = nullptr; // the family's last person
+    int indiCount = 0;
+
+    // Texts of NOTE, SOUR records and the OBJE records' files and titles by reference (upper case).
+    std::unordered_map<std::string, std::string> noteTexts;
+    std::unordered_map<std::string, std::string> sourceTexts;
+    struct MediaRecord { std::string file, title; };
+    std::unordered_map<std::string, MediaRecord> mediaRecords;
+    std::vector<PendingMedia> pendingMedia;
+
+    PendingFamily family;
+
+    // Kept lines.
+    TPerson* keptPerson = nullptr;
+    KeptNodeStack personStack;
+    KeptNodeStack fileStack;
+    TagTreePtr fileTree;
+
+    // Scenario lists.
+    std::vector<std::string> ignoreList;
+    std::vector<std::string> replaceKeys;
+    std::vector<std::string> replaceLabels;
+
+    // ---- persons ----
+    TPerson* GetGedcomPerson(std::string_view reference);
+    TPerson* FindGedcomPerson(std::string_view text) const;
+
+    // ---- records ----
+    void ReadIndividual();
+    void ReadFamilyRecord();
+    void CompletePendingFamily();
+    void ReadNoteRecord();
+    void ReadSourceRecord();
+    void ReadSubmitterRecord();
+    void ReadMediaRecord();
+    void ReadGedcomMedia(const std::string& title, TPerson* a, TPerson* b);
+    void ResolveSharedRecords();
+    void AddSiblingsFromParents(TPerson* person);
+
+    // ---- kept lines ----
+    // Keeps the current line (level, tag, value) in a tree; parents missing
+    // from the tree are created from the record's earlier lines.
+    TTagNode* KeepLine(KeptNodeStack& stack, int level, std::string_view tag, std::string_view value);
+    // Remembers a line that was read at its level, so that a kept line below
+    // it can create its node.
+    void NoteLine(KeptNodeStack& stack, int level, std::string_view tag);
+    void KeepCurrentPersonLine();
+    void KeepFamilyRecordLine();
+    void KeepFileRecordLine();
+    void StoreExtraGedcomLine(TPerson* person, std::string_view path, std::string_view value);
+    // Reads and keeps every line deeper than level (the first other line is current).
+    void KeepDeeperPersonLines(int level);
+    void KeepDeeperFamilyLines(int level);
+    void KeepDeeperOccupation();
+
+    // ---- unknown tags ----
+    std::string UnknownTagToSourceText(std::string_view path, std::string_view value);
+
+    // The tree whose record is being read: every line read is noted in it.
+    KeptNodeStack* activeStack = nullptr;
+    // Reads the next line; false at the end of the file.
+    bool Next() {
+        const bool again = reader.LineHeldBack;
+        const bool ok = reader.ReadGedcomLine();
+        if (ok && !again && activeStack) NoteLine(*activeStack, reader.Level, TagPathLast(reader.CurrentTagPath));
+        return ok;
+    }
+    std::string LangStored(std::string_view key) const;
+};
+
+inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    return true;
+}
+inline bool StartsNoCase(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && EqualsNoCase(text.substr(0, start.size()), start);
+}
+std::string UpperReference(std::string_view reference);
+void AppendWithBreak(OwnedText& field, std::string_view text, bool lineBreak);
+// After the records: names and dates in the system's forms.
+void NormalizeImportedNames(TPerson* first);
+// One given-names text in the system's call-name form (stored text).
+std::string NormalizeCallName(std::string_view givenNames);

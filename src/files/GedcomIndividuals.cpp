@@ -1,0 +1,311 @@
+// INDI records: names, sex, occupation, events, church data, notes, sources,
+// media; whatever has no field is kept in the person's tree.
+
+#include <cstring>
+
+#include "files/GedcomImportRun.h"
+#include "model/CStrings.h"
+#include "model/Relatives.h"
+
+namespace {
+
+constexpr std::string_view kKeptRefTag = "_KGREF";
+
+bool HasKeptRef(const TTagNode* tree) {
+    for (; tree; tree = tree->NextSibling.get())
+        if (tree->Tag.view() == kKeptRefTag) return true;
+    return false;
+}
+
+void SetChurch(TPerson* p, int index, std::string_view value) { SetExtraText(p, index, OwnedText(value)); }
+
+void AppendChurch(TPerson* p, int index, std::string_view value) {
+    std::string s(GetExtraText(p, index) ? GetExtraText(p, index) : "");
+    if (!s.empty()) s += ", ";
+    s.append(value);
+    SetExtraText(p, index, OwnedText(s));
+}
+
+// "_" after and before the first occurrence of part in the field.
+void MarkCallName(OwnedText& field, std::string_view part) {
+    if (part.empty()) return;
+    const std::string_view s = field.view();
+    const std::size_t at = s.find(part);
+    if (at == std::string_view::npos) return;
+    std::string marked;
+    marked.reserve(s.size() + 2);
+    marked.append(s.substr(0, at)).append("_").append(part).append("_").append(s.substr(at + part.size()));
+    field.assign(marked);
+}
+
+std::string TrimCopy(std::string_view v) {
+    std::string s(v);
+    TrimText(s);
+    return s;
+}
+
+bool IsGodparentRelation(std::string_view v) { return EqualsNoCase(v, "GODPARENT") || EqualsNoCase(v, "Pate"); }
+
+} // namespace
+
+namespace {
+
+struct EventFields {
+    OwnedText* date = nullptr; // a person field, or
+    OwnedText* place = nullptr;
+    int dateText = -1;         // church texts
+    int placeText = -1;
+    int churchText = -1;       // baptism or confirmation church
+    bool church = false;       // baptism and confirmation: every deeper line compared by tag
+    const char* title = "";
+};
+
+} // namespace
+
+// Notes or sources of an event (SOUR under BIRT and the like), level 2.
+static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
+    GedcomLineReader& r = run.reader;
+    if (!r.Value.empty()) AppendWithBreak(p->Sources, r.Value, true);
+    while (run.Next() && r.Level > 2) {
+        if (r.Value.empty()) continue;
+        AppendWithBreak(p->Sources, r.Value, r.Tag != "CONC");
+    }
+}
+
+static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
+    GedcomLineReader& r = run.reader;
+    std::string s = p->Notes.str();
+    if (!s.empty()) s += ", ";
+    s += r.Value;
+    while (run.Next() && r.Level == 3 && (r.Tag == "CONT" || r.Tag == "CONC")) {
+        if (r.Tag == "CONT") s += "\r\n";
+        s += r.Value;
+    }
+    p->Notes.assign(s);
+}
+
+static void ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
+    GedcomLineReader& r = run.reader;
+    // The event line's own value ("1 DEAT Y") stays in the tree.
+    if (!r.Value.empty()) run.KeepCurrentPersonLine();
+    bool read = run.Next();
+    while (read && r.Level > 1) {
+        const bool compare = r.Level == 2 || (f.church && r.Level > 2);
+        const std::string& tag = r.Tag;
+        if (!compare) {
+            run.KeepCurrentPersonLine();
+        } else if (tag == "DATE") {
+            if (f.date) f.date->assign(r.Value);
+            else SetChurch(p, f.dateText, r.Value);
+        } else if (tag == "PLAC") {
+            if (f.place) f.place->assign(r.Value);
+            else SetChurch(p, f.placeText, r.Value);
+        } else if (f.church && (tag == "_TEMP" || tag == "ADDR")) {
+            SetChurch(p, f.churchText, r.Value);
+        } else if (f.church && f.dateText == 1 && (tag == "_GODF" || tag == "_GODP")) {
+            AppendChurch(p, 4, r.Value);
+        } else if (f.church && f.dateText == 1 && tag == "_WTN") {
+            const std::string w = r.Value;
+            const int level = r.Level;
+            if (run.Next() && r.Level == level + 1 && r.Tag == "TYPE") {
+                if (EqualsNoCase(r.Value, "GODPARENT")) AppendChurch(p, 4, w);
+                else run.KeepLine(run.personStack, r.Level, "TYPE", w + "." + r.Value);
+                read = run.Next();
+                continue;
+            }
+            continue; // the line after _WTN is handled as it stands
+        } else if (tag == "SOUR") {
+            ReadEventSource(run, p);
+            read = r.Level >= 0;
+            continue;
+        } else if (tag == "NOTE") {
+            ReadEventNote(run, p);
+            read = r.Level >= 0;
+            continue;
+        } else if (tag == "OBJE") {
+            run.ReadGedcomMedia(run.LangStored(f.title), p, nullptr);
+        } else {
+            run.KeepCurrentPersonLine();
+        }
+        read = run.Next();
+    }
+}
+
+static void ReadName(GedcomImportRun& run, TPerson* p) {
+    GedcomLineReader& r = run.reader;
+    std::string given, surname;
+    SplitNameTextEx(r.Value.c_str(), given, surname, true);
+    // A further name keeps all its lines; the person's fields stay.
+    if (!p->BirthName.empty() || !p->GivenNames.empty()) {
+        run.KeepCurrentPersonLine();
+        run.KeepDeeperPersonLines(1);
+        return;
+    }
+    p->BirthName.assign(surname);
+    p->GivenNames.assign(given);
+    bool read = run.Next();
+    while (read && r.Level > 1) {
+        const std::string& tag = r.Tag;
+        const std::string& v = r.Value;
+        if (r.Level != 2) {
+            run.KeepCurrentPersonLine();
+        } else if (tag == "SURN") {
+            if (p->BirthName.empty()) p->BirthName.assign(v);
+            else if (p->BirthName.view() != v) run.KeepCurrentPersonLine();
+        } else if (tag == "GIVN") {
+            const std::string g = TrimCopy(v);
+            const std::string old = p->GivenNames.str();
+            std::string remembered;
+            if ((ImportSourceId == "AhnMan" || (!old.empty() && old.size() < g.size())) && !old.empty() &&
+                g.find(old) != std::string::npos) {
+                OwnedText marked(g);
+                MarkCallName(marked, old);
+                p->GivenNames = std::move(marked);
+                remembered = old;
+            } else {
+                remembered = g;
+                if (old.empty()) p->GivenNames.assign(g);
+                else if (old.find(g) == std::string::npos) p->GivenNames.assign(old + " " + g);
+            }
+            if (run.Next() && r.Level == 3 && StartsNoCase(r.Tag, "TYP") && r.Value == "RUF" && !remembered.empty()) {
+                MarkCallName(p->GivenNames, remembered);
+            } else {
+                r.LineHeldBack = r.Level >= 0;
+            }
+        } else if (tag == "NICK" || tag == "_SHON" || tag == "_RUF" || tag == "_RUFNAME") {
+            if (p->Nicknames.empty()) p->Nicknames.assign(v);
+            else if (p->Nicknames.view() != v) run.KeepCurrentPersonLine();
+        } else if (tag == "NPFX") {
+            if (!v.empty()) {
+                if (p->Title.empty()) p->Title.assign(v);
+                else if (p->Title.view() != v) run.KeepCurrentPersonLine();
+            }
+        } else if (tag == "SPFX" || tag == "NSFX") {
+            if (!v.empty()) {
+                const std::string b = p->BirthName.str();
+                if (b.empty()) p->BirthName.assign("(" + v + ")");
+                else if (b.find(v) == std::string::npos)
+                    p->BirthName.assign(tag == "SPFX" ? "(" + v + ") " + b : b + " (" + v + ")");
+            }
+        } else if (tag == "_MARNM") {
+            if (!v.empty()) {
+                if (p->CurrentSurname.empty()) p->CurrentSurname.assign(v);
+                else if (p->CurrentSurname.view() != v) run.KeepCurrentPersonLine();
+            }
+        } else {
+            run.KeepCurrentPersonLine();
+        }
+        read = run.Next();
+    }
+    const std::string g = p->GivenNames.str();
+    if (const std::size_t blank = g.find(' '); blank != std::string::npos) {
+        p->GivenNames.assign(g.substr(0, blank));
+        p->SecondGivenNames.assign(TrimCopy(g.substr(blank + 1)));
+    }
+}
+
+// NOTE or SOUR at level 1: the value, then its CONT and CONC lines.
+static void ReadPersonText(GedcomImportRun& run, OwnedText& field) {
+    GedcomLineReader& r = run.reader;
+    std::string s = field.str();
+    if (!s.empty()) s += "\r\n";
+    s += r.Value;
+    while (run.Next() && r.Level > 1) {
+        if (r.Level == 2 && r.Tag == "CONT") s += "\r\n" + r.Value;
+        else if (r.Level == 2 && r.Tag == "CONC") s += r.Value;
+        else run.KeepCurrentPersonLine();
+    }
+    field.assign(s);
+}
+
+void GedcomImportRun::ReadIndividual() {
+    GedcomLineReader& r = reader;
+    TPerson* p = GetGedcomPerson(r.Tag);
+    ++indiCount;
+    keptPerson = p;
+    personStack.Start(&p->TagTree, 1);
+    activeStack = &personStack;
+    if (p && !HasKeptRef(p->TagTree.get())) KeepLine(personStack, 1, kKeptRefTag, TrimCopy(r.Tag));
+    bool read = Next();
+    while (read && r.Level > 0) {
+        if (r.Level != 1 || !p) {
+            KeepCurrentPersonLine();
+            read = Next();
+            continue;
+        }
+        const std::string tag = r.Tag;
+        if (tag == "NAME") {
+            ReadName(*this, p);
+        } else if (tag == "SEX") {
+            if (!r.Value.empty()) {
+                const char c = r.Value[0];
+                p->Sex = (c == 'F' || c == 'f') ? 2 : (c == 'M' || c == 'm') ? 1 : 3;
+            }
+            KeepDeeperPersonLines(1);
+        } else if (tag == "OCCU") {
+            p->Occupation.assign(r.Value);
+            KeepDeeperOccupation();
+        } else if (tag == "BIRT") {
+            ReadEvent(*this, p, {&p->BirthDate, &p->BirthPlace, -1, -1, -1, false, "Birth"});
+        } else if (tag == "DEAT") {
+            ReadEvent(*this, p, {&p->DeathDate, &p->DeathPlace, -1, -1, -1, false, "Death"});
+        } else if (tag == "BURI") {
+            ReadEvent(*this, p, {nullptr, nullptr, 8, 9, -1, false, "Burial"});
+        } else if (tag == "CHR" || tag == "BAPM") {
+            ReadEvent(*this, p, {nullptr, nullptr, 1, 3, 2, true, "Chistening"});
+        } else if (tag == "CONF" || tag == "BLES") {
+            ReadEvent(*this, p, {nullptr, nullptr, 5, 7, 6, true, "Chistening"});
+        } else if (tag == "RELI") {
+            SetChurch(p, 0, r.Value);
+            while (Next() && r.Level > 1) {}
+        } else if (tag == "FAMC" || tag == "FAMS") {
+            KeepDeeperPersonLines(1);
+        } else if (tag == "NOTE") {
+            ReadPersonText(*this, p->Notes);
+        } else if (tag == "SOUR") {
+            ReadPersonText(*this, p->Sources);
+        } else if (tag == "ASSO") {
+            const std::string ref = r.Value;
+            if (Next() && r.Level == 2 && r.Tag == "RELA") {
+                if (IsGodparentRelation(r.Value)) AppendChurch(p, 4, ref);
+                else {
+                    KeepLine(personStack, 1, "ASSO", ref);
+                    KeepLine(personStack, 2, "RELA", r.Value);
+                }
+                read = Next();
+            } else {
+                read = r.Level >= 0;
+            }
+            continue;
+        } else if (tag == "OBJE") {
+            ReadGedcomMedia(std::string(), p, nullptr);
+            read = Next();
+            continue;
+        } else if (tag == "EVEN") {
+            const std::string e = r.Value;
+            if (Next() && r.Level == 2 && StartsNoCase(r.Tag, "TYP") && StartsNoCase(r.Value, "Ruf") && !e.empty() &&
+                p->GivenNames.view().find(e) != std::string_view::npos) {
+                MarkCallName(p->GivenNames, e);
+                KeepCurrentPersonLine();
+                read = Next();
+            } else {
+                KeepLine(personStack, 1, "EVEN", e);
+                read = r.Level >= 0;
+            }
+            continue;
+        } else {
+            KeepCurrentPersonLine();
+            KeepDeeperPersonLines(1);
+        }
+        read = r.Level >= 0;
+    }
+    keptPerson = nullptr;
+}
+
+void GedcomImportRun::KeepDeeperOccupation() {
+    if (Next() && reader.Level > 1) {
+        KeepLine(personStack, 1, "OCCU", std::string_view());
+        KeepCurrentPersonLine();
+        KeepDeeperPersonLines(1);
+    }
+}

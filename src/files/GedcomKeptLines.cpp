@@ -1,0 +1,225 @@
+// Keeping the GEDCOM lines no field takes, in the persons' trees, the family
+// record's tree and FileTagTree, each line in its place below its parent
+// line; and the unknown lines of source records, which become source text
+// by the scenario's lists.
+
+#include <algorithm>
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "files/GedcomImportRun.h"
+#include "model/GedcomDate.h"
+#include "model/StoredText.h"
+#include "model/TextUtils.h"
+
+void KeptNodeStack::Start(TagTreePtr* place, int baseLevel) {
+    top = place;
+    base = baseLevel;
+    topLast = place->get();
+    while (topLast && topLast->NextSibling) topLast = topLast->NextSibling.get();
+    nodes.clear();
+    tags.clear();
+    lastChild.clear();
+    lastChildParent.clear();
+}
+
+void GedcomImportRun::NoteLine(KeptNodeStack& stack, int level, std::string_view tag) {
+    if (level < 0 || !stack.top) return;
+    const std::size_t n = static_cast<std::size_t>(level) + 1;
+    stack.nodes.resize(n, nullptr);
+    stack.tags.resize(n);
+    stack.nodes[n - 1] = nullptr;
+    stack.tags[n - 1].assign(tag);
+}
+
+namespace {
+
+// The tag of the level's line taken from the dotted path (for levels skipped in the file).
+std::string PathSegment(std::string_view path, int level) {
+    int i = 1;
+    while (i < level) {
+        const std::size_t dot = path.find('.');
+        if (dot == std::string_view::npos) return {};
+        path.remove_prefix(dot + 1);
+        ++i;
+    }
+    return std::string(TagPathHead(path));
+}
+
+} // namespace
+
+TTagNode* GedcomImportRun::KeepLine(KeptNodeStack& stack, int level, std::string_view tag, std::string_view value) {
+    if (!stack.top || level < stack.base) return nullptr;
+    const std::size_t n = static_cast<std::size_t>(level) + 1;
+    if (stack.nodes.size() < n) {
+        stack.nodes.resize(n, nullptr);
+        stack.tags.resize(n);
+    }
+    stack.tags[n - 1].assign(tag);
+    if (stack.lastChild.size() < n) {
+        stack.lastChild.resize(n, nullptr);
+        stack.lastChildParent.resize(n, nullptr);
+    }
+    TTagNode* made = nullptr;
+    for (int lv = stack.base; lv <= level; ++lv) {
+        const auto i = static_cast<std::size_t>(lv);
+        if (lv < level && stack.nodes[i]) continue;
+        auto node = std::make_unique<TTagNode>();
+        if (lv == level) {
+            node->Tag.assign(tag);
+            node->Value.assign(value);
+        } else {
+            std::string t = stack.tags[i];
+            if (t.empty()) t = PathSegment(reader.CurrentTagPath, lv);
+            node->Tag.assign(t);
+        }
+        TTagNode* raw = node.get();
+        if (lv == stack.base) {
+            if (stack.topLast) stack.topLast->NextSibling = std::move(node);
+            else *stack.top = std::move(node);
+            stack.topLast = raw;
+        } else {
+            TTagNode* parent = stack.nodes[i - 1];
+            TTagNode* after = stack.lastChildParent[i] == parent ? stack.lastChild[i] : nullptr;
+            if (!after && parent->FirstChild) {
+                after = parent->FirstChild.get();
+                while (after->NextSibling) after = after->NextSibling.get();
+            }
+            if (after) after->NextSibling = std::move(node);
+            else parent->FirstChild = std::move(node);
+            stack.lastChild[i] = raw;
+            stack.lastChildParent[i] = parent;
+        }
+        stack.nodes[i] = raw;
+        // Deeper nodes belonged to an earlier branch.
+        std::fill(stack.nodes.begin() + static_cast<std::ptrdiff_t>(i) + 1, stack.nodes.end(), nullptr);
+        made = raw;
+    }
+    return made;
+}
+
+void GedcomImportRun::KeepCurrentPersonLine() {
+    if (keptPerson) KeepLine(personStack, reader.Level, TagPathLast(reader.CurrentTagPath), reader.Value);
+}
+
+void GedcomImportRun::KeepFamilyRecordLine() {
+    KeepLine(family.stack, reader.Level, TagPathLast(reader.CurrentTagPath), reader.Value);
+}
+
+void GedcomImportRun::KeepFileRecordLine() {
+    if (reader.Level == 0 && !reader.RecordText.empty())
+        KeepLine(fileStack, 0, reader.Tag, reader.Value + " " + reader.RecordText);
+    else
+        KeepLine(fileStack, reader.Level, reader.Level == 0 ? std::string_view(reader.Tag) : TagPathLast(reader.CurrentTagPath),
+                 reader.Value);
+}
+
+void GedcomImportRun::StoreExtraGedcomLine(TPerson* person, std::string_view path, std::string_view value) {
+    if (!person) return;
+    if (person == keptPerson) {
+        KeepLine(personStack, reader.Level, TagPathLast(path), value);
+        return;
+    }
+    // Another person's tree (the partners of a family's media): the path's
+    // parents are found or created at the end of that tree.
+    TagTreePtr* place = &person->TagTree;
+    std::string_view rest = path;
+    while (true) {
+        const std::string_view head = TagPathHead(rest);
+        rest = TagPathTail(rest);
+        TTagNode* tail = place->get();
+        while (tail && tail->NextSibling) tail = tail->NextSibling.get();
+        if (rest.empty()) {
+            auto node = std::make_unique<TTagNode>();
+            node->Tag.assign(head);
+            node->Value.assign(value);
+            if (tail) tail->NextSibling = std::move(node);
+            else *place = std::move(node);
+            return;
+        }
+        if (!tail || tail->Tag.view() != head || tail->Value) {
+            auto node = std::make_unique<TTagNode>();
+            node->Tag.assign(head);
+            TTagNode* raw = node.get();
+            if (tail) tail->NextSibling = std::move(node);
+            else *place = std::move(node);
+            tail = raw;
+        }
+        place = &tail->FirstChild;
+    }
+}
+
+void GedcomImportRun::KeepDeeperPersonLines(int level) {
+    while (Next() && reader.Level > level) KeepCurrentPersonLine();
+}
+
+void GedcomImportRun::KeepDeeperFamilyLines(int level) {
+    while (Next() && reader.Level > level) KeepFamilyRecordLine();
+}
+
+// ---- unknown lines of source records ----------------------------------------------
+
+namespace {
+
+bool ContainsNoCase(const std::vector<std::string>& list, std::string_view path, std::size_t* index = nullptr) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string& e = list[i];
+        if (e.size() == path.size() &&
+            EqualsNoCase(e, path)) {
+            if (index) *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The label with "%s" filled in by the value; nothing else of the label is read as a format.
+std::string FillLabel(std::string_view label, std::string_view value) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < label.size()) {
+        const std::size_t at = label.find("%s", i);
+        if (at == std::string_view::npos) { out.append(label.substr(i)); break; }
+        out.append(label.substr(i, at - i));
+        out.append(value);
+        i = at + 2;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string GedcomImportRun::UnknownTagToSourceText(std::string_view path, std::string_view value) {
+    GedcomReport& report = reader.Report;
+    const long long line = reader.GedcomLineNumber;
+    const WideString widePath = DecodeStoredText(path);
+    bool ignored = ContainsNoCase(ignoreList, path);
+    if (!ignored)
+        ignored = std::any_of(ignoreList.begin(), ignoreList.end(),
+                              [&](const std::string& e) { return TagPathMatches(e, path); });
+    if (ignored) {
+        report.IgnoriertList.push_back(FormatLangTextSI("GedcomTagIgnored", widePath, line));
+        return {};
+    }
+    std::string v(value);
+    if (path.size() > 5 && path.substr(path.size() - 5) == ".DATE") v = GedcomDateToDisplayText(v);
+    if (!options.unknownSource) {
+        report.IgnoriertList.push_back(FormatLangTextSI("GedcomTagIgnored", widePath, line));
+        return {};
+    }
+    std::string label;
+    std::size_t index = 0;
+    if (ContainsNoCase(replaceKeys, path, &index)) {
+        label = replaceLabels[index];
+        report.ErsetztList.push_back(FormatLangTextSSI("GedcomTagBecameSource", widePath, DecodeStoredText(label), line));
+    } else if (options.replaceOnly) {
+        report.IgnoriertList.push_back(FormatLangTextSI("GedcomTagIgnored", widePath, line));
+        return {};
+    } else {
+        label.assign(path);
+        report.UebernommenList.push_back(FormatLangTextSI("GedcomTagAddedToSource", widePath, line));
+    }
+    if (label.empty() && v.empty()) return {};
+    if (label.find("%s") != std::string::npos) return FillLabel(label, v);
+    return "// " + label + " " + v;
+}

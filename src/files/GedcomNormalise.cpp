@@ -1,0 +1,89 @@
+// After an import: GEDCOM dates in their display form, and call names that
+// other programs mark with degree signs, angle brackets, quotation marks, an
+// asterisk or apostrophes marked with "_" as this program does.
+
+#include "files/GedcomImportRun.h"
+#include "model/CStrings.h"
+#include "model/GedcomDate.h"
+#include "model/StoredText.h"
+
+namespace {
+
+constexpr char16_t kDegree = u'\u00B0';
+constexpr std::size_t npos = WideString::npos;
+
+bool DegreeWithBlank(WideString& g) {
+    const std::size_t a = g.find(WideString{kDegree, u' '});
+    const std::size_t b = g.rfind(WideString{u' ', kDegree});
+    if (a == npos || b == npos || a >= b) return false;
+    g.erase(b, 1);
+    g[b] = u'_';
+    g.erase(a, 1);
+    g[a] = u'_';
+    return true;
+}
+
+bool Pair(WideString& g, char16_t open, char16_t close, bool inner) {
+    const std::size_t a = g.find(open);
+    const std::size_t b = g.rfind(close);
+    if (a == npos || b == npos || a >= b) return false;
+    if (inner && (a == 0 || b + 1 == g.size())) return false;
+    g[a] = u'_';
+    g[b] = u'_';
+    return true;
+}
+
+bool Asterisk(WideString& g) {
+    const std::size_t a = g.find(u'*');
+    if (a == npos || a + 1 == g.size() || g[a + 1] == u' ') return false;
+    std::size_t end = g.find(u' ', a + 1);
+    if (end == npos) end = g.size();
+    g[a] = u'_';
+    g.insert(end, 1, u'_');
+    return true;
+}
+
+bool Apostrophes(WideString& g) {
+    const std::size_t a = g.find(u'\'');
+    const std::size_t b = g.rfind(u'\'');
+    if (a == npos || b == npos || a >= b) return false;
+    WideString before = g.substr(0, a);
+    while (!before.empty() && before.back() == u' ') before.pop_back();
+    while (!before.empty() && before.front() == u' ') before.erase(0, 1);
+    const WideString call = g.substr(a + 1, b - a - 1);
+    if (call.empty()) return false;
+    const std::size_t at = before.find(call);
+    if (at == npos) return false;
+    before.insert(at + call.size(), 1, u'_');
+    before.insert(at, 1, u'_');
+    g = before;
+    return true;
+}
+
+void NormalizeDate(OwnedText& text) {
+    if (text && IsGedcomDatePhrase(text.get())) TranslateGedcomDate(text);
+}
+
+} // namespace
+
+std::string NormalizeCallName(std::string_view givenNames) {
+    WideString g = DecodeStoredText(givenNames);
+    if (DegreeWithBlank(g) || Pair(g, kDegree, kDegree, false) || Pair(g, u'>', u'<', false) ||
+        Pair(g, u'"', u'"', true) || Asterisk(g) || Apostrophes(g))
+        return WideToStored(g);
+    return std::string(givenNames);
+}
+
+void NormalizeImportedNames(TPerson* first) {
+    for (TPerson* p = first; p; p = p->Next) {
+        NormalizeDate(p->BirthDate);
+        NormalizeDate(p->DeathDate);
+        NormalizeDate(p->ExtraTexts[1]);
+        NormalizeDate(p->ExtraTexts[5]);
+        NormalizeDate(p->ExtraTexts[8]);
+        for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) NormalizeDate(e->MarriageDate);
+        if (p->GivenNames.empty()) continue;
+        const std::string g = NormalizeCallName(p->GivenNames.view());
+        if (g != p->GivenNames.view()) ReplaceStr(p->GivenNames, g.c_str());
+    }
+}

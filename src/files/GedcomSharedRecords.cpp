@@ -1,0 +1,222 @@
+// NOTE, SOUR, SUBM and OBJE records and the multimedia structures of persons
+// and families. Notes, sources and multimedia records apply wherever they
+// stand: their texts are collected by reference and put in place of the
+// references once the file is read, each person's texts scanned once.
+
+#include "files/FileGlobals.h"
+#include "files/GedcomImportRun.h"
+#include "model/Media.h"
+
+void GedcomImportRun::ReadNoteRecord() {
+    GedcomLineReader& r = reader;
+    const std::string key = UpperReference(r.Tag);
+    activeStack = &fileStack;
+    KeepFileRecordLine();
+    // Text on the record line begins the note.
+    std::string text = r.RecordText;
+    while (Next() && r.Level > 0) {
+        if (r.Level == 1 && (r.Tag == "CONT" || r.Tag == "CONC")) {
+            if (r.Tag == "CONT" && !text.empty()) text += "\r\n";
+            text += r.Value;
+        }
+        KeepFileRecordLine();
+    }
+    noteTexts[key] = std::move(text);
+}
+
+namespace {
+
+void AppendLine(std::string& text, std::string_view part) {
+    if (part.empty()) return;
+    if (!text.empty()) text += "\r\n";
+    text.append(part);
+}
+
+} // namespace
+
+void GedcomImportRun::ReadSourceRecord() {
+    GedcomLineReader& r = reader;
+    const std::string key = UpperReference(r.Tag);
+    activeStack = &fileStack;
+    KeepFileRecordLine();
+    std::string text, abbr, title, body, dataNote;
+    bool read = Next();
+    while (read && r.Level > 0) {
+        KeepFileRecordLine();
+        if (r.Level == 1 && r.Tag == "DATA") {
+            read = Next();
+            while (read && r.Level > 1) {
+                KeepFileRecordLine();
+                if (r.Tag == "NOTE") {
+                    const int level = r.Level;
+                    dataNote = r.Value;
+                    while ((read = Next()) && r.Level > level) {
+                        KeepFileRecordLine();
+                        if (r.Tag == "CONT") dataNote += "\r\n" + r.Value;
+                        else if (r.Tag == "CONC") dataNote += r.Value;
+                        else dataNote += UnknownTagToSourceText(r.CurrentTagPath, r.Value);
+                    }
+                    continue;
+                }
+                AppendLine(text, UnknownTagToSourceText(r.CurrentTagPath, r.Value));
+                read = Next();
+            }
+            continue;
+        }
+        if (r.Level == 1 && r.Tag == "ABBR") {
+            abbr = r.Value;
+        } else if (r.Level == 1 && (r.Tag == "TITL" || r.Tag == "TEXT")) {
+            std::string& field = r.Tag == "TITL" ? title : body;
+            field = r.Value;
+            while ((read = Next()) && r.Level > 1) {
+                KeepFileRecordLine();
+                if (r.Tag == "CONT") field += "\r\n" + r.Value;
+                else if (r.Tag == "CONC") field += r.Value;
+                else {
+                    const std::string line = UnknownTagToSourceText(r.CurrentTagPath, r.Value);
+                    if (!line.empty()) {
+                        if (!field.empty()) field += "\r\n";
+                        field += line;
+                    }
+                }
+            }
+            continue;
+        } else {
+            AppendLine(text, UnknownTagToSourceText(r.CurrentTagPath, r.Value));
+        }
+        read = Next();
+    }
+    if (title.empty()) AppendLine(text, abbr);
+    AppendLine(text, title);
+    AppendLine(text, body);
+    AppendLine(text, dataNote);
+    sourceTexts[key] = std::move(text);
+}
+
+void GedcomImportRun::ReadSubmitterRecord() {
+    GedcomLineReader& r = reader;
+    while (Next() && r.Level > 0) {
+        if (!r.Value.empty()) OriginatorText += r.Value;
+        OriginatorText += "\n";
+    }
+}
+
+void GedcomImportRun::ReadMediaRecord() {
+    GedcomLineReader& r = reader;
+    MediaRecord record;
+    const std::string key = UpperReference(r.Tag);
+    // The lines no media entry takes stay with the file's records; the
+    // record line comes with the first of them.
+    const std::string tag = r.Tag, type = r.Value;
+    bool kept = false;
+    activeStack = &fileStack;
+    while (Next() && r.Level > 0) {
+        if (r.Level == 1 && r.Tag == "FILE") record.file = r.Value;
+        else if (r.Level == 1 && r.Tag == "TITL") record.title = r.Value;
+        else {
+            if (!kept) KeepLine(fileStack, 0, tag, type);
+            kept = true;
+            KeepFileRecordLine();
+        }
+    }
+    mediaRecords[key] = std::move(record);
+}
+
+namespace {
+
+// Folder (with its last separator) and file name; a web address splits at its last "/".
+void SplitMediaFile(const std::string& file, std::string& folder, std::string& name) {
+    std::size_t cut;
+    if (file.find('\\') == std::string::npos && file.find(":/") != std::string::npos) cut = file.rfind('/');
+    else cut = file.find_last_of("\\:/");
+    if (cut == std::string::npos) {
+        folder.clear();
+        name = file;
+    } else {
+        folder = file.substr(0, cut + 1);
+        name = file.substr(cut + 1);
+    }
+}
+
+} // namespace
+
+void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPerson* b) {
+    GedcomLineReader& r = reader;
+    if (!r.Value.empty()) {
+        for (TPerson* p : {a, b})
+            if (p) pendingMedia.push_back({UpperReference(r.Value), p, title});
+        Next();
+        r.LineHeldBack = r.Level >= 0;
+        return;
+    }
+    const int level = r.Level;
+    const std::string path = r.CurrentTagPath;
+    std::string mediaTitle = title, file;
+    bool primary = false;
+    while (Next() && r.Level > level) {
+        const bool direct = r.Level == level + 1;
+        if (direct && r.Tag == "TITL") mediaTitle = r.Value;
+        else if (direct && r.Tag == "FILE") file = r.Value;
+        else if (direct && r.Tag == "_PRIM") primary = UpperReference(r.Value) == "Y";
+        else if (direct && r.Tag == "FORM" && title.empty()) continue;
+        else
+            for (TPerson* p : {a, b}) StoreExtraGedcomLine(p, r.CurrentTagPath, r.Value);
+    }
+    std::string folder, name;
+    SplitMediaFile(file, folder, name);
+    for (TPerson* p : {a, b}) {
+        if (!p) continue;
+        if (primary) PrependMediaEntry(p, folder, {}, name, mediaTitle);
+        else AddMediaEntryIfNew(p, folder, {}, name, mediaTitle);
+    }
+    r.LineHeldBack = r.Level >= 0;
+}
+
+namespace {
+
+// Every reference in the text that the map knows is replaced by its text.
+bool ReplaceReferences(OwnedText& field, const std::unordered_map<std::string, std::string>& texts) {
+    const std::string_view s = field.view();
+    if (s.find('@') == std::string_view::npos) return false;
+    std::string out;
+    std::size_t i = 0;
+    bool changed = false;
+    while (i < s.size()) {
+        const std::size_t at = s.find('@', i);
+        if (at == std::string_view::npos) break;
+        const std::size_t end = s.find('@', at + 1);
+        if (end == std::string_view::npos) break;
+        const auto it = texts.find(UpperReference(s.substr(at, end - at + 1)));
+        if (it == texts.end()) {
+            out.append(s.substr(i, end - i));
+            i = end; // the closing sign may open the next reference
+            continue;
+        }
+        out.append(s.substr(i, at - i));
+        out.append(it->second);
+        i = end + 1;
+        changed = true;
+    }
+    if (!changed) return false;
+    out.append(s.substr(i));
+    field.assign(out);
+    return true;
+}
+
+} // namespace
+
+void GedcomImportRun::ResolveSharedRecords() {
+    if (!noteTexts.empty() || !sourceTexts.empty())
+        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) {
+            if (!noteTexts.empty()) ReplaceReferences(p->Notes, noteTexts);
+            if (!sourceTexts.empty()) ReplaceReferences(p->Sources, sourceTexts);
+        }
+    for (const PendingMedia& m : pendingMedia) {
+        const auto it = mediaRecords.find(m.reference);
+        if (it == mediaRecords.end()) continue;
+        std::string folder, name;
+        SplitMediaFile(it->second.file, folder, name);
+        AddMediaEntryIfNew(m.person, folder, {}, name, it->second.title.empty() ? m.title : it->second.title);
+    }
+    pendingMedia.clear();
+}

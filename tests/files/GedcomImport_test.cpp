@@ -1,0 +1,718 @@
+// The GEDCOM import: every corpus file against an independent scan of its
+// records, and small fixtures for the mapping of records onto persons.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "GedcomImportDump.h"
+#include "GedcomTestSupport.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
+#include "model/ChangeState.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+class GedcomImportTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ClearFamily();
+        FamilyList = nullptr;
+        CurrentPerson = nullptr;
+        StartPerson = nullptr;
+        StartPersonMode = 0;
+        FreeTagTree(FileTagTree);
+        OriginatorText.clear();
+        ImportSourceId.clear();
+        ImportSourceProgram.clear();
+        CurrentFamilyFileName.clear();
+        ClearImportReport();
+        ClearModified();
+    }
+    GedcomImportResult Import(const std::string& text) {
+        GedcomImportOptions o;
+        o.mode = GedcomImportReplaceTo;
+        o.bytes = text;
+        return ReadGedcomImport(o);
+    }
+    static TPerson* ByGiven(std::string_view given) {
+        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
+            if (p->GivenNames.view() == given) return p;
+        return nullptr;
+    }
+    gedcomtest::ScopedEnglishTexts texts_;
+    ScriptedUi ui_;
+};
+
+// ---- independent scan ----
+
+struct Scan {
+    int persons = 0;
+    int partnerEntries = 0;
+    int childLinks = 0;
+};
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Level, reference, tag and value of every line; UTF-16 files lose their zero bytes.
+Scan ScanGedcom(std::string bytes) {
+    if (bytes.size() > 1 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF') ||
+                             bytes[0] == '\0' || bytes[1] == '\0'))
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    std::set<std::string> indi;
+    std::set<std::string> referenced;
+    struct Fam { std::string husb, wife; std::vector<std::string> chil; bool married = true; };
+    std::vector<Fam> fams;
+    Fam* fam = nullptr;
+    std::string l1;
+    std::istringstream in(bytes);
+    std::string line;
+    while (std::getline(in, line, '\n')) {
+        for (std::string part; !line.empty();) {
+            const auto cr = line.find('\r');
+            part = line.substr(0, cr);
+            line = cr == std::string::npos ? std::string() : line.substr(cr + 1);
+            std::istringstream ls(part);
+            int level = -1;
+            std::string tag, ref;
+            if (!(ls >> level >> tag)) continue;
+            if (tag.size() > 1 && tag.front() == '@' && level == 0) { ref = tag; ls >> tag; }
+            std::string value;
+            std::getline(ls, value);
+            while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+            tag = Upper(tag);
+            if (level == 0) {
+                fam = nullptr;
+                if (!ref.empty() && tag == "INDI") indi.insert(Upper(ref));
+                if (!ref.empty() && tag == "FAM") { fams.emplace_back(); fam = &fams.back(); }
+                if (tag == "TRLR") break;
+                continue;
+            }
+            if (level == 1) l1 = tag;
+            if (level == 2 && l1 == "_NAVM" && tag == "_NAVI" && !value.empty()) referenced.insert(Upper(value));
+            if (!fam) continue;
+            if (level == 1 && (tag == "HUSB" || tag == "WIFE" || tag == "CHIL") && !value.empty()) {
+                referenced.insert(Upper(value));
+                if (tag == "HUSB") fam->husb = Upper(value);
+                else if (tag == "WIFE") fam->wife = Upper(value);
+                else fam->chil.push_back(Upper(value));
+            }
+            if (level == 1 && tag == "_MARR" && value == "N") fam->married = false;
+            if (level == 1 && tag == "_STAT" && value == "MARRIED") fam->married = true;
+            if (level == 2 && l1 == "MARR" && tag == "DATE" && Upper(value) == "NOT MARRIED") fam->married = false;
+        }
+    }
+    Scan s;
+    std::set<std::string> all = indi;
+    all.insert(referenced.begin(), referenced.end());
+    s.persons = static_cast<int>(all.size());
+    std::set<std::pair<std::string, std::string>> links;
+    for (const Fam& f : fams) {
+        if (f.married && !f.husb.empty() && !f.wife.empty()) s.partnerEntries += 2;
+        for (const std::string& c : f.chil) {
+            if (!f.husb.empty()) links.insert({f.husb, c});
+            if (!f.wife.empty()) links.insert({f.wife, c});
+        }
+    }
+    s.childLinks = static_cast<int>(links.size());
+    return s;
+}
+
+TEST_F(GedcomImportTest, EveryCorpusFileImportsWithTheCountsOfAnIndependentScan) {
+    const std::filesystem::path corpus = kgtest::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus";
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+        if (entry.path().extension() != ".ged") continue;
+        SCOPED_TRACE(entry.path().string());
+        ++files;
+        GedcomImportOptions o;
+        o.mode = GedcomImportReplaceTo;
+        o.fileName = entry.path().string();
+        const GedcomImportResult r = ReadGedcomImport(o);
+        if (r.code != 1) continue; // no GEDCOM file: nothing to count
+        const Scan expected = ScanGedcom(kgtest::ReadFileBytes(entry.path()));
+        int persons = 0, partners = 0, children = 0;
+        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) {
+            ++persons;
+            for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) partners += e->Partner ? 1 : 0;
+            for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) children += e->Person ? 1 : 0;
+        }
+        EXPECT_EQ(persons, expected.persons);
+        EXPECT_EQ(partners, expected.partnerEntries);
+        EXPECT_EQ(children, expected.childLinks);
+        TearDown();
+    }
+    EXPECT_GT(files, 10);
+}
+
+} // namespace
+
+namespace {
+
+std::string Ged(const std::string& body) {
+    return "0 HEAD\n1 SOUR TEST\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n" + body + "0 TRLR\n";
+}
+
+struct NameRow {
+    const char* lines;
+    const char* birthName;
+    const char* given;
+    const char* second;
+};
+
+TEST_F(GedcomImportTest, NamesFillTheNameFields) {
+    const NameRow rows[] = {
+        {"1 NAME Johann Peter /Meier/\n", "Meier", "Johann", "Peter"},
+        {"1 NAME Peter /Meier/\n2 GIVN Johann Peter\n", "Meier", "Johann", "_Peter_"},
+        {"1 NAME Anna /Berg/\n2 GIVN Maria\n3 TYPE RUF\n", "Berg", "Anna", "_Maria_"},
+        {"1 NAME Anna /Berg/\n2 GIVN Maria\n3 TYPE Ruf\n", "Berg", "Anna", "Maria"},
+        {"1 NAME Anna /Berg/\n2 SPFX von\n", "(von) Berg", "Anna", ""},
+        {"1 NAME Anna /Berg/\n2 NSFX Jr.\n", "Berg (Jr.)", "Anna", ""},
+        {"1 NAME /Berg/\n2 SURN Berg\n2 GIVN Anna\n", "Berg", "Anna", ""},
+        // A further name changes no field (its GIVN would turn John William into John Jack).
+        {"1 NAME John William /Smith/\n1 NAME Jack //\n2 GIVN Jack\n2 SURN Smith\n", "Smith", "John", "William"},
+        {"1 NAME Friedrich Wilhelm /Berg/\n1 EVEN Friedrich\n2 TYPE Rufname\n", "Berg", "_Friedrich_", "Wilhelm"},
+    };
+    for (const NameRow& row : rows) {
+        SCOPED_TRACE(row.lines);
+        ASSERT_EQ(Import(Ged(std::string("0 @I1@ INDI\n") + row.lines)).code, 1);
+        const TPerson* p = GetFirstPerson(FamilyList);
+        EXPECT_EQ(p->BirthName.view(), row.birthName);
+        EXPECT_EQ(p->GivenNames.view(), row.given);
+        EXPECT_EQ(p->SecondGivenNames.view(), row.second);
+        TearDown();
+    }
+}
+
+TEST_F(GedcomImportTest, AFurtherNameStandsInTheTreeWithAllItsLines) {
+    Import(Ged("0 @I1@ INDI\n1 NAME John /Smith/\n1 NAME Jack //\n2 GIVN Jack\n2 NICK Jo\n"));
+    EXPECT_EQ(gedcomtest::TreeText(GetFirstPerson(FamilyList)->TagTree.get()),
+              "_KGREF @I1@\nNAME Jack //\n  GIVN Jack\n  NICK Jo\n");
+}
+
+TEST_F(GedcomImportTest, EventsFillTheirFieldsAndKeepWhatHasNone) {
+    Import(Ged("0 @I1@ INDI\n1 NAME A /B/\n1 SEX f\n1 _UID 123\n1 BIRT\n2 NOTE born\n3 CONT at night\n2 DATE 1900\n2 _XYZ x\n"
+               "1 DEAT Y\n2 PLAC Ulm\n1 BURI\n2 DATE 1950\n2 PLAC Bonn\n1 CHR\n2 DATE 1901\n2 PLAC Rom\n2 _GODP Karl\n"
+               "1 CONF\n2 DATE 1915\n2 PLAC Hof\n2 ADDR St. Paul\n2 _X c\n1 RELI rk\n1 OCCU Baker\n2 PLAC Ulm\n"
+               "0 @I2@ INDI\n1 SEX U\n1 BIRT\n2 _XYZ y\n"));
+    TPerson* a = ByGiven("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Sex, 2);
+    EXPECT_EQ(a->BirthDate.view(), "1900");
+    EXPECT_EQ(a->Notes.view(), "born\r\nat night");
+    EXPECT_EQ(a->DeathPlace.view(), "Ulm");
+    EXPECT_STREQ(GetExtraText(a, 8), "1950");
+    EXPECT_STREQ(GetExtraText(a, 9), "Bonn");
+    EXPECT_STREQ(GetExtraText(a, 1), "1901");
+    EXPECT_STREQ(GetExtraText(a, 3), "Rom");
+    EXPECT_STREQ(GetExtraText(a, 4), "Karl");
+    EXPECT_STREQ(GetExtraText(a, 5), "1915");
+    EXPECT_STREQ(GetExtraText(a, 6), "St. Paul");
+    EXPECT_STREQ(GetExtraText(a, 7), "Hof");
+    EXPECT_STREQ(GetExtraText(a, 0), "rk");
+    EXPECT_EQ(a->Occupation.view(), "Baker");
+    EXPECT_EQ(gedcomtest::TreeText(a->TagTree.get()),
+              "_KGREF @I1@\n_UID 123\nBIRT\n  _XYZ x\nDEAT Y\nCONF\n  _X c\nOCCU\n  PLAC Ulm\n");
+    TPerson* other = nullptr;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+        if (p != a) other = p;
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->Sex, 3);
+    EXPECT_EQ(gedcomtest::TreeText(other->TagTree.get()), "_KGREF @I2@\nBIRT\n  _XYZ y\n");
+}
+
+TEST_F(GedcomImportTest, FamiliesLinkPartnersChildrenAndSiblings) {
+    Import(Ged("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1900\n2 PLAC Ulm\n1 CHIL @I3@\n1 CHIL @I4@\n1 CHIL @I5@\n"
+               "0 @I1@ INDI\n1 NAME Hans /Berg/\n0 @I2@ INDI\n1 NAME Eva /Ost/\n0 @I3@ INDI\n1 NAME Kind /Berg/\n"
+               "0 @I4@ INDI\n1 NAME Zwei /Berg/\n0 @I5@ INDI\n1 NAME Drei /Berg/\n"));
+    TPerson* hans = ByGiven("Hans");
+    TPerson* eva = ByGiven("Eva");
+    TPerson* kind = ByGiven("Kind");
+    ASSERT_TRUE(hans && eva && kind);
+    ASSERT_TRUE(hans->Partners && eva->Partners);
+    EXPECT_EQ(hans->Partners->Partner, eva);
+    EXPECT_EQ(eva->Partners->Partner, hans);
+    EXPECT_EQ(hans->Partners->MarriageDate.view(), "1900");
+    EXPECT_EQ(eva->Partners->MarriagePlace.view(), "Ulm");
+    EXPECT_EQ(hans->Partners->PartnershipKey, eva->Partners->PartnershipKey);
+    EXPECT_EQ(kind->Father, hans);
+    EXPECT_EQ(kind->Mother, eva);
+    // The father's name text held the reference until the second pass.
+    EXPECT_EQ(kind->FatherName.view().find('@'), std::string_view::npos);
+    EXPECT_EQ(GetChildCount(hans), 3);
+    EXPECT_EQ(GetSiblingCount(kind), 2);
+}
+
+TEST_F(GedcomImportTest, MarriageStatesDecideThePartnership) {
+    struct Row { const char* lines; bool partners; };
+    const Row rows[] = {
+        {"1 MARR\n2 DATE NOT MARRIED\n", false},
+        {"1 _MARR N\n", false},
+        {"1 _MARR N\n1 _STAT MARRIED\n", true},
+        {"1 MARR\n2 DATE 1 MAY 1900\n", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lines);
+        Import(Ged(std::string("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n") + row.lines +
+                   "0 @I1@ INDI\n1 NAME H /X/\n0 @I2@ INDI\n1 NAME W /X/\n0 @I3@ INDI\n1 NAME C /X/\n"));
+        TPerson* h = ByGiven("H");
+        TPerson* c = ByGiven("C");
+        EXPECT_EQ(h->Partners != nullptr, row.partners);
+        EXPECT_EQ(c->Father, h);
+        EXPECT_EQ(c->Mother, ByGiven("W"));
+        TearDown();
+    }
+}
+
+TEST_F(GedcomImportTest, AMarkedFatherNeverReplacesAnEarlierOne) {
+    Import(Ged("0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I3@\n2 _FREL ADOPTED\n"
+               "0 @I1@ INDI\n1 NAME Bio /X/\n0 @I2@ INDI\n1 NAME Adop /X/\n0 @I3@ INDI\n1 NAME Kid /X/\n"));
+    TPerson* kid = ByGiven("Kid");
+    EXPECT_EQ(kid->Father, ByGiven("Bio"));
+    EXPECT_EQ(GetChildCount(ByGiven("Adop")), 1);
+    ASSERT_EQ(ImportReport.IgnoriertList.size(), 1u);
+}
+
+TEST_F(GedcomImportTest, SharedRecordsApplyWhereverTheyStand) {
+    Import(Ged("0 @N1@ NOTE First line\n1 CONT second\n1 CONC more\n"
+               "0 @S1@ SOUR\n1 TITL Church book\n1 ABBR CB\n1 TEXT page 3\n"
+               "0 @M1@ OBJE\n1 FILE C:\\Bilder\\a.jpg\n"
+               "0 @I1@ INDI\n1 NAME A /B/\n1 NOTE @N1@\n1 SOUR @S1@\n1 OBJE @M1@\n"
+               "1 BIRT\n2 OBJE\n3 FILE C:\\Bilder\\taufe.jpg\n1 DEAT\n2 DATE 1950\n"
+               "1 OBJE\n2 FILE http://x.org/p/b.png\n2 _PRIM Y\n"
+               "1 NOTE @N2@\n0 @N2@ NOTE\n1 CONT later\n"));
+    TPerson* a = ByGiven("A");
+    EXPECT_EQ(a->Notes.view(), "First line\r\nsecondmore\r\nlater");
+    EXPECT_EQ(a->Sources.view(), "Church book\r\npage 3");
+    EXPECT_EQ(a->DeathDate.view(), "1950");
+    std::string media;
+    for (const TMediaEntry* m = a->Media.get(); m; m = m->Next.get())
+        media += m->Folder.str() + "|" + m->FileName.str() + "|" + m->Title.str() + ";";
+    EXPECT_EQ(media, "http://x.org/p/|b.png|;C:\\Bilder\\|taufe.jpg|Birth;C:\\Bilder\\|a.jpg|;");
+    // The note record's line keeps its text for the export.
+    ASSERT_TRUE(FileTagTree);
+    EXPECT_EQ(FileTagTree->Tag.view(), "@N1@");
+    EXPECT_EQ(FileTagTree->Value.view(), "NOTE First line");
+}
+
+TEST_F(GedcomImportTest, UnknownSourceLinesFollowTheScenario) {
+    struct Row { bool unknownSource, replaceOnly; const char* expected; std::size_t ignored, replaced, taken; };
+    const Row rows[] = {
+        {false, false, "Titel", 4, 0, 0},
+        {true, false, "Autor: Meier\r\n// PUBL Verlag\r\n// DATA.EVEN \r\nTitel", 1, 1, 2},
+        {true, true, "Autor: Meier\r\nTitel", 3, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expected);
+        GedcomImportOptions o;
+        o.scenario.UseIgnoreList = true;
+        o.scenario.UseReplaceList = true;
+        o.scenario.IgnoreList = {"*DATE"};
+        o.scenario.ReplaceList = {"AUTH=Autor: %s"};
+        o.unknownSource = row.unknownSource;
+        o.replaceOnly = row.replaceOnly;
+        const std::string text = Ged("0 @S1@ SOUR\n1 AUTH Meier\n1 PUBL Verlag\n1 DATA\n2 EVEN\n3 DATE 1900\n1 TITL Titel\n"
+                                     "0 @I1@ INDI\n1 NAME A /B/\n1 SOUR @S1@\n");
+        o.bytes = text;
+        ReadGedcomImport(o);
+        EXPECT_EQ(ByGiven("A")->Sources.view(), row.expected);
+        EXPECT_EQ(ImportReport.IgnoriertList.size(), row.ignored);
+        EXPECT_EQ(ImportReport.ErsetztList.size(), row.replaced);
+        EXPECT_EQ(ImportReport.UebernommenList.size(), row.taken);
+        TearDown();
+    }
+}
+
+TEST_F(GedcomImportTest, KeptLinesStandInTheirPlaces) {
+    Import(Ged("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n2 _FREL STEP\n1 CHIL @I4@\n2 _MREL Natural\n"
+               "1 MARR\n2 TYPE civil\n1 _X y\n"
+               "0 @R1@ REPO\n1 NAME Archive\n"
+               "0 @I1@ INDI\n1 NAME H /X/\n1 ASSO @I2@\n2 RELA Friend\n1 ALIA @I3@\n"));
+    TPerson* h = ByGiven("H");
+    ASSERT_TRUE(h->Partners);
+    const TTagNode* family = GetPartnerFamily(h, 0);
+    EXPECT_EQ(gedcomtest::TreeText(family),
+              "_KGREF @F1@\nCHIL @I3@\n  _FREL STEP\nCHIL @I4@\n  _MREL Natural\nMARR\n  TYPE civil\n_X y\n");
+    EXPECT_EQ(gedcomtest::TreeText(h->TagTree.get()), "_KGREF @I1@\nASSO @I2@\n  RELA Friend\nALIA @I3@\n");
+    EXPECT_EQ(gedcomtest::TreeText(FileTagTree.get()), "@R1@ REPO\n  NAME Archive\n");
+}
+
+TEST_F(GedcomImportTest, HeaderAndClosingReport) {
+    const GedcomImportResult r = Import("0 HEAD\n1 SOUR ID\n2 NAME Prog\n2 VERS 5.0\n1 DATE 1 JAN 2000\n1 FILE a.ged\n"
+                                        "0 @I1@ INDI\n1 NAME A /B/\n");
+    EXPECT_EQ(r.sourceProgram, "Prog 5.0");
+    EXPECT_EQ(ImportSourceId, "ID");
+    EXPECT_EQ(r.originalFileName, "a.ged");
+    EXPECT_EQ(r.persons, 1);
+    EXPECT_FALSE(r.trailer);
+    std::vector<WideString> other = ImportReport.SonstigesList;
+    EXPECT_NE(std::find(other.begin(), other.end(), GetLangText("PrematureEOF")), other.end());
+    EXPECT_NE(std::find(other.begin(), other.end(), GetLangText("OriginatorMissing")), other.end());
+}
+
+TEST_F(GedcomImportTest, NoGedcomFileLeavesTheFamily) {
+    Import(Ged("0 @I1@ INDI\n1 NAME A /B/\n"));
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "some text\n";
+    const GedcomImportResult r = Import(text + Ged(""));
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(ByGiven("A"), nullptr);
+}
+
+TEST_F(GedcomImportTest, AddingKeepsTheFamilysOriginator) {
+    Import(Ged("0 @I1@ INDI\n1 NAME A /B/\n"));
+    OriginatorText = "Family owner\n";
+    GedcomImportOptions o;
+    o.mode = GedcomImportAdd;
+    const std::string text = Ged("0 @I1@ INDI\n1 NAME C /D/\n");
+    o.bytes = text;
+    ReadGedcomImport(o);
+    EXPECT_EQ(OriginatorText, "Family owner\n");
+    EXPECT_NE(ByGiven("A"), nullptr);
+    EXPECT_NE(ByGiven("C"), nullptr);
+}
+
+TEST_F(GedcomImportTest, LongReferencesAndGodparentsByReference) {
+    const std::string ref = "@I" + std::string(60, '7') + "@";
+    Import(Ged("0 @F1@ FAM\n1 HUSB " + ref + "\n1 CHIL @I2@\n0 " + ref + " INDI\n1 NAME Long /Ref/\n"
+               "0 @I2@ INDI\n1 NAME Kid /Ref/\n1 CHR\n2 _GODP @I9@, @I8@\n1 ASSO " + ref + "\n2 RELA Pate\n"
+               "0 @I8@ INDI\n1 NAME Pat /X/\n"));
+    TPerson* kid = ByGiven("Kid");
+    EXPECT_EQ(kid->Father, ByGiven("Long"));
+    EXPECT_STREQ(GetExtraText(kid, 4), ", Pat X, Long Ref");
+}
+
+} // namespace
+
+namespace {
+
+// Lines of a that differ from b only where a holds a character the other
+// character set has no form for: dropped (substitute 0) or replaced by it.
+bool IsPlain(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x80 && (u >= 0x20 || c == '\r' || c == '\n');
+}
+
+bool SameButSubstitutes(const std::string& a, const std::string& b, char substitute) {
+    std::string x;
+    for (const char c : a) {
+        if (IsPlain(c)) x += c;
+        else if (substitute) x += substitute;
+    }
+    std::string y;
+    for (const char c : b)
+        if (IsPlain(c) || substitute) y += c;
+    return x == y;
+}
+
+std::string NamesAndPartnerships() {
+    std::vector<std::string> rows;
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
+        rows.push_back(p->BirthName.str() + "|" + p->GivenNames.str() + "|" + p->SecondGivenNames.str() + "|" +
+                       std::to_string(GetPartnerCount(p)));
+    std::sort(rows.begin(), rows.end());
+    std::string out;
+    for (const std::string& r : rows) out += r + "\n";
+    return out;
+}
+
+std::string ImportDump(const std::filesystem::path& file, bool trees) {
+    GedcomImportOptions o;
+    o.fileName = file.string();
+    if (ReadGedcomImport(o).code != 1) return "not read";
+    std::string dump = trees ? gedcomtest::FamilyDump(true) : NamesAndPartnerships();
+    ClearFamily();
+    FamilyList = nullptr;
+    FreeTagTree(FileTagTree);
+    OriginatorText.clear();
+    ClearImportReport();
+    return dump;
+}
+
+TEST_F(GedcomImportTest, WillisInEveryCharacterSetGivesTheSameFamily) {
+    const std::filesystem::path dir = kgtest::CorpusDir() / "gedcom4j";
+    if (!std::filesystem::exists(dir / "willis-ascii.ged")) GTEST_SKIP() << "no corpus";
+    const std::string le = ImportDump(dir / "willis-unicode-littleendian.ged", true);
+    const std::string be = ImportDump(dir / "willis-unicode-bigendian.ged", true);
+    EXPECT_EQ(le, be);
+    const std::string ansel = ImportDump(dir / "willis-ansel.ged", true);
+    const std::string ascii = ImportDump(dir / "willis-ascii.ged", true);
+    EXPECT_NE(le, ansel); // the em dash
+    EXPECT_TRUE(SameButSubstitutes(le, ansel, 0));
+    EXPECT_TRUE(SameButSubstitutes(le, ascii, '?'));
+    // A separate export of the same family.
+    EXPECT_EQ(ImportDump(dir / "willis.ged", false), ImportDump(dir / "willis-unicode-littleendian.ged", false));
+}
+
+} // namespace
+
+namespace {
+
+void TreePaths(std::multiset<std::string>& out, const TTagNode* n, const std::string& prefix) {
+    for (; n; n = n->NextSibling.get()) {
+        const std::string path = prefix.empty() ? n->Tag.str() : prefix + "." + n->Tag.str();
+        out.insert(path + " " + n->Value.str());
+        TreePaths(out, n->FirstChild.get(), path);
+    }
+}
+
+// Custom lines of records with their tag paths; INDI and FAM paths start
+// below the record line, other records' paths with their reference.
+std::multiset<std::string> CustomLinesOf(const std::string& bytes) {
+    std::multiset<std::string> out;
+    std::istringstream in(bytes);
+    std::string line;
+    std::vector<std::string> tags;
+    bool inRecord = false, below = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream ls(line);
+        int level = -1;
+        std::string tag;
+        if (!(ls >> level >> tag)) continue;
+        std::string value;
+        std::getline(ls, value);
+        if (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        if (level == 0) {
+            std::string type;
+            std::istringstream(value) >> type;
+            inRecord = tag.front() == '@' && type != "SUBM";
+            below = type == "INDI" || type == "FAM";
+            tags.assign(1, tag);
+            continue;
+        }
+        tags.resize(static_cast<std::size_t>(level));
+        tags.push_back(tag == "EMAIL" ? "EMAI" : tag); // the reader's spelling of GEDCOM's tag
+        if (!inRecord || tag.front() != '_') continue;
+        std::string path;
+        for (std::size_t i = below ? 1 : 0; i < tags.size(); ++i) path += (path.empty() ? "" : ".") + tags[i];
+        out.insert(path + " " + value);
+    }
+    return out;
+}
+
+TEST_F(GedcomImportTest, EveryCustomLineOfTheTortureFilesStandsInATreeInItsPlace) {
+    const std::filesystem::path corpus = kgtest::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus";
+    for (const char* name : {"gedcom4j/customtagstorture.ged", "gedcom-go/edge-cases/vendor-customtags-torture.ged"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = corpus / name;
+        GedcomImportOptions o;
+        o.fileName = file.string();
+        ASSERT_EQ(ReadGedcomImport(o).code, 1);
+        std::multiset<std::string> kept;
+        std::set<std::string> keys;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+            TreePaths(kept, p->TagTree.get(), "");
+            int i = 0;
+            for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i)
+                if (!e->PartnershipKey.empty() && keys.insert(e->PartnershipKey.str()).second)
+                    TreePaths(kept, GetPartnerFamily(p, i), "");
+        }
+        TreePaths(kept, FileTagTree.get(), "");
+        for (const std::string& line : CustomLinesOf(kgtest::ReadFileBytes(file)))
+            EXPECT_TRUE(kept.count(line) > 0) << line;
+        TearDown();
+    }
+}
+
+} // namespace
+
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "files/GedcomImportRun.h"
+#include "model/Dates.h"
+
+namespace {
+
+TEST_F(GedcomImportTest, CallNamesTakeTheProgramsMarks) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"Anna \xC2\xB0 Maria \xC2\xB0 Luise", "Anna _Maria_ Luise"},
+        {"Anna \xC2\xB0Maria\xC2\xB0 Luise", "Anna _Maria_ Luise"},
+        {"Anna >Maria< Luise", "Anna _Maria_ Luise"},
+        {"Anna \"Maria\" Luise", "Anna _Maria_ Luise"},
+        {"\"Maria\"", "\"Maria\""},
+        {"*Maria", "_Maria_"},
+        {"Anna *Maria Luise", "Anna _Maria_ Luise"},
+        {"Maria*", "Maria*"},
+        {"Anna * Maria", "Anna * Maria"},
+        {"Anna Maria 'Maria'", "Anna _Maria_"},
+        {"Anna 'Maria'", "Anna 'Maria'"},
+        {"Anna \xC2\xB0Maria\xC2\xB0 *Luise", "Anna _Maria_ *Luise"},
+    };
+    for (const auto& [in, out] : rows) {
+        SCOPED_TRACE(in);
+        const std::string stored = WideToStored(DecodeStoredText(in));
+        EXPECT_EQ(DecodeStoredText(NormalizeCallName(stored)), DecodeStoredText(WideToStored(DecodeStoredText(out))));
+    }
+}
+
+TEST_F(GedcomImportTest, GedcomDatesTakeTheirDisplayForm) {
+    Import(Ged("0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE 12 JAN 1900\n1 DEAT\n2 DATE 1950\n"));
+    const TPerson* a = ByGiven("A");
+    EXPECT_EQ(a->BirthDate.view().find("JAN"), std::string_view::npos);
+    EXPECT_EQ(a->DeathDate.view(), "1950");
+}
+
+class GedcomImportCommandTest : public GedcomImportTest {
+protected:
+    void SetUp() override {
+        savedInfo_ = Info;
+        savedReport_ = ShowGedcomReport;
+        savedTarget_ = TargetFileName;
+        ShowGedcomReport = 0;
+    }
+    void TearDown() override {
+        GedcomImportTest::TearDown();
+        Info = savedInfo_;
+        ShowGedcomReport = savedReport_;
+        TargetFileName = savedTarget_;
+        LastFileName.clear();
+    }
+    kgtest::TempDir dir_;
+    std::int16_t savedInfo_ = 0;
+    int savedReport_ = 0;
+    std::string savedTarget_;
+};
+
+TEST_F(GedcomImportCommandTest, ShowsTheNoticeWithTheHeaderAndTheCount) {
+    TargetFileName = (dir_ / "a.ged").string();
+    kgtest::WriteFileBytes(TargetFileName, "0 HEAD\n1 SOUR X\n2 NAME Prog\n1 FILE a.ged\n0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n");
+    Info = 1;
+    std::vector<std::string> texts;
+    ui_.notices = [&](const NoticeRequest& r) {
+        texts.push_back(EncodeStoredText(r.text));
+        return NoticeAnswer{1, false};
+    };
+    EXPECT_EQ(ImportGedcomFile(GedcomImportReplace, false), 1);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Original file name: a.ged\n"), std::string::npos);
+    EXPECT_NE(texts[0].find("Created by: Prog\n"), std::string::npos);
+    EXPECT_NE(texts[0].find("1 persons loaded."), std::string::npos);
+    EXPECT_EQ(Info, 0); // the check box was cleared
+    EXPECT_EQ(CurrentFamilyFileName, TargetFileName);
+}
+
+TEST_F(GedcomImportCommandTest, ANonGedcomFileIsReportedUnlessQuiet) {
+    TargetFileName = (dir_ / "b.ged").string();
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += "no gedcom\n";
+    kgtest::WriteFileBytes(TargetFileName, text);
+    EXPECT_EQ(ImportGedcomFile(GedcomImportReplace, true), 0);
+    EXPECT_TRUE(ui_.Asked().empty());
+    EXPECT_EQ(ImportGedcomFile(GedcomImportReplace, false), 0);
+    ASSERT_EQ(ui_.AskedTexts().size(), 1u);
+    EXPECT_EQ(ui_.AskedTexts()[0], "This file is not a GEDCOM file.");
+}
+
+} // namespace
+
+#include "files/GedcomExport.h"
+
+namespace {
+
+// Names, sex and linked partners of every person, sorted (or only their
+// number); and every custom kept line of persons and couples with its tag
+// path. (A partnership without a partner has no family in an export.)
+std::string FamilyShape(bool names = true) {
+    std::vector<std::string> rows;
+    std::multiset<std::string> kept;
+    std::set<std::string> keys;
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) {
+        int partners = 0, i = 0;
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
+            partners += e->Partner ? 1 : 0;
+            if (e->Partner && !e->PartnershipKey.empty() && keys.insert(e->PartnershipKey.str()).second)
+                TreePaths(kept, GetPartnerFamily(p, i), "");
+        }
+        if (!names) {
+            rows.push_back(std::to_string(partners));
+            TreePaths(kept, p->TagTree.get(), "");
+            continue;
+        }
+        rows.push_back(p->BirthName.str() + "|" + p->GivenNames.str() + "|" + p->SecondGivenNames.str() + "|" +
+                       std::to_string(p->Sex) + "|" + std::to_string(partners) + "|" + p->BirthDate.str() + "|" +
+                       p->DeathDate.str());
+        TreePaths(kept, p->TagTree.get(), "");
+    }
+    std::sort(rows.begin(), rows.end());
+    std::string out;
+    for (const std::string& r : rows) out += r + "\n";
+    for (const std::string& k : kept) {
+        const std::string path = k.substr(0, k.find(' '));
+        const std::size_t dot = path.rfind('.');
+        if (path[dot == std::string::npos ? 0 : dot + 1] == '_' && path != "_KGREF") out += k + "\n";
+    }
+    return out;
+}
+
+std::string ExportText() {
+    std::ostringstream out;
+    GedcomExportOptions o;
+    o.fileName = "round.ged";
+    o.clock = GedcomClock{};
+    WriteGedcomStream(out, o);
+    return out.str();
+}
+
+TEST_F(GedcomImportTest, ImportExportImportKeepsTheFamilyAndItsCustomLines) {
+    const std::filesystem::path corpus = kgtest::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus";
+    // A name without surname is exported without slashes, which reads back
+    // with its last word as the surname: Willis compares without names.
+    const std::pair<const char*, bool> files[] = {{"gedcom4j/customtagstorture.ged", true},
+                                                  {"gedcom-go/edge-cases/vendor-customtags-torture.ged", true},
+                                                  {"gedcom4j/willis.ged", false}};
+    for (const auto& [name, names] : files) {
+        SCOPED_TRACE(name);
+        GedcomImportOptions o;
+        o.fileName = (corpus / name).string();
+        ASSERT_EQ(ReadGedcomImport(o).code, 1);
+        const std::string first = FamilyShape(names);
+        const std::string exported = ExportText();
+        TearDown();
+        ASSERT_EQ(Import(exported).code, 1);
+        EXPECT_EQ(first, FamilyShape(names));
+        TearDown();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GedcomImportTest, AnUnmarriedFamilysKeptLinesStayWithTheFilesRecords) {
+    Import(Ged("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 _MARR N\n1 _UID abc\n1 CHIL @I3@\n"
+               "0 @I1@ INDI\n1 NAME H /X/\n0 @I2@ INDI\n1 NAME W /X/\n0 @I3@ INDI\n1 NAME C /X/\n"));
+    EXPECT_EQ(ByGiven("H")->Partners, nullptr);
+    EXPECT_EQ(ByGiven("C")->Father, ByGiven("H"));
+    EXPECT_EQ(gedcomtest::TreeText(FileTagTree.get()), "@F1@ FAM\n  _UID abc\n");
+    const auto& other = ImportReport.SonstigesList;
+    EXPECT_NE(std::find(other.begin(), other.end(), FormatLangTextS("UnmarriedFamilyLinesKept", u"@F1@")), other.end());
+}
+
+TEST_F(GedcomImportTest, MediaReferencesTakeTheNotedTitleWhenTheRecordHasNone) {
+    Import(Ged("0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 OBJE @M2@\n1 DEAT\n2 OBJE\n3 FILE d.jpg\n3 TITL Grave\n"
+               "2 OBJE\n3 FILE d.jpg\n1 OBJE @M9@\n0 @M2@ OBJE\n1 FILE C:\\Bilder\\b.jpg\n1 _X kept\n"));
+    std::string media;
+    for (const TMediaEntry* m = ByGiven("A")->Media.get(); m; m = m->Next.get())
+        media += m->Folder.str() + "|" + m->FileName.str() + "|" + m->Title.str() + ";";
+    // A second structure of the same file gives the one entry its title (here the default); a
+    // reference without record adds nothing.
+    EXPECT_EQ(media, "|d.jpg|Death;C:\\Bilder\\|b.jpg|Birth;");
+    EXPECT_EQ(gedcomtest::TreeText(FileTagTree.get()), "@M2@ OBJE\n  _X kept\n");
+}
+
+} // namespace
