@@ -159,6 +159,8 @@ void WriteGedcomMediaRecords(GedcomExportRun& run, int pass) {
 
 GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOptions& options) {
     GedcomExportResult result;
+    // Every attached file is looked for in the same few folders, some of them twice.
+    const ScopedFolderListings listings;
     GedcomOutput out(stream, options.dialect, options.utf8, options.clock);
     GedcomExportRun run{out, options, result, nullptr, 2, {}, {}, -1};
     run.passes = options.dialect == GedcomDialect551 ? 2 : options.dialect == GedcomDialectGedML ? 3 : 7;

@@ -75,7 +75,7 @@ int ExportGedcomFile(int dialect, bool askName, bool utf8);
 
 // ---- Numbering ------------------------------------------------------------------
 
-struct FamilyNumbersRecord : GedcomImportRecord {
+struct FamilyNumbersRecord final : GedcomImportRecord {
     std::vector<std::int32_t> FamilyNumbers;
     // Couple families this person belongs to through a partner's entry that
     // it does not hold itself (a one-sided partnership).

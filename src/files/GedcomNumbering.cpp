@@ -2,6 +2,7 @@
 // that follow from them (see GedcomExport.h).
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "files/GedcomExport.h"
 #include "model/Relatives.h"
@@ -84,7 +85,9 @@ void AddOnce(std::vector<int>& list, int n) {
 } // namespace
 
 FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person) {
-    return person ? dynamic_cast<FamilyNumbersRecord*>(person->ImportRecord.get()) : nullptr;
+    // Asked for every entry of every person: the exact type compares faster than a cast.
+    GedcomImportRecord* r = person ? person->ImportRecord.get() : nullptr;
+    return r && typeid(*r) == typeid(FamilyNumbersRecord) ? static_cast<FamilyNumbersRecord*>(r) : nullptr;
 }
 
 bool ParentsNotPartners(const TPerson* father, const TPerson* mother) {

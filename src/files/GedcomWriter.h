@@ -67,8 +67,9 @@ public:
     const int dialect;
     const bool utf8;
     const GedcomClock clock;
-    // Names of the open XML elements; entry 0 is the element of the current record.
-    std::vector<std::string> OpenElementStack;
+    // Names of the open XML elements; entry 0 is the element of the current
+    // record. The names are views of the writers' constant tables.
+    std::vector<std::string_view> OpenElementStack;
 
 private:
     std::ostream& stream_;

@@ -117,10 +117,16 @@ std::string CloseTag(std::string_view name, int dialect) {
 }
 
 std::string_view StackAt(const GedcomOutput& out, std::size_t i) {
-    return i < out.OpenElementStack.size() ? std::string_view(out.OpenElementStack[i]) : std::string_view();
+    return i < out.OpenElementStack.size() ? out.OpenElementStack[i] : std::string_view();
 }
 
-void Push(GedcomOutput& out, std::string_view name) { out.OpenElementStack.emplace_back(name); }
+// name must outlive the export: a literal or an entry of the constant tables.
+void Push(GedcomOutput& out, std::string_view name) { out.OpenElementStack.push_back(name); }
+
+const std::unordered_set<std::string_view>& GedmlElementNames() {
+    static const std::unordered_set<std::string_view> names(std::begin(kGedmlTags), std::end(kGedmlTags));
+    return names;
+}
 
 // "<outer><inner>" for a pair, "<name>" for a single name.
 std::string StartTags(std::string_view name) {
@@ -250,7 +256,11 @@ void PutGedmlStart(GedcomOutput& out, std::string_view tag) {
     if (IsGedmlElementName(tag)) out.PutAll("<", tag);
     else out.PutAll("<VENDOR TAG=\"", EscapeXml(tag), "\"");
 }
-std::string_view GedmlName(std::string_view tag) { return IsGedmlElementName(tag) ? tag : "VENDOR"; }
+// The table's own copy of the name, so that it can stay on the element stack.
+std::string_view GedmlName(std::string_view tag) {
+    const auto it = GedmlElementNames().find(tag);
+    return it != GedmlElementNames().end() ? *it : std::string_view("VENDOR");
+}
 
 void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
     const std::string_view entry0 = StackAt(out, 0);
@@ -312,8 +322,8 @@ void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string_
 
 void CloseGedcomXmlElements(GedcomOutput& out, std::size_t keep) {
     while (out.OpenElementStack.size() > keep) {
-        const std::string& name = out.OpenElementStack.back();
-        if (out.dialect == GedcomDialect60 && name.find(' ') != std::string::npos) out.Put(CloseTag(name, out.dialect));
+        const std::string_view name = out.OpenElementStack.back();
+        if (out.dialect == GedcomDialect60 && name.find(' ') != std::string_view::npos) out.Put(CloseTag(name, out.dialect));
         else out.PutAll("</", name, ">\n");
         out.OpenElementStack.pop_back();
     }
@@ -363,7 +373,4 @@ std::string EscapeXml(std::string_view text) {
     return out;
 }
 
-bool IsGedmlElementName(std::string_view name) {
-    static const std::unordered_set<std::string_view> names(std::begin(kGedmlTags), std::end(kGedmlTags));
-    return names.count(name) != 0;
-}
+bool IsGedmlElementName(std::string_view name) { return GedmlElementNames().count(name) != 0; }
