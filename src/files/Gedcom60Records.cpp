@@ -17,7 +17,9 @@ namespace {
 bool HasText(const char* s) { return s && *s; }
 
 std::string Date60(const GedcomExportRun& run, const char* stored) {
-    return HasText(stored) ? OutWide(run, StoredDateToGedcom(stored)) : std::string();
+    if (!HasText(stored)) return {};
+    if (std::optional<std::string> plain = PlainStoredDateToGedcom(stored)) return std::move(*plain);
+    return OutWide(run, StoredDateToGedcom(stored));
 }
 
 void Text(GedcomExportRun& run, int level, std::string_view tag, const std::string& value) {

@@ -121,7 +121,9 @@ void TextLine(GedcomExportRun& run, int level, std::string_view tag, const std::
 }
 
 std::string DateOut(const GedcomExportRun& run, const char* stored) {
-    return stored && *stored ? OutWide(run, StoredDateToGedcom(stored)) : std::string();
+    if (!stored || !*stored) return {};
+    if (std::optional<std::string> plain = PlainStoredDateToGedcom(stored)) return std::move(*plain);
+    return OutWide(run, StoredDateToGedcom(stored));
 }
 
 // An event with its lines, written only when one of them has a value.

@@ -316,6 +316,23 @@ void AppendAscii(WideString& out, std::string_view s) {
     for (char c : s) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
 }
 
+// One date word ("12.5.1850") as "[day] [month] year"; nullopt when it is no date.
+std::optional<std::string> DateWordToGedcom(std::string_view word) {
+    int day = 0, month = 0, year = 0;
+    ParseDate(word, day, month, year);
+    const bool accepted = day >= 0 && month >= 0 && year > 0 && day <= 31 && month <= 12 && year <= 9999 &&
+                          !(day > 0 && month == 0);
+    if (!accepted) return std::nullopt;
+    std::string out;
+    if (day > 0) out = std::to_string(day) + ' ';
+    if (month > 0) {
+        out += kGedcomMonths[static_cast<size_t>(month - 1)];
+        out += ' ';
+    }
+    out += std::to_string(year);
+    return out;
+}
+
 WideString DisplayToGedcom(WideStringView text, int depth) {
     const WideString trimmed = TrimW(text);
     if (trimmed.empty()) return {};
@@ -361,22 +378,20 @@ WideString DisplayToGedcom(WideStringView text, int depth) {
     const WideString remaining = TrimW(t);
     if (found && remaining.empty()) return result + tail;
     if (remaining.find(u' ') == WideString::npos) {
-        int day = 0, month = 0, year = 0;
-        ParseDate(WideToAnsi(remaining), day, month, year);
-        const bool accepted = day >= 0 && month >= 0 && year > 0 && day <= 31 && month <= 12 && year <= 9999 &&
-                              !(day > 0 && month == 0);
-        if (accepted) {
-            auto part = [&](std::string_view s) {
-                if (!result.empty()) result.push_back(u' ');
-                AppendAscii(result, s);
-            };
-            if (day > 0) part(std::to_string(day));
-            if (month > 0) part(kGedcomMonths[static_cast<size_t>(month - 1)]);
-            part(std::to_string(year));
+        if (const std::optional<std::string> date = DateWordToGedcom(WideToAnsi(remaining))) {
+            if (!result.empty()) result.push_back(u' ');
+            AppendAscii(result, *date);
             return result + tail;
         }
     }
     return trimmed;
+}
+
+bool IsPlainDateWord(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c <= ' ' || c > '~') return false;
+    return true;
 }
 
 } // namespace
@@ -432,3 +447,9 @@ WideString DisplayDateToGedcom(WideStringView text) { return DisplayToGedcom(tex
 WideString StoredDateToGedcom(const char* text) { return DisplayDateToGedcom(StoredToWide(text)); }
 
 WideString StoredDateToGedcom(std::string_view text) { return DisplayDateToGedcom(StoredStringToWide(text)); }
+
+std::optional<std::string> PlainStoredDateToGedcom(std::string_view text) {
+    if (!IsPlainDateWord(text)) return std::nullopt;
+    std::optional<std::string> date = DateWordToGedcom(text);
+    return date ? std::move(date) : std::string(text);
+}

@@ -5,6 +5,7 @@
 // ("ca.,um" - the first word is written, every word is recognised); without a
 // language text the key itself is the word, so dates still convert both ways.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,3 +35,6 @@ WideString DisplayDateToGedcom(WideStringView text);
 // The same for a stored date text.
 WideString StoredDateToGedcom(const char* text);
 WideString StoredDateToGedcom(std::string_view text);
+// StoredDateToGedcom in ASCII for a text of printable ASCII without blanks (most
+// dates), sparing the conversions; nullopt for any other text.
+std::optional<std::string> PlainStoredDateToGedcom(std::string_view text);

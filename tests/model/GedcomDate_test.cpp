@@ -181,6 +181,14 @@ TEST_F(GedcomDateTest, DisplayToGedcom) {
     };
     ForEachRowInItsFormat(rows, [](const Row& r) {
         EXPECT_EQ(WideToUtf8(DisplayDateToGedcom(Utf8ToWide(r.text))), r.gedcom);
+        // The export's shortcut for one-word dates gives the same, and declines the rest.
+        const std::string_view text = r.text;
+        const std::optional<std::string> plain = PlainStoredDateToGedcom(text);
+        const bool oneWord = !text.empty() && text.find(' ') == std::string_view::npos;
+        EXPECT_EQ(plain.has_value(), oneWord);
+        if (plain) {
+            EXPECT_EQ(*plain, r.gedcom);
+        }
     });
 }
 
