@@ -106,14 +106,10 @@ bool NeedsXmlEscape(std::string_view text) {
     return false;
 }
 
-std::string CloseTag(std::string_view name, int dialect) {
-    std::string r = "</";
-    for (char c : name) {
-        if (c == ' ' && dialect == GedcomDialect60) r += "></";
-        else r += c;
-    }
-    r += ">\n";
-    return r;
+// "</inner></outer>" for a 6.0 pair "inner outer".
+void PutCloseTags60(GedcomOutput& out, std::string_view name) {
+    const std::size_t blank = name.find(' ');
+    out.PutAll("</", name.substr(0, blank), "></", name.substr(blank + 1), ">\n");
 }
 
 std::string_view StackAt(const GedcomOutput& out, std::size_t i) {
@@ -129,10 +125,10 @@ const std::unordered_set<std::string_view>& GedmlElementNames() {
 }
 
 // "<outer><inner>" for a pair, "<name>" for a single name.
-std::string StartTags(std::string_view name) {
+void PutStartTags(GedcomOutput& out, std::string_view name) {
     const std::size_t blank = name.find(' ');
-    if (blank == std::string_view::npos) return "<" + std::string(name) + ">";
-    return "<" + std::string(name.substr(blank + 1)) + "><" + std::string(name.substr(0, blank)) + ">";
+    if (blank == std::string_view::npos) out.PutAll("<", name, ">");
+    else out.PutAll("<", name.substr(blank + 1), "><", name.substr(0, blank), ">");
 }
 
 void SimpleForm(GedcomOutput& out, std::string_view name, std::string_view value) {
@@ -142,7 +138,8 @@ void SimpleForm(GedcomOutput& out, std::string_view name, std::string_view value
         return;
     }
     // An empty pair opens both elements, so the lines that follow it stay well-formed.
-    out.PutAll(StartTags(name), value, "\n");
+    PutStartTags(out, name);
+    out.PutAll(value, "\n");
     Push(out, name);
 }
 
@@ -243,7 +240,8 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, std::string_vie
         if (name.empty()) return;
         std::string_view target = Map("@" + std::string(tag));
         if (target.empty()) target = "IndividualRec";
-        out.PutAll(StartTags(name), "<Link Target=\"", target, "\" Ref=\"",
+        PutStartTags(out, name);
+        out.PutAll("<Link Target=\"", target, "\" Ref=\"",
                    std::string_view(value).substr(1, value.size() - 2), "\"/>\n");
         Push(out, name);
         return;
@@ -323,7 +321,7 @@ void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string_
 void CloseGedcomXmlElements(GedcomOutput& out, std::size_t keep) {
     while (out.OpenElementStack.size() > keep) {
         const std::string_view name = out.OpenElementStack.back();
-        if (out.dialect == GedcomDialect60 && name.find(' ') != std::string_view::npos) out.Put(CloseTag(name, out.dialect));
+        if (out.dialect == GedcomDialect60 && name.find(' ') != std::string_view::npos) PutCloseTags60(out, name);
         else out.PutAll("</", name, ">\n");
         out.OpenElementStack.pop_back();
     }
