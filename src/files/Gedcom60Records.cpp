@@ -66,7 +66,7 @@ bool HasMarriageData(const TPartnerEntry* e) { return !e->MarriageDate.empty() |
 // Couple entries in the order both the family and the marriage-event writers count them.
 template <class Fn>
 void ForEachCoupleEntry(GedcomExportRun& run, Fn fn) {
-    for (TPerson* p = run.first; p; p = p->Next) {
+    for (TPerson* p : run.persons) {
         const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
@@ -97,7 +97,7 @@ void WriteGedcom60Families(GedcomExportRun& run, int pass) {
         ++run.result.families;
     });
     std::unordered_set<int> written;
-    for (TPerson* d = run.first; d; d = d->Next) {
+    for (TPerson* d : run.persons) {
         TPerson* f = d->Father;
         TPerson* m = d->Mother;
         if (ParentsNotPartners(f, m)) {
@@ -130,12 +130,12 @@ void WriteGedcom60MarriageEvents(GedcomExportRun& run, int pass) {
         Text(run, 1, "DATE", Date60(run, e->MarriageDate.get()));
         Text(run, 1, "PLAC", OutText(run, e->MarriagePlace.get()));
     });
-    for (TPerson* p = run.first; p; p = p->Next) run.Progress(p, pass);
+    for (TPerson* p : run.persons) run.Progress(p, pass);
 }
 
 void WriteGedcom60Individuals(GedcomExportRun& run, int pass, bool eventPass) {
     int source = 0, media = 0, event = 0, godparents = 0;
-    for (TPerson* p = run.first; p; p = p->Next) {
+    for (TPerson* p : run.persons) {
         const std::string me = PersonRef(p);
         if (!eventPass) {
             WriteGedcomLine(run.out, 0, me, "INDI");
@@ -207,7 +207,7 @@ void WriteGedcom60Individuals(GedcomExportRun& run, int pass, bool eventPass) {
 
 void WriteGedcom60Sources(GedcomExportRun& run, int pass) {
     int source = 0;
-    for (TPerson* p = run.first; p; p = p->Next) {
+    for (TPerson* p : run.persons) {
         const char* sources = GetSources(p);
         if (HasText(sources)) {
             const std::string text = sources;
@@ -230,7 +230,7 @@ void WriteGedcom60Sources(GedcomExportRun& run, int pass) {
 
 void WriteGedcom60Godparents(GedcomExportRun& run, int pass) {
     int group = 0;
-    for (TPerson* p = run.first; p; p = p->Next) {
+    for (TPerson* p : run.persons) {
         if (const char* godp = GetExtraText(p, 4); HasText(godp)) {
             WriteGedcomLine(run.out, 0, "@GP" + std::to_string(++group) + "@", "_GODP");
             WriteGedcomText(run.out, 1, "NAME", OutText(run, godp));

@@ -140,7 +140,7 @@ void WriteGedcomSubmitter(GedcomExportRun& run) {
 
 void WriteGedcomMediaRecords(GedcomExportRun& run, int pass) {
     int number = 0;
-    for (TPerson* p = run.first; p; p = p->Next) {
+    for (TPerson* p : run.persons) {
         const int count = GetMediaCount(p);
         for (int i = 0; i < count; ++i) {
             const std::string path = GedcomMediaPath(p, i);
@@ -162,14 +162,15 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
     // Every attached file is looked for in the same few folders, some of them twice.
     const ScopedFolderListings listings;
     GedcomOutput out(stream, options.dialect, options.utf8, options.clock);
-    GedcomExportRun run{out, options, result, nullptr, 2, {}, {}, -1};
+    GedcomExportRun run{out, options, result, nullptr, {}, 2, {}, {}, -1};
     run.passes = options.dialect == GedcomDialect551 ? 2 : options.dialect == GedcomDialectGedML ? 3 : 7;
 
     WriteXmlProlog(out);
     WriteHeader(run);
     FamilyList = GetFirstPerson(FamilyList);
     run.first = FamilyList;
-    result.persons = NumberGedcomExport(run.first);
+    run.persons = NumberGedcomPersons(run.first);
+    result.persons = static_cast<int>(run.persons.size());
     SetProgressCount(result.persons + 1);
     if (options.dialect != GedcomDialect60) {
         BuildKeptReferenceMap(run);
@@ -191,7 +192,7 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
     }
     WriteGedcomTrailer(out);
     result.written = !out.Failed();
-    FreeGedcomImportRecords(run.first);
+    FreeGedcomImportRecords(run.persons);
     return result;
 }
 

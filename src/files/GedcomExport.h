@@ -96,8 +96,12 @@ int GetFamilyNumberNth(const TPerson* partner, const TPerson* person, int index)
 int CoupleFamilyOfEntry(const TPerson* person, int index);
 // Numbers persons (WorkNumber) and families; returns the number of persons.
 int NumberGedcomExport(TPerson* first);
+// The same, returning the persons in list order. The passes of an export walk
+// this array: following Next from person to person waits on memory at every step.
+std::vector<TPerson*> NumberGedcomPersons(TPerson* first);
 // Frees every person's FamilyNumbersRecord.
 void FreeGedcomImportRecords(TPerson* first);
+void FreeGedcomImportRecords(const std::vector<TPerson*>& persons);
 // FAMS and FAMC numbers of a person, in the order they are written.
 std::vector<int> GedcomSpouseFamilies(const TPerson* person);
 std::vector<int> GedcomChildFamilies(const TPerson* person);

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "files/GedcomExport.h"
 #include "model/TagTree.h"
@@ -13,6 +14,7 @@ struct GedcomExportRun {
     const GedcomExportOptions& options;
     GedcomExportResult& result;
     TPerson* first = nullptr;
+    std::vector<TPerson*> persons; // in list order (NumberGedcomPersons)
     int passes = 2;
     // Reference in the imported file -> reference in this export; "" when
     // several records held it (such pointers are left out).

@@ -36,7 +36,7 @@ bool IsOwnReferenceForm(std::string_view ref) {
 void BuildKeptReferenceMap(GedcomExportRun& run) {
     run.keptRefs.clear();
     run.keptRecordNames.clear();
-    for (TPerson* p = run.first; p; p = p->Next) {
+    for (TPerson* p : run.persons) {
         if (const std::string_view ref = KeptRefOf(p->TagTree.get()); !ref.empty()) Note(run.keptRefs, std::string(ref), PersonRef(p));
         if (PartnershipTagTrees.Count() == 0) continue;
         int i = 0;

@@ -116,14 +116,15 @@ int CoupleFamilyOfEntry(const TPerson* person, int index) {
     return GetFamilyNumberNth(q, person, index);
 }
 
-int NumberGedcomExport(TPerson* first) {
-    int count = 0;
+std::vector<TPerson*> NumberGedcomPersons(TPerson* first) {
+    std::vector<TPerson*> persons;
     for (TPerson* p = first; p; p = p->Next) {
-        p->WorkNumber = ++count;
+        persons.push_back(p);
+        p->WorkNumber = static_cast<std::int64_t>(persons.size());
         p->ImportRecord.reset();
     }
     int counter = 0;
-    for (TPerson* p = first; p; p = p->Next) {
+    for (TPerson* p : persons) {
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
             TPerson* q = e->Partner;
@@ -135,7 +136,7 @@ int NumberGedcomExport(TPerson* first) {
             if (back < k) AllocFamilyNumbers(q).ExtraCoupleFamilies.push_back(counter);
         }
     }
-    for (TPerson* d = first; d; d = d->Next) {
+    for (TPerson* d : persons) {
         TPerson* f = d->Father;
         TPerson* m = d->Mother;
         if (!ParentsNotPartners(f, m)) continue;
@@ -151,11 +152,17 @@ int NumberGedcomExport(TPerson* first) {
             }
         }
     }
-    return count;
+    return persons;
 }
+
+int NumberGedcomExport(TPerson* first) { return static_cast<int>(NumberGedcomPersons(first).size()); }
 
 void FreeGedcomImportRecords(TPerson* first) {
     for (TPerson* p = first; p; p = p->Next) p->ImportRecord.reset();
+}
+
+void FreeGedcomImportRecords(const std::vector<TPerson*>& persons) {
+    for (TPerson* p : persons) p->ImportRecord.reset();
 }
 
 std::vector<int> GedcomSpouseFamilies(const TPerson* p) {

@@ -332,14 +332,14 @@ std::vector<GedcomTextPiece> SplitGedcomText(std::string_view rest) {
 
 void WriteGedcomIndividuals(GedcomExportRun& run, int pass) {
     int mediaNumber = 0;
-    for (TPerson* p = run.first; p; p = p->Next) {
+    for (TPerson* p : run.persons) {
         WritePerson(run, p, mediaNumber);
         run.Progress(p, pass);
     }
 }
 
 void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
-    for (TPerson* p = run.first; p; p = p->Next) {
+    for (TPerson* p : run.persons) {
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
             TPerson* q = e->Partner;
@@ -382,7 +382,7 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
         run.Progress(p, pass);
     }
     std::unordered_set<int> written;
-    for (TPerson* d = run.first; d; d = d->Next) {
+    for (TPerson* d : run.persons) {
         TPerson* f = d->Father;
         TPerson* m = d->Mother;
         if (!ParentsNotPartners(f, m)) continue;
