@@ -168,7 +168,7 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, std::string_vie
     const std::string_view entry0 = StackAt(out, 0);
     const std::string_view entry1 = StackAt(out, 1);
     if (tag == "HEAD") {
-        out.Put("<" + std::string(Map("HEAD")) + ">\n");
+        out.PutAll("<", Map("HEAD"), ">\n");
         Push(out, Map("HEAD"));
         return;
     }
@@ -228,10 +228,10 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, std::string_vie
         const std::string_view vital = Map("VT-" + recordType);
         const std::string_view element = Map("@" + recordType);
         if (element.empty()) return;
-        std::string line = "<" + std::string(element) + " Id=\"" + EscapeXml(tag.substr(1, tag.size() - 2)) + "\"";
-        if (!type.empty()) line += " Type=\"" + std::string(type) + "\"";
-        if (!type.empty() && !vital.empty()) line += " VitalType=\"" + std::string(vital) + "\"";
-        out.Put(line + ">\n");
+        out.PutAll("<", element, " Id=\"", EscapeXml(tag.substr(1, tag.size() - 2)), "\"");
+        if (!type.empty()) out.PutAll(" Type=\"", type, "\"");
+        if (!type.empty() && !vital.empty()) out.PutAll(" VitalType=\"", vital, "\"");
+        out.Put(">\n");
         Push(out, element);
         return;
     }
