@@ -226,7 +226,6 @@ bool LocaleTextToDate(std::string_view s, CalendarDate& date) {
         // A format that ends with its separator ("yyyy.MM.dd.") may be typed that way.
         ScanChar(s, pos, sep);
     } else {
-        y = Today().year;
         if (order == DateOrder::DMY) {
             d = n1;
             m = n2;
@@ -234,6 +233,9 @@ bool LocaleTextToDate(std::string_view s, CalendarDate& date) {
             m = n1;
             d = n2;
         }
+        // Month and year ("05.1850") end here, without asking the clock.
+        if (m < 1 || m > 12 || d < 1 || d > 31) return false;
+        y = Today().year;
     }
     ScanBlanks(s, pos);
     if (pos < s.size() || !IsValidCalendarDate(y, m, d)) return false;
