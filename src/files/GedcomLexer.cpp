@@ -57,6 +57,33 @@ void CutPathToPrefix(std::string& path, int n) {
     path.push_back('.');
 }
 
+// A 5.5.1 text value as the export writes it: "@@" back to "@"; a date
+// escape such as "@#DJULIAN@" and a lone "@" (a pointer) stay as they are.
+void UnescapeGedcomAt(std::string& value) {
+    if (value.find("@@") == std::string::npos) return;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '@' && i + 1 < value.size()) {
+            if (value[i + 1] == '@') {
+                value[out++] = '@';
+                ++i;
+                continue;
+            }
+            if (value[i + 1] == '#') {
+                const std::size_t close = value.find('@', i + 2);
+                if (close != std::string::npos) {
+                    for (; i < close; ++i) value[out++] = value[i];
+                    value[out++] = '@';
+                    continue;
+                }
+            }
+        }
+        value[out++] = c;
+    }
+    value.resize(out);
+}
+
 } // namespace
 
 void GedcomLineReader::SetEnd() {
@@ -162,6 +189,9 @@ bool GedcomLineReader::SplitLine() {
         Value.resize(w);
         if (EqualsNoCase(Value, "FAMILY")) Value = "FAM";
         else if (Value.size() > 4) Value.resize(4);
+        UnescapeGedcomAt(RecordText);
+    } else {
+        UnescapeGedcomAt(Value);
     }
 
     // The path up to its (level - 1)-th point, from the points' places kept for the path before.

@@ -14,7 +14,8 @@
 //
 // A record line "0 @I12@ INDI" is delivered with the reference as its tag
 // and the record type as its value (tag "@I12@", value "INDI"); the text
-// behind the type ("0 @N1@ NOTE text") is RecordText.
+// behind the type ("0 @N1@ NOTE text") is RecordText. In a value and in the
+// record text "@@" is read as "@" (a pointer or a date escape is untouched).
 
 #include <cstdint>
 #include <memory>

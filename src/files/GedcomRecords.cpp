@@ -25,7 +25,9 @@ WideString SlashesToSemicolons(WideString s) {
     return s;
 }
 
-WideString ComposedName(const TPerson* p) {
+// emptySurname: given names without a birth name end in "//", so that a
+// reader does not take their last word for the surname.
+WideString ComposedName(const TPerson* p, bool emptySurname) {
     WideString name = SlashesToSemicolons(Wide(p->GivenNames.get()));
     if (!p->SecondGivenNames.empty()) {
         if (!name.empty()) name += u' ';
@@ -35,6 +37,8 @@ WideString ComposedName(const TPerson* p) {
     if (!p->BirthName.empty()) {
         if (!name.empty()) name += u' ';
         name += u'/' + SlashesToSemicolons(Wide(p->BirthName.get())) + u'/';
+    } else if (emptySurname && !name.empty()) {
+        name += u" //";
     }
     return name;
 }
@@ -112,6 +116,8 @@ std::string ComposedNameOut(const GedcomExportRun& run, const TPerson* p) {
     if (!p->BirthName.empty()) {
         if (!name.empty()) name += ' ';
         name += '/' + part(p->BirthName) + '/';
+    } else if (run.out.dialect == GedcomDialect551 && !name.empty()) {
+        name += " //"; // as in ComposedName
     }
     return name;
 }
@@ -205,7 +211,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     ResolveKeptPointers(run, tree, pointers);
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
-    SetTagValueIfNotEmpty(tree, "NAME", ComposedName(p));
+    SetTagValueIfNotEmpty(tree, "NAME", ComposedName(p, run.out.dialect == GedcomDialect551));
     SetTagValueIfNotEmpty(tree, "NAME.NPFX", Wide(p->Title.get()));
     WideString given = Wide(p->GivenNames.get());
     if (!p->SecondGivenNames.empty()) {

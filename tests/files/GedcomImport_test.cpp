@@ -670,11 +670,9 @@ std::string ExportText() {
 TEST_F(GedcomImportTest, ImportExportImportKeepsTheFamilyAndItsCustomLines) {
     const std::filesystem::path corpus = kgtest::CorpusDir();
     if (corpus.empty()) GTEST_SKIP() << "no corpus";
-    // A name without surname is exported without slashes, which reads back
-    // with its last word as the surname: Willis compares without names.
     const std::pair<const char*, bool> files[] = {{"gedcom4j/customtagstorture.ged", true},
                                                   {"gedcom-go/edge-cases/vendor-customtags-torture.ged", true},
-                                                  {"gedcom4j/willis.ged", false}};
+                                                  {"gedcom4j/willis.ged", true}};
     for (const auto& [name, names] : files) {
         SCOPED_TRACE(name);
         GedcomImportOptions o;
@@ -713,6 +711,71 @@ TEST_F(GedcomImportTest, MediaReferencesTakeTheNotedTitleWhenTheRecordHasNone) {
     // reference without record adds nothing.
     EXPECT_EQ(media, "|d.jpg|Death;C:\\Bilder\\|b.jpg|Birth;");
     EXPECT_EQ(gedcomtest::TreeText(FileTagTree.get()), "@M2@ OBJE\n  _X kept\n");
+}
+
+} // namespace
+
+namespace {
+
+// Exports, imports the export and exports again: the second export must be
+// the first one, byte for byte.
+std::string ExportImportExport(std::string& second) {
+    const std::string first = ExportText();
+    ClearFamily();
+    FamilyList = nullptr;
+    GedcomImportOptions o;
+    o.mode = GedcomImportReplaceTo;
+    o.bytes = first;
+    EXPECT_EQ(ReadGedcomImport(o).code, 1);
+    second = ExportText();
+    return first;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GedcomImportTest, DoubledAtSignsInTextsReadAsOneAndStayAFixedPoint) {
+    ASSERT_EQ(Import("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ada /Ring/\n"
+                     "1 NOTE @@N24@@ mail a@@b.example, @#DJULIAN@ stays\n"
+                     "2 CONT line @@\n"
+                     "1 _MINE x @@ y\n0 @I2@ INDI\n1 NAME Bea /Ring/\n1 NOTE @@N24@@\n0 TRLR\n")
+                  .code,
+              1);
+    const char* note = "@N24@ mail a@b.example, @#DJULIAN@ stays\r\nline @";
+    ASSERT_NE(ByGiven("Ada"), nullptr);
+    EXPECT_EQ(ByGiven("Ada")->Notes.view(), note);
+    std::string second;
+    const std::string first = ExportImportExport(second);
+    EXPECT_NE(first.find("1 NOTE @@N24@@ mail a@@b.example, @#DJULIAN@ stays\r\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("1 _MINE x @@ y"), std::string::npos) << first;
+    ASSERT_NE(ByGiven("Ada"), nullptr);
+    EXPECT_EQ(ByGiven("Ada")->Notes.view(), note);
+    ASSERT_NE(ByGiven("Bea"), nullptr);
+    EXPECT_EQ(ByGiven("Bea")->Notes.view(), "@N24@");
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(GedcomImportTest, GivenNamesWithoutBirthNameStayWithoutSurname) {
+    // Elva has a kept line (the tree writer), Ben has none (the direct writer).
+    ASSERT_EQ(Import("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Elva E. //\n1 _MINE kept\n"
+                     "0 @I2@ INDI\n1 NAME Ben //\n0 @I3@ INDI\n1 NAME /Ring/\n"
+                     "0 @I4@ INDI\n1 NAME\n2 NPFX Dr.\n0 TRLR\n")
+                  .code,
+              1);
+    std::string second;
+    const std::string first = ExportImportExport(second);
+    EXPECT_NE(first.find("1 NAME Elva E. //\r\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("1 NAME Ben //\r\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("1 NAME /Ring/\r\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("1 NAME //\r\n2 NPFX Dr.\r\n"), std::string::npos) << first;
+    const TPerson* elva = ByGiven("Elva");
+    ASSERT_NE(elva, nullptr);
+    EXPECT_EQ(elva->SecondGivenNames.view(), "E.");
+    EXPECT_TRUE(elva->BirthName.empty());
+    ASSERT_NE(ByGiven("Ben"), nullptr);
+    EXPECT_TRUE(ByGiven("Ben")->BirthName.empty());
+    EXPECT_EQ(first, second);
 }
 
 } // namespace
