@@ -1,6 +1,7 @@
 #include "platform/ui/FileDialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 QStringList NameFiltersOf(const WideString& filter) {
     const QStringList parts = QString::fromStdU16String(filter).split(QLatin1Char('|'));
@@ -17,6 +18,13 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save, QWid
     QFileDialog dialog(parent, QString::fromStdU16String(request.title), QString::fromStdString(request.path));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The save commands ask about an existing file themselves.
+    if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QFileInfo start(QString::fromStdString(request.path));
+    if (!request.path.empty() && !start.isDir()) {
+        dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    }
     const QStringList filters = NameFiltersOf(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

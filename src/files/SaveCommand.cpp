@@ -1,0 +1,152 @@
+#include <filesystem>
+#include <string>
+
+#include "app/DataFolders.h"
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "files/FamilyStore.h"
+#include "files/FileCommandHooks.h"
+#include "files/FileCommands.h"
+#include "files/FileGlobals.h"
+#include "model/ChangeState.h"
+#include "model/LookupLists.h"
+#include "model/Person.h"
+#include "model/StoredText.h"
+#include "platform/FileOps.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+bool IsGedcomType(int type) { return type == 2 || type == 8 || type == 9 || type == 102 || type == 202; }
+bool IsFamilyBookType(int type) { return type == 3 || type == 4 || type == 6 || type == 7; }
+bool IsTableType(int type) { return type == 10 || type == 110 || type == 210; }
+
+std::string FolderOf(const std::string& path) {
+    const std::string::size_type slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool HasNoOriginator() { return OriginatorText.empty() || OriginatorText == "\n"; }
+
+int AskExisting(const std::string& path) {
+    return ShowMessageBox(FormatLangTextS("ThisFileAlreadyExists", DecodeStoredText(path)),
+                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+}
+
+// One writer of the save command.
+struct SaveWriter {
+    int type;
+    int (*write)(bool askName);
+};
+
+int WriteFamilyFileStep(bool) { return StoreFamilyFile(TargetFileName, true); }
+
+const SaveWriter Writers[] = {
+    {1, WriteFamilyFileStep},
+};
+
+const SaveWriter* WriterOf(int type) {
+    for (const SaveWriter& w : Writers)
+        if (w.type == type) return &w;
+    return nullptr;
+}
+
+// GEDCOM needs an originator: the properties dialog until one is entered.
+bool EnsureOriginator() {
+    while (HasNoOriginator()) {
+        ShowMessageBox(GetLangText("NameOfOriginatorNeeded"), MB_OK | MB_ICONEXCLAMATION);
+        const auto& dialog = FileHooks().fileProperties;
+        if (!dialog || !dialog()) {
+            ShowMessageBox(GetLangText("FileNotSaved"), MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The save dialog until the user cancels, names a new file or agrees to replace one.
+bool AskForName(const std::string& folder) {
+    for (;;) {
+        if (ShowFileDialog(SaveFamilyDialog, folder) == 0) return false;
+        if (!FileExists(TargetFileName) || AskExisting(TargetFileName) == IDYES) return true;
+    }
+}
+
+void OfferPictureCopy(const std::string& oldFile) {
+    if (!AnyPersonHasMedia(FamilyList)) return;
+    if (IsRemovableDrive(oldFile) == IsRemovableDrive(TargetFileName)) return;
+    if (ShowMessageBox(GetLangText("ShouldCopyPictures"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (CurrentFileType == 1 || IsGedcomType(CurrentFileType))
+        CopyPicturesToFolder(FolderOf(TargetFileName), CurrentFileType == 1);
+}
+
+} // namespace
+
+int SaveFamily(int askName) { return SaveFamilyEx(askName); }
+
+int SaveFamilyEx(int askName) { return SaveByFileType(askName); }
+
+int SaveByFileType(int askName) {
+    bool ask = askName != 0;
+    if (!ask) {
+        const int type = FileTypeOfExtension(CurrentFamilyFileName);
+        // A name of another type (a backup, an XML export) would be
+        // overwritten in a format it never had: ask for a name instead.
+        if (type == 0 && !CurrentFamilyFileName.empty()) ask = true;
+        CurrentFileType = type != 0 ? type : CurrentFamilyFileName.empty() ? 2 : 1;
+        SaveFileType = CurrentFileType;
+        if (IsPortableMode()) {
+            std::error_code ec;
+            std::filesystem::current_path(ProgramFolder(), ec);
+        }
+    }
+    TargetFileName = CurrentFamilyFileName;
+    const std::string folder = CurrentFamilyFileName.empty() ? FolderSettings[0] : FolderOf(CurrentFamilyFileName);
+
+    if (!ask && IsTableType(CurrentFileType) && FileExists(TargetFileName) && SaveFileType == 10) {
+        const WideString text = GetLangText("SaveCsvCouldCauseDataLost") + u"\n\n" + GetLangText("SaveAsGedcomFile");
+        if (ShowMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return 0;
+        TargetFileName = ReplaceFileExtension(TargetFileName, ".ged");
+        CurrentFileType = 2;
+        if (FileExists(TargetFileName) && AskExisting(TargetFileName) != IDYES) {
+            SaveFileType = 1;
+            ask = true;
+        }
+    }
+
+    if (CurrentFileType == 4 || CurrentFileType == 6 || CurrentFileType == 7) {
+        const auto& options = FileHooks().familyBookOptions;
+        if (options && !options(CurrentFileType)) return 0;
+    }
+
+    if (ask || CurrentFamilyFileName.empty()) {
+        if (!AskForName(folder)) return 0;
+        OfferPictureCopy(CurrentFamilyFileName);
+    }
+    return WriteByFileType(ask || CurrentFamilyFileName.empty(), true);
+}
+
+int WriteByFileType(bool askName, bool backupsWanted) {
+    const int type = CurrentFileType;
+    if (IsFamilyBookType(type)) {
+        const auto& book = FileHooks().exportFamilyBook;
+        return book ? book(type) : 0;
+    }
+    if (IsGedcomType(type) && !EnsureOriginator()) return 0;
+    const SaveWriter* writer = WriterOf(type);
+    if (!writer) {
+        // Formats of the exchange types have writers of their own; anything
+        // else is the family file.
+        if (IsGedcomType(type) || IsTableType(type)) {
+            ShowMessageBox(GetLangText("FileNotSaved"), MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
+        writer = WriterOf(1);
+    }
+    BackupRotation rotation(backupsWanted ? TargetFileName : std::string());
+    const int result = writer->write(askName);
+    if (result != 0) rotation.Commit();
+    return result;
+}
