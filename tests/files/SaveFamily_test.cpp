@@ -1,0 +1,286 @@
+// The save commands: the type from the family's file name, numbered backups
+// made only for a changed family and only once the new file is complete, the
+// questions before an existing file is replaced, the originator GEDCOM needs,
+// the family book's hooks, and copying pictures beside the family file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FamilyFileTestSupport.h"
+#include "PrivateMount.h"
+#include "TestEnvironment.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "files/FileCommandHooks.h"
+#include "files/FileCommands.h"
+#include "files/FileGlobals.h"
+#include "model/ChangeState.h"
+#include "model/Media.h"
+#include "model/Person.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveFamilyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fftest::ResetFamilyState();
+        CurrentFileType = OpenFileType = SaveFileType = 1;
+        savedBackupNum_ = BackupNum;
+        savedKopie_ = Kopie;
+        BackupNum = 3;
+        Kopie = 1;
+        FolderSettings[0] = dir_.str();
+    }
+    void TearDown() override {
+        fftest::ResetFamilyState();
+        CurrentFileType = OpenFileType = SaveFileType = 1;
+        BackupNum = savedBackupNum_;
+        Kopie = savedKopie_;
+        FolderSettings[0].clear();
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Put(const std::string& name, const std::string& bytes) {
+        kgtest::WriteFileBytes(dir_ / name, bytes);
+        return Path(name);
+    }
+    std::string Read(const std::string& name) const {
+        return fs::exists(dir_ / name) ? kgtest::ReadFileBytes(dir_ / name) : "<none>";
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_.path())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The family's file with three backups.
+    void FileWithBackups() {
+        CurrentFamilyFileName = Put("fam.ahn", "previous");
+        Put("fam.001.bak", "one");
+        Put("fam.002.bak", "two");
+        Put("fam.003.bak", "three");
+    }
+
+    kgtest::TempDir dir_;
+    ScriptedUi ui_;
+    int savedBackupNum_ = 0;
+    std::int16_t savedKopie_ = 0;
+};
+
+TEST_F(SaveFamilyTest, AChangedFamilyMovesItsFileToTheNewestBackupAndDropsTheOldest) {
+    fftest::BuildSiblingsFamily();
+    FileWithBackups();
+    SetModified(true);
+    ASSERT_EQ(SaveFamily(0), 1);
+    EXPECT_EQ(Read("fam.003.bak"), "two");
+    EXPECT_EQ(Read("fam.002.bak"), "one");
+    EXPECT_EQ(Read("fam.001.bak"), "previous");
+    EXPECT_EQ(Read("fam.ahn").substr(0, 2), "db");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"fam.001.bak", "fam.002.bak", "fam.003.bak", "fam.ahn"}));
+    EXPECT_EQ(ModifiedFlag, 0);
+    EXPECT_EQ(CurrentFileType, 1);
+    EXPECT_TRUE(ui_.Asked().empty());
+    EXPECT_TRUE(ui_.FileDialogsAsked().empty());
+
+    // Unchanged: the backups stay.
+    const std::string written = Read("fam.ahn");
+    ASSERT_EQ(SaveFamily(0), 1);
+    EXPECT_EQ(Read("fam.001.bak"), "previous");
+    EXPECT_EQ(Read("fam.ahn"), written);
+
+    // Backups off: nothing is kept.
+    Kopie = 0;
+    SetModified(true);
+    ASSERT_EQ(SaveFamily(0), 1);
+    EXPECT_EQ(Read("fam.001.bak"), "previous");
+}
+
+TEST_F(SaveFamilyTest, BackupNamesReplaceTheExtension) {
+    EXPECT_EQ(BackupFileName("/a/fam.ahn", 1), "/a/fam.001.bak");
+    EXPECT_EQ(BackupFileName("/a.b/fam", 12), "/a.b/fam.012.bak");
+    EXPECT_EQ(BackupFileName("/a/fam.x.ged", 3), "/a/fam.x.003.bak");
+
+    // The plain rotation moves the file itself.
+    FileWithBackups();
+    TargetFileName = CurrentFamilyFileName;
+    SetModified(true);
+    RotateBackups();
+    EXPECT_EQ(Files(), (std::vector<std::string>{"fam.001.bak", "fam.002.bak", "fam.003.bak"}));
+    EXPECT_EQ(Read("fam.001.bak"), "previous");
+    ClearModified();
+}
+
+TEST_F(SaveFamilyTest, AFailedWriteLeavesTheFileAndItsBackups) {
+    const fs::path mount = dir_ / "small";
+    fs::create_directory(mount);
+    const int rc = kgtest::RunWithPrivateMount(mount, "size=64k", [&]() -> int {
+        const auto put = [&](const char* name, const char* bytes) { kgtest::WriteFileBytes(mount / name, bytes); };
+        put("fam.ahn", "previous");
+        put("fam.001.bak", "one");
+        put("fam.002.bak", "two");
+        CurrentFamilyFileName = (mount / "fam.ahn").string();
+        fftest::BuildPartnersFamily();
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) p->Notes.assign(std::string(60000, 'n'));
+        SetModified(true);
+        if (SaveFamily(0) != 0) return 2;
+        if (ui_.AskedTexts() != std::vector<std::string>{"ProblemWhileSaving\n\nDriveIsFull"}) return 3;
+        if (kgtest::ReadFileBytes(mount / "fam.ahn") != "previous") return 4;
+        if (kgtest::ReadFileBytes(mount / "fam.001.bak") != "one") return 5;
+        if (kgtest::ReadFileBytes(mount / "fam.002.bak") != "two") return 6;
+        int entries = 0;
+        for (const auto& e : fs::directory_iterator(mount)) entries += e.is_regular_file() ? 1 : 0;
+        if (entries != 3) return 7; // nothing kept aside is left behind
+        if (ModifiedFlag != 1) return 8;
+        return 0;
+    });
+    if (rc == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_F(SaveFamilyTest, APlainSaveOfANameOfAnotherTypeAsksForAName) {
+    fftest::BuildSiblingsFamily();
+    for (const char* name : {"fam.001.bak", "fam.xml", "fam"}) {
+        SCOPED_TRACE(name);
+        CurrentFamilyFileName = Put(name, "kept");
+        SetModified(true);
+        ui_.AnswerFileDialog({false, "", 1});
+        EXPECT_EQ(SaveFamily(0), 0);
+        ASSERT_FALSE(ui_.FileDialogsAsked().empty());
+        EXPECT_EQ(ui_.FileDialogsAsked().back().title, u"SaveAhnFile");
+        EXPECT_EQ(ui_.FileDialogsAsked().back().filterRow, 1); // the family file
+        EXPECT_EQ(Read(name), "kept");
+    }
+    ClearModified();
+}
+
+TEST_F(SaveFamilyTest, SaveAsAsksBeforeReplacingAFileAndShowsTheDialogAgainOnNo) {
+    fftest::BuildSiblingsFamily();
+    const std::string taken = Put("taken.ahn", "someone else's");
+    ui_.AnswerFileDialog({true, taken, 1});
+    ui_.Answer(IDNO);
+    ui_.AnswerFileDialog({true, Path("new"), 1});
+    EXPECT_EQ(SaveFamily(1), 1);
+    EXPECT_EQ(ui_.AskedTexts(), (std::vector<std::string>{"ThisFileAlreadyExists"}));
+    EXPECT_EQ(ui_.FileDialogsAsked().size(), 2u);
+    EXPECT_EQ(Read("taken.ahn"), "someone else's");
+    EXPECT_EQ(CurrentFamilyFileName, Path("new.ahn"));
+    EXPECT_EQ(Read("new.ahn").substr(0, 2), "db");
+
+    // Yes replaces it; Cancel writes nothing.
+    ui_.Clear();
+    ui_.AnswerFileDialog({true, taken, 1});
+    ui_.Answer(IDYES);
+    EXPECT_EQ(SaveFamily(1), 1);
+    EXPECT_EQ(Read("taken.ahn").substr(0, 2), "db");
+    ui_.AnswerFileDialog({false, "", 1});
+    EXPECT_EQ(SaveFamily(1), 0);
+}
+
+TEST_F(SaveFamilyTest, GedcomNeedsAnOriginatorUntilThePropertiesDialogIsCancelled) {
+    fftest::AddPerson("Muster", "Max", 1);
+    for (const char* originator : {"", "\n"}) {
+        SCOPED_TRACE(originator[0] ? "line feed" : "empty");
+        OriginatorText = originator;
+        int shown = 0;
+        FileCommandHooks hooks;
+        hooks.fileProperties = [&] { return ++shown < 3; };
+        const ScopedFileCommandHooks installed(hooks);
+        ui_.Clear();
+        ui_.AnswerFileDialog({true, Path("fam.ged"), 2});
+        EXPECT_EQ(SaveFamily(1), 0);
+        EXPECT_EQ(shown, 3);
+        EXPECT_EQ(ui_.AskedTexts(), (std::vector<std::string>{"NameOfOriginatorNeeded", "NameOfOriginatorNeeded",
+                                                              "NameOfOriginatorNeeded", "FileNotSaved"}));
+        EXPECT_EQ(Read("fam.ged"), "<none>");
+    }
+    // Without the dialog there is nothing to enter it in.
+    ui_.Clear();
+    CurrentFileType = 8;
+    TargetFileName = Path("fam.xml");
+    EXPECT_EQ(WriteByFileType(true, true), 0);
+    EXPECT_EQ(ui_.AskedTexts(), (std::vector<std::string>{"NameOfOriginatorNeeded", "FileNotSaved"}));
+}
+
+TEST_F(SaveFamilyTest, TheFamilyBookGoesThroughItsHooksWithoutBackups) {
+    fftest::BuildSiblingsFamily();
+    FileWithBackups();
+    SetModified(true);
+    std::vector<int> exported;
+    bool optionsOk = false;
+    FileCommandHooks hooks;
+    hooks.familyBookOptions = [&](int) { return optionsOk; };
+    hooks.exportFamilyBook = [&](int type) {
+        exported.push_back(type);
+        return 1;
+    };
+    hooks.familyBookRows = {{"HtmlBookFilter", 4, ".htm"}, {"HelpBookFilter", 3, ".hpj"}};
+    const ScopedFileCommandHooks installed(hooks);
+
+    CurrentFileType = SaveFileType = 4;
+    EXPECT_EQ(SaveFamily(1), 0); // the options dialog cancelled
+    EXPECT_TRUE(ui_.FileDialogsAsked().empty());
+
+    CurrentFileType = SaveFileType = 3;
+    ui_.AnswerFileDialog({true, Path("book"), 7});
+    EXPECT_EQ(SaveFamily(1), 1);
+    EXPECT_EQ(ui_.FileDialogsAsked().back().filterRow, 7);
+    EXPECT_EQ(exported, (std::vector<int>{3}));
+    EXPECT_EQ(TargetFileName, Path("book.hpj"));
+    EXPECT_EQ(Read("fam.001.bak"), "one");
+    EXPECT_EQ(ModifiedFlag, 1);
+    EXPECT_EQ(CurrentFamilyFileName, Path("fam.ahn"));
+    ClearModified();
+}
+
+TEST_F(SaveFamilyTest, PicturesAreCopiedWithoutReplacingOtherFilesAndEntriesFollowOnlySuccessfulCopies) {
+    fs::create_directories(dir_ / "a");
+    fs::create_directories(dir_ / "b");
+    fs::create_directories(dir_ / "stick");
+    kgtest::WriteFileBytes(dir_ / "a" / "face.jpg", "face of a");
+    kgtest::WriteFileBytes(dir_ / "b" / "face.jpg", "face of b");
+    kgtest::WriteFileBytes(dir_ / "b" / "same.jpg", "same");
+    kgtest::WriteFileBytes(dir_ / "stick" / "same.jpg", "same");
+    kgtest::WriteFileBytes(dir_ / "stick" / "face.jpg", "a stranger");
+    const std::string a = (dir_ / "a").string() + "/";
+    const std::string b = (dir_ / "b").string() + "/";
+    TPerson* p = fftest::AddPerson("Bild", "Berta", 2);
+    TPerson* q = fftest::AddPerson("Bild", "Bernd", 1);
+    fftest::AddMediaEntry(p, "face.jpg", "A", a.c_str(), nullptr);
+    fftest::AddMediaEntry(p, "lost.jpg", "gone", a.c_str(), nullptr);
+    fftest::AddMediaEntry(q, "face.jpg", "B", b.c_str(), nullptr);
+    fftest::AddMediaEntry(q, "same.jpg", nullptr, b.c_str(), nullptr);
+
+    // Without rewriting, the entries stay as they were; a missing folder is made.
+    const fs::path fresh = dir_ / "fresh" / "pics";
+    CopyPicturesToFolder(fresh.string(), false);
+    EXPECT_EQ(Read("fresh/pics/face.jpg"), "face of a");
+    EXPECT_EQ(Read("fresh/pics/face(2).jpg"), "face of b");
+    EXPECT_EQ(Read("fresh/pics/same.jpg"), "same");
+    EXPECT_EQ(GetMediaFolder(q, 0), b);
+    EXPECT_EQ(ModifiedFlag, 0);
+
+    const std::string stick = (dir_ / "stick").string();
+    CopyPicturesToFolder(stick, true);
+    EXPECT_EQ(Read("stick/face.jpg"), "a stranger");
+    EXPECT_EQ(Read("stick/face(2).jpg"), "face of a");
+    EXPECT_EQ(Read("stick/face(3).jpg"), "face of b");
+    EXPECT_EQ(GetMediaFileName(p, 0), "face(2).jpg");
+    EXPECT_EQ(GetMediaFolder(p, 0), "");
+    EXPECT_EQ(GetMediaTitle(p, 0), "A");
+    EXPECT_EQ(GetMediaFileName(p, 1), "lost.jpg"); // not found: the entry stays
+    EXPECT_EQ(GetMediaFolder(p, 1), a);
+    EXPECT_EQ(GetMediaFileName(q, 0), "face(3).jpg");
+    EXPECT_EQ(GetMediaFileName(q, 1), "same.jpg"); // the identical file already there
+    EXPECT_EQ(GetMediaFolder(q, 1), "");
+    EXPECT_EQ(ModifiedFlag, 1);
+    ClearModified();
+}
+
+} // namespace
