@@ -68,3 +68,28 @@ execute_process(COMMAND ${FAMCONV} ${WORK}/text.ahn ${WORK}/out.ahn RESULT_VARIA
 if(rc EQUAL 0 OR NOT err MATCHES "not a .* family file" OR EXISTS ${WORK}/out.ahn)
     message(FATAL_ERROR "a file that is no family file was converted (${rc}): ${err}")
 endif()
+
+# A numbered backup is read whatever it holds; the output's type may be given.
+file(COPY_FILE ${GOLDEN}/partners.ahn ${WORK}/partners.001.BAK)
+execute_process(COMMAND ${FAMCONV} ${WORK}/partners.001.BAK ${WORK}/from-backup.out --type 1
+    RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "famconv of a backup failed (${rc}): ${err}")
+endif()
+expect_same(${GOLDEN}/partners.ahn ${WORK}/from-backup.out)
+if(EXISTS ${WORK}/from-backup.001.bak)
+    message(FATAL_ERROR "famconv made a backup")
+endif()
+
+# A backup no reader reads gets the one message for it.
+file(WRITE ${WORK}/junk.002.bak "nothing of a family")
+execute_process(COMMAND ${FAMCONV} ${WORK}/junk.002.bak ${WORK}/junk.ahn RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "none of the formats" OR EXISTS ${WORK}/junk.ahn)
+    message(FATAL_ERROR "a backup no reader reads was converted (${rc}): ${err}")
+endif()
+
+# An output type without a rule needs --type.
+execute_process(COMMAND ${FAMCONV} ${GOLDEN}/partners.ahn ${WORK}/out.xyz RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR EXISTS ${WORK}/out.xyz)
+    message(FATAL_ERROR "an output of no known type was written (${rc}): ${err}")
+endif()
