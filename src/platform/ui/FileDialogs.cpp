@@ -14,16 +14,18 @@ QStringList NameFiltersOf(const WideString& filter) {
     return out;
 }
 
-FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save, QWidget* parent) {
-    QFileDialog dialog(parent, QString::fromStdU16String(request.title), QString::fromStdString(request.path));
+QStringList PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save) {
+    dialog.setWindowTitle(QString::fromStdU16String(request.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The save commands ask about an existing file themselves.
-    if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, save);
     const QFileInfo start(QString::fromStdString(request.path));
     if (!request.path.empty() && !start.isDir()) {
         dialog.setDirectory(start.absolutePath());
         dialog.selectFile(start.fileName());
+    } else if (!request.path.empty()) {
+        dialog.setDirectory(start.absoluteFilePath());
     }
     const QStringList filters = NameFiltersOf(request.filter);
     if (!filters.isEmpty()) {
@@ -31,6 +33,12 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save, QWid
         const qsizetype row = request.filterRow >= 1 && request.filterRow <= filters.size() ? request.filterRow : 1;
         dialog.selectNameFilter(filters[row - 1]);
     }
+    return filters;
+}
+
+FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save, QWidget* parent) {
+    QFileDialog dialog(parent);
+    const QStringList filters = PrepareFileDialog(dialog, request, save);
     FileDialogResult result{false, request.path, request.filterRow};
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
     result.accepted = true;
