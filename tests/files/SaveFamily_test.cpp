@@ -183,6 +183,35 @@ TEST_F(SaveFamilyTest, SaveAsAsksBeforeReplacingAFileAndShowsTheDialogAgainOnNo)
     EXPECT_EQ(SaveFamily(1), 0);
 }
 
+TEST_F(SaveFamilyTest, APlainSaveOfATableAsksEachTimeWhetherToSaveAsGedcomInstead) {
+    fftest::BuildSiblingsFamily();
+    CurrentFamilyFileName = Put("fam.CSV", "table");
+    SetModified(true);
+    for (int round = 0; round < 2; ++round) {
+        ui_.Answer(IDNO);
+        EXPECT_EQ(SaveFamily(0), 0);
+    }
+    EXPECT_EQ(ui_.AskedTexts(), (std::vector<std::string>(2, "SaveCsvCouldCauseDataLost\n\nSaveAsGedcomFile")));
+    EXPECT_EQ(Read("fam.CSV"), "table");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"fam.CSV"}));
+
+    // Yes: a GEDCOM file of the same name; one that exists is replaced only on Yes,
+    // else the save dialog offers the family file.
+    Put("fam.ged", "older gedcom");
+    ui_.Clear();
+    ui_.Answer(IDYES);
+    ui_.Answer(IDNO);
+    ui_.AnswerFileDialog({false, "", 1});
+    EXPECT_EQ(SaveFamily(0), 0);
+    EXPECT_EQ(ui_.AskedTexts(),
+              (std::vector<std::string>{"SaveCsvCouldCauseDataLost\n\nSaveAsGedcomFile", "ThisFileAlreadyExists"}));
+    ASSERT_EQ(ui_.FileDialogsAsked().size(), 1u);
+    EXPECT_EQ(ui_.FileDialogsAsked()[0].filterRow, 1);
+    EXPECT_EQ(Read("fam.ged"), "older gedcom");
+    EXPECT_EQ(Read("fam.CSV"), "table");
+    ClearModified();
+}
+
 TEST_F(SaveFamilyTest, GedcomNeedsAnOriginatorUntilThePropertiesDialogIsCancelled) {
     fftest::AddPerson("Muster", "Max", 1);
     for (const char* originator : {"", "\n"}) {
