@@ -9,6 +9,7 @@
 #include "files/FamilyStore.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomReport.h"
 #include "model/ChangeState.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
@@ -124,6 +125,8 @@ OpenFamilyResult OpenFamilyEx(int mode) {
     // A numbered backup may hold any format, whatever its name.
     if (!tryAll && (EndsWithBak(TargetFileName) || CurrentFileType == 99)) tryAll = true;
 
+    // The report always describes the last GEDCOM import.
+    ClearImportReport();
     const FamilyWatch watch;
     bool ran = false;
     for (const OpenReader& reader : Readers) {

@@ -15,6 +15,7 @@
 #include "files/FamilyFile.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomReport.h"
 #include "model/ChangeState.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
@@ -211,6 +212,16 @@ TEST_F(OpenFamilyTest, ADeclinedNewerFileLeavesTheFamily) {
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.familyUntouched);
     EXPECT_EQ(FamilyList, konrad);
+}
+
+TEST_F(OpenFamilyTest, EveryReadEmptiesTheImportReport) {
+    ImportReport.AllgemeinList = {u"from the last import"};
+    TargetFileName = (dir_ / "gone.ged").string();
+    OpenFamily(OpenNamedReplace);
+    EXPECT_FALSE(ImportReport.Empty()); // nothing was read
+    TargetFileName = Put("junk.bak", "junk");
+    OpenFamily(OpenNamedReplace);
+    EXPECT_TRUE(ImportReport.Empty());
 }
 
 TEST_F(OpenFamilyTest, AnOriginatorOfOneLineFeedCountsAsNone) {
