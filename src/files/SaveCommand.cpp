@@ -7,6 +7,7 @@
 #include "app/StandardWarnings.h"
 #include "files/FamilyStore.h"
 #include "files/FileCommandHooks.h"
+#include "files/GedcomExport.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
@@ -43,8 +44,18 @@ struct SaveWriter {
 
 int WriteFamilyFileStep(bool) { return StoreFamilyFile(TargetFileName, true); }
 
+int WriteGedcomStep(bool askName) { return ExportGedcomFile(0, askName, true); }
+int WriteAnsiGedcomStep(bool askName) { return ExportGedcomFile(0, askName, false); }
+int WriteGedMlStep(bool askName) { return ExportGedcomFile(1, askName, true); }
+int WriteGedcom60Step(bool askName) { return ExportGedcomFile(2, askName, true); }
+
 const SaveWriter Writers[] = {
     {1, WriteFamilyFileStep},
+    {2, WriteGedcomStep},
+    {202, WriteGedcomStep},
+    {102, WriteAnsiGedcomStep},
+    {8, WriteGedMlStep},
+    {9, WriteGedcom60Step},
 };
 
 const SaveWriter* WriterOf(int type) {

@@ -237,6 +237,38 @@ TEST_F(SaveFamilyTest, GedcomNeedsAnOriginatorUntilThePropertiesDialogIsCancelle
     EXPECT_EQ(ui_.AskedTexts(), (std::vector<std::string>{"NameOfOriginatorNeeded", "FileNotSaved"}));
 }
 
+TEST_F(SaveFamilyTest, GedcomIsWrittenOnceThereIsAnOriginatorAndAPlainSaveWritesUtf8) {
+    fftest::BuildPartnersFamily();
+    int shown = 0;
+    FileCommandHooks hooks;
+    hooks.fileProperties = [&] {
+        if (++shown == 2) OriginatorText = "Hans Muster\nWeg 1";
+        return true;
+    };
+    const ScopedFileCommandHooks installed(hooks);
+    CurrentFileType = 102;
+    ui_.AnswerFileDialog({true, Path("fam"), 2});
+    ASSERT_EQ(SaveFamily(1), 1);
+    EXPECT_EQ(shown, 2);
+    EXPECT_NE(Read("fam.ged").find("1 CHAR ANSI"), std::string::npos);
+
+    // A plain save of a name ending in ".GED" writes the plain variant.
+    CurrentFamilyFileName = Put("upper.GED", "older");
+    ui_.Clear();
+    ASSERT_EQ(SaveFamily(0), 1);
+    EXPECT_EQ(CurrentFileType, 2);
+    EXPECT_NE(Read("upper.GED").find("1 CHAR UTF-8"), std::string::npos);
+    EXPECT_TRUE(ui_.FileDialogsAsked().size() == 1u);
+
+    // A family from a table: Yes writes GEDCOM beside it.
+    CurrentFamilyFileName = Put("tab.csv", "table");
+    ui_.Answer(IDYES);
+    ASSERT_EQ(SaveFamily(0), 1);
+    EXPECT_NE(Read("tab.ged").find("0 HEAD"), std::string::npos);
+    EXPECT_EQ(Read("tab.csv"), "table");
+    ClearModified();
+}
+
 TEST_F(SaveFamilyTest, TheFamilyBookGoesThroughItsHooksWithoutBackups) {
     fftest::BuildSiblingsFamily();
     FileWithBackups();
