@@ -9,6 +9,7 @@
 #include "files/FamilyStore.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
 #include "model/ChangeState.h"
 #include "model/LookupLists.h"
@@ -81,13 +82,22 @@ int ReadFamilyFileStep(int mode, bool quiet) {
     // them before anything of the family is cleared.
     if (quiet && FamilyFileVersionOf(TargetFileName) < 0) return 0;
     CreatingProgramText.clear();
+    ImportSourceId.clear();
+    ImportSourceProgram.clear();
     const int result = LoadFamily(mode, quiet);
+    if (result != 0 && mode == OpenAppend) SetModified(true);
+    return result;
+}
+
+int ReadGedcomStep(int mode, bool quiet) {
+    const int result = ImportGedcomFile(mode, quiet);
     if (result != 0 && mode == OpenAppend) SetModified(true);
     return result;
 }
 
 const OpenReader Readers[] = {
     {1, ReadFamilyFileStep},
+    {2, ReadGedcomStep},
 };
 
 void EnterProgramFolder() {

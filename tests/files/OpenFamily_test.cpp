@@ -214,6 +214,22 @@ TEST_F(OpenFamilyTest, ADeclinedNewerFileLeavesTheFamily) {
     EXPECT_EQ(FamilyList, konrad);
 }
 
+TEST_F(OpenFamilyTest, GedcomIsReadByItsExtensionAnyOtherNameOrAsABackup) {
+    const int savedShow = ShowGedcomReport;
+    ShowGedcomReport = 0;
+    const std::string gedcom = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Anna /Meier/\n0 TRLR\n";
+    for (const char* name : {"a.GED", "a.txt", "a.003.bak"}) {
+        SCOPED_TRACE(name);
+        fftest::ResetFamilyState();
+        OwnFamily();
+        ui_.Clear();
+        TargetFileName = Put(name, gedcom);
+        EXPECT_EQ(OpenFamily(OpenNamedReplace), 1);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Anna"}));
+    }
+    ShowGedcomReport = savedShow;
+}
+
 TEST_F(OpenFamilyTest, EveryReadEmptiesTheImportReport) {
     ImportReport.AllgemeinList = {u"from the last import"};
     TargetFileName = (dir_ / "gone.ged").string();
