@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
 #include "files/FamilyFile.h"
+#include "files/CsvTable.h"
 #include "files/FamilyStore.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
@@ -72,12 +73,13 @@ private:
 };
 
 // One reader of the open command: the type it reads and the step that runs it.
+// told: the step has shown why it read nothing.
 struct OpenReader {
     int type;
-    int (*read)(int mode, bool quiet);
+    int (*read)(int mode, bool quiet, bool& told);
 };
 
-int ReadFamilyFileStep(int mode, bool quiet) {
+int ReadFamilyFileStep(int mode, bool quiet, bool&) {
     // Tried with the others, a file that is plainly no family file is left to
     // them before anything of the family is cleared.
     if (quiet && FamilyFileVersionOf(TargetFileName) < 0) return 0;
@@ -89,15 +91,37 @@ int ReadFamilyFileStep(int mode, bool quiet) {
     return result;
 }
 
-int ReadGedcomStep(int mode, bool quiet) {
+int ReadGedcomStep(int mode, bool quiet, bool&) {
     const int result = ImportGedcomFile(mode, quiet);
     if (result != 0 && mode == OpenAppend) SetModified(true);
+    return result;
+}
+
+bool IsTableFile(const std::string& path) {
+    std::string bytes;
+    return ReadWholeFile(path, bytes) && ReadCsvTable(bytes).code == CsvOk;
+}
+
+int ReadTableStep(int mode, bool quiet, bool& told) {
+    // A table always becomes a family of its own: it cannot join one.
+    if (mode == OpenAppend && FamilyList) {
+        if (!IsTableFile(TargetFileName)) return 0;
+        ShowMessageBox(GetLangText("TableCannotBeAdded"), MB_OK | MB_ICONEXCLAMATION);
+        told = true;
+        return 0;
+    }
+    const int result = ImportCsvFile(quiet);
+    if (result != 0) {
+        ClearModified();
+        DeletedPersonCount = 0;
+    }
     return result;
 }
 
 const OpenReader Readers[] = {
     {1, ReadFamilyFileStep},
     {2, ReadGedcomStep},
+    {10, ReadTableStep},
 };
 
 void EnterProgramFolder() {
@@ -139,12 +163,13 @@ OpenFamilyResult OpenFamilyEx(int mode) {
     ClearImportReport();
     const FamilyWatch watch;
     bool ran = false;
+    bool told = false;
     for (const OpenReader& reader : Readers) {
         // The first reader that reads the file ends the search.
         if (out.code != 0) break;
         if (reader.type != CurrentFileType && !tryAll) continue;
         ran = true;
-        out.code = reader.read(mode, tryAll);
+        out.code = reader.read(mode, tryAll, told);
     }
     out.familyUntouched = watch.Untouched();
 
@@ -153,7 +178,7 @@ OpenFamilyResult OpenFamilyEx(int mode) {
         if (OriginatorText == "\n") OriginatorText.clear();
         return out;
     }
-    if (tryAll || !ran) ShowMessageBox(GetLangText("NoKnownFileFormat"), MB_OK);
+    if ((tryAll || !ran) && !told) ShowMessageBox(GetLangText("NoKnownFileFormat"), MB_OK);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
+#include "files/CsvTable.h"
 #include "files/FamilyStore.h"
 #include "files/FileCommandHooks.h"
 #include "files/GedcomExport.h"
@@ -48,6 +49,9 @@ int WriteGedcomStep(bool askName) { return ExportGedcomFile(0, askName, true); }
 int WriteAnsiGedcomStep(bool askName) { return ExportGedcomFile(0, askName, false); }
 int WriteGedMlStep(bool askName) { return ExportGedcomFile(1, askName, true); }
 int WriteGedcom60Step(bool askName) { return ExportGedcomFile(2, askName, true); }
+int WriteTableStep(bool) { return ExportCsvFile(AnyPersonNeedsUnicode()); }
+int WriteAnsiTableStep(bool) { return ExportCsvFile(false); }
+int WriteWideTableStep(bool) { return ExportCsvFile(true); }
 
 const SaveWriter Writers[] = {
     {1, WriteFamilyFileStep},
@@ -56,6 +60,9 @@ const SaveWriter Writers[] = {
     {102, WriteAnsiGedcomStep},
     {8, WriteGedMlStep},
     {9, WriteGedcom60Step},
+    {10, WriteTableStep},
+    {110, WriteAnsiTableStep},
+    {210, WriteWideTableStep},
 };
 
 const SaveWriter* WriterOf(int type) {

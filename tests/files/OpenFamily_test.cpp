@@ -251,4 +251,56 @@ TEST_F(OpenFamilyTest, AnOriginatorOfOneLineFeedCountsAsNone) {
     EXPECT_EQ(OriginatorText, "");
 }
 
+// A table of two persons in the ANSI variant.
+const char* const Table = "\"REFN\";\"SURN\";\"GIVN\"\r\n\"1\";\"Meier\";\"Anna\"\r\n\"2\";\"Meier\";\"Berta\"\r\n";
+
+TEST_F(OpenFamilyTest, ATableReplacesTheFamilyUnchangedAndIsTriedAsABackup) {
+    for (const char* name : {"t.csv", "t.001.bak"}) {
+        SCOPED_TRACE(name);
+        fftest::ResetFamilyState();
+        OwnFamily();
+        DeletedPersonCount = 4;
+        ui_.Clear();
+        TargetFileName = Put(name, Table);
+        const OpenFamilyResult r = OpenFamilyEx(OpenNamedReplace);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Anna", "Berta"}));
+        EXPECT_EQ(ModifiedFlag, 0);
+        EXPECT_EQ(DeletedPersonCount, 0);
+        EXPECT_EQ(CurrentFamilyFileName, TargetFileName);
+        EXPECT_TRUE(ui_.Asked().empty());
+    }
+}
+
+TEST_F(OpenFamilyTest, ATableIsNeverAddedToAFamilyAndAFileThatIsNoTableIsRefused) {
+    TPerson* konrad = OwnFamily();
+    // The GEDCOM row of the add dialog tries every reader.
+    OpenFileType = 2;
+    ui_.AnswerFileDialog({true, Put("t.csv", Table), 2});
+    OpenFamilyResult r = OpenFamilyEx(OpenAppend);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.familyUntouched);
+    EXPECT_EQ(ui_.AskedTexts(), (std::vector<std::string>{"TableCannotBeAdded"}));
+    EXPECT_EQ(FamilyList, konrad);
+    EXPECT_EQ(konrad->Next, nullptr);
+
+    ui_.Clear();
+    OpenFileType = 2;
+    ui_.AnswerFileDialog({true, Put("notes.txt", "Dear diary;today\r\n"), 2});
+    r = OpenFamilyEx(OpenAppend);
+    EXPECT_TRUE(r.familyUntouched);
+    EXPECT_EQ(ui_.AskedTexts(), (std::vector<std::string>{"NoKnownFileFormat"}));
+
+    // Chosen as a table, a file that is none says so and changes nothing.
+    ui_.Clear();
+    OpenFileType = 1;
+    ui_.AnswerFileDialog({true, Put("notes.csv", "Dear diary;today\r\n"), 3});
+    r = OpenFamilyEx(OpenReplace);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.familyUntouched);
+    EXPECT_EQ(ui_.AskedTexts(), (std::vector<std::string>{"NoCsvFile"}));
+    EXPECT_EQ(FamilyList, konrad);
+    EXPECT_EQ(CurrentFamilyFileName, "/somewhere/mine.ahn");
+}
+
 } // namespace

@@ -212,6 +212,28 @@ TEST_F(SaveFamilyTest, APlainSaveOfATableAsksEachTimeWhetherToSaveAsGedcomInstea
     ClearModified();
 }
 
+TEST_F(SaveFamilyTest, TablesAreWrittenInTheVariantOfTheirTypeWithBackups) {
+    fftest::BuildSiblingsFamily();
+    struct Case {
+        int type;
+        const char* start;
+    } cases[] = {{10, "\"REFN\";"}, {110, "\"REFN\";"}, {210, "\xFF\xFE\"\0R\0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Put("t.csv", "previous");
+        SetModified(true);
+        CurrentFileType = c.type;
+        TargetFileName = Path("t.csv");
+        ASSERT_EQ(WriteByFileType(true, true), 1);
+        const std::string start(c.start, c.type == 210 ? 6 : 7);
+        EXPECT_EQ(Read("t.csv").substr(0, start.size()), start);
+        EXPECT_EQ(Read("t.001.bak"), "previous");
+        EXPECT_EQ(ModifiedFlag, 1); // a table export leaves the family changed
+        EXPECT_EQ(CurrentFamilyFileName, "");
+    }
+    ClearModified();
+}
+
 TEST_F(SaveFamilyTest, GedcomNeedsAnOriginatorUntilThePropertiesDialogIsCancelled) {
     fftest::AddPerson("Muster", "Max", 1);
     for (const char* originator : {"", "\n"}) {

@@ -15,6 +15,7 @@
 
 #include "app/ui/FormConventions.h"
 #include "app/ui/ProductPicture.h"
+#include "files/FileCommandHooks.h"
 #include "platform/ui/ModalDialogs.h"
 
 TEigenschaftenForm* EigenschaftenForm = nullptr;
@@ -163,6 +164,8 @@ TEigenschaftenForm::~TEigenschaftenForm() {
 void TEigenschaftenForm::FormCreate() {
     FormCreateConventions(this);
     ABIcon->setPixmap(ProductPicture().scaledToHeight(48, Qt::SmoothTransformation));
+    // The save command asks for an originator through this dialog.
+    FileHooks().fileProperties = [] { return EigenschaftenForm && EigenschaftenForm->ShowModal() == 1; };
 }
 
 void TEigenschaftenForm::showEvent(QShowEvent* event) {
