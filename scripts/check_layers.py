@@ -41,6 +41,12 @@ EXCEPTIONS = [
      "the printer name shown when there is no printer is a language text"),
     ("app/ui/ProgressForm.cpp", "controls/ui/QProgBar.h",
      "the progress window's bar is the controls' block progress bar"),
+    ("app/ui/OptionenForm.cpp", "controls/ui/TntCheckGroupBox.h",
+     "the options dialog's check group boxes are the controls' check group box"),
+    ("app/ui/OptionenPages.cpp", "controls/ui/TntCheckGroupBox.h",
+     "the options dialog's check group boxes are the controls' check group box"),
+    ("app/ui/OptionenForm.cpp", "model/Dates.h",
+     "a scenario's date format defaults to the system's, which the model keeps"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

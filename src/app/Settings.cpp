@@ -725,7 +725,42 @@ void LoadFrom(const ProfileIniFile& ini) {
     ReadWindowRect(ini);
 }
 
+template <std::size_t N>
+const Setting* FindIn(const Setting (&table)[N], std::string_view section, std::string_view key) {
+    for (const Setting& s : table)
+        if (section == s.section && key == s.key) return &s;
+    return nullptr;
+}
+
+// The number settings that dialogs bind to by section and key.
+const Setting* FindNumberSetting(std::string_view section, std::string_view key) {
+    for (const Setting* s : {FindIn(kDateienNumbers, section, key), FindIn(kDruckKeys, section, key),
+                             FindIn(kTafelKeys, section, key), FindIn(kAhnenposterKeys, section, key),
+                             FindIn(kStammposterKeys, section, key), FindIn(kSuchenKeys, section, key),
+                             FindIn(kDatenschutzKeys, section, key), FindIn(kNameSwitches, section, key),
+                             FindIn(kHtmlKeys, section, key), FindIn(kLinkKeys, section, key),
+                             FindIn(kToolbarKeys, section, key), FindIn(kUnknownGedcomKeys, section, key),
+                             FindIn(kSearchListKeys, section, key), FindIn(kNavigatorKeys, section, key),
+                             FindIn(kPlausiKeys, section, key), FindIn(kSwitchKeys, section, key)}) {
+        if (s && (s->kind == Kind::Int || s->kind == Kind::Bool || s->kind == Kind::Colour)) return s;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+bool HasSettingNumber(std::string_view section, std::string_view key) {
+    return FindNumberSetting(section, key) != nullptr;
+}
+
+int GetSettingNumber(std::string_view section, std::string_view key) {
+    const Setting* s = FindNumberSetting(section, key);
+    return s ? GetNumber(s->ref) : 0;
+}
+
+void SetSettingNumber(std::string_view section, std::string_view key, int value) {
+    if (const Setting* s = FindNumberSetting(section, key)) SetNumber(s->ref, value);
+}
 
 void LoadSettings() {
     SettingsWaitCursor cursor;

@@ -215,6 +215,13 @@ bool WriteSettingString(std::string_view section, std::string_view key, std::str
 std::string ReadSettingString(std::string_view section, std::string_view key, std::string_view def);
 int ReadSettingInt(std::string_view section, std::string_view key, int def);
 
+// The number globals by section and key (UTF-8), as the settings tables pair
+// them: dialogs bind their controls to these. A switch stores 1 for any value
+// other than 0; an unknown key reads 0 and stores nothing.
+bool HasSettingNumber(std::string_view section, std::string_view key);
+int GetSettingNumber(std::string_view section, std::string_view key);
+void SetSettingNumber(std::string_view section, std::string_view key, int value);
+
 // "Allgemein" "ShowSplash": ReadShowSplash also sets ShowSplashFlag; WriteShowSplash
 // leaves it alone (the change counts from the next start).
 bool ReadShowSplash();

@@ -62,6 +62,19 @@ FileDialogResult ScriptedUi::SaveFileDialog(const FileDialogRequest& request) { 
 
 void ScriptedUi::OpenHelp(const std::string& url) { helpOpened_.push_back(url); }
 
+std::string ScriptedUi::BrowseForFolder(const WideString& title, const std::string& initialFolder) {
+    foldersAsked_.push_back(WideToUtf8(title) + "|" + initialFolder);
+    if (folderAnswers_.empty()) return std::string();
+    std::string folder = std::move(folderAnswers_.front());
+    folderAnswers_.pop_front();
+    return folder;
+}
+
+bool ScriptedUi::OpenDocument(const std::string& path) {
+    documentsOpened_.push_back(path);
+    return openDocumentResult;
+}
+
 ScreenSize ScriptedUi::PrimaryScreenSize() { return screenSize ? screenSize() : Fallback().PrimaryScreenSize(); }
 
 bool ScriptedUi::GetMainWindowPlacement(MainWindowPlacement& p) {

@@ -41,6 +41,13 @@ public:
     void AnswerFileDialog(FileDialogResult result) { fileAnswers_.push_back(std::move(result)); }
     const std::vector<FileDialogRequest>& FileDialogsAsked() const { return fileAsked_; }
 
+    // Folder dialogs: each answer is used once (empty: cancelled); asked as
+    // "title|initial folder".
+    void AnswerFolder(std::string folder) { folderAnswers_.push_back(std::move(folder)); }
+    const std::vector<std::string>& FoldersAsked() const { return foldersAsked_; }
+    // Files opened in their program, and the answer to give (default false).
+    const std::vector<std::string>& DocumentsOpened() const { return documentsOpened_; }
+    bool openDocumentResult = false;
     // Recorded: help addresses; the main progress bar as "max N", "pos N",
     // "show" and "hide"; the wait cursor's depth (calls still go to the fallback).
     const std::vector<std::string>& HelpOpened() const { return helpOpened_; }
@@ -55,6 +62,8 @@ public:
     FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
     FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
     void OpenHelp(const std::string& url) override;
+    std::string BrowseForFolder(const WideString& title, const std::string& initialFolder) override;
+    bool OpenDocument(const std::string& path) override;
     ScreenSize PrimaryScreenSize() override;
     bool GetMainWindowPlacement(MainWindowPlacement& placement) override;
     void MainProgressBarSetMaximum(int maximum) override;
@@ -76,6 +85,9 @@ private:
     std::deque<FileDialogResult> fileAnswers_;
     std::vector<FileDialogRequest> fileAsked_;
     std::vector<std::string> helpOpened_;
+    std::deque<std::string> folderAnswers_;
+    std::vector<std::string> foldersAsked_;
+    std::vector<std::string> documentsOpened_;
     std::vector<std::string> mainBar_;
     int waitDepth_ = 0;
     ScopedUiServices installed_{*this};

@@ -41,6 +41,8 @@ FileDialogResult UiServices::SaveFileDialog(const FileDialogRequest& request) {
 }
 
 void UiServices::OpenHelp(const std::string&) {}
+std::string UiServices::BrowseForFolder(const WideString&, const std::string&) { return std::string(); }
+bool UiServices::OpenDocument(const std::string&) { return false; }
 ScreenSize UiServices::PrimaryScreenSize() { return ScreenSize{}; }
 bool UiServices::GetMainWindowPlacement(MainWindowPlacement&) { return false; }
 void UiServices::MainProgressBarSetMaximum(int) {}

@@ -87,6 +87,12 @@ public:
     virtual FileDialogResult SaveFileDialog(const FileDialogRequest& request);
     // Opens an address (a help page) in the desktop's browser. Default: nothing.
     virtual void OpenHelp(const std::string& url);
+    // The folder dialog: the chosen folder, empty when cancelled. It starts in
+    // initialFolder when that exists. Default: cancelled.
+    virtual std::string BrowseForFolder(const WideString& title, const std::string& initialFolder);
+    // Opens a file in the desktop's default program for it; false when that
+    // failed. Default: false.
+    virtual bool OpenDocument(const std::string& path);
     // Default: 1024 x 768.
     virtual ScreenSize PrimaryScreenSize();
     // False when there is no main window to ask (the default).

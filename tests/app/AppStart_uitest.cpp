@@ -69,8 +69,9 @@ TEST_F(AppStartTest, FormsAreCreatedInTheirOrderAndTheFirstShowAppliesTheSetting
     // Forms of the later subsystems come in at their places of the start order.
     CreateAppForms([] { CreateAppForm(MainForm); },
                    {{37, [] { CreateAppForm(GedcomFehlerForm); }}, {30, [] { CreateAppForm(EigenschaftenForm); }}});
-    EXPECT_EQ(FormNames(), (std::vector<std::string>{"MainForm", "SplashForm", "ProgressForm", "InfoForm",
-                                                      "EigenschaftenForm", "MsgBoxForm", "GedcomFehlerForm"}));
+    EXPECT_EQ(FormNames(), (std::vector<std::string>{"MainForm", "SplashForm", "ProgressForm", "InfoForm", "OptionenForm",
+                                                      "EigenschaftenForm", "MsgBoxForm", "TBAnpassenForm",
+                                                      "GedcomFehlerForm"}));
     EXPECT_TRUE(SplashForm->isVisible()); // shown by its own creation, before the main window
     EXPECT_FALSE(MainForm->isVisible());
     EXPECT_FALSE(MainForm->ReadyFlag);
@@ -113,7 +114,7 @@ TEST_F(AppStartTest, FormsAreCreatedInTheirOrderAndTheFirstShowAppliesTheSetting
     QTimer::singleShot(50, [] {});
     for (int i = 0; i < 50 && SplashForm; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(SplashForm, nullptr);
-    EXPECT_EQ(FormNames().size(), 6u);
+    EXPECT_EQ(FormNames().size(), 8u);
 
     // The about window shows the language's word for the version.
     ui_.Answer([](QDialog& d) {

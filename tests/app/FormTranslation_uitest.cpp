@@ -60,6 +60,7 @@ struct TestForm {
     QComboBox* comboEmpty = nullptr;
     QComboBox* comboSel = nullptr;
     QLabel* inner = nullptr;
+    QGroupBox* hidden = nullptr;
     QLabel* nested = nullptr;
     QTabWidget* tabs = nullptr;
     QPlainTextEdit* memo = nullptr;
@@ -96,7 +97,7 @@ struct TestForm {
         comboSel = Add<QComboBox>(f, "ComboSel");
         comboSel->addItems({"a", "b", "c", "d", "e", "f"});
         comboSel->setCurrentIndex(4);
-        auto* hidden = Add<QGroupBox>(f, "_Hidden");
+        hidden = Add<QGroupBox>(f, "_Hidden");
         hidden->setTitle("hidden");
         inner = new QLabel("inner", hidden);
         inner->setObjectName("Inner");
@@ -143,7 +144,7 @@ const char* const kTestFormSection =
     "ListMany.6=n6\r\n"
     "ListGap.0=g0\r\nListGap.2=g2\r\n"
     "ComboSel.0=c0\r\nComboSel.1=c1\r\nComboSel.2=c2\r\n"
-    "Inner=never\r\n"
+    "Inner=inner text\r\n"
     "_Hidden=never\r\n"
     "Nested=nested text\r\n"
     "Page1=Seite\r\n"
@@ -182,8 +183,9 @@ TEST_F(FormTranslationTest, ComponentsTakeTheirTextsByName) {
     // The selected index 4 is beyond the three new items: the last one is selected.
     EXPECT_EQ(ItemsOf(t.comboSel), (QStringList{"c0", "c1", "c2"}));
     EXPECT_EQ(t.comboSel->currentIndex(), 2);
-    // "_" keeps the component and what it owns; unnamed containers do not hide theirs.
-    EXPECT_EQ(t.inner->text(), "inner");
+    // "_" keeps only the component's own texts; unnamed containers do not hide theirs.
+    EXPECT_EQ(t.inner->text(), "inner text");
+    EXPECT_EQ(t.hidden->title(), "hidden");
     EXPECT_EQ(t.nested->text(), "nested text");
     EXPECT_EQ(t.tabs->tabText(0), "Seite");
     EXPECT_EQ(t.memo->toPlainText(), "Line1\nLine2");
@@ -309,11 +311,13 @@ TEST_F(FormTranslationTest, FormFontChangesOnlyTheFamily) {
     EXPECT_EQ(t.label->font().pixelSize(), 23);
     EXPECT_TRUE(t.label->font().bold());
     EXPECT_EQ(t.button->font().family(), "DejaVu Sans");
-    // A "_" component and what it owns keep their font.
-    QFont arial("Liberation Mono");
-    t.inner->setFont(arial);
+    // A "_" component keeps its own font; what it owns takes the form's.
+    QFont mono("Liberation Mono");
+    t.hidden->setFont(mono);
+    t.inner->setFont(mono);
     SetFormFontName(t.form.get(), "Arial");
-    EXPECT_EQ(t.inner->font().family(), "Liberation Mono");
+    EXPECT_EQ(t.hidden->font().family(), "Liberation Mono");
+    EXPECT_EQ(t.inner->font().family(), "Liberation Sans");
     EXPECT_EQ(t.label->font().family(), "Liberation Sans");
     SetFormFontName(nullptr, "Arial"); // nothing happens
     EXPECT_TRUE(IsTranslatableForm("TMsgBoxForm"));

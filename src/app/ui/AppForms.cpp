@@ -6,8 +6,10 @@
 
 #include "app/ui/InfoForm.h"
 #include "app/ui/MsgBoxForm.h"
+#include "app/ui/OptionenForm.h"
 #include "app/ui/ProgressForm.h"
 #include "app/ui/SplashForm.h"
+#include "app/ui/TBAnpassenForm.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -55,7 +57,9 @@ void CreateAppForms(const std::function<void()>& createMainWindow, const std::ve
         {2, [] { CreateAppForm(SplashForm); }},
         {14, [] { CreateAppForm(ProgressForm); }},
         {15, [] { CreateAppForm(InfoForm); }},
+        {17, [] { CreateAppForm(OptionenForm); }},
         {35, [] { CreateAppForm(MsgBoxForm); }},
+        {36, [] { CreateAppForm(TBAnpassenForm); }},
     };
     forms.insert(forms.end(), otherForms.begin(), otherForms.end());
     std::stable_sort(forms.begin(), forms.end(), [](const StartForm& a, const StartForm& b) { return a.place < b.place; });

@@ -49,5 +49,6 @@ struct StartForm {
 // Creates the forms of the start order, as far as they exist: the main
 // window first (createMainWindow, which creates it with CreateAppForm), then
 // the splash window (2), the progress window (14), the about window (15),
-// the message box with its check box (35) and the forms given, each at its place.
+// the options dialog (17), the message box with its check box (35), the
+// tool-bar dialog (36) and the forms given, each at its place.
 void CreateAppForms(const std::function<void()>& createMainWindow, const std::vector<StartForm>& otherForms = {});

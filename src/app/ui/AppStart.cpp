@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/FileAssociations.h"
 #include "app/Language.h"
 #include "app/LanguageMenu.h"
 #include "app/Settings.h"
@@ -149,7 +150,11 @@ int RunApplication(int argc, char** argv, const std::function<void()>& createMai
         InstallTerminationHandler(&app);
         ApplicationHelpFile = DefaultHelpFileName;
 
-        result = RunFrame([&createMainWindow, &otherForms] { CreateAppForms(createMainWindow, otherForms); }, [] {
+        result = RunFrame([&createMainWindow, &otherForms] {
+            CreateAppForms(createMainWindow, otherForms);
+            // The settings are read by now (the main window's creation reads them).
+            RegisterFileTypesAtStart();
+        }, [] {
             QWidget* main = MainWindowWidget();
             if (!main) return 1;
             main->show();

@@ -197,7 +197,7 @@ bool Translator::Kind(QObject* object, const QString& name) {
 void Translator::Component(QObject* object) {
     const QString name = object->objectName();
     switch (KindOfName(name)) {
-    case NameKind::Skip: return;
+    case NameKind::Skip: Children(object); return; // only its own texts stay
     case NameKind::Transparent: Children(object); return;
     case NameKind::Translate: break;
     }
@@ -335,7 +335,7 @@ void SetChildrenFont(QWidget* container, const QString& family) {
         auto* w = qobject_cast<QWidget*>(c);
         if (!w || (w->isWindow() && !qobject_cast<QMenu*>(w))) continue;
         const NameKind kind = KindOfName(w->objectName());
-        if (kind == NameKind::Skip) continue;
+        // A "_" component keeps its own font; what it owns takes the form's.
         if (kind == NameKind::Translate && TakesFormFont(w)) SetFontFamily(w, family);
         SetChildrenFont(w, family);
     }

@@ -64,7 +64,7 @@ bool IsTranslatableForm(const QString& className);
 // texts and tips; a QFileDialog its title and its filter (kept in the design's
 // "description|pattern|..." form in the property "filter"). Widgets take
 // "name.Hint" as their tool tip. A name beginning with "_" keeps the
-// component and all it owns untranslated; objects without a name (and Qt's
+// component's own texts (what it owns is translated); objects without a name (and Qt's
 // own "qt_..." parts) are not translated themselves but what they own is.
 void TranslateComponents(const TIniFile32& file, const QString& formName, QObject* container);
 

@@ -25,15 +25,15 @@ protected:
         if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return QObject::eventFilter(watched, event);
-        int context = 0;
+        HelpRequest request;
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->activeAction())
-            context = HelpContextOf(menu->activeAction());
-        if (context == 0) {
+            request = HelpRequestOf(menu->activeAction());
+        if (request.context == 0 && request.keyword.isEmpty()) {
             QWidget* start = QApplication::focusWidget();
             if (!start) start = QApplication::activeWindow();
-            context = HelpContextOf(start);
+            request = HelpRequestOf(start);
         }
-        ShowHelpContext(context);
+        ShowHelpRequest(request);
         return true;
     }
 };
@@ -65,6 +65,38 @@ int HelpContextOf(const QObject* object) {
     }
     return 0;
 }
+
+HelpRequest HelpRequestOf(const QObject* object) {
+    HelpRequest request;
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (o->property("helpType").toString() == QLatin1String("keyword")) {
+            const QString keyword = o->property("helpKeyword").toString();
+            if (!keyword.isEmpty()) {
+                request.keyword = keyword;
+                return request;
+            }
+            continue;
+        }
+        const int context = o->property("helpContext").toInt();
+        if (context != 0) {
+            request.context = context;
+            return request;
+        }
+    }
+    return request;
+}
+
+void ShowHelpRequest(const HelpRequest& request) {
+    if (!request.keyword.isEmpty()) ShowHelpKeyword(request.keyword);
+    else ShowHelpContext(request.context);
+}
+
+void ShowHelpContents() { ShowHelpContext(0); }
+
+// The help pages have no keyword index: a keyword opens the page at its beginning.
+void ShowHelpKeyword(const QString&) { ShowHelpContext(0); }
+
+void ShowHelpTopic(const QString& topic) { ShowHelpKeyword(topic + QLatin1String("zzz")); }
 
 void ShowHelpContext(int context) {
     QUrl url = QUrl::fromLocalFile(QString::fromStdString(ApplicationHelpFile));

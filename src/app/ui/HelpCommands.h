@@ -4,6 +4,8 @@
 // its parents, or the current menu item) for its context, held in the
 // property "helpContext".
 
+#include <QString>
+
 class QApplication;
 class QObject;
 
@@ -15,6 +17,21 @@ void ShowHelpContext(int context);
 bool CheckApplicationHelpFile();
 // The context of an object: its own, else its nearest parent's; 0 when none has one.
 int HelpContextOf(const QObject* object);
+// Contents, keyword and topic requests open the help file at its beginning
+// (a topic is searched as the topic followed by "zzz"; the page has no search).
+void ShowHelpContents();
+void ShowHelpKeyword(const QString& keyword);
+void ShowHelpTopic(const QString& topic);
+// What F1 asks for: the nearest object, from object up through its parents,
+// that carries help of its own type: a context (the property "helpContext"),
+// or a keyword (the property "helpKeyword" with "helpType" set to "keyword").
+struct HelpRequest {
+    int context = 0;
+    QString keyword;
+};
+HelpRequest HelpRequestOf(const QObject* object);
+// Opens what the request asks for; nothing at all opens the beginning.
+void ShowHelpRequest(const HelpRequest& request);
 // Routes F1 through ShowHelpContext; the filter belongs to the application
 // (deleting it removes it).
 QObject* InstallHelpKeyFilter(QApplication& app);

@@ -1,5 +1,6 @@
 #include "app/ui/MainWindowAccess.h"
 
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -15,4 +16,9 @@ QWidget* MainWindowWidget() { return g_mainWindow ? g_mainWindow->Widget() : nul
 bool MainWindowReady() {
     QWidget* w = MainWindowWidget();
     return w && w->isVisible() && g_mainWindow->Ready();
+}
+
+QTimer* MainWindowAutoSaveTimer() {
+    QWidget* w = MainWindowWidget();
+    return w ? w->findChild<QTimer*>(QStringLiteral("AutoSaveTimer")) : nullptr;
 }

@@ -3,6 +3,9 @@
 // main window registers itself here while it lives. Everything answers
 // "no main window" while none is registered.
 
+#include <string>
+
+class QTimer;
 class QWidget;
 
 class MainWindowAccess {
@@ -18,6 +21,10 @@ public:
     // The show-at-start switch of its tip-of-the-day component.
     virtual bool TipsShowOnStartUp() const = 0;
     virtual void SetTipsShowOnStartUp(bool show) = 0;
+    // The recent files in the File menu, attached (true) or detached.
+    virtual void SetRecentFilesShown(bool /*shown*/) {}
+    // Shows the main tool bar's plain buttons by the flags text ("1" shown).
+    virtual void ApplyToolButtonVisibility(const std::string& /*flags*/) {}
 };
 
 // The main window calls this with itself when it is created and with null when it ends.
@@ -28,3 +35,5 @@ MainWindowAccess* MainWindow();
 QWidget* MainWindowWidget();
 // A main window exists, is visible and has finished its first show.
 bool MainWindowReady();
+// The main window's auto-save timer (its child "AutoSaveTimer"), or null.
+QTimer* MainWindowAutoSaveTimer();

@@ -1,6 +1,11 @@
 #include "app/ui/QtUiServices.h"
 
+#include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -32,6 +37,19 @@ FileDialogResult QtUiServices::SaveFileDialog(const FileDialogRequest& request) 
 }
 
 void QtUiServices::OpenHelp(const std::string& url) { OpenUrlInBrowser(url); }
+
+std::string QtUiServices::BrowseForFolder(const WideString& title, const std::string& initialFolder) {
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = MainWindowWidget();
+    const QString start = QDir(QString::fromStdString(initialFolder)).exists() && !initialFolder.empty()
+                              ? QString::fromStdString(initialFolder)
+                              : QString();
+    return QFileDialog::getExistingDirectory(owner, QString::fromStdU16String(title), start).toStdString();
+}
+
+bool QtUiServices::OpenDocument(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
 
 ScreenSize QtUiServices::PrimaryScreenSize() {
     ScreenSize size;

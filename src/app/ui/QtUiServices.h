@@ -18,6 +18,8 @@ public:
     FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
     FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
     void OpenHelp(const std::string& url) override;
+    std::string BrowseForFolder(const WideString& title, const std::string& initialFolder) override;
+    bool OpenDocument(const std::string& path) override;
     ScreenSize PrimaryScreenSize() override;
     bool GetMainWindowPlacement(MainWindowPlacement& placement) override;
     void MainProgressBarSetMaximum(int maximum) override;

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/DataFolders.h"
@@ -19,7 +20,9 @@
 #include "app/ui/FormTranslation.h"
 #include "app/ui/HelpCommands.h"
 #include "app/ui/InfoForm.h"
+#include "app/ui/OptionenForm.h"
 #include "app/ui/SplashForm.h"
+#include "app/ui/TBAnpassenForm.h"
 #include "controls/ui/TntTips.h"
 #include "controls/ui/PagePrinterView.h"
 #include "files/FileGlobals.h"
@@ -75,6 +78,15 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Sprache = menuBar()->addMenu(QStringLiteral("S&prache"));
     Sprache->setObjectName(QStringLiteral("Sprache"));
     Sprache->setProperty("helpContext", 475);
+
+    Extras = menuBar()->addMenu(QStringLiteral("E&xtras"));
+    Extras->setObjectName(QStringLiteral("Extras"));
+    AnpassenItem2 = Extras->addAction(QStringLiteral("Symbolleiste anpassen..."));
+    AnpassenItem2->setObjectName(QStringLiteral("AnpassenItem2"));
+    Optionen1 = Extras->addAction(QStringLiteral("&Optionen..."));
+    Optionen1->setObjectName(QStringLiteral("Optionen1"));
+    connect(AnpassenItem2, &QAction::triggered, this, &TMainForm::AnpassenItem2Click);
+    connect(Optionen1, &QAction::triggered, this, &TMainForm::Optionen1Click);
 
     Hilfe = menuBar()->addMenu(QStringLiteral("&?"));
     Hilfe->setObjectName(QStringLiteral("Hilfe"));
@@ -225,6 +237,16 @@ void TMainForm::LanguageClick(int index) { SwitchLanguage(index); }
 
 void TMainForm::EigenschaftenClick() {
     if (EigenschaftenForm) EigenschaftenForm->ShowModal();
+}
+
+void TMainForm::Optionen1Click() {
+    if (!OptionenForm) return;
+    OptionenForm->StartPageIndex = -1;
+    if (OptionenForm->ShowModal() == 1) QCoreApplication::processEvents();
+}
+
+void TMainForm::AnpassenItem2Click() {
+    if (TBAnpassenForm) TBAnpassenForm->ShowModal(findChild<QToolBar*>(QStringLiteral("MainToolBar")));
 }
 
 void TMainForm::FormClose() {

@@ -38,6 +38,9 @@ public:
     void EigenschaftenClick();
     // A click on a language item.
     void LanguageClick(int index);
+    // The options dialog and the tool-bar dialog.
+    void Optionen1Click();
+    void AnpassenItem2Click();
     // Writes the open family into this run's safety file when it changed since.
     void AutoSaveTimerTimer();
     // Shows the report of the last GEDCOM import.
@@ -51,6 +54,9 @@ public:
     QAction* Eigenschaften = nullptr; // the file properties dialog
     QAction* DateiBeenden = nullptr;
     QMenu* Sprache = nullptr;
+    QMenu* Extras = nullptr;
+    QAction* Optionen1 = nullptr;
+    QAction* AnpassenItem2 = nullptr;
     QMenu* Hilfe = nullptr;
     QAction* MenuItemInhalt = nullptr;
     QAction* TippszurEingabe = nullptr;
