@@ -53,16 +53,26 @@ bool UnregisterFileType(const std::string& extension, const std::string& typeNam
     return UnregisterDesktopFileType(MakeType(extension, typeName, WideString(), std::string(), ProgramFilePath()));
 }
 
+namespace {
+
+DesktopFileType OwnType(const std::string& extension) {
+    const std::string ext = NormalizeExtension(extension);
+    return MakeType(ext, ext == kFamilyExtension ? kFamilyType : ext == kGedcomExtension ? kGedcomType : "",
+                    WideString(), std::string(), ProgramFilePath());
+}
+
+} // namespace
+
 std::string GetAssociatedProgram(const std::string& extension) {
-    return DefaultApplicationOf(MimeTypeOfExtension(extension));
+    // A type the desktop does not know yet is asked for by the name we give it.
+    std::string mime = MimeTypeOfExtension(extension);
+    if (mime.empty()) mime = OwnMimeTypeName(OwnType(extension));
+    return DefaultApplicationOf(mime);
 }
 
 bool HasAssociatedProgram(const std::string& extension) {
     // Our own registration answers without starting a program.
-    if (DesktopFileTypeRegistered(MakeType(extension, extension == kFamilyExtension ? kFamilyType
-                                                      : extension == kGedcomExtension ? kGedcomType : "",
-                                           WideString(), std::string(), ProgramFilePath())))
-        return true;
+    if (DesktopFileTypeRegistered(OwnType(extension))) return true;
     return !GetAssociatedProgram(extension).empty();
 }
 
