@@ -158,6 +158,10 @@ TEST_F(OptionenFormTest, EveryPageRoundTripsThroughOkAndANewStart) {
         EXPECT_TRUE(C<QRadioButton>(f, "RBOhneDatum")->isChecked());
         EXPECT_EQ(C<QLineEdit>(f, "EditPlausiMinAlterGeburt")->text(), "12");
         EXPECT_EQ(f.AbstandZwischenRahmen->value(), 75);
+        EXPECT_TRUE(C<QRadioButton>(f, "RBStandard")->isChecked()); // "TafelUeberschriftEigene" 0
+        f.TafelUeberschriftEdit->setFocus();
+        f.TafelUeberschriftEdit->textEdited(QStringLiteral("x")); // typing chooses "Eigene:"
+        EXPECT_TRUE(C<QRadioButton>(f, "RBEigene")->isChecked());
         f.Abbruch->click();
     });
     // A normal exit writes the rest; the next start reads everything back.

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QToolBar>
 
+#include <memory>
+
 #include "FrameUiTestSupport.h"
 #include "app/ui/TBAnpassenForm.h"
 
@@ -21,6 +23,10 @@ protected:
         FrameUiTest::SetUp();
         LoadSettings();
         CreateAppForm(TBAnpassenForm);
+        barOwner_ = std::make_unique<QToolBar>();
+        menuOwner_ = std::make_unique<QMenu>();
+        QToolBar& bar_ = *barOwner_;
+        QMenu& menuButton_ = *menuOwner_;
         const char* names[13] = {"TBDateiOeffnen", "TBDateiSpeichern", "TBPersonEingeben", "TBGeheZu",
                                  "TBPlausi", "TBAngleichen", "TBSortieren", "TBListeDrucken",
                                  "TBTafelDrucken", "TBSuchenNach", "TBHilfe", "TBTipp", "ToolButton2"};
@@ -38,6 +44,8 @@ protected:
         Apply("1111100111111");
     }
     void TearDown() override {
+        barOwner_.reset();
+        menuOwner_.reset();
         FrameUiTest::TearDown();
         LoadSettings();
     }
@@ -52,8 +60,8 @@ protected:
         return items;
     }
 
-    QToolBar bar_;
-    QMenu menuButton_;
+    std::unique_ptr<QToolBar> barOwner_; // made once the application exists
+    std::unique_ptr<QMenu> menuOwner_;
     std::vector<QAction*> buttons_;
 };
 
@@ -71,7 +79,7 @@ TEST_F(TBAnpassenFormTest, UntickingSearchStoresTheTextAndHidesTheButtonAtOnce) 
         TBAnpassenForm->TBButtonsListe->item(9)->setCheckState(Qt::Unchecked);
         TBAnpassenForm->ButtonOK->click();
     });
-    EXPECT_EQ(TBAnpassenForm->ShowModal(&bar_), 1);
+    EXPECT_EQ(TBAnpassenForm->ShowModal(barOwner_.get()), 1);
     EXPECT_EQ(applied, "1111100110111");
     EXPECT_FALSE(buttons_[9]->isVisible());
     EXPECT_EQ(ReadSettingString("Allgemein", "TBButtonVisibility", ""), "1111100110111");
@@ -89,7 +97,7 @@ TEST_F(TBAnpassenFormTest, CancelChangesNothingAndAShortTextsHiddenButtonsShowUn
         TBAnpassenForm->TBButtonsListe->item(5)->setCheckState(Qt::Checked);
         TBAnpassenForm->ButtonNein->click();
     });
-    EXPECT_EQ(TBAnpassenForm->ShowModal(&bar_), 2);
+    EXPECT_EQ(TBAnpassenForm->ShowModal(barOwner_.get()), 2);
     EXPECT_FALSE(applied);
     EXPECT_EQ(ReadSettingString("Allgemein", "TBButtonVisibility", "none"), "none");
 }

@@ -78,7 +78,7 @@ TOptionenForm::TOptionenForm(QWidget* parent) : QDialog(parent) {
     TabTreeView = new QTreeWidget(this);
     TabTreeView->setObjectName(QStringLiteral("TabTreeView"));
     TabTreeView->setHeaderHidden(true);
-    TabTreeView->setFixedWidth(190);
+    TabTreeView->setFixedWidth(215);
     const char* nodes[PageCount] = {"Allgemein", "Verzeichnisse", "Suche", "Drucken", "Allgemein", "Listen", "Tafeln",
                                     "Ahnentafel (Poster)", "Stammtafel (Poster)", "GEDCOM-Import", "Datenschutz",
                                     "Dateiverknüpfung", "Plausibilitätsprüfung"};

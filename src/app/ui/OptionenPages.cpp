@@ -321,9 +321,11 @@ void TOptionenForm::BuildPages() {
         auto* head = CheckGroup(p, "TafelUeberschriftCB", "Tafelüberschrift");
         auto* hl = Column(head, true);
         TafelUeberschriftEdit = Named(new QLineEdit(U("Meine Familie"), head), "TafelUeberschriftEdit");
+        // Button order is value order: "Standard" 0, "Eigene:" 1.
+        auto* standard = Radio(head, "RBStandard", "Standard");
         auto* eigene = Radio(head, "RBEigene", "Eigene:");
         connect(TafelUeberschriftEdit, &QLineEdit::textEdited, eigene, [eigene] { eigene->setChecked(true); });
-        hl->addLayout(Row({Radio(head, "RBStandard", "Standard"), eigene, TafelUeberschriftEdit}));
+        hl->addLayout(Row({standard, eigene, TafelUeberschriftEdit}));
         body[PageDruckenTafeln]->addWidget(head);
         auto* bg = CheckGroup(p, "UseBackgroundPictureCB", "Hintergrundbild verwenden");
         auto* bl = Column(bg, true);
@@ -476,9 +478,9 @@ void TOptionenForm::BuildPages() {
         body[PageDatenschutz]->addWidget(living);
         auto* lg = Group(p, "GBLebende", "Lebende");
         auto* lgl = Column(lg);
+        lgl->addWidget(Label(lg, "LabelFehlendesSterbedatum", "gilt bei fehlendem Sterbedatum:"));
         lgl->addLayout(Row({Label(lg, "LabelMaxAlter", "max. Alter:"), NumberEdit(lg, "EditDSmaxAlter", digits),
-                            Label(lg, "LabelJahre1", "Jahre"),
-                            Label(lg, "LabelFehlendesSterbedatum", "gilt bei fehlendem Sterbedatum:")}));
+                            Label(lg, "LabelJahre1", "Jahre")}));
         body[PageDatenschutz]->addWidget(lg);
         auto* dead = Group(p, "GBVerstorbene", "Verstorbene");
         auto* dl = Column(dead);
