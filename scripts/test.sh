@@ -10,6 +10,10 @@ python3 scripts/check_layers.py
 # The file readers under libFuzzer (clang build in build-fuzz), 20 s each.
 ./scripts/fuzz.sh 20
 export QT_QPA_PLATFORM=offscreen
+# File types and settings of the tests go below a folder of their own, never the user's.
+KG_TEST_HOME=$(mktemp -d)
+trap 'rm -rf "$KG_TEST_HOME"' EXIT
+export XDG_DATA_HOME="$KG_TEST_HOME/data" XDG_CONFIG_HOME="$KG_TEST_HOME/config"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "${KG_JOBS:-$(nproc)}"
