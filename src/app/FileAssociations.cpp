@@ -105,4 +105,9 @@ void OfferToOpenFile(const std::string& path) {
 
 bool MailFile(const std::string& path) { return RunProgram("xdg-email", {"--attach", path}, false).started; }
 
+bool AddRecentDocument(const std::string& path) {
+    if (IsPortableMode()) return true;
+    return AddToRecentDocuments(path, ProductName, DesktopExecLine(ProgramFilePath()));
+}
+
 void OpenAddressInBrowser(const std::string& url) { Ui().OpenHelp(url); }

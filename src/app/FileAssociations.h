@@ -40,4 +40,6 @@ void OfferToOpenFile(const std::string& path);
 // A mail with the file attached in the desktop's mail program; an address in
 // the browser. False when nothing could be started.
 bool MailFile(const std::string& path);
+// The file joins the desktop's recently used files, opened by this program.
+bool AddRecentDocument(const std::string& path);
 void OpenAddressInBrowser(const std::string& url);

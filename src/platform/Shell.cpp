@@ -1,13 +1,16 @@
 #include "platform/Shell.h"
 
+#include <QDateTime>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -388,4 +391,54 @@ bool DesktopFileTypeRegistered(const DesktopFileType& type) {
         if (!items.empty() && items.front() == type.entryName) return true;
     }
     return false;
+}
+
+bool AddToRecentDocuments(const std::string& path, const std::string& appName, const std::string& exec) {
+    if (XdgDataHome().empty() || path.empty()) return false;
+    const std::string list = XdgDataHome() + "/recently-used.xbel";
+    const std::string uri =
+        QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded(QUrl::FullyEncoded).toStdString();
+    const std::string now =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toStdString();
+    std::string mime = MimeTypeOfFile(path);
+    if (mime.empty()) mime = "application/octet-stream";
+    const std::string entry = "  <bookmark href=\"" + XmlEscape(uri) + "\" added=\"" + now + "\" modified=\"" + now +
+                              "\" visited=\"" + now + "\">\n"
+                              "    <info>\n"
+                              "      <metadata owner=\"http://freedesktop.org\">\n"
+                              "        <mime:mime-type type=\"" + XmlEscape(mime) + "\"/>\n"
+                              "        <bookmark:applications>\n"
+                              "          <bookmark:application name=\"" + XmlEscape(appName) + "\" exec=\"" +
+                              XmlEscape(exec) + "\" modified=\"" + now + "\" count=\"1\"/>\n"
+                              "        </bookmark:applications>\n"
+                              "      </metadata>\n"
+                              "    </info>\n"
+                              "  </bookmark>\n";
+    std::string bytes;
+    if (!FileExists(list) || !ReadWholeFile(list, bytes) || bytes.empty()) {
+        bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<xbel version=\"1.0\"\n"
+                "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+                "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n>\n"
+                "</xbel>\n";
+    }
+    const std::size_t end = bytes.rfind("</xbel>");
+    if (end == std::string::npos) return false;
+    // The older entry of the same file goes; the others stay byte for byte.
+    const std::string head = "<bookmark href=\"" + XmlEscape(uri) + "\"";
+    std::size_t at = bytes.find(head);
+    std::size_t insertAt = end;
+    if (at != std::string::npos) {
+        const std::size_t close = bytes.find("</bookmark>", at);
+        if (close == std::string::npos || close > end) return false;
+        std::size_t lineStart = bytes.rfind('\n', at);
+        lineStart = lineStart == std::string::npos ? at : lineStart + 1;
+        std::size_t stop = close + std::strlen("</bookmark>");
+        if (stop < bytes.size() && bytes[stop] == '\n') ++stop;
+        bytes.erase(lineStart, stop - lineStart);
+        insertAt = bytes.rfind("</xbel>");
+    }
+    bytes.insert(insertAt, entry);
+    CreateDirectories(XdgDataHome());
+    return WriteFileAtomic(list, bytes);
 }

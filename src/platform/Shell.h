@@ -94,5 +94,11 @@ std::string OwnMimeTypeName(const DesktopFileType& type);
 bool RegisterDesktopFileType(const DesktopFileType& type);
 // Undoes what RegisterDesktopFileType wrote for that type and leaves others' entries.
 bool UnregisterDesktopFileType(const DesktopFileType& type);
+// Adds the file to the desktop's list of recently used files
+// ($XDG_DATA_HOME/recently-used.xbel) for the application (its name and Exec
+// line), in place of an older entry of the same file; every other entry stays
+// as it is. A list that cannot be read as one is left alone (false).
+bool AddToRecentDocuments(const std::string& path, const std::string& appName, const std::string& exec);
+
 // The type is registered to this program's entry in the user's mimeapps.list.
 bool DesktopFileTypeRegistered(const DesktopFileType& type);

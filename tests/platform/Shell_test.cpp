@@ -130,3 +130,29 @@ TEST_F(ShellTest, DefaultApplicationAsksXdgMimeAndIsEmptyOnFailure) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShellTest, RecentDocumentsReplaceTheFilesOldEntryAndKeepOthers) {
+    const std::string others = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\">\n"
+                               "  <bookmark href=\"file:///home/u/other.txt\" added=\"x\">\n  </bookmark>\n"
+                               "</xbel>\n";
+    std::filesystem::create_directories(tmp_ / "data");
+    WriteFileBytes(tmp_ / "data" / "recently-used.xbel", others);
+    const std::string file = (tmp_ / "Meine Familie.ahn").string();
+    ASSERT_TRUE(AddToRecentDocuments(file, "kinsgrove", "\"/usr/bin/kinsgrove\" %f"));
+    ASSERT_TRUE(AddToRecentDocuments(file, "kinsgrove", "\"/usr/bin/kinsgrove\" %f"));
+    const std::string list = Data("recently-used.xbel");
+    EXPECT_NE(list.find("<bookmark href=\"file:///home/u/other.txt\" added=\"x\">\n  </bookmark>\n"), std::string::npos);
+    const std::string href = "href=\"file://" + (tmp_ / "Meine%20Familie.ahn").string() + "\"";
+    const auto first = list.find(href);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(list.find(href, first + 1), std::string::npos); // once
+    EXPECT_NE(list.find("name=\"kinsgrove\" exec=\"&quot;/usr/bin/kinsgrove&quot; %f\""), std::string::npos);
+    // A list that is not one is left alone.
+    WriteFileBytes(tmp_ / "data" / "recently-used.xbel", "garbage");
+    EXPECT_FALSE(AddToRecentDocuments(file, "kinsgrove", "k"));
+    EXPECT_EQ(Data("recently-used.xbel"), "garbage");
+}
+
+} // namespace

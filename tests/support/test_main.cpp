@@ -2,6 +2,7 @@
 
 #include "StateListener.h"
 #include "TestEnvironment.h"
+#include "platform/Shell.h"
 
 #include <cstdlib>
 
@@ -11,5 +12,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     kgtest::InstallProcessEnvironment();
     kgtest::InstallStateListener();
+    // No test starts another program: starts are recorded (tests that look hold their own recorder).
+    ScopedProgramRecorder noPrograms;
     return RUN_ALL_TESTS();
 }
