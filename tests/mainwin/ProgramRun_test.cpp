@@ -116,6 +116,8 @@ protected:
     void StartProgram(const std::vector<std::pair<std::string, std::string>>& platform) {
         std::vector<std::pair<std::string, std::string>> changes = platform;
         changes.emplace_back("XDG_CONFIG_HOME", config_.string());
+        // The file types registered at start go below the test's folder too.
+        changes.emplace_back("XDG_DATA_HOME", (tmp_.path() / "data").string());
         changes.emplace_back("HOME", tmp_.path().string());
         // Libraries below the program keep caches for the whole run; leaks do not concern these tests.
         const char* asan = std::getenv("ASAN_OPTIONS");
