@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "FamilyBuilder.h"
 #include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "app/DataFolders.h"
+#include "app/SafetyFiles.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
 #include "files/FamilyStore.h"
@@ -24,6 +28,39 @@
 #include "platform/ScriptedUi.h"
 
 namespace kgtest {
+
+// A child process registers a safety file; a family of that many persons is
+// written into it and the child is killed, as by a crash. Returns the file's
+// name; no family is loaded afterwards.
+inline std::string SafetyFileOfAKilledRun(int persons) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const std::string name = NewTempFamilyFileName();
+        (void)!::write(fds[1], name.c_str(), name.size() + 1);
+        ::close(fds[1]);
+        for (;;) ::pause();
+    }
+    ::close(fds[1]);
+    char buffer[256] = {};
+    std::size_t got = 0;
+    while (got < sizeof buffer - 1) {
+        const ssize_t n = ::read(fds[0], buffer + got, sizeof buffer - 1 - got);
+        if (n <= 0) break;
+        got += std::size_t(n);
+        if (buffer[got - 1] == '\0') break;
+    }
+    ::close(fds[0]);
+    const std::string name = buffer;
+    for (int i = 0; i < persons; ++i) kgfamily::AddPerson("Gerettet", "Anna");
+    EXPECT_EQ(StoreFamilyFile(GetUserDataPath(name), false), 1);
+    ClearFamily();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return name;
+}
 
 class RecordingView : public MainView {
 public:

@@ -1,9 +1,5 @@
 #include "MainTestSupport.h"
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "app/Progress.h"
 #include "app/SafetyFiles.h"
 #include "mainwin/MainCommands.h"
@@ -19,38 +15,6 @@ protected:
     void SetUp() override {
         MainCommandsTest::SetUp();
         ui_.notices = [](const NoticeRequest&) { return NoticeAnswer{1, true}; };
-    }
-
-    // A child process registers a safety file; the family is written into it
-    // and the child is killed, as by a crash. Returns the file's name.
-    std::string SafetyFileOfAKilledRun(int persons) {
-        int fds[2];
-        EXPECT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(fds[0]);
-            const std::string name = NewTempFamilyFileName();
-            (void)!::write(fds[1], name.c_str(), name.size() + 1);
-            ::close(fds[1]);
-            for (;;) ::pause();
-        }
-        ::close(fds[1]);
-        char buffer[256] = {};
-        std::size_t got = 0;
-        while (got < sizeof buffer - 1) {
-            const ssize_t n = ::read(fds[0], buffer + got, sizeof buffer - 1 - got);
-            if (n <= 0) break;
-            got += std::size_t(n);
-            if (buffer[got - 1] == '\0') break;
-        }
-        ::close(fds[0]);
-        const std::string name = buffer;
-        for (int i = 0; i < persons; ++i) kgfamily::AddPerson("Gerettet", "Anna");
-        EXPECT_EQ(StoreFamilyFile(GetUserDataPath(name), false), 1);
-        ClearFamily();
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        return name;
     }
 };
 
@@ -83,7 +47,7 @@ TEST_F(StartUpTest, TheStartFileComesFromTheCommandLineOrTheLastFile) {
 }
 
 TEST_F(StartUpTest, ARecoveredFamilyOpensAsANewChangedFamilyKeptInThisRunsFile) {
-    const std::string old = SafetyFileOfAKilledRun(2);
+    const std::string old = kgtest::SafetyFileOfAKilledRun(2);
     ASSERT_EQ(FindRecoverableTempFile(), old);
     ui_.Answer(IDYES);
     std::string recovered;
@@ -109,7 +73,7 @@ TEST_F(StartUpTest, ARecoveredFamilyOpensAsANewChangedFamilyKeptInThisRunsFile) 
 }
 
 TEST_F(StartUpTest, ADeclinedSafetyFileGoesWithItsEntry) {
-    const std::string old = SafetyFileOfAKilledRun(1);
+    const std::string old = kgtest::SafetyFileOfAKilledRun(1);
     ui_.Answer(IDNO);
     std::string recovered;
     EXPECT_TRUE(OfferSafetyFile(true, view_, recovered).empty());
@@ -119,7 +83,7 @@ TEST_F(StartUpTest, ADeclinedSafetyFileGoesWithItsEntry) {
 }
 
 TEST_F(StartUpTest, ASecondInstanceNeverOffersASafetyFile) {
-    const std::string old = SafetyFileOfAKilledRun(1);
+    const std::string old = kgtest::SafetyFileOfAKilledRun(1);
     SingleInstanceLock first;
     ASSERT_TRUE(first.Acquire(FirstInstanceLockPath()));
     SingleInstanceLock second;

@@ -39,7 +39,7 @@ const std::set<std::string_view> kPendingItems = {
     "Tafel1", "TBListeDrucken", "TBTafelDrucken", "TBPosterdruck", "Personenblattdrucken1",
     "Druckereinrichten1", "HTMLSeite1", "HTMLWebsite1", "WindowsHilfe1", "BearbeitenGruppelschen",
     "BearbeitenFehlendeVerbindungen", "zumnchstenFehler1", "Datenangleichen", "Verschmelzen", "TBPlausi",
-    "AnzeigenGemeinsamerVorfahr", "AlleBilderzeigen", "Statistik", "Vornamensliste1", "Bildersuchen1",
+    "TBAngleichen", "AnzeigenGemeinsamerVorfahr", "AlleBilderzeigen", "Statistik", "Vornamensliste1", "Bildersuchen1",
     "zurStartpersongehen1", "Vornamenzuerstanzeigen1", "nurRufnamenanzeigen1", "Bildausblenden1",
     "Personentextkopieren", "Navigatordrucken1", "NavigatorfarbeFestlegen1", "WurzelhainHomepage",
 };
@@ -365,7 +365,8 @@ void TMainForm::ApplyToolButtonVisibility(const std::string& flags) {
             button->setVisible(available && PosterGuideExists());
             continue;
         }
-        button->setVisible(available && shown[counter++]);
+        const bool flag = shown[counter++]; // a hidden button keeps its place in the flags
+        button->setVisible(available && flag);
     }
 }
 
