@@ -48,6 +48,7 @@ int DefaultMailRunner(const std::string& path) {
 
 // The refresh after the family changed, in the window's order.
 void Refresh(MainView& view) {
+    InvalidatePersonCount();
     view.UpdateMenuState();
     view.UpdateCaption();
     view.UpdatePersonCount();
@@ -123,6 +124,7 @@ bool AddFamilyFile(MainView& view) {
         opened = OpenFamilyOfType(1, 1);
     }
     if (!opened.code) return false;
+    InvalidatePersonCount();
     view.UpdateMenuState();
     view.UpdateCaption();
     if (!IsTableFile(TargetFileName) && !TargetFileName.empty()) view.AddToRecentFiles(TargetFileName);
@@ -185,6 +187,7 @@ bool SaveFamilyAs(MainView& view, int fileType) {
 
 void CloseFamily(MainView& view) {
     CloseFamily();
+    InvalidatePersonCount();
     RebuildLookupLists(true);
     CurrentFamilyFileName.clear();
     LastFileName.clear();
@@ -243,9 +246,31 @@ WideString MainCaptionText() {
     return out;
 }
 
+namespace {
+
+// The count of the last walk, good until the family changes: every change
+// raises or clears the modified state, and loads move FamilyList.
+struct PersonCountCache {
+    int generation = 0;
+    int countedGeneration = -1;
+    const TPerson* anchor = nullptr;
+    int count = 0;
+    int listener = -1;
+};
+PersonCountCache g_count;
+
+} // namespace
+
+void InvalidatePersonCount() { ++g_count.generation; }
+
 int CountFamilyPersons() {
+    if (!FamilyList) return 0;
+    if (g_count.listener < 0)
+        g_count.listener = AddChangeListener({[] { InvalidatePersonCount(); }, [] { InvalidatePersonCount(); }});
+    if (g_count.countedGeneration == g_count.generation && g_count.anchor == FamilyList) return g_count.count;
     int count = 0;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = GetNextPerson(p)) ++count;
+    g_count = {g_count.generation, g_count.generation, FamilyList, count, g_count.listener};
     return count;
 }
 

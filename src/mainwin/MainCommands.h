@@ -56,7 +56,10 @@ void SendFamilyByMail(MainView& view);
 WideString MainCaptionText();
 // "1Person" for one person, else "xPersonen" with the count.
 WideString PersonCountText(int count);
+// The persons of the family; the walk is kept until the family changes.
 int CountFamilyPersons();
+// Forgets the kept count (commands that replace the family call it).
+void InvalidatePersonCount();
 // The recent-files entry of a path: relative to the program folder in
 // portable mode ("." for the folder itself), else the path itself.
 std::string RecentFileEntry(const std::string& path);

@@ -86,6 +86,7 @@ bool OpenStartFile(MainView& view, const std::string& path, const std::string& r
         if (!opened.familyUntouched) CloseFamily(view);
         return false;
     }
+    InvalidatePersonCount();
     if (FamilyList) {
         if (!recoveredName.empty()) {
             CurrentFamilyFileName.clear();

@@ -32,7 +32,11 @@ TEST_F(FileRoadTest, CaptionAndPersonCountFollowTheFamily) {
     folders_.SetDrive(DriveType::Removable);
     EXPECT_EQ(WideToUtf8(MainCaptionText()), "kinsgrove - Home Edition 1.05 Portable - [meier.ahn]");
     kgfamily::AddPerson("Meier", "Karl");
+    SetModified(true); // every change of the family raises the state, which the kept count follows
     EXPECT_EQ(CountFamilyPersons(), 2);
+    kgfamily::AddPerson("Meier", "Paul");
+    ClearModified();
+    EXPECT_EQ(CountFamilyPersons(), 3);
     EXPECT_EQ(WideToUtf8(PersonCountText(1)), "1Person");
     LangConstants = {u"xPersonen=%d Personen"};
     ReindexLangConstants();

@@ -193,6 +193,8 @@ void TMainForm::FormCreate() {
     LastFileName.clear();
     ClearGlobalStrings();
     LoadSettings();
+    // Asked once: the printer service is slow to ask on every refresh.
+    printersAvailable_ = !QPrinterInfo::availablePrinterNames().isEmpty();
     ApplyToolBarImages();
     MRUFileList.Load();
     MRUFileList.RemoveObsoleteItems();
@@ -281,7 +283,7 @@ void TMainForm::UpdatePersonCount() { StatusPanels[0]->setText(ToQ(PersonCountTe
 void TMainForm::UpdateMenuState() {
     MenuStateInput input;
     input.familyLoaded = FamilyList != nullptr;
-    input.printersAvailable = !QPrinterInfo::availablePrinterNames().isEmpty();
+    input.printersAvailable = printersAvailable_;
     input.importReportAvailable = !ImportReport.Empty();
     input.startPersonSet = StartPersonItemEnabled();
     for (const NamedState& state : MenuEnabledStates(input)) {

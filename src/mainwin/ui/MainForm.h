@@ -153,6 +153,7 @@ private:
     bool firstShowDone_ = false;
     bool closed_ = false;
     bool dropsAccepted_ = true;
+    bool printersAvailable_ = false;
 };
 
 extern TMainForm* MainForm;
