@@ -89,6 +89,8 @@ TEST_F(MainWindowTest, EveryItemCarriesItsShortcutAndTag) {
     EXPECT_FALSE(Item("Kalender1")->isVisible());
     EXPECT_FALSE(Item("SuchenSuchennach")->isVisible());
     EXPECT_FALSE(MainForm->Suchen->menuAction()->isVisible()); // nothing in it yet
+    EXPECT_FALSE(MainForm->Liste->menuAction()->isVisible());
+    EXPECT_FALSE(Item("Statistik")->isVisible());
     EXPECT_TRUE(MainForm->Sprache->menuAction()->isVisible());
     EXPECT_EQ(MainForm->Sprache->property("helpContext").toInt(), 475);
     EXPECT_TRUE(MainForm->NavigatorPanel->isHidden());

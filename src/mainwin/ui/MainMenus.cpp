@@ -100,7 +100,8 @@ void HideEmptyMenus(QMenu* menu) {
         if (QMenu* sub = action->menu()) HideEmptyMenus(sub);
         if (!action->isSeparator() && action->isVisible()) anyVisible = true;
     }
-    if (menu->objectName() != QLatin1String("Sprache")) menu->menuAction()->setVisible(anyVisible);
+    if (menu->objectName() != QLatin1String("Sprache"))
+        menu->menuAction()->setVisible(anyVisible && Available(menu->objectName()));
 }
 
 void SetShortcutsEnabled(QMenu* menu, bool enable) {
