@@ -228,6 +228,22 @@ TEST_F(MainWindowTest, ClosingAChangedFamilyAsksAndCancelKeepsEverything) {
     EXPECT_EQ(FamilyList, nullptr);
 }
 
+TEST_F(MainWindowTest, AQuietCloseAsksNothingAndKeepsUnsavedChangesInTheSafetyFile) {
+    Start();
+    kgfamily::AddPerson("Meier", "Anna");
+    SetModified(true);
+    const std::string safety = GetUserDataPath(MainForm->SafetyFileName);
+    {
+        QuietUiServices quiet(Ui());
+        const ScopedUiServices installed(quiet);
+        MainForm->close();
+    }
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_TRUE(ui_.Asked().empty());
+    EXPECT_GT(FileSizeOf(safety), 0); // still registered for the next start
+    RemoveTempFile(MainForm->SafetyFileName);
+}
+
 TEST_F(MainWindowTest, StartOpensTheCommandLineFileAndShiftSuppressesOnlyTheLastFile) {
     const std::string named = WriteFamily("named.ahn", 1);
     const std::string last = WriteFamily("last.ahn", 3);

@@ -48,6 +48,7 @@
 #include "platform/Folders.h"
 #include "platform/FileOps.h"
 #include "platform/Product.h"
+#include "platform/UiServices.h"
 #include "platform/ui/HelpViewer.h"
 
 TMainForm* MainForm = nullptr;
@@ -400,13 +401,19 @@ void TMainForm::FormClose() {
     RunClosingStep([] { CloseFamily(); });
     RunClosingStep([] { RebuildLookupLists(true); });
     RunClosingStep([this] {
-        if (!SafetyFileName.empty()) RemoveTempFile(SafetyFileName);
+        if (!SafetyFileName.empty() && !keepSafetyFile_) RemoveTempFile(SafetyFileName);
     });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (!closed_) {
-        if (!MainWindowMayClose(*this)) {
+        // A close nobody can answer (a termination signal) asks nothing; a
+        // changed family stays in the safety file for the next start to offer.
+        const bool quiet = dynamic_cast<QuietUiServices*>(&Ui()) != nullptr;
+        if (quiet) {
+            if (FamilyList && ModifiedFlag && !SafetyFileName.empty() && StoreSafetyFile(SafetyFileName))
+                keepSafetyFile_ = true;
+        } else if (!MainWindowMayClose(*this)) {
             event->ignore();
             return;
         }

@@ -154,6 +154,7 @@ private:
     bool closed_ = false;
     bool dropsAccepted_ = true;
     bool printersAvailable_ = false;
+    bool keepSafetyFile_ = false; // the end left unsaved changes in it
 };
 
 extern TMainForm* MainForm;
