@@ -320,7 +320,7 @@ void TMainForm::CloseSplash() { FreeSplashForm(); }
 
 void TMainForm::OpenFamilyFile(const std::string& path) { ::OpenFamilyFile(*this, path); }
 
-void TMainForm::DateiffnenClick(int fileType) { ::OpenFamilyFile(*this, std::string(), fileType == 0 ? 1 : fileType); }
+void TMainForm::DateiffnenClick(int fileType) { ::OpenFamilyFile(*this, std::string(), fileType); }
 
 void TMainForm::DateiSpeichernunterClick(int fileType) { SaveFamilyAs(*this, fileType); }
 
