@@ -108,7 +108,7 @@ bool OpenStartFile(MainView& view, const std::string& path, const std::string& r
 }
 
 bool AutoSaveTick(const std::string& sessionSafetyName) {
-    if (FamilyBusy() || ProgressVisible()) return false;
+    if (!AutoSpeichern || FamilyBusy() || ProgressVisible()) return false;
     if (!SafetyFileDue(sessionSafetyName)) return false;
     ScopedFamilyBusy busy;
     return StoreSafetyFile(sessionSafetyName);

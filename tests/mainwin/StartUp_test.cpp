@@ -107,6 +107,9 @@ TEST_F(StartUpTest, TheAutoSaveWritesOnlyWhenDueAndNoLongOperationRuns) {
         ScopedFamilyBusy reading;
         EXPECT_FALSE(AutoSaveTick(session));
     }
+    AutoSpeichern = 0;
+    EXPECT_FALSE(AutoSaveTick(session)); // switched off
+    AutoSpeichern = 1;
     EXPECT_EQ(FileSizeOf(path), 0);
     EXPECT_TRUE(AutoSaveTick(session));
     EXPECT_GT(FileSizeOf(path), 0);
