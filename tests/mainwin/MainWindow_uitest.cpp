@@ -313,6 +313,15 @@ TEST_F(MainWindowTest, TheTipShowsAfterTheStartWhileSwitchedOn) {
     EXPECT_EQ(ui_.Shown().size(), 2);
 }
 
+TEST_F(MainWindowTest, TheSortCommandSortsTheFamily) {
+    Start();
+    TPerson* zeller = kgfamily::AddPerson("Zeller", "Anna");
+    TPerson* adam = kgfamily::AddPerson("Adam", "Karl");
+    MainForm->UpdateMenuState();
+    Item("BearbeitenFamiliesortieren")->trigger();
+    EXPECT_EQ(kgfamily::FamilyPersons(), (std::vector<TPerson*>{adam, zeller}));
+}
+
 TEST_F(MainWindowTest, TheLinksPageFollowsTheLanguage) {
     kgtest::WriteFileBytes(tmp_ / "prog" / "links.htm", "x");
     kgtest::WriteFileBytes(tmp_ / "prog" / "links_1031.htm", "x");
