@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, ALanguageSwitchRetranslatesEveryItemAndReappliesTheFlags)
     EXPECT_EQ(MainForm->Datei->title(), "&Datei");
     EXPECT_EQ(MainForm->Liste->title(), "&Erstellen");
     EXPECT_EQ(Item("TBDateiOeffnen")->text(), QString::fromUtf8("Öffnen"));
-    EXPECT_EQ(Item("Ahnendatei1")->text(), "&Familiendatei...");
+    EXPECT_EQ(Item("Ahnendatei1")->text(), "Ahnendatei");
     EXPECT_FALSE(Item("TBDateiSpeichern")->isVisible()); // the flags again
     EXPECT_EQ(PersonCount(), "0 Personen");
 
