@@ -39,6 +39,8 @@
 #include "mainwin/FamilyCommands.h"
 #include "mainwin/MainCommands.h"
 #include "mainwin/MenuState.h"
+#include "mainwin/PersonSearch.h"
+#include "mainwin/SearchWordFiles.h"
 #include "model/ChangeState.h"
 #include "model/Dates.h"
 #include "model/FamilyOrder.h"
@@ -191,6 +193,7 @@ void TMainForm::FormCreate() {
     InitCommonFolders();
     OriginatorText.clear();
     CurrentFamilyFileName.clear();
+    SearchWordFileName.clear();
     LastFileName.clear();
     ClearGlobalStrings();
     LoadSettings();
@@ -397,6 +400,7 @@ void TMainForm::FormClose() {
     RunClosingStep([] { SaveSettingsOnExit(); });
     RunClosingStep([] { SaveFirstNameSexLists(); });
     RunClosingStep([] { FreeGlobalStrings(); });
+    RunClosingStep([] { ClearSearchWords(); });
     RunClosingStep([] { ClearPersonRefList(); });
     RunClosingStep([] { CloseFamily(); });
     RunClosingStep([] { RebuildLookupLists(true); });
