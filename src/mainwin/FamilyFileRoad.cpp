@@ -7,6 +7,8 @@
 #include "app/StandardWarnings.h"
 #include "files/FamilyStore.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
+#include "model/ChangeState.h"
 #include "model/Person.h"
 #include "platform/FileOps.h"
 #include "platform/UiServices.h"
@@ -23,6 +25,7 @@ std::string LowerExtension(const std::string& path) {
 }
 
 const char* const kFamilyFilter = "Family files|*.ahn|";
+const char* const kOpenFilter = "Family files|*.ahn|GEDCOM files|*.ged|";
 
 } // namespace
 
@@ -33,25 +36,36 @@ int FamilyOwnFileType() {
     return 1;
 }
 
-bool FileTypeAvailable(int fileType, bool /*forSave*/) { return fileType == 1; }
+bool FileTypeAvailable(int fileType, bool forSave) { return fileType == 1 || (fileType == 2 && !forSave); }
 
 FamilyOpen OpenFamilyOfType(int mode, int fileType) {
     FamilyOpen result;
+    int type = fileType == 0 ? 1 : fileType;
     if (mode != 2) {
-        if (!FileTypeAvailable(fileType == 0 ? 1 : fileType, false)) return result;
+        if (!FileTypeAvailable(type, false)) return result;
         FileDialogRequest request;
-        request.filter = AsciiToWide(kFamilyFilter);
+        request.filter = AsciiToWide(kOpenFilter);
+        request.filterRow = type == 2 ? 2 : 1;
         request.path = LastFileName;
         const FileDialogResult chosen = Ui().OpenFileDialog(request);
         if (!chosen.accepted || chosen.path.empty()) return result;
         TargetFileName = chosen.path;
+        type = chosen.filterRow == 2 ? 2 : 1;
     }
+    // A named file is read by its extension.
+    if (LowerExtension(TargetFileName) == ".ged") type = 2;
+    else if (mode == 2) type = 1;
     if (!FileExists(TargetFileName)) {
         ShowCouldNotFindFile();
         return result;
     }
     const TPerson* before = FamilyList;
-    result.code = LoadFamily(mode == 1 ? LoadAppend : LoadReplaceNamed, false);
+    if (type == 2) {
+        result.code = ImportGedcomFile(mode == 1 ? GedcomImportAdd : GedcomImportReplace, false);
+        if (result.code && mode == 1) SetModified(true);
+    } else {
+        result.code = LoadFamily(mode == 1 ? LoadAppend : LoadReplaceNamed, false);
+    }
     // A read that failed after the old family went leaves nothing to keep.
     result.familyUntouched = result.code == 0 && FamilyList == before;
     return result;
@@ -62,8 +76,9 @@ int SaveFamilyOfType(int askName, int fileType) {
         ShowNoFamilyAvailable();
         return 0;
     }
-    const int type = fileType == 0 ? FamilyOwnFileType() : fileType;
-    if (!FileTypeAvailable(type, true)) return 0;
+    // Only the family file has a writer here: every save writes one, under a
+    // name the user gives unless the family's own file is one.
+    static_cast<void>(fileType);
     std::string path = CurrentFamilyFileName;
     if (askName || path.empty() || LowerExtension(path) != ".ahn") {
         FileDialogRequest request;

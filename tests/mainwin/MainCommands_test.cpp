@@ -53,6 +53,16 @@ TEST_F(FileRoadTest, OpeningRefreshesInOrderAndListsTheFile) {
     EXPECT_EQ(view_.recent, std::vector<std::string>{path});
 }
 
+TEST_F(FileRoadTest, AGedcomFileOpensThroughTheImportAndIsListed) {
+    const std::string path = (tmp_ / "families" / "meier.ged").string();
+    kgtest::WriteFileBytes(path, "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Anna /Meier/\r\n"
+                                 "0 @I2@ INDI\r\n1 NAME Karl /Meier/\r\n0 TRLR\r\n");
+    ASSERT_TRUE(OpenFamilyFile(view_, path));
+    EXPECT_EQ(CountFamilyPersons(), 2);
+    EXPECT_EQ(CurrentFamilyFileName, path);
+    EXPECT_EQ(view_.recent, std::vector<std::string>{path});
+}
+
 TEST_F(FileRoadTest, AnOpenThatChangesNothingKeepsTheFamily) {
     kgfamily::AddPerson("Meier", "Anna");
     SetModified(true);
