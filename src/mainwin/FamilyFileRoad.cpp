@@ -7,8 +7,10 @@
 #include "app/StandardWarnings.h"
 #include "files/FamilyStore.h"
 #include "files/FileGlobals.h"
+#include "files/CsvTable.h"
 #include "files/GedcomImport.h"
 #include "model/ChangeState.h"
+#include "model/LookupLists.h"
 #include "model/Person.h"
 #include "platform/FileOps.h"
 #include "platform/UiServices.h"
@@ -25,7 +27,11 @@ std::string LowerExtension(const std::string& path) {
 }
 
 const char* const kFamilyFilter = "Family files|*.ahn|";
-const char* const kOpenFilter = "Family files|*.ahn|GEDCOM files|*.ged|";
+const char* const kOpenFilter = "Family files|*.ahn|GEDCOM files|*.ged|Tables|*.csv|";
+const char* const kTableFilter = "Tables|*.csv|";
+
+// The open dialog's rows in order.
+constexpr int kOpenRowTypes[] = {1, 2, 10};
 
 } // namespace
 
@@ -36,7 +42,9 @@ int FamilyOwnFileType() {
     return 1;
 }
 
-bool FileTypeAvailable(int fileType, bool forSave) { return fileType == 1 || (fileType == 2 && !forSave); }
+bool FileTypeAvailable(int fileType, bool forSave) {
+    return fileType == 1 || fileType == 10 || (fileType == 2 && !forSave);
+}
 
 FamilyOpen OpenFamilyOfType(int mode, int fileType) {
     FamilyOpen result;
@@ -45,22 +53,26 @@ FamilyOpen OpenFamilyOfType(int mode, int fileType) {
         if (!FileTypeAvailable(type, false)) return result;
         FileDialogRequest request;
         request.filter = AsciiToWide(kOpenFilter);
-        request.filterRow = type == 2 ? 2 : 1;
+        request.filterRow = type == 10 ? 3 : type == 2 ? 2 : 1;
         request.path = LastFileName;
         const FileDialogResult chosen = Ui().OpenFileDialog(request);
         if (!chosen.accepted || chosen.path.empty()) return result;
         TargetFileName = chosen.path;
-        type = chosen.filterRow == 2 ? 2 : 1;
+        type = chosen.filterRow >= 1 && chosen.filterRow <= 3 ? kOpenRowTypes[chosen.filterRow - 1] : 1;
     }
     // A named file is read by its extension.
     if (LowerExtension(TargetFileName) == ".ged") type = 2;
+    else if (LowerExtension(TargetFileName) == ".csv") type = 10;
     else if (mode == 2) type = 1;
     if (!FileExists(TargetFileName)) {
         ShowCouldNotFindFile();
         return result;
     }
     const TPerson* before = FamilyList;
-    if (type == 2) {
+    if (type == 10) {
+        // A table replaces the family; it is never added to one.
+        result.code = mode == 1 ? 0 : ImportCsvFile(false);
+    } else if (type == 2) {
         result.code = ImportGedcomFile(mode == 1 ? GedcomImportAdd : GedcomImportReplace, false);
         if (result.code && mode == 1) SetModified(true);
     } else {
@@ -76,9 +88,23 @@ int SaveFamilyOfType(int askName, int fileType) {
         ShowNoFamilyAvailable();
         return 0;
     }
-    // Only the family file has a writer here: every save writes one, under a
-    // name the user gives unless the family's own file is one.
-    static_cast<void>(fileType);
+    const int type = fileType == 0 ? FamilyOwnFileType() : fileType;
+    if (type == 10) {
+        std::string table = CurrentFamilyFileName;
+        if (askName || LowerExtension(table) != ".csv") {
+            FileDialogRequest request;
+            request.filter = AsciiToWide(kTableFilter);
+            request.path = table.empty() ? LastFileName : table;
+            const FileDialogResult chosen = Ui().SaveFileDialog(request);
+            if (!chosen.accepted || chosen.path.empty()) return 0;
+            table = chosen.path;
+            if (LowerExtension(table) != ".csv") table += ".csv";
+        }
+        TargetFileName = table;
+        return ExportCsvFile(AnyPersonNeedsUnicode());
+    }
+    // The other formats have no writer here: they are saved as a family file,
+    // under a name the user gives unless the family's own file is one.
     std::string path = CurrentFamilyFileName;
     if (askName || path.empty() || LowerExtension(path) != ".ahn") {
         FileDialogRequest request;

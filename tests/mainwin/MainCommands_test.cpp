@@ -63,6 +63,22 @@ TEST_F(FileRoadTest, AGedcomFileOpensThroughTheImportAndIsListed) {
     EXPECT_EQ(view_.recent, std::vector<std::string>{path});
 }
 
+TEST_F(FileRoadTest, ATableIsNotListedButItsSaveIs) {
+    kgfamily::AddPerson("Meier", "Anna");
+    const std::string table = (tmp_ / "families" / "meier.csv").string();
+    ui_.AnswerFileDialog(Chosen(table));
+    ASSERT_TRUE(SaveFamilyAs(view_, 10));
+    EXPECT_TRUE(view_.recent.empty());
+    ClearFamily();
+    ASSERT_TRUE(OpenFamilyFile(view_, table));
+    EXPECT_EQ(CountFamilyPersons(), 1);
+    EXPECT_EQ(CurrentFamilyFileName, table);
+    EXPECT_TRUE(view_.recent.empty());
+    SaveCurrentFamily(view_);
+    EXPECT_EQ(view_.recent, std::vector<std::string>{table});
+    EXPECT_EQ(ui_.FileDialogsAsked().size(), 1u); // saved under its own name
+}
+
 TEST_F(FileRoadTest, AnOpenThatChangesNothingKeepsTheFamily) {
     kgfamily::AddPerson("Meier", "Anna");
     SetModified(true);
