@@ -165,6 +165,9 @@ TEST_F(MainFormTest, TheFileMenuOpensTheFilePropertiesDialog) {
     CreateAppForm(MainForm);
     CreateAppForm(EigenschaftenForm);
     MainForm->show();
+    EXPECT_FALSE(MainForm->Eigenschaften->isEnabled()); // no family
+    FamilyList = AppendNewPerson(nullptr);
+    MainForm->UpdateMenuState();
     MainForm->Eigenschaften->trigger();
     EXPECT_EQ(ui_.Shown(), QStringList{"EigenschaftenForm"});
 }
