@@ -10,9 +10,10 @@ bool SafetyFileDue(const std::string& safetyFileName) {
     return FamilyList && AutoSavePending && !safetyFileName.empty();
 }
 
-void StoreSafetyFile(const std::string& safetyFileName) {
-    StoreFamilyFile(GetUserDataPath(safetyFileName), false);
+bool StoreSafetyFile(const std::string& safetyFileName) {
+    if (!StoreFamilyFile(GetUserDataPath(safetyFileName), false)) return false;
     AutoSavePending = 0;
+    return true;
 }
 
 void CloseFamily() {

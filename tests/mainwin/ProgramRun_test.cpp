@@ -1,6 +1,6 @@
 // The built program as a child process: how its run ends when the display
 // goes away or a termination signal asks it to close while its files cannot
-// be written.
+// be written, and what the next start offers after a run was killed.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "MainTestSupport.h"
 #include "TestEnvironment.h"
+#include "app/SafetyFiles.h"
+#include "mainwin/MainCommands.h"
+#include "mainwin/StartUp.h"
 
 extern char** environ;
 
@@ -217,6 +221,41 @@ TEST_F(ProgramRunTest, TerminationSignalClosesWithoutAskingWhenFilesCannotBeWrit
         }
         EXPECT_FALSE(fs::exists(UserFolder() / "~temp1.ahn")); // a normal close removes its safety file
     }
+}
+
+TEST_F(ProgramRunTest, ARunKilledWithAFamilyInItsSafetyFileIsOfferedAtTheNextStart) {
+    const kgtest::ScopedEnvVar sameFolder("XDG_CONFIG_HOME", config_.string());
+    StartProgram({{"QT_QPA_PLATFORM", "offscreen"}});
+    WaitForMainWindow();
+    const std::string registry = ReadIfThere(UserFolder() / "AhnTemp.ini");
+    const std::size_t at = registry.find("~temp");
+    ASSERT_NE(at, std::string::npos);
+    const std::string name = registry.substr(at, registry.find(".ahn", at) + 4 - at);
+    // The family the run was working on, in its safety file; then the crash.
+    kgfamily::AddPerson("Gerettet", "Anna");
+    kgfamily::AddPerson("Gerettet", "Karl");
+    ASSERT_EQ(StoreFamilyFile(GetUserDataPath(name), false), 1);
+    ClearFamily();
+    ASSERT_EQ(::kill(program_, SIGKILL), 0);
+    ASSERT_TRUE(WaitFor(program_, 30s).has_value());
+    program_ = -1;
+
+    ScriptedUi ui;
+    kgtest::RecordingView view;
+    ui.notices = [](const NoticeRequest&) { return NoticeAnswer{1, true}; };
+    ui.Answer(IDYES);
+    std::string recovered;
+    const std::string path = OfferSafetyFile(true, view, recovered);
+    EXPECT_EQ(ui.AskedTexts(), std::vector<std::string>{"SafetyFileFound"});
+    ASSERT_EQ(recovered, name);
+    const std::string session = NewTempFamilyFileName();
+    ASSERT_TRUE(OpenStartFile(view, path, recovered, session));
+    EXPECT_EQ(CountFamilyPersons(), 2);
+    EXPECT_EQ(ModifiedFlag, 1);
+    EXPECT_EQ(WideToUtf8(MainCaptionText()), "kinsgrove - Home Edition 1.05 - [NewFamily]");
+    EXPECT_FALSE(fs::exists(UserFolder() / name));
+    RemoveTempFile(session);
+    ClearFamily();
 }
 
 } // namespace

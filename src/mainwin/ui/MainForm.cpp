@@ -3,39 +3,58 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/DataFolders.h"
 #include "app/FileUtils.h"
+#include "app/Language.h"
 #include "app/LanguageMenu.h"
 #include "app/SafetyFiles.h"
 #include "app/Settings.h"
+#include "app/StandardWarnings.h"
 #include "app/ui/FormTranslation.h"
 #include "app/ui/HelpCommands.h"
-#include "app/ui/InfoForm.h"
 #include "app/ui/OptionenForm.h"
 #include "app/ui/SplashForm.h"
 #include "app/ui/TBAnpassenForm.h"
-#include "controls/ui/TntTips.h"
 #include "controls/ui/PagePrinterView.h"
+#include "controls/ui/TntTips.h"
 #include "files/FileGlobals.h"
-#include "files/ui/GedcomFehlerForm.h"
+#include "files/GedcomReport.h"
 #include "files/ui/EigenschaftenForm.h"
+#include "files/ui/GedcomFehlerForm.h"
 #include "mainwin/FamilyCommands.h"
+#include "mainwin/MainCommands.h"
+#include "mainwin/MenuState.h"
+#include "mainwin/PersonSearch.h"
+#include "mainwin/SearchWordFiles.h"
 #include "model/ChangeState.h"
 #include "model/Dates.h"
+#include "model/FamilyOrder.h"
 #include "model/FirstNames.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
 #include "platform/Folders.h"
+#include "platform/FileOps.h"
 #include "platform/Product.h"
+#include "platform/UiServices.h"
+#include "platform/ui/HelpViewer.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -53,67 +72,57 @@ void RunClosingStep(Step&& step) {
     }
 }
 
+QString ToQ(const WideString& text) { return QString::fromStdU16String(text); }
+
+TipAnchorRect WindowRect(const QWidget* window) {
+    const QRect r = window->frameGeometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromLatin1(ProductDisplayName));
+    setAcceptDrops(true);
+    StartArguments = QCoreApplication::arguments().mid(1);
+    CallerFolder = QDir::currentPath();
+    ShiftHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
 
-    Datei = menuBar()->addMenu(QStringLiteral("&Datei"));
-    Datei->setObjectName(QStringLiteral("Datei"));
-    GedcomImportReport = new QAction(QStringLiteral("Gedcom Import Report..."), this);
-    GedcomImportReport->setObjectName(QStringLiteral("GedcomImportReport"));
-    Datei->addAction(GedcomImportReport);
-    connect(GedcomImportReport, &QAction::triggered, this, &TMainForm::GedcomImportReportClick);
-    Eigenschaften = new QAction(QStringLiteral("&Eigenschaften..."), this);
-    Eigenschaften->setObjectName(QStringLiteral("Eigenschaften"));
-    Datei->addAction(Eigenschaften);
-    connect(Eigenschaften, &QAction::triggered, this, &TMainForm::EigenschaftenClick);
-    Datei->addSeparator();
-    DateiBeenden = new QAction(QStringLiteral("&Beenden"), this);
-    DateiBeenden->setObjectName(QStringLiteral("DateiBeenden"));
-    Datei->addAction(DateiBeenden);
-    connect(DateiBeenden, &QAction::triggered, this, &QWidget::close);
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("_ClientArea"));
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(client);
 
-    Sprache = menuBar()->addMenu(QStringLiteral("S&prache"));
-    Sprache->setObjectName(QStringLiteral("Sprache"));
-    Sprache->setProperty("helpContext", 475);
-
-    Extras = menuBar()->addMenu(QStringLiteral("E&xtras"));
-    Extras->setObjectName(QStringLiteral("Extras"));
-    AnpassenItem2 = Extras->addAction(QStringLiteral("Symbolleiste anpassen..."));
-    AnpassenItem2->setObjectName(QStringLiteral("AnpassenItem2"));
-    Optionen1 = Extras->addAction(QStringLiteral("&Optionen..."));
-    Optionen1->setObjectName(QStringLiteral("Optionen1"));
-    connect(AnpassenItem2, &QAction::triggered, this, &TMainForm::AnpassenItem2Click);
-    connect(Optionen1, &QAction::triggered, this, &TMainForm::Optionen1Click);
-
-    Hilfe = menuBar()->addMenu(QStringLiteral("&?"));
-    Hilfe->setObjectName(QStringLiteral("Hilfe"));
-    MenuItemInhalt = new QAction(QStringLiteral("&Inhalt"), this);
-    MenuItemInhalt->setObjectName(QStringLiteral("MenuItemInhalt"));
-    MenuItemInhalt->setProperty("helpContext", 100);
-    TippszurEingabe = new QAction(QStringLiteral("&Tipps zur Eingabe"), this);
-    TippszurEingabe->setObjectName(QStringLiteral("TippszurEingabe"));
-    TippszurEingabe->setProperty("helpContext", 510);
-    MenuItem1berWurzelhain = new QAction(QStringLiteral("Inf&o..."), this);
-    MenuItem1berWurzelhain->setObjectName(QStringLiteral("MenuItem1berWurzelhain"));
-    Hilfe->addAction(MenuItemInhalt);
-    Hilfe->addAction(TippszurEingabe);
-    Hilfe->addSeparator();
-    Hilfe->addAction(MenuItem1berWurzelhain);
-    connect(MenuItemInhalt, &QAction::triggered, this, [] { ShowHelpContext(100); });
-    connect(TippszurEingabe, &QAction::triggered, this, [] { ShowHelpContext(510); });
-    connect(MenuItem1berWurzelhain, &QAction::triggered, this, [] {
-        if (InfoForm) InfoForm->ShowModal();
-    });
+    CreateMenus();
+    CreateToolBars();
+    layout->addWidget(CoolBar);
+    NavigatorPanel = new QWidget(client);
+    NavigatorPanel->setObjectName(QStringLiteral("NavigatorPanel"));
+    NavigatorPanel->setAutoFillBackground(true);
+    layout->addWidget(NavigatorPanel, 1);
+    NavigatorPanel->hide();
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] = new QLabel(StatusBar1);
+        StatusPanels[i]->setObjectName(QStringLiteral("_StatusPanel%1").arg(i));
+        StatusPanels[i]->setMinimumWidth(i == 0 ? 140 : 60);
+        StatusBar1->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
+    }
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setTextVisible(false);
     ProgressBar->setVisible(false);
+
+    TippTimer = new QTimer(this);
+    TippTimer->setObjectName(QStringLiteral("TippTimer"));
+    TippTimer->setInterval(500);
+    TippTimer->setSingleShot(true);
+    connect(TippTimer, &QTimer::timeout, this, &TMainForm::TippTimerTimer);
 
     SplashTimer = new QTimer(this);
     SplashTimer->setObjectName(QStringLiteral("SplashTimer"));
@@ -131,10 +140,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     RegisterMainWindow(this);
 
     CreatePrintPreview();
+    layout->addWidget(PrintPreviewPanel, 1);
 }
 
 void TMainForm::CreatePrintPreview() {
-    PrintPreviewPanel = new QWidget(this);
+    PrintPreviewPanel = new QWidget(centralWidget());
     PrintPreviewPanel->setObjectName(QStringLiteral("PrintPreviewPanel"));
     auto* layout = new QVBoxLayout(PrintPreviewPanel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -156,7 +166,6 @@ void TMainForm::CreatePrintPreview() {
     font.SetHeight(-15);
     PrintPreview->SetFont(font);
     PrintPreview->Loaded();
-    setCentralWidget(PrintPreviewPanel);
     PrintPreviewPanel->hide();
 }
 
@@ -171,21 +180,33 @@ void TMainForm::SetProgressBarVisible(bool visible) { ProgressBar->setVisible(vi
 bool TMainForm::TipsShowOnStartUp() const { return Tipps->ShowOnStartup(); }
 void TMainForm::SetTipsShowOnStartUp(bool show) { Tipps->SetShowOnStartUp(show); }
 
+// ---- Start -------------------------------------------------------------------------
+
 void TMainForm::FormCreate() {
     SetFormFontName(this, QString::fromLatin1(FormFontName));
     ReadyFlag = false;
+    FirstInstanceFlag = instanceLock_.Acquire(FirstInstanceLockPath());
     if (ApplicationHelpFile.empty() || ApplicationHelpFile[0] != '/')
         ApplicationHelpFile = JoinPath(ProgramFolder(), ApplicationHelpFile);
-    CheckApplicationHelpFile();
+    if (!CheckApplicationHelpFile()) {
+        for (const char* name : {"TBHilfe", "MenuItemInhalt", "TippszurEingabe"})
+            if (QAction* item = Item(QString::fromLatin1(name))) item->setEnabled(false);
+    }
     InitSystemDateFormat();
     InitCommonFolders();
     OriginatorText.clear();
     CurrentFamilyFileName.clear();
+    SearchWordFileName.clear();
     LastFileName.clear();
     ClearGlobalStrings();
     LoadSettings();
+    // Asked once: the printer service is slow to ask on every refresh.
+    printersAvailable_ = !QPrinterInfo::availablePrinterNames().isEmpty();
+    ApplyToolBarImages();
+    MRUFileList.Load();
+    MRUFileList.RemoveObsoleteItems();
+    RebuildRecentFilesMenu();
     AutoSaveTimer->setInterval(AutoSaveTimerInterval);
-    if (AutoSaveTimerEnabled) AutoSaveTimer->start();
     setGeometry(MainWindowBounds.Left, MainWindowBounds.Top, MainWindowBounds.Width, MainWindowBounds.Height);
     if (MainWindowShowState == 3) setWindowState(windowState() | Qt::WindowMaximized);
     RebuildLookupLists(true);
@@ -200,19 +221,46 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
-    // The status bar's progress bar, through which quiet saves report.
+    // The status bar's progress bar (panel 3), through which quiet saves report.
     StatusBar1->addPermanentWidget(ProgressBar);
     InitLanguage(Sprache, [](int index) {
         if (MainForm) MainForm->LanguageClick(index);
     });
-    if (ShowSplashFlag) {
-        QCoreApplication::processEvents();
-        SplashTimer->start();
+    UpdateCaption();
+    TargetFileName.clear();
+
+    std::string recoveredName;
+    std::string target = OfferSafetyFile(FirstInstanceFlag, *this, recoveredName);
+    if (target.empty()) {
+        StartFileInput input;
+        for (const QString& arg : StartArguments) input.arguments.push_back(arg.toStdString());
+        input.callerFolder = CallerFolder.toStdString();
+        input.shiftHeld = ShiftHeld && ShiftHeld();
+        target = ChooseStartFile(input);
+    }
+    // Registered before the open, so that a recovered family is kept in it at once.
+    SafetyFileName = NewTempFamilyFileName();
+    if (target.empty()) {
+        if (ShowSplashFlag) {
+            QCoreApplication::processEvents();
+            SplashTimer->start();
+        } else {
+            FreeSplashForm();
+        }
     } else {
         FreeSplashForm();
+        OpenStartFile(*this, target, recoveredName, SafetyFileName);
     }
-    SafetyFileName = NewTempFamilyFileName();
+    ApplyToolButtonVisibility(ReadSettingString("Allgemein", "TBButtonVisibility", DefaultToolButtonFlags));
+    UpdateMenuState();
+    UpdatePersonCount();
+    TippTimer->start();
     ReadyFlag = true;
+}
+
+void TMainForm::TippTimerTimer() {
+    TippTimer->stop();
+    if (Tipps->ShowOnStartup()) Tipps->ShowTipRect(WindowRect(this));
 }
 
 void TMainForm::SplashTimerTimer() {
@@ -229,14 +277,93 @@ void TMainForm::SplashTimerTimer() {
 void TMainForm::AutoSaveTimerTimer() {
     if (!SafetyFileDue(SafetyFileName)) return;
     AutoSaveTimer->stop();
-    StoreSafetyFile(SafetyFileName);
+    AutoSaveTick(SafetyFileName);
     AutoSaveTimer->start();
 }
 
-void TMainForm::LanguageClick(int index) { SwitchLanguage(index); }
+// ---- MainView ----------------------------------------------------------------------
+
+void TMainForm::UpdateCaption() { setWindowTitle(ToQ(MainCaptionText())); }
+
+void TMainForm::UpdatePersonCount() { StatusPanels[0]->setText(ToQ(PersonCountText(CountFamilyPersons()))); }
+
+void TMainForm::UpdateMenuState() {
+    MenuStateInput input;
+    input.familyLoaded = FamilyList != nullptr;
+    input.printersAvailable = printersAvailable_;
+    input.importReportAvailable = !ImportReport.Empty();
+    input.startPersonSet = StartPersonItemEnabled();
+    for (const NamedState& state : MenuEnabledStates(input)) {
+        const QString name = QString::fromLatin1(state.name);
+        if (QAction* item = Item(name)) item->setEnabled(state.on);
+    }
+    for (const NamedState& state : MenuCheckStates()) {
+        if (QAction* item = Item(QString::fromLatin1(state.name))) item->setChecked(state.on);
+    }
+    UpdatePersonCount();
+    const bool wanted = AutoSaveTimerWanted(FamilyList != nullptr);
+    if (wanted && !AutoSaveTimer->isActive()) AutoSaveTimer->start(AutoSaveTimerInterval);
+    if (!wanted) AutoSaveTimer->stop();
+}
+
+void TMainForm::AddToRecentFiles(const std::string& path) {
+    MRUFileList.AddItem(RecentFileEntry(path));
+    RebuildRecentFilesMenu();
+}
+
+void TMainForm::ShowFamilyInNavigator() {
+    if (!CurrentPerson) CurrentPerson = FindBestStartPerson(FamilyList);
+    NavigatorPanel->show();
+}
+
+void TMainForm::HideNavigator() { NavigatorPanel->hide(); }
+
+void TMainForm::ClearNavigatorHistory() {}
+
+void TMainForm::CloseSplash() { FreeSplashForm(); }
+
+// ---- Commands ----------------------------------------------------------------------
+
+void TMainForm::OpenFamilyFile(const std::string& path) { ::OpenFamilyFile(*this, path); }
+
+void TMainForm::DateiffnenClick(int fileType) { ::OpenFamilyFile(*this, std::string(), fileType); }
+
+void TMainForm::DateiSpeichernunterClick(int fileType) { SaveFamilyAs(*this, fileType); }
+
+void TMainForm::BearbeitenFamiliesortierenClick() {
+    if (!FamilyList) return;
+    {
+        ScopedFamilyBusy busy;
+        SortFamily(false, EndOfSortInfo != 0);
+    }
+    if (CurrentPerson) ShowFamilyInNavigator();
+}
+
+void TMainForm::TippdesTages1Click() { Tipps->ShowTipRect(WindowRect(this)); }
+
+void TMainForm::Internetlinks1Click() {
+    std::string page = JoinPath(ProgramFolder(), "links_" + std::to_string(CurrentLangID) + ".htm");
+    if (!FileExists(page)) page = JoinPath(ProgramFolder(), "links.htm");
+    OpenHelpUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+}
+
+void TMainForm::ZeichentabelleClick() {
+    for (const char* program : {"gucharmap", "gnome-characters", "kcharselect"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        if (!found.isEmpty()) {
+            QProcess::startDetached(found, {});
+            return;
+        }
+    }
+}
+
+void TMainForm::GedcomImportReportClick() {
+    if (GedcomFehlerForm) GedcomFehlerForm->ShowModal();
+}
 
 void TMainForm::EigenschaftenClick() {
     if (EigenschaftenForm) EigenschaftenForm->ShowModal();
+    if (QAction* item = Item(QStringLiteral("zurStartpersongehen1"))) item->setEnabled(StartPersonItemEnabled());
 }
 
 void TMainForm::Optionen1Click() {
@@ -249,26 +376,67 @@ void TMainForm::AnpassenItem2Click() {
     if (TBAnpassenForm) TBAnpassenForm->ShowModal(findChild<QToolBar*>(QStringLiteral("MainToolBar")));
 }
 
+void TMainForm::LanguageClick(int index) {
+    if (!SwitchLanguage(index)) return;
+    ApplyToolButtonVisibility(ReadSettingString("Allgemein", "TBButtonVisibility", DefaultToolButtonFlags));
+    RebuildRecentFilesMenu();
+    UpdateCaption();
+    UpdatePersonCount();
+}
+
+// ---- Dropped files -----------------------------------------------------------------
+
+bool TMainForm::DropFiles(const QStringList& paths) {
+    if (!dropsAccepted_ || paths.isEmpty()) return false;
+    OpenFamilyFile(paths.front().toStdString());
+    return true;
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (dropsAccepted_ && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    if (DropFiles(paths)) event->acceptProposedAction();
+}
+
+// ---- End ---------------------------------------------------------------------------
+
 void TMainForm::FormClose() {
     AutoSaveTimer->stop();
+    RunClosingStep([this] {
+        if (!CanAppendToFile(GetSettingsFilePath(true))) MRUFileList.AutoSave = false;
+    });
     RunClosingStep([] { SaveSettingsOnExit(); });
     RunClosingStep([] { SaveFirstNameSexLists(); });
     RunClosingStep([] { FreeGlobalStrings(); });
+    RunClosingStep([] { ClearSearchWords(); });
+    RunClosingStep([] { ClearPersonRefList(); });
     RunClosingStep([] { CloseFamily(); });
+    RunClosingStep([] { RebuildLookupLists(true); });
     RunClosingStep([this] {
-        if (!SafetyFileName.empty()) RemoveTempFile(SafetyFileName);
+        if (!SafetyFileName.empty() && !keepSafetyFile_) RemoveTempFile(SafetyFileName);
     });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (!closed_) {
+        // A close nobody can answer (a termination signal) asks nothing; a
+        // changed family stays in the safety file for the next start to offer.
+        const bool quiet = dynamic_cast<QuietUiServices*>(&Ui()) != nullptr;
+        if (quiet) {
+            if (FamilyList && ModifiedFlag && !SafetyFileName.empty() && StoreSafetyFile(SafetyFileName))
+                keepSafetyFile_ = true;
+        } else if (!MainWindowMayClose(*this)) {
+            event->ignore();
+            return;
+        }
         closed_ = true;
         FormClose();
     }
     event->accept();
     QCoreApplication::quit();
-}
-
-void TMainForm::GedcomImportReportClick() {
-    if (GedcomFehlerForm) GedcomFehlerForm->ShowModal();
 }

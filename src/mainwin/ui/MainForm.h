@@ -1,24 +1,34 @@
 #pragma once
-// The main window. For now only the frame: menus for the language and help,
-// the settings and lists at start and at the end, the language at the first
-// show, the closing of the splash window, this run's safety file with its
-// auto-save, and the progress bar that quiet saves report through.
+// The main window: menus, tool bars and status bar, the start (safety file,
+// start file, timers) and the end (close question, clean-up), dropped files,
+// and the page printer's preview panel. The file road and the other commands
+// live headless in mainwin/ (MainCommands.h, StartUp.h, MenuState.h); this
+// class binds them to widgets.
 
+#include <QHash>
 #include <QMainWindow>
+#include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/ui/MainWindowAccess.h"
+#include "mainwin/MainView.h"
+#include "mainwin/RecentFiles.h"
+#include "mainwin/StartUp.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QProgressBar;
 class QStatusBar;
 class QTimer;
+class QToolBar;
 class TTntTips;
 class TPagePrinterView;
 
-class TMainForm : public QMainWindow, public MainWindowAccess {
+class TMainForm : public QMainWindow, public MainWindowAccess, public MainView {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -33,9 +43,18 @@ public:
     bool TipsShowOnStartUp() const override;
     void SetTipsShowOnStartUp(bool show) override;
 
+    // MainView
+    void UpdateMenuState() override;
+    void UpdateCaption() override;
+    void UpdatePersonCount() override;
+    void AddToRecentFiles(const std::string& path) override;
+    void ShowFamilyInNavigator() override;
+    void HideNavigator() override;
+    void ClearNavigatorHistory() override;
+    void CloseSplash() override;
+    void SetRecentFilesShown(bool /*shown*/) override { RebuildRecentFilesMenu(); }
+
     void FormCreate();
-    // Shows the file properties dialog.
-    void EigenschaftenClick();
     // A click on a language item.
     void LanguageClick(int index);
     // The options dialog and the tool-bar dialog.
@@ -43,29 +62,61 @@ public:
     void AnpassenItem2Click();
     // Writes the open family into this run's safety file when it changed since.
     void AutoSaveTimerTimer();
-    // Shows the report of the last GEDCOM import.
-    void GedcomImportReportClick();
+    void TippTimerTimer();
+    void SplashTimerTimer();
 
-    bool ReadyFlag = false; // set at the end of the first show
-    std::string SafetyFileName; // this run's safety file, registered at the first show
+    // Menu and tool-bar surface.
+    void ApplyToolBarImages();
+    void ApplyToolButtonVisibility(const std::string& flags) override;
+    void EnableMainMenus(bool enable);
+    // Opens a file as the open command does (save question first); an empty path asks.
+    void OpenFamilyFile(const std::string& path);
+    // The item or tool button of that object name, or null.
+    QAction* Item(const QString& name) const { return items_.value(name); }
+    // True while dropped files are accepted.
+    bool AcceptsDroppedFiles() const { return dropsAccepted_; }
+    // Opens the first of the dropped files (refused while the menus are disabled).
+    bool DropFiles(const QStringList& paths);
+
+    bool ReadyFlag = false;         // set at the end of the first show
+    bool FirstInstanceFlag = true;  // no other instance held the lock at creation
+    std::string SafetyFileName;     // this run's safety file, registered at the first show
+    // The start's inputs: the command-line arguments (without the program),
+    // the folder the program was started in and the Shift query.
+    QStringList StartArguments;
+    QString CallerFolder;
+    std::function<bool()> ShiftHeld;
 
     QMenu* Datei = nullptr;
-    QAction* GedcomImportReport = nullptr;
-    QAction* Eigenschaften = nullptr; // the file properties dialog
-    QAction* DateiBeenden = nullptr;
-    QMenu* Sprache = nullptr;
+    QMenu* Bearbeiten = nullptr;
+    QMenu* Ansicht = nullptr;
+    QMenu* Liste = nullptr;
+    QMenu* Suchen = nullptr;
     QMenu* Extras = nullptr;
-    QAction* Optionen1 = nullptr;
-    QAction* AnpassenItem2 = nullptr;
+    QMenu* Sprache = nullptr;
     QMenu* Hilfe = nullptr;
+    QAction* FileSeparator = nullptr;
+    QAction* DateiBeenden = nullptr;
     QAction* MenuItemInhalt = nullptr;
     QAction* TippszurEingabe = nullptr;
     QAction* MenuItem1berWurzelhain = nullptr; // the about window
+    QAction* GedcomImportReport = nullptr;
+    QAction* Eigenschaften = nullptr;
+    QMenu* ToolBarPopup = nullptr;
+    QWidget* CoolBar = nullptr;
+    QToolBar* MainToolBar = nullptr;
+    QToolBar* PageToolBar = nullptr;
+    QToolBar* PosterToolBar = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr}; // panels 0-2; panel 3 holds the progress bar
     QProgressBar* ProgressBar = nullptr;
+    QTimer* TippTimer = nullptr;
     QTimer* SplashTimer = nullptr;
     QTimer* AutoSaveTimer = nullptr;
     TTntTips* Tipps = nullptr; // tip of the day
+    TMRUFileList MRUFileList;
+    // The navigator's place, filled by the navigator.
+    QWidget* NavigatorPanel = nullptr;
     // The page preview of lists and personal sheets, hidden until one is shown.
     QWidget* PrintPreviewPanel = nullptr;
     TPagePrinterView* PrintPreview = nullptr;
@@ -73,15 +124,41 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void CreateMenus();
+    void CreateToolBars();
     void CreatePrintPreview();
+    void RebuildRecentFilesMenu();
     void FormShow();
     void FormClose();
-    void SplashTimerTimer();
+    void OnToolBarContextMenu(QToolBar* bar, const QPoint& pos);
+    void ToggleToolBarSwitch(bool bigIcons, bool checked);
+    QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* shortcut = nullptr,
+                     int tag = 0);
+    QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
+    void Bind(const char* name, const std::function<void()>& handler);
 
+    // Commands.
+    void DateiffnenClick(int fileType);
+    void DateiSpeichernunterClick(int fileType);
+    void BearbeitenFamiliesortierenClick();
+    void TippdesTages1Click();
+    void Internetlinks1Click();
+    void ZeichentabelleClick();
+    void GedcomImportReportClick();
+    void EigenschaftenClick();
+
+    QHash<QString, QAction*> items_;
+    QList<QAction*> recentActions_;
+    SingleInstanceLock instanceLock_;
     bool firstShowDone_ = false;
     bool closed_ = false;
+    bool dropsAccepted_ = true;
+    bool printersAvailable_ = false;
+    bool keepSafetyFile_ = false; // the end left unsaved changes in it
 };
 
 extern TMainForm* MainForm;

@@ -1,4 +1,4 @@
-#include "FrameUiTestSupport.h"
+#include "../app/FrameUiTestSupport.h"
 
 #include <QAction>
 #include <QDialog>
@@ -67,7 +67,7 @@ TEST_F(MainFormTest, SettingsPlaceTheWindowAndTheEndWritesItsPlaceBack) {
     EXPECT_EQ(ReadSettingInt("Position", "Status", 0), 1);
 }
 
-TEST_F(MainFormTest, AutoSaveTimerFollowsTheSettingsUntilTheEnd) {
+TEST_F(MainFormTest, AutoSaveTimerRunsWhileAFamilyIsLoadedAndTheSettingsWantIt) {
     struct Case {
         const char* on;
         const char* minutes;
@@ -79,9 +79,12 @@ TEST_F(MainFormTest, AutoSaveTimerFollowsTheSettingsUntilTheEnd) {
         WriteSetting("Dateien", "AutoSpeichern", c.on);
         WriteSetting("Dateien", "AutoSpeichernMinuten", c.minutes);
         CreateAppForm(MainForm);
+        MainForm->show();
+        EXPECT_FALSE(MainForm->AutoSaveTimer->isActive()); // no family
+        FamilyList = AppendNewPerson(nullptr);
+        MainForm->UpdateMenuState();
         EXPECT_EQ(MainForm->AutoSaveTimer->isActive(), c.active);
         EXPECT_EQ(MainForm->AutoSaveTimer->interval(), c.interval);
-        MainForm->show();
         MainForm->close();
         EXPECT_FALSE(MainForm->AutoSaveTimer->isActive());
         DestroyAppForms();
@@ -121,7 +124,8 @@ TEST_F(MainFormTest, SafetyFileIsRegisteredAtTheFirstShowFilledByTheAutoSaveAndR
     EXPECT_EQ(MainForm->ProgressBar->parentWidget(), MainForm->StatusBar1);
     EXPECT_TRUE(ui_.Asked().empty());
 
-    // The end frees the family and removes this run's safety file.
+    // The end frees the family (not saved: No) and removes this run's safety file.
+    ui_.Answer(IDNO);
     MainForm->close();
     EXPECT_EQ(FamilyList, nullptr);
     EXPECT_EQ(SizeOf(safety), -1);
@@ -161,6 +165,9 @@ TEST_F(MainFormTest, TheFileMenuOpensTheFilePropertiesDialog) {
     CreateAppForm(MainForm);
     CreateAppForm(EigenschaftenForm);
     MainForm->show();
+    EXPECT_FALSE(MainForm->Eigenschaften->isEnabled()); // no family
+    FamilyList = AppendNewPerson(nullptr);
+    MainForm->UpdateMenuState();
     MainForm->Eigenschaften->trigger();
     EXPECT_EQ(ui_.Shown(), QStringList{"EigenschaftenForm"});
 }

@@ -1,0 +1,338 @@
+#include "../app/FrameUiTestSupport.h"
+#include "MainTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/SafetyFiles.h"
+#include "app/ui/FormTranslation.h"
+#include "mainwin/MainCommands.h"
+#include "mainwin/ui/MainForm.h"
+#include "model/ChangeState.h"
+#include "platform/IniText.h"
+#include "platform/ProfileIni.h"
+
+namespace {
+
+using kgtest::FrameUiTest;
+
+class MainWindowTest : public FrameUiTest {
+protected:
+    void SetUp() override {
+        FrameUiTest::SetUp();
+        WriteHelpPages();
+        ShowSplashFlag = 0;
+        std::filesystem::create_directories(tmp_ / "families");
+        ui_.notices = [](const NoticeRequest&) { return NoticeAnswer{1, true}; };
+    }
+    void TearDown() override {
+        ClearFamily();
+        CurrentFamilyFileName.clear();
+        LastFileName.clear();
+        ShowSplashFlag = 1;
+        FrameUiTest::TearDown();
+    }
+    std::string WriteFamily(const std::string& name, int persons) {
+        for (int i = 0; i < persons; ++i) kgfamily::AddPerson("Meier", "Anna");
+        const std::string path = (tmp_ / "families" / name).string();
+        EXPECT_EQ(StoreFamilyFile(path, false), 1);
+        ClearFamily();
+        return path;
+    }
+    // The main window, created and shown with these command-line arguments.
+    TMainForm* Start(QStringList arguments = {}, bool shift = false) {
+        CreateAppForm(MainForm);
+        MainForm->StartArguments = std::move(arguments);
+        MainForm->CallerFolder = QString::fromStdString((tmp_ / "families").string());
+        MainForm->ShiftHeld = [shift] { return shift; };
+        MainForm->show();
+        return MainForm;
+    }
+    QAction* Item(const char* name) const { return MainForm->Item(QString::fromLatin1(name)); }
+    QString PersonCount() const { return MainForm->StatusPanels[0]->text(); }
+};
+
+TEST_F(MainWindowTest, EveryItemCarriesItsShortcutAndTag) {
+    Start();
+    struct Row {
+        const char* name;
+        const char* shortcut;
+        int tag;
+    } rows[] = {
+        {"DateiNeu", "Ctrl+N", 0},        {"Ahnendatei1", "Ctrl+O", 1},       {"GEDCOMDatei1", "", 2},
+        {"CSVDatei2", "", 10},            {"Backupdatei1", "", 99},           {"DateiSpeichern", "Ctrl+S", 0},
+        {"Ahnendatei2", "", 1},           {"GEDCOMDatei2", "", 2},            {"HTMLSeite1", "", 4},
+        {"HTMLWebsite1", "", 6},          {"WindowsHilfe1", "", 3},           {"Gedcom601", "", 9},
+        {"GedMLDatei1", "", 8},           {"CSVDatei1", "", 10},              {"BearbeitenPersoneingeben", "Ctrl+P", 0},
+        {"BearbeitenGehezu", "Ctrl+G", 0}, {"BearbeitenFehlendeVerbindungen", "Shift+F5", 0},
+        {"zumnchstenFehler1", "F5", 0},   {"Datenangleichen", "F7", 0},
+        {"BearbeitenFamiliesortieren", "Ctrl+Shift+S", 0}, {"zurStartpersongehen1", "Alt+Home", 0},
+        {"Personentextkopieren", "Ctrl+C", 0}, {"Ahnenliste1", "", 1},        {"Personenbltter1", "", 5},
+        {"Ahnentafel1", "", 1},           {"SanduhrPoster1", "", 4},          {"SuchenSuchennach", "Ctrl+F", 0},
+        {"SuchenSuchenwiederholen", "F3", 0}, {"SuchenErsetzen", "Ctrl+R", 0}, {"AlleBilderzeigen", "Ctrl+M", 0},
+        {"MenuItemInhalt", "F1", 0},      {"AlterbeierstemKindmnnlich1", "", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QAction* item = Item(r.name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->shortcut().toString(), QString::fromLatin1(r.shortcut));
+        EXPECT_EQ(item->property("Tag").toInt(), r.tag);
+    }
+    EXPECT_EQ(Item("TinyTafel1"), nullptr); // no writer of that format
+    // Shown: what works now; hidden: what other parts of the program bring.
+    EXPECT_TRUE(Item("Ahnendatei1")->isVisible());
+    EXPECT_TRUE(Item("BearbeitenFamiliesortieren")->isVisible());
+    EXPECT_FALSE(Item("Kalender1")->isVisible());
+    EXPECT_FALSE(Item("SuchenSuchennach")->isVisible());
+    EXPECT_FALSE(MainForm->Suchen->menuAction()->isVisible()); // nothing in it yet
+    EXPECT_FALSE(MainForm->Liste->menuAction()->isVisible());
+    EXPECT_FALSE(Item("Statistik")->isVisible());
+    EXPECT_TRUE(MainForm->Sprache->menuAction()->isVisible());
+    EXPECT_EQ(MainForm->Sprache->property("helpContext").toInt(), 475);
+    EXPECT_TRUE(MainForm->NavigatorPanel->isHidden());
+    EXPECT_TRUE(MainForm->PageToolBar->isHidden());
+    EXPECT_TRUE(MainForm->PosterToolBar->isHidden());
+}
+
+TEST_F(MainWindowTest, ToolButtonFlagsBigIconsAndCaptions) {
+    Start();
+    EXPECT_FALSE(Item("TBSortieren")->isVisible()); // default "1111100111111"
+    EXPECT_FALSE(Item("TBAngleichen")->isVisible());
+    EXPECT_TRUE(Item("TBDateiOeffnen")->isVisible());
+    EXPECT_TRUE(Item("ToolButton2")->isVisible());
+    MainForm->ApplyToolButtonVisibility("1111111111111");
+    EXPECT_TRUE(Item("TBSortieren")->isVisible());
+    MainForm->ApplyToolButtonVisibility("0");
+    EXPECT_FALSE(Item("TBDateiOeffnen")->isVisible());
+    EXPECT_FALSE(Item("ToolButton2")->isVisible()); // beyond the flags
+
+    const bool big = BigIcons != 0;
+    Item("BigIconsItem2")->trigger();
+    EXPECT_EQ(MainForm->MainToolBar->iconSize().width(), big ? 16 : 24);
+    EXPECT_EQ(Item("BigIconsItem")->isChecked(), !big);
+    EXPECT_EQ(ReadSettingInt("Allgemein", "BigIcons", -1), big ? 0 : 1); // saved at once
+    const bool text = IconText != 0;
+    Item("IconTextItem")->trigger();
+    EXPECT_EQ(MainForm->MainToolBar->toolButtonStyle(), text ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(ReadSettingInt("Allgemein", "IconText", -1), text ? 0 : 1);
+    EXPECT_FALSE(Item("TBDateiOeffnen")->icon().isNull());
+}
+
+TEST_F(MainWindowTest, ALanguageSwitchRetranslatesEveryItemAndReappliesTheFlags) {
+    CopyShippedLang("English");
+    CopyShippedLang("Deutsch");
+    WriteSetting("Allgemein", "TBButtonVisibility", "1011111111111");
+    Start();
+    const int english = CheckedLanguageIndex();
+    ASSERT_GE(english, 0);
+    EXPECT_EQ(MainForm->Datei->title(), "&File");
+    EXPECT_EQ(Item("TBDateiOeffnen")->text(), "Open");
+    EXPECT_FALSE(Item("TBDateiSpeichern")->isVisible());
+    const int german = english == 0 ? 1 : 0;
+    MainForm->ApplyToolButtonVisibility("1111111111111");
+    MainForm->LanguageClick(german);
+    EXPECT_EQ(MainForm->Datei->title(), "&Datei");
+    EXPECT_EQ(MainForm->Liste->title(), "&Erstellen");
+    EXPECT_EQ(Item("TBDateiOeffnen")->text(), QString::fromUtf8("Öffnen"));
+    EXPECT_EQ(Item("Ahnendatei1")->text(), "Ahnendatei");
+    EXPECT_FALSE(Item("TBDateiSpeichern")->isVisible()); // the flags again
+    EXPECT_EQ(PersonCount(), "0 Personen");
+
+    // Every named item, menu and button has its text in both files.
+    for (const char* language : {"English", "Deutsch"}) {
+        const ProfileIniFile file((tmp_ / "prog" / (std::string(language) + ".lng")).string());
+        QStringList names;
+        for (QAction* action : MainForm->findChildren<QAction*>())
+            if (!action->objectName().isEmpty() && !action->objectName().startsWith('_') && !action->isSeparator())
+                names << action->objectName();
+        for (QMenu* menu : MainForm->findChildren<QMenu*>())
+            if (menu != MainForm->ToolBarPopup && !menu->objectName().isEmpty() &&
+                !menu->objectName().startsWith(QLatin1String("qt_")))
+                names << menu->objectName();
+        for (const QString& name : names) {
+            SCOPED_TRACE(std::string(language) + " " + name.toStdString());
+            EXPECT_TRUE(file.ValueExists("MainForm", name.toStdString()));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, DisabledMenusTakeTheirShortcutsAndRefuseDrops) {
+    const std::string path = WriteFamily("meier.ahn", 2);
+    Start();
+    MainForm->EnableMainMenus(false);
+    EXPECT_FALSE(MainForm->Datei->menuAction()->isEnabled());
+    EXPECT_TRUE(Item("Ahnendatei1")->shortcut().isEmpty());
+    EXPECT_TRUE(Item("MenuItemInhalt")->shortcut().isEmpty());
+    EXPECT_FALSE(MainForm->DropFiles({QString::fromStdString(path)}));
+    EXPECT_EQ(FamilyList, nullptr);
+    MainForm->EnableMainMenus(true);
+    EXPECT_EQ(Item("Ahnendatei1")->shortcut().toString(), "Ctrl+O");
+    EXPECT_TRUE(MainForm->DropFiles({QString::fromStdString(path), QStringLiteral("/no/second.ahn")}));
+    EXPECT_EQ(CountFamilyPersons(), 2);
+    EXPECT_EQ(CurrentFamilyFileName, path);
+}
+
+TEST_F(MainWindowTest, OpenAndSaveRefreshCaptionCountMenusAndRecentFiles) {
+    const std::string path = WriteFamily("meier.ahn", 2);
+    Start();
+    EXPECT_EQ(MainForm->windowTitle(), "kinsgrove - Home Edition 1.05");
+    EXPECT_FALSE(Item("DateiSpeichern")->isEnabled());
+    ui_.AnswerFileDialog({true, path, 1});
+    Item("Ahnendatei1")->trigger();
+    EXPECT_EQ(MainForm->windowTitle(), "kinsgrove - Home Edition 1.05 - [meier.ahn]");
+    EXPECT_EQ(PersonCount(), "xPersonen");
+    EXPECT_TRUE(Item("DateiSpeichern")->isEnabled());
+    EXPECT_TRUE(Item("BearbeitenFamiliesortieren")->isEnabled());
+    EXPECT_TRUE(Item("SendenperMail")->isEnabled());
+    EXPECT_TRUE(MainForm->NavigatorPanel->isVisibleTo(MainForm));
+    ASSERT_EQ(MainForm->MRUFileList.Items(), std::vector<std::string>{path});
+    EXPECT_EQ(ProfileIniFile(GetSettingsFilePath(false)).ReadString("Historie", "1", ""), path);
+    const QList<QAction*> fileItems = MainForm->Datei->actions();
+    const auto recent = std::find_if(fileItems.begin(), fileItems.end(),
+                                     [](QAction* a) { return a->text() == "&1 meier.ahn"; });
+    ASSERT_NE(recent, fileItems.end());
+
+    // A recent file opens again; an unchanged family asks nothing.
+    ClearModified();
+    (*recent)->trigger();
+    EXPECT_TRUE(ui_.Asked().empty());
+    EXPECT_EQ(CountFamilyPersons(), 2);
+
+    SetModified(true);
+    Item("DateiSpeichern")->trigger();
+    EXPECT_EQ(ModifiedFlag, 0);
+    MainForm->close();
+    EXPECT_FALSE(MainForm->isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingAChangedFamilyAsksAndCancelKeepsEverything) {
+    Start();
+    kgfamily::AddPerson("Meier", "Anna");
+    SetModified(true);
+    MainForm->UpdateMenuState();
+    ui_.Answer(IDCANCEL);
+    MainForm->close();
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_EQ(CountFamilyPersons(), 1);
+    EXPECT_EQ(ui_.AskedTexts(), std::vector<std::string>{"SaveNewFamily"});
+    ui_.Answer(IDYES); // the save dialog is cancelled: the window stays
+    MainForm->close();
+    EXPECT_TRUE(MainForm->isVisible());
+    ui_.Answer(IDNO);
+    MainForm->close();
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_EQ(FamilyList, nullptr);
+}
+
+TEST_F(MainWindowTest, AQuietCloseAsksNothingAndKeepsUnsavedChangesInTheSafetyFile) {
+    Start();
+    kgfamily::AddPerson("Meier", "Anna");
+    SetModified(true);
+    const std::string safety = GetUserDataPath(MainForm->SafetyFileName);
+    {
+        QuietUiServices quiet(Ui());
+        const ScopedUiServices installed(quiet);
+        MainForm->close();
+    }
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_TRUE(ui_.Asked().empty());
+    EXPECT_GT(FileSizeOf(safety), 0); // still registered for the next start
+    RemoveTempFile(MainForm->SafetyFileName);
+}
+
+TEST_F(MainWindowTest, StartOpensTheCommandLineFileAndShiftSuppressesOnlyTheLastFile) {
+    const std::string named = WriteFamily("named.ahn", 1);
+    const std::string last = WriteFamily("last.ahn", 3);
+    WriteSetting("Allgemein", "OpenLastUsed", "1");
+    WriteSetting("Allgemein", "LastFileName", last);
+    Start({QStringLiteral("named.ahn")}, true); // relative to the caller's folder
+    EXPECT_EQ(CurrentFamilyFileName, named);
+    EXPECT_EQ(CountFamilyPersons(), 1);
+    MainForm->close();
+    DestroyAppForms();
+
+    Start({}, true);
+    EXPECT_EQ(FamilyList, nullptr);
+    MainForm->close();
+    DestroyAppForms();
+
+    WriteSetting("Allgemein", "LastFileName", last); // the first run's end wrote its file
+    Start({}, false);
+    EXPECT_EQ(CurrentFamilyFileName, last);
+    EXPECT_EQ(CountFamilyPersons(), 3);
+    EXPECT_EQ(MainForm->TippTimer->interval(), 500);
+    EXPECT_TRUE(MainForm->TippTimer->isActive());
+}
+
+TEST_F(MainWindowTest, AStartAfterACrashOffersTheSafetyFileAlone) {
+    const std::string last = WriteFamily("last.ahn", 3);
+    WriteSetting("Allgemein", "OpenLastUsed", "1");
+    WriteSetting("Allgemein", "LastFileName", last);
+    const std::string old = kgtest::SafetyFileOfAKilledRun(2);
+    ui_.Answer(IDYES);
+    Start();
+    EXPECT_EQ(ui_.AskedTexts(), std::vector<std::string>{"SafetyFileFound"});
+    EXPECT_EQ(CountFamilyPersons(), 2); // the safety file only
+    EXPECT_EQ(ModifiedFlag, 1);
+    EXPECT_EQ(MainForm->windowTitle(), "kinsgrove - Home Edition 1.05 - [NewFamily]");
+    EXPECT_FALSE(FileExists(GetUserDataPath(old)));
+    EXPECT_GT(FileSizeOf(GetUserDataPath(MainForm->SafetyFileName)), 0);
+    ui_.Answer(IDNO);
+    MainForm->close();
+}
+
+TEST_F(MainWindowTest, ASecondInstanceStartsWithoutTheSafetyQuestion) {
+    const std::string old = kgtest::SafetyFileOfAKilledRun(1);
+    SingleInstanceLock other;
+    ASSERT_TRUE(other.Acquire(FirstInstanceLockPath()));
+    Start();
+    EXPECT_FALSE(MainForm->FirstInstanceFlag);
+    EXPECT_TRUE(ui_.Asked().empty());
+    EXPECT_EQ(FamilyList, nullptr);
+    EXPECT_FALSE(MainForm->SafetyFileName.empty());
+    EXPECT_NE(MainForm->SafetyFileName, old);
+    MainForm->close();
+    RemoveTempFile(old);
+}
+
+TEST_F(MainWindowTest, TheTipShowsAfterTheStartWhileSwitchedOn) {
+    Start();
+    MainForm->SetTipsShowOnStartUp(true);
+    ui_.AnswerClose();
+    MainForm->TippTimerTimer();
+    EXPECT_EQ(ui_.Shown(), QStringList{"TDailyTip"});
+    MainForm->SetTipsShowOnStartUp(false);
+    MainForm->TippTimerTimer();
+    EXPECT_EQ(ui_.Shown().size(), 1);
+    ui_.AnswerClose();
+    Item("TippdesTages1")->trigger(); // the menu shows it whatever the switch says
+    EXPECT_EQ(ui_.Shown().size(), 2);
+}
+
+TEST_F(MainWindowTest, TheSortCommandSortsTheFamily) {
+    Start();
+    TPerson* zeller = kgfamily::AddPerson("Zeller", "Anna");
+    TPerson* adam = kgfamily::AddPerson("Adam", "Karl");
+    MainForm->UpdateMenuState();
+    Item("BearbeitenFamiliesortieren")->trigger();
+    EXPECT_EQ(kgfamily::FamilyPersons(), (std::vector<TPerson*>{adam, zeller}));
+}
+
+TEST_F(MainWindowTest, TheLinksPageFollowsTheLanguage) {
+    kgtest::WriteFileBytes(tmp_ / "prog" / "links.htm", "x");
+    kgtest::WriteFileBytes(tmp_ / "prog" / "links_1031.htm", "x");
+    Start();
+    CurrentLangID = 1031;
+    Item("Internetlinks1")->trigger();
+    CurrentLangID = 1036;
+    Item("Internetlinks1")->trigger();
+    ASSERT_EQ(HelpOpened().size(), 2u);
+    EXPECT_TRUE(HelpOpened()[0].path().endsWith("/links_1031.htm"));
+    EXPECT_TRUE(HelpOpened()[1].path().endsWith("/links.htm"));
+}
+
+} // namespace
