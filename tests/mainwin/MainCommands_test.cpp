@@ -63,20 +63,33 @@ TEST_F(FileRoadTest, AGedcomFileOpensThroughTheImportAndIsListed) {
     EXPECT_EQ(view_.recent, std::vector<std::string>{path});
 }
 
-TEST_F(FileRoadTest, ATableIsNotListedButItsSaveIs) {
+TEST_F(FileRoadTest, ATableIsNotListedAndItsSaveAsksFirst) {
     kgfamily::AddPerson("Meier", "Anna");
     const std::string table = (tmp_ / "families" / "meier.csv").string();
-    ui_.AnswerFileDialog(Chosen(table));
+    ui_.AnswerFileDialog(Chosen(table, 10));
     ASSERT_TRUE(SaveFamilyAs(view_, 10));
     EXPECT_TRUE(view_.recent.empty());
+    std::string written;
+    ASSERT_TRUE(ReadWholeFile(table, written));
     ClearFamily();
     ASSERT_TRUE(OpenFamilyFile(view_, table));
     EXPECT_EQ(CountFamilyPersons(), 1);
     EXPECT_EQ(CurrentFamilyFileName, table);
     EXPECT_TRUE(view_.recent.empty());
+    // A table may not hold everything: Save warns first, and No saves nothing.
+    kgfamily::AddPerson("Meier", "Karl");
+    SetModified(true);
+    ui_.Answer(IDNO);
     SaveCurrentFamily(view_);
-    EXPECT_EQ(view_.recent, std::vector<std::string>{table});
-    EXPECT_EQ(ui_.FileDialogsAsked().size(), 1u); // saved under its own name
+    ASSERT_EQ(ui_.AskedTexts().size(), 1u);
+    EXPECT_EQ(ui_.AskedTexts()[0].rfind("SaveCsvCouldCauseDataLost", 0), 0u);
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(table, after));
+    EXPECT_EQ(after, written);
+    EXPECT_FALSE(FileExists((tmp_ / "families" / "meier.ged").string()));
+    EXPECT_EQ(ModifiedFlag, 1);
+    EXPECT_TRUE(view_.recent.empty());
+    EXPECT_EQ(ui_.FileDialogsAsked().size(), 1u);
 }
 
 TEST_F(FileRoadTest, AnOpenThatChangesNothingKeepsTheFamily) {

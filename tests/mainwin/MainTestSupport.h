@@ -111,7 +111,10 @@ protected:
         ASSERT_EQ(LoadFamily(LoadReplaceNamed, true), 1);
         ClearModified();
     }
-    static FileDialogResult Chosen(const std::string& path) { return {true, path, 1}; }
+    // A dialog answer on the row of the wanted type.
+    static FileDialogResult Chosen(const std::string& path, int type = 1) {
+        return {true, path, FileDialogRowOfType(FileDialogRows(SaveFamilyDialog), type)};
+    }
 
     ScopedLanguageState language_;
     TempDir tmp_;
