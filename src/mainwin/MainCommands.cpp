@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "app/DataFolders.h"
+#include "app/FileAssociations.h"
 #include "app/Language.h"
 #include "app/ProgramVersion.h"
 #include "app/Settings.h"
@@ -179,6 +180,8 @@ bool SaveFamilyAs(MainView& view, int fileType) {
     }
     if (!saved) return false;
     if (noOriginator && fileType == 2) SetModified(true); // the originator asked for changed the family
+    // Exports (family book, XML, table) are offered for opening in their program.
+    if (const int written = SaveFileType % 100; written != 1 && written != 2) OfferToOpenFile(TargetFileName);
     view.UpdateCaption();
     if (!CurrentFamilyFileName.empty() && !IsTableFile(CurrentFamilyFileName))
         view.AddToRecentFiles(CurrentFamilyFileName);

@@ -4,6 +4,7 @@
 #include "mainwin/MainCommands.h"
 #include "mainwin/MenuState.h"
 #include "mainwin/RecentFiles.h"
+#include "platform/Shell.h"
 #include "platform/ProfileIni.h"
 
 namespace {
@@ -61,6 +62,23 @@ TEST_F(FileRoadTest, AGedcomFileOpensThroughTheImportAndIsListed) {
     EXPECT_EQ(CountFamilyPersons(), 2);
     EXPECT_EQ(CurrentFamilyFileName, path);
     EXPECT_EQ(view_.recent, std::vector<std::string>{path});
+}
+
+TEST_F(FileRoadTest, SaveAsOffersToOpenAnExportButNotAFamilyFile) {
+    ScopedProgramRecorder programs;
+    programs.installed = {"xdg-mime"};
+    programs.answers.push_back({"xdg-mime", ProgramRun{true, 0, "viewer.desktop\n"}});
+    kgfamily::AddPerson("Meier", "Anna");
+    const std::string family = (tmp_ / "families" / "meier.ahn").string();
+    ui_.AnswerFileDialog(Chosen(family, 1));
+    ASSERT_TRUE(SaveFamilyAs(view_, 1));
+    EXPECT_TRUE(ui_.AskedTexts().empty());
+    const std::string table = (tmp_ / "families" / "meier.csv").string();
+    ui_.AnswerFileDialog(Chosen(table, 10));
+    ui_.Answer(IDNO);
+    ASSERT_TRUE(SaveFamilyAs(view_, 10));
+    ASSERT_EQ(ui_.AskedTexts().size(), 1u);
+    EXPECT_EQ(ui_.AskedTexts()[0].rfind("OpenOutputFileNow", 0), 0u);
 }
 
 TEST_F(FileRoadTest, ATableIsNotListedAndItsSaveAsksFirst) {
