@@ -3,6 +3,7 @@
 // command that never destroys a previous file.
 
 #include <gtest/gtest.h>
+#include "PrivateMount.h"
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -170,22 +171,7 @@ TEST_F(CsvExportTest, AFolderAsTargetGivesCouldNotOpenFile) {
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.csv"));
 }
 
-// Runs body in a child process with a small file system of its own mounted at
-// mountPoint; returns the child's exit code, or 77 where no private mount
-// namespace can be had.
-int RunWithPrivateMount(const fs::path& mountPoint, const char* options, const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return 77;
-    if (pid == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, options) != 0)
-            ::_exit(77);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
+using kgtest::RunWithPrivateMount;
 
 TEST_F(CsvExportTest, AFullDiskLeavesThePreviousFileAndSaysSo) {
     const fs::path mount = dir_ / "small";
