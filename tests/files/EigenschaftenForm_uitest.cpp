@@ -15,6 +15,7 @@
 #include "FamilyFileTestSupport.h"
 #include "app/ui/FormTranslation.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
 #include "files/ui/EigenschaftenForm.h"
 #include "mainwin/ui/MainForm.h"
 #include "model/ChangeState.h"
@@ -63,6 +64,21 @@ TEST_F(EigenschaftenFormTest, ShowsTheFamilysValuesAndStoresEditsOnOk) {
     EXPECT_EQ(StartPersonMode, 2);
     EXPECT_EQ(StartPerson.get(), anna);
     EXPECT_EQ(ModifiedFlag, 1);
+}
+
+TEST_F(EigenschaftenFormTest, ShowsTheProgramThatWroteAnImportedFile) {
+    const std::string oldCreator = CreatingProgramText;
+    CreatingProgramText.clear();
+    ImportSourceProgram = "Family Tree Maker";
+    QString shown;
+    ui_.Answer([&shown](QDialog& d) {
+        shown = static_cast<TEigenschaftenForm&>(d).OrgProg->text();
+        static_cast<TEigenschaftenForm&>(d).Abbruch->click();
+    });
+    EXPECT_EQ(Form().ShowModal(), 2);
+    ImportSourceProgram.clear();
+    CreatingProgramText = oldCreator;
+    EXPECT_EQ(shown, "Family Tree Maker");
 }
 
 TEST_F(EigenschaftenFormTest, CancelAfterAnotherDateFormatLeavesEverythingAsItWas) {

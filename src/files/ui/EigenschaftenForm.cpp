@@ -16,6 +16,7 @@
 #include "app/ui/FormConventions.h"
 #include "app/ui/ProductPicture.h"
 #include "files/FileCommandHooks.h"
+#include "files/GedcomImport.h"
 #include "platform/ui/ModalDialogs.h"
 
 TEigenschaftenForm* EigenschaftenForm = nullptr;
@@ -176,7 +177,7 @@ void TEigenschaftenForm::showEvent(QShowEvent* event) {
 void TEigenschaftenForm::FormShow() {
     FormShowConventions(this);
     PageControl1->setCurrentWidget(TabSheet1);
-    LoadFileProperties(State);
+    LoadFileProperties(State, ImportSourceProgram);
 
     Namenzeile->setText(Wide(State.name));
     Adressenzeilen->setPlainText(Wide(State.address));
