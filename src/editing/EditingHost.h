@@ -1,0 +1,23 @@
+#pragma once
+// What the person sheet and relation entry ask of the main window and its
+// navigator. The main window installs itself; until then the calls do nothing.
+
+struct TPerson;
+
+class EditingHost {
+public:
+    virtual ~EditingHost() = default;
+    // Centres the navigator on the person and its first partner.
+    virtual void ShowPersonWithPartner(TPerson* /*person*/) {}
+    virtual void SetNavigatorVisible(bool /*visible*/) {}
+    // The navigator's centre (slot 1), or null.
+    virtual TPerson* NavigatorCentre() { return nullptr; }
+    virtual bool NavigatorHoldsPersons() { return false; }
+    virtual void UpdatePersonCount() {}
+    virtual void UpdateCaption() {}
+};
+
+// The installed host, or a host that does nothing.
+EditingHost& Host();
+// Null puts back the host that does nothing.
+void InstallEditingHost(EditingHost* host);

@@ -1,0 +1,6 @@
+#include "mainwin/NavigatorSheetCalls.h"
+
+NavigatorSheetCalls& SheetCalls() {
+    static NavigatorSheetCalls calls;
+    return calls;
+}
