@@ -214,6 +214,11 @@ WideString FormatGivenNamesW(const TPerson* person, bool callNameOnly) {
     return out;
 }
 
+WideString FormatGivenNamesSurnameW(const TPerson* person, bool callNameOnly) {
+    if (!person) return kMissing;
+    return FormatGivenNamesW(person, callNameOnly);
+}
+
 std::string FormatSurnameFirst(const TPerson* person, bool callNameOnly, bool blankPlaceholders) {
     if (!person) return {};
     const std::string given = GivenPart(person, callNameOnly);

@@ -62,6 +62,8 @@ std::string FormatGivenNames(const TPerson* person);
 std::string FormatGivenNamesEx(const TPerson* person, bool callNameOnly);
 // The same, with the second given names after the given names.
 WideString FormatGivenNamesW(const TPerson* person, bool callNameOnly);
+// The navigator's given-names-first box text: FormatGivenNamesW, "..." for null.
+WideString FormatGivenNamesSurnameW(const TPerson* person, bool callNameOnly);
 // "Surname, Given": "..., " and "..." for missing parts, or " , " and " " with
 // blank placeholders. Empty for null.
 std::string FormatSurnameFirst(const TPerson* person, bool callNameOnly, bool blankPlaceholders);

@@ -44,6 +44,7 @@
 #include "mainwin/MenuState.h"
 #include "mainwin/PersonSearch.h"
 #include "mainwin/SearchWordFiles.h"
+#include "mainwin/ui/NavigatorPanel.h"
 #include "model/ChangeState.h"
 #include "model/Dates.h"
 #include "model/FamilyOrder.h"
@@ -99,11 +100,14 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateMenus();
     CreateToolBars();
     layout->addWidget(CoolBar);
-    NavigatorPanel = new QWidget(client);
-    NavigatorPanel->setObjectName(QStringLiteral("NavigatorPanel"));
-    NavigatorPanel->setAutoFillBackground(true);
+    NavigatorPanel = new TNavigatorPanel(client);
     layout->addWidget(NavigatorPanel, 1);
-    NavigatorPanel->hide();
+    NavigatorPanel->Model.updatePersonCount = [this] { UpdatePersonCount(); };
+    NavigatorPanel->printersAvailable = [this] { return printersAvailable_; };
+    NavigatorPanel->onStartPersonChanged = [this] {
+        if (QAction* item = Item(QStringLiteral("zurStartpersongehen1"))) item->setEnabled(StartPersonItemEnabled());
+    };
+    InstallEditingHost(this);
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -170,6 +174,7 @@ void TMainForm::CreatePrintPreview() {
 }
 
 TMainForm::~TMainForm() {
+    if (&Host() == static_cast<EditingHost*>(this)) InstallEditingHost(nullptr);
     if (MainWindow() == this) RegisterMainWindow(nullptr);
     if (MainForm == this) MainForm = nullptr;
 }
@@ -313,12 +318,35 @@ void TMainForm::AddToRecentFiles(const std::string& path) {
 
 void TMainForm::ShowFamilyInNavigator() {
     if (!CurrentPerson) CurrentPerson = FindBestStartPerson(FamilyList);
-    NavigatorPanel->show();
+    ShowPersonWithPartner(CurrentPerson);
 }
 
-void TMainForm::HideNavigator() { NavigatorPanel->hide(); }
+void TMainForm::HideNavigator() { NavigatorPanel->Model.Hide(); }
 
-void TMainForm::ClearNavigatorHistory() {}
+void TMainForm::ClearNavigatorHistory() { NavigatorPanel->Model.ClearHistory(); }
+
+// ---- EditingHost -------------------------------------------------------------------
+
+void TMainForm::ShowPersonWithPartner(TPerson* person) { NavigatorPanel->Model.ShowPersonWithPartner(person); }
+
+void TMainForm::SetNavigatorVisible(bool visible) {
+    if (!visible) {
+        NavigatorPanel->Model.Hide();
+    } else if (NavigatorPanel->Model.Centre()) {
+        NavigatorPanel->Model.panelVisible = true;
+        NavigatorPanel->UpdateFromModel();
+    }
+}
+
+TPerson* TMainForm::NavigatorCentre() { return NavigatorPanel->Model.Centre(); }
+
+bool TMainForm::NavigatorHoldsPersons() { return NavigatorPanel->Model.HoldsPersons(); }
+
+void TMainForm::UpdateNavigatorChecks() {
+    for (const NamedState& state : MenuCheckStates()) {
+        if (QAction* item = Item(QString::fromLatin1(state.name))) item->setChecked(state.on);
+    }
+}
 
 void TMainForm::CloseSplash() { FreeSplashForm(); }
 
@@ -336,7 +364,7 @@ void TMainForm::BearbeitenFamiliesortierenClick() {
         ScopedFamilyBusy busy;
         SortFamily(false, EndOfSortInfo != 0);
     }
-    if (CurrentPerson) ShowFamilyInNavigator();
+    ShowPersonWithPartner(CurrentPerson);
 }
 
 void TMainForm::TippdesTages1Click() { Tipps->ShowTipRect(WindowRect(this)); }
@@ -369,7 +397,9 @@ void TMainForm::EigenschaftenClick() {
 void TMainForm::Optionen1Click() {
     if (!OptionenForm) return;
     OptionenForm->StartPageIndex = -1;
-    if (OptionenForm->ShowModal() == 1) QCoreApplication::processEvents();
+    if (OptionenForm->ShowModal() != 1) return;
+    QCoreApplication::processEvents();
+    if (CurrentPerson) ShowPersonWithPartner(CurrentPerson);
 }
 
 void TMainForm::AnpassenItem2Click() {
@@ -381,6 +411,10 @@ void TMainForm::LanguageClick(int index) {
     ApplyToolButtonVisibility(ReadSettingString("Allgemein", "TBButtonVisibility", DefaultToolButtonFlags));
     RebuildRecentFilesMenu();
     UpdateCaption();
+    if (NavigatorPanel->isVisible()) {
+        CurrentPerson = NavigatorPanel->Model.Centre();
+        ShowPersonWithPartner(CurrentPerson);
+    }
     UpdatePersonCount();
 }
 

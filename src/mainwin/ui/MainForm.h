@@ -14,9 +14,11 @@
 #include <string>
 
 #include "app/ui/MainWindowAccess.h"
+#include "editing/EditingHost.h"
 #include "mainwin/MainView.h"
 #include "mainwin/RecentFiles.h"
 #include "mainwin/StartUp.h"
+#include "mainwin/ui/NavigatorPanel.h"
 
 class QAction;
 class QLabel;
@@ -28,7 +30,7 @@ class QToolBar;
 class TTntTips;
 class TPagePrinterView;
 
-class TMainForm : public QMainWindow, public MainWindowAccess, public MainView {
+class TMainForm : public QMainWindow, public MainWindowAccess, public MainView, public EditingHost {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -53,6 +55,13 @@ public:
     void ClearNavigatorHistory() override;
     void CloseSplash() override;
     void SetRecentFilesShown(bool /*shown*/) override { RebuildRecentFilesMenu(); }
+
+    // EditingHost, and the navigator's entry for the commands and dialogs:
+    // they set CurrentPerson, then show it with its first partner.
+    void ShowPersonWithPartner(TPerson* person) override;
+    void SetNavigatorVisible(bool visible) override;
+    TPerson* NavigatorCentre() override;
+    bool NavigatorHoldsPersons() override;
 
     void FormCreate();
     // A click on a language item.
@@ -115,8 +124,8 @@ public:
     QTimer* AutoSaveTimer = nullptr;
     TTntTips* Tipps = nullptr; // tip of the day
     TMRUFileList MRUFileList;
-    // The navigator's place, filled by the navigator.
-    QWidget* NavigatorPanel = nullptr;
+    // The navigator, the default view.
+    TNavigatorPanel* NavigatorPanel = nullptr;
     // The page preview of lists and personal sheets, hidden until one is shown.
     QWidget* PrintPreviewPanel = nullptr;
     TPagePrinterView* PrintPreview = nullptr;
@@ -136,6 +145,8 @@ private:
     void FormClose();
     void OnToolBarContextMenu(QToolBar* bar, const QPoint& pos);
     void ToggleToolBarSwitch(bool bigIcons, bool checked);
+    // The check marks of the navigator's display switches.
+    void UpdateNavigatorChecks();
     QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* shortcut = nullptr,
                      int tag = 0);
     QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);

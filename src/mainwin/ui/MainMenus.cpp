@@ -24,6 +24,7 @@
 #include "mainwin/MainCommands.h"
 #include "mainwin/MenuState.h"
 #include "mainwin/ui/MainForm.h"
+#include "mainwin/ui/NavigatorPanel.h"
 #include "mainwin/ui/MainIcons.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
@@ -39,8 +40,7 @@ const std::set<std::string_view> kPendingItems = {
     "Druckereinrichten1", "HTMLSeite1", "HTMLWebsite1", "WindowsHilfe1", "BearbeitenGruppelschen",
     "BearbeitenFehlendeVerbindungen", "zumnchstenFehler1", "Datenangleichen", "Verschmelzen", "TBPlausi",
     "TBAngleichen", "AnzeigenGemeinsamerVorfahr", "AlleBilderzeigen", "Statistik", "Vornamensliste1", "Bildersuchen1",
-    "zurStartpersongehen1", "Vornamenzuerstanzeigen1", "nurRufnamenanzeigen1", "Bildausblenden1",
-    "Personentextkopieren", "Navigatordrucken1", "NavigatorfarbeFestlegen1", "WurzelhainHomepage",
+    "WurzelhainHomepage",
 };
 
 // The product's web site; none is set up, so its help item stays hidden.
@@ -285,6 +285,22 @@ void TMainForm::CreateMenus() {
     Bind("TippszurEingabe", [] { ShowHelpContext(510); });
     Bind("TippdesTages1", [this] { TippdesTages1Click(); });
     Bind("Internetlinks1", [this] { Internetlinks1Click(); });
+    Bind("zurStartpersongehen1", [this] { NavigatorPanel->Model.zurStartpersongehenClick(); });
+    Bind("Vornamenzuerstanzeigen1", [this] {
+        NavigatorPanel->Model.VornamenzuerstanzeigenClick();
+        UpdateNavigatorChecks();
+    });
+    Bind("nurRufnamenanzeigen1", [this] {
+        NavigatorPanel->Model.nurRufnamenanzeigenClick();
+        UpdateNavigatorChecks();
+    });
+    Bind("Bildausblenden1", [this] {
+        NavigatorPanel->Model.BildausblendenClick();
+        UpdateNavigatorChecks();
+    });
+    Bind("Personentextkopieren", [this] { NavigatorPanel->PersonentextkopierenClick(); });
+    Bind("Navigatordrucken1", [this] { NavigatorPanel->NavigatordruckenClick(); });
+    Bind("NavigatorfarbeFestlegen1", [this] { NavigatorPanel->NavigatorfarbeFestlegenClick(); });
     Bind("MenuItem1berWurzelhain", [] {
         if (InfoForm) InfoForm->ShowModal();
     });
