@@ -41,23 +41,26 @@ inline void Partners(TPerson* a, TPerson* b) {
     kgfamily::AddPartnerEntry(b, nullptr, nullptr, a->BirthName.c_str(), a);
 }
 
+// No family, empty histories, default switches and no sheet calls.
+inline void ResetNavigatorState() {
+    ClearFamily();
+    BackHistory.Clear();
+    ForwardHistory.Clear();
+    CurrentPerson = nullptr;
+    StartPerson = nullptr;
+    StartPersonMode = 0;
+    NavigatorBild = 1;
+    VornamenZuerstImNavigator = 0;
+    NurRufnamenImNavigator = 0;
+    SheetCalls() = NavigatorSheetCalls{};
+    ClearModified();
+}
+
 class NavigatorTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
-    static void Reset() {
-        ClearFamily();
-        BackHistory.Clear();
-        ForwardHistory.Clear();
-        CurrentPerson = nullptr;
-        StartPerson = nullptr;
-        StartPersonMode = 0;
-        NavigatorBild = 1;
-        VornamenZuerstImNavigator = 0;
-        NurRufnamenImNavigator = 0;
-        SheetCalls() = NavigatorSheetCalls{};
-        ClearModified();
-    }
+    static void Reset() { ResetNavigatorState(); }
 
     // A person of that sex (1 male, 2 female) named "name, name".
     TPerson* Add(const std::string& name, int sex) {
