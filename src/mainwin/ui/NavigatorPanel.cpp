@@ -46,6 +46,21 @@ private:
 
 namespace {
 
+// A person box: a name too long for the box ends in an ellipsis.
+class BoxLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        drawFrame(&p);
+        const QRect area = contentsRect().adjusted(2, 0, -2, 0);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(area, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
 QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 QString ToQ(const WideString& text) { return QString::fromStdU16String(text); }
 
@@ -115,7 +130,7 @@ void TNavigatorPanel::CreateControls() {
             bildPanel_->setAlignment(Qt::AlignCenter);
             bildPanel_->setWordWrap(true);
             bildPanel_->setAutoFillBackground(true);
-            bildPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            bildPanel_->setFrameStyle(QFrame::Box | QFrame::Plain);
             bild_ = new QLabel(bildPanel_);
             bild_->setObjectName(QStringLiteral("Bild"));
             bild_->setAlignment(Qt::AlignCenter);
@@ -123,7 +138,7 @@ void TNavigatorPanel::CreateControls() {
             bildPanel_->installEventFilter(this);
             w = bildPanel_;
         } else {
-            auto* label = new QLabel(this);
+            QLabel* label = c.kind == NavigatorControlKind::Box ? new BoxLabel(this) : new QLabel(this);
             label->installEventFilter(this);
             label->setProperty("navTag", c.tag);
             if (c.kind == NavigatorControlKind::Box) {
