@@ -119,6 +119,39 @@ TEST_F(NavigatorPanelTest, WidgetsFollowTheModel) {
     EXPECT_TRUE(panel->Control("Add")->isVisible());
 }
 
+TEST_F(NavigatorPanelTest, PopupMenusShowWhatFitsTheBoxAndTheSwitches) {
+    TPerson* c = Add("C", 1);
+    TPerson* start = Add("S", 2);
+    Show(c);
+    auto item = [](QMenu* menu, const char* name) { return menu->findChild<QAction*>(QString::fromLatin1(name)); };
+    QMenu* menu = panel->PersonPopupMenu();
+    StartPersonMode = 2;
+    StartPerson = start;
+    NurRufnamenImNavigator = 1;
+    panel->PersonPopupMenuPopup(1);
+    EXPECT_FALSE(item(menu, "Personaufrufen1")->isVisible()); // no sheet yet
+    EXPECT_TRUE(item(menu, "alsStartpersonfestlegen")->isVisible());
+    EXPECT_FALSE(item(menu, "alsStartpersonfestlegen")->isChecked());
+    EXPECT_TRUE(item(menu, "zurStartpersongehen")->isVisible());
+    EXPECT_TRUE(item(menu, "nurRufnamenanzeigen")->isChecked());
+    EXPECT_FALSE(item(menu, "Vornamenzuerstanzeigen")->isChecked());
+    item(menu, "alsStartpersonfestlegen")->trigger();
+    EXPECT_EQ(StartPerson.get(), c);
+    panel->PersonPopupMenuPopup(0); // the panel, not the centre box
+    EXPECT_FALSE(item(menu, "alsStartpersonfestlegen")->isVisible());
+    EXPECT_FALSE(item(menu, "zurStartpersongehen")->isVisible());
+
+    SheetCalls().showSheet = [](int, int) { return NavigatorSheetCalls::SheetResult{}; };
+    panel->PersonPopupMenuPopup(1);
+    EXPECT_TRUE(item(menu, "Personaufrufen1")->isVisible());
+    NavigatorBild = 0;
+    panel->BildPopupMenuPopup();
+    EXPECT_TRUE(item(panel->BildPopupMenu(), "Bildausblenden")->isChecked());
+    EXPECT_TRUE(item(panel->BildPopupMenu(), "Personaufrufen")->isVisible());
+    panel->Model.ShowPersonWithPartner(c);
+    EXPECT_TRUE(panel->Control("Edit")->isVisible());
+}
+
 TEST_F(NavigatorPanelTest, PicturesLoadedOrLeftEmptyWithoutMessageOrWait) {
     kgtest::SamplePicture quarters = kgtest::QuarterPicture(40, 40, true);
     TPerson* png = WithPicture("a.png", Bytes(kgtest::WritePng(quarters, true)));
