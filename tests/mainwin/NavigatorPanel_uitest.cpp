@@ -311,6 +311,10 @@ TEST_F(NavigatorPanelTest, MainWindowShowsPersonsThroughTheNavigatorAndHostsTheS
     EXPECT_EQ(nav->PersonBox(1)->text(), "W, W");
     MainForm->Item(QStringLiteral("Bildausblenden1"))->trigger();
     EXPECT_EQ(NavigatorBild, 0);
+    // The picture popup's switch sets the menu's check mark too.
+    nav->BildPopupMenu()->findChild<QAction*>(QStringLiteral("Bildausblenden"))->trigger();
+    EXPECT_EQ(NavigatorBild, 1);
+    EXPECT_FALSE(MainForm->Item(QStringLiteral("Bildausblenden1"))->isChecked());
 
     ui_.Answer([](QDialog& d) {
         static_cast<QColorDialog&>(d).setCurrentColor(QColor(10, 20, 30));

@@ -107,6 +107,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     NavigatorPanel->onStartPersonChanged = [this] {
         if (QAction* item = Item(QStringLiteral("zurStartpersongehen1"))) item->setEnabled(StartPersonItemEnabled());
     };
+    NavigatorPanel->onSwitchesChanged = [this] { UpdateNavigatorChecks(); };
     InstallEditingHost(this);
 
     StatusBar1 = statusBar();

@@ -218,9 +218,15 @@ void TNavigatorPanel::CreatePopupMenus() {
             [this] { Model.zurStartpersongehenClick(); });
     personPopup_->addSeparator();
     connect(add(personPopup_, "nurRufnamenanzeigen", "nur Rufnamen anzeigen", true), &QAction::triggered, this,
-            [this] { Model.nurRufnamenanzeigenClick(); });
+            [this] {
+                Model.nurRufnamenanzeigenClick();
+                if (onSwitchesChanged) onSwitchesChanged();
+            });
     connect(add(personPopup_, "Vornamenzuerstanzeigen", "Vornamen zuerst anzeigen", true), &QAction::triggered,
-            this, [this] { Model.VornamenzuerstanzeigenClick(); });
+            this, [this] {
+                Model.VornamenzuerstanzeigenClick();
+                if (onSwitchesChanged) onSwitchesChanged();
+            });
     personPopup_->addSeparator();
     // The personal sheet is printed by the lists, which are not here yet.
     add(personPopup_, "Personenblattdrucken", "Personenblatt drucken...")->setVisible(false);
@@ -232,7 +238,10 @@ void TNavigatorPanel::CreatePopupMenus() {
     connect(add(bildPopup_, "Personaufrufen", "Person editieren"), &QAction::triggered, this,
             [this] { Model.BildClick(); });
     connect(add(bildPopup_, "Bildausblenden", "Bild ausblenden", true), &QAction::triggered, this,
-            [this] { Model.BildausblendenClick(); });
+            [this] {
+                Model.BildausblendenClick();
+                if (onSwitchesChanged) onSwitchesChanged();
+            });
 }
 
 QWidget* TNavigatorPanel::Control(const QString& name) const {

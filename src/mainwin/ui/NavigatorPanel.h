@@ -58,6 +58,8 @@ public:
     std::function<bool()> printersAvailable;
     // The start-person item changed (the main window enables its menu item).
     std::function<void()> onStartPersonChanged;
+    // A display switch changed through a popup menu (the main menu's check marks follow).
+    std::function<void()> onSwitchesChanged;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
