@@ -1,6 +1,7 @@
 #include "mainwin/ui/MainForm.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -38,6 +39,8 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomReport.h"
 #include "files/ui/EigenschaftenForm.h"
+#include "mainwin/NavigatorSheetCalls.h"
+#include "mainwin/ui/PersSuche2Form.h"
 #include "files/ui/GedcomFehlerForm.h"
 #include "mainwin/FamilyCommands.h"
 #include "mainwin/MainCommands.h"
@@ -366,6 +369,18 @@ void TMainForm::BearbeitenFamiliesortierenClick() {
         SortFamily(false, EndOfSortInfo != 0);
     }
     ShowPersonWithPartner(CurrentPerson);
+}
+
+void TMainForm::BearbeitenGehezuClick() {
+    if (!PersSuche2Form) return;
+    PersSuche2Form->FillPersonList();
+    if (PersSuche2Form->ShowModal() != 1) return;
+    NewPersonMode = 0;
+    ClearPersonRefList();
+    if (FamilyList) ShowFamilyInNavigator();
+    UpdateMenuState();
+    if (NavigatorPanel->isVisible() && PersSuche2Form->EingabedialogOeffnen->isChecked() && SheetCalls().showSheet)
+        SheetCalls().showSheet(0, -1);
 }
 
 void TMainForm::TippdesTages1Click() { Tipps->ShowTipRect(WindowRect(this)); }

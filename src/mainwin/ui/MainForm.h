@@ -156,6 +156,7 @@ private:
     void DateiffnenClick(int fileType);
     void DateiSpeichernunterClick(int fileType);
     void BearbeitenFamiliesortierenClick();
+    void BearbeitenGehezuClick();
     void TippdesTages1Click();
     void Internetlinks1Click();
     void ZeichentabelleClick();

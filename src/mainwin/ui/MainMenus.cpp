@@ -34,7 +34,7 @@ namespace {
 
 // Items whose command another part of the program brings; hidden until it does.
 const std::set<std::string_view> kPendingItems = {
-    "DateiNeu", "BearbeitenPersoneingeben", "TBPersonEingeben", "BearbeitenGehezu", "TBGeheZu",
+    "DateiNeu", "BearbeitenPersoneingeben", "TBPersonEingeben",
     "SuchenSuchennach", "SuchenSuchenwiederholen", "SuchenErsetzen", "TBSuchenNach", "Kalender1", "Erstellen1",
     "Tafel1", "TBListeDrucken", "TBTafelDrucken", "TBPosterdruck", "Personenblattdrucken1",
     "Druckereinrichten1", "HTMLSeite1", "HTMLWebsite1", "WindowsHilfe1", "BearbeitenGruppelschen",
@@ -276,6 +276,7 @@ void TMainForm::CreateMenus() {
     Bind("AnpassenItem", [this] { AnpassenItem2Click(); });
     Bind("DateiBeenden", [this] { close(); });
     Bind("BearbeitenFamiliesortieren", [this] { BearbeitenFamiliesortierenClick(); });
+    Bind("BearbeitenGehezu", [this] { BearbeitenGehezuClick(); });
     Bind("BigIconsItem2", [this] { ToggleToolBarSwitch(true, Item(QStringLiteral("BigIconsItem2"))->isChecked()); });
     Bind("BigIconsItem", [this] { ToggleToolBarSwitch(true, Item(QStringLiteral("BigIconsItem"))->isChecked()); });
     Bind("IconTextItem2", [this] { ToggleToolBarSwitch(false, Item(QStringLiteral("IconTextItem2"))->isChecked()); });
@@ -340,6 +341,7 @@ void TMainForm::CreateToolBars() {
     Bind("TBDateiOeffnen", [this] { DateiffnenClick(0); });
     Bind("TBDateiSpeichern", [this] { SaveCurrentFamily(*this); });
     Bind("TBSortieren", [this] { BearbeitenFamiliesortierenClick(); });
+    Bind("TBGeheZu", [this] { BearbeitenGehezuClick(); });
     Bind("TBHilfe", [] { ShowHelpContext(100); });
     Bind("TBTipp", [this] { TippdesTages1Click(); });
     Bind("ToolButton2", [this] { close(); });

@@ -7,6 +7,11 @@
 #include "files/ui/EigenschaftenForm.h"
 #include "files/ui/GedcomFehlerForm.h"
 #include "mainwin/ui/MainForm.h"
+#include "mainwin/ui/PersSuche1Form.h"
+#include "mainwin/ui/PersSuche2Form.h"
+#include "mainwin/ui/PersSuche3Form.h"
+#include "mainwin/ui/PersonenAuswahlForm.h"
+#include "mainwin/ui/PersonenAuswahlForm2.h"
 
 int main(int argc, char* argv[]) {
     // The import report's options button and its offer to open the saved report.
@@ -17,5 +22,11 @@ int main(int argc, char* argv[]) {
     });
     SetOfferToOpenFileHook([](const std::string& path) { OfferToOpenFile(path); });
     return RunApplication(argc, argv, [] { CreateAppForm(MainForm); },
-                          {{30, [] { CreateAppForm(EigenschaftenForm); }}, {37, [] { CreateAppForm(GedcomFehlerForm); }}});
+                          {{10, [] { CreateAppForm(PersSuche1Form); }},
+                           {11, [] { CreateAppForm(PersSuche2Form); }},
+                           {12, [] { CreateAppForm(PersSuche3Form); }},
+                           {30, [] { CreateAppForm(EigenschaftenForm); }},
+                           {31, [] { CreateAppForm(PersonenAuswahlForm); }},
+                           {37, [] { CreateAppForm(GedcomFehlerForm); }},
+                           {39, [] { CreateAppForm(PersonenAuswahlForm2); }}});
 }

@@ -1,0 +1,123 @@
+#include "mainwin/ui/PersSuche2Form.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "app/ui/FormConventions.h"
+#include "controls/ui/TntLookupEdit.h"
+#include "mainwin/NavigatorSheetCalls.h"
+#include "mainwin/PickDialogs.h"
+#include "mainwin/ui/PersonRowsView.h"
+#include "model/Person.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/ModalDialogs.h"
+
+TPersSuche2Form* PersSuche2Form = nullptr;
+
+TPersSuche2Form::TPersSuche2Form(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("PersSuche2Form"));
+    setWindowTitle(QStringLiteral("Gehe zu ..."));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(460, 420);
+
+    Person = new QGroupBox(QStringLiteral("Person (Geburtsname, Vornamen)"), this);
+    Person->setObjectName(QStringLiteral("Person"));
+    LEPerson = new TTntLookupEdit(Person);
+    LEPerson->setObjectName(QStringLiteral("LEPerson"));
+    LEPerson->SetSorted(false);
+    model_ = new PersonRowsModel(Rows, false, this);
+    LBPersonen = MakePersonListView("LBPersonen", model_, Person);
+    auto* group = new QVBoxLayout(Person);
+    group->addWidget(LEPerson);
+    group->addWidget(LBPersonen, 1);
+
+    EingabedialogOeffnen = new QCheckBox(QString::fromUtf8("direkt Eingabedialog öffnen"), this);
+    EingabedialogOeffnen->setObjectName(QStringLiteral("EingabedialogOeffnen"));
+    OK = new QPushButton(QStringLiteral("&OK"), this);
+    OK->setObjectName(QStringLiteral("OK"));
+    OK->setDefault(true);
+    Abbruch = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    Abbruch->setObjectName(QStringLiteral("Abbruch"));
+    Abbruch->setAutoDefault(false);
+    connect(OK, &QPushButton::clicked, this, &TPersSuche2Form::OKClick);
+    connect(Abbruch, &QPushButton::clicked, this, &TPersSuche2Form::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(EingabedialogOeffnen);
+    buttons->addStretch();
+    buttons->addWidget(OK);
+    buttons->addWidget(Abbruch);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Person, 1);
+    layout->addLayout(buttons);
+
+    Finder = new PersonFinder(*LEPerson, *LBPersonen, Rows, this);
+    connect(LBPersonen, &QListView::doubleClicked, this, &TPersSuche2Form::OKClick);
+}
+
+TPersSuche2Form::~TPersSuche2Form() {
+    Rows.observer = {};
+    if (PersSuche2Form == this) PersSuche2Form = nullptr;
+}
+
+void TPersSuche2Form::FormCreate() {
+    FormCreateConventions(this);
+    LEPerson->setFont(PersonListFont());
+    LBPersonen->setFont(PersonListFont());
+}
+
+void TPersSuche2Form::FillPersonList() {
+    LEPerson->SetStringList(nullptr);
+    LEPerson->clear();
+    FillAllPersons(Rows, *model_, *LBPersonen);
+    WidenToFit(*this, *LBPersonen, Rows.Widest());
+    LEPerson->SetStringList(&Rows.PersonNames());
+}
+
+void TPersSuche2Form::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TPersSuche2Form::FormShow() {
+    EingabedialogOeffnen->setChecked(ReadSettingInt("Allgemein", "GoToWithDirectInput", 0) != 0);
+    // Without a person sheet there is nothing to open.
+    EingabedialogOeffnen->setVisible(static_cast<bool>(SheetCalls().showSheet));
+    FormShowConventions(this);
+    LEPerson->setFocus();
+}
+
+void TPersSuche2Form::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    FormClose();
+}
+
+void TPersSuche2Form::FormClose() {
+    LEPerson->SetStringList(nullptr);
+    Rows.Clear();
+}
+
+void TPersSuche2Form::OKClick() {
+    OK->setFocus();
+    const int row = SelectedRow(*LBPersonen);
+    TPerson* chosen = Rows.PersonAt(row);
+    if (!chosen) {
+        ShowInfoMessage(GetLangText(LEPerson->text().isEmpty() ? "NoPersonEntered" : "PersonIsUnknown"));
+        LEPerson->setFocus();
+        return;
+    }
+    CurrentPerson = chosen;
+    SetNameBuffersFromPerson(chosen, true);
+    WriteSettingInt("Allgemein", "GoToWithDirectInput", EingabedialogOeffnen->isChecked() ? 1 : 0);
+    done(1);
+}
+
+int TPersSuche2Form::ShowModal() { return ExecModal(*this); }
+
+void TPersSuche2Form::reject() { done(2); }

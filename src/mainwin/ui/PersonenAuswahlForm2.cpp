@@ -1,0 +1,98 @@
+#include "mainwin/ui/PersonenAuswahlForm2.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/ui/FormConventions.h"
+#include "mainwin/ui/PersonRowsView.h"
+#include "platform/ui/ModalDialogs.h"
+
+TPersonenAuswahlForm2* PersonenAuswahlForm2 = nullptr;
+
+TPersonenAuswahlForm2::TPersonenAuswahlForm2(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("PersonenAuswahlForm2"));
+    setWindowTitle(QStringLiteral("Personenauswahl"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(531, 383);
+
+    Person = new QGroupBox(QStringLiteral("Personen (Geburtsname, Vornamen)"), this);
+    Person->setObjectName(QStringLiteral("Person"));
+    model_ = new PersonRowsModel(Rows, true, this);
+    LBPersonen = MakePersonListView("LBPersonen", model_, Person);
+    (new QVBoxLayout(Person))->addWidget(LBPersonen);
+
+    MarkAlle = new QPushButton(QStringLiteral("alle markieren"), this);
+    MarkAlle->setObjectName(QStringLiteral("MarkAlle"));
+    MarkAlle->setAutoDefault(false);
+    MarkKeine = new QPushButton(QStringLiteral("keine markieren"), this);
+    MarkKeine->setObjectName(QStringLiteral("MarkKeine"));
+    MarkKeine->setAutoDefault(false);
+    OK = new QPushButton(QStringLiteral("&OK"), this);
+    OK->setObjectName(QStringLiteral("OK"));
+    OK->setDefault(true);
+    Abbruch = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    Abbruch->setObjectName(QStringLiteral("Abbruch"));
+    Abbruch->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(MarkAlle);
+    buttons->addWidget(MarkKeine);
+    buttons->addStretch();
+    buttons->addWidget(OK);
+    buttons->addWidget(Abbruch);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Person, 1);
+    layout->addLayout(buttons);
+
+    connect(MarkAlle, &QPushButton::clicked, this, &TPersonenAuswahlForm2::MarkAlleClick);
+    connect(MarkKeine, &QPushButton::clicked, this, &TPersonenAuswahlForm2::MarkKeineClick);
+    connect(OK, &QPushButton::clicked, this, &TPersonenAuswahlForm2::OKClick);
+    connect(Abbruch, &QPushButton::clicked, this, &TPersonenAuswahlForm2::reject);
+}
+
+TPersonenAuswahlForm2::~TPersonenAuswahlForm2() {
+    Rows.observer = {};
+    if (PersonenAuswahlForm2 == this) PersonenAuswahlForm2 = nullptr;
+}
+
+void TPersonenAuswahlForm2::TntFormCreate() {
+    FormCreateConventions(this);
+    LBPersonen->setFont(PersonListFont());
+}
+
+void TPersonenAuswahlForm2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TPersonenAuswahlForm2::FormShow() {
+    FormShowConventions(this);
+    OK->setFocus();
+}
+
+void TPersonenAuswahlForm2::Fill() { FillAllPersons(Rows, *model_, *LBPersonen, true); }
+
+void TPersonenAuswahlForm2::MarkAlleClick() {
+    Rows.SetAllChecked(true);
+    model_->AllChanged();
+}
+
+void TPersonenAuswahlForm2::MarkKeineClick() {
+    Rows.SetAllChecked(false);
+    model_->AllChanged();
+}
+
+void TPersonenAuswahlForm2::OKClick() { done(1); }
+
+std::vector<TPerson*> TPersonenAuswahlForm2::CheckedPersons() const {
+    std::vector<TPerson*> out;
+    for (int row = 0; row < Rows.Count(); ++row)
+        if (Rows.Checked(row)) out.push_back(Rows.PersonAt(row));
+    return out;
+}
+
+int TPersonenAuswahlForm2::ShowModal() { return ExecModal(*this); }
+
+void TPersonenAuswahlForm2::reject() { done(2); }

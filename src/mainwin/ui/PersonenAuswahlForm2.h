@@ -1,0 +1,56 @@
+#pragma once
+// The person check list of the personal sheets: every person of the family,
+// all ticked after Fill, with buttons that tick or untick all. The list and
+// its ticks stay until the next Fill; a deleted person's row leaves at once
+// and closing the family empties the list, so the persons read from it are
+// always alive. Modal result 1 for OK, 2 for Cancel.
+
+#include <QDialog>
+
+#include <vector>
+
+#include "mainwin/PersonPickList.h"
+
+class QGroupBox;
+class QListView;
+class QPushButton;
+class PersonRowsModel;
+
+class TPersonenAuswahlForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPersonenAuswahlForm2(QWidget* parent = nullptr);
+    ~TPersonenAuswahlForm2() override;
+
+    void TntFormCreate();
+    void FormCreate() { TntFormCreate(); }
+    void FormShow();
+    // Rebuilds the list from the open family, every row ticked.
+    void Fill();
+    void MarkAlleClick();
+    void MarkKeineClick();
+    void OKClick();
+    int ShowModal();
+
+    // The ticked persons in list order.
+    std::vector<TPerson*> CheckedPersons() const;
+
+    QPushButton* OK = nullptr;
+    QPushButton* Abbruch = nullptr;
+    QGroupBox* Person = nullptr;
+    QListView* LBPersonen = nullptr;
+    QPushButton* MarkAlle = nullptr;
+    QPushButton* MarkKeine = nullptr;
+
+    AllPersonsList Rows; // LBPersonen with its ticks
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    PersonRowsModel* model_ = nullptr;
+};
+
+extern TPersonenAuswahlForm2* PersonenAuswahlForm2;
