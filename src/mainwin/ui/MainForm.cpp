@@ -379,7 +379,7 @@ void TMainForm::BearbeitenGehezuClick() {
     ClearPersonRefList();
     if (FamilyList) ShowFamilyInNavigator();
     UpdateMenuState();
-    if (NavigatorPanel->isVisible() && PersSuche2Form->EingabedialogOeffnen->isChecked() && SheetCalls().showSheet)
+    if (!NavigatorPanel->isHidden() && PersSuche2Form->EingabedialogOeffnen->isChecked() && SheetCalls().showSheet)
         SheetCalls().showSheet(0, -1);
 }
 

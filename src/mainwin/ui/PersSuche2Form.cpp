@@ -89,6 +89,7 @@ void TPersSuche2Form::FormShow() {
     EingabedialogOeffnen->setChecked(ReadSettingInt("Allgemein", "GoToWithDirectInput", 0) != 0);
     // Without a person sheet there is nothing to open.
     EingabedialogOeffnen->setVisible(static_cast<bool>(SheetCalls().showSheet));
+    ApplyPendingWidth(*this, *LBPersonen);
     FormShowConventions(this);
     LEPerson->setFocus();
 }

@@ -115,25 +115,21 @@ void TPersSuche3Form::showEvent(QShowEvent* event) {
 }
 
 void TPersSuche3Form::FormShow() {
-    FormShowConventions(this);
     if (LBPersonen->selectionModel()) LBPersonen->selectionModel()->clear();
     LEPerson->clear();
     ChosenPerson = nullptr;
     Button1->setVisible(static_cast<bool>(SheetCalls().showSheet));
     const bool withProposals = ProposalRows.Count() > 0;
-    PageControl->setTabVisible(0, withProposals);
-    if (withProposals) {
+    {
         const QSignalBlocker block(PageControl);
-        PageControl->setCurrentIndex(0);
-        OK->setFocus();
-    } else {
-        {
-            const QSignalBlocker block(PageControl);
-            PageControl->setCurrentIndex(1);
-        }
-        FillPersonList();
-        LEPerson->setFocus();
+        PageControl->setTabVisible(0, withProposals);
+        PageControl->setCurrentIndex(withProposals ? 0 : 1);
     }
+    if (!withProposals) FillPersonList();
+    ApplyPendingWidth(*this, *LBPersonen);
+    FormShowConventions(this);
+    if (withProposals) OK->setFocus();
+    else LEPerson->setFocus();
 }
 
 void TPersSuche3Form::hideEvent(QHideEvent* event) {

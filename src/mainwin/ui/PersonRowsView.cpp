@@ -121,12 +121,22 @@ void FillAllPersons(AllPersonsList& rows, PersonRowsModel& model, QListView& vie
 }
 
 void WidenToFit(QDialog& dialog, QListView& list, int width) {
-    if (dialog.layout()) dialog.layout()->activate();
+    // Widths are known once the dialog is laid out: a hidden dialog widens when it shows.
+    if (!dialog.isVisible()) {
+        list.setProperty("kgPendingWidth", width);
+        return;
+    }
+    list.setProperty("kgPendingWidth", QVariant());
     const int lacking = width - list.width();
     if (lacking <= 0) return;
     const int screen = Ui().PrimaryScreenSize().width;
     const int wanted = std::min(dialog.width() + lacking, std::max(screen, dialog.width()));
     dialog.resize(wanted, dialog.height());
+}
+
+void ApplyPendingWidth(QDialog& dialog, QListView& list) {
+    const QVariant pending = list.property("kgPendingWidth");
+    if (pending.isValid()) WidenToFit(dialog, list, pending.toInt());
 }
 
 int SelectedRow(const QListView& view) {

@@ -71,8 +71,10 @@ QFont PersonListFont();
 QListView* MakePersonListView(const char* name, PersonRowsModel* model, QWidget* parent);
 // Fills the rows from the family in the view's font and sets the list's extent.
 void FillAllPersons(AllPersonsList& rows, PersonRowsModel& model, QListView& view, bool checkAll = false);
-// Widens the dialog by what the list lacks of width, never beyond the screen width.
+// Widens the dialog by what the list lacks of width, never beyond the screen
+// width; a hidden dialog does so in its show handler (ApplyPendingWidth).
 void WidenToFit(QDialog& dialog, QListView& list, int width);
+void ApplyPendingWidth(QDialog& dialog, QListView& list);
 // The selected row of a view, -1 for none; selects (and shows at the top) a row or none.
 int SelectedRow(const QListView& view);
 void SelectRow(QListView& view, int row, bool toTop);

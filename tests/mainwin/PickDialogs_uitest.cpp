@@ -1,0 +1,468 @@
+// The pick dialogs offscreen, answered by scripts: go-to, start person, link
+// target, name search and the person check list.
+#include "../app/FrameUiTestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include "FamilyBuilder.h"
+#include "app/ui/FormTranslation.h"
+#include "controls/ui/TntLookupEdit.h"
+#include "mainwin/NavigatorSheetCalls.h"
+#include "mainwin/ui/MainForm.h"
+#include "mainwin/ui/PersSuche1Form.h"
+#include "mainwin/ui/PersSuche2Form.h"
+#include "mainwin/ui/PersSuche3Form.h"
+#include "mainwin/ui/PersonRowsView.h"
+#include "mainwin/ui/PersonenAuswahlForm.h"
+#include "mainwin/ui/PersonenAuswahlForm2.h"
+#include "model/ChangeState.h"
+#include "model/DeletePerson.h"
+#include "model/NameBuffers.h"
+#include "model/Person.h"
+
+namespace {
+
+using kgfamily::AddPerson;
+using kgtest::FrameUiTest;
+
+void Key(QWidget* w, int key, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+// Types the text key by key, as the user does (the look-up edit completes).
+void Type(QWidget* w, const QString& text) {
+    for (QChar c : text) Key(w, c.toUpper().unicode(), QString(c));
+}
+
+// A progress window that counts its shows (one per fill).
+class CountingProgress : public ProgressSink {
+public:
+    void SetCaption(const WideString&) override {}
+    void Show() override { ++shown; }
+    void SetPosition(int) override {}
+    void ProcessEvents() override {}
+    void Close() override {}
+    bool IsVisible() const override { return false; }
+    int shown = 0;
+};
+
+class PickDialogsTest : public FrameUiTest {
+protected:
+    void SetUp() override {
+        FrameUiTest::SetUp();
+        LoadSettings();
+        ui_.progress = &progress_;
+    }
+    void TearDown() override {
+        ui_.progress = nullptr;
+        SheetCalls() = {};
+        ClearFamily();
+        CurrentPerson = nullptr;
+        for (PersonPtr& pick : RememberedPicks) pick = nullptr;
+        ClearNameBuffers();
+        FrameUiTest::TearDown();
+    }
+    std::vector<std::string> Messages() const { return ui_.AskedTexts(); }
+
+    CountingProgress progress_;
+};
+
+// ---- Go to -------------------------------------------------------------------------
+
+TEST_F(PickDialogsTest, GoToRefusesAnEmptyOrUnknownEntryAndTakesTheFirstOfTwoEqualNames) {
+    AddPerson("Meier", "Anna");
+    TPerson* second = AddPerson("Müller", "Jörg");
+    AddPerson("Müller", "Jörg");
+    CreateAppForm(PersSuche2Form);
+    TPersSuche2Form& f = *PersSuche2Form;
+    f.FillPersonList();
+    ui_.Answer([&](QDialog&) {
+        f.OK->click();
+        EXPECT_TRUE(f.isVisible());
+        Type(f.LEPerson, QStringLiteral("Zorn"));
+        EXPECT_EQ(SelectedRow(*f.LBPersonen), -1);
+        f.OK->click();
+        EXPECT_TRUE(f.isVisible());
+        f.LEPerson->clear();
+        Type(f.LEPerson, QString::fromUtf8("müller, jörg"));
+        EXPECT_EQ(SelectedRow(*f.LBPersonen), 1);
+        EXPECT_EQ(f.LBPersonen->model()->rowCount(), 3);
+        f.OK->click();
+    });
+    EXPECT_EQ(f.ShowModal(), 1);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"NoPersonEntered", "PersonIsUnknown"}));
+    EXPECT_EQ(CurrentPerson.get(), second);
+    EXPECT_EQ(NameSearchSurname, "Müller");
+    EXPECT_EQ(NameSearchGivenNames, "Jörg");
+    EXPECT_EQ(f.Rows.Count(), 0); // emptied on close
+}
+
+TEST_F(PickDialogsTest, CursorKeysWalkTheRowsAndAClickTakesTheName) {
+    auto persons = kgfamily::AddPersons({"A", "B", "C"});
+    CreateAppForm(PersSuche2Form);
+    TPersSuche2Form& f = *PersSuche2Form;
+    f.FillPersonList();
+    ui_.Answer([&](QDialog&) {
+        Key(f.LEPerson, Qt::Key_Down); // nothing selected: nothing moves
+        EXPECT_EQ(SelectedRow(*f.LBPersonen), -1);
+        Type(f.LEPerson, QStringLiteral("a, a"));
+        Key(f.LEPerson, Qt::Key_Up);
+        EXPECT_EQ(SelectedRow(*f.LBPersonen), 0);
+        Key(f.LEPerson, Qt::Key_Down);
+        Key(f.LEPerson, Qt::Key_Down);
+        Key(f.LEPerson, Qt::Key_Down);
+        EXPECT_EQ(SelectedRow(*f.LBPersonen), 2);
+        EXPECT_EQ(f.LEPerson->text(), QStringLiteral("C, C"));
+        Key(f.LEPerson, Qt::Key_Up);
+        EXPECT_EQ(f.LEPerson->text(), QStringLiteral("B, B"));
+        SelectRow(*f.LBPersonen, 0, false);
+        emit f.LBPersonen->clicked(f.LBPersonen->model()->index(0, 0));
+        EXPECT_EQ(f.LEPerson->text(), QStringLiteral("A, A"));
+        f.OK->click();
+    });
+    EXPECT_EQ(f.ShowModal(), 1);
+    EXPECT_EQ(CurrentPerson.get(), persons[0]);
+}
+
+TEST_F(PickDialogsTest, AVeryLongRowWidensTheDialogUpToTheScreenAndScrolls) {
+    ui_.screenSize = [] { return ScreenSize{700, 600}; };
+    AddPerson("Kurz", "A");
+    CreateAppForm(PersSuche2Form);
+    TPersSuche2Form& f = *PersSuche2Form;
+    const int normal = f.width();
+    f.FillPersonList();
+    ui_.Answer([&](QDialog&) {
+        EXPECT_EQ(f.width(), normal);
+        EXPECT_LE(f.Rows.Widest(), f.LBPersonen->width());
+        EXPECT_EQ(f.LBPersonen->horizontalScrollBar()->maximum(), 0);
+    });
+    f.ShowModal();
+    std::string longName(300, 'x');
+    AddPerson(longName.c_str(), "Y");
+    f.FillPersonList();
+    const QtTextMeasure measure(f.LBPersonen->font());
+    EXPECT_EQ(f.Rows.Widest(), measure.TextWidth(f.Rows.RowText(1)) + 100);
+    ui_.Answer([&](QDialog&) {
+        EXPECT_EQ(f.width(), 700);
+        QCoreApplication::processEvents();
+        EXPECT_GT(f.LBPersonen->horizontalScrollBar()->maximum(), 0);
+    });
+    f.ShowModal();
+}
+
+TEST_F(PickDialogsTest, TheGoToCommandDropsTheHitListAndOpensTheSheetWhenAsked) {
+    WriteHelpPages();
+    ShowSplashFlag = 0;
+    TPerson* a = AddPerson("A", "A");
+    TPerson* b = AddPerson("B", "B");
+    CreateAppForm(MainForm);
+    CreateAppForm(PersSuche2Form);
+    HitList = AddPersonRef(nullptr, a, false);
+    std::vector<TPerson*> sheets;
+    SheetCalls().showSheet = [&](int, int) {
+        sheets.push_back(CurrentPerson);
+        return NavigatorSheetCalls::SheetResult{true, -1};
+    };
+    ui_.Answer([&](QDialog&) {
+        EXPECT_TRUE(PersSuche2Form->EingabedialogOeffnen->isVisibleTo(PersSuche2Form));
+        PersSuche2Form->EingabedialogOeffnen->setChecked(true);
+        Type(PersSuche2Form->LEPerson, QStringLiteral("b, b"));
+        PersSuche2Form->OK->click();
+    });
+    MainForm->Item(QStringLiteral("BearbeitenGehezu"))->trigger();
+    EXPECT_EQ(CurrentPerson.get(), b);
+    EXPECT_EQ(HitList, nullptr);
+    EXPECT_EQ(sheets, std::vector<TPerson*>{b});
+    EXPECT_EQ(ReadSettingInt("Allgemein", "GoToWithDirectInput", 0), 1);
+    // Without a person sheet the box is not offered.
+    SheetCalls().showSheet = nullptr;
+    ui_.Answer([&](QDialog&) {
+        EXPECT_FALSE(PersSuche2Form->EingabedialogOeffnen->isVisibleTo(PersSuche2Form));
+        PersSuche2Form->Abbruch->click();
+    });
+    MainForm->Item(QStringLiteral("TBGeheZu"))->trigger();
+    EXPECT_EQ(ui_.Shown().count(QStringLiteral("PersSuche2Form")), 2);
+    ShowSplashFlag = 1;
+}
+
+// ---- Start person ------------------------------------------------------------------
+
+TEST_F(PickDialogsTest, StartPersonTakesTheTickedProposalAndRemembersIt) {
+    TPerson* me = AddPerson("Ich", nullptr);
+    TPerson* kid = AddPerson("Kind", "K");
+    kgfamily::AddChildEntry(me, "K", kid);
+    CurrentPerson = me;
+    CreateAppForm(PersSuche3Form);
+    TPersSuche3Form& f = *PersSuche3Form;
+    f.FillProposals(1);
+    ui_.Answer([&](QDialog&) {
+        EXPECT_EQ(f.PageControl->currentIndex(), 0);
+        EXPECT_TRUE(f.PageControl->isTabVisible(0));
+        EXPECT_EQ(f.ProposalRows.Tag, 0);
+        // Unticking the ticked row leaves no choice.
+        auto* model = f.PersonenListe->model();
+        model->setData(model->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+        f.OK->click();
+        EXPECT_TRUE(f.isVisible());
+        model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        f.OK->click();
+    });
+    EXPECT_EQ(f.ShowModal(), 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"NoPersonChoosen"});
+    EXPECT_EQ(f.ChosenPerson.get(), kid);
+    EXPECT_EQ(RememberedPicks[0].get(), kid);
+    EXPECT_EQ(NameSearchSurname, "Kind");
+    // A missing text stays empty here.
+    f.FillProposals(2);
+    ui_.Answer([&](QDialog&) { f.OK->click(); });
+    EXPECT_EQ(f.ShowModal(), 1);
+    EXPECT_EQ(f.ChosenPerson.get(), me);
+    EXPECT_EQ(NameSearchGivenNames, "");
+}
+
+TEST_F(PickDialogsTest, StartPersonWithoutProposalsOpensAllPersonsAndFillsOnlyWhenStale) {
+    AddPerson("A", "A");
+    TPerson* b = AddPerson("B", "B");
+    CreateAppForm(PersSuche3Form);
+    TPersSuche3Form& f = *PersSuche3Form;
+    f.FillProposals(1); // no current person
+    ui_.Answer([&](QDialog&) {
+        EXPECT_FALSE(f.PageControl->isTabVisible(0));
+        EXPECT_EQ(f.PageControl->currentIndex(), 1);
+        EXPECT_FALSE(f.Button1->isVisibleTo(&f)); // no person sheet
+        f.OK->click();
+        EXPECT_TRUE(f.isVisible());
+        Type(f.LEPerson, QStringLiteral("b"));
+        EXPECT_EQ(f.LEPerson->text(), QStringLiteral("b, B"));
+        f.OK->click();
+    });
+    EXPECT_EQ(f.ShowModal(), 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"NoPersonEntered"});
+    EXPECT_EQ(f.ChosenPerson.get(), b);
+    EXPECT_EQ(RememberedPicks[0].get(), b);
+    // With proposals the page of every person fills when opened, once while nothing changes.
+    CurrentPerson = b;
+    const int fills = progress_.shown;
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2) SetModified(true);
+        f.FillProposals(1);
+        ui_.Answer([&](QDialog&) {
+            f.PageControl->setCurrentIndex(1);
+            f.Abbruch->click();
+        });
+        EXPECT_EQ(f.ShowModal(), 2);
+    }
+    EXPECT_EQ(progress_.shown, fills + 1);
+    EXPECT_EQ(fills, 1);
+}
+
+TEST_F(PickDialogsTest, BrowsingInTheSheetSelectsThePersonItEndedOn) {
+    AddPerson("A", "A");
+    TPerson* b = AddPerson("B", "B");
+    CreateAppForm(PersSuche3Form);
+    TPersSuche3Form& f = *PersSuche3Form;
+    TPerson* created = nullptr;
+    std::vector<TPerson*> openedOn;
+    SheetCalls().showSheet = [&](int, int) {
+        openedOn.push_back(CurrentPerson);
+        // The user adds a person in front of the others and ends on it.
+        created = AppendNewPerson(nullptr);
+        created->BirthName = OwnedText("0Neu");
+        InsertPersonSorted(created);
+        SetModified(true);
+        CurrentPerson = created;
+        return NavigatorSheetCalls::SheetResult{true, -1};
+    };
+    CurrentPerson = b;
+    f.FillProposals(1);
+    ui_.Answer([&](QDialog&) {
+        f.PageControl->setCurrentIndex(1);
+        SelectRow(*f.LBPersonen, 1, false);
+        f.Button1->click();
+        EXPECT_EQ(CurrentPerson.get(), b); // put back
+        EXPECT_EQ(f.Rows.Count(), 3);
+        EXPECT_EQ(f.Rows.PersonAt(SelectedRow(*f.LBPersonen)), created);
+        EXPECT_EQ(f.LEPerson->text(), QStringLiteral("0Neu, ..."));
+        EXPECT_EQ(f.LEPerson->cursorPosition(), f.LEPerson->text().size());
+        f.OK->click();
+    });
+    EXPECT_EQ(f.ShowModal(), 1);
+    EXPECT_EQ(openedOn, std::vector<TPerson*>{b});
+    EXPECT_EQ(f.ChosenPerson.get(), created);
+}
+
+// ---- Link target -------------------------------------------------------------------
+
+TEST_F(PickDialogsTest, LinkTargetTicksASingleProposalAndRefusesATickOnTheOtherPage) {
+    auto [a, b, c] = kgfamily::AddPersons({"A", "B", "C"});
+    CreateAppForm(PersonenAuswahlForm);
+    TPersonenAuswahlForm& f = *PersonenAuswahlForm;
+    f.ClearProposals();
+    f.SetSearchedName(u"B, B");
+    f.AddProposal(u"B, B", b);
+    ui_.Answer([&](QDialog&) {
+        EXPECT_EQ(f.LabelPerson->text(), QStringLiteral("B, B"));
+        EXPECT_EQ(f.focusWidget(), f.ButtonOK);
+        f.ButtonOK->click();
+    });
+    EXPECT_EQ(f.ShowModal(), 1);
+    EXPECT_EQ(f.ChosenPerson.get(), b);
+
+    f.ClearProposals();
+    ui_.Answer([&](QDialog&) {
+        EXPECT_EQ(f.focusWidget(), f.NeuePerson);
+        EXPECT_EQ(f.ChosenPerson.get(), nullptr);
+        f.PageControl->setCurrentIndex(1);
+        auto* model = f.AlleListe->model();
+        model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        model->setData(model->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+        EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        EXPECT_EQ(f.AllRows.Tag, 2);
+        f.PageControl->setCurrentIndex(0);
+        f.ButtonOK->click(); // the tick on the other page does not count
+        EXPECT_TRUE(f.isVisible());
+        f.PageControl->setCurrentIndex(1);
+        f.ButtonOK->click();
+    });
+    EXPECT_EQ(f.ShowModal(), 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"NoPersonChoosen"});
+    EXPECT_EQ(f.ChosenPerson.get(), c);
+
+    ui_.AnswerButton(QStringLiteral("NeuePerson"));
+    EXPECT_EQ(f.ShowModal(), TPersonenAuswahlForm::NewPersonResult);
+    EXPECT_EQ(f.ChosenPerson.get(), nullptr);
+    ui_.AnswerButton(QStringLiteral("ButtonNein"));
+    EXPECT_EQ(f.ShowModal(), 2);
+    (void)a;
+}
+
+TEST_F(PickDialogsTest, AllPersonsFillOnceWhileUnchangedAndNeverShowARemovedPerson) {
+    auto [a, b, c] = kgfamily::AddPersons({"A", "B", "C"});
+    CreateAppForm(PersonenAuswahlForm);
+    TPersonenAuswahlForm& f = *PersonenAuswahlForm;
+    f.ClearProposals();
+    auto openAll = [&] {
+        ui_.Answer([&](QDialog&) {
+            f.PageControl->setCurrentIndex(1);
+            f.ButtonNein->click();
+        });
+        f.ShowModal();
+    };
+    openAll();
+    openAll();
+    EXPECT_EQ(progress_.shown, 1);
+    EXPECT_FALSE(f.AllPersonsStale());
+    SetModified(true);
+    EXPECT_TRUE(f.AllPersonsStale());
+    openAll();
+    EXPECT_EQ(progress_.shown, 2);
+    // A ticked person that is deleted leaves the list and the choice.
+    ui_.Answer([&](QDialog&) {
+        f.PageControl->setCurrentIndex(1);
+        auto* model = f.AlleListe->model();
+        model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        DeletePerson(b);
+        EXPECT_EQ(model->rowCount(), 2);
+        EXPECT_EQ(f.AllRows.Tag, -1);
+        f.ButtonOK->click();
+        EXPECT_TRUE(f.isVisible());
+        f.ButtonNein->click();
+    });
+    EXPECT_EQ(f.ShowModal(), 2);
+    ClearModified();
+    EXPECT_EQ(f.AlleListe->model()->rowCount(), 0);
+    openAll();
+    EXPECT_EQ(f.AlleListe->model()->rowCount(), 2);
+    ClearFamily();
+    EXPECT_EQ(f.AlleListe->model()->rowCount(), 0);
+    (void)a;
+    (void)c;
+}
+
+// ---- Name search -------------------------------------------------------------------
+
+TEST_F(PickDialogsTest, NameSearchShowsTheBuffersAndWritesTrimmedInputBack) {
+    CreateAppForm(PersSuche1Form);
+    TPersSuche1Form& f = *PersSuche1Form;
+    SetNameBuffer(NameSearchSurname, "Meier");
+    SetNameBuffer(NameSearchGivenNames, "Anna");
+    ui_.Answer([&](QDialog&) {
+        EXPECT_EQ(f.EditNachnamen->text(), QStringLiteral("Meier"));
+        EXPECT_EQ(f.focusWidget(), f.EditVornamen);
+        EXPECT_EQ(f.EditVornamen->cursorPosition(), 4);
+        f.EditNachnamen->setText(QStringLiteral("  Schulz "));
+        f.EditVornamen->setText(QStringLiteral(" Karl  Otto "));
+        f.Abbruch->click();
+    });
+    EXPECT_EQ(f.ShowModal(), 2);
+    EXPECT_EQ(NameSearchSurname, "Meier");
+    EXPECT_EQ(NameSearchGivenNames, "Anna");
+    ui_.Answer([&](QDialog&) {
+        f.EditNachnamen->setText(QStringLiteral("  Schulz "));
+        f.EditVornamen->setText(QStringLiteral(" Karl  Otto "));
+        f.OK->click();
+    });
+    EXPECT_EQ(f.ShowModal(), 1);
+    EXPECT_EQ(NameSearchSurname, "Schulz");
+    EXPECT_EQ(NameSearchGivenNames, "Karl  Otto");
+    // Empty surname: the surname edit has the focus. A long entry is cut on a character boundary.
+    ClearNameBuffers();
+    ui_.Answer([&](QDialog&) {
+        EXPECT_EQ(f.focusWidget(), f.EditNachnamen);
+        f.EditNachnamen->setText(QString(600, QChar(0x0151))); // not in code page 1252: stored as UTF-8
+        f.OK->click();
+    });
+    EXPECT_EQ(f.ShowModal(), 1);
+    EXPECT_EQ(NameSearchSurname.size(), 998u);
+    EXPECT_EQ(NameSearchSurname.substr(996), "\xC5\x91");
+}
+
+// ---- Person check list -------------------------------------------------------------
+
+TEST_F(PickDialogsTest, CheckListIsAllCheckedAfterFillAndKeepsOnlyLivePersons) {
+    auto [a, b, c] = kgfamily::AddPersons({"A", "B", "C"});
+    CreateAppForm(PersonenAuswahlForm2);
+    TPersonenAuswahlForm2& f = *PersonenAuswahlForm2;
+    f.Fill();
+    EXPECT_EQ(f.CheckedPersons(), (std::vector<TPerson*>{a, b, c}));
+    ui_.Answer([&](QDialog&) {
+        EXPECT_EQ(f.focusWidget(), f.OK);
+        f.MarkKeine->click();
+        f.OK->click();
+    });
+    EXPECT_EQ(f.ShowModal(), 1);
+    EXPECT_TRUE(f.CheckedPersons().empty());
+    f.MarkAlleClick();
+    DeletePerson(b);
+    EXPECT_EQ(f.CheckedPersons(), (std::vector<TPerson*>{a, c}));
+    ClearFamily();
+    EXPECT_TRUE(f.CheckedPersons().empty());
+    EXPECT_EQ(f.LBPersonen->model()->rowCount(), 0);
+}
+
+TEST_F(PickDialogsTest, EveryFormIsTranslatedByName) {
+    CopyShippedLang("English");
+    CreateAppForm(PersSuche1Form);
+    CreateAppForm(PersSuche2Form);
+    CreateAppForm(PersSuche3Form);
+    CreateAppForm(PersonenAuswahlForm);
+    CreateAppForm(PersonenAuswahlForm2);
+    ApplyLanguage("English");
+    EXPECT_EQ(PersSuche2Form->windowTitle(), QStringLiteral("Go to ..."));
+    EXPECT_EQ(PersSuche3Form->PageControl->tabText(1), QStringLiteral("All persons"));
+    EXPECT_EQ(PersonenAuswahlForm->NeuePerson->text(), QStringLiteral("&new person"));
+    EXPECT_EQ(PersonenAuswahlForm2->MarkKeine->text(), QStringLiteral("mark none"));
+    EXPECT_EQ(PersSuche1Form->Label2->text(), QStringLiteral("First name(s):"));
+}
+
+} // namespace
