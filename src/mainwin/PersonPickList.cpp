@@ -1,6 +1,9 @@
 #include "mainwin/PersonPickList.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
 
 #include "app/Language.h"
 #include "app/Progress.h"
@@ -8,6 +11,7 @@
 #include "model/Person.h"
 #include "model/PersonHolders.h"
 #include "model/PersonTexts.h"
+#include "model/Relatives.h"
 #include "platform/Locale.h"
 #include "platform/UiServices.h"
 
@@ -18,7 +22,7 @@ const WideString kNoText;
 // The progress window moves every this many persons: a step lets pending
 // events run, which costs more than the row it stands for.
 constexpr int kProgressStride = 512;
-// Rows whose summed advances come this close to the widest are measured exactly
+// Measuring stops when no estimate comes this close to the widest measured row
 // (kerning and shaping make a sum differ from the measured width a little).
 constexpr int kMeasureSlack = 12;
 constexpr std::size_t kMaxMeasured = 256;
@@ -44,16 +48,114 @@ bool EqualNoCase(WideStringView a, WideStringView b) {
     return true;
 }
 
-int SumAdvances(const TextMeasure& measure, WideStringView text) {
-    int width = 0;
-    for (char16_t c : text) width += measure.CharAdvance(c);
-    return width;
+// Widths of row parts summed from the stored texts without making the texts:
+// a byte outside ASCII counts as the widest character, so an estimate is never
+// below the width of the text the row shows (up to kerning).
+class WidthEstimator {
+public:
+    WidthEstimator(const TextMeasure& measure, WideStringView childWord, WideStringView childrenWord)
+        : measure_(measure) {
+        for (int c = 0; c < 128; ++c) ascii_[std::size_t(c)] = measure.CharAdvance(char16_t(c));
+        for (int c = 0; c < 256; ++c) widest_ = std::max(widest_, measure.CharAdvance(char16_t(c)));
+        dots_ = Exact(u"...");
+        comma_ = Exact(u", ");
+        blank_ = Exact(u" ");
+        brackets_ = Exact(u" []");
+        parens_ = Exact(u"()");
+        dash_ = Exact(u" - ");
+        child_ = Exact(childWord);
+        children_ = Exact(childrenWord);
+        for (int d = 0; d < 10; ++d) digits_ = std::max(digits_, measure.CharAdvance(char16_t(u'0' + d)));
+    }
+
+    int Exact(WideStringView text) const {
+        int width = 0;
+        for (char16_t c : text) width += c < 128 ? ascii_[c] : measure_.CharAdvance(c);
+        return width;
+    }
+
+    // "Surname, Given names Second given names".
+    int Name(const TPerson* p) const {
+        const int surname = Stored(p->BirthName.view());
+        const int given = Stored(p->GivenNames.view()) + Stored(p->SecondGivenNames.view()) + blank_;
+        return (surname ? surname : dots_) + comma_ + std::max(given, dots_);
+    }
+
+    // " [" life data "]", or 0 when the row has none.
+    int LifeData(const TPerson* p) const {
+        const int birth = DatePart(p->BirthDate.view(), p->ExtraTexts[1].view());
+        const int death = DatePart(p->DeathDate.view(), p->ExtraTexts[8].view());
+        int line = death ? (birth ? birth : dots_) + dash_ + death : birth;
+        if (const int n = CountNamedChildren(p); n > 0) {
+            if (line) line += blank_;
+            line += parens_ + digits_ * int(std::to_string(n).size()) + blank_ + (n == 1 ? child_ : children_);
+        }
+        return line ? line + brackets_ : 0;
+    }
+
+private:
+    int Stored(std::string_view text) const {
+        int width = 0;
+        for (char c : text) {
+            const auto b = static_cast<unsigned char>(c);
+            width += b < 128 ? ascii_[b] : widest_;
+        }
+        return width;
+    }
+    int DatePart(std::string_view date, std::string_view churchDate) const {
+        if (!date.empty()) return Stored(date);
+        return churchDate.empty() ? 0 : Stored(churchDate) + parens_;
+    }
+
+    const TextMeasure& measure_;
+    std::array<int, 128> ascii_{};
+    int widest_ = 0;
+    int dots_ = 0, comma_ = 0, blank_ = 0, brackets_ = 0, parens_ = 0, dash_ = 0, child_ = 0, children_ = 0;
+    int digits_ = 0;
+};
+
+} // namespace
+
+namespace {
+
+bool IsAsciiText(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+void AppendAscii(WideString& out, std::string_view text) {
+    for (char c : text) out.push_back(char16_t(c));
 }
 
 } // namespace
 
+WideString SurnameFirstName(const TPerson* person) {
+    if (!person) return {};
+    const std::string_view surname = person->BirthName.view();
+    const std::string_view given = person->GivenNames.view();
+    const std::string_view second = person->SecondGivenNames.view();
+    // Most names are plain ASCII: one string made, no decoding.
+    if (!IsAsciiText(surname) || !IsAsciiText(given) || !IsAsciiText(second)) return FormatSurnameFirstW(person);
+    const std::string strippedGiven = StripCallNameMarks(given);
+    const std::string strippedSecond = StripCallNameMarks(second);
+    WideString out;
+    out.reserve(surname.size() + strippedGiven.size() + strippedSecond.size() + 6);
+    if (surname.empty()) out += u"...";
+    else AppendAscii(out, surname);
+    out += u", ";
+    if (strippedGiven.empty() && strippedSecond.empty()) {
+        out += u"...";
+    } else {
+        AppendAscii(out, strippedGiven);
+        if (!strippedGiven.empty() && !strippedSecond.empty()) out += u' ';
+        AppendAscii(out, strippedSecond);
+    }
+    return out;
+}
+
 WideString PersonRowText(const TPerson* person, WideStringView childWord, WideStringView childrenWord) {
-    WideString text = FormatSurnameFirstW(person);
+    WideString text = SurnameFirstName(person);
     const WideString life = FormatLifeData(person, false, true, childWord, childrenWord);
     if (!life.empty()) {
         text += u" [";
@@ -93,7 +195,7 @@ void PersonRows::RowRemoved(int row) {
 
 // ---- AllPersonsList ------------------------------------------------------------------
 
-AllPersonsList::AllPersonsList(bool trackChanges) {
+AllPersonsList::AllPersonsList(bool trackChanges, bool withNames) : withNames_(withNames) {
     PersonHolder holder;
     holder.onPersonGone = [this](TPerson* gone, TPerson*) { RemovePerson(gone); };
     holder.onFamilyCleared = [this] { Clear(); };
@@ -116,59 +218,59 @@ void AllPersonsList::Fill(const TextMeasure* measure, bool checkAll) {
     ScopedWaitCursor wait;
     ProgressSetCaption(GetLangText("FillList"));
     ProgressShow();
-    const int count = NumberPersonList(FamilyList);
-    SetProgressCount(count);
     childWord_ = GetLangText("Child");
     childrenWord_ = GetLangText("Children");
 
     persons_.clear();
     names_.clear();
     rows_.clear();
-    persons_.reserve(std::size_t(count));
-    names_.reserve(std::size_t(count));
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = GetNextPerson(p)) persons_.push_back(p);
+    const int count = Count();
+    SetProgressCount(count);
+    if (withNames_) names_.reserve(persons_.size());
     std::vector<int> estimates;
-    if (measure) estimates.reserve(std::size_t(count));
-    const int bracketWidth = measure ? SumAdvances(*measure, u" []") : 0;
-
-    int done = 0;
-    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = GetNextPerson(p), ++done) {
-        if (done % kProgressStride == 0) ShowProgress(done, 1, 1);
-        persons_.push_back(p);
-        names_.push_back(FormatSurnameFirstW(p));
-        if (measure) {
-            const WideString life = FormatLifeData(p, false, true, childWord_, childrenWord_);
-            int width = SumAdvances(*measure, names_.back());
-            if (!life.empty()) width += bracketWidth + SumAdvances(*measure, life);
-            estimates.push_back(width);
-        }
+    std::optional<WidthEstimator> estimator;
+    if (measure) {
+        estimates.reserve(persons_.size());
+        estimator.emplace(*measure, childWord_, childrenWord_);
     }
-    ShowProgress(done, 1, 1);
-    rows_.resize(persons_.size());
+    for (int row = 0; row < count; ++row) {
+        if (row % kProgressStride == 0) ShowProgress(row, 1, 1);
+        const TPerson* p = persons_[std::size_t(row)];
+        if (withNames_) names_.push_back(SurnameFirstName(p));
+        if (estimator)
+            estimates.push_back((withNames_ ? estimator->Exact(names_.back()) : estimator->Name(p)) +
+                                estimator->LifeData(p));
+    }
+    ShowProgress(count, 1, 1);
     checks_.assign(persons_.size(), checkAll ? 1 : 0);
-
-    // The widest row: exact widths of the rows whose summed advances come near the largest sum.
-    widest_ = 0;
-    if (measure && !estimates.empty()) {
-        const int top = *std::max_element(estimates.begin(), estimates.end());
-        std::vector<int> near;
-        for (std::size_t i = 0; i < estimates.size(); ++i)
-            if (estimates[i] >= top - kMeasureSlack) near.push_back(int(i));
-        if (near.size() > kMaxMeasured) {
-            std::partial_sort(near.begin(), near.begin() + kMaxMeasured, near.end(),
-                              [&](int a, int b) { return estimates[std::size_t(a)] > estimates[std::size_t(b)]; });
-            near.resize(kMaxMeasured);
-        }
-        int exact = 0;
-        for (int row : near) exact = std::max(exact, measure->TextWidth(RowText(row)));
-        widest_ = exact + 100;
-    }
+    widest_ = measure && count > 0 ? FindWidest(*measure, estimates) + 100 : 0;
 
     Tag = -1;
     rowOfValid_ = false;
-    BuildNameIndex();
+    if (withNames_) BuildNameIndex();
     stale_ = false;
     ProgressClose();
     if (observer.afterReset) observer.afterReset();
+}
+
+// The estimates are sums of advances that no row's text exceeds: rows are
+// measured from the largest estimate down until no estimate can beat the
+// widest measured row.
+int AllPersonsList::FindWidest(const TextMeasure& measure, const std::vector<int>& estimates) const {
+    std::vector<std::pair<int, int>> heap;
+    heap.reserve(estimates.size());
+    for (std::size_t i = 0; i < estimates.size(); ++i) heap.emplace_back(estimates[i], int(i));
+    std::make_heap(heap.begin(), heap.end());
+    int best = 0;
+    for (std::size_t measured = 0; !heap.empty() && measured < kMaxMeasured; ++measured) {
+        if (heap.front().first + kMeasureSlack <= best) break;
+        const int row = heap.front().second;
+        std::pop_heap(heap.begin(), heap.end());
+        heap.pop_back();
+        best = std::max(best, measure.TextWidth(RowText(row)));
+    }
+    return best;
 }
 
 void AllPersonsList::Clear() {
@@ -178,7 +280,7 @@ void AllPersonsList::Clear() {
     rows_.clear();
     checks_.clear();
     nameIndex_.clear();
-    nameIndexValid_ = true;
+    nameIndexValid_ = false;
     rowOf_.clear();
     rowOfValid_ = true;
     widest_ = 0;
@@ -189,9 +291,9 @@ void AllPersonsList::Clear() {
 
 const WideString& AllPersonsList::RowText(int row) const {
     if (row < 0 || row >= Count()) return kNoText;
-    WideString& text = rows_[std::size_t(row)];
-    if (text.empty()) text = PersonRowText(persons_[std::size_t(row)], childWord_, childrenWord_);
-    return text;
+    auto [it, made] = rows_.try_emplace(row);
+    if (made) it->second = PersonRowText(persons_[std::size_t(row)], childWord_, childrenWord_);
+    return it->second;
 }
 
 TPerson* AllPersonsList::PersonAt(int row) const {
@@ -216,25 +318,32 @@ int AllPersonsList::RowOf(const TPerson* person) const {
     return it == rowOf_.end() ? -1 : it->second;
 }
 
-int AllPersonsList::RowsMade() const {
-    return int(std::count_if(rows_.begin(), rows_.end(), [](const WideString& t) { return !t.empty(); }));
-}
+int AllPersonsList::RowsMade() const { return int(rows_.size()); }
 
+// An open-addressing table of (hash of the folded name, row + 1); rows go in
+// in order, so along one probe sequence equal names meet their first row first.
 void AllPersonsList::BuildNameIndex() const {
-    nameIndex_.clear();
-    nameIndex_.reserve(names_.size());
-    for (std::size_t i = 0; i < names_.size(); ++i) nameIndex_.emplace_back(FoldedHash(names_[i]), int(i));
-    std::sort(nameIndex_.begin(), nameIndex_.end());
+    std::size_t size = 16;
+    while (size < names_.size() * 2) size *= 2;
+    nameIndex_.assign(size, {0, 0});
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const std::uint64_t h = FoldedHash(names_[i]);
+        std::size_t slot = std::size_t(h) & (size - 1);
+        while (nameIndex_[slot].second != 0) slot = (slot + 1) & (size - 1);
+        nameIndex_[slot] = {h, int(i) + 1};
+    }
     nameIndexValid_ = true;
 }
 
 int AllPersonsList::FindName(WideStringView text) const {
+    if (!withNames_) return -1;
     if (!nameIndexValid_) BuildNameIndex();
     const std::uint64_t h = FoldedHash(text);
-    auto it = std::lower_bound(nameIndex_.begin(), nameIndex_.end(), std::make_pair(h, -1));
-    // Rows of one hash come in row order: the first that really matches is the first row.
-    for (; it != nameIndex_.end() && it->first == h; ++it)
-        if (EqualNoCase(names_[std::size_t(it->second)], text)) return it->second;
+    const std::size_t mask = nameIndex_.size() - 1;
+    for (std::size_t slot = std::size_t(h) & mask; nameIndex_[slot].second != 0; slot = (slot + 1) & mask) {
+        const int row = nameIndex_[slot].second - 1;
+        if (nameIndex_[slot].first == h && EqualNoCase(names_[std::size_t(row)], text)) return row;
+    }
     return -1;
 }
 
@@ -245,8 +354,11 @@ void AllPersonsList::RemovePerson(const TPerson* person) {
         const int row = int(it - persons_.begin());
         if (observer.beforeRemove) observer.beforeRemove(row);
         persons_.erase(it);
-        names_.erase(names_.begin() + row);
-        rows_.erase(rows_.begin() + row);
+        if (withNames_) names_.erase(names_.begin() + row);
+        std::unordered_map<int, WideString> made;
+        for (auto& [madeRow, text] : rows_)
+            if (madeRow != row) made.emplace(madeRow > row ? madeRow - 1 : madeRow, std::move(text));
+        rows_ = std::move(made);
         checks_.erase(checks_.begin() + row);
         RowRemoved(row);
         nameIndexValid_ = false;

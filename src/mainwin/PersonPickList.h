@@ -70,7 +70,9 @@ protected:
 
 class AllPersonsList : public PersonRows {
 public:
-    explicit AllPersonsList(bool trackChanges = false);
+    // withNames: keep the names alone (PersonNames) and their index, for a
+    // look-up edit; without, names are made with the rows on demand.
+    explicit AllPersonsList(bool trackChanges = false, bool withNames = true);
     ~AllPersonsList() override;
     AllPersonsList(const AllPersonsList&) = delete;
     AllPersonsList& operator=(const AllPersonsList&) = delete;
@@ -89,9 +91,9 @@ public:
     void SetChecked(int row, bool checked) override;
     int RowOf(const TPerson* person) const override;
 
-    // "Surname, Given names" of each row (the look-up edit's list).
+    // "Surname, Given names" of each row (the look-up edit's list); empty without names.
     const std::vector<WideString>& PersonNames() const { return names_; }
-    // First row whose name equals text ignoring case; -1 when none.
+    // First row whose name equals text ignoring case; -1 when none (always without names).
     int FindName(WideStringView text) const;
     // Widest row in pixels plus 100, as the last Fill measured it; 0 when empty.
     int Widest() const { return widest_; }
@@ -102,12 +104,13 @@ public:
 private:
     void RemovePerson(const TPerson* person);
     void BuildNameIndex() const;
+    int FindWidest(const TextMeasure& measure, const std::vector<int>& estimates) const;
 
     std::vector<TPerson*> persons_;
     std::vector<WideString> names_;
-    mutable std::vector<WideString> rows_; // empty until made
+    mutable std::unordered_map<int, WideString> rows_; // the rows made so far, by row
     std::vector<std::uint8_t> checks_;
-    // (hash of the folded name, row), sorted; built with the list, rebuilt after a removal.
+    // (hash of the folded name, row + 1) by hash; built with the list, rebuilt after a removal.
     mutable std::vector<std::pair<std::uint64_t, int>> nameIndex_;
     mutable bool nameIndexValid_ = false;
     mutable std::unordered_map<const TPerson*, int> rowOf_;
@@ -115,6 +118,7 @@ private:
     WideString childWord_;
     WideString childrenWord_;
     int widest_ = 0;
+    bool withNames_ = true;
     bool stale_ = true;
     int holderId_ = 0;
     int changeId_ = -1;
@@ -149,6 +153,9 @@ private:
     std::vector<Item> items_;
     int holderId_ = 0;
 };
+
+// FormatSurnameFirstW, made faster for names of plain ASCII.
+WideString SurnameFirstName(const TPerson* person);
 
 // "Surname, Given names", with " [life data]" when the person has life data
 // (short form with dates and the named children counted in those words).

@@ -93,6 +93,41 @@ TEST_F(PickListTest, OnlyTheRowsNearTheWidestAreMadeWhileFilling) {
     EXPECT_EQ(rows.RowsMade(), 2);
 }
 
+TEST_F(PickListTest, TheWidestRowIsFoundWhenEstimatesOverstateOtherRows) {
+    // UTF-8 names: two bytes per character, each byte estimated as the widest character.
+    std::string umlauts;
+    for (int i = 0; i < 20; ++i) umlauts += "\xC3\x84";
+    AddPerson(umlauts.c_str(), "A");
+    AddPerson("Langername", "Mit Vornamen", "01.01.1900");
+    AddPerson("_", nullptr, nullptr)->ExtraTexts[8] = OwnedText("1950"); // burial date only
+    for (bool withNames : {true, false}) {
+        SCOPED_TRACE(withNames);
+        AllPersonsList rows(false, withNames);
+        rows.Fill(&measure);
+        int widest = 0;
+        for (int i = 0; i < rows.Count(); ++i) widest = std::max(widest, measure.TextWidth(rows.RowText(i)));
+        EXPECT_EQ(rows.Widest(), widest + 100);
+        EXPECT_EQ(rows.RowText(2), u"_, ... [... - (1950)]");
+        EXPECT_EQ(rows.PersonNames().size(), withNames ? 3u : 0u);
+        EXPECT_EQ(rows.FindName(u"Langername, Mit Vornamen"), withNames ? 1 : -1);
+    }
+}
+
+TEST_F(PickListTest, NamesAreThoseOfTheModelForEveryKindOfName) {
+    kgfamily::PinGeneratedLocale();
+    familygen::Options options;
+    options.persons = 3000;
+    kgfamily::GenerateFamily(options);
+    TPerson* marks = AddPerson("Ohne", "_Anna_ Maria Luise_X_");
+    marks->SecondGivenNames = OwnedText("_Zweit_name");
+    AddPerson(nullptr, nullptr)->SecondGivenNames = OwnedText("Nur zweite");
+    AddPerson("M\xC3\xBCller", "J\xC3\xB6rg");
+    int compared = 0;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = GetNextPerson(p), ++compared)
+        ASSERT_EQ(SurnameFirstName(p), FormatSurnameFirstW(p)) << compared;
+    EXPECT_GT(compared, 3000);
+}
+
 TEST_F(PickListTest, ANameFindsItsFirstRowIgnoringCase) {
     AddPerson("Meier", "Anna");
     AddPerson("Müller", "Jörg");

@@ -68,7 +68,7 @@ public:
     QPushButton* NeuePerson = nullptr;
 
     PersonProposals ProposalRows; // PersonenListe; its Tag the ticked row
-    AllPersonsList AllRows{true}; // AlleListe; its Tag the ticked row
+    AllPersonsList AllRows{true, false}; // AlleListe; its Tag the ticked row
 
     void reject() override;
 

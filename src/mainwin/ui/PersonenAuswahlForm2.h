@@ -42,7 +42,7 @@ public:
     QPushButton* MarkAlle = nullptr;
     QPushButton* MarkKeine = nullptr;
 
-    AllPersonsList Rows; // LBPersonen with its ticks
+    AllPersonsList Rows{false, false}; // LBPersonen with its ticks
 
     void reject() override;
 

@@ -1,0 +1,217 @@
+// The pick dialogs on a family of 100,000 persons: opening each dialog that
+// lists every person (fill under the progress window and the first show with
+// its painting) and one letter typed into the look-up edits.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListView>
+#include <QTabWidget>
+
+#include <filesystem>
+
+#include "BenchFolders.h"
+#include "FamilyBuilder.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "app/ui/AppForms.h"
+#include "app/ui/ProgressForm.h"
+#include "controls/ui/TntLookupEdit.h"
+#include "files/FamilyStore.h"
+#include "files/FileGlobals.h"
+#include "mainwin/ui/PersSuche2Form.h"
+#include "mainwin/ui/PersSuche3Form.h"
+#include "mainwin/ui/PersonRowsView.h"
+#include "mainwin/ui/PersonenAuswahlForm.h"
+#include "mainwin/ui/PersonenAuswahlForm2.h"
+#include "model/ChangeState.h"
+#include "model/Person.h"
+#include "model/PersonTexts.h"
+#include "platform/ui/ModalDialogs.h"
+
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "pickdialogs_bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+struct Fixture {
+    Fixture() : folders("pickdialogs") {
+        App();
+        kgfamily::PinGeneratedLocale();
+        LoadSettings();
+        kgfamily::GenerateFamily();
+        // Read back as a user opens it: the records then lie in list order.
+        const std::string file = (std::filesystem::temp_directory_path() / "kg-pickdialogs-bench.ahn").string();
+        StoreFamilyFile(file, false);
+        ClearFamily();
+        TargetFileName = file;
+        LoadFamily(LoadReplaceNamed, true);
+        std::filesystem::remove(file);
+        CreateAppForm(ProgressForm);
+        CreateAppForm(PersSuche2Form);
+        CreateAppForm(PersSuche3Form);
+        CreateAppForm(PersonenAuswahlForm);
+        CreateAppForm(PersonenAuswahlForm2);
+        ui.progress = ProgressForm;
+    }
+    ~Fixture() {
+        ui.progress = nullptr;
+        DestroyAppForms();
+        ClearFamily();
+    }
+    BenchFolders folders;
+    ScriptedFormsUi ui;
+};
+
+Fixture& Family() {
+    static Fixture fixture;
+    return fixture;
+}
+
+// Lets the shown dialog lay out and paint its visible rows, then closes it.
+void PaintAndClose(QDialog& dialog) {
+    QCoreApplication::processEvents();
+    dialog.repaint();
+    for (QListView* list : dialog.findChildren<QListView*>())
+        if (list->isVisible()) list->viewport()->repaint();
+    dialog.done(2);
+}
+
+void BM_OpenGoTo(benchmark::State& state) {
+    Fixture& f = Family();
+    for (auto _ : state) {
+        PersSuche2Form->FillPersonList();
+        f.ui.Answer([](QDialog& d) { PaintAndClose(d); });
+        PersSuche2Form->ShowModal();
+    }
+}
+BENCHMARK(BM_OpenGoTo)->Unit(benchmark::kMillisecond);
+
+// Without proposals the start-person dialog opens on every person.
+void BM_OpenStartPerson(benchmark::State& state) {
+    Fixture& f = Family();
+    CurrentPerson = nullptr;
+    for (auto _ : state) {
+        PersSuche3Form->FillProposals(1);
+        f.ui.Answer([](QDialog& d) { PaintAndClose(d); });
+        PersSuche3Form->ShowModal();
+    }
+}
+BENCHMARK(BM_OpenStartPerson)->Unit(benchmark::kMillisecond);
+
+// The page of every person after a change of the family (a fill each time).
+void BM_OpenLinkTargetAllPersons(benchmark::State& state) {
+    Fixture& f = Family();
+    PersonenAuswahlForm->ClearProposals();
+    for (auto _ : state) {
+        SetModified(true);
+        f.ui.Answer([](QDialog& d) {
+            PersonenAuswahlForm->PageControl->setCurrentIndex(1);
+            PaintAndClose(d);
+        });
+        PersonenAuswahlForm->ShowModal();
+    }
+    ClearModified();
+}
+BENCHMARK(BM_OpenLinkTargetAllPersons)->Unit(benchmark::kMillisecond);
+
+// The same page again while the family is unchanged: no fill.
+void BM_ReopenLinkTargetUnchanged(benchmark::State& state) {
+    Fixture& f = Family();
+    PersonenAuswahlForm->ClearProposals();
+    for (auto _ : state) {
+        f.ui.Answer([](QDialog& d) {
+            PersonenAuswahlForm->PageControl->setCurrentIndex(1);
+            PaintAndClose(d);
+        });
+        PersonenAuswahlForm->ShowModal();
+    }
+}
+BENCHMARK(BM_ReopenLinkTargetUnchanged)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCheckList(benchmark::State& state) {
+    Fixture& f = Family();
+    for (auto _ : state) {
+        PersonenAuswahlForm2->Fill();
+        f.ui.Answer([](QDialog& d) { PaintAndClose(d); });
+        PersonenAuswahlForm2->ShowModal();
+    }
+}
+BENCHMARK(BM_OpenCheckList)->Unit(benchmark::kMillisecond);
+
+// One letter into an empty look-up edit: completion, the name's row and its selection.
+void TypeOneLetter(benchmark::State& state, TTntLookupEdit& edit, char16_t letter) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit.clear();
+        state.ResumeTiming();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A + (letter - u'a'), Qt::NoModifier, QString(QChar(letter)));
+        QCoreApplication::sendEvent(&edit, &key);
+    }
+}
+
+void BM_TypeLetterGoTo(benchmark::State& state) {
+    Family();
+    PersSuche2Form->FillPersonList();
+    PersSuche2Form->show();
+    TypeOneLetter(state, *PersSuche2Form->LEPerson, char16_t(state.range(0)));
+    PersSuche2Form->hide();
+}
+BENCHMARK(BM_TypeLetterGoTo)->Arg('b')->Arg('z')->Unit(benchmark::kMicrosecond);
+
+void BM_TypeLetterStartPerson(benchmark::State& state) {
+    Family();
+    PersSuche3Form->FillPersonList();
+    TypeOneLetter(state, *PersSuche3Form->LEPerson, char16_t(state.range(0)));
+}
+BENCHMARK(BM_TypeLetterStartPerson)->Arg('b')->Arg('z')->Unit(benchmark::kMicrosecond);
+
+// Typing a whole name that has no row: the folded-name index answers without a walk.
+void BM_FindNameIndex(benchmark::State& state) {
+    Family();
+    PersSuche2Form->FillPersonList();
+    for (auto _ : state) benchmark::DoNotOptimize(PersSuche2Form->Rows.FindName(u"Zzz, Nobody"));
+}
+BENCHMARK(BM_FindNameIndex)->Unit(benchmark::kMicrosecond);
+
+// The parts of a fill without a window: the walk over the family, the names
+// alone, and whole fills of the rows with and without the names and their index.
+void BM_PartWalk(benchmark::State& state) {
+    Family();
+    for (auto _ : state) {
+        int n = 0;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = GetNextPerson(p)) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_PartWalk)->Unit(benchmark::kMillisecond);
+
+void BM_PartNames(benchmark::State& state) {
+    Family();
+    std::vector<TPerson*> persons;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = GetNextPerson(p)) persons.push_back(p);
+    for (auto _ : state) {
+        std::vector<WideString> names;
+        names.reserve(persons.size());
+        for (TPerson* p : persons) names.push_back(FormatSurnameFirstW(p));
+        benchmark::DoNotOptimize(names.data());
+    }
+}
+BENCHMARK(BM_PartNames)->Unit(benchmark::kMillisecond);
+
+void BM_PartFillRows(benchmark::State& state) {
+    Family();
+    const QtTextMeasure measure(PersonListFont());
+    AllPersonsList rows(false, state.range(0) != 0);
+    for (auto _ : state) rows.Fill(&measure);
+}
+BENCHMARK(BM_PartFillRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
