@@ -400,6 +400,7 @@ TEST_F(PickDialogsTest, NameSearchShowsTheBuffersAndWritesTrimmedInputBack) {
         EXPECT_EQ(f.EditNachnamen->text(), QStringLiteral("Meier"));
         EXPECT_EQ(f.focusWidget(), f.EditVornamen);
         EXPECT_EQ(f.EditVornamen->cursorPosition(), 4);
+        EXPECT_FALSE(f.EditVornamen->hasSelectedText());
         f.EditNachnamen->setText(QStringLiteral("  Schulz "));
         f.EditVornamen->setText(QStringLiteral(" Karl  Otto "));
         f.Abbruch->click();

@@ -97,6 +97,13 @@ void TPersSuche1Form::OKClick() {
     done(1);
 }
 
+// Showing a dialog enters its focus widget as if by Tab, which selects the
+// whole text: the caret goes back after the first names.
+void TPersSuche1Form::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    if (visible && !NameSearchSurname.empty()) EditVornamen->end(false);
+}
+
 int TPersSuche1Form::ShowModal() { return ExecModal(*this); }
 
 void TPersSuche1Form::reject() { done(2); }

@@ -34,6 +34,7 @@ public:
     QPushButton* Abbruch = nullptr;
 
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

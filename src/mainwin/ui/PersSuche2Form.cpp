@@ -75,8 +75,7 @@ void TPersSuche2Form::FormCreate() {
 void TPersSuche2Form::FillPersonList() {
     LEPerson->SetStringList(nullptr);
     LEPerson->clear();
-    FillAllPersons(Rows, *model_, *LBPersonen);
-    WidenToFit(*this, *LBPersonen, Rows.Widest());
+    FillAllPersons(*this, Rows, *LBPersonen, true);
     LEPerson->SetStringList(&Rows.PersonNames());
 }
 
@@ -89,7 +88,7 @@ void TPersSuche2Form::FormShow() {
     EingabedialogOeffnen->setChecked(ReadSettingInt("Allgemein", "GoToWithDirectInput", 0) != 0);
     // Without a person sheet there is nothing to open.
     EingabedialogOeffnen->setVisible(static_cast<bool>(SheetCalls().showSheet));
-    ApplyPendingWidth(*this, *LBPersonen);
+    ApplyPendingFit(*this, *LBPersonen);
     FormShowConventions(this);
     LEPerson->setFocus();
 }

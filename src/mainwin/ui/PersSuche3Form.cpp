@@ -98,8 +98,7 @@ void TPersSuche3Form::FillProposals(int mode) {
 void TPersSuche3Form::FillPersonList() {
     LEPerson->SetStringList(nullptr);
     LEPerson->clear();
-    FillAllPersons(Rows, *allModel_, *LBPersonen);
-    WidenToFit(*this, *LBPersonen, Rows.Widest());
+    FillAllPersons(*this, Rows, *LBPersonen, true);
     LEPerson->SetStringList(&Rows.PersonNames());
 }
 
@@ -126,7 +125,7 @@ void TPersSuche3Form::FormShow() {
         PageControl->setCurrentIndex(withProposals ? 0 : 1);
     }
     if (!withProposals) FillPersonList();
-    ApplyPendingWidth(*this, *LBPersonen);
+    ApplyPendingFit(*this, *LBPersonen);
     FormShowConventions(this);
     if (withProposals) OK->setFocus();
     else LEPerson->setFocus();

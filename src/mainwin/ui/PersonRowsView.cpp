@@ -113,30 +113,34 @@ QListView* MakePersonListView(const char* name, PersonRowsModel* model, QWidget*
     return view;
 }
 
-void FillAllPersons(AllPersonsList& rows, PersonRowsModel& model, QListView& view, bool checkAll) {
+void FillAllPersons(QDialog& dialog, AllPersonsList& rows, QListView& view, bool widen, bool checkAll) {
+    auto* model = qobject_cast<PersonRowsModel*>(view.model());
     const QtTextMeasure measure(view.font());
-    model.SetRowHeight(QFontMetrics(view.font()).height() + 2);
+    if (model) model->SetRowHeight(QFontMetrics(view.font()).height() + 2);
     rows.Fill(&measure, checkAll);
-    model.SetExtent(rows.Widest());
+    view.setProperty("kgPendingFit", QPoint(rows.Widest(), widen ? 1 : 0));
+    if (dialog.isVisible()) ApplyPendingFit(dialog, view);
 }
 
-void WidenToFit(QDialog& dialog, QListView& list, int width) {
-    // Widths are known once the dialog is laid out: a hidden dialog widens when it shows.
-    if (!dialog.isVisible()) {
-        list.setProperty("kgPendingWidth", width);
-        return;
+// Widths are known once the dialog is laid out: a hidden dialog fits its list when it shows.
+void ApplyPendingFit(QDialog& dialog, QListView& list) {
+    const QVariant pending = list.property("kgPendingFit");
+    if (!pending.isValid() || !dialog.isVisible()) return;
+    list.setProperty("kgPendingFit", QVariant());
+    const int widest = pending.toPoint().x();
+    const bool widen = pending.toPoint().y() != 0;
+    int listWidth = list.width();
+    if (widen && widest > listWidth) {
+        const int screen = Ui().PrimaryScreenSize().width;
+        const int wanted = std::min(dialog.width() + widest - listWidth, std::max(screen, dialog.width()));
+        listWidth += wanted - dialog.width();
+        const int grown = wanted - dialog.width();
+        dialog.resize(wanted, dialog.height());
+        // A dialog that grows while shown stays on the screen.
+        dialog.move(std::max(0, std::min(dialog.x() - grown / 2, screen - wanted)), dialog.y());
     }
-    list.setProperty("kgPendingWidth", QVariant());
-    const int lacking = width - list.width();
-    if (lacking <= 0) return;
-    const int screen = Ui().PrimaryScreenSize().width;
-    const int wanted = std::min(dialog.width() + lacking, std::max(screen, dialog.width()));
-    dialog.resize(wanted, dialog.height());
-}
-
-void ApplyPendingWidth(QDialog& dialog, QListView& list) {
-    const QVariant pending = list.property("kgPendingWidth");
-    if (pending.isValid()) WidenToFit(dialog, list, pending.toInt());
+    // No horizontal scrolling when the list is wide enough for its widest row.
+    if (auto* model = qobject_cast<PersonRowsModel*>(list.model())) model->SetExtent(listWidth >= widest ? 0 : widest);
 }
 
 int SelectedRow(const QListView& view) {

@@ -69,12 +69,12 @@ private:
 QFont PersonListFont();
 // A list view showing the model in rows of equal height, named name.
 QListView* MakePersonListView(const char* name, PersonRowsModel* model, QWidget* parent);
-// Fills the rows from the family in the view's font and sets the list's extent.
-void FillAllPersons(AllPersonsList& rows, PersonRowsModel& model, QListView& view, bool checkAll = false);
-// Widens the dialog by what the list lacks of width, never beyond the screen
-// width; a hidden dialog does so in its show handler (ApplyPendingWidth).
-void WidenToFit(QDialog& dialog, QListView& list, int width);
-void ApplyPendingWidth(QDialog& dialog, QListView& list);
+// Fills the rows from the family in the view's font; then the dialog widens
+// (with widen) by what the list lacks of width, never beyond the screen
+// width, and the list scrolls sideways to its widest row unless it is wide
+// enough. A hidden dialog does the fitting in its show handler (ApplyPendingFit).
+void FillAllPersons(QDialog& dialog, AllPersonsList& rows, QListView& view, bool widen, bool checkAll = false);
+void ApplyPendingFit(QDialog& dialog, QListView& list);
 // The selected row of a view, -1 for none; selects (and shows at the top) a row or none.
 int SelectedRow(const QListView& view);
 void SelectRow(QListView& view, int row, bool toTop);

@@ -134,8 +134,7 @@ void TPersonenAuswahlForm::PageControlChange() {
     if (PageControl->currentIndex() != 1) return;
     if (!AllRows.Stale() && AllRows.Count() > 0) return;
     AlleListe->setUpdatesEnabled(false);
-    FillAllPersons(AllRows, *allModel_, *AlleListe);
-    WidenToFit(*this, *AlleListe, AllRows.Widest());
+    FillAllPersons(*this, AllRows, *AlleListe, true);
     AlleListe->setUpdatesEnabled(true);
 }
 

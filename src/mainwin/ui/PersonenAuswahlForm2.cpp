@@ -68,11 +68,12 @@ void TPersonenAuswahlForm2::showEvent(QShowEvent* event) {
 }
 
 void TPersonenAuswahlForm2::FormShow() {
+    ApplyPendingFit(*this, *LBPersonen);
     FormShowConventions(this);
     OK->setFocus();
 }
 
-void TPersonenAuswahlForm2::Fill() { FillAllPersons(Rows, *model_, *LBPersonen, true); }
+void TPersonenAuswahlForm2::Fill() { FillAllPersons(*this, Rows, *LBPersonen, false, true); }
 
 void TPersonenAuswahlForm2::MarkAlleClick() {
     Rows.SetAllChecked(true);
