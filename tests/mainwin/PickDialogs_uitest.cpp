@@ -123,9 +123,9 @@ TEST_F(PickDialogsTest, CursorKeysWalkTheRowsAndAClickTakesTheName) {
         EXPECT_EQ(f.LEPerson->text(), QStringLiteral("C, C"));
         Key(f.LEPerson, Qt::Key_Up);
         EXPECT_EQ(f.LEPerson->text(), QStringLiteral("B, B"));
-        SelectRow(*f.LBPersonen, 0, false);
-        emit f.LBPersonen->clicked(f.LBPersonen->model()->index(0, 0));
+        Key(f.LBPersonen, Qt::Key_Up); // in the list itself
         EXPECT_EQ(f.LEPerson->text(), QStringLiteral("A, A"));
+        EXPECT_EQ(SelectedRow(*f.LBPersonen), 0);
         f.OK->click();
     });
     EXPECT_EQ(f.ShowModal(), 1);

@@ -167,10 +167,16 @@ PersonFinder::PersonFinder(TTntLookupEdit& edit, QListView& list, AllPersonsList
     connect(&edit_, &TTntLookupEdit::OnChange, this, &PersonFinder::LEPersonChange);
     connect(&edit_, &TTntLookupEdit::OnKeyDown, this, [this](QKeyEvent* event) { LEPersonKeyDown(event); });
     connect(&list_, &QListView::clicked, this, &PersonFinder::LBPersonenClick);
+    // Walking the list with the keys takes the names as a click does.
+    connect(list_.selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!selecting_ && current.isValid()) TakeRow(current.row());
+    });
 }
 
 void PersonFinder::LEPersonChange() {
+    selecting_ = true;
     SelectRow(list_, rows_.FindName(edit_.text().toStdU16String()), true);
+    selecting_ = false;
 }
 
 bool PersonFinder::LEPersonKeyDown(QKeyEvent* event) {
@@ -195,5 +201,7 @@ void PersonFinder::TakeRow(int row) {
         const QSignalBlocker block(&edit_);
         edit_.setText(Wide(rows_.PersonNames()[std::size_t(row)]));
     }
+    selecting_ = true;
     SelectRow(list_, row, false);
+    selecting_ = false;
 }

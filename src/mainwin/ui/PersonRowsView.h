@@ -98,4 +98,5 @@ private:
     TTntLookupEdit& edit_;
     QListView& list_;
     AllPersonsList& rows_;
+    bool selecting_ = false; // the edit selects a row: the row must not rewrite the edit
 };
