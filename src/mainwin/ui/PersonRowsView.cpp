@@ -60,8 +60,11 @@ Qt::ItemFlags PersonRowsModel::flags(const QModelIndex& index) const {
 }
 
 void PersonRowsModel::SetExtent(int width) {
+    if (extent_ == width) return;
+    // Rows of equal size: the view takes the new width from a new layout.
+    emit layoutAboutToBeChanged();
     extent_ = width;
-    if (rows_.Count() > 0) emit layoutChanged();
+    emit layoutChanged();
 }
 
 void PersonRowsModel::RowChanged(int row) {
