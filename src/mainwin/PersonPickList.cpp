@@ -32,11 +32,11 @@ char16_t Fold(char16_t c) {
     return WideCharUpper(c);
 }
 
-std::uint64_t FoldedHash(WideStringView text) {
-    std::uint64_t h = 1469598103934665603ull;
+std::uint32_t FoldedHash(WideStringView text) {
+    std::uint32_t h = 2166136261u;
     for (char16_t c : text) {
         h ^= Fold(c);
-        h *= 1099511628211ull;
+        h *= 16777619u;
     }
     return h;
 }
@@ -227,7 +227,10 @@ void AllPersonsList::Fill(const TextMeasure* measure, bool checkAll) {
     for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = GetNextPerson(p)) persons_.push_back(p);
     const int count = Count();
     SetProgressCount(count);
-    if (withNames_) names_.reserve(persons_.size());
+    if (withNames_) {
+        names_.reserve(persons_.size());
+        StartNameIndex(persons_.size());
+    }
     std::vector<int> estimates;
     std::optional<WidthEstimator> estimator;
     if (measure) {
@@ -237,7 +240,10 @@ void AllPersonsList::Fill(const TextMeasure* measure, bool checkAll) {
     for (int row = 0; row < count; ++row) {
         if (row % kProgressStride == 0) ShowProgress(row, 1, 1);
         const TPerson* p = persons_[std::size_t(row)];
-        if (withNames_) names_.push_back(SurnameFirstName(p));
+        if (withNames_) {
+            names_.push_back(SurnameFirstName(p));
+            IndexName(row); // while the name is fresh in the cache
+        }
         if (estimator)
             estimates.push_back((withNames_ ? estimator->Exact(names_.back()) : estimator->Name(p)) +
                                 estimator->LifeData(p));
@@ -248,7 +254,6 @@ void AllPersonsList::Fill(const TextMeasure* measure, bool checkAll) {
 
     Tag = -1;
     rowOfValid_ = false;
-    if (withNames_) BuildNameIndex();
     stale_ = false;
     ProgressClose();
     if (observer.afterReset) observer.afterReset();
@@ -322,25 +327,32 @@ int AllPersonsList::RowsMade() const { return int(rows_.size()); }
 
 // An open-addressing table of (hash of the folded name, row + 1); rows go in
 // in order, so along one probe sequence equal names meet their first row first.
-void AllPersonsList::BuildNameIndex() const {
+void AllPersonsList::StartNameIndex(std::size_t names) const {
     std::size_t size = 16;
-    while (size < names_.size() * 2) size *= 2;
+    while (size < names * 2) size *= 2;
     nameIndex_.assign(size, {0, 0});
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        const std::uint64_t h = FoldedHash(names_[i]);
-        std::size_t slot = std::size_t(h) & (size - 1);
-        while (nameIndex_[slot].second != 0) slot = (slot + 1) & (size - 1);
-        nameIndex_[slot] = {h, int(i) + 1};
-    }
     nameIndexValid_ = true;
+}
+
+void AllPersonsList::IndexName(int row) const {
+    const std::uint32_t h = FoldedHash(names_[std::size_t(row)]);
+    const std::size_t mask = nameIndex_.size() - 1;
+    std::size_t slot = h & mask;
+    while (nameIndex_[slot].second != 0) slot = (slot + 1) & mask;
+    nameIndex_[slot] = {h, row + 1};
+}
+
+void AllPersonsList::BuildNameIndex() const {
+    StartNameIndex(names_.size());
+    for (std::size_t i = 0; i < names_.size(); ++i) IndexName(int(i));
 }
 
 int AllPersonsList::FindName(WideStringView text) const {
     if (!withNames_) return -1;
     if (!nameIndexValid_) BuildNameIndex();
-    const std::uint64_t h = FoldedHash(text);
+    const std::uint32_t h = FoldedHash(text);
     const std::size_t mask = nameIndex_.size() - 1;
-    for (std::size_t slot = std::size_t(h) & mask; nameIndex_[slot].second != 0; slot = (slot + 1) & mask) {
+    for (std::size_t slot = h & mask; nameIndex_[slot].second != 0; slot = (slot + 1) & mask) {
         const int row = nameIndex_[slot].second - 1;
         if (nameIndex_[slot].first == h && EqualNoCase(names_[std::size_t(row)], text)) return row;
     }

@@ -103,6 +103,8 @@ public:
 
 private:
     void RemovePerson(const TPerson* person);
+    void StartNameIndex(std::size_t names) const;
+    void IndexName(int row) const;
     void BuildNameIndex() const;
     int FindWidest(const TextMeasure& measure, const std::vector<int>& estimates) const;
 
@@ -111,7 +113,7 @@ private:
     mutable std::unordered_map<int, WideString> rows_; // the rows made so far, by row
     std::vector<std::uint8_t> checks_;
     // (hash of the folded name, row + 1) by hash; built with the list, rebuilt after a removal.
-    mutable std::vector<std::pair<std::uint64_t, int>> nameIndex_;
+    mutable std::vector<std::pair<std::uint32_t, int>> nameIndex_;
     mutable bool nameIndexValid_ = false;
     mutable std::unordered_map<const TPerson*, int> rowOf_;
     mutable bool rowOfValid_ = false;
