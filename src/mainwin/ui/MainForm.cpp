@@ -39,8 +39,6 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomReport.h"
 #include "files/ui/EigenschaftenForm.h"
-#include "mainwin/NavigatorSheetCalls.h"
-#include "mainwin/ui/PersSuche2Form.h"
 #include "files/ui/GedcomFehlerForm.h"
 #include "mainwin/FamilyCommands.h"
 #include "mainwin/MainCommands.h"
@@ -48,6 +46,7 @@
 #include "mainwin/PersonSearch.h"
 #include "mainwin/SearchWordFiles.h"
 #include "mainwin/ui/NavigatorPanel.h"
+#include "mainwin/ui/PersSuche2Form.h"
 #include "model/ChangeState.h"
 #include "model/Dates.h"
 #include "model/FamilyOrder.h"
@@ -377,10 +376,10 @@ void TMainForm::BearbeitenGehezuClick() {
     if (PersSuche2Form->ShowModal() != 1) return;
     NewPersonMode = 0;
     ClearPersonRefList();
-    if (FamilyList) ShowFamilyInNavigator();
+    if (FamilyList) ShowPersonWithPartner(CurrentPerson ? CurrentPerson.get() : FindBestStartPerson(FamilyList));
     UpdateMenuState();
-    if (!NavigatorPanel->isHidden() && PersSuche2Form->EingabedialogOeffnen->isChecked() && SheetCalls().showSheet)
-        SheetCalls().showSheet(0, -1);
+    if (NavigatorPanel->Model.panelVisible && PersSuche2Form->EingabedialogOeffnen->isChecked())
+        NavigatorPanel->Model.EditClick();
 }
 
 void TMainForm::TippdesTages1Click() { Tipps->ShowTipRect(WindowRect(this)); }
