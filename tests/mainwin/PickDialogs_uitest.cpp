@@ -158,6 +158,27 @@ TEST_F(PickDialogsTest, AVeryLongRowWidensTheDialogUpToTheScreenAndScrolls) {
     f.ShowModal();
 }
 
+TEST_F(PickDialogsTest, OnlyTheRowsShownAreMade) {
+    kgfamily::PinGeneratedLocale();
+    familygen::Options options;
+    options.persons = 3000;
+    kgfamily::GenerateFamily(options);
+    CreateAppForm(PersSuche2Form);
+    TPersSuche2Form& f = *PersSuche2Form;
+    f.FillPersonList();
+    ui_.Answer([&](QDialog&) {
+        f.LBPersonen->grab(); // paints the rows in view
+        EXPECT_EQ(f.Rows.Count(), 3000);
+        EXPECT_GT(f.Rows.RowsMade(), 5);
+        EXPECT_LT(f.Rows.RowsMade(), 300);
+        Type(f.LEPerson, QString::fromStdU16String(f.Rows.PersonNames()[2500]).toLower());
+        EXPECT_EQ(f.Rows.PersonNames()[std::size_t(SelectedRow(*f.LBPersonen))], f.Rows.PersonNames()[2500]);
+        f.LBPersonen->grab(); // paints the rows in view
+        EXPECT_LT(f.Rows.RowsMade(), 400);
+    });
+    f.ShowModal();
+}
+
 TEST_F(PickDialogsTest, TheGoToCommandDropsTheHitListAndOpensTheSheetWhenAsked) {
     WriteHelpPages();
     ShowSplashFlag = 0;
