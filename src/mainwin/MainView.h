@@ -16,6 +16,8 @@ public:
     // partner in the navigator and makes the navigator visible.
     virtual void ShowFamilyInNavigator() = 0;
     virtual void HideNavigator() = 0;
+    // Whether the navigator panel is shown.
+    virtual bool NavigatorShown() const { return true; }
     // Empties the navigator's slots and both history lists.
     virtual void ClearNavigatorHistory() = 0;
     // Closes and frees the splash window when it is shown.

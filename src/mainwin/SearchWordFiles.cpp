@@ -5,6 +5,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
+#include "files/FileGlobals.h"
 #include "mainwin/PersonSearch.h"
 #include "model/StoredText.h"
 #include "platform/FileOps.h"
@@ -48,13 +49,8 @@ std::string NamePart(const std::string& path) {
 
 bool ChooseSearchWordFileByDialog(int kind, const std::string& folder, const std::string& fileName,
                                   std::string& chosen) {
-    FileDialogRequest request;
-    request.path = folder + fileName;
-    request.filter = GetLangText("SbFilter") + u"|*.sb";
-    const FileDialogResult r =
-        kind == FileDialogSaveSearchWords ? Ui().SaveFileDialog(request) : Ui().OpenFileDialog(request);
-    if (!r.accepted) return false;
-    chosen = r.path;
+    if (ShowFileDialogEx(kind, folder, fileName) != 1) return false;
+    chosen = TargetFileName;
     return true;
 }
 

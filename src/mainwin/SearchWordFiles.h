@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "files/FileGlobals.h"
+
 // The search-word file last loaded or saved; empty at start.
 extern std::string SearchWordFileName;
 
 // File dialog kinds of the two commands.
-inline constexpr int FileDialogLoadSearchWords = 3;
-inline constexpr int FileDialogSaveSearchWords = 4;
+inline constexpr int FileDialogLoadSearchWords = OpenSearchWordsDialog;
+inline constexpr int FileDialogSaveSearchWords = SaveSearchWordsDialog;
 
 // Shows the file dialog of that kind in folder with the preset file name;
 // false when cancelled, else the chosen path.

@@ -87,8 +87,9 @@ TEST_F(MainWindowTest, EveryItemCarriesItsShortcutAndTag) {
     EXPECT_TRUE(Item("Ahnendatei1")->isVisible());
     EXPECT_TRUE(Item("BearbeitenFamiliesortieren")->isVisible());
     EXPECT_FALSE(Item("Kalender1")->isVisible());
-    EXPECT_FALSE(Item("SuchenSuchennach")->isVisible());
-    EXPECT_FALSE(MainForm->Suchen->menuAction()->isVisible()); // nothing in it yet
+    EXPECT_TRUE(Item("SuchenSuchennach")->isVisible());
+    EXPECT_TRUE(Item("TBSuchenNach")->isVisible());
+    EXPECT_TRUE(MainForm->Suchen->menuAction()->isVisible());
     EXPECT_FALSE(MainForm->Liste->menuAction()->isVisible());
     EXPECT_FALSE(Item("Statistik")->isVisible());
     EXPECT_TRUE(MainForm->Sprache->menuAction()->isVisible());

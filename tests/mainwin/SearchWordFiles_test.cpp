@@ -162,7 +162,11 @@ TEST_F(WordFileTest, TheCommandsAskTheFileDialogsOfTheUiServices) {
     EXPECT_EQ(LoadSearchWords(), 1);
     EXPECT_EQ(StoredWords(), std::vector<std::string>{"eins"});
     ASSERT_EQ(boxes.FileDialogsAsked().size(), 2u);
-    EXPECT_EQ(boxes.FileDialogsAsked()[0].filter, GetLangText("SbFilter") + u"|*.sb");
+    // The typed dialogs of the file commands: kind 4 to save, kind 3 to load.
+    EXPECT_EQ(boxes.FileDialogsAsked()[0].filter, FileDialogFilter(SaveSearchWordsDialog));
+    EXPECT_EQ(boxes.FileDialogsAsked()[0].title, GetLangText("SaveSearchWords"));
+    EXPECT_EQ(boxes.FileDialogsAsked()[1].filter, FileDialogFilter(OpenSearchWordsDialog));
+    EXPECT_EQ(boxes.FileDialogsAsked()[1].title, GetLangText("LoadSearchWords"));
     EXPECT_EQ(boxes.FileDialogsAsked()[0].path, dir.str() + "/");
     EXPECT_EQ(boxes.FileDialogsAsked()[1].path, dir.str() + "/");
     EXPECT_EQ(LoadSearchWords(), -1) << "cancelled";

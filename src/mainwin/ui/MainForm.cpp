@@ -47,6 +47,7 @@
 #include "mainwin/SearchWordFiles.h"
 #include "mainwin/ui/NavigatorPanel.h"
 #include "mainwin/ui/PersSuche2Form.h"
+#include "mainwin/ui/SuchNachForm.h"
 #include "model/ChangeState.h"
 #include "model/Dates.h"
 #include "model/FamilyOrder.h"
@@ -351,6 +352,8 @@ void TMainForm::UpdateNavigatorChecks() {
     }
 }
 
+bool TMainForm::NavigatorShown() const { return NavigatorPanel && NavigatorPanel->Model.panelVisible; }
+
 void TMainForm::CloseSplash() { FreeSplashForm(); }
 
 // ---- Commands ----------------------------------------------------------------------
@@ -380,6 +383,18 @@ void TMainForm::BearbeitenGehezuClick() {
     UpdateMenuState();
     if (NavigatorPanel->Model.panelVisible && PersSuche2Form->EingabedialogOeffnen->isChecked())
         NavigatorPanel->Model.EditClick();
+}
+
+void TMainForm::SuchenSuchennachClick() {
+    if (SuchNachForm) SuchNachForm->ExecuteSearchDialog(true, *this);
+}
+
+void TMainForm::SuchenSuchenwiederholenClick() {
+    if (SuchNachForm) SuchNachForm->RepeatSearchClick(*this);
+}
+
+void TMainForm::SuchenErsetzenClick() {
+    if (SuchNachForm) SuchNachForm->ExecuteSearchDialog(false, *this);
 }
 
 void TMainForm::TippdesTages1Click() { Tipps->ShowTipRect(WindowRect(this)); }

@@ -52,6 +52,7 @@ public:
     void AddToRecentFiles(const std::string& path) override;
     void ShowFamilyInNavigator() override;
     void HideNavigator() override;
+    bool NavigatorShown() const override;
     void ClearNavigatorHistory() override;
     void CloseSplash() override;
     void SetRecentFilesShown(bool /*shown*/) override { RebuildRecentFilesMenu(); }
@@ -162,6 +163,9 @@ private:
     void ZeichentabelleClick();
     void GedcomImportReportClick();
     void EigenschaftenClick();
+    void SuchenSuchennachClick();
+    void SuchenSuchenwiederholenClick();
+    void SuchenErsetzenClick();
 
     QHash<QString, QAction*> items_;
     QList<QAction*> recentActions_;

@@ -35,7 +35,7 @@ namespace {
 // Items whose command another part of the program brings; hidden until it does.
 const std::set<std::string_view> kPendingItems = {
     "DateiNeu", "BearbeitenPersoneingeben", "TBPersonEingeben",
-    "SuchenSuchennach", "SuchenSuchenwiederholen", "SuchenErsetzen", "TBSuchenNach", "Kalender1", "Erstellen1",
+    "Kalender1", "Erstellen1",
     "Tafel1", "TBListeDrucken", "TBTafelDrucken", "TBPosterdruck", "Personenblattdrucken1",
     "Druckereinrichten1", "HTMLSeite1", "HTMLWebsite1", "WindowsHilfe1", "BearbeitenGruppelschen",
     "BearbeitenFehlendeVerbindungen", "zumnchstenFehler1", "Datenangleichen", "Verschmelzen", "TBPlausi",
@@ -277,6 +277,9 @@ void TMainForm::CreateMenus() {
     Bind("DateiBeenden", [this] { close(); });
     Bind("BearbeitenFamiliesortieren", [this] { BearbeitenFamiliesortierenClick(); });
     Bind("BearbeitenGehezu", [this] { BearbeitenGehezuClick(); });
+    Bind("SuchenSuchennach", [this] { SuchenSuchennachClick(); });
+    Bind("SuchenSuchenwiederholen", [this] { SuchenSuchenwiederholenClick(); });
+    Bind("SuchenErsetzen", [this] { SuchenErsetzenClick(); });
     Bind("BigIconsItem2", [this] { ToggleToolBarSwitch(true, Item(QStringLiteral("BigIconsItem2"))->isChecked()); });
     Bind("BigIconsItem", [this] { ToggleToolBarSwitch(true, Item(QStringLiteral("BigIconsItem"))->isChecked()); });
     Bind("IconTextItem2", [this] { ToggleToolBarSwitch(false, Item(QStringLiteral("IconTextItem2"))->isChecked()); });
@@ -342,6 +345,7 @@ void TMainForm::CreateToolBars() {
     Bind("TBDateiSpeichern", [this] { SaveCurrentFamily(*this); });
     Bind("TBSortieren", [this] { BearbeitenFamiliesortierenClick(); });
     Bind("TBGeheZu", [this] { BearbeitenGehezuClick(); });
+    Bind("TBSuchenNach", [this] { SuchenSuchennachClick(); });
     Bind("TBHilfe", [] { ShowHelpContext(100); });
     Bind("TBTipp", [this] { TippdesTages1Click(); });
     Bind("ToolButton2", [this] { close(); });

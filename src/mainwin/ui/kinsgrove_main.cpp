@@ -12,6 +12,8 @@
 #include "mainwin/ui/PersSuche3Form.h"
 #include "mainwin/ui/PersonenAuswahlForm.h"
 #include "mainwin/ui/PersonenAuswahlForm2.h"
+#include "mainwin/ui/SuchNachForm.h"
+#include "mainwin/ui/SuchlisteForm.h"
 
 int main(int argc, char* argv[]) {
     // The import report's options button and its offer to open the saved report.
@@ -22,9 +24,11 @@ int main(int argc, char* argv[]) {
     });
     SetOfferToOpenFileHook([](const std::string& path) { OfferToOpenFile(path); });
     return RunApplication(argc, argv, [] { CreateAppForm(MainForm); },
-                          {{10, [] { CreateAppForm(PersSuche1Form); }},
+                          {{3, [] { CreateAppForm(SuchNachForm); }},
+                           {10, [] { CreateAppForm(PersSuche1Form); }},
                            {11, [] { CreateAppForm(PersSuche2Form); }},
                            {12, [] { CreateAppForm(PersSuche3Form); }},
+                           {23, [] { CreateAppForm(SuchlisteForm); }},
                            {30, [] { CreateAppForm(EigenschaftenForm); }},
                            {31, [] { CreateAppForm(PersonenAuswahlForm); }},
                            {37, [] { CreateAppForm(GedcomFehlerForm); }},

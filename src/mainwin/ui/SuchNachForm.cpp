@@ -1,0 +1,245 @@
+#include "mainwin/ui/SuchNachForm.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/Language.h"
+#include "app/ui/FormConventions.h"
+#include "app/ui/OptionenForm.h"
+#include "mainwin/NavigatorSheetCalls.h"
+#include "mainwin/SearchCommand.h"
+#include "mainwin/SearchWordFiles.h"
+#include "mainwin/ui/SuchlisteForm.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/ModalDialogs.h"
+
+TSuchNachForm* SuchNachForm = nullptr;
+
+namespace {
+
+QString Wide(const WideString& text) { return QString::fromStdU16String(text); }
+WideString Wide(const QString& text) { return text.toStdU16String(); }
+
+template <class W>
+W* Named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+TSuchNachForm::TSuchNachForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("SuchNachForm"));
+    setWindowTitle(QStringLiteral("Suchen und Ersetzen"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(388, 276);
+
+    GroupBox1 = Named(new QGroupBox(this), "GroupBox1");
+    PageControl = Named(new QTabWidget(GroupBox1), "PageControl");
+    auto page = [this](const char* name, const QString& caption) {
+        auto* w = Named(new QWidget, name);
+        PageControl->addTab(w, caption);
+        return w;
+    };
+    SuchSeite = page("SuchSeite", QStringLiteral("Suchen"));
+    SuchlistSeite = page("SuchlistSeite", QStringLiteral("Suchliste"));
+    ErsetzSeite = page("ErsetzSeite", QStringLiteral("Ersetzen"));
+
+    // Search page.
+    Label1 = Named(new QLabel(QStringLiteral("Suchen nach:"), SuchSeite), "Label1");
+    Suchbegriff = Named(new QLineEdit(SuchSeite), "Suchbegriff");
+    Label1->setBuddy(Suchbegriff);
+    PhonetischeSuche = Named(new QCheckBox(QStringLiteral("Phonetische Suche"), SuchSeite), "PhonetischeSuche");
+    alleWoerter = Named(new QRadioButton(QString::fromUtf8("alle Wörter (UND-Verknüpfung)"), SuchSeite), "alleWoerter");
+    einesderWoerter =
+        Named(new QRadioButton(QString::fromUtf8("eines der Wörter (ODER-Verknüpfung)"), SuchSeite), "einesderWoerter");
+    genauerText = Named(new QRadioButton(QStringLiteral("genauer Text"), SuchSeite), "genauerText");
+    alleWoerter->setChecked(true);
+    auto* search = new QVBoxLayout(SuchSeite);
+    search->addWidget(Label1);
+    search->addWidget(Suchbegriff);
+    search->addWidget(PhonetischeSuche);
+    search->addWidget(alleWoerter);
+    search->addWidget(einesderWoerter);
+    search->addWidget(genauerText);
+    search->addStretch();
+
+    // Word-list page.
+    SWListe = Named(new QPlainTextEdit(SuchlistSeite), "SWListe");
+    SWListe->setLineWrapMode(QPlainTextEdit::NoWrap);
+    SWListe->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Laden = Named(new QPushButton(QStringLiteral("&Laden..."), SuchlistSeite), "Laden");
+    Speichern = Named(new QPushButton(QStringLiteral("&Speichern..."), SuchlistSeite), "Speichern");
+    for (QPushButton* b : {Laden, Speichern}) b->setAutoDefault(false);
+    auto* listButtons = new QVBoxLayout;
+    listButtons->addWidget(Laden);
+    listButtons->addWidget(Speichern);
+    listButtons->addStretch();
+    auto* list = new QHBoxLayout(SuchlistSeite);
+    list->addWidget(SWListe, 1);
+    list->addLayout(listButtons);
+    connect(Laden, &QPushButton::clicked, this, &TSuchNachForm::LadenClick);
+    connect(Speichern, &QPushButton::clicked, this, &TSuchNachForm::SpeichernClick);
+
+    // Replace page.
+    Label2 = Named(new QLabel(QStringLiteral("Suchen nach:"), ErsetzSeite), "Label2");
+    Suchwoerter = Named(new QLineEdit(ErsetzSeite), "Suchwoerter");
+    Label2->setBuddy(Suchwoerter);
+    Label3 = Named(new QLabel(QStringLiteral("Ersetzen durch:"), ErsetzSeite), "Label3");
+    Ersetzwoerter = Named(new QLineEdit(ErsetzSeite), "Ersetzwoerter");
+    Label3->setBuddy(Ersetzwoerter);
+    auto* replace = new QVBoxLayout(ErsetzSeite);
+    replace->addWidget(Label2);
+    replace->addWidget(Suchwoerter);
+    replace->addWidget(Label3);
+    replace->addWidget(Ersetzwoerter);
+    replace->addStretch();
+
+    Suchliste = Named(new QCheckBox(QStringLiteral("Trefferliste vorab anzeigen"), GroupBox1), "Suchliste");
+    GeschlosseneGruppe =
+        Named(new QCheckBox(QStringLiteral("geschlossene Suchgruppe"), GroupBox1), "GeschlosseneGruppe");
+    auto* group = new QVBoxLayout(GroupBox1);
+    group->addWidget(PageControl, 1);
+    group->addWidget(Suchliste);
+    group->addWidget(GeschlosseneGruppe);
+
+    OK = Named(new QPushButton(QStringLiteral("&OK"), this), "OK");
+    OK->setDefault(true);
+    Abbruch = Named(new QPushButton(QStringLiteral("&Abbrechen"), this), "Abbruch");
+    Optionen = Named(new QPushButton(QStringLiteral("O&ptionen..."), this), "Optionen");
+    for (QPushButton* b : {Abbruch, Optionen}) b->setAutoDefault(false);
+    connect(OK, &QPushButton::clicked, this, &TSuchNachForm::OKClick);
+    connect(Abbruch, &QPushButton::clicked, this, &TSuchNachForm::AbbruchClick);
+    connect(Optionen, &QPushButton::clicked, this, &TSuchNachForm::OptionenClick);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(OK);
+    buttons->addWidget(Abbruch);
+    buttons->addSpacing(12);
+    buttons->addWidget(Optionen);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(GroupBox1, 1);
+    layout->addLayout(buttons);
+}
+
+TSuchNachForm::~TSuchNachForm() {
+    if (SuchNachForm == this) SuchNachForm = nullptr;
+}
+
+void TSuchNachForm::FormCreate() {
+    FormCreateConventions(this);
+    State.SearchOnly = 1;
+    PageControl->setCurrentWidget(SuchSeite);
+}
+
+void TSuchNachForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TSuchNachForm::FormShow() {
+    FormShowConventions(this);
+    StoreWidgets();
+    State.Load();
+    LoadWidgets();
+    setWindowTitle(Wide(GetLangText(State.CaptionKey.c_str())));
+    if (QWidget* focus = findChild<QWidget*>(QString::fromLatin1(State.FocusControl()))) focus->setFocus();
+}
+
+void TSuchNachForm::StoreWidgets() {
+    State.ActivePage = PageControl->currentIndex();
+    State.SearchTerm = Wide(Suchbegriff->text());
+    State.Phonetic = PhonetischeSuche->isChecked();
+    State.WordMode = genauerText->isChecked() ? ExactText : einesderWoerter->isChecked() ? AnyOfTheWords : AllWords;
+    State.WordListLines.clear();
+    const QStringList lines = SWListe->toPlainText().split(QLatin1Char('\n'));
+    for (const QString& line : lines) State.WordListLines.push_back(Wide(line));
+    State.ReplaceSearchText = Wide(Suchwoerter->text());
+    State.ReplaceWithText = Wide(Ersetzwoerter->text());
+    State.ShowHitListFirst = Suchliste->isChecked();
+    State.ClosedSearchGroup = GeschlosseneGruppe->isChecked();
+}
+
+void TSuchNachForm::LoadWidgets() {
+    PageControl->setTabVisible(SearchPageReplace, State.ReplacePageVisible);
+    PageControl->setCurrentIndex(State.ActivePage);
+    SetWordMode(State.WordMode);
+    PhonetischeSuche->setChecked(State.Phonetic);
+    Suchliste->setChecked(State.ShowHitListFirst);
+    GeschlosseneGruppe->setChecked(State.ClosedSearchGroup);
+}
+
+void TSuchNachForm::SetWordMode(int mode) {
+    (mode == ExactText ? genauerText : mode == AnyOfTheWords ? einesderWoerter : alleWoerter)->setChecked(true);
+}
+
+void TSuchNachForm::OKClick() {
+    StoreWidgets();
+    const std::string refused = State.Apply();
+    if (!refused.empty()) {
+        ShowMessageBox(GetLangText(refused.c_str()), MB_ICONEXCLAMATION);
+        Ersetzwoerter->setFocus();
+        return;
+    }
+    done(SearchDialogOk);
+}
+
+void TSuchNachForm::AbbruchClick() { done(SearchDialogCancel); }
+
+void TSuchNachForm::reject() { AbbruchClick(); }
+
+void TSuchNachForm::OptionenClick() {
+    StoreWidgets();
+    State.BeforeOptions();
+    bool accepted = false;
+    if (OptionenForm) {
+        OptionenForm->StartPageIndex = TOptionenForm::PageSuche;
+        accepted = OptionenForm->ShowModal() == 1;
+    }
+    State.AfterOptions(accepted);
+    if (accepted) SetWordMode(State.WordMode);
+}
+
+void TSuchNachForm::LadenClick() {
+    LoadSearchWords();
+    QStringList lines;
+    for (const WideString& word : ShowSearchWords()) lines.push_back(Wide(word));
+    SWListe->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TSuchNachForm::SpeichernClick() {
+    StoreWidgets();
+    SetSearchWords(State.WordListLines);
+    SaveSearchWords();
+}
+
+namespace {
+
+SearchCommandCalls DialogCalls(TSuchNachForm* form) {
+    SearchCommandCalls calls;
+    calls.showSearchDialog = [form] { return ExecModal(*form); };
+    calls.showHitList = [](bool replaceButtonShown) {
+        return SuchlisteForm ? SuchlisteForm->ShowHits(replaceButtonShown) : SearchDialogCancel;
+    };
+    if (SheetCalls().showSheet) calls.showPersonSheet = [] { SheetCalls().showSheet(0, -1); };
+    calls.processEvents = [] { QCoreApplication::processEvents(); };
+    return calls;
+}
+
+} // namespace
+
+void TSuchNachForm::ExecuteSearchDialog(bool searchOnly, MainView& view) {
+    ExecuteSearch(searchOnly, State, DialogCalls(this), view);
+}
+
+void TSuchNachForm::RepeatSearchClick(MainView& view) { RepeatSearchCommand(State, DialogCalls(this), view); }
