@@ -36,10 +36,6 @@ int CountSearchWords() {
 
 namespace {
 
-bool IsAsciiText(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 bool IsWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
@@ -52,6 +48,71 @@ bool Occurs(std::basic_string_view<C> t, std::basic_string_view<C> w, bool whole
     std::size_t p = t.find(w);
     if (!whole) return p != t.npos;
     for (; p != t.npos; p = t.find(w, p + 1)) {
+        if (boundedStart && p > 0 && IsWordChar(t[p - 1])) continue;
+        const std::size_t end = p + w.size();
+        if (boundedEnd && end < t.size() && IsWordChar(t[end])) continue;
+        return true;
+    }
+    return false;
+}
+
+// The default phonetic rules reduced to buckets of characters (CharBucketBit):
+// a rule can add its replacement's characters only when its pattern's are all
+// there. Rules with a pattern outside ASCII never fire on an ASCII text, as
+// no replacement brings such a character (else the filter is off).
+struct BucketRule {
+    std::uint64_t pattern;
+    std::uint64_t replacement;
+};
+struct BucketRules {
+    std::vector<BucketRule> rules;
+    bool usable = true;
+};
+
+const BucketRules& DefaultBucketRules() {
+    static const BucketRules table = [] {
+        BucketRules out;
+        const TPhonem phonem;
+        auto buckets = [](WideStringView s, bool& ascii) {
+            std::uint64_t b = 0;
+            for (char16_t c : s) {
+                if (c >= 0x80) ascii = false;
+                else b |= SearchMatcher::CharBucketBit(static_cast<unsigned char>(c));
+            }
+            return b;
+        };
+        for (const WideString& line : phonem.Lines()) {
+            WideStringView pattern, replacement;
+            if (!TPhonem::SplitRule(line, pattern, replacement)) continue;
+            if (pattern.empty()) out.usable = false;
+            bool patternAscii = true, replacementAscii = true;
+            const BucketRule r{buckets(pattern, patternAscii), buckets(replacement, replacementAscii)};
+            if (!replacementAscii) out.usable = false;
+            if (patternAscii && (r.replacement & ~r.pattern)) out.rules.push_back(r);
+        }
+        return out;
+    }();
+    return table;
+}
+
+// Whether the lower-case ASCII word w occurs in the ASCII text t compared
+// without case, with the same whole-word rule as Occurs.
+bool OccursFolded(std::string_view t, std::string_view w, bool whole, bool boundedStart, bool boundedEnd) {
+    static constexpr auto kLower = [] {
+        std::array<unsigned char, 256> table{};
+        for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] =
+            static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        return table;
+    }();
+    auto lower = [](char c) { return static_cast<char>(kLower[static_cast<unsigned char>(c)]); };
+    if (w.size() > t.size()) return false;
+    const std::size_t last = t.size() - w.size();
+    for (std::size_t p = 0; p <= last; ++p) {
+        if (lower(t[p]) != w[0]) continue;
+        std::size_t k = 1;
+        while (k < w.size() && lower(t[p + k]) == w[k]) ++k;
+        if (k < w.size()) continue;
+        if (!whole) return true;
         if (boundedStart && p > 0 && IsWordChar(t[p - 1])) continue;
         const std::size_t end = p + w.size();
         if (boundedEnd && end < t.size() && IsWordChar(t[end])) continue;
@@ -87,12 +148,15 @@ SearchMatcher::SearchMatcher(SearchWordEntry* words, const TSearchOptions& optio
     for (int g = 0; g < SearchGroupCount; ++g) groups_[g] = allFields ? 1 : options.*SearchGroupSwitch(g);
     codePageChars_ = &CodePageTable(SystemAnsiCodePage(), !caseSensitive_);
     if (phonetic_) phonem_.emplace();
+    phoneticFilter_ = phonetic_ && DefaultBucketRules().usable;
     for (SearchWordEntry* e = words; e; e = e->Next.get()) {
-        Word w{e, Prepare(e->Text.view()), {}, {}, false, false, false};
+        Word w{e, Prepare(e->Text.view()), {}, 0, false, false, false};
         w.isAscii = std::all_of(w.wide.begin(), w.wide.end(), [](char16_t c) { return c < 0x80; });
         if (w.isAscii) {
             w.ascii.assign(w.wide.begin(), w.wide.end());
-            w.letters = AsciiSet::Of(w.ascii);
+            for (char c : w.ascii) w.buckets |= CharBucketBit(static_cast<unsigned char>(c));
+        } else {
+            w.buckets = ~std::uint64_t{0}; // found only in texts with other characters
         }
         if (!w.wide.empty()) {
             w.boundedStart = IsWordChar(w.wide.front());
@@ -134,72 +198,78 @@ void SearchMatcher::ResetFound() {
     pending_ = static_cast<int>(words_.size());
 }
 
+std::uint64_t SearchMatcher::PossibleCodeBuckets(std::uint64_t present) {
+    // Depends on the present buckets alone: kept for the whole run.
+    struct Entry {
+        std::uint64_t key = 0, value = 0;
+    };
+    static std::vector<Entry> cache(std::size_t{1} << 14);
+    Entry& e = cache[(present * 0x9E3779B97F4A7C15ull) >> 50];
+    if (e.key == present && present) return e.value;
+    std::uint64_t possible = present;
+    for (const BucketRule& r : DefaultBucketRules().rules)
+        if ((possible & r.pattern) == r.pattern) possible |= r.replacement;
+    e = {present, possible};
+    return possible;
+}
+
+bool SearchMatcher::WordHit(Word& w) {
+    if (anyWord_) return true;
+    w.entry->Found = 1;
+    return --pending_ == 0;
+}
+
 bool SearchMatcher::MatchText(const char* text) {
     if (!text || !*text) return false;
-    // One pass over the bytes: length, ASCII test and (without case) the
-    // lowered copy; ASCII texts are their own wide form.
-    char lowered[256];
-    std::size_t n = 0;
+    // One pass over the bytes: length, the high bits and the buckets of the
+    // characters held; no copy is made of an ASCII text.
+    std::uint64_t present = 0;
     unsigned high = 0;
-    AsciiSet present; // the (lowered) ASCII characters of the text
-    if (phonetic_) {
-        n = std::strlen(text);
-    } else if (caseSensitive_) {
-        for (; text[n]; ++n) {
-            const unsigned char c = static_cast<unsigned char>(text[n]);
-            high |= c;
-            present.Add(c);
-        }
-    } else {
-        for (; text[n] && n < sizeof lowered; ++n) {
-            unsigned char c = static_cast<unsigned char>(text[n]);
-            high |= c;
-            if (static_cast<unsigned>(c - 'A') < 26u) c = static_cast<unsigned char>(c + 32);
-            lowered[n] = static_cast<char>(c);
-            present.Add(c);
-        }
-        if (text[n]) {
-            n += std::strlen(text + n);
-            high = IsAsciiText(std::string_view(text, n)) ? 0 : 0x80;
-            if (!high) {
-                asciiBuffer_.assign(text, n);
-                for (char& c : asciiBuffer_)
-                    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-                present = AsciiSet::Of(asciiBuffer_);
-            }
-        }
+    std::size_t n = 0;
+    for (; text[n]; ++n) {
+        const unsigned char c = static_cast<unsigned char>(text[n]);
+        high |= c;
+        present |= CharBucketBit(c);
     }
     const std::string_view stored(text, n);
-    const bool asciiPath = !phonetic_ && !(high & 0x80);
-    std::string_view narrow;
-    WideStringView wide;
+    const bool ascii = !(high & 0x80);
     if (phonetic_) {
-        wide = PhoneticCode(stored);
-        if (wide.empty()) return false;
-    } else if (asciiPath) {
-        narrow = caseSensitive_ ? stored : n <= sizeof lowered ? std::string_view(lowered, n) : std::string_view(asciiBuffer_);
-    } else {
-        if (!DecodeCodePageText(stored)) {
-            wideBuffer_ = DecodeStoredText(stored);
-            if (!caseSensitive_)
-                for (char16_t& c : wideBuffer_) c = WideCharLower(c);
+        // A code character no rule can produce from the text's characters
+        // rules the word out without coding the text.
+        const std::uint64_t possible = ascii && phoneticFilter_ ? PossibleCodeBuckets(present) : ~std::uint64_t{0};
+        bool candidate = false;
+        for (const Word& w : words_)
+            if (!w.entry->Found && !w.wide.empty() && !(w.buckets & ~possible)) candidate = true;
+        if (!candidate) return false;
+        const WideString& code = PhoneticCode(stored);
+        if (code.empty()) return false;
+        for (Word& w : words_) {
+            if (w.entry->Found || w.wide.empty() || (w.buckets & ~possible)) continue;
+            if (Occurs<char16_t>(code, w.wide, wholeWords_, w.boundedStart, w.boundedEnd) && WordHit(w)) return true;
         }
-        wide = wideBuffer_;
-        if (wide.empty()) return false;
+        return false;
     }
+    if (ascii) {
+        for (Word& w : words_) {
+            // A word with other characters cannot occur in an ASCII text.
+            if (w.entry->Found || !w.isAscii || w.ascii.empty() || (w.buckets & ~present)) continue;
+            const bool hit = caseSensitive_
+                                 ? Occurs<char>(stored, w.ascii, wholeWords_, w.boundedStart, w.boundedEnd)
+                                 : OccursFolded(stored, w.ascii, wholeWords_, w.boundedStart, w.boundedEnd);
+            if (hit && WordHit(w)) return true;
+        }
+        return false;
+    }
+    if (!DecodeCodePageText(stored)) {
+        wideBuffer_ = DecodeStoredText(stored);
+        if (!caseSensitive_)
+            for (char16_t& c : wideBuffer_) c = WideCharLower(c);
+    }
+    const WideStringView wide = wideBuffer_;
+    if (wide.empty()) return false;
     for (Word& w : words_) {
         if (w.entry->Found || w.wide.empty()) continue;
-        bool hit;
-        if (asciiPath)
-            // A word with other characters cannot occur in a lowered ASCII text.
-            hit = w.isAscii && present.HasAll(w.letters) &&
-                  Occurs<char>(narrow, w.ascii, wholeWords_, w.boundedStart, w.boundedEnd);
-        else
-            hit = Occurs<char16_t>(wide, w.wide, wholeWords_, w.boundedStart, w.boundedEnd);
-        if (!hit) continue;
-        if (anyWord_) return true;
-        w.entry->Found = 1;
-        if (--pending_ == 0) return true;
+        if (Occurs<char16_t>(wide, w.wide, wholeWords_, w.boundedStart, w.boundedEnd) && WordHit(w)) return true;
     }
     return false;
 }
@@ -223,32 +293,36 @@ void PrefetchTexts(const TPerson& p) {
     __builtin_prefetch(p.Siblings.get());
 }
 
-// The texts of each list's first entry and the entry after it.
-void PrefetchEntries(const TPerson& p) {
-    if (const TPartnerEntry* e = p.Partners.get()) {
-        __builtin_prefetch(e->MarriageDate.get());
-        __builtin_prefetch(e->MarriagePlace.get());
-        __builtin_prefetch(e->PartnerName.get());
-        __builtin_prefetch(e->Next.get());
-    }
-    for (const TRelativeEntry* e : {p.Children.get(), p.Siblings.get()})
-        if (e) {
-            __builtin_prefetch(e->NameText.get());
-            __builtin_prefetch(e->Next.get());
-        }
-}
-
 } // namespace
 
 void SearchMatcher::Prefetch(const TPerson& p, int stage) const {
     // The records, texts and entries lie anywhere on the heap: asking for them
-    // a few persons ahead lets their loads overlap instead of queueing.
+    // ahead lets their loads overlap instead of queueing.
     if (stage == 0)
         PrefetchRecord(&p);
-    else if (stage == 1)
-        PrefetchTexts(p);
     else
-        PrefetchEntries(p);
+        PrefetchTexts(p);
+}
+
+void SearchMatcher::GatherTexts(TPerson& person, std::vector<const char*>& texts) const {
+    for (int g = 0; g < SearchGroupCount; ++g) {
+        if (!groups_[g]) continue;
+        ForEachSearchGroupText(person, g, [&texts](OwnedText& t) {
+            if (const char* s = t.get()) {
+                __builtin_prefetch(s);
+                texts.push_back(s);
+            }
+            return false;
+        });
+    }
+}
+
+bool SearchMatcher::MatchGathered(const char* const* texts, std::size_t count) {
+    ResetFound();
+    if (words_.empty()) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (MatchText(texts[i])) return true;
+    return false;
 }
 
 bool SearchMatcher::MatchTexts(int count, const char* const* texts) {
@@ -322,14 +396,45 @@ void SearchPersons(bool allFields) {
     }
     SetProgressCount(static_cast<int>(persons.size()));
     {
-        constexpr std::size_t kAhead[] = {24, 12, 6}; // records, texts, list entries
+        // Blocks of persons in a pipeline: the records of the block three
+        // ahead are loaded, the texts and list heads of the one two ahead,
+        // the texts of the next one gathered, while this one is matched.
+        constexpr std::size_t kBlock = 16;
         SearchMatcher matcher(SearchWords.get(), SearchOptions, allFields);
-        for (std::size_t i = 0; i < persons.size(); ++i) {
-            for (int stage = 0; stage < 3; ++stage)
-                if (i + kAhead[stage] < persons.size()) matcher.Prefetch(*persons[i + kAhead[stage]], stage);
-            TPerson* p = persons[i];
-            ShowProgress(static_cast<int>(p->WorkNumber), 1, 1);
-            if (matcher.MatchPerson(*p)) HitList = AppendHit(HitList, p);
+        const std::size_t count = persons.size();
+        const std::size_t blocks = (count + kBlock - 1) / kBlock;
+        struct Gathered {
+            std::vector<const char*> texts;
+            std::vector<std::size_t> ends;
+        } gathered[2];
+        auto forBlock = [&](std::size_t b, auto&& f) {
+            if (b >= blocks) return;
+            for (std::size_t i = b * kBlock, end = std::min(count, i + kBlock); i < end; ++i) f(*persons[i]);
+        };
+        auto gather = [&](std::size_t b) {
+            Gathered& g = gathered[b & 1];
+            g.texts.clear();
+            g.ends.clear();
+            forBlock(b, [&](TPerson& p) {
+                matcher.GatherTexts(p, g.texts);
+                g.ends.push_back(g.texts.size());
+            });
+        };
+        for (std::size_t b = 0; b < 3; ++b) forBlock(b, [&](TPerson& p) { matcher.Prefetch(p, 0); });
+        for (std::size_t b = 0; b < 2; ++b) forBlock(b, [&](TPerson& p) { matcher.Prefetch(p, 1); });
+        gather(0);
+        for (std::size_t b = 0; b < blocks; ++b) {
+            forBlock(b + 3, [&](TPerson& p) { matcher.Prefetch(p, 0); });
+            forBlock(b + 2, [&](TPerson& p) { matcher.Prefetch(p, 1); });
+            gather(b + 1);
+            const Gathered& g = gathered[b & 1];
+            std::size_t from = 0;
+            for (std::size_t k = 0; k < g.ends.size(); ++k) {
+                TPerson* p = persons[b * kBlock + k];
+                ShowProgress(static_cast<int>(p->WorkNumber), 1, 1);
+                if (matcher.MatchGathered(g.texts.data() + from, g.ends[k] - from)) HitList = AppendHit(HitList, p);
+                from = g.ends[k];
+            }
         }
     }
     ProgressClose();

@@ -75,32 +75,30 @@ public:
     SearchMatcher& operator=(const SearchMatcher&) = delete;
 
     bool MatchPerson(TPerson& person);
-    // Starts loading a person met soon: 0 the record, 1 its texts and first
-    // list entries (record loaded), 2 the texts of those entries (entries loaded).
+    // Starts loading a person met soon: 0 the record, 1 its texts and the
+    // heads of its lists (record loaded).
     void Prefetch(const TPerson& person, int stage) const;
+    // Appends the texts of the enabled groups, in the order MatchPerson
+    // examines them (null ones left out), and starts loading them.
+    void GatherTexts(TPerson& person, std::vector<const char*>& texts) const;
+    // MatchPerson on the texts GatherTexts gave.
+    bool MatchGathered(const char* const* texts, std::size_t count);
     // One group's texts; Found flags are not reset first.
     bool MatchTexts(int count, const char* const* texts);
     bool HasWords() const { return !words_.empty(); }
 
+    // One of 64 buckets of an ASCII character, upper and lower case letters
+    // in the same one: a word cannot occur in a text that lacks one of its buckets.
+    static constexpr std::uint64_t CharBucketBit(unsigned char c) {
+        return std::uint64_t{1} << ((c & 0x1Fu) | ((~static_cast<unsigned>(c) >> 1) & 0x20u));
+    }
+
 private:
-    // A set of ASCII characters: a word cannot occur in a text that lacks one of its characters.
-    struct AsciiSet {
-        std::uint64_t bits[2] = {0, 0};
-        void Add(unsigned char c) {
-            if (c < 0x80) bits[c >> 6] |= std::uint64_t{1} << (c & 63);
-        }
-        bool HasAll(const AsciiSet& o) const { return !((o.bits[0] & ~bits[0]) | (o.bits[1] & ~bits[1])); }
-        static AsciiSet Of(std::string_view s) {
-            AsciiSet set;
-            for (char c : s) set.Add(static_cast<unsigned char>(c));
-            return set;
-        }
-    };
     struct Word {
         SearchWordEntry* entry;
         WideString wide;   // prepared
         std::string ascii; // the prepared word when it is ASCII
-        AsciiSet letters;  // its characters
+        std::uint64_t buckets; // of its characters (all when it is not ASCII)
         bool isAscii;
         bool boundedStart; // begins with a word character
         bool boundedEnd;   // ends with a word character
@@ -110,6 +108,10 @@ private:
     // True when the text ends the test (OR mode hit, or every word found).
     bool MatchText(const char* text);
     void ResetFound();
+    // Counts a found word; true when that ends the test.
+    bool WordHit(Word& w);
+    // The buckets a phonetic code of an ASCII text with these buckets can hold.
+    static std::uint64_t PossibleCodeBuckets(std::uint64_t present);
     // A text stored in the system code page, decoded (and lowered) byte by
     // byte into wideBuffer_; false for UTF-8 and bytes the table lacks.
     bool DecodeCodePageText(std::string_view stored);
@@ -119,6 +121,7 @@ private:
     bool wholeWords_;
     bool caseSensitive_;
     bool phonetic_;
+    bool phoneticFilter_ = false;
     int pending_ = 0; // words not found yet for the current person (AND mode)
     std::optional<TPhonem> phonem_; // only for a phonetic search
     struct Hash {
@@ -126,7 +129,6 @@ private:
         std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
     };
     std::unordered_map<std::string, WideString, Hash, std::equal_to<>> codes_;
-    std::string asciiBuffer_;
     WideString wideBuffer_;
     const std::array<char16_t, 128>* codePageChars_; // the system code page's bytes 0x80-0xFF
     std::int16_t groups_[10]; // the group switches in table order (all on over all fields)
