@@ -67,6 +67,10 @@ struct BucketRule {
 struct BucketRules {
     std::vector<BucketRule> rules;
     bool usable = true;
+    // The ASCII characters some pattern holds (either case): no occurrence of
+    // a pattern reaches over any other character, so a code character comes
+    // from the run of these characters it stands in.
+    std::array<bool, 128> tokenChar{};
 };
 
 const BucketRules& DefaultBucketRules() {
@@ -85,6 +89,12 @@ const BucketRules& DefaultBucketRules() {
             WideStringView pattern, replacement;
             if (!TPhonem::SplitRule(line, pattern, replacement)) continue;
             if (pattern.empty()) out.usable = false;
+            for (char16_t c : pattern)
+                if (c < 0x80) {
+                    out.tokenChar[c] = true;
+                    if (c >= 'A' && c <= 'Z') out.tokenChar[c + 32] = true;
+                    if (c >= 'a' && c <= 'z') out.tokenChar[c - 32] = true;
+                }
             bool patternAscii = true, replacementAscii = true;
             const BucketRule r{buckets(pattern, patternAscii), buckets(replacement, replacementAscii)};
             if (!replacementAscii) out.usable = false;
@@ -147,14 +157,22 @@ SearchMatcher::SearchMatcher(SearchWordEntry* words, const TSearchOptions& optio
       caseSensitive_(options.CaseSensitive != 0), phonetic_(options.Phonetic != 0 && !allFields) {
     for (int g = 0; g < SearchGroupCount; ++g) groups_[g] = allFields ? 1 : options.*SearchGroupSwitch(g);
     codePageChars_ = &CodePageTable(SystemAnsiCodePage(), !caseSensitive_);
-    if (phonetic_) phonem_.emplace();
+    if (phonetic_) {
+        phonem_.emplace();
+        asciiCoder_.emplace();
+        if (!asciiCoder_->Usable()) asciiCoder_.reset();
+    }
     phoneticFilter_ = phonetic_ && DefaultBucketRules().usable;
     for (SearchWordEntry* e = words; e; e = e->Next.get()) {
-        Word w{e, Prepare(e->Text.view()), {}, 0, false, false, false};
+        Word w{e, Prepare(e->Text.view()), {}, 0, false, false, false, false};
         w.isAscii = std::all_of(w.wide.begin(), w.wide.end(), [](char16_t c) { return c < 0x80; });
         if (w.isAscii) {
             w.ascii.assign(w.wide.begin(), w.wide.end());
             for (char c : w.ascii) w.buckets |= CharBucketBit(static_cast<unsigned char>(c));
+            if (phonetic_)
+                w.spansTokens = std::any_of(w.ascii.begin(), w.ascii.end(), [](char c) {
+                    return !DefaultBucketRules().tokenChar[static_cast<unsigned char>(c)];
+                });
         } else {
             w.buckets = ~std::uint64_t{0}; // found only in texts with other characters
         }
@@ -175,9 +193,8 @@ WideString SearchMatcher::Prepare(std::string_view stored) {
 }
 
 const WideString& SearchMatcher::PhoneticCode(std::string_view stored) {
-    auto it = codes_.find(stored);
-    if (it == codes_.end()) it = codes_.emplace(std::string(stored), Prepare(stored)).first;
-    return it->second;
+    if (const WideString* code = codes_.Find(stored)) return *code;
+    return codes_.Insert(stored, Prepare(stored));
 }
 
 bool SearchMatcher::DecodeCodePageText(std::string_view stored) {
@@ -219,8 +236,65 @@ bool SearchMatcher::WordHit(Word& w) {
     return --pending_ == 0;
 }
 
+bool SearchMatcher::MatchPhonetic(const char* text) {
+    // Words whose code no run of pattern characters of the text can produce
+    // (and, for codes reaching over other characters, the whole text) are
+    // ruled out without coding the text.
+    const BucketRules& rules = DefaultBucketRules();
+    std::uint64_t present = 0, run = 0;
+    unsigned high = 0;
+    std::size_t n = 0;
+    bool candidate = false;
+    auto endRun = [&] {
+        if (!run || candidate) return;
+        const std::uint64_t possible = PossibleCodeBuckets(run);
+        for (const Word& w : words_)
+            if (!w.entry->Found && w.isAscii && !w.spansTokens && !w.wide.empty() && !(w.buckets & ~possible))
+                candidate = true;
+        run = 0;
+    };
+    for (; text[n]; ++n) {
+        const unsigned char c = static_cast<unsigned char>(text[n]);
+        high |= c;
+        const std::uint64_t bit = CharBucketBit(c);
+        present |= bit;
+        if (c < 0x80 && rules.tokenChar[c])
+            run |= bit;
+        else
+            endRun();
+    }
+    endRun();
+    if ((high & 0x80) || !phoneticFilter_) {
+        candidate = true; // other characters: no rule-out
+    } else if (!candidate) {
+        const std::uint64_t possible = PossibleCodeBuckets(present);
+        for (const Word& w : words_)
+            if (!w.entry->Found && w.isAscii && w.spansTokens && !(w.buckets & ~possible)) candidate = true;
+    }
+    if (!candidate) return false;
+    if (!(high & 0x80) && asciiCoder_) {
+        asciiCoder_->Code(std::string_view(text, n), codeBuffer_);
+        if (codeBuffer_.empty()) return false;
+        for (Word& w : words_) {
+            // An ASCII text has an ASCII code.
+            if (w.entry->Found || !w.isAscii || w.ascii.empty()) continue;
+            if (Occurs<char>(codeBuffer_, w.ascii, wholeWords_, w.boundedStart, w.boundedEnd) && WordHit(w))
+                return true;
+        }
+        return false;
+    }
+    const WideString& code = PhoneticCode(std::string_view(text, n));
+    if (code.empty()) return false;
+    for (Word& w : words_) {
+        if (w.entry->Found || w.wide.empty()) continue;
+        if (Occurs<char16_t>(code, w.wide, wholeWords_, w.boundedStart, w.boundedEnd) && WordHit(w)) return true;
+    }
+    return false;
+}
+
 bool SearchMatcher::MatchText(const char* text) {
     if (!text || !*text) return false;
+    if (phonetic_) return MatchPhonetic(text);
     // One pass over the bytes: length, the high bits and the buckets of the
     // characters held; no copy is made of an ASCII text.
     std::uint64_t present = 0;
@@ -233,22 +307,6 @@ bool SearchMatcher::MatchText(const char* text) {
     }
     const std::string_view stored(text, n);
     const bool ascii = !(high & 0x80);
-    if (phonetic_) {
-        // A code character no rule can produce from the text's characters
-        // rules the word out without coding the text.
-        const std::uint64_t possible = ascii && phoneticFilter_ ? PossibleCodeBuckets(present) : ~std::uint64_t{0};
-        bool candidate = false;
-        for (const Word& w : words_)
-            if (!w.entry->Found && !w.wide.empty() && !(w.buckets & ~possible)) candidate = true;
-        if (!candidate) return false;
-        const WideString& code = PhoneticCode(stored);
-        if (code.empty()) return false;
-        for (Word& w : words_) {
-            if (w.entry->Found || w.wide.empty() || (w.buckets & ~possible)) continue;
-            if (Occurs<char16_t>(code, w.wide, wholeWords_, w.boundedStart, w.boundedEnd) && WordHit(w)) return true;
-        }
-        return false;
-    }
     if (ascii) {
         for (Word& w : words_) {
             // A word with other characters cannot occur in an ASCII text.

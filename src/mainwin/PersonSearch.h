@@ -18,11 +18,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "app/Settings.h"
+#include "mainwin/CodeMemo.h"
 #include "mainwin/Phonem.h"
+#include "mainwin/PhoneticRuns.h"
 #include "model/OwnedText.h"
 #include "model/Person.h"
 
@@ -100,6 +101,7 @@ private:
         std::string ascii; // the prepared word when it is ASCII
         std::uint64_t buckets; // of its characters (all when it is not ASCII)
         bool isAscii;
+        bool spansTokens; // its code holds a character outside the rules' patterns
         bool boundedStart; // begins with a word character
         bool boundedEnd;   // ends with a word character
     };
@@ -107,6 +109,7 @@ private:
     const WideString& PhoneticCode(std::string_view stored);
     // True when the text ends the test (OR mode hit, or every word found).
     bool MatchText(const char* text);
+    bool MatchPhonetic(const char* text);
     void ResetFound();
     // Counts a found word; true when that ends the test.
     bool WordHit(Word& w);
@@ -124,11 +127,9 @@ private:
     bool phoneticFilter_ = false;
     int pending_ = 0; // words not found yet for the current person (AND mode)
     std::optional<TPhonem> phonem_; // only for a phonetic search
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
-    };
-    std::unordered_map<std::string, WideString, Hash, std::equal_to<>> codes_;
+    std::optional<AsciiPhoneticCoder> asciiCoder_; // the same, for ASCII texts
+    std::string codeBuffer_;
+    CodeMemo codes_;
     WideString wideBuffer_;
     const std::array<char16_t, 128>* codePageChars_; // the system code page's bytes 0x80-0xFF
     std::int16_t groups_[10]; // the group switches in table order (all on over all fields)
