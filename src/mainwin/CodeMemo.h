@@ -62,7 +62,7 @@ private:
     }
     void Grow() {
         std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
         mask_ = slots_.size() - 1;
         for (const Slot& s : old)
             if (s.code != 0) Place(s);

@@ -9,6 +9,7 @@
 #include "app/StandardWarnings.h"
 #include "mainwin/SearchGroups.h"
 #include "model/StoredText.h"
+#include "model/TextUtils.h"
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
@@ -158,7 +159,6 @@ SearchMatcher::SearchMatcher(SearchWordEntry* words, const TSearchOptions& optio
     for (int g = 0; g < SearchGroupCount; ++g) groups_[g] = allFields ? 1 : options.*SearchGroupSwitch(g);
     codePageChars_ = &CodePageTable(SystemAnsiCodePage(), !caseSensitive_);
     if (phonetic_) {
-        phonem_.emplace();
         asciiCoder_.emplace();
         if (!asciiCoder_->Usable()) asciiCoder_.reset();
     }
@@ -188,7 +188,11 @@ WideString SearchMatcher::Prepare(std::string_view stored) {
     WideString w = DecodeStoredText(stored);
     if (!caseSensitive_)
         for (char16_t& c : w) c = WideCharLower(c);
-    if (phonetic_) w = phonem_->Phonemize(w);
+    if (phonetic_) {
+        // The default rules, made once: they never hold an empty pattern.
+        static const TPhonem rules;
+        w = TrimControlChars(w).empty() ? WideString() : rules.BuildPhonem(w);
+    }
     return w;
 }
 

@@ -126,8 +126,7 @@ private:
     bool phonetic_;
     bool phoneticFilter_ = false;
     int pending_ = 0; // words not found yet for the current person (AND mode)
-    std::optional<TPhonem> phonem_; // only for a phonetic search
-    std::optional<AsciiPhoneticCoder> asciiCoder_; // the same, for ASCII texts
+    std::optional<AsciiPhoneticCoder> asciiCoder_; // only for a phonetic search
     std::string codeBuffer_;
     CodeMemo codes_;
     WideString wideBuffer_;

@@ -6,23 +6,30 @@
 #include "mainwin/Phonem.h"
 #include "model/TextUtils.h"
 
-AsciiPhoneticCoder::AsciiPhoneticCoder() {
+AsciiPhoneticCoder::AsciiPhoneticCoder() : rules_(DefaultRules()) {}
+
+const AsciiPhoneticCoder::Rules& AsciiPhoneticCoder::DefaultRules() {
+    static const Rules rules;
+    return rules;
+}
+
+AsciiPhoneticCoder::Rules::Rules() {
     const TPhonem phonem;
     for (const WideString& line : phonem.Lines()) {
         WideStringView pattern, replacement;
         if (!TPhonem::SplitRule(line, pattern, replacement)) continue;
         auto ascii = [](WideStringView s) { return std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; }); };
-        if (pattern.empty() || !ascii(replacement)) usable_ = false;
+        if (pattern.empty() || !ascii(replacement)) usable = false;
         for (char16_t c : pattern)
             if (c < 0x80) {
-                runChar_[c] = true;
-                if (c >= 'A' && c <= 'Z') runChar_[c + 32] = true;
-                if (c >= 'a' && c <= 'z') runChar_[c - 32] = true;
+                runChar[c] = true;
+                if (c >= 'A' && c <= 'Z') runChar[c + 32] = true;
+                if (c >= 'a' && c <= 'z') runChar[c - 32] = true;
             }
         // A pattern outside ASCII never occurs in an ASCII text, as no
         // replacement brings such a character.
         if (!ascii(pattern)) continue;
-        rules_.push_back({std::string(pattern.begin(), pattern.end()), std::string(replacement.begin(), replacement.end())});
+        list.push_back({std::string(pattern.begin(), pattern.end()), std::string(replacement.begin(), replacement.end())});
     }
 }
 
@@ -73,7 +80,7 @@ AsciiPhoneticCoder::RunCode AsciiPhoneticCoder::CodeRun(std::string_view run) co
         return b;
     };
     std::bitset<128> present = presence(out.code);
-    for (const Rule& r : rules_) {
+    for (const Rule& r : rules_.list) {
         if (!present.test(static_cast<unsigned char>(r.pattern[0]) & 0x7F)) continue;
         if (ReplaceInRun(out.code, r.pattern, r.replacement, out.overhang)) present = presence(out.code);
     }

@@ -19,9 +19,9 @@ public:
     // With the default rules of TPhonem.
     AsciiPhoneticCoder();
     // False when the default rules are not fit for it (a replacement outside ASCII).
-    bool Usable() const { return usable_; }
+    bool Usable() const { return rules_.usable; }
     // Whether c (either case) is in some pattern.
-    bool RunChar(unsigned char c) const { return c < 0x80 && runChar_[c]; }
+    bool RunChar(unsigned char c) const { return c < 0x80 && rules_.runChar[c]; }
     // The code TPhonem::Phonemize gives for the ASCII text.
     void Code(std::string_view text, std::string& code);
 
@@ -36,15 +36,21 @@ private:
         std::string pattern;
         std::string replacement;
     };
+    // The default rules as this coder uses them, made once.
+    struct Rules {
+        Rules();
+        std::vector<Rule> list;
+        std::array<bool, 128> runChar{};
+        bool usable = true;
+    };
+    static const Rules& DefaultRules();
     struct RunCode {
         std::string code;
         int overhang = 0;
     };
     RunCode CodeRun(std::string_view run) const;
 
-    std::vector<Rule> rules_;
-    std::array<bool, 128> runChar_{};
-    bool usable_ = true;
+    const Rules& rules_;
     TextMemo<RunCode> runs_;
     std::string upper_;
 };
