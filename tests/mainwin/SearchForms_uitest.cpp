@@ -18,6 +18,7 @@
 
 #include "FamilyBuilder.h"
 #include "app/ui/FormTranslation.h"
+#include "app/ui/OptionenForm.h"
 #include "app/StandardWarnings.h"
 #include "mainwin/MainView.h"
 #include "mainwin/NavigatorSheetCalls.h"
@@ -298,6 +299,32 @@ TEST_F(SearchFormsTest, ExactTextStaysChosenAndTheWordListPageSavesAndLoads) {
     SearchOptions.AnyWord = 1;
     ExecModal(Form());
     EXPECT_TRUE(exact);
+}
+
+TEST_F(SearchFormsTest, TheOptionsButtonOpensTheSearchPageAndTheRadioButtonsFollowIt) {
+    CreateAppForm(OptionenForm);
+    SearchOptions.AnyWord = 0;
+    int page = -1;
+    bool anyAfter = false, exactAfter = true;
+    ui_.Answer([&](QDialog& d) {
+        auto& f = static_cast<TSuchNachForm&>(d);
+        f.genauerText->setChecked(true);
+        f.Optionen->click();
+        anyAfter = f.einesderWoerter->isChecked();
+        exactAfter = f.genauerText->isChecked();
+        f.Abbruch->click();
+    });
+    ui_.Answer([&](QDialog& d) {
+        page = OptionenForm->ActivePage();
+        EXPECT_EQ(SearchOptions.AnyWord, 0) << "the word mode reached the settings first";
+        SearchOptions.AnyWord = 1; // "mindestens ein Suchbegriff", stored by the dialog's OK
+        d.done(1);
+    });
+    ExecModal(Form());
+    EXPECT_EQ(page, TOptionenForm::PageSuche);
+    EXPECT_EQ(SearchOptions.AnyWord, 1);
+    EXPECT_TRUE(anyAfter);
+    EXPECT_FALSE(exactAfter);
 }
 
 TEST_F(SearchFormsTest, RepeatSearchOpensTheDialogWithoutWordsElseTheSheetOnTheFirstHit) {
