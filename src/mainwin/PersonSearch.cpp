@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 #include "app/Language.h"
 #include "app/Progress.h"
@@ -164,7 +166,7 @@ SearchMatcher::SearchMatcher(SearchWordEntry* words, const TSearchOptions& optio
     }
     phoneticFilter_ = phonetic_ && DefaultBucketRules().usable;
     for (SearchWordEntry* e = words; e; e = e->Next.get()) {
-        Word w{e, Prepare(e->Text.view()), {}, 0, false, false, false, false};
+        Word w{e, Prepare(e->Text.view()), {}, 0, false, 0, false, false, false};
         w.isAscii = std::all_of(w.wide.begin(), w.wide.end(), [](char16_t c) { return c < 0x80; });
         if (w.isAscii) {
             w.ascii.assign(w.wide.begin(), w.wide.end());
@@ -215,7 +217,7 @@ bool SearchMatcher::DecodeCodePageText(std::string_view stored) {
 }
 
 void SearchMatcher::ResetFound() {
-    for (Word& w : words_) w.entry->Found = 0;
+    for (Word& w : words_) w.found = 0;
     pending_ = static_cast<int>(words_.size());
 }
 
@@ -224,7 +226,7 @@ std::uint64_t SearchMatcher::PossibleCodeBuckets(std::uint64_t present) {
     struct Entry {
         std::uint64_t key = 0, value = 0;
     };
-    static std::vector<Entry> cache(std::size_t{1} << 14);
+    thread_local std::vector<Entry> cache(std::size_t{1} << 14);
     Entry& e = cache[(present * 0x9E3779B97F4A7C15ull) >> 50];
     if (e.key == present && present) return e.value;
     std::uint64_t possible = present;
@@ -236,7 +238,7 @@ std::uint64_t SearchMatcher::PossibleCodeBuckets(std::uint64_t present) {
 
 bool SearchMatcher::WordHit(Word& w) {
     if (anyWord_) return true;
-    w.entry->Found = 1;
+    w.found = 1;
     return --pending_ == 0;
 }
 
@@ -253,7 +255,7 @@ bool SearchMatcher::MatchPhonetic(const char* text) {
         if (!run || candidate) return;
         const std::uint64_t possible = PossibleCodeBuckets(run);
         for (const Word& w : words_)
-            if (!w.entry->Found && w.isAscii && !w.spansTokens && !w.wide.empty() && !(w.buckets & ~possible))
+            if (!w.found && w.isAscii && !w.spansTokens && !w.wide.empty() && !(w.buckets & ~possible))
                 candidate = true;
         run = 0;
     };
@@ -273,7 +275,7 @@ bool SearchMatcher::MatchPhonetic(const char* text) {
     } else if (!candidate) {
         const std::uint64_t possible = PossibleCodeBuckets(present);
         for (const Word& w : words_)
-            if (!w.entry->Found && w.isAscii && w.spansTokens && !(w.buckets & ~possible)) candidate = true;
+            if (!w.found && w.isAscii && w.spansTokens && !(w.buckets & ~possible)) candidate = true;
     }
     if (!candidate) return false;
     if (!(high & 0x80) && asciiCoder_) {
@@ -281,7 +283,7 @@ bool SearchMatcher::MatchPhonetic(const char* text) {
         if (codeBuffer_.empty()) return false;
         for (Word& w : words_) {
             // An ASCII text has an ASCII code.
-            if (w.entry->Found || !w.isAscii || w.ascii.empty()) continue;
+            if (w.found || !w.isAscii || w.ascii.empty()) continue;
             if (Occurs<char>(codeBuffer_, w.ascii, wholeWords_, w.boundedStart, w.boundedEnd) && WordHit(w))
                 return true;
         }
@@ -290,7 +292,7 @@ bool SearchMatcher::MatchPhonetic(const char* text) {
     const WideString& code = PhoneticCode(std::string_view(text, n));
     if (code.empty()) return false;
     for (Word& w : words_) {
-        if (w.entry->Found || w.wide.empty()) continue;
+        if (w.found || w.wide.empty()) continue;
         if (Occurs<char16_t>(code, w.wide, wholeWords_, w.boundedStart, w.boundedEnd) && WordHit(w)) return true;
     }
     return false;
@@ -314,7 +316,7 @@ bool SearchMatcher::MatchText(const char* text) {
     if (ascii) {
         for (Word& w : words_) {
             // A word with other characters cannot occur in an ASCII text.
-            if (w.entry->Found || !w.isAscii || w.ascii.empty() || (w.buckets & ~present)) continue;
+            if (w.found || !w.isAscii || w.ascii.empty() || (w.buckets & ~present)) continue;
             const bool hit = caseSensitive_
                                  ? Occurs<char>(stored, w.ascii, wholeWords_, w.boundedStart, w.boundedEnd)
                                  : OccursFolded(stored, w.ascii, wholeWords_, w.boundedStart, w.boundedEnd);
@@ -330,7 +332,7 @@ bool SearchMatcher::MatchText(const char* text) {
     const WideStringView wide = wideBuffer_;
     if (wide.empty()) return false;
     for (Word& w : words_) {
-        if (w.entry->Found || w.wide.empty()) continue;
+        if (w.found || w.wide.empty()) continue;
         if (Occurs<char16_t>(wide, w.wide, wholeWords_, w.boundedStart, w.boundedEnd) && WordHit(w)) return true;
     }
     return false;
@@ -388,10 +390,17 @@ bool SearchMatcher::MatchGathered(const char* const* texts, std::size_t count) {
 }
 
 bool SearchMatcher::MatchTexts(int count, const char* const* texts) {
-    pending_ = static_cast<int>(std::count_if(words_.begin(), words_.end(), [](const Word& w) { return !w.entry->Found; }));
-    for (int i = 0; i < count; ++i)
-        if (MatchText(texts[i])) return anyWord_;
-    return false;
+    for (Word& w : words_) w.found = w.entry->Found;
+    pending_ = static_cast<int>(std::count_if(words_.begin(), words_.end(), [](const Word& w) { return !w.found; }));
+    bool result = false;
+    for (int i = 0; i < count && !result; ++i)
+        if (MatchText(texts[i])) result = anyWord_;
+    StoreFound();
+    return result;
+}
+
+void SearchMatcher::StoreFound() const {
+    for (const Word& w : words_) w.entry->Found = w.found;
 }
 
 bool SearchMatcher::MatchPerson(TPerson& person) {
@@ -416,7 +425,9 @@ bool MatchSearchWords(TPerson* person, bool allFields) {
         for (SearchWordEntry* w = SearchWords.get(); w; w = w->Next.get()) w->Found = 0;
         return false;
     }
-    return m.MatchPerson(*person);
+    const bool match = m.MatchPerson(*person);
+    m.StoreFound();
+    return match;
 }
 
 bool MatchesSearch(TPerson* person) { return MatchSearchWords(person, false); }
@@ -433,6 +444,55 @@ TPersonRef* AppendHit(TPersonRef* last, TPerson* person) {
         node->Previous = last;
     }
     return node;
+}
+
+// Matches persons[from, to) into hits[from, to) (1 for a match). Blocks of
+// persons go through a pipeline: the records of the block three ahead are
+// loaded, the texts and list heads of the one two ahead, the texts of the
+// next one gathered, while this one is matched.
+void MatchRange(SearchMatcher& matcher, const std::vector<TPerson*>& persons, std::size_t from, std::size_t to,
+                std::vector<std::uint8_t>& hits) {
+    constexpr std::size_t kBlock = 16;
+    const std::size_t blocks = (to - from + kBlock - 1) / kBlock;
+    struct Gathered {
+        std::vector<const char*> texts;
+        std::vector<std::size_t> ends;
+    } gathered[2];
+    auto forBlock = [&](std::size_t b, auto&& f) {
+        if (b >= blocks) return;
+        for (std::size_t i = from + b * kBlock, end = std::min(to, i + kBlock); i < end; ++i) f(*persons[i]);
+    };
+    auto gather = [&](std::size_t b) {
+        Gathered& g = gathered[b & 1];
+        g.texts.clear();
+        g.ends.clear();
+        forBlock(b, [&](TPerson& p) {
+            matcher.GatherTexts(p, g.texts);
+            g.ends.push_back(g.texts.size());
+        });
+    };
+    for (std::size_t b = 0; b < 3; ++b) forBlock(b, [&](TPerson& p) { matcher.Prefetch(p, 0); });
+    for (std::size_t b = 0; b < 2; ++b) forBlock(b, [&](TPerson& p) { matcher.Prefetch(p, 1); });
+    gather(0);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        forBlock(b + 3, [&](TPerson& p) { matcher.Prefetch(p, 0); });
+        forBlock(b + 2, [&](TPerson& p) { matcher.Prefetch(p, 1); });
+        gather(b + 1);
+        const Gathered& g = gathered[b & 1];
+        std::size_t first = 0;
+        for (std::size_t k = 0; k < g.ends.size(); ++k) {
+            hits[from + b * kBlock + k] = matcher.MatchGathered(g.texts.data() + first, g.ends[k] - first) ? 1 : 0;
+            first = g.ends[k];
+        }
+    }
+}
+
+// Threads that test the persons of one step at once: worth it only for a
+// family of some size.
+std::size_t SearchThreads(std::size_t persons) {
+    constexpr std::size_t kPersonsPerThread = 4096;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(persons / kPersonsPerThread, 1, std::min<std::size_t>(cores, 4));
 }
 
 } // namespace
@@ -458,44 +518,42 @@ void SearchPersons(bool allFields) {
     }
     SetProgressCount(static_cast<int>(persons.size()));
     {
-        // Blocks of persons in a pipeline: the records of the block three
-        // ahead are loaded, the texts and list heads of the one two ahead,
-        // the texts of the next one gathered, while this one is matched.
-        constexpr std::size_t kBlock = 16;
-        SearchMatcher matcher(SearchWords.get(), SearchOptions, allFields);
+        // The persons go in steps; within a step the matchers test parts of it
+        // on threads of their own, reading the family only. Between steps the
+        // progress window shows the step's persons and handles its messages.
         const std::size_t count = persons.size();
-        const std::size_t blocks = (count + kBlock - 1) / kBlock;
-        struct Gathered {
-            std::vector<const char*> texts;
-            std::vector<std::size_t> ends;
-        } gathered[2];
-        auto forBlock = [&](std::size_t b, auto&& f) {
-            if (b >= blocks) return;
-            for (std::size_t i = b * kBlock, end = std::min(count, i + kBlock); i < end; ++i) f(*persons[i]);
-        };
-        auto gather = [&](std::size_t b) {
-            Gathered& g = gathered[b & 1];
-            g.texts.clear();
-            g.ends.clear();
-            forBlock(b, [&](TPerson& p) {
-                matcher.GatherTexts(p, g.texts);
-                g.ends.push_back(g.texts.size());
-            });
-        };
-        for (std::size_t b = 0; b < 3; ++b) forBlock(b, [&](TPerson& p) { matcher.Prefetch(p, 0); });
-        for (std::size_t b = 0; b < 2; ++b) forBlock(b, [&](TPerson& p) { matcher.Prefetch(p, 1); });
-        gather(0);
-        for (std::size_t b = 0; b < blocks; ++b) {
-            forBlock(b + 3, [&](TPerson& p) { matcher.Prefetch(p, 0); });
-            forBlock(b + 2, [&](TPerson& p) { matcher.Prefetch(p, 1); });
-            gather(b + 1);
-            const Gathered& g = gathered[b & 1];
-            std::size_t from = 0;
-            for (std::size_t k = 0; k < g.ends.size(); ++k) {
-                TPerson* p = persons[b * kBlock + k];
-                ShowProgress(static_cast<int>(p->WorkNumber), 1, 1);
-                if (matcher.MatchGathered(g.texts.data() + from, g.ends[k] - from)) HitList = AppendHit(HitList, p);
-                from = g.ends[k];
+        const std::size_t threads = SearchThreads(count);
+        std::vector<std::unique_ptr<SearchMatcher>> matchers;
+        for (std::size_t t = 0; t < threads; ++t)
+            matchers.push_back(std::make_unique<SearchMatcher>(SearchWords.get(), SearchOptions, allFields));
+        std::vector<std::uint8_t> hits(count, 0);
+        constexpr std::size_t kStep = 16384;
+        for (std::size_t step = 0; step < count; step += kStep) {
+            const std::size_t end = std::min(count, step + kStep);
+            const std::size_t part = (end - step + threads - 1) / threads;
+            std::vector<std::thread> workers;
+            std::vector<std::exception_ptr> errors(threads);
+            for (std::size_t t = 1; t < threads; ++t) {
+                const std::size_t from = std::min(end, step + t * part), to = std::min(end, from + part);
+                workers.emplace_back([&, t, from, to] {
+                    try {
+                        MatchRange(*matchers[t], persons, from, to, hits);
+                    } catch (...) {
+                        errors[t] = std::current_exception();
+                    }
+                });
+            }
+            try {
+                MatchRange(*matchers[0], persons, step, std::min(end, step + part), hits);
+            } catch (...) {
+                errors[0] = std::current_exception();
+            }
+            for (std::thread& w : workers) w.join();
+            for (const std::exception_ptr& e : errors)
+                if (e) std::rethrow_exception(e);
+            for (std::size_t i = step; i < end; ++i) {
+                ShowProgress(static_cast<int>(persons[i]->WorkNumber), 1, 1);
+                if (hits[i]) HitList = AppendHit(HitList, persons[i]);
             }
         }
     }

@@ -68,7 +68,9 @@ void RepeatSearch();
 
 // The search words prepared once for a run of matches. The words, the
 // switches and allFields are taken when it is made; phonetic codes are kept
-// per distinct text for its lifetime. Only the Found flags of the words change.
+// per distinct text for its lifetime. It changes nothing outside itself
+// (StoreFound writes the words' Found flags), so matchers on several threads
+// can test persons of one family at once.
 class SearchMatcher {
 public:
     SearchMatcher(SearchWordEntry* words, const TSearchOptions& options, bool allFields);
@@ -86,6 +88,9 @@ public:
     bool MatchGathered(const char* const* texts, std::size_t count);
     // One group's texts; Found flags are not reset first.
     bool MatchTexts(int count, const char* const* texts);
+    // The words' Found flags from the last person matched. The matcher keeps
+    // its own flags, so that matchers on other threads share nothing.
+    void StoreFound() const;
     bool HasWords() const { return !words_.empty(); }
 
     // One of 64 buckets of an ASCII character, upper and lower case letters
@@ -101,6 +106,7 @@ private:
         std::string ascii; // the prepared word when it is ASCII
         std::uint64_t buckets; // of its characters (all when it is not ASCII)
         bool isAscii;
+        std::uint8_t found = 0; // found for the current person (AND mode)
         bool spansTokens; // its code holds a character outside the rules' patterns
         bool boundedStart; // begins with a word character
         bool boundedEnd;   // ends with a word character

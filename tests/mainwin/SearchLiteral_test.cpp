@@ -148,4 +148,27 @@ TEST_F(SearchTest, PreparedSearchEqualsTheLiteralMatching) {
     }
 }
 
+// A family large enough to be searched on several threads.
+TEST_F(SearchTest, ASearchOnSeveralThreadsFindsWhatTheLiteralMatchingFinds) {
+    searchtest::GenerateSearchFamily(9000);
+    const std::vector<std::vector<const char*>> wordLists = {{"Meier", "Leipzig"}, {"meyer"}, {"anna", "18"}};
+    for (const auto& words : wordLists) {
+        ClearSearchWords();
+        for (const char* w : words) AppendSearchWord(WideToStored(Utf8ToWide(w)));
+        for (int flags : {0, 1, 3, 9, 12}) {
+            SearchOptions = TSearchOptions{};
+            SearchOptions.AnyWord = flags & 1;
+            SearchOptions.WholeWords = (flags >> 1) & 1;
+            SearchOptions.CaseSensitive = (flags >> 2) & 1;
+            SearchOptions.Phonetic = (flags >> 3) & 1;
+            SCOPED_TRACE(std::string(words[0]) + " flags " + std::to_string(flags));
+            std::vector<TPerson*> expected;
+            for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+                if (LiteralMatch(p, false)) expected.push_back(p);
+            boxes.Clear();
+            EXPECT_EQ(Search(), expected);
+        }
+    }
+}
+
 } // namespace
