@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <thread>
 
 #include "app/Language.h"
@@ -509,52 +510,64 @@ void SearchPersons(bool allFields) {
     ClearPersonRefList();
     ProgressSetCaption(GetLangText("Search"));
     ProgressShow();
-    // Numbered as NumberPersonList does; the persons are kept in order so that
-    // their records and texts can be loaded ahead of the matching.
+    // The persons go in steps; within a step matchers test parts of it on
+    // threads of their own, reading the family only. Between steps the
+    // progress window shows the step's persons and handles its messages.
+    constexpr std::size_t kStep = 16384;
     std::vector<TPerson*> persons;
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+    std::vector<std::uint8_t> hits;
+    std::vector<std::unique_ptr<SearchMatcher>> matchers;
+    // Tests persons[from, to) with `threads` matchers, the calling thread
+    // doing the first part unless it has `meanwhile` to do.
+    auto runStep = [&](std::size_t from, std::size_t to, std::size_t threads, const std::function<void()>& meanwhile) {
+        while (matchers.size() < threads)
+            matchers.push_back(std::make_unique<SearchMatcher>(SearchWords.get(), SearchOptions, allFields));
+        const std::size_t part = (to - from + threads - 1) / threads;
+        std::vector<std::thread> workers;
+        std::vector<std::exception_ptr> errors(threads);
+        auto work = [&](std::size_t t) {
+            try {
+                const std::size_t a = std::min(to, from + t * part);
+                MatchRange(*matchers[t], persons, a, std::min(to, a + part), hits);
+            } catch (...) {
+                errors[t] = std::current_exception();
+            }
+        };
+        for (std::size_t t = meanwhile ? 0 : 1; t < threads; ++t) workers.emplace_back(work, t);
+        if (meanwhile)
+            meanwhile();
+        else
+            work(0);
+        for (std::thread& w : workers) w.join();
+        for (const std::exception_ptr& e : errors)
+            if (e) std::rethrow_exception(e);
+    };
+    // Numbered as NumberPersonList does. The first step is tested while the
+    // rest of the list is walked.
+    TPerson* p = GetFirstPerson(FamilyList);
+    for (; p && persons.size() < kStep; p = p->Next) {
         p->WorkNumber = static_cast<std::int64_t>(persons.size());
         persons.push_back(p);
     }
+    const std::size_t first = persons.size();
+    hits.assign(first, 0);
+    std::vector<TPerson*> rest;
+    runStep(0, first, SearchThreads(first), p ? std::function<void()>([&] {
+        for (std::int64_t n = static_cast<std::int64_t>(first); p; p = p->Next, ++n) {
+            p->WorkNumber = n;
+            rest.push_back(p);
+        }
+    }) : std::function<void()>());
+    persons.insert(persons.end(), rest.begin(), rest.end());
+    hits.resize(persons.size(), 0);
     SetProgressCount(static_cast<int>(persons.size()));
-    {
-        // The persons go in steps; within a step the matchers test parts of it
-        // on threads of their own, reading the family only. Between steps the
-        // progress window shows the step's persons and handles its messages.
-        const std::size_t count = persons.size();
-        const std::size_t threads = SearchThreads(count);
-        std::vector<std::unique_ptr<SearchMatcher>> matchers;
-        for (std::size_t t = 0; t < threads; ++t)
-            matchers.push_back(std::make_unique<SearchMatcher>(SearchWords.get(), SearchOptions, allFields));
-        std::vector<std::uint8_t> hits(count, 0);
-        constexpr std::size_t kStep = 16384;
-        for (std::size_t step = 0; step < count; step += kStep) {
-            const std::size_t end = std::min(count, step + kStep);
-            const std::size_t part = (end - step + threads - 1) / threads;
-            std::vector<std::thread> workers;
-            std::vector<std::exception_ptr> errors(threads);
-            for (std::size_t t = 1; t < threads; ++t) {
-                const std::size_t from = std::min(end, step + t * part), to = std::min(end, from + part);
-                workers.emplace_back([&, t, from, to] {
-                    try {
-                        MatchRange(*matchers[t], persons, from, to, hits);
-                    } catch (...) {
-                        errors[t] = std::current_exception();
-                    }
-                });
-            }
-            try {
-                MatchRange(*matchers[0], persons, step, std::min(end, step + part), hits);
-            } catch (...) {
-                errors[0] = std::current_exception();
-            }
-            for (std::thread& w : workers) w.join();
-            for (const std::exception_ptr& e : errors)
-                if (e) std::rethrow_exception(e);
-            for (std::size_t i = step; i < end; ++i) {
-                ShowProgress(static_cast<int>(persons[i]->WorkNumber), 1, 1);
-                if (hits[i]) HitList = AppendHit(HitList, persons[i]);
-            }
+    const std::size_t threads = SearchThreads(persons.size());
+    for (std::size_t step = 0; step < persons.size(); step += kStep) {
+        const std::size_t end = std::min(persons.size(), step + kStep);
+        if (step > 0) runStep(step, end, threads, {});
+        for (std::size_t i = step; i < end; ++i) {
+            ShowProgress(static_cast<int>(persons[i]->WorkNumber), 1, 1);
+            if (hits[i]) HitList = AppendHit(HitList, persons[i]);
         }
     }
     ProgressClose();
