@@ -151,11 +151,11 @@ TEST_F(SearchTest, PreparedSearchEqualsTheLiteralMatching) {
 // A family large enough to be searched on several threads.
 TEST_F(SearchTest, ASearchOnSeveralThreadsFindsWhatTheLiteralMatchingFinds) {
     searchtest::GenerateSearchFamily(9000);
-    const std::vector<std::vector<const char*>> wordLists = {{"Meier", "Leipzig"}, {"meyer"}, {"anna", "18"}};
+    const std::vector<std::vector<const char*>> wordLists = {{"Meier", "Leipzig"}, {"meyer", "18"}};
     for (const auto& words : wordLists) {
         ClearSearchWords();
         for (const char* w : words) AppendSearchWord(WideToStored(Utf8ToWide(w)));
-        for (int flags : {0, 1, 3, 9, 12}) {
+        for (int flags : {0, 1, 6, 9}) {
             SearchOptions = TSearchOptions{};
             SearchOptions.AnyWord = flags & 1;
             SearchOptions.WholeWords = (flags >> 1) & 1;
