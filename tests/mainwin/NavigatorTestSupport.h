@@ -53,6 +53,8 @@ inline void ResetNavigatorState() {
     VornamenZuerstImNavigator = 0;
     NurRufnamenImNavigator = 0;
     SheetCalls() = NavigatorSheetCalls{};
+    // Texts a main window test may have loaded from the settings (the marriage symbol).
+    for (std::string& text : TextModuleStrings) text.clear();
     ClearModified();
 }
 
