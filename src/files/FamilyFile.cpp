@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include "app/FileUtils.h"
 #include "app/Progress.h"
+#include "files/FamilyFileTrees.h"
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
 #include "model/StoredText.h"
@@ -339,7 +341,8 @@ void WriteMedia(FamilyFileOut& f, const TMediaEntry* m, const std::string& famil
     WriteFamilyFileText(f, PF_MediaRelativeFolder, relative.c_str(), true);
 }
 
-void WritePerson(FamilyFileOut& f, const TPerson* p, int chainCount, const std::string& familyFilePath) {
+void WritePerson(FamilyFileOut& f, const TPerson* p, int chainCount, const std::string& familyFilePath,
+                 const PartnershipTreeHolders& trees) {
     f.PutByte(BlockPerson);
     if (p->Sex != 0) WriteFamilyFileWord(f, PF_Sex, static_cast<std::uint16_t>(p->Sex));
     WriteFamilyFileText(f, PF_BirthName, TextOf(p->BirthName), false);
@@ -374,6 +377,11 @@ void WritePerson(FamilyFileOut& f, const TPerson* p, int chainCount, const std::
     WriteFamilyFileText(f, PF_Sources, TextOf(p->Sources), false);
     for (const TMediaEntry* m = p->Media.get(); m; m = m->Next.get())
         if (!m->FileName.empty()) WriteMedia(f, m, familyFilePath);
+    WriteFamilyFileText(f, PF_SecondGivenNames, TextOf(p->SecondGivenNames), false);
+    WriteFamilyFileText(f, PF_CurrentSurname, TextOf(p->CurrentSurname), false);
+    WriteFamilyFileText(f, PF_Title, TextOf(p->Title), false);
+    WriteFamilyFileText(f, PF_Nicknames, TextOf(p->Nicknames), false);
+    trees.WriteTrees(f, p);
     f.PutByte(FieldsEnd);
 }
 
@@ -405,12 +413,15 @@ void WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
     WriteFamilyFileByte(f, TagDateSeparator, static_cast<std::uint8_t>(FileDateSeparator));
     if (FileShortDateFormat) WriteFamilyFileText(f, TagShortDateFormat, FileShortDateFormat.get(), false);
     WriteFamilyFileWord(f, TagCodePage, static_cast<std::uint16_t>(SystemAnsiCodePage()));
+    if (FileTagTree) WriteFamilyFileParts(f, TagKeptRecords, {}, TagTreeToText(FileTagTree.get()));
     f.PutByte(FieldsEnd);
 
+    PartnershipTreeHolders trees;
+    trees.Build(first);
     WriteProgress progress(count);
     for (const TPerson* p = first; p; p = p->Next) {
         progress.Step(p->ListIndex);
-        WritePerson(f, p, count, familyFilePath);
+        WritePerson(f, p, count, familyFilePath, trees);
     }
     f.PutByte(BlockEndOfFile);
 }
@@ -462,6 +473,11 @@ public:
     FamilyFileReader(FamilyFileIn& in, const FamilyFileReadOptions& options) : in_(in), options_(options) {}
 
     bool CodePageUnknown() const { return codePageUnknown_; }
+    // The trees read, for the result.
+    void TakeTrees(FamilyFileReadResult& result) {
+        result.partnershipTrees = std::move(partnershipTrees_);
+        if (!keptRecordsText_.empty()) result.keptRecords = TagTreeFromText(Text(keptRecordsText_).view());
+    }
 
     int Run() {
         char head[19] = {};
@@ -648,6 +664,9 @@ private:
         case TagCodePage:
             FileCodePage = ReadFamilyFileInt(data) & 0xFFFF;
             break;
+        case TagKeptRecords:
+            keptRecordsText_.append(UpToNul(data));
+            break;
         default:
             break;
         }
@@ -670,6 +689,7 @@ private:
             return entries_[k];
         }
         std::int64_t Built() const { return built_; }
+        std::size_t Count() const { return entries_.size(); }
 
     private:
         std::unique_ptr<Entry>* head_ = nullptr;
@@ -707,7 +727,7 @@ private:
             const std::string_view data(data_);
             const int tag = tag_;
             if ((tag >= PF_BirthName && tag <= PF_MotherName) || (tag >= PF_DeathDate && tag <= PF_ExtraText9) ||
-                tag == PF_Notes || tag == PF_Sources) {
+                tag == PF_Notes || tag == PF_Sources || (tag >= PF_SecondGivenNames && tag <= PF_Nicknames)) {
                 PersonText(p, tag) = Text(data);
             } else {
                 switch (tag) {
@@ -743,12 +763,59 @@ private:
                 case PF_MediaRelativeFolder:
                     if (media) media->RelativeFolder = Text(data);
                     break;
+                case TagPersonTree: personTreeText_.append(UpToNul(data)); break;
+                case TagPartnershipTree: PartnershipTreePart(data); break;
+                case TagSharedPartnershipTree: SharedPartnershipTree(data); break;
                 default:
                     break;
                 }
             }
             if (in_.AtEnd()) break;
         }
+        BuildPersonTrees(p);
+    }
+
+    // A partner entry this block has made already (tree fields come after
+    // the entries' own fields), or null; so a crafted index makes no entries.
+    TPartnerEntry* KnownPartnerEntry(std::string_view data) {
+        if (data.size() < 4) return nullptr;
+        const std::int32_t k = ReadFamilyFileInt(data.substr(0, 4));
+        return k >= 0 && static_cast<std::size_t>(k) < partners_.Count() ? partners_.At(static_cast<std::size_t>(k)) : nullptr;
+    }
+
+    void PartnershipTreePart(std::string_view data) {
+        TPartnerEntry* e = KnownPartnerEntry(data);
+        if (!e) return;
+        const std::int32_t k = ReadFamilyFileInt(data.substr(0, 4));
+        auto it = std::find_if(partnerTreeTexts_.begin(), partnerTreeTexts_.end(),
+                               [&](const PartnerTreeText& t) { return t.entry == e; });
+        if (it == partnerTreeTexts_.end()) it = partnerTreeTexts_.insert(partnerTreeTexts_.end(), PartnerTreeText{e, k, {}});
+        it->text.append(UpToNul(data.substr(4)));
+    }
+
+    void SharedPartnershipTree(std::string_view data) {
+        TPartnerEntry* e = KnownPartnerEntry(data);
+        if (!e || data.size() < 12) return;
+        sharedTrees_.push_back(SharedTree{e, ReadFamilyFileInt(data.substr(4, 4)), ReadFamilyFileInt(data.substr(8, 4))});
+    }
+
+    void BuildPersonTrees(TPerson* p) {
+        if (!personTreeText_.empty()) {
+            p->TagTree = TagTreeFromText(Text(personTreeText_).view());
+            builtBytes_ += Allocation(personTreeText_.size());
+            personTreeText_.clear();
+        }
+        const auto index = static_cast<std::int64_t>(records_.size() - 1);
+        for (PartnerTreeText& t : partnerTreeTexts_) {
+            std::string key = FilePartnershipKey(p, t.index);
+            TagTreePtr tree = TagTreeFromText(Text(t.text).view());
+            builtBytes_ += Allocation(t.text.size());
+            if (!tree) continue;
+            t.entry->PartnershipKey.assign(key);
+            treeKeys_.emplace(index << 32 | static_cast<std::uint32_t>(t.index), key);
+            partnershipTrees_.emplace_back(std::move(key), std::move(tree));
+        }
+        partnerTreeTexts_.clear();
     }
 
     static OwnedText& PersonText(TPerson* p, int tag) {
@@ -764,6 +831,10 @@ private:
         case PF_DeathPlace: return p->DeathPlace;
         case PF_Notes: return p->Notes;
         case PF_Sources: return p->Sources;
+        case PF_SecondGivenNames: return p->SecondGivenNames;
+        case PF_CurrentSurname: return p->CurrentSurname;
+        case PF_Title: return p->Title;
+        case PF_Nicknames: return p->Nicknames;
         default: return p->ExtraTexts[tag - PF_ExtraText0];
         }
     }
@@ -777,7 +848,7 @@ private:
         if (relativeEmpty(p->Children)) p->Children.reset();
         const std::unique_ptr<TPartnerEntry>& e = p->Partners;
         if (e && !e->Next && !e->Partner && e->MarriageDate.empty() && e->MarriagePlace.empty() &&
-            e->PartnerName.empty())
+            e->PartnerName.empty() && e->PartnershipKey.empty())
             p->Partners.reset();
     }
 
@@ -787,6 +858,13 @@ private:
                           ? records_[static_cast<std::size_t>(f.index)].get()
                           : nullptr;
         fixups_.clear();
+        for (const SharedTree& s : sharedTrees_) {
+            if (s.holder < 0 || s.holderEntry < 0) continue;
+            const auto it = treeKeys_.find(static_cast<std::int64_t>(s.holder) << 32 | static_cast<std::uint32_t>(s.holderEntry));
+            if (it != treeKeys_.end()) s.entry->PartnershipKey.assign(it->second);
+        }
+        sharedTrees_.clear();
+        treeKeys_.clear();
         TPerson* previous = nullptr;
         for (const OwnedPerson& r : records_) {
             TPerson* p = r.get();
@@ -824,6 +902,23 @@ private:
     std::int32_t startIndex_ = -1;
     std::vector<OwnedPerson> records_;
     std::vector<Fixup> fixups_;
+    // Trees: texts of the block being read, then the trees built.
+    struct PartnerTreeText {
+        TPartnerEntry* entry;
+        std::int32_t index;
+        std::string text;
+    };
+    struct SharedTree {
+        TPartnerEntry* entry;
+        std::int32_t holder;      // the position of the person holding the tree
+        std::int32_t holderEntry; // and its entry
+    };
+    std::string personTreeText_;
+    std::vector<PartnerTreeText> partnerTreeTexts_;
+    std::vector<SharedTree> sharedTrees_;
+    std::unordered_map<std::int64_t, std::string> treeKeys_; // position << 32 | entry -> key
+    std::vector<std::pair<std::string, TagTreePtr>> partnershipTrees_;
+    std::string keptRecordsText_;
     Cursor<TRelativeEntry> siblings_;
     Cursor<TRelativeEntry> children_;
     Cursor<TPartnerEntry> partners_;
@@ -848,6 +943,7 @@ FamilyFileReadResult ReadFrom(FamilyFileIn& in, const FamilyFileReadOptions& opt
     FamilyFileReadResult result;
     result.code = reader.Run();
     result.codePageUnknown = reader.CodePageUnknown();
+    if (result.code != FamilyFileTooLargeForMemory) reader.TakeTrees(result);
     return result;
 }
 
@@ -881,7 +977,9 @@ FamilyFileReadResult ReadFamilyFile(const std::string& path, const FamilyFileRea
     const int fd = OpenRegularFile(path, st);
     if (fd < 0) {
         StartPersonMode = 0;
-        return FamilyFileReadResult{FamilyFileOpenError, false};
+        FamilyFileReadResult failed;
+        failed.code = FamilyFileOpenError;
+        return failed;
     }
     FamilyFileReadResult result;
     {
@@ -896,4 +994,13 @@ FamilyFileReadResult ReadFamilyFileBytes(std::string_view bytes, const FamilyFil
     ResetReadState();
     FamilyFileIn in(bytes);
     return ReadFrom(in, options);
+}
+
+void JoinFamilyFileTrees(FamilyFileReadResult& read) {
+    for (auto& [key, tree] : read.partnershipTrees) PartnershipTagTrees.Add(key, std::move(tree));
+    read.partnershipTrees.clear();
+    if (!read.keptRecords) return;
+    TagTreePtr* end = &FileTagTree;
+    while (*end) end = &(*end)->NextSibling;
+    *end = std::move(read.keptRecords);
 }

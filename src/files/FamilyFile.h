@@ -5,6 +5,26 @@
 // length, data} closed by the byte 1. All integers are little-endian. Persons
 // refer to each other by their 0-based position in the file.
 //
+// Beyond the fields every family file has, written only when they hold
+// something (older readers skip them by their length, and a family without
+// them gives the same bytes as before):
+// - person block 172 SecondGivenNames, 173 CurrentSurname, 174 Title,
+//   175 Nicknames: texts like the others (the numbers of the table format);
+// - person block 176: TagTree in the text form of FamilyFileTrees.h;
+//   a text longer than one field holds is split over consecutive 176
+//   fields (each at most 65,535 bytes, NUL included), joined on reading;
+// - person block 177: a partnership's tree, for partner entry k: 4 bytes k
+//   (little-endian, 0-based), then a part of the text form, then NUL;
+//   consecutive parts of one k are joined. Written once per tree, in the
+//   block of the first person (in list order) whose entry holds its key;
+// - person block 178: an entry sharing such a tree: 12 bytes, its own
+//   entry index, the position of the person who holds the tree, the entry
+//   index there (each 4 bytes, little-endian);
+// - header block 211: FileTagTree (kept records of no person) in text
+//   form, split like 176.
+// The tree fields come after the media fields, in the order above; 177 and
+// 178 name only entries that the block's partner fields have made.
+//
 // WriteFamilyFile writes the chain at FileRecordList with the header globals
 // below; ReadFamilyFile reads a file into a new chain at FileRecordList that
 // the loader (FamilyStore.h) joins into the family.
@@ -23,6 +43,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/OwnedText.h"
@@ -66,6 +87,17 @@ enum FamilyFileHeaderTag : int {
     TagDateSeparator = 208,
     TagShortDateFormat = 209,
     TagCodePage = 210,
+    TagKeptRecords = 211, // FileTagTree in the text form of FamilyFileTrees.h, in parts
+};
+
+// Person block fields beyond the table of person field numbers, written only
+// when they hold something (see FamilyFileTrees.h). Besides these, 172-175
+// hold SecondGivenNames, CurrentSurname, Title and Nicknames as texts.
+enum FamilyFilePersonTreeTag : int {
+    TagPersonTree = 176,            // TPerson::TagTree in text form, in parts
+    TagPartnershipTree = 177,       // 4-byte partner entry index, then a part of its tree's text form
+    TagSharedPartnershipTree = 178, // 4-byte entry index, 4-byte position of the person
+                                    // holding the tree, 4-byte entry index there
 };
 
 // ---- Globals shared with the loader and saver ------------------------------------
@@ -102,7 +134,16 @@ struct FamilyFileReadResult {
     // Texts were met in a code page this system does not know; they were
     // read in the system code page.
     bool codePageUnknown = false;
+    // Trees read with the chain, for the loader to join into the family
+    // (JoinFamilyFileTrees): partnership trees under the keys the chain's
+    // partner entries hold, and the kept records of no person (FileTagTree).
+    std::vector<std::pair<std::string, TagTreePtr>> partnershipTrees;
+    TagTreePtr keptRecords;
 };
+
+// Files the trees of a read into the open family: the partnership trees in
+// PartnershipTagTrees, the kept records at the end of FileTagTree.
+void JoinFamilyFileTrees(FamilyFileReadResult& read);
 
 struct FamilyFileWriteResult {
     int code = FamilyFileOk; // 0, FamilyFileCreateError or FamilyFileWriteError

@@ -85,7 +85,7 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
         ClearModified();
         DeletedPersonCount = 0;
     }
-    const FamilyFileReadResult read = ReadFamilyFile(path, FamilyFileReadOptions{options.readNewerVersion});
+    FamilyFileReadResult read = ReadFamilyFile(path, FamilyFileReadOptions{options.readNewerVersion});
     out.code = read.code;
     out.personsRead = FilePersonsRead;
     out.codePage = FileCodePage;
@@ -117,6 +117,9 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
     } else {
         FamilyList = GetLastPerson(FamilyList);
     }
+    // The chain's partnership trees and kept records go with it (appended
+    // kept records after the family's own).
+    JoinFamilyFileTrees(read);
 
     NumberLoadedRecords(first);
     FileRecordList = first;

@@ -112,6 +112,39 @@ inline void BuildMediaFamily() {
     AddMediaEntry(p, "urkunde_kg_golden.pdf", nullptr, nullptr, "Dokumente/");
 }
 
+// A partnership tree filed under key for entry n of person.
+inline void FilePartnershipTree(TPerson* person, int n, const char* key, TagTreePtr tree) {
+    if (tree) PartnershipTagTrees.Add(key, std::move(tree));
+    SetPartnerFamilyKey(person, n, key);
+}
+
+inline void BuildTreesFamily() {
+    TPerson* hans = AddPerson("Schmidt", "Hans", 1);
+    TPerson* maria = AddPerson("Weber", "Maria", 2);
+    hans->SecondGivenNames.assign("Karl");
+    hans->Title.assign("Dr.");
+    hans->Nicknames.assign("Hansi");
+    maria->CurrentSurname.assign("Schmidt");
+    AddTagValue(hans->TagTree, "_UID", u"0A1B");
+    AddTagValue(hans->TagTree, "BIRT._XYZ", u"a\\b c");
+    AddTagValue(hans->TagTree, "NOTE", u"line1\nline2");
+    AddPartnerEntry(hans, nullptr, nullptr, "Maria Weber", maria);
+    AddPartnerEntry(hans, "1930", nullptr, nullptr, nullptr);
+    AddPartnerEntry(maria, nullptr, nullptr, "Hans Schmidt", hans);
+    TagTreePtr couple;
+    AddTagValue(couple, "_KGREF", u"@F1@");
+    AddTagValue(couple, "MARR.TYPE", u"civil");
+    FilePartnershipTree(hans, 0, "K-couple", std::move(couple));
+    FilePartnershipTree(maria, 0, "k-COUPLE", nullptr); // keys hold without regard to case
+    TagTreePtr alone;
+    AddTagValue(alone, "_KGREF", u"@F2@");
+    FilePartnershipTree(hans, 1, "K-alone", std::move(alone));
+    AddTagValue(FileTagTree, "@N1@.CONT", u"more");
+    FileTagTree->Value.assign("NOTE Shared");
+    AddTagValue(FileTagTree, "@R1@.NAME", u"Archiv");
+    FileTagTree->NextSibling->Value.assign("REPO");
+}
+
 // Writes the family as the saver does (header globals from the family state).
 inline FamilyFileWriteResult WriteFamily(const std::string& path) {
     FileRecordList = FamilyList;

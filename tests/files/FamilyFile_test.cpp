@@ -56,6 +56,7 @@ TEST_F(FamilyFileTest, WritesTheGoldenFiles) {
         {"siblings", fftest::BuildSiblingsFamily},
         {"partners", fftest::BuildPartnersFamily},
         {"media", fftest::BuildMediaFamily},
+        {"trees", fftest::BuildTreesFamily},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,10 +217,11 @@ TEST_F(FamilyFileTest, WritesTheCurrentDateFormatAndOnlyAStartPersonOfTheFamily)
 // ---- Reading the golden files --------------------------------------------------------
 
 TEST_F(FamilyFileTest, ReadsTheGoldenFilesBackToTheSameBytes) {
-    for (const char* name : {"empty", "siblings", "partners", "media"}) {
+    for (const char* name : {"empty", "siblings", "partners", "media", "trees"}) {
         SCOPED_TRACE(name);
         fftest::ResetFamilyState();
-        const int result = ReadFamilyFile((fftest::GoldenDir() / (std::string(name) + ".ahn")).string()).code;
+        FamilyFileReadResult read = ReadFamilyFile((fftest::GoldenDir() / (std::string(name) + ".ahn")).string());
+        const int result = read.code;
         ASSERT_GE(result, 0);
         EXPECT_EQ(result, FilePersonsRead);
         EXPECT_EQ(CreatingProgramText, "WURZELHAIN V.2.62");
@@ -231,6 +233,7 @@ TEST_F(FamilyFileTest, ReadsTheGoldenFilesBackToTheSameBytes) {
         // Join the chain as the family and write it again.
         FamilyList = FileRecordList;
         FileRecordList = nullptr;
+        JoinFamilyFileTrees(read);
         StartPerson = FileStartPerson;
         FileStartPerson = nullptr;
         ASSERT_EQ(fftest::WriteFamily(Path("again.ahn")).code, 0);

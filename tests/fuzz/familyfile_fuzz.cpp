@@ -1,15 +1,18 @@
 // libFuzzer target for the family-file reader: any input is read as far as it
 // goes without a crash, and the chain it leaves links only its own records.
-// What was read is written again and must read back to as many persons.
+// What was read is written again and must read back to as many persons,
+// with the same extra-tag trees.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../files/FamilyChainCheck.h"
 #include "files/FamilyFile.h"
+#include "files/FamilyFileTrees.h"
 #include "model/Person.h"
 #include "platform/CodePage.h"
 
@@ -24,6 +27,22 @@ void CheckChain(const TPerson* first) {
     for (const TPerson* p = first; p; p = p->Next) Check(p->Sex >= 0 && p->Sex <= 3);
 }
 
+// The trees of every person and partnership, and the kept records.
+std::vector<std::string> Trees(const TPerson* first) {
+    std::vector<std::string> out{TagTreeToText(FileTagTree.get())};
+    for (const TPerson* p = first; p; p = p->Next) {
+        out.push_back(TagTreeToText(p->TagTree.get()));
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
+            out.push_back(e->PartnershipKey.empty() ? std::string() : TagTreeToText(PartnershipTagTrees.Find(e->PartnershipKey.view())));
+    }
+    return out;
+}
+
+void FreeTrees() {
+    FreeTagTree(FileTagTree);
+    ClearTagTreeList(PartnershipTagTrees);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Newer versions are read too, so that their contents are reached.
     const FamilyFileReadOptions openAll{true};
-    const int result = ReadFamilyFileBytes(std::string_view(reinterpret_cast<const char*>(data), size), openAll).code;
+    FamilyFileReadResult read = ReadFamilyFileBytes(std::string_view(reinterpret_cast<const char*>(data), size), openAll);
+    const int result = read.code;
+    JoinFamilyFileTrees(read);
     Check(result > FamilyFileDeclined);
     CheckChain(FileRecordList);
     const int persons = FilePersonsRead;
@@ -45,14 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (TPerson* p = FileRecordList; p; p = p->Next) p->Media.reset();
     std::string bytes;
     FileStartPerson = nullptr;
+    const std::vector<std::string> trees = Trees(FileRecordList);
     Check(WriteFamilyFileBytes(bytes, "/nonexistent/family.ahn").code == FamilyFileOk);
     DestroyPersonChain(FileRecordList);
     FileRecordList = nullptr;
+    FreeTrees();
 
-    Check(ReadFamilyFileBytes(bytes).code == persons);
+    read = ReadFamilyFileBytes(bytes);
+    Check(read.code == persons);
+    JoinFamilyFileTrees(read);
     CheckChain(FileRecordList);
+    Check(Trees(FileRecordList) == trees);
     DestroyPersonChain(FileRecordList);
     FileRecordList = nullptr;
     FileStartPerson = nullptr;
+    FreeTrees();
     return 0;
 }

@@ -28,7 +28,7 @@ def ref(tag, index):
     return bytes([tag]) + struct.pack("<H", 2) + struct.pack("<H", 0xFFFF if index < 0 else index)
 
 
-def header(count, originator=b"", mode=0, start=None):
+def header(count, originator=b"", mode=0, start=None, kept=None):
     h = b"db" + struct.pack("<H", 103) + b"\x02"
     h += text(202, b"WURZELHAIN V.2.62")
     h += text(201, b"kinsgrove family file")
@@ -40,6 +40,8 @@ def header(count, originator=b"", mode=0, start=None):
     h += byte(208, ord("."))
     h += text(209, b"dd.MM.yyyy")
     h += word(210, 1252)
+    if kept is not None:
+        h += text(211, kept)
     return h + b"\x01"
 
 
@@ -98,6 +100,35 @@ media += person(text(101, b"Bild"), text(102, b"Berta"),
                 text(163, None), text(164, b"Dokumente/"))
 media += END
 
-for name, data in [("empty", empty), ("siblings", siblings), ("partners", partners), ("media", media)]:
+
+def tree_part(tag, entry, value):
+    """A partnership tree field: the entry's index in 4 bytes, then the text form."""
+    data = struct.pack("<i", entry) + value + b"\0"
+    return bytes([tag]) + struct.pack("<H", len(data)) + data
+
+
+# Kept lines: two kept records of no person; Hans has a tree of his own (a
+# value with a backslash and one with a line break), the four further name
+# fields, a partnership tree shared with Maria (written once, in his block;
+# her entry names his entry 0) and one of a partnership without partner.
+trees = header(2, kept=b"0 @N1@ NOTE Shared\n1 CONT more\n0 @R1@ REPO\n1 NAME Archiv\n")
+trees += person(word(125, 1), text(101, b"Schmidt"), text(102, b"Hans"),
+                text(109, None), text(109, b"1930"),
+                text(110, None), text(110, None),
+                text(111, b"Maria Weber"), text(111, None),
+                ref(154, 1), ref(154, -1),
+                text(172, b"Karl"), text(174, b"Dr."), text(175, b"Hansi"),
+                text(176, b"0 _UID 0A1B\n0 BIRT\n1 _XYZ a\\\\b c\n0 NOTE line1\\nline2\n"),
+                tree_part(177, 0, b"0 _KGREF @F1@\n0 MARR\n1 TYPE civil\n"),
+                tree_part(177, 1, b"0 _KGREF @F2@\n"))
+trees += person(word(125, 2), text(101, b"Weber"), text(102, b"Maria"),
+                text(109, None), text(110, None), text(111, b"Hans Schmidt"),
+                ref(154, 0),
+                text(173, b"Schmidt"),
+                bytes([178]) + struct.pack("<H", 12) + struct.pack("<iii", 0, 0, 0))
+trees += END
+
+for name, data in [("empty", empty), ("siblings", siblings), ("partners", partners), ("media", media),
+                   ("trees", trees)]:
     with open(name + ".ahn", "wb") as f:
         f.write(data)

@@ -1,0 +1,174 @@
+#include "files/FamilyFileTrees.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "files/FamilyFile.h"
+#include "model/Person.h"
+
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view text, bool isTag) {
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case ' ':
+            if (isTag) out += "\\s";
+            else out += ' ';
+            break;
+        default: out += c; break;
+        }
+    }
+}
+
+std::string Unescaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        switch (text[++i]) {
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 's': out += ' '; break;
+        default: out += text[i]; break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string TagTreeToText(const TTagNode* tree) {
+    std::string out;
+    // The chains still to write below the current node, with their depth; no
+    // recursion, so a deep tree from a file cannot exhaust the stack.
+    std::vector<std::pair<const TTagNode*, int>> pending;
+    if (tree) pending.emplace_back(tree, 0);
+    while (!pending.empty()) {
+        auto [n, depth] = pending.back();
+        pending.pop_back();
+        out += std::to_string(depth);
+        out += ' ';
+        AppendEscaped(out, n->Tag.view(), true);
+        if (n->Value.get()) {
+            out += ' ';
+            AppendEscaped(out, n->Value.view(), false);
+        }
+        out += '\n';
+        if (n->NextSibling) pending.emplace_back(n->NextSibling.get(), depth);
+        if (n->FirstChild) pending.emplace_back(n->FirstChild.get(), depth + 1);
+    }
+    return out;
+}
+
+TagTreePtr TagTreeFromText(std::string_view text) {
+    TagTreePtr tree;
+    // Per depth, the place where the next node of that depth goes.
+    std::vector<TagTreePtr*> places{&tree};
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+
+        std::size_t i = 0;
+        std::size_t depth = 0;
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i < 9) depth = depth * 10 + static_cast<std::size_t>(line[i++] - '0');
+        if (i == 0 || i >= line.size() || line[i] != ' ') continue;
+        const std::string_view rest = line.substr(i + 1);
+        const std::size_t blank = rest.find(' ');
+        const std::string_view tag = rest.substr(0, blank);
+
+        depth = std::min(depth, places.size() - 1);
+        places.resize(depth + 1);
+        TagTreePtr& slot = *places[depth];
+        slot = std::make_unique<TTagNode>();
+        slot->Tag.assign(Unescaped(tag));
+        if (blank != std::string_view::npos) slot->Value.assign(Unescaped(rest.substr(blank + 1)));
+        places[depth] = &slot->NextSibling;
+        places.push_back(&slot->FirstChild);
+    }
+    return tree;
+}
+
+void WriteFamilyFileParts(FamilyFileOut& f, int tag, std::string_view prefix, std::string_view text) {
+    const std::size_t room = FamilyFileFieldMax - prefix.size() - 1;
+    while (!text.empty()) {
+        std::size_t n = std::min(room, text.size());
+        // A part ends before a UTF-8 continuation byte, so each part is whole
+        // characters (at most three bytes are given back).
+        if (n < text.size())
+            for (int back = 0; back < 3 && n > 1 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80; ++back) --n;
+        f.PutByte(static_cast<std::uint8_t>(tag));
+        f.PutWord(static_cast<std::uint16_t>(prefix.size() + n + 1));
+        f.Put(prefix.data(), prefix.size());
+        f.Put(text.data(), n);
+        f.PutByte(0);
+        text.remove_prefix(n);
+    }
+}
+
+// ---- Writing a chain's trees -----------------------------------------------------
+
+namespace {
+
+std::string FoldedKey(std::string_view key) {
+    std::string folded(key);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+std::string EntryPrefix(std::int32_t entry) {
+    std::string b(4, '\0');
+    const auto u = static_cast<std::uint32_t>(entry);
+    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    return b;
+}
+
+} // namespace
+
+void PartnershipTreeHolders::Build(const TPerson* first) {
+    holders_.clear();
+    if (PartnershipTagTrees.Count() == 0) return;
+    for (const TPerson* p = first; p; p = p->Next) {
+        std::int32_t i = 0;
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i)
+            if (!e->PartnershipKey.empty() && PartnershipTagTrees.Find(e->PartnershipKey.view()))
+                holders_.emplace(FoldedKey(e->PartnershipKey.view()), Holder{p->ListIndex, i});
+    }
+}
+
+void PartnershipTreeHolders::WriteTrees(FamilyFileOut& f, const TPerson* p) const {
+    if (p->TagTree) WriteFamilyFileParts(f, TagPersonTree, {}, TagTreeToText(p->TagTree.get()));
+    if (holders_.empty()) return;
+    std::int32_t i = 0;
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
+        if (e->PartnershipKey.empty()) continue;
+        const auto it = holders_.find(FoldedKey(e->PartnershipKey.view()));
+        if (it == holders_.end()) continue;
+        const Holder& h = it->second;
+        if (h.person == p->ListIndex && h.entry == i) {
+            WriteFamilyFileParts(f, TagPartnershipTree, EntryPrefix(i),
+                                 TagTreeToText(PartnershipTagTrees.Find(e->PartnershipKey.view())));
+        } else {
+            const std::string data = EntryPrefix(i) + EntryPrefix(h.person) + EntryPrefix(h.entry);
+            f.PutByte(static_cast<std::uint8_t>(TagSharedPartnershipTree));
+            f.PutWord(static_cast<std::uint16_t>(data.size()));
+            f.Put(data.data(), data.size());
+        }
+    }
+}
+
+std::string FilePartnershipKey(const TPerson* holder, std::int32_t entry) {
+    char key[32];
+    std::snprintf(key, sizeof key, "F%08X.%d", static_cast<unsigned>(holder->Identity), entry);
+    return key;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Extra-tag trees in the family file. A tree is stored as its text form (one
+// line per node), split over consecutive fields when it is longer than one
+// field can hold; the fields are written only for a tree that has nodes, so
+// a family without trees gives the same bytes as a file without these fields.
+//
+// Text form: the nodes in document order (a node, then its children, then
+// its following siblings), each as one line ended by LF:
+//   depth " " tag [" " value]
+// depth is the node's depth in decimal (0 for the top level). A node without
+// value ends after its tag; an empty tag gives nothing between the two
+// blanks. In tag and value a backslash is written "\\", LF "\n" and CR "\r";
+// in the tag a blank is written "\s". Reading the text form gives back the
+// same tree: tags, values, order and shape.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <string_view>
+
+#include "model/TagTree.h"
+
+class FamilyFileOut;
+struct TPerson;
+
+std::string TagTreeToText(const TTagNode* tree);
+// Lines that do not start with a depth are skipped; a depth more than one
+// below the line before counts as one below it.
+TagTreePtr TagTreeFromText(std::string_view text);
+
+// The most bytes of a text one field holds: the 16-bit length also counts
+// the prefix and the terminating NUL.
+inline constexpr std::size_t FamilyFileFieldMax = 65535;
+
+// Writes text as consecutive fields of tag, each holding prefix, a part of
+// the text and a NUL; parts end on a character boundary of UTF-8 text.
+// Nothing for an empty text.
+void WriteFamilyFileParts(FamilyFileOut& f, int tag, std::string_view prefix, std::string_view text);
+
+// Writing a chain: a partnership's tree is written once, in the block of the
+// first person (in list order) whose partner entry holds its key; every other
+// entry holding the key names that person and entry.
+class PartnershipTreeHolders {
+public:
+    // After the chain is numbered (ListIndex).
+    void Build(const TPerson* first);
+    // The person's tree and partnership fields.
+    void WriteTrees(FamilyFileOut& f, const TPerson* p) const;
+
+private:
+    struct Holder {
+        std::int32_t person;
+        std::int32_t entry;
+    };
+    std::unordered_map<std::string, Holder> holders_; // key without case -> first holder
+};
+
+// The key a partnership tree read from a family file is filed under: the
+// holder's identity and entry (a form partnership keys made otherwise never take).
+std::string FilePartnershipKey(const TPerson* holder, std::int32_t entry);
