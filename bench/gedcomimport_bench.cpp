@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+
+#include <malloc.h>
 #include <string>
 
 #include "GedcomGenerator.h"
@@ -70,6 +72,8 @@ void BM_ImportGedcom(benchmark::State& state) {
         ClearFamily();
         FamilyList = nullptr;
         ClearImportReport();
+        // The heap tidies the blocks just freed at once, not at the import's first large block.
+        malloc_trim(0);
         state.ResumeTiming();
         const GedcomImportResult r = ReadGedcomImport(options);
         read = r.persons;

@@ -342,7 +342,7 @@ void WriteMedia(FamilyFileOut& f, const TMediaEntry* m, const std::string& famil
 }
 
 void WritePerson(FamilyFileOut& f, const TPerson* p, int chainCount, const std::string& familyFilePath,
-                 const PartnershipTreeHolders& trees) {
+                 PartnershipTreeHolders& trees) {
     f.PutByte(BlockPerson);
     if (p->Sex != 0) WriteFamilyFileWord(f, PF_Sex, static_cast<std::uint16_t>(p->Sex));
     WriteFamilyFileText(f, PF_BirthName, TextOf(p->BirthName), false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -119,47 +120,42 @@ void WriteFamilyFileParts(FamilyFileOut& f, int tag, std::string_view prefix, st
 
 namespace {
 
-std::string FoldedKey(std::string_view key) {
-    std::string folded(key);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
-
+// A 4-byte little-endian number.
 std::string EntryPrefix(std::int32_t entry) {
     std::string b(4, '\0');
     const auto u = static_cast<std::uint32_t>(entry);
-    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    for (std::size_t i = 0; i < 4; ++i) b[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
     return b;
 }
 
 } // namespace
 
 void PartnershipTreeHolders::Build(const TPerson* first) {
-    holders_.clear();
+    entries_.clear();
+    next_ = 0;
     if (PartnershipTagTrees.Count() == 0) return;
+    // The first entry holding a tree, by the tree (keys differing in case name one tree).
+    std::unordered_map<const TTagNode*, Holder> holders;
     for (const TPerson* p = first; p; p = p->Next) {
         std::int32_t i = 0;
-        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i)
-            if (!e->PartnershipKey.empty() && PartnershipTagTrees.Find(e->PartnershipKey.view()))
-                holders_.emplace(FoldedKey(e->PartnershipKey.view()), Holder{p->ListIndex, i});
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
+            if (e->PartnershipKey.empty()) continue;
+            const TTagNode* tree = PartnershipTagTrees.Find(e->PartnershipKey.view());
+            if (!tree) continue;
+            const auto [it, added] = holders.try_emplace(tree, Holder{p->ListIndex, i});
+            entries_.push_back(Entry{p, i, added ? tree : nullptr, it->second});
+        }
     }
 }
 
-void PartnershipTreeHolders::WriteTrees(FamilyFileOut& f, const TPerson* p) const {
+void PartnershipTreeHolders::WriteTrees(FamilyFileOut& f, const TPerson* p) {
     if (p->TagTree) WriteFamilyFileParts(f, TagPersonTree, {}, TagTreeToText(p->TagTree.get()));
-    if (holders_.empty()) return;
-    std::int32_t i = 0;
-    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
-        if (e->PartnershipKey.empty()) continue;
-        const auto it = holders_.find(FoldedKey(e->PartnershipKey.view()));
-        if (it == holders_.end()) continue;
-        const Holder& h = it->second;
-        if (h.person == p->ListIndex && h.entry == i) {
-            WriteFamilyFileParts(f, TagPartnershipTree, EntryPrefix(i),
-                                 TagTreeToText(PartnershipTagTrees.Find(e->PartnershipKey.view())));
+    for (; next_ < entries_.size() && entries_[next_].person == p; ++next_) {
+        const Entry& e = entries_[next_];
+        if (e.tree) {
+            WriteFamilyFileParts(f, TagPartnershipTree, EntryPrefix(e.index), TagTreeToText(e.tree));
         } else {
-            const std::string data = EntryPrefix(i) + EntryPrefix(h.person) + EntryPrefix(h.entry);
+            const std::string data = EntryPrefix(e.index) + EntryPrefix(e.holder.person) + EntryPrefix(e.holder.entry);
             f.PutByte(static_cast<std::uint8_t>(TagSharedPartnershipTree));
             f.PutWord(static_cast<std::uint16_t>(data.size()));
             f.Put(data.data(), data.size());

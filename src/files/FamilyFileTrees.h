@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 #include <string_view>
 
 #include "model/TagTree.h"
@@ -45,15 +45,24 @@ class PartnershipTreeHolders {
 public:
     // After the chain is numbered (ListIndex).
     void Build(const TPerson* first);
-    // The person's tree and partnership fields.
-    void WriteTrees(FamilyFileOut& f, const TPerson* p) const;
+    // The person's tree and partnership fields; persons in the order of the chain.
+    void WriteTrees(FamilyFileOut& f, const TPerson* p);
 
 private:
     struct Holder {
         std::int32_t person;
         std::int32_t entry;
     };
-    std::unordered_map<std::string, Holder> holders_; // key without case -> first holder
+    // Every entry holding a tree, in the order of the chain: the tree for
+    // its first holder, else null and that holder.
+    struct Entry {
+        const TPerson* person;
+        std::int32_t index;
+        const TTagNode* tree;
+        Holder holder;
+    };
+    std::vector<Entry> entries_;
+    std::size_t next_ = 0;
 };
 
 // The key a partnership tree read from a family file is filed under: the

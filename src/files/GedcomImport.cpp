@@ -57,16 +57,17 @@ int Clamp(std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, 0x
 TPerson* GedcomImportRun::GetGedcomPerson(std::string_view reference) {
     const std::string_view ref = Trimmed(reference);
     if (ref.empty()) return nullptr;
-    const std::string key = UpperReference(ref);
-    if (auto it = xrefs.find(key); it != xrefs.end()) return it->second;
+    // One hash and one search for the reference, whether it is new or not.
+    const auto [it, added] = xrefs.try_emplace(UpperReference(ref), nullptr);
+    if (!added) return it->second;
     TPerson* p = AppendNewPerson(last);
+    it->second = p;
     if (!FamilyList) FamilyList = p;
     last = p;
     p->Sex = 3;
     auto record = std::make_unique<GedcomReferenceRecord>();
     record->Reference.assign(ref);
     p->ImportRecord = std::move(record);
-    xrefs.emplace(key, p);
     ++result.personsCreated;
     return p;
 }

@@ -2,6 +2,9 @@
 // other programs mark with degree signs, angle brackets, quotation marks, an
 // asterisk or apostrophes marked with "_" as this program does.
 
+#include <functional>
+#include <unordered_map>
+
 #include "files/GedcomImportRun.h"
 #include "model/CStrings.h"
 #include "model/GedcomDate.h"
@@ -60,8 +63,54 @@ bool Apostrophes(WideString& g) {
     return true;
 }
 
-void NormalizeDate(OwnedText& text) {
-    if (text && IsGedcomDatePhrase(text.get())) TranslateGedcomDate(text);
+// Month names, qualifiers and status words are words: a date without any
+// letter ("1655", "00.00.1655") holds none of them.
+bool MayHoldWords(std::string_view text) {
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        const unsigned lower = b | 0x20u;
+        if (b >= 0x80 || (lower >= 'a' && lower <= 'z')) return true;
+    }
+    return false;
+}
+
+// The display form of GEDCOM dates. Persons share dates (a year, a day):
+// each distinct text is translated once, up to a bounded number of texts.
+class DateNormalizer {
+public:
+    void Apply(OwnedText& text) {
+        if (!text || !MayHoldWords(text.view())) return;
+        const auto it = done_.find(text.view());
+        if (it != done_.end()) {
+            if (it->second.changed) text.assign(it->second.text);
+            return;
+        }
+        const std::string before = text.str();
+        if (IsGedcomDatePhrase(text.get())) TranslateGedcomDate(text);
+        if (done_.size() < kMaxTexts) done_.emplace(before, Result{text.view() != before, text.str()});
+    }
+
+private:
+    static constexpr std::size_t kMaxTexts = 1 << 17;
+    struct Result {
+        bool changed;
+        std::string text;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, Result, Hash, std::equal_to<>> done_;
+};
+
+// Only these characters mark a call name; ASCII given names without any of
+// them stay as they are.
+bool MayMarkCallName(std::string_view text) {
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 || c == '>' || c == '<' || c == '"' || c == '*' || c == '\'') return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -75,14 +124,15 @@ std::string NormalizeCallName(std::string_view givenNames) {
 }
 
 void NormalizeImportedNames(TPerson* first) {
+    DateNormalizer dates;
     for (TPerson* p = first; p; p = p->Next) {
-        NormalizeDate(p->BirthDate);
-        NormalizeDate(p->DeathDate);
-        NormalizeDate(p->ExtraTexts[1]);
-        NormalizeDate(p->ExtraTexts[5]);
-        NormalizeDate(p->ExtraTexts[8]);
-        for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) NormalizeDate(e->MarriageDate);
-        if (p->GivenNames.empty()) continue;
+        dates.Apply(p->BirthDate);
+        dates.Apply(p->DeathDate);
+        dates.Apply(p->ExtraTexts[1]);
+        dates.Apply(p->ExtraTexts[5]);
+        dates.Apply(p->ExtraTexts[8]);
+        for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) dates.Apply(e->MarriageDate);
+        if (p->GivenNames.empty() || !MayMarkCallName(p->GivenNames.view())) continue;
         const std::string g = NormalizeCallName(p->GivenNames.view());
         if (g != p->GivenNames.view()) ReplaceStr(p->GivenNames, g.c_str());
     }
