@@ -150,12 +150,12 @@ void GedcomImportRun::ReadFamilyRecord() {
             read = Next();
             continue;
         }
-        const std::string tag = r.Tag;
-        if (tag == "HUSB") {
+        const std::string& tag = r.Tag; // read before any further line
+        if (TagIs(tag, "HUSB")) {
             f.husband = GetGedcomPerson(r.Value);
-        } else if (tag == "WIFE") {
+        } else if (TagIs(tag, "WIFE")) {
             f.wife = GetGedcomPerson(r.Value);
-        } else if (tag == "CHIL") {
+        } else if (TagIs(tag, "CHIL")) {
             TPerson* child = GetGedcomPerson(r.Value);
             const std::string ref = r.Value;
             if (child) {
@@ -168,25 +168,25 @@ void GedcomImportRun::ReadFamilyRecord() {
                 if (first) KeepLine(f.stack, 1, "CHIL", ref);
                 first = false;
                 if (child && r.Level == 2 && IsMarkedRelation(r.Value)) {
-                    if (r.Tag == "_FREL") child->WorkNumber |= kFatherMark;
-                    else if (r.Tag == "_MREL") child->WorkNumber |= kMotherMark;
+                    if (TagIs(r.Tag, "_FREL")) child->WorkNumber |= kFatherMark;
+                    else if (TagIs(r.Tag, "_MREL")) child->WorkNumber |= kMotherMark;
                 }
                 KeepFamilyRecordLine();
             }
             read = r.Level >= 0;
             continue;
-        } else if (tag == "MARR") {
+        } else if (TagIs(tag, "MARR")) {
             if (!r.Value.empty()) KeepFamilyRecordLine();
             read = Next();
             while (read && r.Level > 1) {
-                if (r.Level == 2 && r.Tag == "DATE") {
+                if (r.Level == 2 && TagIs(r.Tag, "DATE")) {
                     if (EqualsNoCase(r.Value, "NOT MARRIED")) f.married = false;
                     else f.date = r.Value;
                     while ((read = Next()) && r.Level > 2) KeepFamilyRecordLine();
-                } else if (r.Level == 2 && r.Tag == "PLAC") {
+                } else if (r.Level == 2 && TagIs(r.Tag, "PLAC")) {
                     f.place = r.Value;
                     while ((read = Next()) && r.Level > 2) KeepFamilyRecordLine();
-                } else if (r.Level == 2 && r.Tag == "OBJE") {
+                } else if (r.Level == 2 && TagIs(r.Tag, "OBJE")) {
                     ReadGedcomMedia(LangStored("Wedding"), f.husband, f.wife);
                     read = Next();
                 } else {
@@ -195,16 +195,16 @@ void GedcomImportRun::ReadFamilyRecord() {
                 }
             }
             continue;
-        } else if (tag == "NOTE") {
+        } else if (TagIs(tag, "NOTE")) {
             KeepFamilyRecordLine();
             KeepDeeperFamilyLines(1);
             read = r.Level >= 0;
             continue;
-        } else if (tag == "_MARR") {
+        } else if (TagIs(tag, "_MARR")) {
             if (r.Value == "N") f.married = false;
-        } else if (tag == "OBJE") {
+        } else if (TagIs(tag, "OBJE")) {
             ReadGedcomMedia(LangStored("Wedding"), f.husband, f.wife);
-        } else if (tag == "_STAT" && r.Value == "MARRIED") {
+        } else if (TagIs(tag, "_STAT") && r.Value == "MARRIED") {
             f.married = true;
         } else {
             KeepFamilyRecordLine();

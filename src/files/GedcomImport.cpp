@@ -57,11 +57,11 @@ int Clamp(std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, 0x
 TPerson* GedcomImportRun::GetGedcomPerson(std::string_view reference) {
     const std::string_view ref = Trimmed(reference);
     if (ref.empty()) return nullptr;
-    // One hash and one search for the reference, whether it is new or not.
-    const auto [it, added] = xrefs.try_emplace(UpperReference(ref), nullptr);
-    if (!added) return it->second;
+    bool added = false;
+    TPerson*& place = xrefs.FindOrAdd(UpperReference(ref), added);
+    if (!added) return place;
     TPerson* p = AppendNewPerson(last);
-    it->second = p;
+    place = p;
     if (!FamilyList) FamilyList = p;
     last = p;
     p->Sex = 3;
@@ -74,8 +74,8 @@ TPerson* GedcomImportRun::GetGedcomPerson(std::string_view reference) {
 
 TPerson* GedcomImportRun::FindGedcomPerson(std::string_view text) const {
     if (text.empty() || text.front() != '@') return nullptr;
-    const auto it = xrefs.find(UpperReference(Trimmed(text)));
-    return it == xrefs.end() ? nullptr : it->second;
+    TPerson* const* p = xrefs.Find(UpperReference(Trimmed(text)));
+    return p ? *p : nullptr;
 }
 
 std::string_view GedcomReferenceOf(const TPerson* person) {
@@ -238,8 +238,8 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     }
     ProgressShow();
     SetProgressCount(Clamp(reader.FileSize()));
-    // About one record per 200 bytes: the map is not rebuilt while it grows.
-    run.xrefs.reserve(static_cast<std::size_t>(reader.FileSize() / 200));
+    // About one person per 256 bytes of a file: the map is rarely rebuilt while it grows.
+    run.xrefs.Reserve(static_cast<std::size_t>(reader.FileSize() / 256));
 
     // Set-up.
     const bool add = options.mode == GedcomImportAdd;
@@ -314,7 +314,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     SecondPass(run, first);
 
     // Closing: the references are done with before the names are sorted.
-    std::unordered_map<std::string, TPerson*>().swap(run.xrefs);
+    run.xrefs.Clear();
     FreeGedcomImportRecords(true);
     NormalizeImportedNames(first);
     SortFamily(true, false);

@@ -4,6 +4,7 @@
 // keeping of unmapped lines (GedcomKeptLines.cpp) and the run itself
 // (GedcomImport.cpp). Not for use outside the import.
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "files/GedcomImport.h"
 #include "files/GedcomLines.h"
+#include "files/GedcomReferenceMap.h"
 #include "model/Person.h"
 
 // The reference a person was imported from, in TPerson::ImportRecord.
@@ -57,7 +59,7 @@ struct GedcomImportRun {
     GedcomImportResult result;
 
     // reference in upper case -> person
-    std::unordered_map<std::string, TPerson*> xrefs;
+    GedcomReferenceMap xrefs;
     TPerson* last = nullptr; // the family's last person
     int indiCount = 0;
 
@@ -127,6 +129,12 @@ struct GedcomImportRun {
     }
     std::string LangStored(std::string_view key) const;
 };
+
+// A tag against a fixed tag: the length first, then bytes the compiler compares inline.
+template <std::size_t N>
+inline bool TagIs(std::string_view tag, const char (&fixed)[N]) {
+    return tag.size() == N - 1 && std::memcmp(tag.data(), fixed, N - 1) == 0;
+}
 
 inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 inline bool EqualsNoCase(std::string_view a, std::string_view b) {

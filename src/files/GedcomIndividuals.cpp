@@ -77,8 +77,8 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     std::string s = p->Notes.str();
     if (!s.empty()) s += ", ";
     s += r.Value;
-    while (run.Next() && r.Level == 3 && (r.Tag == "CONT" || r.Tag == "CONC")) {
-        if (r.Tag == "CONT") s += "\r\n";
+    while (run.Next() && r.Level == 3 && (TagIs(r.Tag, "CONT") || TagIs(r.Tag, "CONC"))) {
+        if (TagIs(r.Tag, "CONT")) s += "\r\n";
         s += r.Value;
     }
     p->Notes.assign(s);
@@ -94,35 +94,35 @@ static void ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
         const std::string& tag = r.Tag;
         if (!compare) {
             run.KeepCurrentPersonLine();
-        } else if (tag == "DATE") {
+        } else if (TagIs(tag, "DATE")) {
             if (f.date) f.date->assign(r.Value);
             else SetChurch(p, f.dateText, r.Value);
-        } else if (tag == "PLAC") {
+        } else if (TagIs(tag, "PLAC")) {
             if (f.place) f.place->assign(r.Value);
             else SetChurch(p, f.placeText, r.Value);
-        } else if (f.church && (tag == "_TEMP" || tag == "ADDR")) {
+        } else if (f.church && (TagIs(tag, "_TEMP") || TagIs(tag, "ADDR"))) {
             SetChurch(p, f.churchText, r.Value);
-        } else if (f.church && f.dateText == 1 && (tag == "_GODF" || tag == "_GODP")) {
+        } else if (f.church && f.dateText == 1 && (TagIs(tag, "_GODF") || TagIs(tag, "_GODP"))) {
             AppendChurch(p, 4, r.Value);
-        } else if (f.church && f.dateText == 1 && tag == "_WTN") {
+        } else if (f.church && f.dateText == 1 && TagIs(tag, "_WTN")) {
             const std::string w = r.Value;
             const int level = r.Level;
-            if (run.Next() && r.Level == level + 1 && r.Tag == "TYPE") {
+            if (run.Next() && r.Level == level + 1 && TagIs(r.Tag, "TYPE")) {
                 if (EqualsNoCase(r.Value, "GODPARENT")) AppendChurch(p, 4, w);
                 else run.KeepLine(run.personStack, r.Level, "TYPE", w + "." + r.Value);
                 read = run.Next();
                 continue;
             }
             continue; // the line after _WTN is handled as it stands
-        } else if (tag == "SOUR") {
+        } else if (TagIs(tag, "SOUR")) {
             ReadEventSource(run, p);
             read = r.Level >= 0;
             continue;
-        } else if (tag == "NOTE") {
+        } else if (TagIs(tag, "NOTE")) {
             ReadEventNote(run, p);
             read = r.Level >= 0;
             continue;
-        } else if (tag == "OBJE") {
+        } else if (TagIs(tag, "OBJE")) {
             run.ReadGedcomMedia(run.LangStored(f.title), p, nullptr);
         } else {
             run.KeepCurrentPersonLine();
@@ -149,10 +149,10 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         const std::string& v = r.Value;
         if (r.Level != 2) {
             run.KeepCurrentPersonLine();
-        } else if (tag == "SURN") {
+        } else if (TagIs(tag, "SURN")) {
             if (p->BirthName.empty()) p->BirthName.assign(v);
             else if (p->BirthName.view() != v) run.KeepCurrentPersonLine();
-        } else if (tag == "GIVN") {
+        } else if (TagIs(tag, "GIVN")) {
             const std::string g = TrimCopy(v);
             const std::string old = p->GivenNames.str();
             std::string remembered;
@@ -172,22 +172,22 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             } else {
                 r.LineHeldBack = r.Level >= 0;
             }
-        } else if (tag == "NICK" || tag == "_SHON" || tag == "_RUF" || tag == "_RUFNAME") {
+        } else if (TagIs(tag, "NICK") || TagIs(tag, "_SHON") || TagIs(tag, "_RUF") || TagIs(tag, "_RUFNAME")) {
             if (p->Nicknames.empty()) p->Nicknames.assign(v);
             else if (p->Nicknames.view() != v) run.KeepCurrentPersonLine();
-        } else if (tag == "NPFX") {
+        } else if (TagIs(tag, "NPFX")) {
             if (!v.empty()) {
                 if (p->Title.empty()) p->Title.assign(v);
                 else if (p->Title.view() != v) run.KeepCurrentPersonLine();
             }
-        } else if (tag == "SPFX" || tag == "NSFX") {
+        } else if (TagIs(tag, "SPFX") || TagIs(tag, "NSFX")) {
             if (!v.empty()) {
                 const std::string b = p->BirthName.str();
                 if (b.empty()) p->BirthName.assign("(" + v + ")");
                 else if (b.find(v) == std::string::npos)
-                    p->BirthName.assign(tag == "SPFX" ? "(" + v + ") " + b : b + " (" + v + ")");
+                    p->BirthName.assign(TagIs(tag, "SPFX") ? "(" + v + ") " + b : b + " (" + v + ")");
             }
-        } else if (tag == "_MARNM") {
+        } else if (TagIs(tag, "_MARNM")) {
             if (!v.empty()) {
                 if (p->CurrentSurname.empty()) p->CurrentSurname.assign(v);
                 else if (p->CurrentSurname.view() != v) run.KeepCurrentPersonLine();
@@ -211,8 +211,8 @@ static void ReadPersonText(GedcomImportRun& run, OwnedText& field) {
     if (!s.empty()) s += "\r\n";
     s += r.Value;
     while (run.Next() && r.Level > 1) {
-        if (r.Level == 2 && r.Tag == "CONT") s += "\r\n" + r.Value;
-        else if (r.Level == 2 && r.Tag == "CONC") s += r.Value;
+        if (r.Level == 2 && TagIs(r.Tag, "CONT")) s += "\r\n" + r.Value;
+        else if (r.Level == 2 && TagIs(r.Tag, "CONC")) s += r.Value;
         else run.KeepCurrentPersonLine();
     }
     field.assign(s);
@@ -233,40 +233,40 @@ void GedcomImportRun::ReadIndividual() {
             read = Next();
             continue;
         }
-        const std::string tag = r.Tag;
-        if (tag == "NAME") {
+        const std::string& tag = r.Tag; // read before any further line
+        if (TagIs(tag, "NAME")) {
             ReadName(*this, p);
-        } else if (tag == "SEX") {
+        } else if (TagIs(tag, "SEX")) {
             if (!r.Value.empty()) {
                 const char c = r.Value[0];
                 p->Sex = (c == 'F' || c == 'f') ? 2 : (c == 'M' || c == 'm') ? 1 : 3;
             }
             KeepDeeperPersonLines(1);
-        } else if (tag == "OCCU") {
+        } else if (TagIs(tag, "OCCU")) {
             p->Occupation.assign(r.Value);
             KeepDeeperOccupation();
-        } else if (tag == "BIRT") {
+        } else if (TagIs(tag, "BIRT")) {
             ReadEvent(*this, p, {&p->BirthDate, &p->BirthPlace, -1, -1, -1, false, "Birth"});
-        } else if (tag == "DEAT") {
+        } else if (TagIs(tag, "DEAT")) {
             ReadEvent(*this, p, {&p->DeathDate, &p->DeathPlace, -1, -1, -1, false, "Death"});
-        } else if (tag == "BURI") {
+        } else if (TagIs(tag, "BURI")) {
             ReadEvent(*this, p, {nullptr, nullptr, 8, 9, -1, false, "Burial"});
-        } else if (tag == "CHR" || tag == "BAPM") {
+        } else if (TagIs(tag, "CHR") || TagIs(tag, "BAPM")) {
             ReadEvent(*this, p, {nullptr, nullptr, 1, 3, 2, true, "Chistening"});
-        } else if (tag == "CONF" || tag == "BLES") {
+        } else if (TagIs(tag, "CONF") || TagIs(tag, "BLES")) {
             ReadEvent(*this, p, {nullptr, nullptr, 5, 7, 6, true, "Chistening"});
-        } else if (tag == "RELI") {
+        } else if (TagIs(tag, "RELI")) {
             SetChurch(p, 0, r.Value);
             while (Next() && r.Level > 1) {}
-        } else if (tag == "FAMC" || tag == "FAMS") {
+        } else if (TagIs(tag, "FAMC") || TagIs(tag, "FAMS")) {
             KeepDeeperPersonLines(1);
-        } else if (tag == "NOTE") {
+        } else if (TagIs(tag, "NOTE")) {
             ReadPersonText(*this, p->Notes);
-        } else if (tag == "SOUR") {
+        } else if (TagIs(tag, "SOUR")) {
             ReadPersonText(*this, p->Sources);
-        } else if (tag == "ASSO") {
+        } else if (TagIs(tag, "ASSO")) {
             const std::string ref = r.Value;
-            if (Next() && r.Level == 2 && r.Tag == "RELA") {
+            if (Next() && r.Level == 2 && TagIs(r.Tag, "RELA")) {
                 if (IsGodparentRelation(r.Value)) AppendChurch(p, 4, ref);
                 else {
                     KeepLine(personStack, 1, "ASSO", ref);
@@ -277,11 +277,11 @@ void GedcomImportRun::ReadIndividual() {
                 read = r.Level >= 0;
             }
             continue;
-        } else if (tag == "OBJE") {
+        } else if (TagIs(tag, "OBJE")) {
             ReadGedcomMedia(std::string(), p, nullptr);
             read = Next();
             continue;
-        } else if (tag == "EVEN") {
+        } else if (TagIs(tag, "EVEN")) {
             const std::string e = r.Value;
             if (Next() && r.Level == 2 && StartsNoCase(r.Tag, "TYP") && StartsNoCase(r.Value, "Ruf") && !e.empty() &&
                 p->GivenNames.view().find(e) != std::string_view::npos) {

@@ -2,10 +2,8 @@
 // other programs mark with degree signs, angle brackets, quotation marks, an
 // asterisk or apostrophes marked with "_" as this program does.
 
-#include <functional>
-#include <unordered_map>
-
 #include "files/GedcomImportRun.h"
+#include "files/GedcomReferenceMap.h"
 #include "model/CStrings.h"
 #include "model/GedcomDate.h"
 #include "model/StoredText.h"
@@ -80,27 +78,27 @@ class DateNormalizer {
 public:
     void Apply(OwnedText& text) {
         if (!text || !MayHoldWords(text.view())) return;
-        const auto it = done_.find(text.view());
-        if (it != done_.end()) {
-            if (it->second.changed) text.assign(it->second.text);
+        if (const Result* r = done_.Find(text.view())) {
+            if (r->changed) text.assign(r->text);
             return;
         }
-        const std::string before = text.str();
+        std::string before = text.str();
         if (IsGedcomDatePhrase(text.get())) TranslateGedcomDate(text);
-        if (done_.size() < kMaxTexts) done_.emplace(before, Result{text.view() != before, text.str()});
+        if (done_.Count() >= kMaxTexts) return;
+        const bool changed = text.view() != before;
+        bool added = false;
+        Result& r = done_.FindOrAdd(std::move(before), added);
+        r.changed = changed;
+        if (changed) r.text = text.str();
     }
 
 private:
-    static constexpr std::size_t kMaxTexts = 1 << 17;
+    static constexpr std::size_t kMaxTexts = 1 << 16;
     struct Result {
-        bool changed;
+        bool changed = false;
         std::string text;
     };
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
-    std::unordered_map<std::string, Result, Hash, std::equal_to<>> done_;
+    GedcomTextMap<Result> done_;
 };
 
 // Only these characters mark a call name; ASCII given names without any of
