@@ -56,7 +56,9 @@ TEST_F(GedcomFamilyFileTest, AnImportedFileExportsTheSameAfterASaveAndLoad) {
     if (corpus.empty()) GTEST_SKIP() << "no corpus";
     const char* files[] = {"gedcom4j/customtagstorture.ged", "gedcom-go/edge-cases/vendor-customtags-torture.ged",
                            "gedcom4j/TGC551LF.ged", "gedcom4j/TGC55C.ged", "gedcom4j/TGC55CLF.ged",
-                           "gedcom-go/edge-cases/ancestry-2025-export.ged"};
+                           "gedcom-go/edge-cases/ancestry-2025-export.ged",
+                           // Kept pointers: CHIL with _FREL, ASSO, FAMC under ADOP.
+                           "gedcom-go/edge-cases/relationships-complex.ged", "gedkeeper/test_ages_adop.ged"};
     const std::string path = (dir_ / "round.ahn").string();
     for (const char* name : files) {
         SCOPED_TRACE(name);

@@ -229,9 +229,7 @@ TEST_F(SearchDialogTest, ReplaceTouchesOnlyEnabledGroupsOfHitPersons) {
     TPerson* readHit = FileRecordList;
     ASSERT_NE(readHit, nullptr);
     ASSERT_NE(readHit->Next, nullptr);
-    // The family file keeps two of the six name texts.
-    for (TPerson* x : {hit, other})
-        for (OwnedText* t : {&x->Title, &x->SecondGivenNames, &x->CurrentSurname, &x->Nicknames}) t->reset();
+    // The family file keeps all six name texts.
     EXPECT_EQ(Dump(readHit), Dump(hit));
     EXPECT_EQ(Dump(readHit->Next), Dump(other));
     DestroyPersonChain(readHit);
