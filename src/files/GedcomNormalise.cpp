@@ -2,8 +2,11 @@
 // other programs mark with degree signs, angle brackets, quotation marks, an
 // asterisk or apostrophes marked with "_" as this program does.
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "files/GedcomImportRun.h"
-#include "files/GedcomReferenceMap.h"
 #include "model/CStrings.h"
 #include "model/GedcomDate.h"
 #include "model/StoredText.h"
@@ -73,32 +76,55 @@ bool MayHoldWords(std::string_view text) {
 }
 
 // The display form of GEDCOM dates. Persons share dates (a year, a day):
-// each distinct text is translated once, up to a bounded number of texts.
+// each distinct short text is translated once. The texts and their forms
+// stand in the slots themselves, so the memory stays small and bounded.
 class DateNormalizer {
 public:
+    DateNormalizer() : slots_(kSlots) {}
+
     void Apply(OwnedText& text) {
         if (!text || !MayHoldWords(text.view())) return;
-        if (const Result* r = done_.Find(text.view())) {
-            if (r->changed) text.assign(r->text);
+        const std::string_view t = text.view();
+        Slot* slot = t.size() <= kShort ? Lookup(t) : nullptr;
+        if (slot && slot->used) {
+            if (slot->changed) text.assign(std::string_view(slot->form, slot->formSize));
             return;
         }
-        std::string before = text.str();
+        const std::string before(t);
         if (IsGedcomDatePhrase(text.get())) TranslateGedcomDate(text);
-        if (done_.Count() >= kMaxTexts) return;
-        const bool changed = text.view() != before;
-        bool added = false;
-        Result& r = done_.FindOrAdd(std::move(before), added);
-        r.changed = changed;
-        if (changed) r.text = text.str();
+        const std::string_view after = text.view();
+        if (!slot || after.size() > kShort || used_ >= kSlots / 2) return;
+        slot->used = true;
+        ++used_;
+        slot->changed = after != before;
+        slot->textSize = static_cast<std::uint8_t>(before.size());
+        before.copy(slot->text, before.size());
+        slot->formSize = static_cast<std::uint8_t>(after.size());
+        after.copy(slot->form, after.size());
     }
 
 private:
-    static constexpr std::size_t kMaxTexts = 1 << 16;
-    struct Result {
+    static constexpr std::size_t kShort = 15;
+    static constexpr std::size_t kSlots = 1 << 16; // a power of two, at most half of it used
+    struct Slot {
+        char text[kShort];
+        char form[kShort];
+        std::uint8_t textSize = 0;
+        std::uint8_t formSize = 0;
+        bool used = false;
         bool changed = false;
-        std::string text;
     };
-    GedcomTextMap<Result> done_;
+
+    // The text's slot, or the free slot where it goes.
+    Slot* Lookup(std::string_view t) {
+        for (std::size_t i = std::hash<std::string_view>()(t) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+            Slot& s = slots_[i];
+            if (!s.used || std::string_view(s.text, s.textSize) == t) return &s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
 };
 
 // Only these characters mark a call name; ASCII given names without any of
