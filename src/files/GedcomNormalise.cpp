@@ -93,7 +93,7 @@ public:
         const std::string before(t);
         if (IsGedcomDatePhrase(text.get())) TranslateGedcomDate(text);
         const std::string_view after = text.view();
-        if (!slot || after.size() > kShort || used_ >= kSlots / 2) return;
+        if (!slot || after.size() > kShort || used_ >= kSlots / 4 * 3) return;
         slot->used = true;
         ++used_;
         slot->changed = after != before;
@@ -105,7 +105,7 @@ public:
 
 private:
     static constexpr std::size_t kShort = 15;
-    static constexpr std::size_t kSlots = 1 << 16; // a power of two, at most half of it used
+    static constexpr std::size_t kSlots = 1 << 16; // a power of two, at most three quarters of it used
     struct Slot {
         char text[kShort];
         char form[kShort];
