@@ -85,39 +85,22 @@ void EventPlace(GedcomExportRun& run, const char* place, const char* church) {
 
 } // namespace
 
+void WriteFamilyMembers60(GedcomExportRun& run, TPerson* p, TPerson* q) {
+    auto [husband, wife] = GedcomCoupleRoles(p, q);
+    if (husband) WriteGedcomLine(run.out, 1, "HUSB", PersonRef(husband));
+    if (wife) WriteGedcomLine(run.out, 1, "WIFE", PersonRef(wife));
+    for (TPerson* c : GedcomCoupleChildren(p, q)) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
+}
+
 void WriteGedcom60Families(GedcomExportRun& run, int pass) {
     int marriage = 0;
     ForEachCoupleEntry(run, [&](TPerson* p, const TPartnerEntry* e, int n) {
         WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
-        auto [husband, wife] = GedcomCoupleRoles(p, e->Partner);
-        if (husband) WriteGedcomLine(run.out, 1, "HUSB", PersonRef(husband));
-        if (wife) WriteGedcomLine(run.out, 1, "WIFE", PersonRef(wife));
-        for (TPerson* c : GedcomCoupleChildren(p, e->Partner)) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
+        WriteFamilyMembers60(run, p, e->Partner);
         if (HasMarriageData(e)) WriteGedcomLine(run.out, 1, "MARR", "@M" + std::to_string(++marriage) + "@");
         ++run.result.families;
     });
-    std::unordered_set<int> written;
-    for (TPerson* d : run.persons) {
-        TPerson* f = d->Father;
-        TPerson* m = d->Mother;
-        if (ParentsNotPartners(f, m)) {
-            const std::vector<int> fams = GedcomChildFamilies(d);
-            const int n = fams.empty() ? 0 : fams.front();
-            if (n >= 1 && written.insert(n).second) {
-                WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
-                if (f) WriteGedcomLine(run.out, 1, "HUSB", PersonRef(f));
-                if (m) WriteGedcomLine(run.out, 1, "WIFE", PersonRef(m));
-                TPerson* parent = f ? f : m;
-                TPerson* other = f ? m : nullptr;
-                const int count = CountChildrenWith(parent, other);
-                for (int k = 0; k < count; ++k)
-                    if (TPerson* c = GetNthChildWith(parent, k, other)) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
-                if (f && m) WriteGedcomText(run.out, 1, "_MARR", "N");
-                ++run.result.families;
-            }
-        }
-        run.Progress(d, pass);
-    }
+    WriteNoCoupleFamilies(run, pass);
 }
 
 void WriteGedcom60MarriageEvents(GedcomExportRun& run, int pass) {
@@ -149,8 +132,7 @@ void WriteGedcom60Individuals(GedcomExportRun& run, int pass, bool eventPass) {
             if (const char* sex = Sex60(p); *sex) WriteGedcomText(run.out, 1, "SEX", sex);
             Text(run, 1, "RELI", OutText(run, GetExtraText(p, 0)));
             Text(run, 1, "OCCU", OutText(run, GetText(p, 4)));
-            for (int n : GedcomSpouseFamilies(p)) WriteGedcomLine(run.out, 1, "FAMS", FamilyRef(n));
-            for (int n : GedcomChildFamilies(p)) WriteGedcomLine(run.out, 1, "FAMC", FamilyRef(n));
+            // No FAMS or FAMC: 6.0 links the members from the family records only.
             if (HasText(GetNotes(p))) {
                 bool first = true;
                 for (const GedcomTextPiece& piece : SplitGedcomText(GetNotes(p))) {

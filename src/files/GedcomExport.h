@@ -80,6 +80,9 @@ struct FamilyNumbersRecord final : GedcomImportRecord {
     // Couple families this person belongs to through a partner's entry that
     // it does not hold itself (a one-sided partnership).
     std::vector<std::int32_t> ExtraCoupleFamilies;
+    // ParentsNotPartners of the person's father and mother, worked out once
+    // by the numbering: every writer asks it for every child entry.
+    bool ParentsAreNoCouple = false;
 };
 // The person's record; null when it has none.
 FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person);
@@ -87,6 +90,8 @@ FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person);
 // False when both are missing; true when one is missing; for two parents
 // false when either lists the other as a partner.
 bool ParentsNotPartners(const TPerson* father, const TPerson* mother);
+// The same for the child's own father and mother, from its record when it has one.
+bool ParentsNotPartnersOf(const TPerson* child);
 // The number of the person's first partner entry that links the partner; 0 for none.
 int GetFamilyNumber(const TPerson* person, const TPerson* partner);
 // The partner's entry that pairs with the person's entry index (the k-th

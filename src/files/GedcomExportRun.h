@@ -49,8 +49,12 @@ void WriteKeptRecords(GedcomExportRun& run);
 // The 5.5.1 and GedML records (GedcomRecords.cpp).
 void WriteGedcomIndividuals(GedcomExportRun& run, int pass);
 void WriteGedcomFamilies(GedcomExportRun& run, int pass);
+// The families of parents who are no couple, in every dialect (pass < 0: no progress).
+void WriteNoCoupleFamilies(GedcomExportRun& run, int pass);
 // The GEDCOM XML 6.0 records (Gedcom60Records.cpp).
 void WriteGedcom60Families(GedcomExportRun& run, int pass);
+// HUSB, WIFE and CHIL of a couple, written at once (also the 5.5.1 family without kept lines).
+void WriteFamilyMembers60(GedcomExportRun& run, TPerson* person, TPerson* partner);
 void WriteGedcom60Individuals(GedcomExportRun& run, int pass, bool eventPass);
 void WriteGedcom60MarriageEvents(GedcomExportRun& run, int pass);
 void WriteGedcom60Sources(GedcomExportRun& run, int pass);

@@ -96,6 +96,11 @@ bool ParentsNotPartners(const TPerson* father, const TPerson* mother) {
     return IndexOfPartner(father, mother) < 0 && IndexOfPartner(mother, father) < 0;
 }
 
+bool ParentsNotPartnersOf(const TPerson* child) {
+    if (const FamilyNumbersRecord* r = GetFamilyNumbersRecord(child)) return r->ParentsAreNoCouple;
+    return ParentsNotPartners(child->Father, child->Mother);
+}
+
 int GetFamilyNumber(const TPerson* person, const TPerson* partner) {
     if (!person || !partner) return 0;
     const int i = IndexOfPartner(person, partner);
@@ -139,7 +144,9 @@ std::vector<TPerson*> NumberGedcomPersons(TPerson* first) {
     for (TPerson* d : persons) {
         TPerson* f = d->Father;
         TPerson* m = d->Mother;
-        if (!ParentsNotPartners(f, m)) continue;
+        const bool noCouple = ParentsNotPartners(f, m);
+        AllocFamilyNumbers(d).ParentsAreNoCouple = noCouple;
+        if (!noCouple) continue;
         ++counter;
         for (TPerson* parent : {m, f}) {
             if (!parent) continue;
@@ -186,7 +193,7 @@ std::vector<int> GedcomSpouseFamilies(const TPerson* p) {
         // Every entry that links a child of parents who are no couple holds
         // the same number, so this entry's number is that of the child's first entry.
         const int n = c ? EntryNumber(p, base + j) : 0;
-        if (n <= 0 || !ParentsNotPartners(c->Father, c->Mother)) continue;
+        if (n <= 0 || !ParentsNotPartnersOf(c)) continue;
         if (std::find(seen.begin(), seen.end(), n) == seen.end()) {
             seen.push_back(n);
             out.push_back(n);
@@ -199,7 +206,7 @@ std::vector<int> GedcomChildFamilies(const TPerson* p) {
     std::vector<int> out;
     const TPerson* f = p->Father;
     const TPerson* m = p->Mother;
-    if (ParentsNotPartners(f, m)) {
+    if (ParentsNotPartnersOf(p)) {
         for (const TPerson* parent : {f, m}) {
             if (!GetFamilyNumbersRecord(parent)) continue;
             const int j = IndexOfChild(parent, p);

@@ -282,6 +282,31 @@ int WriteFamilyMembers(TagTreePtr& tree, TPerson* p, TPerson* q, GedcomPointerNo
     return c;
 }
 
+// The family of the child's parents who are no couple, unless an earlier
+// child wrote it: HUSB for the father, WIFE for the mother (by their places,
+// not by sex), every child of the two, and "_MARR N" for two parents.
+void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& written) {
+    TPerson* f = d->Father;
+    TPerson* m = d->Mother;
+    const std::vector<int> fams = GedcomChildFamilies(d);
+    const int n = fams.empty() ? 0 : fams.front();
+    if (n < 1) return;
+    const auto at = static_cast<std::size_t>(n);
+    if (written.size() <= at) written.resize(at * 2 + 1, false);
+    if (written[at]) return;
+    written[at] = true;
+    WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
+    if (f) WriteGedcomLine(run.out, 1, "HUSB", PersonRef(f));
+    if (m) WriteGedcomLine(run.out, 1, "WIFE", PersonRef(m));
+    TPerson* parent = f ? f : m;
+    TPerson* other = f ? m : nullptr;
+    const int count = CountChildrenWith(parent, other);
+    for (int k = 0; k < count; ++k)
+        if (TPerson* c = GetNthChildWith(parent, k, other)) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
+    if (f && m) WriteGedcomText(run.out, 1, "_MARR", "N");
+    ++run.result.families;
+}
+
 } // namespace
 
 void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {
@@ -355,10 +380,7 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
             if (!GetPartnerFamily(p, i)) {
                 // No kept lines: the lines the tree would give, without the tree.
                 WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
-                auto [husband, wife] = GedcomCoupleRoles(p, q);
-                if (husband) WriteGedcomLine(run.out, 1, "HUSB", PersonRef(husband));
-                if (wife) WriteGedcomLine(run.out, 1, "WIFE", PersonRef(wife));
-                for (TPerson* c : GedcomCoupleChildren(p, q)) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
+                WriteFamilyMembers60(run, p, q);
                 const std::string date = DateOut(run, e->MarriageDate.get());
                 const std::string place = OutText(run, e->MarriagePlace.get());
                 if (date.empty() && place.empty()) {
@@ -387,29 +409,13 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
         }
         run.Progress(p, pass);
     }
-    std::unordered_set<int> written;
+    WriteNoCoupleFamilies(run, -1);
+}
+
+void WriteNoCoupleFamilies(GedcomExportRun& run, int pass) {
+    std::vector<bool> written; // by family number
     for (TPerson* d : run.persons) {
-        TPerson* f = d->Father;
-        TPerson* m = d->Mother;
-        if (!ParentsNotPartners(f, m)) continue;
-        int n = 0;
-        for (TPerson* parent : {f, m}) {
-            if (n > 0 || !parent) continue;
-            const FamilyNumbersRecord* r = GetFamilyNumbersRecord(parent);
-            const int j = IndexOfChild(parent, d);
-            const std::size_t at = static_cast<std::size_t>(GetPartnerCount(parent) + j);
-            if (r && j >= 0 && at < r->FamilyNumbers.size()) n = r->FamilyNumbers[at];
-        }
-        if (n < 1 || !written.insert(n).second) continue;
-        WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
-        if (f) WriteGedcomLine(run.out, 1, "HUSB", PersonRef(f));
-        if (m) WriteGedcomLine(run.out, 1, "WIFE", PersonRef(m));
-        TPerson* parent = f ? f : m;
-        TPerson* other = f ? m : nullptr;
-        const int count = CountChildrenWith(parent, other);
-        for (int k = 0; k < count; ++k)
-            if (TPerson* c = GetNthChildWith(parent, k, other)) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
-        if (f && m) WriteGedcomLine(run.out, 1, "_MARR", "N");
-        ++run.result.families;
+        if (ParentsNotPartnersOf(d)) WriteNoCoupleFamily(run, d, written);
+        if (pass >= 0) run.Progress(d, pass);
     }
 }

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <unordered_set>
 
+#include "files/GedcomTagTable.h"
 #include "model/StoredText.h"
 #include "model/TagTree.h"
 #include "platform/CodePage.h"
@@ -205,8 +206,8 @@ const std::vector<std::string_view> GedcomEventTags = {
     "ANUL", "DIV",  "DIVF", "ENGA", "MARR", "MARB", "MARC", "MARL", "MARS"};
 
 bool IsGedcomEventTag(std::string_view tag) {
-    static const std::unordered_set<std::string_view> tags(GedcomEventTags.begin(), GedcomEventTags.end());
-    return !tag.empty() && tags.count(tag) != 0;
+    static const GedcomTagTable tags(GedcomEventTags, [](std::string_view t) { return t; });
+    return tags.Find(tag) >= 0;
 }
 
 std::string FormatGedcomDate(const GedcomClock& c) {

@@ -1,10 +1,12 @@
 // The GedML and GEDCOM XML 6.0 forms of GEDCOM lines (see GedcomWriter.h).
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "files/GedcomTagTable.h"
 #include "files/GedcomWriter.h"
 
 void WriteGedcomXmlLine(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer);
@@ -98,6 +100,27 @@ constexpr std::string_view kGedmlTags[] = {
 
 std::string_view Map(std::string_view key) { return GedcomTagToXmlName(key); }
 
+// The 6.0 name of prefix + tag, built without allocating.
+std::string_view MapPrefixed(std::string_view prefix, std::string_view tag) {
+    char key[32];
+    if (prefix.size() + tag.size() > sizeof key) return {};
+    std::memcpy(key, prefix.data(), prefix.size());
+    std::memcpy(key + prefix.size(), tag.data(), tag.size());
+    return Map(std::string_view(key, prefix.size() + tag.size()));
+}
+
+// Names the 6.0 writer compares with for every line.
+struct Names60 {
+    std::string_view head = Map("HEAD"), headSour = Map("HEAD.SOUR"), vers = Map("VERS"), name = Map("NAME"),
+                     indiName = Map("INDI.NAME"), titl = Map("TITL"), indiTitl = Map("INDI.TITL"),
+                     marnm = Map("INDI._MARNM"), nick = Map("INDI.NICK"), placAddr = Map("PLAC.ADDR"),
+                     church = Map("T-ADDR"), addr = Map("ADDR"), note = Map("NOTE");
+};
+const Names60& N60() {
+    static const Names60 names;
+    return names;
+}
+
 bool NeedsXmlEscape(std::string_view text) {
     for (char c : text)
         if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' ||
@@ -119,8 +142,8 @@ std::string_view StackAt(const GedcomOutput& out, std::size_t i) {
 // name must outlive the export: a literal or an entry of the constant tables.
 void Push(GedcomOutput& out, std::string_view name) { out.OpenElementStack.push_back(name); }
 
-const std::unordered_set<std::string_view>& GedmlElementNames() {
-    static const std::unordered_set<std::string_view> names(std::begin(kGedmlTags), std::end(kGedmlTags));
+const GedcomTagTable& GedmlElementNames() {
+    static const GedcomTagTable names(kGedmlTags, [](std::string_view t) { return t; });
     return names;
 }
 
@@ -165,47 +188,48 @@ std::string NameParts60(std::string_view text) {
 }
 
 void Write60(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
+    const Names60& n = N60();
     const std::string_view entry0 = StackAt(out, 0);
     const std::string_view entry1 = StackAt(out, 1);
     if (tag == "HEAD") {
-        out.PutAll("<", Map("HEAD"), ">\n");
-        Push(out, Map("HEAD"));
+        out.PutAll("<", n.head, ">\n");
+        Push(out, n.head);
         return;
     }
-    if (tag == "SOUR" && entry0 == Map("HEAD")) {
+    if (tag == "SOUR" && entry0 == n.head) {
         out.Put("<FileCreation Date=\"" + FormatGedcomDate(out.clock) + "\" Time=\"" + FormatGedcomTime(out.clock) +
                 "\">\n<Product>\n");
         if (!value.empty()) out.PutAll("<ProductId>", value, "</ProductId>\n");
-        Push(out, Map("HEAD.SOUR"));
+        Push(out, n.headSour);
         return;
     }
-    if (level == 2 && tag == "VERS" && entry1 == Map("HEAD.SOUR")) return SimpleForm(out, Map("VERS"), value);
+    if (level == 2 && tag == "VERS" && entry1 == n.headSour) return SimpleForm(out, n.vers, value);
     if (tag == "NAME") {
-        if (level == 1 && entry0 == "IndividualRec") return SimpleForm(out, Map("INDI.NAME"), NameParts60(value));
-        return SimpleForm(out, Map("NAME"), value);
+        if (level == 1 && entry0 == "IndividualRec") return SimpleForm(out, n.indiName, NameParts60(value));
+        return SimpleForm(out, n.name, value);
     }
     if (tag == "TITL") {
         if (level == 2 && entry1 == "IndivName") {
             out.PutAll("<NamePart Type=\"title\">", value, "\n");
-            Push(out, Map("INDI.TITL"));
+            Push(out, n.indiTitl);
             return;
         }
-        return SimpleForm(out, Map("TITL"), value);
+        return SimpleForm(out, n.titl, value);
     }
     if (tag == "_MARNM") {
         out.PutAll("<NamePart Type=\"maiden name\">", value, "\n");
-        Push(out, Map("INDI._MARNM"));
+        Push(out, n.marnm);
         return;
     }
     if (tag == "NICK") {
         out.PutAll("<IndivName Type=\"nickname\">", value, "\n");
-        Push(out, Map("INDI.NICK"));
+        Push(out, n.nick);
         return;
     }
     if (tag == "ADDR" && entry0 == "EventRec") {
         if (value.empty()) return;
-        out.PutAll("<", Map("PLAC.ADDR"), " Type=\"", Map("T-ADDR"), "\">", value, "\n");
-        Push(out, Map("PLAC.ADDR"));
+        out.PutAll("<", n.placAddr, " Type=\"", n.church, "\">", value, "\n");
+        Push(out, n.placAddr);
         return;
     }
     if (tag == "OCCU" || tag == "RELI") {
@@ -214,19 +238,18 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, std::string_vie
         return;
     }
     if (tag == "CONT") {
-        if (entry1 == Map("ADDR")) out.PutAll("</AddrLine>\n<AddrLine>", value);
-        else if (entry1 == Map("NOTE")) out.PutAll(value, "\n");
+        if (entry1 == n.addr) out.PutAll("</AddrLine>\n<AddrLine>", value);
+        else if (entry1 == n.note) out.PutAll(value, "\n");
         return;
     }
     if (tag == "CONC") {
-        if (entry1 == Map("NOTE")) out.PutAll(value, "\n");
+        if (entry1 == n.note) out.PutAll(value, "\n");
         return;
     }
     if (level == 0 && !tag.empty() && tag[0] == '@') {
-        const std::string recordType(value);
-        const std::string_view type = Map("T-" + recordType);
-        const std::string_view vital = Map("VT-" + recordType);
-        const std::string_view element = Map("@" + recordType);
+        const std::string_view type = MapPrefixed("T-", value);
+        const std::string_view vital = MapPrefixed("VT-", value);
+        const std::string_view element = MapPrefixed("@", value);
         if (element.empty()) return;
         out.PutAll("<", element, " Id=\"", EscapeXml(tag.substr(1, tag.size() - 2)), "\"");
         if (!type.empty()) out.PutAll(" Type=\"", type, "\"");
@@ -238,7 +261,7 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, std::string_vie
     if (pointer) {
         const std::string_view name = Map(tag);
         if (name.empty()) return;
-        std::string_view target = Map("@" + std::string(tag));
+        std::string_view target = MapPrefixed("@", tag);
         if (target.empty()) target = "IndividualRec";
         PutStartTags(out, name);
         out.PutAll("<Link Target=\"", target, "\" Ref=\"",
@@ -249,15 +272,19 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, std::string_vie
     SimpleForm(out, Map(tag), value);
 }
 
-// A declared GedML element for the tag, else the VENDOR form with the tag as attribute.
-void PutGedmlStart(GedcomOutput& out, std::string_view tag) {
-    if (IsGedmlElementName(tag)) out.PutAll("<", tag);
-    else out.PutAll("<VENDOR TAG=\"", EscapeXml(tag), "\"");
-}
 // The table's own copy of the name, so that it can stay on the element stack.
 std::string_view GedmlName(std::string_view tag) {
-    const auto it = GedmlElementNames().find(tag);
-    return it != GedmlElementNames().end() ? *it : std::string_view("VENDOR");
+    const int i = GedmlElementNames().Find(tag);
+    return i >= 0 ? kGedmlTags[i] : std::string_view("VENDOR");
+}
+
+// A declared GedML element for the tag, else the VENDOR form with the tag as
+// attribute; returns the element's name as the table holds it.
+std::string_view PutGedmlStart(GedcomOutput& out, std::string_view tag) {
+    const std::string_view name = GedmlName(tag);
+    if (name != "VENDOR" || tag == "VENDOR") out.PutAll("<", tag);
+    else out.PutAll("<VENDOR TAG=\"", EscapeXml(tag), "\"");
+    return name;
 }
 
 void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
@@ -274,9 +301,9 @@ void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string_
         return;
     }
     if (value.empty()) {
-        PutGedmlStart(out, tag);
+        const std::string_view name = PutGedmlStart(out, tag);
         out.Put(">\n");
-        Push(out, GedmlName(tag));
+        Push(out, name);
         return;
     }
     if (tag == "CONT") return out.PutAll("<BR/>", value, "\n");
@@ -287,9 +314,9 @@ void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string_
         if (blank != std::string_view::npos) type = type.substr(0, blank); // "NOTE text" of a kept record
         std::string element = type == "SUBM" ? "SUBMITTER" : type == "OBJE" ? "OBJECT" : std::string(type);
         const std::string_view text = blank == std::string_view::npos ? std::string_view() : value.substr(blank + 1);
-        PutGedmlStart(out, element);
+        const std::string_view name = PutGedmlStart(out, element);
         out.PutAll(" ID=\"", EscapeXml(tag.substr(1, tag.size() - 2)), "\">", text, "\n");
-        Push(out, GedmlName(element));
+        Push(out, name);
         return;
     }
     if (pointer) {
@@ -311,9 +338,9 @@ void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string_
             value = marked;
         }
     }
-    PutGedmlStart(out, element);
+    const std::string_view name = PutGedmlStart(out, element);
     out.PutAll(">", value, "\n");
-    Push(out, GedmlName(element));
+    Push(out, name);
 }
 
 } // namespace
@@ -339,15 +366,10 @@ void WriteGedcomXmlLine(GedcomOutput& out, int level, std::string_view tag, std:
 }
 
 std::string_view GedcomTagToXmlName(std::string_view key) {
-    // The first pair of a key counts; looked up for every line, so hashed once.
-    static const std::unordered_map<std::string_view, std::string_view> names = [] {
-        std::unordered_map<std::string_view, std::string_view> m;
-        for (const XmlNamePair& p : kGedcomXmlNames) m.emplace(p.key, p.name);
-        return m;
-    }();
-    if (key.empty()) return {};
-    const auto it = names.find(key);
-    return it == names.end() ? std::string_view() : it->second;
+    // The first pair of a key counts; looked up for every line.
+    static const GedcomTagTable names(kGedcomXmlNames, [](const XmlNamePair& p) { return p.key; });
+    const int i = names.Find(key);
+    return i < 0 ? std::string_view() : kGedcomXmlNames[i].name;
 }
 
 std::string EscapeXml(std::string_view text) {
@@ -371,4 +393,4 @@ std::string EscapeXml(std::string_view text) {
     return out;
 }
 
-bool IsGedmlElementName(std::string_view name) { return GedmlElementNames().count(name) != 0; }
+bool IsGedmlElementName(std::string_view name) { return GedmlElementNames().Find(name) >= 0; }
