@@ -65,3 +65,19 @@ BENCHMARK(BM_GedcomExport)
     ->Args({2, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+namespace {
+
+// The numbering alone: person and family numbers and the parents' couple state.
+void BM_GedcomNumbering(benchmark::State& state) {
+    EnsureFamily();
+    for (auto _ : state) {
+        std::vector<TPerson*> persons = NumberGedcomPersons(GetFirstPerson(FamilyList));
+        benchmark::DoNotOptimize(persons.data());
+        FreeGedcomImportRecords(persons);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_GedcomNumbering)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -66,7 +66,9 @@ bool HasMarriageData(const TPartnerEntry* e) { return !e->MarriageDate.empty() |
 // Couple entries in the order both the family and the marriage-event writers count them.
 template <class Fn>
 void ForEachCoupleEntry(GedcomExportRun& run, Fn fn) {
-    for (TPerson* p : run.persons) {
+    for (std::size_t at = 0; at < run.persons.size(); ++at) {
+        TPerson* p = run.persons[at];
+        PrefetchPersons(run.persons, at);
         const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
@@ -118,7 +120,9 @@ void WriteGedcom60MarriageEvents(GedcomExportRun& run, int pass) {
 
 void WriteGedcom60Individuals(GedcomExportRun& run, int pass, bool eventPass) {
     int source = 0, media = 0, event = 0, godparents = 0;
-    for (TPerson* p : run.persons) {
+    for (std::size_t at = 0; at < run.persons.size(); ++at) {
+        TPerson* p = run.persons[at];
+        PrefetchPersons(run.persons, at);
         const std::string me = PersonRef(p);
         if (!eventPass) {
             WriteGedcomLine(run.out, 0, me, "INDI");
@@ -189,7 +193,9 @@ void WriteGedcom60Individuals(GedcomExportRun& run, int pass, bool eventPass) {
 
 void WriteGedcom60Sources(GedcomExportRun& run, int pass) {
     int source = 0;
-    for (TPerson* p : run.persons) {
+    for (std::size_t at = 0; at < run.persons.size(); ++at) {
+        TPerson* p = run.persons[at];
+        PrefetchPersons(run.persons, at);
         const char* sources = GetSources(p);
         if (HasText(sources)) {
             const std::string text = sources;
@@ -212,7 +218,9 @@ void WriteGedcom60Sources(GedcomExportRun& run, int pass) {
 
 void WriteGedcom60Godparents(GedcomExportRun& run, int pass) {
     int group = 0;
-    for (TPerson* p : run.persons) {
+    for (std::size_t at = 0; at < run.persons.size(); ++at) {
+        TPerson* p = run.persons[at];
+        PrefetchPersons(run.persons, at);
         if (const char* godp = GetExtraText(p, 4); HasText(godp)) {
             WriteGedcomLine(run.out, 0, "@GP" + std::to_string(++group) + "@", "_GODP");
             WriteGedcomText(run.out, 1, "NAME", OutText(run, godp));

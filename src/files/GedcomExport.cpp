@@ -140,7 +140,9 @@ void WriteGedcomSubmitter(GedcomExportRun& run) {
 
 void WriteGedcomMediaRecords(GedcomExportRun& run, int pass) {
     int number = 0;
-    for (TPerson* p : run.persons) {
+    for (std::size_t at = 0; at < run.persons.size(); ++at) {
+        TPerson* p = run.persons[at];
+        PrefetchPersons(run.persons, at);
         const int count = GetMediaCount(p);
         for (int i = 0; i < count; ++i) {
             const std::string path = GedcomMediaPath(p, i);

@@ -15,7 +15,7 @@
 //   each pair of parents who are no couple; "@F<n>@".
 //   The numbers live in a FamilyNumbersRecord in TPerson::ImportRecord during
 //   the export: entry i for partner entry i, entry PartnerCount + j for child
-//   entry j.
+//   entry j; entries past the end of the vector are 0.
 //
 // Kept references. An import keeps GEDCOM lines it cannot map in the persons'
 // and partnerships' tag trees and the records of no person in FileTagTree.
@@ -83,6 +83,9 @@ struct FamilyNumbersRecord final : GedcomImportRecord {
     // ParentsNotPartners of the person's father and mother, worked out once
     // by the numbering: every writer asks it for every child entry.
     bool ParentsAreNoCouple = false;
+    // Couple families that list the person as a child although the couple
+    // are not its father and mother (a child listed by a step-parent).
+    std::vector<std::int32_t> ExtraChildFamilies;
 };
 // The person's record; null when it has none.
 FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person);

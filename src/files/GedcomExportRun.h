@@ -28,6 +28,37 @@ struct GedcomExportRun {
     void Progress(const TPerson* person, int pass);
 };
 
+// Every pass walks the persons in list order, which is not their order in
+// memory: each person, its texts and its entry lists would be a wait on
+// memory in turn. Asking for them some places ahead lets the waits overlap.
+inline void PrefetchPersons(const std::vector<TPerson*>& persons, std::size_t i) {
+    constexpr std::size_t kRecordAhead = 16, kFieldsAhead = 8;
+    if (i + kRecordAhead < persons.size()) {
+        const char* r = reinterpret_cast<const char*>(persons[i + kRecordAhead]);
+        for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(r + at);
+    }
+    if (i + kFieldsAhead < persons.size()) {
+        const TPerson* p = persons[i + kFieldsAhead];
+        for (const void* q : {static_cast<const void*>(p->Partners.get()), static_cast<const void*>(p->Children.get()),
+                              static_cast<const void*>(p->Siblings.get()), static_cast<const void*>(p->ImportRecord.get()),
+                              static_cast<const void*>(p->Father), static_cast<const void*>(p->Mother)})
+            if (q) __builtin_prefetch(q);
+        for (const OwnedText* t : {&p->BirthName, &p->GivenNames, &p->SecondGivenNames, &p->BirthDate, &p->BirthPlace,
+                                   &p->DeathDate, &p->DeathPlace, &p->Occupation})
+            if (const char* c = t->get()) __builtin_prefetch(c);
+    }
+}
+
+// Calls fn(person) for every person in list order, asking for the next ones ahead.
+template <class Fn>
+void ForEachExportPerson(const GedcomExportRun& run, Fn fn) {
+    const std::vector<TPerson*>& persons = run.persons;
+    for (std::size_t i = 0; i < persons.size(); ++i) {
+        PrefetchPersons(persons, i);
+        fn(persons[i]);
+    }
+}
+
 inline std::string PersonRef(const TPerson* p) { return "@I" + std::to_string(p->WorkNumber) + "@"; }
 inline std::string FamilyRef(int n) { return "@F" + std::to_string(n) + "@"; }
 

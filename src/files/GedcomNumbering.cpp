@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "files/GedcomExport.h"
+#include "files/GedcomExportRun.h"
 #include "model/Relatives.h"
 
 namespace {
@@ -13,8 +14,9 @@ std::int64_t Num(const TPerson* p) { return p ? p->WorkNumber : 0; }
 
 FamilyNumbersRecord& AllocFamilyNumbers(TPerson* p) {
     if (auto* r = GetFamilyNumbersRecord(p)) return *r;
+    // The numbers grow with the entries numbered: counting the lists first
+    // would walk every person's entries once more.
     auto rec = std::make_unique<FamilyNumbersRecord>();
-    rec->FamilyNumbers.assign(static_cast<std::size_t>(GetPartnerCount(p) + GetChildCount(p)), 0);
     FamilyNumbersRecord& out = *rec;
     p->ImportRecord = std::move(rec);
     return out;
@@ -27,9 +29,11 @@ int EntryNumber(const TPerson* p, int index) {
 }
 
 void SetEntryNumber(TPerson* p, int index, int number) {
+    if (index < 0) return;
     FamilyNumbersRecord& r = AllocFamilyNumbers(p);
-    if (index >= 0 && static_cast<std::size_t>(index) < r.FamilyNumbers.size())
-        r.FamilyNumbers[static_cast<std::size_t>(index)] = number;
+    const auto at = static_cast<std::size_t>(index);
+    if (at >= r.FamilyNumbers.size()) r.FamilyNumbers.resize(at + 1, 0);
+    r.FamilyNumbers[at] = number;
 }
 
 // 1-based rank of entry index among the person's entries that link partner.
@@ -82,6 +86,16 @@ void AddOnce(std::vector<int>& list, int n) {
     if (n > 0 && std::find(list.begin(), list.end(), n) == list.end()) list.push_back(n);
 }
 
+// The couple family lists the children of the one partner that the other
+// lists too (GedcomCoupleChildren); those who are not the couple's own child
+// get the family among their FAMC, so that every CHIL has its FAMC.
+void NoteStepChildren(const TPerson* p, const TPerson* q, int family) {
+    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) {
+        TPerson* c = e->Person;
+        if (c && !IsChildOfPair(c, p, q) && IndexOfChild(q, c) >= 0) AllocFamilyNumbers(c).ExtraChildFamilies.push_back(family);
+    }
+}
+
 } // namespace
 
 FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person) {
@@ -129,7 +143,9 @@ std::vector<TPerson*> NumberGedcomPersons(TPerson* first) {
         p->ImportRecord.reset();
     }
     int counter = 0;
-    for (TPerson* p : persons) {
+    for (std::size_t at = 0; at < persons.size(); ++at) {
+        TPerson* p = persons[at];
+        PrefetchPersons(persons, at);
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
             TPerson* q = e->Partner;
@@ -139,9 +155,12 @@ std::vector<TPerson*> NumberGedcomPersons(TPerson* first) {
             if (Num(p) > Num(q) && back >= k) continue; // the partner's entry holds it
             SetEntryNumber(p, i, ++counter);
             if (back < k) AllocFamilyNumbers(q).ExtraCoupleFamilies.push_back(counter);
+            NoteStepChildren(p, q, counter);
         }
     }
-    for (TPerson* d : persons) {
+    for (std::size_t at = 0; at < persons.size(); ++at) {
+        TPerson* d = persons[at];
+        PrefetchPersons(persons, at);
         TPerson* f = d->Father;
         TPerson* m = d->Mother;
         const bool noCouple = ParentsNotPartners(f, m);
@@ -202,6 +221,16 @@ std::vector<int> GedcomSpouseFamilies(const TPerson* p) {
     return out;
 }
 
+namespace {
+
+std::vector<int> AddStepFamilies(const TPerson* p, std::vector<int>& out) {
+    if (const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p))
+        for (int n : r->ExtraChildFamilies) AddOnce(out, n);
+    return std::move(out);
+}
+
+} // namespace
+
 std::vector<int> GedcomChildFamilies(const TPerson* p) {
     std::vector<int> out;
     const TPerson* f = p->Father;
@@ -216,9 +245,9 @@ std::vector<int> GedcomChildFamilies(const TPerson* p) {
                 break;
             }
         }
-        return out;
+        return AddStepFamilies(p, out);
     }
-    if (!f || !m) return out;
+    if (!f || !m) return AddStepFamilies(p, out);
     // Every couple family of the pair, from the side that holds more of them.
     const int fm = CountPartnerEntries(f, m);
     const int mf = CountPartnerEntries(m, f);
@@ -227,7 +256,7 @@ std::vector<int> GedcomChildFamilies(const TPerson* p) {
     int i = 0;
     for (const TPartnerEntry* e = x->Partners.get(); e; e = e->Next.get(), ++i)
         if (e->Partner == y) AddOnce(out, CoupleFamilyOfEntry(x, i));
-    return out;
+    return AddStepFamilies(p, out);
 }
 
 std::vector<TPerson*> GedcomCoupleChildren(const TPerson* p, const TPerson* q) {

@@ -288,8 +288,14 @@ int WriteFamilyMembers(TagTreePtr& tree, TPerson* p, TPerson* q, GedcomPointerNo
 void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& written) {
     TPerson* f = d->Father;
     TPerson* m = d->Mother;
-    const std::vector<int> fams = GedcomChildFamilies(d);
-    const int n = fams.empty() ? 0 : fams.front();
+    int n = 0;
+    for (TPerson* parent : {f, m}) {
+        if (n > 0 || !parent) continue;
+        const FamilyNumbersRecord* r = GetFamilyNumbersRecord(parent);
+        const int j = IndexOfChild(parent, d);
+        const std::size_t at = static_cast<std::size_t>(GetPartnerCount(parent) + j);
+        if (r && j >= 0 && at < r->FamilyNumbers.size()) n = r->FamilyNumbers[at];
+    }
     if (n < 1) return;
     const auto at = static_cast<std::size_t>(n);
     if (written.size() <= at) written.resize(at * 2 + 1, false);
@@ -363,14 +369,18 @@ std::vector<GedcomTextPiece> SplitGedcomText(std::string_view rest) {
 
 void WriteGedcomIndividuals(GedcomExportRun& run, int pass) {
     int mediaNumber = 0;
-    for (TPerson* p : run.persons) {
+    for (std::size_t at = 0; at < run.persons.size(); ++at) {
+        TPerson* p = run.persons[at];
+        PrefetchPersons(run.persons, at);
         WritePerson(run, p, mediaNumber);
         run.Progress(p, pass);
     }
 }
 
 void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
-    for (TPerson* p : run.persons) {
+    for (std::size_t at = 0; at < run.persons.size(); ++at) {
+        TPerson* p = run.persons[at];
+        PrefetchPersons(run.persons, at);
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
             TPerson* q = e->Partner;
@@ -414,7 +424,9 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
 
 void WriteNoCoupleFamilies(GedcomExportRun& run, int pass) {
     std::vector<bool> written; // by family number
-    for (TPerson* d : run.persons) {
+    for (std::size_t at = 0; at < run.persons.size(); ++at) {
+        TPerson* d = run.persons[at];
+        PrefetchPersons(run.persons, at);
         if (ParentsNotPartnersOf(d)) WriteNoCoupleFamily(run, d, written);
         if (pass >= 0) run.Progress(d, pass);
     }

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -46,8 +45,9 @@ private:
     };
 
     static std::uint64_t Pack(std::string_view key) {
+        // Byte by byte: a call of memcpy for a few bytes costs more than the loop.
         std::uint64_t v = 0;
-        std::memcpy(&v, key.data(), key.size());
+        for (std::size_t i = key.size(); i-- > 0;) v = (v << 8) | static_cast<unsigned char>(key[i]);
         return v;
     }
     static std::size_t Slot(std::uint64_t packed) {

@@ -103,13 +103,15 @@ GedcomClock GedcomClockNow() {
 }
 
 GedcomOutput::GedcomOutput(std::ostream& stream, int dialectIn, bool utf8In, GedcomClock clockIn)
-    : dialect(dialectIn), utf8(utf8In), clock(clockIn), stream_(stream) {
-    buffer_.reserve(1 << 16);
+    : dialect(dialectIn), utf8(utf8In), clock(clockIn), stream_(stream), crlfAtFlush_(dialectIn != GedcomDialect551) {
+    buffer_.reserve(1 << 17);
+    crlf_.reserve(1 << 18);
 }
 
 GedcomOutput::~GedcomOutput() { Flush(); }
 
-void GedcomOutput::Put(std::string_view text) {
+
+void GedcomOutput::PutConverting(std::string_view text) {
     for (;;) {
         const std::size_t lf = text.find('\n');
         if (lf == std::string_view::npos) break;
@@ -122,8 +124,8 @@ void GedcomOutput::Put(std::string_view text) {
 }
 
 void GedcomOutput::PutRaw(std::string_view bytes) {
-    buffer_.append(bytes);
-    if (buffer_.size() >= (1 << 16)) Flush();
+    Flush();
+    stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void GedcomOutput::PutLine(int level, std::string_view tag, std::string_view value) {
@@ -135,13 +137,28 @@ void GedcomOutput::PutLine(int level, std::string_view tag, std::string_view val
         buffer_ += ' ';
         buffer_.append(value);
     }
-    buffer_ += "\r\n";
+    buffer_ += crlfAtFlush_ ? "\n" : "\r\n";
     if (buffer_.size() >= (1 << 16)) Flush();
 }
 
 void GedcomOutput::Flush() {
     if (buffer_.empty()) return;
-    stream_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    if (!crlfAtFlush_) {
+        stream_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+        return;
+    }
+    crlf_.clear();
+    std::string_view rest = buffer_;
+    for (;;) {
+        const std::size_t lf = rest.find('\n');
+        if (lf == std::string_view::npos) break;
+        crlf_.append(rest.substr(0, lf));
+        crlf_ += "\r\n";
+        rest.remove_prefix(lf + 1);
+    }
+    crlf_.append(rest);
+    stream_.write(crlf_.data(), static_cast<std::streamsize>(crlf_.size()));
     buffer_.clear();
 }
 
@@ -191,7 +208,9 @@ void WriteTagTree(GedcomOutput& out, int level, const TTagNode* node, const Gedc
         todo.pop_back();
         const std::string value = CStrToOutputText(n->Value.get(), out.utf8);
         const bool pointer = pointers ? pointers->count(n) != 0 : LooksLikeGedcomPointer(value);
-        WriteLine(out, l, n->Tag.view(), value, pointer);
+        // The line reader cuts standard tags to four letters: EMAIL is kept as EMAI.
+        const std::string_view tag = n->Tag.view() == "EMAI" ? std::string_view("EMAIL") : n->Tag.view();
+        WriteLine(out, l, tag, value, pointer);
         if (n->NextSibling) todo.emplace_back(n->NextSibling.get(), l);
         if (n->FirstChild) todo.emplace_back(n->FirstChild.get(), l + 1);
     }

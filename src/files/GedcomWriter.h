@@ -51,7 +51,11 @@ public:
     GedcomOutput& operator=(const GedcomOutput&) = delete;
 
     // Writes the bytes, every LF as CR LF.
-    void Put(std::string_view text);
+    void Put(std::string_view text) {
+        if (!crlfAtFlush_) return PutConverting(text);
+        buffer_.append(text);
+        if (buffer_.size() >= (1 << 16)) Flush();
+    }
     // Writes the pieces one after the other, every LF as CR LF.
     template <class... T>
     void PutAll(const T&... pieces) {
@@ -72,8 +76,15 @@ public:
     std::vector<std::string_view> OpenElementStack;
 
 private:
+    void PutConverting(std::string_view text);
+
     std::ostream& stream_;
+    // The XML dialects write many small pieces: their buffer holds line
+    // breaks as LF, and Flush writes them as CR LF in one pass. The 5.5.1
+    // buffer holds CR LF already (its lines come whole).
+    const bool crlfAtFlush_;
     std::string buffer_;
+    std::string crlf_;
 };
 
 // Nodes of a record tree whose values are pointers; every other value is text.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "FamilyBuilder.h"
+#include "GedcomExportChecks.h"
 #include "GedcomStructureCheck.h"
 #include "GedcomTestSupport.h"
 #include "GedcomTestFamily.h"
@@ -36,21 +37,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const GedcomClock kClock{2026, 3, 7, 14, 5, 9};
-
-std::string Export(int dialect, bool utf8 = true, bool conf = true, GedcomExportResult* result = nullptr) {
-    GedcomExportOptions options;
-    options.dialect = dialect;
-    options.utf8 = utf8;
-    options.fileName = "family.ged";
-    options.clock = kClock;
-    options.confirmationIsConf = conf;
-    std::ostringstream s;
-    GedcomExportResult r = WriteGedcomStream(s, options);
-    EXPECT_TRUE(r.written);
-    if (result) *result = r;
-    return s.str();
-}
+using gedexport::Export;
+using gedexport::HaveGedcomValidator;
+using gedexport::HaveXmllint;
+using gedexport::ValidatorFaults;
+using gedexport::Xmllint;
 
 // The lines of the record that starts with "0 <ref> ", without CR LF.
 std::vector<std::string> Record(const std::string& file, const std::string& ref) {
@@ -81,38 +72,6 @@ void ExpectGolden(const std::string& name, const std::string& bytes) {
     }
     ASSERT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(kgtest::ReadFileBytes(path), bytes) << "differs from " << path;
-}
-
-// xmllint's verdict on a file beside which the document types lie; "" when it passes.
-std::string Xmllint(const fs::path& file, bool valid) {
-    const fs::path errors = file.string() + ".err";
-    const std::string cmd = std::string("xmllint --noout ") + (valid ? "--valid " : "") + "'" + file.string() +
-                            "' 2>'" + errors.string() + "'";
-    const int rc = std::system(cmd.c_str());
-    const std::string text = kgtest::ReadFileBytes(errors);
-    return rc == 0 && text.empty() ? std::string() : "xmllint: " + text;
-}
-
-bool HaveXmllint() { return std::system("xmllint --version >/dev/null 2>&1") == 0; }
-
-bool HaveGedcomValidator() { return std::system("perl -MGedcom -e 1 >/dev/null 2>&1") == 0; }
-
-// The faults the 5.5.1 grammar of a third-party validator finds, without the
-// file name and line number; the last line is "valid=1" or "valid=0".
-std::vector<std::string> ValidatorFaults(const fs::path& file) {
-    const fs::path report = file.string() + ".report";
-    const std::string script = (kgtest::SourceDir() / "tests" / "files" / "gedcom551_validate.pl").string();
-    const std::string cmd = "perl '" + script + "' '" + file.string() + "' >'" + report.string() + "' 2>&1";
-    (void)std::system(cmd.c_str());
-    std::vector<std::string> lines;
-    std::istringstream in(kgtest::ReadFileBytes(report));
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t at = line.find(file.filename().string() + ":");
-        const std::size_t colon = at == std::string::npos ? at : line.find(": ", at);
-        lines.push_back(colon == std::string::npos ? line : line.substr(colon + 2));
-    }
-    return lines;
 }
 
 class GedcomExportTest : public ::testing::Test {

@@ -1,0 +1,161 @@
+// Re-exports of the corpus's valid GEDCOM files: every dialect through the
+// checks an export must pass (our 5.5.1 line rules, a third-party 5.5.1
+// grammar, xmllint against the shipped document types), and export, import,
+// export as a fixed point.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GedcomExportChecks.h"
+#include "GedcomStructureCheck.h"
+#include "GedcomTestSupport.h"
+#include "TestEnvironment.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomExport.h"
+#include "files/GedcomImport.h"
+#include "model/ChangeState.h"
+#include "model/Person.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The valid files of the corpus. Some faults of their re-exports are carried
+// by lines kept from the input (GEDCOM 5.5 forms of the torture tests, the
+// malformed note lines of the Willis variants, kept lines whose values the
+// import took) or by tags the grammar lacks: those are listed by a piece of
+// their text, and the checks must find nothing else.
+struct CorpusCase {
+    const char* file;
+    std::vector<std::string> carried;
+};
+
+const std::vector<std::string> kTortureCarried = {
+    // 5.5 forms: FORM directly under OBJE, BLOB, a record OBJE whose FILE went to a media entry.
+    "FORM directly under an embedded OBJE", "FORM is not a sub-item of OBJE", "BLOB is not a sub-item of OBJE",
+    "has 0 FILEs", "valid=0",
+    // The family's multimedia lines, kept in its partners' trees.
+    "MARR is not a sub-item of INDI"};
+// Lines such as "1 @N149@ CONT" and CONC lines that begin with a blank.
+const std::vector<std::string> kWillisCarried = {"a reference below level 0", "twice", "CONC begins with a blank"};
+
+const CorpusCase kCases[] = {
+    {"gedcom4j/TGC551LF.ged", kTortureCarried},
+    {"gedcom4j/TGC55C.ged", kTortureCarried},
+    {"gedcom4j/TGC55CLF.ged", kTortureCarried},
+    {"gedcom-go/gedcom-5.5/torture-test/TGC551.ged", kTortureCarried},
+    {"gedcom4j/willis.ged", {}},
+    {"gedcom4j/willis-ansel.ged", kWillisCarried},
+    {"gedcom4j/willis-ascii.ged", kWillisCarried},
+    {"gedcom4j/willis-unicode-bigendian.ged", kWillisCarried},
+    {"gedcom4j/willis-unicode-littleendian.ged", kWillisCarried},
+    {"gedcom-go/gedcom-5.5/royal92.ged", {}},
+    // FSID is a tag of its own without "_"; a kept PLAC or FILE whose value
+    // the import took keeps its lines below it.
+    {"gedcom-go/gedcom-5.5/pres2020.ged",
+     {"FSID is not a sub-item of INDI", "PLAC without value", "FILE without value", "valid=0"}},
+};
+
+// The faults no carried piece explains.
+std::vector<std::string> Unexplained(const std::vector<std::string>& faults, const std::vector<std::string>& carried) {
+    std::vector<std::string> out;
+    for (const std::string& f : faults) {
+        if (f == "valid=1") continue;
+        bool explained = false;
+        for (const std::string& c : carried) explained = explained || f.find(c) != std::string::npos;
+        if (!explained) out.push_back(f);
+    }
+    return out;
+}
+
+class GedcomExportCorpusTest : public ::testing::Test {
+protected:
+    void TearDown() override { Clear(); }
+    static void Clear() {
+        ClearFamily();
+        FamilyList = nullptr;
+        CurrentPerson = nullptr;
+        StartPerson = nullptr;
+        StartPersonMode = 0;
+        FreeTagTree(FileTagTree);
+        OriginatorText.clear();
+        ImportSourceId.clear();
+        ImportSourceProgram.clear();
+        CurrentFamilyFileName.clear();
+        ClearImportReport();
+        ClearModified();
+    }
+    static bool ImportFile(const fs::path& file) {
+        GedcomImportOptions o;
+        o.fileName = file.string();
+        return ReadGedcomImport(o).code == 1;
+    }
+    static bool ImportBytes(const std::string& bytes) {
+        Clear();
+        GedcomImportOptions o;
+        o.mode = GedcomImportReplaceTo;
+        o.bytes = bytes;
+        return ReadGedcomImport(o).code == 1;
+    }
+    gedcomtest::ScopedEnglishTexts texts_;
+    ScriptedUi ui_;
+    kgtest::TempDir dir_;
+};
+
+TEST_F(GedcomExportCorpusTest, ReExportsPassEveryCheck) {
+    const fs::path corpus = kgtest::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus";
+    const bool xmllint = gedexport::HaveXmllint();
+    const bool grammar = gedexport::HaveGedcomValidator();
+    if (xmllint) gedexport::CopyDocumentTypes(dir_.path());
+    for (const CorpusCase& c : kCases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(ImportFile(corpus / c.file));
+        if (OriginatorText.empty()) OriginatorText = "Corpus";
+        for (bool utf8 : {true, false}) {
+            SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+            const std::string file = gedexport::Export(GedcomDialect551, utf8);
+            if (std::getenv("KG_DUMP_EXPORT")) kgtest::WriteFileBytes(std::string("/tmp/exp_dump_") + fs::path(c.file).filename().string(), file);
+            EXPECT_EQ(Unexplained(gedcheck::CheckGedcom551(file), c.carried), std::vector<std::string>{});
+            if (!grammar) continue;
+            const fs::path path = dir_ / "re.ged";
+            kgtest::WriteFileBytes(path, file);
+            const std::vector<std::string> faults = gedexport::ValidatorFaults(path);
+            ASSERT_FALSE(faults.empty());
+            EXPECT_EQ(Unexplained(faults, c.carried), std::vector<std::string>{});
+        }
+        if (xmllint) {
+            for (int dialect : {GedcomDialectGedML, GedcomDialect60}) {
+                SCOPED_TRACE(dialect);
+                const fs::path path = dir_ / "re.xml";
+                kgtest::WriteFileBytes(path, gedexport::Export(dialect));
+                if (std::getenv("KG_DUMP_EXPORT")) kgtest::WriteFileBytes(std::string("/tmp/exp_dump_") + std::to_string(dialect) + fs::path(c.file).filename().string() + ".xml", gedexport::Export(dialect));
+                EXPECT_EQ(gedexport::Xmllint(path, true), "");
+            }
+        }
+        Clear();
+    }
+}
+
+// Export, import, export: the second export is the first (the header's
+// DATE, TIME and FILE aside, which the fixed clock and name keep equal).
+TEST_F(GedcomExportCorpusTest, ExportImportExportIsAFixedPoint) {
+    const fs::path corpus = kgtest::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus";
+    for (const CorpusCase& c : kCases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(ImportFile(corpus / c.file));
+        const std::string first = gedexport::Export(GedcomDialect551);
+        ASSERT_TRUE(ImportBytes(first));
+        const std::string second = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(gedexport::FirstDifference(first, second), "");
+        Clear();
+    }
+}
+
+} // namespace
