@@ -250,34 +250,64 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     ReportNotWritten(run, p);
 }
 
-// HUSB, WIFE and CHIL of a couple; a kept CHIL line of a child keeps its place and lines.
+// HUSB, WIFE and CHIL of a couple at the head of the record, the children in
+// the couple's order; a kept CHIL line of a child comes along with its lines.
+// Kept CHIL lines of persons who are no longer children of the couple go.
+// (Member lines after kept ones would move on every export and import.)
 int WriteFamilyMembers(TagTreePtr& tree, TPerson* p, TPerson* q, GedcomPointerNodes& pointers) {
+    // The kept member lines (with the lines below them) come out of the tree.
+    std::vector<TagTreePtr> keptChildren;
+    TagTreePtr keptHusband, keptWife;
+    for (TagTreePtr* slot = &tree; *slot;) {
+        const std::string_view tag = (*slot)->Tag.view();
+        TagTreePtr* taker = tag == "CHIL" ? nullptr : tag == "HUSB" && !keptHusband ? &keptHusband
+                          : tag == "WIFE" && !keptWife                   ? &keptWife
+                                                                         : slot;
+        if (taker == slot) {
+            slot = &(*slot)->NextSibling;
+            continue;
+        }
+        TagTreePtr node = std::move(*slot);
+        *slot = std::move(node->NextSibling);
+        if (taker) *taker = std::move(node);
+        else keptChildren.push_back(std::move(node));
+    }
+    TagTreePtr members;
+    TagTreePtr* end = &members;
+    auto append = [&](TagTreePtr node) {
+        pointers.insert(node.get());
+        *end = std::move(node);
+        end = &(*end)->NextSibling;
+    };
+    auto line = [](std::string_view tag, const std::string& ref) {
+        auto node = std::make_unique<TTagNode>();
+        node->Tag.assign(tag);
+        node->Value.assign(ref);
+        return node;
+    };
+    auto member = [&](TagTreePtr& kept, std::string_view tag, const TPerson* person) {
+        if (!person) return;
+        if (!kept) return append(line(tag, PersonRef(person)));
+        kept->Value.assign(PersonRef(person));
+        append(std::move(kept));
+    };
     auto [husband, wife] = GedcomCoupleRoles(p, q);
-    if (husband) pointers.insert(SetTagValue(tree, "HUSB", Ascii(PersonRef(husband))));
-    if (wife) pointers.insert(SetTagValue(tree, "WIFE", Ascii(PersonRef(wife))));
-    std::unordered_set<const TTagNode*> used;
+    member(keptHusband, "HUSB", husband);
+    member(keptWife, "WIFE", wife);
     int c = 0;
     for (TPerson* child : GedcomCoupleChildren(p, q)) {
         const std::string ref = PersonRef(child);
-        TTagNode* kept = nullptr;
-        for (TTagNode* n = tree.get(); n && !kept; n = n->NextSibling.get())
-            if (n->Tag.view() == "CHIL" && n->Value.view() == ref && !used.count(n)) kept = n;
-        if (!kept) {
-            kept = AddTagValue(tree, "CHIL", Ascii(ref));
-            pointers.insert(kept);
-        }
-        used.insert(kept);
+        TagTreePtr node;
+        for (TagTreePtr& k : keptChildren)
+            if (k && k->Value.view() == ref) {
+                node = std::move(k);
+                break;
+            }
+        append(node ? std::move(node) : line("CHIL", ref));
         ++c;
     }
-    // Kept CHIL lines of persons who are no longer children of the couple go.
-    for (TagTreePtr* slot = &tree; *slot;) {
-        if ((*slot)->Tag.view() == "CHIL" && !used.count(slot->get())) {
-            TagTreePtr gone = std::move(*slot);
-            *slot = std::move(gone->NextSibling);
-        } else {
-            slot = &(*slot)->NextSibling;
-        }
-    }
+    *end = std::move(tree);
+    tree = std::move(members);
     RaiseKeptCount(tree.get(), "NCHI", c);
     return c;
 }

@@ -154,6 +154,10 @@ TEST_F(GedcomExportCorpusTest, ExportImportExportIsAFixedPoint) {
         ASSERT_TRUE(ImportBytes(first));
         const std::string second = gedexport::Export(GedcomDialect551);
         EXPECT_EQ(gedexport::FirstDifference(first, second), "");
+        if (std::getenv("KG_DUMP_EXPORT")) {
+            kgtest::WriteFileBytes(std::string("/tmp/exp_fp1_") + fs::path(c.file).filename().string(), first);
+            kgtest::WriteFileBytes(std::string("/tmp/exp_fp2_") + fs::path(c.file).filename().string(), second);
+        }
         Clear();
     }
 }

@@ -267,11 +267,12 @@ TEST_F(GedcomExportTest, KeptLinesAndPointersNameTheirRecords) {
     EXPECT_TRUE(Has(Record(file, "@S1@"), "1 _LINK @I3@"));
     // Kept counts are raised to the real ones.
     EXPECT_TRUE(Has(hans, "1 NCHI 2"));
-    // Grete's kept CHIL keeps its relation line under her own CHIL; the kept CHIL
-    // of someone who is no child is gone.
+    // The members lead, the children in the couple's order; Grete's kept CHIL
+    // keeps its relation line under her own CHIL; the kept CHIL of someone
+    // who is no child is gone.
     const std::vector<std::string> f1 = Record(file, "@F1@");
-    EXPECT_EQ(f1, (std::vector<std::string>{"0 @F1@ FAM", "1 CHIL @I4@", "2 _FREL Natural", "1 NCHI 2", "1 HUSB @I1@",
-                                           "1 WIFE @I2@", "1 CHIL @I3@", "1 MARR", "2 DATE 1 JUN 1875", "2 PLAC Bonn"}));
+    EXPECT_EQ(f1, (std::vector<std::string>{"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "1 CHIL @I4@",
+                                           "2 _FREL Natural", "1 NCHI 2", "1 MARR", "2 DATE 1 JUN 1875", "2 PLAC Bonn"}));
 }
 
 TEST_F(GedcomExportTest, RecordsWithAndWithoutKeptLinesAreWrittenAlike) {
