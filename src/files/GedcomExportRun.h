@@ -93,7 +93,8 @@ void WriteGedcom60Godparents(GedcomExportRun& run, int pass);
 // Shared by the dialects (GedcomExport.cpp).
 void WriteGedcomSubmitter(GedcomExportRun& run);
 void WriteGedcomMediaRecords(GedcomExportRun& run, int pass);
-// The couple's roles: husband first. Unknown sex takes the opposite of the partner's.
+// The couple's roles: husband first. A common child's father and mother
+// decide; else by sex, an unknown sex taking the opposite of the partner's.
 std::pair<TPerson*, TPerson*> GedcomCoupleRoles(TPerson* person, TPerson* partner);
 // Notes in the result what the person's record cannot hold.
 void ReportNotWritten(GedcomExportRun& run, const TPerson* person);

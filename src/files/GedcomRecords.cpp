@@ -361,6 +361,15 @@ void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {
 }
 
 std::pair<TPerson*, TPerson*> GedcomCoupleRoles(TPerson* p, TPerson* q) {
+    // A common child names its father and mother: their places decide, as an
+    // import links the child by HUSB and WIFE (roles by sex would swap the
+    // child's parents of a couple whose sexes do not tell them).
+    if (q)
+        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) {
+            const TPerson* c = e->Person;
+            if (c && c->Father == p && c->Mother == q) return {p, q};
+            if (c && c->Father == q && c->Mother == p) return {q, p};
+        }
     int sex = GetPersonSex(p);
     if (sex < 0 && q) {
         const int other = GetPersonSex(q);

@@ -203,4 +203,31 @@ TEST_F(GedcomExportCorpusTest, TheTestFamilyIsAFixedPoint) {
     }
 }
 
+// Two women with a child whose father's place the first holds (by sex she
+// would be the wife): the roles follow the child's parents, so that an
+// import links the child as before.
+TEST_F(GedcomExportCorpusTest, AChildsParentsKeepTheirPlaces) {
+    TPerson* a = gedtest::AddPerson("Lind", "Alma", 2);
+    TPerson* b = gedtest::AddPerson("Berg", "Bea", 2);
+    TPerson* c = gedtest::AddPerson("Lind", "Carl", 1);
+    gedtest::AddPartnerEntry(a, nullptr, nullptr, nullptr, b);
+    gedtest::AddPartnerEntry(b, nullptr, nullptr, nullptr, a);
+    for (TPerson* parent : {b, a}) gedtest::AddChildEntry(parent, nullptr, c);
+    c->Father = a;
+    c->Mother = b;
+    OriginatorText = "X";
+    const std::string file = gedexport::Export(GedcomDialect551);
+    EXPECT_NE(file.find("1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@"), std::string::npos) << file;
+    ASSERT_TRUE(ImportBytes(file));
+    TPerson* carl = nullptr;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+        if (p->GivenNames.view() == "Carl") carl = p;
+    ASSERT_NE(carl, nullptr);
+    ASSERT_NE(carl->Father, nullptr);
+    ASSERT_NE(carl->Mother, nullptr);
+    EXPECT_EQ(carl->Father->GivenNames.view(), "Alma");
+    EXPECT_EQ(carl->Mother->GivenNames.view(), "Bea");
+    EXPECT_EQ(carl->FatherName.view().find("Alma"), 0u);
+}
+
 } // namespace
