@@ -1,6 +1,7 @@
 // The GedML and GEDCOM XML 6.0 forms of GEDCOM lines (see GedcomWriter.h).
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -121,11 +122,64 @@ const Names60& N60() {
     return names;
 }
 
+// The 6.0 names of a record type (element, Type and VitalType attributes),
+// or of a pointer tag (element, and the link's target in type).
+struct RecordNames60 {
+    std::string_view element, type, vital;
+};
+
+// Record types and pointer tags the tables name, each looked up once.
+constexpr std::string_view kRecordKeys60[] = {"INDI", "FAM",  "SUBM", "OBJE", "SOUR", "BIRT", "CHR",  "CONF",
+                                              "BLES", "DEAT", "BURI", "MARR", "ASSO", "_GODP", "HUSB", "WIFE",
+                                              "CHIL", "NOTE"};
+
+RecordNames60 NamesOf(std::string_view key, bool pointer) {
+    static const GedcomTagTable keys(kRecordKeys60, [](std::string_view k) { return k; });
+    static const auto records = [] {
+        std::vector<RecordNames60> r;
+        for (std::string_view k : kRecordKeys60)
+            r.push_back({MapPrefixed("@", k), MapPrefixed("T-", k), MapPrefixed("VT-", k)});
+        return r;
+    }();
+    static const auto pointers = [] {
+        std::vector<RecordNames60> r;
+        for (std::string_view k : kRecordKeys60) {
+            const std::string_view target = MapPrefixed("@", k);
+            r.push_back({Map(k), target.empty() ? std::string_view("IndividualRec") : target, {}});
+        }
+        return r;
+    }();
+    const int i = keys.Find(key);
+    if (i >= 0) return (pointer ? pointers : records)[static_cast<std::size_t>(i)];
+    return {};
+}
+
+RecordNames60 RecordNamesOf(std::string_view type) {
+    const RecordNames60 r = NamesOf(type, false);
+    if (!r.element.empty() || type.empty()) return r;
+    // A type outside the list is looked up as it stands.
+    return {MapPrefixed("@", type), MapPrefixed("T-", type), MapPrefixed("VT-", type)};
+}
+
+RecordNames60 PointerNamesOf(std::string_view tag) {
+    const RecordNames60 r = NamesOf(tag, true);
+    if (!r.element.empty() || tag.empty()) return r;
+    const std::string_view target = MapPrefixed("@", tag);
+    return {Map(tag), target.empty() ? std::string_view("IndividualRec") : target, {}};
+}
+
+// Bytes an XML text cannot hold as they are: the five with entities and the
+// control characters XML 1.0 forbids. A table, as every value is scanned.
+constexpr std::array<bool, 256> kXmlSpecial = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = c != '\t' && c != '\n' && c != '\r';
+    for (unsigned char c : {'&', '<', '>', '"', '\''}) t[c] = true;
+    return t;
+}();
+
 bool NeedsXmlEscape(std::string_view text) {
     for (char c : text)
-        if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' ||
-            (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'))
-            return true;
+        if (kXmlSpecial[static_cast<unsigned char>(c)]) return true;
     return false;
 }
 
@@ -188,6 +242,26 @@ std::string NameParts60(std::string_view text) {
 }
 
 void Write60(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
+    // Records and pointers first: most lines are one of them, and no rule below takes either.
+    if (level == 0 && !tag.empty() && tag[0] == '@') {
+        const RecordNames60 r = RecordNamesOf(value);
+        if (r.element.empty()) return;
+        const std::string_view id = tag.substr(1, tag.size() - 2);
+        out.PutAll("<", r.element, " Id=\"", NeedsXmlEscape(id) ? std::string_view(EscapeXml(id)) : id, "\"");
+        if (!r.type.empty()) out.PutAll(" Type=\"", r.type, "\"");
+        if (!r.type.empty() && !r.vital.empty()) out.PutAll(" VitalType=\"", r.vital, "\"");
+        out.Put(">\n");
+        Push(out, r.element);
+        return;
+    }
+    if (pointer) {
+        const RecordNames60 r = PointerNamesOf(tag);
+        if (r.element.empty()) return;
+        PutStartTags(out, r.element);
+        out.PutAll("<Link Target=\"", r.type, "\" Ref=\"", value.substr(1, value.size() - 2), "\"/>\n");
+        Push(out, r.element);
+        return;
+    }
     const Names60& n = N60();
     const std::string_view entry0 = StackAt(out, 0);
     const std::string_view entry1 = StackAt(out, 1);
@@ -244,29 +318,6 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, std::string_vie
     }
     if (tag == "CONC") {
         if (entry1 == n.note) out.PutAll(value, "\n");
-        return;
-    }
-    if (level == 0 && !tag.empty() && tag[0] == '@') {
-        const std::string_view type = MapPrefixed("T-", value);
-        const std::string_view vital = MapPrefixed("VT-", value);
-        const std::string_view element = MapPrefixed("@", value);
-        if (element.empty()) return;
-        out.PutAll("<", element, " Id=\"", EscapeXml(tag.substr(1, tag.size() - 2)), "\"");
-        if (!type.empty()) out.PutAll(" Type=\"", type, "\"");
-        if (!type.empty() && !vital.empty()) out.PutAll(" VitalType=\"", vital, "\"");
-        out.Put(">\n");
-        Push(out, element);
-        return;
-    }
-    if (pointer) {
-        const std::string_view name = Map(tag);
-        if (name.empty()) return;
-        std::string_view target = MapPrefixed("@", tag);
-        if (target.empty()) target = "IndividualRec";
-        PutStartTags(out, name);
-        out.PutAll("<Link Target=\"", target, "\" Ref=\"",
-                   std::string_view(value).substr(1, value.size() - 2), "\"/>\n");
-        Push(out, name);
         return;
     }
     SimpleForm(out, Map(tag), value);
