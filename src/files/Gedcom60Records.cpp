@@ -16,11 +16,7 @@ namespace {
 
 bool HasText(const char* s) { return s && *s; }
 
-std::string Date60(const GedcomExportRun& run, const char* stored) {
-    if (!HasText(stored)) return {};
-    if (std::optional<std::string> plain = PlainStoredDateToGedcom(stored)) return std::move(*plain);
-    return OutWide(run, StoredDateToGedcom(stored));
-}
+std::string Date60(GedcomExportRun& run, const char* stored) { return GedcomDateText(run, stored); }
 
 void Text(GedcomExportRun& run, int level, std::string_view tag, const std::string& value) {
     if (!value.empty()) WriteGedcomText(run.out, level, tag, value);

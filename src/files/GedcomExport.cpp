@@ -9,6 +9,7 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomExportRun.h"
 #include "model/ChangeState.h"
+#include "model/GedcomDate.h"
 #include "model/Media.h"
 #include "model/StoredText.h"
 #include "model/TextUtils.h"
@@ -107,6 +108,16 @@ void GedcomExportRun::Progress(const TPerson* person, int pass) {
     ShowProgress(static_cast<int>(person->WorkNumber), pass, passes);
 }
 
+std::string GedcomDateText(GedcomExportRun& run, const char* stored) {
+    if (!stored || !*stored) return {};
+    if (std::optional<std::string> plain = PlainStoredDateToGedcom(stored)) return std::move(*plain);
+    // Dates with words ("ca. 1920") look up the language's words for every
+    // qualifier; the few distinct ones are worked out once.
+    auto [it, fresh] = run.dates.try_emplace(stored);
+    if (fresh) it->second = OutWide(run, StoredDateToGedcom(stored));
+    return it->second;
+}
+
 std::string OutText(const GedcomExportRun& run, const char* stored) { return CStrToOutputText(stored, run.Utf8()); }
 std::string OutWide(const GedcomExportRun& run, WideStringView text) { return WideToOutputText(text, run.Utf8()); }
 
@@ -164,7 +175,7 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
     // Every attached file is looked for in the same few folders, some of them twice.
     const ScopedFolderListings listings;
     GedcomOutput out(stream, options.dialect, options.utf8, options.clock);
-    GedcomExportRun run{out, options, result, nullptr, {}, 2, {}, {}, -1};
+    GedcomExportRun run{out, options, result, nullptr, {}, 2, {}, {}, -1, {}};
     run.passes = options.dialect == GedcomDialect551 ? 2 : options.dialect == GedcomDialectGedML ? 3 : 7;
 
     WriteXmlProlog(out);

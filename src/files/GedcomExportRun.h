@@ -22,6 +22,8 @@ struct GedcomExportRun {
     // New names of the kept records (their level-0 tags) by position.
     std::vector<std::string> keptRecordNames;
     int lastProgress = -1;
+    // Dates with words in their GEDCOM form, by stored text.
+    std::unordered_map<std::string, std::string> dates;
 
     bool Utf8() const { return out.utf8; }
     // Reports the person of a pass to the progress window when the bar moves.
@@ -66,6 +68,8 @@ inline std::string FamilyRef(int n) { return "@F" + std::to_string(n) + "@"; }
 std::string GedcomMediaPath(const TPerson* person, int position);
 // Extension without its dot in lower case, or "unknown".
 std::string GedcomMediaForm(const std::string& path);
+// A stored date in its GEDCOM form in the output encoding; "" for none.
+std::string GedcomDateText(GedcomExportRun& run, const char* stored);
 // Stored text in the output encoding.
 std::string OutText(const GedcomExportRun& run, const char* stored);
 std::string OutWide(const GedcomExportRun& run, WideStringView text);

@@ -126,11 +126,7 @@ void TextLine(GedcomExportRun& run, int level, std::string_view tag, const std::
     if (!value.empty()) WriteGedcomText(run.out, level, tag, value);
 }
 
-std::string DateOut(const GedcomExportRun& run, const char* stored) {
-    if (!stored || !*stored) return {};
-    if (std::optional<std::string> plain = PlainStoredDateToGedcom(stored)) return std::move(*plain);
-    return OutWide(run, StoredDateToGedcom(stored));
-}
+std::string DateOut(GedcomExportRun& run, const char* stored) { return GedcomDateText(run, stored); }
 
 // An event with its lines, written only when one of them has a value.
 void EventLines(GedcomExportRun& run, const char* tag, const std::string& godparents, const std::string& date,

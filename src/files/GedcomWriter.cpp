@@ -50,10 +50,17 @@ void WriteCutLine(GedcomOutput& out, int level, std::string_view tag, std::strin
     } while (!text.empty());
 }
 
+// True when the value holds a line break, or an "@" that a text must double.
+bool NeedsLineWork(std::string_view value, bool pointer) {
+    for (char c : value)
+        if (c == '\r' || c == '\n' || (c == '@' && !pointer)) return true;
+    return false;
+}
+
 void Write551Line(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
     // Most lines need neither escapes nor breaks nor cuts.
     if (value.size() + tag.size() + 8 <= GedcomMaxLineBytes && level >= 0 && level < 100 &&
-        value.find_first_of(pointer ? "\r\n" : "\r\n@") == std::string_view::npos) {
+        !NeedsLineWork(value, pointer)) {
         out.PutLine(level, tag, value);
         return;
     }
