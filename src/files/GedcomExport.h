@@ -58,7 +58,8 @@ struct GedcomExportResult {
     // Data the format cannot hold: relatives known only by name, marriage data
     // of partners without a person of their own. One line per item:
     // "@I<n>@ <what>" with what one of "FatherName", "MotherName",
-    // "SiblingName", "ChildName", "PartnerName", "MarriageData".
+    // "SiblingName", "ChildName", "PartnerName", "MarriageData", and
+    // "FamilyLines" for kept lines of a partnership without partner.
     std::vector<std::string> notWritten;
 };
 

@@ -349,10 +349,18 @@ void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {
         if (!e->Person && !e->NameText.empty()) note("SiblingName");
     for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
         if (!e->Person && !e->NameText.empty()) note("ChildName");
-    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) {
+    int i = 0;
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
         if (e->Partner) continue;
         if (!e->PartnerName.empty()) note("PartnerName");
         if (!e->MarriageDate.empty() || !e->MarriagePlace.empty()) note("MarriageData");
+        // Kept lines of a family record with one partner (its own reference aside).
+        if (!e->PartnershipKey.empty())
+            for (const TTagNode* n = GetPartnerFamily(p, i); n; n = n->NextSibling.get())
+                if (n->Tag.view() != "_KGREF") {
+                    note("FamilyLines");
+                    break;
+                }
     }
 }
 

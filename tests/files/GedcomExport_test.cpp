@@ -312,13 +312,18 @@ TEST_F(GedcomExportTest, FieldsInTheirFiveFiveOneForms) {
 }
 
 TEST_F(GedcomExportTest, WhatCannotBeWrittenIsReported) {
-    gedtest::BuildEveryFieldFamily();
+    const gedtest::EveryFieldFamily f = gedtest::BuildEveryFieldFamily();
+    // A family record with one partner left its kept lines.
+    TagTreePtr lone;
+    AddTagValue(lone, "_KGREF", u"@F8@");
+    AddTagValue(lone, "_UID", u"X1");
+    SetPartnerFamilyKey(f.named, 1, MakePartnershipTagKey(f.named, nullptr, std::move(lone)).c_str());
     for (int dialect : {GedcomDialect551, GedcomDialectGedML, GedcomDialect60}) {
         SCOPED_TRACE(dialect);
         GedcomExportResult r;
         Export(dialect, true, true, &r);
         EXPECT_EQ(r.notWritten, (std::vector<std::string>{"@I12@ FatherName", "@I12@ ChildName", "@I12@ PartnerName",
-                                                          "@I12@ MarriageData"}));
+                                                          "@I12@ MarriageData", "@I12@ FamilyLines"}));
         EXPECT_EQ(r.persons, 12);
     }
 }
