@@ -111,7 +111,8 @@ void WriteGedcom60MarriageEvents(GedcomExportRun& run, int pass) {
         Text(run, 1, "DATE", Date60(run, e->MarriageDate.get()));
         Text(run, 1, "PLAC", OutText(run, e->MarriagePlace.get()));
     });
-    for (TPerson* p : run.persons) run.Progress(p, pass);
+    // Progress by position: the persons themselves are not needed here.
+    for (std::size_t at = 0; at < run.persons.size(); ++at) run.ProgressAt(static_cast<int>(at) + 1, pass);
 }
 
 void WriteGedcom60Individuals(GedcomExportRun& run, int pass, bool eventPass) {

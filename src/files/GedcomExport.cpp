@@ -101,11 +101,13 @@ bool HasGedExtension(const std::string& path) {
 
 } // namespace
 
-void GedcomExportRun::Progress(const TPerson* person, int pass) {
-    const int position = ProgressPosition(static_cast<int>(person->WorkNumber), pass, passes);
+void GedcomExportRun::Progress(const TPerson* person, int pass) { ProgressAt(static_cast<int>(person->WorkNumber), pass); }
+
+void GedcomExportRun::ProgressAt(int number, int pass) {
+    const int position = ProgressPosition(number, pass, passes);
     if (position == lastProgress) return;
     lastProgress = position;
-    ShowProgress(static_cast<int>(person->WorkNumber), pass, passes);
+    ShowProgress(number, pass, passes);
 }
 
 std::string GedcomDateText(GedcomExportRun& run, const char* stored) {

@@ -28,6 +28,8 @@ struct GedcomExportRun {
     bool Utf8() const { return out.utf8; }
     // Reports the person of a pass to the progress window when the bar moves.
     void Progress(const TPerson* person, int pass);
+    // The same for the person at a 1-based list position.
+    void ProgressAt(int number, int pass);
 };
 
 // Every pass walks the persons in list order, which is not their order in

@@ -36,7 +36,9 @@ bool IsOwnReferenceForm(std::string_view ref) {
 void BuildKeptReferenceMap(GedcomExportRun& run) {
     run.keptRefs.clear();
     run.keptRecordNames.clear();
-    for (TPerson* p : run.persons) {
+    for (std::size_t at = 0; at < run.persons.size(); ++at) {
+        TPerson* p = run.persons[at];
+        PrefetchPersons(run.persons, at);
         if (const std::string_view ref = KeptRefOf(p->TagTree.get()); !ref.empty()) Note(run.keptRefs, std::string(ref), PersonRef(p));
         if (PartnershipTagTrees.Count() == 0) continue;
         int i = 0;

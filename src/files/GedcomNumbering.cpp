@@ -188,7 +188,10 @@ void FreeGedcomImportRecords(TPerson* first) {
 }
 
 void FreeGedcomImportRecords(const std::vector<TPerson*>& persons) {
-    for (TPerson* p : persons) p->ImportRecord.reset();
+    for (std::size_t at = 0; at < persons.size(); ++at) {
+        PrefetchPersons(persons, at);
+        persons[at]->ImportRecord.reset();
+    }
 }
 
 std::vector<int> GedcomSpouseFamilies(const TPerson* p) {
