@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "FamilyFileTestSupport.h"
 #include "GedcomExportChecks.h"
 #include "GedcomStructureCheck.h"
 #include "GedcomTestFamily.h"
 #include "GedcomTestSupport.h"
 #include "TestEnvironment.h"
-#include "files/FamilyFile.h"
+#include "files/FamilyStore.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
@@ -205,30 +204,23 @@ TEST_F(GedcomExportCorpusTest, TheTestFamilyIsAFixedPoint) {
     }
 }
 
-// GEDCOM, family file, GEDCOM: every kept line and unknown tag in its place.
-// The family file does not hold the extra-tag trees yet (persons',
-// partnerships' and the file's records): the family-file change of the
-// GEDCOM import issue stores them. Until it has landed this stays disabled.
-TEST_F(GedcomExportCorpusTest, DISABLED_GedcomThroughAFamilyFileKeepsEveryKeptLine) {
+// GEDCOM, family file, GEDCOM: every kept line and unknown tag in its place,
+// the family file saved and loaded as the program does.
+TEST_F(GedcomExportCorpusTest, GedcomThroughAFamilyFileKeepsEveryKeptLine) {
     const fs::path corpus = kgtest::CorpusDir();
     if (corpus.empty()) GTEST_SKIP() << "no corpus";
     for (const char* name : {"gedcom4j/customtagstorture.ged", "gedcom-go/edge-cases/vendor-customtags-torture.ged",
-                             "gedcom4j/TGC551LF.ged", "gedcom4j/TGC55C.ged", "gedcom4j/TGC55CLF.ged",
-                             "gedcom-go/gedcom-5.5/torture-test/TGC551.ged"}) {
+                             "gedcom4j/TGC551LF.ged", "gedcom-go/gedcom-5.5/torture-test/TGC551.ged",
+                             "gedcom4j/willis.ged"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(ImportFile(corpus / name));
         if (OriginatorText.empty()) OriginatorText = "Corpus";
         const std::string before = gedexport::Export(GedcomDialect551);
         const std::string path = (dir_ / "family.ahn").string();
-        ASSERT_EQ(fftest::WriteFamily(path).code, 0);
-        const std::string originator = OriginatorText;
-        Clear();
-        ASSERT_GE(ReadFamilyFile(path).code, 0);
-        FamilyList = FileRecordList;
-        FileRecordList = nullptr;
-        StartPerson = FileStartPerson;
-        FileStartPerson = nullptr;
-        EXPECT_EQ(OriginatorText, originator);
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        ClearFamily();
+        FamilyList = nullptr;
+        ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
         EXPECT_EQ(gedexport::FirstDifference(before, gedexport::Export(GedcomDialect551)), "");
         Clear();
     }
