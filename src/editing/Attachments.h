@@ -68,11 +68,12 @@ public:
     bool MoveDown(int n);
     bool SetTitle(int n, const std::string& title);
 
+    // How many picture entries come before entry n: the picture index of a picture entry.
+    int PicturesBefore(int n) const;
+
     // Entry n's info; the picture size comes from the preview (0 x 0: none shown).
     AttachmentInfo Info(int n, int pictureWidth, int pictureHeight) const;
 
-    // Entry of the n-th picture (from 0) of the rows; -1 when there are fewer.
-    int EntryOfPicture(int pictureIndex) const;
 
 private:
     std::vector<AttachmentRow> rows_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
@@ -224,6 +225,28 @@ bool CopyFileReplace(const std::string& from, const std::string& to) {
     if (::close(out) != 0) ok = false;
     if (ok) ok = ::rename(temp.c_str(), to.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+bool CopyFileNoReplace(const std::string& from, const std::string& to) {
+    if (!FileExists(from) || to.empty() || fs::exists(fs::symlink_status(to))) return false;
+    std::string temp = to + ".XXXXXX";
+    int out = ::mkstemp(temp.data());
+    if (out < 0) return false;
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = in >= 0 && CopyContent(in, out);
+    if (in >= 0) ::close(in);
+    if (::close(out) != 0) ok = false;
+    if (ok) {
+        // A file that appeared meanwhile is kept: the rename refuses to replace it.
+        ok = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+        if (!ok && errno == EINVAL) {
+            // A file system without the no-replace rename: a hard link also refuses an existing name.
+            ok = ::link(temp.c_str(), to.c_str()) == 0;
+            if (!ok && errno != EEXIST) ok = !fs::exists(fs::symlink_status(to)) && ::rename(temp.c_str(), to.c_str()) == 0;
+        }
+    }
+    ::unlink(temp.c_str());
     return ok;
 }
 

@@ -12,6 +12,9 @@ bool FileExists(const std::string& path);          // a regular file (or a link 
 bool DirectoryExists(const std::string& path);
 bool CreateDirectories(const std::string& path);   // with missing parents; true when it exists afterwards
 bool CopyFileReplace(const std::string& from, const std::string& to);
+// Copies through a temporary file beside the target that takes the target's
+// name only when no file has it: an existing file is never replaced (false).
+bool CopyFileNoReplace(const std::string& from, const std::string& to);
 bool MoveFileReplace(const std::string& from, const std::string& to);
 bool DeleteFileIfExists(const std::string& path);  // true when the file is gone afterwards
 std::int64_t FileSizeOf(const std::string& path);  // -1 when unknown

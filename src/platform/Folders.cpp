@@ -27,6 +27,13 @@ std::mutex g_programFolderMutex;
 std::string g_pinnedProgramFolder;
 std::atomic<DriveType> g_driveTypeOverride{DriveType::Unknown};
 
+struct FolderDrive {
+    std::string folder;
+    DriveType type;
+};
+std::mutex g_folderDrivesMutex;
+std::vector<FolderDrive> g_folderDrives;
+
 std::string WithoutTrailingSlash(std::string s) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     return s;
@@ -282,7 +289,71 @@ DriveType DriveTypeFromFileSystem(fs::path p) {
 
 } // namespace
 
+namespace {
+
+// Absolute, with links resolved as far as the path exists; empty when that fails.
+std::string NormalPath(const std::string& path) {
+    std::error_code ec;
+    fs::path p = path.empty() ? fs::current_path(ec) : fs::absolute(path, ec);
+    if (ec) return {};
+    fs::path canon = fs::weakly_canonical(p, ec);
+    if (!ec) p = canon;
+    return WithoutTrailingSlash(p.lexically_normal().string());
+}
+
+// The test drive holding the path, if any (the deepest one).
+bool FolderDriveOf(const std::string& normalPath, FolderDrive& drive) {
+    std::lock_guard<std::mutex> lock(g_folderDrivesMutex);
+    bool found = false;
+    for (const FolderDrive& d : g_folderDrives)
+        if (PathIsBelow(normalPath, d.folder) && (!found || d.folder.size() > drive.folder.size())) {
+            drive = d;
+            found = true;
+        }
+    return found;
+}
+
+} // namespace
+
+std::string DriveOfPath(const std::string& path) {
+    const std::string normal = NormalPath(path);
+    if (normal.empty()) return "/";
+    FolderDrive drive;
+    if (FolderDriveOf(normal, drive)) return drive.folder;
+    std::string mountInfo;
+    std::string best;
+    if (ReadWholeFile("/proc/self/mountinfo", mountInfo)) {
+        std::istringstream lines(mountInfo);
+        std::string line;
+        while (std::getline(lines, line)) {
+            MountEntry e;
+            if (ParseMountLine(line, e) && PathIsBelow(normal, e.mountPoint) && e.mountPoint.size() >= best.size())
+                best = e.mountPoint;
+        }
+    }
+    return best.empty() ? std::string("/") : best;
+}
+
+void SetFolderDriveForTesting(const std::string& folder, DriveType type) {
+    const std::string normal = NormalPath(folder);
+    std::lock_guard<std::mutex> lock(g_folderDrivesMutex);
+    std::erase_if(g_folderDrives, [&](const FolderDrive& d) { return d.folder == normal; });
+    if (type != DriveType::Unknown && !normal.empty()) g_folderDrives.push_back({normal, type});
+}
+
+void ClearFolderDrivesForTesting() {
+    std::lock_guard<std::mutex> lock(g_folderDrivesMutex);
+    g_folderDrives.clear();
+}
+
 DriveType GetDriveTypeOfPath(const std::string& path) {
+    bool anyFolderDrive = false;
+    {
+        std::lock_guard<std::mutex> lock(g_folderDrivesMutex);
+        anyFolderDrive = !g_folderDrives.empty();
+    }
+    FolderDrive drive;
+    if (anyFolderDrive && FolderDriveOf(NormalPath(path), drive)) return drive.type;
     DriveType forced = g_driveTypeOverride.load();
     if (forced != DriveType::Unknown) return forced;
     std::error_code ec;

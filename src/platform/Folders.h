@@ -22,6 +22,12 @@ DriveType GetDriveTypeOfPath(const std::string& path);
 // Tests switch the answer for every path (Unknown: ask the system again).
 void SetDriveTypeOverride(DriveType type);
 
+// The drive a path lies on: the mount point of its file system ("/" when none is known).
+std::string DriveOfPath(const std::string& path);
+// Tests make a folder a drive of its own with this type (Unknown removes it).
+void SetFolderDriveForTesting(const std::string& folder, DriveType type);
+void ClearFolderDrivesForTesting();
+
 // The drive type of an absolute path by a mount table in the format of
 // /proc/self/mountinfo, with the block devices' facts read below sysfsRoot ("/sys").
 DriveType DriveTypeFromMountInfo(std::string_view mountInfo, const std::string& absolutePath,

@@ -8,6 +8,7 @@
 // Tests replace everything at once with one scoped object (ScriptedUi).
 
 #include <string>
+#include <vector>
 
 #include "platform/MessageBox.h"
 #include "platform/ProgressSeam.h"
@@ -54,12 +55,14 @@ struct FileDialogRequest {
     std::string path;
     WideString filter;
     int filterRow = 1;
+    bool multiSelect = false; // an open dialog where several files may be chosen
 };
 
 struct FileDialogResult {
     bool accepted = false;    // false: the user cancelled; path and row as asked
-    std::string path;
+    std::string path;         // the (first) chosen file
     int filterRow = 1;
+    std::vector<std::string> paths; // every chosen file in order, when several may be chosen
 };
 
 class UiServices {

@@ -200,10 +200,9 @@ Bytes WritePng(const SamplePicture& picture, bool withAlpha) {
     return out;
 }
 
-Bytes WriteTiff(const SamplePicture& picture, bool withAlpha, int compression) {
-    MemoryFile file;
-    TIFF* tif = TIFFClientOpen("sample", "w", &file, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap, MemUnmap);
-    if (!tif) throw std::runtime_error("TIFFClientOpen");
+namespace {
+
+void WriteTiffPage(TIFF* tif, const SamplePicture& picture, bool withAlpha, int compression) {
     const std::uint16_t samples = withAlpha ? 4 : 3;
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(picture.width));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(picture.height));
@@ -229,8 +228,72 @@ Bytes WriteTiff(const SamplePicture& picture, bool withAlpha, int compression) {
         }
         TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(y), 0);
     }
+}
+
+} // namespace
+
+Bytes WriteTiff(const SamplePicture& picture, bool withAlpha, int compression) {
+    return WriteMultiPageTiff({picture}, withAlpha, compression);
+}
+
+Bytes WriteMultiPageTiff(const std::vector<SamplePicture>& pages, bool withAlpha, int compression) {
+    MemoryFile file;
+    TIFF* tif = TIFFClientOpen("sample", "w", &file, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap, MemUnmap);
+    if (!tif) throw std::runtime_error("TIFFClientOpen");
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        WriteTiffPage(tif, pages[i], withAlpha, compression);
+        if (i + 1 < pages.size()) TIFFWriteDirectory(tif);
+    }
     TIFFClose(tif);
     return file.bytes;
+}
+
+Bytes WritePng16(const SamplePicture& picture) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_LINEAR_RGB;
+    std::vector<png_uint_16> rows;
+    for (std::uint32_t p : picture.pixels)
+        for (std::uint8_t c : {R(p), G(p), B(p)}) rows.push_back(static_cast<png_uint_16>(c * 257));
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), 0, nullptr)) throw std::runtime_error(image.message);
+    Bytes out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rows.data(), 0, nullptr)) throw std::runtime_error(image.message);
+    out.resize(size);
+    return out;
+}
+
+Bytes WritePalettePng(const SamplePicture& picture) {
+    std::map<std::uint32_t, std::uint8_t> indexOf;
+    std::vector<std::uint8_t> colormap;
+    std::vector<std::uint8_t> indices;
+    for (std::uint32_t p : picture.pixels) {
+        auto it = indexOf.find(p);
+        if (it == indexOf.end()) {
+            if (indexOf.size() == 256) throw std::runtime_error("more than 256 colours");
+            it = indexOf.emplace(p, static_cast<std::uint8_t>(indexOf.size())).first;
+            for (std::uint8_t c : {R(p), G(p), B(p)}) colormap.push_back(c);
+        }
+        indices.push_back(it->second);
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = static_cast<png_uint_32>(indexOf.size());
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, indices.data(), 0, colormap.data()))
+        throw std::runtime_error(image.message);
+    Bytes out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, indices.data(), 0, colormap.data()))
+        throw std::runtime_error(image.message);
+    out.resize(size);
+    return out;
 }
 
 Bytes WriteGif(const SamplePicture& picture, bool interlaced) {

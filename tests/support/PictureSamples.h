@@ -26,8 +26,13 @@ Bytes WriteJpeg(const SamplePicture& picture, int quality = 92, bool progressive
 // CMYK as Adobe's programs write it (inverted, with their marker).
 Bytes WriteCmykJpeg(const SamplePicture& picture);
 Bytes WritePng(const SamplePicture& picture, bool withAlpha);
+// 16 bits a channel; and an 8-bit palette of the picture's colours (at most 256).
+Bytes WritePng16(const SamplePicture& picture);
+Bytes WritePalettePng(const SamplePicture& picture);
 // Compression is a libtiff code (COMPRESSION_NONE, COMPRESSION_LZW, ...).
 Bytes WriteTiff(const SamplePicture& picture, bool withAlpha, int compression);
+// One page (directory) per picture, in order.
+Bytes WriteMultiPageTiff(const std::vector<SamplePicture>& pages, bool withAlpha, int compression);
 // A palette of the picture's colours (at most 256); fully transparent pixels take the transparent index.
 Bytes WriteGif(const SamplePicture& picture, bool interlaced = false);
 // 8 (palette), 16 (5 bits a colour), 24 or 32 (with an alpha mask) bits per pixel; bottom-up unless topDown.

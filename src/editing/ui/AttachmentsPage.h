@@ -4,12 +4,15 @@
 // the info tab. The rows live in an AttachmentList (editing/Attachments.h);
 // this widget only shows them and forwards its handlers.
 
+#include <QList>
+#include <QUrl>
 #include <QWidget>
 
 #include <memory>
 
 #include "editing/Attachments.h"
 
+class QFileDialog;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -48,8 +51,11 @@ public:
     void VorschauClick();
     void SelectAttachment(int entry);
     void AddAttachmentFile(const std::string& path);
+    // Files dropped from the desktop, in the order given; what is not a local file is passed over.
+    void DropFiles(const QList<QUrl>& urls);
     // What the preview shows now: the decoded picture's size (0 x 0 for none).
     QSize PreviewPictureSize() const;
+    QFileDialog* OpenPictureDialog1 = nullptr; // title and filter of the file dialog
     bool PreviewShowsPicture() const;
 
 protected:
@@ -69,6 +75,7 @@ private:
     void TitleEdited(int row, int column);
 
     AttachmentList list_;
+    TPerson* person_ = nullptr;
     bool filling_ = false;
     QTableWidget* grid_ = nullptr;      // BilderListe
     QPushButton* picLoad_ = nullptr;

@@ -22,6 +22,7 @@
 #include "app/ui/InfoForm.h"
 #include "mainwin/FamilyFileRoad.h"
 #include "mainwin/MainCommands.h"
+#include "editing/ui/KalenderForm.h"
 #include "mainwin/MenuState.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/NavigatorPanel.h"
@@ -34,8 +35,7 @@ namespace {
 
 // Items whose command another part of the program brings; hidden until it does.
 const std::set<std::string_view> kPendingItems = {
-    "DateiNeu", "BearbeitenPersoneingeben", "TBPersonEingeben",
-    "Kalender1", "Erstellen1",
+    "DateiNeu", "BearbeitenPersoneingeben", "TBPersonEingeben", "Erstellen1",
     "Tafel1", "TBListeDrucken", "TBTafelDrucken", "TBPosterdruck", "Personenblattdrucken1",
     "Druckereinrichten1", "HTMLSeite1", "HTMLWebsite1", "WindowsHilfe1", "BearbeitenGruppelschen",
     "BearbeitenFehlendeVerbindungen", "zumnchstenFehler1", "Datenangleichen", "Verschmelzen", "TBPlausi",
@@ -285,6 +285,9 @@ void TMainForm::CreateMenus() {
     Bind("IconTextItem2", [this] { ToggleToolBarSwitch(false, Item(QStringLiteral("IconTextItem2"))->isChecked()); });
     Bind("IconTextItem", [this] { ToggleToolBarSwitch(false, Item(QStringLiteral("IconTextItem"))->isChecked()); });
     Bind("Zeichentabelle", [this] { ZeichentabelleClick(); });
+    Bind("Kalender1", [] {
+        if (KalenderForm) KalenderForm->ShowModal();
+    });
     Bind("MenuItemInhalt", [] { ShowHelpContext(100); });
     Bind("TippszurEingabe", [] { ShowHelpContext(510); });
     Bind("TippdesTages1", [this] { TippdesTages1Click(); });

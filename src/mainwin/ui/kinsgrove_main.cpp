@@ -4,6 +4,8 @@
 #include "app/ui/AppForms.h"
 #include "app/ui/AppStart.h"
 #include "app/ui/OptionenForm.h"
+#include "editing/ui/KalenderForm.h"
+#include "editing/ui/PicViewForm.h"
 #include "files/ui/EigenschaftenForm.h"
 #include "files/ui/GedcomFehlerForm.h"
 #include "mainwin/ui/MainForm.h"
@@ -32,5 +34,7 @@ int main(int argc, char* argv[]) {
                            {30, [] { CreateAppForm(EigenschaftenForm); }},
                            {31, [] { CreateAppForm(PersonenAuswahlForm); }},
                            {37, [] { CreateAppForm(GedcomFehlerForm); }},
-                           {39, [] { CreateAppForm(PersonenAuswahlForm2); }}});
+                           {39, [] { CreateAppForm(PersonenAuswahlForm2); }},
+                           {40, [] { CreateAppForm(PicViewForm); }},
+                           {41, [] { CreateAppForm(KalenderForm); }}});
 }
