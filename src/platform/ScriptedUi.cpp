@@ -58,6 +58,14 @@ FileDialogResult ScriptedUi::NextFileAnswer(const FileDialogRequest& request) {
 }
 
 FileDialogResult ScriptedUi::OpenFileDialog(const FileDialogRequest& request) { return NextFileAnswer(request); }
+std::vector<std::string> ScriptedUi::OpenFilesDialog(const FileDialogRequest& request) {
+    if (filesAnswers_.empty()) return UiServices::OpenFilesDialog(request);
+    fileAsked_.push_back(request);
+    std::vector<std::string> files = std::move(filesAnswers_.front());
+    filesAnswers_.pop_front();
+    return files;
+}
+
 FileDialogResult ScriptedUi::SaveFileDialog(const FileDialogRequest& request) { return NextFileAnswer(request); }
 
 void ScriptedUi::OpenHelp(const std::string& url) { helpOpened_.push_back(url); }

@@ -60,6 +60,9 @@ public:
     ProgressSink* Progress() override;
     void SetWaitCursor(bool busy) override;
     FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
+    // Answered from its own queue when it holds an answer, else as OpenFileDialog.
+    std::vector<std::string> OpenFilesDialog(const FileDialogRequest& request) override;
+    void AnswerFilesDialog(std::vector<std::string> files) { filesAnswers_.push_back(std::move(files)); }
     FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
     void OpenHelp(const std::string& url) override;
     std::string BrowseForFolder(const WideString& title, const std::string& initialFolder) override;
@@ -83,6 +86,7 @@ private:
     std::vector<int> answers_;
     std::vector<MessageBoxRequest> asked_;
     std::deque<FileDialogResult> fileAnswers_;
+    std::deque<std::vector<std::string>> filesAnswers_;
     std::vector<FileDialogRequest> fileAsked_;
     std::vector<std::string> helpOpened_;
     std::deque<std::string> folderAnswers_;

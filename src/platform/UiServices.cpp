@@ -32,6 +32,12 @@ int UiServices::RunModal(QDialog&) { return 0; }
 ProgressSink* UiServices::Progress() { return nullptr; }
 void UiServices::SetWaitCursor(bool) {}
 
+std::vector<std::string> UiServices::OpenFilesDialog(const FileDialogRequest& request) {
+    const FileDialogResult one = OpenFileDialog(request);
+    if (!one.accepted) return {};
+    return {one.path};
+}
+
 FileDialogResult UiServices::OpenFileDialog(const FileDialogRequest& request) {
     return FileDialogResult{false, request.path, request.filterRow};
 }

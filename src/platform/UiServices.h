@@ -55,14 +55,12 @@ struct FileDialogRequest {
     std::string path;
     WideString filter;
     int filterRow = 1;
-    bool multiSelect = false; // an open dialog where several files may be chosen
 };
 
 struct FileDialogResult {
     bool accepted = false;    // false: the user cancelled; path and row as asked
-    std::string path;         // the (first) chosen file
+    std::string path;
     int filterRow = 1;
-    std::vector<std::string> paths; // every chosen file in order, when several may be chosen
 };
 
 class UiServices {
@@ -88,6 +86,9 @@ public:
     // Default: cancelled.
     virtual FileDialogResult OpenFileDialog(const FileDialogRequest& request);
     virtual FileDialogResult SaveFileDialog(const FileDialogRequest& request);
+    // An open dialog where several files may be chosen: the chosen files in
+    // order, none when cancelled. Default: the one file of OpenFileDialog.
+    virtual std::vector<std::string> OpenFilesDialog(const FileDialogRequest& request);
     // Opens an address (a help page) in the desktop's browser. Default: nothing.
     virtual void OpenHelp(const std::string& url);
     // The folder dialog: the chosen folder, empty when cancelled. It starts in

@@ -213,12 +213,10 @@ TEST_F(AttachmentsPageTest, FilesComeFromTheDialogAndFromDrops) {
     const std::string b = Pic("b.txt", "text");
     const std::string c = Pic("c.gif", Text(kgtest::WriteGif(kgtest::QuarterPicture(4, 4))));
     page_->Load(&person_);
-    FileDialogResult chosen{true, a, 6, {a, b}};
-    ui_.AnswerFileDialog(chosen);
+    ui_.AnswerFilesDialog({a, b});
     page_->PicLoadClick();
     ASSERT_EQ(ui_.FileDialogsAsked().size(), 1u);
     const FileDialogRequest& asked = ui_.FileDialogsAsked()[0];
-    EXPECT_TRUE(asked.multiSelect);
     EXPECT_EQ(asked.filterRow, 6);
     EXPECT_EQ(WideToUtf8(asked.title), "Bild hinzufügen");
     EXPECT_EQ(Names(), (QStringList{"a.png", "b.txt"}));

@@ -9,6 +9,7 @@
 
 #include "app/SafetyFiles.h"
 #include "app/ui/FormTranslation.h"
+#include "editing/ui/KalenderForm.h"
 #include "mainwin/MainCommands.h"
 #include "mainwin/ui/MainForm.h"
 #include "model/ChangeState.h"
@@ -55,6 +56,14 @@ protected:
     QString PersonCount() const { return MainForm->StatusPanels[0]->text(); }
 };
 
+TEST_F(MainWindowTest, TheCalendarItemShowsTheCalendar) {
+    Start();
+    CreateAppForm(KalenderForm);
+    ui_.Answer([](QDialog& d) { d.accept(); });
+    Item("Kalender1")->trigger();
+    EXPECT_EQ(ui_.Shown(), QStringList{"KalenderForm"});
+}
+
 TEST_F(MainWindowTest, EveryItemCarriesItsShortcutAndTag) {
     Start();
     struct Row {
@@ -86,7 +95,7 @@ TEST_F(MainWindowTest, EveryItemCarriesItsShortcutAndTag) {
     // Shown: what works now; hidden: what other parts of the program bring.
     EXPECT_TRUE(Item("Ahnendatei1")->isVisible());
     EXPECT_TRUE(Item("BearbeitenFamiliesortieren")->isVisible());
-    EXPECT_FALSE(Item("Kalender1")->isVisible());
+    EXPECT_TRUE(Item("Kalender1")->isVisible());
     EXPECT_TRUE(Item("SuchenSuchennach")->isVisible());
     EXPECT_TRUE(Item("TBSuchenNach")->isVisible());
     EXPECT_TRUE(MainForm->Suchen->menuAction()->isVisible());

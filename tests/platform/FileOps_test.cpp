@@ -135,6 +135,26 @@ TEST(FileOpsTest, CopyMoveDeleteAndSize) {
     EXPECT_FALSE(FileExists((dir / "sub").string()));
 }
 
+TEST(FileOpsTest, CopyFileNoReplaceNeverTouchesAnExistingFile) {
+    kgtest::TempDir dir;
+    const std::string a = (dir / "a.jpg").string();
+    const std::string b = (dir / "b.jpg").string();
+    kgtest::WriteFileBytes(a, "picture");
+    EXPECT_TRUE(CopyFileNoReplace(a, b));
+    EXPECT_EQ(kgtest::ReadFileBytes(b), "picture");
+    kgtest::WriteFileBytes(a, "another picture");
+    EXPECT_FALSE(CopyFileNoReplace(a, b));
+    EXPECT_EQ(kgtest::ReadFileBytes(b), "picture");
+    EXPECT_FALSE(CopyFileNoReplace(a, a));
+    EXPECT_FALSE(CopyFileNoReplace((dir / "missing").string(), (dir / "c.jpg").string()));
+    EXPECT_FALSE(CopyFileNoReplace(a, (dir / "no" / "folder.jpg").string()));
+    // A dangling link is a name taken too.
+    fs::create_symlink(dir / "nowhere", dir / "link.jpg");
+    EXPECT_FALSE(CopyFileNoReplace(a, (dir / "link.jpg").string()));
+    // Neither a refused nor a failed copy leaves a temporary file behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+}
+
 TEST(FileOpsTest, CreateDirectoriesWithParents) {
     kgtest::TempDir dir;
     EXPECT_TRUE(CreateDirectories((dir / "a" / "b" / "c").string()));

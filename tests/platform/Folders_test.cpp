@@ -163,3 +163,24 @@ TEST(FoldersTest, DriveTypeOverrideAnswersForEveryPath) {
     EXPECT_NE(GetDriveTypeOfPath(dir.str()), DriveType::Unknown);
     EXPECT_NE(GetDriveTypeOfPath(dir.str() + "/not/yet/there.ini"), DriveType::Unknown);
 }
+
+TEST(FoldersTest, DriveOfPathIsTheMountPoint) {
+    EXPECT_EQ(DriveOfPath("/"), "/");
+    EXPECT_EQ(DriveOfPath("/proc/self/status"), "/proc");
+    kgtest::TempDir dir;
+    const std::string stick = dir.str() + "/stick";
+    fs::create_directories(stick + "/family");
+    const std::string disk = DriveOfPath(dir.str());
+    EXPECT_EQ(DriveOfPath(dir.str() + "/not/yet/there.jpg"), disk);
+    // A folder made a drive of its own by a test, with its type.
+    SetFolderDriveForTesting(stick, DriveType::Removable);
+    SetDriveTypeOverride(DriveType::Fixed);
+    EXPECT_EQ(DriveOfPath(stick + "/family/a.ahn"), fs::weakly_canonical(stick).string());
+    EXPECT_EQ(GetDriveTypeOfPath(stick + "/family/a.ahn"), DriveType::Removable);
+    EXPECT_EQ(GetDriveTypeOfPath(dir.str() + "/other"), DriveType::Fixed);
+    EXPECT_EQ(DriveOfPath(dir.str() + "/stickier/a.jpg"), disk); // a name that only starts alike
+    SetFolderDriveForTesting(stick, DriveType::Unknown);
+    EXPECT_EQ(GetDriveTypeOfPath(stick + "/family/a.ahn"), DriveType::Fixed);
+    ClearFolderDrivesForTesting();
+    SetDriveTypeOverride(DriveType::Unknown);
+}

@@ -65,6 +65,17 @@ TEST(UiServicesTest, ScriptedFileDialogsAnswerInOrderThenCancel) {
     EXPECT_EQ(ui.FileDialogsAsked()[0].title, u"Save as");
 }
 
+TEST(UiServicesTest, SeveralFilesComeInOrderOrAsTheOneFileAnswer) {
+    ScriptedUi ui;
+    const FileDialogRequest request{u"Add", "/home/u/", u"All|*.*", 1};
+    ui.AnswerFilesDialog({"/a/1.jpg", "/a/2.pdf"});
+    ui.AnswerFileDialog(FileDialogResult{true, "/a/3.png", 1});
+    EXPECT_EQ(Ui().OpenFilesDialog(request), (std::vector<std::string>{"/a/1.jpg", "/a/2.pdf"}));
+    EXPECT_EQ(Ui().OpenFilesDialog(request), std::vector<std::string>{"/a/3.png"});
+    EXPECT_TRUE(Ui().OpenFilesDialog(request).empty()); // cancelled
+    EXPECT_EQ(ui.FileDialogsAsked().size(), 3u);
+}
+
 
 
 TEST(UiServicesTest, QuietServicesAnswerBoxesThemselvesAndPassOnWhatAsksNothing) {

@@ -32,6 +32,10 @@ FileDialogResult QtUiServices::OpenFileDialog(const FileDialogRequest& request) 
     return RunFileDialog(request, false, MainWindowWidget());
 }
 
+std::vector<std::string> QtUiServices::OpenFilesDialog(const FileDialogRequest& request) {
+    return RunOpenFilesDialog(request, MainWindowWidget());
+}
+
 FileDialogResult QtUiServices::SaveFileDialog(const FileDialogRequest& request) {
     return RunFileDialog(request, true, MainWindowWidget());
 }

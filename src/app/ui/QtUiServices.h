@@ -16,6 +16,7 @@ public:
     ProgressSink* Progress() override;
     void SetWaitCursor(bool busy) override;
     FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
+    std::vector<std::string> OpenFilesDialog(const FileDialogRequest& request) override;
     FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
     void OpenHelp(const std::string& url) override;
     std::string BrowseForFolder(const WideString& title, const std::string& initialFolder) override;

@@ -281,11 +281,7 @@ void AttachmentsPage::PicLoadClick() {
     request.path = FolderSettings[3];
     request.filter = OpenPictureDialog1->property("filter").toString().toStdU16String();
     request.filterRow = 6;
-    request.multiSelect = true;
-    const FileDialogResult result = Ui().OpenFileDialog(request);
-    if (!result.accepted) return;
-    if (result.paths.empty()) AddAttachmentFile(result.path);
-    for (const std::string& file : result.paths) AddAttachmentFile(file);
+    for (const std::string& file : Ui().OpenFilesDialog(request)) AddAttachmentFile(file);
 }
 
 void AttachmentsPage::PicDelClick() {

@@ -17,8 +17,7 @@ QStringList NameFiltersOf(const WideString& filter) {
 QStringList PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save) {
     dialog.setWindowTitle(QString::fromStdU16String(request.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile
-                            : request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The save commands ask about an existing file themselves.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, save);
     const QFileInfo start(QString::fromStdString(request.path));
@@ -44,9 +43,17 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save, QWid
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
     result.accepted = true;
     result.path = dialog.selectedFiles().front().toStdString();
-    if (request.multiSelect)
-        for (const QString& file : dialog.selectedFiles()) result.paths.push_back(file.toStdString());
     const qsizetype row = filters.indexOf(dialog.selectedNameFilter());
     if (row >= 0) result.filterRow = static_cast<int>(row) + 1;
     return result;
+}
+
+std::vector<std::string> RunOpenFilesDialog(const FileDialogRequest& request, QWidget* parent) {
+    QFileDialog dialog(parent);
+    PrepareFileDialog(dialog, request, false);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    std::vector<std::string> files;
+    if (dialog.exec() != QDialog::Accepted) return files;
+    for (const QString& file : dialog.selectedFiles()) files.push_back(file.toStdString());
+    return files;
 }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 #include "platform/UiServices.h"
 
 class QFileDialog;
@@ -17,3 +20,5 @@ QStringList NameFiltersOf(const WideString& filter);
 // about an existing file (the save commands do).
 QStringList PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save);
 FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save, QWidget* parent);
+// An open dialog where several existing files may be chosen; none when cancelled.
+std::vector<std::string> RunOpenFilesDialog(const FileDialogRequest& request, QWidget* parent);
