@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "app/LanguageMenu.h"
 #include "app/ui/FormConventions.h"
 #include "platform/Locale.h"
 #include "platform/ui/ModalDialogs.h"
@@ -42,6 +43,7 @@ TKalenderForm::TKalenderForm(QWidget* parent) : QDialog(parent) {
     CalView->setObjectName(QStringLiteral("CalView"));
     CalView->setNavigationBarVisible(false);
     CalView->setDateEditEnabled(false);
+    CalView->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     CalView->setMinimumDate(QDate(kMinYear, 1, 1));
     CalView->setMaximumDate(QDate(kMaxYear, 12, 31));
     CalView->setStyleSheet(QStringLiteral("QCalendarWidget QAbstractItemView { background-color: #FFFFBB; }"));
@@ -73,6 +75,8 @@ void TKalenderForm::showEvent(QShowEvent* event) {
 
 void TKalenderForm::FormShow() {
     FormShowConventions(this);
+    // Day names in the program's language, not the system's.
+    if (!LangCode.empty()) CalView->setLocale(QLocale(QString::fromStdString(LangCode)));
     const CalendarDate today = Today();
     {
         const QSignalBlocker blockMonth(MonatCB);
