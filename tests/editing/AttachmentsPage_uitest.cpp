@@ -233,6 +233,18 @@ TEST_F(AttachmentsPageTest, FilesComeFromTheDialogAndFromDrops) {
     EXPECT_EQ(GetMediaCount(&person_), 3);
 }
 
+TEST_F(AttachmentsPageTest, AHiddenPageReadsItsPictureWhenShown) {
+    Pic("a.png", Text(kgtest::WritePng(kgtest::QuarterPicture(30, 20), false)));
+    Attach("a.png");
+    page_->hide();
+    page_->Load(&person_);
+    EXPECT_EQ(page_->SelectedRow(), 0);
+    EXPECT_FALSE(page_->PreviewShowsPicture());
+    page_->show();
+    EXPECT_TRUE(page_->PreviewShowsPicture());
+    EXPECT_EQ(Label("_PicFormat"), "30 x 20");
+}
+
 TEST_F(AttachmentsPageTest, PictureIndexCountsPicturesOnly) {
     for (const char* n : {"brief.pdf", "a.jpg", "notes.txt", "b.png"}) {
         Pic(n, Text(kgtest::WritePng(kgtest::QuarterPicture(4, 4), false)));

@@ -140,8 +140,21 @@ void AttachmentsPage::Load(TPerson* person) {
     list_.Load(person);
     FillGrid();
     ClearPreview();
-    if (list_.Count() > 0) SelectAttachment(0);
-    else ShowAttachmentInfo(-1);
+    ShowAttachmentInfo(-1);
+    if (list_.Count() == 0) return;
+    // The picture is read when the page is shown, not for every person the sheet shows.
+    if (isVisible()) {
+        SelectAttachment(0);
+    } else {
+        filling_ = true;
+        grid_->setCurrentCell(0, 1);
+        filling_ = false;
+    }
+}
+
+void AttachmentsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    SelectAttachment(SelectedRow());
 }
 
 void AttachmentsPage::Store(TPerson* person) { list_.Store(person); }
@@ -204,6 +217,7 @@ void AttachmentsPage::SelectAttachment(int entry) {
 void AttachmentsPage::ClearPreview() {
     shown_.reset();
     previewIsPicture_ = false;
+    previewPath_.clear();
     pictureSize_ = QSize();
     preview_->clear();
     preview_->unsetCursor();
@@ -223,6 +237,7 @@ void AttachmentsPage::ShowAttachmentPreview(const std::string& path) {
         if (image.isNull()) return;
         shown_ = std::make_unique<QImage>(std::move(image));
         previewIsPicture_ = true;
+        previewPath_ = path;
         pictureSize_ = QSize(decoded.storedWidth, decoded.storedHeight);
         preview_->setToolTip(Q(GetLangText("BiggerSize")));
     } else {
@@ -241,12 +256,20 @@ void AttachmentsPage::ShowAttachmentPreview(const std::string& path) {
 
 void AttachmentsPage::ScalePreview() {
     if (!shown_) return;
+    // A picture read smaller than it is, for a smaller preview, is read again at the new size.
+    const QSize box = preview_->size();
+    if (previewIsPicture_ && !previewPath_.empty() && box.width() > shown_->width() &&
+        box.height() > shown_->height() && pictureSize_.width() > shown_->width()) {
+        const std::string path = previewPath_;
+        ShowAttachmentPreview(path);
+        return;
+    }
     if (!previewIsPicture_) {
         preview_->setPixmap(QPixmap::fromImage(*shown_));
         return;
     }
-    const QSize box = preview_->size().boundedTo(QSize(4096, 4096)).expandedTo(QSize(1, 1));
-    preview_->setPixmap(QPixmap::fromImage(shown_->scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    const QSize target = box.boundedTo(QSize(4096, 4096)).expandedTo(QSize(1, 1));
+    preview_->setPixmap(QPixmap::fromImage(shown_->scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void AttachmentsPage::ShowAttachmentInfo(int entry) {
@@ -340,6 +363,8 @@ void AttachmentsPage::DropFiles(const QList<QUrl>& urls) {
 void AttachmentsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ScalePreview();
+    // The folders are shortened to the labels' new width.
+    if (SelectedRow() >= 0) ShowAttachmentInfo(SelectedRow());
 }
 
 bool AttachmentsPage::eventFilter(QObject* watched, QEvent* event) {

@@ -21,6 +21,7 @@ class QToolButton;
 class QDropEvent;
 class QDragEnterEvent;
 class QResizeEvent;
+class QShowEvent;
 class QImage;
 struct TPerson;
 
@@ -62,6 +63,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -90,5 +92,6 @@ private:
     QLabel* format_ = nullptr;
     std::unique_ptr<QImage> shown_;
     bool previewIsPicture_ = false;
+    std::string previewPath_;
     QSize pictureSize_;
 };

@@ -280,6 +280,13 @@ void TPicViewForm::ShowPicture(int index) {
 void TPicViewForm::ScaleShown() {
     BigPicture->setGeometry(PicturePanel->contentsRect().adjusted(20, 20, -20, -20));
     if (shown_.isNull()) return;
+    // A picture read smaller than it is, for a smaller window, is read again at the new size.
+    const QSize box = BigPicture->size();
+    if (shownIsPicture_ && box.width() > shown_.width() && box.height() > shown_.height() &&
+        shownSize_.width() > shown_.width()) {
+        ShowPicture(PictureIndex);
+        return;
+    }
     if (!shownIsPicture_) {
         BigPicture->setPixmap(QPixmap::fromImage(shown_));
         return;
