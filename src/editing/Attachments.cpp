@@ -69,6 +69,40 @@ bool AskCopy(bool familyRemovable) {
 
 void ShowStop(const char* key) { ShowMessageBox(GetLangText(key), MB_ICONHAND); }
 
+bool NameTaken(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// Copies the file into the target folder, never over another file; on
+// success the copy's path takes the place of the file's.
+AddAttachmentResult CopyToTarget(std::string& file, const std::string& family, bool familyRemovable) {
+    const std::string folder = CopyTargetFolder(family, familyRemovable);
+    if (folder.empty()) {
+        ShowStop("ErrorOnCopy");
+        return AddAttachmentResult::CopyFailed;
+    }
+    const std::string target = JoinPath(folder, ExtractMediaFileName(file));
+    // The copy is there already.
+    if (SameFileContentA(file, target)) {
+        file = target;
+        return AddAttachmentResult::Added;
+    }
+    if (NameTaken(target)) {
+        ShowStop("FileAlreadyExists");
+        return AddAttachmentResult::AlreadyExists;
+    }
+    // The user's picture folder may not have been made yet.
+    if (!CreateDirectories(folder) || !CopyFileNoReplace(file, target)) {
+        // A file that took the name meanwhile is kept.
+        const bool taken = NameTaken(target);
+        ShowStop(taken ? "FileAlreadyExists" : "ErrorOnCopy");
+        return taken ? AddAttachmentResult::AlreadyExists : AddAttachmentResult::CopyFailed;
+    }
+    file = target;
+    return AddAttachmentResult::Added;
+}
+
 } // namespace
 
 void AttachmentList::Load(const TPerson* person) {
@@ -113,22 +147,8 @@ AddAttachmentResult AttachmentList::AddAttachmentFile(const std::string& path) {
     const bool familyRemovable = IsRemovable(family);
     if (CopyNeeded(family, file, familyRemovable)) {
         if (!AskCopy(familyRemovable)) return AddAttachmentResult::Declined;
-        const std::string folder = CopyTargetFolder(family, familyRemovable);
-        const std::string target = folder.empty() ? std::string() : JoinPath(folder, ExtractMediaFileName(file));
-        if (!target.empty() && SameFileContentA(file, target)) {
-            file = target;
-        } else if (!target.empty() && std::filesystem::exists(std::filesystem::symlink_status(target))) {
-            ShowStop("FileAlreadyExists");
-            return AddAttachmentResult::AlreadyExists;
-        } else {
-            // The user's picture folder may not have been made yet.
-            if (target.empty() || !CreateDirectories(folder) || !CopyFileNoReplace(file, target)) {
-                ShowStop(target.empty() || !FileExists(target) ? "ErrorOnCopy" : "FileAlreadyExists");
-                return target.empty() || !FileExists(target) ? AddAttachmentResult::CopyFailed
-                                                             : AddAttachmentResult::AlreadyExists;
-            }
-            file = target;
-        }
+        const AddAttachmentResult copied = CopyToTarget(file, family, familyRemovable);
+        if (copied != AddAttachmentResult::Added) return copied;
     }
     if (IsAttachmentListed(file)) {
         ShowStop("FileAlreadyExists");
