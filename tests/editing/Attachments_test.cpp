@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../files/PrivateMount.h"
 #include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "app/DataFolders.h"
@@ -120,6 +121,31 @@ TEST_F(AttachmentsTest, RemovableDriveCopies) {
         for (const auto& e : fs::directory_iterator(fs::path(Paths()[0]).parent_path())) files += e.is_regular_file();
         EXPECT_LE(files, 2);
     }
+}
+
+TEST_F(AttachmentsTest, DrivesAreMountPoints) {
+    // A real file system of its own; every drive reports itself removable.
+    const fs::path mount = tmp_ / "mounted";
+    fs::create_directories(mount);
+    ClearFolderDrivesForTesting();
+    folders_.SetDrive(DriveType::Removable);
+    FamilyAt("disk/family/f.ahn");
+    const int rc = kgtest::RunWithPrivateMount(mount, "size=1m", [&]() -> int {
+        if (DriveOfPath((mount / "a.jpg").string()) != fs::weakly_canonical(mount).string()) return 2;
+        // The same drive as the family: listed where it is.
+        if (list_.AddAttachmentFile(File("disk/photos/b.jpg", "b")) != AddAttachmentResult::Added) return 3;
+        if (!notices_.empty()) return 4;
+        // Another drive: copied beside the family file, after the question.
+        const std::string source = (mount / "a.jpg").string();
+        kgtest::WriteFileBytes(source, "on the stick");
+        if (list_.AddAttachmentFile(source) != AddAttachmentResult::Added) return 5;
+        if (notices_ != std::vector<std::string>{"to the stick?"}) return 6;
+        if (list_.GetAttachmentPath(1) != Dir("disk/family") + "a.jpg") return 7;
+        if (ReadFileBytes(tmp_ / "disk/family/a.jpg") != "on the stick") return 8;
+        return 0;
+    });
+    if (rc == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(rc, 0);
 }
 
 TEST_F(AttachmentsTest, CopyTargetsAndTheirConflicts) {
