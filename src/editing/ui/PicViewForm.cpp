@@ -119,7 +119,7 @@ TPicViewForm::TPicViewForm(QWidget* parent) : QDialog(parent) {
     grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     MenuPanel->setPalette(grey);
     PersList = new QListWidget(MenuPanel);
-    PersList->setObjectName(QStringLiteral("_PersList")); // the opener's lines are not translated
+    PersList->setObjectName(QStringLiteral("PersList"));
     GoButton = new QPushButton(QStringLiteral("Gehe zu ..."), MenuPanel);
     GoButton->setObjectName(QStringLiteral("GoButton"));
     auto* menuLayout = new QVBoxLayout(MenuPanel);
