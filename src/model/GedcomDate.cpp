@@ -215,9 +215,128 @@ std::string CollapseBlanks(std::string_view s) {
     return out;
 }
 
+// ---- The common forms --------------------------------------------------------
+// "[ABT|EST|CAL|BEF|AFT|FROM|TO|BET|AND ][[D ]MON ]YEAR" and the two ranges, in
+// upper-case ASCII with single blanks, are read directly; they give what the
+// general translation gives, which does the rest.
+
+bool AllDigits(std::string_view s, size_t most) {
+    if (s.empty() || s.size() > most) return false;
+    for (char c : s)
+        if (!IsDigit(c)) return false;
+    return true;
+}
+
+int EnglishMonth(std::string_view word) {
+    if (word.size() != 3) return 0;
+    for (size_t i = 0; i < kGedcomMonths.size(); ++i)
+        if (word == kGedcomMonths[i]) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// "1850", "MAY 1850" or "12 MAY 1850".
+struct CommonDate {
+    int day = 0;
+    int month = 0;
+    int year = 0;
+};
+
+bool ReadCommonDate(std::string_view s, CommonDate& d) {
+    const size_t last = s.rfind(' ');
+    const std::string_view yearText = last == std::string_view::npos ? s : s.substr(last + 1);
+    if (!AllDigits(yearText, 4)) return false;
+    d = CommonDate{0, 0, LeadingInt(yearText)};
+    if (last == std::string_view::npos) return true;
+    const std::string_view front = s.substr(0, last);
+    const size_t blank = front.find(' ');
+    d.month = EnglishMonth(blank == std::string_view::npos ? front : front.substr(blank + 1));
+    if (d.month == 0) return false;
+    if (blank == std::string_view::npos) return true;
+    const std::string_view dayText = front.substr(0, blank);
+    if (!AllDigits(dayText, 2)) return false;
+    d.day = LeadingInt(dayText);
+    return true;
+}
+
+// The qualifier the text opens with (its index in kQualifiers), or -1.
+int OpeningQualifier(std::string_view t) {
+    for (size_t i = 0; i < kQualifiers.size(); ++i) {
+        const std::string_view w = kQualifiers[i].word;
+        if (t.size() > w.size() && t.substr(0, w.size()) == w) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// One half: an optional qualifier and a common date.
+struct CommonPhrase {
+    int qualifier = -1;
+    CommonDate date;
+};
+
+bool ReadCommonPhrase(std::string_view t, CommonPhrase& p) {
+    p.qualifier = OpeningQualifier(t);
+    if (p.qualifier >= 0) t.remove_prefix(std::strlen(kQualifiers[static_cast<size_t>(p.qualifier)].word));
+    return ReadCommonDate(t, p.date);
+}
+
+// A text of a common form is a date phrase when it holds a month or a qualifier.
+std::optional<bool> IsCommonDatePhrase(std::string_view t) {
+    if (t.empty() || t.size() > 64) return std::nullopt;
+    for (char c : t)
+        if (!(IsDigit(c) || (c >= 'A' && c <= 'Z') || c == ' ')) return std::nullopt;
+    if (OpeningQualifier(t) >= 0) return true;
+    CommonPhrase p;
+    if (!ReadCommonPhrase(t, p)) return std::nullopt;
+    return p.qualifier >= 0 || p.date.month > 0;
+}
+
+// The text's display form when it is of a common form; nullopt otherwise
+// (the general translation decides then).
+std::optional<std::string> TranslateCommonPhrase(std::string_view t) {
+    if (t.empty() || t.size() > 64) return std::nullopt;
+    for (char c : t)
+        if (!(IsDigit(c) || (c >= 'A' && c <= 'Z') || c == ' ')) return std::nullopt;
+    CommonPhrase halves[2];
+    int count = 1;
+    std::string_view parts[2] = {t, {}};
+    const int opener = OpeningQualifier(t);
+    if (opener >= 0) {
+        const std::string_view q = kQualifiers[static_cast<size_t>(opener)].word;
+        const char* separator = q == "FROM " ? " TO " : q == "BET " ? " AND " : nullptr;
+        if (separator) {
+            const size_t split = t.find(separator, q.size() - 1);
+            if (split != std::string_view::npos) {
+                parts[0] = t.substr(0, split);
+                parts[1] = t.substr(split + 1);
+                count = 2;
+            }
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        if (!ReadCommonPhrase(parts[i], halves[i])) return std::nullopt;
+    if (count == 2 && halves[1].qualifier < 0) return std::nullopt;
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        const CommonPhrase& p = halves[i];
+        if (i > 0) out.push_back(' ');
+        if (p.qualifier >= 0) {
+            out += FirstDisplayWord(kQualifiers[static_cast<size_t>(p.qualifier)].key);
+            out.push_back(' ');
+        }
+        if (p.date.month == 0) {
+            // No month: the text after the qualifier stands as it is.
+            const std::string_view rest = parts[i].substr(p.qualifier >= 0 ? std::strlen(kQualifiers[static_cast<size_t>(p.qualifier)].word) : 0);
+            out.append(rest);
+        } else {
+            out += DmyToDateText(p.date.year, p.date.month, p.date.day);
+        }
+    }
+    return out;
+}
+
 // GEDCOM to display. nullopt: the display form would drop part of the value,
 // which is then kept as it is.
-std::optional<std::string> TranslatePhrase(std::string_view value) {
+std::optional<std::string> TranslatePhraseGeneral(std::string_view value) {
     if (value.empty()) return std::string();
     const std::string collapsed = CollapseBlanks(value);
     {
@@ -234,8 +353,8 @@ std::optional<std::string> TranslatePhrase(std::string_view value) {
         if (!HasPrefixNoCase(t, opener)) continue;
         const size_t split = FindNoCase(t, separator, std::strlen(opener) - 1);
         if (split == std::string_view::npos) continue;
-        auto a = TranslatePhrase(t.substr(0, split));
-        auto b = TranslatePhrase(t.substr(split));
+        auto a = TranslatePhraseGeneral(t.substr(0, split));
+        auto b = TranslatePhraseGeneral(t.substr(split));
         if (!a || !b) return std::nullopt;
         return *a + " " + *b;
     }
@@ -305,6 +424,11 @@ std::optional<std::string> TranslatePhrase(std::string_view value) {
     }
     result += DmyToDateText(year, month, day);
     return result;
+}
+
+std::optional<std::string> TranslatePhrase(std::string_view value) {
+    if (std::optional<std::string> common = TranslateCommonPhrase(value)) return common;
+    return TranslatePhraseGeneral(value);
 }
 
 // Compared in upper case, as the separator words are searched below.
@@ -414,6 +538,12 @@ const char* ContainsGedcomMonth(const char* text, const char* month) {
 
 bool IsGedcomDatePhrase(const char* text) {
     if (!text || !*text) return false;
+    if (std::optional<bool> common = IsCommonDatePhrase(text)) return *common;
+    return IsGedcomDatePhraseGeneral(text);
+}
+
+bool IsGedcomDatePhraseGeneral(const char* text) {
+    if (!text || !*text) return false;
     const Prepared p(text);
     for (size_t i = 0; i < kMonthWords.size(); ++i)
         if (FindMonth(p, MonthWordFor(i, p.utf8)) != std::string_view::npos) return true;
@@ -436,6 +566,8 @@ void TranslateGedcomDate(OwnedText& text) {
         text.assign(*result);
     }
 }
+
+std::optional<std::string> GeneralGedcomDateToDisplayText(std::string_view text) { return TranslatePhraseGeneral(text); }
 
 std::string GedcomDateToDisplayText(std::string_view text) {
     std::optional<std::string> result = TranslatePhrase(text);

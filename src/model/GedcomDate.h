@@ -22,6 +22,12 @@ const char* ContainsGedcomMonth(const char* text, const char* month);
 // ordinance status word as a whole; false for null.
 bool IsGedcomDatePhrase(const char* text);
 
+// The general forms of IsGedcomDatePhrase and of the translation (nullopt where
+// the text is kept), without the shortcut for the common forms ("12 MAY 1850",
+// "ABT 1850", "BET 1850 AND 1860"); the tests hold the shortcut to them.
+bool IsGedcomDatePhraseGeneral(const char* text);
+std::optional<std::string> GeneralGedcomDateToDisplayText(std::string_view text);
+
 // Replaces an imported GEDCOM date by its display form. A phrase whose display
 // form would lose letters or digits of it (text after the year, "1850/51",
 // "18??") is left as it is.

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
+#include "TestEnvironment.h"
 #include "app/Language.h"
 #include "model/GedcomDate.h"
 #include "model/OwnedText.h"
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -305,6 +308,81 @@ TEST_F(GedcomDateTest, StoredDateToGedcom) {
     EXPECT_EQ(StoredDateToGedcom("gesch\xC3\xA4tzt 1850"), u"EST 1850"); // UTF-8 stored form
     EXPECT_EQ(StoredDateToGedcom(static_cast<const char*>(nullptr)), u"");
     EXPECT_EQ(StoredDateToGedcom(std::string_view("05.1850")), u"MAY 1850");
+}
+
+// Date values of the usual forms and of their near misses, built from parts.
+std::vector<std::string> GeneratedDateValues() {
+    const char* qualifiers[] = {"", "ABT ", "EST ", "CAL ", "BEF ", "AFT ", "FROM ", "TO ", "BET ", "AND ",
+                                "abt ", "ABT  ", "ABT. ", "INT "};
+    const char* days[] = {"", "1 ", "01 ", "9 ", "12 ", "29 ", "30 ", "31 ", "32 ", "0 ", "00 ", "123 ", "1  "};
+    const char* months[] = {"", "JAN ", "FEB ", "MAY ", "SEP ", "DEC ", "may ", "MAI ", "OKT ", "M\xC4R ", "XYZ ", "MAYY "};
+    const char* years[] = {"1850", "0850", "1", "99", "2000", "1900", "9999", "0", "0000", "12345", "1850/51",
+                           "18??", "1850 BC", "1850 ", "(1850)"};
+    std::vector<std::string> values;
+    for (const char* q : qualifiers)
+        for (const char* d : days)
+            for (const char* m : months)
+                for (const char* y : years) values.push_back(std::string(q) + d + m + y);
+    const char* halves[] = {"1850", "12 MAY 1850", "MAY 1850", "29 FEB 1900", "31 APR 1850", "ABT 1850", "1850/51", "", "DEC 0"};
+    for (const char* a : halves)
+        for (const char* b : halves) {
+            values.push_back(std::string("BET ") + a + " AND " + b);
+            values.push_back(std::string("FROM ") + a + " TO " + b);
+            values.push_back(std::string("BET ") + a + " TO " + b);
+            values.push_back(std::string("FROM ") + a + " AND " + b);
+            values.push_back(std::string("BET ") + a + "  AND " + b);
+            values.push_back(std::string("BET ") + a + " AND " + b + " AND 1870");
+        }
+    for (const char* v : {"", " ", "DEAD", "DECEASED", "STILLBORN", "MAY", "12 MAY", "MAY 12 1850", "ABT", "ABT ",
+                          "BET", "BET AND", "FROM TO", "AND 1850 AND", "TO TO 1850", "1850 1860"})
+        values.push_back(v);
+    return values;
+}
+
+// The DATE values of the corpus files (their 8-bit and UTF-8 lines).
+std::vector<std::string> CorpusDateValues() {
+    std::vector<std::string> values;
+    const std::filesystem::path dir = CorpusDir();
+    if (dir.empty() || !std::filesystem::exists(dir)) return values;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".ged") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const size_t at = line.find(" DATE ");
+            if (at != std::string::npos) values.push_back(line.substr(at + 6));
+        }
+    }
+    return values;
+}
+
+// The shortcut for the usual forms gives what the general translation gives,
+// in both date formats, with and without language words.
+TEST_F(GedcomDateTest, CommonFormsTranslateAsTheGeneralPath) {
+    std::vector<std::string> values = GeneratedDateValues();
+    const std::vector<std::string> corpus = CorpusDateValues();
+    values.insert(values.end(), corpus.begin(), corpus.end());
+    ASSERT_GT(values.size(), 30000u);
+    for (const bool german : {true, false}) {
+        if (german) UseGermanWords();
+        else UseNoLanguage();
+        for (const Fmt fmt : {DMY, MDY}) {
+            UseDateFormat(fmt);
+            int differences = 0;
+            for (const std::string& v : values) {
+                SCOPED_TRACE(DateFormatLabel(fmt, v));
+                const std::optional<std::string> general = GeneralGedcomDateToDisplayText(v);
+                const std::string expected = general ? *general : v;
+                EXPECT_EQ(GedcomDateToDisplayText(v), expected);
+                OwnedText text(v);
+                TranslateGedcomDate(text);
+                EXPECT_EQ(text.view(), expected);
+                EXPECT_EQ(IsGedcomDatePhrase(v.c_str()), IsGedcomDatePhraseGeneral(v.c_str()));
+                if (GedcomDateToDisplayText(v) != expected && ++differences > 20) return;
+            }
+        }
+    }
 }
 
 } // namespace
