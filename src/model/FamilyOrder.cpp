@@ -5,7 +5,8 @@
 #include <memory>
 #include <numeric>
 #include <string>
-#include <unordered_map>
+#include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -225,22 +226,75 @@ private:
     std::vector<DateSlot> dates_;
 };
 
+// The family list from its first person, in one walk out from FamilyList
+// (which may stand anywhere in it).
+std::vector<TPerson*> CollectPersons() {
+    std::vector<TPerson*> persons;
+    for (TPerson* p = FamilyList; p; p = p->Previous) persons.push_back(p);
+    std::reverse(persons.begin(), persons.end());
+    for (TPerson* p = FamilyList ? FamilyList->Next : nullptr; p; p = p->Next) persons.push_back(p);
+    return persons;
+}
+
 // Keys of the family list: surname-first texts with blank placeholders,
 // ranked once per distinct text under the locale's comparison without case.
+// The distinct texts are found through an open-addressing table of their
+// positions, which spares a node per text.
 std::vector<std::uint32_t> NameKeyRanks(const std::vector<TPerson*>& persons, ProgressStepper& progress) {
-    std::unordered_map<std::string, std::uint32_t> distinct;
-    std::vector<WideString> texts;
+    std::vector<std::string> distinct;
+    std::size_t slots = 16;
+    while (slots < persons.size() * 2) slots *= 2;
+    constexpr std::uint32_t kFree = UINT32_MAX;
+    std::vector<std::uint32_t> table(slots, kFree);
     std::vector<std::uint32_t> textOf(persons.size());
     for (std::size_t i = 0; i < persons.size(); ++i) {
         std::string key = FormatSurnameFirst(persons[i], false, true);
-        auto [it, added] = distinct.try_emplace(std::move(key), static_cast<std::uint32_t>(texts.size()));
-        if (added) texts.push_back(DecodeStoredText(it->first));
-        textOf[i] = it->second;
+        std::size_t at = std::hash<std::string_view>()(key) & (slots - 1);
+        while (table[at] != kFree && distinct[table[at]] != key) at = (at + 1) & (slots - 1);
+        if (table[at] == kFree) {
+            table[at] = static_cast<std::uint32_t>(distinct.size());
+            distinct.push_back(std::move(key));
+        }
+        textOf[i] = table[at];
         progress.Show(persons[i]->WorkNumber);
     }
+    std::vector<WideString> texts;
+    texts.reserve(distinct.size());
+    for (const std::string& d : distinct) texts.push_back(DecodeStoredText(d));
     const std::vector<std::uint32_t> ranks = LocaleRanksTextW(texts);
     for (std::uint32_t& t : textOf) t = ranks[t];
     return textOf;
+}
+
+// Positions in the order of their ranks, equal ranks in their old order.
+std::vector<std::size_t> StableOrderByRank(const std::vector<std::uint32_t>& rank) {
+    std::uint32_t top = 0;
+    for (std::uint32_t r : rank) top = std::max(top, r);
+    std::vector<std::size_t> start(static_cast<std::size_t>(top) + 2, 0);
+    for (std::uint32_t r : rank) ++start[static_cast<std::size_t>(r) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<std::size_t> order(rank.size());
+    for (std::size_t i = 0; i < rank.size(); ++i) order[start[rank[i]]++] = i;
+    return order;
+}
+
+void SortCollectedByName(const std::vector<TPerson*>& persons, bool showProgress) {
+    if (showProgress)
+        for (std::size_t i = 0; i < persons.size(); ++i) persons[i]->WorkNumber = static_cast<int>(i);
+    ProgressStepper pass1(showProgress, 1, 2);
+    const std::vector<std::size_t> order = StableOrderByRank(NameKeyRanks(persons, pass1));
+
+    ProgressStepper pass2(showProgress, 2, 2);
+    TPerson* previous = nullptr;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        TPerson* p = persons[order[i]];
+        p->Previous = previous;
+        p->Next = nullptr;
+        if (previous) previous->Next = p;
+        previous = p;
+        pass2.Show(static_cast<std::int64_t>(i));
+    }
+    FamilyList = previous;
 }
 
 } // namespace
@@ -277,27 +331,7 @@ bool SortChildList(TPerson* person) {
 
 void SortPersonListByName(bool showProgress) {
     if (!FamilyList) return;
-    if (showProgress) NumberPersonList(FamilyList);
-    std::vector<TPerson*> persons;
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) persons.push_back(p);
-
-    ProgressStepper pass1(showProgress, 1, 2);
-    const std::vector<std::uint32_t> rank = NameKeyRanks(persons, pass1);
-    std::vector<std::size_t> order(persons.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank[a] < rank[b]; });
-
-    ProgressStepper pass2(showProgress, 2, 2);
-    TPerson* previous = nullptr;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        TPerson* p = persons[order[i]];
-        p->Previous = previous;
-        p->Next = nullptr;
-        if (previous) previous->Next = p;
-        previous = p;
-        pass2.Show(static_cast<std::int64_t>(i));
-    }
-    FamilyList = previous;
+    SortCollectedByName(CollectPersons(), showProgress);
 }
 
 void SortPersonList() { SortPersonListByName(false); }
@@ -308,11 +342,13 @@ void SortFamily(bool namesOnly, bool report) {
         return;
     }
     {
-        const int count = NumberPersonList(FamilyList);
+        const std::vector<TPerson*> persons = CollectPersons();
+        for (std::size_t i = 0; i < persons.size(); ++i) persons[i]->WorkNumber = static_cast<int>(i);
+        const int count = static_cast<int>(persons.size());
         SetProgressCount(count);
         ProgressSetCaption(GetLangText("SortData"));
         ProgressWindowScope window;
-        SortPersonListByName(namesOnly);
+        SortCollectedByName(persons, namesOnly);
         if (!namesOnly) {
             // The bar follows the walk (the persons' old numbers would make it jump).
             ProgressStepper progress(true, 1, 1);

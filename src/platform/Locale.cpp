@@ -147,7 +147,8 @@ std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts
         keys.push_back(collator.sortKey(View(t).toString()));
     std::vector<std::size_t> order(texts.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+    // Texts that compare equal share a rank, so their order among themselves does not matter.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
     std::vector<std::uint32_t> ranks(texts.size(), 0);
     std::uint32_t rank = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
