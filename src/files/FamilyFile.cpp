@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <memory>
 #include <new>
-#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -475,7 +474,7 @@ public:
     bool CodePageUnknown() const { return codePageUnknown_; }
     // The trees read, for the result.
     void TakeTrees(FamilyFileReadResult& result) {
-        result.partnershipTrees = std::move(partnershipTrees_);
+        result.partnershipTrees = trees_.TakePartnershipTrees();
         if (!keptRecordsText_.empty()) result.keptRecords = TagTreeFromText(Text(keptRecordsText_).view());
     }
 
@@ -763,7 +762,7 @@ private:
                 case PF_MediaRelativeFolder:
                     if (media) media->RelativeFolder = Text(data);
                     break;
-                case TagPersonTree: personTreeText_.append(UpToNul(data)); break;
+                case TagPersonTree: trees_.AddPersonTreePart(UpToNul(data)); break;
                 case TagPartnershipTree: PartnershipTreePart(data); break;
                 case TagSharedPartnershipTree: SharedPartnershipTree(data); break;
                 default:
@@ -785,37 +784,20 @@ private:
 
     void PartnershipTreePart(std::string_view data) {
         TPartnerEntry* e = KnownPartnerEntry(data);
-        if (!e) return;
-        const std::int32_t k = ReadFamilyFileInt(data.substr(0, 4));
-        auto it = std::find_if(partnerTreeTexts_.begin(), partnerTreeTexts_.end(),
-                               [&](const PartnerTreeText& t) { return t.entry == e; });
-        if (it == partnerTreeTexts_.end()) it = partnerTreeTexts_.insert(partnerTreeTexts_.end(), PartnerTreeText{e, k, {}});
-        it->text.append(UpToNul(data.substr(4)));
+        if (e) trees_.AddPartnershipTreePart(e, ReadFamilyFileInt(data.substr(0, 4)), UpToNul(data.substr(4)));
     }
 
     void SharedPartnershipTree(std::string_view data) {
         TPartnerEntry* e = KnownPartnerEntry(data);
         if (!e || data.size() < 12) return;
-        sharedTrees_.push_back(SharedTree{e, ReadFamilyFileInt(data.substr(4, 4)), ReadFamilyFileInt(data.substr(8, 4))});
+        trees_.AddSharedTree(e, ReadFamilyFileInt(data.substr(4, 4)), ReadFamilyFileInt(data.substr(8, 4)));
     }
 
     void BuildPersonTrees(TPerson* p) {
-        if (!personTreeText_.empty()) {
-            p->TagTree = TagTreeFromText(Text(personTreeText_).view());
-            builtBytes_ += Allocation(personTreeText_.size());
-            personTreeText_.clear();
-        }
-        const auto index = static_cast<std::int64_t>(records_.size() - 1);
-        for (PartnerTreeText& t : partnerTreeTexts_) {
-            std::string key = FilePartnershipKey(p, t.index);
-            TagTreePtr tree = TagTreeFromText(Text(t.text).view());
-            builtBytes_ += Allocation(t.text.size());
-            if (!tree) continue;
-            t.entry->PartnershipKey.assign(key);
-            treeKeys_.emplace(index << 32 | static_cast<std::uint32_t>(t.index), key);
-            partnershipTrees_.emplace_back(std::move(key), std::move(tree));
-        }
-        partnerTreeTexts_.clear();
+        trees_.BuildPersonTrees(p, static_cast<std::int64_t>(records_.size() - 1), [this](std::string_view bytes) {
+            builtBytes_ += Allocation(bytes.size());
+            return Text(bytes);
+        });
     }
 
     static OwnedText& PersonText(TPerson* p, int tag) {
@@ -858,13 +840,7 @@ private:
                           ? records_[static_cast<std::size_t>(f.index)].get()
                           : nullptr;
         fixups_.clear();
-        for (const SharedTree& s : sharedTrees_) {
-            if (s.holder < 0 || s.holderEntry < 0) continue;
-            const auto it = treeKeys_.find(static_cast<std::int64_t>(s.holder) << 32 | static_cast<std::uint32_t>(s.holderEntry));
-            if (it != treeKeys_.end()) s.entry->PartnershipKey.assign(it->second);
-        }
-        sharedTrees_.clear();
-        treeKeys_.clear();
+        trees_.ResolveSharedTrees();
         TPerson* previous = nullptr;
         for (const OwnedPerson& r : records_) {
             TPerson* p = r.get();
@@ -902,22 +878,7 @@ private:
     std::int32_t startIndex_ = -1;
     std::vector<OwnedPerson> records_;
     std::vector<Fixup> fixups_;
-    // Trees: texts of the block being read, then the trees built.
-    struct PartnerTreeText {
-        TPartnerEntry* entry;
-        std::int32_t index;
-        std::string text;
-    };
-    struct SharedTree {
-        TPartnerEntry* entry;
-        std::int32_t holder;      // the position of the person holding the tree
-        std::int32_t holderEntry; // and its entry
-    };
-    std::string personTreeText_;
-    std::vector<PartnerTreeText> partnerTreeTexts_;
-    std::vector<SharedTree> sharedTrees_;
-    std::unordered_map<std::int64_t, std::string> treeKeys_; // position << 32 | entry -> key
-    std::vector<std::pair<std::string, TagTreePtr>> partnershipTrees_;
+    FamilyFileTreeReader trees_;
     std::string keptRecordsText_;
     Cursor<TRelativeEntry> siblings_;
     Cursor<TRelativeEntry> children_;

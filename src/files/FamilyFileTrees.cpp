@@ -168,3 +168,40 @@ std::string FilePartnershipKey(const TPerson* holder, std::int32_t entry) {
     std::snprintf(key, sizeof key, "F%08X.%d", static_cast<unsigned>(holder->Identity), entry);
     return key;
 }
+
+void FamilyFileTreeReader::AddPartnershipTreePart(TPartnerEntry* entry, std::int32_t index, std::string_view bytes) {
+    auto it = std::find_if(partnerTexts_.begin(), partnerTexts_.end(), [&](const PartnerText& t) { return t.entry == entry; });
+    if (it == partnerTexts_.end()) it = partnerTexts_.insert(partnerTexts_.end(), PartnerText{entry, index, {}});
+    it->text.append(bytes);
+}
+
+void FamilyFileTreeReader::AddSharedTree(TPartnerEntry* entry, std::int32_t holder, std::int32_t holderEntry) {
+    shared_.push_back(Shared{entry, holder, holderEntry});
+}
+
+void FamilyFileTreeReader::BuildPersonTrees(TPerson* p, std::int64_t position,
+                                            const std::function<OwnedText(std::string_view)>& decode) {
+    if (!personText_.empty()) {
+        p->TagTree = TagTreeFromText(decode(personText_).view());
+        personText_.clear();
+    }
+    for (PartnerText& t : partnerTexts_) {
+        std::string key = FilePartnershipKey(p, t.index);
+        TagTreePtr tree = TagTreeFromText(decode(t.text).view());
+        if (!tree) continue;
+        t.entry->PartnershipKey.assign(key);
+        keys_.emplace(position << 32 | static_cast<std::uint32_t>(t.index), key);
+        trees_.emplace_back(std::move(key), std::move(tree));
+    }
+    partnerTexts_.clear();
+}
+
+void FamilyFileTreeReader::ResolveSharedTrees() {
+    for (const Shared& s : shared_) {
+        if (s.holder < 0 || s.holderEntry < 0) continue;
+        const auto it = keys_.find(static_cast<std::int64_t>(s.holder) << 32 | static_cast<std::uint32_t>(s.holderEntry));
+        if (it != keys_.end()) s.entry->PartnershipKey.assign(it->second);
+    }
+    shared_.clear();
+    keys_.clear();
+}

@@ -15,14 +15,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "model/OwnedText.h"
 #include "model/TagTree.h"
 
 class FamilyFileOut;
 struct TPerson;
+struct TPartnerEntry;
 
 std::string TagTreeToText(const TTagNode* tree);
 // Lines that do not start with a depth are skipped; a depth more than one
@@ -68,3 +73,38 @@ private:
 // The key a partnership tree read from a family file is filed under: the
 // holder's identity and entry (a form partnership keys made otherwise never take).
 std::string FilePartnershipKey(const TPerson* holder, std::int32_t entry);
+
+// Reading a chain: the tree fields of the person block being read, then the
+// partnerships' trees of the whole file; an entry that shares a tree names
+// its holder, which may come later, so those are resolved at the end.
+class FamilyFileTreeReader {
+public:
+    // Stored bytes of the block's tree fields (up to their NUL).
+    void AddPersonTreePart(std::string_view bytes) { personText_.append(bytes); }
+    void AddPartnershipTreePart(TPartnerEntry* entry, std::int32_t index, std::string_view bytes);
+    void AddSharedTree(TPartnerEntry* entry, std::int32_t holder, std::int32_t holderEntry);
+    // At the end of the block of the person at position: builds its trees
+    // from the texts, decode turning stored bytes into the text form, and
+    // files the partnerships' trees under their keys.
+    void BuildPersonTrees(TPerson* p, std::int64_t position, const std::function<OwnedText(std::string_view)>& decode);
+    // Gives every entry that shares a tree the key of its holder's tree.
+    void ResolveSharedTrees();
+    std::vector<std::pair<std::string, TagTreePtr>> TakePartnershipTrees() { return std::move(trees_); }
+
+private:
+    struct PartnerText {
+        TPartnerEntry* entry;
+        std::int32_t index;
+        std::string text;
+    };
+    struct Shared {
+        TPartnerEntry* entry;
+        std::int32_t holder;      // the position of the person holding the tree
+        std::int32_t holderEntry; // and its entry
+    };
+    std::string personText_;
+    std::vector<PartnerText> partnerTexts_;
+    std::vector<Shared> shared_;
+    std::unordered_map<std::int64_t, std::string> keys_; // position << 32 | entry -> key
+    std::vector<std::pair<std::string, TagTreePtr>> trees_;
+};
