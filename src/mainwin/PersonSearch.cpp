@@ -5,12 +5,12 @@
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <thread>
 
 #include "app/Language.h"
 #include "app/Progress.h"
 #include "app/StandardWarnings.h"
 #include "mainwin/SearchGroups.h"
+#include "mainwin/SearchTexts.h"
 #include "model/StoredText.h"
 #include "model/TextUtils.h"
 #include "platform/CodePage.h"
@@ -238,6 +238,10 @@ std::uint64_t SearchMatcher::PossibleCodeBuckets(std::uint64_t present) {
 }
 
 bool SearchMatcher::WordHit(Word& w) {
+    if (collect_) {
+        w.found = 1;
+        return false;
+    }
     if (anyWord_) return true;
     w.found = 1;
     return --pending_ == 0;
@@ -339,47 +343,43 @@ bool SearchMatcher::MatchText(const char* text) {
     return false;
 }
 
-namespace {
-
-void PrefetchRecord(const TPerson* p) {
-    const char* bytes = reinterpret_cast<const char*>(p);
-    for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(bytes + at);
+bool SearchMatcher::MayOccurInAscii(std::uint64_t textBuckets) const {
+    for (const Word& w : words_)
+        if (w.isAscii && !w.ascii.empty() && !(w.buckets & ~textBuckets)) return true;
+    return false;
 }
 
-// The texts of the record, and the first entry of each list.
-void PrefetchTexts(const TPerson& p) {
-    for (const OwnedText* t : {&p.BirthName, &p.GivenNames, &p.Title, &p.SecondGivenNames, &p.CurrentSurname,
-                               &p.Nicknames, &p.BirthDate, &p.BirthPlace, &p.Occupation, &p.FatherName,
-                               &p.MotherName, &p.DeathDate, &p.DeathPlace, &p.Notes, &p.Sources})
-        __builtin_prefetch(t->get());
-    for (const OwnedText& t : p.ExtraTexts) __builtin_prefetch(t.get());
-    __builtin_prefetch(p.Partners.get());
-    __builtin_prefetch(p.Children.get());
-    __builtin_prefetch(p.Siblings.get());
-}
-
-} // namespace
-
-void SearchMatcher::Prefetch(const TPerson& p, int stage) const {
-    // The records, texts and entries lie anywhere on the heap: asking for them
-    // ahead lets their loads overlap instead of queueing.
-    if (stage == 0)
-        PrefetchRecord(&p);
-    else
-        PrefetchTexts(p);
-}
-
-void SearchMatcher::GatherTexts(TPerson& person, std::vector<const char*>& texts) const {
-    for (int g = 0; g < SearchGroupCount; ++g) {
-        if (!groups_[g]) continue;
-        ForEachSearchGroupText(person, g, [&texts](OwnedText& t) {
-            if (const char* s = t.get()) {
-                __builtin_prefetch(s);
-                texts.push_back(s);
-            }
-            return false;
-        });
+void SearchMatcher::CodeText(std::string_view stored, WideString& code) {
+    const bool ascii = std::all_of(stored.begin(), stored.end(), [](char c) { return !(c & 0x80); });
+    if (ascii && asciiCoder_) {
+        asciiCoder_->Code(stored, codeBuffer_);
+        code.assign(codeBuffer_.begin(), codeBuffer_.end());
+    } else {
+        code = Prepare(stored);
     }
+}
+
+std::uint64_t SearchMatcher::WordsInCode(WideStringView code, std::uint64_t codeBuckets) const {
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < words_.size() && i < 64; ++i) {
+        const Word& w = words_[i];
+        if (w.wide.empty() || (w.buckets & ~codeBuckets)) continue;
+        if (Occurs<char16_t>(code, w.wide, wholeWords_, w.boundedStart, w.boundedEnd)) mask |= std::uint64_t{1} << i;
+    }
+    return mask;
+}
+
+std::uint64_t SearchMatcher::WordsIn(const char* text) {
+    for (Word& w : words_) w.found = 0;
+    collect_ = true;
+    MatchText(text);
+    collect_ = false;
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < words_.size(); ++i) {
+        if (words_[i].found && i < 64) mask |= std::uint64_t{1} << i;
+        words_[i].found = 0;
+    }
+    return mask;
 }
 
 bool SearchMatcher::MatchGathered(const char* const* texts, std::size_t count) {
@@ -447,55 +447,6 @@ TPersonRef* AppendHit(TPersonRef* last, TPerson* person) {
     return node;
 }
 
-// Matches persons[from, to) into hits[from, to) (1 for a match). Blocks of
-// persons go through a pipeline: the records of the block three ahead are
-// loaded, the texts and list heads of the one two ahead, the texts of the
-// next one gathered, while this one is matched.
-void MatchRange(SearchMatcher& matcher, const std::vector<TPerson*>& persons, std::size_t from, std::size_t to,
-                std::vector<std::uint8_t>& hits) {
-    constexpr std::size_t kBlock = 16;
-    const std::size_t blocks = (to - from + kBlock - 1) / kBlock;
-    struct Gathered {
-        std::vector<const char*> texts;
-        std::vector<std::size_t> ends;
-    } gathered[2];
-    auto forBlock = [&](std::size_t b, auto&& f) {
-        if (b >= blocks) return;
-        for (std::size_t i = from + b * kBlock, end = std::min(to, i + kBlock); i < end; ++i) f(*persons[i]);
-    };
-    auto gather = [&](std::size_t b) {
-        Gathered& g = gathered[b & 1];
-        g.texts.clear();
-        g.ends.clear();
-        forBlock(b, [&](TPerson& p) {
-            matcher.GatherTexts(p, g.texts);
-            g.ends.push_back(g.texts.size());
-        });
-    };
-    for (std::size_t b = 0; b < 3; ++b) forBlock(b, [&](TPerson& p) { matcher.Prefetch(p, 0); });
-    for (std::size_t b = 0; b < 2; ++b) forBlock(b, [&](TPerson& p) { matcher.Prefetch(p, 1); });
-    gather(0);
-    for (std::size_t b = 0; b < blocks; ++b) {
-        forBlock(b + 3, [&](TPerson& p) { matcher.Prefetch(p, 0); });
-        forBlock(b + 2, [&](TPerson& p) { matcher.Prefetch(p, 1); });
-        gather(b + 1);
-        const Gathered& g = gathered[b & 1];
-        std::size_t first = 0;
-        for (std::size_t k = 0; k < g.ends.size(); ++k) {
-            hits[from + b * kBlock + k] = matcher.MatchGathered(g.texts.data() + first, g.ends[k] - first) ? 1 : 0;
-            first = g.ends[k];
-        }
-    }
-}
-
-// Threads that test the persons of one step at once: worth it only for a
-// family of some size.
-std::size_t SearchThreads(std::size_t persons) {
-    constexpr std::size_t kPersonsPerThread = 4096;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(persons / kPersonsPerThread, 1, std::min<std::size_t>(cores, 4));
-}
-
 } // namespace
 
 void SearchPersons(bool allFields) {
@@ -510,65 +461,25 @@ void SearchPersons(bool allFields) {
     ClearPersonRefList();
     ProgressSetCaption(GetLangText("Search"));
     ProgressShow();
-    // The persons go in steps; within a step matchers test parts of it on
-    // threads of their own, reading the family only. Between steps the
-    // progress window shows the step's persons and handles its messages.
-    constexpr std::size_t kStep = 16384;
-    std::vector<TPerson*> persons;
+    FamilyTexts& texts = FamilyTexts::Current();
+    SearchMatcher matcher(SearchWords.get(), SearchOptions, allFields);
+    std::array<bool, SearchGroupCount> groups{};
+    for (int g = 0; g < SearchGroupCount; ++g)
+        groups[static_cast<std::size_t>(g)] = allFields || SearchOptions.*SearchGroupSwitch(g) != 0;
     std::vector<std::uint8_t> hits;
-    std::vector<std::unique_ptr<SearchMatcher>> matchers;
-    // Tests persons[from, to) with `threads` matchers, the calling thread
-    // doing the first part unless it has `meanwhile` to do.
-    auto runStep = [&](std::size_t from, std::size_t to, std::size_t threads, const std::function<void()>& meanwhile) {
-        while (matchers.size() < threads)
-            matchers.push_back(std::make_unique<SearchMatcher>(SearchWords.get(), SearchOptions, allFields));
-        const std::size_t part = (to - from + threads - 1) / threads;
-        std::vector<std::thread> workers;
-        std::vector<std::exception_ptr> errors(threads);
-        auto work = [&](std::size_t t) {
-            try {
-                const std::size_t a = std::min(to, from + t * part);
-                MatchRange(*matchers[t], persons, a, std::min(to, a + part), hits);
-            } catch (...) {
-                errors[t] = std::current_exception();
-            }
-        };
-        for (std::size_t t = meanwhile ? 0 : 1; t < threads; ++t) workers.emplace_back(work, t);
-        if (meanwhile)
-            meanwhile();
-        else
-            work(0);
-        for (std::thread& w : workers) w.join();
-        for (const std::exception_ptr& e : errors)
-            if (e) std::rethrow_exception(e);
-    };
-    // Numbered as NumberPersonList does. The first step is tested while the
-    // rest of the list is walked.
-    TPerson* p = GetFirstPerson(FamilyList);
-    for (; p && persons.size() < kStep; p = p->Next) {
-        p->WorkNumber = static_cast<std::int64_t>(persons.size());
-        persons.push_back(p);
-    }
-    const std::size_t first = persons.size();
-    hits.assign(first, 0);
-    std::vector<TPerson*> rest;
-    runStep(0, first, SearchThreads(first), p ? std::function<void()>([&] {
-        for (std::int64_t n = static_cast<std::int64_t>(first); p; p = p->Next, ++n) {
-            p->WorkNumber = n;
-            rest.push_back(p);
-        }
-    }) : std::function<void()>());
-    persons.insert(persons.end(), rest.begin(), rest.end());
-    hits.resize(persons.size(), 0);
-    SetProgressCount(static_cast<int>(persons.size()));
-    const std::size_t threads = SearchThreads(persons.size());
-    for (std::size_t step = 0; step < persons.size(); step += kStep) {
-        const std::size_t end = std::min(persons.size(), step + kStep);
-        if (step > 0) runStep(step, end, threads, {});
-        for (std::size_t i = step; i < end; ++i) {
-            ShowProgress(static_cast<int>(persons[i]->WorkNumber), 1, 1);
-            if (hits[i]) HitList = AppendHit(HitList, persons[i]);
-        }
+    texts.Match(matcher, groups, hits);
+    // Numbered as NumberPersonList does. The records lie anywhere on the
+    // heap: asking for them ahead lets their loads overlap.
+    const std::size_t n = texts.PersonCount();
+    constexpr std::size_t kAhead = 32;
+    for (std::size_t i = 0; i < std::min(n, kAhead); ++i) __builtin_prefetch(&texts.Person(i)->WorkNumber, 1);
+    SetProgressCount(static_cast<int>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(&texts.Person(i + kAhead)->WorkNumber, 1);
+        TPerson* p = texts.Person(i);
+        p->WorkNumber = static_cast<std::int64_t>(i);
+        ShowProgress(static_cast<int>(i), 1, 1);
+        if (hits[i]) HitList = AppendHit(HitList, p);
     }
     ProgressClose();
     if (!HitList) ShowMessageBox(GetLangText("NoMatchFound"), MB_OK);

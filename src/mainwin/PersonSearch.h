@@ -69,8 +69,7 @@ void RepeatSearch();
 // The search words prepared once for a run of matches. The words, the
 // switches and allFields are taken when it is made; phonetic codes are kept
 // per distinct text for its lifetime. It changes nothing outside itself
-// (StoreFound writes the words' Found flags), so matchers on several threads
-// can test persons of one family at once.
+// (StoreFound writes the words' Found flags).
 class SearchMatcher {
 public:
     SearchMatcher(SearchWordEntry* words, const TSearchOptions& options, bool allFields);
@@ -78,13 +77,7 @@ public:
     SearchMatcher& operator=(const SearchMatcher&) = delete;
 
     bool MatchPerson(TPerson& person);
-    // Starts loading a person met soon: 0 the record, 1 its texts and the
-    // heads of its lists (record loaded).
-    void Prefetch(const TPerson& person, int stage) const;
-    // Appends the texts of the enabled groups, in the order MatchPerson
-    // examines them (null ones left out), and starts loading them.
-    void GatherTexts(TPerson& person, std::vector<const char*>& texts) const;
-    // MatchPerson on the texts GatherTexts gave.
+    // MatchPerson on these texts, taken in order.
     bool MatchGathered(const char* const* texts, std::size_t count);
     // One group's texts; Found flags are not reset first.
     bool MatchTexts(int count, const char* const* texts);
@@ -92,6 +85,22 @@ public:
     // its own flags, so that matchers on other threads share nothing.
     void StoreFound() const;
     bool HasWords() const { return !words_.empty(); }
+    std::size_t WordCount() const { return words_.size(); }
+    bool AnyWordMode() const { return anyWord_; }
+    bool IsPhonetic() const { return phonetic_; }
+    bool IsCaseSensitive() const { return caseSensitive_; }
+    // The words that occur in the text, bit i for the i-th word (the first 64
+    // words only); clears the found flags of the current person.
+    std::uint64_t WordsIn(const char* text);
+    // Without phonetic coding: whether some word can occur in an ASCII text
+    // holding characters of these buckets (CharBucketBit).
+    bool MayOccurInAscii(std::uint64_t textBuckets) const;
+    // Phonetic search: the code its words are looked for in; depends on the
+    // text, the case switch and the code page only.
+    void CodeText(std::string_view stored, WideString& code);
+    // Phonetic search: the words that occur in a code (bit i for the i-th
+    // word) whose characters lie in these buckets (all when it is not ASCII).
+    std::uint64_t WordsInCode(WideStringView code, std::uint64_t codeBuckets) const;
 
     // One of 64 buckets of an ASCII character, upper and lower case letters
     // in the same one: a word cannot occur in a text that lacks one of its buckets.
@@ -131,6 +140,7 @@ private:
     bool caseSensitive_;
     bool phonetic_;
     bool phoneticFilter_ = false;
+    bool collect_ = false; // WordsIn: every word tested, none ends the test
     int pending_ = 0; // words not found yet for the current person (AND mode)
     std::optional<AsciiPhoneticCoder> asciiCoder_; // only for a phonetic search
     std::string codeBuffer_;

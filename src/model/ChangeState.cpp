@@ -5,6 +5,7 @@
 int ModifiedFlag = 0;
 unsigned char AutoSavePending = 0;
 int DeletedPersonCount = 0;
+unsigned long long FamilyGeneration = 0;
 
 namespace {
 std::map<int, ChangeListener>& Listeners() {
@@ -16,6 +17,7 @@ int g_nextListener = 1;
 
 void SetModified(bool changed) {
     if (!changed) return;
+    NoteFamilyChanged();
     ModifiedFlag = 1;
     AutoSavePending = 1;
     for (auto& [id, l] : Listeners())
@@ -23,6 +25,7 @@ void SetModified(bool changed) {
 }
 
 void ClearModified() {
+    NoteFamilyChanged();
     ModifiedFlag = 0;
     AutoSavePending = 0;
     DeletedPersonCount = 0;

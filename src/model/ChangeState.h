@@ -7,6 +7,13 @@ extern int ModifiedFlag;          // non-zero when the family changed since it w
 extern unsigned char AutoSavePending; // set with ModifiedFlag: the safety file is due
 extern int DeletedPersonCount;    // persons deleted since the last save
 
+// Counts changes of the family (texts, persons, links, clearing), so that
+// data made from it (the search's text table) can tell it is still current.
+// SetModified(true), ClearModified, the linking of persons and the holder
+// notifications of deletion and clearing raise it.
+extern unsigned long long FamilyGeneration;
+inline void NoteFamilyChanged() { ++FamilyGeneration; }
+
 // Raises the modified state when changed is true; callers pass a setter's "changed" result straight in.
 void SetModified(bool changed);
 void ClearModified();

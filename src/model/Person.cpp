@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/CStrings.h"
+#include "model/ChangeState.h"
 #include "model/StoredText.h"
 
 TPerson* FamilyList = nullptr;
@@ -49,6 +50,7 @@ bool IsPersonFieldNumber(int number) {
 
 TPerson* AppendNewPerson(TPerson* listPerson) {
     TPerson* person = std::make_unique<TPerson>().release(); // owned by its chain
+    NoteFamilyChanged();
     if (TPerson* last = GetLastPerson(listPerson)) {
         last->Next = person;
         person->Previous = last;
@@ -83,10 +85,12 @@ TPerson* GetNextPerson(const TPerson* person) { return person ? person->Next : n
 TPerson* GetPrevPerson(const TPerson* person) { return person ? person->Previous : nullptr; }
 
 void SetNextPerson(TPerson* person, TPerson* next) {
+    NoteFamilyChanged();
     if (person) person->Next = next;
 }
 
 void SetPrevPerson(TPerson* person, TPerson* previous) {
+    NoteFamilyChanged();
     if (person) person->Previous = previous;
 }
 
@@ -117,6 +121,7 @@ int CompareNameTexts(std::string_view a, std::string_view b) {
 }
 
 void LinkBefore(TPerson* person, TPerson* at) {
+    NoteFamilyChanged();
     person->Next = at;
     person->Previous = at->Previous;
     if (at->Previous) at->Previous->Next = person;
@@ -124,6 +129,7 @@ void LinkBefore(TPerson* person, TPerson* at) {
 }
 
 void LinkAfter(TPerson* person, TPerson* at) {
+    NoteFamilyChanged();
     person->Previous = at;
     person->Next = at->Next;
     if (at->Next) at->Next->Previous = person;
@@ -133,6 +139,7 @@ void LinkAfter(TPerson* person, TPerson* at) {
 // The single insertion with any "sorts before" test of the same order.
 template <class SortsBefore>
 void InsertSorted(TPerson* person, SortsBefore sortsBefore) {
+    NoteFamilyChanged();
     if (!FamilyList) {
         person->Previous = nullptr;
         person->Next = nullptr;
@@ -194,6 +201,7 @@ void InsertPersonsSorted(std::span<TPerson* const> persons) {
     for (TPerson* p : persons)
         if (p) batch.push_back(p);
     if (batch.empty()) return;
+    NoteFamilyChanged();
     TPerson* const lastInserted = batch.back();
 
     // One sort key per person: (birth name rank, given names rank).

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "model/ChangeState.h"
 #include "model/Person.h"
 
 namespace {
@@ -40,6 +41,7 @@ void RemovePersonHolder(int id) { Holders().erase(id); }
 
 void NotifyPersonDeleted(TPerson* gone, TPerson* replacement) {
     if (!gone) return;
+    NoteFamilyChanged();
     for (PersonPtr* p = g_firstPtr; p; p = p->nextHolder_)
         if (p->person_ == gone)
             p->person_ = p->policy_ == PersonPtr::FollowReplacement ? replacement : nullptr;
@@ -50,6 +52,7 @@ void NotifyPersonDeleted(TPerson* gone, TPerson* replacement) {
 }
 
 void NotifyFamilyCleared() {
+    NoteFamilyChanged();
     for (PersonPtr* p = g_firstPtr; p; p = p->nextHolder_) p->person_ = nullptr;
     ClearPersonRefList();
     ForEachHolder([](PersonHolder& h) {

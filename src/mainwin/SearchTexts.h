@@ -1,0 +1,65 @@
+#pragma once
+// The texts the person search reads, kept while the family is unchanged
+// (FamilyGeneration): every distinct text of the search groups once in one
+// buffer, per person and group the ids of its texts in group order, and the
+// phonetic codes of the texts once a phonetic search made them. A search then
+// tests each distinct text once and walks arrays of ids, not the records.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "mainwin/PersonSearch.h"
+#include "mainwin/SearchGroups.h"
+#include "model/Person.h"
+
+class FamilyTexts {
+public:
+    // The table of the family as it is now; made again after any change.
+    static FamilyTexts& Current();
+    // Drops the table (and its memory) until the next search.
+    static void Release();
+
+    std::size_t PersonCount() const { return persons_.size(); }
+    TPerson* Person(std::size_t i) const { return persons_[i]; }
+    std::size_t TextCount() const { return texts_.size(); }
+    const char* Text(std::uint32_t id) const { return bytes_.data() + texts_[id].at; }
+
+    // hits[i] = 1 when person i matches the matcher's words over the enabled
+    // groups: the words found in its texts are any (OR) or all (AND) of them.
+    void Match(SearchMatcher& matcher, const std::array<bool, SearchGroupCount>& groups,
+               std::vector<std::uint8_t>& hits);
+
+private:
+    struct TextInfo {
+        std::uint32_t at;        // in bytes_
+        std::uint16_t groups;    // the groups that hold it, bit g for group g
+        bool ascii;
+        std::uint64_t buckets;   // SearchMatcher::CharBucketBit of its characters
+    };
+    struct Codes {
+        bool made = false;
+        int codePage = 0;
+        WideString chars;                  // every code, one after another
+        std::vector<std::uint32_t> ends;   // where the code of text i ends
+        std::vector<std::uint64_t> buckets; // of code i's characters (all when not ASCII)
+    };
+
+    void Build();
+    const Codes& PhoneticCodes(SearchMatcher& matcher);
+    template <class Mask>
+    void MatchMasks(SearchMatcher& matcher, const std::array<bool, SearchGroupCount>& groups,
+                    std::vector<std::uint8_t>& hits);
+
+    bool built_ = false;
+    unsigned long long generation_ = 0;
+    TPerson* anchor_ = nullptr;
+    std::vector<TPerson*> persons_;
+    std::string bytes_; // the distinct texts, each ended by a zero byte
+    std::vector<TextInfo> texts_;
+    std::vector<std::uint32_t> ids_;
+    std::vector<std::uint32_t> groupStarts_; // per person and group, where its ids begin; one more at the end
+    Codes codes_[2];                         // without and with the case switch
+};
