@@ -12,6 +12,7 @@
 #include "app/Settings.h"
 #include "mainwin/PersonSearch.h"
 #include "mainwin/RelativeMarks.h"
+#include "model/ChangeState.h"
 #include "model/Person.h"
 #include "model/StoredText.h"
 #include "platform/ProgressSeam.h"
@@ -99,6 +100,34 @@ void BM_SearchPhonetic(benchmark::State& state) {
     RunSearch(state, o, {u"Meyer"});
 }
 BENCHMARK(BM_SearchPhonetic)->Unit(benchmark::kMillisecond);
+
+// Cold: the first search after a change of the family, which makes the
+// search's table of texts (and, phonetic, the codes) again.
+void RunColdSearch(benchmark::State& state, const TSearchOptions& options,
+                   std::initializer_list<const char16_t*> words) {
+    S();
+    SearchOptions = options;
+    Words(words);
+    for (auto _ : state) {
+        NoteFamilyChanged();
+        RepeatSearch();
+    }
+    state.counters["hits"] = CountHits();
+    ClearPersonRefList();
+    SearchOptions = TSearchOptions{};
+}
+
+void BM_SearchTwoWordsAllGroupsCold(benchmark::State& state) {
+    RunColdSearch(state, TSearchOptions{}, {u"Leipzig", u"B\u00E4cker"});
+}
+BENCHMARK(BM_SearchTwoWordsAllGroupsCold)->Unit(benchmark::kMillisecond);
+
+void BM_SearchPhoneticCold(benchmark::State& state) {
+    TSearchOptions o;
+    o.Phonetic = 1;
+    RunColdSearch(state, o, {u"Meyer"});
+}
+BENCHMARK(BM_SearchPhoneticCold)->Unit(benchmark::kMillisecond);
 
 // The group deletion's way: MatchesSearch asked for every person in turn.
 void BM_MatchesSearchPersonByPerson(benchmark::State& state) {

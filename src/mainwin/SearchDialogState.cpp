@@ -124,8 +124,10 @@ int ReplaceInHitList() {
             // The family file could not hold it: leave the text whole rather than cut.
             if (changed.size() > FamilyFileMaxText)
                 ++kept;
-            else
+            else {
                 text = std::move(changed);
+                NoteFamilyChanged();
+            }
             return false;
         };
         while (HitList->Previous) HitList = HitList->Previous;

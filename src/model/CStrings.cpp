@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/Settings.h"
+#include "model/ChangeState.h"
 #include "model/StoredText.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
@@ -111,6 +112,7 @@ bool ReplaceStr(OwnedText& owned, const char* newText) {
     OwnedText copy = NewStr(View(newText));
     if (copy.empty() && !IsEmpty(newText)) return false; // out of memory: the old text stays
     owned = std::move(copy);
+    NoteFamilyChanged(); // whoever holds it, data made from the family's texts is due again
     return true;
 }
 

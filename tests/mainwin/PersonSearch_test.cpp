@@ -7,6 +7,7 @@
 #include "app/Language.h"
 #include "app/Progress.h"
 #include "mainwin/PersonSearch.h"
+#include "model/ChangeState.h"
 #include "model/Relatives.h"
 #include "platform/ProgressSeam.h"
 
@@ -177,6 +178,7 @@ TEST_F(SearchTest, WholeWordsTestEveryOccurrenceWithLettersAndDigitsAsWordCharac
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.word) + " in " + r.text);
         p->Notes = OwnedText(WideToStored(Utf8ToWide(r.text)));
+        SetModified(true); // as every edit of the program does
         Words({r.word});
         EXPECT_EQ(Search(true).size(), r.whole ? 1u : 0u);
     }

@@ -148,10 +148,19 @@ TEST_F(SearchTest, PreparedSearchEqualsTheLiteralMatching) {
     }
 }
 
-// A family large enough to be searched on several threads.
-TEST_F(SearchTest, ASearchOnSeveralThreadsFindsWhatTheLiteralMatchingFinds) {
+// A family of some size searched again and again: the kept texts and codes
+// serve every switch and word list; more than 8 and more than 64 words take
+// wider masks and the text-by-text way.
+TEST_F(SearchTest, ALargeFamilySearchedAgainAndAgainFindsWhatTheLiteralMatchingFinds) {
     searchtest::GenerateSearchFamily(9000);
-    const std::vector<std::vector<const char*>> wordLists = {{"Meier", "Leipzig"}, {"meyer", "18"}};
+    std::vector<std::vector<const char*>> wordLists = {{"Meier", "Leipzig"}, {"meyer", "18"}};
+    std::vector<std::string> many;
+    for (int i = 0; i < 70; ++i) many.push_back("x" + std::to_string(i) + "q");
+    for (std::size_t count : {12u, 70u}) {
+        std::vector<const char*> words = {"Berlin", "m\xC3\xBCller"};
+        for (std::size_t i = 0; words.size() < count; ++i) words.push_back(many[i].c_str());
+        wordLists.push_back(words);
+    }
     for (const auto& words : wordLists) {
         ClearSearchWords();
         for (const char* w : words) AppendSearchWord(WideToStored(Utf8ToWide(w)));
