@@ -1,9 +1,10 @@
 #include "mainwin/SearchTexts.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
-#include "mainwin/CodeMemo.h"
 #include "model/ChangeState.h"
 #include "platform/CodePage.h"
 
@@ -24,38 +25,144 @@ FamilyTexts& FamilyTexts::Current() {
 
 void FamilyTexts::Release() { Instance() = FamilyTexts(); }
 
+namespace {
+
+std::uint32_t HashText(std::string_view s) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, s.data() + i, 8);
+        h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, s.data() + i, s.size() - i);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::uint32_t>((h ^ (h >> 29)) >> 32);
+}
+
+} // namespace
+
 void FamilyTexts::Build() {
     *this = FamilyTexts();
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) persons_.push_back(p);
+    groupStarts_.reserve(persons_.size() * SearchGroupCount + 1);
     groupStarts_.push_back(0);
-    TextMemo<std::uint32_t> known;
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
-        persons_.push_back(p);
-        for (int g = 0; g < SearchGroupCount; ++g) {
-            ForEachSearchGroupText(*p, g, [&](OwnedText& t) {
-                const std::string_view text = t.view();
-                if (text.empty()) return false; // never matches
-                const std::uint32_t* id = known.Find(text);
-                if (!id) {
-                    TextInfo info{static_cast<std::uint32_t>(bytes_.size()), 0, true, 0};
-                    for (char c : text) {
-                        if (c & 0x80) info.ascii = false;
-                        info.buckets |= SearchMatcher::CharBucketBit(static_cast<unsigned char>(c));
+
+    // Distinct texts by content: slots hold the hash (high half) and id + 1.
+    std::vector<std::uint64_t> slots(std::size_t{1} << 16, 0);
+    std::vector<std::uint32_t> hashes;
+    auto lengthOf = [&](std::uint32_t id) {
+        const std::size_t end = id + 1 < texts_.size() ? texts_[id + 1].at : bytes_.size();
+        return end - texts_[id].at - 1;
+    };
+    auto grow = [&] {
+        slots.assign(slots.size() * 2, 0);
+        const std::size_t mask = slots.size() - 1;
+        for (std::uint32_t id = 0; id < hashes.size(); ++id) {
+            std::size_t i = hashes[id] & mask;
+            while (slots[i]) i = (i + 1) & mask;
+            slots[i] = (std::uint64_t{hashes[id]} << 32) | (id + 1u);
+        }
+    };
+    auto idOf = [&](std::string_view text, std::uint32_t h) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = h & mask;
+        for (; slots[i]; i = (i + 1) & mask) {
+            if (slots[i] >> 32 != h) continue;
+            const std::uint32_t id = static_cast<std::uint32_t>(slots[i]) - 1;
+            if (lengthOf(id) == text.size() && std::memcmp(bytes_.data() + texts_[id].at, text.data(), text.size()) == 0)
+                return id;
+        }
+        const std::uint32_t id = static_cast<std::uint32_t>(texts_.size());
+        TextInfo info{static_cast<std::uint32_t>(bytes_.size()), 0, true, 0};
+        for (char c : text) {
+            if (c & 0x80) info.ascii = false;
+            info.buckets |= SearchMatcher::CharBucketBit(static_cast<unsigned char>(c));
+        }
+        bytes_.append(text);
+        bytes_.push_back('\0');
+        texts_.push_back(info);
+        hashes.push_back(h);
+        slots[i] = (std::uint64_t{h} << 32) | (id + 1u);
+        if (hashes.size() * 2 > slots.size()) grow();
+        return id;
+    };
+
+    // The records and texts lie anywhere on the heap: blocks of persons go
+    // through a pipeline so that their loads overlap. The records of the
+    // block three ahead are asked for, the lists' first entries of the one two
+    // ahead, the texts of the next one gathered and asked for, while this
+    // one's are looked up.
+    constexpr std::size_t kBlock = 16;
+    const std::size_t blocks = (persons_.size() + kBlock - 1) / kBlock;
+    struct Gathered {
+        std::vector<const char*> texts;
+        std::vector<std::uint32_t> groupEnds; // per person and group
+    } gathered[2];
+    auto forBlock = [&](std::size_t b, auto&& f) {
+        if (b >= blocks) return;
+        for (std::size_t i = b * kBlock, end = std::min(persons_.size(), i + kBlock); i < end; ++i) f(*persons_[i]);
+    };
+    auto prefetchRecord = [](TPerson& p) {
+        const char* bytes = reinterpret_cast<const char*>(&p);
+        for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(bytes + at);
+    };
+    auto prefetchLists = [](TPerson& p) {
+        __builtin_prefetch(p.Partners.get());
+        __builtin_prefetch(p.Children.get());
+        __builtin_prefetch(p.Siblings.get());
+    };
+    auto gather = [&](std::size_t b) {
+        Gathered& g = gathered[b & 1];
+        g.texts.clear();
+        g.groupEnds.clear();
+        forBlock(b, [&](TPerson& p) {
+            for (int group = 0; group < SearchGroupCount; ++group) {
+                ForEachSearchGroupText(p, group, [&g](OwnedText& t) {
+                    if (const char* text = t.get()) {
+                        __builtin_prefetch(text);
+                        g.texts.push_back(text);
                     }
-                    bytes_.append(text);
-                    bytes_.push_back('\0');
-                    texts_.push_back(info);
-                    id = &known.Insert(text, static_cast<std::uint32_t>(texts_.size() - 1));
-                }
-                texts_[*id].groups = static_cast<std::uint16_t>(texts_[*id].groups | (1u << g));
-                ids_.push_back(*id);
-                return false;
-            });
+                    return false;
+                });
+                g.groupEnds.push_back(static_cast<std::uint32_t>(g.texts.size()));
+            }
+        });
+    };
+    std::vector<std::string_view> views;
+    std::vector<std::uint32_t> viewHashes;
+    for (std::size_t b = 0; b < 3; ++b) forBlock(b, prefetchRecord);
+    for (std::size_t b = 0; b < 2; ++b) forBlock(b, prefetchLists);
+    gather(0);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        forBlock(b + 3, prefetchRecord);
+        forBlock(b + 2, prefetchLists);
+        gather(b + 1);
+        const Gathered& g = gathered[b & 1];
+        views.clear();
+        viewHashes.clear();
+        for (const char* text : g.texts) {
+            views.emplace_back(text);
+            viewHashes.push_back(HashText(views.back()));
+            __builtin_prefetch(&slots[viewHashes.back() & (slots.size() - 1)]);
+        }
+        std::size_t k = 0;
+        for (std::uint32_t end : g.groupEnds) {
+            const int group = static_cast<int>((groupStarts_.size() - 1) % SearchGroupCount);
+            for (; k < end; ++k) {
+                if (views[k].empty()) continue; // never matches
+                const std::uint32_t id = idOf(views[k], viewHashes[k]);
+                texts_[id].groups = static_cast<std::uint16_t>(texts_[id].groups | (1u << group));
+                ids_.push_back(id);
+            }
+            if (bytes_.size() > std::numeric_limits<std::uint32_t>::max() ||
+                ids_.size() > std::numeric_limits<std::uint32_t>::max())
+                throw std::length_error("family texts");
             groupStarts_.push_back(static_cast<std::uint32_t>(ids_.size()));
         }
     }
-    if (bytes_.size() > std::numeric_limits<std::uint32_t>::max() ||
-        ids_.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("family texts");
     generation_ = FamilyGeneration;
     anchor_ = FamilyList;
     built_ = true;
