@@ -81,8 +81,8 @@ public:
     bool MatchGathered(const char* const* texts, std::size_t count);
     // One group's texts; Found flags are not reset first.
     bool MatchTexts(int count, const char* const* texts);
-    // The words' Found flags from the last person matched. The matcher keeps
-    // its own flags, so that matchers on other threads share nothing.
+    // The words' Found flags from the last person matched (the matcher keeps
+    // its own flags while it matches).
     void StoreFound() const;
     bool HasWords() const { return !words_.empty(); }
     std::size_t WordCount() const { return words_.size(); }

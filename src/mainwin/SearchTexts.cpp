@@ -23,8 +23,6 @@ FamilyTexts& FamilyTexts::Current() {
     return t;
 }
 
-void FamilyTexts::Release() { Instance() = FamilyTexts(); }
-
 namespace {
 
 std::uint32_t HashText(std::string_view s) {

@@ -19,8 +19,6 @@ class FamilyTexts {
 public:
     // The table of the family as it is now; made again after any change.
     static FamilyTexts& Current();
-    // Drops the table (and its memory) until the next search.
-    static void Release();
 
     std::size_t PersonCount() const { return persons_.size(); }
     TPerson* Person(std::size_t i) const { return persons_[i]; }
