@@ -43,7 +43,13 @@ std::uint32_t HashText(std::string_view s) {
 } // namespace
 
 void FamilyTexts::Build() {
-    *this = FamilyTexts();
+    // Emptied, keeping the memory: a family after a change is about as big.
+    persons_.clear();
+    bytes_.clear();
+    texts_.clear();
+    ids_.clear();
+    groupStarts_.clear();
+    for (Codes& c : codes_) c.made = false;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) persons_.push_back(p);
     groupStarts_.reserve(persons_.size() * SearchGroupCount + 1);
     groupStarts_.push_back(0);
@@ -146,6 +152,12 @@ void FamilyTexts::Build() {
             viewHashes.push_back(HashText(views.back()));
             __builtin_prefetch(&slots[viewHashes.back() & (slots.size() - 1)]);
         }
+        // A text seen before is compared with its kept copy: ask for those too.
+        for (std::size_t j = 0; j < views.size(); ++j) {
+            const std::uint64_t slot = slots[viewHashes[j] & (slots.size() - 1)];
+            if (slot && slot >> 32 == viewHashes[j])
+                __builtin_prefetch(bytes_.data() + texts_[static_cast<std::uint32_t>(slot) - 1].at);
+        }
         std::size_t k = 0;
         for (std::uint32_t end : g.groupEnds) {
             const int group = static_cast<int>((groupStarts_.size() - 1) % SearchGroupCount);
@@ -170,7 +182,9 @@ const FamilyTexts::Codes& FamilyTexts::PhoneticCodes(SearchMatcher& matcher) {
     Codes& c = codes_[matcher.IsCaseSensitive() ? 1 : 0];
     const int codePage = SystemAnsiCodePage();
     if (c.made && c.codePage == codePage) return c;
-    c = Codes();
+    c.chars.clear();
+    c.ends.clear();
+    c.buckets.clear();
     c.ends.reserve(texts_.size());
     c.buckets.reserve(texts_.size());
     WideString code;
