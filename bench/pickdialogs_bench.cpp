@@ -94,6 +94,19 @@ void BM_OpenGoTo(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenGoTo)->Unit(benchmark::kMillisecond);
 
+// The same after a change of the family: the walk, the names and the widths anew.
+void BM_OpenGoToAfterChange(benchmark::State& state) {
+    Fixture& f = Family();
+    for (auto _ : state) {
+        SetModified(true);
+        PersSuche2Form->FillPersonList();
+        f.ui.Answer([](QDialog& d) { PaintAndClose(d); });
+        PersSuche2Form->ShowModal();
+    }
+    ClearModified();
+}
+BENCHMARK(BM_OpenGoToAfterChange)->Unit(benchmark::kMillisecond);
+
 // Without proposals the start-person dialog opens on every person.
 void BM_OpenStartPerson(benchmark::State& state) {
     Fixture& f = Family();
@@ -173,6 +186,25 @@ void BM_TypeLetterStartPerson(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeLetterStartPerson)->Arg('b')->Arg('z')->Unit(benchmark::kMicrosecond);
 
+// The first letter after a change of the family: the letter's group of names
+// is sorted and ranked in the locale's order on this keystroke.
+void BM_TypeFirstLetterStartPersonAfterChange(benchmark::State& state) {
+    Family();
+    TTntLookupEdit& edit = *PersSuche3Form->LEPerson;
+    const auto letter = char16_t(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetModified(true);
+        PersSuche3Form->FillPersonList();
+        edit.clear();
+        state.ResumeTiming();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A + (letter - u'a'), Qt::NoModifier, QString(QChar(letter)));
+        QCoreApplication::sendEvent(&edit, &key);
+    }
+    ClearModified();
+}
+BENCHMARK(BM_TypeFirstLetterStartPersonAfterChange)->Arg('b')->Arg('s')->Unit(benchmark::kMicrosecond);
+
 // Typing a whole name that has no row: the folded-name index answers without a walk.
 void BM_FindNameIndex(benchmark::State& state) {
     Family();
@@ -210,7 +242,11 @@ void BM_PartFillRows(benchmark::State& state) {
     Family();
     const QtTextMeasure measure(PersonListFont());
     AllPersonsList rows(false, state.range(0) != 0);
-    for (auto _ : state) rows.Fill(&measure);
+    for (auto _ : state) {
+        SetModified(true); // each fill walks the family and makes everything anew
+        rows.Fill(&measure);
+    }
+    ClearModified();
 }
 BENCHMARK(BM_PartFillRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -269,7 +269,7 @@ void InvalidatePersonCount() { ++g_count.generation; }
 int CountFamilyPersons() {
     if (!FamilyList) return 0;
     if (g_count.listener < 0)
-        g_count.listener = AddChangeListener({[] { InvalidatePersonCount(); }, [] { InvalidatePersonCount(); }});
+        g_count.listener = AddChangeListener({[] { InvalidatePersonCount(); }, [] { InvalidatePersonCount(); }, nullptr});
     if (g_count.countedGeneration == g_count.generation && g_count.anchor == FamilyList) return g_count.count;
     int count = 0;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = GetNextPerson(p)) ++count;

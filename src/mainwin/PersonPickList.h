@@ -5,11 +5,12 @@
 // person, with check marks and the single-choice row in Tag (-1 for none).
 // Two kinds:
 // - AllPersonsList: every person of the family in list order, one row
-//   "Surname, Given names [life data]". Fill walks the family once under the
-//   progress window; a row's text is made when first asked for and kept. It
-//   keeps the names alone for the look-up edit (PersonNames), an index of the
-//   names folded to upper case (first row of a name in constant time) and the
-//   width of the widest row.
+//   "Surname, Given names [life data]". Its rows come from the family's
+//   shared table (mainwin/PersonTable.h): a fill walks the family only when
+//   the family changed since the last one; a row's text is made when first
+//   asked for and kept. It gives the names alone to the look-up edit
+//   (PersonNames) with their index (a name's first row, a completion
+//   without a walk) and keeps the width of the widest row.
 // - PersonProposals: a short list filled row by row (proposals).
 // Both take part in the person-holder notifications: a deleted person's row
 // leaves at once, clearing the family empties the list. An AllPersonsList made
@@ -19,20 +20,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "controls/LookupCompletion.h"
+#include "mainwin/PersonTable.h"
 #include "platform/WideString.h"
 
 struct TPerson;
-
-// Text widths in pixels of the font a list draws with.
-class TextMeasure {
-public:
-    virtual ~TextMeasure() = default;
-    virtual int CharAdvance(char16_t c) const = 0;
-    virtual int TextWidth(WideStringView text) const = 0;
-};
 
 // Told around changes of the rows, so a view can follow.
 struct PersonRowsObserver {
@@ -68,9 +62,9 @@ protected:
     void RowRemoved(int row);
 };
 
-class AllPersonsList : public PersonRows {
+class AllPersonsList : public PersonRows, public LookupSource {
 public:
-    // withNames: keep the names alone (PersonNames) and their index, for a
+    // withNames: the names alone (PersonNames) and their index, for a
     // look-up edit; without, names are made with the rows on demand.
     explicit AllPersonsList(bool trackChanges = false, bool withNames = true);
     ~AllPersonsList() override;
@@ -79,12 +73,13 @@ public:
 
     // Every person of the family from the first, under the progress window
     // captioned "FillList"; measure (null: no widths) gives Widest. Checks
-    // are all set when checkAll, else none; Tag -1; Stale false.
+    // are all set when checkAll, else none; Tag -1; Stale false. The rows
+    // come from the family's shared table (SharedPersonTable).
     void Fill(const TextMeasure* measure, bool checkAll = false);
     // Empty and stale.
     void Clear();
 
-    int Count() const override { return static_cast<int>(persons_.size()); }
+    int Count() const override { return table_ ? table_->Count() : 0; }
     const WideString& RowText(int row) const override;
     TPerson* PersonAt(int row) const override;
     bool Checked(int row) const override;
@@ -92,7 +87,7 @@ public:
     int RowOf(const TPerson* person) const override;
 
     // "Surname, Given names" of each row (the look-up edit's list); empty without names.
-    const std::vector<WideString>& PersonNames() const { return names_; }
+    const std::vector<WideString>& PersonNames() const;
     // First row whose name equals text ignoring case; -1 when none (always without names).
     int FindName(WideStringView text) const;
     // Widest row in pixels plus 100, as the last Fill measured it; 0 when empty.
@@ -101,22 +96,15 @@ public:
     // Rows whose texts were made so far (a fill makes only what it measures).
     int RowsMade() const;
 
+    // The look-up edit completes from the names.
+    const std::vector<WideString>& LookupEntries() const override { return PersonNames(); }
+    int LookupComplete(WideStringView typed, bool sorted) const override;
+
 private:
     void RemovePerson(const TPerson* person);
-    void StartNameIndex(std::size_t names) const;
-    void IndexName(int row) const;
-    void BuildNameIndex() const;
-    int FindWidest(const TextMeasure& measure, const std::vector<int>& estimates) const;
 
-    std::vector<TPerson*> persons_;
-    std::vector<WideString> names_;
-    mutable std::unordered_map<int, WideString> rows_; // the rows made so far, by row
+    std::shared_ptr<const PersonTable> table_;
     std::vector<std::uint8_t> checks_;
-    // (hash of the folded name, row + 1) by hash; built with the list, rebuilt after a removal.
-    mutable std::vector<std::pair<std::uint32_t, int>> nameIndex_;
-    mutable bool nameIndexValid_ = false;
-    mutable std::unordered_map<const TPerson*, int> rowOf_;
-    mutable bool rowOfValid_ = false;
     WideString childWord_;
     WideString childrenWord_;
     int widest_ = 0;
@@ -155,10 +143,3 @@ private:
     std::vector<Item> items_;
     int holderId_ = 0;
 };
-
-// FormatSurnameFirstW, made faster for names of plain ASCII.
-WideString SurnameFirstName(const TPerson* person);
-
-// "Surname, Given names", with " [life data]" when the person has life data
-// (short form with dates and the named children counted in those words).
-WideString PersonRowText(const TPerson* person, WideStringView childWord, WideStringView childrenWord);

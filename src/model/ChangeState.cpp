@@ -17,11 +17,17 @@ int g_nextListener = 1;
 
 void SetModified(bool changed) {
     if (!changed) return;
-    NoteFamilyChanged();
     ModifiedFlag = 1;
     AutoSavePending = 1;
     for (auto& [id, l] : Listeners())
         if (l.onModified) l.onModified();
+    NotifyRecordsChanged();
+}
+
+void NotifyRecordsChanged() {
+    NoteFamilyChanged();
+    for (auto& [id, l] : Listeners())
+        if (l.onRecordsChanged) l.onRecordsChanged();
 }
 
 void ClearModified() {

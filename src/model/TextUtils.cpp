@@ -486,7 +486,7 @@ WideString TextAfterFirstLineW(const char* stored) {
 bool ReplaceTextMarkModifiedC(OwnedText& owned, const char* newText) {
     const bool changed = ReplaceStr(owned, newText);
     if (changed && !ModifiedFlag) SetModified(true);
-    else if (changed) NoteFamilyChanged(); // already modified: the listeners heard of it
+    else if (changed) NotifyRecordsChanged();
     return changed;
 }
 

@@ -212,7 +212,7 @@ TEST_F(PersonTest, ClearFamilyResetsTheWholeFamilyState) {
     int clearedCalls = 0;
     int holder = AddPersonHolder({nullptr, [&] { ++clearedCalls; }});
     int listenerClears = 0;
-    int listener = AddChangeListener({nullptr, [&] { ++listenerClears; }});
+    int listener = AddChangeListener({nullptr, [&] { ++listenerClears; }, nullptr});
 
     // Also on an empty family.
     SetModified(true);

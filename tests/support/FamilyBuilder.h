@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "FamilyGenerator.h"
+#include "model/ChangeState.h"
 #include "model/OwnedText.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
@@ -37,6 +38,8 @@ namespace kgfamily {
 // A new person with the given names (null for none) after the last person of
 // listPerson's chain; for null a person in no list that the caller links or frees.
 inline TPerson* NewPerson(const char* birthName, const char* givenNames, TPerson* listPerson = nullptr) {
+    // As the model's setters do: what is made from the records is made anew.
+    NotifyRecordsChanged();
     TPerson* p = AppendNewPerson(listPerson);
     p->BirthName = OwnedText(birthName);
     p->GivenNames = OwnedText(givenNames);
@@ -66,16 +69,19 @@ std::array<TPerson*, N> AddPersons(const char* const (&names)[N]) {
 // Relatives go through the model's setters; each new entry goes after the
 // last one with content.
 inline void AddSiblingEntry(TPerson* p, const char* name, TPerson* link) {
+    NotifyRecordsChanged();
     const int n = GetSiblingCount(p);
     SetSiblingName(p, n, name);
     SetSiblingLink(p, n, link);
 }
 inline void AddChildEntry(TPerson* p, const char* name, TPerson* link) {
+    NotifyRecordsChanged();
     const int n = GetChildCount(p);
     SetChildName(p, n, name);
     SetChildLink(p, n, link);
 }
 inline void AddPartnerEntry(TPerson* p, const char* date, const char* place, const char* name, TPerson* link) {
+    NotifyRecordsChanged();
     const int n = GetPartnerCount(p);
     CopyMarriageDate(p, n, date);
     CopyMarriagePlace(p, n, place);

@@ -37,12 +37,12 @@ void TTntLookupEdit::keyPressEvent(QKeyEvent* event) {
 void TTntLookupEdit::Change() {
     // Setting the completed text runs the change handling again; that inner
     // run would find the completed entry itself and add nothing.
-    if (!inChange_ && armed_ && list_ && !text().isEmpty()) {
+    if (!inChange_ && armed_ && (list_ || source_) && !text().isEmpty()) {
         const QString typed = text();
         const WideString wide = typed.toStdU16String();
-        const int index = FindCompletion(wide, *list_, sorted_);
+        const int index = source_ ? source_->LookupComplete(wide, sorted_) : FindCompletion(wide, *list_, sorted_);
         if (index >= 0) {
-            const WideString& entry = (*list_)[std::size_t(index)];
+            const WideString& entry = (*StringList())[std::size_t(index)];
             const qsizetype l = typed.size();
             if (std::size_t(l) < entry.size()) {
                 inChange_ = true;

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "controls/LookupCompletion.h"
 #include "platform/WideString.h"
 
 class TTntLookupEdit : public QLineEdit {
@@ -19,8 +20,17 @@ public:
     // The entries to complete from; not owned (several edits may share one
     // list), null for none. The list is only read, never reordered or thinned,
     // so a list that runs parallel to other rows stays so.
-    void SetStringList(const std::vector<WideString>* list) { list_ = list; }
-    const std::vector<WideString>* StringList() const { return list_; }
+    void SetStringList(const std::vector<WideString>* list) {
+        list_ = list;
+        source_ = nullptr;
+    }
+    // In place of a list: a source that completes from an index (not owned,
+    // asked at each keystroke, so it may change its entries between them).
+    void SetLookupSource(const LookupSource* source) {
+        source_ = source;
+        list_ = nullptr;
+    }
+    const std::vector<WideString>* StringList() const { return source_ ? &source_->LookupEntries() : list_; }
     // True: the first match in the locale's order wins; false: in list order.
     bool Sorted() const { return sorted_; }
     void SetSorted(bool sorted) { sorted_ = sorted; }
@@ -42,6 +52,7 @@ private:
     void Change();
 
     const std::vector<WideString>* list_ = nullptr;
+    const LookupSource* source_ = nullptr;
     bool sorted_ = true;
     bool armed_ = false;
     bool inChange_ = false;

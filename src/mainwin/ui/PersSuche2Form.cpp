@@ -31,6 +31,7 @@ TPersSuche2Form::TPersSuche2Form(QWidget* parent) : QDialog(parent) {
     LEPerson = new TTntLookupEdit(Person);
     LEPerson->setObjectName(QStringLiteral("LEPerson"));
     LEPerson->SetSorted(false);
+    LEPerson->SetLookupSource(&Rows); // the names of the rows, whatever fill they come from
     model_ = new PersonRowsModel(Rows, false, this);
     LBPersonen = MakePersonListView("LBPersonen", model_, Person);
     auto* group = new QVBoxLayout(Person);
@@ -63,6 +64,7 @@ TPersSuche2Form::TPersSuche2Form(QWidget* parent) : QDialog(parent) {
 
 TPersSuche2Form::~TPersSuche2Form() {
     Rows.observer = {};
+    LEPerson->SetLookupSource(nullptr);
     if (PersSuche2Form == this) PersSuche2Form = nullptr;
 }
 
@@ -73,10 +75,8 @@ void TPersSuche2Form::FormCreate() {
 }
 
 void TPersSuche2Form::FillPersonList() {
-    LEPerson->SetStringList(nullptr);
     LEPerson->clear();
     FillAllPersons(*this, Rows, *LBPersonen, true);
-    LEPerson->SetStringList(&Rows.PersonNames());
 }
 
 void TPersSuche2Form::showEvent(QShowEvent* event) {
@@ -99,7 +99,6 @@ void TPersSuche2Form::hideEvent(QHideEvent* event) {
 }
 
 void TPersSuche2Form::FormClose() {
-    LEPerson->SetStringList(nullptr);
     Rows.Clear();
 }
 

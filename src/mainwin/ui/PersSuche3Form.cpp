@@ -41,6 +41,7 @@ TPersSuche3Form::TPersSuche3Form(QWidget* parent) : QDialog(parent) {
     AllPersons->setObjectName(QStringLiteral("AllPersons"));
     LEPerson = new TTntLookupEdit(AllPersons);
     LEPerson->setObjectName(QStringLiteral("LEPerson"));
+    LEPerson->SetLookupSource(&Rows); // the names of the rows, whatever fill they come from
     Button1 = new QPushButton(QStringLiteral("Aus&wahl..."), AllPersons);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAutoDefault(false);
@@ -80,6 +81,7 @@ TPersSuche3Form::TPersSuche3Form(QWidget* parent) : QDialog(parent) {
 
 TPersSuche3Form::~TPersSuche3Form() {
     Rows.observer = {};
+    LEPerson->SetLookupSource(nullptr);
     ProposalRows.observer = {};
     if (PersSuche3Form == this) PersSuche3Form = nullptr;
 }
@@ -96,14 +98,11 @@ void TPersSuche3Form::FillProposals(int mode) {
 }
 
 void TPersSuche3Form::FillPersonList() {
-    LEPerson->SetStringList(nullptr);
     LEPerson->clear();
     FillAllPersons(*this, Rows, *LBPersonen, true);
-    LEPerson->SetStringList(&Rows.PersonNames());
 }
 
 void TPersSuche3Form::ClearAllPersonsList() {
-    LEPerson->SetStringList(nullptr);
     LEPerson->clear();
     Rows.Clear();
 }

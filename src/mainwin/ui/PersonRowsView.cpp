@@ -97,6 +97,8 @@ int QtTextMeasure::TextWidth(WideStringView text) const {
     return QFontMetrics(font_).horizontalAdvance(QString::fromUtf16(text.data(), qsizetype(text.size())));
 }
 
+std::string QtTextMeasure::Key() const { return font_.key().toStdString(); }
+
 // ---- Helpers -------------------------------------------------------------------------
 
 QFont PersonListFont() {

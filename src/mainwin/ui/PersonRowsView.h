@@ -58,6 +58,7 @@ public:
     explicit QtTextMeasure(const QFont& font);
     int CharAdvance(char16_t c) const override;
     int TextWidth(WideStringView text) const override;
+    std::string Key() const override;
 
 private:
     QFont font_;
