@@ -1,6 +1,7 @@
 #include "mainwin/PersonPickList.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/Language.h"
 #include "app/Progress.h"
@@ -10,6 +11,7 @@
 #include "platform/UiServices.h"
 
 namespace {
+constexpr std::chrono::milliseconds kProgressInterval{20};
 const WideString kNoText;
 const std::vector<WideString> kNoNames;
 } // namespace
@@ -71,10 +73,18 @@ void AllPersonsList::Fill(const TextMeasure* measure, bool checkAll) {
     childrenWord_ = GetLangText("Children");
 
     table_ = SharedPersonTable();
+    SetProgressCount(table_->ExpectedCount());
+    // A step repaints the bar and lets pending events run: as often as the eye
+    // can follow, not per row.
+    auto lastStep = std::chrono::steady_clock::now();
+    const int widest = table_->Prepare(withNames_, measure, childWord_, childrenWord_, [&lastStep](int row) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastStep < kProgressInterval) return;
+        lastStep = now;
+        ShowProgress(row, 1, 1);
+    });
     const int count = Count();
     SetProgressCount(count);
-    const int widest =
-        table_->Prepare(withNames_, measure, childWord_, childrenWord_, [](int row) { ShowProgress(row, 1, 1); });
     ShowProgress(count, 1, 1);
     checks_.assign(std::size_t(count), checkAll ? 1 : 0);
     widest_ = measure && count > 0 ? widest + 100 : 0;

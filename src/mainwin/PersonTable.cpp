@@ -94,7 +94,41 @@ bool IsAsciiText(std::string_view text) {
 }
 
 void AppendAscii(WideString& out, std::string_view text) {
-    for (char c : text) out.push_back(char16_t(c));
+    const std::size_t at = out.size();
+    out.resize(at + text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) out[at + i] = char16_t(text[i]);
+}
+
+// Given names without their call-name marks: most have none.
+std::string_view WithoutMarks(std::string_view text, std::string& stripped) {
+    if (text.find('_') == std::string_view::npos) return text;
+    stripped = StripCallNameMarks(text);
+    return stripped;
+}
+
+// The records lie anywhere in memory: the rows a few steps ahead are fetched
+// while this one is made, instead of waiting for each of their texts in turn.
+constexpr std::size_t kRecordsAhead = 16;
+constexpr std::size_t kTextsAhead = 8;
+
+void Prefetch(const void* address) { __builtin_prefetch(address); }
+
+void PrefetchRecord(const TPerson* p) {
+    Prefetch(&p->Children);
+    Prefetch(&p->SecondGivenNames);
+    Prefetch(&p->DeathDate);
+    Prefetch(&p->ExtraTexts[8]);
+}
+
+void PrefetchTexts(const TPerson* p) {
+    Prefetch(p->BirthName.get());
+    Prefetch(p->GivenNames.get());
+    Prefetch(p->SecondGivenNames.get());
+    Prefetch(p->BirthDate.get());
+    Prefetch(p->DeathDate.get());
+    Prefetch(p->ExtraTexts[1].get());
+    Prefetch(p->ExtraTexts[8].get());
+    Prefetch(p->Children.get());
 }
 
 // The table of the family as it is, dropped at every change of the records
@@ -103,12 +137,12 @@ class TableCache {
 public:
     TableCache() {
         ChangeListener listener;
-        listener.onRecordsChanged = [this] { table.reset(); };
-        listener.onCleared = [this] { table.reset(); };
+        listener.onRecordsChanged = [this] { Drop(); };
+        listener.onCleared = [this] { Drop(); };
         changeId_ = AddChangeListener(std::move(listener));
         PersonHolder holder;
-        holder.onPersonGone = [this](TPerson*, TPerson*) { table.reset(); };
-        holder.onFamilyCleared = [this] { table.reset(); };
+        holder.onPersonGone = [this](TPerson*, TPerson*) { Drop(); };
+        holder.onFamilyCleared = [this] { Drop(); };
         holderId_ = AddPersonHolder(std::move(holder));
     }
     ~TableCache() {
@@ -118,7 +152,13 @@ public:
     TableCache(const TableCache&) = delete;
     TableCache& operator=(const TableCache&) = delete;
 
+    void Drop() {
+        if (table && table->Walked()) lastCount = table->Count();
+        table.reset();
+    }
+
     std::shared_ptr<const PersonTable> table;
+    int lastCount = 0; // of the last table walked: the next one is expected about as long
 
 private:
     int changeId_ = 0;
@@ -149,8 +189,9 @@ WideString SurnameFirstName(const TPerson* person) {
     const std::string_view second = person->SecondGivenNames.view();
     // Most names are plain ASCII: one string made, no decoding.
     if (!IsAsciiText(surname) || !IsAsciiText(given) || !IsAsciiText(second)) return FormatSurnameFirstW(person);
-    const std::string strippedGiven = StripCallNameMarks(given);
-    const std::string strippedSecond = StripCallNameMarks(second);
+    std::string givenBuffer, secondBuffer;
+    const std::string_view strippedGiven = WithoutMarks(given, givenBuffer);
+    const std::string_view strippedSecond = WithoutMarks(second, secondBuffer);
     WideString out;
     out.reserve(surname.size() + strippedGiven.size() + strippedSecond.size() + 6);
     if (surname.empty()) out += u"...";
@@ -179,15 +220,25 @@ WideString PersonRowText(const TPerson* person, WideStringView childWord, WideSt
 
 // ---- PersonTable ---------------------------------------------------------------------
 
+PersonTable::PersonTable(int expectedCount) : expected_(std::max(expectedCount, 0)), walked_(false) {}
+
 PersonTable::PersonTable(std::vector<TPerson*> persons) : persons_(std::move(persons)) {}
 
 PersonTable::~PersonTable() = default;
 
+void PersonTable::Walk() const {
+    persons_.reserve(std::size_t(expected_));
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = GetNextPerson(p))
+        persons_.push_back(p);
+    walked_ = true;
+}
+
 int PersonTable::RowOf(const TPerson* person) const {
     if (!person) return -1;
     if (!rowOfValid_) {
-        rowOf_.reserve(persons_.size());
-        for (std::size_t i = persons_.size(); i-- > 0;) rowOf_[persons_[i]] = int(i);
+        const std::vector<TPerson*>& persons = Persons();
+        rowOf_.reserve(persons.size());
+        for (std::size_t i = persons.size(); i-- > 0;) rowOf_[persons[i]] = int(i);
         rowOfValid_ = true;
     }
     auto it = rowOf_.find(person);
@@ -202,27 +253,50 @@ int PersonTable::Prepare(bool withNames, const TextMeasure* measure, WideStringV
     if (measure && !key.empty())
         for (const Widest& w : widest_)
             if (w.key == key && w.childWord == childWord && w.childrenWord == childrenWord) known = w.width;
-    const bool measureRows = measure && !known && !persons_.empty();
+    const bool measureRows = measure && !known;
 
     std::vector<int> estimates;
     std::optional<WidthEstimator> estimator;
+    const std::size_t expected = walked_ ? persons_.size() : std::size_t(expected_);
     if (measureRows) {
-        estimates.reserve(persons_.size());
+        estimates.reserve(expected);
         estimator.emplace(*measure, childWord, childrenWord);
     }
-    if (makeNames) names_.reserve(persons_.size());
-    if (makeNames || measureRows) {
-        const bool named = withNames_ || makeNames;
-        for (std::size_t row = 0; row < persons_.size(); ++row) {
-            if (step && row % kProgressStride == 0) step(int(row));
-            const TPerson* p = persons_[row];
-            if (makeNames) names_.push_back(SurnameFirstName(p));
-            if (estimator)
-                estimates.push_back((named ? estimator->Exact(names_[row]) : estimator->Name(p)) + estimator->LifeData(p));
+    if (makeNames) names_.reserve(expected);
+    const bool named = withNames_ || makeNames;
+    auto work = [&](std::size_t row) {
+        if (step && row % kProgressStride == 0) step(int(row));
+        const TPerson* p = persons_[row];
+        if (makeNames) names_.push_back(SurnameFirstName(p));
+        if (estimator)
+            estimates.push_back((named ? estimator->Exact(names_[row]) : estimator->Name(p)) + estimator->LifeData(p));
+    };
+    if (!walked_ && (makeNames || measureRows)) {
+        // The walk waits for each record in turn: the rows some steps behind
+        // are made meanwhile, their records and texts fetched on the way.
+        persons_.reserve(expected);
+        std::size_t done = 0;
+        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = GetNextPerson(p)) {
+            PrefetchRecord(p);
+            persons_.push_back(p);
+            const std::size_t walked = persons_.size();
+            if (walked > kTextsAhead) PrefetchTexts(persons_[walked - 1 - kTextsAhead]);
+            if (walked > kRecordsAhead) work(done++);
         }
-        if (makeNames) withNames_ = true;
+        walked_ = true;
+        for (; done < persons_.size(); ++done) {
+            if (done + kTextsAhead < persons_.size()) PrefetchTexts(persons_[done + kTextsAhead]);
+            work(done);
+        }
+    } else if (makeNames || measureRows) {
+        for (std::size_t row = 0; row < Persons().size(); ++row) {
+            if (row + kRecordsAhead < persons_.size()) PrefetchRecord(persons_[row + kRecordsAhead]);
+            if (row + kTextsAhead < persons_.size()) PrefetchTexts(persons_[row + kTextsAhead]);
+            work(row);
+        }
     }
-    if (!measure || persons_.empty()) return 0;
+    if (makeNames) withNames_ = true;
+    if (!measure || Persons().empty()) return 0;
     if (known) return *known;
     const int width = FindWidest(*measure, RowsFor(childWord, childrenWord), estimates);
     if (!key.empty()) widest_.push_back({key, WideString(childWord), WideString(childrenWord), width});
@@ -270,7 +344,7 @@ PersonTable::MadeRows& PersonTable::RowsFor(WideStringView childWord, WideString
 const WideString& PersonTable::RowText(int row, WideStringView childWord, WideStringView childrenWord) const {
     MadeRows& made = RowsFor(childWord, childrenWord);
     auto [it, fresh] = made.rows.try_emplace(row);
-    if (fresh) it->second = PersonRowText(persons_[std::size_t(row)], childWord, childrenWord);
+    if (fresh) it->second = PersonRowText(Persons()[std::size_t(row)], childWord, childrenWord);
     return it->second;
 }
 
@@ -287,7 +361,7 @@ std::shared_ptr<const PersonTable> PersonTable::Without(const TPerson* person) c
     const int row = RowOf(person);
     if (row < 0) return self;
 
-    std::vector<TPerson*> persons = persons_;
+    std::vector<TPerson*> persons = Persons();
     persons.erase(persons.begin() + row);
     auto copy = std::make_shared<PersonTable>(std::move(persons));
     if (withNames_) {
@@ -309,12 +383,7 @@ std::shared_ptr<const PersonTable> PersonTable::Without(const TPerson* person) c
 std::shared_ptr<const PersonTable> SharedPersonTable() {
     TableCache& cache = Cache();
     // A family emptied without notice leaves no rows behind.
-    if (cache.table && !FamilyList && cache.table->Count() > 0) cache.table.reset();
-    if (!cache.table) {
-        std::vector<TPerson*> persons;
-        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = GetNextPerson(p))
-            persons.push_back(p);
-        cache.table = std::make_shared<PersonTable>(std::move(persons));
-    }
+    if (cache.table && !FamilyList && cache.table->Count() > 0) cache.Drop();
+    if (!cache.table) cache.table = std::make_shared<PersonTable>(cache.lastCount);
     return cache.table;
 }

@@ -39,13 +39,23 @@ public:
 
 class PersonTable : public std::enable_shared_from_this<PersonTable> {
 public:
+    // The family's persons, walked when first asked for (or by Prepare, which
+    // makes the rows on the way); expectedCount: about how many there are.
+    explicit PersonTable(int expectedCount);
+    // These persons.
     explicit PersonTable(std::vector<TPerson*> persons);
     ~PersonTable();
     PersonTable(const PersonTable&) = delete;
     PersonTable& operator=(const PersonTable&) = delete;
 
-    int Count() const { return static_cast<int>(persons_.size()); }
-    const std::vector<TPerson*>& Persons() const { return persons_; }
+    int Count() const { return static_cast<int>(Persons().size()); }
+    const std::vector<TPerson*>& Persons() const {
+        if (!walked_) Walk();
+        return persons_;
+    }
+    bool Walked() const { return walked_; }
+    // Count when walked, else about how many there will be.
+    int ExpectedCount() const { return walked_ ? Count() : expected_; }
     // First row of the person; -1 when it has none.
     int RowOf(const TPerson* person) const;
 
@@ -80,7 +90,11 @@ private:
     MadeRows& RowsFor(WideStringView childWord, WideStringView childrenWord) const;
     int FindWidest(const TextMeasure& measure, MadeRows& rows, const std::vector<int>& estimates) const;
 
-    std::vector<TPerson*> persons_;
+    void Walk() const;
+
+    mutable std::vector<TPerson*> persons_;
+    int expected_ = 0;
+    mutable bool walked_ = true;
     mutable std::vector<WideString> names_;
     mutable bool withNames_ = false;
     mutable std::unique_ptr<LookupIndex> nameIndex_;
