@@ -8,6 +8,7 @@
 #include "controls/LookupCompletion.h"
 #include "controls/PieGeometry.h"
 #include "controls/TipsLogic.h"
+#include "platform/Locale.h"
 
 namespace {
 
@@ -40,6 +41,33 @@ TEST(LookupCompletion, FirstMatchByCharacterCase) {
     EXPECT_EQ(FindCompletion(u"STRASSE", names, false), -1);
     EXPECT_EQ(FindCompletion(u"strAß", names, false), 1);
     EXPECT_EQ(FindCompletion(u"ä", std::vector<WideString>{u"Ärger"}, false), 0);
+}
+
+// The index gives the plain completion's answers: every prefix of every
+// entry, in both cases, sorted and unsorted, and texts that match nothing.
+TEST(LookupCompletion, TheIndexAnswersAsTheWalk) {
+    const std::vector<WideString> list = {u"Bremen", u"Bergmann", u"berg", u"Berg", u"Alpha", u"", u"Äpfel",
+                                          u"äpfel", u"Großmann", u"Straße", u"strasse", u"Ölberg", u"Zorn",
+                                          u"bergmann", u"Ärger", u"B", u"ß", u"İmre", u"ǆemal", u"Meier, Anna",
+                                          u"Meier, Anna Maria", u"meier, anna"};
+    std::vector<WideString> typed = {u"x", u"Bergmanns", u"ss", u"SS", u"Ǆ", u"ǅ", u"i", u"I", u"ı", u"Meier, Anna "};
+    for (const WideString& entry : list)
+        for (std::size_t n = 1; n <= entry.size(); ++n) {
+            typed.push_back(entry.substr(0, n));
+            typed.push_back(WideUpper(entry.substr(0, n)));
+            typed.push_back(WideLower(entry.substr(0, n)));
+        }
+    const LookupIndex index(list);
+    for (const WideString& t : typed) {
+        SCOPED_TRACE(std::string(t.begin(), t.end()));
+        for (bool sorted : {false, true}) EXPECT_EQ(index.Complete(t, sorted), FindCompletion(t, list, sorted)) << sorted;
+        int equal = -1;
+        for (std::size_t i = 0; i < list.size() && equal < 0; ++i)
+            if (WideUpper(list[i]) == WideUpper(t)) equal = int(i);
+        EXPECT_EQ(index.FindEqual(t), equal);
+    }
+    EXPECT_EQ(index.Complete(u"", true), -1);
+    EXPECT_EQ(index.FindEqual(u""), 5);
 }
 
 TEST(PieGeometry, SlicePointsRunClockwiseFromTheLeftEnd) {

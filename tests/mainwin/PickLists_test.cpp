@@ -13,6 +13,7 @@
 #include "model/DeletePerson.h"
 #include "model/NameBuffers.h"
 #include "model/Person.h"
+#include "model/TextUtils.h"
 #include "platform/ProgressSeam.h"
 #include "platform/ScriptedUi.h"
 
@@ -186,6 +187,56 @@ TEST_F(PickListTest, AChangeMakesTrackingListsStaleAndClearingTheStateEmptiesThe
     ClearModified();
     EXPECT_EQ(tracking.Count(), 0);
     EXPECT_EQ(kept.Count(), 1);
+}
+
+// The lists share one table of the family while its records are unchanged;
+// every change, a deletion and a closed family leave no list with old rows.
+TEST_F(PickListTest, TheSharedTableIsMadeAnewAfterEveryChangeOfTheRecords) {
+    auto [a, b, c] = kgfamily::AddPersons({"A", "B", "C"});
+    AllPersonsList names;
+    AllPersonsList rows(false, false);
+    names.Fill(&measure);
+    rows.Fill(&measure);
+    EXPECT_EQ(&names.RowText(1), &rows.RowText(1)); // one row made for both
+    EXPECT_EQ(names.LookupComplete(u"b", true), 1);
+
+    // A rename while the family is already marked modified calls no SetModified.
+    SetModified(true);
+    ASSERT_TRUE(ReplaceTextMarkModified(b->BirthName, "Zeh"));
+    names.Fill(&measure);
+    EXPECT_EQ(names.PersonNames()[1], u"Zeh, B");
+    EXPECT_EQ(names.RowText(1), u"Zeh, B");
+    EXPECT_EQ(names.FindName(u"zeh, b"), 1);
+    EXPECT_EQ(names.FindName(u"B, B"), -1);
+    EXPECT_EQ(names.LookupComplete(u"z", false), 1);
+    EXPECT_EQ(rows.RowText(1), u"B, B"); // not filled again: as it was
+
+    // Both lists lose the person at once; the next fill walks without it.
+    rows.Fill(&measure);
+    DeletePerson(b);
+    for (const AllPersonsList* list : {&names, &rows}) {
+        EXPECT_EQ(list->Count(), 2);
+        EXPECT_EQ(list->PersonAt(1), c);
+        EXPECT_EQ(list->RowText(1), u"C, C");
+        EXPECT_EQ(list->RowOf(b), -1);
+    }
+    EXPECT_EQ(names.PersonNames(), (std::vector<std::u16string>{u"A, A", u"C, C"}));
+    EXPECT_EQ(names.LookupComplete(u"c", true), 1);
+    EXPECT_EQ(names.LookupComplete(u"z", true), -1);
+    AllPersonsList later;
+    later.Fill(&measure);
+    EXPECT_EQ(Texts(later), (std::vector<std::u16string>{u"A, A", u"C, C"}));
+
+    // A closed family leaves nothing; the next family is walked anew.
+    ClearFamily();
+    EXPECT_EQ(names.Count(), 0);
+    EXPECT_EQ(names.LookupComplete(u"a", true), -1);
+    AddPerson("Neu", "N");
+    names.Fill(&measure);
+    EXPECT_EQ(Texts(names), (std::vector<std::u16string>{u"Neu, N"}));
+    EXPECT_EQ(names.FindName(u"A, A"), -1);
+    ClearModified();
+    (void)a;
 }
 
 TEST_F(PickListTest, SingleChoiceKeepsOneTickInTag) {
