@@ -205,6 +205,42 @@ void BM_TypeFirstLetterStartPersonAfterChange(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeFirstLetterStartPersonAfterChange)->Arg('b')->Arg('s')->Unit(benchmark::kMicrosecond);
 
+// The same when the shown dialog had idle time to prepare the index first.
+void BM_TypeFirstLetterStartPersonAfterIdle(benchmark::State& state) {
+    Family();
+    TTntLookupEdit& edit = *PersSuche3Form->LEPerson;
+    const auto letter = char16_t(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetModified(true);
+        PersSuche3Form->FillPersonList();
+        while (PersSuche3Form->Rows.PrepareLookupStep(true)) {
+        }
+        edit.clear();
+        state.ResumeTiming();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A + (letter - u'a'), Qt::NoModifier, QString(QChar(letter)));
+        QCoreApplication::sendEvent(&edit, &key);
+    }
+    ClearModified();
+}
+BENCHMARK(BM_TypeFirstLetterStartPersonAfterIdle)->Arg('b')->Arg('s')->Unit(benchmark::kMicrosecond);
+
+// All steps of that preparation for a sorted edit, one after the other.
+void BM_PrepareLookupWhileIdle(benchmark::State& state) {
+    Family();
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetModified(true);
+        PersSuche3Form->FillPersonList();
+        state.ResumeTiming();
+        int steps = 0;
+        while (PersSuche3Form->Rows.PrepareLookupStep(true)) ++steps;
+        state.counters["steps"] = steps;
+    }
+    ClearModified();
+}
+BENCHMARK(BM_PrepareLookupWhileIdle)->Unit(benchmark::kMillisecond);
+
 // Typing a whole name that has no row: the folded-name index answers without a walk.
 void BM_FindNameIndex(benchmark::State& state) {
     Family();

@@ -78,7 +78,42 @@ void LookupIndex::Classify() const {
             first_[i] = WideCharUpper(entry[0]);
         }
     }
+    std::unordered_map<char16_t, int> sizes;
+    for (std::size_t i = 0; i < list_.size(); ++i)
+        if (!list_[i].empty()) ++sizes[first_[i]];
+    for (const auto& [c, n] : sizes) bySize_.push_back(c);
+    std::sort(bySize_.begin(), bySize_.end(), [&sizes](char16_t a, char16_t b) {
+        return sizes[a] != sizes[b] ? sizes[a] > sizes[b] : a < b;
+    });
     classified_ = true;
+}
+
+void LookupIndex::Rank(const Group& group) const {
+    if (!group.ranks.empty() || group.entries.empty()) return;
+    std::vector<WideString> texts;
+    texts.reserve(group.entries.size());
+    for (int e : group.entries) texts.push_back(list_[std::size_t(e)]);
+    group.ranks = LocaleRanksTextW(texts);
+}
+
+bool LookupIndex::PrepareStep(bool sorted) const {
+    if (!classified_) {
+        Classify();
+        return true;
+    }
+    for (char16_t c : bySize_) {
+        auto it = groups_.find(c);
+        if (it == groups_.end()) {
+            const Group* group = GroupOf(c);
+            if (sorted) Rank(*group);
+            return true;
+        }
+        if (sorted && it->second->ranks.empty() && !it->second->entries.empty()) {
+            Rank(*it->second);
+            return true;
+        }
+    }
+    return false;
 }
 
 const LookupIndex::Group* LookupIndex::GroupOf(char16_t upper) const {
@@ -131,12 +166,7 @@ int LookupIndex::Complete(WideStringView typed, bool sorted) const {
     if (from == to) return -1;
     if (!sorted) return *std::min_element(group->entries.begin() + std::ptrdiff_t(from),
                                           group->entries.begin() + std::ptrdiff_t(to));
-    if (group->ranks.empty()) {
-        std::vector<WideString> texts;
-        texts.reserve(group->entries.size());
-        for (int e : group->entries) texts.push_back(list_[std::size_t(e)]);
-        group->ranks = LocaleRanksTextW(texts);
-    }
+    Rank(*group);
     std::size_t best = from;
     for (std::size_t k = from + 1; k < to; ++k)
         if (group->ranks[k] < group->ranks[best] ||

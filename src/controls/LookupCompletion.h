@@ -36,17 +36,22 @@ public:
     int Complete(WideStringView typed, bool sorted) const;
     // First entry equal to text ignoring case per character; -1 when none.
     int FindEqual(WideStringView text) const;
+    // Prepares the largest group not yet prepared (ranked too when sorted), so
+    // idle time spares the first keystrokes that work; false when none is left.
+    bool PrepareStep(bool sorted) const;
 
 private:
     struct Group;
     const Group* GroupOf(char16_t upper) const;
     void Classify() const;
+    void Rank(const Group& group) const;
 
     const std::vector<WideString>& list_;
     mutable std::vector<char16_t> first_; // first character in upper case, per entry
     mutable int firstEmpty_ = -1;
     mutable bool classified_ = false;
     mutable std::unordered_map<char16_t, std::unique_ptr<Group>> groups_;
+    mutable std::vector<char16_t> bySize_; // first characters, largest group first
 };
 
 // What a look-up edit completes from when it holds no list of its own: the

@@ -136,6 +136,10 @@ int AllPersonsList::LookupComplete(WideStringView typed, bool sorted) const {
     return withNames_ && table_ ? table_->NameIndex().Complete(typed, sorted) : -1;
 }
 
+bool AllPersonsList::PrepareLookupStep(bool sorted) const {
+    return withNames_ && table_ && table_->NameIndex().PrepareStep(sorted);
+}
+
 void AllPersonsList::RemovePerson(const TPerson* person) {
     if (!table_) return;
     for (int row = table_->RowOf(person); row >= 0; row = table_->RowOf(person)) {

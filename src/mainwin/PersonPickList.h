@@ -99,6 +99,8 @@ public:
     // The look-up edit completes from the names.
     const std::vector<WideString>& LookupEntries() const override { return PersonNames(); }
     int LookupComplete(WideStringView typed, bool sorted) const override;
+    // One step of preparing the names' index in idle time; false when done.
+    bool PrepareLookupStep(bool sorted) const;
 
 private:
     void RemovePerson(const TPerson* person);

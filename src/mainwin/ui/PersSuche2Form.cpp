@@ -91,6 +91,7 @@ void TPersSuche2Form::FormShow() {
     ApplyPendingFit(*this, *LBPersonen);
     FormShowConventions(this);
     LEPerson->setFocus();
+    Finder->PrepareWhileIdle();
 }
 
 void TPersSuche2Form::hideEvent(QHideEvent* event) {

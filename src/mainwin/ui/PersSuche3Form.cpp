@@ -100,6 +100,7 @@ void TPersSuche3Form::FillProposals(int mode) {
 void TPersSuche3Form::FillPersonList() {
     LEPerson->clear();
     FillAllPersons(*this, Rows, *LBPersonen, true);
+    Finder->PrepareWhileIdle();
 }
 
 void TPersSuche3Form::ClearAllPersonsList() {
@@ -141,6 +142,7 @@ void TPersSuche3Form::PageControlChange() {
     if (PageControl->currentIndex() != 1) return;
     LEPerson->setFocus();
     if (Rows.Stale() || Rows.Count() == 0) FillPersonList();
+    else Finder->PrepareWhileIdle();
 }
 
 void TPersSuche3Form::PersonenListeClickCheck(int row, bool checked) {

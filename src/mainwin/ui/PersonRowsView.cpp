@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@
 
 namespace {
 QString Wide(const WideString& text) { return QString::fromStdU16String(text); }
+constexpr int kIdleDelayMs = 50;
 } // namespace
 
 // ---- PersonRowsModel -----------------------------------------------------------------
@@ -176,6 +178,17 @@ PersonFinder::PersonFinder(TTntLookupEdit& edit, QListView& list, AllPersonsList
     connect(list_.selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (!selecting_ && current.isValid()) TakeRow(current.row());
     });
+    idle_ = new QTimer(this);
+    idle_->setSingleShot(true);
+    connect(idle_, &QTimer::timeout, this, [this] {
+        // One group of names per turn, so a key pressed meanwhile waits little.
+        if (list_.isVisible() && rows_.PrepareLookupStep(edit_.Sorted())) idle_->start(0);
+    });
+}
+
+void PersonFinder::PrepareWhileIdle() {
+    // Not before the dialog has painted itself.
+    idle_->start(kIdleDelayMs);
 }
 
 void PersonFinder::LEPersonChange() {

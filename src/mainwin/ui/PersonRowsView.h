@@ -17,6 +17,7 @@
 class QDialog;
 class QKeyEvent;
 class QListView;
+class QTimer;
 class QWidget;
 class TTntLookupEdit;
 
@@ -94,10 +95,14 @@ public:
     void LBPersonenClick();
     // The edit takes the row's name and the row is selected.
     void TakeRow(int row);
+    // While the list is shown, idle time prepares the names' index for the
+    // edit's completion (sorted as the edit completes).
+    void PrepareWhileIdle();
 
 private:
     TTntLookupEdit& edit_;
     QListView& list_;
     AllPersonsList& rows_;
     bool selecting_ = false; // the edit selects a row: the row must not rewrite the edit
+    QTimer* idle_ = nullptr;
 };
