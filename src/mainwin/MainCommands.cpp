@@ -251,14 +251,14 @@ WideString MainCaptionText() {
 
 namespace {
 
-// The count of the last walk, good until the family changes: every change
-// raises or clears the modified state, and loads move FamilyList.
+// The count of the last walk, good while the family's change counter (persons
+// added, linked, deleted, the family cleared) and FamilyList stay put.
 struct PersonCountCache {
     int generation = 0;
     int countedGeneration = -1;
+    unsigned long long familyGeneration = 0;
     const TPerson* anchor = nullptr;
     int count = 0;
-    int listener = -1;
 };
 PersonCountCache g_count;
 
@@ -268,12 +268,12 @@ void InvalidatePersonCount() { ++g_count.generation; }
 
 int CountFamilyPersons() {
     if (!FamilyList) return 0;
-    if (g_count.listener < 0)
-        g_count.listener = AddChangeListener({[] { InvalidatePersonCount(); }, [] { InvalidatePersonCount(); }, nullptr});
-    if (g_count.countedGeneration == g_count.generation && g_count.anchor == FamilyList) return g_count.count;
+    if (g_count.countedGeneration == g_count.generation && g_count.familyGeneration == FamilyGeneration &&
+        g_count.anchor == FamilyList)
+        return g_count.count;
     int count = 0;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = GetNextPerson(p)) ++count;
-    g_count = {g_count.generation, g_count.generation, FamilyList, count, g_count.listener};
+    g_count = {g_count.generation, g_count.generation, FamilyGeneration, FamilyList, count};
     return count;
 }
 

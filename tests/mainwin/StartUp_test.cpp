@@ -4,6 +4,7 @@
 #include "app/SafetyFiles.h"
 #include "mainwin/MainCommands.h"
 #include "mainwin/StartUp.h"
+#include "model/Person.h"
 #include "platform/ProgressSeam.h"
 
 namespace {
@@ -70,6 +71,10 @@ TEST_F(StartUpTest, ARecoveredFamilyOpensAsANewChangedFamilyKeptInThisRunsFile) 
     EXPECT_FALSE(FileExists(GetUserDataPath(old)));
     EXPECT_TRUE(FindRecoverableTempFile().empty());
     RemoveTempFile(session);
+
+    // The family is already changed: a person added now still counts at once.
+    AppendNewPerson(FamilyList);
+    EXPECT_EQ(CountFamilyPersons(), 3);
 }
 
 TEST_F(StartUpTest, ADeclinedSafetyFileGoesWithItsEntry) {
