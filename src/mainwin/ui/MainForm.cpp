@@ -48,6 +48,7 @@
 #include "mainwin/ui/NavigatorPanel.h"
 #include "mainwin/ui/PersSuche2Form.h"
 #include "mainwin/ui/SuchNachForm.h"
+#include "mainwin/ui/RelationDialogsQt.h"
 #include "model/ChangeState.h"
 #include "model/Dates.h"
 #include "model/FamilyOrder.h"
@@ -180,7 +181,10 @@ void TMainForm::CreatePrintPreview() {
 TMainForm::~TMainForm() {
     if (&Host() == static_cast<EditingHost*>(this)) InstallEditingHost(nullptr);
     if (MainWindow() == this) RegisterMainWindow(nullptr);
-    if (MainForm == this) MainForm = nullptr;
+    if (MainForm == this) {
+        MainForm = nullptr;
+        UninstallRelationEntry();
+    }
 }
 
 void TMainForm::SetProgressBarMaximum(int maximum) { ProgressBar->setMaximum(maximum); }
@@ -194,6 +198,8 @@ void TMainForm::SetTipsShowOnStartUp(bool show) { Tipps->SetShowOnStartUp(show);
 void TMainForm::FormCreate() {
     SetFormFontName(this, QString::fromLatin1(FormFontName));
     ReadyFlag = false;
+    // The navigator's empty boxes enter relatives through these dialogs.
+    InstallRelationEntry();
     FirstInstanceFlag = instanceLock_.Acquire(FirstInstanceLockPath());
     if (ApplicationHelpFile.empty() || ApplicationHelpFile[0] != '/')
         ApplicationHelpFile = JoinPath(ProgramFolder(), ApplicationHelpFile);

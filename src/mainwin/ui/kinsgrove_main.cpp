@@ -4,7 +4,9 @@
 #include "app/ui/AppForms.h"
 #include "app/ui/AppStart.h"
 #include "app/ui/OptionenForm.h"
+#include "editing/ui/ElternForm.h"
 #include "editing/ui/KalenderForm.h"
+#include "editing/ui/KinderForm.h"
 #include "editing/ui/PicViewForm.h"
 #include "files/ui/EigenschaftenForm.h"
 #include "files/ui/GedcomFehlerForm.h"
@@ -31,6 +33,8 @@ int main(int argc, char* argv[]) {
                            {11, [] { CreateAppForm(PersSuche2Form); }},
                            {12, [] { CreateAppForm(PersSuche3Form); }},
                            {23, [] { CreateAppForm(SuchlisteForm); }},
+                           {27, [] { CreateAppForm(KinderForm); }},
+                           {29, [] { CreateAppForm(ElternForm); }},
                            {30, [] { CreateAppForm(EigenschaftenForm); }},
                            {31, [] { CreateAppForm(PersonenAuswahlForm); }},
                            {37, [] { CreateAppForm(GedcomFehlerForm); }},

@@ -1,0 +1,54 @@
+#pragma once
+// The dialogs relation entry shows, behind one interface: the question before
+// an entry on an empty slot, the name search on the two name buffers, the
+// link target pick dialog, the parents dialog and the children dialog. The
+// main window installs the windowed implementation; tests install a script.
+// Until one is installed every dialog answers as cancelled.
+
+#include <functional>
+#include <vector>
+
+#include "editing/RelationDialogState.h"
+#include "platform/UiServices.h"
+#include "platform/WideString.h"
+
+struct TPerson;
+
+// What relation entry hands to the pick dialog and reads back.
+struct PickRequest {
+    WideString label; // "Surname, Given names" of the searched name
+    struct Row {
+        WideString text;
+        TPerson* person = nullptr;
+    };
+    std::vector<Row> proposals;
+    // Asked about the person ticked when OK is pressed (a proposal or a row of
+    // "Alle Personen"): empty lets the dialog close, a text is shown and the
+    // dialog stays open.
+    std::function<WideString(TPerson*)> refuse;
+    TPerson* chosen = nullptr; // set with result 1
+};
+
+// Modal results of the pick dialog.
+enum : int { PickOk = 1, PickCancel = 2, PickNewPerson = 5 };
+
+class RelationDialogs {
+public:
+    virtual ~RelationDialogs() = default;
+    // Yes/No box with the check box "immer anzeigen" (checked when it opens, No default).
+    virtual NoticeAnswer AskInsert(const WideString& text) = 0;
+    // The name search dialog on NameSearchSurname / NameSearchGivenNames; true
+    // when OK wrote them back.
+    virtual bool SearchName() = 0;
+    // The pick dialog: PickOk with request.chosen, PickNewPerson, or cancelled.
+    virtual int PickPerson(PickRequest& request) = 0;
+    // The parents and children dialogs on their state: 1 OK, 2 cancelled.
+    // The implementation runs the OK check of the parents dialog.
+    virtual int ShowParents(ParentsDialogState& state) = 0;
+    virtual int ShowChildren(ChildrenDialogState& state) = 0;
+};
+
+// The installed dialogs, or ones that cancel everything.
+RelationDialogs& RelationDialogsInUse();
+// Null puts back the cancelling ones.
+void InstallRelationDialogs(RelationDialogs* dialogs);

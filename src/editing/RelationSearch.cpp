@@ -1,0 +1,220 @@
+// Finding and choosing the person a relation entry links, and the steps the
+// entry routines share.
+#include <unordered_set>
+#include <vector>
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "editing/RelationDialogs.h"
+#include "editing/RelationEntry.h"
+#include "model/CStrings.h"
+#include "model/ChangeState.h"
+#include "model/NameBuffers.h"
+#include "model/Person.h"
+#include "model/PersonTexts.h"
+#include "model/Relations.h"
+#include "model/Relatives.h"
+#include "model/StoredText.h"
+
+namespace {
+
+using PersonSet = std::unordered_set<const TPerson*>;
+
+// Everybody reachable from start through parent links (up) or linked children (down).
+PersonSet Reachable(const TPerson* start, bool up) {
+    PersonSet seen;
+    if (!start) return seen;
+    std::vector<const TPerson*> stack{start};
+    while (!stack.empty()) {
+        const TPerson* p = stack.back();
+        stack.pop_back();
+        auto visit = [&](const TPerson* q) {
+            if (q && seen.insert(q).second) stack.push_back(q);
+        };
+        if (up) {
+            visit(p->Father);
+            visit(p->Mother);
+        } else {
+            for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) visit(e->Person);
+        }
+    }
+    return seen;
+}
+
+bool StartsWith(const std::string& prefix, const char* text) { return StartsWithText(prefix.c_str(), text); }
+
+bool GivenNamesMatch(const TPerson* g) {
+    if (NameSearchGivenNames.empty()) return true;
+    return StartsWith(NameSearchGivenNames, StripCallNameMarks(g->GivenNames.c_str()).c_str()) ||
+           StartsWith(NameSearchGivenNames, GetCallName(g->GivenNames.c_str()).c_str());
+}
+
+WideString BufferText(const std::string& buffer) {
+    return buffer.empty() ? u"..." : StoredStringToWide(buffer);
+}
+
+// The filter of the proposals, tests 2 to 10, with the ancestry sets made once.
+struct CandidateFilter {
+    TPerson* current = CurrentPerson;
+    TPerson* parent = nullptr;
+    int parentSex = -1;
+    int sexCode = -1;
+    PersonSet ancestors;
+    PersonSet descendants;
+
+    CandidateFilter(TPerson* parentIn, int sexCodeIn) : parent(parentIn), sexCode(sexCodeIn) {
+        if (parent) parentSex = GetPersonSex(parent);
+        ancestors = Reachable(current, true);
+        descendants = Reachable(current, false);
+    }
+
+    bool ParentRoleFree(const TPerson* g) const {
+        if (parentSex == 0) return !g->Father || g->Father == parent;
+        if (parentSex == 1) return !g->Mother || g->Mother == parent;
+        return false;
+    }
+    bool HasFreeParentSlot(const TPerson* g) const {
+        return !g->Father || g->Father == parent || !g->Mother || g->Mother == parent;
+    }
+    // The relationship tests 3 to 9, shared with the check of free picks.
+    bool MayLink(const TPerson* g) const {
+        if (g == current) return false;
+        if (current && (IndexOfChild(current, g) >= 0 || IndexOfSibling(current, g) >= 0)) return false;
+        if (ancestors.count(g) || descendants.count(g)) return false;
+        if (parent && (IndexOfPartner(parent, g) >= 0 || IndexOfSibling(parent, g) >= 0)) return false;
+        if (parent && !HasFreeParentSlot(g)) return false;
+        return true;
+    }
+    bool Passes(const TPerson* g) const {
+        if (!GivenNamesMatch(g)) return false;
+        if (parent && !ParentRoleFree(g)) return false;
+        if (!MayLink(g)) return false;
+        if (sexCode != -1 && g->Sex != sexCode) return false;
+        return true;
+    }
+};
+
+const char* OwnKey(PickRole role) {
+    switch (role) {
+    case PickRole::Father: return "PersonIsOwnFather";
+    case PickRole::Mother: return "PersonIsOwnMother";
+    case PickRole::Sibling: return "PersonIsOwnBroSis";
+    case PickRole::Partner: return "PersonIsOwnSpouse";
+    case PickRole::Child: return "PersonIsOwnChild";
+    case PickRole::Any: break;
+    }
+    return "PersonCannotBeLinked";
+}
+
+} // namespace
+
+bool MatchesNameBuffers(const TPerson* person) {
+    return person && StartsWith(NameSearchSurname, person->BirthName.c_str()) && GivenNamesMatch(person);
+}
+
+bool SearchPersonByName(TPerson*& person) {
+    person = nullptr;
+    if (!RelationDialogsInUse().SearchName()) return false;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        if (p != CurrentPerson.get() && MatchesNameBuffers(p)) {
+            person = p;
+            break;
+        }
+    }
+    return true;
+}
+
+WideString PickRefusal(TPerson* candidate, TPerson* parent, PickRole role) {
+    if (!candidate) return {};
+    const CandidateFilter filter(parent, -1);
+    TPerson* current = filter.current;
+    if (candidate == current) return GetLangText(OwnKey(role));
+    if (current && IndexOfChild(current, candidate) >= 0) {
+        if (role == PickRole::Father) return FormatLangTextS("FatherIsOwnChild", StoredToWide(candidate->BirthName.c_str()));
+        if (role == PickRole::Mother) return FormatLangTextS("MotherIsOwnChild", StoredToWide(candidate->BirthName.c_str()));
+    }
+    if (parent && !filter.HasFreeParentSlot(candidate) && candidate != current)
+        return FormatLangTextS("ChildHasOtherParents", PersonListText(candidate));
+    if (!filter.MayLink(candidate)) return GetLangText("PersonCannotBeLinked");
+    if (role == PickRole::Father && candidate->Sex == 2) return GetLangText("WrongGenderFather");
+    if (role == PickRole::Mother && candidate->Sex == 1) return GetLangText("WrongGenderMother");
+    return {};
+}
+
+bool ChoosePerson(TPerson*& person, TPerson* parent, int sexCode, PickRole role) {
+    if (!person) return true;
+    PickRequest request;
+    request.label = BufferText(NameSearchSurname) + u", " + BufferText(NameSearchGivenNames);
+    // The whole list in list order: a run that stops at the first other
+    // birth name misses candidates of an unsorted or particle-sorted list.
+    const CandidateFilter filter(parent, sexCode);
+    for (TPerson* g = GetFirstPerson(FamilyList); g; g = g->Next) {
+        if (StartsWith(NameSearchSurname, g->BirthName.c_str()) && filter.Passes(g))
+            request.proposals.push_back({PersonListText(g), g});
+    }
+    request.refuse = [parent, role](TPerson* g) { return PickRefusal(g, parent, role); };
+    const int result = RelationDialogsInUse().PickPerson(request);
+    if (result == PickOk) {
+        person = request.chosen;
+        return true;
+    }
+    if (result == PickNewPerson) {
+        person = nullptr;
+        return true;
+    }
+    return false;
+}
+
+bool ChoosePersonAny(TPerson*& person) { return ChoosePerson(person, nullptr, -1, PickRole::Sibling); }
+
+bool ChoosePersonOfSex(TPerson*& person, int sexCode, PickRole role) {
+    return ChoosePerson(person, nullptr, sexCode, role);
+}
+
+bool ChoosePersonForParent(TPerson*& person, TPerson* parent) {
+    return ChoosePerson(person, parent, -1, PickRole::Child);
+}
+
+bool AskInsertQuestion(const char* key) {
+    if (!InsertPersonInfo) return true;
+    const NoticeAnswer a = RelationDialogsInUse().AskInsert(GetLangText(key));
+    InsertPersonInfo = a.alwaysShow ? 1 : 0;
+    WriteSettingInt("Allgemein", "InsertPersonInfo", InsertPersonInfo);
+    return a.result == 6;
+}
+
+void FillEmptyNameBuffers() {
+    if (NameSearchSurname.empty()) NameSearchSurname = "...";
+    if (NameSearchGivenNames.empty()) NameSearchGivenNames = "...";
+}
+
+void FillNameBuffersFrom(const TPerson* person) {
+    SetNameBuffer(NameSearchSurname, person ? person->BirthName.view() : std::string_view{});
+    SetNameBuffer(NameSearchGivenNames, person ? person->GivenNames.view() : std::string_view{});
+    FillEmptyNameBuffers();
+}
+
+std::string ComposeNameText(bool withSurname) {
+    const WideString given = StoredStringToWide(NameSearchGivenNames);
+    WideString text = RufnameOnly ? GetCallNameW(given) : StripCallNameMarksW(given);
+    if (withSurname) text += u" " + StoredStringToWide(NameSearchSurname);
+    return WideToStored(text);
+}
+
+TPerson* NewPersonFromBuffers() {
+    TPerson* p = AppendNewPerson(nullptr);
+    p->BirthName = OwnedText(NameSearchSurname.c_str());
+    p->GivenNames = OwnedText(NameSearchGivenNames.c_str());
+    return p;
+}
+
+void PrepareLinking(TPerson* person) {
+    SetModified(true);
+    if (NewPersonMode && person && !person->Next && !person->Previous && person != FamilyList)
+        InsertPersonSorted(person);
+}
+
+bool MayBeParentOf(const TPerson* parent, const TPerson* child) {
+    if (!parent || !child || parent == child) return false;
+    return Reachable(parent, true).count(child) == 0;
+}

@@ -1,0 +1,63 @@
+#include "mainwin/ui/RelationDialogsQt.h"
+
+#include "app/Notices.h"
+#include "editing/RelationEntry.h"
+#include "editing/ui/ElternForm.h"
+#include "editing/ui/KinderForm.h"
+#include "mainwin/NavigatorSheetCalls.h"
+
+NoticeAnswer RelationDialogsQt::AskInsert(const WideString& text) {
+    NoticeRequest request;
+    request.mode = NoticeYesNo;
+    request.text = text;
+    request.alwaysShow = true;
+    request.defaultYes = false;
+    return RunNoticeBox(request);
+}
+
+bool RelationDialogsQt::SearchName() { return nameSearch ? nameSearch() : false; }
+
+int RelationDialogsQt::PickPerson(PickRequest& request) { return pick ? pick(request) : PickCancel; }
+
+int RelationDialogsQt::ShowParents(ParentsDialogState& state) {
+    if (!ElternForm) {
+        state.Closed();
+        return 2;
+    }
+    ElternForm->Load(state);
+    const int result = ElternForm->ShowModal();
+    ElternForm->Store(state);
+    state.Closed();
+    return result;
+}
+
+int RelationDialogsQt::ShowChildren(ChildrenDialogState& state) {
+    if (!KinderForm) return 2;
+    KinderForm->Load(state);
+    const int result = KinderForm->ShowModal();
+    KinderForm->Store(state);
+    return result;
+}
+
+RelationDialogsQt& MainRelationDialogs() {
+    static RelationDialogsQt dialogs;
+    return dialogs;
+}
+
+void InstallRelationEntry() {
+    InstallRelationDialogs(&MainRelationDialogs());
+    NavigatorSheetCalls& calls = SheetCalls();
+    calls.enterParent = [](TPerson* person, char kind, bool withSearch) {
+        return EnterParent(person, kind, withSearch);
+    };
+    calls.enterChild = [](TPerson* person, TPerson* otherParent, int n) { return EnterChild(person, otherParent, n); };
+    calls.enterPartner = [](TPerson* person, int n) { return EnterPartner(person, n); };
+}
+
+void UninstallRelationEntry() {
+    InstallRelationDialogs(nullptr);
+    NavigatorSheetCalls& calls = SheetCalls();
+    calls.enterParent = nullptr;
+    calls.enterChild = nullptr;
+    calls.enterPartner = nullptr;
+}

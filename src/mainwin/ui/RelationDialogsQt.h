@@ -1,0 +1,29 @@
+#pragma once
+// The windowed dialogs of relation entry: the question through the message
+// box with its check box, the parents and children dialogs of the person
+// editing, and the name search and pick dialogs of the main window.
+
+#include <functional>
+
+#include "editing/RelationDialogs.h"
+
+class RelationDialogsQt final : public RelationDialogs {
+public:
+    NoticeAnswer AskInsert(const WideString& text) override;
+    bool SearchName() override;
+    int PickPerson(PickRequest& request) override;
+    int ShowParents(ParentsDialogState& state) override;
+    int ShowChildren(ChildrenDialogState& state) override;
+
+    // The name search and pick dialogs plug in here; without them an entry
+    // stops at the search as if it had been cancelled.
+    std::function<bool()> nameSearch;
+    std::function<int(PickRequest&)> pick;
+};
+
+// The one instance the main window installs.
+RelationDialogsQt& MainRelationDialogs();
+// Installs the dialogs and fills the navigator's relation entry calls.
+void InstallRelationEntry();
+// Takes both back out (the main window ends).
+void UninstallRelationEntry();
