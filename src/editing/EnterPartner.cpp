@@ -151,10 +151,11 @@ TPerson* EnterPartner(TPerson* person, int n) {
         if (k < 0) k = GetPartnerCount(partner);
         SetPartnerName(partner, k, personFull.c_str());
         SetPartnerLink(partner, k, person);
-        CopyMarriageDate(partner, k, GetMarriageDate(person, n));
-        CopyMarriagePlace(partner, k, GetMarriagePlace(person, n));
-    } else {
-        if (!GetPartner(partner, k)) SetPartnerLink(partner, k, person);
+    } else if (!GetPartner(partner, k)) {
+        SetPartnerLink(partner, k, person);
+    }
+    // Marriage data in step; a date or place only one side knows is never dropped.
+    {
         for (bool date : {true, false}) {
             const std::string mine = CopyText(date ? GetMarriageDate(person, n) : GetMarriagePlace(person, n));
             const std::string theirs = CopyText(date ? GetMarriageDate(partner, k) : GetMarriagePlace(partner, k));
