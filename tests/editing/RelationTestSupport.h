@@ -164,6 +164,27 @@ inline std::string DumpFamily() {
     return out.str();
 }
 
+// The links of the chain from first: per person its parents and linked
+// children, siblings and partners as chain positions.
+inline std::string DumpLinks(TPerson* first) {
+    std::map<const TPerson*, int> index;
+    int i = 0;
+    for (TPerson* p = first; p; p = p->Next) index[p] = i++;
+    auto ref = [&](const TPerson* p) { return p ? std::to_string(index.count(p) ? index[p] : -2) : std::string("-"); };
+    std::ostringstream out;
+    for (TPerson* p = first; p; p = p->Next) {
+        out << index[p] << " F" << ref(p->Father) << " M" << ref(p->Mother);
+        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
+            if (e->Person) out << " C" << ref(e->Person);
+        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
+            if (e->Person) out << " S" << ref(e->Person);
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
+            if (e->Partner) out << " P" << ref(e->Partner);
+        out << '\n';
+    }
+    return out.str();
+}
+
 // Every link has its back link, nobody links itself or is its own ancestor,
 // every linked person is in the list, and each person is in it once. Returns
 // the first breach, empty when there is none.
