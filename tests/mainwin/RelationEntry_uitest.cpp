@@ -1,0 +1,158 @@
+// Relation entry through the windowed dialogs, offscreen: the navigator's
+// empty father box, the parents dialog's OK check and the children dialog.
+#include "../app/FrameUiTestSupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/ui/FormTranslation.h"
+#include "controls/ui/TntLookupEdit.h"
+#include "editing/RelationEntry.h"
+#include "editing/ui/ElternForm.h"
+#include "editing/ui/KinderForm.h"
+#include "FamilyBuilder.h"
+#include "mainwin/NavigatorSheetCalls.h"
+#include "mainwin/ui/RelationDialogsQt.h"
+#include "model/ChangeState.h"
+#include "model/NameBuffers.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+
+namespace {
+
+using kgtest::FrameUiTest;
+
+class RelationFormsTest : public FrameUiTest {
+protected:
+    void SetUp() override {
+        FrameUiTest::SetUp();
+        CreateAppForm(ElternForm);
+        CreateAppForm(KinderForm);
+        InstallRelationEntry();
+        InsertPersonInfo = 1;
+        RufnameOnly = 1;
+        NoSurname = 1;
+        ClearNameBuffers();
+    }
+    void TearDown() override {
+        UninstallRelationEntry();
+        MainRelationDialogs().nameSearch = nullptr;
+        CurrentPerson = nullptr;
+        ClearFamily();
+        ClearModified();
+        ClearNameBuffers();
+        FrameUiTest::TearDown();
+    }
+};
+
+TEST_F(RelationFormsTest, EmptyFatherBoxEntersANewFather) {
+    TPerson* karl = kgfamily::AddPerson("Meier", "Karl");
+    karl->Sex = 1;
+    TPerson* anna = kgfamily::AddPerson("Meier", "Anna");
+    kgfamily::AddSiblingEntry(karl, "Anna", anna);
+    kgfamily::AddSiblingEntry(anna, "Karl", karl);
+    CurrentPerson = karl;
+    // The name search dialog's part, until it plugs in.
+    MainRelationDialogs().nameSearch = [] {
+        SetNameBuffer(NameSearchGivenNames, "Hans");
+        return true;
+    };
+    ui_.Answer(IDYES); // "EnterFather"
+    ui_.Answer([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "KinderForm");
+        EXPECT_TRUE(KinderForm->Kinder->isVisible());
+        EXPECT_FALSE(KinderForm->GemeinsameKinder->isVisible());
+        EXPECT_EQ(KinderForm->LabelName->text(), "Meier, Hans");
+        ASSERT_EQ(KinderForm->KinderListe->count(), 2);
+        QListWidgetItem* karlRow = KinderForm->KinderListe->item(0);
+        QListWidgetItem* annaRow = KinderForm->KinderListe->item(1);
+        EXPECT_FALSE(karlRow->flags() & Qt::ItemIsEnabled);
+        EXPECT_EQ(karlRow->checkState(), Qt::Checked);
+        EXPECT_TRUE(annaRow->flags() & Qt::ItemIsEnabled);
+        annaRow->setCheckState(Qt::Checked);
+        KinderForm->ButtonOK->click();
+    });
+    ASSERT_TRUE(SheetCalls().enterParent);
+    TPerson* father = SheetCalls().enterParent(karl, 'L', true);
+    ASSERT_NE(father, karl);
+    EXPECT_EQ(father->BirthName.str(), "Meier");
+    EXPECT_EQ(father->GivenNames.str(), "Hans");
+    EXPECT_EQ(father->Sex, 1);
+    EXPECT_EQ(karl->Father, father);
+    EXPECT_EQ(anna->Father, father);
+    EXPECT_TRUE(HasChild(father, karl));
+    EXPECT_TRUE(HasChild(father, anna));
+    EXPECT_EQ(ui_.Shown(), (QStringList{QStringLiteral("KinderForm")}));
+}
+
+TEST_F(RelationFormsTest, ParentsDialogRefusesTheSamePersonTwice) {
+    TPerson a, b;
+    ParentsDialogState state;
+    state.labelKind = u"Meier, Paul";
+    for (ParentGroupState* g : {&state.father, &state.mother}) {
+        g->AddItem(u"Hans Meier", &a);
+        g->AddItem(u"Maria Schulz", &b);
+        g->selected = 0;
+    }
+    state.mother.nameRadioEnabled = false; // the entered parent's own group
+    ui_.Answer([&](QDialog&) {
+        EXPECT_EQ(ElternForm->LabelKind->text(), "Meier, Paul");
+        EXPECT_FALSE(ElternForm->RBMutter2->isEnabled());
+        EXPECT_FALSE(ElternForm->Mutter->isEnabled());
+        ElternForm->ButtonOK->click(); // the same person as father and mother
+        EXPECT_TRUE(ElternForm->isVisible());
+        ElternForm->CBMutter->setCurrentIndex(1);
+        ElternForm->ButtonOK->click();
+    });
+    EXPECT_EQ(MainRelationDialogs().ShowParents(state), 1);
+    EXPECT_EQ(state.mother.selected, 1);
+    EXPECT_EQ(state.mother.Chosen(), &b);
+    ASSERT_GE(ui_.Asked().size(), 1u);
+    EXPECT_EQ(ui_.AskedTexts()[0], WideToUtf8(GetLangText("ParentsMustDiffer")));
+    // Closed: the radio buttons are enabled again.
+    EXPECT_TRUE(ElternForm->RBMutter2->isEnabled());
+
+    // Cancel with conflicting choices closes without a message.
+    state.mother.selected = 0;
+    ui_.Clear();
+    ui_.Answer([&](QDialog&) { ElternForm->ButtonNein->click(); });
+    EXPECT_EQ(MainRelationDialogs().ShowParents(state), 2);
+    EXPECT_TRUE(ui_.Asked().empty());
+}
+
+TEST_F(RelationFormsTest, TypingChoosesTheTypedName) {
+    TPerson a;
+    ParentsDialogState state;
+    state.father.AddItem(u"Hans Meier", &a);
+    state.father.selected = 0;
+    state.mother.byPerson = false;
+    ui_.Answer([&](QDialog&) {
+        EXPECT_TRUE(ElternForm->RBVater1->isChecked());
+        ElternForm->Vater->setFocus();
+        ElternForm->Vater->textEdited(QStringLiteral("Otto"));
+        EXPECT_TRUE(ElternForm->RBVater2->isChecked());
+        ElternForm->CBVater->activated(0);
+        EXPECT_TRUE(ElternForm->RBVater1->isChecked());
+        ElternForm->ButtonOK->click();
+    });
+    EXPECT_EQ(MainRelationDialogs().ShowParents(state), 1);
+    EXPECT_TRUE(state.father.byPerson);
+}
+
+TEST_F(RelationFormsTest, DialogsAreTranslatedByName) {
+    CopyShippedLang("English");
+    CopyShippedLang("Deutsch");
+    ApplyLanguage("English");
+    EXPECT_EQ(ElternForm->windowTitle(), "Parents");
+    EXPECT_EQ(ElternForm->ButtonNein->text(), "&Cancel");
+    EXPECT_EQ(KinderForm->windowTitle(), "Children");
+    ApplyLanguage("Deutsch");
+    EXPECT_EQ(ElternForm->windowTitle(), "Eltern");
+    EXPECT_EQ(KinderForm->ButtonNein->text(), "&Abbruch");
+    EXPECT_EQ(WideToUtf8(GetLangText("EnterFather")), "Möchten Sie den Vater eingeben?");
+}
+
+} // namespace
