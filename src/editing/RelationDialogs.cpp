@@ -1,5 +1,9 @@
 #include "editing/RelationDialogs.h"
 
+#include "model/PersonTexts.h"
+
+WideString PickRequest::Row::Text() const { return PersonListText(person); }
+
 namespace {
 
 class CancellingDialogs final : public RelationDialogs {

@@ -18,10 +18,12 @@ struct TPerson;
 struct PickRequest {
     WideString label; // "Surname, Given names" of the searched name
     struct Row {
-        WideString text;
         TPerson* person = nullptr;
+        // The row's text, "Surname, Given [life data]": made when the dialog
+        // shows the row, so a list of the whole family costs nothing until shown.
+        WideString Text() const;
     };
-    std::vector<Row> proposals;
+    std::vector<Row> proposals; // in list order
     // Asked about the person ticked when OK is pressed (a proposal or a row of
     // "Alle Personen"): empty lets the dialog close, a text is shown and the
     // dialog stays open.

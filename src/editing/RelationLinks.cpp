@@ -107,6 +107,7 @@ void StripChildParentheses(TPerson* person, int n) {
 
 void MakeMutualSiblings(TPerson* a, TPerson* b) {
     if (!a || !b || a == b) return;
-    EnsureSiblingEntry(a, b, DisplayNameOf(b).c_str());
-    EnsureSiblingEntry(b, a, DisplayNameOf(a).c_str());
+    // Names are built only for a link that is missing.
+    if (IndexOfSibling(a, b) < 0) EnsureSiblingEntry(a, b, DisplayNameOf(b).c_str());
+    if (IndexOfSibling(b, a) < 0) EnsureSiblingEntry(b, a, DisplayNameOf(a).c_str());
 }

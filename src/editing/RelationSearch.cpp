@@ -11,6 +11,7 @@
 #include "model/ChangeState.h"
 #include "model/NameBuffers.h"
 #include "model/Person.h"
+#include "model/PersonHolders.h"
 #include "model/PersonTexts.h"
 #include "model/Relations.h"
 #include "model/Relatives.h"
@@ -42,6 +43,31 @@ PersonSet Reachable(const TPerson* start, bool up) {
 }
 
 bool StartsWith(const std::string& prefix, const char* text) { return StartsWithText(prefix.c_str(), text); }
+
+// The birth-name prefix test of StartsWithText, with the prefix folded once
+// for a walk over the whole family.
+class SurnamePrefix {
+public:
+    explicit SurnamePrefix(const std::string& prefix) : prefix_(prefix), folded_(prefix), exact_(GrossKlein != 0) {
+        if (!exact_)
+            for (char& c : folded_) c = ToLowerGerman(c);
+    }
+    bool Matches(const char* text) const {
+        if (prefix_.empty()) return true;
+        if (!text || !*text) return false;
+        for (std::size_t i = 0; i < folded_.size(); ++i) {
+            const char c = text[i];
+            if (!c) return false;
+            if ((exact_ ? c : ToLowerGerman(c)) != folded_[i]) return false;
+        }
+        return true;
+    }
+
+private:
+    const std::string& prefix_;
+    std::string folded_;
+    bool exact_;
+};
 
 bool GivenNamesMatch(const TPerson* g) {
     if (NameSearchGivenNames.empty()) return true;
@@ -106,6 +132,34 @@ const char* OwnKey(PickRole role) {
     return "PersonCannotBeLinked";
 }
 
+// The persons whose birth name begins with the searched surname, as the name
+// search found them in its walk; the choice that follows right after uses
+// them instead of walking the family again. Any change of the family or its
+// persons forgets them.
+struct SurnameRun {
+    bool valid = false;
+    std::string surname;
+    int grossKlein = 0;
+    const TPerson* current = nullptr;
+    std::vector<TPerson*> persons;
+};
+
+SurnameRun& LastRun() {
+    static SurnameRun run;
+    static const bool watched = [] {
+        PersonHolder holder;
+        holder.onPersonGone = [](TPerson*, TPerson*) { run.valid = false; };
+        holder.onFamilyCleared = [] { run.valid = false; };
+        AddPersonHolder(std::move(holder));
+        ChangeListener listener;
+        listener.onModified = [] { run.valid = false; };
+        AddChangeListener(std::move(listener));
+        return true;
+    }();
+    (void)watched;
+    return run;
+}
+
 } // namespace
 
 bool MatchesNameBuffers(const TPerson* person) {
@@ -115,12 +169,18 @@ bool MatchesNameBuffers(const TPerson* person) {
 bool SearchPersonByName(TPerson*& person) {
     person = nullptr;
     if (!RelationDialogsInUse().SearchName()) return false;
+    const SurnamePrefix surname(NameSearchSurname);
+    SurnameRun& run = LastRun();
+    run.persons.clear();
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
-        if (p != CurrentPerson.get() && MatchesNameBuffers(p)) {
-            person = p;
-            break;
-        }
+        if (!surname.Matches(p->BirthName.c_str())) continue;
+        run.persons.push_back(p);
+        if (!person && p != CurrentPerson.get() && GivenNamesMatch(p)) person = p;
     }
+    run.valid = true;
+    run.surname = NameSearchSurname;
+    run.grossKlein = GrossKlein;
+    run.current = CurrentPerson.get();
     return true;
 }
 
@@ -148,10 +208,19 @@ bool ChoosePerson(TPerson*& person, TPerson* parent, int sexCode, PickRole role)
     // The whole list in list order: a run that stops at the first other
     // birth name misses candidates of an unsorted or particle-sorted list.
     const CandidateFilter filter(parent, sexCode);
-    for (TPerson* g = GetFirstPerson(FamilyList); g; g = g->Next) {
-        if (StartsWith(NameSearchSurname, g->BirthName.c_str()) && filter.Passes(g))
-            request.proposals.push_back({PersonListText(g), g});
+    SurnameRun& run = LastRun();
+    auto offer = [&](TPerson* g) {
+        if (filter.Passes(g)) request.proposals.push_back({g});
+    };
+    if (run.valid && run.surname == NameSearchSurname && run.grossKlein == GrossKlein &&
+        run.current == CurrentPerson.get()) {
+        for (TPerson* g : run.persons) offer(g);
+    } else {
+        const SurnamePrefix surname(NameSearchSurname);
+        for (TPerson* g = GetFirstPerson(FamilyList); g; g = g->Next)
+            if (surname.Matches(g->BirthName.c_str())) offer(g);
     }
+    run.valid = false;
     request.refuse = [parent, role](TPerson* g) { return PickRefusal(g, parent, role); };
     const int result = RelationDialogsInUse().PickPerson(request);
     if (result == PickOk) {

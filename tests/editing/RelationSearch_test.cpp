@@ -317,3 +317,16 @@ TEST_F(RelationSearchTest, ComposedNamesAndBuffers) {
     EXPECT_EQ(p->GivenNames.str(), "...");
     DestroyPerson(p);
 }
+
+TEST_F(RelationSearchTest, ProposalRowText) {
+    TPerson* current = Add("Zander", "Zoe");
+    TPerson* hans = Add("Meier", "Hans _Otto_", 1);
+    hans->BirthDate = OwnedText("01.02.1900");
+    CurrentPerson = current;
+    SetNameBuffer(NameSearchSurname, "Meier");
+    dialogs.PickNew();
+    TPerson* found = hans;
+    ASSERT_TRUE(ChoosePersonAny(found));
+    ASSERT_EQ(dialogs.pickRequests[0].proposals.size(), 1u);
+    EXPECT_EQ(dialogs.pickRequests[0].proposals[0].Text(), PersonListText(hans));
+}
