@@ -38,12 +38,10 @@ TElternForm::TElternForm(QWidget* parent) : QDialog(parent) {
 
     GroupBox1 = new QGroupBox(QStringLiteral("Vater"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    BuildGroup(GroupBox1, RBVater1, CBVater, RBVater2, Vater, "RBVater1", "CBVater", "RBVater2", "Vater",
-               "Vorname Vater");
+    BuildGroup(GroupBox1, RBVater1, CBVater, RBVater2, Vater, "RBVater1", "CBVater", "RBVater2", "Vater");
     GroupBox2 = new QGroupBox(QStringLiteral("Mutter"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    BuildGroup(GroupBox2, RBMutter1, CBMutter, RBMutter2, Mutter, "RBMutter1", "CBMutter", "RBMutter2", "Mutter",
-               "Vorname Mutter");
+    BuildGroup(GroupBox2, RBMutter1, CBMutter, RBMutter2, Mutter, "RBMutter1", "CBMutter", "RBMutter2", "Mutter");
     layout->addWidget(GroupBox1);
     layout->addWidget(GroupBox2);
 
@@ -80,7 +78,7 @@ TElternForm::~TElternForm() = default;
 
 void TElternForm::BuildGroup(QGroupBox* box, QRadioButton*& rb1, QComboBox*& cb, QRadioButton*& rb2,
                              TTntLookupEdit*& edit, const char* rb1Name, const char* cbName, const char* rb2Name,
-                             const char* editName, const char* editText) {
+                             const char* editName) {
     auto* grid = new QGridLayout(box);
     rb1 = new QRadioButton(box);
     rb1->setObjectName(QString::fromLatin1(rb1Name));
@@ -93,7 +91,6 @@ void TElternForm::BuildGroup(QGroupBox* box, QRadioButton*& rb1, QComboBox*& cb,
     edit = new TTntLookupEdit(box);
     edit->setObjectName(QString::fromLatin1(editName));
     edit->SetSorted(true);
-    edit->setPlaceholderText(QString::fromLatin1(editText));
     edit->installEventFilter(this);
     grid->addWidget(rb1, 0, 0);
     grid->addWidget(cb, 0, 1);

@@ -50,8 +50,7 @@ protected:
 
 private:
     void BuildGroup(QGroupBox* box, QRadioButton*& rb1, QComboBox*& cb, QRadioButton*& rb2, TTntLookupEdit*& edit,
-                    const char* rb1Name, const char* cbName, const char* rb2Name, const char* editName,
-                    const char* editText);
+                    const char* rb1Name, const char* cbName, const char* rb2Name, const char* editName);
     void LoadGroup(const ParentGroupState& g, QRadioButton* rb1, QComboBox* cb, QRadioButton* rb2,
                    TTntLookupEdit* edit);
     void StoreGroup(ParentGroupState& g, const QRadioButton* rb1, const QComboBox* cb, const TTntLookupEdit* edit) const;
