@@ -15,6 +15,7 @@
 #include "editing/ui/KinderForm.h"
 #include "FamilyBuilder.h"
 #include "mainwin/NavigatorSheetCalls.h"
+#include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/RelationDialogsQt.h"
 #include "model/ChangeState.h"
 #include "model/NameBuffers.h"
@@ -153,6 +154,30 @@ TEST_F(RelationFormsTest, DialogsAreTranslatedByName) {
     EXPECT_EQ(ElternForm->windowTitle(), "Eltern");
     EXPECT_EQ(KinderForm->ButtonNein->text(), "&Abbruch");
     EXPECT_EQ(WideToUtf8(GetLangText("EnterFather")), "Möchten Sie den Vater eingeben?");
+}
+
+// The main window fills the navigator's relation entry calls at its creation.
+class RelationWiringTest : public FrameUiTest {
+protected:
+    void SetUp() override {
+        FrameUiTest::SetUp();
+        WriteHelpPages();
+        ShowSplashFlag = 0;
+    }
+    void TearDown() override {
+        ShowSplashFlag = 1;
+        FrameUiTest::TearDown();
+    }
+};
+
+TEST_F(RelationWiringTest, MainWindowFillsTheNavigatorCalls) {
+    CreateAppForm(MainForm);
+    EXPECT_TRUE(SheetCalls().enterParent);
+    EXPECT_TRUE(SheetCalls().enterChild);
+    EXPECT_TRUE(SheetCalls().enterPartner);
+    EXPECT_EQ(&RelationDialogsInUse(), &MainRelationDialogs());
+    DestroyAppForms();
+    EXPECT_FALSE(SheetCalls().enterParent);
 }
 
 } // namespace
