@@ -424,3 +424,53 @@ TEST_F(RelationEntryTest, CancelInTheCoupleDialogClearsTheWrittenSlot) {
     EXPECT_EQ(kgfamily::FamilyPersons().size(), 1u);
     (void)before;
 }
+
+TEST_F(RelationEntryTest, ParentTakenOverFromASiblingAndMotherFromThePartners) {
+    // The person's father is known by name only, like Anna's linked father.
+    Family();
+    TPerson* hans = Add("Meier", "Hans", 1);
+    anna->Father = hans;
+    anna->FatherName = OwnedText("Hans Meier");
+    kgfamily::AddChildEntry(hans, "Anna", anna);
+    karl->FatherName = OwnedText("Hans Meier");
+    dialogs.Name("Meier", "Otto");
+    ASSERT_NE(EnterSibling(karl, 1), karl);
+    EXPECT_EQ(karl->Father, hans);
+    EXPECT_TRUE(HasChild(hans, karl));
+    EXPECT_EQ(CheckLinks(), "");
+    CurrentPerson = nullptr;
+    ClearFamily();
+
+    // The mother name text matches a linked partner entry of the chosen father.
+    TPerson* kid = Add("Meier", "Kid", 1);
+    TPerson* dad = Add("Meier", "Hans", 1);
+    TPerson* mum = Add("Schulz", "Maria", 2);
+    kgfamily::AddPartnerEntry(dad, nullptr, nullptr, "Maria Schulz", mum);
+    kgfamily::AddPartnerEntry(mum, nullptr, nullptr, "Hans Meier", dad);
+    kid->MotherName = OwnedText("Maria Schulz");
+    CurrentPerson = kid;
+    dialogs.Name("Meier", "Hans");
+    dialogs.Pick(dad);
+    EXPECT_EQ(EnterParent(kid, 'L', true), dad);
+    EXPECT_EQ(kid->Mother, mum);
+    EXPECT_TRUE(HasChild(mum, kid));
+    EXPECT_TRUE(ui.Asked().empty()); // no "AreTheyMarried"
+    EXPECT_EQ(CheckLinks(), "");
+}
+
+TEST_F(RelationEntryTest, PartnerListedFewerTimesGetsAFurtherEntry) {
+    TPerson* a = Add("Meier", "Hans", 1);
+    TPerson* b = Add("Schulz", "Maria", 2);
+    for (int i = 0; i < 2; ++i) {
+        kgfamily::AddPartnerEntry(a, nullptr, nullptr, "Maria Schulz", b);
+        kgfamily::AddPartnerEntry(b, nullptr, nullptr, "Hans Meier", a);
+    }
+    kgfamily::AddPartnerEntry(a, "1950", nullptr, "Maria Schulz", nullptr);
+    CurrentPerson = a;
+    dialogs.Name("Schulz", "Maria");
+    dialogs.Pick(b);
+    EXPECT_EQ(EnterPartner(a, 2), b);
+    EXPECT_EQ(CountPartnerEntries(b, a), 3);
+    EXPECT_EQ(std::string(GetMarriageDate(b, 2)), "1950");
+    EXPECT_EQ(CheckLinks(), "");
+}
