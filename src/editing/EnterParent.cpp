@@ -191,7 +191,7 @@ TPerson* EnterParent(TPerson* person, char kind, bool withSearch) {
     TPerson* parent = nullptr;
     if (withSearch) {
         if (!SearchPersonByName(parent)) return person;
-        if (!ChoosePersonOfSex(parent, father ? 1 : 2, father ? PickRole::Father : PickRole::Mother)) return person;
+        if (!ChoosePersonOfSex(parent, father ? 1 : 2, father ? PickRole::Father : PickRole::Mother, person)) return person;
         if (parent && !MayBeParentOf(parent, person)) return person;
     }
     const bool isNew = parent == nullptr;

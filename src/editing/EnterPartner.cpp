@@ -101,7 +101,7 @@ TPerson* EnterPartner(TPerson* person, int n) {
 
     TPerson* partner = nullptr;
     const int sexCode = GetPersonSex(person) == 1 ? 1 : 2;
-    if (!SearchPersonByName(partner) || !ChoosePersonOfSex(partner, sexCode, PickRole::Partner)) return person;
+    if (!SearchPersonByName(partner) || !ChoosePersonOfSex(partner, sexCode, PickRole::Partner, person)) return person;
     if (partner == person) return person;
     const bool isNew = partner == nullptr;
     if (partner)

@@ -99,7 +99,7 @@ TPerson* EnterSibling(TPerson* person, int n) {
     FillSiblingBuffers(person, GetSiblingName(person, n));
 
     TPerson* sibling = nullptr;
-    if (!SearchPersonByName(sibling) || !ChoosePersonAny(sibling)) return person;
+    if (!SearchPersonByName(sibling) || !ChoosePersonAny(sibling, person)) return person;
     if (sibling == person) return person;
     const bool isNew = sibling == nullptr;
     if (sibling)

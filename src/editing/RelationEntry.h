@@ -28,16 +28,19 @@ bool MatchesNameBuffers(const TPerson* person);
 bool SearchPersonByName(TPerson*& person);
 // With person null returns true at once (a new person is wanted). Otherwise
 // shows the pick dialog with the persons that may be linked; false when
-// cancelled, else person is the pick or null for a new person.
-bool ChoosePerson(TPerson*& person, TPerson* parent, int sexCode, PickRole role = PickRole::Any);
-bool ChoosePersonAny(TPerson*& person);
-bool ChoosePersonOfSex(TPerson*& person, int sexCode, PickRole role);
+// cancelled, else person is the pick or null for a new person. subject is
+// the person whose slot is filled when it is not CurrentPerson.
+bool ChoosePerson(TPerson*& person, TPerson* parent, int sexCode, PickRole role = PickRole::Any,
+                  const TPerson* subject = nullptr);
+bool ChoosePersonAny(TPerson*& person, const TPerson* subject = nullptr);
+bool ChoosePersonOfSex(TPerson*& person, int sexCode, PickRole role, const TPerson* subject = nullptr);
 bool ChoosePersonForParent(TPerson*& person, TPerson* parent);
 // The message for linking candidate in role (empty when it may be linked):
 // the candidate must not be CurrentPerson, its linked child or sibling, an
 // ancestor or descendant, a partner or sibling of parent, must have a free
-// parent slot for parent, and must not contradict the role's sex.
-WideString PickRefusal(TPerson* candidate, TPerson* parent, PickRole role);
+// parent slot for parent, and must not contradict the role's sex; nor be
+// the subject itself or, for a parent, its descendant.
+WideString PickRefusal(TPerson* candidate, TPerson* parent, PickRole role, const TPerson* subject = nullptr);
 
 // ---- Shared steps ----------------------------------------------------------------------
 

@@ -87,11 +87,22 @@ struct CandidateFilter {
     int sexCode = -1;
     PersonSet ancestors;
     PersonSet descendants;
+    // Who cannot take the role for the person whose slot is filled, when that
+    // is not CurrentPerson (a navigator box beside the centre): the person
+    // itself, and for a parent its descendants, for a child its ancestors.
+    PersonSet subjectBlocked;
 
-    CandidateFilter(TPerson* parentIn, int sexCodeIn) : parent(parentIn), sexCode(sexCodeIn) {
+    CandidateFilter(TPerson* parentIn, int sexCodeIn, PickRole role, const TPerson* subject)
+        : parent(parentIn), sexCode(sexCodeIn) {
         if (parent) parentSex = GetPersonSex(parent);
         ancestors = Reachable(current, true);
         descendants = Reachable(current, false);
+        if (role == PickRole::Child) subject = parent;
+        if (subject && subject != current) {
+            if (role == PickRole::Father || role == PickRole::Mother) subjectBlocked = Reachable(subject, false);
+            if (role == PickRole::Child) subjectBlocked = Reachable(subject, true);
+            subjectBlocked.insert(subject);
+        }
     }
 
     bool ParentRoleFree(const TPerson* g) const {
@@ -106,7 +117,7 @@ struct CandidateFilter {
     bool MayLink(const TPerson* g) const {
         if (g == current) return false;
         if (current && (IndexOfChild(current, g) >= 0 || IndexOfSibling(current, g) >= 0)) return false;
-        if (ancestors.count(g) || descendants.count(g)) return false;
+        if (ancestors.count(g) || descendants.count(g) || subjectBlocked.count(g)) return false;
         if (parent && (IndexOfPartner(parent, g) >= 0 || IndexOfSibling(parent, g) >= 0)) return false;
         if (parent && !HasFreeParentSlot(g)) return false;
         return true;
@@ -184,11 +195,11 @@ bool SearchPersonByName(TPerson*& person) {
     return true;
 }
 
-WideString PickRefusal(TPerson* candidate, TPerson* parent, PickRole role) {
+WideString PickRefusal(TPerson* candidate, TPerson* parent, PickRole role, const TPerson* subject) {
     if (!candidate) return {};
-    const CandidateFilter filter(parent, -1);
+    const CandidateFilter filter(parent, -1, role, subject);
     TPerson* current = filter.current;
-    if (candidate == current) return GetLangText(OwnKey(role));
+    if (candidate == current || (subject && candidate == subject)) return GetLangText(OwnKey(role));
     if (current && IndexOfChild(current, candidate) >= 0) {
         if (role == PickRole::Father) return FormatLangTextS("FatherIsOwnChild", StoredToWide(candidate->BirthName.c_str()));
         if (role == PickRole::Mother) return FormatLangTextS("MotherIsOwnChild", StoredToWide(candidate->BirthName.c_str()));
@@ -201,13 +212,13 @@ WideString PickRefusal(TPerson* candidate, TPerson* parent, PickRole role) {
     return {};
 }
 
-bool ChoosePerson(TPerson*& person, TPerson* parent, int sexCode, PickRole role) {
+bool ChoosePerson(TPerson*& person, TPerson* parent, int sexCode, PickRole role, const TPerson* subject) {
     if (!person) return true;
     PickRequest request;
     request.label = BufferText(NameSearchSurname) + u", " + BufferText(NameSearchGivenNames);
     // The whole list in list order: a run that stops at the first other
     // birth name misses candidates of an unsorted or particle-sorted list.
-    const CandidateFilter filter(parent, sexCode);
+    const CandidateFilter filter(parent, sexCode, role, subject);
     SurnameRun& run = LastRun();
     auto offer = [&](TPerson* g) {
         if (filter.Passes(g)) request.proposals.push_back({g});
@@ -221,7 +232,7 @@ bool ChoosePerson(TPerson*& person, TPerson* parent, int sexCode, PickRole role)
             if (surname.Matches(g->BirthName.c_str())) offer(g);
     }
     run.valid = false;
-    request.refuse = [parent, role](TPerson* g) { return PickRefusal(g, parent, role); };
+    request.refuse = [parent, role, subject](TPerson* g) { return PickRefusal(g, parent, role, subject); };
     const int result = RelationDialogsInUse().PickPerson(request);
     if (result == PickOk) {
         person = request.chosen;
@@ -234,10 +245,12 @@ bool ChoosePerson(TPerson*& person, TPerson* parent, int sexCode, PickRole role)
     return false;
 }
 
-bool ChoosePersonAny(TPerson*& person) { return ChoosePerson(person, nullptr, -1, PickRole::Sibling); }
+bool ChoosePersonAny(TPerson*& person, const TPerson* subject) {
+    return ChoosePerson(person, nullptr, -1, PickRole::Sibling, subject);
+}
 
-bool ChoosePersonOfSex(TPerson*& person, int sexCode, PickRole role) {
-    return ChoosePerson(person, nullptr, sexCode, role);
+bool ChoosePersonOfSex(TPerson*& person, int sexCode, PickRole role, const TPerson* subject) {
+    return ChoosePerson(person, nullptr, sexCode, role, subject);
 }
 
 bool ChoosePersonForParent(TPerson*& person, TPerson* parent) {

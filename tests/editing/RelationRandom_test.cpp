@@ -154,7 +154,8 @@ protected:
     std::string Step() {
         TPerson* p = AnyPerson();
         if (!p) return "empty";
-        CurrentPerson = p;
+        // Mostly the person itself; sometimes another centre, as a navigator box beside it.
+        CurrentPerson = Chance(75) ? p : AnyPerson();
         NewPersonMode = 0;
         ScriptAnswers();
         switch (Rand(8)) {

@@ -330,3 +330,24 @@ TEST_F(RelationSearchTest, ProposalRowText) {
     ASSERT_EQ(dialogs.pickRequests[0].proposals.size(), 1u);
     EXPECT_EQ(dialogs.pickRequests[0].proposals[0].Text(), PersonListText(hans));
 }
+
+// A navigator box beside the centre: the slot's own person decides too.
+TEST_F(RelationSearchTest, SlotOfAnotherPersonThanTheCentre) {
+    TPerson* centre = Add("Kand", "Centre", 1);
+    TPerson* father = Add("Kand", "Father", 1);
+    TPerson* half = Add("Kand", "Half", 1); // the father's child, not linked as the centre's sibling
+    for (TPerson* c : {centre, half}) {
+        c->Father = father;
+        kgfamily::AddChildEntry(father, c->GivenNames.c_str(), c);
+    }
+    CurrentPerson = centre;
+    SetNameBuffer(NameSearchSurname, "Kand");
+    dialogs.Pick(half);
+    dialogs.Pick(father);
+    dialogs.PickCancelled();
+    TPerson* found = half;
+    EXPECT_FALSE(ChoosePersonOfSex(found, 1, PickRole::Father, father));
+    ASSERT_EQ(dialogs.pickRequests.size(), 1u);
+    EXPECT_TRUE(dialogs.pickRequests[0].proposals.empty());
+    EXPECT_EQ(dialogs.refusals, (std::vector<std::string>{"PersonCannotBeLinked", "PersonIsOwnFather"}));
+}
