@@ -3,6 +3,7 @@
 #include "../app/FrameUiTestSupport.h"
 
 #include <QComboBox>
+#include <QTabWidget>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 #include "FamilyBuilder.h"
 #include "mainwin/NavigatorSheetCalls.h"
 #include "mainwin/ui/MainForm.h"
+#include "mainwin/ui/PersSuche1Form.h"
+#include "mainwin/ui/PersonenAuswahlForm.h"
 #include "mainwin/ui/RelationDialogsQt.h"
 #include "model/ChangeState.h"
 #include "model/NameBuffers.h"
@@ -87,6 +90,47 @@ TEST_F(RelationFormsTest, EmptyFatherBoxEntersANewFather) {
     EXPECT_TRUE(HasChild(father, karl));
     EXPECT_TRUE(HasChild(father, anna));
     EXPECT_EQ(ui_.Shown(), (QStringList{QStringLiteral("KinderForm")}));
+}
+
+// The whole road through the program's dialogs: question, name search, the
+// pick dialog (an impossible pick from all persons is refused, the dialog
+// stays open), the children dialog.
+TEST_F(RelationFormsTest, RoadThroughTheNameSearchAndThePickDialog) {
+    CreateAppForm(PersSuche1Form);
+    CreateAppForm(PersonenAuswahlForm);
+    TPerson* karl = kgfamily::AddPerson("Meier", "Karl");
+    karl->Sex = 1;
+    TPerson* hans = kgfamily::AddPerson("Meier", "Hans");
+    hans->Sex = 1;
+    TPerson* helga = kgfamily::AddPerson("Meier", "Helga");
+    helga->Sex = 2;
+    CurrentPerson = karl;
+    ui_.Answer(IDYES); // "EnterFather"
+    ui_.Answer([&](QDialog&) {
+        EXPECT_EQ(PersSuche1Form->EditNachnamen->text(), "Meier");
+        PersSuche1Form->EditVornamen->setText(QStringLiteral("H"));
+        PersSuche1Form->OK->click();
+    });
+    ui_.Answer([&](QDialog&) {
+        TPersonenAuswahlForm& f = *PersonenAuswahlForm;
+        EXPECT_EQ(f.LabelPerson->text(), "Meier, H");
+        ASSERT_EQ(f.ProposalRows.Count(), 1); // Helga is no father
+        EXPECT_EQ(f.ProposalRows.PersonAt(0), hans);
+        f.PageControl->setCurrentIndex(1);
+        f.AlleListeClickCheck(f.AllRows.RowOf(helga), true);
+        f.ButtonOKClick();
+        EXPECT_TRUE(f.isVisible()); // refused: stays open
+        f.AlleListeClickCheck(f.AllRows.RowOf(hans), true);
+        f.ButtonOKClick();
+    });
+    TPerson* father = SheetCalls().enterParent(karl, 'L', true);
+    EXPECT_EQ(father, hans);
+    EXPECT_EQ(karl->Father, hans);
+    EXPECT_TRUE(HasChild(hans, karl));
+    EXPECT_EQ(ui_.Shown(), (QStringList{QStringLiteral("PersSuche1Form"), QStringLiteral("PersonenAuswahlForm")}));
+    bool refused = false;
+    for (const std::string& t : ui_.AskedTexts()) refused = refused || t == WideToUtf8(GetLangText("WrongGenderFather"));
+    EXPECT_TRUE(refused);
 }
 
 TEST_F(RelationFormsTest, ParentsDialogRefusesTheSamePersonTwice) {

@@ -146,6 +146,13 @@ void TPersonenAuswahlForm::ButtonOKClick() {
         ShowInfoMessage(GetLangText("NoPersonChoosen"));
         return;
     }
+    if (RefusePick) {
+        const WideString refusal = RefusePick(chosen);
+        if (!refusal.empty()) {
+            ShowInfoMessage(refusal);
+            return;
+        }
+    }
     ChosenPerson = chosen;
     done(1);
 }

@@ -17,6 +17,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "mainwin/PersonPickList.h"
 #include "model/PersonHolders.h"
 
@@ -44,6 +46,9 @@ public:
     int ShowModal();
     // The person of the ticked row after OK; null otherwise.
     PersonPtr ChosenPerson;
+    // Asked on OK about the ticked person: a text keeps the dialog open and is
+    // shown (relation entry refuses impossible picks); empty or unset closes it.
+    std::function<WideString(TPerson*)> RefusePick;
 
     // ---- The dialog ----
     void TntFormCreate();

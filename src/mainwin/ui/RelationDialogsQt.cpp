@@ -4,6 +4,8 @@
 #include "editing/RelationEntry.h"
 #include "editing/ui/ElternForm.h"
 #include "editing/ui/KinderForm.h"
+#include "mainwin/ui/PersSuche1Form.h"
+#include "mainwin/ui/PersonenAuswahlForm.h"
 #include "mainwin/NavigatorSheetCalls.h"
 
 NoticeAnswer RelationDialogsQt::AskInsert(const WideString& text) {
@@ -15,9 +17,26 @@ NoticeAnswer RelationDialogsQt::AskInsert(const WideString& text) {
     return RunNoticeBox(request);
 }
 
-bool RelationDialogsQt::SearchName() { return nameSearch ? nameSearch() : false; }
+bool RelationDialogsQt::SearchName() {
+    if (nameSearch) return nameSearch();
+    return PersSuche1Form && PersSuche1Form->ShowModal() == 1;
+}
 
-int RelationDialogsQt::PickPerson(PickRequest& request) { return pick ? pick(request) : PickCancel; }
+int RelationDialogsQt::PickPerson(PickRequest& request) {
+    if (pick) return pick(request);
+    TPersonenAuswahlForm* form = PersonenAuswahlForm;
+    if (!form) return PickCancel;
+    form->ClearProposals();
+    form->SetSearchedName(request.label);
+    for (const PickRequest::Row& row : request.proposals) form->AddProposal(row.Text(), row.person);
+    form->RefusePick = request.refuse;
+    const int result = form->ShowModal();
+    form->RefusePick = nullptr;
+    request.chosen = result == PickOk ? form->ChosenPerson.get() : nullptr;
+    form->ClearProposals();
+    if (result == PickOk && !request.chosen) return PickCancel;
+    return result == PickOk || result == PickNewPerson ? result : PickCancel;
+}
 
 int RelationDialogsQt::ShowParents(ParentsDialogState& state) {
     if (!ElternForm) {

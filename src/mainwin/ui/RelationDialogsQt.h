@@ -15,8 +15,7 @@ public:
     int ShowParents(ParentsDialogState& state) override;
     int ShowChildren(ChildrenDialogState& state) override;
 
-    // The name search and pick dialogs plug in here; without them an entry
-    // stops at the search as if it had been cancelled.
+    // In place of the name search and pick dialogs when set (tests).
     std::function<bool()> nameSearch;
     std::function<int(PickRequest&)> pick;
 };
