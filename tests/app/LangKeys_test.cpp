@@ -153,6 +153,31 @@ std::vector<std::pair<int, char>> MarkersOf(const WideString& text) {
     return markers;
 }
 
+// Keys given twice in one section: the reader takes only one of them.
+std::vector<std::string> DuplicateKeysInSections(const std::string& bytes) {
+    std::vector<std::string> duplicates;
+    std::set<std::string> seen;
+    std::string section;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            section = Lower(line);
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = section + Lower(line.substr(0, eq));
+        if (!seen.insert(key).second) duplicates.push_back(key);
+    }
+    return duplicates;
+}
+
 TEST(LangKeysTest, ScannerFindsLiteralKeysOutsideComments) {
     const std::string source = R"src(
         auto a = GetLangText("Alpha");
@@ -184,6 +209,8 @@ TEST(LangKeysTest, ShippedFilesParseAndAgree) {
     for (const char* name : kShippedLanguages) {
         const std::string bytes = kgtest::ReadFileBytes(SourceRoot() / "lang" / (std::string(name) + ".lng"));
         EXPECT_TRUE(IsValidUtf8(bytes)) << name << ".lng is not UTF-8";
+        EXPECT_TRUE(DuplicateKeysInSections(bytes).empty())
+            << name << ".lng: " << ::testing::PrintToString(DuplicateKeysInSections(bytes));
     }
 
     std::vector<std::string> onlyEn, onlyDe, markerMismatch;
