@@ -3,8 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 #include "FamilyBuilder.h"
 #include "files/FileGlobals.h"
@@ -44,6 +47,13 @@ void BM_GedcomExport(benchmark::State& state) {
     options.utf8 = state.range(1) != 0;
     options.fileName = "bench.ged";
     long long bytes = 0;
+    // KG_EXPORT_DUMP=folder writes each output once, to compare runs byte for byte.
+    if (const char* dump = std::getenv("KG_EXPORT_DUMP")) {
+        std::ofstream file(std::string(dump) + "/export_" + std::to_string(state.range(0)) + "_" +
+                               std::to_string(state.range(1)) + ".out",
+                           std::ios::binary);
+        WriteGedcomStream(file, options);
+    }
     for (auto _ : state) {
         CountingBuf buf;
         std::ostream out(&buf);

@@ -15,6 +15,7 @@
 #include "model/TextUtils.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
+#include "platform/Locale.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Product.h"
@@ -110,8 +111,73 @@ void GedcomExportRun::ProgressAt(int number, int pass) {
     ShowProgress(number, pass, passes);
 }
 
+namespace {
+
+constexpr const char* kMonthTags[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads 1 or 2 digits (day, month) or exactly 4 (year) at pos.
+int ReadDigits(std::string_view s, std::size_t& pos, std::size_t minDigits, std::size_t maxDigits) {
+    std::size_t i = pos;
+    int n = 0;
+    while (i < s.size() && IsAsciiDigit(s[i]) && i - pos < maxDigits) n = n * 10 + (s[i++] - '0');
+    if (i - pos < minDigits || (i < s.size() && IsAsciiDigit(s[i]))) return -1;
+    pos = i;
+    return n;
+}
+
+int DaysOfMonth(int year, int month) {
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+} // namespace
+
+bool FastStoredDateToGedcom(std::string_view text, std::string& out) {
+    // A lone year of four digits stays as it is.
+    if (text.size() == 4 && text[0] != '0') {
+        for (char c : text)
+            if (!IsAsciiDigit(c)) return false;
+        out.assign(text);
+        return true;
+    }
+    // A complete date in the locale's day-month or month-day order with a
+    // four-digit year last; anything else takes the locale rules.
+    const char sep = DateSeparator;
+    if (text.size() < 8 || text.size() > 10 || sep <= ' ' || sep > '~' || IsAsciiDigit(sep)) return false;
+    bool dayFirst = false;
+    for (char c : ShortDateFormat) {
+        const char l = static_cast<char>(c | 0x20);
+        if (l == 'd' || l == 't') { dayFirst = true; break; }
+        if (l == 'm') break;
+        if (l == 'y' || l == 'j') return false;
+    }
+    std::size_t pos = 0;
+    const int first = ReadDigits(text, pos, 1, 2);
+    if (first < 0 || pos >= text.size() || text[pos++] != sep) return false;
+    const int second = ReadDigits(text, pos, 1, 2);
+    if (second < 0 || pos >= text.size() || text[pos++] != sep) return false;
+    if (pos + 4 != text.size() || text[pos] == '0') return false;
+    const int year = ReadDigits(text, pos, 4, 4);
+    if (year < 0) return false;
+    const int day = dayFirst ? first : second, month = dayFirst ? second : first;
+    if (month < 1 || month > 12 || day < 1 || day > DaysOfMonth(year, month)) return false;
+    out.clear();
+    if (day >= 10) out += static_cast<char>('0' + day / 10);
+    out += static_cast<char>('0' + day % 10);
+    out += ' ';
+    out += kMonthTags[month - 1];
+    out += ' ';
+    out.append(text.substr(text.size() - 4));
+    return true;
+}
+
 std::string GedcomDateText(GedcomExportRun& run, const char* stored) {
     if (!stored || !*stored) return {};
+    if (std::string fast; FastStoredDateToGedcom(stored, fast)) return fast;
     if (std::optional<std::string> plain = PlainStoredDateToGedcom(stored)) return std::move(*plain);
     // Dates with words ("ca. 1920") look up the language's words for every
     // qualifier; the few distinct ones are worked out once.
