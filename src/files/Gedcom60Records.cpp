@@ -95,7 +95,10 @@ void WriteGedcom60Families(GedcomExportRun& run, int pass) {
     ForEachCoupleEntry(run, [&](TPerson* p, const TPartnerEntry* e, int n) {
         WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
         WriteFamilyMembers60(run, p, e->Partner);
-        if (HasMarriageData(e)) WriteGedcomLine(run.out, 1, "MARR", "@M" + std::to_string(++marriage) + "@");
+        if (HasMarriageData(e)) {
+            WriteGedcomLine(run.out, 1, "MARR", "@M" + std::to_string(++marriage) + "@");
+            run.marriages.emplace_back(p, e);
+        }
         ++run.result.families;
     });
     WriteNoCoupleFamilies(run, pass);
@@ -103,14 +106,19 @@ void WriteGedcom60Families(GedcomExportRun& run, int pass) {
 
 void WriteGedcom60MarriageEvents(GedcomExportRun& run, int pass) {
     int marriage = 0;
-    ForEachCoupleEntry(run, [&](TPerson* p, const TPartnerEntry* e, int) {
+    auto write = [&](TPerson* p, const TPartnerEntry* e) {
         if (!HasMarriageData(e)) return;
         WriteGedcomLine(run.out, 0, "@M" + std::to_string(++marriage) + "@", "MARR");
         WriteGedcomLine(run.out, 1, "ASSO", PersonRef(p));
         WriteGedcomLine(run.out, 1, "ASSO", PersonRef(e->Partner));
         Text(run, 1, "DATE", Date60(run, e->MarriageDate.get()));
         Text(run, 1, "PLAC", OutText(run, e->MarriagePlace.get()));
-    });
+    };
+    if (run.gathered) {
+        for (const auto& [p, e] : run.marriages) write(p, e);
+    } else {
+        ForEachCoupleEntry(run, [&](TPerson* p, const TPartnerEntry* e, int) { write(p, e); });
+    }
     // Progress by position: the persons themselves are not needed here.
     for (std::size_t at = 0; at < run.persons.size(); ++at) run.ProgressAt(static_cast<int>(at) + 1, pass);
 }
@@ -143,8 +151,12 @@ void WriteGedcom60Individuals(GedcomExportRun& run, int pass, bool eventPass) {
                     first = false;
                 }
             }
-            if (HasText(GetSources(p))) WriteGedcomLine(run.out, 1, "SOUR", "@S" + std::to_string(++source) + "@");
+            if (HasText(GetSources(p))) {
+                WriteGedcomLine(run.out, 1, "SOUR", "@S" + std::to_string(++source) + "@");
+                run.sourcePersons.push_back(p);
+            }
             const int count = GetMediaCount(p);
+            if (count > 0) run.mediaPersons.push_back(p);
             for (int i = 0; i < count; ++i)
                 if (!GedcomMediaPath(p, i).empty()) WriteGedcomLine(run.out, 1, "OBJE", "@O" + std::to_string(++media) + "@");
             ReportNotWritten(run, p);
@@ -163,6 +175,7 @@ void WriteGedcom60Individuals(GedcomExportRun& run, int pass, bool eventPass) {
             Text(run, 1, "PLAC", OutText(run, birthPlace));
         }
         const char* godp = GetExtraText(p, 4);
+        if (HasText(godp)) run.godparentPersons.push_back(p);
         if (HasText(GetExtraText(p, 1)) || HasText(GetExtraText(p, 3)) || HasText(GetExtraText(p, 2)) || HasText(godp)) {
             open("CHR");
             if (HasText(godp)) WriteGedcomLine(run.out, 1, "_GODP", "@GP" + std::to_string(++godparents) + "@");
@@ -190,9 +203,10 @@ void WriteGedcom60Individuals(GedcomExportRun& run, int pass, bool eventPass) {
 
 void WriteGedcom60Sources(GedcomExportRun& run, int pass) {
     int source = 0;
-    for (std::size_t at = 0; at < run.persons.size(); ++at) {
-        TPerson* p = run.persons[at];
-        PrefetchPersons(run.persons, at);
+    const std::vector<TPerson*>& persons = run.gathered ? run.sourcePersons : run.persons;
+    for (std::size_t at = 0; at < persons.size(); ++at) {
+        TPerson* p = persons[at];
+        PrefetchPersons(persons, at);
         const char* sources = GetSources(p);
         if (HasText(sources)) {
             const std::string text = sources;
@@ -209,19 +223,24 @@ void WriteGedcom60Sources(GedcomExportRun& run, int pass) {
             WriteGedcomText(run.out, 1, "TITL", StoredToOutputText(title, run.Utf8()));
             WriteGedcomText(run.out, 1, "NOTE", StoredToOutputText(note, run.Utf8()));
         }
-        run.Progress(p, pass);
+        if (!run.gathered) run.Progress(p, pass);
     }
+    if (run.gathered)
+        for (std::size_t at = 0; at < run.persons.size(); ++at) run.ProgressAt(static_cast<int>(at) + 1, pass);
 }
 
 void WriteGedcom60Godparents(GedcomExportRun& run, int pass) {
     int group = 0;
-    for (std::size_t at = 0; at < run.persons.size(); ++at) {
-        TPerson* p = run.persons[at];
-        PrefetchPersons(run.persons, at);
+    const std::vector<TPerson*>& persons = run.gathered ? run.godparentPersons : run.persons;
+    for (std::size_t at = 0; at < persons.size(); ++at) {
+        TPerson* p = persons[at];
+        PrefetchPersons(persons, at);
         if (const char* godp = GetExtraText(p, 4); HasText(godp)) {
             WriteGedcomLine(run.out, 0, "@GP" + std::to_string(++group) + "@", "_GODP");
             WriteGedcomText(run.out, 1, "NAME", OutText(run, godp));
         }
-        run.Progress(p, pass);
+        if (!run.gathered) run.Progress(p, pass);
     }
+    if (run.gathered)
+        for (std::size_t at = 0; at < run.persons.size(); ++at) run.ProgressAt(static_cast<int>(at) + 1, pass);
 }

@@ -219,9 +219,10 @@ void WriteGedcomSubmitter(GedcomExportRun& run) {
 
 void WriteGedcomMediaRecords(GedcomExportRun& run, int pass) {
     int number = 0;
-    for (std::size_t at = 0; at < run.persons.size(); ++at) {
-        TPerson* p = run.persons[at];
-        PrefetchPersons(run.persons, at);
+    const std::vector<TPerson*>& persons = run.gathered ? run.mediaPersons : run.persons;
+    for (std::size_t at = 0; at < persons.size(); ++at) {
+        TPerson* p = persons[at];
+        PrefetchPersons(persons, at);
         const int count = GetMediaCount(p);
         for (int i = 0; i < count; ++i) {
             const std::string path = GedcomMediaPath(p, i);
@@ -233,8 +234,10 @@ void WriteGedcomMediaRecords(GedcomExportRun& run, int pass) {
             WriteGedcomText(run.out, 1, "FILE", StoredToOutputText(path, run.Utf8()));
             WriteGedcomText(run.out, 1, "FORM", GedcomMediaForm(path));
         }
-        run.Progress(p, pass);
+        if (!run.gathered) run.Progress(p, pass);
     }
+    if (run.gathered)
+        for (std::size_t at = 0; at < run.persons.size(); ++at) run.ProgressAt(static_cast<int>(at) + 1, pass);
     run.result.mediaRecords = number;
 }
 
@@ -243,7 +246,7 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
     // Every attached file is looked for in the same few folders, some of them twice.
     const ScopedFolderListings listings;
     GedcomOutput out(stream, options.dialect, options.utf8, options.clock);
-    GedcomExportRun run{out, options, result, nullptr, {}, 2, {}, {}, -1, {}};
+    GedcomExportRun run{out, options, result, nullptr, {}, 2, {}, {}, -1, {}, false, {}, {}, {}, {}};
     run.passes = options.dialect == GedcomDialect551 ? 2 : options.dialect == GedcomDialectGedML ? 3 : 7;
 
     WriteXmlProlog(out);
@@ -251,6 +254,8 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
     FamilyList = GetFirstPerson(FamilyList);
     run.first = FamilyList;
     run.persons = NumberGedcomPersons(run.first);
+    // Every dialect runs the passes that gather before those that use the lists.
+    run.gathered = true;
     result.persons = static_cast<int>(run.persons.size());
     SetProgressCount(result.persons + 1);
     if (options.dialect != GedcomDialect60) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "files/GedcomExport.h"
@@ -25,6 +26,13 @@ struct GedcomExportRun {
     int lastProgress = -1;
     // Dates with words in their GEDCOM form, by stored text.
     std::unordered_map<std::string, std::string> dates;
+    // What a later pass needs, gathered in list order by an earlier one, so
+    // that the later pass visits only these and not every person again.
+    bool gathered = false;
+    std::vector<TPerson*> mediaPersons;     // persons with attached files
+    std::vector<TPerson*> sourcePersons;    // 6.0: persons with sources
+    std::vector<TPerson*> godparentPersons; // 6.0: persons with godparents
+    std::vector<std::pair<TPerson*, const TPartnerEntry*>> marriages; // 6.0: couple entries with marriage data
 
     bool Utf8() const { return out.utf8; }
     // Reports the person of a pass to the progress window when the bar moves.
@@ -48,9 +56,15 @@ inline void PrefetchPersons(const std::vector<TPerson*>& persons, std::size_t i)
                               static_cast<const void*>(p->Siblings.get()), static_cast<const void*>(p->ImportRecord.get()),
                               static_cast<const void*>(p->Father), static_cast<const void*>(p->Mother)})
             if (q) __builtin_prefetch(q);
-        for (const OwnedText* t : {&p->BirthName, &p->GivenNames, &p->SecondGivenNames, &p->BirthDate, &p->BirthPlace,
-                                   &p->DeathDate, &p->DeathPlace, &p->Occupation})
+        // Every text the record holds: the passes read different ones, and
+        // the record itself is near by now.
+        for (const OwnedText* t :
+             {&p->BirthName, &p->GivenNames, &p->Title, &p->SecondGivenNames, &p->CurrentSurname, &p->Nicknames,
+              &p->BirthDate, &p->BirthPlace, &p->Occupation, &p->FatherName, &p->MotherName, &p->DeathDate,
+              &p->DeathPlace, &p->Notes, &p->Sources})
             if (const char* c = t->get()) __builtin_prefetch(c);
+        for (const OwnedText& t : p->ExtraTexts)
+            if (const char* c = t.get()) __builtin_prefetch(c);
     }
 }
 

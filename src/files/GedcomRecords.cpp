@@ -416,6 +416,7 @@ void WriteGedcomIndividuals(GedcomExportRun& run, int pass) {
         TPerson* p = run.persons[at];
         PrefetchPersons(run.persons, at);
         WritePerson(run, p, mediaNumber);
+        if (GetMediaCount(p) > 0) run.mediaPersons.push_back(p);
         run.Progress(p, pass);
     }
 }
