@@ -87,6 +87,10 @@ struct FamilyNumbersRecord final : GedcomImportRecord {
     // Couple families that list the person as a child although the couple
     // are not its father and mother (a child listed by a step-parent).
     std::vector<std::int32_t> ExtraChildFamilies;
+    // By partner entry position: the number of the couple family that the
+    // partner's matching entry holds (0 where this side holds it), noted by
+    // the numbering while both sides are at hand.
+    std::vector<std::int32_t> PartnerHeldNumbers;
 };
 // The person's record; null when it has none.
 FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person);

@@ -61,13 +61,6 @@ bool OwnsPartnerEntry(const TPerson* p, int index) {
     return CountPartnerEntries(q, p) < RankOfEntry(p, index, q);
 }
 
-// OwnsPartnerEntry for entry e of p (which is the k-th of p's entries linking its partner).
-bool OwnsEntry(const TPerson* p, const TPartnerEntry* e, int k) {
-    const TPerson* q = e->Partner;
-    if (!q || q == p) return false;
-    return Num(p) < Num(q) || CountPartnerEntries(q, p) < k;
-}
-
 // 1-based rank of entry e among p's entries linking the same partner.
 int RankOf(const TPerson* p, const TPartnerEntry* e) {
     int k = 0;
@@ -155,6 +148,11 @@ std::vector<TPerson*> NumberGedcomPersons(TPerson* first) {
             if (Num(p) > Num(q) && back >= k) continue; // the partner's entry holds it
             SetEntryNumber(p, i, ++counter);
             if (back < k) AllocFamilyNumbers(q).ExtraCoupleFamilies.push_back(counter);
+            else if (const int j = IndexOfKthPartner(q, k, p); j >= 0) {
+                std::vector<std::int32_t>& held = AllocFamilyNumbers(q).PartnerHeldNumbers;
+                if (static_cast<std::size_t>(j) >= held.size()) held.resize(static_cast<std::size_t>(j) + 1, 0);
+                held[static_cast<std::size_t>(j)] = counter;
+            }
             NoteStepChildren(p, q, counter);
         }
     }
@@ -201,8 +199,11 @@ std::vector<int> GedcomSpouseFamilies(const TPerson* p) {
     for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
         const TPerson* q = e->Partner;
         if (!q || q == p) continue;
-        const int k = RankOf(p, e);
-        const int n = OwnsEntry(p, e, k) ? EntryNumber(p, i) : EntryNumber(q, IndexOfKthPartner(q, k, p));
+        // The entry's own number where it holds the family, else the one the
+        // numbering noted from the partner's side.
+        int n = EntryNumber(p, i);
+        if (n <= 0 && r && static_cast<std::size_t>(i) < r->PartnerHeldNumbers.size())
+            n = r->PartnerHeldNumbers[static_cast<std::size_t>(i)];
         if (n > 0) out.push_back(n);
     }
     if (!r) return out;
