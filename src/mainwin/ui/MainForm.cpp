@@ -226,6 +226,7 @@ void TMainForm::FormCreate() {
     if (MainWindowShowState == 3) setWindowState(windowState() | Qt::WindowMaximized);
     RebuildLookupLists(true);
     LoadFirstNameSexLists();
+    WirePersonSheet();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -56,6 +56,7 @@ public:
     void ClearNavigatorHistory() override;
     void CloseSplash() override;
     void SetRecentFilesShown(bool /*shown*/) override { RebuildRecentFilesMenu(); }
+    bool ShowPersonSheetForNewPerson() override;
 
     // EditingHost, and the navigator's entry for the commands and dialogs:
     // they set CurrentPerson, then show it with its first partner.
@@ -70,6 +71,8 @@ public:
     // The options dialog and the tool-bar dialog.
     void Optionen1Click();
     void AnpassenItem2Click();
+    // The new-person command: the person sheet on a new person.
+    void BearbeitenPersoneingebenClick();
     // Writes the open family into this run's safety file when it changed since.
     void AutoSaveTimerTimer();
     void TippTimerTimer();
@@ -142,6 +145,8 @@ private:
     void CreateToolBars();
     void CreatePrintPreview();
     void RebuildRecentFilesMenu();
+    // The navigator's road to the person sheet.
+    void WirePersonSheet();
     void FormShow();
     void FormClose();
     void OnToolBarContextMenu(QToolBar* bar, const QPoint& pos);

@@ -35,7 +35,7 @@ namespace {
 
 // Items whose command another part of the program brings; hidden until it does.
 const std::set<std::string_view> kPendingItems = {
-    "DateiNeu", "BearbeitenPersoneingeben", "TBPersonEingeben", "Erstellen1",
+    "Erstellen1",
     "Tafel1", "TBListeDrucken", "TBTafelDrucken", "TBPosterdruck", "Personenblattdrucken1",
     "Druckereinrichten1", "HTMLSeite1", "HTMLWebsite1", "WindowsHilfe1", "BearbeitenGruppelschen",
     "BearbeitenFehlendeVerbindungen", "zumnchstenFehler1", "Datenangleichen", "Verschmelzen", "TBPlausi",
@@ -266,6 +266,8 @@ void TMainForm::CreateMenus() {
     AddItem(ToolBarPopup, "IconTextItem", "Symbol&beschriftung")->setCheckable(true);
     AddItem(ToolBarPopup, "AnpassenItem", "&Anpassen...");
 
+    Bind("DateiNeu", [this] { NewFamily(*this); });
+    Bind("BearbeitenPersoneingeben", [this] { BearbeitenPersoneingebenClick(); });
     Bind("DateiHinzufgen", [this] { AddFamilyFile(*this); });
     Bind("DateiSpeichern", [this] { SaveCurrentFamily(*this); });
     Bind("SendenperMail", [this] { SendFamilyByMail(*this); });
@@ -346,6 +348,7 @@ void TMainForm::CreateToolBars() {
     }
     Bind("TBDateiOeffnen", [this] { DateiffnenClick(0); });
     Bind("TBDateiSpeichern", [this] { SaveCurrentFamily(*this); });
+    Bind("TBPersonEingeben", [this] { BearbeitenPersoneingebenClick(); });
     Bind("TBSortieren", [this] { BearbeitenFamiliesortierenClick(); });
     Bind("TBGeheZu", [this] { BearbeitenGehezuClick(); });
     Bind("TBSuchenNach", [this] { SuchenSuchennachClick(); });

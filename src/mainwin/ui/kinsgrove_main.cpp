@@ -9,6 +9,7 @@
 #include "editing/ui/KinderForm.h"
 #include "editing/ui/PicViewForm.h"
 #include "files/ui/EigenschaftenForm.h"
+#include "editing/ui/BlattForm.h"
 #include "files/ui/GedcomFehlerForm.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/PersSuche1Form.h"
@@ -18,6 +19,7 @@
 #include "mainwin/ui/PersonenAuswahlForm2.h"
 #include "mainwin/ui/SuchNachForm.h"
 #include "mainwin/ui/SuchlisteForm.h"
+#include "tools/ui/PlausiForm.h"
 
 int main(int argc, char* argv[]) {
     // The import report's options button and its offer to open the saved report.
@@ -32,11 +34,13 @@ int main(int argc, char* argv[]) {
                            {10, [] { CreateAppForm(PersSuche1Form); }},
                            {11, [] { CreateAppForm(PersSuche2Form); }},
                            {12, [] { CreateAppForm(PersSuche3Form); }},
+                           {16, [] { CreateAppForm(BlattForm); }},
                            {23, [] { CreateAppForm(SuchlisteForm); }},
                            {27, [] { CreateAppForm(KinderForm); }},
                            {29, [] { CreateAppForm(ElternForm); }},
                            {30, [] { CreateAppForm(EigenschaftenForm); }},
                            {31, [] { CreateAppForm(PersonenAuswahlForm); }},
+                           {32, [] { CreateAppForm(PlausiForm); }},
                            {37, [] { CreateAppForm(GedcomFehlerForm); }},
                            {39, [] { CreateAppForm(PersonenAuswahlForm2); }},
                            {40, [] { CreateAppForm(PicViewForm); }},

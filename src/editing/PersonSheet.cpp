@@ -1,0 +1,296 @@
+#include "editing/PersonSheet.h"
+
+#include <string>
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "editing/EditingHost.h"
+#include "model/ChangeState.h"
+#include "model/FamilyOrder.h"
+#include "model/LookupLists.h"
+#include "model/Person.h"
+#include "model/PersonTexts.h"
+#include "model/RecordTexts.h"
+#include "model/Relations.h"
+#include "model/Relatives.h"
+#include "model/StoredText.h"
+#include "model/TextUtils.h"
+
+namespace {
+
+// Where a field lives in the record.
+enum class Home { Name, TextIndex, Extra, Notes, Sources };
+
+struct FieldDef {
+    const char* name;
+    Home home;
+    OwnedText TPerson::*member; // Home::Name
+    int index;                  // text index or extra text index
+};
+
+const FieldDef kFields[SF_Count] = {
+    {"vTitel", Home::Name, &TPerson::Title, 0},
+    {"vVorname", Home::Name, &TPerson::GivenNames, 0},
+    {"vZweitname", Home::Name, &TPerson::SecondGivenNames, 0},
+    {"vNachname", Home::Name, &TPerson::CurrentSurname, 0},
+    {"vGeburtsname", Home::Name, &TPerson::BirthName, 0},
+    {"vSpitznamen", Home::Name, &TPerson::Nicknames, 0},
+    {"vGebDatum", Home::TextIndex, nullptr, 2},
+    {"vGebOrt", Home::TextIndex, nullptr, 3},
+    {"vBeruf", Home::TextIndex, nullptr, 4},
+    {"vGestDatum", Home::TextIndex, nullptr, 27},
+    {"vGestOrt", Home::TextIndex, nullptr, 28},
+    {"Vater", Home::TextIndex, nullptr, 5},
+    {"Mutter", Home::TextIndex, nullptr, 6},
+    {"Konfession", Home::Extra, nullptr, 0},
+    {"TaufeAm", Home::Extra, nullptr, 1},
+    {"TaufeIn", Home::Extra, nullptr, 2},
+    {"TaufeZu", Home::Extra, nullptr, 3},
+    {"TaufePaten", Home::Extra, nullptr, 4},
+    {"EinsegnungAm", Home::Extra, nullptr, 5},
+    {"EinsegnungIn", Home::Extra, nullptr, 6},
+    {"EinsegnungZu", Home::Extra, nullptr, 7},
+    {"BegrAm", Home::Extra, nullptr, 8},
+    {"BegrIn", Home::Extra, nullptr, 9},
+    {"MemoAnmerk", Home::Notes, nullptr, 0},
+    {"MemoQuell", Home::Sources, nullptr, 0},
+};
+
+const char* StoredField(const TPerson* p, const FieldDef& f) {
+    switch (f.home) {
+    case Home::Name: return (p->*f.member).c_str();
+    case Home::TextIndex: return GetText(p, f.index);
+    case Home::Extra: return GetExtraText(p, f.index);
+    case Home::Notes: return GetNotes(p);
+    case Home::Sources: return GetSources(p);
+    }
+    return nullptr;
+}
+
+bool IsMemo(int field) { return field == SF_Notes || field == SF_Sources; }
+
+// A memo shows every line break as LF.
+WideString MemoShown(WideString text) {
+    WideString out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            out += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// A changed memo is stored with CR LF.
+WideString MemoStored(const WideString& text) {
+    WideString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char16_t c : text) {
+        if (c == u'\n') out += u'\r';
+        out += c;
+    }
+    return out;
+}
+
+bool StoreField(TPerson* p, const FieldDef& f, const std::string& stored) {
+    switch (f.home) {
+    case Home::Name: return ReplaceTextMarkModified(p->*f.member, stored);
+    case Home::TextIndex: return SetText(p, f.index, OwnedText(stored));
+    case Home::Extra: return SetExtraText(p, f.index, OwnedText(stored));
+    case Home::Notes: return SetNotes(p, OwnedText(stored));
+    case Home::Sources: return SetSources(p, OwnedText(stored));
+    }
+    return false;
+}
+
+bool SameList(const std::vector<RelativeListItem>& a, const std::vector<RelativeListItem>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].Text != b[i].Text || a[i].Object != b[i].Object) return false;
+    return true;
+}
+
+void BuildMenu(std::vector<PersonSheetState::MenuItem>& menu, const TPerson* person, int kind, int count) {
+    menu.clear();
+    for (int i = 0; i < count; ++i) {
+        WideString name = StoredToWide(GetRelationText(kind, person, i));
+        if (!name.empty()) menu.push_back({std::move(name), i});
+    }
+}
+
+void ParentControls(PersonSheetState& s, const TPerson* person, const SheetModes& modes, int unlinked) {
+    TPerson* father = GetFather(person);
+    TPerson* mother = GetMother(person);
+    s.fatherHint = father ? PersonInfoText(father) : WideString();
+    s.motherHint = mother ? PersonInfoText(mother) : WideString();
+    s.fatherButton.hint = GetSlotButtonHint(father != nullptr);
+    s.motherButton.hint = GetSlotButtonHint(mother != nullptr);
+    const bool lcm = modes.linkCompletion && !modes.hitList;
+    s.fatherButton.enabled = !modes.hitList && (!lcm || (!s.fields[SF_Father].empty() && !father));
+    s.motherButton.enabled = !modes.hitList && (!lcm || (!s.fields[SF_Mother].empty() && !mother));
+    s.fatherDeleteVisible = !s.fields[SF_Father].empty() && !(modes.linkCompletion && father);
+    s.motherDeleteVisible = !s.fields[SF_Mother].empty() && !(modes.linkCompletion && mother);
+    (void)unlinked;
+}
+
+// Tabs and the active page of link-completion mode.
+void LinkCompletionPages(PersonSheetState& s, const SheetModes& modes, int unlinked) {
+    s.pageVisible.fill(true);
+    s.linkCompletionPage = -1;
+    if (!modes.linkCompletion || modes.hitList) return;
+    const int bits[4] = {1, 2, 4, 8};
+    for (int page = PageEltern; page <= PageKinder; ++page) {
+        s.pageVisible[static_cast<std::size_t>(page)] = (unlinked & bits[page]) != 0;
+        if (unlinked & bits[page]) s.linkCompletionPage = page;
+    }
+    for (int page = PageKirche; page <= PageBilder; ++page) s.pageVisible[static_cast<std::size_t>(page)] = false;
+}
+
+} // namespace
+
+const char* SheetFieldName(int field) { return field >= 0 && field < SF_Count ? kFields[field].name : ""; }
+
+void ShowSheetState(PersonSheetState& s, TPerson* person, const SheetModes& modes) {
+    for (WideString& f : s.fields) f.clear();
+    s.marks.fill(false);
+    const bool present = person && !IsBlankPerson(person);
+    if (present) {
+        for (int i = 0; i < SF_Count; ++i) {
+            WideString text = StoredToWide(StoredField(person, kFields[i]));
+            s.fields[static_cast<std::size_t>(i)] = IsMemo(i) ? MemoShown(std::move(text)) : std::move(text);
+        }
+        s.sexIndex = person->Sex - 1;
+    } else {
+        s.sexIndex = -1;
+    }
+    s.shown = s.fields;
+    const TPerson* p = present ? person : nullptr;
+    for (SheetSlots* slots : {&s.siblings, &s.children, &s.marriages}) LoadSlotList(*slots, p);
+    for (SheetSlots* slots : {&s.siblings, &s.children, &s.marriages}) FillSlots(*slots, p, modes.linkCompletion);
+
+    BuildMenu(s.siblingMenu, p, RK_Sibling, GetSiblingCount(p));
+    BuildMenu(s.marriageMenu, p, RK_Partner, GetPartnerCount(p));
+    BuildMenu(s.childMenu, p, RK_Child, GetChildCount(p));
+    s.menuItemsEnabled = !modes.hitList;
+
+    const int unlinked = modes.linkCompletion && p ? GetUnlinkedRelationFlags(p) : 0;
+    ParentControls(s, p, modes, unlinked);
+    const bool menus = !modes.linkCompletion || modes.hitList;
+    s.siblingMenuButton = menus && !s.siblingMenu.empty();
+    s.marriageMenuButton = menus && !s.marriageMenu.empty();
+    s.childMenuButton = menus && !s.childMenu.empty();
+    // Slot buttons stay disabled while a hit list is active, also after scrolling.
+    if (modes.hitList)
+        for (SheetSlots* slots : {&s.siblings, &s.children, &s.marriages}) DisableSlotButtons(*slots);
+    LinkCompletionPages(s, modes, unlinked);
+}
+
+void RebuildSheetMenus(PersonSheetState& s) {
+    auto rebuild = [](SheetSlots& slots, std::vector<PersonSheetState::MenuItem>& menu) {
+        ReadSlots(slots);
+        menu.clear();
+        for (std::size_t i = 0; i < slots.list.size(); ++i) {
+            const WideString& text = slots.list[i].Text;
+            WideString name = slots.IsMarriage() ? GetDelimitedFieldW(text, 2, u'\t') : text;
+            if (!name.empty()) menu.push_back({std::move(name), static_cast<int>(i)});
+        }
+    };
+    rebuild(s.siblings, s.siblingMenu);
+    rebuild(s.marriages, s.marriageMenu);
+    rebuild(s.children, s.childMenu);
+    s.siblingMenuButton = !s.siblingMenu.empty();
+    s.marriageMenuButton = !s.marriageMenu.empty();
+    s.childMenuButton = !s.childMenu.empty();
+}
+
+namespace {
+
+void StoreTexts(PersonSheetState& s, TPerson* person, int first, int last) {
+    for (int i = first; i <= last; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        if (s.fields[at] == s.shown[at]) continue; // an unchanged text keeps its bytes
+        const WideString text = IsMemo(i) ? MemoStored(s.fields[at]) : s.fields[at];
+        SetModified(StoreField(person, kFields[i], TrimWideToStored(text)));
+        if (i == SF_Father && IsEmptyText(GetText(person, 5))) SetModified(SetFather(person, nullptr));
+        if (i == SF_Mother && IsEmptyText(GetText(person, 6))) SetModified(SetMother(person, nullptr));
+    }
+}
+
+void StoreRelatives(SheetSlots& slots, TPerson* person) {
+    ReadSlots(slots);
+    if (SameList(slots.list, slots.loaded)) return;
+    bool changed = false;
+    if (slots.kind == RK_Sibling) changed = SetSiblingsFromList(person, slots.list);
+    else if (slots.kind == RK_Child) changed = SetChildrenFromList(person, slots.list);
+    else changed = SetPartnersFromList(person, slots.list);
+    SetModified(changed);
+    slots.loaded = slots.list;
+}
+
+void MirrorMarriages(const PersonSheetState& s, TPerson* person) {
+    for (int k = 0; k < s.marriages.count; ++k) {
+        const SheetSlot& slot = s.marriages.cells[static_cast<std::size_t>(k)];
+        if (!slot.dateMarked && !slot.placeMarked) continue;
+        TPerson* partner = GetRelativeByKind(RK_Partner, person, s.marriages.topRow + k);
+        if (!partner) continue;
+        const int w = IndexOfSinglePartner(partner, person);
+        if (w < 0) continue;
+        SetModified(SetMarriageFieldByKey(partner, "EheAm", w, EncodeStoredText(TrimW(slot.date)).c_str()));
+        SetModified(SetMarriageFieldByKey(partner, "EheIn", w, EncodeStoredText(TrimW(slot.place)).c_str()));
+    }
+}
+
+void StoreSex(const PersonSheetState& s, TPerson* person, bool guessSex) {
+    if (person->Sex == 0 && s.sexIndex < 0) {
+        if (guessSex) SetModified(DetermineSex(person));
+        return;
+    }
+    const int code = s.sexIndex < 0 ? 0 : s.sexIndex + 1;
+    if (code != person->Sex) {
+        SetModified(true);
+        person->Sex = code;
+    }
+}
+
+} // namespace
+
+SheetStoreResult StoreSheetState(PersonSheetState& s, const SheetStoreOptions& options) {
+    SheetStoreResult result;
+    OwnedPerson created;
+    if (!CurrentPerson) {
+        created.reset(AppendNewPerson(nullptr));
+        CurrentPerson = created.get();
+    }
+    TPerson* person = CurrentPerson;
+    StoreTexts(s, person, SF_Title, SF_Mother);
+    StoreRelatives(s.siblings, person);
+    StoreRelatives(s.children, person);
+    StoreRelatives(s.marriages, person);
+    StoreTexts(s, person, SF_Church0, SF_Sources);
+    if (options.storeAttachments) options.storeAttachments(person);
+    MirrorMarriages(s, person);
+    StoreSex(s, person, options.guessSex);
+    s.shown = s.fields;
+
+    if (created) {
+        if (IsBlankPerson(person)) {
+            // A blank new record never enters the list; the sheet stays on a new person.
+            CurrentPerson = nullptr;
+            created.reset();
+            result.freedBlank = true;
+            return result;
+        }
+        InsertPersonSorted(created.release());
+        result.inserted = true;
+    }
+    if (UseLookupLists) AddPersonToLookupLists(person);
+    if (RefreshNamedLinks && (s.marks[SF_GivenNames] || s.marks[SF_BirthName])) {
+        SetModified(PropagateNameToRelatives(person));
+        SortPersonList();
+    }
+    if (PlausiBeiEingabe) result.proceed = Host().CheckPersonPlausibility(person);
+    return result;
+}

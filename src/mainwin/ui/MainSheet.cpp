@@ -1,0 +1,42 @@
+// The main window's commands that open the person sheet, and the navigator's
+// road to it.
+
+#include "app/Language.h"
+#include "app/Notices.h"
+#include "app/Settings.h"
+#include "editing/ui/BlattForm.h"
+#include "mainwin/NavigatorSheetCalls.h"
+#include "mainwin/ui/MainForm.h"
+#include "model/Person.h"
+
+bool TMainForm::ShowPersonSheetForNewPerson() {
+    if (!BlattForm) return false;
+    CurrentPerson = nullptr;
+    NewPersonMode = 1;
+    BlattForm->setWindowTitle(QString::fromStdU16String(GetLangText("NewPerson")));
+    BlattForm->ShowModal();
+    NewPersonMode = 0;
+    UpdateMenuState();
+    UpdateCaption();
+    UpdatePersonCount();
+    return true;
+}
+
+void TMainForm::BearbeitenPersoneingebenClick() {
+    if (FamilyList &&
+        !ConfirmNotice(NewPersonInfo, "Allgemein", "NewPersonInfo", GetLangText("AlreadyPersonsEntered")))
+        return;
+    ShowPersonSheetForNewPerson();
+}
+
+void TMainForm::WirePersonSheet() {
+    SheetCalls().showSheet = [](int startPage, int pictureIndex) {
+        NavigatorSheetCalls::SheetResult result;
+        if (!BlattForm) return result;
+        BlattForm->StartPage = startPage;
+        BlattForm->StartPicture = pictureIndex;
+        result.ok = BlattForm->ShowModal() == 1;
+        result.pictureRow = BlattForm->SelectedAttachmentRow();
+        return result;
+    };
+}
