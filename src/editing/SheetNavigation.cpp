@@ -109,8 +109,10 @@ bool DeleteSheetPerson() {
     if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return false;
     TPerson* next = GetNextPerson(p);
     if (!next) next = GetPrevPerson(p);
+    const bool walkingHits = HitList != nullptr;
     // The deletion removes the person from the hit list and every other holder.
     DeletePerson(p);
-    CurrentPerson = next;
+    // A search result goes on from the node its cursor moved to.
+    CurrentPerson = walkingHits && HitList ? HitList->Person : next;
     return true;
 }

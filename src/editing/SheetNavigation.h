@@ -29,5 +29,6 @@ WideString SheetCaption();
 
 // Asks "DeleteThisPerson"; on Yes deletes CurrentPerson (its hit-list nodes
 // go with it) and makes the next person current, else the previous one
-// (null when none is left). True when it deleted.
+// (null when none is left); while a search result is walked, the person of
+// the node the walk moved to. True when it deleted.
 bool DeleteSheetPerson();

@@ -1,0 +1,288 @@
+// The person sheet's state without widgets: showing and storing a person, the
+// relation slots and their scrolling, new persons, the sex guess, the name
+// upkeep of relatives and the input check's seam.
+
+#include "SheetTestSupport.h"
+
+#include "editing/PersonSheet.h"
+#include "model/PersonTexts.h"
+#include "model/StoredText.h"
+
+namespace {
+
+using sheettest::BuildFixture;
+using sheettest::FamilyBytes;
+using sheettest::Fixture;
+
+class PersonSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override { fftest::ResetFamilyState(); }
+    void TearDown() override {
+        CurrentPerson = nullptr;
+        NewPersonMode = 0;
+        fftest::ResetFamilyState();
+    }
+    void Show(TPerson* person, SheetModes modes = {}) {
+        CurrentPerson = person;
+        ShowSheetState(state_, person, modes);
+    }
+    SheetStoreResult Store(bool guessSex = true) {
+        SheetStoreOptions options;
+        options.guessSex = guessSex;
+        return StoreSheetState(state_, options);
+    }
+    WideString& Field(int f) { return state_.fields[static_cast<std::size_t>(f)]; }
+
+    sheettest::ScopedSheetSettings settings_{1, 1, 0};
+    sheettest::RecordingHost host_;
+    sheettest::ScopedHost scopedHost_{host_};
+    PersonSheetState state_;
+};
+
+TEST_F(PersonSheetTest, ShowsEveryFieldDecodedAndMemosWithLf) {
+    Fixture f = BuildFixture();
+    f.person->Notes = OwnedText("eins\r\nzwei\rdrei");
+    f.person->Nicknames = OwnedText("\xc3\x9c" "bername"); // UTF-8 stored text
+    Show(f.person);
+    EXPECT_EQ(Field(SF_Title), u"Dr.");
+    EXPECT_EQ(Field(SF_GivenNames), u"Anna _Maria_");
+    EXPECT_EQ(Field(SF_Nicknames), u"\u00dcbername");
+    EXPECT_EQ(Field(SF_BirthDate), u"12.03.1900");
+    EXPECT_EQ(Field(SF_DeathDate), u"?.1980");
+    EXPECT_EQ(Field(SF_Father), u"Karl Berger");
+    EXPECT_EQ(Field(SF_Church0 + 9), u"Zentralfriedhof");
+    EXPECT_EQ(Field(SF_Notes), u"eins\nzwei\ndrei");
+    EXPECT_EQ(state_.sexIndex, 1);
+    EXPECT_EQ(state_.siblings.list.size(), 14u);
+    EXPECT_EQ(state_.children.list.size(), 13u);
+    EXPECT_EQ(state_.marriages.list.size(), 5u);
+    EXPECT_EQ(state_.marriages.list[4].Text, u"1924\tOrt\tPartner 5");
+    EXPECT_EQ(state_.siblings.maximum, 2); // (14 - 1) / 3 - 2
+    EXPECT_EQ(state_.children.maximum, 2);
+    EXPECT_EQ(state_.marriages.maximum, 2);
+    EXPECT_EQ(state_.siblings.cells[0].editHint, PersonInfoText(f.siblings[0]));
+    EXPECT_TRUE(state_.siblings.cells[1].editHint.empty());
+    EXPECT_EQ(state_.siblings.cells[0].buttonHint, GetLangText("SmallGoto"));
+    EXPECT_EQ(state_.siblings.cells[1].buttonHint, GetLangText("SmallNewPerson"));
+    EXPECT_TRUE(state_.fatherDeleteVisible);
+    EXPECT_EQ(state_.siblingMenu.size(), 14u);
+}
+
+TEST_F(PersonSheetTest, StoringAnUnchangedPersonKeepsBytesAndTheModifiedFlag) {
+    Fixture f = BuildFixture();
+    // Texts a store would write differently: blanks at the ends, UTF-8 that the code page could hold.
+    f.person->Occupation = OwnedText(" Lehrerin ");
+    f.person->BirthPlace = OwnedText("M\xc3\xbcnchen");
+    f.person->Sources = OwnedText("a\r\n//b\nc");
+    ClearModified();
+    const std::string before = FamilyBytes();
+    Show(f.person);
+    EXPECT_TRUE(Store().proceed);
+    EXPECT_EQ(ModifiedFlag, 0);
+    EXPECT_EQ(FamilyBytes(), before);
+}
+
+TEST_F(PersonSheetTest, ChangedTextsAreTrimmedAndMemosStoredWithCrLf) {
+    Fixture f = BuildFixture();
+    Show(f.person);
+    Field(SF_Occupation) = u"  Lehrerin und Malerin ";
+    Field(SF_Notes) = u"Erste Zeile\nneu";
+    Field(SF_Church0 + 4) = u"";
+    Store();
+    EXPECT_STREQ(GetText(f.person, 4), "Lehrerin und Malerin");
+    EXPECT_STREQ(GetNotes(f.person), "Erste Zeile\r\nneu");
+    EXPECT_EQ(GetExtraText(f.person, 4), nullptr);
+    EXPECT_STREQ(GetSources(f.person), "Taufbuch 1900\nSterbebuch"); // untouched memo keeps LF
+    EXPECT_NE(ModifiedFlag, 0);
+}
+
+TEST_F(PersonSheetTest, AParentIsUnlinkedOnlyWhenTheSheetEmptiedItsName) {
+    Fixture f = BuildFixture();
+    f.person->MotherName = OwnedText(); // linked mother without a name text
+    Show(f.person);
+    Field(SF_Father).clear();
+    Store();
+    EXPECT_EQ(GetFather(f.person), nullptr);
+    EXPECT_EQ(GetMother(f.person), f.mother);
+}
+
+TEST_F(PersonSheetTest, SlotScrollingKeepsEditsWithTheirEntries) {
+    struct Row {
+        int count;
+        int maximum;
+    };
+    for (Row row : {Row{9, 0}, Row{10, 1}, Row{12, 1}, Row{13, 2}, Row{15, 2}, Row{16, 3}}) {
+        SCOPED_TRACE(row.count);
+        SheetSlots s(RK_Sibling, 12, 3);
+        s.list.assign(static_cast<std::size_t>(row.count), RelativeListItem{u"x", nullptr});
+        EXPECT_EQ(SlotMaximum(s), row.maximum);
+    }
+    Fixture f = BuildFixture();
+    Show(f.person);
+    SheetSlots& kids = state_.children;
+    ScrollSlots(kids, 1, f.person, false);
+    EXPECT_EQ(kids.topRow, 1);
+    EXPECT_EQ(kids.cells[0].text, u"Kind 4");
+    EXPECT_EQ(kids.cells[0].buttonCaption, u"4.");
+    EXPECT_EQ(kids.cells[9].text, u"Kind 13");
+    EXPECT_TRUE(kids.cells[10].text.empty());
+    kids.cells[1].text = u"Kind fünf";
+    ScrollSlots(kids, 0, f.person, false);
+    ScrollSlots(kids, 2, f.person, false);
+    EXPECT_EQ(kids.list[4].Text, u"Kind fünf");
+    EXPECT_EQ(kids.list.size(), 13u);
+    // An emptied slot loses its link but keeps its place.
+    kids.cells[0].text.clear(); // entry 6, linked
+    ScrollSlots(kids, 0, f.person, false);
+    EXPECT_EQ(kids.list[6].Object, nullptr);
+    EXPECT_EQ(kids.list.size(), 13u);
+}
+
+TEST_F(PersonSheetTest, MarriageSlotsReadBackAndMirrorIntoThePartner) {
+    Fixture f = BuildFixture();
+    Show(f.person);
+    SheetSlots& m = state_.marriages;
+    ScrollSlots(m, 1, f.person, false);
+    ASSERT_EQ(m.cells[1].text, u"Partner 3");
+    m.cells[1].place = u"Salzburg";
+    m.cells[1].placeMarked = true;
+    m.cells[3].date.clear(); // entry 4: place and name remain
+    m.cells[3].text.clear();
+    Store();
+    EXPECT_STREQ(GetMarriagePlace(f.person, 2), "Salzburg");
+    EXPECT_STREQ(GetMarriagePlace(f.partners[2], 0), "Salzburg");
+    EXPECT_STREQ(GetMarriageDate(f.partners[2], 0), "1922");
+    EXPECT_STREQ(GetMarriagePlace(f.partners[1], 0), "Ort"); // not marked: not mirrored
+    EXPECT_EQ(GetPartnerCount(f.person), 5);                  // a place-only entry survives
+    EXPECT_STREQ(GetMarriagePlace(f.person, 4), "Ort");
+    EXPECT_EQ(GetPartnerNameText(f.person, 4), nullptr);
+
+    Show(f.person);
+    ScrollSlots(state_.marriages, 2, f.person, false);
+    state_.marriages.cells[2].place.clear(); // the last entry is empty now
+    ReadSlots(state_.marriages);
+    EXPECT_EQ(state_.marriages.list.size(), 4u);
+}
+
+TEST_F(PersonSheetTest, LeavingAFilledLastRowMakesAnotherRowReachable) {
+    SheetSlots s(RK_Sibling, 12, 3);
+    s.list.assign(10, RelativeListItem{u"x", nullptr});
+    s.maximum = SlotMaximum(s);
+    FillSlots(s, nullptr, false);
+    s.position = 1;
+    LeaveLastRow(s);
+    EXPECT_EQ(s.maximum, 2);
+    EXPECT_TRUE(s.barVisible);
+    s.position = 0;
+    LeaveLastRow(s); // not at the maximum
+    EXPECT_EQ(s.maximum, 2);
+}
+
+TEST_F(PersonSheetTest, ABlankNewPersonIsFreedAndAFilledOneInsertedOnce) {
+    kgfamily::AddPerson("Zander", "Zoe");
+    NewPersonMode = 1;
+    Show(nullptr);
+    EXPECT_TRUE(Store().freedBlank);
+    EXPECT_EQ(CurrentPerson.get(), nullptr);
+    EXPECT_EQ(kgfamily::FamilyPersons().size(), 1u);
+    EXPECT_EQ(ModifiedFlag, 0);
+
+    Field(SF_BirthName) = u"Adler";
+    Field(SF_GivenNames) = u"Ada";
+    const SheetStoreResult r = Store();
+    EXPECT_TRUE(r.inserted);
+    ASSERT_NE(CurrentPerson.get(), nullptr);
+    EXPECT_EQ(NewPersonMode, 0);
+    EXPECT_EQ(kgfamily::FamilyPersons().front(), CurrentPerson.get());
+    Field(SF_Occupation) = u"Malerin";
+    EXPECT_FALSE(Store().inserted);
+    EXPECT_EQ(kgfamily::FamilyPersons().size(), 2u);
+}
+
+TEST_F(PersonSheetTest, TheSexIsGuessedOnlyWhenAsked) {
+    for (bool guess : {true, false}) {
+        SCOPED_TRACE(guess);
+        fftest::ResetFamilyState();
+        TPerson* p = kgfamily::AddPerson("Meier", "Johann");
+        Show(p);
+        ASSERT_EQ(state_.sexIndex, -1);
+        Store(guess);
+        EXPECT_EQ(p->Sex != 0, guess);
+    }
+    TPerson* p = CurrentPerson;
+    Show(p);
+    state_.sexIndex = 1;
+    Store();
+    EXPECT_EQ(p->Sex, 2);
+}
+
+TEST_F(PersonSheetTest, NamesReachRelativesOnlyAfterANameEdit) {
+    Fixture f = BuildFixture();
+    Show(f.person);
+    Field(SF_Title) = u"Prof.";
+    state_.marks[SF_Title] = true;
+    Store();
+    EXPECT_STREQ(GetChildName(f.father, 0), "Anna");
+
+    Show(f.person);
+    Field(SF_BirthName) = u"Aigner";
+    state_.marks[SF_BirthName] = true;
+    Store();
+    EXPECT_STRNE(GetChildName(f.father, 0), "Anna");
+    // The list is sorted again: Aigner comes first.
+    EXPECT_EQ(kgfamily::FamilyPersons().front(), f.person);
+}
+
+TEST_F(PersonSheetTest, TheInputCheckRunsAfterTheStoreWhenSwitchedOn) {
+    Fixture f = BuildFixture();
+    host_.check = [](TPerson*) { return false; };
+    Show(f.person);
+    Field(SF_BirthDate) = u"31.02.1900";
+    EXPECT_TRUE(Store().proceed); // switched off
+    EXPECT_TRUE(host_.checked.empty());
+    sheettest::ScopedSheetSettings on(1, 1, 1);
+    EXPECT_FALSE(Store().proceed);
+    ASSERT_EQ(host_.checked.size(), 1u);
+    EXPECT_EQ(host_.checked[0], f.person);
+    EXPECT_STREQ(GetText(f.person, 2), "31.02.1900"); // stored as typed
+}
+
+TEST_F(PersonSheetTest, AHitListDisablesSlotButtonsAlsoAfterScrolling) {
+    Fixture f = BuildFixture();
+    SheetModes modes;
+    modes.hitList = true;
+    Show(f.person, modes);
+    EXPECT_FALSE(state_.fatherButton.enabled);
+    EXPECT_FALSE(state_.siblings.cells[0].buttonEnabled);
+    EXPECT_TRUE(state_.siblingMenuButton);
+    EXPECT_FALSE(state_.menuItemsEnabled);
+}
+
+TEST_F(PersonSheetTest, LinkCompletionShowsOnlyPagesWithUnlinkedNames) {
+    TPerson* p = kgfamily::AddPerson("Meier", "Eva");
+    TPerson* kid = kgfamily::AddPerson("Meier", "Paul");
+    kgfamily::AddChildEntry(p, "Paul", kid);
+    kgfamily::AddChildEntry(p, "Lena", nullptr);
+    SheetModes modes;
+    modes.linkCompletion = true;
+    Show(p, modes);
+    EXPECT_EQ(state_.linkCompletionPage, PageKinder);
+    for (int page = PageEltern; page <= PageBilder; ++page)
+        EXPECT_EQ(state_.pageVisible[static_cast<std::size_t>(page)], page == PageKinder) << page;
+    EXPECT_FALSE(state_.children.cells[0].buttonEnabled); // linked
+    EXPECT_TRUE(state_.children.cells[1].buttonEnabled);  // named, not linked
+    EXPECT_FALSE(state_.children.cells[2].buttonEnabled); // empty
+    EXPECT_TRUE(state_.children.cells[1].deleteVisible);
+    EXPECT_FALSE(state_.children.cells[0].deleteVisible);
+}
+
+TEST_F(PersonSheetTest, ABlankPersonShowsAnEmptySheet) {
+    TPerson* p = kgfamily::AddPerson();
+    Show(p);
+    for (const WideString& text : state_.fields) EXPECT_TRUE(text.empty());
+    EXPECT_TRUE(state_.siblings.list.empty());
+    EXPECT_FALSE(state_.siblings.barVisible);
+    EXPECT_EQ(state_.marriages.maximum, 0);
+}
+
+} // namespace
