@@ -80,6 +80,8 @@ TBlattForm::TBlattForm(QWidget* parent) : QDialog(parent) {
 
     CreatePersonGroup();
     PageControlMain = Named(new QTabWidget(this), "PageControlMain");
+    // Narrow tabs, so all nine fit the fixed width in every language.
+    PageControlMain->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     struct PageDef {
         const char* name;
         const char* caption;
@@ -381,16 +383,21 @@ QWidget* TBlattForm::CreateChurchPage() {
         {TSBegraebnis, "LabelBegrAm", "am:", BegrAm},
         {TSBegraebnis, "LabelBegrIn", "in:", BegrIn},
     };
+    // Two fields a line, so the edits keep their height on the low page.
     for (QWidget* sub : {TSTaufe, TSEinsegnung, TSBegraebnis}) {
         auto* g = new QGridLayout(sub);
-        int r = 0;
+        g->setContentsMargins(6, 4, 6, 4);
+        g->setVerticalSpacing(4);
+        int n = 0;
         for (const Row& row : rows) {
             if (row.page != sub) continue;
-            g->addWidget(Label(row.label, row.text, sub), r, 0);
-            g->addWidget(row.edit, r, 1);
-            ++r;
+            g->addWidget(Label(row.label, row.text, sub), n / 2, (n % 2) * 2);
+            g->addWidget(row.edit, n / 2, (n % 2) * 2 + 1);
+            ++n;
         }
-        g->setRowStretch(r, 1);
+        g->setColumnStretch(1, 1);
+        g->setColumnStretch(3, 1);
+        g->setRowStretch((n + 1) / 2, 1);
     }
     QLineEdit* church[10] = {Konfession, TaufeAm, TaufeIn, TaufeZu, TaufePaten,
                              EinsegnungAm, EinsegnungIn, EinsegnungZu, BegrAm, BegrIn};
