@@ -90,10 +90,10 @@ WideString SheetCaption() {
         }
         caption = GetLangText("SearchResult") + u": ";
     } else {
-        for (const TPerson* p = GetFirstPerson(person); p; p = p->Next) {
-            ++count;
-            if (p == person) position = count;
-        }
+        // One walk over the list: back to its start, then on from the person to its end.
+        for (const TPerson* p = person; p; p = p->Previous) ++position;
+        count = position - 1;
+        for (const TPerson* p = person; p; p = p->Next) ++count;
     }
     const char* given = GetText(person, 1);
     if (given && *given) caption += GetCallNameW(StoredToWide(given)) + u" ";

@@ -251,6 +251,7 @@ void TBlattForm::CreateParentsPage() {
     for (auto [button, menu] : menus) {
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         QMenu* m = menu;
+        connect(m, &QMenu::aboutToShow, this, [this, m] { BuildMenuItems(m); });
         connect(button, &QToolButton::clicked, this, [m] { m->popup(QCursor::pos()); });
         row->addWidget(button);
     }

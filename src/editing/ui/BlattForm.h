@@ -170,6 +170,8 @@ private:
     void SlotsToWidgets(const SheetSlots& group);
     void SlotsFromWidgets(SheetSlots& group);
     void FillMenus();
+    // Fills the three popup menus from State when they are out of date.
+    void BuildMenuItems(QMenu* menu);
     void FillTrees();
     void ShowNavButtons();
     void FallBackToNavigator();
@@ -180,6 +182,7 @@ private:
     std::array<QLineEdit*, SF_Count> fieldEdits_{};
     TImageList* sexImages_ = nullptr;
     bool filling_ = false;
+    bool menusDirty_ = true;
     bool closing_ = false;
 };
 

@@ -212,20 +212,28 @@ void TBlattForm::SlotsFromWidgets(SheetSlots& group) {
 }
 
 void TBlattForm::FillMenus() {
+    // The items are made when a menu opens: a person with hundreds of
+    // relatives is shown without building hundreds of menu items.
+    menusDirty_ = true;
+    SBGeschwister->setEnabled(State.siblingMenuButton);
+    SBEhen->setEnabled(State.marriageMenuButton);
+    SBKinder->setEnabled(State.childMenuButton);
+}
+
+void TBlattForm::BuildMenuItems(QMenu* menu) {
+    if (!menusDirty_ && !menu->isEmpty()) return;
     const std::pair<QMenu*, const std::vector<PersonSheetState::MenuItem>*> menus[] = {
         {PopupMenuGeschwister, &State.siblingMenu}, {PopupMenuEhen, &State.marriageMenu},
         {PopupMenuKinder, &State.childMenu}};
-    for (auto [menu, items] : menus) {
-        menu->clear();
+    for (auto [m, items] : menus) {
+        m->clear();
         for (const PersonSheetState::MenuItem& item : *items) {
-            QAction* a = menu->addAction(Q(item.caption));
+            QAction* a = m->addAction(Q(item.caption));
             a->setData(item.entry + 1); // the item's Tag
             a->setEnabled(State.menuItemsEnabled);
         }
     }
-    SBGeschwister->setEnabled(State.siblingMenuButton);
-    SBEhen->setEnabled(State.marriageMenuButton);
-    SBKinder->setEnabled(State.childMenuButton);
+    menusDirty_ = false;
 }
 
 void TBlattForm::FillTrees() {
