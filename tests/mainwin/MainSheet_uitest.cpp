@@ -1,0 +1,87 @@
+// The main window's roads to the person sheet: the new-person command (with
+// its question when persons exist), the new-family command, and the
+// navigator's call of the sheet.
+
+#include "../app/FrameUiTestSupport.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "FamilyBuilder.h"
+#include "app/Settings.h"
+#include "controls/ui/TntLookupEdit.h"
+#include "editing/ui/BlattForm.h"
+#include "mainwin/NavigatorSheetCalls.h"
+#include "mainwin/ui/MainForm.h"
+#include "model/ChangeState.h"
+#include "model/Person.h"
+
+namespace {
+
+class MainSheetTest : public kgtest::FrameUiTest {
+protected:
+    void SetUp() override {
+        FrameUiTest::SetUp();
+        ShowSplashFlag = 0;
+        CreateAppForm(MainForm);
+        CreateAppForm(BlattForm);
+    }
+    void TearDown() override {
+        ClearFamily();
+        CurrentPerson = nullptr;
+        ClearModified();
+        SheetCalls().showSheet = nullptr;
+        ShowSplashFlag = 1;
+        FrameUiTest::TearDown();
+    }
+    void EnterPerson(const char* birthName) {
+        ui_.Answer([birthName](QDialog& d) {
+            auto& sheet = static_cast<TBlattForm&>(d);
+            EXPECT_EQ(sheet.vGeburtsname->text(), "");
+            sheet.vGeburtsname->setText(QString::fromLatin1(birthName));
+            sheet.SBtnOK->click();
+        });
+    }
+};
+
+TEST_F(MainSheetTest, TheNewPersonItemsOpenTheSheetAndAskOnceThereArePersons) {
+    for (const char* name : {"DateiNeu", "BearbeitenPersoneingeben", "TBPersonEingeben"}) {
+        ASSERT_NE(MainForm->Item(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_TRUE(MainForm->Item(QString::fromLatin1(name))->isVisible()) << name;
+    }
+    EnterPerson("Adler");
+    MainForm->Item(QStringLiteral("BearbeitenPersoneingeben"))->trigger();
+    ASSERT_NE(FamilyList, nullptr);
+    EXPECT_EQ(NewPersonMode, 0);
+    EXPECT_EQ(GetFirstPerson(FamilyList)->BirthName.view(), "Adler");
+
+    // With persons in the family the question comes first; No ends the command.
+    NewPersonInfo = 1;
+    ui_.Answer(IDNO);
+    MainForm->Item(QStringLiteral("TBPersonEingeben"))->trigger();
+    EXPECT_EQ(ui_.Shown().count(QStringLiteral("BlattForm")), 1);
+    ui_.Answer(IDYES);
+    EnterPerson("Berger");
+    MainForm->Item(QStringLiteral("TBPersonEingeben"))->trigger();
+    EXPECT_EQ(GetLastPerson(FamilyList)->BirthName.view(), "Berger");
+}
+
+TEST_F(MainSheetTest, TheNavigatorReachesTheSheetThroughItsCall) {
+    ASSERT_TRUE(static_cast<bool>(SheetCalls().showSheet));
+    TPerson* p = kgfamily::AddPerson("Meier", "Eva");
+    CurrentPerson = p;
+    ui_.Answer([](QDialog& d) {
+        auto& sheet = static_cast<TBlattForm&>(d);
+        EXPECT_EQ(sheet.PageControlMain->currentIndex(), PageAnmerkungen);
+        EXPECT_EQ(sheet.vVorname->text(), "Eva");
+        sheet.SBtnOK->click();
+    });
+    const NavigatorSheetCalls::SheetResult r = SheetCalls().showSheet(6, -1);
+    EXPECT_TRUE(r.ok);
+    ui_.Answer([](QDialog& d) { static_cast<TBlattForm&>(d).SBtnCancel->click(); });
+    EXPECT_FALSE(SheetCalls().showSheet(0, -1).ok);
+}
+
+} // namespace
