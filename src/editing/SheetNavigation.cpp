@@ -90,10 +90,22 @@ WideString SheetCaption() {
         }
         caption = GetLangText("SearchResult") + u": ";
     } else {
-        // One walk over the list: back to its start, then on from the person to its end.
-        for (const TPerson* p = person; p; p = p->Previous) ++position;
-        count = position - 1;
-        for (const TPerson* p = person; p; p = p->Next) ++count;
+        // Back to the list's start and on to its end side by side: the two
+        // walks wait for memory together.
+        const TPerson* back = person;
+        const TPerson* ahead = person->Next;
+        long long after = 0;
+        while (back || ahead) {
+            if (back) {
+                ++position;
+                back = back->Previous;
+            }
+            if (ahead) {
+                ++after;
+                ahead = ahead->Next;
+            }
+        }
+        count = position + after;
     }
     const char* given = GetText(person, 1);
     if (given && *given) caption += GetCallNameW(StoredToWide(given)) + u" ";
