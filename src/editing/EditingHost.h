@@ -2,8 +2,6 @@
 // What the person sheet and relation entry ask of the main window and its
 // navigator. The main window installs itself; until then the calls do nothing.
 
-#include "platform/WideString.h"
-
 struct TPerson;
 
 class EditingHost {
@@ -21,8 +19,6 @@ public:
     // user when they find something. False when the user chose to stay on the
     // person; the default has no objection.
     virtual bool CheckPersonPlausibility(TPerson* /*person*/) { return true; }
-    // The person's multi-line summary (the navigator's memo text); empty by default.
-    virtual WideString PersonSummary(TPerson* /*person*/) { return {}; }
 };
 
 // The installed host, or a host that does nothing.

@@ -34,7 +34,6 @@ public:
         checked.push_back(person);
         return check ? check(person) : true;
     }
-    WideString PersonSummary(TPerson*) override { return u"summary"; }
 
     TPerson* centre = nullptr;
     std::vector<TPerson*> shown;

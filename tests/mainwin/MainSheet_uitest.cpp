@@ -17,6 +17,8 @@
 #include "mainwin/ui/MainForm.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
+#include "model/Relatives.h"
+#include "tools/ui/PlausiForm.h"
 
 namespace {
 
@@ -82,6 +84,36 @@ TEST_F(MainSheetTest, TheNavigatorReachesTheSheetThroughItsCall) {
     EXPECT_TRUE(r.ok);
     ui_.Answer([](QDialog& d) { static_cast<TBlattForm&>(d).SBtnCancel->click(); });
     EXPECT_FALSE(SheetCalls().showSheet(0, -1).ok);
+}
+
+TEST_F(MainSheetTest, TheInputCheckRefusesAStepAndCancelGoesBackToTheNavigatorsCentre) {
+    CreateAppForm(PlausiForm);
+    const int saved = PlausiBeiEingabe;
+    PlausiBeiEingabe = 1;
+    auto persons = kgfamily::AddPersons({"A", "B"});
+    MainForm->ShowPersonWithPartner(persons[0]);
+    ASSERT_EQ(MainForm->NavigatorCentre(), persons[0]);
+    CurrentPerson = persons[0];
+    ui_.Answer([&](QDialog& d) {
+        auto& sheet = static_cast<TBlattForm&>(d);
+        sheet.vGebDatum->setText(QStringLiteral("31.02.1900"));
+        sheet.vGebDatum->setModified(true);
+        ui_.AnswerButton(QStringLiteral("_OK")); // "Back"
+        sheet.SBtnVor->click();
+        EXPECT_EQ(CurrentPerson.get(), persons[0]); // the refused store keeps the person
+        EXPECT_EQ(sheet.vGebDatum->text(), "31.02.1900");
+        ui_.AnswerButton(QStringLiteral("_Abbruch")); // "Ignore"
+        sheet.SBtnVor->click();
+        EXPECT_EQ(CurrentPerson.get(), persons[1]);
+        sheet.SBtnCancel->click();
+    });
+    EXPECT_FALSE(SheetCalls().showSheet(0, -1).ok);
+    EXPECT_EQ(ui_.Shown().count(QStringLiteral("PlausiForm")), 2);
+    EXPECT_STREQ(GetText(persons[0], 2), "31.02.1900");
+    // Cancel re-centred the navigator on the person shown last, which is its centre now.
+    EXPECT_EQ(CurrentPerson.get(), persons[1]);
+    EXPECT_EQ(MainForm->NavigatorCentre(), persons[1]);
+    PlausiBeiEingabe = saved;
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "model/LookupLists.h"
 #include "model/Person.h"
 #include "platform/ui/ModalDialogs.h"
+#include "reports/PersonSummary.h"
 
 int LinkCompletionMode = 0;
 
@@ -328,8 +329,7 @@ void TBlattForm::SBtnDeleteClick() {
 }
 
 void TBlattForm::SBtnClipboardClick() {
-    const WideString text = CurrentPerson ? Host().PersonSummary(CurrentPerson) : WideString();
-    QGuiApplication::clipboard()->setText(Q(text));
+    QGuiApplication::clipboard()->setText(Q(FormatPersonSummary(CurrentPerson)));
 }
 
 void TBlattForm::Step(SheetStep step) {

@@ -64,6 +64,8 @@ public:
     void SetNavigatorVisible(bool visible) override;
     TPerson* NavigatorCentre() override;
     bool NavigatorHoldsPersons() override;
+    // The person sheet's input check: the findings in the plausibility dialog.
+    bool CheckPersonPlausibility(TPerson* person) override;
 
     void FormCreate();
     // A click on a language item.

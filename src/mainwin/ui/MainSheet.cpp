@@ -8,6 +8,7 @@
 #include "mainwin/NavigatorSheetCalls.h"
 #include "mainwin/ui/MainForm.h"
 #include "model/Person.h"
+#include "tools/ui/PlausiForm.h"
 
 bool TMainForm::ShowPersonSheetForNewPerson() {
     if (!BlattForm) return false;
@@ -36,7 +37,11 @@ void TMainForm::WirePersonSheet() {
         BlattForm->StartPage = startPage;
         BlattForm->StartPicture = pictureIndex;
         result.ok = BlattForm->ShowModal() == 1;
-        result.pictureRow = BlattForm->SelectedAttachmentRow();
+        // The grid row of the selected entry (entry + 1).
+        const int entry = BlattForm->SelectedAttachmentRow();
+        result.pictureRow = entry >= 0 ? entry + 1 : -1;
         return result;
     };
 }
+
+bool TMainForm::CheckPersonPlausibility(TPerson* person) { return RunInputCheck(person); }
