@@ -251,13 +251,16 @@ void TBlattForm::FillTrees() {
 
 void TBlattForm::ShowNavButtons() {
     const SheetNavButtons b = SheetNavButtonStates(Modes.linkCompletion);
-    SBtnZZZurueck->setEnabled(b.first);
-    SBtnZZurueck->setEnabled(b.prevInitial);
-    SBtnZurueck->setEnabled(b.back);
-    SBtnVor->setEnabled(b.forward);
-    SBtnVVor->setEnabled(b.nextInitial);
-    SBtnVVVor->setEnabled(b.last);
-    SBtnDelete->setEnabled(b.remove);
+    const std::pair<QToolButton*, bool> states[] = {{SBtnZZZurueck, b.first}, {SBtnZZurueck, b.prevInitial},
+                                                    {SBtnZurueck, b.back},    {SBtnVor, b.forward},
+                                                    {SBtnVVor, b.nextInitial}, {SBtnVVVor, b.last},
+                                                    {SBtnDelete, b.remove}};
+    for (auto [button, enabled] : states) {
+        // The hint shows only while the button can be used; the translated one is kept aside.
+        if (!button->toolTip().isEmpty()) button->setProperty("enabledHint", button->toolTip());
+        button->setEnabled(enabled);
+        button->setToolTip(enabled ? button->property("enabledHint").toString() : QString());
+    }
 }
 
 void TBlattForm::UpdateSheetCaption() { setWindowTitle(Q(SheetCaption())); }
