@@ -296,6 +296,26 @@ TEST_F(BlattFormTest, StartPagesAndTheExtraTagPage) {
     }
 }
 
+TEST_F(BlattFormTest, TheNavigatorsPictureOpensTheAttachmentsOnItsRow) {
+    TPerson* p = kgfamily::AddPerson("Meier", "Eva");
+    kgfamily::AddMediaEntry(p, "brief.txt", "Brief", "/tmp/texte/", "texte/");
+    kgfamily::AddMediaEntry(p, "bild.jpg", "Portrait", "/tmp/bilder/", "bilder/");
+    kgfamily::SetSex(p, 2); // no sex guess, so OK changes nothing
+    ClearModified();
+    CurrentPerson = p;
+    Form().StartPage = 8;
+    Form().StartPicture = 0; // the first picture is the second row
+    EXPECT_EQ(Open([](TBlattForm& form) {
+                  EXPECT_EQ(form.PageControlMain->currentIndex(), PageBilder);
+                  EXPECT_EQ(form.SelectedAttachmentRow(), 1);
+                  form.SBtnOK->click();
+              }),
+              1);
+    EXPECT_EQ(Form().SelectedAttachmentRow(), 1);
+    EXPECT_EQ(GetMediaCount(p), 2);
+    EXPECT_EQ(ModifiedFlag, 0);
+}
+
 TEST_F(BlattFormTest, DeletingWhileWalkingAHitListNeverReachesTheDeleted) {
     auto persons = kgfamily::AddPersons({"A", "B", "C", "D"});
     TPersonRef* anchor = AddPersonRef(nullptr, persons[0], true);

@@ -25,6 +25,7 @@
 #include "controls/ui/ImageList.h"
 #include "controls/ui/TntLookupEdit.h"
 #include "controls/ui/TntPictureComboBox.h"
+#include "editing/ui/AttachmentsPage.h"
 
 TBlattForm* BlattForm = nullptr;
 
@@ -114,8 +115,7 @@ TBlattForm::TBlattForm(QWidget* parent) : QDialog(parent) {
     for (QPlainTextEdit* memo : {MemoAnmerk, MemoQuell}) memo->installEventFilter(this);
     fieldEdits_[SF_Notes] = nullptr;
 
-    // Attachments: filled by the attachments page once it is there.
-    Attachments = Named(new QLabel(Pages[PageBilder]), "_AttachmentsPlaceholder");
+    Attachments = new AttachmentsPage(Pages[PageBilder]);
     (new QVBoxLayout(Pages[PageBilder]))->addWidget(Attachments);
 
     // Extra tags: read only; value nodes can be selected and copied.

@@ -13,6 +13,7 @@
 #include "editing/PersonSheet.h"
 #include "editing/SheetNavigation.h"
 
+class AttachmentsPage;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -131,7 +132,7 @@ public:
     TTntLookupEdit* BegrIn = nullptr;
     QPlainTextEdit* MemoAnmerk = nullptr;
     QPlainTextEdit* MemoQuell = nullptr;
-    QWidget* Attachments = nullptr; // the attachments page's contents
+    AttachmentsPage* Attachments = nullptr; // the attachments page's contents
     QTreeWidget* TreeViewIndi = nullptr;
     QTreeWidget* TreeViewMarr = nullptr;
 

@@ -25,6 +25,7 @@
 #include "editing/EditingHost.h"
 #include "editing/SheetNavigation.h"
 #include "editing/SheetTagTrees.h"
+#include "editing/ui/AttachmentsPage.h"
 #include "editing/ui/BlattForm.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
@@ -92,6 +93,8 @@ void TBlattForm::FormShow() {
         PageControlMain->setCurrentIndex(page);
         if (StartPage >= 101 && StartPage <= 103) PageControlKirche->setCurrentIndex(StartPage - 101);
         filling_ = false;
+        // The navigator's picture: the n-th picture, not the n-th row.
+        if (StartPage == 8 && StartPicture >= 0) Attachments->SelectPicture(StartPicture);
         StartPage = 0;
         PageControlMainChange();
     } else {
@@ -110,6 +113,7 @@ void TBlattForm::ShowSheet() {
     CopyToWidgets();
     if (PageControlMain->isTabVisible(PageSonstiges)) FillTrees();
     ShowNavButtons();
+    Attachments->Load(CurrentPerson && !IsBlankPerson(CurrentPerson) ? CurrentPerson.get() : nullptr);
     UpdateSheetCaption();
     if (vTitel->isEnabled()) vTitel->setFocus();
 }
@@ -269,6 +273,7 @@ bool TBlattForm::StoreSheet(bool guessSex) {
     CopyFromWidgets();
     SheetStoreOptions options;
     options.guessSex = guessSex;
+    options.storeAttachments = [this](TPerson* person) { Attachments->Store(person); };
     const SheetStoreResult result = StoreSheetState(State, options);
     // What was stored now counts as shown.
     MemoAnmerk->document()->setModified(false);
@@ -377,12 +382,13 @@ void TBlattForm::PageControlMainChange() {
     case PageKirche: focus(Konfession); break;
     case PageAnmerkungen: focus(MemoAnmerk); break;
     case PageQuellen: focus(MemoQuell); break;
+    case PageBilder: Attachments->SelectAttachment(Attachments->SelectedRow()); break;
     default: break;
     }
     setAcceptDrops(page == PageBilder);
 }
 
-int TBlattForm::SelectedAttachmentRow() const { return -1; }
+int TBlattForm::SelectedAttachmentRow() const { return Attachments->SelectedRow(); }
 
 bool TBlattForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
