@@ -131,6 +131,14 @@ static void ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
     }
 }
 
+// The NAME line's text against a part's line when NAME had ";" for "/".
+static bool SameButSlashes(std::string_view name, std::string_view part) {
+    if (name.size() != part.size() || name == part || part.find('/') == std::string_view::npos) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (name[i] != part[i] && !(name[i] == ';' && part[i] == '/')) return false;
+    return true;
+}
+
 static void ReadName(GedcomImportRun& run, TPerson* p) {
     GedcomLineReader& r = run.reader;
     std::string given, surname;
@@ -150,10 +158,12 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         if (r.Level != 2) {
             run.KeepCurrentPersonLine();
         } else if (TagIs(tag, "SURN")) {
-            if (p->BirthName.empty()) p->BirthName.assign(v);
+            if (p->BirthName.empty() || SameButSlashes(p->BirthName.view(), v)) p->BirthName.assign(v);
             else if (p->BirthName.view() != v) run.KeepCurrentPersonLine();
         } else if (TagIs(tag, "GIVN")) {
             const std::string g = TrimCopy(v);
+            // NAME writes ";" for a "/" of the names; GIVN holds them as they are.
+            if (SameButSlashes(p->GivenNames.view(), g)) p->GivenNames.assign(g);
             const std::string old = p->GivenNames.str();
             std::string remembered;
             if ((ImportSourceId == "AhnMan" || (!old.empty() && old.size() < g.size())) && !old.empty() &&
@@ -243,8 +253,21 @@ void GedcomImportRun::ReadIndividual() {
             }
             KeepDeeperPersonLines(1);
         } else if (TagIs(tag, "OCCU")) {
-            p->Occupation.assign(r.Value);
-            KeepDeeperOccupation();
+            // A further occupation is kept with its lines, never replaces the first.
+            if (p->Occupation.empty() || r.Value.empty()) {
+                if (p->Occupation.empty()) p->Occupation.assign(r.Value);
+                KeepDeeperOccupation();
+            } else if (p->Occupation.view() != r.Value) {
+                // An empty OCCU ahead takes the field when written, so the kept one follows it.
+                bool placed = false;
+                for (const TTagNode* n = p->TagTree.get(); n && !placed; n = n->NextSibling.get())
+                    placed = n->Tag.view() == "OCCU";
+                if (!placed) KeepLine(personStack, 1, "OCCU", std::string_view());
+                KeepCurrentPersonLine();
+                KeepDeeperPersonLines(1);
+            } else {
+                KeepDeeperOccupation();
+            }
         } else if (TagIs(tag, "BIRT")) {
             ReadEvent(*this, p, {&p->BirthDate, &p->BirthPlace, -1, -1, -1, false, "Birth"});
         } else if (TagIs(tag, "DEAT")) {

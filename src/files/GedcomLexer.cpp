@@ -168,9 +168,10 @@ bool GedcomLineReader::SplitLine() {
         if (Tag[0] != '@' && Tag[0] != '_' && Tag.size() > 4) Tag.resize(4);
     }
 
-    // CONC and CONT keep every blank after the one that ends the tag.
+    // CONC, CONT and NOTE keep every blank after the one that ends the tag.
     std::size_t v = i;
-    if (Tag.size() == 4 && Tag[0] == 'C' && Tag[1] == 'O' && Tag[2] == 'N' && (Tag[3] == 'C' || Tag[3] == 'T')) {
+    if (Tag.size() == 4 && ((Tag[0] == 'C' && Tag[1] == 'O' && Tag[2] == 'N' && (Tag[3] == 'C' || Tag[3] == 'T')) ||
+                            Tag == "NOTE")) {
         if (v < n) ++v;
     } else {
         while (v < n && IsBlank(s[v])) ++v;
@@ -184,7 +185,11 @@ bool GedcomLineReader::SplitLine() {
         std::size_t w = 0;
         while (w < Value.size() && !IsBlank(Value[w])) ++w;
         std::size_t t = w;
-        while (t < Value.size() && IsBlank(Value[t])) ++t;
+        if (w == 4 && EqualsNoCase(std::string_view(Value).substr(0, 4), "NOTE")) {
+            if (t < Value.size()) ++t; // a note's text may begin with a blank
+        } else {
+            while (t < Value.size() && IsBlank(Value[t])) ++t;
+        }
         RecordText.assign(Value, t, std::string::npos);
         Value.resize(w);
         if (EqualsNoCase(Value, "FAMILY")) Value = "FAM";

@@ -158,7 +158,9 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
         if (direct && r.Tag == "TITL") mediaTitle = r.Value;
         else if (direct && r.Tag == "FILE") file = r.Value;
         else if (direct && r.Tag == "_PRIM") primary = UpperReference(r.Value) == "Y";
-        else if (direct && r.Tag == "FORM" && title.empty()) continue;
+        else if (r.Tag == "FORM" && title.empty() &&
+                 (direct || (r.Level == level + 2 && r.CurrentTagPath.ends_with(".FILE.FORM"))))
+            continue; // 5.5 has FORM under OBJE, 5.5.1 under FILE
         else
             for (TPerson* p : {a, b}) StoreExtraGedcomLine(p, r.CurrentTagPath, r.Value);
     }

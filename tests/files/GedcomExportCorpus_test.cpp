@@ -185,16 +185,12 @@ TEST_F(GedcomExportCorpusTest, ExportImportExportIsAFixedPoint) {
 }
 
 // The test family as an import leaves it (its persons in the program's
-// order). Two of its fields wait for the import: it keeps the FORM under
-// FILE of an embedded OBJE as an extra line besides the media entry, and it
-// joins the given names of NAME and GIVN when NAME has ";" for a "/".
+// order), with its media and a "/" in the names.
 TEST_F(GedcomExportCorpusTest, TheTestFamilyIsAFixedPoint) {
     for (bool utf8 : {true, false}) {
         SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
         Clear();
-        TPerson* hans = gedtest::BuildEveryFieldFamily().hans;
-        hans->SecondGivenNames.assign("Karl Ludwig");
-        hans->Media.reset();
+        gedtest::BuildEveryFieldFamily();
         ASSERT_TRUE(ImportBytes(gedexport::Export(GedcomDialect551, utf8)));
         const std::string first = gedexport::Export(GedcomDialect551, utf8);
         ASSERT_TRUE(ImportBytes(first));

@@ -184,6 +184,8 @@ TEST_F(GedcomImportTest, NamesFillTheNameFields) {
         // A further name changes no field (its GIVN would turn John William into John Jack).
         {"1 NAME John William /Smith/\n1 NAME Jack //\n2 GIVN Jack\n2 SURN Smith\n", "Smith", "John", "William"},
         {"1 NAME Friedrich Wilhelm /Berg/\n1 EVEN Friedrich\n2 TYPE Rufname\n", "Berg", "_Friedrich_", "Wilhelm"},
+        // NAME has ";" for a "/" of the names, GIVN and SURN hold them as they are.
+        {"1 NAME Hans Karl;Ludwig /A;B/\n2 GIVN Hans Karl/Ludwig\n2 SURN A/B\n", "A/B", "Hans", "Karl/Ludwig"},
     };
     for (const NameRow& row : rows) {
         SCOPED_TRACE(row.lines);
@@ -231,6 +233,40 @@ TEST_F(GedcomImportTest, EventsFillTheirFieldsAndKeepWhatHasNone) {
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->Sex, 3);
     EXPECT_EQ(gedcomtest::TreeText(other->TagTree.get()), "_KGREF @I2@\nBIRT\n  _XYZ y\n");
+}
+
+// Lines whose second reading went astray: a further occupation, a note
+// beginning with a blank, FORM under FILE of an embedded medium.
+TEST_F(GedcomImportTest, RepeatedAndNestedLinesKeepTheirData) {
+    struct Row {
+        const char* lines;
+        const char* occupation;
+        const char* notes;
+        std::size_t media;
+        const char* tree;
+    };
+    const Row rows[] = {
+        {"1 OCCU Baker\n1 OCCU Miller\n2 DATE 1900\n", "Baker", "", 0,
+         "_KGREF @I1@\nOCCU\nOCCU Miller\n  DATE 1900\n"},
+        {"1 OCCU Baker\n1 OCCU\n2 PLAC Ulm\n", "Baker", "", 0, "_KGREF @I1@\nOCCU\n  PLAC Ulm\n"},
+        {"1 OCCU Baker\n1 OCCU Baker\n", "Baker", "", 0, "_KGREF @I1@\n"},
+        {"1 NOTE  indented\n2 CONT   more\n", "", " indented\r\n  more", 0, "_KGREF @I1@\n"},
+        {"1 NOTE @N1@\n0 @N1@ NOTE  indented\n", "", " indented", 0, "_KGREF @I1@\n"},
+        {"1 OBJE\n2 FILE a.jpg\n3 FORM jpg\n2 TITL A\n", "", "", 1, "_KGREF @I1@\n"},
+        {"1 OBJE\n2 FORM jpg\n2 FILE a.jpg\n", "", "", 1, "_KGREF @I1@\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lines);
+        ASSERT_EQ(Import(Ged(std::string("0 @I1@ INDI\n1 NAME A /B/\n") + row.lines)).code, 1);
+        const TPerson* p = GetFirstPerson(FamilyList);
+        EXPECT_EQ(p->Occupation.view(), row.occupation);
+        EXPECT_EQ(p->Notes.view(), row.notes);
+        std::size_t media = 0;
+        for (const TMediaEntry* m = p->Media.get(); m; m = m->Next.get()) ++media;
+        EXPECT_EQ(media, row.media);
+        EXPECT_EQ(gedcomtest::TreeText(p->TagTree.get()), row.tree);
+        TearDown();
+    }
 }
 
 TEST_F(GedcomImportTest, FamiliesLinkPartnersChildrenAndSiblings) {
