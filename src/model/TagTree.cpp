@@ -179,6 +179,10 @@ std::string MakePartnershipTagKey(const TPerson* first, const TPerson* partner, 
     char key[40];
     std::snprintf(key, sizeof key, "%08X-%d-%08X", first ? static_cast<unsigned>(first->Identity) : 0u,
                   GetPartnerCount(first), partner ? static_cast<unsigned>(partner->Identity) : 0u);
-    PartnershipTagTrees.Add(key, std::move(tree));
-    return key;
+    // Entries without content (no partner, name, date or place) count for
+    // nothing, so two of one person would share the key: a further one is numbered.
+    std::string unique = key;
+    for (int n = 2; PartnershipTagTrees.Contains(unique); ++n) unique = std::string(key) + "." + std::to_string(n);
+    PartnershipTagTrees.Add(unique, std::move(tree));
+    return unique;
 }

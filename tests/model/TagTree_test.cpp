@@ -139,6 +139,20 @@ TEST_F(TagTreeTest, PartnershipTreesByKey) {
     std::string single = MakePartnershipTagKey(nullptr, &wife, nullptr);
     EXPECT_TRUE(std::regex_match(single, std::regex("00000000-0-[0-9A-F]{8}"))) << single;
     EXPECT_NE(MakePartnershipTagKey(&wife, &husband, nullptr), key);
+    // Two entries of one person without a partner keep a tree each.
+    TPerson alone;
+    TagTreePtr a, b;
+    SetTagValue(a, "_UID", u"a");
+    SetTagValue(b, "_UID", u"b");
+    TTagNode* rawA = a.get();
+    TTagNode* rawB = b.get();
+    const std::string keyA = MakePartnershipTagKey(&alone, nullptr, std::move(a));
+    const std::string keyB = MakePartnershipTagKey(&alone, nullptr, std::move(b));
+    EXPECT_NE(keyA, keyB);
+    EXPECT_EQ(PartnershipTagTrees.Find(keyA), rawA);
+    EXPECT_EQ(PartnershipTagTrees.Find(keyB), rawB);
+    PartnershipTagTrees.Remove(keyA);
+    PartnershipTagTrees.Remove(keyB);
 
     SetPartnerFamilyKey(&husband, 1, key.c_str());
     SetPartnerFamilyKey(&wife, 0, key.c_str());
