@@ -1,7 +1,9 @@
 // INDI records: names, sex, occupation, events, church data, notes, sources,
 // media; whatever has no field is kept in the person's tree.
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "files/GedcomImportRun.h"
 #include "model/CStrings.h"
@@ -131,6 +133,12 @@ static void ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
     }
 }
 
+static bool HasTopNode(const TTagNode* tree, std::string_view tag) {
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (n->Tag.view() == tag) return true;
+    return false;
+}
+
 // The NAME line's text against a part's line when NAME had ";" for "/".
 static bool SameButSlashes(std::string_view name, std::string_view part) {
     if (name.size() != part.size() || name == part || part.find('/') == std::string_view::npos) return false;
@@ -143,14 +151,27 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     GedcomLineReader& r = run.reader;
     std::string given, surname;
     SplitNameTextEx(r.Value.c_str(), given, surname, true);
-    // A further name keeps all its lines; the person's fields stay.
+    // A further name keeps all its lines; the person's fields stay. The export
+    // writes the fields into the first NAME of the tree: an empty one ahead takes them.
     if (!p->BirthName.empty() || !p->GivenNames.empty()) {
+        if (!HasTopNode(p->TagTree.get(), "NAME")) run.KeepLine(run.personStack, 1, "NAME", std::string_view());
         run.KeepCurrentPersonLine();
         run.KeepDeeperPersonLines(1);
         return;
     }
     p->BirthName.assign(surname);
     p->GivenNames.assign(given);
+    // A differing part is kept behind an empty one of its tag, which the
+    // export fills with the field.
+    std::vector<std::string> placed;
+    auto keepDiffering = [&] {
+        const std::string& tag = r.Tag;
+        if (std::find(placed.begin(), placed.end(), tag) == placed.end()) {
+            placed.push_back(tag);
+            run.KeepLine(run.personStack, 2, tag, std::string_view());
+        }
+        run.KeepCurrentPersonLine();
+    };
     bool read = run.Next();
     while (read && r.Level > 1) {
         const std::string& tag = r.Tag;
@@ -159,7 +180,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             run.KeepCurrentPersonLine();
         } else if (TagIs(tag, "SURN")) {
             if (p->BirthName.empty() || SameButSlashes(p->BirthName.view(), v)) p->BirthName.assign(v);
-            else if (p->BirthName.view() != v) run.KeepCurrentPersonLine();
+            else if (p->BirthName.view() != v) keepDiffering();
         } else if (TagIs(tag, "GIVN")) {
             const std::string g = TrimCopy(v);
             // NAME writes ";" for a "/" of the names; GIVN holds them as they are.
@@ -184,11 +205,12 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             }
         } else if (TagIs(tag, "NICK") || TagIs(tag, "_SHON") || TagIs(tag, "_RUF") || TagIs(tag, "_RUFNAME")) {
             if (p->Nicknames.empty()) p->Nicknames.assign(v);
+            else if (p->Nicknames.view() != v && TagIs(tag, "NICK")) keepDiffering();
             else if (p->Nicknames.view() != v) run.KeepCurrentPersonLine();
         } else if (TagIs(tag, "NPFX")) {
             if (!v.empty()) {
                 if (p->Title.empty()) p->Title.assign(v);
-                else if (p->Title.view() != v) run.KeepCurrentPersonLine();
+                else if (p->Title.view() != v) keepDiffering();
             }
         } else if (TagIs(tag, "SPFX") || TagIs(tag, "NSFX")) {
             if (!v.empty()) {
@@ -200,7 +222,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         } else if (TagIs(tag, "_MARNM")) {
             if (!v.empty()) {
                 if (p->CurrentSurname.empty()) p->CurrentSurname.assign(v);
-                else if (p->CurrentSurname.view() != v) run.KeepCurrentPersonLine();
+                else if (p->CurrentSurname.view() != v) keepDiffering();
             }
         } else {
             run.KeepCurrentPersonLine();
@@ -259,10 +281,7 @@ void GedcomImportRun::ReadIndividual() {
                 KeepDeeperOccupation();
             } else if (p->Occupation.view() != r.Value) {
                 // An empty OCCU ahead takes the field when written, so the kept one follows it.
-                bool placed = false;
-                for (const TTagNode* n = p->TagTree.get(); n && !placed; n = n->NextSibling.get())
-                    placed = n->Tag.view() == "OCCU";
-                if (!placed) KeepLine(personStack, 1, "OCCU", std::string_view());
+                if (!HasTopNode(p->TagTree.get(), "OCCU")) KeepLine(personStack, 1, "OCCU", std::string_view());
                 KeepCurrentPersonLine();
                 KeepDeeperPersonLines(1);
             } else {

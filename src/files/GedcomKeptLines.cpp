@@ -98,20 +98,26 @@ TTagNode* GedcomImportRun::KeepLine(KeptNodeStack& stack, int level, std::string
     return made;
 }
 
-void GedcomImportRun::KeepCurrentPersonLine() {
-    if (keptPerson) KeepLine(personStack, reader.Level, TagPathLast(reader.CurrentTagPath), reader.Value);
+namespace {
+
+// A line whose tag is a reference ("1 @N1@ CONT text") keeps the text behind its first word.
+void KeepWholeLine(GedcomImportRun& run, KeptNodeStack& stack, std::string_view tag) {
+    const GedcomLineReader& r = run.reader;
+    if (r.RecordText.empty()) run.KeepLine(stack, r.Level, tag, r.Value);
+    else run.KeepLine(stack, r.Level, tag, r.Value + " " + r.RecordText);
 }
 
-void GedcomImportRun::KeepFamilyRecordLine() {
-    KeepLine(family.stack, reader.Level, TagPathLast(reader.CurrentTagPath), reader.Value);
+} // namespace
+
+void GedcomImportRun::KeepCurrentPersonLine() {
+    if (keptPerson) KeepWholeLine(*this, personStack, TagPathLast(reader.CurrentTagPath));
 }
+
+void GedcomImportRun::KeepFamilyRecordLine() { KeepWholeLine(*this, family.stack, TagPathLast(reader.CurrentTagPath)); }
 
 void GedcomImportRun::KeepFileRecordLine() {
-    if (reader.Level == 0 && !reader.RecordText.empty())
-        KeepLine(fileStack, 0, reader.Tag, reader.Value + " " + reader.RecordText);
-    else
-        KeepLine(fileStack, reader.Level, reader.Level == 0 ? std::string_view(reader.Tag) : TagPathLast(reader.CurrentTagPath),
-                 reader.Value);
+    KeepWholeLine(*this, fileStack,
+                  reader.Level == 0 ? std::string_view(reader.Tag) : TagPathLast(reader.CurrentTagPath));
 }
 
 void GedcomImportRun::StoreExtraGedcomLine(TPerson* person, std::string_view path, std::string_view value) {

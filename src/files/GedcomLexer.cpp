@@ -185,7 +185,8 @@ bool GedcomLineReader::SplitLine() {
         std::size_t w = 0;
         while (w < Value.size() && !IsBlank(Value[w])) ++w;
         std::size_t t = w;
-        if (w == 4 && EqualsNoCase(std::string_view(Value).substr(0, 4), "NOTE")) {
+        const std::string_view type = std::string_view(Value).substr(0, w);
+        if (EqualsNoCase(type, "NOTE") || EqualsNoCase(type, "CONT") || EqualsNoCase(type, "CONC")) {
             if (t < Value.size()) ++t; // a note's text may begin with a blank
         } else {
             while (t < Value.size() && IsBlank(Value[t])) ++t;

@@ -15,6 +15,13 @@ void GedcomImportRun::ReadNoteRecord() {
     // Text on the record line begins the note.
     std::string text = r.RecordText;
     while (Next() && r.Level > 0) {
+        if (r.Level == 1 && r.Tag[0] == '@' && (EqualsNoCase(r.Value, "CONT") || EqualsNoCase(r.Value, "CONC"))) {
+            // "1 @N1@ CONT text": the reference repeated before the tag.
+            r.Tag = EqualsNoCase(r.Value, "CONT") ? "CONT" : "CONC";
+            r.CurrentTagPath = r.Tag;
+            r.Value = std::move(r.RecordText);
+            r.RecordText.clear();
+        }
         if (r.Level == 1 && (r.Tag == "CONT" || r.Tag == "CONC")) {
             if (r.Tag == "CONT" && !text.empty()) text += "\r\n";
             text += r.Value;

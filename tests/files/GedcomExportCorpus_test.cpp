@@ -200,6 +200,26 @@ TEST_F(GedcomExportCorpusTest, TheTestFamilyIsAFixedPoint) {
     }
 }
 
+// Repeated lines and a note's malformed continuation: every text in the
+// first export, and the second export the first.
+TEST_F(GedcomExportCorpusTest, RepeatedLinesKeepTheirTextsAndAFixedPoint) {
+    ASSERT_TRUE(ImportBytes("0 HEAD\n1 CHAR UTF-8\n0 @I3@ INDI\n1 NAME John /Smith/\n1 NAME Jack //\n2 GIVN Jack\n"
+                            "1 NICK Jo\n0 @I1@ INDI\n1 NAME A /B/\n2 NICK x\n2 NICK y\n1 NOTE @N1@\n1 OCCU X\n"
+                            "1 OCCU Y\n0 @I2@ INDI\n1 NAME Eva /Ost/\n2 SURN Ost\n2 SURN West\n2 _X a\n0 @F1@ FAM\n"
+                            "1 HUSB @I1@\n1 WIFE @I2@\n1 MARR Y\n2 _Y b\n0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+                            "1 MARR Y\n0 @N1@ NOTE \n1 @N1@ CONT \n1 @N1@ CONT line two\n1 CONC  more\n0 TRLR\n"));
+    OriginatorText = "X";
+    const std::string first = gedexport::Export(GedcomDialect551);
+    for (const char* text : {"1 NAME John /Smith/\r\n2 GIVN John\r\n2 SURN Smith\r\n1 NAME Jack //\r\n2 GIVN Jack\r\n",
+                             "2 NICK x\r\n2 NICK y\r\n", "1 OCCU X\r\n1 OCCU Y\r\n", "2 SURN Ost\r\n2 SURN West\r\n",
+                             "1 NOTE line two more\r\n", "1 CONT line two\r\n1 CONC  more\r\n",
+                             "1 MARR Y\r\n2 _Y b\r\n"})
+        EXPECT_NE(first.find(text), std::string::npos) << text;
+    ASSERT_TRUE(ImportBytes(first));
+    OriginatorText = "X";
+    EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
+}
+
 // GEDCOM, family file, GEDCOM: every kept line and unknown tag in its place,
 // the family file saved and loaded as the program does.
 TEST_F(GedcomExportCorpusTest, GedcomThroughAFamilyFileKeepsEveryKeptLine) {

@@ -201,7 +201,7 @@ TEST_F(GedcomImportTest, NamesFillTheNameFields) {
 TEST_F(GedcomImportTest, AFurtherNameStandsInTheTreeWithAllItsLines) {
     Import(Ged("0 @I1@ INDI\n1 NAME John /Smith/\n1 NAME Jack //\n2 GIVN Jack\n2 NICK Jo\n"));
     EXPECT_EQ(gedcomtest::TreeText(GetFirstPerson(FamilyList)->TagTree.get()),
-              "_KGREF @I1@\nNAME Jack //\n  GIVN Jack\n  NICK Jo\n");
+              "_KGREF @I1@\nNAME\nNAME Jack //\n  GIVN Jack\n  NICK Jo\n");
 }
 
 TEST_F(GedcomImportTest, EventsFillTheirFieldsAndKeepWhatHasNone) {
