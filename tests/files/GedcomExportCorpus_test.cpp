@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 
 // The valid files of the corpus. Some faults of their re-exports are carried
 // by lines kept from the input (GEDCOM 5.5 forms of the torture tests, the
-// malformed note lines of the Willis variants, kept lines whose values the
-// import took) or by tags the grammar lacks: those are listed by a piece of
+// CONC lines of the Willis variants beginning with a blank, kept lines whose
+// values the import took) or by tags the grammar lacks: those are listed by a piece of
 // their text, and the checks must find nothing else.
 struct CorpusCase {
     const char* file;
@@ -44,8 +44,8 @@ const std::vector<std::string> kTortureCarried = {
     "has 0 FILEs", "valid=0",
     // The family's multimedia lines, kept in its partners' trees.
     "MARR is not a sub-item of INDI"};
-// Lines such as "1 @N149@ CONT" and CONC lines that begin with a blank.
-const std::vector<std::string> kWillisCarried = {"a reference below level 0", "twice", "CONC begins with a blank"};
+// CONC lines that begin with a blank.
+const std::vector<std::string> kWillisCarried = {"CONC begins with a blank"};
 
 const CorpusCase kCases[] = {
     {"gedcom4j/TGC551LF.ged", kTortureCarried},
@@ -173,7 +173,8 @@ std::string SortFamilyLinks(const std::string& file) {
 TEST_F(GedcomExportCorpusTest, ExportImportExportIsAFixedPoint) {
     const fs::path corpus = kgtest::CorpusDir();
     if (corpus.empty()) GTEST_SKIP() << "no corpus";
-    for (const char* name : {"gedcom4j/willis.ged", "gedcom-go/gedcom-5.5/royal92.ged"}) {
+    for (const char* name : {"gedcom4j/willis.ged", "gedcom4j/willis-ascii.ged", "gedcom4j/willis-unicode-littleendian.ged",
+                             "gedcom-go/gedcom-5.5/royal92.ged"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(ImportFile(corpus / name));
         const std::string first = gedexport::Export(GedcomDialect551);
