@@ -138,6 +138,7 @@ TBlattForm::TBlattForm(QWidget* parent) : QDialog(parent) {
     extra->addWidget(marr);
 
     CreateButtonRow();
+    ConnectSlotActions();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

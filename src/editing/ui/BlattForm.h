@@ -11,12 +11,14 @@
 #include <functional>
 
 #include "editing/PersonSheet.h"
+#include "editing/RelationEntry.h"
 #include "editing/SheetNavigation.h"
 
 class AttachmentsPage;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QAction;
 class QMenu;
 class QPlainTextEdit;
 class QScrollBar;
@@ -67,6 +69,18 @@ public:
     void ScrollChange(SheetSlots& group, int position);
     void SlotRowExit(SheetSlots& group);
 
+    // Slot actions. A button or menu item (fromEdit false) makes the linked
+    // or newly entered relative the sheet's person; a click into the slot's
+    // edit keeps the person and shows the new link. kind: 'L', 'N' or RK_*.
+    void SlotClick(int kind, int entry, bool fromEdit);
+    // A click into a slot edit: reacts only on a slot without a linked person.
+    void SlotEditClick(int kind, int entry);
+    // The context menu of a slot; its item removes the relation.
+    void OpenContextMenu(RelationSlot slot);
+    void EintragloeschenClick();
+    // A delete icon, or the context menu's item: "RemoveLink" and both sides.
+    void RemoveSlot(RelationSlot slot);
+
     // The attachment row selected now (-1 none).
     int SelectedAttachmentRow() const;
 
@@ -109,6 +123,8 @@ public:
     QMenu* PopupMenuGeschwister = nullptr;
     QMenu* PopupMenuEhen = nullptr;
     QMenu* PopupMenuKinder = nullptr;
+    QMenu* ContextMenu = nullptr;
+    QAction* Eintragloeschen = nullptr;
     std::array<SlotWidgets, 12> Geschw{};
     std::array<SlotWidgets, 12> Kind{};
     std::array<SlotWidgets, 4> Ehe{};
@@ -174,6 +190,10 @@ private:
     // Fills the three popup menus from State when they are out of date.
     void BuildMenuItems(QMenu* menu);
     void FillTrees();
+    void ConnectSlotActions();
+    // The slot that a mouse release on watched addresses (false: none).
+    bool SlotOf(QObject* watched, RelationSlot& slot, bool& isEdit) const;
+    SheetSlots* GroupOf(int kind);
     void ShowNavButtons();
     void FallBackToNavigator();
     void RecentreNavigator();
@@ -185,6 +205,7 @@ private:
     bool filling_ = false;
     bool menusDirty_ = true;
     bool closing_ = false;
+    RelationSlot contextSlot_;
 };
 
 extern TBlattForm* BlattForm;

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
@@ -391,7 +392,13 @@ void TBlattForm::PageControlMainChange() {
 int TBlattForm::SelectedAttachmentRow() const { return Attachments->SelectedRow(); }
 
 bool TBlattForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
+    RelationSlot slot;
+    bool isEdit = false;
+    if (event->type() == QEvent::MouseButtonRelease && SlotOf(watched, slot, isEdit)) {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::RightButton && !isEdit) OpenContextMenu(slot);
+        else if (button == Qt::LeftButton && isEdit) SlotEditClick(slot.kind, slot.index);
+    } else if (event->type() == QEvent::FocusIn) {
         if (auto* memo = qobject_cast<QPlainTextEdit*>(watched)) memo->moveCursor(QTextCursor::End);
     } else if (event->type() == QEvent::FocusOut && !filling_) {
         for (int k = 9; k < 12; ++k) {
