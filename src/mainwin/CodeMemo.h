@@ -11,6 +11,22 @@
 
 #include "platform/WideString.h"
 
+// A fast hash of a text's bytes (eight at a time), for tables of texts.
+inline std::uint64_t TextHash(std::string_view s) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, s.data() + i, 8);
+        h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, s.data() + i, s.size() - i);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
 template <class Value>
 class TextMemo {
 public:
@@ -40,20 +56,7 @@ private:
         std::size_t keyAt = 0, keyLength = 0;
         std::size_t code = 0; // 1-based; 0 marks a free slot
     };
-    static std::uint64_t Hash(std::string_view s) {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
-        std::size_t i = 0;
-        for (; i + 8 <= s.size(); i += 8) {
-            std::uint64_t v;
-            std::memcpy(&v, s.data() + i, 8);
-            h = (h ^ v) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 32;
-        }
-        std::uint64_t tail = 0;
-        std::memcpy(&tail, s.data() + i, s.size() - i);
-        h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
-        return h ^ (h >> 29);
-    }
+    static std::uint64_t Hash(std::string_view s) { return TextHash(s); }
     std::string_view KeyOf(const Slot& s) const { return std::string_view(keys_).substr(s.keyAt, s.keyLength); }
     void Place(const Slot& slot) {
         std::size_t i = slot.hash & mask_;

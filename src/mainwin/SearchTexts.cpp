@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "mainwin/CodeMemo.h"
 #include "model/ChangeState.h"
 #include "platform/CodePage.h"
 
@@ -25,20 +26,7 @@ FamilyTexts& FamilyTexts::Current() {
 
 namespace {
 
-std::uint32_t HashText(std::string_view s) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, s.data() + i, 8);
-        h = (h ^ v) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
-    }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, s.data() + i, s.size() - i);
-    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
-    return static_cast<std::uint32_t>((h ^ (h >> 29)) >> 32);
-}
+std::uint32_t HashText(std::string_view s) { return static_cast<std::uint32_t>(TextHash(s) >> 32); }
 
 } // namespace
 
