@@ -80,18 +80,7 @@ class GedcomExportCorpusTest : public ::testing::Test {
 protected:
     void TearDown() override { Clear(); }
     static void Clear() {
-        ClearFamily();
-        FamilyList = nullptr;
-        CurrentPerson = nullptr;
-        StartPerson = nullptr;
-        StartPersonMode = 0;
-        FreeTagTree(FileTagTree);
-        OriginatorText.clear();
-        ImportSourceId.clear();
-        ImportSourceProgram.clear();
-        CurrentFamilyFileName.clear();
-        ClearImportReport();
-        ClearModified();
+        gedcomtest::ClearImportedFamily();
     }
     static bool ImportFile(const fs::path& file) {
         GedcomImportOptions o;

@@ -22,20 +22,7 @@ namespace {
 
 class GedcomImportTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        ClearFamily();
-        FamilyList = nullptr;
-        CurrentPerson = nullptr;
-        StartPerson = nullptr;
-        StartPersonMode = 0;
-        FreeTagTree(FileTagTree);
-        OriginatorText.clear();
-        ImportSourceId.clear();
-        ImportSourceProgram.clear();
-        CurrentFamilyFileName.clear();
-        ClearImportReport();
-        ClearModified();
-    }
+    void TearDown() override { gedcomtest::ClearImportedFamily(); }
     GedcomImportResult Import(const std::string& text) {
         GedcomImportOptions o;
         o.mode = GedcomImportReplaceTo;

@@ -10,6 +10,12 @@
 #include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
+#include "files/GedcomReport.h"
+#include "model/ChangeState.h"
+#include "model/Person.h"
+#include "model/TagTree.h"
 #include "model/IniFiles32.h"
 
 namespace gedcomtest {
@@ -28,6 +34,22 @@ public:
 private:
     kgtest::ScopedLanguageState saved_;
 };
+
+// Empties the family and everything an import sets beside it.
+inline void ClearImportedFamily() {
+    ClearFamily();
+    FamilyList = nullptr;
+    CurrentPerson = nullptr;
+    StartPerson = nullptr;
+    StartPersonMode = 0;
+    FreeTagTree(FileTagTree);
+    OriginatorText.clear();
+    ImportSourceId.clear();
+    ImportSourceProgram.clear();
+    CurrentFamilyFileName.clear();
+    ClearImportReport();
+    ClearModified();
+}
 
 inline std::string DumpFile(const std::string& path) {
     GedcomOpenOptions options;
