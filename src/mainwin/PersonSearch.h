@@ -84,7 +84,6 @@ public:
     // The words' Found flags from the last person matched (the matcher keeps
     // its own flags while it matches).
     void StoreFound() const;
-    bool HasWords() const { return !words_.empty(); }
     std::size_t WordCount() const { return words_.size(); }
     bool AnyWordMode() const { return anyWord_; }
     bool IsPhonetic() const { return phonetic_; }
