@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <tiffio.h>
+#include <zlib.h>
 
 #include "PictureSamples.h"
 #include "app/ui/FormTranslation.h"
@@ -30,15 +31,6 @@ namespace {
 
 std::string Text(const kgtest::Bytes& b) { return std::string(b.begin(), b.end()); }
 
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 void PutBig(kgtest::Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
@@ -48,7 +40,7 @@ kgtest::Bytes HugePng() {
     kgtest::Bytes b = kgtest::WritePng(kgtest::QuarterPicture(8, 8), false);
     PutBig(b, 16, 100000);
     PutBig(b, 20, 100000);
-    PutBig(b, 29, Crc32(b.data() + 12, 17));
+    PutBig(b, 29, static_cast<std::uint32_t>(crc32(0, b.data() + 12, 17))); // chunk type and data
     return b;
 }
 
