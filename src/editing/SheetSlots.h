@@ -13,7 +13,7 @@
 //   the entry's index, the texts from the working list.
 // - The form copies `cells[k]` to and from its widgets and does nothing else;
 //   the relation actions (clicks, removal, popup menus) work on these
-//   structures through EntryOfSlot, ScrollSlots and LeaveLastRow.
+//   structures through SlotEntry, ScrollSlots and LeaveLastRow.
 
 #include <vector>
 
@@ -52,8 +52,6 @@ struct SheetSlots {
     std::vector<RelativeListItem> loaded;
 
     bool IsMarriage() const { return kind == RK_Partner; }
-    // Entry index of slot k (0-based) at the recorded top row.
-    int EntryOfSlot(int k) const { return step * topRow + k; }
 };
 
 // The working list from the person (empty for null), position, top row and maximum 0-based.

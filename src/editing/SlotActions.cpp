@@ -2,7 +2,6 @@
 
 #include "model/Person.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
 
 RelationSlot SlotEntry(int kind, int topRow, int tag) {
     switch (kind) {
@@ -24,33 +23,4 @@ TPerson* RunSlotEntry(TPerson* person, RelationSlot slot, bool fromEdit) {
     default: break;
     }
     return fromEdit ? person : result;
-}
-
-int SlotScrollMaximum(int count, bool marriages, int position) {
-    int a = marriages ? count - 3 : (count - 1) / 3 - 2;
-    if (a < 0) a = 0;
-    return a > position ? a : position;
-}
-
-int SlotScrollMaximumAfterExit(int maximum, int position, bool rowHasText) {
-    return rowHasText && position >= maximum ? maximum + 1 : maximum;
-}
-
-bool SlotDeleteIconVisible(const TPerson* stored, int kind, int entry, bool editEmpty, bool linkCompletion) {
-    if (editEmpty) return false;
-    if (!linkCompletion) return true;
-    return GetRelativeByKind(kind, stored, entry) == nullptr;
-}
-
-std::vector<SlotMenuItem> BuildSlotMenu(const TPerson* person, int kind) {
-    std::vector<SlotMenuItem> items;
-    int count = 0;
-    if (kind == RK_Sibling) count = GetSiblingCount(person);
-    if (kind == RK_Partner) count = GetPartnerCount(person);
-    if (kind == RK_Child) count = GetChildCount(person);
-    for (int i = 0; i < count; ++i) {
-        const WideString name = StoredToWide(GetRelationText(kind, person, i));
-        if (!name.empty()) items.push_back({name, i + 1});
-    }
-    return items;
 }

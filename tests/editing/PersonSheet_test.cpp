@@ -110,10 +110,12 @@ TEST_F(PersonSheetTest, SlotScrollingKeepsEditsWithTheirEntries) {
     struct Row {
         int count;
         int maximum;
+        bool marriages = false;
     };
-    for (Row row : {Row{9, 0}, Row{10, 1}, Row{12, 1}, Row{13, 2}, Row{15, 2}, Row{16, 3}}) {
+    for (Row row : {Row{9, 0}, Row{10, 1}, Row{12, 1}, Row{13, 2}, Row{15, 2}, Row{16, 3}, Row{0, 0},
+                    Row{3, 0, true}, Row{5, 2, true}}) {
         SCOPED_TRACE(row.count);
-        SheetSlots s(RK_Sibling, 12, 3);
+        SheetSlots s(row.marriages ? RK_Partner : RK_Sibling, row.marriages ? 4 : 12, row.marriages ? 1 : 3);
         s.list.assign(static_cast<std::size_t>(row.count), RelativeListItem{u"x", nullptr});
         EXPECT_EQ(SlotMaximum(s), row.maximum);
     }
