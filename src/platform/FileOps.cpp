@@ -210,41 +210,42 @@ bool CreateDirectories(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
-bool CopyFileReplace(const std::string& from, const std::string& to) {
-    if (!FileExists(from) || to.empty()) return false;
-    std::error_code ec;
-    if (fs::equivalent(from, to, ec)) return true;
-    // Copy into a temporary file beside the target and rename it over the target,
-    // so a failed copy never leaves a partial file and never harms the old target.
-    std::string temp = to + ".XXXXXX";
+// Copies from into a new temporary file beside to, so a failed copy never leaves a
+// partial file under the target's name. On failure the temporary file is gone.
+static bool CopyToTempBeside(const std::string& from, const std::string& to, std::string& temp) {
+    temp = to + ".XXXXXX";
     int out = ::mkstemp(temp.data());
     if (out < 0) return false;
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     bool ok = in >= 0 && CopyContent(in, out);
     if (in >= 0) ::close(in);
     if (::close(out) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), to.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+bool CopyFileReplace(const std::string& from, const std::string& to) {
+    if (!FileExists(from) || to.empty()) return false;
+    std::error_code ec;
+    if (fs::equivalent(from, to, ec)) return true;
+    // Rename the copy over the target, so a failed copy never harms the old target.
+    std::string temp;
+    if (!CopyToTempBeside(from, to, temp)) return false;
+    const bool ok = ::rename(temp.c_str(), to.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
 }
 
 bool CopyFileNoReplace(const std::string& from, const std::string& to) {
     if (!FileExists(from) || to.empty() || fs::exists(fs::symlink_status(to))) return false;
-    std::string temp = to + ".XXXXXX";
-    int out = ::mkstemp(temp.data());
-    if (out < 0) return false;
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = in >= 0 && CopyContent(in, out);
-    if (in >= 0) ::close(in);
-    if (::close(out) != 0) ok = false;
-    if (ok) {
-        // A file that appeared meanwhile is kept: the rename refuses to replace it.
-        ok = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-        if (!ok && errno == EINVAL) {
-            // A file system without the no-replace rename: a hard link also refuses an existing name.
-            ok = ::link(temp.c_str(), to.c_str()) == 0;
-            if (!ok && errno != EEXIST) ok = !fs::exists(fs::symlink_status(to)) && ::rename(temp.c_str(), to.c_str()) == 0;
-        }
+    std::string temp;
+    if (!CopyToTempBeside(from, to, temp)) return false;
+    // A file that appeared meanwhile is kept: the rename refuses to replace it.
+    bool ok = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    if (!ok && errno == EINVAL) {
+        // A file system without the no-replace rename: a hard link also refuses an existing name.
+        ok = ::link(temp.c_str(), to.c_str()) == 0;
+        if (!ok && errno != EEXIST) ok = !fs::exists(fs::symlink_status(to)) && ::rename(temp.c_str(), to.c_str()) == 0;
     }
     ::unlink(temp.c_str());
     return ok;
