@@ -236,9 +236,10 @@ std::string XdgDocumentsDir() { return XdgUserDir("XDG_DOCUMENTS_DIR", "XDG_DOCU
 
 std::string XdgPicturesDir() { return XdgUserDir("XDG_PICTURES_DIR", "XDG_PICTURES_DIR", "Pictures"); }
 
-DriveType DriveTypeFromMountInfo(std::string_view mountInfo, const std::string& absolutePath,
-                                 const std::string& sysfsRoot) {
-    MountEntry best;
+namespace {
+
+// The deepest mount holding the path; false when none does.
+bool MountHolding(std::string_view mountInfo, const std::string& absolutePath, MountEntry& best) {
     bool found = false;
     std::size_t pos = 0;
     while (pos < mountInfo.size()) {
@@ -253,7 +254,15 @@ DriveType DriveTypeFromMountInfo(std::string_view mountInfo, const std::string& 
         }
         pos = end + 1;
     }
-    if (!found) return DriveType::Unknown;
+    return found;
+}
+
+} // namespace
+
+DriveType DriveTypeFromMountInfo(std::string_view mountInfo, const std::string& absolutePath,
+                                 const std::string& sysfsRoot) {
+    MountEntry best;
+    if (!MountHolding(mountInfo, absolutePath, best)) return DriveType::Unknown;
     const std::string& t = best.fsType;
     if (t == "iso9660" || t == "udf") return DriveType::CdRom;
     if (StartsWith(t, "nfs") || t == "cifs" || StartsWith(t, "smb") || t == "sshfs" || t == "fuse.sshfs")
@@ -321,17 +330,11 @@ std::string DriveOfPath(const std::string& path) {
     FolderDrive drive;
     if (FolderDriveOf(normal, drive)) return drive.folder;
     std::string mountInfo;
-    std::string best;
-    if (ReadWholeFile("/proc/self/mountinfo", mountInfo)) {
-        std::istringstream lines(mountInfo);
-        std::string line;
-        while (std::getline(lines, line)) {
-            MountEntry e;
-            if (ParseMountLine(line, e) && PathIsBelow(normal, e.mountPoint) && e.mountPoint.size() >= best.size())
-                best = e.mountPoint;
-        }
-    }
-    return best.empty() ? std::string("/") : best;
+    MountEntry best;
+    if (ReadWholeFile("/proc/self/mountinfo", mountInfo) && MountHolding(mountInfo, normal, best) &&
+        !best.mountPoint.empty())
+        return best.mountPoint;
+    return "/";
 }
 
 void SetFolderDriveForTesting(const std::string& folder, DriveType type) {
@@ -356,18 +359,14 @@ DriveType GetDriveTypeOfPath(const std::string& path) {
     if (anyFolderDrive && FolderDriveOf(NormalPath(path), drive)) return drive.type;
     DriveType forced = g_driveTypeOverride.load();
     if (forced != DriveType::Unknown) return forced;
-    std::error_code ec;
-    fs::path p = path.empty() ? fs::current_path(ec) : fs::absolute(path, ec);
-    if (ec) return DriveType::Unknown;
-    fs::path canon = fs::weakly_canonical(p, ec);
-    if (!ec) p = canon;
+    const std::string normal = NormalPath(path);
+    if (normal.empty()) return DriveType::Unknown;
     std::string mountInfo;
     DriveType t = DriveType::Unknown;
-    if (ReadWholeFile("/proc/self/mountinfo", mountInfo))
-        t = DriveTypeFromMountInfo(mountInfo, WithoutTrailingSlash(p.lexically_normal().string()), "/sys");
+    if (ReadWholeFile("/proc/self/mountinfo", mountInfo)) t = DriveTypeFromMountInfo(mountInfo, normal, "/sys");
     // No mount covers the path (a chroot, or a container with a partial mount table):
     // ask the file system of the nearest existing folder.
-    return t != DriveType::Unknown ? t : DriveTypeFromFileSystem(p);
+    return t != DriveType::Unknown ? t : DriveTypeFromFileSystem(normal);
 }
 
 void SetDriveTypeOverride(DriveType type) { g_driveTypeOverride.store(type); }
