@@ -101,7 +101,11 @@ SamplePicture PhotoLikePicture(int width, int height) {
     return p;
 }
 
-Bytes WriteJpeg(const SamplePicture& picture, int quality, bool progressive, bool gray) {
+namespace {
+
+// Gray keeps the green channel; CMYK stores inverted inks (255 - cyan is the red) and no black.
+Bytes CompressJpeg(const SamplePicture& picture, J_COLOR_SPACE space, int quality, bool progressive) {
+    const int components = space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : 3;
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
     cinfo.err = jpeg_std_error(&errors);
@@ -111,25 +115,26 @@ Bytes WriteJpeg(const SamplePicture& picture, int quality, bool progressive, boo
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = static_cast<JDIMENSION>(picture.width);
     cinfo.image_height = static_cast<JDIMENSION>(picture.height);
-    cinfo.input_components = gray ? 1 : 3;
-    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * 3);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(components));
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = static_cast<int>(cinfo.next_scanline);
         for (int x = 0; x < picture.width; ++x) {
-            const std::uint32_t p = picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                                                   static_cast<std::size_t>(x)];
-            if (gray) {
-                row[static_cast<std::size_t>(x)] = G(p);
-            } else {
-                row[static_cast<std::size_t>(3 * x)] = R(p);
-                row[static_cast<std::size_t>(3 * x + 1)] = G(p);
-                row[static_cast<std::size_t>(3 * x + 2)] = B(p);
+            const std::uint32_t p = picture.at(x, y);
+            std::uint8_t* o = row.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(components);
+            if (components == 1) {
+                o[0] = G(p);
+                continue;
             }
+            o[0] = R(p);
+            o[1] = G(p);
+            o[2] = B(p);
+            if (components == 4) o[3] = 255;
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
@@ -141,42 +146,13 @@ Bytes WriteJpeg(const SamplePicture& picture, int quality, bool progressive, boo
     return out;
 }
 
-Bytes WriteCmykJpeg(const SamplePicture& picture) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(picture.width);
-    cinfo.image_height = static_cast<JDIMENSION>(picture.height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * 4);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = static_cast<int>(cinfo.next_scanline);
-        for (int x = 0; x < picture.width; ++x) {
-            const std::uint32_t p = picture.at(x, y);
-            // Inverted inks: 255 - cyan is the red, and no black.
-            std::uint8_t* o = row.data() + static_cast<std::size_t>(x) * 4;
-            o[0] = R(p);
-            o[1] = G(p);
-            o[2] = B(p);
-            o[3] = 255;
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+} // namespace
+
+Bytes WriteJpeg(const SamplePicture& picture, int quality, bool progressive, bool gray) {
+    return CompressJpeg(picture, gray ? JCS_GRAYSCALE : JCS_RGB, quality, progressive);
 }
+
+Bytes WriteCmykJpeg(const SamplePicture& picture) { return CompressJpeg(picture, JCS_CMYK, 95, false); }
 
 Bytes WritePng(const SamplePicture& picture, bool withAlpha) {
     png_image image;
