@@ -31,6 +31,9 @@ public:
     BenchFolders(const BenchFolders&) = delete;
     BenchFolders& operator=(const BenchFolders&) = delete;
 
+    // The temporary folder everything lies below, removed at the end.
+    const std::filesystem::path& Root() const { return root_; }
+
     // The per-user folder.
     std::filesystem::path UserFolder() const { return root_ / "config" / "kinsgrove"; }
 

@@ -52,8 +52,7 @@ Setup& Fixture() {
         kgfamily::PinGeneratedLocale();
         Info = 0;
         Setup setup;
-        setup.folder = (std::filesystem::temp_directory_path() / "kg_csvtable_bench").string();
-        std::filesystem::create_directories(setup.folder);
+        setup.folder = folders.Root().string();
         setup.ansiPath = setup.folder + "/family.csv";
         setup.widePath = setup.folder + "/family16.csv";
         setup.persons = static_cast<int>(kgfamily::GenerateFamily().persons.size());

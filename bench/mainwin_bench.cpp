@@ -39,7 +39,7 @@ struct Fixture {
         kgfamily::GenerateFamily();
         if (const char* path = std::getenv("KG_WRITE_FAMILY")) StoreFamilyFile(path, false);
         // Read back as a user opens it: the records then lie in list order.
-        const std::string file = (std::filesystem::temp_directory_path() / "kg-mainwin-bench.ahn").string();
+        const std::string file = (folders.Root() / "family.ahn").string();
         StoreFamilyFile(file, false);
         ClearFamily();
         TargetFileName = file;
