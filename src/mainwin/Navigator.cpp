@@ -43,11 +43,7 @@ TNavigator::TNavigator() {
         if (onListsChanged) onListsChanged();
     };
     holder.onFamilyCleared = [this] {
-        NavigatorSlots.clear();
-        NavigatorChildren.clear();
-        NavigatorMates.reset();
-        NavigatorMateIndex = 0;
-        ChildPageStart = 0;
+        ClearLists();
         if (onListsChanged) onListsChanged();
     };
     holderId_ = AddPersonHolder(std::move(holder));
@@ -90,6 +86,12 @@ int TNavigator::PictureNumberOfMedia(const TPerson* person, int mediaIndex) {
     return number;
 }
 
+void TNavigator::FillPersonBox(NavigatorBox& box, const TPerson* person) {
+    box.text = BoxText(person);
+    box.hint = BoxHint(person);
+    box.colour = SexColour(person);
+}
+
 bool TNavigator::SheetAvailable() const { return static_cast<bool>(SheetCalls().showSheet); }
 
 void TNavigator::Changed() {
@@ -107,12 +109,16 @@ void TNavigator::Hide() {
     Changed();
 }
 
-void TNavigator::ClearHistory() {
+void TNavigator::ClearLists() {
     NavigatorSlots.clear();
     NavigatorChildren.clear();
     NavigatorMates.reset();
     NavigatorMateIndex = 0;
     ChildPageStart = 0;
+}
+
+void TNavigator::ClearHistory() {
+    ClearLists();
     BackHistory.Clear();
     ForwardHistory.Clear();
     FillHistoryBoxes();
@@ -160,9 +166,8 @@ void TNavigator::ShowPerson(TPerson* person, TPerson* partner, bool recordHistor
         TPerson* p = NavigatorSlots[static_cast<std::size_t>(t)];
         box.visible = true;
         if (p) {
-            box.text = BoxText(p);
-            box.hint = BoxHint(p);
-            box.colour = t == 1 ? NavigatorCentreColour : SexColour(p);
+            FillPersonBox(box, p);
+            if (t == 1) box.colour = NavigatorCentreColour;
         } else {
             box.text.clear();
             box.hint.clear();
@@ -193,9 +198,7 @@ void TNavigator::FillPartnerBox() {
     box.visible = NavigatorMates && !NavigatorMates->empty();
     NavigatorSlots[0] = box.visible ? At(*NavigatorMates, NavigatorMateIndex) : nullptr;
     if (TPerson* p = NavigatorSlots[0]) {
-        box.text = BoxText(p);
-        box.hint = BoxHint(p);
-        box.colour = SexColour(p);
+        FillPersonBox(box, p);
     } else {
         const int entry = IndexOfNthNamedPartner(centre, NavigatorMateIndex);
         box.text = entry >= 0 ? DecodeStoredText(GetPartnerNameString(centre, entry)) : WideString();
@@ -228,9 +231,7 @@ void TNavigator::ShowChildrenPage() {
         NavigatorBox& box = kinds[static_cast<std::size_t>(k)];
         TPerson* child = At(NavigatorChildren, ChildPageStart + k);
         if (child) {
-            box.text = BoxText(child);
-            box.hint = BoxHint(child);
-            box.colour = SexColour(child);
+            FillPersonBox(box, child);
         } else {
             const int entry = centre ? IndexOfNthChildWith(centre, ChildPageStart + k, mate) : -1;
             box.text = entry >= 0 ? StoredToWide(GetChildName(centre, entry)) : WideString();

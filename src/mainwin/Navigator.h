@@ -153,6 +153,10 @@ public:
     static int PictureNumberOfMedia(const TPerson* person, int mediaIndex);
 
 private:
+    // Empties the slots, mates and children.
+    void ClearLists();
+    // Text, hint and sex colour of a person.
+    static void FillPersonBox(NavigatorBox& box, const TPerson* person);
     void FillPartnerBox();
     void FillChildren(bool samePage);
     void FillHistoryBoxes();
