@@ -10,6 +10,7 @@
 
 #include "app/ui/FormConventions.h"
 #include "controls/ui/TntLookupEdit.h"
+#include "mainwin/ui/PersonRowsView.h"
 #include "model/LookupLists.h"
 #include "model/NameBuffers.h"
 #include "model/StoredText.h"
@@ -38,12 +39,7 @@ TPersSuche1Form::TPersSuche1Form(QWidget* parent) : QDialog(parent) {
     EditVornamen = new QLineEdit(this);
     EditVornamen->setObjectName(QStringLiteral("EditVornamen"));
     Label2->setBuddy(EditVornamen);
-    OK = new QPushButton(QStringLiteral("&OK"), this);
-    OK->setObjectName(QStringLiteral("OK"));
-    OK->setDefault(true);
-    Abbruch = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    Abbruch->setObjectName(QStringLiteral("Abbruch"));
-    Abbruch->setAutoDefault(false);
+    MakeOkAbbruch(this, OK, Abbruch);
     connect(OK, &QPushButton::clicked, this, &TPersSuche1Form::OKClick);
     connect(Abbruch, &QPushButton::clicked, this, &TPersSuche1Form::reject);
 

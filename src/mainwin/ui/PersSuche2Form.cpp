@@ -40,12 +40,7 @@ TPersSuche2Form::TPersSuche2Form(QWidget* parent) : QDialog(parent) {
 
     EingabedialogOeffnen = new QCheckBox(QString::fromUtf8("direkt Eingabedialog öffnen"), this);
     EingabedialogOeffnen->setObjectName(QStringLiteral("EingabedialogOeffnen"));
-    OK = new QPushButton(QStringLiteral("&OK"), this);
-    OK->setObjectName(QStringLiteral("OK"));
-    OK->setDefault(true);
-    Abbruch = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    Abbruch->setObjectName(QStringLiteral("Abbruch"));
-    Abbruch->setAutoDefault(false);
+    MakeOkAbbruch(this, OK, Abbruch);
     connect(OK, &QPushButton::clicked, this, &TPersSuche2Form::OKClick);
     connect(Abbruch, &QPushButton::clicked, this, &TPersSuche2Form::reject);
 

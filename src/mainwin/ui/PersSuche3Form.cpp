@@ -56,12 +56,7 @@ TPersSuche3Form::TPersSuche3Form(QWidget* parent) : QDialog(parent) {
     PageControl->addTab(AllPersons, QStringLiteral("Alle Personen"));
     (new QVBoxLayout(PersonGroupBox))->addWidget(PageControl);
 
-    OK = new QPushButton(QStringLiteral("&OK"), this);
-    OK->setObjectName(QStringLiteral("OK"));
-    OK->setDefault(true);
-    Abbruch = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    Abbruch->setObjectName(QStringLiteral("Abbruch"));
-    Abbruch->setAutoDefault(false);
+    MakeOkAbbruch(this, OK, Abbruch);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OK);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QListView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -118,6 +119,15 @@ QListView* MakePersonListView(const char* name, PersonRowsModel* model, QWidget*
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setModel(model);
     return view;
+}
+
+void MakeOkAbbruch(QDialog* dialog, QPushButton*& ok, QPushButton*& abbruch) {
+    ok = new QPushButton(QStringLiteral("&OK"), dialog);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    abbruch = new QPushButton(QStringLiteral("&Abbrechen"), dialog);
+    abbruch->setObjectName(QStringLiteral("Abbruch"));
+    abbruch->setAutoDefault(false);
 }
 
 void FillAllPersons(QDialog& dialog, AllPersonsList& rows, QListView& view, bool widen, bool checkAll) {

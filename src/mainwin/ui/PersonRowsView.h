@@ -17,6 +17,7 @@
 class QDialog;
 class QKeyEvent;
 class QListView;
+class QPushButton;
 class QTimer;
 class QWidget;
 class TTntLookupEdit;
@@ -71,6 +72,8 @@ private:
 QFont PersonListFont();
 // A list view showing the model in rows of equal height, named name.
 QListView* MakePersonListView(const char* name, PersonRowsModel* model, QWidget* parent);
+// The dialog's "OK" (default) and "Abbruch" buttons of the pick dialogs.
+void MakeOkAbbruch(QDialog* dialog, QPushButton*& ok, QPushButton*& abbruch);
 // Fills the rows from the family in the view's font; then the dialog widens
 // (with widen) by what the list lacks of width, never beyond the screen
 // width, and the list scrolls sideways to its widest row unless it is wide

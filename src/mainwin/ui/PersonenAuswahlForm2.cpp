@@ -30,12 +30,7 @@ TPersonenAuswahlForm2::TPersonenAuswahlForm2(QWidget* parent) : QDialog(parent) 
     MarkKeine = new QPushButton(QStringLiteral("keine markieren"), this);
     MarkKeine->setObjectName(QStringLiteral("MarkKeine"));
     MarkKeine->setAutoDefault(false);
-    OK = new QPushButton(QStringLiteral("&OK"), this);
-    OK->setObjectName(QStringLiteral("OK"));
-    OK->setDefault(true);
-    Abbruch = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    Abbruch->setObjectName(QStringLiteral("Abbruch"));
-    Abbruch->setAutoDefault(false);
+    MakeOkAbbruch(this, OK, Abbruch);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MarkAlle);
     buttons->addWidget(MarkKeine);
