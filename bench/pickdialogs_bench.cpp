@@ -10,6 +10,7 @@
 #include <QTabWidget>
 
 #include <filesystem>
+#include <functional>
 
 #include "BenchFolders.h"
 #include "FamilyBuilder.h"
@@ -160,9 +161,12 @@ void BM_OpenCheckList(benchmark::State& state) {
 BENCHMARK(BM_OpenCheckList)->Unit(benchmark::kMillisecond);
 
 // One letter into an empty look-up edit: completion, the name's row and its selection.
-void TypeOneLetter(benchmark::State& state, TTntLookupEdit& edit, char16_t letter) {
+// before runs untimed ahead of each letter.
+void TypeOneLetter(benchmark::State& state, TTntLookupEdit& edit, char16_t letter,
+                   const std::function<void()>& before = {}) {
     for (auto _ : state) {
         state.PauseTiming();
+        if (before) before();
         edit.clear();
         state.ResumeTiming();
         QKeyEvent key(QEvent::KeyPress, Qt::Key_A + (letter - u'a'), Qt::NoModifier, QString(QChar(letter)));
@@ -190,17 +194,10 @@ BENCHMARK(BM_TypeLetterStartPerson)->Arg('b')->Arg('z')->Unit(benchmark::kMicros
 // is sorted and ranked in the locale's order on this keystroke.
 void BM_TypeFirstLetterStartPersonAfterChange(benchmark::State& state) {
     Family();
-    TTntLookupEdit& edit = *PersSuche3Form->LEPerson;
-    const auto letter = char16_t(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
+    TypeOneLetter(state, *PersSuche3Form->LEPerson, char16_t(state.range(0)), [] {
         SetModified(true);
         PersSuche3Form->FillPersonList();
-        edit.clear();
-        state.ResumeTiming();
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_A + (letter - u'a'), Qt::NoModifier, QString(QChar(letter)));
-        QCoreApplication::sendEvent(&edit, &key);
-    }
+    });
     ClearModified();
 }
 BENCHMARK(BM_TypeFirstLetterStartPersonAfterChange)->Arg('b')->Arg('s')->Unit(benchmark::kMicrosecond);
@@ -208,19 +205,12 @@ BENCHMARK(BM_TypeFirstLetterStartPersonAfterChange)->Arg('b')->Arg('s')->Unit(be
 // The same when the shown dialog had idle time to prepare the index first.
 void BM_TypeFirstLetterStartPersonAfterIdle(benchmark::State& state) {
     Family();
-    TTntLookupEdit& edit = *PersSuche3Form->LEPerson;
-    const auto letter = char16_t(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
+    TypeOneLetter(state, *PersSuche3Form->LEPerson, char16_t(state.range(0)), [] {
         SetModified(true);
         PersSuche3Form->FillPersonList();
         while (PersSuche3Form->Rows.PrepareLookupStep(true)) {
         }
-        edit.clear();
-        state.ResumeTiming();
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_A + (letter - u'a'), Qt::NoModifier, QString(QChar(letter)));
-        QCoreApplication::sendEvent(&edit, &key);
-    }
+    });
     ClearModified();
 }
 BENCHMARK(BM_TypeFirstLetterStartPersonAfterIdle)->Arg('b')->Arg('s')->Unit(benchmark::kMicrosecond);
