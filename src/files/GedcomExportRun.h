@@ -85,10 +85,6 @@ inline std::string FamilyRef(int n) { return "@F" + std::to_string(n) + "@"; }
 std::string GedcomMediaPath(const TPerson* person, int position);
 // Extension without its dot in lower case, or "unknown".
 std::string GedcomMediaForm(const std::string& path);
-// The common stored dates (a four-digit year; a complete date in the locale's
-// order with the year last) in their GEDCOM form without the locale rules;
-// false for any other text. Gives what PlainStoredDateToGedcom gives.
-bool FastStoredDateToGedcom(std::string_view text, std::string& out);
 // A stored date in its GEDCOM form in the output encoding; "" for none.
 std::string GedcomDateText(GedcomExportRun& run, const char* stored);
 // Stored text in the output encoding.

@@ -585,3 +585,62 @@ std::optional<std::string> PlainStoredDateToGedcom(std::string_view text) {
     std::optional<std::string> date = DateWordToGedcom(text);
     return date ? std::move(date) : std::string(text);
 }
+
+namespace {
+
+// Reads 1 or 2 digits (day, month) or exactly 4 (year) at pos.
+int ReadDigitRun(std::string_view s, std::size_t& pos, std::size_t minDigits, std::size_t maxDigits) {
+    std::size_t i = pos;
+    int n = 0;
+    while (i < s.size() && IsDigit(s[i]) && i - pos < maxDigits) n = n * 10 + (s[i++] - '0');
+    if (i - pos < minDigits || (i < s.size() && IsDigit(s[i]))) return -1;
+    pos = i;
+    return n;
+}
+
+int DaysOfMonth(int year, int month) {
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+} // namespace
+
+bool FastStoredDateToGedcom(std::string_view text, std::string& out) {
+    // A lone year of four digits stays as it is.
+    if (text.size() == 4 && text[0] != '0') {
+        for (char c : text)
+            if (!IsDigit(c)) return false;
+        out.assign(text);
+        return true;
+    }
+    // A complete date in the locale's day-month or month-day order with a
+    // four-digit year last; anything else takes the locale rules.
+    const char sep = DateSeparator;
+    if (text.size() < 8 || text.size() > 10 || sep <= ' ' || sep > '~' || IsDigit(sep)) return false;
+    bool dayFirst = false;
+    for (char c : ShortDateFormat) {
+        const char l = static_cast<char>(c | 0x20);
+        if (l == 'd' || l == 't') { dayFirst = true; break; }
+        if (l == 'm') break;
+        if (l == 'y' || l == 'j') return false;
+    }
+    std::size_t pos = 0;
+    const int first = ReadDigitRun(text, pos, 1, 2);
+    if (first < 0 || pos >= text.size() || text[pos++] != sep) return false;
+    const int second = ReadDigitRun(text, pos, 1, 2);
+    if (second < 0 || pos >= text.size() || text[pos++] != sep) return false;
+    if (pos + 4 != text.size() || text[pos] == '0') return false;
+    const int year = ReadDigitRun(text, pos, 4, 4);
+    if (year < 0) return false;
+    const int day = dayFirst ? first : second, month = dayFirst ? second : first;
+    if (month < 1 || month > 12 || day < 1 || day > DaysOfMonth(year, month)) return false;
+    out.clear();
+    if (day >= 10) out += static_cast<char>('0' + day / 10);
+    out += static_cast<char>('0' + day % 10);
+    out += ' ';
+    out += kGedcomMonths[static_cast<size_t>(month - 1)];
+    out += ' ';
+    out.append(text.substr(text.size() - 4));
+    return true;
+}

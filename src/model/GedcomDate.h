@@ -44,3 +44,7 @@ WideString StoredDateToGedcom(std::string_view text);
 // StoredDateToGedcom in ASCII for a text of printable ASCII without blanks (most
 // dates), sparing the conversions; nullopt for any other text.
 std::optional<std::string> PlainStoredDateToGedcom(std::string_view text);
+// The common stored dates (a four-digit year; a complete date in the locale's
+// order with the year last) in their GEDCOM form without the locale rules;
+// false for any other text. Gives what PlainStoredDateToGedcom gives.
+bool FastStoredDateToGedcom(std::string_view text, std::string& out);
