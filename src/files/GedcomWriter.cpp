@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "files/GedcomTagTable.h"
+#include "model/GedcomDate.h"
 #include "model/StoredText.h"
 #include "model/TagTree.h"
 #include "platform/CodePage.h"
@@ -15,9 +16,6 @@ void WriteGedcomXmlLine(GedcomOutput& out, int level, std::string_view tag, std:
 void CloseGedcomXmlElements(GedcomOutput& out, std::size_t keep);
 
 namespace {
-
-constexpr const char* kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 bool IsUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
@@ -239,7 +237,7 @@ bool IsGedcomEventTag(std::string_view tag) {
 std::string FormatGedcomDate(const GedcomClock& c) {
     char buf[32];
     const int m = std::clamp(c.month, 1, 12);
-    std::snprintf(buf, sizeof buf, "%02d %s %d", c.day, kMonthNames[m - 1], c.year);
+    std::snprintf(buf, sizeof buf, "%02d %s %d", c.day, GedcomMonthTag(m), c.year);
     return buf;
 }
 

@@ -606,6 +606,8 @@ int DaysOfMonth(int year, int month) {
 
 } // namespace
 
+const char* GedcomMonthTag(int month) { return kGedcomMonths[static_cast<size_t>(month - 1)]; }
+
 bool FastStoredDateToGedcom(std::string_view text, std::string& out) {
     // A lone year of four digits stays as it is.
     if (text.size() == 4 && text[0] != '0') {

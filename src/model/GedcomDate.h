@@ -12,6 +12,9 @@
 #include "model/OwnedText.h"
 #include "platform/WideString.h"
 
+// The GEDCOM month word ("JAN" .. "DEC") of month 1 .. 12.
+const char* GedcomMonthTag(int month);
+
 // First occurrence of word in text, both compared in the locale's upper case;
 // null when absent, when either is null or when the text is shorter than the word.
 const char* ContainsGedcomWord(const char* text, const char* word);
