@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "files/GedcomExportRun.h"
 #include "model/GedcomDate.h"
 #include "platform/Locale.h"
 
