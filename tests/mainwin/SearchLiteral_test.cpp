@@ -138,9 +138,13 @@ TEST_F(SearchTest, PreparedSearchEqualsTheLiteralMatching) {
             if (flags & 16) SearchOptions.Names = SearchOptions.Places = SearchOptions.Notes = 0;
             for (bool allFields : {false, true}) {
                 SCOPED_TRACE(std::string(words[0]) + " flags " + std::to_string(flags) + (allFields ? " all" : ""));
-                std::vector<TPerson*> expected;
-                for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+                // The person-by-person path (kept for callers that test one person) agrees too.
+                std::vector<TPerson*> expected, onePerson;
+                for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
                     if (LiteralMatch(p, allFields)) expected.push_back(p);
+                    if (MatchSearchWords(p, allFields)) onePerson.push_back(p);
+                }
+                EXPECT_EQ(onePerson, expected);
                 boxes.Clear();
                 EXPECT_EQ(Search(allFields), expected);
             }
