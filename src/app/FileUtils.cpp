@@ -18,29 +18,10 @@ std::string UserDocumentsFolder;
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-// Index just after the folder part: after the last separator, or after a leading drive ("C:").
-std::size_t NameStart(const std::string& path) {
-    for (std::size_t i = path.size(); i > 0; --i)
-        if (IsSeparator(path[i - 1])) return i;
-    if (path.size() >= 2 && path[1] == ':' &&
-        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
-        return 2;
-    return 0;
-}
-
-std::string FolderPart(const std::string& path) { return path.substr(0, NameStart(path)); }
-std::string NamePart(const std::string& path) { return path.substr(NameStart(path)); }
-
-bool IsUrl(const std::string& reference) {
-    return reference.find('\\') == std::string::npos && reference.find(":/") != std::string::npos;
-}
-
-// The last folder name of a folder path: "C:\Bilder\" and "C:\Bilder" both give "Bilder".
+// The last folder name of a stored folder: "C:\\Bilder\\" and "C:\\Bilder" both give "Bilder".
 std::string LastFolderName(std::string folder) {
-    if (!folder.empty() && IsSeparator(folder.back())) folder.pop_back();
-    return NamePart(folder);
+    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    return ExtractMediaFileName(folder);
 }
 
 // The path itself when it exists, else the same path looked up without regard to case.
@@ -122,28 +103,12 @@ bool IsFileAvailable(const std::string& path) { return FileExists(path); }
 std::string FindFirstMatchingFile(const std::string& pattern) {
     std::string folder = FolderPart(pattern);
     if (folder.empty()) folder = ProgramFolder();
-    std::vector<std::string> names = ListMatchingFiles(folder, NamePart(pattern), true);
+    std::vector<std::string> names = ListMatchingFiles(folder, FileNamePart(pattern), true);
     return names.empty() ? pattern : JoinPath(folder, names.front());
 }
 
-std::string FileNameWithoutExt(const std::string& path) {
-    std::string name = NamePart(path);
-    std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-std::string ExtractMediaFolder(const std::string& reference) {
-    if (IsUrl(reference)) return reference.substr(0, reference.rfind('/') + 1);
-    return FolderPart(reference);
-}
-
-std::string ExtractMediaFileName(const std::string& reference) {
-    if (IsUrl(reference)) return reference.substr(reference.rfind('/') + 1);
-    return NamePart(reference);
-}
-
 int ListFiles(std::vector<std::string>& list, const std::string& mask) {
-    list = ListMatchingFiles(FolderPart(mask), NamePart(mask), false);
+    list = ListMatchingFiles(FolderPart(mask), FileNamePart(mask), false);
     return static_cast<int>(list.size());
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Shared file and path operations: finding a moved picture or attached file,
 // taking paths and URLs apart, listing files by mask, comparing files.
-// Stored paths may come from Windows ("C:\Bilder\x.jpg"): both "/" and "\"
-// separate folders, and files are looked up without regard to case.
+// Stored paths may come from Windows ("C:\Bilder\x.jpg"): they are taken apart
+// by the rule of platform/PathParts.h, and files are looked up without regard to case.
 
 #include <string>
 #include <vector>
+
+#include "platform/PathParts.h"
 
 // The user's pictures and documents folders, taken once at start by InitCommonFolders.
 extern std::string UserPicturesFolder;
@@ -21,14 +23,6 @@ bool IsFileAvailable(const std::string& path);
 // The first file (in case-insensitive name order) matching a name or wildcard pattern,
 // in the pattern's folder or else the program folder; the pattern itself when none matches.
 std::string FindFirstMatchingFile(const std::string& pattern);
-
-// The file name part without its last extension.
-std::string FileNameWithoutExt(const std::string& path);
-
-// A URL (no "\" and a ":/") splits at its last "/"; a path at its last separator.
-// The folder keeps its trailing separator.
-std::string ExtractMediaFolder(const std::string& reference);
-std::string ExtractMediaFileName(const std::string& reference);
 
 // Replaces the list with the names (without folder) of the entries matching the mask,
 // which may carry a folder part, sorted without regard to case; returns their count.

@@ -1,6 +1,8 @@
 // Headers, footers and the column tables that draw them.
 
 #include "controls/PagePrinter.h"
+#include "platform/PathParts.h"
+#include "platform/QtStrings.h"
 
 #include <QDate>
 #include <QLocale>
@@ -12,7 +14,6 @@
 
 namespace {
 
-WideString ToWide(const QString& s) { return s.toStdU16String(); }
 
 WideString DecimalText(long long n) { return AsciiToWide(std::to_string(n)); }
 
@@ -48,8 +49,7 @@ FriendlyValues TPagePrinter::CurrentFriendlyValues() const {
     v.longTime = ToWide(now.toString(QStringLiteral("HH:mm:ss")));
     v.shortTime = ToWide(locale.toString(now, QLocale::ShortFormat));
     v.fileName = Utf8ToWide(FileName);
-    const std::size_t slash = FileName.find_last_of("/\\");
-    v.fileNameOnly = Utf8ToWide(slash == std::string::npos ? FileName : FileName.substr(slash + 1));
+    v.fileNameOnly = Utf8ToWide(FileNamePart(FileName));
     return v;
 }
 

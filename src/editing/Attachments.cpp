@@ -15,6 +15,7 @@
 #include "platform/Folders.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
+#include "platform/PathParts.h"
 #include "platform/UiServices.h"
 
 namespace {
@@ -45,7 +46,7 @@ bool CopyNeeded(const std::string& family, const std::string& file, bool familyR
 }
 
 std::string CopyTargetFolder(const std::string& family, bool familyRemovable) {
-    const std::string familyFolder = ExtractMediaFolder(family);
+    const std::string familyFolder = FolderPart(family);
     if (familyRemovable) return familyFolder;
     const std::string& pictures = FolderSettings[3];
     if (!pictures.empty() && !IsRemovable(pictures)) return pictures;
@@ -221,7 +222,7 @@ AttachmentInfo AttachmentList::Info(int n, int pictureWidth, int pictureHeight) 
 std::string RelativeAttachmentFolder(const std::string& familyFile, const std::string& folder) {
     if (familyFile.empty() || folder.empty()) return {};
     namespace fs = std::filesystem;
-    const fs::path base = fs::path(ExtractMediaFolder(familyFile)).lexically_normal();
+    const fs::path base = fs::path(FolderPart(familyFile)).lexically_normal();
     const fs::path relative = fs::path(folder).lexically_normal().lexically_relative(base);
     if (relative.empty()) return {};
     std::string text = relative.generic_string();

@@ -14,6 +14,7 @@
 #include "model/Media.h"
 #include "model/Person.h"
 #include "platform/FileOps.h"
+#include "platform/PathParts.h"
 #include "platform/UiServices.h"
 
 namespace {
@@ -39,15 +40,10 @@ bool KeepAside(const std::string& from, const std::string& to) {
     return !ec || CopyFileReplace(from, to);
 }
 
-std::string FileNameOf(const std::string& path) {
-    const std::string::size_type slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The name in folder the copy of source gets: its own, or with a number when
 // a different file has that name. Empty when none is free.
 std::string CopyTarget(const std::string& folder, const std::string& source, bool& alreadyThere) {
-    const std::string name = FileNameOf(source);
+    const std::string name = FileNamePart(source);
     const std::string::size_type dot = name.rfind('.');
     const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
     const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
@@ -118,7 +114,7 @@ void CopyPicturesToFolder(const std::string& folder, bool rewrite) {
             if (target.empty()) continue;
             if (!alreadyThere && !CopyFileReplace(source, target)) continue;
             if (!rewrite) continue;
-            m->FileName.assign(FileNameOf(target));
+            m->FileName.assign(FileNamePart(target));
             m->Folder.reset();
             m->RelativeFolder.reset();
             changed = true;

@@ -7,6 +7,7 @@
 #include "app/StandardWarnings.h"
 #include "files/FileCommandHooks.h"
 #include "files/FileGlobals.h"
+#include "platform/PathParts.h"
 #include "platform/UiServices.h"
 
 int CurrentFileType = 1;
@@ -30,19 +31,6 @@ const char* const TitleKeys[] = {
     LANG_KEY("LoadAhnFile"),     LANG_KEY("AddAhnFile"),       LANG_KEY("SaveAhnFile"), LANG_KEY("LoadSearchWords"),
     LANG_KEY("SaveSearchWords"), LANG_KEY("ChooseOutputFile"), LANG_KEY("Save"),        LANG_KEY("SaveGraphics"),
 };
-
-// Position of the file part's extension dot; npos when there is none.
-std::string::size_type ExtensionDot(const std::string& path) {
-    const std::string::size_type slash = path.find_last_of("/\\");
-    const std::string::size_type start = slash == std::string::npos ? 0 : slash + 1;
-    const std::string::size_type dot = path.rfind('.');
-    return dot == std::string::npos || dot < start ? std::string::npos : dot;
-}
-
-std::string FilePart(const std::string& path) {
-    const std::string::size_type slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 const FileDialogRow& ChosenRow(const std::vector<FileDialogRow>& rows, int row) {
     return rows[row >= 1 && static_cast<std::size_t>(row) <= rows.size() ? static_cast<std::size_t>(row - 1) : 0];
@@ -108,8 +96,7 @@ int FileDialogRowOfType(const std::vector<FileDialogRow>& rows, int type) {
 }
 
 std::string ReplaceFileExtension(const std::string& path, std::string_view extension) {
-    const std::string::size_type dot = ExtensionDot(path);
-    std::string out = dot == std::string::npos ? path : path.substr(0, dot);
+    std::string out = path.substr(0, path.size() - FileExtension(path).size());
     out += extension;
     return out;
 }
@@ -138,7 +125,7 @@ int ShowFileDialogEx(int kind, const std::string& folder, const std::string& fil
         return 1;
     }
 
-    const std::string suggested = initialName.empty() ? std::string() : ReplaceFileExtension(FilePart(initialName), preExtension);
+    const std::string suggested = initialName.empty() ? std::string() : ReplaceFileExtension(FileNamePart(initialName), preExtension);
     request.path = suggested.empty() || folder.empty() ? (suggested.empty() ? folder : suggested) : JoinPath(folder, suggested);
     const FileDialogResult result = Ui().SaveFileDialog(request);
     if (!result.accepted || rows.empty()) return 0;

@@ -13,6 +13,7 @@
 #include "model/TextUtils.h"
 #include "platform/FileOps.h"
 #include "platform/Locale.h"
+#include "platform/PathParts.h"
 
 namespace {
 
@@ -44,13 +45,9 @@ void LoadFileFacts(FileProperties& p) {
         p.fileName = u"[" + GetLangText("NewFamily") + u"]";
         return;
     }
-    const std::size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::size_t dot = name.rfind('.');
-    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-    p.fileName = DecodeStoredText(name);
-    p.fileDir = DecodeStoredText(folder);
+    const std::string ext = FileExtension(path);
+    p.fileName = DecodeStoredText(FileNamePart(path));
+    p.fileDir = DecodeStoredText(FolderPart(path));
     if (ext == ".ahn") p.fileType = GetLangText("AhnFile");
     else if (ext == ".bak") p.fileType = GetLangText("BackupFile");
     else if (ext == ".ged") p.fileType = GetLangText("GedcomFile");

@@ -18,6 +18,7 @@
 #include "platform/Locale.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/PathParts.h"
 #include "platform/Product.h"
 
 namespace {
@@ -84,20 +85,8 @@ private:
     AtomicFileWriter& w_;
 };
 
-std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 bool HasGedExtension(const std::string& path) {
-    const std::string name = FileNameOf(path);
-    const std::size_t dot = name.rfind('.');
-    return dot != std::string::npos && UpperAscii(name.substr(dot)) == ".GED";
+    return UpperAscii(FileExtension(path)) == ".GED";
 }
 
 } // namespace
@@ -132,10 +121,10 @@ std::string GedcomMediaPath(const TPerson* person, int position) {
 }
 
 std::string GedcomMediaForm(const std::string& path) {
-    const std::string name = FileNameOf(path);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot + 1 >= name.size()) return "unknown";
-    std::string ext = name.substr(dot + 1);
+    // A stored picture path may be another program's Windows path.
+    const std::string dotted = FileExtension(ExtractMediaFileName(path));
+    if (dotted.size() < 2) return "unknown";
+    std::string ext = dotted.substr(1);
     for (char& c : ext)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return ext;
@@ -232,7 +221,7 @@ int ExportGedcomFile(int dialect, bool askName, bool utf8) {
     GedcomExportOptions options;
     options.dialect = dialect;
     options.utf8 = utf8;
-    options.fileName = FileNameOf(target);
+    options.fileName = FileNamePart(target);
     options.confirmationIsConf = EinsegnungIstKonfirmation != 0;
     GedcomExportResult result;
     {
@@ -254,7 +243,7 @@ int ExportGedcomFile(int dialect, bool askName, bool utf8) {
     if (dialect != GedcomDialect551) {
         const char* dtd = dialect == GedcomDialectGedML ? "gedml.dtd" : "GEDCOM60.dtd";
         const std::string source = ProgramFolder() + "/" + dtd;
-        if (FileExists(source)) CopyFileReplace(source, FolderOf(target) + "/" + dtd);
+        if (FileExists(source)) CopyFileReplace(source, FolderPart(target) + dtd);
     }
     if (!askName || CurrentFamilyFileName.empty()) {
         LastFileName = target;

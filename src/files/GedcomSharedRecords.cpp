@@ -6,6 +6,7 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomImportRun.h"
 #include "model/Media.h"
+#include "platform/PathParts.h"
 
 void GedcomImportRun::ReadNoteRecord() {
     GedcomLineReader& r = reader;
@@ -131,18 +132,10 @@ void GedcomImportRun::ReadMediaRecord() {
 
 namespace {
 
-// Folder (with its last separator) and file name; a web address splits at its last "/".
+// Folder (with its last separator) and file name of another program's stored path.
 void SplitMediaFile(const std::string& file, std::string& folder, std::string& name) {
-    std::size_t cut;
-    if (file.find('\\') == std::string::npos && file.find(":/") != std::string::npos) cut = file.rfind('/');
-    else cut = file.find_last_of("\\:/");
-    if (cut == std::string::npos) {
-        folder.clear();
-        name = file;
-    } else {
-        folder = file.substr(0, cut + 1);
-        name = file.substr(cut + 1);
-    }
+    folder = ExtractMediaFolder(file);
+    name = ExtractMediaFileName(file);
 }
 
 } // namespace

@@ -19,14 +19,12 @@
 #include "platform/Folders.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
+#include "platform/PathParts.h"
 
 namespace {
 
 std::string LowerExtension(const std::string& path) {
-    const std::string::size_type slash = path.find_last_of("/\\");
-    const std::string::size_type dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot);
+    std::string ext = FileExtension(path);
     for (char& c : ext)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return ext;

@@ -18,17 +18,13 @@
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/PathParts.h"
 
 namespace {
 
 bool IsGedcomType(int type) { return type == 2 || type == 8 || type == 9 || type == 102 || type == 202; }
 bool IsFamilyBookType(int type) { return type == 3 || type == 4 || type == 6 || type == 7; }
 bool IsTableType(int type) { return type == 10 || type == 110 || type == 210; }
-
-std::string FolderOf(const std::string& path) {
-    const std::string::size_type slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 bool HasNoOriginator() { return OriginatorText.empty() || OriginatorText == "\n"; }
 
@@ -97,7 +93,7 @@ void OfferPictureCopy(const std::string& oldFile) {
     if (IsRemovableDrive(oldFile) == IsRemovableDrive(TargetFileName)) return;
     if (ShowMessageBox(GetLangText("ShouldCopyPictures"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     if (CurrentFileType == 1 || IsGedcomType(CurrentFileType))
-        CopyPicturesToFolder(FolderOf(TargetFileName), CurrentFileType == 1);
+        CopyPicturesToFolder(FolderPart(TargetFileName), CurrentFileType == 1);
 }
 
 } // namespace
@@ -121,7 +117,7 @@ int SaveByFileType(int askName) {
         }
     }
     TargetFileName = CurrentFamilyFileName;
-    const std::string folder = CurrentFamilyFileName.empty() ? FolderSettings[0] : FolderOf(CurrentFamilyFileName);
+    const std::string folder = CurrentFamilyFileName.empty() ? FolderSettings[0] : FolderPart(CurrentFamilyFileName);
 
     if (!ask && IsTableType(CurrentFileType) && FileExists(TargetFileName) && SaveFileType == 10) {
         const WideString text = GetLangText("SaveCsvCouldCauseDataLost") + u"\n\n" + GetLangText("SaveAsGedcomFile");

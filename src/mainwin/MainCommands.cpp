@@ -25,6 +25,7 @@
 #include "model/Person.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/PathParts.h"
 #include "platform/Product.h"
 
 namespace {
@@ -34,11 +35,6 @@ MailRunner g_mailRunner;
 
 constexpr int kManyDeletions = 10;
 constexpr unsigned kYesNoCancelQuestion = MB_YESNOCANCEL | MB_ICONQUESTION;
-
-std::string FileNamePart(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 WideString WideFileName(const std::string& path) { return Utf8ToWide(FileNamePart(path)); }
 
@@ -62,10 +58,7 @@ ScopedFamilyBusy::~ScopedFamilyBusy() { --g_busy; }
 bool FamilyBusy() { return g_busy > 0; }
 
 bool IsTableFile(const std::string& path) {
-    const std::string name = FileNamePart(path);
-    const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return false;
-    std::string ext = name.substr(dot);
+    std::string ext = FileExtension(path);
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return ext == ".csv";
 }
@@ -287,5 +280,5 @@ std::string RecentFileEntry(const std::string& path) {
     const QFileInfo info(absolute);
     QString folder = QDir(QString::fromStdString(ProgramFolder())).relativeFilePath(info.absolutePath());
     if (folder.isEmpty()) folder = QStringLiteral(".");
-    return (folder + QLatin1Char('/') + info.fileName()).toStdString();
+    return folder.toStdString() + '/' + FileNamePart(path);
 }

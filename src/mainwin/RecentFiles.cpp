@@ -5,6 +5,7 @@
 #include "app/DataFolders.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
+#include "platform/PathParts.h"
 #include "platform/ProfileIni.h"
 
 namespace {
@@ -45,8 +46,7 @@ bool TMRUFileList::Save() const {
 }
 
 std::string TMRUFileList::DisplayName(const std::string& entry) {
-    const std::size_t slash = entry.find_last_of("/\\");
-    return slash == std::string::npos ? entry : entry.substr(slash + 1);
+    return FileNamePart(entry);
 }
 
 std::string TMRUFileList::FullPath(const std::string& entry) {

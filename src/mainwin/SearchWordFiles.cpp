@@ -10,6 +10,7 @@
 #include "model/StoredText.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
+#include "platform/PathParts.h"
 #include "platform/UiServices.h"
 
 std::string SearchWordFileName;
@@ -33,16 +34,6 @@ void AddPieces(std::string_view line, std::vector<std::string>& words) {
         words.emplace_back(line.substr(0, cut));
         line.remove_prefix(cut);
     }
-}
-
-std::string FolderPart(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NamePart(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/FileOps.h"
+#include "platform/PathParts.h"
 
 namespace {
 
@@ -61,12 +62,12 @@ bool FolderFull(const std::string& folder) {
 }
 
 std::string FolderOf(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos)
+    const std::size_t start = FileNameStart(path);
+    if (start == 0)
         return ".";
-    if (slash == 0)
+    if (start == 1)
         return "/";
-    return path.substr(0, slash);
+    return path.substr(0, start - 1);
 }
 
 } // namespace
@@ -122,7 +123,7 @@ bool AtomicFileWriter::Open() {
         return false; // a folder or device is never replaced
 
     const std::string folder = FolderOf(target);
-    std::string name = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    std::string name = FileNamePart(target);
     if (name.size() > 200)
         name.resize(200); // room for the marker within the name length limit
     std::string temp = (folder == "/" ? std::string("/") : folder + "/") + "." + name + ".XXXXXX";

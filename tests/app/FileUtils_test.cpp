@@ -16,42 +16,6 @@
 
 namespace fs = std::filesystem;
 
-TEST(FileUtilsTest, FileNameWithoutExt) {
-    struct Case {
-        const char* path;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"C:\\a\\b.c.d", "b.c"}, {"C:\\a\\b", "b"},         {"C:\\a.b\\c", "c"}, {"/home/u/Smith.ahn", "Smith"},
-        {"Smith.ahn", "Smith"},  {"C:Smith.ahn", "Smith"}, {".ahn", ""},        {"", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(FileNameWithoutExt(c.path), c.expected) << c.path;
-}
-
-TEST(FileUtilsTest, ExtractMediaFolderAndFileName) {
-    struct Case {
-        const char* reference;
-        const char* folder;
-        const char* name;
-    };
-    const Case cases[] = {
-        {"http://example.org/pics/dir/x.jpg", "http://example.org/pics/dir/", "x.jpg"},
-        {"file:///C:/p/x.jpg", "file:///C:/p/", "x.jpg"},
-        {"http://example.org/dir/", "http://example.org/dir/", ""},
-        {"C:\\p\\x.jpg", "C:\\p\\", "x.jpg"},
-        {"C:/p/x.jpg", "C:/p/", "x.jpg"},
-        {"http://h/a\\b.jpg", "http://h/a\\", "b.jpg"}, // a backslash: a path, not a URL
-        {"/home/u/p/x.jpg", "/home/u/p/", "x.jpg"},
-        {"C:x.jpg", "C:", "x.jpg"},
-        {"x.jpg", "", "x.jpg"},
-        {"", "", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ExtractMediaFolder(c.reference), c.folder) << c.reference;
-        EXPECT_EQ(ExtractMediaFileName(c.reference), c.name) << c.reference;
-    }
-}
-
 TEST(FileUtilsTest, ListFilesTakesTheMasksFolder) {
     kgtest::TempDir dir;
     for (const char* n : {"Deutsch.lng", "english.LNG", "b.txt"}) kgtest::WriteFileBytes(dir / n, "x");

@@ -32,13 +32,12 @@
 #include "model/IniFiles32.h"
 #include "model/StoredText.h"
 #include "platform/FileOps.h"
+#include "platform/QtStrings.h"
 #include "platform/ui/Fonts.h"
 #include "platform/UiServices.h"
 
 namespace {
 
-QString FromWide(const WideString& w) { return QString::fromStdU16String(w); }
-WideString ToWide(const QString& s) { return s.toStdU16String(); }
 
 enum class NameKind { Translate, Transparent, Skip };
 
@@ -56,12 +55,12 @@ public:
     // (after escape decoding and the product name replacement).
     QString Text(const QString& key, const QString& current) const {
         const std::string value = file_.ReadString(section_, key.toStdString(), EncodeStoredText(ToWide(current)));
-        return FromWide(UnescapeLangText(DecodeStoredText(value)));
+        return ToQString(UnescapeLangText(DecodeStoredText(value)));
     }
 
     // As read, without escape decoding (the tips component's texts).
     QString RawText(const QString& key, const QString& current) const {
-        return FromWide(DecodeStoredText(file_.ReadString(section_, key.toStdString(), EncodeStoredText(ToWide(current)))));
+        return ToQString(DecodeStoredText(file_.ReadString(section_, key.toStdString(), EncodeStoredText(ToWide(current)))));
     }
 
     // "name.0", "name.1", ... up to the first missing or empty one.
@@ -69,7 +68,7 @@ public:
         QStringList items;
         for (int i = 0;; ++i) {
             const std::string key = (name + QLatin1Char('.') + QString::number(i)).toStdString();
-            const QString text = FromWide(UnescapeLangText(DecodeStoredText(file_.ReadString(section_, key, ""))));
+            const QString text = ToQString(UnescapeLangText(DecodeStoredText(file_.ReadString(section_, key, ""))));
             if (text.isEmpty()) break;
             items.push_back(text);
         }
@@ -253,7 +252,7 @@ void ApplyLanguage(const std::string& name) {
             if (!form->windowTitle().isEmpty()) {
                 const std::string caption =
                     file.ReadString(form->objectName().toStdString(), "$CAPTION", EncodeStoredText(ToWide(form->windowTitle())));
-                form->setWindowTitle(FromWide(UnescapeLangText(DecodeStoredText(caption))));
+                form->setWindowTitle(ToQString(UnescapeLangText(DecodeStoredText(caption))));
             }
             if (form) TranslateComponents(file, form->objectName(), form);
         }
@@ -279,7 +278,7 @@ void BuildLanguageMenu(QMenu* parent, LanguageClickHandler onClick) {
     state.group = group;
     const QVariant helpContext = parent->property("helpContext").isValid() ? parent->property("helpContext") : QVariant(475);
     for (std::size_t i = 0; i < plan.captions.size(); ++i) {
-        auto* item = new QAction(FromWide(plan.captions[i]), parent);
+        auto* item = new QAction(ToQString(plan.captions[i]), parent);
         item->setCheckable(true);
         item->setData(int(i));
         item->setProperty("helpContext", helpContext);

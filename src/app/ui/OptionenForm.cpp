@@ -2,7 +2,6 @@
 
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFontDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -35,6 +34,8 @@
 #include "platform/FileOps.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
+#include "platform/PathParts.h"
+#include "platform/QtStrings.h"
 #include "platform/UiServices.h"
 #include "platform/ui/ModalDialogs.h"
 
@@ -42,10 +43,8 @@ TOptionenForm* OptionenForm = nullptr;
 
 namespace {
 
-QString W(const WideString& w) { return QString::fromStdU16String(w); }
-WideString Wide(const QString& q) { return q.toStdU16String(); }
-QString Ansi(const std::string& bytes) { return W(AnsiToWide(bytes)); }
-std::string ToAnsi(const QString& q) { return WideToAnsi(Wide(q)); }
+QString Ansi(const std::string& bytes) { return ToQString(AnsiToWide(bytes)); }
+std::string ToAnsi(const QString& q) { return WideToAnsi(ToWide(q)); }
 
 std::vector<QRadioButton*> RadiosOf(QWidget* container) {
     std::vector<QRadioButton*> radios;
@@ -231,11 +230,11 @@ void TOptionenForm::FillPages() {
     AllgemeineOptionen->item(2)->setCheckState(state_.ShowSplash ? Qt::Checked : Qt::Unchecked);
     AllgemeineOptionen->item(5)->setCheckState(state_.TipsAtStart ? Qt::Checked : Qt::Unchecked);
     for (int i = 0; i < 5; ++i) FolderEdits[i]->setText(QString::fromStdString(state_.Folders[i]));
-    for (int i = 0; i < 12; ++i) TextModuleEdits[i]->setText(W(state_.TextModules[i]));
+    for (int i = 0; i < 12; ++i) TextModuleEdits[i]->setText(ToQString(state_.TextModules[i]));
     AbstandZwischenRahmen->setValue(state_.FrameDistance);
     BackgroundPictureFile = state_.BackgroundPictureFile;
-    BackgroundPictureNameEdit->setText(QFileInfo(QString::fromStdString(BackgroundPictureFile)).fileName());
-    TafelUeberschriftEdit->setText(W(state_.TafelUeberschriftText));
+    BackgroundPictureNameEdit->setText(ToQString(FileNamePart(BackgroundPictureFile)));
+    TafelUeberschriftEdit->setText(ToQString(state_.TafelUeberschriftText));
     scenario_.Rebuild(SystemDateSeparator, SystemShortDateFormat);
     ShowScenario();
     GedcomImportPageControl->setCurrentIndex(0);
@@ -279,14 +278,14 @@ void TOptionenForm::ReadPages() {
     state_.ShowSplash = AllgemeineOptionen->item(2)->checkState() == Qt::Checked;
     state_.TipsAtStart = AllgemeineOptionen->item(5)->checkState() == Qt::Checked;
     for (int i = 0; i < 5; ++i) state_.Folders[i] = FolderEdits[i]->text().toStdString();
-    for (int i = 0; i < 12; ++i) state_.TextModules[i] = Wide(TextModuleEdits[i]->text());
+    for (int i = 0; i < 12; ++i) state_.TextModules[i] = ToWide(TextModuleEdits[i]->text());
     state_.FrameDistance = AbstandZwischenRahmen->value();
     state_.BackgroundPictureFile = BackgroundPictureFile;
-    state_.TafelUeberschriftText = Wide(TafelUeberschriftEdit->text());
+    state_.TafelUeberschriftText = ToWide(TafelUeberschriftEdit->text());
 }
 
 void TOptionenForm::OKClick() {
-    for (int i = 0; i < 4; ++i) state_.TextModules[6 + i] = Wide(TextModuleEdits[6 + i]->text());
+    for (int i = 0; i < 4; ++i) state_.TextModules[6 + i] = ToWide(TextModuleEdits[6 + i]->text());
     if (const int bad = state_.BadMargin(); bad >= 0) {
         SetPage(PageDruckenAllgemein);
         _PageControl1Change();
@@ -347,7 +346,7 @@ void TOptionenForm::HTMLFarbwahlClick() {
 void TOptionenForm::FolderButtonClick(int index) {
     const char* labels[5] = {"LabelAhnPath", "LabelSBPath", "LabelTxtPath", "LabelPicPath", "LabelTafelPicPath"};
     const QString title = static_cast<QLabel*>(Control(labels[index]))->text();
-    const std::string folder = BrowseForFolder(Wide(title), FolderEdits[index]->text().toStdString());
+    const std::string folder = BrowseForFolder(ToWide(title), FolderEdits[index]->text().toStdString());
     if (!folder.empty()) FolderEdits[index]->setText(QString::fromStdString(folder));
 }
 
@@ -382,7 +381,7 @@ void TOptionenForm::SelectBackgroundPictureClick() {
     const FileDialogResult result = Ui().OpenFileDialog(request);
     if (!result.accepted || result.path.empty()) return;
     BackgroundPictureFile = result.path;
-    BackgroundPictureNameEdit->setText(QFileInfo(QString::fromStdString(result.path)).fileName());
+    BackgroundPictureNameEdit->setText(ToQString(FileNamePart(result.path)));
     static_cast<TTntCheckGroupBox*>(Control("UseBackgroundPictureCB"))->SetChecked(true);
 }
 

@@ -10,13 +10,13 @@
 #include <QStyle>
 
 #include "controls/ui/PgPrnPrg.h"
+#include "platform/QtStrings.h"
 #include "platform/ui/DisplayListPainter.h"
 
 namespace {
 
 QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-QString ToQString(const WideString& s) { return QString::fromStdU16String(s); }
 
 class PreviewSurface : public QWidget {
 public:

@@ -24,13 +24,12 @@
 #include "app/Settings.h"
 #include "editing/ui/PicViewForm.h"
 #include "model/Media.h"
+#include "platform/QtStrings.h"
 #include "platform/UiServices.h"
 #include "platform/ui/PictureImage.h"
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(const WideString& s) { return QString::fromStdU16String(s); }
 
 // The system's path limit for a dropped name; longer ones are skipped.
 constexpr qsizetype kMaxDroppedPath = 4095;
@@ -176,10 +175,10 @@ void AttachmentsPage::FillGrid() {
     grid_->setRowCount(list_.Count());
     for (int n = 0; n < list_.Count(); ++n) {
         const AttachmentRow& row = list_.Rows()[static_cast<std::size_t>(n)];
-        auto* name = new QTableWidgetItem(Q(row.fileName));
+        auto* name = new QTableWidgetItem(ToQString(row.fileName));
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         grid_->setItem(n, 0, name);
-        grid_->setItem(n, 1, new QTableWidgetItem(Q(row.title)));
+        grid_->setItem(n, 1, new QTableWidgetItem(ToQString(row.title)));
     }
     grid_->setEditTriggers(list_.Count() > 0 ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
     filling_ = false;
@@ -239,9 +238,9 @@ void AttachmentsPage::ShowAttachmentPreview(const std::string& path) {
         previewIsPicture_ = true;
         previewPath_ = path;
         pictureSize_ = QSize(decoded.storedWidth, decoded.storedHeight);
-        preview_->setToolTip(Q(GetLangText("BiggerSize")));
+        preview_->setToolTip(ToQString(GetLangText("BiggerSize")));
     } else {
-        const QIcon icon = QFileIconProvider().icon(QFileInfo(Q(path)));
+        const QIcon icon = QFileIconProvider().icon(QFileInfo(ToQString(path)));
         QImage canvas(std::max(preview_->width(), 48), std::max(preview_->height(), 48), QImage::Format_RGB32);
         canvas.fill(palette().color(QPalette::Window));
         QPainter painter(&canvas);
@@ -249,7 +248,7 @@ void AttachmentsPage::ShowAttachmentPreview(const std::string& path) {
         painter.drawPixmap((canvas.width() - glyph.width()) / 2, (canvas.height() - glyph.height()) / 2, glyph);
         painter.end();
         shown_ = std::make_unique<QImage>(std::move(canvas));
-        preview_->setToolTip(Q(GetLangText("OpenFile")));
+        preview_->setToolTip(ToQString(GetLangText("OpenFile")));
     }
     ScalePreview();
 }
@@ -275,15 +274,15 @@ void AttachmentsPage::ScalePreview() {
 void AttachmentsPage::ShowAttachmentInfo(int entry) {
     const AttachmentInfo info = list_.Info(entry, pictureSize_.width(), pictureSize_.height());
     auto folderLabel = [](QLabel* label, const std::string& text) {
-        const QString full = Q(text);
+        const QString full = ToQString(text);
         const QString shown = QFontMetrics(label->font()).elidedText(full, Qt::ElideLeft, std::max(label->width(), 40));
         label->setText(shown);
         label->setToolTip(shown != full ? full : QString());
     };
     folderLabel(path1_, info.folder);
     folderLabel(path2_, info.relFolder);
-    size_->setText(Q(info.size));
-    format_->setText(Q(info.format));
+    size_->setText(ToQString(info.size));
+    format_->setText(ToQString(info.format));
 }
 
 QSize AttachmentsPage::PreviewPictureSize() const { return pictureSize_; }

@@ -30,6 +30,7 @@
 #include "editing/ui/BlattForm.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
+#include "platform/QtStrings.h"
 #include "platform/ui/ModalDialogs.h"
 #include "reports/PersonSummary.h"
 
@@ -37,14 +38,12 @@ int LinkCompletionMode = 0;
 
 namespace {
 
-QString Q(const WideString& text) { return QString::fromStdU16String(text); }
-WideString W(const QString& text) { return text.toStdU16String(); }
 
 void AddTreeNodes(QTreeWidget* view, QTreeWidgetItem* parent, const std::vector<SheetTreeNode>& nodes,
                   const QIcon& tagIcon) {
     for (const SheetTreeNode& n : nodes) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
-        item->setText(0, Q(n.text));
+        item->setText(0, ToQString(n.text));
         if (n.tag) item->setIcon(0, tagIcon);
         AddTreeNodes(view, item, n.children, tagIcon);
     }
@@ -77,7 +76,7 @@ void TBlattForm::FormShow() {
     const bool shift = ShiftHeld ? ShiftHeld() : (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
     PageControlMain->setTabVisible(PageSonstiges, shift);
     BindLookupLists();
-    const QString placeHint = Q(GetLangText("PlaceFormat"));
+    const QString placeHint = ToQString(GetLangText("PlaceFormat"));
     for (QWidget* w : {static_cast<QWidget*>(TaufeZu), static_cast<QWidget*>(BegrIn), static_cast<QWidget*>(vGestOrt),
                        static_cast<QWidget*>(vGebOrt)})
         w->setToolTip(placeHint);
@@ -122,16 +121,16 @@ void TBlattForm::ShowSheet() {
 void TBlattForm::CopyToWidgets() {
     filling_ = true;
     for (int i = 0; i < SF_Count; ++i)
-        if (QLineEdit* e = FieldEdit(i)) e->setText(Q(State.fields[static_cast<std::size_t>(i)]));
-    MemoAnmerk->setPlainText(Q(State.fields[SF_Notes]));
-    MemoQuell->setPlainText(Q(State.fields[SF_Sources]));
+        if (QLineEdit* e = FieldEdit(i)) e->setText(ToQString(State.fields[static_cast<std::size_t>(i)]));
+    MemoAnmerk->setPlainText(ToQString(State.fields[SF_Notes]));
+    MemoQuell->setPlainText(ToQString(State.fields[SF_Sources]));
     vGeschlechtCB->setCurrentIndex(State.sexIndex);
     for (const SheetSlots* s : {&State.siblings, &State.children, &State.marriages}) SlotsToWidgets(*s);
 
-    Vater->setToolTip(Q(State.fatherHint));
-    Mutter->setToolTip(Q(State.motherHint));
-    VaterButton->setToolTip(Q(State.fatherButton.hint));
-    MutterButton->setToolTip(Q(State.motherButton.hint));
+    Vater->setToolTip(ToQString(State.fatherHint));
+    Mutter->setToolTip(ToQString(State.motherHint));
+    VaterButton->setToolTip(ToQString(State.fatherButton.hint));
+    MutterButton->setToolTip(ToQString(State.motherButton.hint));
     VaterButton->setEnabled(State.fatherButton.enabled);
     MutterButton->setEnabled(State.motherButton.enabled);
     VaterLoeschen->setVisible(State.fatherDeleteVisible);
@@ -152,14 +151,14 @@ void TBlattForm::CopyFromWidgets() {
     for (int i = 0; i < SF_Count; ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
         if (QLineEdit* e = FieldEdit(i)) {
-            State.fields[at] = W(e->text());
+            State.fields[at] = ToWide(e->text());
             State.marks[at] = e->isModified();
         }
     }
     // A memo the user did not touch keeps its text as shown.
     const std::pair<QPlainTextEdit*, int> memos[] = {{MemoAnmerk, SF_Notes}, {MemoQuell, SF_Sources}};
     for (auto [memo, field] : memos)
-        if (memo->document()->isModified()) State.fields[static_cast<std::size_t>(field)] = W(memo->toPlainText());
+        if (memo->document()->isModified()) State.fields[static_cast<std::size_t>(field)] = ToWide(memo->toPlainText());
     State.sexIndex = vGeschlechtCB->currentIndex();
     for (SheetSlots* s : {&State.siblings, &State.children, &State.marriages}) SlotsFromWidgets(*s);
 }
@@ -183,15 +182,15 @@ void TBlattForm::SlotsToWidgets(const SheetSlots& group) {
     for (int k = 0; k < group.count; ++k) {
         const SheetSlot& s = group.cells[static_cast<std::size_t>(k)];
         SlotWidgets& w = widgets[k];
-        w.edit->setText(Q(s.text));
-        w.edit->setToolTip(Q(s.editHint));
+        w.edit->setText(ToQString(s.text));
+        w.edit->setToolTip(ToQString(s.editHint));
         if (group.IsMarriage()) {
-            w.date->setText(Q(s.date));
-            w.place->setText(Q(s.place));
+            w.date->setText(ToQString(s.date));
+            w.place->setText(ToQString(s.place));
         } else {
-            w.button->setText(Q(s.buttonCaption));
+            w.button->setText(ToQString(s.buttonCaption));
         }
-        w.button->setToolTip(Q(s.buttonHint));
+        w.button->setToolTip(ToQString(s.buttonHint));
         w.button->setEnabled(s.buttonEnabled);
         w.remove->setVisible(s.deleteVisible);
     }
@@ -207,10 +206,10 @@ void TBlattForm::SlotsFromWidgets(SheetSlots& group) {
     for (int k = 0; k < group.count; ++k) {
         SheetSlot& s = group.cells[static_cast<std::size_t>(k)];
         const SlotWidgets& w = widgets[k];
-        s.text = W(w.edit->text());
+        s.text = ToWide(w.edit->text());
         if (group.IsMarriage()) {
-            s.date = W(w.date->text());
-            s.place = W(w.place->text());
+            s.date = ToWide(w.date->text());
+            s.place = ToWide(w.place->text());
             s.dateMarked = w.date->isModified();
             s.placeMarked = w.place->isModified();
         }
@@ -234,7 +233,7 @@ void TBlattForm::BuildMenuItems(QMenu* menu) {
     for (auto [m, items] : menus) {
         m->clear();
         for (const PersonSheetState::MenuItem& item : *items) {
-            QAction* a = m->addAction(Q(item.caption));
+            QAction* a = m->addAction(ToQString(item.caption));
             a->setData(item.entry + 1); // the item's Tag
             a->setEnabled(State.menuItemsEnabled);
         }
@@ -268,7 +267,7 @@ void TBlattForm::ShowNavButtons() {
     }
 }
 
-void TBlattForm::UpdateSheetCaption() { setWindowTitle(Q(SheetCaption())); }
+void TBlattForm::UpdateSheetCaption() { setWindowTitle(ToQString(SheetCaption())); }
 
 bool TBlattForm::StoreSheet(bool guessSex) {
     CopyFromWidgets();
@@ -338,7 +337,7 @@ void TBlattForm::SBtnDeleteClick() {
 }
 
 void TBlattForm::SBtnClipboardClick() {
-    QGuiApplication::clipboard()->setText(Q(FormatPersonSummary(CurrentPerson)));
+    QGuiApplication::clipboard()->setText(ToQString(FormatPersonSummary(CurrentPerson)));
 }
 
 void TBlattForm::Step(SheetStep step) {

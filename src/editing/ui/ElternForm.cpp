@@ -13,14 +13,10 @@
 #include "app/ui/FormConventions.h"
 #include "controls/ui/TntLookupEdit.h"
 #include "platform/MessageBox.h"
+#include "platform/QtStrings.h"
 #include "platform/ui/ModalDialogs.h"
 
 TElternForm* ElternForm = nullptr;
-
-namespace {
-QString Q(const WideString& w) { return QString::fromStdU16String(w); }
-WideString W(const QString& s) { return s.toStdU16String(); }
-} // namespace
 
 TElternForm::TElternForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ElternForm"));
@@ -118,9 +114,9 @@ bool TElternForm::eventFilter(QObject* watched, QEvent* event) {
 void TElternForm::LoadGroup(const ParentGroupState& g, QRadioButton* rb1, QComboBox* cb, QRadioButton* rb2,
                             TTntLookupEdit* edit) {
     cb->clear();
-    for (const ParentGroupState::Item& item : g.items) cb->addItem(Q(item.text));
+    for (const ParentGroupState::Item& item : g.items) cb->addItem(ToQString(item.text));
     cb->setCurrentIndex(g.selected);
-    edit->setText(Q(g.name));
+    edit->setText(ToQString(g.name));
     rb1->setEnabled(g.personRadioEnabled);
     rb2->setEnabled(g.nameRadioEnabled);
     edit->setEnabled(g.nameRadioEnabled);
@@ -131,12 +127,12 @@ void TElternForm::StoreGroup(ParentGroupState& g, const QRadioButton* rb1, const
                              const TTntLookupEdit* edit) const {
     g.byPerson = rb1->isChecked();
     g.selected = cb->currentIndex();
-    g.name = W(edit->text());
+    g.name = ToWide(edit->text());
 }
 
 void TElternForm::Load(const ParentsDialogState& state) {
     state_ = state;
-    LabelKind->setText(Q(state.labelKind));
+    LabelKind->setText(ToQString(state.labelKind));
     LoadGroup(state.father, RBVater1, CBVater, RBVater2, Vater);
     LoadGroup(state.mother, RBMutter1, CBMutter, RBMutter2, Mutter);
 }

@@ -20,6 +20,8 @@
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "platform/FileOps.h"
+#include "platform/PathParts.h"
+#include "platform/QtStrings.h"
 #include "platform/UiServices.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/PictureImage.h"
@@ -28,8 +30,6 @@ TPicViewForm* PicViewForm = nullptr;
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(const WideString& s) { return QString::fromStdU16String(s); }
 
 constexpr QRgb kSilver = 0xC0C0C0;
 constexpr QRgb kWhite = 0xFFFFFF;
@@ -233,9 +233,9 @@ void TPicViewForm::ShowPicture(int index) {
         title = SheetRows->Rows()[static_cast<std::size_t>(index)].title;
         fileName = SheetRows->Rows()[static_cast<std::size_t>(index)].fileName;
     }
-    setWindowTitle(Q(FormatSurnameFirstW(ViewPerson)) + QStringLiteral(" [") +
-                   Q(FormatLangTextII("XFromY", index + 1, count)) + QStringLiteral("] - ") + Q(title) +
-                   QStringLiteral(" [") + Q(fileName) + QStringLiteral("]"));
+    setWindowTitle(ToQString(FormatSurnameFirstW(ViewPerson)) + QStringLiteral(" [") +
+                   ToQString(FormatLangTextII("XFromY", index + 1, count)) + QStringLiteral("] - ") + ToQString(title) +
+                   QStringLiteral(" [") + ToQString(fileName) + QStringLiteral("]"));
 
     shown_ = QImage();
     shownIsPicture_ = false;
@@ -243,7 +243,7 @@ void TPicViewForm::ShowPicture(int index) {
     BigPicture->clear();
     if (path.empty()) {
         SetPanelColour(PicturePanel, kSilver);
-        PicturePanel->setText(Q(GetLangText("PicNotFound")));
+        PicturePanel->setText(ToQString(GetLangText("PicNotFound")));
         return;
     }
     SetPanelColour(PicturePanel, kWhite);
@@ -264,10 +264,10 @@ void TPicViewForm::ShowPicture(int index) {
         QImage canvas(box, QImage::Format_RGB32);
         canvas.fill(palette().color(QPalette::Window));
         QPainter painter(&canvas);
-        const QPixmap glyph = QFileIconProvider().icon(QFileInfo(Q(path))).pixmap(48, 48);
+        const QPixmap glyph = QFileIconProvider().icon(QFileInfo(ToQString(path))).pixmap(48, 48);
         const int iconTop = (canvas.height() - glyph.height()) / 2;
         painter.drawPixmap((canvas.width() - glyph.width()) / 2, iconTop, glyph);
-        const QString name = QFileInfo(Q(path)).fileName();
+        const QString name = ToQString(FileNamePart(path));
         const QFontMetrics metrics(painter.font());
         const int textTop = (canvas.height() - glyph.height() + metrics.height()) / 2 + glyph.height();
         painter.drawText((canvas.width() - metrics.horizontalAdvance(name)) / 2, textTop + metrics.ascent(), name);

@@ -17,14 +17,13 @@
 #include "app/ui/ProductPicture.h"
 #include "files/FileCommandHooks.h"
 #include "files/GedcomImport.h"
+#include "platform/QtStrings.h"
 #include "platform/ui/ModalDialogs.h"
 
 TEigenschaftenForm* EigenschaftenForm = nullptr;
 
 namespace {
 
-QString Wide(const WideString& text) { return QString::fromStdU16String(text); }
-WideString Wide(const QString& text) { return text.toStdU16String(); }
 
 QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -179,12 +178,12 @@ void TEigenschaftenForm::FormShow() {
     PageControl1->setCurrentWidget(TabSheet1);
     LoadFileProperties(State, ImportSourceProgram);
 
-    Namenzeile->setText(Wide(State.name));
-    Adressenzeilen->setPlainText(Wide(State.address));
+    Namenzeile->setText(ToQString(State.name));
+    Adressenzeilen->setPlainText(ToQString(State.address));
     Namenzeile->setFocus();
 
     StartpersonItems[StartPersonNoChange]->setChecked(true);
-    NaviMode->setText(Wide(State.naviMode));
+    NaviMode->setText(ToQString(State.naviMode));
 
     {
         const QSignalBlocker blockSeparators(cbDatumstrenner);
@@ -194,18 +193,18 @@ void TEigenschaftenForm::FormShow() {
         cbDatumstrenner->setCurrentIndex(State.separatorIndex);
         cbDatumsformat->setCurrentIndex(State.formatIndex);
     }
-    Datumsbeispiel->setText(Wide(State.example));
+    Datumsbeispiel->setText(ToQString(State.example));
 
-    FileName->setText(Wide(State.fileName));
-    FileType->setText(Wide(State.fileType));
+    FileName->setText(ToQString(State.fileName));
+    FileType->setText(ToQString(State.fileType));
     ShowFileDir();
-    FileSize->setText(Wide(State.fileSize));
-    OrgProg->setText(Wide(State.creatingProgram));
+    FileSize->setText(ToQString(State.fileSize));
+    OrgProg->setText(ToQString(State.creatingProgram));
 }
 
 // The folder shortened in its middle to the label's width; the whole folder as hint when shortened.
 void TEigenschaftenForm::ShowFileDir() {
-    const QString folder = Wide(State.fileDir);
+    const QString folder = ToQString(State.fileDir);
     const QString shown = QFontMetrics(FileDir->font()).elidedText(folder, Qt::ElideMiddle, FileDir->width());
     FileDir->setText(shown);
     FileDir->setToolTip(shown != folder ? folder : QString());
@@ -216,11 +215,11 @@ void TEigenschaftenForm::FormatChange() {
     ShowDateExample();
 }
 
-void TEigenschaftenForm::ShowDateExample() { Datumsbeispiel->setText(Wide(State.example)); }
+void TEigenschaftenForm::ShowDateExample() { Datumsbeispiel->setText(ToQString(State.example)); }
 
 void TEigenschaftenForm::OKClick() {
-    State.name = Wide(Namenzeile->text());
-    State.address = Wide(Adressenzeilen->toPlainText());
+    State.name = ToWide(Namenzeile->text());
+    State.address = ToWide(Adressenzeilen->toPlainText());
     for (int i = 0; i < 4; ++i)
         if (StartpersonItems[i]->isChecked()) State.startPersonItem = i;
     ApplyFileProperties(State);

@@ -17,6 +17,7 @@
 #include "app/ui/FormConventions.h"
 #include "files/GedcomReport.h"
 #include "model/StoredText.h"
+#include "platform/PathParts.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/UiServices.h"
 
@@ -169,11 +170,7 @@ void TGedcomFehlerForm::OKClick() {
 }
 
 std::string TGedcomFehlerForm::SuggestedReportName(const std::string& familyFile) {
-    const std::string::size_type slash = familyFile.find_last_of("/\\");
-    std::string name = familyFile.substr(slash == std::string::npos ? 0 : slash + 1);
-    const std::string::size_type dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.resize(dot);
-    return name + "-Gedcom.txt";
+    return FileNameWithoutExt(familyFile) + "-Gedcom.txt";
 }
 
 void TGedcomFehlerForm::SpeichernClick() {
@@ -188,8 +185,7 @@ void TGedcomFehlerForm::SpeichernClick() {
     if (!chosen.accepted || chosen.path.empty()) return;
     std::string path = chosen.path;
     // The dialog's default extension.
-    const std::string::size_type slash = path.rfind('/');
-    if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) path += ".txt";
+    if (FileExtension(path).empty()) path += ".txt";
     bool saved = false;
     {
         ScopedWaitCursor wait;

@@ -58,6 +58,7 @@
 #include "platform/Folders.h"
 #include "platform/FileOps.h"
 #include "platform/Product.h"
+#include "platform/QtStrings.h"
 #include "platform/UiServices.h"
 #include "platform/ui/HelpViewer.h"
 
@@ -77,7 +78,6 @@ void RunClosingStep(Step&& step) {
     }
 }
 
-QString ToQ(const WideString& text) { return QString::fromStdU16String(text); }
 
 TipAnchorRect WindowRect(const QWidget* window) {
     const QRect r = window->frameGeometry();
@@ -299,9 +299,9 @@ void TMainForm::AutoSaveTimerTimer() {
 
 // ---- MainView ----------------------------------------------------------------------
 
-void TMainForm::UpdateCaption() { setWindowTitle(ToQ(MainCaptionText())); }
+void TMainForm::UpdateCaption() { setWindowTitle(ToQString(MainCaptionText())); }
 
-void TMainForm::UpdatePersonCount() { StatusPanels[0]->setText(ToQ(PersonCountText(CountFamilyPersons()))); }
+void TMainForm::UpdatePersonCount() { StatusPanels[0]->setText(ToQString(PersonCountText(CountFamilyPersons()))); }
 
 void TMainForm::UpdateMenuState() {
     MenuStateInput input;

@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PictureReaders.h"
 #include "platform/Printer.h"
+#include "platform/QtStrings.h"
 #include "platform/UiServices.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/PictureImage.h"
@@ -62,7 +63,6 @@ protected:
 };
 
 QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-QString ToQ(const WideString& text) { return QString::fromStdU16String(text); }
 
 void SetBackground(QWidget* w, TColor colour) {
     const QColor c = ToQColor(colour);
@@ -73,13 +73,13 @@ void SetBackground(QWidget* w, TColor colour) {
 }
 
 void SetHint(QWidget* w, const WideString& hint) {
-    const QString text = ToQ(hint);
+    const QString text = ToQString(hint);
     if (w->toolTip() != text) w->setToolTip(text);
 }
 
 // The memo shows the summary's CR LF breaks as lines.
 QString MemoText(const WideString& text) {
-    QString q = ToQ(text);
+    QString q = ToQString(text);
     q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return q;
 }
@@ -255,7 +255,7 @@ QWidget* TNavigatorPanel::Control(const QString& name) const {
 void TNavigatorPanel::UpdateFromModel() {
     SetBackground(this, Model.panelColour);
     auto fillBox = [](QLabel* label, const NavigatorBox& box) {
-        const QString text = ToQ(box.text);
+        const QString text = ToQString(box.text);
         if (label->text() != text) label->setText(text);
         SetHint(label, box.hint);
         SetBackground(label, box.colour);
@@ -302,7 +302,7 @@ void TNavigatorPanel::UpdateFromModel() {
 void TNavigatorPanel::ApplyPicture() {
     const NavigatorPicture& pic = Model.picture;
     SetBackground(bildPanel_, pic.panelColour);
-    bildPanel_->setText(ToQ(pic.caption));
+    bildPanel_->setText(ToQString(pic.caption));
     SetHint(bildPanel_, pic.hint);
     SetHint(bild_, pic.hint);
     picLast_->setVisible(pic.picLast);
@@ -558,7 +558,7 @@ void TNavigatorPanel::NavigatordruckenClick() {
 }
 
 void TNavigatorPanel::PersonentextkopierenClick() {
-    QGuiApplication::clipboard()->setText(ToQ(Model.info));
+    QGuiApplication::clipboard()->setText(ToQString(Model.info));
 }
 
 void TNavigatorPanel::NavigatorfarbeFestlegenClick() {

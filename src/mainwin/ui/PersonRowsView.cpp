@@ -13,11 +13,11 @@
 #include <algorithm>
 
 #include "controls/ui/TntLookupEdit.h"
+#include "platform/QtStrings.h"
 #include "platform/UiServices.h"
 #include "platform/ui/Fonts.h"
 
 namespace {
-QString Wide(const WideString& text) { return QString::fromStdU16String(text); }
 constexpr int kIdleDelayMs = 50;
 } // namespace
 
@@ -38,7 +38,7 @@ int PersonRowsModel::rowCount(const QModelIndex& parent) const { return parent.i
 QVariant PersonRowsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.Count()) return {};
     switch (role) {
-    case Qt::DisplayRole: return Wide(rows_.RowText(index.row()));
+    case Qt::DisplayRole: return ToQString(rows_.RowText(index.row()));
     case Qt::CheckStateRole:
         if (!checkable_) return {};
         return rows_.Checked(index.row()) ? Qt::Checked : Qt::Unchecked;
@@ -227,7 +227,7 @@ void PersonFinder::TakeRow(int row) {
     {
         // The name is a whole entry: it must not run the completion or the search again.
         const QSignalBlocker block(&edit_);
-        edit_.setText(Wide(rows_.PersonNames()[std::size_t(row)]));
+        edit_.setText(ToQString(rows_.PersonNames()[std::size_t(row)]));
     }
     selecting_ = true;
     SelectRow(list_, row, false);

@@ -21,14 +21,13 @@
 #include "mainwin/SearchWordFiles.h"
 #include "mainwin/ui/SuchlisteForm.h"
 #include "platform/MessageBox.h"
+#include "platform/QtStrings.h"
 #include "platform/ui/ModalDialogs.h"
 
 TSuchNachForm* SuchNachForm = nullptr;
 
 namespace {
 
-QString Wide(const WideString& text) { return QString::fromStdU16String(text); }
-WideString Wide(const QString& text) { return text.toStdU16String(); }
 
 template <class W>
 W* Named(W* widget, const char* name) {
@@ -152,20 +151,20 @@ void TSuchNachForm::FormShow() {
     StoreWidgets();
     State.Load();
     LoadWidgets();
-    setWindowTitle(Wide(GetLangText(State.CaptionKey.c_str())));
+    setWindowTitle(ToQString(GetLangText(State.CaptionKey.c_str())));
     if (QWidget* focus = findChild<QWidget*>(QString::fromLatin1(State.FocusControl()))) focus->setFocus();
 }
 
 void TSuchNachForm::StoreWidgets() {
     State.ActivePage = PageControl->currentIndex();
-    State.SearchTerm = Wide(Suchbegriff->text());
+    State.SearchTerm = ToWide(Suchbegriff->text());
     State.Phonetic = PhonetischeSuche->isChecked();
     State.WordMode = genauerText->isChecked() ? ExactText : einesderWoerter->isChecked() ? AnyOfTheWords : AllWords;
     State.WordListLines.clear();
     const QStringList lines = SWListe->toPlainText().split(QLatin1Char('\n'));
-    for (const QString& line : lines) State.WordListLines.push_back(Wide(line));
-    State.ReplaceSearchText = Wide(Suchwoerter->text());
-    State.ReplaceWithText = Wide(Ersetzwoerter->text());
+    for (const QString& line : lines) State.WordListLines.push_back(ToWide(line));
+    State.ReplaceSearchText = ToWide(Suchwoerter->text());
+    State.ReplaceWithText = ToWide(Ersetzwoerter->text());
     State.ShowHitListFirst = Suchliste->isChecked();
     State.ClosedSearchGroup = GeschlosseneGruppe->isChecked();
 }
@@ -213,7 +212,7 @@ void TSuchNachForm::OptionenClick() {
 void TSuchNachForm::LadenClick() {
     LoadSearchWords();
     QStringList lines;
-    for (const WideString& word : ShowSearchWords()) lines.push_back(Wide(word));
+    for (const WideString& word : ShowSearchWords()) lines.push_back(ToQString(word));
     SWListe->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

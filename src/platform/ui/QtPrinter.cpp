@@ -14,6 +14,7 @@
 
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
+#include "platform/PathParts.h"
 #include "platform/ui/DisplayListPainter.h"
 #include "platform/ui/PaperNames.h"
 
@@ -132,8 +133,8 @@ std::string QtPrinterDevice::EffectiveOutputFileName() const {
 
 namespace {
 void MakeParentFolder(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0) QDir().mkpath(QString::fromStdString(path.substr(0, slash)));
+    const std::string folder = FolderPart(path);
+    if (folder.size() > 1) QDir().mkpath(QString::fromStdString(folder));
 }
 } // namespace
 

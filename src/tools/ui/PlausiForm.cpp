@@ -15,6 +15,7 @@
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "platform/MessageBox.h"
+#include "platform/QtStrings.h"
 #include "platform/ui/ModalDialogs.h"
 #include "tools/InputCheck.h"
 
@@ -22,7 +23,6 @@ TPlausiForm* PlausiForm = nullptr;
 
 namespace {
 
-QString Q(const WideString& text) { return QString::fromStdU16String(text); }
 
 QPushButton* NamedButton(const char* name, const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -105,11 +105,11 @@ void TPlausiForm::FormShow() {
     FormShowConventions(this);
     PlausiOption->setChecked(PlausiBeiEingabe != 0);
     const bool input = InputCheckMode != 0;
-    OK->setText(Q(GetLangText(input ? "Back" : "OK")));
-    Abbruch->setText(Q(GetLangText(input ? "Ignore" : "Cancel")));
+    OK->setText(ToQString(GetLangText(input ? "Back" : "OK")));
+    Abbruch->setText(ToQString(GetLangText(input ? "Ignore" : "Cancel")));
     PlausiOption->setVisible(input);
     OK->setFocus();
-    Header->setText(Q(FormatLangTextI("XProblemsFound", ProblemMessages.size())));
+    Header->setText(ToQString(FormatLangTextI("XProblemsFound", ProblemMessages.size())));
     if (LBPersonen->count() > 0) {
         LBPersonen->setCurrentRow(0);
         PersonenMemo->setPlainText(ProblemMessages.value(0));
@@ -155,7 +155,7 @@ int TPlausiForm::ShowModal() { return ExecModal(*this); }
 
 void TPlausiForm::AddProblem(TPerson* person, const QString& message, int page) {
     ProblemPages << QString::number(page);
-    auto* item = new QListWidgetItem(Q(PersonListText(person)), LBPersonen);
+    auto* item = new QListWidgetItem(ToQString(PersonListText(person)), LBPersonen);
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(person)));
     QString text = message;
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -172,7 +172,7 @@ bool RunInputCheck(TPerson* person) {
     if (!PlausiForm || !person) return true;
     PlausiForm->ClearProblems();
     const std::vector<PlausiFinding> findings = CheckInvalidDays(person);
-    for (const PlausiFinding& f : findings) PlausiForm->AddProblem(person, Q(f.message), f.page);
+    for (const PlausiFinding& f : findings) PlausiForm->AddProblem(person, ToQString(f.message), f.page);
     if (findings.empty()) return true;
     PlausiForm->InputCheckMode = 1;
     return PlausiForm->ShowModal() != 1;
