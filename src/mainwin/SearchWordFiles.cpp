@@ -100,7 +100,7 @@ bool SaveSearchWords(const ChooseSearchWordFile& choose) {
         ShowMessageBox(GetLangText("NoSearchWords"), MB_ICONEXCLAMATION);
         return false;
     }
-    TargetFileName = NamePart(SearchWordFileName);
+    TargetFileName = FileNamePart(SearchWordFileName);
     const std::string folder = SearchWordFileName.empty() ? FolderSettings[1] : FolderPart(SearchWordFileName);
     std::string path;
     for (;;) {

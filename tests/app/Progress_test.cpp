@@ -1,25 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/Progress.h"
+#include "ProgressRecorder.h"
 #include "platform/ProgressSeam.h"
 #include "platform/ScriptedUi.h"
 
 #include <vector>
 
 namespace {
-
-struct RecordingSink : ProgressSink {
-    std::vector<int> positions;
-    int events = 0;
-    bool visible = false;
-    WideString caption;
-    void SetCaption(const WideString& c) override { caption = c; }
-    void Show() override { visible = true; }
-    void SetPosition(int p) override { positions.push_back(p); }
-    void ProcessEvents() override { ++events; }
-    void Close() override { visible = false; }
-    bool IsVisible() const override { return visible; }
-};
 
 TEST(ProgressTest, BarFormula) {
     SetProgressCount(0);
@@ -32,7 +20,7 @@ TEST(ProgressTest, BarFormula) {
 }
 
 TEST(ProgressTest, SinkReceivesPositionsAndEvents) {
-    RecordingSink sink;
+    kgtest::ProgressRecorder sink;
     ScriptedUi ui;
     ui.progress = &sink;
     SetProgressCount(4);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "FamilyFileTestSupport.h"
+#include "ProgressRecorder.h"
 #include "TestEnvironment.h"
 #include "app/Notices.h"
 #include "app/Settings.h"
@@ -33,19 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using fftest::Bytes;
-
-class RecordingProgress : public ProgressSink {
-public:
-    void SetCaption(const WideString& caption) override { captions.push_back(caption); }
-    void Show() override { visible = true; ++shows; }
-    void SetPosition(int) override {}
-    void ProcessEvents() override {}
-    void Close() override { visible = false; }
-    bool IsVisible() const override { return visible; }
-    std::vector<WideString> captions;
-    bool visible = false;
-    int shows = 0;
-};
 
 class FamilyStoreTest : public ::testing::Test {
 protected:
@@ -92,7 +80,7 @@ protected:
 
     kgtest::TempDir dir_;
     ScriptedUi boxes_;
-    RecordingProgress progress_;
+    kgtest::ProgressRecorder progress_;
 };
 
 // ---- Loading ---------------------------------------------------------------------------

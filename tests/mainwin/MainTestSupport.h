@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FamilyBuilder.h"
+#include "MainViewRecorder.h"
 #include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "app/DataFolders.h"
@@ -20,7 +21,6 @@
 #include "files/FamilyStore.h"
 #include "files/FileGlobals.h"
 #include "mainwin/FamilyCommands.h"
-#include "mainwin/MainView.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
 #include "platform/FileOps.h"
@@ -61,24 +61,6 @@ inline std::string SafetyFileOfAKilledRun(int persons) {
     ::waitpid(child, nullptr, 0);
     return name;
 }
-
-class RecordingView : public MainView {
-public:
-    std::vector<std::string> calls;
-    std::vector<std::string> recent;
-
-    void UpdateMenuState() override { calls.push_back("menus"); }
-    void UpdateCaption() override { calls.push_back("caption"); }
-    void UpdatePersonCount() override { calls.push_back("count"); }
-    void AddToRecentFiles(const std::string& path) override {
-        calls.push_back("recent");
-        recent.push_back(path);
-    }
-    void ShowFamilyInNavigator() override { calls.push_back("navigator"); }
-    void HideNavigator() override { calls.push_back("hide"); }
-    void ClearNavigatorHistory() override { calls.push_back("history"); }
-    void CloseSplash() override { calls.push_back("splash"); }
-};
 
 class MainCommandsTest : public ::testing::Test {
 protected:
@@ -121,7 +103,7 @@ protected:
     ScopedEnvVar config_{"XDG_CONFIG_HOME", (tmp_ / "config").string()};
     ScopedPlatformFolders folders_{(tmp_ / "prog").string()};
     ScriptedUi ui_;
-    RecordingView view_;
+    MainViewRecorder view_;
 };
 
 } // namespace kgtest

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SearchTestSupport.h"
+#include "ProgressRecorder.h"
 #include "app/Language.h"
 #include "app/Progress.h"
 #include "mainwin/PersonSearch.h"
@@ -241,32 +242,18 @@ TEST_F(SearchTest, OutcomesWithoutFamilyWordsOrHits) {
     ClearPersonRefList();
 }
 
-class RecordingProgress : public ProgressSink {
-public:
-    void SetCaption(const WideString& c) override { caption = c; }
-    void Show() override { visible = true; ++shown; }
-    void SetPosition(int p) override { last = p; }
-    void ProcessEvents() override {}
-    void Close() override { visible = false; }
-    bool IsVisible() const override { return visible; }
-    WideString caption;
-    bool visible = false;
-    int shown = 0;
-    int last = -1;
-};
-
 TEST_F(SearchTest, TheSearchRunsUnderTheProgressWindow) {
     for (int i = 0; i < 4; ++i) AddPerson("P", std::to_string(i).c_str());
-    RecordingProgress progress;
+    kgtest::ProgressRecorder progress;
     boxes.progress = &progress;
     Words({"3"});
     const Persons hits = Search();
     boxes.progress = nullptr;
     EXPECT_EQ(hits.size(), 1u);
     EXPECT_EQ(progress.caption, GetLangText("Search"));
-    EXPECT_EQ(progress.shown, 1);
+    EXPECT_EQ(progress.shows, 1);
     EXPECT_FALSE(progress.visible);
-    EXPECT_EQ(progress.last, ProgressPosition(3, 1, 1));
+    EXPECT_EQ(progress.LastPosition(), ProgressPosition(3, 1, 1));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "FamilyBuilder.h"
+#include "ProgressRecorder.h"
 #include "app/ui/FormTranslation.h"
 #include "controls/ui/TntLookupEdit.h"
 #include "mainwin/NavigatorSheetCalls.h"
@@ -42,18 +43,6 @@ void Type(QWidget* w, const QString& text) {
     for (QChar c : text) Key(w, c.toUpper().unicode(), QString(c));
 }
 
-// A progress window that counts its shows (one per fill).
-class CountingProgress : public ProgressSink {
-public:
-    void SetCaption(const WideString&) override {}
-    void Show() override { ++shown; }
-    void SetPosition(int) override {}
-    void ProcessEvents() override {}
-    void Close() override {}
-    bool IsVisible() const override { return false; }
-    int shown = 0;
-};
-
 class PickDialogsTest : public FrameUiTest {
 protected:
     void SetUp() override {
@@ -72,7 +61,7 @@ protected:
     }
     std::vector<std::string> Messages() const { return ui_.AskedTexts(); }
 
-    CountingProgress progress_;
+    kgtest::ProgressRecorder progress_;
 };
 
 // ---- Go to -------------------------------------------------------------------------
@@ -273,7 +262,7 @@ TEST_F(PickDialogsTest, StartPersonWithoutProposalsOpensAllPersonsAndFillsOnlyWh
     EXPECT_EQ(RememberedPicks[0].get(), b);
     // With proposals the page of every person fills when opened, once while nothing changes.
     CurrentPerson = b;
-    const int fills = progress_.shown;
+    const int fills = progress_.shows;
     for (int round = 0; round < 3; ++round) {
         if (round == 2) SetModified(true);
         f.FillProposals(1);
@@ -283,7 +272,7 @@ TEST_F(PickDialogsTest, StartPersonWithoutProposalsOpensAllPersonsAndFillsOnlyWh
         });
         EXPECT_EQ(f.ShowModal(), 2);
     }
-    EXPECT_EQ(progress_.shown, fills + 1);
+    EXPECT_EQ(progress_.shows, fills + 1);
     EXPECT_EQ(fills, 1);
 }
 
@@ -381,12 +370,12 @@ TEST_F(PickDialogsTest, AllPersonsFillOnceWhileUnchangedAndNeverShowARemovedPers
     };
     openAll();
     openAll();
-    EXPECT_EQ(progress_.shown, 1);
+    EXPECT_EQ(progress_.shows, 1);
     EXPECT_FALSE(f.AllPersonsStale());
     SetModified(true);
     EXPECT_TRUE(f.AllPersonsStale());
     openAll();
-    EXPECT_EQ(progress_.shown, 2);
+    EXPECT_EQ(progress_.shows, 2);
     // A ticked person that is deleted leaves the list and the choice.
     ui_.Answer([&](QDialog&) {
         f.PageControl->setCurrentIndex(1);

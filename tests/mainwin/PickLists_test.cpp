@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FamilyBuilder.h"
+#include "ProgressRecorder.h"
 #include "app/Language.h"
 #include "app/Progress.h"
 #include "mainwin/PersonPickList.h"
@@ -29,19 +30,6 @@ public:
     int TextWidth(WideStringView text) const override { return 10 * int(text.size()); }
 };
 
-class CountingProgress : public ProgressSink {
-public:
-    void SetCaption(const WideString& c) override { caption = c; }
-    void Show() override { ++shown; }
-    void SetPosition(int p) override { last = p; }
-    void ProcessEvents() override {}
-    void Close() override {}
-    bool IsVisible() const override { return false; }
-    WideString caption;
-    int shown = 0;
-    int last = -1;
-};
-
 class PickListTest : public ::testing::Test {
 protected:
     void SetUp() override { ui.progress = &progress; }
@@ -58,7 +46,7 @@ protected:
         for (int i = 0; i < rows.Count(); ++i) out.push_back(rows.RowText(i));
         return out;
     }
-    CountingProgress progress;
+    kgtest::ProgressRecorder progress;
     ScriptedUi ui;
     FixedMeasure measure;
 };
@@ -75,8 +63,8 @@ TEST_F(PickListTest, RowsInListOrderWithLifeDataAndTheWidestRowPlus100) {
     EXPECT_EQ(rows.PersonNames(), (std::vector<std::u16string>{u"Meier, Anna", u"Meier, Karl", u"..., ..."}));
     EXPECT_EQ(rows.Widest(), 10 * 34 + 100);
     EXPECT_EQ(progress.caption, GetLangText("FillList"));
-    EXPECT_EQ(progress.shown, 1);
-    EXPECT_EQ(progress.last, ProgressPosition(3, 1, 1));
+    EXPECT_EQ(progress.shows, 1);
+    EXPECT_EQ(progress.LastPosition(), ProgressPosition(3, 1, 1));
     EXPECT_FALSE(rows.Stale());
     EXPECT_EQ(rows.PersonAt(1), karl);
     EXPECT_EQ(rows.RowOf(karl), 1);

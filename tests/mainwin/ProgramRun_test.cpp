@@ -241,7 +241,7 @@ TEST_F(ProgramRunTest, ARunKilledWithAFamilyInItsSafetyFileIsOfferedAtTheNextSta
     program_ = -1;
 
     ScriptedUi ui;
-    kgtest::RecordingView view;
+    kgtest::MainViewRecorder view;
     ui.notices = [](const NoticeRequest&) { return NoticeAnswer{1, true}; };
     ui.Answer(IDYES);
     std::string recovered;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "FamilyBuilder.h"
+#include "MainViewRecorder.h"
 #include "app/ui/FormTranslation.h"
 #include "app/ui/OptionenForm.h"
 #include "app/StandardWarnings.h"
@@ -35,19 +36,6 @@
 namespace {
 
 using kgfamily::AddPerson;
-
-class CountingView : public MainView {
-public:
-    std::vector<std::string> calls;
-    void UpdateMenuState() override { calls.push_back("menus"); }
-    void UpdateCaption() override {}
-    void UpdatePersonCount() override { calls.push_back("count"); }
-    void AddToRecentFiles(const std::string&) override {}
-    void ShowFamilyInNavigator() override { calls.push_back("navigator"); }
-    void HideNavigator() override {}
-    void ClearNavigatorHistory() override {}
-    void CloseSplash() override {}
-};
 
 // What the person sheet saw when it was opened.
 struct SheetVisit {
@@ -126,7 +114,7 @@ protected:
     TPerson* carl = nullptr;
     TPerson* berta = nullptr;
     std::vector<SheetVisit> visits;
-    CountingView view;
+    kgtest::MainViewRecorder view;
 };
 
 TEST_F(SearchFormsTest, TheSheetOpensOnTheFirstHitAndTheNavigatorShowsIt) {

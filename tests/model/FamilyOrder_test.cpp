@@ -7,6 +7,7 @@
 
 #include "FamilyBuilder.h"
 #include "FamilyTestSupport.h"
+#include "ProgressRecorder.h"
 #include "app/Language.h"
 #include "app/Notices.h"
 #include "app/Settings.h"
@@ -438,20 +439,6 @@ TEST_F(FamilyOrderTest, RandomListsGiveTheResultOfTheLiteralPassesAndStaySortedW
 
 // ---- The sort command ---------------------------------------------------------------------------
 
-class RecordingSink : public ProgressSink {
-public:
-    void SetCaption(const WideString& c) override { caption = c; }
-    void Show() override { visible = true; ++shows; }
-    void SetPosition(int p) override { positions.push_back(p); }
-    void ProcessEvents() override {}
-    void Close() override { visible = false; }
-    bool IsVisible() const override { return visible; }
-    WideString caption;
-    bool visible = false;
-    int shows = 0;
-    std::vector<int> positions;
-};
-
 // Every list of the family as the addresses of its entries (entries move whole).
 std::vector<const void*> FamilyOrderSnapshot() {
     std::vector<const void*> out;
@@ -505,7 +492,7 @@ TEST_F(FamilyOrderTest, SortingTheGeneratedFamilyTwiceChangesNothingTheSecondTim
 
 TEST_F(FamilyOrderTest, SortCommandWithoutFamilyOnlyReportsIt) {
     ScriptedUi boxes;
-    RecordingSink sink;
+    kgtest::ProgressRecorder sink;
     boxes.progress = &sink;
     SortFamily(false, true);
     ASSERT_EQ(boxes.Asked().size(), 1u);
@@ -533,7 +520,7 @@ TEST_F(FamilyOrderTest, FullSortShowsProgressAndTheSwitchableEndNotice) {
     SetSiblingName(p, 0, "Zoe");
     SetSiblingName(p, 1, "Anna");
     ClearModified();
-    RecordingSink sink;
+    kgtest::ProgressRecorder sink;
     ScriptedUi ui;
     ui.progress = &sink;
     std::vector<NoticeRequest> notices;

@@ -1,20 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/ProgressSeam.h"
+#include "ProgressRecorder.h"
 #include "platform/ScriptedUi.h"
 #include "platform/UiServices.h"
 
 namespace {
-
-class NullSink : public ProgressSink {
-public:
-    void SetCaption(const WideString&) override {}
-    void Show() override {}
-    void SetPosition(int) override {}
-    void ProcessEvents() override {}
-    void Close() override {}
-    bool IsVisible() const override { return false; }
-};
 
 TEST(UiServicesTest, HeadlessDefaultsAnswerWithoutAWindow) {
     ASSERT_TRUE(HeadlessUiInstalled());
@@ -29,7 +20,7 @@ TEST(UiServicesTest, HeadlessDefaultsAnswerWithoutAWindow) {
 }
 
 TEST(UiServicesTest, ScopedServicesNestAndPutBackWhatWasInstalled) {
-    NullSink sink;
+    kgtest::NullProgress sink;
     {
         ScriptedUi outer;
         outer.progress = &sink;
@@ -79,7 +70,7 @@ TEST(UiServicesTest, SeveralFilesComeInOrderOrAsTheOneFileAnswer) {
 
 
 TEST(UiServicesTest, QuietServicesAnswerBoxesThemselvesAndPassOnWhatAsksNothing) {
-    NullSink sink;
+    kgtest::NullProgress sink;
     ScriptedUi windowed;
     windowed.progress = &sink;
     windowed.placement = [](MainWindowPlacement& p) {
