@@ -11,14 +11,13 @@
 #include "app/ui/FormConventions.h"
 #include "app/ui/ProductPicture.h"
 #include "platform/Product.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TInfoForm* InfoForm = nullptr;
 
 TInfoForm::TInfoForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("InfoForm"));
-    setWindowTitle(QString::fromUtf8("Info über %programname%"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "InfoForm", QString::fromUtf8("Info über %programname%"));
     setFixedSize(508, 424);
     setProperty("helpContext", 486);
 

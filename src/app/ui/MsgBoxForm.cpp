@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/FormConventions.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ModalDialogs.h"
 
@@ -22,9 +23,7 @@ constexpr int TextWidth = 340;
 } // namespace
 
 TMsgBoxForm::TMsgBoxForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("MsgBoxForm"));
-    setWindowTitle(QStringLiteral("Info"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "MsgBoxForm", QStringLiteral("Info"));
     setFixedWidth(416);
 
     auto* top = new QHBoxLayout;

@@ -37,6 +37,7 @@
 #include "platform/PathParts.h"
 #include "platform/QtStrings.h"
 #include "platform/UiServices.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TOptionenForm* OptionenForm = nullptr;
@@ -69,9 +70,7 @@ QString JoinLines(const std::vector<std::string>& lines) {
 } // namespace
 
 TOptionenForm::TOptionenForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("OptionenForm"));
-    setWindowTitle(QStringLiteral("Optionen"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "OptionenForm", QStringLiteral("Optionen"));
     resize(760, 560);
 
     TabTreeView = new QTreeWidget(this);
@@ -94,21 +93,14 @@ TOptionenForm::TOptionenForm(QWidget* parent) : QDialog(parent) {
     _PageControl1->setObjectName(QStringLiteral("_PageControl1"));
     BuildPages();
 
-    OK = new QPushButton(QStringLiteral("&OK"), this);
-    OK->setObjectName(QStringLiteral("OK"));
-    OK->setDefault(true);
-    Abbruch = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    Abbruch->setObjectName(QStringLiteral("Abbruch"));
+    MakeOkCancelButtons(this, OK, "OK", Abbruch, "Abbruch", QStringLiteral("&Abbrechen"));
     connect(OK, &QPushButton::clicked, this, &TOptionenForm::OKClick);
     connect(Abbruch, &QPushButton::clicked, this, [this] { done(2); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(TabTreeView);
     top->addWidget(_PageControl1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OK);
-    buttons->addWidget(Abbruch);
+    auto* buttons = RightAlignedRow({OK, Abbruch});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);

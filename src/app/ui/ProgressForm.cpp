@@ -8,6 +8,7 @@
 #include "app/ui/MainWindowAccess.h"
 #include "controls/ui/QProgBar.h"
 #include "platform/UiServices.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/Fonts.h"
 
 TProgressForm* ProgressForm = nullptr;
@@ -19,10 +20,7 @@ void EnableMainWindow(bool enabled) {
 } // namespace
 
 TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("ProgressForm"));
-    setWindowTitle(QStringLiteral("_ProgressForm"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    SetUpDialog(this, "ProgressForm", QStringLiteral("_ProgressForm"), Qt::WindowStaysOnTopHint);
     setModal(false);
     setFixedSize(300, 34);
     ProgressBar = new TQProgressBar(this);

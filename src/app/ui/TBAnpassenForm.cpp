@@ -12,6 +12,7 @@
 #include "app/Settings.h"
 #include "app/ui/FormConventions.h"
 #include "app/ui/MainWindowAccess.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TTBAnpassenForm* TBAnpassenForm = nullptr;
@@ -21,23 +22,14 @@ constexpr const char* kPosterButton = "TBPosterdruck";
 }
 
 TTBAnpassenForm::TTBAnpassenForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TBAnpassenForm"));
-    setWindowTitle(QStringLiteral("Symbolleiste anpassen"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "TBAnpassenForm", QStringLiteral("Symbolleiste anpassen"));
     setProperty("helpContext", 431);
     TBButtonsListe = new QListWidget(this);
     TBButtonsListe->setObjectName(QStringLiteral("TBButtonsListe"));
-    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
-    ButtonNein = new QPushButton(QStringLiteral("&Abbruch"), this);
-    ButtonNein->setObjectName(QStringLiteral("ButtonNein"));
+    MakeOkCancelButtons(this, ButtonOK, "ButtonOK", ButtonNein, "ButtonNein", QStringLiteral("&Abbruch"));
     connect(ButtonOK, &QPushButton::clicked, this, &TTBAnpassenForm::ButtonOKClick);
     connect(ButtonNein, &QPushButton::clicked, this, [this] { done(2); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonNein);
+    auto* buttons = RightAlignedRow({ButtonOK, ButtonNein});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TBButtonsListe, 1);
     layout->addLayout(buttons);

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "app/FileUtils.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ModalDialogs.h"
 
@@ -135,9 +136,7 @@ void TTntTips::ShowTipRect(const TipAnchorRect& rect) { DoShowTip(rect); }
 void TTntTips::BuildDialog(const TipAnchorRect& rect) {
     auto* d = new TTipDialog(nullptr);
     dialog_ = d;
-    d->setObjectName(QStringLiteral("TDailyTip"));
-    d->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                      Qt::WindowStaysOnTopHint);
+    SetUpDialog(d, "TDailyTip", QString(), Qt::WindowStaysOnTopHint);
     d->setFixedSize(337, 255);
     d->move(TipDialogPosition(rect, d->size(), WorkArea()));
     d->Headline = headline_;

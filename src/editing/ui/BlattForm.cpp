@@ -26,6 +26,7 @@
 #include "controls/ui/TntLookupEdit.h"
 #include "controls/ui/TntPictureComboBox.h"
 #include "editing/ui/AttachmentsPage.h"
+#include "platform/ui/DialogFrame.h"
 
 TBlattForm* BlattForm = nullptr;
 
@@ -74,9 +75,7 @@ QLineEdit* RelationEdit(const QString& name, QWidget* parent) {
 } // namespace
 
 TBlattForm::TBlattForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("BlattForm"));
-    setWindowTitle(QStringLiteral("Personenblatt"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "BlattForm", QStringLiteral("Personenblatt"));
     setFixedSize(632, 423);
 
     CreatePersonGroup();

@@ -14,6 +14,7 @@
 #include "controls/ui/TntLookupEdit.h"
 #include "platform/MessageBox.h"
 #include "platform/QtStrings.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TElternForm* ElternForm = nullptr;
@@ -41,15 +42,8 @@ TElternForm::TElternForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(GroupBox1);
     layout->addWidget(GroupBox2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
-    ButtonNein = new QPushButton(QStringLiteral("&Abbruch"), this);
-    ButtonNein->setObjectName(QStringLiteral("ButtonNein"));
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonNein);
+    MakeOkCancelButtons(this, ButtonOK, "ButtonOK", ButtonNein, "ButtonNein", QStringLiteral("&Abbruch"));
+    auto* buttons = RightAlignedRow({ButtonOK, ButtonNein});
     layout->addLayout(buttons);
     setMinimumWidth(420);
 

@@ -9,6 +9,7 @@
 #include "app/LanguageMenu.h"
 #include "app/ui/FormConventions.h"
 #include "platform/Locale.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TKalenderForm* KalenderForm = nullptr;
@@ -21,9 +22,7 @@ constexpr int kMaxYear = 3000;
 } // namespace
 
 TKalenderForm::TKalenderForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("KalenderForm"));
-    setWindowTitle(QStringLiteral("Kalender"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "KalenderForm", QStringLiteral("Kalender"));
 
     const QString yellow = QStringLiteral("background-color: #FFFFBB;");
     MonatCB = new QComboBox(this);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/FormConventions.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TKinderForm* KinderForm = nullptr;
@@ -51,15 +52,8 @@ TKinderForm::TKinderForm(QWidget* parent) : QDialog(parent) {
     KinderListe->setObjectName(QStringLiteral("KinderListe"));
     layout->addWidget(KinderListe, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
-    ButtonNein = new QPushButton(QStringLiteral("&Abbruch"), this);
-    ButtonNein->setObjectName(QStringLiteral("ButtonNein"));
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonNein);
+    MakeOkCancelButtons(this, ButtonOK, "ButtonOK", ButtonNein, "ButtonNein", QStringLiteral("&Abbruch"));
+    auto* buttons = RightAlignedRow({ButtonOK, ButtonNein});
     layout->addLayout(buttons);
     resize(400, 320);
 

@@ -23,6 +23,7 @@
 #include "platform/PathParts.h"
 #include "platform/QtStrings.h"
 #include "platform/UiServices.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/PictureImage.h"
 
@@ -56,10 +57,7 @@ TPerson* PersonOfLine(const QListWidgetItem* item) {
 } // namespace
 
 TPicViewForm::TPicViewForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("PicViewForm"));
-    setWindowTitle(QStringLiteral("Bild"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMaximizeButtonHint);
+    SetUpDialog(this, "PicViewForm", QStringLiteral("Bild"), Qt::WindowMaximizeButtonHint);
     resize(900, 700);
 
     LeftPanel = new QWidget(this);

@@ -18,6 +18,7 @@
 #include "files/FileCommandHooks.h"
 #include "files/GedcomImport.h"
 #include "platform/QtStrings.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TEigenschaftenForm* EigenschaftenForm = nullptr;
@@ -34,9 +35,7 @@ QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent) {
 } // namespace
 
 TEigenschaftenForm::TEigenschaftenForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("EigenschaftenForm"));
-    setWindowTitle(QStringLiteral("Eigenschaften"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "EigenschaftenForm", QStringLiteral("Eigenschaften"));
     resize(440, 330);
 
     PageControl1 = new QTabWidget(this);
@@ -140,18 +139,11 @@ TEigenschaftenForm::TEigenschaftenForm(QWidget* parent) : QDialog(parent) {
     connect(cbDatumstrenner, &QComboBox::currentIndexChanged, this, [this] { FormatChange(); });
     connect(cbDatumsformat, &QComboBox::currentIndexChanged, this, [this] { FormatChange(); });
 
-    OK = new QPushButton(QStringLiteral("&OK"), this);
-    OK->setObjectName(QStringLiteral("OK"));
-    OK->setDefault(true);
+    MakeOkCancelButtons(this, OK, "OK", Abbruch, "Abbruch", QStringLiteral("&Abbrechen"));
     connect(OK, &QPushButton::clicked, this, &TEigenschaftenForm::OKClick);
-    Abbruch = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    Abbruch->setObjectName(QStringLiteral("Abbruch"));
     connect(Abbruch, &QPushButton::clicked, this, &QDialog::reject);
     Abbruch->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OK);
-    buttons->addWidget(Abbruch);
+    auto* buttons = RightAlignedRow({OK, Abbruch});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);

@@ -18,6 +18,7 @@
 #include "files/GedcomReport.h"
 #include "model/StoredText.h"
 #include "platform/PathParts.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/UiServices.h"
 
@@ -51,9 +52,7 @@ void SetGedcomReportOptionsHook(std::function<void()> hook) { OptionsHook() = st
 void SetOfferToOpenFileHook(std::function<void(const std::string&)> hook) { OfferHook() = std::move(hook); }
 
 TGedcomFehlerForm::TGedcomFehlerForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("GedcomFehlerForm"));
-    setWindowTitle(QStringLiteral("Gedcom Import Bericht"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "GedcomFehlerForm", QStringLiteral("Gedcom Import Bericht"));
     resize(560, 420);
 
     PageControl1 = new QTabWidget(this);

@@ -14,6 +14,7 @@
 #include "model/LookupLists.h"
 #include "model/NameBuffers.h"
 #include "model/StoredText.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TPersSuche1Form* PersSuche1Form = nullptr;
@@ -24,9 +25,7 @@ std::string ToStored(const QString& text) { return EncodeStoredText(text.trimmed
 } // namespace
 
 TPersSuche1Form::TPersSuche1Form(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("PersSuche1Form"));
-    setWindowTitle(QStringLiteral("Person suchen"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "PersSuche1Form", QStringLiteral("Person suchen"));
     resize(380, 130);
 
     Label1 = new QLabel(QStringLiteral("Geburtsname:"), this);

@@ -16,14 +16,13 @@
 #include "mainwin/ui/PersonRowsView.h"
 #include "model/Person.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TPersSuche2Form* PersSuche2Form = nullptr;
 
 TPersSuche2Form::TPersSuche2Form(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("PersSuche2Form"));
-    setWindowTitle(QStringLiteral("Gehe zu ..."));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "PersSuche2Form", QStringLiteral("Gehe zu ..."));
     resize(460, 420);
 
     Person = new QGroupBox(QStringLiteral("Person (Geburtsname, Vornamen)"), this);

@@ -15,14 +15,13 @@
 #include "mainwin/ui/PersonRowsView.h"
 #include "model/Person.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TPersSuche3Form* PersSuche3Form = nullptr;
 
 TPersSuche3Form::TPersSuche3Form(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("PersSuche3Form"));
-    setWindowTitle(QStringLiteral("Gehe zu ..."));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "PersSuche3Form", QStringLiteral("Gehe zu ..."));
     resize(480, 440);
 
     PersonGroupBox = new QGroupBox(QStringLiteral("Person (Geburtsname, Vornamen)"), this);

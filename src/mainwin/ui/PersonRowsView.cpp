@@ -15,6 +15,7 @@
 #include "controls/ui/TntLookupEdit.h"
 #include "platform/QtStrings.h"
 #include "platform/UiServices.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/Fonts.h"
 
 namespace {
@@ -122,11 +123,7 @@ QListView* MakePersonListView(const char* name, PersonRowsModel* model, QWidget*
 }
 
 void MakeOkAbbruch(QDialog* dialog, QPushButton*& ok, QPushButton*& abbruch) {
-    ok = new QPushButton(QStringLiteral("&OK"), dialog);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    abbruch = new QPushButton(QStringLiteral("&Abbrechen"), dialog);
-    abbruch->setObjectName(QStringLiteral("Abbruch"));
+    MakeOkCancelButtons(dialog, ok, "OK", abbruch, "Abbruch", QStringLiteral("&Abbrechen"));
     abbruch->setAutoDefault(false);
 }
 

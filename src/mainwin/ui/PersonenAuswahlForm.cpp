@@ -11,14 +11,13 @@
 #include "app/ui/FormConventions.h"
 #include "mainwin/ui/PersonRowsView.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TPersonenAuswahlForm* PersonenAuswahlForm = nullptr;
 
 TPersonenAuswahlForm::TPersonenAuswahlForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("PersonenAuswahlForm"));
-    setWindowTitle(QStringLiteral("Auswahl Person"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "PersonenAuswahlForm", QStringLiteral("Auswahl Person"));
     resize(480, 420);
 
     Label1 = new QLabel(QString::fromUtf8("Auszuwählen ist ..."), this);
@@ -44,11 +43,7 @@ TPersonenAuswahlForm::TPersonenAuswahlForm(QWidget* parent) : QDialog(parent) {
     (new QVBoxLayout(AllPersons))->addWidget(AlleListe);
     PageControl->addTab(AllPersons, QStringLiteral("Alle Personen"));
 
-    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
-    ButtonNein = new QPushButton(QStringLiteral("&Abbruch"), this);
-    ButtonNein->setObjectName(QStringLiteral("ButtonNein"));
+    MakeOkCancelButtons(this, ButtonOK, "ButtonOK", ButtonNein, "ButtonNein", QStringLiteral("&Abbruch"));
     ButtonNein->setAutoDefault(false);
     NeuePerson = new QPushButton(QStringLiteral("&neue Person"), this);
     NeuePerson->setObjectName(QStringLiteral("NeuePerson"));

@@ -8,14 +8,13 @@
 
 #include "app/ui/FormConventions.h"
 #include "mainwin/ui/PersonRowsView.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TPersonenAuswahlForm2* PersonenAuswahlForm2 = nullptr;
 
 TPersonenAuswahlForm2::TPersonenAuswahlForm2(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("PersonenAuswahlForm2"));
-    setWindowTitle(QStringLiteral("Personenauswahl"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "PersonenAuswahlForm2", QStringLiteral("Personenauswahl"));
     resize(531, 383);
 
     Person = new QGroupBox(QStringLiteral("Personen (Geburtsname, Vornamen)"), this);

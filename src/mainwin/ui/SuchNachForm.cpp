@@ -22,6 +22,7 @@
 #include "mainwin/ui/SuchlisteForm.h"
 #include "platform/MessageBox.h"
 #include "platform/QtStrings.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TSuchNachForm* SuchNachForm = nullptr;
@@ -38,9 +39,7 @@ W* Named(W* widget, const char* name) {
 } // namespace
 
 TSuchNachForm::TSuchNachForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("SuchNachForm"));
-    setWindowTitle(QStringLiteral("Suchen und Ersetzen"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "SuchNachForm", QStringLiteral("Suchen und Ersetzen"));
     resize(388, 276);
 
     GroupBox1 = Named(new QGroupBox(this), "GroupBox1");
@@ -112,9 +111,7 @@ TSuchNachForm::TSuchNachForm(QWidget* parent) : QDialog(parent) {
     group->addWidget(Suchliste);
     group->addWidget(GeschlosseneGruppe);
 
-    OK = Named(new QPushButton(QStringLiteral("&OK"), this), "OK");
-    OK->setDefault(true);
-    Abbruch = Named(new QPushButton(QStringLiteral("&Abbrechen"), this), "Abbruch");
+    MakeOkCancelButtons(this, OK, "OK", Abbruch, "Abbruch", QStringLiteral("&Abbrechen"));
     Optionen = Named(new QPushButton(QStringLiteral("O&ptionen..."), this), "Optionen");
     for (QPushButton* b : {Abbruch, Optionen}) b->setAutoDefault(false);
     connect(OK, &QPushButton::clicked, this, &TSuchNachForm::OKClick);

@@ -10,13 +10,13 @@
 #include "app/ui/FormConventions.h"
 #include "platform/MessageBox.h"
 #include "platform/UiServices.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
 TSuchlisteForm* SuchlisteForm = nullptr;
 
 TSuchlisteForm::TSuchlisteForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("SuchlisteForm"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "SuchlisteForm", QString());
     resize(448, 383);
 
     Person = new QGroupBox(QStringLiteral("Personen (Name, Vorname)"), this);

@@ -16,6 +16,7 @@
 #include "model/PersonTexts.h"
 #include "platform/MessageBox.h"
 #include "platform/QtStrings.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 #include "tools/InputCheck.h"
 
@@ -33,9 +34,7 @@ QPushButton* NamedButton(const char* name, const QString& text, QWidget* parent)
 } // namespace
 
 TPlausiForm::TPlausiForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("PlausiForm"));
-    setWindowTitle(QString::fromUtf8("Plausibilitätsprüfung"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialog(this, "PlausiForm", QString::fromUtf8("Plausibilitätsprüfung"));
     resize(454, 427);
 
     GroupBox1 = new QGroupBox(this);

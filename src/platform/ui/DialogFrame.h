@@ -1,0 +1,26 @@
+#pragma once
+// What every dialog form sets up the same way: its component name, its
+// caption as designed (the language file replaces it when the form is
+// translated), a dialog frame with title and close button, and the row of an
+// OK and a cancel button with the design's object names.
+
+#include <initializer_list>
+
+#include <QString>
+#include <Qt>
+
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+// Object name, caption and the dialog frame (plus any extra flags).
+void SetUpDialog(QWidget* dialog, const char* objectName, const QString& caption, Qt::WindowFlags extraFlags = {});
+
+// "&OK", the default button, and the cancel button with the design's object
+// names; the cancel text differs between the design's dialogs ("&Abbruch",
+// "&Abbrechen"), so the caller gives it.
+void MakeOkCancelButtons(QWidget* dialog, QPushButton*& ok, const char* okName, QPushButton*& cancel,
+                         const char* cancelName, const QString& cancelText);
+
+// The usual button row: a stretch, then the buttons from left to right.
+QHBoxLayout* RightAlignedRow(std::initializer_list<QWidget*> buttons);
