@@ -4,6 +4,7 @@
 
 #include "app/Language.h"
 #include "app/Settings.h"
+#include "model/PersonDates.h"
 #include "model/RecordTexts.h"
 #include "model/Relatives.h"
 #include "model/PersonTexts.h"
@@ -55,30 +56,50 @@ WideString MultiLine(const WideString& text) {
 
 } // namespace
 
-WideString FormatPersonSummary(const TPerson* person) {
+PersonDataShown PersonDataShown::ForPrivacy(const TPerson* person) {
+    PersonDataShown shown;
+    shown.occupation = MayShowPersonData(person, PDK_Occupation);
+    shown.religion = MayShowPersonData(person, PDK_Religion);
+    shown.dates = MayShowPersonData(person, PDK_Dates);
+    shown.places = MayShowPersonData(person, PDK_Places);
+    shown.notes = MayShowPersonData(person, PDK_Notes);
+    shown.sources = MayShowPersonData(person, PDK_Sources);
+    return shown;
+}
+
+WideString PersonEntryName(const TPerson* person, const PersonDataShown& shown) {
     if (!person) return {};
     WideString out = FormatSurnameFirstW(person);
     AddPart(out, W(person->Title.get()));
-    AddPart(out, W(GetExtraText(person, 0)));
-    AddPart(out, W(GetText(person, 4)));
+    if (shown.religion) AddPart(out, W(GetExtraText(person, 0)));
+    if (shown.occupation) AddPart(out, W(GetText(person, 4)));
+    return out;
+}
 
-    const WideString birthDate = W(person->BirthDate.get());
-    const WideString birthPlace = W(person->BirthPlace.get());
-    if (!birthDate.empty() || !birthPlace.empty()) {
-        AddEvent(out, 0, birthPlace, birthDate);
+WideString PersonEntryEvents(const TPerson* person, const PersonDataShown& shown) {
+    if (!person) return {};
+    // Birth or baptism, death or burial are chosen by what is stored; what is not shown is then left out.
+    auto date = [&](const char* stored) { return shown.dates ? W(stored) : WideString(); };
+    auto place = [&](const char* stored) { return shown.places ? W(stored) : WideString(); };
+    WideString out;
+
+    if (!IsEmptyText(person->BirthDate.get()) || !IsEmptyText(person->BirthPlace.get())) {
+        const WideString birthDate = date(person->BirthDate.get());
+        const WideString birthPlace = place(person->BirthPlace.get());
+        if (!birthDate.empty() || !birthPlace.empty()) AddEvent(out, 0, birthPlace, birthDate);
     } else {
-        const WideString date = W(GetExtraText(person, 1));
-        const WideString church = W(GetExtraText(person, 2));
-        const WideString place = W(GetExtraText(person, 3));
-        if (!date.empty() || !church.empty() || !place.empty()) {
+        const WideString baptismDate = date(GetExtraText(person, 1));
+        const WideString church = place(GetExtraText(person, 2));
+        const WideString baptismPlace = place(GetExtraText(person, 3));
+        if (!baptismDate.empty() || !church.empty() || !baptismPlace.empty()) {
             out += u", ";
             out += Symbol(1);
             AddBlankPart(out, church);
-            if (!church.empty() && !place.empty()) out += u',';
-            AddBlankPart(out, place);
-            AddBlankPart(out, date);
+            if (!church.empty() && !baptismPlace.empty()) out += u',';
+            AddBlankPart(out, baptismPlace);
+            AddBlankPart(out, baptismDate);
         }
-        const WideString godParents = W(GetExtraText(person, 4));
+        const WideString godParents = shown.dates || shown.places ? W(GetExtraText(person, 4)) : WideString();
         if (!godParents.empty()) {
             out += u", ";
             out += GetLangText("GodParents");
@@ -88,30 +109,37 @@ WideString FormatPersonSummary(const TPerson* person) {
     }
 
     {
-        const WideString date = W(GetExtraText(person, 5));
-        const WideString church = W(GetExtraText(person, 6));
-        const WideString place = W(GetExtraText(person, 7));
-        if (!date.empty() || !church.empty() || !place.empty()) {
+        const WideString confirmationDate = date(GetExtraText(person, 5));
+        const WideString church = place(GetExtraText(person, 6));
+        const WideString confirmationPlace = place(GetExtraText(person, 7));
+        if (!confirmationDate.empty() || !church.empty() || !confirmationPlace.empty()) {
             out += u", ";
             out += Symbol(2);
             AddBlankPart(out, church);
-            if (!place.empty()) {
+            if (!confirmationPlace.empty()) {
                 out += church.empty() ? u" " : u", ";
-                out += place;
+                out += confirmationPlace;
             }
-            AddBlankPart(out, date);
+            AddBlankPart(out, confirmationDate);
         }
     }
 
-    const WideString deathDate = W(person->DeathDate.get());
-    const WideString deathPlace = W(person->DeathPlace.get());
-    if (!deathDate.empty() || !deathPlace.empty()) {
-        AddEvent(out, 4, deathPlace, deathDate);
+    if (!IsEmptyText(person->DeathDate.get()) || !IsEmptyText(person->DeathPlace.get())) {
+        const WideString deathDate = date(person->DeathDate.get());
+        const WideString deathPlace = place(person->DeathPlace.get());
+        if (!deathDate.empty() || !deathPlace.empty()) AddEvent(out, 4, deathPlace, deathDate);
     } else {
-        const WideString date = W(GetExtraText(person, 8));
-        const WideString place = W(GetExtraText(person, 9));
-        if (!date.empty() || !place.empty()) AddEvent(out, 5, place, date);
+        const WideString burialDate = date(GetExtraText(person, 8));
+        const WideString burialPlace = place(GetExtraText(person, 9));
+        if (!burialDate.empty() || !burialPlace.empty()) AddEvent(out, 5, burialPlace, burialDate);
     }
+    return out;
+}
+
+WideString FormatPersonSummary(const TPerson* person) {
+    if (!person) return {};
+    WideString out = PersonEntryName(person);
+    out += PersonEntryEvents(person);
 
     const WideString notes = GetNotesText(person);
     if (!notes.empty()) {
