@@ -130,12 +130,21 @@ int main(int argc, char** argv) {
     // The shipped files (document types) lie beside the program, not beside this driver.
     SetProgramFolderForTesting(KG_PROGRAM_DIR);
 #endif
-    FileCommandHooks hooks;
-    hooks.fileProperties = [&] {
-        if (!haveOriginator) return false;
-        OriginatorText = originator;
-        return true;
-    };
+    // The properties dialog that GEDCOM asks for when there is no originator:
+    // the one given on the command line, if any.
+    class OriginatorHooks final : public FileCommandHooks {
+    public:
+        OriginatorHooks(bool given, const std::string& text) : given_(given), text_(text) {}
+        bool FileProperties() override {
+            if (!given_) return false;
+            OriginatorText = text_;
+            return true;
+        }
+
+    private:
+        bool given_;
+        const std::string& text_;
+    } hooks(haveOriginator, originator);
     const ScopedFileCommandHooks installed(hooks);
 
     if (type == 0) type = FileTypeOfExtension(output);

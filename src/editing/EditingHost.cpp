@@ -7,4 +7,6 @@ EditingHost* gHost = &gIdleHost;
 
 EditingHost& Host() { return *gHost; }
 
-void InstallEditingHost(EditingHost* host) { gHost = host ? host : &gIdleHost; }
+ScopedEditingHost::ScopedEditingHost(EditingHost& host) : previous_(gHost) { gHost = &host; }
+
+ScopedEditingHost::~ScopedEditingHost() { gHost = previous_; }

@@ -1,6 +1,7 @@
 #pragma once
 // What the person sheet and relation entry ask of the main window and its
-// navigator. The main window installs itself; until then the calls do nothing.
+// navigator. The program's entry installs the main window's adapter; until
+// then, and in tests without their own host, the calls do nothing.
 
 struct TPerson;
 
@@ -23,5 +24,15 @@ public:
 
 // The installed host, or a host that does nothing.
 EditingHost& Host();
-// Null puts back the host that does nothing.
-void InstallEditingHost(EditingHost* host);
+
+// Installs a host for its lifetime, then puts back what was installed before.
+class ScopedEditingHost {
+public:
+    explicit ScopedEditingHost(EditingHost& host);
+    ~ScopedEditingHost();
+    ScopedEditingHost(const ScopedEditingHost&) = delete;
+    ScopedEditingHost& operator=(const ScopedEditingHost&) = delete;
+
+private:
+    EditingHost* previous_;
+};

@@ -4,25 +4,18 @@
 
 WideString PickRequest::Row::Text() const { return PersonListText(person); }
 
+int RelationDialogs::ShowParents(ParentsDialogState& state) {
+    state.Closed();
+    return 2;
+}
+
 namespace {
-
-class CancellingDialogs final : public RelationDialogs {
-public:
-    NoticeAnswer AskInsert(const WideString&) override { return {7, true}; }
-    bool SearchName() override { return false; }
-    int PickPerson(PickRequest&) override { return PickCancel; }
-    int ShowParents(ParentsDialogState& state) override {
-        state.Closed();
-        return 2;
-    }
-    int ShowChildren(ChildrenDialogState&) override { return 2; }
-};
-
-CancellingDialogs gCancelling;
+RelationDialogs gCancelling;
 RelationDialogs* gDialogs = &gCancelling;
-
 } // namespace
 
 RelationDialogs& RelationDialogsInUse() { return *gDialogs; }
 
-void InstallRelationDialogs(RelationDialogs* dialogs) { gDialogs = dialogs ? dialogs : &gCancelling; }
+ScopedRelationDialogs::ScopedRelationDialogs(RelationDialogs& dialogs) : previous_(gDialogs) { gDialogs = &dialogs; }
+
+ScopedRelationDialogs::~ScopedRelationDialogs() { gDialogs = previous_; }

@@ -2,8 +2,8 @@
 // The dialogs relation entry shows, behind one interface: the question before
 // an entry on an empty slot, the name search on the two name buffers, the
 // link target pick dialog, the parents dialog and the children dialog. The
-// main window installs the windowed implementation; tests install a script.
-// Until one is installed every dialog answers as cancelled.
+// program's entry installs the windowed implementation; tests install a
+// script. The defaults answer every dialog as cancelled.
 
 #include <functional>
 #include <vector>
@@ -36,21 +36,36 @@ enum : int { PickOk = 1, PickCancel = 2, PickNewPerson = 5 };
 
 class RelationDialogs {
 public:
+    RelationDialogs() = default;
     virtual ~RelationDialogs() = default;
-    // Yes/No box with the check box "immer anzeigen" (checked when it opens, No default).
-    virtual NoticeAnswer AskInsert(const WideString& text) = 0;
+    RelationDialogs(const RelationDialogs&) = delete;
+    RelationDialogs& operator=(const RelationDialogs&) = delete;
+
+    // Yes/No box with the check box "immer anzeigen" (checked when it opens,
+    // No default). Default: No.
+    virtual NoticeAnswer AskInsert(const WideString& /*text*/) { return {7, true}; }
     // The name search dialog on NameSearchSurname / NameSearchGivenNames; true
-    // when OK wrote them back.
-    virtual bool SearchName() = 0;
+    // when OK wrote them back. Default: cancelled.
+    virtual bool SearchName() { return false; }
     // The pick dialog: PickOk with request.chosen, PickNewPerson, or cancelled.
-    virtual int PickPerson(PickRequest& request) = 0;
+    virtual int PickPerson(PickRequest& /*request*/) { return PickCancel; }
     // The parents and children dialogs on their state: 1 OK, 2 cancelled.
     // The implementation runs the OK check of the parents dialog.
-    virtual int ShowParents(ParentsDialogState& state) = 0;
-    virtual int ShowChildren(ChildrenDialogState& state) = 0;
+    virtual int ShowParents(ParentsDialogState& state);
+    virtual int ShowChildren(ChildrenDialogState& /*state*/) { return 2; }
 };
 
 // The installed dialogs, or ones that cancel everything.
 RelationDialogs& RelationDialogsInUse();
-// Null puts back the cancelling ones.
-void InstallRelationDialogs(RelationDialogs* dialogs);
+
+// Installs dialogs for their lifetime, then puts back what was installed before.
+class ScopedRelationDialogs {
+public:
+    explicit ScopedRelationDialogs(RelationDialogs& dialogs);
+    ~ScopedRelationDialogs();
+    ScopedRelationDialogs(const ScopedRelationDialogs&) = delete;
+    ScopedRelationDialogs& operator=(const ScopedRelationDialogs&) = delete;
+
+private:
+    RelationDialogs* previous_;
+};

@@ -48,7 +48,7 @@ std::vector<FileDialogRow> FileDialogRows(int kind) {
                                         {LANG_KEY("GedMlFilter"), 8, ".xml"},
                                         {LANG_KEY("Ged60Filter"), 9, ".xml"},
                                         CsvRow};
-        const std::vector<FileDialogRow>& book = FileHooks().familyBookRows;
+        const std::vector<FileDialogRow> book = FileHooks().FamilyBookRows();
         rows.insert(rows.end(), book.begin(), book.end());
         return rows;
     }
@@ -141,13 +141,13 @@ int ShowFileDialogEx(int kind, const std::string& folder, const std::string& fil
 
 int ShowFileDialog(int kind, const std::string& folder) { return ShowFileDialogEx(kind, folder, LastFileName); }
 
-FileCommandHooks& FileHooks() {
-    static FileCommandHooks hooks;
-    return hooks;
-}
+namespace {
+FileCommandHooks gAbsentHooks;
+FileCommandHooks* gHooks = &gAbsentHooks;
+} // namespace
 
-ScopedFileCommandHooks::ScopedFileCommandHooks(FileCommandHooks hooks) : previous_(std::move(FileHooks())) {
-    FileHooks() = std::move(hooks);
-}
+FileCommandHooks& FileHooks() { return *gHooks; }
 
-ScopedFileCommandHooks::~ScopedFileCommandHooks() { FileHooks() = std::move(previous_); }
+ScopedFileCommandHooks::ScopedFileCommandHooks(FileCommandHooks& hooks) : previous_(gHooks) { gHooks = &hooks; }
+
+ScopedFileCommandHooks::~ScopedFileCommandHooks() { gHooks = previous_; }

@@ -74,10 +74,6 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options);
 // the file was read, 0 otherwise.
 int ImportGedcomFile(int mode, bool quiet);
 
-// The report window, which the forms layer registers; without it the command
-// shows the short notice instead.
-void SetGedcomReportWindowHook(void (*show)());
-
 // The record reference a person was imported from (empty when none).
 std::string_view GedcomReferenceOf(const TPerson* person);
 // Frees every person's import record.

@@ -5,17 +5,12 @@
 #include "app/Notices.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
+#include "files/FileCommandHooks.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomOpening.h"
 #include "model/Dates.h"
 #include "model/StoredText.h"
 #include "platform/UiServices.h"
-
-namespace {
-void (*ReportWindowHook)() = nullptr;
-} // namespace
-
-void SetGedcomReportWindowHook(void (*show)()) { ReportWindowHook = show; }
 
 int ImportGedcomFile(int mode, bool quiet) {
     GedcomImportOptions options;
@@ -37,9 +32,8 @@ int ImportGedcomFile(int mode, bool quiet) {
         ShowGedcomOpenMessages(opened, quiet);
         return 0;
     }
-    if (ShowGedcomReport && ReportWindowHook) {
-        ReportWindowHook();
-    } else if (Info) {
+    const bool reportShown = ShowGedcomReport && FileHooks().ShowImportReport();
+    if (!reportShown && Info) {
         WideString text;
         const auto line = [&](std::string_view key, const std::string& value) {
             if (!value.empty()) text += GetLangText(key) + u": " + DecodeStoredText(value) + u"\n";

@@ -71,8 +71,7 @@ const SaveWriter* WriterOf(int type) {
 bool EnsureOriginator() {
     while (HasNoOriginator()) {
         ShowMessageBox(GetLangText("NameOfOriginatorNeeded"), MB_OK | MB_ICONEXCLAMATION);
-        const auto& dialog = FileHooks().fileProperties;
-        if (!dialog || !dialog()) {
+        if (!FileHooks().FileProperties()) {
             ShowMessageBox(GetLangText("FileNotSaved"), MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
@@ -131,8 +130,7 @@ int SaveByFileType(int askName) {
     }
 
     if (CurrentFileType == 4 || CurrentFileType == 6 || CurrentFileType == 7) {
-        const auto& options = FileHooks().familyBookOptions;
-        if (options && !options(CurrentFileType)) return 0;
+        if (!FileHooks().FamilyBookOptions(CurrentFileType)) return 0;
     }
 
     if (ask || CurrentFamilyFileName.empty()) {
@@ -144,10 +142,7 @@ int SaveByFileType(int askName) {
 
 int WriteByFileType(bool askName, bool backupsWanted) {
     const int type = CurrentFileType;
-    if (IsFamilyBookType(type)) {
-        const auto& book = FileHooks().exportFamilyBook;
-        return book ? book(type) : 0;
-    }
+    if (IsFamilyBookType(type)) return FileHooks().ExportFamilyBook(type);
     if (IsGedcomType(type) && !EnsureOriginator()) return 0;
     const SaveWriter* writer = WriterOf(type);
     if (!writer) {

@@ -92,7 +92,7 @@ void TNavigator::FillPersonBox(NavigatorBox& box, const TPerson* person) {
     box.colour = SexColour(person);
 }
 
-bool TNavigator::SheetAvailable() const { return static_cast<bool>(SheetCalls().showSheet); }
+bool TNavigator::SheetAvailable() const { return SheetCalls().SheetAvailable(); }
 
 void TNavigator::Changed() {
     if (onChanged) onChanged();
@@ -323,18 +323,18 @@ void TNavigator::PersonClick(int tag) {
         ShowPersonPair(p, NavigatorSlots[static_cast<std::size_t>(tag ^ 1)]);
         return;
     }
-    const NavigatorSheetCalls& calls = SheetCalls();
+    NavigatorSheetCalls& calls = SheetCalls();
     if (tag >= 2) {
         TPerson* child = NavigatorSlots[static_cast<std::size_t>(tag / 2)];
-        if (!child || !calls.enterParent) return;
-        TPerson* parent = calls.enterParent(child, tag % 2 == 0 ? 'L' : 'N', true);
+        if (!child || !calls.RelationEntryAvailable()) return;
+        TPerson* parent = calls.EnterParent(child, tag % 2 == 0 ? 'L' : 'N', true);
         ShowSheetOnRelative(child, parent, AfterSheet::ReturnToCentre);
     } else if (tag == 0) {
         TPerson* centre = Centre();
-        if (!centre || !calls.enterPartner) return;
+        if (!centre || !calls.RelationEntryAvailable()) return;
         int entry = IndexOfNthNamedPartner(centre, NavigatorMateIndex);
         if (entry < 0) entry = CountLeadingPartners(centre);
-        TPerson* partner = calls.enterPartner(centre, entry);
+        TPerson* partner = calls.EnterPartner(centre, entry);
         ShowSheetOnRelative(centre, partner, AfterSheet::ReturnWithPartner);
     }
 }
@@ -348,14 +348,14 @@ void TNavigator::KindClick(int k) {
     }
     TPerson* centre = Centre();
     CurrentPerson = centre;
-    if (!centre || !SheetCalls().enterChild) return;
+    if (!centre || !SheetCalls().RelationEntryAvailable()) return;
     TPerson* mate = NavigatorMates ? At(*NavigatorMates, NavigatorMateIndex) : nullptr;
     int entry = GetChildCount(centre);
     if (!mate) {
         entry = IndexOfNthChildWith(centre, ChildPageStart + k, nullptr);
         if (entry < 0) entry = GetChildCount(centre);
     }
-    TPerson* child = SheetCalls().enterChild(centre, mate, entry);
+    TPerson* child = SheetCalls().EnterChild(centre, mate, entry);
     ShowSheetOnRelative(centre, child, AfterSheet::ReturnToCentre);
 }
 
@@ -363,9 +363,9 @@ void TNavigator::KindClick(int k) {
 void TNavigator::AddClick() {
     TPerson* centre = Centre();
     CurrentPerson = centre;
-    if (!centre || !SheetCalls().enterChild) return;
+    if (!centre || !SheetCalls().RelationEntryAvailable()) return;
     TPerson* mate = NavigatorMates ? At(*NavigatorMates, NavigatorMateIndex) : nullptr;
-    TPerson* child = SheetCalls().enterChild(centre, mate, GetChildCount(centre));
+    TPerson* child = SheetCalls().EnterChild(centre, mate, GetChildCount(centre));
     ShowSheetOnRelative(centre, child, AfterSheet::StayOnResult);
 }
 
@@ -376,7 +376,7 @@ void TNavigator::ShowSheetOnRelative(TPerson* from, TPerson* relative, AfterShee
     PersonPtr oldCentre(CurrentPerson.get());
     PersonPtr shown(relative);
     CurrentPerson = relative;
-    if (SheetCalls().showSheet) SheetCalls().showSheet(0, -1);
+    if (SheetCalls().SheetAvailable()) SheetCalls().ShowSheet(0, -1);
     CountPersons();
     if (CurrentPerson) {
         if (mode != AfterSheet::StayOnResult && oldCentre) CurrentPerson = oldCentre.get();
@@ -395,7 +395,7 @@ void TNavigator::EditClick() {
     NewPersonMode = 0;
     PersonPtr oldCentre(Centre());
     CurrentPerson = Centre();
-    SheetCalls().showSheet(0, -1);
+    SheetCalls().ShowSheet(0, -1);
     if (!CurrentPerson) CurrentPerson = oldCentre.get();
     ShowPersonWithPartner(CurrentPerson);
     CountPersons();
@@ -406,7 +406,7 @@ void TNavigator::BildClick() {
     NewPersonMode = 0;
     CurrentPerson = Centre();
     const int shownIndex = picture.index;
-    const NavigatorSheetCalls::SheetResult result = SheetCalls().showSheet(8, shownIndex);
+    const NavigatorSheetCalls::SheetResult result = SheetCalls().ShowSheet(8, shownIndex);
     int index = shownIndex;
     if (result.ok) {
         // The sheet's row is a media entry; the navigator counts pictures.

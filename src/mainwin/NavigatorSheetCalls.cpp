@@ -1,6 +1,12 @@
 #include "mainwin/NavigatorSheetCalls.h"
 
-NavigatorSheetCalls& SheetCalls() {
-    static NavigatorSheetCalls calls;
-    return calls;
-}
+namespace {
+NavigatorSheetCalls gNone;
+NavigatorSheetCalls* gCalls = &gNone;
+} // namespace
+
+NavigatorSheetCalls& SheetCalls() { return *gCalls; }
+
+ScopedNavigatorSheetCalls::ScopedNavigatorSheetCalls(NavigatorSheetCalls& calls) : previous_(gCalls) { gCalls = &calls; }
+
+ScopedNavigatorSheetCalls::~ScopedNavigatorSheetCalls() { gCalls = previous_; }

@@ -26,6 +26,7 @@
 #include "app/ui/SplashForm.h"
 #include "files/ui/EigenschaftenForm.h"
 #include "files/ui/GedcomFehlerForm.h"
+#include "mainwin/ui/HostAdapters.h"
 #include "mainwin/ui/MainForm.h"
 
 namespace {
@@ -57,6 +58,9 @@ protected:
         for (QWidget* f : AppForms()) names.push_back(f->objectName().toStdString());
         return names;
     }
+    // The main window as the program's entry makes it reachable.
+    MainFormAccess mainWindow_;
+    ScopedMainWindowAccess mainWindowInstalled_{mainWindow_};
 };
 
 TEST_F(AppStartTest, FormsAreCreatedInTheirOrderAndTheFirstShowAppliesTheSettingsLanguage) {

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/FormTranslation.h"
+#include "mainwin/ui/HostAdapters.h"
 #include "mainwin/ui/MainForm.h"
 #include "model/IniFiles32.h"
 #include "platform/ui/Fonts.h"
@@ -156,7 +157,12 @@ const char* const kTestFormSection =
     "Radio1=Choice\r\nRadio1.0=first\r\nRadio1.1=second\r\n"
     "Values.0=Key\r\n";
 
-class FormTranslationTest : public FrameUiTest {};
+class FormTranslationTest : public FrameUiTest {
+protected:
+    // The main window as the program's entry makes it reachable.
+    MainFormAccess mainWindow_;
+    ScopedMainWindowAccess mainWindowInstalled_{mainWindow_};
+};
 
 TEST_F(FormTranslationTest, ComponentsTakeTheirTextsByName) {
     TestForm t;

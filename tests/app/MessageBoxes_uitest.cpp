@@ -10,6 +10,7 @@
 #include "app/Notices.h"
 #include "app/ui/MessageBoxUi.h"
 #include "app/ui/MsgBoxForm.h"
+#include "mainwin/ui/HostAdapters.h"
 #include "mainwin/ui/MainForm.h"
 
 namespace {
@@ -28,6 +29,9 @@ protected:
         CreateAppForm(MsgBoxForm);
     }
     QObject ui_probe_; // stands for "not answered yet"
+    // The main window as the program's entry makes it reachable.
+    MainFormAccess mainWindow_;
+    ScopedMainWindowAccess mainWindowInstalled_{mainWindow_};
 };
 
 TEST_F(MessageBoxesTest, RealBoxesShowTheButtonsIconAndDefaultOfTheirFlags) {

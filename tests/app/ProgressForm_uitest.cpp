@@ -5,6 +5,7 @@
 
 #include "app/Progress.h"
 #include "app/ui/ProgressForm.h"
+#include "mainwin/ui/HostAdapters.h"
 #include "mainwin/ui/MainForm.h"
 
 namespace {
@@ -19,6 +20,9 @@ protected:
         CreateAppForm(MainForm);
         CreateAppForm(ProgressForm);
     }
+    // The main window as the program's entry makes it reachable.
+    MainFormAccess mainWindow_;
+    ScopedMainWindowAccess mainWindowInstalled_{mainWindow_};
 };
 
 TEST_F(ProgressFormTest, WindowMovesWithTheProgressCallsAndHoldsTheMainWindowMeanwhile) {

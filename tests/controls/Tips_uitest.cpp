@@ -13,6 +13,7 @@
 #include "app/SettingsHooks.h"
 #include "app/ui/FormTranslation.h"
 #include "controls/ui/TntTips.h"
+#include "mainwin/ui/HostAdapters.h"
 #include "mainwin/ui/MainForm.h"
 
 namespace {
@@ -165,6 +166,9 @@ protected:
         ShowSplashFlag = 1;
         FrameUiTest::TearDown();
     }
+    // The main window as the program's entry makes it reachable.
+    MainFormAccess mainWindow_;
+    ScopedMainWindowAccess mainWindowInstalled_{mainWindow_};
 };
 
 TEST_F(MainFormTipsTest, SettingsReadAndWriteTheStartupSwitch) {

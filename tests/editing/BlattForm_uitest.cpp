@@ -64,7 +64,7 @@ protected:
 
     sheettest::ScopedSheetSettings settings_{1, 0, 0};
     sheettest::RecordingHost host_;
-    sheettest::ScopedHost scopedHost_{host_};
+    ScopedEditingHost scopedHost_{host_};
     bool shift_ = false;
 };
 

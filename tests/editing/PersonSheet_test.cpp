@@ -35,7 +35,7 @@ protected:
 
     sheettest::ScopedSheetSettings settings_{1, 1, 0};
     sheettest::RecordingHost host_;
-    sheettest::ScopedHost scopedHost_{host_};
+    ScopedEditingHost scopedHost_{host_};
     PersonSheetState state_;
 };
 

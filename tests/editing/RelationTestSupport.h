@@ -33,10 +33,7 @@ inline std::string U8(const WideString& w) { return WideToUtf8(w); }
 // cancelled, the parents and children dialogs OK as filled.
 class ScriptedRelationDialogs : public RelationDialogs {
 public:
-    ScriptedRelationDialogs() { InstallRelationDialogs(this); }
-    ~ScriptedRelationDialogs() override { InstallRelationDialogs(nullptr); }
-    ScriptedRelationDialogs(const ScriptedRelationDialogs&) = delete;
-    ScriptedRelationDialogs& operator=(const ScriptedRelationDialogs&) = delete;
+    ScriptedRelationDialogs() = default;
 
     std::deque<NoticeAnswer> questions;
     std::deque<std::function<bool()>> names;
@@ -134,6 +131,9 @@ public:
         children.pop_front();
         return f(state);
     }
+
+private:
+    ScopedRelationDialogs installed_{*this};
 };
 
 // The family as text: one line per person in list order with its names,

@@ -42,11 +42,6 @@ public:
     std::function<bool(TPerson*)> check;
 };
 
-class ScopedHost {
-public:
-    explicit ScopedHost(EditingHost& host) { InstallEditingHost(&host); }
-    ~ScopedHost() { InstallEditingHost(nullptr); }
-};
 
 // The bytes of the open family as the family file writes them.
 inline std::string FamilyBytes() {

@@ -9,7 +9,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
-#include "files/FileCommandHooks.h"
+#include "FileHooksDouble.h"
 #include "files/FileGlobals.h"
 #include "platform/ScriptedUi.h"
 
@@ -135,7 +135,7 @@ TEST_F(FileDialogsTest, TheOpenDialogsRowSetsBothTypes) {
 
 TEST_F(FileDialogsTest, TheFamilyBookAddsItsRowsToTheSaveDialog) {
     EXPECT_EQ(FileDialogRows(SaveFamilyDialog).size(), 5u);
-    FileCommandHooks hooks;
+    fftest::FunctionFileHooks hooks;
     hooks.familyBookRows = {{"HtmlBookFilter", 4, ".htm"}, {"SiteBookFilter", 6, ".htm"}};
     const ScopedFileCommandHooks installed(hooks);
     SaveFileType = 6;

@@ -12,6 +12,7 @@
 #include "../app/FrameUiTestSupport.h"
 #include "GedcomTestSupport.h"
 #include "files/GedcomReport.h"
+#include "files/ui/FileFormHooks.h"
 #include "files/ui/GedcomFehlerForm.h"
 
 namespace {
@@ -21,6 +22,15 @@ QStringList Items(const QListWidget* list) {
     for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text());
     return out;
 }
+
+// Records what the report window asked of the host.
+class RecordingReportHost : public GedcomReportHost {
+public:
+    void OpenImportOptions() override { ++optionsOpened; }
+    void OfferToOpenFile(const std::string& path) override { offered.push_back(path); }
+    int optionsOpened = 0;
+    std::vector<std::string> offered;
+};
 
 class GedcomFehlerFormTest : public kgtest::FrameUiTest {
 protected:
@@ -32,13 +42,13 @@ protected:
     }
     void TearDown() override {
         ClearImportReport();
-        SetOfferToOpenFileHook({});
-        SetGedcomReportOptionsHook({});
         ShowGedcomReport = 0;
         LastFileName.clear();
         FrameUiTest::TearDown();
     }
     TGedcomFehlerForm* form = nullptr;
+    RecordingReportHost host_;
+    ScopedGedcomReportHost hostInstalled_{host_};
 };
 
 TEST_F(GedcomFehlerFormTest, ShowsTheReportWithTheSortedListsSorted) {
@@ -92,8 +102,7 @@ TEST_F(GedcomFehlerFormTest, SavesTheReportUnderTheFamilysNameAndOffersToOpenIt)
     ImportReport.IgnoriertList = {u"b", u"a"};
     LastFileName = (tmp_ / "family" / "Meier.ged").string();
     FolderSettings[2] = tmp_.str();
-    std::vector<std::string> offered;
-    SetOfferToOpenFileHook([&](const std::string& path) { offered.push_back(path); });
+    std::vector<std::string>& offered = host_.offered;
     // A name without extension gets ".txt".
     ui_.AnswerFileDialog({true, (tmp_ / "chosen").string(), 1});
     form->SpeichernClick();
@@ -118,11 +127,19 @@ TEST_F(GedcomFehlerFormTest, SavesTheReportUnderTheFamilysNameAndOffersToOpenIt)
     EXPECT_EQ(ui_.AskedTexts()[0], "The file " + missing + " could not be opened.");
 }
 
-TEST_F(GedcomFehlerFormTest, OptionsGoThroughTheirHook) {
-    int opened = 0;
-    SetGedcomReportOptionsHook([&] { ++opened; });
+TEST_F(GedcomFehlerFormTest, OptionsGoThroughTheirHost) {
     form->Optionen->click();
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(host_.optionsOpened, 1);
+}
+
+TEST_F(GedcomFehlerFormTest, TheImportShowsTheReportThroughTheFileHooksWhileTheWindowExists) {
+    FileFormHooks hooks;
+    const ScopedFileCommandHooks installed(hooks);
+    ui_.Answer([](QDialog& d) { d.accept(); });
+    EXPECT_TRUE(FileHooks().ShowImportReport());
+    EXPECT_EQ(ui_.Shown(), QStringList{"GedcomFehlerForm"});
+    DestroyAppForms();
+    EXPECT_FALSE(FileHooks().ShowImportReport()); // the short notice instead
 }
 
 TEST_F(GedcomFehlerFormTest, AHundredThousandItemsShow) {

@@ -15,7 +15,7 @@
 #include "TestEnvironment.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
-#include "files/FileCommandHooks.h"
+#include "FileHooksDouble.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
@@ -240,7 +240,7 @@ TEST_F(SaveFamilyTest, GedcomNeedsAnOriginatorUntilThePropertiesDialogIsCancelle
         SCOPED_TRACE(originator[0] ? "line feed" : "empty");
         OriginatorText = originator;
         int shown = 0;
-        FileCommandHooks hooks;
+        fftest::FunctionFileHooks hooks;
         hooks.fileProperties = [&] { return ++shown < 3; };
         const ScopedFileCommandHooks installed(hooks);
         ui_.Clear();
@@ -262,7 +262,7 @@ TEST_F(SaveFamilyTest, GedcomNeedsAnOriginatorUntilThePropertiesDialogIsCancelle
 TEST_F(SaveFamilyTest, GedcomIsWrittenOnceThereIsAnOriginatorAndAPlainSaveWritesUtf8) {
     fftest::BuildPartnersFamily();
     int shown = 0;
-    FileCommandHooks hooks;
+    fftest::FunctionFileHooks hooks;
     hooks.fileProperties = [&] {
         if (++shown == 2) OriginatorText = "Hans Muster\nWeg 1";
         return true;
@@ -297,7 +297,7 @@ TEST_F(SaveFamilyTest, TheFamilyBookGoesThroughItsHooksWithoutBackups) {
     SetModified(true);
     std::vector<int> exported;
     bool optionsOk = false;
-    FileCommandHooks hooks;
+    fftest::FunctionFileHooks hooks;
     hooks.familyBookOptions = [&](int) { return optionsOk; };
     hooks.exportFamilyBook = [&](int type) {
         exported.push_back(type);

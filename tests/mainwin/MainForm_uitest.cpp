@@ -1,4 +1,5 @@
 #include "../app/FrameUiTestSupport.h"
+#include "WiringTestSupport.h"
 
 #include <QAction>
 #include <QDialog>
@@ -46,6 +47,7 @@ protected:
         FrameUiTest::TearDown();
     }
     static std::int64_t SizeOf(const std::string& path) { return FileExists(path) ? FileSizeOf(path) : -1; }
+    kgtest::MainWindowWiring wiring_;
 };
 
 TEST_F(MainFormTest, SettingsPlaceTheWindowAndTheEndWritesItsPlaceBack) {
@@ -53,7 +55,7 @@ TEST_F(MainFormTest, SettingsPlaceTheWindowAndTheEndWritesItsPlaceBack) {
     WriteSetting("Position", "Pos", "40 30 640 430");
     CurrentFamilyFileName = "/left/over.ahn";
     OriginatorText = "left over\n";
-    CreateAppForm(MainForm);
+    kgtest::CreateMainWindow();
     EXPECT_EQ(MainForm->geometry(), QRect(40, 30, 600, 400));
     EXPECT_FALSE(MainForm->isMaximized());
     // No family file or originator survives into a new start.
@@ -78,7 +80,7 @@ TEST_F(MainFormTest, AutoSaveTimerRunsWhileAFamilyIsLoadedAndTheSettingsWantIt) 
         SCOPED_TRACE(std::string(c.on) + " " + c.minutes);
         WriteSetting("Dateien", "AutoSpeichern", c.on);
         WriteSetting("Dateien", "AutoSpeichernMinuten", c.minutes);
-        CreateAppForm(MainForm);
+        kgtest::CreateMainWindow();
         MainForm->show();
         EXPECT_FALSE(MainForm->AutoSaveTimer->isActive()); // no family
         FamilyList = AppendNewPerson(nullptr);
@@ -92,7 +94,7 @@ TEST_F(MainFormTest, AutoSaveTimerRunsWhileAFamilyIsLoadedAndTheSettingsWantIt) 
 }
 
 TEST_F(MainFormTest, SafetyFileIsRegisteredAtTheFirstShowFilledByTheAutoSaveAndRemovedAtTheEnd) {
-    CreateAppForm(MainForm);
+    kgtest::CreateMainWindow();
     EXPECT_TRUE(MainForm->SafetyFileName.empty());
     MainForm->show();
     ASSERT_FALSE(MainForm->SafetyFileName.empty());
@@ -151,7 +153,7 @@ TEST_F(MainFormTest, FileAndSettingsWorkShowTheHourglass) {
 }
 
 TEST_F(MainFormTest, HelpMenuOpensTheAboutWindowAndTheHelpPages) {
-    CreateAppForm(MainForm);
+    kgtest::CreateMainWindow();
     CreateAppForm(InfoForm);
     MainForm->show();
     MainForm->MenuItem1berWurzelhain->trigger();
@@ -162,7 +164,7 @@ TEST_F(MainFormTest, HelpMenuOpensTheAboutWindowAndTheHelpPages) {
 }
 
 TEST_F(MainFormTest, TheFileMenuOpensTheFilePropertiesDialog) {
-    CreateAppForm(MainForm);
+    kgtest::CreateMainWindow();
     CreateAppForm(EigenschaftenForm);
     MainForm->show();
     EXPECT_FALSE(MainForm->Eigenschaften->isEnabled()); // no family

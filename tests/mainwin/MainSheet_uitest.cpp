@@ -13,6 +13,7 @@
 #include "app/Settings.h"
 #include "controls/ui/TntLookupEdit.h"
 #include "editing/ui/BlattForm.h"
+#include "WiringTestSupport.h"
 #include "mainwin/NavigatorSheetCalls.h"
 #include "mainwin/ui/MainForm.h"
 #include "model/ChangeState.h"
@@ -27,14 +28,13 @@ protected:
     void SetUp() override {
         FrameUiTest::SetUp();
         ShowSplashFlag = 0;
-        CreateAppForm(MainForm);
+        kgtest::CreateMainWindow();
         CreateAppForm(BlattForm);
     }
     void TearDown() override {
         ClearFamily();
         CurrentPerson = nullptr;
         ClearModified();
-        SheetCalls().showSheet = nullptr;
         ShowSplashFlag = 1;
         FrameUiTest::TearDown();
     }
@@ -46,6 +46,7 @@ protected:
             sheet.SBtnOK->click();
         });
     }
+    kgtest::MainWindowWiring wiring_;
 };
 
 TEST_F(MainSheetTest, TheNewPersonItemsOpenTheSheetAndAskOnceThereArePersons) {
@@ -71,7 +72,7 @@ TEST_F(MainSheetTest, TheNewPersonItemsOpenTheSheetAndAskOnceThereArePersons) {
 }
 
 TEST_F(MainSheetTest, TheNavigatorReachesTheSheetThroughItsCall) {
-    ASSERT_TRUE(static_cast<bool>(SheetCalls().showSheet));
+    ASSERT_TRUE(SheetCalls().SheetAvailable());
     TPerson* p = kgfamily::AddPerson("Meier", "Eva");
     CurrentPerson = p;
     ui_.Answer([](QDialog& d) {
@@ -80,10 +81,10 @@ TEST_F(MainSheetTest, TheNavigatorReachesTheSheetThroughItsCall) {
         EXPECT_EQ(sheet.vVorname->text(), "Eva");
         sheet.SBtnOK->click();
     });
-    const NavigatorSheetCalls::SheetResult r = SheetCalls().showSheet(6, -1);
+    const NavigatorSheetCalls::SheetResult r = SheetCalls().ShowSheet(6, -1);
     EXPECT_TRUE(r.ok);
     ui_.Answer([](QDialog& d) { static_cast<TBlattForm&>(d).SBtnCancel->click(); });
-    EXPECT_FALSE(SheetCalls().showSheet(0, -1).ok);
+    EXPECT_FALSE(SheetCalls().ShowSheet(0, -1).ok);
 }
 
 TEST_F(MainSheetTest, TheInputCheckRefusesAStepAndCancelGoesBackToTheNavigatorsCentre) {
@@ -107,7 +108,7 @@ TEST_F(MainSheetTest, TheInputCheckRefusesAStepAndCancelGoesBackToTheNavigatorsC
         EXPECT_EQ(CurrentPerson.get(), persons[1]);
         sheet.SBtnCancel->click();
     });
-    EXPECT_FALSE(SheetCalls().showSheet(0, -1).ok);
+    EXPECT_FALSE(SheetCalls().ShowSheet(0, -1).ok);
     EXPECT_EQ(ui_.Shown().count(QStringLiteral("PlausiForm")), 2);
     EXPECT_STREQ(GetText(persons[0], 2), "31.02.1900");
     // Cancel re-centred the navigator on the person shown last, which is its centre now.

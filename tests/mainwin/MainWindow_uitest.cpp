@@ -1,4 +1,5 @@
 #include "../app/FrameUiTestSupport.h"
+#include "WiringTestSupport.h"
 #include "MainTestSupport.h"
 
 #include <QAction>
@@ -6,6 +7,10 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "app/SafetyFiles.h"
 #include "app/ui/FormTranslation.h"
@@ -45,7 +50,7 @@ protected:
     }
     // The main window, created and shown with these command-line arguments.
     TMainForm* Start(QStringList arguments = {}, bool shift = false) {
-        CreateAppForm(MainForm);
+        kgtest::CreateMainWindow();
         MainForm->StartArguments = std::move(arguments);
         MainForm->CallerFolder = QString::fromStdString((tmp_ / "families").string());
         MainForm->ShiftHeld = [shift] { return shift; };
@@ -54,6 +59,7 @@ protected:
     }
     QAction* Item(const char* name) const { return MainForm->Item(QString::fromLatin1(name)); }
     QString PersonCount() const { return MainForm->StatusPanels[0]->text(); }
+    kgtest::MainWindowWiring wiring_;
 };
 
 TEST_F(MainWindowTest, TheCalendarItemShowsTheCalendar) {
@@ -106,6 +112,59 @@ TEST_F(MainWindowTest, EveryItemCarriesItsShortcutAndTag) {
     EXPECT_TRUE(MainForm->NavigatorPanel->isHidden());
     EXPECT_TRUE(MainForm->PageToolBar->isHidden());
     EXPECT_TRUE(MainForm->PosterToolBar->isHidden());
+}
+
+// The keys of the main window's section of a shipped language file, read
+// line by line.
+std::set<std::string> MainFormKeys(const char* language) {
+    std::filesystem::path root = kgtest::SourceDir();
+    if (root.empty()) root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::ifstream in(root / "lang" / (std::string(language) + ".lng"));
+    std::set<std::string> keys;
+    bool inSection = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            inSection = line == "[MainForm]";
+            continue;
+        }
+        const std::string::size_type eq = line.find('=');
+        if (inSection && eq != std::string::npos) keys.insert(line.substr(0, eq));
+    }
+    return keys;
+}
+
+TEST_F(MainWindowTest, EveryShownItemHasACommandAndEveryCommandNamesAnItemOfBothLanguages) {
+    Start();
+    const std::set<std::string> english = MainFormKeys("English");
+    const std::set<std::string> german = MainFormKeys("Deutsch");
+    ASSERT_FALSE(english.empty());
+    ASSERT_FALSE(german.empty());
+    std::set<std::string> commanded;
+    for (const MenuCommand& row : kgtest::ProgramCommands(*MainForm)) {
+        SCOPED_TRACE(row.objectName);
+        EXPECT_TRUE(commanded.insert(row.objectName).second); // one row per item
+        const QAction* item = Item(row.objectName);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->menu(), nullptr);
+        EXPECT_TRUE(item->isVisible() || QString::fromLatin1(row.objectName).startsWith("TB"));
+        EXPECT_TRUE(english.count(row.objectName));
+        EXPECT_TRUE(german.count(row.objectName));
+    }
+    int shown = 0;
+    for (const QAction* action : MainForm->findChildren<QAction*>()) {
+        const QString name = action->objectName();
+        if (name.isEmpty() || Item(name.toLatin1().constData()) != action || action->menu()) continue;
+        SCOPED_TRACE(name.toStdString());
+        if (!action->isVisible()) continue;
+        ++shown;
+        EXPECT_TRUE(commanded.count(name.toStdString()));
+    }
+    EXPECT_GT(shown, 30);
+    // Whole menus without a command stay hidden.
+    for (const char* menu : {"Erstellen1", "Tafel1", "Statistik"}) EXPECT_FALSE(Item(menu)->isVisible()) << menu;
+    for (const char* item : {"Ahnenliste1", "HTMLSeite1", "WurzelhainHomepage", "TBPlausi"})
+        EXPECT_FALSE(Item(item)->isVisible()) << item;
 }
 
 TEST_F(MainWindowTest, ToolButtonFlagsBigIconsAndCaptions) {

@@ -1,4 +1,5 @@
 #include "../app/FrameUiTestSupport.h"
+#include "WiringTestSupport.h"
 #include "NavigatorTestSupport.h"
 
 #include <QAction>
@@ -74,6 +75,7 @@ protected:
     }
 
     std::unique_ptr<TNavigatorPanel> panel;
+    kgtest::FunctionSheetCalls sheet_;
 };
 
 TEST_F(NavigatorPanelTest, WidgetsFollowTheModel) {
@@ -141,7 +143,7 @@ TEST_F(NavigatorPanelTest, PopupMenusShowWhatFitsTheBoxAndTheSwitches) {
     EXPECT_FALSE(item(menu, "alsStartpersonfestlegen")->isVisible());
     EXPECT_FALSE(item(menu, "zurStartpersongehen")->isVisible());
 
-    SheetCalls().showSheet = [](int, int) { return NavigatorSheetCalls::SheetResult{}; };
+    sheet_.showSheet = [](int, int) { return NavigatorSheetCalls::SheetResult{}; };
     panel->PersonPopupMenuPopup(1);
     EXPECT_TRUE(item(menu, "Personaufrufen1")->isVisible());
     NavigatorBild = 0;
@@ -281,10 +283,11 @@ TEST(NavigatorPrintTest, APanelLargerThanThePageIsFittedByARealFactor) {
 TEST_F(NavigatorPanelTest, MainWindowShowsPersonsThroughTheNavigatorAndHostsTheSheet) {
     ShowSplashFlag = 0;
     WriteHelpPages();
-    CreateAppForm(MainForm);
+    const kgtest::MainWindowWiring wiring;
+    kgtest::CreateMainWindow();
     MainForm->StartArguments = {};
     MainForm->show();
-    EXPECT_EQ(&Host(), static_cast<EditingHost*>(MainForm));
+    EXPECT_EQ(&Host(), &wiring.editingHost);
     for (const char* name : {"zurStartpersongehen1", "Vornamenzuerstanzeigen1", "nurRufnamenanzeigen1",
                              "Bildausblenden1", "Personentextkopieren", "Navigatordrucken1",
                              "NavigatorfarbeFestlegen1"})

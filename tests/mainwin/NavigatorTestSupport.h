@@ -16,7 +16,7 @@
 #include "FamilyBuilder.h"
 #include "app/Settings.h"
 #include "mainwin/Navigator.h"
-#include "mainwin/NavigatorSheetCalls.h"
+#include "SheetCallsDouble.h"
 #include "model/HeldPersonLists.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
@@ -52,7 +52,6 @@ inline void ResetNavigatorState() {
     NavigatorBild = 1;
     VornamenZuerstImNavigator = 0;
     NurRufnamenImNavigator = 0;
-    SheetCalls() = NavigatorSheetCalls{};
     // Texts a main window test may have loaded from the settings (the marriage symbol).
     for (std::string& text : TextModuleStrings) text.clear();
     ClearModified();
@@ -63,6 +62,8 @@ protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
     static void Reset() { ResetNavigatorState(); }
+
+    kgtest::FunctionSheetCalls sheet_; // no sheet, no relation entry until a test sets one
 
     // A person of that sex (1 male, 2 female) named "name, name".
     TPerson* Add(const std::string& name, int sex) {

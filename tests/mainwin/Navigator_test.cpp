@@ -336,24 +336,24 @@ TEST_F(NavigatorTest, EmptyBoxesEnterTheRelativeShowItsSheetAndReturnToTheOldCen
     Parents(k0, p["C"], nullptr);
     std::vector<std::string> calls;
     TPerson* created = nullptr;
-    SheetCalls().enterParent = [&](TPerson* person, char kind, bool search) {
+    sheet_.enterParent = [&](TPerson* person, char kind, bool search) {
         calls.push_back(std::string("parent ") + person->BirthName.str() + " " + kind + (search ? " search" : ""));
         created = Add("New", kind == 'L' ? 1 : 2);
         if (kind == 'L') Parents(person, created, nullptr); else Parents(person, nullptr, created);
         return created;
     };
-    SheetCalls().enterPartner = [&](TPerson* person, int n) {
+    sheet_.enterPartner = [&](TPerson* person, int n) {
         calls.push_back("partner " + person->BirthName.str() + " " + std::to_string(n));
         created = Add("NewPartner", 2);
         Partners(person, created);
         return created;
     };
-    SheetCalls().enterChild = [&](TPerson* person, TPerson* other, int n) {
+    sheet_.enterChild = [&](TPerson* person, TPerson* other, int n) {
         calls.push_back("child " + person->BirthName.str() + " " + (other ? other->BirthName.str() : "-") + " " +
                         std::to_string(n));
         return person; // stopped by the user
     };
-    SheetCalls().showSheet = [&](int page, int) {
+    sheet_.showSheet = [&](int page, int) {
         calls.push_back("sheet " + std::to_string(page) + " " + CurrentPerson->BirthName.str());
         return NavigatorSheetCalls::SheetResult{true, -1};
     };
@@ -377,7 +377,7 @@ TEST_F(NavigatorTest, AddAlwaysEntersANewChildAfterTheLastEntry) {
     ASSERT_TRUE(nav.addVisible);
     TPerson* other = nullptr;
     int entry = -1;
-    SheetCalls().enterChild = [&](TPerson* person, TPerson* mate, int n) {
+    sheet_.enterChild = [&](TPerson* person, TPerson* mate, int n) {
         other = mate;
         entry = n;
         TPerson* child = Add("Neu", 1);
@@ -385,7 +385,7 @@ TEST_F(NavigatorTest, AddAlwaysEntersANewChildAfterTheLastEntry) {
         return child;
     };
     std::string sheetOn;
-    SheetCalls().showSheet = [&](int, int) {
+    sheet_.showSheet = [&](int, int) {
         sheetOn = CurrentPerson->BirthName.str();
         return NavigatorSheetCalls::SheetResult{true, -1};
     };
@@ -407,14 +407,14 @@ TEST_F(NavigatorTest, AddAlwaysEntersANewChildAfterTheLastEntry) {
 TEST_F(NavigatorTest, EditFallsBackToTheOldCentreOrHidesWhenTheSheetDeletedThePerson) {
     MakeFamily(1);
     Show("C");
-    SheetCalls().showSheet = [&](int, int) {
+    sheet_.showSheet = [&](int, int) {
         CurrentPerson = p["K0"];
         return NavigatorSheetCalls::SheetResult{true, -1};
     };
     nav.EditClick();
     EXPECT_EQ(Centre(), "K0"); // the sheet browsed to another person
 
-    SheetCalls().showSheet = [&](int, int) {
+    sheet_.showSheet = [&](int, int) {
         DeletePerson(CurrentPerson);
         return NavigatorSheetCalls::SheetResult{true, -1};
     };
@@ -424,7 +424,7 @@ TEST_F(NavigatorTest, EditFallsBackToTheOldCentreOrHidesWhenTheSheetDeletedThePe
 
     // A relative removed while its sheet was open: the old centre again.
     Show("C");
-    SheetCalls().enterParent = [&](TPerson* person, char, bool) {
+    sheet_.enterParent = [&](TPerson* person, char, bool) {
         TPerson* x = Add("Temp", 1);
         Parents(person, x, nullptr);
         return x;
@@ -461,7 +461,7 @@ TEST_F(NavigatorTest, PictureNumbersAndMediaRowsConvertBothWays) {
     EXPECT_EQ(nav.picture.index, 2);
 
     int opened = -1;
-    SheetCalls().showSheet = [&](int page, int picture) {
+    sheet_.showSheet = [&](int page, int picture) {
         EXPECT_EQ(page, 8);
         opened = picture;
         return NavigatorSheetCalls::SheetResult{true, 4}; // grid row 4: b.png, the third picture
@@ -470,10 +470,10 @@ TEST_F(NavigatorTest, PictureNumbersAndMediaRowsConvertBothWays) {
     nav.BildClick();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(nav.picture.index, 2);
-    SheetCalls().showSheet = [&](int, int) { return NavigatorSheetCalls::SheetResult{false, 4}; };
+    sheet_.showSheet = [&](int, int) { return NavigatorSheetCalls::SheetResult{false, 4}; };
     nav.BildClick(); // cancelled: the picture shown before
     EXPECT_EQ(nav.picture.index, 2);
-    SheetCalls().showSheet = [&](int, int) { return NavigatorSheetCalls::SheetResult{true, 1}; };
+    sheet_.showSheet = [&](int, int) { return NavigatorSheetCalls::SheetResult{true, 1}; };
     nav.BildClick(); // the document row: the picture after it
     EXPECT_EQ(nav.picture.index, 0);
 

@@ -1,6 +1,7 @@
 // The pick dialogs offscreen, answered by scripts: go-to, start person, link
 // target, name search and the person check list.
 #include "../app/FrameUiTestSupport.h"
+#include "WiringTestSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,7 +16,7 @@
 #include "ProgressRecorder.h"
 #include "app/ui/FormTranslation.h"
 #include "controls/ui/TntLookupEdit.h"
-#include "mainwin/NavigatorSheetCalls.h"
+#include "SheetCallsDouble.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/PersSuche1Form.h"
 #include "mainwin/ui/PersSuche2Form.h"
@@ -52,7 +53,6 @@ protected:
     }
     void TearDown() override {
         ui_.progress = nullptr;
-        SheetCalls() = {};
         ClearFamily();
         CurrentPerson = nullptr;
         for (PersonPtr& pick : RememberedPicks) pick = nullptr;
@@ -62,6 +62,7 @@ protected:
     std::vector<std::string> Messages() const { return ui_.AskedTexts(); }
 
     kgtest::ProgressRecorder progress_;
+    kgtest::FunctionSheetCalls sheet_;
 };
 
 // ---- Go to -------------------------------------------------------------------------
@@ -173,11 +174,13 @@ TEST_F(PickDialogsTest, TheGoToCommandDropsTheHitListAndOpensTheSheetWhenAsked) 
     ShowSplashFlag = 0;
     TPerson* a = AddPerson("A", "A");
     TPerson* b = AddPerson("B", "B");
-    CreateAppForm(MainForm);
+    const kgtest::MainWindowWiring wiring;
+    const ScopedNavigatorSheetCalls sheetCalls(sheet_); // the test's sheet, not the program's
+    kgtest::CreateMainWindow();
     CreateAppForm(PersSuche2Form);
     HitList = AddPersonRef(nullptr, a, false);
     std::vector<TPerson*> sheets;
-    SheetCalls().showSheet = [&](int, int) {
+    sheet_.showSheet = [&](int, int) {
         sheets.push_back(CurrentPerson);
         return NavigatorSheetCalls::SheetResult{true, -1};
     };
@@ -193,7 +196,7 @@ TEST_F(PickDialogsTest, TheGoToCommandDropsTheHitListAndOpensTheSheetWhenAsked) 
     EXPECT_EQ(sheets, std::vector<TPerson*>{b});
     EXPECT_EQ(ReadSettingInt("Allgemein", "GoToWithDirectInput", 0), 1);
     // Without a person sheet the box is not offered.
-    SheetCalls().showSheet = nullptr;
+    sheet_.showSheet = nullptr;
     ui_.Answer([&](QDialog&) {
         EXPECT_FALSE(PersSuche2Form->EingabedialogOeffnen->isVisibleTo(PersSuche2Form));
         PersSuche2Form->Abbruch->click();
@@ -283,7 +286,7 @@ TEST_F(PickDialogsTest, BrowsingInTheSheetSelectsThePersonItEndedOn) {
     TPersSuche3Form& f = *PersSuche3Form;
     TPerson* created = nullptr;
     std::vector<TPerson*> openedOn;
-    SheetCalls().showSheet = [&](int, int) {
+    sheet_.showSheet = [&](int, int) {
         openedOn.push_back(CurrentPerson);
         // The user adds a person in front of the others and ends on it.
         created = AppendNewPerson(nullptr);

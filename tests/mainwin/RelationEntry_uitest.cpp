@@ -15,6 +15,7 @@
 #include "editing/ui/ElternForm.h"
 #include "editing/ui/KinderForm.h"
 #include "FamilyBuilder.h"
+#include "WiringTestSupport.h"
 #include "mainwin/NavigatorSheetCalls.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/PersSuche1Form.h"
@@ -35,14 +36,14 @@ protected:
         FrameUiTest::SetUp();
         CreateAppForm(ElternForm);
         CreateAppForm(KinderForm);
-        InstallRelationEntry();
+        wiring_ = std::make_unique<kgtest::MainWindowWiring>();
         InsertPersonInfo = 1;
         RufnameOnly = 1;
         NoSurname = 1;
         ClearNameBuffers();
     }
     void TearDown() override {
-        UninstallRelationEntry();
+        wiring_.reset();
         MainRelationDialogs().nameSearch = nullptr;
         CurrentPerson = nullptr;
         ClearFamily();
@@ -50,6 +51,7 @@ protected:
         ClearNameBuffers();
         FrameUiTest::TearDown();
     }
+    std::unique_ptr<kgtest::MainWindowWiring> wiring_;
 };
 
 TEST_F(RelationFormsTest, EmptyFatherBoxEntersANewFather) {
@@ -79,8 +81,8 @@ TEST_F(RelationFormsTest, EmptyFatherBoxEntersANewFather) {
         annaRow->setCheckState(Qt::Checked);
         KinderForm->ButtonOK->click();
     });
-    ASSERT_TRUE(SheetCalls().enterParent);
-    TPerson* father = SheetCalls().enterParent(karl, 'L', true);
+    ASSERT_TRUE(SheetCalls().RelationEntryAvailable());
+    TPerson* father = SheetCalls().EnterParent(karl, 'L', true);
     ASSERT_NE(father, karl);
     EXPECT_EQ(father->BirthName.str(), "Meier");
     EXPECT_EQ(father->GivenNames.str(), "Hans");
@@ -123,7 +125,7 @@ TEST_F(RelationFormsTest, RoadThroughTheNameSearchAndThePickDialog) {
         f.AlleListeClickCheck(f.AllRows.RowOf(hans), true);
         f.ButtonOKClick();
     });
-    TPerson* father = SheetCalls().enterParent(karl, 'L', true);
+    TPerson* father = SheetCalls().EnterParent(karl, 'L', true);
     EXPECT_EQ(father, hans);
     EXPECT_EQ(karl->Father, hans);
     EXPECT_TRUE(HasChild(hans, karl));
@@ -214,14 +216,18 @@ protected:
     }
 };
 
-TEST_F(RelationWiringTest, MainWindowFillsTheNavigatorCalls) {
-    CreateAppForm(MainForm);
-    EXPECT_TRUE(SheetCalls().enterParent);
-    EXPECT_TRUE(SheetCalls().enterChild);
-    EXPECT_TRUE(SheetCalls().enterPartner);
-    EXPECT_EQ(&RelationDialogsInUse(), &MainRelationDialogs());
-    DestroyAppForms();
-    EXPECT_FALSE(SheetCalls().enterParent);
+TEST_F(RelationWiringTest, TheProgramsWiringReachesRelationEntryAndPutsBackTheDefaults) {
+    {
+        const kgtest::MainWindowWiring wiring;
+        kgtest::CreateMainWindow();
+        EXPECT_TRUE(SheetCalls().RelationEntryAvailable());
+        EXPECT_TRUE(SheetCalls().SheetAvailable());
+        EXPECT_EQ(&RelationDialogsInUse(), &MainRelationDialogs());
+        DestroyAppForms();
+    }
+    EXPECT_FALSE(SheetCalls().RelationEntryAvailable());
+    EXPECT_FALSE(SheetCalls().SheetAvailable());
+    EXPECT_NE(&RelationDialogsInUse(), &MainRelationDialogs());
 }
 
 } // namespace

@@ -22,7 +22,7 @@
 #include "app/ui/OptionenForm.h"
 #include "app/StandardWarnings.h"
 #include "mainwin/MainView.h"
-#include "mainwin/NavigatorSheetCalls.h"
+#include "SheetCallsDouble.h"
 #include "mainwin/PersonSearch.h"
 #include "mainwin/SearchCommand.h"
 #include "mainwin/SearchWordFiles.h"
@@ -54,7 +54,7 @@ protected:
         carl = AddPerson("Schulz", "Carl");
         berta = AddPerson("Albers", "Berta");
         berta->Notes = OwnedText("geb. Meier");
-        SheetCalls().showSheet = [this](int, int) {
+        sheet_.showSheet = [this](int, int) {
             int n = 0;
             for (TPersonRef* r = HitList; r; r = r->Next) ++n;
             visits.push_back({CurrentPerson, n});
@@ -62,7 +62,6 @@ protected:
         };
     }
     void TearDown() override {
-        SheetCalls().showSheet = nullptr;
         Reset();
         FrameUiTest::TearDown();
     }
@@ -86,6 +85,7 @@ protected:
         return false;
     }
     TSuchlisteForm& List() { return *SuchlisteForm; }
+    kgtest::FunctionSheetCalls sheet_;
 
     // Answers the search dialog: the typed text on the search page, or the
     // two texts on the replace page.

@@ -9,6 +9,7 @@
 
 #include "app/Language.h"
 #include "app/LanguageMenu.h"
+#include "app/ui/InfoForm.h"
 #include "app/ui/MainWindowAccess.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
@@ -108,4 +109,16 @@ QObject* InstallHelpKeyFilter(QApplication& app) {
     auto* filter = new HelpKeyFilter(&app);
     app.installEventFilter(filter);
     return filter;
+}
+
+MenuCommandRows HelpMenuCommands() {
+    return {
+        {"MenuItemInhalt", [] { ShowHelpContext(100); }},
+        {"TippszurEingabe", [] { ShowHelpContext(510); }},
+        {"TBHilfe", [] { ShowHelpContext(100); }},
+        {"MenuItem1berWurzelhain",
+         [] {
+             if (InfoForm) InfoForm->ShowModal();
+         }},
+    };
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "app/MenuCommand.h"
+
 class QApplication;
 class QObject;
 
@@ -35,3 +37,7 @@ void ShowHelpRequest(const HelpRequest& request);
 // Routes F1 through ShowHelpContext; the filter belongs to the application
 // (deleting it removes it).
 QObject* InstallHelpKeyFilter(QApplication& app);
+
+// The help menu's and tool bar's commands: the contents, the input tips, the
+// help button and the about window.
+MenuCommandRows HelpMenuCommands();

@@ -4,18 +4,21 @@
 #include <QWidget>
 
 namespace {
-MainWindowAccess* g_mainWindow = nullptr;
-}
+MainWindowAccess gNoWindow;
+MainWindowAccess* gAccess = &gNoWindow;
+} // namespace
 
-void RegisterMainWindow(MainWindowAccess* window) { g_mainWindow = window; }
+ScopedMainWindowAccess::ScopedMainWindowAccess(MainWindowAccess& access) : previous_(gAccess) { gAccess = &access; }
 
-MainWindowAccess* MainWindow() { return g_mainWindow; }
+ScopedMainWindowAccess::~ScopedMainWindowAccess() { gAccess = previous_; }
 
-QWidget* MainWindowWidget() { return g_mainWindow ? g_mainWindow->Widget() : nullptr; }
+MainWindowAccess* MainWindow() { return gAccess->Widget() ? gAccess : nullptr; }
+
+QWidget* MainWindowWidget() { return gAccess->Widget(); }
 
 bool MainWindowReady() {
     QWidget* w = MainWindowWidget();
-    return w && w->isVisible() && g_mainWindow->Ready();
+    return w && w->isVisible() && gAccess->Ready();
 }
 
 QTimer* MainWindowAutoSaveTimer() {

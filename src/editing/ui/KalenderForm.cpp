@@ -107,3 +107,9 @@ void TKalenderForm::JahrSEChange() {
 void TKalenderForm::reject() { done(1); }
 
 int TKalenderForm::ShowModal() { return ExecModal(*this); }
+
+MenuCommandRows KalenderMenuCommands() {
+    return {{"Kalender1", [] {
+                 if (KalenderForm) KalenderForm->ShowModal();
+             }}};
+}

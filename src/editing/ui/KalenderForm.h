@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "app/MenuCommand.h"
+
 class QCalendarWidget;
 class QComboBox;
 class QPushButton;
@@ -39,3 +41,6 @@ private:
 };
 
 extern TKalenderForm* KalenderForm;
+
+// The calendar's item in the Extras menu.
+MenuCommandRows KalenderMenuCommands();

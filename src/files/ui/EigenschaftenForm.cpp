@@ -15,7 +15,6 @@
 
 #include "app/ui/FormConventions.h"
 #include "app/ui/ProductPicture.h"
-#include "files/FileCommandHooks.h"
 #include "files/GedcomImport.h"
 #include "platform/QtStrings.h"
 #include "platform/ui/DialogFrame.h"
@@ -156,8 +155,6 @@ TEigenschaftenForm::~TEigenschaftenForm() {
 void TEigenschaftenForm::FormCreate() {
     FormCreateConventions(this);
     ABIcon->setPixmap(ProductPicture().scaledToHeight(48, Qt::SmoothTransformation));
-    // The save command asks for an originator through this dialog.
-    FileHooks().fileProperties = [] { return EigenschaftenForm && EigenschaftenForm->ShowModal() == 1; };
 }
 
 void TEigenschaftenForm::showEvent(QShowEvent* event) {

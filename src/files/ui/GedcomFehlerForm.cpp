@@ -1,7 +1,5 @@
 #include "files/ui/GedcomFehlerForm.h"
 
-#include "files/GedcomImport.h"
-
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -26,15 +24,8 @@ TGedcomFehlerForm* GedcomFehlerForm = nullptr;
 
 namespace {
 
-std::function<void()>& OptionsHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
-std::function<void(const std::string&)>& OfferHook() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
+GedcomReportHost gNoHost;
+GedcomReportHost* gHost = &gNoHost;
 
 QListWidget* NewList(QWidget* page, const char* name) {
     auto* list = new QListWidget(page);
@@ -48,8 +39,11 @@ QListWidget* NewList(QWidget* page, const char* name) {
 
 } // namespace
 
-void SetGedcomReportOptionsHook(std::function<void()> hook) { OptionsHook() = std::move(hook); }
-void SetOfferToOpenFileHook(std::function<void(const std::string&)> hook) { OfferHook() = std::move(hook); }
+GedcomReportHost& ReportHost() { return *gHost; }
+
+ScopedGedcomReportHost::ScopedGedcomReportHost(GedcomReportHost& host) : previous_(gHost) { gHost = &host; }
+
+ScopedGedcomReportHost::~ScopedGedcomReportHost() { gHost = previous_; }
 
 TGedcomFehlerForm::TGedcomFehlerForm(QWidget* parent) : QDialog(parent) {
     SetUpDialog(this, "GedcomFehlerForm", QStringLiteral("Gedcom Import Bericht"));
@@ -115,10 +109,6 @@ TGedcomFehlerForm::~TGedcomFehlerForm() {
 
 void TGedcomFehlerForm::FormCreate() {
     FormCreateConventions(this);
-    // The import command shows the report through this window once it exists.
-    SetGedcomReportWindowHook([] {
-        if (GedcomFehlerForm) GedcomFehlerForm->ShowModal();
-    });
 }
 
 QListWidget* TGedcomFehlerForm::ListOf(int index) const {
@@ -158,7 +148,7 @@ void TGedcomFehlerForm::showEvent(QShowEvent* event) {
 }
 
 void TGedcomFehlerForm::OptionenClick() {
-    if (OptionsHook()) OptionsHook()();
+    ReportHost().OpenImportOptions();
 }
 
 void TGedcomFehlerForm::ShowGRCheckBoxClick() { ShowGedcomReport = ShowGRCheckBox->isChecked() ? 1 : 0; }
@@ -190,7 +180,7 @@ void TGedcomFehlerForm::SpeichernClick() {
         ScopedWaitCursor wait;
         saved = SaveImportReportFile(path, ImportReport);
     }
-    if (saved && OfferHook()) OfferHook()(path);
+    if (saved) ReportHost().OfferToOpenFile(path);
 }
 
 int TGedcomFehlerForm::ShowModal() { return ExecModal(*this); }

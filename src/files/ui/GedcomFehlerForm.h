@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <string>
 
 class QCheckBox;
@@ -62,8 +61,31 @@ private:
 
 extern TGedcomFehlerForm* GedcomFehlerForm;
 
-// What the options dialog and the shell provide, installed by their owners:
-// the options dialog opened on its page "GEDCOM-Import", and the offer to
-// open a written file with its program. Without them the buttons do nothing more.
-void SetGedcomReportOptionsHook(std::function<void()> hook);
-void SetOfferToOpenFileHook(std::function<void(const std::string& path)> hook);
+// What the report window reaches above it: the options dialog opened on its
+// page "GEDCOM-Import", and the offer to open a written file with its
+// program. The program's entry installs them; the defaults do nothing more.
+class GedcomReportHost {
+public:
+    GedcomReportHost() = default;
+    virtual ~GedcomReportHost() = default;
+    GedcomReportHost(const GedcomReportHost&) = delete;
+    GedcomReportHost& operator=(const GedcomReportHost&) = delete;
+
+    virtual void OpenImportOptions() {}
+    virtual void OfferToOpenFile(const std::string& /*path*/) {}
+};
+
+// The installed host.
+GedcomReportHost& ReportHost();
+
+// Installs a host for its lifetime, then puts back what was installed before.
+class ScopedGedcomReportHost {
+public:
+    explicit ScopedGedcomReportHost(GedcomReportHost& host);
+    ~ScopedGedcomReportHost();
+    ScopedGedcomReportHost(const ScopedGedcomReportHost&) = delete;
+    ScopedGedcomReportHost& operator=(const ScopedGedcomReportHost&) = delete;
+
+private:
+    GedcomReportHost* previous_;
+};

@@ -112,7 +112,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         if (QAction* item = Item(QStringLiteral("zurStartpersongehen1"))) item->setEnabled(StartPersonItemEnabled());
     };
     NavigatorPanel->onSwitchesChanged = [this] { UpdateNavigatorChecks(); };
-    InstallEditingHost(this);
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -146,7 +145,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Tipps = new TTntTips(this);
     Tipps->setObjectName(QStringLiteral("Tipps"));
     Tipps->AddTip(QStringLiteral("Mit F1 öffnen Sie in jedem Fenster die Hilfe zu diesem Fenster."));
-    RegisterMainWindow(this);
 
     CreatePrintPreview();
     layout->addWidget(PrintPreviewPanel, 1);
@@ -179,12 +177,7 @@ void TMainForm::CreatePrintPreview() {
 }
 
 TMainForm::~TMainForm() {
-    if (&Host() == static_cast<EditingHost*>(this)) InstallEditingHost(nullptr);
-    if (MainWindow() == this) RegisterMainWindow(nullptr);
-    if (MainForm == this) {
-        MainForm = nullptr;
-        UninstallRelationEntry();
-    }
+    if (MainForm == this) MainForm = nullptr;
 }
 
 void TMainForm::SetProgressBarMaximum(int maximum) { ProgressBar->setMaximum(maximum); }
@@ -198,8 +191,6 @@ void TMainForm::SetTipsShowOnStartUp(bool show) { Tipps->SetShowOnStartUp(show);
 void TMainForm::FormCreate() {
     SetFormFontName(this, QString::fromLatin1(FormFontName));
     ReadyFlag = false;
-    // The navigator's empty boxes enter relatives through these dialogs.
-    InstallRelationEntry();
     FirstInstanceFlag = instanceLock_.Acquire(FirstInstanceLockPath());
     if (ApplicationHelpFile.empty() || ApplicationHelpFile[0] != '/')
         ApplicationHelpFile = JoinPath(ProgramFolder(), ApplicationHelpFile);
@@ -226,7 +217,6 @@ void TMainForm::FormCreate() {
     if (MainWindowShowState == 3) setWindowState(windowState() | Qt::WindowMaximized);
     RebuildLookupLists(true);
     LoadFirstNameSexLists();
-    WirePersonSheet();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

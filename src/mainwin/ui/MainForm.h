@@ -6,6 +6,7 @@
 // class binds them to widgets.
 
 #include <QHash>
+#include <QSet>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -13,8 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/MainWindowAccess.h"
-#include "editing/EditingHost.h"
+#include "app/MenuCommand.h"
 #include "mainwin/MainView.h"
 #include "mainwin/RecentFiles.h"
 #include "mainwin/StartUp.h"
@@ -30,20 +30,18 @@ class QToolBar;
 class TTntTips;
 class TPagePrinterView;
 
-class TMainForm : public QMainWindow, public MainWindowAccess, public MainView, public EditingHost {
+class TMainForm : public QMainWindow, public MainView {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // MainWindowAccess
-    QWidget* Widget() override { return this; }
-    bool Ready() const override { return ReadyFlag; }
-    void SetProgressBarMaximum(int maximum) override;
-    void SetProgressBarPosition(int position) override;
-    void SetProgressBarVisible(bool visible) override;
-    bool TipsShowOnStartUp() const override;
-    void SetTipsShowOnStartUp(bool show) override;
+    // What the frame's forms ask through MainWindowAccess (mainwin/ui/HostAdapters.h).
+    void SetProgressBarMaximum(int maximum);
+    void SetProgressBarPosition(int position);
+    void SetProgressBarVisible(bool visible);
+    bool TipsShowOnStartUp() const;
+    void SetTipsShowOnStartUp(bool show);
 
     // MainView
     void UpdateMenuState() override;
@@ -55,17 +53,18 @@ public:
     bool NavigatorShown() const override;
     void ClearNavigatorHistory() override;
     void CloseSplash() override;
-    void SetRecentFilesShown(bool /*shown*/) override { RebuildRecentFilesMenu(); }
+    void SetRecentFilesShown(bool /*shown*/) { RebuildRecentFilesMenu(); }
     bool ShowPersonSheetForNewPerson() override;
 
-    // EditingHost, and the navigator's entry for the commands and dialogs:
-    // they set CurrentPerson, then show it with its first partner.
-    void ShowPersonWithPartner(TPerson* person) override;
-    void SetNavigatorVisible(bool visible) override;
-    TPerson* NavigatorCentre() override;
-    bool NavigatorHoldsPersons() override;
+    // What the editing host asks (mainwin/ui/HostAdapters.h), and the
+    // navigator's entry for the commands and dialogs: they set CurrentPerson,
+    // then show it with its first partner.
+    void ShowPersonWithPartner(TPerson* person);
+    void SetNavigatorVisible(bool visible);
+    TPerson* NavigatorCentre();
+    bool NavigatorHoldsPersons();
     // The person sheet's input check: the findings in the plausibility dialog.
-    bool CheckPersonPlausibility(TPerson* person) override;
+    bool CheckPersonPlausibility(TPerson* person);
 
     void FormCreate();
     // A click on a language item.
@@ -80,9 +79,15 @@ public:
     void TippTimerTimer();
     void SplashTimerTimer();
 
+    // The main window's own menu and tool-button commands.
+    MenuCommandRows Commands();
+    // Binds the command rows of every subsystem to their items, once, and
+    // shows exactly the items that have a row (and the menus holding one).
+    void SetCommands(const MenuCommandRows& rows);
+
     // Menu and tool-bar surface.
     void ApplyToolBarImages();
-    void ApplyToolButtonVisibility(const std::string& flags) override;
+    void ApplyToolButtonVisibility(const std::string& flags);
     void EnableMainMenus(bool enable);
     // Opens a file as the open command does (save question first); an empty path asks.
     void OpenFamilyFile(const std::string& path);
@@ -147,8 +152,6 @@ private:
     void CreateToolBars();
     void CreatePrintPreview();
     void RebuildRecentFilesMenu();
-    // The navigator's road to the person sheet.
-    void WirePersonSheet();
     void FormShow();
     void FormClose();
     void OnToolBarContextMenu(QToolBar* bar, const QPoint& pos);
@@ -158,7 +161,8 @@ private:
     QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* shortcut = nullptr,
                      int tag = 0);
     QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
-    void Bind(const char* name, const std::function<void()>& handler);
+    // An item is shown only when a command row names it.
+    bool Available(const QString& name) const;
 
     // Commands.
     void DateiffnenClick(int fileType);
@@ -175,6 +179,7 @@ private:
     void SuchenErsetzenClick();
 
     QHash<QString, QAction*> items_;
+    QSet<QString> commands_; // items with a command row
     QList<QAction*> recentActions_;
     SingleInstanceLock instanceLock_;
     bool firstShowDone_ = false;

@@ -8,21 +8,16 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <array>
-#include <set>
 #include <string_view>
 
 #include "app/LanguageMenu.h"
 #include "app/Settings.h"
-#include "app/ui/HelpCommands.h"
-#include "app/ui/InfoForm.h"
 #include "mainwin/FamilyFileRoad.h"
 #include "mainwin/MainCommands.h"
-#include "editing/ui/KalenderForm.h"
 #include "mainwin/MenuState.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/NavigatorPanel.h"
@@ -32,19 +27,6 @@
 #include "app/DataFolders.h"
 
 namespace {
-
-// Items whose command another part of the program brings; hidden until it does.
-const std::set<std::string_view> kPendingItems = {
-    "Erstellen1",
-    "Tafel1", "TBListeDrucken", "TBTafelDrucken", "TBPosterdruck", "Personenblattdrucken1",
-    "Druckereinrichten1", "HTMLSeite1", "HTMLWebsite1", "WindowsHilfe1", "BearbeitenGruppelschen",
-    "BearbeitenFehlendeVerbindungen", "zumnchstenFehler1", "Datenangleichen", "Verschmelzen", "TBPlausi",
-    "TBAngleichen", "AnzeigenGemeinsamerVorfahr", "AlleBilderzeigen", "Statistik", "Vornamensliste1", "Bildersuchen1",
-    "WurzelhainHomepage",
-};
-
-// The product's web site; none is set up, so its help item stays hidden.
-constexpr const char* kProductHomepage = "";
 
 struct ButtonDef {
     const char* name;
@@ -70,26 +52,9 @@ constexpr std::array<ButtonDef, 14> kButtons = {{
     {"ToolButton2", "Beenden", true},
 }};
 
-bool Available(const QString& name) { return kPendingItems.count(name.toStdString()) == 0; }
-
-// The file type items of the open and save-as menus show only what can be read or written.
-bool FileItemAvailable(const QAction* item) {
-    const QVariant forSave = item->property("saveType");
-    const QVariant forOpen = item->property("openType");
-    if (forSave.isValid()) return FileTypeAvailable(forSave.toInt(), true);
-    if (forOpen.isValid()) return FileTypeAvailable(forOpen.toInt(), false);
-    return true;
-}
-
 bool PosterGuideExists() {
     const std::string page = JoinPath(ProgramFolder(), "PosterInfo/step1_" + LangCode + ".htm");
     return !FindFileNoCase(page).empty();
-}
-
-bool CharacterMapInstalled() {
-    for (const char* program : {"gucharmap", "gnome-characters", "kcharselect"})
-        if (!QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) return true;
-    return false;
 }
 
 // Hides a menu whose items are all hidden, so no empty menu is shown.
@@ -99,8 +64,7 @@ void HideEmptyMenus(QMenu* menu) {
         if (QMenu* sub = action->menu()) HideEmptyMenus(sub);
         if (!action->isSeparator() && action->isVisible()) anyVisible = true;
     }
-    if (menu->objectName() != QLatin1String("Sprache"))
-        menu->menuAction()->setVisible(anyVisible && Available(menu->objectName()));
+    if (menu->objectName() != QLatin1String("Sprache")) menu->menuAction()->setVisible(anyVisible);
 }
 
 void SetShortcutsEnabled(QMenu* menu, bool enable) {
@@ -118,7 +82,6 @@ QMenu* TMainForm::AddMenu(QMenu* parent, const char* name, const char* caption) 
     QMenu* menu = parent ? parent->addMenu(QString::fromUtf8(caption)) : menuBar()->addMenu(QString::fromUtf8(caption));
     menu->setObjectName(QString::fromLatin1(name));
     items_.insert(menu->objectName(), menu->menuAction());
-    menu->menuAction()->setVisible(Available(menu->objectName()));
     return menu;
 }
 
@@ -138,8 +101,18 @@ QAction* TMainForm::AddItem(QMenu* menu, const char* name, const char* caption, 
     return item;
 }
 
-void TMainForm::Bind(const char* name, const std::function<void()>& handler) {
-    if (QAction* item = Item(QString::fromLatin1(name))) connect(item, &QAction::triggered, this, handler);
+bool TMainForm::Available(const QString& name) const { return commands_.contains(name); }
+
+void TMainForm::SetCommands(const MenuCommandRows& rows) {
+    for (const MenuCommand& row : rows) {
+        QAction* item = Item(QString::fromLatin1(row.objectName));
+        if (!item || item->menu()) continue;
+        connect(item, &QAction::triggered, this, row.handler);
+        commands_.insert(item->objectName());
+    }
+    for (QAction* item : std::as_const(items_))
+        if (!item->menu()) item->setVisible(Available(item->objectName()));
+    for (QMenu* menu : {Datei, Bearbeiten, Ansicht, Liste, Suchen, Extras, Hilfe}) HideEmptyMenus(menu);
 }
 
 void TMainForm::CreateMenus() {
@@ -149,27 +122,18 @@ void TMainForm::CreateMenus() {
     const struct { const char* name; const char* caption; int tag; const char* keys; } opens[] = {
         {"Ahnendatei1", "Ahnendatei", 1, "Ctrl+O"}, {"GEDCOMDatei1", "GEDCOM-Datei", 2, nullptr},
         {"CSVDatei2", "CSV-Datei", 10, nullptr},    {"Backupdatei1", "Backupdatei", 99, nullptr}};
-    for (const auto& o : opens) {
-        QAction* item = AddItem(open, o.name, o.caption, o.keys, o.tag);
-        item->setProperty("openType", o.tag);
-        connect(item, &QAction::triggered, this, [this, tag = o.tag] { DateiffnenClick(tag); });
-    }
+    for (const auto& o : opens) AddItem(open, o.name, o.caption, o.keys, o.tag);
     AddItem(Datei, "DateiHinzufgen", "&Hinzufügen...");
     AddItem(Datei, "DateiSpeichern", "&Speichern", "Ctrl+S");
     QMenu* saveAs = AddMenu(Datei, "DateiSpeichernunter", "Speichern &unter...");
     const struct { const char* name; const char* caption; int tag; } saves[] = {
         {"Ahnendatei2", "Ahnendatei", 1}, {"GEDCOMDatei2", "GEDCOM-Datei", 2}, {"HTMLSeite1", "HTML-Seite", 4},
         {"HTMLWebsite1", "HTML-Website", 6}, {"WindowsHilfe1", "Windows-Hilfe", 3}};
-    auto addSave = [this](QMenu* menu, const char* name, const char* caption, int tag) {
-        QAction* item = AddItem(menu, name, caption, nullptr, tag);
-        if (tag != 3 && tag != 4 && tag != 6) item->setProperty("saveType", tag);
-        connect(item, &QAction::triggered, this, [this, tag] { DateiSpeichernunterClick(tag); });
-    };
-    for (const auto& s : saves) addSave(saveAs, s.name, s.caption, s.tag);
+    for (const auto& s : saves) AddItem(saveAs, s.name, s.caption, nullptr, s.tag);
     QMenu* xml = AddMenu(saveAs, "XML1", "XML");
-    addSave(xml, "Gedcom601", "Gedcom XML 6.0", 9);
-    addSave(xml, "GedMLDatei1", "GedML", 8);
-    addSave(saveAs, "CSVDatei1", "CSV-Datei", 10);
+    AddItem(xml, "Gedcom601", "Gedcom XML 6.0", nullptr, 9);
+    AddItem(xml, "GedMLDatei1", "GedML", nullptr, 8);
+    AddItem(saveAs, "CSVDatei1", "CSV-Datei", nullptr, 10);
     Datei->addSeparator();
     GedcomImportReport = AddItem(Datei, "GedcomImportReport", "Gedcom Import Report...");
     AddItem(Datei, "SendenperMail", "Senden per &E-Mail...");
@@ -238,7 +202,7 @@ void TMainForm::CreateMenus() {
     AddItem(Extras, "Bildersuchen1", "&Bilder suchen...");
     Extras->addSeparator();
     AddItem(Extras, "Kalender1", "&Kalender...");
-    AddItem(Extras, "Zeichentabelle", "&Zeichentabelle")->setVisible(CharacterMapInstalled());
+    AddItem(Extras, "Zeichentabelle", "&Zeichentabelle");
     AddItem(Extras, "Optionen1", "&Optionen...");
 
     Sprache = AddMenu(nullptr, "Sprache", "S&prache");
@@ -251,13 +215,10 @@ void TMainForm::CreateMenus() {
     TippszurEingabe->setProperty("helpContext", 510);
     AddItem(Hilfe, "TippdesTages1", "Tipp des &Tages");
     Hilfe->addSeparator();
-    AddItem(Hilfe, "WurzelhainHomepage", "%programname% Webseite")->setVisible(*kProductHomepage != '\0');
+    AddItem(Hilfe, "WurzelhainHomepage", "%programname% Webseite");
     AddItem(Hilfe, "Internetlinks1", "&Internet-Links");
     Hilfe->addSeparator();
     MenuItem1berWurzelhain = AddItem(Hilfe, "MenuItem1berWurzelhain", "Inf&o...");
-
-    for (QAction* item : items_)
-        if (item->isVisible() && !FileItemAvailable(item)) item->setVisible(false);
 
     // The tool-bar popup.
     ToolBarPopup = new QMenu(this);
@@ -265,54 +226,6 @@ void TMainForm::CreateMenus() {
     AddItem(ToolBarPopup, "BigIconsItem", "&Große Symbole")->setCheckable(true);
     AddItem(ToolBarPopup, "IconTextItem", "Symbol&beschriftung")->setCheckable(true);
     AddItem(ToolBarPopup, "AnpassenItem", "&Anpassen...");
-
-    Bind("DateiNeu", [this] { NewFamily(*this); });
-    Bind("BearbeitenPersoneingeben", [this] { BearbeitenPersoneingebenClick(); });
-    Bind("DateiHinzufgen", [this] { AddFamilyFile(*this); });
-    Bind("DateiSpeichern", [this] { SaveCurrentFamily(*this); });
-    Bind("SendenperMail", [this] { SendFamilyByMail(*this); });
-    Bind("GedcomImportReport", [this] { GedcomImportReportClick(); });
-    Bind("Eigenschaften", [this] { EigenschaftenClick(); });
-    Bind("Optionen1", [this] { Optionen1Click(); });
-    Bind("AnpassenItem2", [this] { AnpassenItem2Click(); });
-    Bind("AnpassenItem", [this] { AnpassenItem2Click(); });
-    Bind("DateiBeenden", [this] { close(); });
-    Bind("BearbeitenFamiliesortieren", [this] { BearbeitenFamiliesortierenClick(); });
-    Bind("BearbeitenGehezu", [this] { BearbeitenGehezuClick(); });
-    Bind("SuchenSuchennach", [this] { SuchenSuchennachClick(); });
-    Bind("SuchenSuchenwiederholen", [this] { SuchenSuchenwiederholenClick(); });
-    Bind("SuchenErsetzen", [this] { SuchenErsetzenClick(); });
-    Bind("BigIconsItem2", [this] { ToggleToolBarSwitch(true, Item(QStringLiteral("BigIconsItem2"))->isChecked()); });
-    Bind("BigIconsItem", [this] { ToggleToolBarSwitch(true, Item(QStringLiteral("BigIconsItem"))->isChecked()); });
-    Bind("IconTextItem2", [this] { ToggleToolBarSwitch(false, Item(QStringLiteral("IconTextItem2"))->isChecked()); });
-    Bind("IconTextItem", [this] { ToggleToolBarSwitch(false, Item(QStringLiteral("IconTextItem"))->isChecked()); });
-    Bind("Zeichentabelle", [this] { ZeichentabelleClick(); });
-    Bind("Kalender1", [] {
-        if (KalenderForm) KalenderForm->ShowModal();
-    });
-    Bind("MenuItemInhalt", [] { ShowHelpContext(100); });
-    Bind("TippszurEingabe", [] { ShowHelpContext(510); });
-    Bind("TippdesTages1", [this] { TippdesTages1Click(); });
-    Bind("Internetlinks1", [this] { Internetlinks1Click(); });
-    Bind("zurStartpersongehen1", [this] { NavigatorPanel->Model.zurStartpersongehenClick(); });
-    Bind("Vornamenzuerstanzeigen1", [this] {
-        NavigatorPanel->Model.VornamenzuerstanzeigenClick();
-        UpdateNavigatorChecks();
-    });
-    Bind("nurRufnamenanzeigen1", [this] {
-        NavigatorPanel->Model.nurRufnamenanzeigenClick();
-        UpdateNavigatorChecks();
-    });
-    Bind("Bildausblenden1", [this] {
-        NavigatorPanel->Model.BildausblendenClick();
-        UpdateNavigatorChecks();
-    });
-    Bind("Personentextkopieren", [this] { NavigatorPanel->PersonentextkopierenClick(); });
-    Bind("Navigatordrucken1", [this] { NavigatorPanel->NavigatordruckenClick(); });
-    Bind("NavigatorfarbeFestlegen1", [this] { NavigatorPanel->NavigatorfarbeFestlegenClick(); });
-    Bind("MenuItem1berWurzelhain", [] {
-        if (InfoForm) InfoForm->ShowModal();
-    });
 }
 
 void TMainForm::CreateToolBars() {
@@ -346,15 +259,6 @@ void TMainForm::CreateToolBars() {
         button->setProperty("flagged", b.flagged);
         MainToolBar->addAction(button);
     }
-    Bind("TBDateiOeffnen", [this] { DateiffnenClick(0); });
-    Bind("TBDateiSpeichern", [this] { SaveCurrentFamily(*this); });
-    Bind("TBPersonEingeben", [this] { BearbeitenPersoneingebenClick(); });
-    Bind("TBSortieren", [this] { BearbeitenFamiliesortierenClick(); });
-    Bind("TBGeheZu", [this] { BearbeitenGehezuClick(); });
-    Bind("TBSuchenNach", [this] { SuchenSuchennachClick(); });
-    Bind("TBHilfe", [] { ShowHelpContext(100); });
-    Bind("TBTipp", [this] { TippdesTages1Click(); });
-    Bind("ToolButton2", [this] { close(); });
 }
 
 void TMainForm::OnToolBarContextMenu(QToolBar* bar, const QPoint& pos) {

@@ -30,18 +30,4 @@ void TMainForm::BearbeitenPersoneingebenClick() {
     ShowPersonSheetForNewPerson();
 }
 
-void TMainForm::WirePersonSheet() {
-    SheetCalls().showSheet = [](int startPage, int pictureIndex) {
-        NavigatorSheetCalls::SheetResult result;
-        if (!BlattForm) return result;
-        BlattForm->StartPage = startPage;
-        BlattForm->StartPicture = pictureIndex;
-        result.ok = BlattForm->ShowModal() == 1;
-        // The grid row of the selected entry (entry + 1).
-        const int entry = BlattForm->SelectedAttachmentRow();
-        result.pictureRow = entry >= 0 ? entry + 1 : -1;
-        return result;
-    };
-}
-
 bool TMainForm::CheckPersonPlausibility(TPerson* person) { return RunInputCheck(person); }

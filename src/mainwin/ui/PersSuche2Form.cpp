@@ -81,7 +81,7 @@ void TPersSuche2Form::showEvent(QShowEvent* event) {
 void TPersSuche2Form::FormShow() {
     EingabedialogOeffnen->setChecked(ReadSettingInt("Allgemein", "GoToWithDirectInput", 0) != 0);
     // Without a person sheet there is nothing to open.
-    EingabedialogOeffnen->setVisible(static_cast<bool>(SheetCalls().showSheet));
+    EingabedialogOeffnen->setVisible(SheetCalls().SheetAvailable());
     ApplyPendingFit(*this, *LBPersonen);
     FormShowConventions(this);
     LEPerson->setFocus();

@@ -111,7 +111,7 @@ void TPersSuche3Form::FormShow() {
     if (LBPersonen->selectionModel()) LBPersonen->selectionModel()->clear();
     LEPerson->clear();
     ChosenPerson = nullptr;
-    Button1->setVisible(static_cast<bool>(SheetCalls().showSheet));
+    Button1->setVisible(SheetCalls().SheetAvailable());
     const bool withProposals = ProposalRows.Count() > 0;
     {
         const QSignalBlocker block(PageControl);
@@ -144,11 +144,11 @@ void TPersSuche3Form::PersonenListeClickCheck(int row, bool checked) {
 }
 
 void TPersSuche3Form::Button1Click() {
-    if (!SheetCalls().showSheet) return;
+    if (!SheetCalls().SheetAvailable()) return;
     const PersonPtr saved = CurrentPerson;
     TPerson* start = Rows.PersonAt(SelectedRow(*LBPersonen));
     CurrentPerson = start ? start : (FamilyList ? GetFirstPerson(FamilyList) : nullptr);
-    const NavigatorSheetCalls::SheetResult result = SheetCalls().showSheet(0, -1);
+    const NavigatorSheetCalls::SheetResult result = SheetCalls().ShowSheet(0, -1);
     if (result.ok && CurrentPerson) {
         // The sheet may have added, deleted or renamed persons: find the one it
         // ended on by itself, refilling the page first when it has no row.

@@ -6,7 +6,6 @@
 #include "editing/ui/KinderForm.h"
 #include "mainwin/ui/PersSuche1Form.h"
 #include "mainwin/ui/PersonenAuswahlForm.h"
-#include "mainwin/NavigatorSheetCalls.h"
 
 NoticeAnswer RelationDialogsQt::AskInsert(const WideString& text) {
     NoticeRequest request;
@@ -61,22 +60,4 @@ int RelationDialogsQt::ShowChildren(ChildrenDialogState& state) {
 RelationDialogsQt& MainRelationDialogs() {
     static RelationDialogsQt dialogs;
     return dialogs;
-}
-
-void InstallRelationEntry() {
-    InstallRelationDialogs(&MainRelationDialogs());
-    NavigatorSheetCalls& calls = SheetCalls();
-    calls.enterParent = [](TPerson* person, char kind, bool withSearch) {
-        return EnterParent(person, kind, withSearch);
-    };
-    calls.enterChild = [](TPerson* person, TPerson* otherParent, int n) { return EnterChild(person, otherParent, n); };
-    calls.enterPartner = [](TPerson* person, int n) { return EnterPartner(person, n); };
-}
-
-void UninstallRelationEntry() {
-    InstallRelationDialogs(nullptr);
-    NavigatorSheetCalls& calls = SheetCalls();
-    calls.enterParent = nullptr;
-    calls.enterChild = nullptr;
-    calls.enterPartner = nullptr;
 }

@@ -20,9 +20,5 @@ public:
     std::function<int(PickRequest&)> pick;
 };
 
-// The one instance the main window installs.
+// The one instance the program's entry installs.
 RelationDialogsQt& MainRelationDialogs();
-// Installs the dialogs and fills the navigator's relation entry calls.
-void InstallRelationEntry();
-// Takes both back out (the main window ends).
-void UninstallRelationEntry();

@@ -227,7 +227,7 @@ SearchCommandCalls DialogCalls(TSuchNachForm* form) {
     calls.showHitList = [](bool replaceButtonShown) {
         return SuchlisteForm ? SuchlisteForm->ShowHits(replaceButtonShown) : SearchDialogCancel;
     };
-    if (SheetCalls().showSheet) calls.showPersonSheet = [] { SheetCalls().showSheet(0, -1); };
+    if (SheetCalls().SheetAvailable()) calls.showPersonSheet = [] { SheetCalls().ShowSheet(0, -1); };
     calls.processEvents = [] { QCoreApplication::processEvents(); };
     return calls;
 }

@@ -1,35 +1,52 @@
 // Program entry.
 
-#include "app/FileAssociations.h"
 #include "app/ui/AppForms.h"
 #include "app/ui/AppStart.h"
+#include "app/ui/HelpCommands.h"
 #include "app/ui/OptionenForm.h"
 #include "editing/ui/ElternForm.h"
 #include "editing/ui/KalenderForm.h"
 #include "editing/ui/KinderForm.h"
 #include "editing/ui/PicViewForm.h"
 #include "files/ui/EigenschaftenForm.h"
+#include "files/ui/FileFormHooks.h"
 #include "editing/ui/BlattForm.h"
 #include "files/ui/GedcomFehlerForm.h"
+#include "mainwin/ui/HostAdapters.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/PersSuche1Form.h"
 #include "mainwin/ui/PersSuche2Form.h"
 #include "mainwin/ui/PersSuche3Form.h"
 #include "mainwin/ui/PersonenAuswahlForm.h"
 #include "mainwin/ui/PersonenAuswahlForm2.h"
+#include "mainwin/ui/RelationDialogsQt.h"
 #include "mainwin/ui/SuchNachForm.h"
 #include "mainwin/ui/SuchlisteForm.h"
 #include "tools/ui/PlausiForm.h"
 
 int main(int argc, char* argv[]) {
-    // The import report's options button and its offer to open the saved report.
-    SetGedcomReportOptionsHook([] {
-        if (!OptionenForm) return;
-        OptionenForm->StartPageIndex = TOptionenForm::PageGedcom;
-        OptionenForm->ShowModal();
-    });
-    SetOfferToOpenFileHook([](const std::string& path) { OfferToOpenFile(path); });
-    return RunApplication(argc, argv, [] { CreateAppForm(MainForm); },
+    // Every seam through which lower code reaches higher code, installed for
+    // the whole run. Each adapter answers as its seam's default while the
+    // form it forwards to does not exist.
+    MainFormAccess mainWindow;                  // the frame's forms -> the main window
+    MainWindowEditingHost editingHost;          // person sheet, relation entry -> the navigator
+    MainWindowSheetCalls sheetCalls;            // navigator, pick dialogs -> person sheet, relation entry
+    FileFormHooks fileHooks;                    // file commands -> properties dialog, import report
+    MainReportHost reportHost;                  // import report -> options dialog, open with
+    const ScopedMainWindowAccess mainWindowInstalled(mainWindow);
+    const ScopedEditingHost editingHostInstalled(editingHost);
+    const ScopedRelationDialogs relationDialogsInstalled(MainRelationDialogs());
+    const ScopedNavigatorSheetCalls sheetCallsInstalled(sheetCalls);
+    const ScopedFileCommandHooks fileHooksInstalled(fileHooks);
+    const ScopedGedcomReportHost reportHostInstalled(reportHost);
+
+    // The main window and the menu and tool-button commands of every
+    // subsystem; an item without a command stays hidden.
+    const auto createMainWindow = [] {
+        CreateAppForm(MainForm);
+        MainForm->SetCommands(JoinCommandRows({MainForm->Commands(), KalenderMenuCommands(), HelpMenuCommands()}));
+    };
+    return RunApplication(argc, argv, createMainWindow,
                           {{3, [] { CreateAppForm(SuchNachForm); }},
                            {10, [] { CreateAppForm(PersSuche1Form); }},
                            {11, [] { CreateAppForm(PersSuche2Form); }},

@@ -1,0 +1,44 @@
+#pragma once
+// The main window's seams as tests hold them: the adapters the program's
+// entry installs.
+
+#include "app/MenuCommand.h"
+#include "app/ui/AppForms.h"
+#include "app/ui/HelpCommands.h"
+#include "editing/RelationDialogs.h"
+#include "editing/ui/KalenderForm.h"
+#include "mainwin/NavigatorSheetCalls.h"
+#include "mainwin/ui/HostAdapters.h"
+#include "mainwin/ui/MainForm.h"
+#include "mainwin/ui/RelationDialogsQt.h"
+
+namespace kgtest {
+
+// The main window's adapters as the program's entry installs them, for the
+// holder's lifetime.
+class MainWindowWiring {
+public:
+    MainFormAccess mainWindow;
+    MainWindowEditingHost editingHost;
+    MainWindowSheetCalls sheetCalls;
+
+private:
+    ScopedMainWindowAccess mainWindowInstalled_{mainWindow};
+    ScopedEditingHost editingHostInstalled_{editingHost};
+    ScopedRelationDialogs relationDialogsInstalled_{MainRelationDialogs()};
+    ScopedNavigatorSheetCalls sheetCallsInstalled_{sheetCalls};
+};
+
+// The command rows the program's entry hands to the main window.
+inline MenuCommandRows ProgramCommands(TMainForm& window) {
+    return JoinCommandRows({window.Commands(), KalenderMenuCommands(), HelpMenuCommands()});
+}
+
+// The main window as the program's entry creates it, with every command.
+inline TMainForm* CreateMainWindow() {
+    CreateAppForm(MainForm);
+    MainForm->SetCommands(ProgramCommands(*MainForm));
+    return MainForm;
+}
+
+} // namespace kgtest
