@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/FormTranslation.h"
+#include "app/ui/HelpCommands.h"
 #include "mainwin/ui/HostAdapters.h"
 #include "mainwin/ui/MainForm.h"
 #include "model/IniFiles32.h"
@@ -240,6 +241,7 @@ TEST_F(FormTranslationTest, ApplyLanguageTranslatesRegisteredFormsAndLoadsTheTex
 
 TEST_F(FormTranslationTest, MissingHelpFileIsReportedAndDisablesTheHelpCommands) {
     CreateAppForm(MainForm); // its own check finds no help page either
+    MainForm->SetCommands(HelpMenuCommands()); // an item without a command is hidden and so disabled
     ASSERT_EQ(ui_.Asked().size(), 1u);
     EXPECT_FALSE(MainForm->MenuItemInhalt->isEnabled());
     ui_.Clear();
