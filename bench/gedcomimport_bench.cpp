@@ -89,3 +89,43 @@ void BM_ImportGedcom(benchmark::State& state) {
 BENCHMARK(BM_ImportGedcom)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+namespace {
+
+// One family of many children, the children known only by their references
+// (about 15 bytes a child: 3,000 children make 44 KB). Every child gets every
+// other as a sibling, so the sibling lists hold n*(n-1) entries.
+std::string LargeFamilyFile(int children) {
+    std::string s = "0 HEAD\r\n1 CHAR UTF-8\r\n0 @SUB@ SUBM\r\n1 NAME Bench\r\n";
+    s += "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n";
+    for (int i = 0; i < children; ++i) s += "1 CHIL @I" + std::to_string(i + 3) + "@\r\n";
+    s += "0 TRLR\r\n";
+    return s;
+}
+
+void BM_ImportLargeFamily(benchmark::State& state) {
+    const int children = static_cast<int>(state.range(0));
+    const std::string bytes = LargeFamilyFile(children);
+    GedcomImportOptions options;
+    options.mode = GedcomImportReplaceTo;
+    options.bytes = bytes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearFamily();
+        FamilyList = nullptr;
+        ClearImportReport();
+        malloc_trim(0);
+        state.ResumeTiming();
+        const GedcomImportResult r = ReadGedcomImport(options);
+        benchmark::DoNotOptimize(r.personsCreated);
+    }
+    state.counters["children"] = children;
+    state.counters["KB"] = static_cast<double>(bytes.size()) / 1e3;
+    ClearFamily();
+    FamilyList = nullptr;
+    FreeTagTree(FileTagTree);
+    ClearImportReport();
+}
+BENCHMARK(BM_ImportLargeFamily)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

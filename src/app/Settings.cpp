@@ -812,7 +812,9 @@ bool SaveSettingsOnExit() {
         run.Put(kNavigatorKeys);
         run.Put(kShowNavigator);
         run.Put(kSearchListKeys);
-        run.Put(kLastFileName);
+        // A file name with a line break (legal on Linux) cannot stand in the
+        // settings file: such a file is not remembered, and the rest is written.
+        run.Put(kLastFileName.section, kLastFileName.key, IniHasLineBreak(LastFileName) ? "" : LastFileName);
         run.PutBool(kAllgemein, kTippsKey, GetTipsShowOnStartUp());
         run.Put(kNavigatorColor);
         run.Put(kAllgemein, "LangName", CurrentLangName);

@@ -11,9 +11,9 @@
 #include "model/ChangeState.h"
 #include "model/Media.h"
 #include "model/Person.h"
+#include "model/TextUtils.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
-#include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/PathParts.h"
 #include "platform/UiServices.h"
@@ -232,12 +232,5 @@ std::string RelativeAttachmentFolder(const std::string& familyFile, const std::s
 }
 
 WideString FormatAttachmentSize(std::int64_t size) {
-    const char separator = LocaleDecimalSeparator() == ',' ? '.' : ',';
-    std::string digits = std::to_string(size < 0 ? 0 : size);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += separator;
-        grouped += digits[i];
-    }
-    return FormatLangTextS("XBytes", Utf8ToWide(grouped));
+    return FormatLangTextS("XBytes", Utf8ToWide(FormatGroupedNumber(size < 0 ? 0 : size)));
 }

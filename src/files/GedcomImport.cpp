@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "app/Language.h"
 #include "app/Progress.h"
@@ -140,19 +141,22 @@ void SecondPass(GedcomImportRun& run, TPerson* first) {
 } // namespace
 
 void GedcomImportRun::AddSiblingsFromParents(TPerson* person) {
+    if (!person->Father && !person->Mother) return;
+    // The persons the list links already, so that each child is looked up
+    // once: a family of n children costs n*n, not n*n*n.
+    std::unordered_set<const TPerson*> linked;
+    std::unique_ptr<TRelativeEntry>* tail = &person->Siblings;
+    for (; *tail; tail = &(*tail)->Next)
+        if ((*tail)->Person) linked.insert((*tail)->Person);
     for (TPerson* parent : {person->Father, person->Mother}) {
         if (!parent) continue;
         for (const TRelativeEntry* c = parent->Children.get(); c; c = c->Next.get()) {
-            if (!c->Person || c->Person == person) continue;
-            bool known = false;
-            std::unique_ptr<TRelativeEntry>* slot = &person->Siblings;
-            for (; *slot; slot = &(*slot)->Next)
-                if ((*slot)->Person == c->Person) { known = true; break; }
-            if (known) continue;
+            if (!c->Person || c->Person == person || !linked.insert(c->Person).second) continue;
             auto e = std::make_unique<TRelativeEntry>();
             e->Person = c->Person;
             e->NameText = c->NameText;
-            *slot = std::move(e);
+            *tail = std::move(e);
+            tail = &(*tail)->Next;
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "files/GedcomExportRun.h"
 #include "model/Relatives.h"
+#include "model/StoredText.h"
 
 namespace {
 
@@ -29,6 +30,29 @@ bool IsOwnReferenceForm(std::string_view ref) {
     for (std::size_t i = 2; i + 1 < ref.size(); ++i)
         if (!std::isdigit(static_cast<unsigned char>(ref[i]))) return false;
     return true;
+}
+
+// The record type the import takes from a record line's value: the first
+// word, "FAMILY" as "FAM", at most four bytes, in upper case.
+std::string ReadRecordType(std::string_view value) {
+    std::size_t w = 0;
+    while (w < value.size() && value[w] != ' ' && value[w] != '\t') ++w;
+    std::string type(value.substr(0, w));
+    for (char& c : type)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (type == "FAMILY") type = "FAM";
+    else if (type.size() > 4) type.resize(4);
+    return type;
+}
+
+// A kept record is kept because the import read it as no person, family or
+// submitter. Written as one of those (a type the conversion into the output
+// encoding shortened, or the lines of an unmarried family kept as "FAM"),
+// its next import would make persons and links the family never had; an
+// underscore makes it a record of its own kind, which the import keeps again.
+void KeepRecordTypeKept(TTagNode& record, bool utf8) {
+    const std::string type = ReadRecordType(CStrToOutputText(record.Value.get(), utf8));
+    if (type == "INDI" || type == "FAM" || type == "SUBM") record.Value.assign("_" + record.Value.str());
 }
 
 } // namespace
@@ -108,6 +132,7 @@ void WriteKeptRecords(GedcomExportRun& run) {
         GedcomPointerNodes inner;
         ResolveKeptPointers(run, n->FirstChild, inner);
         pointers.insert(inner.begin(), inner.end());
+        KeepRecordTypeKept(*n, run.Utf8());
         if (LooksLikeGedcomPointer(n->Value.view()) && run.keptRefs.count(n->Value.str())) {
             // "0 TAG @X@" records (rare) point like any other line.
             const std::string& to = run.keptRefs.at(n->Value.str());

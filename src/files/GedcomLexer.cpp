@@ -115,11 +115,11 @@ bool GedcomLineReader::SplitLine() {
     std::size_t i = 0;
     while (i < n && IsBlank(s[i])) ++i;
     if (i == n) {
-        ReportLine(ReportIgnoriert, FormatLangTextI("EmptyLineFound", GedcomLineNumber));
+        ReportLine(ReportIgnoriert, "EmptyLineFound", [&] { return FormatLangTextI("EmptyLineFound", GedcomLineNumber); });
         return false;
     }
     if (s[i] == ';') {
-        ReportLine(ReportIgnoriert, FormatLangTextSI("CommentLineFound", DecodeStoredText(s), GedcomLineNumber));
+        ReportLine(ReportIgnoriert, "CommentLineFound", [&] { return FormatLangTextSI("CommentLineFound", DecodeStoredText(s), GedcomLineNumber); });
         return false;
     }
     const std::size_t digits = i;
@@ -129,7 +129,7 @@ bool GedcomLineReader::SplitLine() {
         ++i;
     }
     if (i == digits) {
-        ReportLine(ReportIgnoriert, FormatLangTextIS("GedcomLineWithoutLevel", GedcomLineNumber, DecodeStoredText(s)));
+        ReportLine(ReportIgnoriert, "GedcomLineWithoutLevel", [&] { return FormatLangTextIS("GedcomLineWithoutLevel", GedcomLineNumber, DecodeStoredText(s)); });
         return false;
     }
     const std::string_view levelText(s.data() + digits, i - digits);
@@ -139,19 +139,19 @@ bool GedcomLineReader::SplitLine() {
     const std::size_t tagStart = i;
     while (i < n && !IsBlank(s[i])) ++i;
     if (i == tagStart) {
-        ReportLine(ReportIgnoriert, FormatLangTextIS("GedcomLevelWithoutTag", GedcomLineNumber, DecodeStoredText(s)));
+        ReportLine(ReportIgnoriert, "GedcomLevelWithoutTag", [&] { return FormatLangTextIS("GedcomLevelWithoutTag", GedcomLineNumber, DecodeStoredText(s)); });
         return false;
     }
 
     if (level > GedcomMaxLevel) {
-        ReportLine(ReportSonstiges, FormatLangTextIS("GedcomLevelTooHigh", GedcomLineNumber,
-                                                     DecodeStoredText(levelText)));
+        ReportLine(ReportSonstiges, "GedcomLevelTooHigh", [&] { return FormatLangTextIS("GedcomLevelTooHigh", GedcomLineNumber,
+                                                     DecodeStoredText(levelText)); });
         level = GedcomMaxLevel;
     }
     // A line more than one level below the one before it is read one level
     // deeper, so that its level and its path agree.
     if (level > previousLevel_ + 1) {
-        ReportLine(ReportSonstiges, FormatLangTextIII("GedcomLevelJump", GedcomLineNumber, previousLevel_, level));
+        ReportLine(ReportSonstiges, "GedcomLevelJump", [&] { return FormatLangTextIII("GedcomLevelJump", GedcomLineNumber, previousLevel_, level); });
         level = previousLevel_ + 1;
     }
     Level = static_cast<int>(level);
@@ -161,7 +161,7 @@ bool GedcomLineReader::SplitLine() {
     if (Tag.size() > 4) {
         if (Tag == "TRAILER") {
             Tag = "TRLR";
-            ReportLine(ReportSonstiges, GetLangText("SomeGEDCOMTagsCorrectedTRLR"));
+            ReportLine(ReportSonstiges, "SomeGEDCOMTagsCorrectedTRLR", [&] { return GetLangText("SomeGEDCOMTagsCorrectedTRLR"); });
         } else if (const char* repaired = RepairedTag(Tag)) {
             Tag = repaired;
         }

@@ -273,11 +273,9 @@ void GedcomLineReader::ApplyGedcomCharVersion(std::string_view value) {
     } else {
         // Texts of an unknown code page would come out empty: read them in the system's.
         FileCodePage = SystemCodePage;
-        ReportLine(ReportSonstiges, FormatLangTextI("UnknownCodePageInFile", codePage));
+        ReportLine(ReportSonstiges, "UnknownCodePageInFile", [&] { return FormatLangTextI("UnknownCodePageInFile", codePage); });
     }
 }
-
-void GedcomLineReader::ReportLine(int list, const WideString& text) { Report.List(list).push_back(text); }
 
 bool GedcomLineReader::NextPhysicalLine() {
     if (!source_) return false;
@@ -335,10 +333,10 @@ bool GedcomLineReader::ReadUtf16Line() {
     }
     ++GedcomLineNumber;
     if (wide_.size() > GedcomMaxLineLength)
-        ReportLine(ReportSonstiges, FormatLangTextI("GedcomLineTooLong", GedcomLineNumber));
+        ReportLine(ReportSonstiges, "GedcomLineTooLong", [&] { return FormatLangTextI("GedcomLineTooLong", GedcomLineNumber); });
     if (std::find(wide_.begin(), wide_.end(), u'\0') != wide_.end()) {
         wide_.erase(std::remove(wide_.begin(), wide_.end(), u'\0'), wide_.end());
-        ReportLine(ReportSonstiges, FormatLangTextI("GedcomZeroBytesRemoved", GedcomLineNumber));
+        ReportLine(ReportSonstiges, "GedcomZeroBytesRemoved", [&] { return FormatLangTextI("GedcomZeroBytesRemoved", GedcomLineNumber); });
     }
     StoreWide();
     return true;
@@ -400,12 +398,12 @@ bool Utf8ToLatin1(std::string_view in, std::string& out) {
 
 void GedcomLineReader::DecodeNarrow(std::string_view raw, bool ascii, bool zero) {
     if (raw.size() > GedcomMaxLineLength)
-        ReportLine(ReportSonstiges, FormatLangTextI("GedcomLineTooLong", GedcomLineNumber));
+        ReportLine(ReportSonstiges, "GedcomLineTooLong", [&] { return FormatLangTextI("GedcomLineTooLong", GedcomLineNumber); });
     if (zero) {
         scratch_.assign(raw);
         scratch_.erase(std::remove(scratch_.begin(), scratch_.end(), '\0'), scratch_.end());
         raw = scratch_;
-        ReportLine(ReportSonstiges, FormatLangTextI("GedcomZeroBytesRemoved", GedcomLineNumber));
+        ReportLine(ReportSonstiges, "GedcomZeroBytesRemoved", [&] { return FormatLangTextI("GedcomZeroBytesRemoved", GedcomLineNumber); });
     }
     current_ = raw;
     if (ascii) return;

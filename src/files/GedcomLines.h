@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/GedcomReport.h"
@@ -120,7 +121,12 @@ private:
     void StoreFromWide(WideStringView w, std::string& out) const;
     bool SplitLine();
     void SetEnd();
-    void ReportLine(int list, const WideString& text);
+    // A finding of the line reader: any line of a damaged file may repeat it,
+    // so each kind (its language key) is counted past its first items.
+    template <class MakeText>
+    void ReportLine(int list, std::string_view kind, MakeText&& text) {
+        Report.AddRepeated(list, kind, std::forward<MakeText>(text));
+    }
 
     std::unique_ptr<Source> source_;
     bool encodingFixed_ = false;

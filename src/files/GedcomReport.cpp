@@ -5,6 +5,7 @@
 
 #include "app/Language.h"
 #include "model/StoredText.h"
+#include "model/TextUtils.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/Locale.h"
@@ -28,6 +29,7 @@ const std::vector<WideString>& GedcomReport::List(int index) const {
 
 void GedcomReport::Clear() {
     for (int i = 0; i < ReportListCount; ++i) List(i).clear();
+    Repeats.clear();
 }
 
 bool GedcomReport::Empty() const {
@@ -37,6 +39,13 @@ bool GedcomReport::Empty() const {
 }
 
 void GedcomReport::Append(GedcomReport&& other) {
+    // The other report's items move behind ours: their indexes too.
+    for (GedcomReportRepeats& r : other.Repeats) {
+        const std::size_t offset = List(r.list).size();
+        for (std::size_t& i : r.shown) i += offset;
+        Repeats.push_back(std::move(r));
+    }
+    other.Repeats.clear();
     for (int i = 0; i < ReportListCount; ++i) {
         auto& to = List(i);
         auto& from = other.List(i);
@@ -49,21 +58,51 @@ void GedcomReport::Append(GedcomReport&& other) {
     }
 }
 
+GedcomReportRepeats& GedcomReport::RepeatsOf(int list, std::string_view kind) {
+    // A handful of kinds: a search is quicker than any map.
+    for (GedcomReportRepeats& r : Repeats)
+        if (r.list == list && r.kind == kind) return r;
+    GedcomReportRepeats& r = Repeats.emplace_back();
+    r.kind = kind;
+    r.list = list;
+    return r;
+}
+
 bool IsSortedReportList(int index) {
     return index == ReportIgnoriert || index == ReportErsetzt || index == ReportUebernommen;
 }
 
 std::vector<WideString> SortedReportItems(const GedcomReport& report, int index) {
     const auto& items = report.List(index);
-    if (!IsSortedReportList(index) || items.size() < 2) return items;
-    // One collation key per item, so that 100,000 items sort at once.
-    const std::vector<std::uint32_t> ranks = LocaleRanksTextW(items);
     std::vector<std::size_t> order(items.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
+    if (IsSortedReportList(index) && items.size() >= 2) {
+        // One collation key per item, so that 100,000 items sort at once.
+        const std::vector<std::uint32_t> ranks = LocaleRanksTextW(items);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
+    }
+    // Each counted kind's total goes after the place its last shown item took.
+    std::vector<std::pair<std::size_t, WideString>> totals;
+    std::vector<std::size_t> place;
+    for (const GedcomReportRepeats& r : report.Repeats) {
+        if (r.list != index || r.more == 0 || r.shown.empty()) continue;
+        if (place.empty()) {
+            place.resize(items.size());
+            for (std::size_t at = 0; at < order.size(); ++at) place[order[at]] = at;
+        }
+        std::size_t last = 0;
+        for (std::size_t i : r.shown)
+            if (i < place.size()) last = std::max(last, place[i]);
+        totals.emplace_back(last, FormatLangTextS("AndMoreFindings", Utf8ToWide(FormatGroupedNumber(r.more))));
+    }
+    std::stable_sort(totals.begin(), totals.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<WideString> out;
-    out.reserve(items.size());
-    for (std::size_t i : order) out.push_back(items[i]);
+    out.reserve(items.size() + totals.size());
+    auto total = totals.begin();
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        out.push_back(items[order[at]]);
+        for (; total != totals.end() && total->first == at; ++total) out.push_back(std::move(total->second));
+    }
     return out;
 }
 

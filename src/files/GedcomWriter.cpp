@@ -214,7 +214,13 @@ void WriteTagTree(GedcomOutput& out, int level, const TTagNode* node, const Gedc
         const std::string value = CStrToOutputText(n->Value.get(), out.utf8);
         const bool pointer = pointers ? pointers->count(n) != 0 : LooksLikeGedcomPointer(value);
         // The line reader cuts standard tags to four letters: EMAIL is kept as EMAI.
-        const std::string_view tag = n->Tag.view() == "EMAI" ? std::string_view("EMAIL") : n->Tag.view();
+        std::string_view tag = n->Tag.view() == "EMAI" ? std::string_view("EMAIL") : n->Tag.view();
+        // Kept tags and record references are stored texts, as the values are.
+        std::string tagText;
+        if (std::any_of(tag.begin(), tag.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+            tagText = StoredToOutputText(tag, out.utf8);
+            tag = tagText;
+        }
         WriteLine(out, l, tag, value, pointer);
         if (n->NextSibling) todo.emplace_back(n->NextSibling.get(), l);
         if (n->FirstChild) todo.emplace_back(n->FirstChild.get(), l + 1);

@@ -16,7 +16,7 @@
 //   an "@", so a reader that trims values cannot join words wrongly.
 // - XML names made from imported tags are checked: a tag the document type
 //   does not declare is written in the declared VENDOR form (GedML) and
-//   characters XML 1.0 forbids are dropped from texts.
+//   characters XML 1.0 forbids are dropped from texts, names and references.
 // - The writer checks nothing per line; a failed write stays in the stream's
 //   state, which the export tests once at the end.
 
@@ -108,8 +108,9 @@ extern const std::vector<std::string_view> GedcomEventTags;
 bool IsGedcomEventTag(std::string_view tag);
 // The 6.0 name of a tag, path, "@"+record type, "T-"+tag or "VT-"+tag; empty for none.
 std::string_view GedcomTagToXmlName(std::string_view key);
-// "&" "<" ">" '"' "'" as entities; characters XML 1.0 forbids are dropped.
-std::string EscapeXml(std::string_view text);
+// "&" "<" ">" '"' "'" as entities; characters XML 1.0 forbids are dropped
+// (control characters; in UTF-8 text also U+FFFE and U+FFFF).
+std::string EscapeXml(std::string_view text, bool utf8);
 // "07 MAR 2009" and "14:05:09".
 std::string FormatGedcomDate(const GedcomClock& clock);
 std::string FormatGedcomTime(const GedcomClock& clock);

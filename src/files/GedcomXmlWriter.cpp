@@ -177,9 +177,17 @@ constexpr std::array<bool, 256> kXmlSpecial = [] {
     return t;
 }();
 
-bool NeedsXmlEscape(std::string_view text) {
+// In UTF-8 also the lead byte of U+FFFE and U+FFFF, which XML 1.0 forbids as well.
+constexpr std::array<bool, 256> kXmlSpecialUtf8 = [] {
+    std::array<bool, 256> t = kXmlSpecial;
+    t[0xEF] = true;
+    return t;
+}();
+
+bool NeedsXmlEscape(std::string_view text, bool utf8) {
+    const std::array<bool, 256>& special = utf8 ? kXmlSpecialUtf8 : kXmlSpecial;
     for (char c : text)
-        if (kXmlSpecial[static_cast<unsigned char>(c)]) return true;
+        if (special[static_cast<unsigned char>(c)]) return true;
     return false;
 }
 
@@ -247,7 +255,8 @@ void Write60(GedcomOutput& out, int level, std::string_view tag, std::string_vie
         const RecordNames60 r = RecordNamesOf(value);
         if (r.element.empty()) return;
         const std::string_view id = tag.substr(1, tag.size() - 2);
-        out.PutAll("<", r.element, " Id=\"", NeedsXmlEscape(id) ? std::string_view(EscapeXml(id)) : id, "\"");
+        out.PutAll("<", r.element, " Id=\"", NeedsXmlEscape(id, out.utf8) ? std::string_view(EscapeXml(id, out.utf8)) : id,
+                   "\"");
         if (!r.type.empty()) out.PutAll(" Type=\"", r.type, "\"");
         if (!r.type.empty() && !r.vital.empty()) out.PutAll(" VitalType=\"", r.vital, "\"");
         out.Put(">\n");
@@ -334,14 +343,14 @@ std::string_view GedmlName(std::string_view tag) {
 std::string_view PutGedmlStart(GedcomOutput& out, std::string_view tag) {
     const std::string_view name = GedmlName(tag);
     if (name != "VENDOR" || tag == "VENDOR") out.PutAll("<", tag);
-    else out.PutAll("<VENDOR TAG=\"", EscapeXml(tag), "\"");
+    else out.PutAll("<VENDOR TAG=\"", EscapeXml(tag, out.utf8), "\"");
     return name;
 }
 
 void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
     const std::string_view entry0 = StackAt(out, 0);
     if (!tag.empty() && tag[0] == '_') {
-        out.PutAll("<VENDOR TAG=\"", EscapeXml(tag.substr(1)), "\">", value, "\n");
+        out.PutAll("<VENDOR TAG=\"", EscapeXml(tag.substr(1), out.utf8), "\">", value, "\n");
         Push(out, "VENDOR");
         return;
     }
@@ -366,7 +375,7 @@ void WriteGedml(GedcomOutput& out, int level, std::string_view tag, std::string_
         std::string element = type == "SUBM" ? "SUBMITTER" : type == "OBJE" ? "OBJECT" : std::string(type);
         const std::string_view text = blank == std::string_view::npos ? std::string_view() : value.substr(blank + 1);
         const std::string_view name = PutGedmlStart(out, element);
-        out.PutAll(" ID=\"", EscapeXml(tag.substr(1, tag.size() - 2)), "\">", text, "\n");
+        out.PutAll(" ID=\"", EscapeXml(tag.substr(1, tag.size() - 2), out.utf8), "\">", text, "\n");
         Push(out, name);
         return;
     }
@@ -407,8 +416,8 @@ void CloseGedcomXmlElements(GedcomOutput& out, std::size_t keep) {
 
 void WriteGedcomXmlLine(GedcomOutput& out, int level, std::string_view tag, std::string_view value, bool pointer) {
     std::string escaped;
-    if (NeedsXmlEscape(value)) {
-        escaped = EscapeXml(value);
+    if (NeedsXmlEscape(value, out.utf8)) {
+        escaped = EscapeXml(value, out.utf8);
         value = escaped;
     }
     CloseGedcomXmlElements(out, static_cast<std::size_t>(std::max(level, 0)));
@@ -423,11 +432,12 @@ std::string_view GedcomTagToXmlName(std::string_view key) {
     return i < 0 ? std::string_view() : kGedcomXmlNames[i].name;
 }
 
-std::string EscapeXml(std::string_view text) {
-    if (!NeedsXmlEscape(text)) return std::string(text);
+std::string EscapeXml(std::string_view text, bool utf8) {
+    if (!NeedsXmlEscape(text, utf8)) return std::string(text);
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const unsigned char b = static_cast<unsigned char>(c);
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -438,6 +448,12 @@ std::string EscapeXml(std::string_view text) {
         default:
             // XML 1.0 allows no control characters but tab, LF and CR.
             if (b < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
+            // Nor U+FFFE and U+FFFF (EF BF BE, EF BF BF).
+            if (utf8 && b == 0xEF && i + 2 < text.size() && text[i + 1] == '\xBF' &&
+                (text[i + 2] == '\xBE' || text[i + 2] == '\xBF')) {
+                i += 2;
+                break;
+            }
             out += c;
         }
     }

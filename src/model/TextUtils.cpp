@@ -231,6 +231,18 @@ std::string FormatThousands(std::int64_t value) {
     return s;
 }
 
+std::string FormatGroupedNumber(std::int64_t value) {
+    const char separator = LocaleDecimalSeparator() == ',' ? '.' : ',';
+    const auto magnitude = static_cast<std::uint64_t>(value);
+    const std::string digits = std::to_string(value < 0 ? 0 - magnitude : magnitude);
+    std::string grouped = value < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += separator;
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
 std::string IntToRoman(int value) {
     static const struct {
         int value;

@@ -35,6 +35,8 @@ std::int64_t PowerOfTwo(int n);
 std::int64_t Abs64(std::int64_t value);
 // Decimal text; above 9999 a blank before every third digit from the right ("12 345").
 std::string FormatThousands(std::int64_t value);
+// Decimal text with the locale's thousands separator ("1,234,567"; "1.234.567" where "," separates decimals).
+std::string FormatGroupedNumber(std::int64_t value);
 // Roman numeral with (M) for 10000, [M] for 100000, {M} for 1000000; "" for 0 or less.
 std::string IntToRoman(int value);
 // Red and blue bytes exchanged, green kept, the top byte cleared.

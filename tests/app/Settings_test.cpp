@@ -457,6 +457,28 @@ TEST_F(SettingsTest, LastFileNameIsReadOnlyWhenOpenLastUsedIsSet) {
     EXPECT_EQ(LastFileName, longName);
 }
 
+TEST_F(SettingsTest, AFileNameWithALineBreakIsNotRememberedAndEveryOtherSettingIsWritten) {
+    LoadFrom("[Allgemein]\r\nOpenLastUsed=1\r\nLastFileName=/older.ahn\r\n");
+    for (const char* name : {"/home/a/new\nline.ahn", "/home/a/new\rline.ahn"}) {
+        SCOPED_TRACE(name);
+        LastFileName = name;
+        CurrentLangName = "Deutsch";
+        NavigatorColor = 0xABCDEF;
+        ASSERT_TRUE(SaveSettingsOnExit());
+        EXPECT_TRUE(boxes_.Asked().empty()); // no save problem of the settings file
+        const std::vector<std::string> e = Entries();
+        const std::set<std::string> s(e.begin(), e.end());
+        // Neither the new name nor the older one: the last file is simply not remembered.
+        EXPECT_TRUE(s.count("Allgemein/LastFileName="));
+        // The keys written after it.
+        EXPECT_TRUE(s.count("Allgemein/LangName=Deutsch"));
+        EXPECT_TRUE(s.count("Allgemein/NavigatorColor=0xabcdef"));
+        EXPECT_TRUE(s.count("Allgemein/Tipps=1") || s.count("Allgemein/Tipps=0"));
+        EXPECT_TRUE(s.count("Position/Pos=10 20 810 620"));
+        EXPECT_EQ(SettingsBytes().find("line.ahn"), std::string::npos);
+    }
+}
+
 TEST_F(SettingsTest, NamesMatchWithoutRegardToCase) {
     LoadFrom("[STAMMPOSTER]\r\nstmaxanzgen=7\r\n[R\xC4NDER]\r\nLINKS=3\r\n[suchen]\r\n\xFC" "bereinstimmung=0\r\n");
     EXPECT_EQ(STMaxAnzGen, 7);

@@ -1,7 +1,7 @@
 // Re-exports of the corpus's valid GEDCOM files: every dialect through the
 // checks an export must pass (our 5.5.1 line rules, a third-party 5.5.1
 // grammar, xmllint against the shipped document types), and export, import,
-// export as a fixed point.
+// export as a fixed point; the same for small damaged files of their kind.
 
 #include <gtest/gtest.h>
 
@@ -257,6 +257,133 @@ TEST_F(GedcomExportCorpusTest, AChildsParentsKeepTheirPlaces) {
     EXPECT_EQ(carl->Father->GivenNames.view(), "Alma");
     EXPECT_EQ(carl->Mother->GivenNames.view(), "Bea");
     EXPECT_EQ(carl->FatherName.view().find("Alma"), 0u);
+}
+
+// Whether the bytes decode without fault, by the rules alone (RFC 3629: no
+// overlong forms, no surrogates, nothing above U+10FFFF; the five bytes code
+// page 1252 leaves undefined).
+bool DecodesStrictly(std::string_view bytes, bool utf8) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (!utf8) {
+            if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) return false;
+            ++i;
+            continue;
+        }
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+        if (n == 0 || i + n >= bytes.size()) return false;
+        std::uint32_t cp = b & (n == 1 ? 0x1Fu : n == 2 ? 0x0Fu : 0x07u);
+        for (std::size_t k = 1; k <= n; ++k) {
+            const auto c = static_cast<unsigned char>(bytes[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (c & 0x3Fu);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+// A custom tag and a kept note record's reference with letters of code page
+// 1252 in an ANSI file, and noncharacters (valid UTF-8) in a UTF-8 file:
+// every export is valid in the encoding it declares, XML holds no character
+// XML forbids, and the kept tag reads back as it was.
+TEST_F(GedcomExportCorpusTest, ExportsAreValidInTheEncodingTheyDeclare) {
+    struct Fixture {
+        const char* name;
+        std::string bytes;
+        std::string utf8Piece, ansiPiece; // in the 5.5.1 exports
+    } fixtures[] = {
+        {"ANSI letters in a tag and a reference",
+         "0 HEAD\r\n1 CHAR ANSI\r\n0 @U1@ SUBM\r\n1 NAME Tester\r\n0 @I1@ INDI\r\n1 NAME Anna /Berg/\r\n"
+         "1 _\xDC" "BER wert \xE4\r\n1 NOTE @N\xF6" "1@\r\n1 _REF @N\xF6" "1@\r\n"
+         "0 @N\xF6" "1@ NOTE Notiz \xF6\r\n1 _Q\xFC x\r\n0 TRLR\r\n",
+         "1 _\xC3\x9C" "BER wert \xC3\xA4\r\n", "1 _\xDC" "BER wert \xE4\r\n"},
+        {"noncharacters in UTF-8",
+         "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Anna\xEF\xBF\xBE /Berg\xEF\xBF\xBF/\n"
+         "1 _X a\xEF\xBF\xBE" "b\n0 @N1@ NOTE c\xEF\xBF\xBE" "d\n0 TRLR\n",
+         "1 NAME Anna\xEF\xBF\xBE /Berg\xEF\xBF\xBF/\r\n", "1 _X a?b\r\n"},
+    };
+    const bool xmllint = gedexport::HaveXmllint();
+    if (xmllint) gedexport::CopyDocumentTypes(dir_.path());
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(ImportBytes(f.bytes));
+        for (int dialect : {GedcomDialect551, GedcomDialectGedML, GedcomDialect60}) {
+            for (bool utf8 : {true, false}) {
+                SCOPED_TRACE(std::to_string(dialect) + (utf8 ? " UTF-8" : " ANSI"));
+                const std::string file = gedexport::Export(dialect, utf8);
+                EXPECT_TRUE(DecodesStrictly(file, utf8));
+                if (dialect == GedcomDialect551) {
+                    EXPECT_NE(file.find(utf8 ? f.utf8Piece : f.ansiPiece), std::string::npos) << file;
+                    // Tags with letters beyond ASCII break the grammar whatever the encoding: carried from the input.
+                    std::vector<std::string> faults = gedcheck::CheckGedcom551(file);
+                    std::erase_if(faults, [](const std::string& fault) { return fault.find("a bad tag _") != std::string::npos; });
+                    EXPECT_EQ(faults, std::vector<std::string>{});
+                } else {
+                    EXPECT_EQ(file.find("\xEF\xBF\xBE"), std::string::npos);
+                    EXPECT_EQ(file.find("\xEF\xBF\xBF"), std::string::npos);
+                    if (!xmllint) continue;
+                    const fs::path path = dir_ / "x.xml";
+                    kgtest::WriteFileBytes(path, file);
+                    EXPECT_EQ(gedexport::Xmllint(path, false), "");
+                }
+            }
+        }
+        // What the UTF-8 export wrote reads back as it was: export, import, export is a fixed point.
+        const std::string first = gedexport::Export(GedcomDialect551);
+        ASSERT_TRUE(ImportBytes(first));
+        EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
+        Clear();
+    }
+}
+
+// Every person with its names and the names of its relatives.
+std::string PersonsAndLinks() {
+    std::string out;
+    const auto name = [](const TPerson* p) { return p ? p->GivenNames.str() + " " + p->BirthName.str() : "-"; };
+    for (const TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) {
+        out += name(p) + ": father " + name(p->Father) + ", mother " + name(p->Mother) + ", partners";
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) out += " " + name(e->Partner);
+        out += ", children";
+        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) out += " " + name(e->Person);
+        out += ", siblings";
+        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) out += " " + name(e->Person);
+        out += "\n";
+    }
+    return out;
+}
+
+// A record the import kept because it read as no family ("FAM" and a
+// character the export cannot write: an overlong NUL) and the lines an
+// unmarried family keeps as a record: written back, neither becomes a family,
+// a partnership or a person. Export, import, export changes nothing.
+TEST_F(GedcomExportCorpusTest, AKeptRecordNeverBecomesAFamilyOrAPerson) {
+    ASSERT_TRUE(ImportBytes("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME T\n0 @I1@ INDI\n1 NAME Hans /Berg/\n"
+                            "0 @I2@ INDI\n1 NAME Eva /Ost/\n0 @I3@ INDI\n1 NAME Kind /Berg/\n"
+                            "0 @F1@ FAM\xC0\x80\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL Fritz\n1 CHIL @I3@\n"
+                            "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 _MARR N\n1 _UID abc\n1 CHIL @I3@\n0 TRLR\n"));
+    const std::string links = PersonsAndLinks();
+    EXPECT_EQ(links, "Hans Berg: father -, mother -, partners, children Kind Berg, siblings\n"
+                     "Kind Berg: father Hans Berg, mother Eva Ost, partners, children, siblings\n"
+                     "Eva Ost: father -, mother -, partners, children Kind Berg, siblings\n");
+    for (bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+        const std::string first = gedexport::Export(GedcomDialect551, utf8);
+        // Records of their own kind, which the import keeps again.
+        EXPECT_NE(first.find("0 @K1@ _FAM\r\n1 HUSB @I1@\r\n1 WIFE @I3@\r\n1 CHIL Fritz\r\n1 CHIL @I2@\r\n"), std::string::npos) << first;
+        EXPECT_NE(first.find("0 @K2@ _FAM\r\n1 _UID abc\r\n"), std::string::npos) << first;
+        ASSERT_TRUE(ImportBytes(first));
+        EXPECT_EQ(PersonsAndLinks(), links);
+        EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551, utf8)), "");
+        // Back to the family as the file gave it.
+        ASSERT_TRUE(ImportBytes(first));
+    }
 }
 
 } // namespace

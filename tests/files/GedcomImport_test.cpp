@@ -278,6 +278,50 @@ TEST_F(GedcomImportTest, FamiliesLinkPartnersChildrenAndSiblings) {
     EXPECT_EQ(GetSiblingCount(kind), 2);
 }
 
+// The siblings as the import has always listed them, written out literally:
+// the other linked children of the father in his order, then those of the
+// mother not listed yet.
+std::vector<const TPerson*> LiteralSiblings(const TPerson* p) {
+    std::vector<const TPerson*> out;
+    for (const TPerson* parent : {p->Father, p->Mother}) {
+        if (!parent) continue;
+        for (const TRelativeEntry* c = parent->Children.get(); c; c = c->Next.get())
+            if (c->Person && c->Person != p && std::find(out.begin(), out.end(), c->Person) == out.end())
+                out.push_back(c->Person);
+    }
+    return out;
+}
+
+// A family of hundreds of children beside the father's family with another
+// mother; then the same file added, which must list no sibling twice.
+TEST_F(GedcomImportTest, HundredsOfChildrenGetTheirSiblingsInOrderAndOnce) {
+    constexpr int kChildren = 400;
+    std::string body = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n";
+    for (int i = 0; i < kChildren; ++i) body += "1 CHIL @C" + std::to_string(i) + "@\n";
+    body += "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 CHIL @H1@\n1 CHIL @H2@\n0 @H1@ INDI\n1 NAME Halb /Berg/\n";
+    const std::string file = Ged(body);
+    for (int mode : {GedcomImportReplaceTo, GedcomImportAdd}) {
+        SCOPED_TRACE(mode);
+        GedcomImportOptions o;
+        o.mode = mode;
+        o.bytes = file;
+        ASSERT_EQ(ReadGedcomImport(o).code, 1);
+        int checked = 0;
+        for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+            if (!p->Father) continue;
+            const std::vector<const TPerson*> expected = LiteralSiblings(p);
+            std::vector<const TPerson*> actual;
+            for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) actual.push_back(e->Person);
+            ASSERT_EQ(actual, expected) << checked;
+            ++checked;
+        }
+        EXPECT_EQ(checked, (kChildren + 2) * (mode == GedcomImportAdd ? 2 : 1));
+    }
+    TPerson* halb = ByGiven("Halb");
+    ASSERT_TRUE(halb);
+    EXPECT_EQ(GetSiblingCount(halb), kChildren + 1);
+}
+
 TEST_F(GedcomImportTest, MarriageStatesDecideThePartnership) {
     struct Row { const char* lines; bool partners; };
     const Row rows[] = {

@@ -16,6 +16,7 @@
 #include "GedcomTestSupport.h"
 #include "files/GedcomLines.h"
 #include "platform/CodePage.h"
+#include "platform/Locale.h"
 
 namespace {
 
@@ -99,6 +100,32 @@ TEST_F(GedcomLinesTest, TheGeneratedFamilyReadsTheSameInEveryCharacterSet) {
         EXPECT_EQ(dataLines(gedcomgen::GenerateGedcom(charset, 2000)), utf8);
     }
     EXPECT_EQ(gedcomgen::GenerateGedcom(Charset::Ansel, 300), gedcomgen::GenerateGedcom(Charset::Ansel, 300));
+}
+
+// Every line of a damaged file may be a finding: blank lines, comment lines,
+// lines without level. The reader keeps the first of each kind and counts
+// the rest, whose total its report shows after them.
+TEST_F(GedcomLinesTest, FindingsRepeatedOnEveryLineAreCounted) {
+    std::string bytes = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n";
+    for (int i = 0; i < 3000; ++i) bytes += i % 3 == 0 ? "\n" : i % 3 == 1 ? " \t\r\n" : "; c\n";
+    for (int i = 0; i < 1001; ++i) bytes += "x\n";
+    bytes += "1 NAME A /B/\n0 TRLR\n";
+    GedcomLineReader r;
+    r.OpenBytes(bytes);
+    r.DetectGedcomEncoding();
+    int lines = 0;
+    while (r.ReadGedcomLine()) ++lines;
+    EXPECT_EQ(lines, 5);
+    EXPECT_EQ(r.GedcomLineNumber, 3000 + 1001 + 5);
+    // 2000 empty lines, 1000 comment lines and 1001 lines without level: one more than kept.
+    EXPECT_EQ(r.Report.IgnoriertList.size(), 3000u);
+    const char decimal = LocaleDecimalSeparator();
+    SetLocaleDecimalSeparator('.');
+    std::vector<std::string> totals;
+    for (const std::string& line : Lines(DumpBytes(bytes)))
+        if (line.find("\u2026") != std::string::npos) totals.push_back(line);
+    SetLocaleDecimalSeparator(decimal);
+    EXPECT_EQ(totals, (std::vector<std::string>{"  \u2026 and 1,000 more", "  \u2026 and 1 more"}));
 }
 
 TEST_F(GedcomLinesTest, AHeldBackLineIsDeliveredAgain) {

@@ -92,4 +92,59 @@ TEST_F(GedcomReportTest, ClearAndAppend) {
     EXPECT_TRUE(ImportReport.Empty());
 }
 
+// A damaged file repeats findings of one kind line after line: the first
+// items of a kind are kept, the rest counted and shown as one total right
+// after the kind's last item, also in the sorted lists and after an append.
+TEST_F(GedcomReportTest, RepeatedFindingsKeepTheirFirstItemsAndATotalAfterThem) {
+    const char decimal = LocaleDecimalSeparator();
+    SetLocaleDecimalSeparator('.');
+    GedcomReport report;
+    report.IgnoriertList = {u"Tag X ignored", u"Zeta ignored"};
+    int made = 0;
+    for (int line = 1; line <= 2500; ++line) {
+        report.AddRepeated(ReportIgnoriert, "EmptyLineFound", [&] {
+            ++made;
+            return FormatLangTextI("EmptyLineFound", line);
+        });
+        if (line % 2 == 0)
+            report.AddRepeated(ReportIgnoriert, "CommentLineFound", [&] {
+                ++made;
+                return FormatLangTextSI("CommentLineFound", u";", line);
+            });
+    }
+    for (int line = 1; line <= 3; ++line)
+        report.AddRepeated(ReportSonstiges, "GedcomLineTooLong", [&] { return FormatLangTextI("GedcomLineTooLong", line); });
+    // Texts are made only for the items kept.
+    EXPECT_EQ(made, 2000);
+    EXPECT_EQ(report.IgnoriertList.size(), 2002u);
+    ImportReport.IgnoriertList = {u"From the import before"};
+    ImportReport.Append(std::move(report));
+
+    const std::vector<WideString> sorted = SortedReportItems(ImportReport, ReportIgnoriert);
+    ASSERT_EQ(sorted.size(), 2005u);
+    const auto at = [&](const WideString& text) {
+        return static_cast<std::size_t>(std::find(sorted.begin(), sorted.end(), text) - sorted.begin());
+    };
+    const std::size_t empties = at(u"\u2026 and 1,500 more");
+    const std::size_t comments = at(u"\u2026 and 250 more");
+    ASSERT_LT(empties, sorted.size());
+    ASSERT_LT(comments, sorted.size());
+    // Each total follows the items of its kind, which stand together.
+    const auto kindOf = [](const WideString& item) { return WideToUtf8(item).substr(0, 7); };
+    EXPECT_EQ(kindOf(sorted[empties - 1]), "Empty l");
+    EXPECT_EQ(kindOf(sorted[comments - 1]), "Comment");
+    EXPECT_EQ(std::count_if(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(empties),
+                            [&](const WideString& s) { return kindOf(s) == "Empty l"; }),
+              1000);
+    EXPECT_EQ(std::count_if(sorted.begin() + static_cast<std::ptrdiff_t>(empties), sorted.end(),
+                            [&](const WideString& s) { return kindOf(s) == "Empty l"; }),
+              0);
+    // Lists without more than the first items of a kind show no total; the file holds the totals.
+    EXPECT_EQ(SortedReportItems(ImportReport, ReportSonstiges), ImportReport.SonstigesList);
+    EXPECT_NE(ImportReportFileBytes(ImportReport).find("\r\n  \x85 and 1,500 more\r\n"), std::string::npos);
+    ClearImportReport();
+    EXPECT_TRUE(ImportReport.Repeats.empty());
+    SetLocaleDecimalSeparator(decimal);
+}
+
 } // namespace

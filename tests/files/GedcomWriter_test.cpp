@@ -206,10 +206,14 @@ TEST(GedcomLineWriter, PrologAndTrailerCloseEverything) {
 }
 
 TEST(GedcomLineWriter, EscapeXmlAndTables) {
-    EXPECT_EQ(EscapeXml("M\xC3\xBCller & S\xC3\xB6hne <Ltd> \"'"),
+    EXPECT_EQ(EscapeXml("M\xC3\xBCller & S\xC3\xB6hne <Ltd> \"'", true),
               "M\xC3\xBCller &amp; S\xC3\xB6hne &lt;Ltd&gt; &quot;&apos;");
     // Characters XML 1.0 forbids are dropped; tab, LF and CR stay.
-    EXPECT_EQ(EscapeXml(std::string("a\x14" "b\x01\tc\r\n", 8)), "ab\tc\r\n");
+    EXPECT_EQ(EscapeXml(std::string("a\x14" "b\x01\tc\r\n", 8), true), "ab\tc\r\n");
+    // U+FFFE and U+FFFF too, in UTF-8; U+FFFD and U+FEFF stay, and in code page 1252 the same bytes are letters.
+    EXPECT_EQ(EscapeXml("a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c\xEF\xBF\xBD\xEF\xBB\xBF", true),
+              "abc\xEF\xBF\xBD\xEF\xBB\xBF");
+    EXPECT_EQ(EscapeXml("\xEF\xBF\xBE&", false), "\xEF\xBF\xBE&amp;");
     EXPECT_EQ(GedcomEventTags.size(), 45u);
     EXPECT_TRUE(IsGedcomEventTag("MARS"));
     EXPECT_FALSE(IsGedcomEventTag("birt"));

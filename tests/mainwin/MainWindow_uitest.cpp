@@ -49,10 +49,10 @@ protected:
         return path;
     }
     // The main window, created and shown with these command-line arguments.
-    TMainForm* Start(QStringList arguments = {}, bool shift = false) {
+    TMainForm* Start(std::vector<std::string> arguments = {}, bool shift = false) {
         kgtest::CreateMainWindow();
         MainForm->StartArguments = std::move(arguments);
-        MainForm->CallerFolder = QString::fromStdString((tmp_ / "families").string());
+        MainForm->CallerFolder = (tmp_ / "families").string();
         MainForm->ShiftHeld = [shift] { return shift; };
         MainForm->show();
         return MainForm;
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, StartOpensTheCommandLineFileAndShiftSuppressesOnlyTheLast
     const std::string last = WriteFamily("last.ahn", 3);
     WriteSetting("Allgemein", "OpenLastUsed", "1");
     WriteSetting("Allgemein", "LastFileName", last);
-    Start({QStringLiteral("named.ahn")}, true); // relative to the caller's folder
+    Start({"named.ahn"}, true); // relative to the caller's folder
     EXPECT_EQ(CurrentFamilyFileName, named);
     EXPECT_EQ(CountFamilyPersons(), 1);
     MainForm->close();

@@ -117,7 +117,8 @@ protected:
     void TearDown() override { EndChild(program_); }
 
     // Starts the program with this test's per-user folder and the given platform.
-    void StartProgram(const std::vector<std::pair<std::string, std::string>>& platform) {
+    void StartProgram(const std::vector<std::pair<std::string, std::string>>& platform,
+                      const std::vector<std::string>& arguments = {}) {
         std::vector<std::pair<std::string, std::string>> changes = platform;
         changes.emplace_back("XDG_CONFIG_HOME", config_.string());
         // The file types registered at start go below the test's folder too.
@@ -126,7 +127,9 @@ protected:
         // Libraries below the program keep caches for the whole run; leaks do not concern these tests.
         const char* asan = std::getenv("ASAN_OPTIONS");
         changes.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
-        program_ = Spawn({KG_PROGRAM_PATH}, EnvironmentWith(changes), tmp_ / "out.txt", tmp_ / "err.txt");
+        std::vector<std::string> args{KG_PROGRAM_PATH};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        program_ = Spawn(args, EnvironmentWith(changes), tmp_ / "out.txt", tmp_ / "err.txt");
         ASSERT_GT(program_, 0);
     }
     // The main window registers this run's safety file at its first show.
@@ -255,6 +258,48 @@ TEST_F(ProgramRunTest, ARunKilledWithAFamilyInItsSafetyFileIsOfferedAtTheNextSta
     EXPECT_EQ(WideToUtf8(MainCaptionText()), "kinsgrove - Home Edition 1.05 - [NewFamily]");
     EXPECT_FALSE(fs::exists(UserFolder() / name));
     RemoveTempFile(session);
+    ClearFamily();
+}
+
+// Names other programs and older systems give files: the family opens, and
+// at the close the settings are written whole.
+TEST_F(ProgramRunTest, HostileFileNamesOnTheCommandLineOpenTheFamilyAndTheSettingsAreWrittenWhole) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool remembered; // as the last file
+    } cases[] = {
+        {"Latin-1 name, no UTF-8", "M\xFCller.ahn", true},
+        {"line break in the name", "new\nline.ahn", false},
+    };
+    kgfamily::AddPerson("Hostile", "Anna");
+    kgfamily::AddPerson("Hostile", "Karl");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(config_);
+        fs::create_directories(UserFolder());
+        const std::string family = (tmp_.path() / c.file).string();
+        ASSERT_EQ(StoreFamilyFile(family, false), 1);
+        StartProgram({{"QT_QPA_PLATFORM", "offscreen"}}, {family});
+        WaitForMainWindow();
+        ASSERT_EQ(::kill(program_, SIGTERM), 0);
+        const std::optional<int> status = WaitFor(program_, 30s);
+        ASSERT_TRUE(status.has_value());
+        program_ = -1;
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+        EXPECT_FALSE(MemoryErrorIn(Errors())) << Errors();
+        EXPECT_EQ(Errors().find("kinsgrove.ini"), std::string::npos) << Errors(); // no save problem
+        const std::string settings = ReadIfThere(UserFolder() / "kinsgrove.ini");
+        // The opened family was the last file; a name the file cannot hold is left out.
+        EXPECT_EQ(settings.find("LastFileName=" + family + "\r\n") != std::string::npos, c.remembered) << settings;
+        if (!c.remembered) {
+            EXPECT_NE(settings.find("LastFileName=\r\n"), std::string::npos) << settings;
+        }
+        // The keys written after it.
+        for (const char* key : {"\r\nTipps=", "\r\nNavigatorColor=", "\r\nLangName=", "\r\nLangID="})
+            EXPECT_NE(settings.find(key), std::string::npos) << key;
+    }
     ClearFamily();
 }
 

@@ -49,6 +49,7 @@ public:
 int g_signalFds[2] = {-1, -1};
 bool g_loopRunning = false;
 bool g_closeRequested = false;
+std::vector<std::string> g_arguments;
 volatile std::sig_atomic_t g_signalCloseStarted = 0;
 
 void OnTerminationSignal(int signal) {
@@ -127,6 +128,8 @@ int RunFrame(const std::function<void()>& createForms, const std::function<int()
     return 1;
 }
 
+const std::vector<std::string>& CommandLineArguments() { return g_arguments; }
+
 int RunApplication(int argc, char** argv, const std::function<void()>& createMainWindow,
                    const std::vector<StartForm>& otherForms) {
     InitLanguageUnit();
@@ -134,6 +137,8 @@ int RunApplication(int argc, char** argv, const std::function<void()>& createMai
     int result = 1;
     {
         FrameApplication app(argc, argv);
+        // Taken before Qt decodes them: a name that is no text of the locale would be lost.
+        if (argc > 1) g_arguments.assign(argv + 1, argv + argc);
         QApplication::setApplicationName(QString::fromLatin1(ProductName));
         QApplication::setQuitOnLastWindowClosed(false);
         // Standard buttons in the system's language, as the system's own boxes show them.

@@ -4,6 +4,7 @@
 // message loop until the main window closes and ends everything again.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/ui/AppForms.h"
@@ -17,6 +18,11 @@ void LoadShowSplashFlag();
 // otherForms are the forms of the subsystems above the foundation.
 int RunApplication(int argc, char** argv, const std::function<void()>& createMainWindow,
                    const std::vector<StartForm>& otherForms = {});
+
+// The command-line arguments after the program's name, without the options
+// the application took for itself, as the bytes the system passed: a file
+// name need not be valid in the locale's encoding. Empty outside RunApplication.
+const std::vector<std::string>& CommandLineArguments();
 
 // Closes the main window with services that ask nothing (messages go to
 // standard error): the close a termination signal asks for.

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -22,6 +21,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 #include "app/DataFolders.h"
 #include "app/FileUtils.h"
 #include "app/Language.h"
@@ -30,6 +31,7 @@
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
 #include "app/ui/FormTranslation.h"
+#include "app/ui/AppStart.h"
 #include "app/ui/HelpCommands.h"
 #include "app/ui/OptionenForm.h"
 #include "app/ui/SplashForm.h"
@@ -90,8 +92,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromLatin1(ProductDisplayName));
     setAcceptDrops(true);
-    StartArguments = QCoreApplication::arguments().mid(1);
-    CallerFolder = QDir::currentPath();
+    StartArguments = CommandLineArguments();
+    std::error_code ec;
+    CallerFolder = std::filesystem::current_path(ec).string();
     ShiftHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
 
     auto* client = new QWidget(this);
@@ -239,8 +242,8 @@ void TMainForm::FormShow() {
     std::string target = OfferSafetyFile(FirstInstanceFlag, *this, recoveredName);
     if (target.empty()) {
         StartFileInput input;
-        for (const QString& arg : StartArguments) input.arguments.push_back(arg.toStdString());
-        input.callerFolder = CallerFolder.toStdString();
+        input.arguments = StartArguments;
+        input.callerFolder = CallerFolder;
         input.shiftHeld = ShiftHeld && ShiftHeld();
         target = ChooseStartFile(input);
     }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/MenuCommand.h"
 #include "mainwin/MainView.h"
@@ -102,9 +103,9 @@ public:
     bool FirstInstanceFlag = true;  // no other instance held the lock at creation
     std::string SafetyFileName;     // this run's safety file, registered at the first show
     // The start's inputs: the command-line arguments (without the program),
-    // the folder the program was started in and the Shift query.
-    QStringList StartArguments;
-    QString CallerFolder;
+    // the folder the program was started in, both as the system's bytes, and the Shift query.
+    std::vector<std::string> StartArguments;
+    std::string CallerFolder;
     std::function<bool()> ShiftHeld;
 
     QMenu* Datei = nullptr;
