@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unordered_set>
 
 #include "app/Language.h"
 #include "app/Progress.h"
@@ -142,16 +141,23 @@ void SecondPass(GedcomImportRun& run, TPerson* first) {
 
 void GedcomImportRun::AddSiblingsFromParents(TPerson* person) {
     if (!person->Father && !person->Mother) return;
-    // The persons the list links already, so that each child is looked up
-    // once: a family of n children costs n*n, not n*n*n.
-    std::unordered_set<const TPerson*> linked;
+    // Each person the list links is marked with this call's number, so that
+    // each child is looked up once: a family of n children costs n*n, not
+    // n*n*n. The marks stay from call to call, so no set is built each time.
+    const std::uint32_t mark = ++siblingMark;
+    const auto marked = [&](const TPerson* p) {
+        std::uint32_t& m = siblingMarks[p];
+        if (m == mark) return true;
+        m = mark;
+        return false;
+    };
     std::unique_ptr<TRelativeEntry>* tail = &person->Siblings;
     for (; *tail; tail = &(*tail)->Next)
-        if ((*tail)->Person) linked.insert((*tail)->Person);
+        if ((*tail)->Person) marked((*tail)->Person);
     for (TPerson* parent : {person->Father, person->Mother}) {
         if (!parent) continue;
         for (const TRelativeEntry* c = parent->Children.get(); c; c = c->Next.get()) {
-            if (!c->Person || c->Person == person || !linked.insert(c->Person).second) continue;
+            if (!c->Person || c->Person == person || marked(c->Person)) continue;
             auto e = std::make_unique<TRelativeEntry>();
             e->Person = c->Person;
             e->NameText = c->NameText;

@@ -4,6 +4,7 @@
 // keeping of unmapped lines (GedcomKeptLines.cpp) and the run itself
 // (GedcomImport.cpp). Not for use outside the import.
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -71,6 +72,10 @@ struct GedcomImportRun {
     std::vector<PendingMedia> pendingMedia;
 
     PendingFamily family;
+
+    // The siblings' marks of the second pass (AddSiblingsFromParents).
+    std::unordered_map<const TPerson*, std::uint32_t> siblingMarks;
+    std::uint32_t siblingMark = 0;
 
     // Kept lines.
     TPerson* keptPerson = nullptr;

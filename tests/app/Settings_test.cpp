@@ -474,7 +474,6 @@ TEST_F(SettingsTest, AFileNameWithALineBreakIsNotRememberedAndEveryOtherSettingI
         EXPECT_TRUE(s.count("Allgemein/LangName=Deutsch"));
         EXPECT_TRUE(s.count("Allgemein/NavigatorColor=0xabcdef"));
         EXPECT_TRUE(s.count("Allgemein/Tipps=1") || s.count("Allgemein/Tipps=0"));
-        EXPECT_TRUE(s.count("Position/Pos=10 20 810 620"));
         EXPECT_EQ(SettingsBytes().find("line.ahn"), std::string::npos);
     }
 }

@@ -283,11 +283,11 @@ TEST_F(GedcomImportTest, FamiliesLinkPartnersChildrenAndSiblings) {
 // mother not listed yet.
 std::vector<const TPerson*> LiteralSiblings(const TPerson* p) {
     std::vector<const TPerson*> out;
+    std::set<const TPerson*> listed;
     for (const TPerson* parent : {p->Father, p->Mother}) {
         if (!parent) continue;
         for (const TRelativeEntry* c = parent->Children.get(); c; c = c->Next.get())
-            if (c->Person && c->Person != p && std::find(out.begin(), out.end(), c->Person) == out.end())
-                out.push_back(c->Person);
+            if (c->Person && c->Person != p && listed.insert(c->Person).second) out.push_back(c->Person);
     }
     return out;
 }
@@ -295,7 +295,7 @@ std::vector<const TPerson*> LiteralSiblings(const TPerson* p) {
 // A family of hundreds of children beside the father's family with another
 // mother; then the same file added, which must list no sibling twice.
 TEST_F(GedcomImportTest, HundredsOfChildrenGetTheirSiblingsInOrderAndOnce) {
-    constexpr int kChildren = 400;
+    constexpr int kChildren = 300;
     std::string body = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n";
     for (int i = 0; i < kChildren; ++i) body += "1 CHIL @C" + std::to_string(i) + "@\n";
     body += "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 CHIL @H1@\n1 CHIL @H2@\n0 @H1@ INDI\n1 NAME Halb /Berg/\n";

@@ -18,6 +18,7 @@
 #include "mainwin/MainCommands.h"
 #include "mainwin/ui/MainForm.h"
 #include "model/ChangeState.h"
+#include "model/StoredText.h"
 #include "platform/IniText.h"
 #include "platform/ProfileIni.h"
 
@@ -335,6 +336,25 @@ TEST_F(MainWindowTest, StartOpensTheCommandLineFileAndShiftSuppressesOnlyTheLast
     EXPECT_EQ(CountFamilyPersons(), 3);
     EXPECT_EQ(MainForm->TippTimer->interval(), 500);
     EXPECT_TRUE(MainForm->TippTimer->isActive());
+}
+
+// A name as older systems and USB sticks give it (Latin-1, no UTF-8) opens
+// its family; one that names no file is reported with the name.
+TEST_F(MainWindowTest, ACommandLineNameThatIsNoUtf8OpensItsFamilyOrIsReported) {
+    const std::string latin1 = WriteFamily("M\xFCller.ahn", 2);
+    Start({latin1});
+    EXPECT_EQ(CurrentFamilyFileName, latin1);
+    EXPECT_EQ(CountFamilyPersons(), 2);
+    EXPECT_TRUE(ui_.Asked().empty());
+    ClearModified();
+    MainForm->close();
+    DestroyAppForms();
+
+    const std::string missing = (tmp_ / "families" / "M\xFCller-alt.ahn").string();
+    Start({missing});
+    ASSERT_EQ(ui_.AskedTexts(), std::vector<std::string>{"CouldNotFindFile"});
+    EXPECT_EQ(ui_.Asked()[0].text, FormatLangTextS("CouldNotFindFile", DecodeStoredText(missing)));
+    EXPECT_EQ(FamilyList, nullptr);
 }
 
 TEST_F(MainWindowTest, AStartAfterACrashOffersTheSafetyFileAlone) {
