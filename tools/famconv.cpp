@@ -10,11 +10,20 @@
 // answered with their default button and their texts go to standard error; a
 // failure ends with a non-zero exit code.
 //
+// famconv IN --chart 1|2|3 --start REF [--settings INI] [--generations N] --out F.tsv:
+// lays out the ancestor (1), descendant (2) or hourglass (3) poster of the
+// person REF ("@X@" by its GEDCOM reference, or the N-th person) and writes
+// its frames as a table; INI is read as the settings file (without it, the
+// values of an empty one). Exit 0 written, 1 refused, 2 usage.
+//
 // famconv --lines FILE: prints every line the GEDCOM line reader delivers
 // (level, tag path, value in UTF-8; a record line's text after " | "), then
 // the five lists of the import report.
 // Not part of the product.
 
+#include <unistd.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +31,11 @@
 #include <vector>
 
 #include "app/Language.h"
+#include "charts/ChartOptions.h"
+#include "charts/FrameTable.h"
+#include "charts/PosterGrid.h"
+#include "model/Person.h"
+#include "platform/ProfileIni.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
 #include "GedcomLineDump.h"
@@ -88,9 +102,93 @@ int PrintGedcomLines(const std::string& path) {
     return 1;
 }
 
+// The settings the program would read from ini (none: an empty settings file),
+// through a settings folder of the driver's own.
+bool LoadDriverSettings(const std::string& ini) {
+    std::error_code ec;
+    const auto folder = std::filesystem::temp_directory_path(ec) /
+                        ("famconv-settings-" + std::to_string(static_cast<long>(::getpid())));
+    std::filesystem::create_directories(folder / "kinsgrove", ec);
+    if (ec) return false;
+    if (!ini.empty()) {
+        std::filesystem::copy_file(ini, folder / "kinsgrove" / "kinsgrove.ini",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) return false;
+    }
+    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    LoadSettings();
+    std::filesystem::remove_all(folder, ec);
+    return true;
+}
+
+int RunChart(int argc, char** argv) {
+    std::string input, start, settings, out;
+    int kind = -1, generations = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--chart" && hasValue) {
+            const std::string k = argv[++i];
+            kind = k == "1" || k == "ancestors" ? 1 : k == "2" || k == "descendants" ? 2
+                 : k == "3" || k == "hourglass" ? 3 : k == "0" || k == "page" ? 0 : -2;
+        } else if (arg == "--start" && hasValue) {
+            start = argv[++i];
+        } else if (arg == "--settings" && hasValue) {
+            settings = Absolute(argv[++i]);
+        } else if (arg == "--generations" && hasValue) {
+            generations = std::atoi(argv[++i]);
+            if (generations < 2 || generations > 99) return Fail("--generations takes 2 to 99");
+        } else if (arg == "--out" && hasValue) {
+            out = Absolute(argv[++i]);
+        } else if (input.empty() && arg.rfind("--", 0) != 0) {
+            input = Absolute(arg);
+        } else {
+            return Fail("unknown option " + arg);
+        }
+    }
+    const std::string ext = std::filesystem::path(out).extension().string();
+    std::string lower;
+    for (char c : ext) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (input.empty() || start.empty() || out.empty() || kind < 1 || lower != ".tsv")
+        return Fail("usage: famconv IN --chart 1|2|3 --start REF [--settings INI] [--generations N] --out F.tsv");
+    LoadEnglishTexts();
+    Info = 0;
+    Kopie = 0;
+    if (!LoadDriverSettings(settings)) return Fail("cannot read the settings " + settings);
+    // The chart dialog's own key: the frame width in millimetres of the kind's poster.
+    static const char* const kSections[] = {"", "AhnenPoster", "StammPoster", "Sanduhr"};
+    int widthMM = 40;
+    if (!settings.empty()) widthMM = ProfileIniFile(settings).ReadInteger(kSections[kind], "RahmenBreite", 40);
+    ChartOptions options = ChartOptions::FromSettings();
+    if (generations > 0) {
+        if (kind != 2) {
+            options.ATNichtAlleGen = true;
+            options.ATMaxAnzGen = generations;
+        }
+        if (kind != 1) {
+            options.STNichtAlleGen = true;
+            options.STMaxAnzGen = generations;
+        }
+    }
+    TargetFileName = input;
+    ShowGedcomReport = 0;
+    if (OpenFamily(OpenNamedReplace) == 0) return 1;
+    TPerson* person = FindPersonByRef(start);
+    if (!person) {
+        std::fprintf(stderr, "%s\n", WideToUtf8(GetLangText("PersonDoesNotExist")).c_str());
+        return 1;
+    }
+    // The PDF file printer's 600 pixels per inch.
+    const double frameWidth = widthMM * 600 * 0.03937007874015748;
+    const PosterGrid poster = BuildPosterGrid(*person, kind, options, frameWidth);
+    return WriteFileAtomic(out, FrameTableTsv(poster.Grid(), frameWidth)) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--chart") return RunChart(argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--lines") {
         LoadEnglishTexts();
         return PrintGedcomLines(argv[2]);

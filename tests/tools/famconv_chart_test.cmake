@@ -1,0 +1,35 @@
+# famconv's chart road: the frame table of kinds 1-3 of a small family against
+# golden tables (checked by hand against the layout rules), and its refusals.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/home/.config)
+
+foreach(kind 1 2 3)
+    execute_process(COMMAND ${FAMCONV} ${CASES}/chart_family.ged --chart ${kind} --start @I6@
+                            --settings ${CASES}/chart_settings.ini --out ${WORK}/kind${kind}.tsv
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "famconv --chart ${kind} failed (${rc}): ${err}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/kind${kind}.tsv ${CASES}/chart_kind${kind}.tsv
+                    RESULT_VARIABLE diff)
+    if(NOT diff EQUAL 0)
+        file(READ ${WORK}/kind${kind}.tsv got)
+        message(FATAL_ERROR "kind ${kind} differs from its golden table:\n${got}")
+    endif()
+endforeach()
+
+# A reference that names nobody: exit 1 and the file as it was.
+file(WRITE ${WORK}/keep.tsv "old")
+execute_process(COMMAND ${FAMCONV} ${CASES}/chart_family.ged --chart 1 --start @I99@ --out ${WORK}/keep.tsv
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+file(READ ${WORK}/keep.tsv kept)
+if(NOT rc EQUAL 1 OR NOT kept STREQUAL "old")
+    message(FATAL_ERROR "unknown start person: exit ${rc}, file \"${kept}\": ${err}")
+endif()
+# Usage: an unknown kind, a wrong extension.
+foreach(args "--chart;7;--start;1;--out;${WORK}/x.tsv" "--chart;1;--start;1;--out;${WORK}/x.doc")
+    execute_process(COMMAND ${FAMCONV} ${CASES}/chart_family.ged ${args} RESULT_VARIABLE rc ERROR_QUIET)
+    if(NOT rc EQUAL 2)
+        message(FATAL_ERROR "famconv ${args}: exit ${rc}, expected 2")
+    endif()
+endforeach()
