@@ -1,6 +1,7 @@
 #include "charts/FrameGrid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <unordered_map>
 #include <utility>
@@ -19,6 +20,12 @@ bool Contains(const FrameList& list, const TRahmenData* frame) {
 }
 
 const FrameList kEmptyRow;
+
+// Row versions are unique across all grids, so a frame's stamp names one row state.
+std::uint64_t NextVersion() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
 
 } // namespace
 
@@ -59,10 +66,35 @@ FrameList* TArray::RowList(int row) const {
 }
 
 FrameList& TArray::EnsureRow(int row) {
-    while (RowCount() < row) rows_.push_back(std::make_unique<FrameList>());
+    while (RowCount() < row) {
+        rows_.push_back(std::make_unique<FrameList>());
+        versions_.push_back(NextVersion());
+        index_.emplace_back();
+    }
     auto& slot = rows_[static_cast<std::size_t>(row - 1)];
     if (!slot) slot = std::make_unique<FrameList>();
     return *slot;
+}
+
+void TArray::Changed(int row) { versions_[static_cast<std::size_t>(row - 1)] = NextVersion(); }
+
+// A frame stands in one row at a time: its stamp says where its position is good.
+const TArray::RowIndex* TArray::Index(int row) const {
+    const FrameList* list = RowList(row);
+    if (!list) return nullptr;
+    const auto i = static_cast<std::size_t>(row - 1);
+    RowIndex& index = index_[i];
+    const std::uint64_t version = versions_[i];
+    if (index.builtFor != version) {
+        for (int k = static_cast<int>(list->size()) - 1; k >= 0; --k) {
+            const TRahmenData* f = (*list)[static_cast<std::size_t>(k)];
+            if (!f) continue;
+            f->IndexStamp = version;
+            f->IndexPosition = k;
+        }
+        index.builtFor = version;
+    }
+    return &index;
 }
 
 const FrameList& TArray::RowFrames(int row) const {
@@ -91,7 +123,17 @@ TPerson* TArray::GetPerson(int row, int position) const {
 
 void TArray::Append(int row, TRahmenData* frame) {
     if (row < 1) return;
-    EnsureRow(row).push_back(frame);
+    const auto i = static_cast<std::size_t>(row - 1);
+    const bool current = row <= RowCount() && rows_[i] && index_[i].builtFor == versions_[i];
+    FrameList& list = EnsureRow(row);
+    list.push_back(frame);
+    if (current && frame) {
+        // An appended frame moves nobody: the index stays good with one entry more.
+        frame->IndexStamp = versions_[i];
+        frame->IndexPosition = static_cast<int>(list.size()) - 1;
+    } else {
+        Changed(row);
+    }
 }
 
 void TArray::Insert(int row, int position, TRahmenData* frame) {
@@ -99,19 +141,19 @@ void TArray::Insert(int row, int position, TRahmenData* frame) {
     FrameList& list = EnsureRow(row);
     const auto at = static_cast<std::size_t>(std::clamp(position, 0, static_cast<int>(list.size())));
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), frame);
+    Changed(row);
 }
 
 void TArray::Delete(int row, int position) {
     FrameList* list = RowList(row);
     if (!list || position < 0 || position >= static_cast<int>(list->size())) return;
     list->erase(list->begin() + position);
+    Changed(row);
 }
 
 int TArray::IndexOfFrame(int row, const TRahmenData* frame) const {
-    const FrameList& list = RowFrames(row);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i] == frame) return static_cast<int>(i);
-    return -1;
+    if (!frame || !Index(row)) return -1;
+    return frame->IndexStamp == versions_[static_cast<std::size_t>(row - 1)] ? frame->IndexPosition : -1;
 }
 
 int TArray::IndexOfPerson(int row, const TPerson* person) const {
@@ -244,6 +286,12 @@ void TArray::AdoptRowsReversed(TArray& source) {
     for (auto it = source.rows_.rbegin(); it != source.rows_.rend(); ++it) rows.push_back(std::move(*it));
     for (auto& row : rows_) rows.push_back(std::move(row));
     rows_ = std::move(rows);
+    versions_.assign(rows_.size(), 0);
+    index_.assign(rows_.size(), RowIndex{});
+    for (auto& v : versions_) v = NextVersion();
+    source.versions_.assign(source.rows_.size(), 0);
+    source.index_.assign(source.rows_.size(), RowIndex{});
+    for (auto& v : source.versions_) v = NextVersion();
 }
 
 // ---- Neighbourhood queries --------------------------------------------------------------

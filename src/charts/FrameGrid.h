@@ -39,6 +39,10 @@ public:
     bool HasPartner(const TPerson* person) const;
     bool HasPartnerFrame(const TRahmenData* frame) const;
     bool IsFatherOfFirstChild() const;
+
+    // The grid's position cache: the position in the row whose index carries this stamp.
+    mutable std::uint64_t IndexStamp = 0;
+    mutable int IndexPosition = -1;
 };
 
 // Owner of every frame of one chart run.
@@ -101,11 +105,20 @@ public:
     int ParentIndexOfPerson(int row, const TPerson* person) const;
 
 private:
+    // Frame positions, stamped into the frames after the row changed: the
+    // layouts ask them for every frame of rows thousands long.
+    struct RowIndex {
+        std::uint64_t builtFor = 0;
+    };
     FrameList* RowList(int row) const;
     FrameList& EnsureRow(int row);
+    void Changed(int row);
+    const RowIndex* Index(int row) const;
     int ExtremeChildIndex(const TRahmenData* frame, int childRow, bool smallest) const;
 
     std::vector<std::unique_ptr<FrameList>> rows_;
+    std::vector<std::uint64_t> versions_;
+    mutable std::vector<RowIndex> index_;
 };
 
 // WorkNumber of every person shown = the number of its frames.
