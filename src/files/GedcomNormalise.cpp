@@ -80,7 +80,8 @@ bool MayHoldWords(std::string_view text) {
 // stand in the slots themselves, so the memory stays small and bounded.
 class DateNormalizer {
 public:
-    DateNormalizer() : slots_(kSlots) {}
+    // A small family gets a small table: clearing the full one costs more than importing a few persons.
+    explicit DateNormalizer(std::size_t dates) : slots_(SlotsFor(dates)), mask_(slots_.size() - 1) {}
 
     void Apply(OwnedText& text) {
         if (!text || !MayHoldWords(text.view())) return;
@@ -93,7 +94,7 @@ public:
         const std::string before(t);
         if (IsGedcomDatePhrase(text.get())) TranslateGedcomDate(text);
         const std::string_view after = text.view();
-        if (!slot || after.size() > kShort || used_ >= kSlots / 4 * 3) return;
+        if (!slot || after.size() > kShort || used_ >= slots_.size() / 4 * 3) return;
         slot->used = true;
         ++used_;
         slot->changed = after != before;
@@ -105,7 +106,7 @@ public:
 
 private:
     static constexpr std::size_t kShort = 15;
-    static constexpr std::size_t kSlots = 1 << 16; // a power of two, at most three quarters of it used
+    static constexpr std::size_t kMaxSlots = 1 << 16; // powers of two, at most three quarters of it used
     struct Slot {
         char text[kShort];
         char form[kShort];
@@ -115,15 +116,22 @@ private:
         bool changed = false;
     };
 
+    static std::size_t SlotsFor(std::size_t dates) {
+        std::size_t n = 64;
+        while (n < kMaxSlots && n / 4 * 3 < dates) n *= 2;
+        return n;
+    }
+
     // The text's slot, or the free slot where it goes.
     Slot* Lookup(std::string_view t) {
-        for (std::size_t i = std::hash<std::string_view>()(t) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+        for (std::size_t i = std::hash<std::string_view>()(t) & mask_;; i = (i + 1) & mask_) {
             Slot& s = slots_[i];
             if (!s.used || std::string_view(s.text, s.textSize) == t) return &s;
         }
     }
 
     std::vector<Slot> slots_;
+    std::size_t mask_;
     std::size_t used_ = 0;
 };
 
@@ -148,7 +156,12 @@ std::string NormalizeCallName(std::string_view givenNames) {
 }
 
 void NormalizeImportedNames(TPerson* first) {
-    DateNormalizer dates;
+    std::size_t count = 0;
+    for (const TPerson* p = first; p; p = p->Next) {
+        count += 5;
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) ++count;
+    }
+    DateNormalizer dates(count);
     for (TPerson* p = first; p; p = p->Next) {
         dates.Apply(p->BirthDate);
         dates.Apply(p->DeathDate);
