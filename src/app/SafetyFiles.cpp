@@ -10,7 +10,6 @@
 #include <unordered_set>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "app/StandardWarnings.h"
 #include "platform/FileOps.h"
 #include "platform/IniText.h"
+#include "platform/Processes.h"
 #include "platform/ProfileIni.h"
 
 namespace {
@@ -58,10 +58,8 @@ unsigned long long ProcessStartTime(long pid) {
     return 0;
 }
 
-std::string HostName() {
-    char buf[256] = {};
-    if (::gethostname(buf, sizeof buf - 1) != 0) return std::string();
-    std::string host(buf);
+std::string OwnerHost() {
+    std::string host = HostName();
     // Blanks would break the owner text; host names hold none.
     for (char& c : host)
         if (c == ' ' || c == '\t') c = '_';
@@ -72,7 +70,7 @@ ProcessIdentity IdentityOf(long pid) {
     ProcessIdentity id;
     id.pid = pid;
     id.start = ProcessStartTime(pid);
-    id.host = HostName();
+    id.host = OwnerHost();
     return id;
 }
 
@@ -98,11 +96,11 @@ bool SameProcess(const ProcessIdentity& a, const ProcessIdentity& b) {
 // Whether the owner of an entry may still be running. A process of another
 // host cannot be asked, so it counts as running: its entry is not ours to judge.
 bool OwnerRunning(const ProcessIdentity& owner) {
-    if (!owner.host.empty() && owner.host != HostName()) return true;
+    if (!owner.host.empty() && owner.host != OwnerHost()) return true;
     unsigned long long start = ProcessStartTime(owner.pid);
     if (start != 0) return owner.start == 0 || owner.start == start; // a reused id is another process
     if (std::filesystem::exists("/proc/self/stat")) return false;     // /proc works: the process is gone
-    return ::kill(static_cast<pid_t>(owner.pid), 0) == 0 || errno == EPERM;
+    return ProcessExists(owner.pid);
 }
 
 // The register's lock: a separate file, since the register itself is replaced

@@ -79,7 +79,7 @@ BackupRotation::BackupRotation(std::string target) : target_(std::move(target)) 
     if (target_.empty() || !BackupsDue()) return;
     active_ = true;
     if (!FileExists(target_)) return;
-    const std::string pending = target_ + ".kgbackup";
+    const std::string pending = OwnedTempPath(target_, "backup");
     if (KeepAside(target_, pending)) kept_ = pending;
 }
 

@@ -4,8 +4,12 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
@@ -13,6 +17,8 @@
 
 #include "platform/FileOps.h"
 #include "platform/PathParts.h"
+#include "platform/Processes.h"
+#include "platform/Product.h"
 
 namespace {
 
@@ -70,7 +76,112 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, start - 1);
 }
 
+constexpr std::size_t kTailSize = 6;
+constexpr std::size_t kMaxNameSize = 255; // bytes of one name in the usual file systems
+
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// ".kinsgrove-<host>-": the part of the names before the process id. The
+// host is the first label of its name, in letters, digits, "-" and "_".
+std::string OwnerMarker() {
+    std::string host = HostName();
+    host = host.substr(0, host.find('.'));
+    if (host.size() > 32)
+        host.resize(32);
+    for (char& c : host)
+        if (!IsAsciiAlnum(c) && c != '-')
+            c = '_';
+    if (host.empty())
+        host = "localhost";
+    return std::string(".") + ProductName + "-" + host + "-";
+}
+
+// The process id in a temporary file name made by OwnedTempPath on this
+// host (marker), or 0 when name is not exactly such a name.
+long OwnerOfTempName(std::string_view name, std::string_view marker) {
+    if (name.size() < 2 + marker.size() + 2 + kTailSize || name.front() != '.')
+        return 0;
+    for (char c : name.substr(name.size() - kTailSize))
+        if (!IsAsciiAlnum(c))
+            return 0;
+    name.remove_suffix(kTailSize);
+    if (name.back() != '.')
+        return 0;
+    name.remove_suffix(1);
+    std::size_t digits = 0;
+    while (digits < name.size() && IsAsciiDigit(name[name.size() - 1 - digits]))
+        ++digits;
+    if (digits == 0 || digits > 9 || name[name.size() - digits] == '0')
+        return 0;
+    long pid = 0;
+    for (char c : name.substr(name.size() - digits))
+        pid = pid * 10 + (c - '0');
+    name.remove_suffix(digits);
+    // "." and at least one byte of the target's name before the marker.
+    if (name.size() < 2 + marker.size() || name.substr(name.size() - marker.size()) != marker)
+        return 0;
+    return pid;
+}
+
+// Removes one stale temporary file: a regular file of this user that no
+// writer holds locked and that still stands under its name.
+bool RemoveStaleFile(int folder, const char* name) {
+    struct stat before {};
+    if (::fstatat(folder, name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode) ||
+        before.st_uid != ::geteuid())
+        return false;
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat st {};
+    struct stat now {};
+    // A process of another process-id space (a sandboxed copy) has an id we
+    // cannot ask about; its lock still says that the file is in use.
+    if (::fstat(fd, &st) == 0 && st.st_dev == before.st_dev && st.st_ino == before.st_ino &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+        removed = ::unlinkat(folder, name, 0) == 0;
+    ::close(fd);
+    return removed;
+}
+
 } // namespace
+
+std::string OwnedTempPath(const std::string& target, std::string_view tail) {
+    const std::string folder = FolderPart(target);
+    std::string name = FileNamePart(target);
+    const std::string suffix = OwnerMarker() + std::to_string(::getpid()) + "." + std::string(tail);
+    // Room for the owner within the name length limit.
+    if (1 + name.size() + suffix.size() > kMaxNameSize)
+        name.resize(kMaxNameSize > 1 + suffix.size() ? kMaxNameSize - 1 - suffix.size() : 0);
+    return folder + "." + name + suffix;
+}
+
+int RemoveStaleTempFiles(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return 0;
+    }
+    const std::string marker = OwnerMarker();
+    const long self = ::getpid();
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(dir)) {
+        const long pid = OwnerOfTempName(e->d_name, marker);
+        if (pid > 0 && pid != self && !ProcessExists(pid))
+            stale.emplace_back(e->d_name);
+    }
+    int removed = 0;
+    for (const std::string& name : stale)
+        removed += RemoveStaleFile(::dirfd(dir), name.c_str()) ? 1 : 0;
+    ::closedir(dir);
+    return removed;
+}
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
@@ -122,16 +233,16 @@ bool AtomicFileWriter::Open() {
     if (exists && !S_ISREG(old.st_mode))
         return false; // a folder or device is never replaced
 
-    const std::string folder = FolderOf(target);
-    std::string name = FileNamePart(target);
-    if (name.size() > 200)
-        name.resize(200); // room for the marker within the name length limit
-    std::string temp = (folder == "/" ? std::string("/") : folder + "/") + "." + name + ".XXXXXX";
+    // Files that killed saves left here go first.
+    RemoveStaleTempFiles(FolderOf(target));
+    std::string temp = OwnedTempPath(target, "XXXXXX");
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         diskFull_ = IsSpaceError(errno);
         return false;
     }
+    // The lock tells a cleaner that cannot ask about our process id that the file is in use.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     if (exists) {
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
             (void)::fchown(fd, old.st_uid, old.st_gid);

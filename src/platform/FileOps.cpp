@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,9 +214,10 @@ bool CreateDirectories(const std::string& path) {
 // Copies from into a new temporary file beside to, so a failed copy never leaves a
 // partial file under the target's name. On failure the temporary file is gone.
 static bool CopyToTempBeside(const std::string& from, const std::string& to, std::string& temp) {
-    temp = to + ".XXXXXX";
+    temp = OwnedTempPath(to, "XXXXXX");
     int out = ::mkstemp(temp.data());
     if (out < 0) return false;
+    (void)::flock(out, LOCK_EX | LOCK_NB); // in use, for a cleaner that cannot ask about our process id
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     bool ok = in >= 0 && CopyContent(in, out);
     if (in >= 0) ::close(in);

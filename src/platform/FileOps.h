@@ -79,3 +79,19 @@ private:
 
 // Writes bytes to a file through AtomicFileWriter.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool* diskFull = nullptr);
+
+// Temporary files beside a target (the writer's, the copies', the kept
+// content of a save) say whose they are: "." + the target's name +
+// ".kinsgrove-" + host + "-" + process id + "." + six letters or digits.
+// A process killed in the middle of a save leaves such a file behind; the
+// next writer into that folder knows it by its name and removes it.
+
+// The temporary file's path for target; tail is "XXXXXX" for mkstemp or six
+// letters or digits of the caller's own.
+std::string OwnedTempPath(const std::string& target, std::string_view tail);
+
+// Removes from folder the temporary files of this program on this machine
+// whose process no longer runs. A file of a running process (the same id
+// taken again by another program counts), one its writer still holds locked,
+// one of another user or host and every other file stay. Returns how many went.
+int RemoveStaleTempFiles(const std::string& folder);

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FamilyFileTestSupport.h"
+#include "OwnedTempFiles.h"
 #include "PrivateMount.h"
 #include "TestEnvironment.h"
 #include "app/Settings.h"
@@ -364,6 +367,34 @@ TEST_F(SaveFamilyTest, PicturesAreCopiedWithoutReplacingOtherFilesAndEntriesFoll
     EXPECT_EQ(GetMediaFolder(q, 1), "");
     EXPECT_EQ(ModifiedFlag, 1);
     ClearModified();
+}
+
+// What a save killed half-way left beside the family (its temporary file and
+// the kept previous content) goes at the next save into that folder; the
+// files of a running process stay, and the backups turn as usual.
+TEST_F(SaveFamilyTest, TheNextSaveRemovesWhatKilledSavesLeftBesideTheFamily) {
+    fftest::BuildSiblingsFamily();
+    FileWithBackups();
+    const pid_t ended = kgtest::EndedProcessId();
+    ASSERT_GT(ended, 0);
+    if (::kill(ended, 0) == 0 || errno != ESRCH) GTEST_SKIP() << "the ended child's id was taken again";
+    const kgtest::RunningChild running;
+    const std::string family = CurrentFamilyFileName;
+    const std::string staleTemp = kgtest::OwnedTempNameOf(family, ended, "k9Lm2P");
+    const std::string staleKept = kgtest::OwnedTempNameOf(family, ended, "backup");
+    const std::string living = kgtest::OwnedTempNameOf(family, running.pid(), "k9Lm2P");
+    Put(staleTemp, "half a family");
+    Put(staleKept, "previous");
+    Put(living, "being written");
+
+    SetModified(true);
+    ASSERT_EQ(SaveFamily(0), 1);
+    std::vector<std::string> expected = {"fam.001.bak", "fam.002.bak", "fam.003.bak", "fam.ahn", living};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(Read("fam.001.bak"), "previous");
+    EXPECT_EQ(Read("fam.003.bak"), "two");
+    EXPECT_EQ(Read(living), "being written");
 }
 
 } // namespace

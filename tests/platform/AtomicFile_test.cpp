@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include "OwnedTempFiles.h"
 #include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "platform/FileOps.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -173,6 +179,127 @@ TEST(AtomicFileTest, ReadWholeFile) {
     // Files that report no size are read to their end as well.
     EXPECT_TRUE(ReadWholeFile("/proc/self/status", bytes));
     EXPECT_NE(bytes.find("Umask:"), std::string::npos);
+}
+
+// The writer's temporary file names the program, the host and the process;
+// a cleaner leaves it alone while the writer lives, and a target name of the
+// longest length still leaves room for it.
+TEST(AtomicFileTest, TheTemporaryFileSaysWhoseItIs) {
+    kgtest::TempDir dir;
+    const fs::path target = dir / "family.ahn";
+    WriteFileBytes(target, "old");
+    {
+        AtomicFileWriter w(target.string());
+        ASSERT_TRUE(w.Open());
+        const std::vector<std::string> names = Entries(dir.path());
+        ASSERT_EQ(names.size(), 2u);
+        const std::regex form("\\.family\\.ahn\\.kinsgrove-[A-Za-z0-9_-]+-" + std::to_string(::getpid()) +
+                              "\\.[A-Za-z0-9]{6}");
+        EXPECT_TRUE(std::regex_match(names[0], form)) << names[0];
+        EXPECT_EQ(RemoveStaleTempFiles(dir.str()), 0);
+        EXPECT_EQ(Entries(dir.path()).size(), 2u);
+        EXPECT_TRUE(w.Write("new"));
+        ASSERT_TRUE(w.Commit());
+    }
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"family.ahn"});
+
+    const std::string longest(255, 'n');
+    ASSERT_TRUE(WriteFileAtomic((dir / longest).string(), "x"));
+    EXPECT_EQ(ReadFileBytes(dir / longest), "x");
+    EXPECT_EQ(OwnedTempPath((dir / longest).string(), "XXXXXX").size() - dir.str().size() - 1, 255u);
+}
+
+// A writer killed in the middle of its write leaves its temporary file; the
+// next save into the folder removes it.
+TEST(AtomicFileTest, AWriterKilledHalfWayLeavesItsFileUntilTheNextSave) {
+    kgtest::TempDir dir;
+    const std::string target = (dir / "family.ahn").string();
+    WriteFileBytes(target, "old");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        AtomicFileWriter w(target);
+        if (w.Open() && w.Write(std::string(1 << 16, 'x')))
+            ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(Entries(dir.path()).size(), 2u);
+    EXPECT_EQ(ReadFileBytes(target), "old");
+
+    ASSERT_TRUE(WriteFileAtomic(target, "new"));
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"family.ahn"});
+}
+
+// A save removes the temporary files that ended processes of this program
+// left in its folder, and nothing else: not the file of a running process
+// (whatever program now has that id), of this process, of another host, one
+// a writer holds locked, a link, a folder, or any name not exactly of the form.
+TEST(AtomicFileTest, TheNextSaveRemovesTemporaryFilesOfEndedProcessesOnly) {
+    kgtest::TempDir dir;
+    const std::string target = (dir / "fam.ahn").string();
+    WriteFileBytes(target, "old");
+    const pid_t ended = kgtest::EndedProcessId();
+    ASSERT_GT(ended, 0);
+    if (::kill(ended, 0) == 0 || errno != ESRCH) GTEST_SKIP() << "the ended child's id was taken again";
+    kgtest::RunningChild running;
+    ASSERT_GT(running.pid(), 0);
+    const std::string dead = std::to_string(ended);
+    const auto name = [&](const std::string& file, pid_t pid, std::string_view tail = "Ab12Cd") {
+        return kgtest::OwnedTempNameOf((dir / file).string(), pid, tail);
+    };
+
+    const std::vector<std::string> stale = {
+        name("fam.ahn", ended),
+        name("fam.ahn", ended, "backup"),
+        name("other.ged", ended, "zz9ZZ9"),
+    };
+    const std::string own = name("fam.ahn", ended);
+    const std::string marker = own.substr(own.find(".kinsgrove-"), own.rfind("-" + dead) - own.find(".kinsgrove-") + 1);
+    std::vector<std::string> kept = {
+        "fam.ahn",
+        name("fam.ahn", running.pid()),
+        name("fam.ahn", ::getpid(), "Qw12er"),
+        "fam.ahn" + marker + dead + ".Ab12Cd",             // not hidden
+        ".fam.ahn" + marker.substr(0, marker.size() - 1) + "x-" + dead + ".Ab12Cd", // another host
+        ".fam.ahn.otherprog" + marker.substr(marker.find('-')) + dead + ".Ab12Cd",  // another program
+        ".fam.ahn" + marker + dead + ".Ab12C",              // short tail
+        ".fam.ahn" + marker + dead + ".Ab12Cd~",            // something after it
+        ".fam.ahn" + marker + dead + ".Ab-2Cd",             // no letter or digit
+        ".fam.ahn" + marker + "0" + dead + ".Ab12Cd",       // leading zero
+        ".fam.ahn" + marker + dead + "x.Ab12Cd",            // no number
+        marker + dead + ".Ab12Cd",                          // no target name
+        ".fam.ahn.Ab12Cd",                                  // an unnamed owner's
+        "fam.ahn.kgbackup",
+    };
+    for (const std::string& n : stale) WriteFileBytes(dir / n, "stale");
+    for (const std::string& n : kept)
+        if (n != "fam.ahn") WriteFileBytes(dir / n, "keep");
+
+    // A link, a folder, and a file whose writer (of another process-id space) holds it locked.
+    const std::string link = name("link.ahn", ended), folder = name("folder.ahn", ended), locked = name("locked.ahn", ended);
+    WriteFileBytes(dir / "victim", "keep");
+    fs::create_symlink("victim", dir / link);
+    fs::create_directory(dir / folder);
+    WriteFileBytes(dir / locked, "in use");
+    const int lock = ::open((dir / locked).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    kept.insert(kept.end(), {"victim", link, folder, locked});
+
+    ASSERT_TRUE(WriteFileAtomic(target, "new"));
+    ::close(lock);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Entries(dir.path()), kept);
+    EXPECT_EQ(ReadFileBytes(dir / "victim"), "keep");
+    EXPECT_EQ(ReadFileBytes(target), "new");
+
+    // Unlocked, the ended process's file goes at the next save.
+    ASSERT_TRUE(WriteFileAtomic(target, "newer"));
+    EXPECT_FALSE(fs::exists(dir / locked));
+    EXPECT_EQ(RemoveStaleTempFiles(dir.str()), 0);
 }
 
 // A full disk is reported as such and leaves the old file. The test mounts a
