@@ -120,7 +120,15 @@ TEST(AtomicFileTest, UncommittedWriterKeepsTheOldFile) {
         AtomicFileWriter w(target.string());
         ASSERT_TRUE(w.Open());
         EXPECT_TRUE(w.Write("half of the new"));
-        EXPECT_EQ(Entries(dir.path()).size(), 2u); // the temporary file stands beside the target
+        // The temporary file stands beside the target and names the program, the host and
+        // the process; a cleaner leaves it alone while the writer lives.
+        const std::vector<std::string> names = Entries(dir.path());
+        ASSERT_EQ(names.size(), 2u);
+        const std::regex form("\\.family\\.ahn\\.kinsgrove-[A-Za-z0-9_-]+-" + std::to_string(::getpid()) +
+                              "\\.[A-Za-z0-9]{6}");
+        EXPECT_TRUE(std::regex_match(names[0], form)) << names[0];
+        EXPECT_EQ(RemoveStaleTempFiles(dir.str()), 0);
+        EXPECT_EQ(Entries(dir.path()).size(), 2u);
     }
     EXPECT_EQ(ReadFileBytes(target), "old contents");
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"family.ahn"});
@@ -181,32 +189,15 @@ TEST(AtomicFileTest, ReadWholeFile) {
     EXPECT_NE(bytes.find("Umask:"), std::string::npos);
 }
 
-// The writer's temporary file names the program, the host and the process;
-// a cleaner leaves it alone while the writer lives, and a target name of the
-// longest length still leaves room for it.
-TEST(AtomicFileTest, TheTemporaryFileSaysWhoseItIs) {
+// A target name of the longest length still leaves room for the owner in the temporary file's name.
+TEST(AtomicFileTest, TheLongestTargetNameLeavesRoomForTheOwner) {
     kgtest::TempDir dir;
-    const fs::path target = dir / "family.ahn";
-    WriteFileBytes(target, "old");
-    {
-        AtomicFileWriter w(target.string());
-        ASSERT_TRUE(w.Open());
-        const std::vector<std::string> names = Entries(dir.path());
-        ASSERT_EQ(names.size(), 2u);
-        const std::regex form("\\.family\\.ahn\\.kinsgrove-[A-Za-z0-9_-]+-" + std::to_string(::getpid()) +
-                              "\\.[A-Za-z0-9]{6}");
-        EXPECT_TRUE(std::regex_match(names[0], form)) << names[0];
-        EXPECT_EQ(RemoveStaleTempFiles(dir.str()), 0);
-        EXPECT_EQ(Entries(dir.path()).size(), 2u);
-        EXPECT_TRUE(w.Write("new"));
-        ASSERT_TRUE(w.Commit());
-    }
-    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"family.ahn"});
-
     const std::string longest(255, 'n');
     ASSERT_TRUE(WriteFileAtomic((dir / longest).string(), "x"));
     EXPECT_EQ(ReadFileBytes(dir / longest), "x");
-    EXPECT_EQ(OwnedTempPath((dir / longest).string(), "XXXXXX").size() - dir.str().size() - 1, 255u);
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{longest});
+    const std::string temp = OwnedTempPath((dir / longest).string(), "XXXXXX");
+    EXPECT_EQ(temp.size() - dir.str().size() - 1, 255u);
 }
 
 // A writer killed in the middle of its write leaves its temporary file; the
