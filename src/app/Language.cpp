@@ -230,6 +230,39 @@ WideString GetLangText(std::string_view key) {
 }
 
 WideString FormatLangTextI(std::string_view key, long long a) { return FormatKey(key, {a}); }
+
+namespace {
+
+// Count texts and their forms for one.
+struct OneForm {
+    const char* key;
+    const char* one;
+};
+const OneForm kOneForms[] = {
+    {LANG_KEY("XProblemsFound"), LANG_KEY("1ProblemFound")},
+    {LANG_KEY("xPersonen"), LANG_KEY("1Person")},
+    {LANG_KEY("xPersonsLoaded"), LANG_KEY("1PersonLoaded")},
+    {LANG_KEY("HitListXPersons"), LANG_KEY("HitList1Person")},
+    {LANG_KEY("xSearchWordsLoaded"), LANG_KEY("1SearchWordLoaded")},
+    {LANG_KEY("xEntriesNotExported"), LANG_KEY("1EntryNotExported")},
+    {LANG_KEY("xTextsNotReplaced"), LANG_KEY("1TextNotReplaced")},
+    {LANG_KEY("xTextsShortenedInFile"), LANG_KEY("1TextShortenedInFile")},
+    {LANG_KEY("XGenerationen"), LANG_KEY("1Generation")},
+    {LANG_KEY("XBytes"), LANG_KEY("1Byte")},
+};
+
+} // namespace
+
+std::string_view LangCountKey(std::string_view key, long long count) {
+    if (count != 1) return key;
+    for (const OneForm& f : kOneForms)
+        if (key == f.key) return f.one;
+    return key;
+}
+
+WideString FormatLangCount(std::string_view key, long long count) {
+    return FormatLangTextI(LangCountKey(key, count), count);
+}
 WideString FormatLangTextII(std::string_view key, long long a, long long b) { return FormatKey(key, {a, b}); }
 WideString FormatLangTextIII(std::string_view key, long long a, long long b, long long c) {
     return FormatKey(key, {a, b, c});

@@ -34,6 +34,12 @@ WideString FormatLangTextISS(std::string_view key, long long a, const WideString
 WideString FormatLangTextSS(std::string_view key, const WideString& a, const WideString& b);
 WideString FormatLangTextSSS(std::string_view key, const WideString& a, const WideString& b, const WideString& c);
 
+// The key of a count text for the count: for 1, the text's own form for one
+// where it has one ("XProblemsFound" gives "1ProblemFound"), else the key.
+std::string_view LangCountKey(std::string_view key, long long count);
+// The count text for the count ("%d problems found", "1 problem found").
+WideString FormatLangCount(std::string_view key, long long count);
+
 WideString ReadLangConstant(std::string_view key);
 void LoadLangConstants(const std::string& langName);
 // The language file beside the program; empty for a name with a folder part.

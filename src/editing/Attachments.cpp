@@ -232,5 +232,5 @@ std::string RelativeAttachmentFolder(const std::string& familyFile, const std::s
 }
 
 WideString FormatAttachmentSize(std::int64_t size) {
-    return FormatLangTextS("XBytes", Utf8ToWide(FormatGroupedNumber(size < 0 ? 0 : size)));
+    return FormatLangTextS(LangCountKey("XBytes", size), Utf8ToWide(FormatGroupedNumber(size < 0 ? 0 : size)));
 }

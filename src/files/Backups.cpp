@@ -19,7 +19,10 @@
 
 namespace {
 
-bool BackupsDue() { return Kopie != 0 && ModifiedFlag != 0; }
+bool BackupsDue() { return Kopie != 0 && BackupNum > 0 && ModifiedFlag != 0; }
+
+// The rotation waiting for its writer; at most one save runs at a time.
+BackupRotation* g_waiting = nullptr;
 
 // Backups n from BackupNum down: the oldest goes, each moves up one number;
 // newest (the file itself, or its kept content) becomes backup 001.
@@ -78,20 +81,27 @@ void RotateBackups() {
 BackupRotation::BackupRotation(std::string target) : target_(std::move(target)) {
     if (target_.empty() || !BackupsDue()) return;
     active_ = true;
+    g_waiting = this;
     if (!FileExists(target_)) return;
     const std::string pending = OwnedTempPath(target_, "backup");
     if (KeepAside(target_, pending)) kept_ = pending;
 }
 
 BackupRotation::~BackupRotation() {
+    if (g_waiting == this) g_waiting = nullptr;
     if (!kept_.empty()) DeleteFileIfExists(kept_);
 }
 
 void BackupRotation::Commit() {
+    if (g_waiting == this) g_waiting = nullptr;
     if (!active_) return;
     active_ = false;
     ShiftBackups(target_, kept_);
     kept_.clear();
+}
+
+void NewFileInPlace(const std::string& path) {
+    if (g_waiting && g_waiting->target_ == path) g_waiting->Commit();
 }
 
 void CopyPicturesToFolder(const std::string& folder, bool rewrite) {

@@ -380,7 +380,7 @@ int ImportCsvFile(bool quiet) {
     ShowFileWaitCursor(false);
     for (const FileMessage& m : result.messages) {
         if (m.kind == FileMessage::Notice) {
-            ShowOkNotice(Info, "Dateien", "Info", FormatLangTextI(m.key, m.number));
+            ShowOkNotice(Info, "Dateien", "Info", FormatLangCount(m.key, m.number));
         } else if (!quiet) {
             if (result.code == CsvOpenError)
                 ShowCouldNotOpenFile();

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
 #include "files/FamilyFile.h"
+#include "files/FileCommands.h"
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
 #include "model/FamilyOrder.h"
@@ -188,8 +189,8 @@ int LoadFamily(int mode, bool quiet) {
         case FileMessage::Error:
             if (!quiet) ShowWarning(*m.key ? GetLangText(m.key) : FormatLangTextI("UnknownError", m.number));
             break;
-        case FileMessage::Warning: ShowWarning(FormatLangTextI(m.key, m.number)); break;
-        case FileMessage::Notice: ShowOkNotice(Info, "Dateien", "Info", FormatLangTextI(m.key, m.number)); break;
+        case FileMessage::Warning: ShowWarning(FormatLangCount(m.key, m.number)); break;
+        case FileMessage::Notice: ShowOkNotice(Info, "Dateien", "Info", FormatLangCount(m.key, m.number)); break;
         }
     }
     return result.Loaded() ? 1 : 0;
@@ -226,12 +227,13 @@ int StoreFamilyFile(const std::string& path, bool interactive) {
         return 0;
     }
     if (result == FamilyFileOk) {
+        NewFileInPlace(path);
         if (interactive) {
             LastFileName = path;
             CurrentFamilyFileName = path;
             ClearModified();
             if (written.textsShortened > 0)
-                ShowWarning(FormatLangTextI("xTextsShortenedInFile", written.textsShortened));
+                ShowWarning(FormatLangCount("xTextsShortenedInFile", written.textsShortened));
         }
         return 1;
     }

@@ -72,10 +72,17 @@ public:
     void Commit();
 
 private:
+    friend void NewFileInPlace(const std::string& path);
     std::string target_;
     std::string kept_; // the previous file's content under a pending name; empty for none
     bool active_ = false;
 };
+
+// A writer calls this as soon as its new file stands under its name, before
+// any message it still shows: the rotation waiting for that file completes at
+// once, so no kept copy is left under its temporary name while a message
+// waits for the user (or when the program ends meanwhile).
+void NewFileInPlace(const std::string& path);
 
 // Copies every person's media files that can be found into folder (created
 // when missing). A copy never replaces a different file: a name taken by

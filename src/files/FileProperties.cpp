@@ -53,7 +53,7 @@ void LoadFileFacts(FileProperties& p) {
     else if (ext == ".ged") p.fileType = GetLangText("GedcomFile");
     else p.fileType = DecodeStoredText(ext) + GetLangText("XFile");
     const std::int64_t size = FileSizeOf(path);
-    if (size >= 0) p.fileSize = FormatLangTextS("XBytes", Utf8ToWide(std::to_string(size)));
+    if (size >= 0) p.fileSize = FormatLangTextS(LangCountKey("XBytes", size), Utf8ToWide(std::to_string(size)));
 }
 
 } // namespace

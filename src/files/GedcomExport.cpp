@@ -6,6 +6,7 @@
 #include "app/Progress.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
+#include "files/FileCommands.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExportRun.h"
 #include "model/ChangeState.h"
@@ -230,6 +231,7 @@ int ExportGedcomFile(int dialect, bool askName, bool utf8) {
         result = WriteGedcomStream(stream, options);
     }
     const bool ok = result.written && !writer.Failed() && writer.Commit();
+    if (ok) NewFileInPlace(target);
     ProgressClose();
     ShowFileWaitCursor(false);
 
@@ -251,7 +253,7 @@ int ExportGedcomFile(int dialect, bool askName, bool utf8) {
     }
     if (LastFileName.empty() || HasGedExtension(LastFileName)) ClearModified();
     if (!result.notWritten.empty())
-        ShowMessageBox(FormatLangTextI("xEntriesNotExported", static_cast<long long>(result.notWritten.size())),
+        ShowMessageBox(FormatLangCount("xEntriesNotExported", static_cast<long long>(result.notWritten.size())),
                        MB_OK | MB_ICONASTERISK);
     return 1;
 }

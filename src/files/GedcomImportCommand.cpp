@@ -42,7 +42,7 @@ int ImportGedcomFile(int mode, bool quiet) {
         line("OriginProgram", result.sourceProgram);
         line("CreationDate", result.creationDate);
         text += u"\n";
-        text += FormatLangTextI("xPersonsLoaded", result.persons);
+        text += FormatLangCount("xPersonsLoaded", result.persons);
         ShowOkNotice(Info, "Dateien", "Info", text);
     }
     return 1;

@@ -77,8 +77,9 @@ std::vector<WideString> SortedReportItems(const GedcomReport& report, int index)
     std::vector<std::size_t> order(items.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     if (IsSortedReportList(index) && items.size() >= 2) {
-        // One collation key per item, so that 100,000 items sort at once.
-        const std::vector<std::uint32_t> ranks = LocaleRanksTextW(items);
+        // One collation key per item, so that 100,000 items sort at once; line
+        // numbers sort by value.
+        const std::vector<std::uint32_t> ranks = LocaleRanksTextW(items, true);
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
     }
     // Each counted kind's total goes after the place its last shown item took.

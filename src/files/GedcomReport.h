@@ -5,8 +5,8 @@
 // that the report window shows, and the report file.
 //
 // The lists keep the order in which items arrive; the ignored, replaced and
-// taken-over lists are shown and saved sorted (SortedReportItems), which a
-// window does once when it shows them.
+// taken-over lists are shown and saved sorted (SortedReportItems, numbers in
+// the texts by their value), which a window does once when it shows them.
 //
 // A finding that a damaged file can repeat on every line (empty lines,
 // comment lines, lines without level ...) is added with AddRepeated: the

@@ -271,7 +271,7 @@ int CountFamilyPersons() {
 }
 
 WideString PersonCountText(int count) {
-    return count == 1 ? GetLangText("1Person") : FormatLangTextI("xPersonen", count);
+    return FormatLangCount("xPersonen", count);
 }
 
 std::string RecentFileEntry(const std::string& path) {

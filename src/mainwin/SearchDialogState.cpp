@@ -138,6 +138,6 @@ int ReplaceInHitList() {
         }
     }
     ShowInfoMessage(GetLangText("EverythingReplaced"));
-    if (kept > 0) ShowMessageBox(FormatLangTextI("xTextsNotReplaced", kept), MB_ICONEXCLAMATION);
+    if (kept > 0) ShowMessageBox(FormatLangCount("xTextsNotReplaced", kept), MB_ICONEXCLAMATION);
     return kept;
 }

@@ -91,7 +91,7 @@ int LoadSearchWords(const ChooseSearchWordFile& choose) {
         for (const std::string& w : words) AppendSearchWord(w);
     }
     const int count = static_cast<int>(words.size());
-    if (Info) ShowMessageBox(FormatLangTextI("xSearchWordsLoaded", count), MB_OK);
+    if (Info) ShowMessageBox(FormatLangCount("xSearchWordsLoaded", count), MB_OK);
     return count;
 }
 

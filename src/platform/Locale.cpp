@@ -26,6 +26,7 @@ struct LocaleState {
     std::optional<CalendarDate> today;
     std::unique_ptr<QCollator> collator;
     std::unique_ptr<QCollator> collatorNoCase;
+    std::unique_ptr<QCollator> collatorNumbers; // without case, digits by value
 };
 
 LocaleState& S() {
@@ -67,12 +68,20 @@ void MakeCollators(const QLocale& locale) {
     s.collator->setCaseSensitivity(Qt::CaseSensitive);
     s.collatorNoCase = std::make_unique<QCollator>(locale);
     s.collatorNoCase->setCaseSensitivity(Qt::CaseInsensitive);
+    s.collatorNumbers = std::make_unique<QCollator>(locale);
+    s.collatorNumbers->setCaseSensitivity(Qt::CaseInsensitive);
+    s.collatorNumbers->setNumericMode(true);
 }
 
 QCollator& Collator(bool caseSensitive) {
     auto& s = S();
     if (!s.collator) MakeCollators(QLocale::system());
     return caseSensitive ? *s.collator : *s.collatorNoCase;
+}
+
+QCollator& NumberCollator() {
+    Collator(false); // made with the others
+    return *S().collatorNumbers;
 }
 
 int Sign(int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); }
@@ -139,8 +148,8 @@ int LocaleCompareTextAnsi(std::string_view a, std::string_view b) {
     return LocaleCompareTextW(AnsiToWide(a), AnsiToWide(b));
 }
 
-std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts) {
-    QCollator& collator = Collator(false);
+std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts, bool numbersByValue) {
+    QCollator& collator = numbersByValue ? NumberCollator() : Collator(false);
     std::vector<QCollatorSortKey> keys;
     keys.reserve(texts.size());
     for (const WideString& t : texts)

@@ -44,8 +44,9 @@ int LocaleCompareAnsi(std::string_view a, std::string_view b);
 int LocaleCompareTextAnsi(std::string_view a, std::string_view b);
 // Ranks in the order of LocaleCompareTextW: a text sorts before another exactly
 // when its rank is lower, and texts that compare equal share a rank. Each text
-// is collated once (a sort key), so long lists sort fast.
-std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts);
+// is collated once (a sort key), so long lists sort fast. With numbersByValue
+// a run of digits sorts by its value ("line 22" before "line 215").
+std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts, bool numbersByValue = false);
 // Collation follows this locale ("de_DE"); empty = the user's locale.
 void SetCollationLocale(std::string_view localeName);
 

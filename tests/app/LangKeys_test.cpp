@@ -65,7 +65,7 @@ std::string StripComments(const std::string& src) {
 // The literal keys passed to the lookups and to LANG_KEY.
 std::vector<std::string> KeysUsedIn(const std::string& source) {
     static const std::regex call(
-        R"(\b(GetLangText|FormatLangText(?:I|II|III|S|SI|IS|SII|SSI|ISS|SS|SSS)|ReadLangConstant|LANG_KEY)\s*\(\s*"((?:[^"\\\n]|\\.)*)\")");
+        R"(\b(GetLangText|FormatLangText(?:I|II|III|S|SI|IS|SII|SSI|ISS|SS|SSS)|ReadLangConstant|FormatLangCount|LangCountKey|LANG_KEY)\s*\(\s*"((?:[^"\\\n]|\\.)*)\")");
     std::vector<std::string> keys;
     const std::string text = StripComments(source);
     for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it)
@@ -178,6 +178,37 @@ std::vector<std::string> DuplicateKeysInSections(const std::string& bytes) {
     return duplicates;
 }
 
+// Every section of a language file: section -> key -> value, as written.
+std::map<std::string, std::map<std::string, std::string>> Sections(const std::string& bytes) {
+    std::map<std::string, std::map<std::string, std::string>> sections;
+    std::string section;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            section = line;
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos) sections[section][line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return sections;
+}
+
+// A text as the eye compares it: without accelerator marks, a closing "..."
+// or ":" and surrounding blanks, in lower case.
+std::string Compared(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    while (!text.empty() && (text.back() == '.' || text.back() == ':' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return Lower(text);
+}
+
 TEST(LangKeysTest, ScannerFindsLiteralKeysOutsideComments) {
     const std::string source = R"src(
         auto a = GetLangText("Alpha");
@@ -224,6 +255,67 @@ TEST(LangKeysTest, ShippedFilesParseAndAgree) {
     EXPECT_TRUE(onlyEn.empty()) << "only in English.lng: " << ::testing::PrintToString(onlyEn);
     EXPECT_TRUE(onlyDe.empty()) << "only in Deutsch.lng: " << ::testing::PrintToString(onlyDe);
     EXPECT_TRUE(markerMismatch.empty()) << "format markers differ: " << ::testing::PrintToString(markerMismatch);
+}
+
+TEST(LangKeysTest, NoGermanTextIsLeftAsTheEnglishOne) {
+    // Words that are the same in both languages.
+    const std::set<std::string> same = {"ok", "info", "name", "format", "cm", "%", "standard", "normal", "sepia",
+                                        "person", "in", "april", "august", "september", "november", "xml", "gedml",
+                                        "gedcom xml 6.0", "extras", "?", "version", "bitmaps|*.bmp", "%s bytes",
+                                        "1 person", "1 byte"};
+    const auto en = Sections(kgtest::ReadFileBytes(SourceRoot() / "lang" / "English.lng"));
+    const auto de = Sections(kgtest::ReadFileBytes(SourceRoot() / "lang" / "Deutsch.lng"));
+    std::vector<std::string> untranslated;
+    std::size_t compared = 0;
+    for (const auto& [section, keys] : en) {
+        if (section == "[General]" || !de.count(section)) continue;
+        const auto& german = de.at(section);
+        for (const auto& [key, value] : keys) {
+            const auto it = german.find(key);
+            if (it == german.end()) continue;
+            ++compared;
+            const std::string text = Compared(value);
+            if (!text.empty() && Compared(it->second) == text && !same.count(text))
+                untranslated.push_back(section + " " + key + "=" + it->second);
+        }
+    }
+    EXPECT_GT(compared, 700u); // the menu, every form and the messages
+    EXPECT_TRUE(untranslated.empty()) << "Deutsch.lng keeps the English text:\n  "
+                                      << ::testing::PrintToString(untranslated);
+}
+
+TEST(LangKeysTest, CountTextsTakeTheirFormForOne) {
+    kgtest::ScopedPlatformFolders folders((SourceRoot() / "lang").string());
+    InitLanguageUnit();
+    struct Case {
+        const char* lang;
+        const char* key;
+        long long count;
+        const char* expected;
+    } cases[] = {
+        {"English", "XProblemsFound", 1, "1 problem found"},
+        {"English", "XProblemsFound", 2, "2 problems found"},
+        {"English", "XProblemsFound", 0, "0 problems found"},
+        {"English", "HitListXPersons", 1, "Hit list: 1 person"},
+        {"English", "xPersonsLoaded", 1, "1 person loaded."},
+        {"English", "xPersonen", 1, "1 person"},
+        {"English", "xPersonen", 11, "11 persons"},
+        {"English", "XGenerationen", 1, "1 more generation"},
+        {"Deutsch", "XProblemsFound", 1, "1 Problem gefunden"},
+        {"Deutsch", "xSearchWordsLoaded", 1, "1 Suchbegriff geladen."},
+        {"Deutsch", "xSearchWordsLoaded", 21, "21 Suchbegriffe geladen."},
+        {"Deutsch", "GedcomLineTooLong", 1, "Zeile 1 ist länger als 255 Zeichen; sie wurde ganz gelesen."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + c.key + " " + std::to_string(c.count));
+        LoadLangConstants(c.lang);
+        EXPECT_EQ(WideToUtf8(FormatLangCount(c.key, c.count)), c.expected);
+    }
+    // A count text given as a string (grouped digits) chooses its key the same way.
+    LoadLangConstants("English");
+    EXPECT_EQ(WideToUtf8(FormatLangTextS(LangCountKey("XBytes", 1), u"1")), "1 byte");
+    EXPECT_EQ(WideToUtf8(FormatLangTextS(LangCountKey("XBytes", 1000), u"1,000")), "1,000 bytes");
+    FinalizeLanguageUnit();
 }
 
 TEST(LangKeysTest, EveryKeyTheCodeUsesHasATextInEveryShippedLanguage) {

@@ -8,6 +8,7 @@
 #include "SheetTestSupport.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -242,6 +243,40 @@ TEST_F(BlattFormTest, TheInputCheckKeepsTheSheetOnThePersonUntilIgnored) {
     EXPECT_EQ(seen[2], QString::fromStdU16String(GetLangText("InvalidBirthday")) + " [31.02.1900].");
     EXPECT_STREQ(GetText(p, 2), "31.02.1900");
     EXPECT_EQ(PlausiForm->InputCheckMode, 0);
+}
+
+TEST_F(BlattFormTest, EscapeAfterTheInputChecksBackIsCancelAndStoresNothingMore) {
+    sheettest::ScopedSheetSettings on(1, 0, 1);
+    host_.check = [](TPerson* p) { return RunInputCheck(p); };
+    TPerson* p = kgfamily::AddPerson("Berger", "Anna");
+    p->BirthPlace = OwnedText("Wien");
+    CurrentPerson = p;
+    const auto key = [](QWidget* w, int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    };
+    EXPECT_EQ(Open([&](TBlattForm& form) {
+                  Type(form.vGebDatum, "31.02.1850");
+                  ui_.Answer([](QDialog& d) { static_cast<TPlausiForm&>(d).OK->click(); }); // "Back"
+                  form.SBtnOK->click();
+                  ASSERT_TRUE(form.isVisible());
+                  // Edits after "Back"; Esc in a look-up edit first restores its text, then cancels.
+                  Type(form.vBeruf, "Schmied");
+                  QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+                  QApplication::sendEvent(form.vGebOrt, &in);
+                  Type(form.vGebOrt, "Graz");
+                  key(form.vGebOrt, Qt::Key_Escape);
+                  EXPECT_TRUE(form.isVisible());
+                  EXPECT_EQ(form.vGebOrt->text(), "Wien");
+                  key(form.vGebOrt, Qt::Key_Escape);
+                  EXPECT_FALSE(form.isVisible());
+              }),
+              2);
+    EXPECT_EQ(ui_.Shown(), (QStringList{"BlattForm", "PlausiForm"})); // no store and no check on the way out
+    EXPECT_STREQ(GetText(p, 3), "Wien");
+    EXPECT_EQ(GetText(p, 4), nullptr);
+    // OK stored the date before the check; "Back" only keeps the sheet on the person.
+    EXPECT_STREQ(GetText(p, 2), "31.02.1850");
 }
 
 TEST_F(BlattFormTest, ANewPersonIsInsertedAndABlankOneNotKept) {

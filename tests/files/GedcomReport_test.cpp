@@ -74,9 +74,24 @@ TEST_F(GedcomReportTest, SortedListsSortOnceAndStayFast) {
     EXPECT_EQ(sorted[0], u"Aal");
     EXPECT_EQ(sorted[1], u"\u00C4rger");
     EXPECT_EQ(sorted[2], u"Item 1");
+    // Numbers by their value, not digit by digit.
+    EXPECT_EQ(sorted[3], u"Item 2");
+    EXPECT_EQ(sorted[11], u"Item 10");
+    EXPECT_EQ(sorted.back(), u"Item 100000");
     // The lists themselves keep the order in which the items came.
     EXPECT_EQ(report.ErsetztList[0], u"Item 100000");
     EXPECT_EQ(SortedReportItems(report, ReportSonstiges), report.SonstigesList);
+}
+
+TEST_F(GedcomReportTest, LineNumbersSortByValueWithinTheirText) {
+    GedcomReport report;
+    report.IgnoriertList = {u"Empty line found (line 215)", u"GEDCOM tag _UID ignored (line 9)",
+                            u"Empty line found (line 22)", u"Empty line found (line 3)",
+                            u"GEDCOM tag _UID ignored (line 1040)", u"empty line found (line 100)"};
+    EXPECT_EQ(SortedReportItems(report, ReportIgnoriert),
+              (std::vector<WideString>{u"Empty line found (line 3)", u"Empty line found (line 22)",
+                                       u"empty line found (line 100)", u"Empty line found (line 215)",
+                                       u"GEDCOM tag _UID ignored (line 9)", u"GEDCOM tag _UID ignored (line 1040)"}));
 }
 
 TEST_F(GedcomReportTest, ClearAndAppend) {

@@ -294,6 +294,41 @@ TEST_F(SaveFamilyTest, GedcomIsWrittenOnceThereIsAnOriginatorAndAPlainSaveWrites
     ClearModified();
 }
 
+TEST_F(SaveFamilyTest, APlainSaveOverAnotherProgramsGedcomKeepsItAsBackupOneAndNoKeptCopy) {
+    const std::string theirs = "0 HEAD\r\n1 SOUR OTHERPROG\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Anna /Meier/\r\n0 TRLR\r\n";
+    fftest::BuildSiblingsFamily();
+    // A sibling known only by name: GEDCOM cannot hold it, so the export tells so after writing.
+    kgfamily::AddSiblingEntry(GetFirstPerson(FamilyList), "Fritz", nullptr);
+    OriginatorText = "Hans Muster";
+    // What lay in the folder while the notice waited for its answer.
+    std::vector<std::vector<std::string>> atNotice;
+    ui_.messageBoxes = [&](const MessageBoxRequest&) {
+        atNotice.push_back(Files());
+        return IDOK;
+    };
+    CurrentFamilyFileName = Put("their.ged", theirs);
+    SetModified(true);
+    ASSERT_EQ(SaveFamily(0), 1);
+    ASSERT_EQ(ui_.AskedTexts().size(), 1u);
+    EXPECT_EQ(atNotice, (std::vector<std::vector<std::string>>{{"their.001.bak", "their.ged"}}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"their.001.bak", "their.ged"}));
+    EXPECT_EQ(Read("their.001.bak"), theirs);
+    EXPECT_NE(Read("their.ged").find("1 CHAR UTF-8"), std::string::npos);
+    EXPECT_EQ(ModifiedFlag, 0);
+
+    // The next changed save moves it on; backups kept with no number to keep leave nothing behind.
+    const std::string first = Read("their.ged");
+    SetModified(true);
+    ASSERT_EQ(SaveFamily(0), 1);
+    EXPECT_EQ(Read("their.002.bak"), theirs);
+    EXPECT_EQ(Read("their.001.bak"), first);
+    BackupNum = 0;
+    SetModified(true);
+    ASSERT_EQ(SaveFamily(0), 1);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"their.001.bak", "their.002.bak", "their.ged"}));
+    EXPECT_EQ(Read("their.001.bak"), first);
+}
+
 TEST_F(SaveFamilyTest, TheFamilyBookGoesThroughItsHooksWithoutBackups) {
     fftest::BuildSiblingsFamily();
     FileWithBackups();

@@ -242,6 +242,24 @@ TEST_F(NavigatorPanelTest, PrintingGivesOnePageWithThePanelFittedAndCopyingTakes
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "C, C\r\n");
 }
 
+TEST_F(NavigatorPanelTest, TheMemoIsolatesRightToLeftNamesAndPlacesAndCopiesTheTextAsStored) {
+    const char* surname = "\xD7\x9B\xD7\x94\xD7\x9F";             // Hebrew
+    const char* place = "\xD8\xA7\xD9\x84\xD9\x82\xD8\xAF\xD8\xB3"; // Arabic
+    TPerson* x = kgfamily::AddPerson(surname, "Anna");
+    x->Sex = 2;
+    x->BirthDate = OwnedText("12.03.1850");
+    x->BirthPlace = OwnedText(place);
+    Show(x);
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    const QString memo = panel->PersonenInfo()->toPlainText();
+    EXPECT_TRUE(memo.startsWith(fsi + QString::fromUtf8(surname) + pdi + QStringLiteral(", Anna"))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(fsi + QString::fromUtf8(place) + pdi + QStringLiteral(" 12.03.1850"))) << memo.toStdString();
+    // The line keeps the left-to-right order: the memo's paragraph is not turned around by the name.
+    EXPECT_FALSE(memo.isRightToLeft());
+    panel->PersonentextkopierenClick();
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(fsi));
+}
+
 // A printer that fails on the page.
 class FailingPrinter : public FixedPrinterDevice {
 public:

@@ -3,14 +3,18 @@
 #include "../app/FrameUiTestSupport.h"
 #include "WiringTestSupport.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextLayout>
 
 #include "FamilyBuilder.h"
 #include "ProgressRecorder.h"
@@ -42,6 +46,12 @@ void Key(QWidget* w, int key, const QString& text = QString()) {
 // Types the text key by key, as the user does (the look-up edit completes).
 void Type(QWidget* w, const QString& text) {
     for (QChar c : text) Key(w, c.toUpper().unicode(), QString(c));
+}
+
+// The edit takes the focus: what it holds now is what Esc restores.
+void Enter(TTntLookupEdit* edit) {
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(edit, &in);
 }
 
 class PickDialogsTest : public FrameUiTest {
@@ -439,6 +449,107 @@ TEST_F(PickDialogsTest, NameSearchShowsTheBuffersAndWritesTrimmedInputBack) {
     EXPECT_EQ(f.ShowModal(), 1);
     EXPECT_EQ(NameSearchSurname.size(), 998u);
     EXPECT_EQ(NameSearchSurname.substr(996), "\xC5\x91");
+}
+
+// ---- Right-to-left names ----------------------------------------------------------
+
+// Where the character at position stands on the line, laid out left to right
+// as the list draws its rows.
+qreal VisualX(const QString& line, int position) {
+    QTextLayout layout(line, QApplication::font());
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine l = layout.createLine();
+    l.setLineWidth(10000);
+    layout.endLayout();
+    return l.cursorToX(position);
+}
+
+TEST_F(PickDialogsTest, RightToLeftNamesKeepTheDatesOfTheRowInOrder) {
+    const QString surname = QString::fromUtf8("\xD7\x9B\xD7\x94\xD7\x9F");                 // Hebrew
+    const QString given = QString::fromUtf8("\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF \xD8\xB9\xD9\x84\xD9\x8A"); // Arabic, two words
+    TPerson* p = AddPerson(surname.toUtf8().constData(), given.toUtf8().constData());
+    p->BirthDate = OwnedText("12.03.1850");
+    p->DeathDate = OwnedText("1901");
+    AddPerson("Berger", "Anna");
+    CreateAppForm(PersSuche2Form);
+    TPersSuche2Form& f = *PersSuche2Form;
+    f.FillPersonList();
+    const QString row = f.LBPersonen->model()->index(0, 0).data().toString();
+    const QChar fsi(0x2068), pdi(0x2069);
+    EXPECT_EQ(row.left(surname.size() + 4), QString(fsi) + surname + pdi + QStringLiteral(", "));
+    EXPECT_TRUE(row.contains(QString(fsi) + given + pdi + QStringLiteral(" [")));
+    // Drawn left to right: the bracket after the names, then the birth, then the death.
+    const int open = int(row.indexOf(QLatin1Char('[')));
+    const int born = int(row.indexOf(QStringLiteral("1850")));
+    const int died = int(row.indexOf(QStringLiteral("1901")));
+    EXPECT_LT(VisualX(row, int(row.indexOf(given))), VisualX(row, open));
+    EXPECT_LT(VisualX(row, open), VisualX(row, born));
+    EXPECT_LT(VisualX(row, born), VisualX(row, died));
+    // Without the isolation the row would run the other way: the test sees the fault.
+    QString plain = row;
+    plain.remove(fsi).remove(pdi);
+    EXPECT_GT(VisualX(plain, int(plain.indexOf(QStringLiteral("1850")))),
+              VisualX(plain, int(plain.indexOf(QStringLiteral("1901")))));
+    // The names the edit completes from, and the stored texts, stay as they are.
+    EXPECT_EQ(QString::fromStdU16String(f.Rows.PersonNames()[0]), surname + QStringLiteral(", ") + given);
+    EXPECT_EQ(QString::fromUtf8(p->BirthName.get()), surname);
+}
+
+// ---- Escape in the dialogs with a look-up edit --------------------------------------
+
+TEST_F(PickDialogsTest, EscapeRestoresTheTypedTextFirstAndThenCancelsEachDialog) {
+    AddPerson("Berger", "Anna");
+    AddPerson("Meier", "Karl");
+    CurrentPerson = nullptr;
+    CreateAppForm(PersSuche1Form);
+    CreateAppForm(PersSuche2Form);
+    CreateAppForm(PersSuche3Form);
+    struct Dialog {
+        const char* name;
+        std::function<TTntLookupEdit*()> edit;
+        std::function<int()> show;
+    } dialogs[] = {
+        {"name search", [] { return PersSuche1Form->EditNachnamen; }, [] { return PersSuche1Form->ShowModal(); }},
+        {"go to", [] { return PersSuche2Form->LEPerson; },
+         [] {
+             PersSuche2Form->FillPersonList();
+             return PersSuche2Form->ShowModal();
+         }},
+        {"start person", [] { return PersSuche3Form->LEPerson; },
+         [] {
+             PersSuche3Form->FillProposals(1);
+             return PersSuche3Form->ShowModal();
+         }},
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        // Typed text: the first Esc restores it and the dialog stays; the second cancels.
+        ui_.Answer([&](QDialog& dialog) {
+            TTntLookupEdit* edit = d.edit();
+            Enter(edit);
+            const QString before = edit->text();
+            Type(edit, QStringLiteral("mei"));
+            ASSERT_NE(edit->text(), before);
+            Key(edit, Qt::Key_Escape);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(edit->text(), before);
+            Key(edit, Qt::Key_Escape);
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        EXPECT_EQ(d.show(), 2);
+        // Nothing typed: Esc cancels at once.
+        ui_.Answer([&](QDialog& dialog) {
+            Enter(d.edit());
+            Key(d.edit(), Qt::Key_Escape);
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        EXPECT_EQ(d.show(), 2);
+    }
+    EXPECT_EQ(CurrentPerson.get(), nullptr);
+    EXPECT_TRUE(Messages().empty());
 }
 
 // ---- Person check list -------------------------------------------------------------

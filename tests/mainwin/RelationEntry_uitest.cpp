@@ -3,6 +3,8 @@
 #include "../app/FrameUiTestSupport.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QLabel>
 #include <QListWidget>
@@ -187,6 +189,31 @@ TEST_F(RelationFormsTest, TypingChoosesTheTypedName) {
     });
     EXPECT_EQ(MainRelationDialogs().ShowParents(state), 1);
     EXPECT_TRUE(state.father.byPerson);
+}
+
+TEST_F(RelationFormsTest, EscapeInAParentsNameRestoresItFirstAndThenCancels) {
+    ParentsDialogState state;
+    state.father.byPerson = false;
+    state.father.name = u"Hans";
+    state.mother.byPerson = false;
+    for (TTntLookupEdit* TElternForm::*edit : {&TElternForm::Vater, &TElternForm::Mutter}) {
+        ui_.Answer([&](QDialog& dialog) {
+            TTntLookupEdit* e = ElternForm->*edit;
+            QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(e, &in);
+            const QString before = e->text();
+            e->insert(QStringLiteral("Otto"));
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(e, &esc);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(e->text(), before);
+            QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(e, &again);
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        EXPECT_EQ(MainRelationDialogs().ShowParents(state), 2);
+        EXPECT_EQ(state.father.name, u"Hans");
+    }
 }
 
 TEST_F(RelationFormsTest, DialogsAreTranslatedByName) {

@@ -450,8 +450,10 @@ void TOptionenForm::BuildPages() {
         cbDatumsformat = Named(new QComboBox(dg), "cbDatumsformat");
         cbDatumsformat->addItems({U("TT.MM.JJJJ"), U("MM.TT.JJJJ"), U("JJJJ.MM.TT"), U("JJJJ.TT.MM")});
         Datumsbeispiel = Named(new QLabel(dg), "Datumsbeispiel");
-        Datumsbeispiel->setFrameShape(QFrame::Panel);
+        // A styled frame with room around the text, so the example shows whole beside the lists.
+        Datumsbeispiel->setFrameShape(QFrame::StyledPanel);
         Datumsbeispiel->setFrameShadow(QFrame::Sunken);
+        Datumsbeispiel->setMargin(2);
         Datumsbeispiel->setMinimumWidth(100);
         form->addRow(Label(dg, "LabelTrennzeichen", "Datumstrennzeichen:"), _cbDatumstrenner);
         form->addRow(Label(dg, "LabelFormat", "Format:"), cbDatumsformat);

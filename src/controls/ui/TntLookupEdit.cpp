@@ -19,6 +19,11 @@ void TTntLookupEdit::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
         // Restoring the text must not complete it again.
         armed_ = false;
+        if (text() == entryText_) {
+            // Nothing to restore: the key is the dialog's Cancel.
+            event->ignore();
+            return;
+        }
         setText(entryText_);
         selectAll();
         event->accept();

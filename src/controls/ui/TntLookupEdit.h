@@ -3,7 +3,8 @@
 // as soon as the typed text begins an entry, the rest of the entry is
 // appended and selected, so typing on replaces it and Enter or Tab accepts
 // it. Backspace, Delete and the arrow keys never complete; Esc restores the
-// text the edit had when it got the focus.
+// text the edit had when it got the focus, and when there is nothing to
+// restore it passes on, so the dialog closes as with Cancel.
 
 #include <QLineEdit>
 

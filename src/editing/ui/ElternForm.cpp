@@ -12,6 +12,7 @@
 
 #include "app/ui/FormConventions.h"
 #include "controls/ui/TntLookupEdit.h"
+#include "model/BidiIsolation.h"
 #include "platform/MessageBox.h"
 #include "platform/QtStrings.h"
 #include "platform/ui/DialogFrame.h"
@@ -108,7 +109,7 @@ bool TElternForm::eventFilter(QObject* watched, QEvent* event) {
 void TElternForm::LoadGroup(const ParentGroupState& g, QRadioButton* rb1, QComboBox* cb, QRadioButton* rb2,
                             TTntLookupEdit* edit) {
     cb->clear();
-    for (const ParentGroupState::Item& item : g.items) cb->addItem(ToQString(item.text));
+    for (const ParentGroupState::Item& item : g.items) cb->addItem(ToQString(IsolateRightToLeftRuns(item.text)));
     cb->setCurrentIndex(g.selected);
     edit->setText(ToQString(g.name));
     rb1->setEnabled(g.personRadioEnabled);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/FormConventions.h"
+#include "model/BidiIsolation.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
@@ -73,7 +74,7 @@ void TKinderForm::Load(const ChildrenDialogState& state) {
     LabelName->setText(QString::fromStdU16String(state.labelName));
     KinderListe->clear();
     for (const ChildrenDialogState::Row& row : state.rows) {
-        auto* item = new QListWidgetItem(QString::fromStdU16String(row.text), KinderListe);
+        auto* item = new QListWidgetItem(QString::fromStdU16String(IsolateRightToLeftRuns(row.text)), KinderListe);
         Qt::ItemFlags flags = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
         if (row.enabled) flags |= Qt::ItemIsEnabled;
         item->setFlags(flags);

@@ -17,6 +17,7 @@
 #include "mainwin/NavigatorLayout.h"
 #include "mainwin/NavigatorPrint.h"
 #include "mainwin/ui/NavigatorImages.h"
+#include "model/BidiIsolation.h"
 #include "model/HeldPersonLists.h"
 #include "model/Person.h"
 #include "platform/MessageBox.h"
@@ -73,13 +74,13 @@ void SetBackground(QWidget* w, TColor colour) {
 }
 
 void SetHint(QWidget* w, const WideString& hint) {
-    const QString text = ToQString(hint);
+    const QString text = ToQString(IsolateRightToLeftRuns(hint));
     if (w->toolTip() != text) w->setToolTip(text);
 }
 
 // The memo shows the summary's CR LF breaks as lines.
 QString MemoText(const WideString& text) {
-    QString q = ToQString(text);
+    QString q = ToQString(IsolateRightToLeftRuns(text));
     q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return q;
 }

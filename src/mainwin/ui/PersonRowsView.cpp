@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "controls/ui/TntLookupEdit.h"
+#include "model/BidiIsolation.h"
 #include "platform/QtStrings.h"
 #include "platform/UiServices.h"
 #include "platform/ui/DialogFrame.h"
@@ -39,7 +40,7 @@ int PersonRowsModel::rowCount(const QModelIndex& parent) const { return parent.i
 QVariant PersonRowsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.Count()) return {};
     switch (role) {
-    case Qt::DisplayRole: return ToQString(rows_.RowText(index.row()));
+    case Qt::DisplayRole: return ToQString(IsolateRightToLeftRuns(rows_.RowText(index.row())));
     case Qt::CheckStateRole:
         if (!checkable_) return {};
         return rows_.Checked(index.row()) ? Qt::Checked : Qt::Unchecked;

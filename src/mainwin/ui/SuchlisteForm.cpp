@@ -8,6 +8,7 @@
 
 #include "app/Language.h"
 #include "app/ui/FormConventions.h"
+#include "model/BidiIsolation.h"
 #include "platform/MessageBox.h"
 #include "platform/UiServices.h"
 #include "platform/ui/DialogFrame.h"
@@ -69,12 +70,12 @@ void TSuchlisteForm::FormShow() {
     LBPersonen->clear();
     items_ = HitListItems();
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        auto* item = new QListWidgetItem(QString::fromStdU16String(items_[i].Text), LBPersonen);
+        auto* item = new QListWidgetItem(QString::fromStdU16String(IsolateRightToLeftRuns(items_[i].Text)), LBPersonen);
         item->setData(Qt::UserRole, static_cast<qulonglong>(i));
     }
     int count = 0;
     for (TPersonRef* node = HitList; node; node = node->Next) ++count;
-    setWindowTitle(QString::fromStdU16String(FormatLangTextI("HitListXPersons", count)));
+    setWindowTitle(QString::fromStdU16String(FormatLangCount("HitListXPersons", count)));
     LBPersonen->setFocus();
 }
 

@@ -12,6 +12,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/ui/FormConventions.h"
+#include "model/BidiIsolation.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "platform/MessageBox.h"
@@ -108,7 +109,7 @@ void TPlausiForm::FormShow() {
     Abbruch->setText(ToQString(GetLangText(input ? "Ignore" : "Cancel")));
     PlausiOption->setVisible(input);
     OK->setFocus();
-    Header->setText(ToQString(FormatLangTextI("XProblemsFound", ProblemMessages.size())));
+    Header->setText(ToQString(FormatLangCount("XProblemsFound", ProblemMessages.size())));
     if (LBPersonen->count() > 0) {
         LBPersonen->setCurrentRow(0);
         PersonenMemo->setPlainText(ProblemMessages.value(0));
@@ -154,7 +155,7 @@ int TPlausiForm::ShowModal() { return ExecModal(*this); }
 
 void TPlausiForm::AddProblem(TPerson* person, const QString& message, int page) {
     ProblemPages << QString::number(page);
-    auto* item = new QListWidgetItem(ToQString(PersonListText(person)), LBPersonen);
+    auto* item = new QListWidgetItem(ToQString(IsolateRightToLeftRuns(PersonListText(person))), LBPersonen);
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(person)));
     QString text = message;
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
