@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <string>
@@ -38,6 +39,21 @@ public:
 private:
     QApplication* app_;
 };
+
+// Where the cursor before the character at position stands on a line laid
+// out in the given paragraph direction (Auto: from its first strong letter,
+// as text edits do).
+inline qreal VisualX(const QString& line, int position, Qt::LayoutDirection direction = Qt::LeftToRight) {
+    QTextLayout layout(line, QApplication::font());
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine l = layout.createLine();
+    l.setLineWidth(10000);
+    layout.endLayout();
+    return l.cursorToX(position);
+}
 
 inline QApplication& UiApp() {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;

@@ -245,17 +245,26 @@ TEST_F(NavigatorPanelTest, PrintingGivesOnePageWithThePanelFittedAndCopyingTakes
 TEST_F(NavigatorPanelTest, TheMemoIsolatesRightToLeftNamesAndPlacesAndCopiesTheTextAsStored) {
     const char* surname = "\xD7\x9B\xD7\x94\xD7\x9F";             // Hebrew
     const char* place = "\xD8\xA7\xD9\x84\xD9\x82\xD8\xAF\xD8\xB3"; // Arabic
-    TPerson* x = kgfamily::AddPerson(surname, "Anna");
+    const char* given = "\xD7\x93\xD7\x95\xD7\x93";                // Hebrew
+    TPerson* x = kgfamily::AddPerson(surname, given);
     x->Sex = 2;
     x->BirthDate = OwnedText("12.03.1850");
     x->BirthPlace = OwnedText(place);
     Show(x);
     const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
     const QString memo = panel->PersonenInfo()->toPlainText();
-    EXPECT_TRUE(memo.startsWith(fsi + QString::fromUtf8(surname) + pdi + QStringLiteral(", Anna"))) << memo.toStdString();
+    EXPECT_TRUE(memo.startsWith(fsi + QString::fromUtf8(surname) + pdi + QStringLiteral(", ") + fsi +
+                                QString::fromUtf8(given) + pdi))
+        << memo.toStdString();
     EXPECT_TRUE(memo.contains(fsi + QString::fromUtf8(place) + pdi + QStringLiteral(" 12.03.1850"))) << memo.toStdString();
-    // The line keeps the left-to-right order: the memo's paragraph is not turned around by the name.
-    EXPECT_FALSE(memo.isRightToLeft());
+    // Each line keeps its left-to-right order: the names do not turn it around.
+    const QString first = memo.section(QLatin1Char('\n'), 0, 0);
+    const int comma = int(first.indexOf(QLatin1Char(',')));
+    const int born = int(first.indexOf(QStringLiteral("12.03.1850")));
+    EXPECT_LT(kgtest::VisualX(first, 1, Qt::LayoutDirectionAuto), kgtest::VisualX(first, comma, Qt::LayoutDirectionAuto));
+    const int second = comma + 3; // within the given names
+    EXPECT_LT(kgtest::VisualX(first, comma, Qt::LayoutDirectionAuto), kgtest::VisualX(first, second, Qt::LayoutDirectionAuto));
+    EXPECT_LT(kgtest::VisualX(first, second, Qt::LayoutDirectionAuto), kgtest::VisualX(first, born, Qt::LayoutDirectionAuto));
     panel->PersonentextkopierenClick();
     EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(fsi));
 }

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTextLayout>
 
 #include "FamilyBuilder.h"
 #include "ProgressRecorder.h"
@@ -453,20 +452,6 @@ TEST_F(PickDialogsTest, NameSearchShowsTheBuffersAndWritesTrimmedInputBack) {
 
 // ---- Right-to-left names ----------------------------------------------------------
 
-// Where the character at position stands on the line, laid out left to right
-// as the list draws its rows.
-qreal VisualX(const QString& line, int position) {
-    QTextLayout layout(line, QApplication::font());
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine l = layout.createLine();
-    l.setLineWidth(10000);
-    layout.endLayout();
-    return l.cursorToX(position);
-}
-
 TEST_F(PickDialogsTest, RightToLeftNamesKeepTheDatesOfTheRowInOrder) {
     const QString surname = QString::fromUtf8("\xD7\x9B\xD7\x94\xD7\x9F");                 // Hebrew
     const QString given = QString::fromUtf8("\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF \xD8\xB9\xD9\x84\xD9\x8A"); // Arabic, two words
@@ -485,14 +470,17 @@ TEST_F(PickDialogsTest, RightToLeftNamesKeepTheDatesOfTheRowInOrder) {
     const int open = int(row.indexOf(QLatin1Char('[')));
     const int born = int(row.indexOf(QStringLiteral("1850")));
     const int died = int(row.indexOf(QStringLiteral("1901")));
-    EXPECT_LT(VisualX(row, int(row.indexOf(given))), VisualX(row, open));
-    EXPECT_LT(VisualX(row, open), VisualX(row, born));
-    EXPECT_LT(VisualX(row, born), VisualX(row, died));
+    const int comma = int(row.indexOf(QLatin1Char(',')));
+    EXPECT_LT(kgtest::VisualX(row, 1), kgtest::VisualX(row, comma)) << "surname before its comma";
+    EXPECT_LT(kgtest::VisualX(row, comma), kgtest::VisualX(row, int(row.indexOf(given)))) << "comma before the given names";
+    EXPECT_LT(kgtest::VisualX(row, int(row.indexOf(given))), kgtest::VisualX(row, open));
+    EXPECT_LT(kgtest::VisualX(row, open), kgtest::VisualX(row, born));
+    EXPECT_LT(kgtest::VisualX(row, born), kgtest::VisualX(row, died));
     // Without the isolation the row would run the other way: the test sees the fault.
     QString plain = row;
     plain.remove(fsi).remove(pdi);
-    EXPECT_GT(VisualX(plain, int(plain.indexOf(QStringLiteral("1850")))),
-              VisualX(plain, int(plain.indexOf(QStringLiteral("1901")))));
+    EXPECT_GT(kgtest::VisualX(plain, int(plain.indexOf(QStringLiteral("1850")))),
+              kgtest::VisualX(plain, int(plain.indexOf(QStringLiteral("1901")))));
     // The names the edit completes from, and the stored texts, stay as they are.
     EXPECT_EQ(QString::fromStdU16String(f.Rows.PersonNames()[0]), surname + QStringLiteral(", ") + given);
     EXPECT_EQ(QString::fromUtf8(p->BirthName.get()), surname);

@@ -67,6 +67,7 @@ TPicViewForm::TPicViewForm(QWidget* parent) : QDialog(parent) {
     PicturePanel = new QLabel(QStringLiteral("Bild nicht gefunden"), MainPanel);
     PicturePanel->setObjectName(QStringLiteral("PicturePanel"));
     PicturePanel->setAlignment(Qt::AlignCenter);
+    PicturePanel->setWordWrap(true); // "picture not found" in a small window
     PicturePanel->setMinimumSize(80, 80);
     SetPanelColour(PicturePanel, kWhite);
     BigPicture = new QLabel(PicturePanel);

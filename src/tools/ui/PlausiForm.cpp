@@ -1,10 +1,12 @@
 #include "tools/ui/PlausiForm.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,7 +45,13 @@ TPlausiForm::TPlausiForm(QWidget* parent) : QDialog(parent) {
     Header = new QLabel(GroupBox1);
     Header->setObjectName(QStringLiteral("_Header"));
     Header->setAlignment(Qt::AlignCenter);
-    Header->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    // Bold and red set directly: the layout then measures the text as it is drawn.
+    QFont bold = Header->font();
+    bold.setBold(true);
+    Header->setFont(bold);
+    QPalette red = Header->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Header->setPalette(red);
     (new QVBoxLayout(GroupBox1))->addWidget(Header);
 
     Person = new QGroupBox(QStringLiteral("Person(en)"), this);
@@ -110,6 +118,8 @@ void TPlausiForm::FormShow() {
     PlausiOption->setVisible(input);
     OK->setFocus();
     Header->setText(ToQString(FormatLangCount("XProblemsFound", ProblemMessages.size())));
+    // The group box would let the bold count shrink below its text.
+    Header->setMinimumWidth(Header->sizeHint().width());
     if (LBPersonen->count() > 0) {
         LBPersonen->setCurrentRow(0);
         PersonenMemo->setPlainText(ProblemMessages.value(0));
