@@ -116,6 +116,25 @@ protected:
     void TearDown() override {
         LoadSettings();
         FrameUiTest::TearDown();
+        // The forms are gone: later tests must not find them through the globals.
+        InfoForm = nullptr;
+        OptionenForm = nullptr;
+        TBAnpassenForm = nullptr;
+        SuchNachForm = nullptr;
+        PersSuche1Form = nullptr;
+        PersSuche2Form = nullptr;
+        PersSuche3Form = nullptr;
+        BlattForm = nullptr;
+        SuchlisteForm = nullptr;
+        KinderForm = nullptr;
+        ElternForm = nullptr;
+        EigenschaftenForm = nullptr;
+        PersonenAuswahlForm = nullptr;
+        PlausiForm = nullptr;
+        GedcomFehlerForm = nullptr;
+        PersonenAuswahlForm2 = nullptr;
+        PicViewForm = nullptr;
+        KalenderForm = nullptr;
     }
 };
 
