@@ -363,7 +363,7 @@ TEST_F(FamilyStoreTest, TheReadAndMergeAsksNothingAndListsTheMessagesInTheirOrde
     // The command shows them in that order.
     Info = 1;
     ASSERT_EQ(Load(unknownCodePage, LoadReplace), 1);
-    EXPECT_EQ(boxes_.AskedTexts(), (std::vector<std::string>{"UnknownCodePageInFile", "xPersonsLoaded"}));
+    EXPECT_EQ(boxes_.AskedTexts(), (std::vector<std::string>{"UnknownCodePageInFile", "1PersonLoaded"})); // one person read
 }
 
 // ---- Storing ------------------------------------------------------------------------------

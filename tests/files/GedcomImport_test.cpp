@@ -667,7 +667,7 @@ TEST_F(GedcomImportCommandTest, ShowsTheNoticeWithTheHeaderAndTheCount) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("Original file name: a.ged\n"), std::string::npos);
     EXPECT_NE(texts[0].find("Created by: Prog\n"), std::string::npos);
-    EXPECT_NE(texts[0].find("1 persons loaded."), std::string::npos);
+    EXPECT_NE(texts[0].find("1 person loaded."), std::string::npos); // the form for one
     EXPECT_EQ(Info, 0); // the check box was cleared
     EXPECT_EQ(CurrentFamilyFileName, TargetFileName);
 }

@@ -128,8 +128,9 @@ EDGE = {
     "leading-lines": (
         b"".join(b"Text line %d\n" % i for i in range(1, 11)) + b"0 HEAD\n1 NOTE K\xe8ase\n1 CHAR ANSEL\n0 TRLR\n",
         "0 HEAD\n1 NOTE K\u00e4se\n1 CHAR ANSEL\n0 TRLR\n[1]\n  Character coding: ANSEL\n[2]\n"
+        # The report sorts its numbers by value: line 2 before line 10.
         + "".join("  Line %d has no level number and has been passed over: Text line %d\n" % (i, i)
-                  for i in sorted(range(1, 11), key=lambda i: "Line %d has" % i))
+                  for i in range(1, 11))
         + "[3]\n[4]\n[5]\n  The file begins with lines that do not belong to GEDCOM; they have been passed over.\n"),
     "hundred-lines": (b"".join(b"Text line %d\n" % i for i in range(1, 101)) + b"0 HEAD\n0 TRLR\n",
                       "! NoGedcomFile\n"),
