@@ -265,7 +265,7 @@ TEST_F(SearchDialogTest, AResultTooLongForTheFamilyFileLeavesTheTextAndIsCounted
     EXPECT_EQ(p->Sources.size(), 40000u);
     EXPECT_STREQ(p->Occupation.get(), "bb");
     ASSERT_EQ(boxes.Asked().size(), 2u);
-    EXPECT_EQ(boxes.Asked()[1].text, FormatLangTextI("xTextsNotReplaced", 1));
+    EXPECT_EQ(boxes.Asked()[1].text, GetLangText("1TextNotReplaced")); // one text: the form for one
     EXPECT_EQ(boxes.Asked()[1].flags, 0x30u);
     ClearPersonRefList();
 }
