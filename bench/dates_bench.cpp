@@ -6,7 +6,7 @@
 #include "app/Language.h"
 #include "model/Dates.h"
 #include "model/GedcomDate.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
 

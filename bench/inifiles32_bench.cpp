@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/IniFiles32.h"
+#include "platform/IniFiles32.h"
 #include "platform/FileOps.h"
 
 #include <cstdio>

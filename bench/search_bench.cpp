@@ -14,7 +14,7 @@
 #include "mainwin/RelativeMarks.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/ProgressSeam.h"
 #include "platform/ScriptedUi.h"
 

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/CodePage.h"
 
 #include <random>

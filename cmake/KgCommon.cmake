@@ -1,7 +1,8 @@
 # What every build of the sources shares (the main build and the fuzz build in
-# tests/fuzz): C++20, the default build type, ccache, and the sources under
-# src/ split into the headless library (KG_CORE_SOURCES) and the forms
-# (KG_UI_SOURCES without the program's main, KG_UI_HEADERS for moc).
+# tests/fuzz): C++20, the default build type, ccache, the layer order and the
+# sources under src/ split into headless code (KG_CORE_SOURCES, per folder
+# KG_SOURCES_<folder>) and forms (KG_UI_SOURCES without the program's main,
+# KG_UI_HEADERS for moc; per folder KG_UI_SOURCES_<folder>, KG_UI_HEADERS_<folder>).
 # Include it right after project(); it finds no package itself, so a build
 # of the headless library alone needs no Qt Widgets.
 get_filename_component(KG_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
@@ -34,3 +35,26 @@ foreach(f IN LISTS KG_ALL_SOURCES)
 endforeach()
 list(FILTER KG_UI_SOURCES EXCLUDE REGEX "/src/mainwin/ui/kinsgrove_main\\.cpp$")
 file(GLOB_RECURSE KG_UI_HEADERS CONFIGURE_DEPENDS ${KG_ROOT}/src/*/ui/*.h)
+
+# The folders under src/, lowest first (src/README.md, scripts/check_layers.py).
+set(KG_LAYERS platform controls app model files reports charts editing tools mainwin)
+foreach(layer IN LISTS KG_LAYERS)
+    set(KG_SOURCES_${layer})
+    set(KG_UI_SOURCES_${layer})
+    set(KG_UI_HEADERS_${layer})
+endforeach()
+foreach(f IN LISTS KG_CORE_SOURCES)
+    if(f MATCHES "/src/([a-z]+)/")
+        list(APPEND KG_SOURCES_${CMAKE_MATCH_1} ${f})
+    endif()
+endforeach()
+foreach(f IN LISTS KG_UI_SOURCES)
+    if(f MATCHES "/src/([a-z]+)/ui/")
+        list(APPEND KG_UI_SOURCES_${CMAKE_MATCH_1} ${f})
+    endif()
+endforeach()
+foreach(f IN LISTS KG_UI_HEADERS)
+    if(f MATCHES "/src/([a-z]+)/ui/")
+        list(APPEND KG_UI_HEADERS_${CMAKE_MATCH_1} ${f})
+    endif()
+endforeach()

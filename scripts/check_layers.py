@@ -5,48 +5,26 @@ Every folder under src/ has a layer; a file may include headers of its own
 layer and of the layers below it. Forms (a subsystem's ui/ folder) may
 include their own subsystem and everything below it, headless or forms;
 headless code never includes a form. Each include against that direction is
-printed as file:line and the check fails, unless it is listed in EXCEPTIONS.
+printed as file:line and the check fails; there are no exceptions: what a
+lower folder needs moves down.
 """
 
-import fnmatch
 import pathlib
 import re
 import sys
 
 # Lowest first. Subsystems of one row must not include each other's later rows.
 LAYERS = [
-    "platform",  # our stand-in for the platform interfaces
+    "platform",  # our stand-in for the platform interfaces, text and ini-file helpers
+    "controls",  # controls and page printing; needs nothing but the platform
     "app",       # foundation: settings, language, notices, progress, folders
     "model",
     "files",
-    "controls",
     "reports",
     "charts",
     "editing",
     "tools",
     "mainwin",   # the main window and its commands, on top of everything
-]
-
-# (including file pattern, included header, reason)
-EXCEPTIONS = [
-    ("app/*", "model/IniFiles32.h",
-     "the foundation reads the language and settings files with the model's ini-file class"),
-    ("app/*", "model/StoredText.h",
-     "the foundation converts stored texts; the header depends on platform only"),
-    ("app/*", "model/TextUtils.h",
-     "the foundation uses the model's text helpers; the header depends on platform only"),
-    ("model/PersonTexts.h", "reports/ReportMarkup.h",
-     "person texts carry the underline codes of report text, which the reports own"),
-    ("platform/ui/PaperNames.cpp", "app/Language.h",
-     "the printer name shown when there is no printer is a language text"),
-    ("app/ui/ProgressForm.cpp", "controls/ui/QProgBar.h",
-     "the progress window's bar is the controls' block progress bar"),
-    ("app/ui/OptionenForm.cpp", "controls/ui/TntCheckGroupBox.h",
-     "the options dialog's check group boxes are the controls' check group box"),
-    ("app/ui/OptionenPages.cpp", "controls/ui/TntCheckGroupBox.h",
-     "the options dialog's check group boxes are the controls' check group box"),
-    ("app/ui/OptionenForm.cpp", "model/Dates.h",
-     "a scenario's date format defaults to the system's, which the model keeps"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -67,10 +45,6 @@ def allowed(source, target):
     return s_ui or not t_ui
 
 
-def excepted(source_path, target_path):
-    return any(fnmatch.fnmatch(source_path, src) and target_path == tgt for src, tgt, _ in EXCEPTIONS)
-
-
 def main():
     src = pathlib.Path(__file__).resolve().parent.parent / "src"
     faults = []
@@ -89,7 +63,7 @@ def main():
             target = folder_of(m.group(1))
             if target is None or target[0] not in LAYERS:
                 continue
-            if not allowed(source, target) and not excepted(rel, m.group(1)):
+            if not allowed(source, target):
                 faults.append(f"src/{rel}:{number}: {source[0]}{'/ui' if source[1] else ''} may not include "
                               f"\"{m.group(1)}\" (layers: src/README.md)")
     for fault in faults:

@@ -137,7 +137,3 @@ bool CanAppendToFile(const std::string& path) {
     if (path.empty()) return false;
     return OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, "a") != nullptr;
 }
-
-bool IsVistaOrLater() { return true; }
-
-int GetColorDepth() { return 24; }

@@ -35,5 +35,3 @@ bool SameFileContentA(const std::string& path1, const std::string& path2);
 // Whether the file can be opened for appending (a missing file is created).
 bool CanAppendToFile(const std::string& path);
 
-bool IsVistaOrLater();
-int GetColorDepth();

@@ -7,8 +7,8 @@
 
 #include "app/DataFolders.h"
 #include "app/LanguageMenu.h"
-#include "model/IniFiles32.h"
-#include "model/StoredText.h"
+#include "platform/IniFiles32.h"
+#include "platform/StoredText.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"

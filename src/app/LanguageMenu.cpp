@@ -5,8 +5,8 @@
 #include "app/DataFolders.h"
 #include "app/FileUtils.h"
 #include "app/Language.h"
-#include "model/IniFiles32.h"
-#include "model/TextUtils.h"
+#include "platform/IniFiles32.h"
+#include "platform/TextUtils.h"
 #include "platform/Folders.h"
 #include "platform/Locale.h"
 

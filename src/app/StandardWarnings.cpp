@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "app/Language.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/MessageBox.h"
 
 std::string TargetFileName;

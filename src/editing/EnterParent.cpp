@@ -4,7 +4,7 @@
 #include "editing/RelationDialogs.h"
 #include "editing/RelationEntry.h"
 #include "editing/RelationLinks.h"
-#include "model/CStrings.h"
+#include "platform/CStrings.h"
 #include "model/ChangeState.h"
 #include "model/DeletePerson.h"
 #include "model/NameBuffers.h"
@@ -12,7 +12,7 @@
 #include "model/PersonTexts.h"
 #include "model/RecordTexts.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/MessageBox.h"
 
 namespace {

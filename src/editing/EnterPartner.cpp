@@ -2,14 +2,14 @@
 #include "editing/RelationDialogs.h"
 #include "editing/RelationEntry.h"
 #include "editing/RelationLinks.h"
-#include "model/CStrings.h"
+#include "platform/CStrings.h"
 #include "model/ChangeState.h"
 #include "model/NameBuffers.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "model/Relations.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 namespace {
 

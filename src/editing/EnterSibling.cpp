@@ -3,14 +3,14 @@
 #include "editing/RelationEntry.h"
 #include "editing/RelationLinks.h"
 #include "app/Settings.h"
-#include "model/CStrings.h"
+#include "platform/CStrings.h"
 #include "model/ChangeState.h"
 #include "model/DeletePerson.h"
 #include "model/NameBuffers.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 namespace {
 

@@ -13,8 +13,9 @@
 #include "model/RecordTexts.h"
 #include "model/Relations.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "model/TextChanges.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 
 namespace {
 

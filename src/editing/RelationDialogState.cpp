@@ -4,7 +4,7 @@
 
 #include "app/Language.h"
 #include "model/PersonTexts.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 TPerson* ParentGroupState::Chosen() const {
     if (!byPerson || selected < 0 || selected >= static_cast<int>(items.size())) return nullptr;

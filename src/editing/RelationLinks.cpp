@@ -1,7 +1,7 @@
 #include "editing/RelationLinks.h"
 
 #include "editing/RelationEntry.h"
-#include "model/CStrings.h"
+#include "platform/CStrings.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
 #include "model/RecordTexts.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 #include "platform/WideString.h"
 
 struct TPerson;

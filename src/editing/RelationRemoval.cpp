@@ -2,7 +2,7 @@
 #include "app/Language.h"
 #include "editing/RelationEntry.h"
 #include "model/ChangeState.h"
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
 #include "platform/MessageBox.h"

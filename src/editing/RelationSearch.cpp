@@ -7,7 +7,7 @@
 #include "app/Settings.h"
 #include "editing/RelationDialogs.h"
 #include "editing/RelationEntry.h"
-#include "model/CStrings.h"
+#include "platform/CStrings.h"
 #include "model/ChangeState.h"
 #include "model/NameBuffers.h"
 #include "model/Person.h"
@@ -15,7 +15,7 @@
 #include "model/PersonTexts.h"
 #include "model/Relations.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ PersonSet Reachable(const TPerson* start, bool up) {
     return seen;
 }
 
-bool StartsWith(const std::string& prefix, const char* text) { return StartsWithText(prefix.c_str(), text); }
+bool StartsWith(const std::string& prefix, const char* text) { return StartsWithText(prefix.c_str(), text, GrossKlein != 0); }
 
 // The birth-name prefix test of StartsWithText, with the prefix folded once
 // for a walk over the whole family.

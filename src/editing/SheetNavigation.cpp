@@ -5,7 +5,7 @@
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 

@@ -4,8 +4,8 @@
 
 #include "app/Language.h"
 #include "model/PersonTexts.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/Language.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "model/TagTree.h"
 
 namespace {

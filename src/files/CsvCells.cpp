@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/CsvTable.h"
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 #include "platform/Locale.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "model/Media.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
 

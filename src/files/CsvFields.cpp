@@ -11,8 +11,8 @@
 #include "model/Media.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 #include "platform/Locale.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "files/FamilyFileTrees.h"
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/SystemMemory.h"

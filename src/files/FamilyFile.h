@@ -46,7 +46,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "model/Person.h"
 
 class AtomicFileWriter;

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "model/TagTree.h"
 
 class FamilyFileOut;

@@ -12,7 +12,7 @@
 #include "model/FamilyOrder.h"
 #include "model/Person.h"
 #include "model/Relations.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 

@@ -9,8 +9,8 @@
 #include "model/Media.h"
 #include "model/Relations.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/Language.h"
 #include "files/GedcomImportRun.h"
 #include "model/PersonTexts.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomImportRun.h"
 #include "files/GedcomOpening.h"
-#include "model/CStrings.h"
+#include "platform/CStrings.h"
 #include "model/ChangeState.h"
 #include "model/FamilyOrder.h"
 #include "model/GedcomDate.h"
 #include "model/PersonTexts.h"
 #include "model/RecordTexts.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/Locale.h"
 
 std::string ImportSourceId;

@@ -9,7 +9,7 @@
 #include "files/GedcomImport.h"
 #include "files/GedcomOpening.h"
 #include "model/Dates.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/UiServices.h"
 
 int ImportGedcomFile(int mode, bool quiet) {

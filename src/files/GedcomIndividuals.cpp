@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/GedcomImportRun.h"
-#include "model/CStrings.h"
+#include "platform/CStrings.h"
 #include "model/Relatives.h"
 
 namespace {

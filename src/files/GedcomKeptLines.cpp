@@ -9,8 +9,8 @@
 #include "app/Settings.h"
 #include "files/GedcomImportRun.h"
 #include "model/GedcomDate.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 
 void KeptNodeStack::Start(TagTreePtr* place, int baseLevel) {
     top = place;

@@ -4,7 +4,7 @@
 #include "files/GedcomLines.h"
 
 #include "app/Language.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 namespace {
 

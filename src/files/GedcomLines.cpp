@@ -16,7 +16,7 @@
 
 #include "app/Language.h"
 #include "files/GedcomDecoders.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/CodePage.h"
 
 // Bytes of a file read in blocks, or bytes in memory. Window() is the part

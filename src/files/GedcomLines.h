@@ -1,7 +1,7 @@
 #pragma once
 // The GEDCOM line reader: the lowest layer of the GEDCOM import. It finds
 // the file's character set, turns every physical line into the stored text
-// form (model/StoredText.h), splits it into level, tag and value, repairs a
+// form (platform/StoredText.h), splits it into level, tag and value, repairs a
 // few misspelt or long tags, keeps the dotted tag path of the current line
 // and lets a caller hand the current line back (LineHeldBack). Comment lines,
 // empty lines and damaged lines are reported in Report (GedcomReport.h) with

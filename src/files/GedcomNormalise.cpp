@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "files/GedcomImportRun.h"
-#include "model/CStrings.h"
+#include "model/TextChanges.h"
+#include "platform/CStrings.h"
 #include "model/GedcomDate.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 namespace {
 

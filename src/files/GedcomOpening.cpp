@@ -1,7 +1,7 @@
 #include "files/GedcomOpening.h"
 
 #include "app/Language.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/MessageBox.h"
 
 namespace {

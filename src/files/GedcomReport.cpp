@@ -4,8 +4,8 @@
 #include <numeric>
 
 #include "app/Language.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/Locale.h"

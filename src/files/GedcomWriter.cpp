@@ -7,7 +7,7 @@
 
 #include "files/GedcomTagTable.h"
 #include "model/GedcomDate.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "model/TagTree.h"
 #include "platform/CodePage.h"
 

@@ -14,7 +14,7 @@
 #include "model/ChangeState.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"

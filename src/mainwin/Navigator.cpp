@@ -13,7 +13,7 @@
 #include "model/PersonTexts.h"
 #include "model/Relations.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "reports/PersonSummary.h"
 
 TColor NavigatorMaleColour = 0xF8E6B7;

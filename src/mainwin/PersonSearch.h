@@ -24,7 +24,7 @@
 #include "mainwin/CodeMemo.h"
 #include "mainwin/Phonem.h"
 #include "mainwin/PhoneticRuns.h"
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "model/Person.h"
 
 // One search word.

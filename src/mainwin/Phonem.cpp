@@ -6,8 +6,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
 

@@ -4,7 +4,7 @@
 #include <bitset>
 
 #include "mainwin/Phonem.h"
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 
 AsciiPhoneticCoder::AsciiPhoneticCoder() : rules_(DefaultRules()) {}
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 // Breadth-first walks: a person is first met over a shortest path, that is
 // with the most steps and generations left, so a mark never has to be

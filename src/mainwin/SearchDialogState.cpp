@@ -9,7 +9,7 @@
 #include "mainwin/PersonSearch.h"
 #include "mainwin/SearchGroups.h"
 #include "model/LookupLists.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/MessageBox.h"
 #include "platform/UiServices.h"
 

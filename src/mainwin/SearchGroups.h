@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/Settings.h"
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "model/Person.h"
 
 enum SearchGroup : int {

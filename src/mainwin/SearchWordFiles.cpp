@@ -7,7 +7,7 @@
 #include "app/StandardWarnings.h"
 #include "files/FileGlobals.h"
 #include "mainwin/PersonSearch.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
 #include "platform/PathParts.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 
 namespace {
 
@@ -514,9 +514,6 @@ std::string NormalizeDateText(std::string_view format) {
 }
 
 int AbsInt(int value) { return value == INT_MIN ? INT_MAX : (value < 0 ? -value : value); }
-
-char SystemDateSeparator = '.';
-std::string SystemShortDateFormat = "dd.MM.yyyy";
 
 void InitSystemDateFormat() {
     SystemDateSeparator = LocaleDateSeparator();

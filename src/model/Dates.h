@@ -70,12 +70,9 @@ std::string DmyToDateText(int year, int month, int day);
 // the argument's number of fields bounds how many fields are looked at.
 std::string NormalizeDateText(std::string_view format);
 
-// The system's own date input format, kept when the program starts: the defaults
-// of a scenario's date format, and what opening or closing a family puts back.
-extern char SystemDateSeparator;
-extern std::string SystemShortDateFormat;
 // Takes the locale's separator and normalised short date format as the system's
-// and installs both as the process's date settings.
+// (SystemDateSeparator, SystemShortDateFormat of platform/Locale.h) and
+// installs both as the process's date settings.
 void InitSystemDateFormat();
 // Puts the system's date format back as the process's date settings.
 void RestoreSystemDateFormat();

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "model/CStrings.h"
+#include "platform/CStrings.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "model/Relations.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 #include "platform/Locale.h"
 
 PersonList RefusedFirst;

@@ -15,13 +15,13 @@
 #include "app/Progress.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
-#include "model/CStrings.h"
+#include "platform/CStrings.h"
 #include "model/ChangeState.h"
 #include "model/Dates.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/Locale.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app/DataFolders.h"
 #include "app/Language.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "platform/Locale.h"

@@ -7,8 +7,8 @@
 
 #include "app/Language.h"
 #include "model/Dates.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
 

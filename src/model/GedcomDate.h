@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "platform/WideString.h"
 
 // The GEDCOM month word ("JAN" .. "DEC") of month 1 .. 12.

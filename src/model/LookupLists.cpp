@@ -11,8 +11,8 @@
 #include "model/Person.h"
 #include "model/RecordTexts.h"
 #include "model/Relations.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 #include "platform/Locale.h"
 
 LookupList PlaceList;

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "platform/WideString.h"
 
 struct TPerson;

@@ -1,6 +1,6 @@
 #include "model/NameBuffers.h"
 
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 std::string NameSearchSurname;
 std::string NameSearchGivenNames;

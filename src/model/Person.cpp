@@ -7,9 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/CStrings.h"
+#include "model/TextChanges.h"
+#include "platform/CStrings.h"
 #include "model/ChangeState.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 TPerson* FamilyList = nullptr;
 PersonPtr CurrentPerson(PersonPtr::FollowReplacement);

@@ -19,7 +19,7 @@
 #include <span>
 
 #include "model/ChangeState.h"
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "model/PersonHolders.h"
 #include "model/TagTree.h"
 

@@ -7,7 +7,7 @@
 #include "model/Dates.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 #include "platform/Locale.h"
 
 namespace {

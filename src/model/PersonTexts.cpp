@@ -9,8 +9,8 @@
 #include "model/Person.h"
 #include "model/PersonDates.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 #include "platform/Locale.h"
 
 namespace {

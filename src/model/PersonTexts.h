@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "platform/WideString.h"
-#include "reports/ReportMarkup.h"
+#include "model/ReportMarkup.h"
 
 struct TPerson;
 

@@ -4,12 +4,13 @@
 #include <unordered_set>
 
 #include "app/Settings.h"
-#include "model/CStrings.h"
+#include "model/TextChanges.h"
+#include "platform/CStrings.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 
 namespace {
 

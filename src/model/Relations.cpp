@@ -7,13 +7,13 @@
 #include <unordered_map>
 #include <utility>
 
-#include "model/CStrings.h"
+#include "platform/CStrings.h"
 #include "model/FirstNames.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 
 int GVDistances[2] = {0, 0};
 

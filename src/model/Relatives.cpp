@@ -1,7 +1,8 @@
 #include "model/Relatives.h"
 
-#include "model/CStrings.h"
-#include "model/StoredText.h"
+#include "model/TextChanges.h"
+#include "platform/CStrings.h"
+#include "platform/StoredText.h"
 #include "model/TagTree.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "model/Person.h"
 #include "platform/WideString.h"
 

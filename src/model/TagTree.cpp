@@ -6,7 +6,7 @@
 
 #include "model/Person.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 TTagTreeList PartnershipTagTrees;
 

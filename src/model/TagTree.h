@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "platform/WideString.h"
 
 struct TPerson;

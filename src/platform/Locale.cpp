@@ -14,6 +14,8 @@
 
 char DateSeparator = '.';
 std::string ShortDateFormat = "dd.MM.yyyy";
+char SystemDateSeparator = '.';
+std::string SystemShortDateFormat = "dd.MM.yyyy";
 
 namespace {
 

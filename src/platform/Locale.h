@@ -26,6 +26,11 @@ extern char DateSeparator;
 extern std::string ShortDateFormat;
 // Puts the process's date settings back to the locale's.
 void ResetProcessDateSettings();
+// The system's own date input format, kept when the program starts
+// (InitSystemDateFormat of model/Dates.h): the defaults of a scenario's date
+// format, and what opening or closing a family puts back.
+extern char SystemDateSeparator;
+extern std::string SystemShortDateFormat;
 
 struct CalendarDate {
     int year = 0;

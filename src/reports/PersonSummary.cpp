@@ -8,8 +8,8 @@
 #include "model/RecordTexts.h"
 #include "model/Relatives.h"
 #include "model/PersonTexts.h"
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "model/Dates.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 namespace {
 

@@ -102,7 +102,7 @@ TEST_F(DrawingTest, PdfPrinterAlwaysOffersItsPapersAndTheChosenOne) {
     SelectPrinter(pdf + 5); // out of range: the current printer stays
     EXPECT_EQ(CurrentPrinterIndex(), pdf);
     // The PDF printer always exists, so the current printer has a name.
-    EXPECT_EQ(GetDefaultPrinterName(), PdfPrinterName());
+    EXPECT_EQ(GetDefaultPrinterName(QStringLiteral("no printer")), PdfPrinterName());
 }
 
 TEST_F(DrawingTest, HelpRequestsOpenTheLanguagesPageAtTheContext) {

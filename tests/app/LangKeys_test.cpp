@@ -16,7 +16,7 @@
 #include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
-#include "model/IniFiles32.h"
+#include "platform/IniFiles32.h"
 
 namespace {
 

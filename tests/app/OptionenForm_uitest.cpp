@@ -26,7 +26,7 @@
 #include "app/ui/HelpCommands.h"
 #include "app/ui/OptionenForm.h"
 #include "controls/ui/TntCheckGroupBox.h"
-#include "model/IniFiles32.h"
+#include "platform/IniFiles32.h"
 #include "platform/Locale.h"
 #include "platform/Shell.h"
 

@@ -7,7 +7,7 @@
 
 #include "../app/FrameUiTestSupport.h"
 #include "controls/ui/TntCheckGroupBox.h"
-#include "model/IniFiles32.h"
+#include "platform/IniFiles32.h"
 
 namespace {
 

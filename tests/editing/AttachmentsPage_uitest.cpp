@@ -21,7 +21,7 @@
 #include "editing/ui/PicViewForm.h"
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
-#include "model/IniFiles32.h"
+#include "platform/IniFiles32.h"
 #include "model/Media.h"
 #include "model/Person.h"
 

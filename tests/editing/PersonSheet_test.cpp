@@ -6,7 +6,7 @@
 
 #include "editing/PersonSheet.h"
 #include "model/PersonTexts.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "GedcomImportDump.h"
 #include "files/FamilyFileTrees.h"
 #include "files/FamilyStore.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/ScriptedUi.h"
 
 namespace {

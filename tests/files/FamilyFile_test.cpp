@@ -16,7 +16,7 @@
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/ScriptedUi.h"

@@ -16,7 +16,7 @@
 #include "model/ChangeState.h"
 #include "model/Person.h"
 #include "model/TagTree.h"
-#include "model/IniFiles32.h"
+#include "platform/IniFiles32.h"
 
 namespace gedcomtest {
 

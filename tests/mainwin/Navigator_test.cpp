@@ -6,7 +6,7 @@
 #include "mainwin/NavigatorLayout.h"
 #include "model/DeletePerson.h"
 #include "model/PersonTexts.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "reports/PersonSummary.h"
 
 namespace {

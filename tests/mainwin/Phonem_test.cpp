@@ -6,7 +6,7 @@
 
 #include "TestEnvironment.h"
 #include "mainwin/Phonem.h"
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 #include "platform/Locale.h"
 #include "platform/WideString.h"
 

@@ -13,7 +13,7 @@
 #include "mainwin/Phonem.h"
 #include "mainwin/PhoneticRuns.h"
 #include "mainwin/SearchGroups.h"
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include "model/DeletePerson.h"
 #include "model/NameBuffers.h"
 #include "model/Person.h"
-#include "model/TextUtils.h"
+#include "model/TextChanges.h"
+#include "platform/TextUtils.h"
 #include "platform/ProgressSeam.h"
 #include "platform/ScriptedUi.h"
 

@@ -29,9 +29,9 @@
 #include "mainwin/ui/SuchNachForm.h"
 #include "mainwin/ui/SuchlisteForm.h"
 #include "model/ChangeState.h"
-#include "model/IniFiles32.h"
+#include "platform/IniFiles32.h"
 #include "model/NameBuffers.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "SearchTestSupport.h"
 #include "mainwin/Phonem.h"
 #include "model/Relatives.h"
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 #include "platform/Locale.h"
 
 namespace {

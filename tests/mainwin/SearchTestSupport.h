@@ -14,7 +14,7 @@
 #include "mainwin/PersonSearch.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/ScriptedUi.h"
 
 namespace searchtest {

@@ -7,11 +7,12 @@
 
 #include "SearchTestSupport.h"
 #include "mainwin/SearchDialogState.h"
-#include "model/CStrings.h"
+#include "model/TextChanges.h"
+#include "platform/CStrings.h"
 #include "model/ChangeState.h"
 #include "model/DeletePerson.h"
 #include "model/Relatives.h"
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 
 namespace {
 

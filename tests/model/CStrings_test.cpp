@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Settings.h"
-#include "model/CStrings.h"
+#include "model/TextChanges.h"
+#include "platform/CStrings.h"
 #include "platform/MessageBox.h"
 
 #include <string>
@@ -73,23 +74,17 @@ TEST(CStringsCompare, CompareParenthesized) {
     }
 }
 
-class StartsWithTextTest : public ::testing::Test {
-protected:
-    void TearDown() override { GrossKlein = 0; }
-};
-
-TEST_F(StartsWithTextTest, CaseFollowsTheSearchSetting) {
-    GrossKlein = 0;
-    EXPECT_TRUE(StartsWithText(AE_UP "b", AE_LO "bel"));
-    EXPECT_TRUE(StartsWithText("SCH", "Schmidt"));
-    EXPECT_TRUE(StartsWithText(nullptr, nullptr));
-    EXPECT_TRUE(StartsWithText("", "x"));
-    EXPECT_FALSE(StartsWithText("x", nullptr));
-    EXPECT_FALSE(StartsWithText("Schmidtke", "Schmidt"));
-    GrossKlein = 1;
-    EXPECT_FALSE(StartsWithText(AE_UP "b", AE_LO "bel"));
-    EXPECT_FALSE(StartsWithText("SCH", "Schmidt"));
-    EXPECT_TRUE(StartsWithText("Sch", "Schmidt"));
+TEST(CStrings, StartsWithTextFollowsTheCaseRule) {
+    for (const bool matchCase : {false, true}) {
+        SCOPED_TRACE(matchCase);
+        EXPECT_TRUE(StartsWithText(nullptr, nullptr, matchCase));
+        EXPECT_TRUE(StartsWithText("", "x", matchCase));
+        EXPECT_FALSE(StartsWithText("x", nullptr, matchCase));
+        EXPECT_FALSE(StartsWithText("Schmidtke", "Schmidt", matchCase));
+        EXPECT_TRUE(StartsWithText("Sch", "Schmidt", matchCase));
+        EXPECT_EQ(StartsWithText(AE_UP "b", AE_LO "bel", matchCase), !matchCase);
+        EXPECT_EQ(StartsWithText("SCH", "Schmidt", matchCase), !matchCase);
+    }
 }
 
 TEST(CStringsCompare, ToLowerGerman) {

@@ -4,7 +4,7 @@
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "model/GedcomDate.h"
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
 

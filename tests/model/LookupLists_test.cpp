@@ -12,7 +12,7 @@
 #include "model/Media.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/Locale.h"
 #include "platform/ScriptedUi.h"
 

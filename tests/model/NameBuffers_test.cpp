@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 TEST(NameBuffers, LongTextsAreCutOnACharacterBoundary) {
     // 1,200 bytes of two-byte characters: 998 falls on a lead byte, 999 would not.

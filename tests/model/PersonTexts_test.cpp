@@ -9,8 +9,8 @@
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
-#include "reports/ReportMarkup.h"
+#include "platform/StoredText.h"
+#include "model/ReportMarkup.h"
 
 namespace {
 
@@ -128,7 +128,6 @@ TEST_F(PersonTextsTest, NumberUnderscoresActsOnExactlyTwoMarks) {
             NumberUnderscores(t);
             return t;
         });
-    EXPECT_TRUE(CssFileName.empty());
 }
 
 // ---- Names ------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include "model/Person.h"
 #include "model/RecordTexts.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "model/TagTree.h"
 #include "platform/CodePage.h"
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "model/ChangeState.h"
-#include "model/StoredText.h"
+#include "model/TextChanges.h"
+#include "platform/StoredText.h"
 #include "platform/CodePage.h"
 
 #include <cstring>

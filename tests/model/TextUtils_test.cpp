@@ -2,7 +2,8 @@
 
 #include "TestEnvironment.h"
 #include "model/ChangeState.h"
-#include "model/TextUtils.h"
+#include "model/TextChanges.h"
+#include "platform/TextUtils.h"
 #include "platform/Locale.h"
 
 #include <cstdio>

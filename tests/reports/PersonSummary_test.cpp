@@ -6,7 +6,7 @@
 #include "FamilyBuilder.h"
 #include "app/Settings.h"
 #include "model/PersonDates.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "reports/PersonSummary.h"
 
 namespace {

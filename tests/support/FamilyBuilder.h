@@ -27,7 +27,7 @@
 
 #include "FamilyGenerator.h"
 #include "model/ChangeState.h"
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
 

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "model/Media.h"
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "platform/CodePage.h"

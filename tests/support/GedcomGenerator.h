@@ -22,7 +22,7 @@
 
 #include "FamilyBuilder.h"
 #include "model/Person.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/CodePage.h"
 #include "platform/WideString.h"
 

@@ -3,18 +3,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/UiServices.h"
+#include "platform/WideString.h"
+// Each test program links only its folder and those below (tests/CMakeLists.txt
+// says which state its folder can reach).
+#ifdef KG_TEST_WATCH_LANGUAGE
 #include "app/Language.h"
+#endif
+#ifdef KG_TEST_WATCH_FAMILY
 #include "model/ChangeState.h"
 #include "model/Person.h"
-#include "platform/UiServices.h"
+#endif
 
 namespace kgtest {
 namespace {
 
 struct SharedState {
-    const TPerson* familyList = nullptr;
+    const void* familyList = nullptr;
     std::size_t persons = 0;
-    const TPersonRef* hitList = nullptr;
+    const void* hitList = nullptr;
     int modified = 0;
     int autoSavePending = 0;
     std::vector<WideString> langConstants;
@@ -26,14 +33,18 @@ struct SharedState {
 
     static SharedState Now() {
         SharedState s;
+#ifdef KG_TEST_WATCH_FAMILY
         s.familyList = FamilyList;
         for (const TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) ++s.persons;
         s.hitList = HitList;
         s.modified = ModifiedFlag;
         s.autoSavePending = AutoSavePending;
+#endif
+#ifdef KG_TEST_WATCH_LANGUAGE
         s.langConstants = LangConstants;
         s.langName = CurrentLangName;
         s.langId = CurrentLangID;
+#endif
         s.ui = &Ui();
         s.printerOrientation = Ui().PrinterOrientation();
         s.tipsShowOnStartUp = Ui().TipsShowOnStartUp();

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/ui/Translatable.h"
+
 class QMenu;
 class QObject;
 class QWidget;
@@ -15,33 +17,6 @@ class TIniFile32;
 
 // The font every form uses ("Trebuchet MS"; drawn with its mapped family).
 inline constexpr const char* FormFontName = "Trebuchet MS";
-
-// A tip-of-the-day component: the translation sets its five texts and its tips.
-class TranslatableTips {
-public:
-    virtual ~TranslatableTips() = default;
-    virtual QString TipsCaption() const = 0;
-    virtual void SetTipsCaption(const QString& text) = 0;
-    virtual QString TipsHeadline() const = 0;
-    virtual void SetTipsHeadline(const QString& text) = 0;
-    virtual QString TipsStartinfo() const = 0;
-    virtual void SetTipsStartinfo(const QString& text) = 0;
-    virtual QString TipsNext() const = 0;
-    virtual void SetTipsNext(const QString& text) = 0;
-    virtual QString TipsClose() const = 0;
-    virtual void SetTipsClose(const QString& text) = 0;
-    virtual void ClearTips() = 0;
-    virtual void AddTip(const QString& text) = 0;
-};
-
-// A control whose caption has its own setter (a check group box, whose
-// caption must fit its frame): the translation sets the caption through it.
-class TranslatableCaption {
-public:
-    virtual ~TranslatableCaption() = default;
-    virtual QString CaptionText() const = 0;
-    virtual void SetCaptionText(const QString& text) = 0;
-};
 
 // Called with the index of a language entry when the user picks it.
 using LanguageClickHandler = std::function<void(int index)>;

@@ -29,7 +29,6 @@
 #include "app/ui/FormConventions.h"
 #include "app/ui/MainWindowAccess.h"
 #include "controls/ui/TntCheckGroupBox.h"
-#include "model/Dates.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/Locale.h"

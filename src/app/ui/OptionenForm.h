@@ -25,6 +25,7 @@ class QTabWidget;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 class TOptionenForm : public QDialog {
     Q_OBJECT
@@ -102,7 +103,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The page frames (title band and body), then one builder per page filling its body.
     void BuildPages();
+    void CreateGeneralPage(QVBoxLayout* body);
+    void CreateFoldersPage(QVBoxLayout* body);
+    void CreateSearchPage(QVBoxLayout* body);
+    void CreatePrintPage(QVBoxLayout* body);
+    void CreatePrintGeneralPage(QVBoxLayout* body);
+    void CreatePrintListsPage(QVBoxLayout* body);
+    void CreatePrintChartsPage(QVBoxLayout* body);
+    void CreateAncestorPosterPage(QVBoxLayout* body);
+    void CreateDescendantPosterPage(QVBoxLayout* body);
+    void CreateGedcomPage(QVBoxLayout* body);
+    void CreatePrivacyPage(QVBoxLayout* body, QObject* digits);
+    void CreateFileAssociationPage(QVBoxLayout* body);
+    void CreatePlausiPage(QVBoxLayout* body, QObject* digits);
     void FillPages();
     void ReadPages();
     void ShowScenario();

@@ -7,6 +7,7 @@
 #include "app/ui/FormConventions.h"
 #include "app/ui/MainWindowAccess.h"
 #include "controls/ui/QProgBar.h"
+#include "platform/SystemInfo.h"
 #include "platform/UiServices.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/Fonts.h"

@@ -13,7 +13,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 
-#include "app/ui/FormTranslation.h"
+#include "platform/ui/Translatable.h"
 
 class TXCheckBox : public QCheckBox {
     Q_OBJECT

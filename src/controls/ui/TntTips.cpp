@@ -13,7 +13,7 @@
 #include <exception>
 #include <random>
 
-#include "app/FileUtils.h"
+#include "platform/SystemInfo.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ModalDialogs.h"

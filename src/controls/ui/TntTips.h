@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "app/ui/FormTranslation.h"
+#include "platform/ui/Translatable.h"
 #include "controls/TipsLogic.h"
 
 class QCheckBox;

@@ -13,7 +13,7 @@
 #include "mainwin/ui/PersonRowsView.h"
 #include "model/LookupLists.h"
 #include "model/NameBuffers.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 

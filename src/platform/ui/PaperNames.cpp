@@ -1,7 +1,5 @@
 #include "platform/ui/PaperNames.h"
 
-#include "app/Language.h"
-
 #include <QLocale>
 #include <QPageSize>
 #include <QPrinterInfo>
@@ -85,12 +83,11 @@ void SelectPrinter(int printerIndex) {
     if (printerIndex >= 0 && printerIndex <= int(SystemPrinters().size())) State().current = printerIndex;
 }
 
-QString GetDefaultPrinterName() {
+QString GetDefaultPrinterName(const QString& noPrinterCaption) {
     const QStringList names = PrinterNames();
     const int i = CurrentPrinterIndex();
     if (i >= 0 && i < names.size()) return names[i];
-    const WideString none = GetLangText("NoPrinter");
-    return QString::fromUtf16(none.data(), static_cast<qsizetype>(none.size()));
+    return noPrinterCaption;
 }
 
 std::int16_t GetSelectedPaperId() {

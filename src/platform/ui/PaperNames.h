@@ -38,8 +38,9 @@ QStringList PrinterNames();
 int CurrentPrinterIndex();
 void SelectPrinter(int printerIndex); // out of range: the current printer stays
 QString PdfPrinterName();
-// The device name of the current printer; the text of "NoPrinter" when no printer exists.
-QString GetDefaultPrinterName();
+// The device name of the current printer; noPrinterCaption (the language
+// text "NoPrinter", which the caller supplies) when no printer exists.
+QString GetDefaultPrinterName(const QString& noPrinterCaption);
 
 std::int16_t GetSelectedPaperId();
 // Each selects the printer of that index first.

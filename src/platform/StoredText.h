@@ -36,5 +36,3 @@ std::string WideToOutputText(WideStringView w, bool utf8);
 char OemCharToAnsi(unsigned char b);
 bool HasMisconvertedUmlauts(const char* s);
 bool HasAnsiUmlauts(const char* s);
-// Changes s in place; returns true when it changed.
-bool RepairMisconvertedUmlauts(char* s);

@@ -1,8 +1,6 @@
-#include "reports/ReportMarkup.h"
+#include "model/ReportMarkup.h"
 
 #include <algorithm>
-
-std::string CssFileName;
 
 namespace {
 

@@ -1,7 +1,6 @@
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
-#include "model/ChangeState.h"
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 #include "platform/CodePage.h"
 
 #include <cstring>
@@ -198,11 +197,3 @@ bool HasAnsiUmlauts(const char* s) {
     return false;
 }
 
-bool RepairMisconvertedUmlauts(char* s) {
-    if (!s || NeedsUnicode(s) || !HasMisconvertedUmlauts(s)) return false;
-    std::string oem = AnsiToOemBytes(s);
-    if (oem.size() != std::strlen(s)) return false;
-    std::memcpy(s, oem.data(), oem.size());
-    SetModified(true);
-    return true;
-}

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEnvironment.h"
-#include "model/IniFiles32.h"
+#include "platform/IniFiles32.h"
 
 #include <climits>
 #include <filesystem>

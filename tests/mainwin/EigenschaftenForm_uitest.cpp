@@ -12,14 +12,14 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "FamilyFileTestSupport.h"
+#include "../files/FamilyFileTestSupport.h"
 #include "app/ui/FormTranslation.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "files/ui/EigenschaftenForm.h"
 #include "mainwin/ui/MainForm.h"
 #include "model/ChangeState.h"
-#include "model/IniFiles32.h"
+#include "platform/IniFiles32.h"
 #include "platform/Locale.h"
 
 namespace {

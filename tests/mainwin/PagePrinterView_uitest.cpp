@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-#include "PagePrinterTestSupport.h"
+#include "../controls/PagePrinterTestSupport.h"
 #include "TestEnvironment.h"
 #include "app/SettingsHooks.h"
 #include "app/ui/QtUiServices.h"

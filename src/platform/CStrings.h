@@ -1,6 +1,7 @@
 #pragma once
-// Helpers on the family's narrow texts: copying, comparing, trimming,
-// splitting name texts and merging texts. A text is a C string or null;
+// Helpers on the family's narrow texts: copying, comparing, trimming and
+// splitting name texts. Nothing here asks the user or reads a setting; the
+// heap copies that tell of missing memory are in model/TextChanges.h. A text is a C string or null;
 // null and "" count alike unless a function says otherwise. Character rules
 // are those of code page 1252 bytes (Ä = 0xC4 ...).
 
@@ -8,25 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "platform/WideString.h"
-
-// ---- Heap texts ----------------------------------------------------------
-// Where a copy cannot be allocated, the fixed message "Malloc-Fehler!" is shown
-// and the work goes on without the new text (an owned old text is kept).
 
 // True when block is null or its first length bytes are all 0.
 bool IsZeroBuffer(const void* block, std::size_t length);
-// A heap copy; null for an empty text.
-OwnedText NewStr(std::string_view text);
-// The wide text in the stored encoding; null for an empty text.
-OwnedText WideToNewStr(WideStringView text);
-// Replaces owned by a copy of newText unless the two are equal (CompareStrings);
-// a null or empty newText leaves null. True when the text changed.
-bool ReplaceStr(OwnedText& owned, const char* newText);
-// Merges newText into old: keeps old when it already says as much, takes the
-// longer one when one contains the other, otherwise joins them with " ; ".
-void MergeTexts(OwnedText& old, const char* newText);
 
 // ---- Copying, measuring, searching --------------------------------------
 
@@ -48,14 +35,17 @@ std::string GetTextWord(const char* text, int n);
 std::string StripParentheses(const char* text);
 // When the text begins with "(", removes it and a final ")".
 void StripParenthesesInPlace(std::string& text);
-void StripParenthesesInPlace(OwnedText& text);
-// Blanks and tabs removed at both ends / the start / the end.
+bool StripParenthesesInPlace(OwnedText& text); // false when out of memory, text kept
+// Blanks and tabs removed at both ends / the start / the end. The forms on
+// an owned text return false, keeping the text, when the copy cannot be
+// allocated (the caller tells the user).
+std::string_view TrimBlanksAndTabs(std::string_view text);
 void TrimText(std::string& text);
 void TrimLeftText(std::string& text);
 void TrimRightText(std::string& text);
-void TrimText(OwnedText& text);
-void TrimLeftText(OwnedText& text);
-void TrimRightText(OwnedText& text);
+bool TrimText(OwnedText& text);
+bool TrimLeftText(OwnedText& text);
+bool TrimRightText(OwnedText& text);
 
 // ---- Comparisons (below 0, 0, above 0) ------------------------------------
 
@@ -66,8 +56,9 @@ int CompareStringsNoCase(const char* a, const char* b);
 // The same empty rule; 0 when text begins with start without regard to ASCII case.
 int StartsWithNoCase(const char* text, const char* start);
 // True when start is empty, false when text is empty; otherwise whether text
-// begins with start, with case when "GrossKlein" is on, else after ToLowerGerman.
-bool StartsWithText(const char* start, const char* text);
+// begins with start, with case when matchCase (the setting "GrossKlein"),
+// else after ToLowerGerman.
+bool StartsWithText(const char* start, const char* text, bool matchCase);
 // Ä, Ö, Ü to ä, ö, ü; other characters to ASCII lower case.
 char ToLowerGerman(char c);
 // Byte comparison that ignores one leading "(" on each side and takes a ")" as

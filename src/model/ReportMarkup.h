@@ -1,7 +1,5 @@
 #pragma once
-// What the rest of the program needs of the report side before the reports
-// themselves exist: the underline codes of report text and the style sheet
-// chosen for the current HTML output.
+// The underline codes that person texts carry for the reports.
 
 #include <string>
 
@@ -17,7 +15,3 @@ constexpr char16_t ReportUnderlineOffW = u'\x06';
 // and the second the underline-off code; any other text stays as it is.
 void NumberUnderscores(std::string& text);
 void NumberUnderscores(WideString& text);
-
-// The style sheet of the HTML output that runs; empty until the HTML output
-// chooses one.
-extern std::string CssFileName;

@@ -1,4 +1,4 @@
-#include "FrameUiTestSupport.h"
+#include "../app/FrameUiTestSupport.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,7 +22,7 @@
 #include "app/ui/HelpCommands.h"
 #include "mainwin/ui/HostAdapters.h"
 #include "mainwin/ui/MainForm.h"
-#include "model/IniFiles32.h"
+#include "platform/IniFiles32.h"
 #include "platform/ui/Fonts.h"
 
 namespace {

@@ -1,12 +1,11 @@
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 
 #include <charconv>
 #include <climits>
 #include <cstring>
 
-#include "model/CStrings.h"
-#include "model/ChangeState.h"
-#include "model/StoredText.h"
+#include "platform/CStrings.h"
+#include "platform/StoredText.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -491,34 +490,6 @@ WideString TextAfterFirstLineW(const char* stored) {
     const std::string_view s(stored);
     const size_t p = s.find('\n');
     return p == std::string_view::npos ? WideString() : DecodeStoredText(s.substr(p + 1));
-}
-
-// ---- Stored name texts of a person -------------------------------------------
-
-bool ReplaceTextMarkModifiedC(OwnedText& owned, const char* newText) {
-    const bool changed = ReplaceStr(owned, newText);
-    if (changed && !ModifiedFlag) SetModified(true);
-    else if (changed) NotifyRecordsChanged();
-    return changed;
-}
-
-bool ReplaceTextMarkModified(OwnedText& owned, std::string_view newText) {
-    return ReplaceTextMarkModifiedC(owned, std::string(newText).c_str());
-}
-
-bool UpperCaseName(OwnedText& owned) {
-    if (owned.empty()) return false;
-    const std::string stored = EncodeStoredText(WideUpper(DecodeStoredText(owned.view())));
-    return ReplaceTextMarkModifiedC(owned, stored.c_str());
-}
-
-bool CapitalizeName(OwnedText& owned) {
-    if (owned.empty()) return false;
-    WideString w = WideLower(DecodeStoredText(owned.view()));
-    for (size_t i = 0; i < w.size(); ++i)
-        if (i == 0 || w[i - 1] < u'A') w[i] = WideCharUpper(w[i]);
-    const std::string stored = EncodeStoredText(w);
-    return ReplaceTextMarkModifiedC(owned, stored.c_str());
 }
 
 // ---- Line readers ---------------------------------------------------------------

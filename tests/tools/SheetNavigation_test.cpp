@@ -1,7 +1,7 @@
 // Walking the person sheet through the family and a search result, its
 // caption and button states, and deleting the shown person.
 
-#include "SheetTestSupport.h"
+#include "../editing/SheetTestSupport.h"
 
 #include "editing/SheetNavigation.h"
 #include "editing/SheetTagTrees.h"

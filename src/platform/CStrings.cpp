@@ -1,13 +1,10 @@
-#include "model/CStrings.h"
+#include "platform/CStrings.h"
 
 #include <cstring>
 #include <new>
 
-#include "app/Settings.h"
-#include "model/ChangeState.h"
-#include "model/StoredText.h"
 #include "platform/Locale.h"
-#include "platform/MessageBox.h"
+#include "platform/StoredText.h"
 
 namespace {
 
@@ -17,14 +14,16 @@ inline int Sign(int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); }
 inline bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 inline unsigned char AsciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 
-void ShowMallocFailure() { ShowInfoMessage(u"Malloc-Fehler!"); }
+} // namespace
 
-std::string_view TrimBlanksTabs(std::string_view s) {
+std::string_view TrimBlanksAndTabs(std::string_view s) {
     size_t a = 0, b = s.size();
     while (a < b && IsBlankOrTab(s[a])) ++a;
     while (b > a && IsBlankOrTab(s[b - 1])) --b;
     return s.substr(a, b - a);
 }
+
+namespace {
 
 std::string_view TrimLeftBlanksTabs(std::string_view s) {
     size_t a = 0;
@@ -38,13 +37,14 @@ std::string_view TrimRightBlanksTabs(std::string_view s) {
     return s.substr(0, b);
 }
 
-// Stores part (a view into text or elsewhere) in text when it differs; keeps text when memory runs out.
-void AssignOwned(OwnedText& text, std::string_view part) {
-    if (part.size() == text.size()) return;
+// Stores part (a view into text or elsewhere) in text when it differs; false (text kept) when memory runs out.
+bool AssignOwned(OwnedText& text, std::string_view part) {
+    if (part.size() == text.size()) return true;
     try {
         text.assign(part);
+        return true;
     } catch (const std::bad_alloc&) {
-        ShowMallocFailure();
+        return false;
     }
 }
 
@@ -86,63 +86,6 @@ bool IsZeroBuffer(const void* block, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i)
         if (p[i]) return false;
     return true;
-}
-
-OwnedText NewStr(std::string_view text) {
-    try {
-        return OwnedText(text);
-    } catch (const std::bad_alloc&) {
-        ShowMallocFailure();
-        return OwnedText();
-    }
-}
-
-OwnedText WideToNewStr(WideStringView text) {
-    if (text.empty()) return OwnedText();
-    try {
-        return OwnedText(std::string_view(WideToStored(text)));
-    } catch (const std::bad_alloc&) {
-        ShowMallocFailure();
-        return OwnedText();
-    }
-}
-
-bool ReplaceStr(OwnedText& owned, const char* newText) {
-    if (CompareStrings(owned.get(), newText) == 0) return false;
-    OwnedText copy = NewStr(View(newText));
-    if (copy.empty() && !IsEmpty(newText)) return false; // out of memory: the old text stays
-    owned = std::move(copy);
-    NoteFamilyChanged(); // whoever holds it, data made from the family's texts is due again
-    return true;
-}
-
-void MergeTexts(OwnedText& old, const char* newText) {
-    if (old.empty()) {
-        ReplaceStr(old, newText);
-        return;
-    }
-    if (IsEmpty(newText) || CompareStrings(old.get(), newText) == 0) return;
-    const std::string_view oldView = old.view();
-    const std::string_view newView(newText);
-    try {
-        const std::string_view oldTrimmed = TrimBlanksTabs(oldView);
-        const std::string_view newTrimmed = TrimBlanksTabs(newView);
-        if (oldTrimmed == newTrimmed) {
-            if (oldTrimmed.size() != oldView.size()) old.assign(newTrimmed);
-            return;
-        }
-        if (oldView.find(newView) != std::string_view::npos) return;
-        if (newView.find(oldView) != std::string_view::npos) {
-            old.assign(newView);
-            return;
-        }
-        std::string joined;
-        joined.reserve(oldView.size() + 3 + newView.size());
-        joined.append(oldView).append(" ; ").append(newView);
-        old.assign(joined);
-    } catch (const std::bad_alloc&) {
-        ShowMallocFailure();
-    }
 }
 
 // ---- Copying, measuring, searching --------------------------------------
@@ -209,14 +152,14 @@ void StripParenthesesInPlace(std::string& text) {
     if (v.size() != text.size()) text = std::string(v);
 }
 
-void StripParenthesesInPlace(OwnedText& text) { AssignOwned(text, StripParenthesesView(text.view())); }
+bool StripParenthesesInPlace(OwnedText& text) { return AssignOwned(text, StripParenthesesView(text.view())); }
 
-void TrimText(std::string& text) { text = std::string(TrimBlanksTabs(text)); }
+void TrimText(std::string& text) { text = std::string(TrimBlanksAndTabs(text)); }
 void TrimLeftText(std::string& text) { text.erase(0, text.size() - TrimLeftBlanksTabs(text).size()); }
 void TrimRightText(std::string& text) { text.resize(TrimRightBlanksTabs(text).size()); }
-void TrimText(OwnedText& text) { AssignOwned(text, TrimBlanksTabs(text.view())); }
-void TrimLeftText(OwnedText& text) { AssignOwned(text, TrimLeftBlanksTabs(text.view())); }
-void TrimRightText(OwnedText& text) { AssignOwned(text, TrimRightBlanksTabs(text.view())); }
+bool TrimText(OwnedText& text) { return AssignOwned(text, TrimBlanksAndTabs(text.view())); }
+bool TrimLeftText(OwnedText& text) { return AssignOwned(text, TrimLeftBlanksTabs(text.view())); }
+bool TrimRightText(OwnedText& text) { return AssignOwned(text, TrimRightBlanksTabs(text.view())); }
 
 // ---- Comparisons -------------------------------------------------------------
 
@@ -261,12 +204,12 @@ char ToLowerGerman(char c) {
     }
 }
 
-bool StartsWithText(const char* start, const char* text) {
+bool StartsWithText(const char* start, const char* text, bool matchCase) {
     if (IsEmpty(start)) return true;
     if (IsEmpty(text)) return false;
     const std::string_view s(start), t(text);
     if (s.size() > t.size()) return false;
-    if (GrossKlein) return t.substr(0, s.size()) == s;
+    if (matchCase) return t.substr(0, s.size()) == s;
     for (size_t i = 0; i < s.size(); ++i)
         if (ToLowerGerman(s[i]) != ToLowerGerman(t[i])) return false;
     return true;
@@ -331,7 +274,7 @@ void SplitNameTextEx(const char* text, std::string& firstNames, std::string& sur
         while (e > s1 + 1 && t[e - 1] == ' ') --e;
         surname = std::string(t.substr(s1 + 1, e - (s1 + 1)));
         if (s1 != 0 && s2 < t.size()) {
-            const std::string_view suffix = TrimBlanksTabs(t.substr(s2 + 1));
+            const std::string_view suffix = TrimBlanksAndTabs(t.substr(s2 + 1));
             if (!suffix.empty()) {
                 if (surname.empty()) surname = std::string(suffix);
                 else surname.append(" (").append(suffix).append(")");

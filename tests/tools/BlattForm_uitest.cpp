@@ -5,7 +5,7 @@
 // every component.
 
 #include "../app/FrameUiTestSupport.h"
-#include "SheetTestSupport.h"
+#include "../editing/SheetTestSupport.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -24,9 +24,9 @@
 #include "controls/ui/TntLookupEdit.h"
 #include "controls/ui/TntPictureComboBox.h"
 #include "editing/ui/BlattForm.h"
-#include "model/IniFiles32.h"
+#include "platform/IniFiles32.h"
 #include "model/Relations.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "tools/ui/PlausiForm.h"
 
 namespace {

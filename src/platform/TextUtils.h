@@ -2,8 +2,7 @@
 // Small shared text and number operations: tolerant number parsing, word and
 // field splitting, trimming and searching in narrow and wide text, multi-line
 // stored texts, tag-path patterns, place names, Roman numerals, the line
-// readers of the importers, and storing a changed name text with the
-// modified flag. Positions are 1-based, indexes 0-based.
+// readers of the importers. Positions are 1-based, indexes 0-based.
 //
 // Word splitting (CountWords, CountDelimitedFields, GetWord, GetWordW,
 // SplitCommaListW): characters 1-32 before a field are skipped; a field ends
@@ -16,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/OwnedText.h"
+#include "platform/OwnedText.h"
 #include "platform/WideString.h"
 
 // ---- Numbers and colours ---------------------------------------------------
@@ -111,17 +110,6 @@ void SplitCommaListW(WideStringView text, std::vector<WideString>& list);
 WideString GetTextLineW(const char* stored, int line);
 // Everything after the first LF, decoded; "" when there is no LF.
 WideString TextAfterFirstLineW(const char* stored);
-
-// ---- Stored name texts of a person -------------------------------------------
-
-// Replaces owned by a copy of newText unless they are equal and raises the
-// modified flag (when not yet raised) when they differ. True when changed.
-bool ReplaceTextMarkModifiedC(OwnedText& owned, const char* newText);
-bool ReplaceTextMarkModified(OwnedText& owned, std::string_view newText);
-// The stored text in upper case / capitalised word by word ("o'neil-smith"
-// gives "O'Neil-Smith"), stored back as above. True when changed.
-bool UpperCaseName(OwnedText& owned);
-bool CapitalizeName(OwnedText& owned);
 
 // ---- Line readers (files opened in binary mode) ------------------------------
 // A line ends at LF, CR, CR LF or LF CR; every other byte value, NUL and

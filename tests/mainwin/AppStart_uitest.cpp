@@ -1,4 +1,4 @@
-#include "FrameUiTestSupport.h"
+#include "../app/FrameUiTestSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,8 +17,8 @@
 #include <stdexcept>
 
 #include "app/ui/AppStart.h"
-#include "model/IniFiles32.h"
-#include "model/StoredText.h"
+#include "platform/IniFiles32.h"
+#include "platform/StoredText.h"
 #include "app/ui/FormConventions.h"
 #include "app/ui/InfoForm.h"
 #include "app/ui/MsgBoxForm.h"

@@ -1,9 +1,9 @@
-#include "model/IniFiles32.h"
+#include "platform/IniFiles32.h"
 
 #include <algorithm>
 #include <string>
 
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/FileOps.h"
 #include "platform/IniText.h"
 

@@ -1,4 +1,4 @@
-#include "FrameUiTestSupport.h"
+#include "../app/FrameUiTestSupport.h"
 
 #include <QCloseEvent>
 #include "controls/ui/QProgBar.h"

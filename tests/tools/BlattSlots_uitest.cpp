@@ -4,8 +4,8 @@
 // both sides, which Cancel of the sheet does not bring back.
 
 #include "../app/FrameUiTestSupport.h"
-#include "RelationTestSupport.h"
-#include "SheetTestSupport.h"
+#include "../editing/RelationTestSupport.h"
+#include "../editing/SheetTestSupport.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -17,7 +17,7 @@
 
 #include "controls/ui/TntPictureComboBox.h"
 #include "editing/ui/BlattForm.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "tools/ui/PlausiForm.h"
 
 namespace {

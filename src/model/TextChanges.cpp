@@ -1,0 +1,115 @@
+#include "model/TextChanges.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "model/ChangeState.h"
+#include "platform/CStrings.h"
+#include "platform/CodePage.h"
+#include "platform/Locale.h"
+#include "platform/MessageBox.h"
+#include "platform/StoredText.h"
+
+namespace {
+
+inline bool IsEmpty(const char* s) { return !s || !*s; }
+inline std::string_view View(const char* s) { return s ? std::string_view(s) : std::string_view(); }
+
+} // namespace
+
+void ShowMallocFailure() { ShowInfoMessage(u"Malloc-Fehler!"); }
+
+OwnedText NewStr(std::string_view text) {
+    try {
+        return OwnedText(text);
+    } catch (const std::bad_alloc&) {
+        ShowMallocFailure();
+        return OwnedText();
+    }
+}
+
+OwnedText WideToNewStr(WideStringView text) {
+    if (text.empty()) return OwnedText();
+    try {
+        return OwnedText(std::string_view(WideToStored(text)));
+    } catch (const std::bad_alloc&) {
+        ShowMallocFailure();
+        return OwnedText();
+    }
+}
+
+bool ReplaceStr(OwnedText& owned, const char* newText) {
+    if (CompareStrings(owned.get(), newText) == 0) return false;
+    OwnedText copy = NewStr(View(newText));
+    if (copy.empty() && !IsEmpty(newText)) return false; // out of memory: the old text stays
+    owned = std::move(copy);
+    NoteFamilyChanged(); // whoever holds it, data made from the family's texts is due again
+    return true;
+}
+
+void MergeTexts(OwnedText& old, const char* newText) {
+    if (old.empty()) {
+        ReplaceStr(old, newText);
+        return;
+    }
+    if (IsEmpty(newText) || CompareStrings(old.get(), newText) == 0) return;
+    const std::string_view oldView = old.view();
+    const std::string_view newView(newText);
+    try {
+        const std::string_view oldTrimmed = TrimBlanksAndTabs(oldView);
+        const std::string_view newTrimmed = TrimBlanksAndTabs(newView);
+        if (oldTrimmed == newTrimmed) {
+            if (oldTrimmed.size() != oldView.size()) old.assign(newTrimmed);
+            return;
+        }
+        if (oldView.find(newView) != std::string_view::npos) return;
+        if (newView.find(oldView) != std::string_view::npos) {
+            old.assign(newView);
+            return;
+        }
+        std::string joined;
+        joined.reserve(oldView.size() + 3 + newView.size());
+        joined.append(oldView).append(" ; ").append(newView);
+        old.assign(joined);
+    } catch (const std::bad_alloc&) {
+        ShowMallocFailure();
+    }
+}
+
+// ---- Stored name texts of a person -------------------------------------------
+
+bool ReplaceTextMarkModifiedC(OwnedText& owned, const char* newText) {
+    const bool changed = ReplaceStr(owned, newText);
+    if (changed && !ModifiedFlag) SetModified(true);
+    else if (changed) NotifyRecordsChanged();
+    return changed;
+}
+
+bool ReplaceTextMarkModified(OwnedText& owned, std::string_view newText) {
+    return ReplaceTextMarkModifiedC(owned, std::string(newText).c_str());
+}
+
+bool UpperCaseName(OwnedText& owned) {
+    if (owned.empty()) return false;
+    const std::string stored = EncodeStoredText(WideUpper(DecodeStoredText(owned.view())));
+    return ReplaceTextMarkModifiedC(owned, stored.c_str());
+}
+
+bool CapitalizeName(OwnedText& owned) {
+    if (owned.empty()) return false;
+    WideString w = WideLower(DecodeStoredText(owned.view()));
+    for (size_t i = 0; i < w.size(); ++i)
+        if (i == 0 || w[i - 1] < u'A') w[i] = WideCharUpper(w[i]);
+    const std::string stored = EncodeStoredText(w);
+    return ReplaceTextMarkModifiedC(owned, stored.c_str());
+}
+
+bool RepairMisconvertedUmlauts(char* s) {
+    if (!s || NeedsUnicode(s) || !HasMisconvertedUmlauts(s)) return false;
+    std::string oem = AnsiToOemBytes(s);
+    if (oem.size() != std::strlen(s)) return false;
+    std::memcpy(s, oem.data(), oem.size());
+    SetModified(true);
+    return true;
+}

@@ -1,0 +1,5 @@
+#include "platform/SystemInfo.h"
+
+bool IsVistaOrLater() { return true; }
+
+int GetColorDepth() { return 24; }

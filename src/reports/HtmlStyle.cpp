@@ -1,0 +1,3 @@
+#include "reports/HtmlStyle.h"
+
+std::string CssFileName;
