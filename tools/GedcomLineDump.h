@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "files/GedcomOpening.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/WideString.h"
 
 namespace gedcomdump {

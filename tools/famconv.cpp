@@ -44,7 +44,7 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
-#include "model/IniFiles32.h"
+#include "platform/IniFiles32.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "platform/WideString.h"

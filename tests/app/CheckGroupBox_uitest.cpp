@@ -5,7 +5,8 @@
 
 #include <QLineEdit>
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
+#include "app/ui/FormTranslation.h"
 #include "controls/ui/TntCheckGroupBox.h"
 #include "platform/IniFiles32.h"
 
