@@ -11,7 +11,7 @@
 #include "model/ChangeState.h"
 #include "model/Media.h"
 #include "model/Person.h"
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"

@@ -6,7 +6,7 @@
 
 #include "files/GedcomExportRun.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 
 namespace {
 

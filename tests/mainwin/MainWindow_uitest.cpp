@@ -18,7 +18,7 @@
 #include "mainwin/MainCommands.h"
 #include "mainwin/ui/MainForm.h"
 #include "model/ChangeState.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/IniText.h"
 #include "platform/ProfileIni.h"
 
