@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "model/CStrings.h"
+#include "platform/CStrings.h"
 #include "model/Dates.h"
 #include "model/Person.h"
 #include "model/Relations.h"
 #include "model/Relatives.h"
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 
 namespace {
 

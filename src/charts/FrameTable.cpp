@@ -5,7 +5,7 @@
 
 #include "charts/ChartRounding.h"
 #include "charts/FrameGrid.h"
-#include "model/CStrings.h"
+#include "platform/CStrings.h"
 #include "model/Person.h"
 #include "model/RecordTexts.h"
 #include "model/TagTree.h"
