@@ -16,4 +16,5 @@ trap 'rm -rf "$KG_TEST_HOME"' EXIT
 export XDG_DATA_HOME="$KG_TEST_HOME/data" XDG_CONFIG_HOME="$KG_TEST_HOME/config"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Every test, those labelled `slow` included (the everyday run is `ctest -LE slow`).
 ctest --test-dir build-asan --output-on-failure -j "${KG_JOBS:-$(nproc)}"

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <exception>
-#include <variant>
 
 #include "app/DataFolders.h"
 #include "app/Language.h"
+#include "app/SettingTable.h"
 #include "app/SettingsHooks.h"
 #include "app/StandardWarnings.h"
 #include "platform/StoredText.h"
@@ -139,7 +138,7 @@ std::int16_t MainWindowShowState = 3;
 
 namespace {
 
-// Section names as written in the source (UTF-8); IniName turns them into the file's form.
+// Section names as written in the source (UTF-8); SettingFileName turns them into the file's form.
 constexpr const char* kTextbausteine = "Textbausteine";
 constexpr const char* kRaender = "Ränder";
 constexpr const char* kSchrift = "Schrift";
@@ -155,55 +154,8 @@ constexpr const char* kPosition = "Position";
 
 constexpr int kNavigatorColorAtStart = 0xFBF8F0;
 
-// How a value is kept in the file and in its global.
-enum class Kind {
-    Int,       // decimal number
-    Bool,      // read as a number (not 0 = true); 16-bit and byte globals written as "1"/"0"
-    Colour,    // read as a number, written "0x%06x"
-    Text,      // bytes as they stand
-    IntText,   // read as a number, held and written as its decimal text
-    StoredWide,// stored-text form in the file, wide text in the global
-    Percent,   // whole percent in the file, fraction in the global
-};
-
-using Ref = std::variant<int*, std::int16_t*, std::uint8_t*, std::string*, WideString*, float*>;
-
-struct Setting {
-    const char* section;
-    const char* key;
-    Kind kind;
-    Ref ref;
-    int def = 0;                       // numbers
-    const char* defText = "";          // texts
-    const char* langDefault = nullptr; // texts whose default is a language constant
-};
-
-std::int16_t Clamp16(long long v) {
-    return static_cast<std::int16_t>(std::clamp<long long>(v, INT16_MIN, INT16_MAX));
-}
-
-int GetNumber(const Ref& ref) {
-    if (auto p = std::get_if<int*>(&ref))
-        return **p;
-    if (auto p = std::get_if<std::int16_t*>(&ref))
-        return **p;
-    if (auto p = std::get_if<std::uint8_t*>(&ref))
-        return **p;
-    return 0;
-}
-
-void SetNumber(const Ref& ref, int v) {
-    if (auto wide = std::get_if<int*>(&ref))
-        **wide = v;
-    else if (auto narrow = std::get_if<std::int16_t*>(&ref))
-        **narrow = Clamp16(v);
-    else if (auto flag = std::get_if<std::uint8_t*>(&ref))
-        **flag = v != 0 ? 1 : 0;
-}
-
-bool IsNarrowNumber(const Ref& ref) {
-    return std::holds_alternative<std::int16_t*>(ref) || std::holds_alternative<std::uint8_t*>(ref);
-}
+// The rows' kinds, named short in the tables below.
+using Kind = SettingKind;
 
 // ---- the tables -------------------------------------------------------------------
 
@@ -409,185 +361,30 @@ const Setting kShowNavigator{kAllgemein, "ShowNavigator", Kind::Int, &ShowNaviga
 const Setting kNavigatorColor{kAllgemein, "NavigatorColor", Kind::Colour, &NavigatorColor, kNavigatorColorAtStart};
 
 // The numbers start with the defaults of the tables.
-void ApplyNumberDefaults(const Setting* table, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const Setting& s = table[i];
-        if (s.kind == Kind::Int || s.kind == Kind::Bool || s.kind == Kind::Colour)
-            SetNumber(s.ref, s.def);
-        else if (s.kind == Kind::Percent)
-            *std::get<float*>(s.ref) = static_cast<float>(s.def) * 0.01f;
-    }
-}
-
-template <std::size_t N>
-void ApplyNumberDefaults(const Setting (&table)[N]) {
-    ApplyNumberDefaults(table, N);
-}
-
 const bool kNumberDefaultsApplied = [] {
-    ApplyNumberDefaults(kDateienNumbers);
-    ApplyNumberDefaults(kDruckKeys);
-    ApplyNumberDefaults(kTafelKeys);
-    ApplyNumberDefaults(kAhnenposterKeys);
-    ApplyNumberDefaults(kStammposterKeys);
-    ApplyNumberDefaults(kSuchenKeys);
-    ApplyNumberDefaults(kDatenschutzKeys);
-    ApplyNumberDefaults(kNameSwitches);
-    ApplyNumberDefaults(kHtmlKeys);
-    ApplyNumberDefaults(kLinkKeys);
-    ApplyNumberDefaults(kToolbarKeys);
-    ApplyNumberDefaults(kUnknownGedcomKeys);
-    ApplyNumberDefaults(kSearchListKeys);
-    ApplyNumberDefaults(kNavigatorKeys);
-    ApplyNumberDefaults(kPlausiKeys);
-    ApplyNumberDefaults(kSwitchKeys);
-    ApplyNumberDefaults(&kShowNavigator, 1);
-    ApplyNumberDefaults(&kNavigatorColor, 1);
+    ApplySettingDefaults(kDateienNumbers);
+    ApplySettingDefaults(kDruckKeys);
+    ApplySettingDefaults(kTafelKeys);
+    ApplySettingDefaults(kAhnenposterKeys);
+    ApplySettingDefaults(kStammposterKeys);
+    ApplySettingDefaults(kSuchenKeys);
+    ApplySettingDefaults(kDatenschutzKeys);
+    ApplySettingDefaults(kNameSwitches);
+    ApplySettingDefaults(kHtmlKeys);
+    ApplySettingDefaults(kLinkKeys);
+    ApplySettingDefaults(kToolbarKeys);
+    ApplySettingDefaults(kUnknownGedcomKeys);
+    ApplySettingDefaults(kSearchListKeys);
+    ApplySettingDefaults(kNavigatorKeys);
+    ApplySettingDefaults(kPlausiKeys);
+    ApplySettingDefaults(kSwitchKeys);
+    ApplySettingDefaults(SettingTable(&kShowNavigator, 1));
+    ApplySettingDefaults(SettingTable(&kNavigatorColor, 1));
     return true;
 }();
 
-// ---- names and values -------------------------------------------------------------
-
-bool IsAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Section and key names are kept in the file in the system code page; the
-// source spells them in UTF-8.
-std::string IniName(std::string_view name) {
-    if (IsAscii(name) || !IsValidUtf8(name))
-        return std::string(name);
-    return WideToAnsi(Utf8ToWide(name));
-}
-
-std::string FormatColour(int colour) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%06x", static_cast<unsigned>(colour));
-    return buf;
-}
-
-// A whole decimal number, or "0x" and up to eight hex digits (the colours' form).
-bool ParseNumber(std::string_view text, int& value) { return IniParseInt(IniTrim(text), true, value); }
-
-// The file's integer, or def when the key is missing or holds no number.
-int ReadInt(const ProfileIniFile& ini, std::string_view section, std::string_view key, int def) {
-    int v = 0;
-    return ParseNumber(ini.ReadString(IniName(section), IniName(key), ""), v) ? v : def;
-}
-
-std::string ReadText(const ProfileIniFile& ini, const Setting& s) {
-    const std::string section = IniName(s.section);
-    const std::string key = IniName(s.key);
-    // The language constant is looked up only when it is needed.
-    if (s.langDefault && !ini.ValueExists(section, key))
-        return WideToStored(ReadLangConstant(s.langDefault));
-    return ini.ReadString(section, key, s.defText);
-}
-
-void ReadSetting(const ProfileIniFile& ini, const Setting& s, int def) {
-    switch (s.kind) {
-    case Kind::Int:
-    case Kind::Colour:
-        SetNumber(s.ref, ReadInt(ini, s.section, s.key, def));
-        break;
-    case Kind::Bool:
-        SetNumber(s.ref, ReadInt(ini, s.section, s.key, def) != 0 ? 1 : 0);
-        break;
-    case Kind::Text:
-        *std::get<std::string*>(s.ref) = ReadText(ini, s);
-        break;
-    case Kind::IntText:
-        *std::get<std::string*>(s.ref) = std::to_string(ReadInt(ini, s.section, s.key, def));
-        break;
-    case Kind::StoredWide:
-        *std::get<WideString*>(s.ref) = DecodeStoredText(ReadText(ini, s));
-        break;
-    case Kind::Percent:
-        *std::get<float*>(s.ref) = static_cast<float>(ReadInt(ini, s.section, s.key, def)) * 0.01f;
-        break;
-    }
-}
-
-void ReadSetting(const ProfileIniFile& ini, const Setting& s) { ReadSetting(ini, s, s.def); }
-
-template <std::size_t N>
-void ReadTable(const ProfileIniFile& ini, const Setting (&table)[N]) {
-    for (const Setting& s : table)
-        ReadSetting(ini, s);
-}
-
-std::string ValueText(const Setting& s) {
-    switch (s.kind) {
-    case Kind::Int:
-        return std::to_string(GetNumber(s.ref));
-    case Kind::Bool:
-        // A 32-bit switch is written as the number it holds.
-        if (!IsNarrowNumber(s.ref))
-            return std::to_string(GetNumber(s.ref));
-        return GetNumber(s.ref) != 0 ? "1" : "0";
-    case Kind::Colour:
-        return FormatColour(GetNumber(s.ref));
-    case Kind::Text:
-    case Kind::IntText:
-        return *std::get<std::string*>(s.ref);
-    case Kind::StoredWide:
-        return WideToStored(*std::get<WideString*>(s.ref));
-    case Kind::Percent:
-        return std::to_string(std::lround(static_cast<double>(*std::get<float*>(s.ref)) * 100.0));
-    }
-    return {};
-}
-
-// One writing run: every key goes into one update of the file; the first key
-// that cannot be written ends the run, and a failed run is reported once.
-class WriteRun {
-public:
-    WriteRun() : path_(GetSettingsFilePath(true)), ini_(path_) { ini_.BeginUpdate(); }
-
-    void Put(std::string_view section, std::string_view key, std::string_view value) {
-        if (ok_)
-            ok_ = ini_.WriteString(IniName(section), IniName(key), value);
-    }
-    void Put(const Setting& s) { Put(s.section, s.key, ValueText(s)); }
-    template <std::size_t N>
-    void Put(const Setting (&table)[N]) {
-        for (const Setting& s : table)
-            Put(s);
-    }
-    void PutBool(std::string_view section, std::string_view key, bool value) { Put(section, key, value ? "1" : "0"); }
-
-    bool Finish() {
-        const bool flushed = ini_.EndUpdate();
-        return ok_ && flushed;
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-    ProfileIniFile ini_;
-    bool ok_ = true;
-};
-
-// The frame of every writer: wait cursor, one run, a failure reported once.
-template <class Body>
-bool RunWriter(Body body) {
-    SettingsWaitCursor cursor;
-    std::string path;
-    bool ok = false;
-    try {
-        WriteRun run;
-        path = run.Path();
-        body(run);
-        ok = run.Finish();
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (!ok) {
-        if (path.empty())
-            path = GetSettingsFilePath(true);
-        ShowProblemWhileSavingFile(path);
-    }
-    return ok;
+std::int16_t Clamp16(long long v) {
+    return static_cast<std::int16_t>(std::clamp<long long>(v, INT16_MIN, INT16_MAX));
 }
 
 // Working folders are created when missing; only absolute paths, so that a
@@ -602,7 +399,7 @@ void ReadFolders(const ProfileIniFile& ini) {
     const bool portable = IsPortableMode();
     std::string documents = GetMyDocumentsFolder();
     std::string working = portable || documents.empty() ? program : JoinPath(documents, "kinsgrove");
-    const std::string section = IniName(kDateien);
+    const std::string section = SettingFileName(kDateien);
     // Folders are file-system paths and stay in the file system's form.
     for (int i = 0; i < 3; ++i) {
         FolderSettings[i] = ini.ReadString(section, kFolderKeys[i], working);
@@ -622,7 +419,7 @@ void ReadFolders(const ProfileIniFile& ini) {
 
 // "Pos": left, top, right and bottom separated by blanks; missing or broken numbers count as 0.
 void ReadWindowRect(const ProfileIniFile& ini) {
-    const int state = ReadInt(ini, kPosition, "Status", 3);
+    const int state = ReadSettingFileInt(ini, kPosition, "Status", 3);
     MainWindowShowState = static_cast<std::int16_t>(state == 1 || state == 3 ? state : 3);
 
     const ScreenSize screen = GetPrimaryScreenSize();
@@ -643,7 +440,7 @@ void ReadWindowRect(const ProfileIniFile& ini) {
             if (end == std::string::npos)
                 end = pos.size();
             int v = 0;
-            if (ParseNumber(std::string_view(pos).substr(at, end - at), v))
+            if (IniParseInt(IniTrim(std::string_view(pos).substr(at, end - at)), true, v))
                 edges[n] = v;
             at = end;
         }
@@ -671,11 +468,11 @@ void ReadWindowRect(const ProfileIniFile& ini) {
 }
 
 void LoadFrom(const ProfileIniFile& ini) {
-    ReadTable(ini, kTextModules);
+    ReadSettingTable(ini, kTextModules);
     ReadFolders(ini);
 
-    ReadTable(ini, kDateienNumbers);
-    ReadSetting(ini, kDateienNumbers[1], BackupNum > 0 ? 1 : 0);
+    ReadSettingTable(ini, kDateienNumbers);
+    ReadSettingRow(ini, kDateienNumbers[1], BackupNum > 0 ? 1 : 0);
     if (BackupNum > 0)
         Kopie = 1;
     // A timer of no interval would never be meant to run.
@@ -683,67 +480,70 @@ void LoadFrom(const ProfileIniFile& ini) {
     AutoSaveTimerInterval = static_cast<int>(std::clamp<long long>(interval, 0, INT_MAX));
     AutoSaveTimerEnabled = AutoSpeichern != 0 && AutoSaveTimerInterval > 0;
 
-    ReadTable(ini, kDruckKeys);
+    ReadSettingTable(ini, kDruckKeys);
     if (ListPrintOptions.GLmaxAlter < 0)
         ListPrintOptions.GLmaxAlter = 0;
 
-    ReadTable(ini, kTafelKeys);
-    ReadTable(ini, kAhnenposterKeys);
+    ReadSettingTable(ini, kTafelKeys);
+    ReadSettingTable(ini, kAhnenposterKeys);
     SiblingGenerationLimit = ATGwNichtAlleGen ? ATGwMaxAnzGen : -1;
-    ReadTable(ini, kStammposterKeys);
+    ReadSettingTable(ini, kStammposterKeys);
 
-    const int orientation = ReadInt(ini, kDruck, "Ausrichtung", 0);
+    const int orientation = ReadSettingFileInt(ini, kDruck, "Ausrichtung", 0);
     try {
         SetPrinterOrientation(orientation);
     } catch (...) {
         // The printer may refuse; the setting is simply not applied.
     }
 
-    ReadTable(ini, kSuchenKeys);
+    ReadSettingTable(ini, kSuchenKeys);
 
-    ReadTable(ini, kNameSwitches);
+    ReadSettingTable(ini, kNameSwitches);
     NavigatorColor = kNavigatorColorAtStart;
-    ReadTable(ini, kHtmlKeys);
-    SetTipsShowOnStartUp(ReadInt(ini, kAllgemein, kTippsKey, 1) != 0);
-    ReadTable(ini, kLinkKeys);
+    ReadSettingTable(ini, kHtmlKeys);
+    SetTipsShowOnStartUp(ReadSettingFileInt(ini, kAllgemein, kTippsKey, 1) != 0);
+    ReadSettingTable(ini, kLinkKeys);
     if (OpenLastUsed)
-        ReadSetting(ini, kLastFileName);
-    ReadSetting(ini, kToolbarKeys[0]);
-    ReadSetting(ini, kToolbarKeys[1], GetPrimaryScreenSize().width > 800 ? 1 : 0);
-    ReadTable(ini, kUnknownGedcomKeys);
-    ReadTable(ini, kSearchListKeys);
+        ReadSettingRow(ini, kLastFileName);
+    ReadSettingRow(ini, kToolbarKeys[0]);
+    ReadSettingRow(ini, kToolbarKeys[1], GetPrimaryScreenSize().width > 800 ? 1 : 0);
+    ReadSettingTable(ini, kUnknownGedcomKeys);
+    ReadSettingTable(ini, kSearchListKeys);
     ShowNavigator = 1;
-    ReadTable(ini, kNavigatorKeys);
-    ReadTable(ini, kPlausiKeys);
-    ReadSetting(ini, kPlausiKeys[8], ReadInt(ini, kAllgemein, kOldMaxAgeKey, 85));
-    ReadSetting(ini, kPlausiKeys[9], ReadInt(ini, kAllgemein, kOldMaxAgeKey, 55));
-    ReadTable(ini, kSwitchKeys);
+    ReadSettingTable(ini, kNavigatorKeys);
+    ReadSettingTable(ini, kPlausiKeys);
+    ReadSettingRow(ini, kPlausiKeys[8], ReadSettingFileInt(ini, kAllgemein, kOldMaxAgeKey, 85));
+    ReadSettingRow(ini, kPlausiKeys[9], ReadSettingFileInt(ini, kAllgemein, kOldMaxAgeKey, 55));
+    ReadSettingTable(ini, kSwitchKeys);
 
-    ReadSetting(ini, kGedcomSzenario);
-    ReadTable(ini, kDatenschutzKeys);
+    ReadSettingRow(ini, kGedcomSzenario);
+    ReadSettingTable(ini, kDatenschutzKeys);
 
     ReadWindowRect(ini);
+
+    for (SettingTable table : RegisteredSettingTables())
+        ReadSettingTable(ini, table);
 }
 
-template <std::size_t N>
-const Setting* FindIn(const Setting (&table)[N], std::string_view section, std::string_view key) {
+// The tables whose numbers dialogs bind to by section and key, in look-up order.
+const SettingTable kNumberTables[] = {kDateienNumbers, kDruckKeys, kTafelKeys, kAhnenposterKeys,
+                                      kStammposterKeys, kSuchenKeys, kDatenschutzKeys, kNameSwitches,
+                                      kHtmlKeys, kLinkKeys, kToolbarKeys, kUnknownGedcomKeys,
+                                      kSearchListKeys, kNavigatorKeys, kPlausiKeys, kSwitchKeys};
+
+// In a table, the first row of the section and key decides; a text row there hides the key.
+const Setting* FindNumberIn(SettingTable table, std::string_view section, std::string_view key) {
     for (const Setting& s : table)
-        if (section == s.section && key == s.key) return &s;
+        if (section == s.section && key == s.key) return IsNumberSetting(s) ? &s : nullptr;
     return nullptr;
 }
 
-// The number settings that dialogs bind to by section and key.
+// The number settings that dialogs bind to by section and key: the design's, then the registered.
 const Setting* FindNumberSetting(std::string_view section, std::string_view key) {
-    for (const Setting* s : {FindIn(kDateienNumbers, section, key), FindIn(kDruckKeys, section, key),
-                             FindIn(kTafelKeys, section, key), FindIn(kAhnenposterKeys, section, key),
-                             FindIn(kStammposterKeys, section, key), FindIn(kSuchenKeys, section, key),
-                             FindIn(kDatenschutzKeys, section, key), FindIn(kNameSwitches, section, key),
-                             FindIn(kHtmlKeys, section, key), FindIn(kLinkKeys, section, key),
-                             FindIn(kToolbarKeys, section, key), FindIn(kUnknownGedcomKeys, section, key),
-                             FindIn(kSearchListKeys, section, key), FindIn(kNavigatorKeys, section, key),
-                             FindIn(kPlausiKeys, section, key), FindIn(kSwitchKeys, section, key)}) {
-        if (s && (s->kind == Kind::Int || s->kind == Kind::Bool || s->kind == Kind::Colour)) return s;
-    }
+    for (SettingTable table : kNumberTables)
+        if (const Setting* s = FindNumberIn(table, section, key)) return s;
+    for (SettingTable table : RegisteredSettingTables())
+        if (const Setting* s = FindNumberIn(table, section, key)) return s;
     return nullptr;
 }
 
@@ -755,11 +555,23 @@ bool HasSettingNumber(std::string_view section, std::string_view key) {
 
 int GetSettingNumber(std::string_view section, std::string_view key) {
     const Setting* s = FindNumberSetting(section, key);
-    return s ? GetNumber(s->ref) : 0;
+    return s ? GetSettingRowNumber(*s) : 0;
 }
 
 void SetSettingNumber(std::string_view section, std::string_view key, int value) {
-    if (const Setting* s = FindNumberSetting(section, key)) SetNumber(s->ref, value);
+    if (const Setting* s = FindNumberSetting(section, key)) SetSettingRowNumber(*s, value);
+}
+
+std::vector<SettingTable> AllSettingTables() {
+    std::vector<SettingTable> tables = {
+        kTextModules,  kDateienNumbers,    kDruckKeys,      kTafelKeys,          kAhnenposterKeys,
+        kStammposterKeys, kSuchenKeys,     kNameSwitches,   kHtmlKeys,           kLinkKeys,
+        SettingTable(&kLastFileName, 1),   kToolbarKeys,    kUnknownGedcomKeys,  kSearchListKeys,
+        kNavigatorKeys, kPlausiKeys,       kSwitchKeys,     SettingTable(&kGedcomSzenario, 1),
+        kDatenschutzKeys, SettingTable(&kShowNavigator, 1), SettingTable(&kNavigatorColor, 1)};
+    for (SettingTable table : RegisteredSettingTables())
+        tables.push_back(table);
+    return tables;
 }
 
 void LoadSettings() {
@@ -769,7 +581,7 @@ void LoadSettings() {
 }
 
 bool SaveGeneralSettings() {
-    return RunWriter([](WriteRun& run) {
+    return RunSettingWriter([](SettingWriteRun& run) {
         run.Put(kTextModules);
         if (!IsPortableMode())
             for (int i = 0; i < 5; ++i)
@@ -788,11 +600,11 @@ bool SaveGeneralSettings() {
 }
 
 bool SaveToolbarSettings() {
-    return RunWriter([](WriteRun& run) { run.Put(kToolbarKeys); });
+    return RunSettingWriter([](SettingWriteRun& run) { run.Put(kToolbarKeys); });
 }
 
 bool SavePrintSettings() {
-    return RunWriter([](WriteRun& run) {
+    return RunSettingWriter([](SettingWriteRun& run) {
         run.Put(kTextModules);
         run.Put(kDruckKeys);
         run.Put(kTafelKeys);
@@ -802,11 +614,11 @@ bool SavePrintSettings() {
 }
 
 bool SaveHtmlSettings() {
-    return RunWriter([](WriteRun& run) { run.Put(kHtmlKeys); });
+    return RunSettingWriter([](SettingWriteRun& run) { run.Put(kHtmlKeys); });
 }
 
 bool SaveSettingsOnExit() {
-    return RunWriter([](WriteRun& run) {
+    return RunSettingWriter([](SettingWriteRun& run) {
         run.Put(kPlausiKeys);
         run.Put(kSwitchKeys);
         run.Put(kNavigatorKeys);
@@ -841,17 +653,17 @@ void FreeGlobalStrings() {
 }
 
 bool WriteSettingInt(std::string_view section, std::string_view key, int value) {
-    return RunWriter([&](WriteRun& run) { run.Put(section, key, std::to_string(value)); });
+    return RunSettingWriter([&](SettingWriteRun& run) { run.Put(section, key, std::to_string(value)); });
 }
 
 bool WriteSettingString(std::string_view section, std::string_view key, std::string_view text) {
-    return RunWriter([&](WriteRun& run) { run.Put(section, key, text); });
+    return RunSettingWriter([&](SettingWriteRun& run) { run.Put(section, key, text); });
 }
 
 std::string ReadSettingString(std::string_view section, std::string_view key, std::string_view def) {
     try {
         const ProfileIniFile ini(GetSettingsFilePath(false));
-        return ini.ReadString(IniName(section), IniName(key), def);
+        return ini.ReadString(SettingFileName(section), SettingFileName(key), def);
     } catch (const std::exception&) {
         return {};
     }
@@ -860,7 +672,7 @@ std::string ReadSettingString(std::string_view section, std::string_view key, st
 int ReadSettingInt(std::string_view section, std::string_view key, int def) {
     try {
         const ProfileIniFile ini(GetSettingsFilePath(false));
-        return ReadInt(ini, section, key, def);
+        return ReadSettingFileInt(ini, section, key, def);
     } catch (const std::exception&) {
         return 0;
     }
@@ -870,7 +682,7 @@ bool ReadShowSplash() {
     bool show = true;
     try {
         const ProfileIniFile ini(GetSettingsFilePath(false));
-        show = ReadInt(ini, kAllgemein, "ShowSplash", 1) != 0;
+        show = ReadSettingFileInt(ini, kAllgemein, "ShowSplash", 1) != 0;
     } catch (const std::exception&) {
         show = true;
     }
@@ -879,5 +691,5 @@ bool ReadShowSplash() {
 }
 
 bool WriteShowSplash(bool value) {
-    return RunWriter([&](WriteRun& run) { run.PutBool(kAllgemein, "ShowSplash", value); });
+    return RunSettingWriter([&](SettingWriteRun& run) { run.PutBool(kAllgemein, "ShowSplash", value); });
 }

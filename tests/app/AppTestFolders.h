@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "ScopedState.h"
+#include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 
 namespace kgtest {
 
 class ProgramFolderTest : public ::testing::Test {
 protected:
+    ScopedSettings settings_;
     ProgramFolderTest() { std::filesystem::create_directories(tmp_ / "prog"); }
 
     std::filesystem::path UserFolder() const { return tmp_ / "config" / "kinsgrove"; }

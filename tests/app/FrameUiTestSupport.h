@@ -2,7 +2,7 @@
 // Shared set-up of the frame's form tests: the application object, a program
 // folder and per-user folder of their own, scripted UI services (message
 // boxes, dialogs, recorded help requests; the rest goes to the program's own
-// services), and no form left behind.
+// services), the settings globals put back, and no form left behind.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ScopedState.h"
+#include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "app/DataFolders.h"
 #include "app/Language.h"
@@ -106,6 +107,7 @@ protected:
     }
 
     ScopedLanguageState language_;
+    ScopedSettings settings_;
     TempDir tmp_;
     ScopedEnvVar config_{"XDG_CONFIG_HOME", (tmp_ / "config").string()};
     ScopedPlatformFolders folders_{(tmp_ / "prog").string()};

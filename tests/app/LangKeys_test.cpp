@@ -318,7 +318,7 @@ TEST(LangKeysTest, CountTextsTakeTheirFormForOne) {
     FinalizeLanguageUnit();
 }
 
-TEST(LangKeysTest, EveryKeyTheCodeUsesHasATextInEveryShippedLanguage) {
+TEST(LangKeysTest, EveryKeyTheCodeUsesHasATextInEveryShippedLanguageSlow) {
     const std::vector<UsedKey> used = KeysUsedBySources();
     ASSERT_FALSE(used.empty()) << "no lookups found below " << SourceRoot() / "src";
     for (const char* name : kShippedLanguages) {

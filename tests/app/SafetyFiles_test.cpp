@@ -196,7 +196,7 @@ TEST_F(SafetyFilesTest, EmptyReservationOfAnEndedProcessIsNotOffered) {
 // Every run killed before its first save leaves an empty file and its entry;
 // the next start clears them away, while saved families of ended runs stay
 // to be offered, and nothing of a running instance or outside the register is touched.
-TEST_F(SafetyFilesTest, StartClearsEmptyEntriesOfEndedRunsAndKeepsSavedOnes) {
+TEST_F(SafetyFilesTest, StartClearsEmptyEntriesOfEndedRunsAndKeepsSavedOnesSlow) {
     constexpr int kEntries = 16000;
     const std::string ended = std::to_string(DeadPid()) + " 1 " + Host();
     const std::string running = std::to_string(::getppid()) + " 0 " + Host();
@@ -237,7 +237,7 @@ TEST_F(SafetyFilesTest, StartClearsEmptyEntriesOfEndedRunsAndKeepsSavedOnes) {
 
 // When every number is taken the run gets no name at all: neither the
 // foreign file at the last number nor any other is taken over or deleted at close.
-TEST_F(SafetyFilesTest, AFileNobodyRegisteredIsNeverTakenEvenWhenAllNumbersAreTaken) {
+TEST_F(SafetyFilesTest, AFileNobodyRegisteredIsNeverTakenEvenWhenAllNumbersAreTakenSlow) {
     constexpr int kLast = 100000;
     std::string names = "[AhnTemp]\r\n";
     for (int n = 1; n < kLast; ++n)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ScopedState.h"
+#include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "app/Settings.h"
@@ -116,6 +117,7 @@ protected:
 
     std::string Documents() const { return (documents_ / "kinsgrove").string(); }
 
+    kgtest::ScopedSettings settings_;
     kgtest::TempDir dir_;
     fs::path root_ = dir_.path();
     fs::path config_ = root_ / "config";

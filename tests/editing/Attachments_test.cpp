@@ -6,6 +6,7 @@
 
 #include "../files/PrivateMount.h"
 #include "ScopedState.h"
+#include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "app/DataFolders.h"
 #include "app/FileUtils.h"
@@ -29,6 +30,7 @@ namespace {
 // user's pictures folder; the sticks are drives of their own.
 class AttachmentsTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     AttachmentsTest() {
         for (const char* d : {"disk/family", "disk/pictures", "disk/photos", "stick/family", "stick2", "user/Pictures",
                               "config", "prog"})

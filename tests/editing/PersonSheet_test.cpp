@@ -2,6 +2,7 @@
 // relation slots and their scrolling, new persons, the sex guess, the name
 // upkeep of relatives and the input check's seam.
 
+#include "SettingsSnapshot.h"
 #include "SheetTestSupport.h"
 
 #include "editing/PersonSheet.h"
@@ -16,6 +17,7 @@ using sheettest::Fixture;
 
 class PersonSheetTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings savedSettings_;
     void SetUp() override { fftest::ResetFamilyState(); }
     void TearDown() override {
         CurrentPerson = nullptr;

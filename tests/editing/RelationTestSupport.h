@@ -23,6 +23,7 @@
 #include "model/Relatives.h"
 #include "platform/MessageBox.h"
 #include "platform/ScriptedUi.h"
+#include "SettingsSnapshot.h"
 
 namespace reltest {
 
@@ -237,6 +238,7 @@ inline std::string CheckLinks() {
 // dialogs, empty name buffers; the family is cleared at the end.
 class RelationTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     RelationTest() {
         InsertPersonInfo = 1;
         RufnameOnly = 1;

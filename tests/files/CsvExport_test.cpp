@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include "PrivateMount.h"
+#include "SettingsSnapshot.h"
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -31,6 +32,7 @@ namespace fs = std::filesystem;
 
 class CsvExportTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void SetUp() override { fftest::ResetFamilyState(); }
     void TearDown() override { fftest::ResetFamilyState(); }
 

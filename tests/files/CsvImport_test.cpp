@@ -9,6 +9,7 @@
 
 #include "CsvTableTestSupport.h"
 #include "FamilyFileTestSupport.h"
+#include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "app/Notices.h"
 #include "app/Settings.h"
@@ -23,6 +24,7 @@ namespace {
 
 class CsvImportTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     // Name texts of relatives with the birth names, whatever the settings say.
     void SetUp() override {
         fftest::ResetFamilyState();

@@ -13,6 +13,7 @@
 #include "files/FamilyStore.h"
 #include "platform/StoredText.h"
 #include "platform/ScriptedUi.h"
+#include "SettingsSnapshot.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ using fftest::Bytes;
 
 class FamilyFileTreesTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void SetUp() override { fftest::ResetFamilyState(); }
     void TearDown() override { fftest::ResetFamilyState(); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FamilyFileTestSupport.h"
+#include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "files/FamilyFile.h"
 #include "files/FileGlobals.h"
@@ -28,6 +29,7 @@ using fftest::Bytes;
 
 class FamilyFileTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void SetUp() override { fftest::ResetFamilyState(); }
     void TearDown() override { fftest::ResetFamilyState(); }
 

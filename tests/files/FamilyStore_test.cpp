@@ -211,7 +211,7 @@ TEST_F(FamilyStoreTest, DecliningANewerFileChangesNothing) {
     EXPECT_EQ(Names().size(), 3u);
 }
 
-TEST_F(FamilyStoreTest, AFamilyThatWouldNotFitIntoTheMemoryIsNotOpenedAndChangesNothing) {
+TEST_F(FamilyStoreTest, AFamilyThatWouldNotFitIntoTheMemoryIsNotOpenedAndChangesNothingSlow) {
     // Every two-byte empty person block becomes a whole record.
     std::string crafted("db\x67\x00\x02\x01", 6);
     for (int i = 0; i < 300000; ++i) crafted += "\x03\x01";

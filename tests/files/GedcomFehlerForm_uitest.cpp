@@ -142,7 +142,7 @@ TEST_F(GedcomFehlerFormTest, TheImportShowsTheReportThroughTheFileHooksWhileTheW
     EXPECT_FALSE(FileHooks().ShowImportReport()); // the short notice instead
 }
 
-TEST_F(GedcomFehlerFormTest, AHundredThousandItemsShow) {
+TEST_F(GedcomFehlerFormTest, AHundredThousandItemsShowSlow) {
     for (int i = 100000; i > 0; --i) ImportReport.IgnoriertList.push_back(u"Line " + Utf8ToWide(std::to_string(i)));
     ui_.Answer([&](QDialog&) {
         ASSERT_EQ(form->IgnoriertList->count(), 100000);

@@ -157,7 +157,7 @@ TEST_F(PickDialogsTest, AVeryLongRowWidensTheDialogUpToTheScreenAndScrolls) {
     f.ShowModal();
 }
 
-TEST_F(PickDialogsTest, OnlyTheRowsShownAreMade) {
+TEST_F(PickDialogsTest, OnlyTheRowsShownAreMadeSlow) {
     kgfamily::PinGeneratedLocale();
     familygen::Options options;
     options.persons = 3000;

@@ -149,7 +149,7 @@ protected:
     pid_t program_ = -1;
 };
 
-TEST_F(ProgramRunTest, LosingTheDisplayEndsTheRunWithoutACrashAndKeepsTheSafetyFileRegistered) {
+TEST_F(ProgramRunTest, LosingTheDisplayEndsTheRunWithoutACrashAndKeepsTheSafetyFileRegisteredSlow) {
     const std::string xvfb = FindXvfb();
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
     int displayPipe[2];
@@ -184,7 +184,7 @@ TEST_F(ProgramRunTest, LosingTheDisplayEndsTheRunWithoutACrashAndKeepsTheSafetyF
     EXPECT_TRUE(fs::exists(UserFolder() / "~temp1.ahn"));
 }
 
-TEST_F(ProgramRunTest, TerminationSignalClosesWithoutAskingWhenFilesCannotBeWritten) {
+TEST_F(ProgramRunTest, TerminationSignalClosesWithoutAskingWhenFilesCannotBeWrittenSlow) {
     struct Case {
         const char* name;
         const char* file;
@@ -226,7 +226,7 @@ TEST_F(ProgramRunTest, TerminationSignalClosesWithoutAskingWhenFilesCannotBeWrit
     }
 }
 
-TEST_F(ProgramRunTest, ARunKilledWithAFamilyInItsSafetyFileIsOfferedAtTheNextStart) {
+TEST_F(ProgramRunTest, ARunKilledWithAFamilyInItsSafetyFileIsOfferedAtTheNextStartSlow) {
     const kgtest::ScopedEnvVar sameFolder("XDG_CONFIG_HOME", config_.string());
     StartProgram({{"QT_QPA_PLATFORM", "offscreen"}});
     WaitForMainWindow();

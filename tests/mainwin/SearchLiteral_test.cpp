@@ -115,73 +115,94 @@ bool LiteralMatch(const TPerson* p, bool allFields) {
     return true;
 }
 
-TEST_F(SearchTest, PreparedSearchEqualsTheLiteralMatching) {
-    const std::vector<TPerson*> persons = searchtest::GenerateSearchFamily(200);
-    // Texts stored as UTF-8 and texts the system code page cannot hold.
-    for (std::size_t i = 0; i < persons.size(); i += 7) {
-        persons[i]->Notes = OwnedText(WideToStored(u"M\u00FCller \u0418\u0432\u0430\u043D\u043E\u0432 \u0141ukasz"));
-        persons[i]->BirthName = OwnedText(WideToUtf8(StoredToWide(persons[i]->BirthName.get())));
-    }
-    const std::vector<std::vector<const char*>> wordLists = {
-        {"Meier"}, {"meier", "berlin"}, {"m\xC3\xBCller", "18"}, {"St.", "ev."}, {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2"},
-        {"anna", "Schmidt", "1850"},
-    };
-    for (const auto& words : wordLists) {
-        ClearSearchWords();
-        for (const char* w : words) AppendSearchWord(WideToStored(Utf8ToWide(w)));
-        for (int flags = 0; flags < 32; ++flags) {
-            SearchOptions = TSearchOptions{};
-            SearchOptions.AnyWord = flags & 1;
-            SearchOptions.WholeWords = (flags >> 1) & 1;
-            SearchOptions.CaseSensitive = (flags >> 2) & 1;
-            SearchOptions.Phonetic = (flags >> 3) & 1;
-            if (flags & 16) SearchOptions.Names = SearchOptions.Places = SearchOptions.Notes = 0;
-            for (bool allFields : {false, true}) {
-                SCOPED_TRACE(std::string(words[0]) + " flags " + std::to_string(flags) + (allFields ? " all" : ""));
-                // The person-by-person path (kept for callers that test one person) agrees too.
-                std::vector<TPerson*> expected, onePerson;
-                for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
-                    if (LiteralMatch(p, allFields)) expected.push_back(p);
-                    if (MatchSearchWords(p, allFields)) onePerson.push_back(p);
+class LiteralSearchTest : public SearchTest {
+protected:
+    void CompareWithTheLiteralMatching(int familySize) {
+        const std::vector<TPerson*> persons = searchtest::GenerateSearchFamily(familySize);
+        // Texts stored as UTF-8 and texts the system code page cannot hold.
+        for (std::size_t i = 0; i < persons.size(); i += 7) {
+            persons[i]->Notes = OwnedText(WideToStored(u"M\u00FCller \u0418\u0432\u0430\u043D\u043E\u0432 \u0141ukasz"));
+            persons[i]->BirthName = OwnedText(WideToUtf8(StoredToWide(persons[i]->BirthName.get())));
+        }
+        const std::vector<std::vector<const char*>> wordLists = {
+            {"Meier"}, {"meier", "berlin"}, {"m\xC3\xBCller", "18"}, {"St.", "ev."}, {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2"},
+            {"anna", "Schmidt", "1850"},
+        };
+        for (const auto& words : wordLists) {
+            ClearSearchWords();
+            for (const char* w : words) AppendSearchWord(WideToStored(Utf8ToWide(w)));
+            for (int flags = 0; flags < 32; ++flags) {
+                SearchOptions = TSearchOptions{};
+                SearchOptions.AnyWord = flags & 1;
+                SearchOptions.WholeWords = (flags >> 1) & 1;
+                SearchOptions.CaseSensitive = (flags >> 2) & 1;
+                SearchOptions.Phonetic = (flags >> 3) & 1;
+                if (flags & 16) SearchOptions.Names = SearchOptions.Places = SearchOptions.Notes = 0;
+                for (bool allFields : {false, true}) {
+                    SCOPED_TRACE(std::string(words[0]) + " flags " + std::to_string(flags) + (allFields ? " all" : ""));
+                    // The person-by-person path (kept for callers that test one person) agrees too.
+                    std::vector<TPerson*> expected, onePerson;
+                    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+                        if (LiteralMatch(p, allFields)) expected.push_back(p);
+                        if (MatchSearchWords(p, allFields)) onePerson.push_back(p);
+                    }
+                    EXPECT_EQ(onePerson, expected);
+                    boxes.Clear();
+                    EXPECT_EQ(Search(allFields), expected);
                 }
-                EXPECT_EQ(onePerson, expected);
-                boxes.Clear();
-                EXPECT_EQ(Search(allFields), expected);
             }
         }
     }
-}
+};
+
+// Every switch combination on both paths, on a family of 50 persons and (slow) of 200.
+TEST_F(LiteralSearchTest, PreparedSearchEqualsTheLiteralMatching) { CompareWithTheLiteralMatching(50); }
+
+TEST_F(LiteralSearchTest, PreparedSearchEqualsTheLiteralMatchingSlow) { CompareWithTheLiteralMatching(200); }
 
 // A family of some size searched again and again: the kept texts and codes
 // serve every switch and word list; more than 8 and more than 64 words take
 // wider masks and the text-by-text way.
-TEST_F(SearchTest, ALargeFamilySearchedAgainAndAgainFindsWhatTheLiteralMatchingFinds) {
-    searchtest::GenerateSearchFamily(9000);
-    std::vector<std::vector<const char*>> wordLists = {{"Meier", "Leipzig"}, {"meyer", "18"}};
-    std::vector<std::string> many;
-    for (int i = 0; i < 70; ++i) many.push_back("x" + std::to_string(i) + "q");
-    for (std::size_t count : {12u, 70u}) {
-        std::vector<const char*> words = {"Berlin", "m\xC3\xBCller"};
-        for (std::size_t i = 0; words.size() < count; ++i) words.push_back(many[i].c_str());
-        wordLists.push_back(words);
-    }
-    for (const auto& words : wordLists) {
-        ClearSearchWords();
-        for (const char* w : words) AppendSearchWord(WideToStored(Utf8ToWide(w)));
-        for (int flags : {0, 1, 6, 9}) {
-            SearchOptions = TSearchOptions{};
-            SearchOptions.AnyWord = flags & 1;
-            SearchOptions.WholeWords = (flags >> 1) & 1;
-            SearchOptions.CaseSensitive = (flags >> 2) & 1;
-            SearchOptions.Phonetic = (flags >> 3) & 1;
-            SCOPED_TRACE(std::string(words[0]) + " flags " + std::to_string(flags));
-            std::vector<TPerson*> expected;
-            for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
-                if (LiteralMatch(p, false)) expected.push_back(p);
-            boxes.Clear();
-            EXPECT_EQ(Search(), expected);
+class RepeatedSearchTest : public SearchTest {
+protected:
+    void SearchAgainAndAgain(int persons) {
+        searchtest::GenerateSearchFamily(persons);
+        std::vector<std::vector<const char*>> wordLists = {{"Meier", "Leipzig"}, {"meyer", "18"}};
+        std::vector<std::string> many;
+        for (int i = 0; i < 70; ++i) many.push_back("x" + std::to_string(i) + "q");
+        for (std::size_t count : {12u, 70u}) {
+            std::vector<const char*> words = {"Berlin", "m\xC3\xBCller"};
+            for (std::size_t i = 0; words.size() < count; ++i) words.push_back(many[i].c_str());
+            wordLists.push_back(words);
+        }
+        for (const auto& words : wordLists) {
+            ClearSearchWords();
+            for (const char* w : words) AppendSearchWord(WideToStored(Utf8ToWide(w)));
+            for (int flags : {0, 1, 6, 9}) {
+                SearchOptions = TSearchOptions{};
+                SearchOptions.AnyWord = flags & 1;
+                SearchOptions.WholeWords = (flags >> 1) & 1;
+                SearchOptions.CaseSensitive = (flags >> 2) & 1;
+                SearchOptions.Phonetic = (flags >> 3) & 1;
+                SCOPED_TRACE(std::string(words[0]) + " flags " + std::to_string(flags));
+                std::vector<TPerson*> expected;
+                for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+                    if (LiteralMatch(p, false)) expected.push_back(p);
+                boxes.Clear();
+                EXPECT_EQ(Search(), expected);
+            }
         }
     }
+};
+
+// Some hundred persons: every word list and switch meets hits and misses.
+TEST_F(RepeatedSearchTest, ALargeFamilySearchedAgainAndAgainFindsWhatTheLiteralMatchingFinds) {
+    SearchAgainAndAgain(600);
+}
+
+// The full size, for the run of every test.
+TEST_F(RepeatedSearchTest, ALargeFamilySearchedAgainAndAgainFindsWhatTheLiteralMatchingFindsSlow) {
+    SearchAgainAndAgain(9000);
 }
 
 } // namespace

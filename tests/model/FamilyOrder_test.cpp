@@ -475,7 +475,7 @@ TEST_F(FamilyOrderTest, ALinkedRelativeStaysBeforeAnUnlinkedOneSoASecondSortChan
     EXPECT_EQ(ModifiedFlag, 0);
 }
 
-TEST_F(FamilyOrderTest, SortingTheGeneratedFamilyTwiceChangesNothingTheSecondTime) {
+TEST_F(FamilyOrderTest, SortingTheGeneratedFamilyTwiceChangesNothingTheSecondTimeSlow) {
     kgfamily::PinGeneratedLocale();
     familygen::Options opt;
     opt.persons = 100000;

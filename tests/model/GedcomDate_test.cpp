@@ -359,7 +359,7 @@ std::vector<std::string> CorpusDateValues() {
 
 // The shortcut for the usual forms gives what the general translation gives,
 // in both date formats, with and without language words.
-TEST_F(GedcomDateTest, CommonFormsTranslateAsTheGeneralPath) {
+TEST_F(GedcomDateTest, CommonFormsTranslateAsTheGeneralPathSlow) {
     std::vector<std::string> values = GeneratedDateValues();
     const std::vector<std::string> corpus = CorpusDateValues();
     values.insert(values.end(), corpus.begin(), corpus.end());

@@ -256,7 +256,7 @@ TEST_F(PersonTest, ClearFamilyResetsTheWholeFamilyState) {
     RemoveChangeListener(listener);
 }
 
-TEST_F(PersonTest, LongListsAreFreedWithoutDeepRecursion) {
+TEST_F(PersonTest, LongListsAreFreedWithoutDeepRecursionSlow) {
     TPerson* p = AppendNewPerson(nullptr);
     FamilyList = p;
     SetChildLink(p, 200000, p);

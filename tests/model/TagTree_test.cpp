@@ -107,7 +107,7 @@ TEST_F(TagTreeTest, CopyIsDeepAndIndependent) {
 }
 
 // Trees from files can be long and deep; neither copying nor freeing may recurse per node.
-TEST_F(TagTreeTest, LongAndDeepTreesAreCopiedAndFreed) {
+TEST_F(TagTreeTest, LongAndDeepTreesAreCopiedAndFreedSlow) {
     TagTreePtr* place = &tree;
     for (int i = 0; i < 100000; ++i) {
         TTagNode* n = AddTagValue(*place, "CONC", u"x");

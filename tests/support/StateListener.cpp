@@ -20,6 +20,7 @@ namespace {
 
 struct SharedState {
     const void* familyList = nullptr;
+    const void* currentPerson = nullptr;
     std::size_t persons = 0;
     const void* hitList = nullptr;
     int modified = 0;
@@ -36,6 +37,7 @@ struct SharedState {
 #ifdef KG_TEST_WATCH_FAMILY
         s.familyList = FamilyList;
         for (const TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) ++s.persons;
+        s.currentPerson = CurrentPerson.get();
         s.hitList = HitList;
         s.modified = ModifiedFlag;
         s.autoSavePending = AutoSavePending;
@@ -62,6 +64,7 @@ public:
         EXPECT_TRUE(after.familyList == before_.familyList && after.persons == before_.persons)
             << "the test left the family list changed (close the family at its end)";
         EXPECT_TRUE(after.hitList == before_.hitList) << "the test left the hit list changed";
+        EXPECT_TRUE(after.currentPerson == before_.currentPerson) << "the test left CurrentPerson changed";
         EXPECT_TRUE(after.modified == before_.modified && after.autoSavePending == before_.autoSavePending)
             << "the test left the modified flag changed (ClearModified at its end)";
         EXPECT_TRUE(after.langConstants == before_.langConstants && after.langName == before_.langName &&

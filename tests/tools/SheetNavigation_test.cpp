@@ -2,6 +2,7 @@
 // caption and button states, and deleting the shown person.
 
 #include "../editing/SheetTestSupport.h"
+#include "SettingsSnapshot.h"
 
 #include "editing/SheetNavigation.h"
 #include "editing/SheetTagTrees.h"
@@ -16,6 +17,7 @@ namespace {
 
 class SheetNavigationTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void SetUp() override { fftest::ResetFamilyState(); }
     void TearDown() override {
         ClearPersonRefList();
