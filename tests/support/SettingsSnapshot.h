@@ -1,8 +1,8 @@
 #pragma once
 // The settings globals as a value: every row of every settings table
-// (app/SettingTable.h) and the globals LoadSettings derives beside them. The
-// state listener compares two snapshots; ScopedSettings puts one back, so a
-// test may load a settings file or set switches and leave nothing behind.
+// (app/SettingTable.h) and the globals LoadSettings derives beside them.
+// Differences names what changed between two; ScopedSettings puts one back, so
+// a test may load a settings file or set switches and leave nothing behind.
 
 #include <cstdint>
 #include <string>
