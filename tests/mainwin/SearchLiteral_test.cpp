@@ -197,7 +197,7 @@ protected:
 
 // Some hundred persons: every word list and switch meets hits and misses.
 TEST_F(RepeatedSearchTest, ALargeFamilySearchedAgainAndAgainFindsWhatTheLiteralMatchingFinds) {
-    SearchAgainAndAgain(600);
+    SearchAgainAndAgain(200);
 }
 
 // The full size, for the run of every test.
