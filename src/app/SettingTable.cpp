@@ -10,7 +10,7 @@
 #include "app/Language.h"
 #include "app/SettingsHooks.h"
 #include "app/StandardWarnings.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/CodePage.h"
 #include "platform/IniText.h"
 
