@@ -18,6 +18,7 @@
 
 #include "FamilyFileTestSupport.h"
 #include "ProgressRecorder.h"
+#include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "app/Notices.h"
 #include "app/Settings.h"
@@ -37,6 +38,7 @@ using fftest::Bytes;
 
 class FamilyStoreTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void SetUp() override {
         fftest::ResetFamilyState();
         boxes_.progress = &progress_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FamilyFileTestSupport.h"
+#include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "files/FamilyFile.h"
 #include "files/FamilyStore.h"
@@ -21,6 +22,7 @@ std::string U8(const WideString& w) { return WideToUtf8(w); }
 
 class FilePropertiesTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void SetUp() override {
         fftest::ResetFamilyState();
         SetTodayForTesting(2026, 3, 7);

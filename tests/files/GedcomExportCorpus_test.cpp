@@ -15,6 +15,7 @@
 #include "GedcomStructureCheck.h"
 #include "GedcomTestFamily.h"
 #include "GedcomTestSupport.h"
+#include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "files/FamilyStore.h"
 #include "files/FileGlobals.h"
@@ -78,6 +79,7 @@ std::vector<std::string> Unexplained(const std::vector<std::string>& faults, con
 
 class GedcomExportCorpusTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void TearDown() override { Clear(); }
     static void Clear() {
         gedcomtest::ClearImportedFamily();

@@ -32,6 +32,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ScriptedUi.h"
 #include "ScopedState.h"
+#include "SettingsSnapshot.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void ExpectGolden(const std::string& name, const std::string& bytes) {
 
 class GedcomExportTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void SetUp() override {
         fftest::ResetFamilyState();
         EinsegnungIstKonfirmation = 1;

@@ -9,6 +9,7 @@
 #include "FamilyFileTestSupport.h"
 #include "GedcomImportDump.h"
 #include "GedcomTestSupport.h"
+#include "SettingsSnapshot.h"
 #include "files/FamilyStore.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
@@ -19,6 +20,7 @@ namespace {
 
 class GedcomFamilyFileTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void SetUp() override { fftest::ResetFamilyState(); }
     void TearDown() override {
         fftest::ResetFamilyState();

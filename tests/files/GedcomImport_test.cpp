@@ -11,6 +11,7 @@
 
 #include "GedcomImportDump.h"
 #include "GedcomTestSupport.h"
+#include "SettingsSnapshot.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "model/ChangeState.h"
@@ -22,6 +23,7 @@ namespace {
 
 class GedcomImportTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void TearDown() override { gedcomtest::ClearImportedFamily(); }
     GedcomImportResult Import(const std::string& text) {
         GedcomImportOptions o;

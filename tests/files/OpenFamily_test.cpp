@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FamilyFileTestSupport.h"
+#include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
@@ -25,6 +26,7 @@ namespace {
 
 class OpenFamilyTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void SetUp() override {
         fftest::ResetFamilyState();
         CurrentFileType = OpenFileType = SaveFileType = 1;
@@ -34,7 +36,6 @@ protected:
         fftest::ResetFamilyState();
         RebuildLookupLists(true);
         CurrentFileType = OpenFileType = SaveFileType = 1;
-        FolderSettings[0].clear();
     }
 
     std::string Put(const std::string& name, const std::string& bytes) {

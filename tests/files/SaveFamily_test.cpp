@@ -19,6 +19,7 @@
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
 #include "FileHooksDouble.h"
+#include "SettingsSnapshot.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
@@ -32,11 +33,10 @@ namespace fs = std::filesystem;
 
 class SaveFamilyTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void SetUp() override {
         fftest::ResetFamilyState();
         CurrentFileType = OpenFileType = SaveFileType = 1;
-        savedBackupNum_ = BackupNum;
-        savedKopie_ = Kopie;
         BackupNum = 3;
         Kopie = 1;
         FolderSettings[0] = dir_.str();
@@ -44,9 +44,6 @@ protected:
     void TearDown() override {
         fftest::ResetFamilyState();
         CurrentFileType = OpenFileType = SaveFileType = 1;
-        BackupNum = savedBackupNum_;
-        Kopie = savedKopie_;
-        FolderSettings[0].clear();
     }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -73,8 +70,6 @@ protected:
 
     kgtest::TempDir dir_;
     ScriptedUi ui_;
-    int savedBackupNum_ = 0;
-    std::int16_t savedKopie_ = 0;
 };
 
 TEST_F(SaveFamilyTest, AChangedFamilyMovesItsFileToTheNewestBackupAndDropsTheOldest) {

@@ -212,6 +212,8 @@ TEST_F(AppStartTest, BoxShownAtStartKeepsTheSplashUntilItIsAnswered) {
         CreateAppForms([] { CreateAppForm(MainForm); });
         ASSERT_NE(SplashForm, nullptr);
         MainForm->SplashTimer->setInterval(20);
+        // No tip of the day: its timer would open a dialog that nothing here answers.
+        MainForm->SetTipsShowOnStartUp(false);
         // The real boxes, answered by a click once the splash timer had its chance.
         const ScopedUiServices windowed(programUi_);
         int boxes = 0;

@@ -13,6 +13,7 @@
 #include "FamilyBuilder.h"
 #include "MainViewRecorder.h"
 #include "ScopedState.h"
+#include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "app/DataFolders.h"
 #include "app/SafetyFiles.h"
@@ -64,6 +65,7 @@ inline std::string SafetyFileOfAKilledRun(int persons) {
 
 class MainCommandsTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void SetUp() override {
         std::filesystem::create_directories(tmp_ / "prog");
         std::filesystem::create_directories(tmp_ / "families");

@@ -7,6 +7,7 @@
 
 #include "FamilyBuilder.h"
 #include "FamilyTestSupport.h"
+#include "SettingsSnapshot.h"
 #include "app/Settings.h"
 #include "model/ChangeState.h"
 #include "model/DeletePerson.h"
@@ -24,11 +25,9 @@ using familytest::FamilyPersons;
 
 class DeletePersonTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void SetUp() override { Reset(); }
-    void TearDown() override {
-        Reset();
-        PLauchVerweise = 0;
-    }
+    void TearDown() override { Reset(); }
     static void Reset() {
         ClearFamily();
         ClearModified();

@@ -8,6 +8,7 @@
 #include "FamilyBuilder.h"
 #include "FamilyTestSupport.h"
 #include "ProgressRecorder.h"
+#include "SettingsSnapshot.h"
 #include "app/Language.h"
 #include "app/Notices.h"
 #include "app/Settings.h"
@@ -31,6 +32,7 @@ using familytest::FamilyPersons;
 
 class FamilyOrderTest : public ::testing::Test {
 protected:
+    kgtest::ScopedSettings settings_;
     void SetUp() override {
         ClearFamily();
         ClearModified();

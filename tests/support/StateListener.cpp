@@ -9,6 +9,7 @@
 // says which state its folder can reach).
 #ifdef KG_TEST_WATCH_LANGUAGE
 #include "app/Language.h"
+#include "SettingsSnapshot.h"
 #endif
 #ifdef KG_TEST_WATCH_FAMILY
 #include "model/ChangeState.h"
@@ -31,6 +32,9 @@ struct SharedState {
     const UiServices* ui = nullptr;
     int printerOrientation = 0;
     bool tipsShowOnStartUp = true;
+#ifdef KG_TEST_WATCH_LANGUAGE
+    SettingsSnapshot settings;
+#endif
 
     static SharedState Now() {
         SharedState s;
@@ -46,6 +50,7 @@ struct SharedState {
         s.langConstants = LangConstants;
         s.langName = CurrentLangName;
         s.langId = CurrentLangID;
+        s.settings = SettingsSnapshot::Now();
 #endif
         s.ui = &Ui();
         s.printerOrientation = Ui().PrinterOrientation();
@@ -74,6 +79,16 @@ public:
         EXPECT_TRUE(after.printerOrientation == before_.printerOrientation &&
                     after.tipsShowOnStartUp == before_.tipsShowOnStartUp)
             << "the test left the UI services' printer or tips switch changed (hold a ScriptedUi)";
+#ifdef KG_TEST_WATCH_LANGUAGE
+        const std::vector<std::string> changed = before_.settings.Differences(after.settings);
+        if (!changed.empty()) {
+            std::string keys;
+            for (const std::string& key : changed) keys += (keys.empty() ? "" : ", ") + key;
+            ADD_FAILURE() << "the test left settings globals changed (hold a kgtest::ScopedSettings): " << keys;
+            // Put back, so that the next test starts as this one did and fails only for itself.
+            before_.settings.Restore();
+        }
+#endif
     }
 
 private:
