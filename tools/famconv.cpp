@@ -44,6 +44,7 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
+#include "model/Dates.h"
 #include "platform/IniFiles32.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
@@ -218,6 +219,9 @@ int main(int argc, char** argv) {
     const std::string input = Absolute(files[0]);
     const std::string output = Absolute(files[1]);
     LoadEnglishTexts();
+    // The locale's date format, as the program takes it at start: imports
+    // write dates in it and exports read them back by it.
+    InitSystemDateFormat();
     // The headless UI services answer every box with its default button and
     // write its text to standard error.
     // A driver leaves the user's settings alone: no notice whose check box

@@ -139,8 +139,16 @@ void WriteGedcomSubmitter(GedcomExportRun& run) {
     int lines = 1;
     for (std::size_t i = 0; i < OriginatorText.size(); ++i)
         if (OriginatorText[i] == '\n' && i + 1 < OriginatorText.size()) ++lines;
-    for (int line = 2; line <= lines; ++line)
-        WriteGedcomText(out, line == 2 ? 1 : 2, line == 2 ? "ADDR" : "CONT", OutWide(run, GetTextLineW(text, line)));
+    // The address: its line and at most three CONT lines, further lines joined into the last.
+    std::vector<std::string> address;
+    for (int line = 2; line <= lines; ++line) address.push_back(OutWide(run, GetTextLineW(text, line)));
+    if (address.size() > kMaxAddressLines) {
+        const std::vector<std::string_view> views(address.begin(), address.end());
+        address[kMaxAddressLines - 1] = JoinAddressLines(views, kMaxAddressLines - 1);
+        address.resize(kMaxAddressLines);
+    }
+    for (std::size_t i = 0; i < address.size(); ++i)
+        WriteGedcomText(out, i == 0 ? 1 : 2, i == 0 ? "ADDR" : "CONT", address[i]);
 }
 
 void WriteGedcomMediaRecords(GedcomExportRun& run, int pass) {
@@ -172,7 +180,7 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
     // Every attached file is looked for in the same few folders, some of them twice.
     const ScopedFolderListings listings;
     GedcomOutput out(stream, options.dialect, options.utf8, options.clock);
-    GedcomExportRun run{out, options, result, nullptr, {}, 2, {}, {}, -1, {}, false, {}, {}, {}, {}};
+    GedcomExportRun run{out, options, result, nullptr, {}, 2, {}, {}, {}, {}, -1, {}, false, {}, {}, {}, {}};
     run.passes = options.dialect == GedcomDialect551 ? 2 : options.dialect == GedcomDialectGedML ? 3 : 7;
 
     WriteXmlProlog(out);
@@ -203,6 +211,7 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
         WriteGedcom60Godparents(run, 7);
     }
     WriteGedcomTrailer(out);
+    for (const std::string& tag : out.cutTags) result.notWritten.push_back("Cut " + tag);
     result.written = !out.Failed();
     FreeGedcomImportRecords(run.persons);
     return result;

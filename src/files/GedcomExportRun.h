@@ -23,6 +23,11 @@ struct GedcomExportRun {
     std::unordered_map<std::string, std::string> keptRefs;
     // New names of the kept records (their level-0 tags) by position.
     std::vector<std::string> keptRecordNames;
+    // Texts the persons got for kept NOTE and SOUR records, by the records'
+    // references in this export (stored form).
+    std::unordered_map<std::string, std::string> keptTexts;
+    // Kept OBJE records by the file they name (stored form): their references in this export.
+    std::unordered_map<std::string, std::string> keptMedia;
     int lastProgress = -1;
     // Dates with words in their GEDCOM form, by stored text.
     std::unordered_map<std::string, std::string> dates;
@@ -94,8 +99,10 @@ std::string OutWide(const GedcomExportRun& run, WideStringView text);
 // Kept references (GedcomKeptRefs.cpp).
 void BuildKeptReferenceMap(GedcomExportRun& run);
 // Gives kept pointers of a copied tree their new references (recording the
-// nodes in pointers), drops pointers that cannot be told and "_KGREF" lines.
-void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers);
+// nodes in pointers), drops pointers that cannot be told with their lines (their
+// tags go to dropped) and the import's own hidden lines.
+void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers,
+                         std::vector<std::string>* dropped = nullptr);
 void WriteKeptRecords(GedcomExportRun& run);
 
 // The 5.5.1 and GedML records (GedcomRecords.cpp).

@@ -29,6 +29,9 @@ struct KeptNodeStack {
     TTagNode* topLast = nullptr;    // last node of the top level
     std::vector<TTagNode*> nodes;   // index = level: node of the latest line, null when not kept
     std::vector<std::string> tags;  // tags of the latest line read at each level
+    // Values of the latest line read at each level when they are pointers, so
+    // that a parent made for a kept line keeps its pointer ("SOUR @S1@" above "PAGE").
+    std::vector<std::string> pointers;
     std::vector<TTagNode*> lastChild;       // last node appended at each level
     std::vector<TTagNode*> lastChildParent; // and the parent it was appended to
     void Start(TagTreePtr* place, int baseLevel);
@@ -110,7 +113,7 @@ struct GedcomImportRun {
     TTagNode* KeepLine(KeptNodeStack& stack, int level, std::string_view tag, std::string_view value);
     // Remembers a line that was read at its level, so that a kept line below
     // it can create its node.
-    void NoteLine(KeptNodeStack& stack, int level, std::string_view tag);
+    void NoteLine(KeptNodeStack& stack, int level, std::string_view tag, std::string_view value);
     void KeepCurrentPersonLine();
     void KeepFamilyRecordLine();
     void KeepFileRecordLine();
@@ -129,7 +132,7 @@ struct GedcomImportRun {
     bool Next() {
         const bool again = reader.LineHeldBack;
         const bool ok = reader.ReadGedcomLine();
-        if (ok && !again && activeStack) NoteLine(*activeStack, reader.Level, TagPathLast(reader.CurrentTagPath));
+        if (ok && !again && activeStack) NoteLine(*activeStack, reader.Level, TagPathLast(reader.CurrentTagPath), reader.Value);
         return ok;
     }
     std::string LangStored(std::string_view key) const;

@@ -8,6 +8,8 @@
 #include "files/GedcomImportRun.h"
 #include "platform/CStrings.h"
 #include "model/Relatives.h"
+#include "model/StoredText.h"
+#include "platform/Locale.h"
 
 namespace {
 
@@ -147,6 +149,18 @@ static bool SameButSlashes(std::string_view name, std::string_view part) {
     return true;
 }
 
+// A name piece that differs from the NAME line's part only by case, commas
+// or blanks ("BERGER", "Anna, Maria") is the same piece.
+static bool SamePiece(std::string_view part, std::string_view piece) {
+    auto fold = [](std::string_view s) {
+        WideString out;
+        for (char16_t c : WideUpper(StoredStringToWide(std::string(s))))
+            if (c != u',' && c != u' ') out.push_back(c);
+        return out;
+    };
+    return part == piece || fold(part) == fold(piece);
+}
+
 static void ReadName(GedcomImportRun& run, TPerson* p) {
     GedcomLineReader& r = run.reader;
     std::string given, surname;
@@ -179,10 +193,16 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         if (r.Level != 2) {
             run.KeepCurrentPersonLine();
         } else if (TagIs(tag, "SURN")) {
+            // A genuinely different surname piece is kept alone: the export
+            // writes it in place of the one it would make of the birth name.
             if (p->BirthName.empty() || SameButSlashes(p->BirthName.view(), v)) p->BirthName.assign(v);
-            else if (p->BirthName.view() != v) keepDiffering();
+            else if (!SamePiece(p->BirthName.view(), v)) run.KeepCurrentPersonLine();
         } else if (TagIs(tag, "GIVN")) {
             const std::string g = TrimCopy(v);
+            if (!p->GivenNames.empty() && p->GivenNames.view() != g && SamePiece(p->GivenNames.view(), g)) {
+                read = run.Next();
+                continue;
+            }
             // NAME writes ";" for a "/" of the names; GIVN holds them as they are.
             if (SameButSlashes(p->GivenNames.view(), g)) p->GivenNames.assign(g);
             const std::string old = p->GivenNames.str();

@@ -8,6 +8,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "files/GedcomImportRun.h"
+#include "files/GedcomWriter.h"
 #include "model/GedcomDate.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
@@ -19,17 +20,21 @@ void KeptNodeStack::Start(TagTreePtr* place, int baseLevel) {
     while (topLast && topLast->NextSibling) topLast = topLast->NextSibling.get();
     nodes.clear();
     tags.clear();
+    pointers.clear();
     lastChild.clear();
     lastChildParent.clear();
 }
 
-void GedcomImportRun::NoteLine(KeptNodeStack& stack, int level, std::string_view tag) {
+void GedcomImportRun::NoteLine(KeptNodeStack& stack, int level, std::string_view tag, std::string_view value) {
     if (level < 0 || !stack.top) return;
     const std::size_t n = static_cast<std::size_t>(level) + 1;
     stack.nodes.resize(n, nullptr);
     stack.tags.resize(n);
+    stack.pointers.resize(n);
     stack.nodes[n - 1] = nullptr;
     stack.tags[n - 1].assign(tag);
+    if (!value.empty() && value.front() == '@' && LooksLikeGedcomPointer(value)) stack.pointers[n - 1].assign(value);
+    else stack.pointers[n - 1].clear();
 }
 
 namespace {
@@ -71,6 +76,7 @@ TTagNode* GedcomImportRun::KeepLine(KeptNodeStack& stack, int level, std::string
         } else {
             std::string t = stack.tags[i];
             if (t.empty()) t = PathSegment(reader.CurrentTagPath, lv);
+            else if (i < stack.pointers.size() && !stack.pointers[i].empty()) node->Value.assign(stack.pointers[i]);
             node->Tag.assign(t);
         }
         TTagNode* raw = node.get();

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::string_view kRefTag = "_KGREF";
+constexpr std::string_view kTextTag = "_KGTXT";
 
 void Note(std::unordered_map<std::string, std::string>& map, std::string key, std::string value) {
     auto [it, fresh] = map.emplace(std::move(key), value);
@@ -87,11 +88,19 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
         }
         given.insert(name);
         run.keptRecordNames.push_back(name);
-        if (LooksLikeGedcomPointer(n->Tag.view())) Note(run.keptRefs, n->Tag.str(), name);
+        if (!LooksLikeGedcomPointer(n->Tag.view())) continue;
+        Note(run.keptRefs, n->Tag.str(), name);
+        const std::string_view type = n->Value.view().substr(0, 4);
+        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) {
+            if (c->Tag.view() == kTextTag) run.keptTexts[name] = c->Value.str();
+            else if (type == "OBJE" && c->Tag.view() == "FILE" && !c->Value.empty())
+                run.keptMedia.emplace(c->Value.str(), name);
+        }
     }
 }
 
-void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers) {
+void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers,
+                         std::vector<std::string>* dropped) {
     std::vector<TagTreePtr*> chains;
     if (tree) chains.push_back(&tree);
     while (!chains.empty()) {
@@ -99,11 +108,12 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
         chains.pop_back();
         while (*slot) {
             TTagNode* n = slot->get();
-            bool drop = n->Tag.view() == kRefTag;
+            bool drop = n->Tag.view() == kRefTag || n->Tag.view() == kTextTag;
             if (!drop && LooksLikeGedcomPointer(n->Value.view())) {
                 const auto it = run.keptRefs.find(n->Value.str());
                 if (it == run.keptRefs.end() || it->second.empty()) {
                     drop = true;
+                    if (dropped) dropped->push_back(n->Tag.str());
                 } else {
                     n->Value.assign(it->second);
                     pointers.insert(n);

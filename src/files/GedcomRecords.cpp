@@ -2,6 +2,7 @@
 // built as a tag tree: a copy of the lines an import kept, completed with the
 // record's own data, so that kept lines stay in their places.
 
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -56,8 +57,8 @@ void AddPointer(TagTreePtr& tree, std::string_view tag, const std::string& ref, 
     pointers.insert(AddTagValue(tree, tag, Ascii(ref)));
 }
 
-void AddSplitText(TagTreePtr& tree, std::string_view tag, const char* stored) {
-    if (!stored || !*stored) return;
+void AddSplitText(TagTreePtr& tree, std::string_view tag, std::string_view stored) {
+    if (stored.empty()) return;
     const std::vector<GedcomTextPiece> pieces = SplitGedcomText(stored);
     TTagNode* head = nullptr;
     for (const GedcomTextPiece& piece : pieces) {
@@ -65,6 +66,132 @@ void AddSplitText(TagTreePtr& tree, std::string_view tag, const char* stored) {
         if (!head) head = AddTagValue(tree, tag, w);
         else AddTagValue(head->FirstChild, piece.conc ? "CONC" : "CONT", w);
     }
+}
+
+void AppendTop(TagTreePtr& tree, TagTreePtr node) {
+    TagTreePtr* end = &tree;
+    while (*end) end = &(*end)->NextSibling;
+    *end = std::move(node);
+}
+
+// Where needle stands in text as whole lines (CR LF or an end on either side),
+// outside the ranges taken; npos when nowhere.
+std::size_t FindParagraph(std::string_view text, std::string_view needle,
+                          const std::vector<std::pair<std::size_t, std::size_t>>& taken) {
+    for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) {
+        const std::size_t end = at + needle.size();
+        const bool starts = at == 0 || (at >= 2 && text.substr(at - 2, 2) == "\r\n");
+        const bool ends = end == text.size() || text.substr(end, 2) == "\r\n";
+        bool free = true;
+        for (const auto& [from, to] : taken) free = free && (end <= from || at >= to);
+        if (starts && ends && free) return at;
+    }
+    return std::string_view::npos;
+}
+
+// The notes or sources text with the kept pointer lines of its tag in their
+// places: where the text a kept record gave the person stands in the text as
+// whole lines, the pointer line ("SOUR @S1@" with its PAGE) is written there
+// instead of the text, so that a reader gets the citation and the text once.
+// Other kept pointer lines stay where they were kept.
+void PutTextWithPointers(const GedcomExportRun& run, TagTreePtr& tree, std::string_view tag, const char* stored) {
+    const std::string_view text = stored ? stored : "";
+    struct Cited {
+        std::size_t at, end;
+        TagTreePtr node;
+    };
+    std::vector<Cited> cited;
+    std::vector<std::pair<std::size_t, std::size_t>> taken;
+    if (!run.keptTexts.empty() && !text.empty())
+        for (TagTreePtr* slot = &tree; *slot;) {
+            TTagNode* n = slot->get();
+            const auto it = n->Tag.view() == tag ? run.keptTexts.find(n->Value.str()) : run.keptTexts.end();
+            const std::size_t at = it == run.keptTexts.end() ? std::string_view::npos : FindParagraph(text, it->second, taken);
+            if (at == std::string_view::npos) {
+                slot = &n->NextSibling;
+                continue;
+            }
+            taken.emplace_back(at, at + it->second.size());
+            TagTreePtr node = std::move(*slot);
+            *slot = std::move(node->NextSibling);
+            cited.push_back({at, at + it->second.size(), std::move(node)});
+        }
+    if (cited.empty()) return AddSplitText(tree, tag, text);
+    std::sort(cited.begin(), cited.end(), [](const Cited& a, const Cited& b) { return a.at < b.at; });
+    std::size_t from = 0;
+    for (Cited& c : cited) {
+        std::string_view before = text.substr(from, c.at - from);
+        if (before.size() >= 2 && before.substr(before.size() - 2) == "\r\n") before.remove_suffix(2);
+        AddSplitText(tree, tag, before);
+        AppendTop(tree, std::move(c.node));
+        from = c.end;
+        if (text.substr(from, 2) == "\r\n") from += 2;
+    }
+    AddSplitText(tree, tag, text.substr(from));
+}
+
+// Kept FAMS and FAMC lines (kept for the lines below them) stay only where
+// they name a family the person is written in.
+void CheckKeptFamilyLinks(TagTreePtr& tree, const std::vector<int>& spouse, const std::vector<int>& child,
+                          std::vector<std::string>& dropped) {
+    for (TagTreePtr* slot = &tree; *slot;) {
+        TTagNode* n = slot->get();
+        const bool fams = n->Tag.view() == "FAMS", famc = n->Tag.view() == "FAMC";
+        if (!(fams || famc) || !LooksLikeGedcomPointer(n->Value.view())) {
+            slot = &n->NextSibling;
+            continue;
+        }
+        const std::vector<int>& families = fams ? spouse : child;
+        bool known = false;
+        for (int f : families) known = known || n->Value.view() == FamilyRef(f);
+        if (known) {
+            slot = &n->NextSibling;
+            continue;
+        }
+        if (n->FirstChild) dropped.push_back(n->Tag.str());
+        TagTreePtr gone = std::move(*slot);
+        *slot = std::move(gone->NextSibling);
+    }
+}
+
+// A kept OBJE line anywhere in the tree whose FILE names the path.
+TTagNode* FindKeptMedia(TTagNode* tree, std::string_view path) {
+    std::vector<TTagNode*> todo;
+    if (tree) todo.push_back(tree);
+    while (!todo.empty()) {
+        TTagNode* n = todo.back();
+        todo.pop_back();
+        if (n->NextSibling) todo.push_back(n->NextSibling.get());
+        if (n->Tag.view() == "OBJE" && n->Value.empty()) {
+            for (TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+                if (c->Tag.view() == "FILE" && c->Value.view() == path) return n;
+            continue;
+        }
+        if (n->FirstChild) todo.push_back(n->FirstChild.get());
+    }
+    return nullptr;
+}
+
+// A surname piece an import kept because it differs from the birth name is
+// written in place of the birth name's (GEDCOM 5.5.1 has one SURN per name);
+// empty SURN lines kept ahead of it by earlier versions go. False when the
+// first NAME keeps no such piece.
+bool TakeKeptSurname(TTagNode* tree) {
+    TTagNode* name = FindTop(tree, "NAME");
+    if (!name || !FindTop(name->FirstChild.get(), "SURN")) return false;
+    bool kept = false;
+    for (const TTagNode* n = name->FirstChild.get(); n; n = n->NextSibling.get())
+        kept = kept || (n->Tag.view() == "SURN" && !n->Value.empty());
+    if (!kept) return false;
+    for (TagTreePtr* slot = &name->FirstChild; *slot;) {
+        if ((*slot)->Tag.view() == "SURN" && (*slot)->Value.empty()) {
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+        } else {
+            slot = &(*slot)->NextSibling;
+        }
+    }
+    return true;
 }
 
 // A kept NCHI or NMR value smaller than the count becomes the count.
@@ -82,8 +209,12 @@ void PutEvent(TagTreePtr& tree, const std::string& tag, const char* date, const 
     SetTagValueIfNotEmpty(tree, tag + ".ADDR", Wide(church));
 }
 
-void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumber, GedcomPointerNodes& pointers) {
+// One OBJE per picture: an entry that came from a kept OBJE record points to
+// it, one whose OBJE lines were kept fills them; the others are written whole.
+void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumber, GedcomPointerNodes& pointers,
+              std::vector<std::string>& dropped) {
     const int count = GetMediaCount(p);
+    std::vector<const TTagNode*> filled;
     for (int i = 0; i < count; ++i) {
         const std::string path = GedcomMediaPath(p, i);
         if (path.empty()) continue;
@@ -91,10 +222,49 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
             pointers.insert(AddTagValue(tree, "OBJE", Ascii("@O" + std::to_string(++mediaNumber) + "@")));
             continue;
         }
-        TTagNode* obje = AddTagValue(tree, "OBJE", {});
+        const std::string stored = GetMediaFolder(p, i) + GetMediaFileName(p, i);
+        if (const auto record = run.keptMedia.find(stored); record != run.keptMedia.end()) {
+            TTagNode* link = AddTagValue(tree, "OBJE", {});
+            link->Value.assign(record->second);
+            pointers.insert(link);
+            continue;
+        }
+        TTagNode* obje = FindKeptMedia(tree.get(), stored);
+        if (obje) {
+            // Its FILE line said where the picture was; the entry says where it is.
+            for (TTagNode* c = obje->FirstChild.get(); c; c = c->NextSibling.get())
+                if (c->Tag.view() == "FILE") c->Value.assign(path);
+            // A kept FORM beside FILE (GEDCOM 5.5) says it already.
+            TTagNode* file = FindTop(obje->FirstChild.get(), "FILE");
+            if (file && !FindTop(obje->FirstChild.get(), "FORM") && !FindTop(file->FirstChild.get(), "FORM"))
+                SetTagValue(file->FirstChild, "FORM", Ascii(GedcomMediaForm(path)));
+            SetTagValueIfNotEmpty(obje->FirstChild, "TITL", StoredStringToWide(GetMediaTitle(p, i)));
+            filled.push_back(obje);
+            continue;
+        }
+        obje = AddTagValue(tree, "OBJE", {});
         SetTagValue(obje->FirstChild, "FILE", StoredStringToWide(path));
         SetTagValue(obje->FirstChild, "FILE.FORM", Ascii(GedcomMediaForm(path)));
         SetTagValueIfNotEmpty(obje->FirstChild, "TITL", StoredStringToWide(GetMediaTitle(p, i)));
+    }
+    // Kept OBJE lines of a picture the person no longer has go with it.
+    std::vector<TagTreePtr*> chains;
+    if (tree) chains.push_back(&tree);
+    while (!chains.empty()) {
+        TagTreePtr* slot = chains.back();
+        chains.pop_back();
+        while (*slot) {
+            TTagNode* n = slot->get();
+            const bool media = n->Tag.view() == "OBJE" && n->Value.empty() && FindTop(n->FirstChild.get(), "FILE");
+            if (media && std::find(filled.begin(), filled.end(), n) == filled.end()) {
+                dropped.push_back("OBJE");
+                TagTreePtr gone = std::move(*slot);
+                *slot = std::move(gone->NextSibling);
+                continue;
+            }
+            if (!media && n->FirstChild) chains.push_back(&n->FirstChild);
+            slot = &n->NextSibling;
+        }
     }
 }
 
@@ -203,8 +373,9 @@ void WritePersonDirect(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
 void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     if (!p->TagTree) return WritePersonDirect(run, p, mediaNumber);
     GedcomPointerNodes pointers;
+    std::vector<std::string> dropped;
     TagTreePtr tree = CopyTagTree(p->TagTree.get());
-    ResolveKeptPointers(run, tree, pointers);
+    ResolveKeptPointers(run, tree, pointers, &dropped);
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
     SetTagValueIfNotEmpty(tree, "NAME", ComposedName(p, run.out.dialect == GedcomDialect551));
@@ -215,7 +386,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
         given += Wide(p->SecondGivenNames.get());
     }
     SetTagValueIfNotEmpty(tree, "NAME.GIVN", given);
-    SetTagValueIfNotEmpty(tree, "NAME.SURN", Wide(p->BirthName.get()));
+    if (!TakeKeptSurname(tree.get())) SetTagValueIfNotEmpty(tree, "NAME.SURN", Wide(p->BirthName.get()));
     SetTagValueIfNotEmpty(tree, "NAME.NICK", Wide(p->Nicknames.get()));
     SetTagValueIfNotEmpty(tree, "NAME._MARNM", Wide(p->CurrentSurname.get()));
     // 5.5.1 wants a name value; a title alone gets the empty name form.
@@ -234,16 +405,19 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     SetTagValueIfNotEmpty(tree, "BURI.DATE", GedDate(GetExtraText(p, 8)));
     SetTagValueIfNotEmpty(tree, "BURI.PLAC", Wide(GetExtraText(p, 9)));
     SetTagValueIfNotEmpty(tree, "OCCU", Wide(GetText(p, 4)));
-    for (int n : GedcomSpouseFamilies(p)) AddPointer(tree, "FAMS", FamilyRef(n), pointers);
-    for (int n : GedcomChildFamilies(p)) AddPointer(tree, "FAMC", FamilyRef(n), pointers);
-    AddSplitText(tree, "NOTE", GetNotes(p));
-    AddSplitText(tree, "SOUR", GetSources(p));
-    PutMedia(run, p, tree, mediaNumber, pointers);
+    const std::vector<int> spouse = GedcomSpouseFamilies(p), child = GedcomChildFamilies(p);
+    CheckKeptFamilyLinks(tree, spouse, child, dropped);
+    for (int n : spouse) AddPointer(tree, "FAMS", FamilyRef(n), pointers);
+    for (int n : child) AddPointer(tree, "FAMC", FamilyRef(n), pointers);
+    PutTextWithPointers(run, tree, "NOTE", GetNotes(p));
+    PutTextWithPointers(run, tree, "SOUR", GetSources(p));
+    PutMedia(run, p, tree, mediaNumber, pointers, dropped);
     RaiseKeptCount(tree.get(), "NCHI", GetChildCount(p));
     RaiseKeptCount(tree.get(), "NMR", GetPartnerCount(p));
 
     WriteTagTree(run.out, 1, tree.get(), &pointers);
     ReportNotWritten(run, p);
+    for (const std::string& tag : dropped) run.result.notWritten.push_back(PersonRef(p) + " KeptLines " + tag);
 }
 
 // HUSB, WIFE and CHIL of a couple at the head of the record, the children in
@@ -415,7 +589,14 @@ void WriteGedcomIndividuals(GedcomExportRun& run, int pass) {
     for (std::size_t at = 0; at < run.persons.size(); ++at) {
         TPerson* p = run.persons[at];
         PrefetchPersons(run.persons, at);
+        const std::size_t cuts = run.out.cutTags.size();
         WritePerson(run, p, mediaNumber);
+        // A cut value is the person's.
+        if (run.out.cutTags.size() > cuts) {
+            for (std::size_t i = cuts; i < run.out.cutTags.size(); ++i)
+                run.result.notWritten.push_back(PersonRef(p) + " Cut " + run.out.cutTags[i]);
+            run.out.cutTags.resize(cuts);
+        }
         if (GetMediaCount(p) > 0) run.mediaPersons.push_back(p);
         run.Progress(p, pass);
     }

@@ -113,19 +113,27 @@ void GedcomImportRun::ReadMediaRecord() {
     GedcomLineReader& r = reader;
     MediaRecord record;
     const std::string key = UpperReference(r.Tag);
-    // The lines no media entry takes stay with the file's records; the
-    // record line comes with the first of them.
-    const std::string tag = r.Tag, type = r.Value;
-    bool kept = false;
-    activeStack = &fileStack;
+    // A record with lines no media entry takes stays whole with the file's
+    // records (its FILE too), so that one OBJE record stands for the picture
+    // and the persons' entries of that file point to it when exported.
+    struct Line {
+        int level;
+        std::string tag, value;
+    };
+    std::vector<Line> lines{{0, r.Tag, r.Value}};
+    bool other = false;
+    activeStack = nullptr;
     while (Next() && r.Level > 0) {
         if (r.Level == 1 && r.Tag == "FILE") record.file = r.Value;
         else if (r.Level == 1 && r.Tag == "TITL") record.title = r.Value;
-        else {
-            if (!kept) KeepLine(fileStack, 0, tag, type);
-            kept = true;
-            KeepFileRecordLine();
-        }
+        else other = true;
+        lines.push_back({r.Level, std::string(TagPathLast(r.CurrentTagPath)), r.RecordText.empty() ? r.Value : r.Value + " " + r.RecordText});
+    }
+    if (other) {
+        fileStack.nodes.clear();
+        fileStack.tags.clear();
+        fileStack.pointers.clear();
+        for (const Line& l : lines) KeepLine(fileStack, l.level, l.tag, l.value);
     }
     mediaRecords[key] = std::move(record);
 }
@@ -153,6 +161,8 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
     const std::string path = r.CurrentTagPath;
     std::string mediaTitle = title, file;
     bool primary = false;
+    // The OBJE line kept in the person's tree for lines no entry takes.
+    TTagNode* kept = nullptr;
     while (Next() && r.Level > level) {
         const bool direct = r.Level == level + 1;
         if (direct && r.Tag == "TITL") mediaTitle = r.Value;
@@ -161,8 +171,20 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
         else if (r.Tag == "FORM" && title.empty() &&
                  (direct || (r.Level == level + 2 && r.CurrentTagPath.ends_with(".FILE.FORM"))))
             continue; // 5.5 has FORM under OBJE, 5.5.1 under FILE
-        else
+        else {
             for (TPerson* p : {a, b}) StoreExtraGedcomLine(p, r.CurrentTagPath, r.Value);
+            if (a && a == keptPerson && personStack.nodes.size() > static_cast<std::size_t>(level))
+                kept = personStack.nodes[static_cast<std::size_t>(level)];
+        }
+    }
+    // The kept lines name their picture, so that the export writes them with
+    // the entry as one OBJE (and without it, leaves them out).
+    if (kept && !file.empty()) {
+        TagTreePtr* place = &kept->FirstChild;
+        while (*place && !((*place)->Tag.view() == "FILE" && (*place)->Value.empty())) place = &(*place)->NextSibling;
+        if (!*place) *place = std::make_unique<TTagNode>();
+        (*place)->Tag.assign("FILE");
+        (*place)->Value.assign(file);
     }
     std::string folder, name;
     SplitMediaFile(file, folder, name);
@@ -208,6 +230,21 @@ bool ReplaceReferences(OwnedText& field, const std::unordered_map<std::string, s
 } // namespace
 
 void GedcomImportRun::ResolveSharedRecords() {
+    // A kept record keeps the text the persons got for its reference: a kept
+    // pointer line ("1 SOUR @S1@" with its PAGE) then takes the place of that
+    // text when the person is exported.
+    for (TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get()) {
+        const std::string_view type = n->Value.view().substr(0, 4);
+        const auto& texts = type == "SOUR" ? sourceTexts : noteTexts;
+        if ((type != "SOUR" && type != "NOTE") || texts.empty()) continue;
+        const auto it = texts.find(UpperReference(n->Tag.view()));
+        if (it == texts.end() || it->second.empty()) continue;
+        TagTreePtr* place = &n->FirstChild;
+        while (*place) place = &(*place)->NextSibling;
+        *place = std::make_unique<TTagNode>();
+        (*place)->Tag.assign("_KGTXT");
+        (*place)->Value.assign(it->second);
+    }
     if (!noteTexts.empty() || !sourceTexts.empty())
         for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) {
             if (!noteTexts.empty()) ReplaceReferences(p->Notes, noteTexts);

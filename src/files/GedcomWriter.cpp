@@ -28,7 +28,18 @@ bool Sticky(char c) { return c == ' ' || c == '@' || c == '\t'; }
 
 // One physical line of a value: pieces of at most room bytes, the first under
 // (level, tag), the rest as CONC at contLevel.
-void WriteCutLine(GedcomOutput& out, int level, std::string_view tag, std::string_view text, int contLevel) {
+// A tag whose grammar has no CONC gets the part that fits; the cut is noted.
+void WriteCutLine(GedcomOutput& out, int level, std::string_view tag, std::string_view text, int contLevel,
+                  bool conc = true) {
+    if (!conc) {
+        const std::size_t room = GedcomMaxLineBytes - 2 - std::to_string(level).size() - 1 - tag.size() - 1;
+        if (text.size() > room) {
+            std::size_t cut = room;
+            while (cut > 0 && !IsCharBoundary(text, cut, out.utf8)) --cut;
+            text = text.substr(0, cut);
+            out.cutTags.emplace_back(tag);
+        }
+    }
     bool first = true;
     do {
         const std::string prefix = std::to_string(first ? level : contLevel) + " " + std::string(first ? tag : "CONC");
@@ -65,6 +76,7 @@ void Write551Line(GedcomOutput& out, int level, std::string_view tag, std::strin
     std::string v = pointer ? std::string(value) : EscapeGedcomAt(value);
     const int contLevel = (tag == "CONC" || tag == "CONT") ? level : level + 1;
     const bool takesCont = GedcomTagTakesCont(tag);
+    const bool takesConc = GedcomTagTakesConc(tag);
     // Split at line breaks: CR LF, CR or LF each count as one.
     std::vector<std::string_view> lines;
     std::string_view rest = v;
@@ -82,12 +94,19 @@ void Write551Line(GedcomOutput& out, int level, std::string_view tag, std::strin
             if (i) joined += ' ';
             joined.append(lines[i]);
         }
-        WriteCutLine(out, level, tag, joined, contLevel);
+        WriteCutLine(out, level, tag, joined, contLevel, takesConc);
         return;
     }
+    // An address has at most three CONT lines: further lines join the last.
+    std::string last;
+    if (tag == "ADDR" && lines.size() > kMaxAddressLines) {
+        last = JoinAddressLines(lines, kMaxAddressLines - 1);
+        lines.resize(kMaxAddressLines - 1);
+        lines.push_back(last);
+    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i == 0) WriteCutLine(out, level, tag, lines[i], contLevel);
-        else WriteCutLine(out, contLevel, "CONT", lines[i], contLevel);
+        if (i == 0) WriteCutLine(out, level, tag, lines[i], contLevel, takesConc);
+        else WriteCutLine(out, contLevel, "CONT", lines[i], contLevel, takesConc);
     }
 }
 
@@ -251,6 +270,18 @@ std::string FormatGedcomTime(const GedcomClock& c) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", c.hour, c.minute, c.second);
     return buf;
+}
+
+bool GedcomTagTakesConc(std::string_view tag) { return tag != "ADDR" && GedcomTagTakesCont(tag); }
+
+std::string JoinAddressLines(const std::vector<std::string_view>& lines, std::size_t from) {
+    std::string joined;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        if (!joined.empty()) joined += ", ";
+        joined.append(lines[i]);
+    }
+    return joined;
 }
 
 bool GedcomTagTakesCont(std::string_view tag) {

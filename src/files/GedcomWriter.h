@@ -71,6 +71,8 @@ public:
     const int dialect;
     const bool utf8;
     const GedcomClock clock;
+    // Tags of the 5.5.1 lines whose values were cut to fit (the grammar has no CONC for them).
+    std::vector<std::string> cutTags;
     // Names of the open XML elements; entry 0 is the element of the current
     // record. The names are views of the writers' constant tables.
     std::vector<std::string_view> OpenElementStack;
@@ -121,6 +123,12 @@ std::string FormatGedcomTime(const GedcomClock& clock);
 inline constexpr std::size_t GedcomMaxLineBytes = 255;
 // True for tags whose values may go on in CONT lines.
 bool GedcomTagTakesCont(std::string_view tag);
+// True for those whose values may also go on in CONC lines (ADDR has CONT only).
+bool GedcomTagTakesConc(std::string_view tag);
+// An address line and at most three CONT lines.
+inline constexpr std::size_t kMaxAddressLines = 4;
+// Lines from "from" on, the empty ones left out, joined by ", ".
+std::string JoinAddressLines(const std::vector<std::string_view>& lines, std::size_t from);
 // A text value for a 5.5.1 line: a lone "@" doubled; "@@" and date escapes such as "@#DJULIAN@" kept.
 std::string EscapeGedcomAt(std::string_view value);
 // The largest cut at most limit bytes into text that falls on a character

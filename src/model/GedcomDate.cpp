@@ -1,5 +1,6 @@
 #include "model/GedcomDate.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -71,6 +72,11 @@ constexpr std::array<const char*, 9> kExportKeys = {
     LANG_KEY("GEDCOM.BEF"), LANG_KEY("GEDCOM.AFT"),  LANG_KEY("GEDCOM.FROM"),
     LANG_KEY("GEDCOM.AND"), LANG_KEY("GEDCOM.TO"),   LANG_KEY("GEDCOM.BET"),
 };
+
+// Years before our era: GEDCOM 5.5.1 writes "B.C." after the year; the
+// language's words ("GEDCOM.BC", the first one shown) and these spellings are read.
+constexpr std::array<std::u16string_view, 4> kEraSpellings = {u"B.C.", u"BC", u"B.C", u"BCE"};
+constexpr const char* kEraKey = LANG_KEY("GEDCOM.BC");
 
 // Ranges nest only this deep on export; deeper text is given back as it stands.
 constexpr int kMaxExportDepth = 32;
@@ -204,6 +210,12 @@ std::vector<WideString> DisplayWords(const char* key) {
 
 // The first display word of a qualifier key in the stored form.
 std::string FirstDisplayWord(const char* key) { return WideToStored(ValueBeforeSeparator(GetLangText(key), u',')); }
+
+// True when text ends with the ASCII word (any case).
+bool EqualsTail(std::string_view text, std::string_view word) {
+    if (text.size() < word.size()) return false;
+    return HasPrefixNoCase(text.substr(text.size() - word.size()), word);
+}
 
 std::string CollapseBlanks(std::string_view s) {
     std::string out;
@@ -346,6 +358,12 @@ std::optional<std::string> TranslatePhraseGeneral(std::string_view value) {
     }
     const std::string trimmed = TrimBlanks(collapsed);
     const std::string_view t = trimmed;
+    // "ABT 1200 B.C.": the date before the era, then the language's era word.
+    if (t.size() > 5 && EqualsTail(t, " B.C.")) {
+        std::optional<std::string> before = TranslatePhraseGeneral(t.substr(0, t.size() - 5));
+        if (!before) return std::nullopt;
+        return *before + " " + FirstDisplayWord(kEraKey);
+    }
 
     // Ranges: each half by itself, joined by one blank.
     const std::pair<const char*, const char*> ranges[2] = {{"FROM ", " TO "}, {"BET ", " AND "}};
@@ -457,6 +475,51 @@ std::optional<std::string> DateWordToGedcom(std::string_view word) {
     return out;
 }
 
+// Takes an era word off the end of text (with or without a blank before it,
+// but after a digit or a blank); true when there was one.
+bool StripEra(WideStringView& text) {
+    const WideString upper = WideUpper(text);
+    auto strip = [&](WideStringView word) {
+        const WideString w = WideUpper(word);
+        if (w.empty() || upper.size() <= w.size() || upper.compare(upper.size() - w.size(), w.size(), w) != 0) return false;
+        const char16_t before = upper[upper.size() - w.size() - 1];
+        if (before != u' ' && !(before >= u'0' && before <= u'9')) return false;
+        text = text.substr(0, text.size() - w.size());
+        while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+        return true;
+    };
+    // Split at commas only: an era word may hold a blank ("v. Chr.").
+    const WideString words = GetLangText(kEraKey);
+    for (std::size_t from = 0; from <= words.size();) {
+        std::size_t comma = words.find(u',', from);
+        if (comma == WideString::npos) comma = words.size();
+        if (strip(TrimW(WideStringView(words).substr(from, comma - from)))) return true;
+        from = comma + 1;
+    }
+    for (std::u16string_view word : kEraSpellings)
+        if (strip(word)) return true;
+    return false;
+}
+
+// A date without qualifier ("12.5.1850", "12 05 1850" in a format with a
+// blank separator, "12 MAY 1850" kept in GEDCOM form) in GEDCOM form; nullopt
+// when it is none.
+std::optional<std::string> DateToGedcom(WideStringView text) {
+    if (text.empty()) return std::nullopt;
+    const std::string ansi = WideToAnsi(text);
+    if (ansi.find(' ') == std::string::npos) return DateWordToGedcom(ansi);
+    if (DateSeparator == ' ') {
+        bool numbers = true;
+        for (char c : ansi) numbers = numbers && (c == ' ' || IsDateChar(c));
+        if (numbers) return DateWordToGedcom(ansi);
+    }
+    std::string upper = ansi;
+    for (char& c : upper) c = AsciiUpper(c);
+    CommonDate common;
+    if (ReadCommonDate(upper, common)) return upper;
+    return std::nullopt;
+}
+
 WideString DisplayToGedcom(WideStringView text, int depth) {
     const WideString trimmed = TrimW(text);
     if (trimmed.empty()) return {};
@@ -501,12 +564,18 @@ WideString DisplayToGedcom(WideStringView text, int depth) {
     }
     const WideString remaining = TrimW(t);
     if (found && remaining.empty()) return result + tail;
-    if (remaining.find(u' ') == WideString::npos) {
-        if (const std::optional<std::string> date = DateWordToGedcom(WideToAnsi(remaining))) {
-            if (!result.empty()) result.push_back(u' ');
-            AppendAscii(result, *date);
-            return result + tail;
-        }
+    WideStringView date = remaining;
+    const bool era = StripEra(date);
+    std::optional<std::string> gedcom = DateToGedcom(date);
+    // Before our era a year of one or two digits is a year too.
+    if (era && !gedcom && !date.empty() && date.size() <= 4 &&
+        std::all_of(date.begin(), date.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        gedcom = std::to_string(std::stoi(WideToAnsi(date)));
+    if (gedcom) {
+        if (!result.empty()) result.push_back(u' ');
+        AppendAscii(result, *gedcom);
+        if (era) result += u" B.C.";
+        return result + tail;
     }
     return trimmed;
 }
@@ -544,6 +613,7 @@ bool IsGedcomDatePhrase(const char* text) {
 
 bool IsGedcomDatePhraseGeneral(const char* text) {
     if (!text || !*text) return false;
+    if (EqualsTail(TrimBlanks(text), " B.C.")) return true;
     const Prepared p(text);
     for (size_t i = 0; i < kMonthWords.size(); ++i)
         if (FindMonth(p, MonthWordFor(i, p.utf8)) != std::string_view::npos) return true;
@@ -582,6 +652,13 @@ WideString StoredDateToGedcom(std::string_view text) { return DisplayDateToGedco
 
 std::optional<std::string> PlainStoredDateToGedcom(std::string_view text) {
     if (!IsPlainDateWord(text)) return std::nullopt;
+    // Letters other than wildcards beside digits may be an era ("1200BC"): the general rules decide.
+    bool letters = false, digits = false;
+    for (char c : text) {
+        letters = letters || (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && c != 'x' && c != 'X');
+        digits = digits || IsDigit(c);
+    }
+    if (letters && digits) return std::nullopt;
     std::optional<std::string> date = DateWordToGedcom(text);
     return date ? std::move(date) : std::string(text);
 }
@@ -619,7 +696,7 @@ bool FastStoredDateToGedcom(std::string_view text, std::string& out) {
     // A complete date in the locale's day-month or month-day order with a
     // four-digit year last; anything else takes the locale rules.
     const char sep = DateSeparator;
-    if (text.size() < 8 || text.size() > 10 || sep <= ' ' || sep > '~' || IsDigit(sep)) return false;
+    if (text.size() < 8 || text.size() > 10 || sep < ' ' || sep > '~' || IsDigit(sep)) return false;
     bool dayFirst = false;
     for (char c : ShortDateFormat) {
         const char l = static_cast<char>(c | 0x20);

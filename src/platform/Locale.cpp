@@ -53,8 +53,11 @@ void LoadDateSettings() {
             out.push_back(static_cast<char>(u));
         }
     }
+    // A usable format has numbers only and a separator the options offer: the
+    // C and POSIX locales write "d MMM yyyy", whose blanks and month word no
+    // date field reads back; they get the default.
     if (out.find('d') == std::string::npos || out.find('M') == std::string::npos ||
-        out.find('y') == std::string::npos || !sep) {
+        out.find('y') == std::string::npos || !sep || sep == ' ' || out.find("MMM") != std::string::npos) {
         out = "dd.MM.yyyy";
         sep = '.';
     }

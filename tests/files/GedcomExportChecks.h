@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +71,27 @@ inline std::vector<std::string> ValidatorFaults(const std::filesystem::path& fil
         lines.push_back(colon == std::string::npos ? line : line.substr(colon + 2));
     }
     return lines;
+}
+
+// The fault classes the 5.5.1 grammar of the third-party validator finds in
+// each file, by file (one run for all): a class is a fault's message with its
+// references and numbers replaced by "#"; a file that was looked at has at
+// least the class ".".
+inline std::map<std::string, std::set<std::string>> ValidatorFaultClasses(const std::vector<std::filesystem::path>& files,
+                                                                          const std::filesystem::path& report) {
+    const std::string script = (kgtest::SourceDir() / "tests" / "files" / "gedcom551_classes.pl").string();
+    std::string cmd = "perl '" + script + "'";
+    for (const std::filesystem::path& f : files) cmd += " '" + f.string() + "'";
+    cmd += " >'" + report.string() + "' 2>/dev/null";
+    (void)std::system(cmd.c_str());
+    std::map<std::string, std::set<std::string>> out;
+    std::istringstream in(kgtest::ReadFileBytes(report));
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t tab = line.find('\t');
+        if (tab != std::string::npos) out[line.substr(0, tab)].insert(line.substr(tab + 1));
+    }
+    return out;
 }
 
 // "" for equal texts, else the line number and both lines where they first differ.

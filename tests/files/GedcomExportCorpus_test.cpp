@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -131,6 +132,55 @@ TEST_F(GedcomExportCorpusTest, ReExportsPassEveryCheck) {
             }
         }
         Clear();
+    }
+}
+
+// Every GEDCOM file of the corpus that the import reads: its re-exports in
+// UTF-8 and ANSI have no class of fault under the third-party 5.5.1 grammar
+// that the file itself does not have.
+TEST_F(GedcomExportCorpusTest, ReExportsAddNoFaultClassOfTheirOwn) {
+    const fs::path corpus = kgtest::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus";
+    if (!gedexport::HaveGedcomValidator()) GTEST_SKIP() << "no Perl Gedcom module";
+    std::vector<fs::path> inputs;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(corpus)) {
+        std::string ext = e.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (e.is_regular_file() && ext == ".ged") inputs.push_back(e.path());
+    }
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_FALSE(inputs.empty());
+    std::vector<fs::path> files;
+    std::vector<std::pair<fs::path, std::vector<fs::path>>> cases;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        Clear();
+        if (!ImportFile(inputs[i])) continue;
+        if (OriginatorText.empty()) OriginatorText = "Corpus";
+        std::vector<fs::path> outputs;
+        for (bool utf8 : {true, false}) {
+            const fs::path out = dir_ / (std::to_string(i) + (utf8 ? ".utf8.ged" : ".ansi.ged"));
+            kgtest::WriteFileBytes(out, gedexport::Export(GedcomDialect551, utf8));
+            outputs.push_back(out);
+            files.push_back(out);
+        }
+        files.push_back(inputs[i]);
+        cases.emplace_back(inputs[i], outputs);
+    }
+    Clear();
+    const auto classes = gedexport::ValidatorFaultClasses(files, dir_ / "classes.txt");
+    for (const auto& [input, outputs] : cases) {
+        SCOPED_TRACE(input.string());
+        const auto in = classes.find(input.string());
+        ASSERT_NE(in, classes.end()) << "the validator did not look at the file";
+        for (const fs::path& out : outputs) {
+            SCOPED_TRACE(out.filename().string());
+            const auto got = classes.find(out.string());
+            ASSERT_NE(got, classes.end());
+            std::vector<std::string> added;
+            for (const std::string& c : got->second)
+                if (!in->second.count(c)) added.push_back(c);
+            EXPECT_EQ(added, std::vector<std::string>{});
+        }
     }
 }
 

@@ -195,6 +195,49 @@ TEST_F(GedcomDateTest, DisplayToGedcom) {
     });
 }
 
+// Years before our era: the import shows the language's era word, the export
+// writes GEDCOM's "B.C." for every spelling it reads, and dates of a format
+// with a blank separator are dates too.
+TEST_F(GedcomDateTest, ErasAndBlankSeparators) {
+    LangConstants.push_back(u"GEDCOM.BC=v. Chr., v.Chr.");
+    ReindexLangConstants();
+    struct Row {
+        const char* gedcom;
+        const char* display; // stored form of the import, UTF-8
+    };
+    const Row imports[] = {
+        {"ABT 1200 B.C.", "ca. 1200 v. Chr."},
+        {"1150 B.C.", "1150 v. Chr."},
+        {"12 MAY 50 B.C.", "12.05.0050 v. Chr."},
+        {"BET 100 B.C. AND 50 B.C.", "zw. 100 v. Chr. und 50 v. Chr."},
+    };
+    UseDateFormat(DMY);
+    for (const Row& r : imports) {
+        SCOPED_TRACE(r.gedcom);
+        EXPECT_TRUE(IsGedcomDatePhrase(r.gedcom));
+        EXPECT_EQ(GedcomDateToDisplayText(r.gedcom), r.display);
+        EXPECT_EQ(WideToUtf8(DisplayDateToGedcom(Utf8ToWide(r.display))), r.gedcom);
+    }
+    const Row exports[] = {
+        {"ABT 1200 B.C.", "ca. 1200B.C."}, {"ABT 1200 B.C.", "ca. 1200 BC"},  {"1150 B.C.", "1150 B.C."},
+        {"1150 B.C.", "1150 v.Chr."},        {"1150 B.C.", "1150bc"},          {"12 MAY 1850", "12 MAY 1850"},
+        {"ABC 1150", "ABC 1150"},
+    };
+    for (const Row& r : exports) {
+        SCOPED_TRACE(r.display);
+        EXPECT_EQ(WideToUtf8(DisplayDateToGedcom(Utf8ToWide(r.display))), r.gedcom);
+    }
+    // A family kept in a format with a blank separator (the C locale's, before it got a default).
+    SetLocaleDateSettings(' ', "dd MM yyyy");
+    for (const char* stored : {"06 08 1906", "6 8 1906"}) {
+        SCOPED_TRACE(stored);
+        EXPECT_EQ(StoredDateToGedcom(stored), u"6 AUG 1906");
+        std::string fast;
+        EXPECT_TRUE(!FastStoredDateToGedcom(stored, fast) || fast == "6 AUG 1906");
+    }
+    EXPECT_EQ(StoredDateToGedcom("ca. 08 1906"), u"ABT AUG 1906");
+}
+
 TEST_F(GedcomDateTest, EmptyDisplayWordMatchesNothing) {
     LangConstants = {u"GEDCOM.ABT=ca.,,um,"};
     ReindexLangConstants();

@@ -1,0 +1,240 @@
+// GEDCOM as other programs write it, imported and exported again: each class
+// of structure that used to come back invalid or changed, as a small file of
+// its own. The export must keep the input's pointers, pictures, eras and name
+// pieces, stay within the 5.5.1 limits, and read back as it was.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GedcomExportChecks.h"
+#include "GedcomTestSupport.h"
+#include "TestEnvironment.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomExport.h"
+#include "files/GedcomImport.h"
+#include "model/Media.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kHead = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 SUBM @U1@\n"
+                          "0 @U1@ SUBM\n1 NAME Tester\n";
+
+// The lines of a file without CR LF.
+std::vector<std::string> Lines(const std::string& file) {
+    std::vector<std::string> out;
+    std::istringstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The lines of the INDI record whose NAME line holds name.
+std::vector<std::string> PersonRecord(const std::string& file, const std::string& name) {
+    std::vector<std::string> record, out;
+    for (const std::string& line : Lines(file)) {
+        if (line.rfind("0 ", 0) == 0) {
+            if (std::find(record.begin(), record.end(), "1 NAME " + name) != record.end()) out = record;
+            record.clear();
+        }
+        record.push_back(line);
+    }
+    return out;
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& start) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
+}
+
+// The line after the first one that starts with start ("" when none).
+std::string After(const std::vector<std::string>& lines, const std::string& start) {
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].rfind(start, 0) == 0) return lines[i + 1];
+    return {};
+}
+
+TPerson* FindPerson(const char* given) {
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
+        if (p->GivenNames.view() == given) return p;
+    return nullptr;
+}
+
+class GedcomOtherProgramsTest : public ::testing::Test {
+protected:
+    void TearDown() override { gedcomtest::ClearImportedFamily(); }
+
+    static void Import(const std::string& records) {
+        gedcomtest::ClearImportedFamily();
+        GedcomImportOptions o;
+        o.mode = GedcomImportReplaceTo;
+        const std::string bytes = kHead + records + "0 TRLR\n";
+        o.bytes = bytes;
+        ASSERT_EQ(ReadGedcomImport(o).code, 1);
+    }
+    // Re-imports the export (the bytes stay alive for the import).
+    static void ImportExport(const std::string& file) {
+        gedcomtest::ClearImportedFamily();
+        GedcomImportOptions o;
+        o.mode = GedcomImportReplaceTo;
+        o.bytes = file;
+        ASSERT_EQ(ReadGedcomImport(o).code, 1);
+    }
+    // The validator's faults of a 5.5.1 export ("valid=1" alone when none).
+    std::vector<std::string> Validate(const std::string& file) {
+        const fs::path path = dir_ / "out.ged";
+        kgtest::WriteFileBytes(path, file);
+        return gedexport::ValidatorFaults(path);
+    }
+
+    gedcomtest::ScopedEnglishTexts texts_;
+    ScriptedUi ui_;
+    kgtest::TempDir dir_;
+};
+
+const std::vector<std::string> kValid = {"valid=1"};
+
+// Kept lines stand under the line that carries their pointer: the citation's
+// PAGE under "SOUR @S1@", the PEDI under the FAMC of that family, the RELA
+// under ASSO; the source's text is not written a second time beside it.
+TEST_F(GedcomOtherProgramsTest, KeptLinesKeepTheirParentsPointer) {
+    Import("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SEX F\n1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n1 SOUR own words\n"
+           "1 FAMC @F1@\n2 PEDI birth\n1 ASSO @I2@\n2 NOTE met at church\n2 RELA Godmother\n"
+           "0 @I2@ INDI\n1 NAME Bert /Berg/\n1 SEX M\n1 FAMS @F1@\n"
+           "0 @I3@ INDI\n1 NAME Carla /Berg/\n1 SEX F\n1 FAMS @F1@\n"
+           "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL @I1@\n"
+           "0 @S1@ SOUR\n1 TITL Church book\n");
+    ASSERT_NE(FindPerson("Anna"), nullptr);
+    const std::string sources = FindPerson("Anna")->Sources.str();
+    EXPECT_EQ(sources, "Church book\r\nown words");
+    const std::string file = gedexport::Export(GedcomDialect551);
+    const std::vector<std::string> anna = PersonRecord(file, "Anna /Berg/");
+    EXPECT_EQ(After(anna, "1 SOUR @S1@"), "2 PAGE 12") << file;
+    EXPECT_EQ(Count(anna, "1 SOUR"), 2);
+    EXPECT_EQ(Count(anna, "1 SOUR Church book"), 0);
+    EXPECT_EQ(Count(anna, "1 FAMC"), 1);
+    EXPECT_EQ(After(anna, "1 FAMC @F"), "2 PEDI birth");
+    EXPECT_EQ(Count(anna, "1 ASSO @I"), 1);
+    for (const std::string& line : anna) EXPECT_NE(line, "1 ASSO");
+    if (gedexport::HaveGedcomValidator()) {
+        EXPECT_EQ(Validate(file), kValid);
+    }
+    // Read back: the same sources text, in the same order, and the same links.
+    ImportExport(file);
+    ASSERT_NE(FindPerson("Anna"), nullptr);
+    EXPECT_EQ(FindPerson("Anna")->Sources.str(), sources);
+    ASSERT_NE(FindPerson("Anna")->Father, nullptr);
+    EXPECT_EQ(FindPerson("Anna")->Father->GivenNames.view(), "Bert");
+    EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+}
+
+// A kept structure whose target is not written goes whole, and the export says so.
+TEST_F(GedcomOtherProgramsTest, AKeptPointerToNothingGoesWholeAndIsReported) {
+    Import("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 FAMC @F9@\n2 PEDI adopted\n");
+    GedcomExportResult result;
+    const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
+    const std::vector<std::string> anna = PersonRecord(file, "Anna /Berg/");
+    EXPECT_EQ(Count(anna, "1 FAMC"), 0) << file;
+    EXPECT_EQ(Count(anna, "2 PEDI"), 0);
+    EXPECT_NE(std::find(result.notWritten.begin(), result.notWritten.end(), "@I1@ KeptLines FAMC"), result.notWritten.end());
+}
+
+// One OBJE per picture: an embedded one with lines no entry takes, and one
+// from a multimedia record, each written once.
+TEST_F(GedcomOtherProgramsTest, EveryPictureIsWrittenOnce) {
+    Import("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 OBJE\n2 FILE photos/anna.jpg\n3 FORM jpg\n2 TITL Anna\n2 _TYPE PHOTO\n"
+           "1 OBJE @M1@\n1 BIRT\n2 DATE 1900\n2 OBJE\n3 FILE photos/birth.jpg\n3 NOTE taken later\n"
+           "0 @M1@ OBJE\n1 FILE photos/house.jpg\n2 FORM jpg\n1 TITL House\n1 _DATE 1900\n");
+    ASSERT_NE(FindPerson("Anna"), nullptr);
+    EXPECT_EQ(GetMediaCount(FindPerson("Anna")), 3);
+    const std::string file = gedexport::Export(GedcomDialect551);
+    const std::vector<std::string> lines = Lines(file);
+    for (const char* picture : {"photos/anna.jpg", "photos/birth.jpg", "photos/house.jpg"}) {
+        SCOPED_TRACE(picture);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(picture) != std::string::npos; }),
+                  1)
+            << file;
+    }
+    const std::vector<std::string> anna = PersonRecord(file, "Anna /Berg/");
+    EXPECT_EQ(Count(anna, "1 OBJE"), 2);
+    EXPECT_EQ(Count(anna, "2 OBJE"), 1);
+    EXPECT_EQ(Count(anna, "2 _TYPE PHOTO"), 1);
+    EXPECT_EQ(Count(anna, "3 NOTE taken later"), 1);
+    EXPECT_NE(std::find(anna.begin(), anna.end(), "1 OBJE @M1@"), anna.end());
+    ImportExport(file);
+    ASSERT_NE(FindPerson("Anna"), nullptr);
+    EXPECT_EQ(GetMediaCount(FindPerson("Anna")), 3);
+    EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+}
+
+// Years before our era survive the import and come back in GEDCOM's form.
+TEST_F(GedcomOtherProgramsTest, ErasStayBeforeOurEra) {
+    Import("0 @I1@ INDI\n1 NAME Cato /Alt/\n1 BIRT\n2 DATE ABT 234 B.C.\n1 DEAT\n2 DATE 149 B.C.\n");
+    TPerson* cato = FindPerson("Cato");
+    ASSERT_NE(cato, nullptr);
+    // What another program left as text is read too.
+    cato->DeathDate.assign("149BC");
+    const std::vector<std::string> record = PersonRecord(gedexport::Export(GedcomDialect551), "Cato /Alt/");
+    EXPECT_EQ(After(record, "1 BIRT"), "2 DATE ABT 234 B.C.");
+    EXPECT_EQ(After(record, "1 DEAT"), "2 DATE 149 B.C.");
+}
+
+// Name pieces that only differ by case, commas or blanks are the NAME's own;
+// a genuinely different one is written instead of the derived one.
+TEST_F(GedcomOtherProgramsTest, NamePiecesAreWrittenOnce) {
+    Import("0 @I1@ INDI\n1 NAME Anna Maria /Berger/\n2 GIVN Anna, Maria\n2 SURN BERGER\n"
+           "0 @I2@ INDI\n1 NAME Eva /Ost/\n2 SURN West\n");
+    TPerson* anna = FindPerson("Anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->SecondGivenNames.view(), "Maria");
+    EXPECT_EQ(anna->BirthName.view(), "Berger");
+    const std::string file = gedexport::Export(GedcomDialect551);
+    const std::vector<std::string> a = PersonRecord(file, "Anna Maria /Berger/");
+    EXPECT_EQ(Count(a, "2 SURN"), 1) << file;
+    EXPECT_EQ(Count(a, "2 SURN Berger"), 1);
+    EXPECT_EQ(Count(a, "2 GIVN Anna Maria"), 1);
+    const std::vector<std::string> e = PersonRecord(file, "Eva /Ost/");
+    EXPECT_EQ(Count(e, "2 SURN"), 1);
+    EXPECT_EQ(Count(e, "2 SURN West"), 1);
+    ImportExport(file);
+    EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+}
+
+// GEDCOM 5.5.1 limits: at most three CONT lines under ADDR, no CONC under
+// tags whose grammar has none; a cut value is reported.
+TEST_F(GedcomOtherProgramsTest, LinesStayWithinTheGrammarsLimits) {
+    Import("0 @I1@ INDI\n1 NAME Anna /Berg/\n");
+    TPerson* anna = FindPerson("Anna");
+    ASSERT_NE(anna, nullptr);
+    anna->GivenNames.assign(std::string(300, 'x'));
+    OriginatorText = "Tester\nStreet 1\nTown\nRegion\nCountry\nPhone 1";
+    GedcomExportResult result;
+    const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
+    const std::vector<std::string> lines = Lines(file);
+    EXPECT_EQ(After(lines, "1 ADDR Street 1"), "2 CONT Town");
+    EXPECT_EQ(Count(lines, "2 CONT"), 3) << file;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "2 CONT Country, Phone 1"), lines.end());
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size() + 2, GedcomMaxLineBytes);
+        EXPECT_EQ(line.rfind("2 CONC", 0), std::string::npos) << line;
+    }
+    EXPECT_NE(std::find(result.notWritten.begin(), result.notWritten.end(), "@I1@ Cut NAME"), result.notWritten.end());
+    if (gedexport::HaveGedcomValidator()) {
+        EXPECT_EQ(Validate(file), kValid);
+    }
+}
+
+} // namespace
