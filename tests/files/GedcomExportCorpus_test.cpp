@@ -45,7 +45,9 @@ const std::vector<std::string> kTortureCarried = {
     "FORM directly under an embedded OBJE", "FORM is not a sub-item of OBJE", "BLOB is not a sub-item of OBJE",
     "has 0 FILEs", "valid=0",
     // The family's multimedia lines, kept in its partners' trees.
-    "MARR is not a sub-item of INDI"};
+    "MARR is not a sub-item of INDI",
+    // An event's OBJE in the 5.5 form (FORM beside FILE) is written with its picture's title.
+    "TITL is not a sub-item of OBJE"};
 // CONC lines that begin with a blank.
 const std::vector<std::string> kWillisCarried = {"CONC begins with a blank"};
 
@@ -253,7 +255,7 @@ TEST_F(GedcomExportCorpusTest, RepeatedLinesKeepTheirTextsAndAFixedPoint) {
     OriginatorText = "X";
     const std::string first = gedexport::Export(GedcomDialect551);
     for (const char* text : {"1 NAME John /Smith/\r\n2 GIVN John\r\n2 SURN Smith\r\n1 NAME Jack //\r\n2 GIVN Jack\r\n",
-                             "2 NICK x\r\n2 NICK y\r\n", "1 OCCU X\r\n1 OCCU Y\r\n", "2 SURN Ost\r\n2 SURN West\r\n",
+                             "2 NICK x\r\n2 NICK y\r\n", "1 OCCU X\r\n1 OCCU Y\r\n", "1 NAME Eva /Ost/\r\n2 SURN West\r\n",
                              "1 NOTE line two more\r\n", "1 CONT line two\r\n1 CONC  more\r\n",
                              "1 MARR Y\r\n2 _Y b\r\n"})
         EXPECT_NE(first.find(text), std::string::npos) << text;

@@ -779,7 +779,8 @@ TEST_F(GedcomImportTest, MediaReferencesTakeTheNotedTitleWhenTheRecordHasNone) {
     // A second structure of the same file gives the one entry its title (here the default); a
     // reference without record adds nothing.
     EXPECT_EQ(media, "|d.jpg|Death;C:\\Bilder\\|b.jpg|Birth;");
-    EXPECT_EQ(gedcomtest::TreeText(FileTagTree.get()), "@M2@ OBJE\n  _X kept\n");
+    // A record with lines no entry takes stays whole, its FILE too: the export points to it.
+    EXPECT_EQ(gedcomtest::TreeText(FileTagTree.get()), "@M2@ OBJE\n  FILE C:\\Bilder\\b.jpg\n  _X kept\n");
 }
 
 } // namespace

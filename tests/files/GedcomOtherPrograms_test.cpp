@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GedcomExportChecks.h"
+#include "GedcomTestFamily.h"
 #include "GedcomTestSupport.h"
 #include "TestEnvironment.h"
 #include "files/FileGlobals.h"
@@ -234,6 +235,57 @@ TEST_F(GedcomOtherProgramsTest, LinesStayWithinTheGrammarsLimits) {
     EXPECT_NE(std::find(result.notWritten.begin(), result.notWritten.end(), "@I1@ Cut NAME"), result.notWritten.end());
     if (gedexport::HaveGedcomValidator()) {
         EXPECT_EQ(Validate(file), kValid);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A partner known only by name: the family with the one spouse holds the
+// marriage and the name, and nothing is left unwritten.
+TEST_F(GedcomOtherProgramsTest, APartnerKnownOnlyByNameKeepsTheMarriage) {
+    gedcomtest::ClearImportedFamily();
+    TPerson* anna = gedtest::AddPerson("Berg", "Anna", 2);
+    gedtest::AddPartnerEntry(anna, "12.05.1900", "Ulm", "Hans Huber", nullptr);
+    OriginatorText = "X";
+    GedcomExportResult result;
+    const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{});
+    const std::vector<std::string> lines = Lines(file);
+    for (const char* line : {"1 FAMS @F1@", "0 @F1@ FAM", "1 WIFE @I1@", "1 MARR", "2 DATE 12 MAY 1900", "2 PLAC Ulm",
+                             "1 NOTE Hans Huber"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << file;
+    if (gedexport::HaveGedcomValidator()) {
+        EXPECT_EQ(Validate(file), kValid);
+    }
+    ImportExport(file);
+    ASSERT_NE(FindPerson("Anna"), nullptr);
+    ASSERT_NE(FindPerson("Anna")->Partners, nullptr);
+    EXPECT_EQ(FindPerson("Anna")->Partners->MarriagePlace.view(), "Ulm");
+    OriginatorText = "X";
+    EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+}
+
+// A parent of unknown sex alone with a child: the child comes back with that
+// parent in the same place and no text for the other.
+TEST_F(GedcomOtherProgramsTest, AParentOfUnknownSexComesBackInItsPlace) {
+    for (bool father : {true, false}) {
+        SCOPED_TRACE(father ? "father" : "mother");
+        gedcomtest::ClearImportedFamily();
+        TPerson* pat = gedtest::AddPerson("Doe", "Pat", 3);
+        TPerson* kim = gedtest::AddPerson("Doe", "Kim", 2);
+        gedtest::AddChildEntry(pat, nullptr, kim);
+        (father ? kim->Father : kim->Mother) = pat;
+        (father ? kim->FatherName : kim->MotherName).assign("Pat Doe");
+        OriginatorText = "X";
+        ImportExport(gedexport::Export(GedcomDialect551));
+        TPerson* k = FindPerson("Kim");
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(father ? k->Father : k->Mother, FindPerson("Pat"));
+        EXPECT_EQ(father ? k->Mother : k->Father, nullptr);
+        EXPECT_TRUE((father ? k->MotherName : k->FatherName).empty()) << (father ? k->MotherName : k->FatherName).str();
+        EXPECT_EQ(FindPerson("Pat")->Sex, 3);
     }
 }
 

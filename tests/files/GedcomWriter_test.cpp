@@ -78,13 +78,13 @@ TEST(GedcomLineWriter, LongValuesGoOnInConcLinesCutBetweenWords) {
     for (int i = 0; i < 80; ++i) value += "Wort" + std::to_string(i) + " ";
     value += "\xC3\xA4\xF0\x9D\x94\x84";
     for (int i = 0; i < 200; ++i) value += "\xC3\xA4";
-    const std::vector<std::string> lines = SplitCrLf(Write(GedcomDialect551, {{1, "PLAC", value, true}}));
+    const std::vector<std::string> lines = SplitCrLf(Write(GedcomDialect551, {{1, "NOTE", value, true}}));
     ASSERT_GT(lines.size(), 3u);
     std::string joined;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i]);
         EXPECT_LE(lines[i].size() + 2, 255u);
-        const std::string prefix = i == 0 ? "1 PLAC " : "2 CONC ";
+        const std::string prefix = i == 0 ? "1 NOTE " : "2 CONC ";
         ASSERT_EQ(lines[i].substr(0, prefix.size()), prefix);
         const std::string piece = lines[i].substr(prefix.size());
         EXPECT_TRUE(IsValidUtf8(piece));
@@ -97,6 +97,16 @@ TEST(GedcomLineWriter, LongValuesGoOnInConcLinesCutBetweenWords) {
     const std::vector<std::string> cont = SplitCrLf(Write(GedcomDialect551, {{2, "CONT", std::string(400, 'z'), true}}));
     ASSERT_EQ(cont.size(), 2u);
     EXPECT_EQ(cont[1].substr(0, 7), "2 CONC ");
+    // A tag whose grammar has no CONC gets what fits, cut on a character boundary.
+    for (const char* tag : {"PLAC", "NAME", "FILE", "ADDR"}) {
+        SCOPED_TRACE(tag);
+        const std::vector<std::string> cut = SplitCrLf(Write(GedcomDialect551, {{1, tag, value, true}}));
+        ASSERT_EQ(cut.size(), 1u);
+        EXPECT_GE(cut[0].size() + 2, 250u);
+        EXPECT_LE(cut[0].size() + 2, 255u);
+        EXPECT_TRUE(IsValidUtf8(cut[0]));
+        EXPECT_EQ(value.rfind(cut[0].substr(7), 0), 0u);
+    }
 }
 
 TEST(GedcomLineWriter, CutPositions) {
