@@ -1,5 +1,6 @@
 #include "files/GedcomExport.h"
 
+#include <cstdlib>
 #include <streambuf>
 
 #include "app/Language.h"
@@ -12,6 +13,7 @@
 #include "model/ChangeState.h"
 #include "model/GedcomDate.h"
 #include "model/Media.h"
+#include "model/PersonTexts.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 #include "platform/CodePage.h"
@@ -88,6 +90,45 @@ private:
 
 bool HasGedExtension(const std::string& path) {
     return UpperAscii(FileExtension(path)) == ".GED";
+}
+
+// The language texts of the items GedcomExportResult::notWritten names.
+struct NotWrittenItem {
+    std::string_view what;
+    const char* key;
+};
+constexpr NotWrittenItem kNotWrittenItems[] = {
+    {"FatherName", LANG_KEY("NotExported.FatherName")},   {"MotherName", LANG_KEY("NotExported.MotherName")},
+    {"SiblingName", LANG_KEY("NotExported.SiblingName")}, {"ChildName", LANG_KEY("NotExported.ChildName")},
+    {"PartnerName", LANG_KEY("NotExported.PartnerName")}, {"MarriageData", LANG_KEY("NotExported.MarriageData")},
+    {"FamilyLines", LANG_KEY("NotExported.FamilyLines")}, {"KeptLines", LANG_KEY("NotExported.KeptLines")},
+    {"Cut", LANG_KEY("NotExported.Cut")},
+};
+
+// What the export could not write, by person and item: the first lines and the count.
+WideString NotWrittenText(const std::vector<std::string>& notWritten) {
+    constexpr std::size_t kShown = 20;
+    WideString text = FormatLangCount("xEntriesNotExported", static_cast<long long>(notWritten.size()));
+    std::vector<const TPerson*> persons;
+    for (const TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) persons.push_back(p);
+    for (std::size_t i = 0; i < notWritten.size() && i < kShown; ++i) {
+        // "@I<n>@ What [TAG]" or "What TAG" for lines of no person.
+        std::string_view line = notWritten[i];
+        WideString who;
+        if (line.rfind("@I", 0) == 0) {
+            const std::size_t end = line.find("@ ", 2);
+            const std::size_t n = end == std::string_view::npos ? 0 : static_cast<std::size_t>(std::atoi(std::string(line.substr(2, end - 2)).c_str()));
+            if (n >= 1 && n <= persons.size()) who = DecodeStoredText(FormatGivenNames(persons[n - 1])) + u": ";
+            if (end != std::string_view::npos) line.remove_prefix(end + 2);
+        }
+        const std::size_t blank = line.find(' ');
+        const std::string_view what = line.substr(0, blank);
+        const WideString tag = blank == std::string_view::npos ? WideString() : DecodeStoredText(line.substr(blank + 1));
+        for (const NotWrittenItem& item : kNotWrittenItems)
+            if (item.what == what) text += u"\n" + who + FormatLangTextS(item.key, tag);
+    }
+    if (notWritten.size() > kShown) text += u"\n" + FormatLangTextI("xMoreNotExported", static_cast<long long>(notWritten.size() - kShown));
+    return text;
 }
 
 } // namespace
@@ -261,8 +302,6 @@ int ExportGedcomFile(int dialect, bool askName, bool utf8) {
         CurrentFamilyFileName = target;
     }
     if (LastFileName.empty() || HasGedExtension(LastFileName)) ClearModified();
-    if (!result.notWritten.empty())
-        ShowMessageBox(FormatLangCount("xEntriesNotExported", static_cast<long long>(result.notWritten.size())),
-                       MB_OK | MB_ICONASTERISK);
+    if (!result.notWritten.empty()) ShowMessageBox(NotWrittenText(result.notWritten), MB_OK | MB_ICONASTERISK);
     return 1;
 }

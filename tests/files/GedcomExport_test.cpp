@@ -348,7 +348,11 @@ TEST_F(GedcomExportTest, TheCommandWritesTheFileTheDocumentTypeAndTheNames) {
     EXPECT_TRUE(fs::exists(dir_ / "gedml.dtd"));
     EXPECT_EQ(CurrentFamilyFileName, TargetFileName);
     EXPECT_EQ(ModifiedFlag, 1); // not a .ged file
-    ASSERT_EQ(boxes_.AskedTexts(), std::vector<std::string>{"xEntriesNotExported"});
+    // What was not written, by person and item (the keys stand for the texts here).
+    const std::vector<std::string> asked = boxes_.AskedTexts();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind("xEntriesNotExported\n", 0), 0u) << asked[0];
+    EXPECT_NE(asked[0].find("\nNur Namen: NotExported.FatherName"), std::string::npos) << asked[0];
     // A save-as to a .ged file keeps the family's own file name.
     boxes_.Clear();
     TargetFileName = (dir_ / "other.ged").string();
