@@ -488,10 +488,23 @@ int WriteFamilyMembers(TagTreePtr& tree, TPerson* p, TPerson* q, GedcomPointerNo
 void WriteOnePartnerFamily(GedcomExportRun& run, TPerson* p, int index, const TPartnerEntry& e, int n) {
     GedcomPointerNodes pointers;
     TagTreePtr tree;
+    std::vector<std::string> dropped;
     if (const TTagNode* kept = GetPartnerFamily(p, index)) {
         tree = CopyTagTree(kept);
-        ResolveKeptPointers(run, tree, pointers);
+        ResolveKeptPointers(run, tree, pointers, &dropped);
     }
+    // The children stand in the family of their own parents; kept CHIL lines
+    // here would list them twice.
+    for (TagTreePtr* slot = &tree; *slot;) {
+        if ((*slot)->Tag.view() != "CHIL") {
+            slot = &(*slot)->NextSibling;
+            continue;
+        }
+        if ((*slot)->FirstChild) dropped.push_back("CHIL");
+        TagTreePtr gone = std::move(*slot);
+        *slot = std::move(gone->NextSibling);
+    }
+    for (const std::string& tag : dropped) run.result.notWritten.push_back(PersonRef(p) + " KeptLines " + tag);
     WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
     WriteGedcomLine(run.out, 1, GetPersonSex(p) == 1 ? "WIFE" : "HUSB", PersonRef(p));
     // The name once, ahead of the marriage: read back, the NOTE is a kept line
