@@ -11,9 +11,8 @@
 // Numbering, shared by every record writer:
 // - persons: WorkNumber = 1-based list position, record id "@I<n>@";
 // - families: one counter; a couple family for each partnership (held by
-//   either side: a link only one partner holds is a couple too) and a family
-//   with one spouse for a partner known only by name (its marriage data, the
-//   name as a NOTE), then one for each pair of parents who are no couple; "@F<n>@".
+//   either side: a link only one partner holds is a couple too), then one for
+//   each pair of parents who are no couple; "@F<n>@".
 //   The numbers live in a FamilyNumbersRecord in TPerson::ImportRecord during
 //   the export: entry i for partner entry i, entry PartnerCount + j for child
 //   entry j; entries past the end of the vector are 0.
@@ -106,11 +105,7 @@ int GetFamilyNumber(const TPerson* person, const TPerson* partner);
 // The partner's entry that pairs with the person's entry index (the k-th
 // entry linking each other on either side); 0 for none.
 int GetFamilyNumberNth(const TPerson* partner, const TPerson* person, int index);
-// The partner entry (a partner known only by name) gets a family with the one
-// spouse: it has a partner name or marriage data (and its kept lines go with them).
-bool HasOnePartnerFamily(const TPerson* person, int index, const TPartnerEntry* entry);
-// The couple family of the person's partner entry i, whichever side holds it
-// (for an entry without partner its family with the one spouse); 0 for none.
+// The couple family of the person's partner entry i, whichever side holds it; 0 for none.
 int CoupleFamilyOfEntry(const TPerson* person, int index);
 // Numbers persons (WorkNumber) and families; returns the number of persons.
 int NumberGedcomExport(TPerson* first);

@@ -194,7 +194,8 @@ bool GedcomLineReader::SplitLine() {
         RecordText.assign(Value, t, std::string::npos);
         Value.resize(w);
         if (EqualsNoCase(Value, "FAMILY")) Value = "FAM";
-        else if (Value.size() > 4) Value.resize(4);
+        // A record type of another program's own ("_PLAC") keeps its name, as its tags do.
+        else if (Value.size() > 4 && Value[0] != '_') Value.resize(4);
         UnescapeGedcomAt(RecordText);
     } else {
         UnescapeGedcomAt(Value);

@@ -7,7 +7,6 @@
 #include "files/GedcomExport.h"
 #include "files/GedcomExportRun.h"
 #include "model/Relatives.h"
-#include "model/TagTree.h"
 
 namespace {
 
@@ -92,12 +91,6 @@ void NoteStepChildren(const TPerson* p, const TPerson* q, int family) {
 
 } // namespace
 
-bool HasOnePartnerFamily(const TPerson* p, int index, const TPartnerEntry* e) {
-    // Entries past the partner count share their numbers' places with the child entries.
-    if (e->Partner || (e->PartnerName.empty() && e->MarriageDate.empty() && e->MarriagePlace.empty())) return false;
-    return index < GetPartnerCount(p);
-}
-
 FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person) {
     // Asked for every entry of every person: the exact type compares faster than a cast.
     GedcomImportRecord* r = person ? person->ImportRecord.get() : nullptr;
@@ -130,12 +123,7 @@ int GetFamilyNumberNth(const TPerson* partner, const TPerson* person, int index)
 
 int CoupleFamilyOfEntry(const TPerson* person, int index) {
     const TPerson* q = GetPartner(person, index);
-    if (!q) { // a family with one spouse, or none
-        const TPartnerEntry* e = person->Partners.get();
-        for (int i = 0; e && i < index; ++i) e = e->Next.get();
-        return e && HasOnePartnerFamily(person, index, e) ? EntryNumber(person, index) : 0;
-    }
-    if (q == person) return 0;
+    if (!q || q == person) return 0;
     if (OwnsPartnerEntry(person, index)) return EntryNumber(person, index);
     return GetFamilyNumberNth(q, person, index);
 }
@@ -154,8 +142,6 @@ std::vector<TPerson*> NumberGedcomPersons(TPerson* first) {
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
             TPerson* q = e->Partner;
-            // A partner known only by name: a family with the one spouse holds the marriage.
-            if (!q && HasOnePartnerFamily(p, i, e)) SetEntryNumber(p, i, ++counter);
             if (!q || q == p) continue;
             const int k = RankOf(p, e);
             const int back = CountPartnerEntries(q, p);
@@ -212,11 +198,7 @@ std::vector<int> GedcomSpouseFamilies(const TPerson* p) {
     int i = 0;
     for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
         const TPerson* q = e->Partner;
-        if (!q) {
-            if (const int n = HasOnePartnerFamily(p, i, e) ? EntryNumber(p, i) : 0; n > 0) out.push_back(n);
-            continue;
-        }
-        if (q == p) continue;
+        if (!q || q == p) continue;
         // The entry's own number where it holds the family, else the one the
         // numbering noted from the partner's side.
         int n = EntryNumber(p, i);

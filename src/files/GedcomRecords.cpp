@@ -483,47 +483,6 @@ int WriteFamilyMembers(TagTreePtr& tree, TPerson* p, TPerson* q, GedcomPointerNo
     return c;
 }
 
-// A partner known only by name: the family of the one spouse with the
-// marriage, the partner's name as a NOTE and the partnership's kept lines.
-void WriteOnePartnerFamily(GedcomExportRun& run, TPerson* p, int index, const TPartnerEntry& e, int n) {
-    GedcomPointerNodes pointers;
-    TagTreePtr tree;
-    std::vector<std::string> dropped;
-    if (const TTagNode* kept = GetPartnerFamily(p, index)) {
-        tree = CopyTagTree(kept);
-        ResolveKeptPointers(run, tree, pointers, &dropped);
-    }
-    // The children stand in the family of their own parents; kept CHIL lines
-    // here would list them twice.
-    for (TagTreePtr* slot = &tree; *slot;) {
-        if ((*slot)->Tag.view() != "CHIL") {
-            slot = &(*slot)->NextSibling;
-            continue;
-        }
-        if ((*slot)->FirstChild) dropped.push_back("CHIL");
-        TagTreePtr gone = std::move(*slot);
-        *slot = std::move(gone->NextSibling);
-    }
-    for (const std::string& tag : dropped) run.result.notWritten.push_back(PersonRef(p) + " KeptLines " + tag);
-    WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
-    WriteGedcomLine(run.out, 1, GetPersonSex(p) == 1 ? "WIFE" : "HUSB", PersonRef(p));
-    // The name once, ahead of the marriage: read back, the NOTE is a kept line
-    // of the family and comes first again.
-    const WideString name = Wide(e.PartnerName.get());
-    bool named = name.empty();
-    for (const TTagNode* t = tree.get(); t && !named; t = t->NextSibling.get())
-        named = t->Tag.view() == "NOTE" && StoredToWide(t->Value.get()) == name;
-    if (!named) AddTagValue(tree, "NOTE", name);
-    if (e.MarriageDate.empty() && e.MarriagePlace.empty()) {
-        if (!FindTop(tree.get(), "MARR")) SetTagValue(tree, "MARR", u"Y");
-    } else {
-        SetTagValueIfNotEmpty(tree, "MARR.DATE", GedDate(e.MarriageDate.get()));
-        SetTagValueIfNotEmpty(tree, "MARR.PLAC", Wide(e.MarriagePlace.get()));
-    }
-    WriteTagTree(run.out, 1, tree.get(), &pointers);
-    ++run.result.families;
-}
-
 // The family of the child's parents who are no couple, unless an earlier
 // child wrote it: HUSB for the father, WIFE for the mother (by their places,
 // not by sex), every child of the two, and "_MARR N" for two parents.
@@ -567,8 +526,7 @@ void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {
         if (!e->Person && !e->NameText.empty()) note("ChildName");
     int i = 0;
     for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
-        // 5.5.1 and GedML write a family with the one spouse for it.
-        if (e->Partner || (run.out.dialect != GedcomDialect60 && HasOnePartnerFamily(p, i, e))) continue;
+        if (e->Partner) continue;
         if (!e->PartnerName.empty()) note("PartnerName");
         if (!e->MarriageDate.empty() || !e->MarriagePlace.empty()) note("MarriageData");
         // Kept lines of a family record with one partner (its own reference aside).
@@ -654,11 +612,7 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
             TPerson* q = e->Partner;
             const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
             const int n = r && static_cast<std::size_t>(i) < r->FamilyNumbers.size() ? r->FamilyNumbers[static_cast<std::size_t>(i)] : 0;
-            if (n <= 0) continue; // a number in the person's own entry: its couple family
-            if (!q) {
-                if (HasOnePartnerFamily(p, i, e)) WriteOnePartnerFamily(run, p, i, *e, n);
-                continue;
-            }
+            if (!q || n <= 0) continue; // a number in the person's own entry: its couple family
             if (!GetPartnerFamily(p, i)) {
                 // No kept lines: the lines the tree would give, without the tree.
                 WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");

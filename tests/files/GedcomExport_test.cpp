@@ -320,14 +320,11 @@ TEST_F(GedcomExportTest, WhatCannotBeWrittenIsReported) {
     AddTagValue(lone, "_KGREF", u"@F8@");
     AddTagValue(lone, "_UID", u"X1");
     SetPartnerFamilyKey(f.named, 1, MakePartnershipTagKey(f.named, nullptr, std::move(lone)).c_str());
-    // 5.5.1 and GedML write the partner known only by name in a family with
-    // the one spouse (not an entry with kept lines alone); a kept pointer to no
-    // record goes, and 5.5.1 cuts a place too long for its line.
-    const std::vector<std::string> lines[] = {
-        {"@I1@ KeptLines ASSO", "@I1@ Cut PLAC", "@I12@ FatherName", "@I12@ ChildName", "@I12@ FamilyLines"},
-        {"@I1@ KeptLines ASSO", "@I12@ FatherName", "@I12@ ChildName", "@I12@ FamilyLines"},
-        {"@I12@ FatherName", "@I12@ ChildName", "@I12@ PartnerName", "@I12@ MarriageData", "@I12@ FamilyLines"},
-    };
+    // A kept pointer to no record goes, and 5.5.1 cuts a place too long for its line.
+    const std::vector<std::string> tail = {"@I12@ FatherName", "@I12@ ChildName", "@I12@ PartnerName",
+                                           "@I12@ MarriageData", "@I12@ FamilyLines"};
+    std::vector<std::string> lines[] = {{"@I1@ KeptLines ASSO", "@I1@ Cut PLAC"}, {"@I1@ KeptLines ASSO"}, {}};
+    for (std::vector<std::string>& l : lines) l.insert(l.end(), tail.begin(), tail.end());
     for (int dialect : {GedcomDialect551, GedcomDialectGedML, GedcomDialect60}) {
         SCOPED_TRACE(dialect);
         GedcomExportResult r;

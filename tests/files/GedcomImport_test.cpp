@@ -747,7 +747,11 @@ TEST_F(GedcomImportTest, ImportExportImportKeepsTheFamilyAndItsCustomLines) {
         GedcomImportOptions o;
         o.fileName = (corpus / name).string();
         ASSERT_EQ(ReadGedcomImport(o).code, 1);
-        const std::string first = FamilyShape(names);
+        std::string first = FamilyShape(names);
+        // A FAMS with lines below it whose family (one spouse, no marriage) is
+        // not written goes whole: no pointer-less FAMS.
+        const std::string gone = "FAMS._CTAG Custom tag on I00's FAMS\n";
+        if (const std::size_t at = first.find(gone); at != std::string::npos) first.erase(at, gone.size());
         const std::string exported = ExportText();
         TearDown();
         ASSERT_EQ(Import(exported).code, 1);

@@ -242,31 +242,6 @@ TEST_F(GedcomOtherProgramsTest, LinesStayWithinTheGrammarsLimits) {
 
 namespace {
 
-// A partner known only by name: the family with the one spouse holds the
-// marriage and the name, and nothing is left unwritten.
-TEST_F(GedcomOtherProgramsTest, APartnerKnownOnlyByNameKeepsTheMarriage) {
-    gedcomtest::ClearImportedFamily();
-    TPerson* anna = gedtest::AddPerson("Berg", "Anna", 2);
-    gedtest::AddPartnerEntry(anna, "12.05.1900", "Ulm", "Hans Huber", nullptr);
-    OriginatorText = "X";
-    GedcomExportResult result;
-    const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
-    EXPECT_EQ(result.notWritten, std::vector<std::string>{});
-    const std::vector<std::string> lines = Lines(file);
-    for (const char* line : {"1 FAMS @F1@", "0 @F1@ FAM", "1 WIFE @I1@", "1 MARR", "2 DATE 12 MAY 1900", "2 PLAC Ulm",
-                             "1 NOTE Hans Huber"})
-        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << file;
-    if (gedexport::HaveGedcomValidator()) {
-        EXPECT_EQ(Validate(file), kValid);
-    }
-    ImportExport(file);
-    ASSERT_NE(FindPerson("Anna"), nullptr);
-    ASSERT_NE(FindPerson("Anna")->Partners, nullptr);
-    EXPECT_EQ(FindPerson("Anna")->Partners->MarriagePlace.view(), "Ulm");
-    OriginatorText = "X";
-    EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
-}
-
 // A parent of unknown sex alone with a child: the child comes back with that
 // parent in the same place and no text for the other.
 TEST_F(GedcomOtherProgramsTest, AParentOfUnknownSexComesBackInItsPlace) {
@@ -287,6 +262,20 @@ TEST_F(GedcomOtherProgramsTest, AParentOfUnknownSexComesBackInItsPlace) {
         EXPECT_TRUE((father ? k->MotherName : k->FatherName).empty()) << (father ? k->MotherName : k->FatherName).str();
         EXPECT_EQ(FindPerson("Pat")->Sex, 3);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A record type of another program's own keeps its name (tags of standard
+// records are still cut to four letters, "INDIVIDUAL" to "INDI").
+TEST_F(GedcomOtherProgramsTest, ARecordTypeOfItsOwnKeepsItsName) {
+    Import("0 @P1@ _PLAC Ansted, WV, USA\n1 _LAT N38.1\n0 @I1@ INDIVIDUAL\n1 NAME Anna /Berg/\n");
+    const std::vector<std::string> lines = Lines(gedexport::Export(GedcomDialect551));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "0 @P1@ _PLAC Ansted, WV, USA"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "1 _LAT N38.1"), lines.end());
+    EXPECT_NE(FindPerson("Anna"), nullptr);
 }
 
 } // namespace

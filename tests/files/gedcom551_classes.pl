@@ -17,9 +17,9 @@ for my $file (@ARGV) {
         $m =~ s/\b\w*\d\w*\b/#/g;    # record ids and numbers
         $classes{$m} = 1;
     };
-    # Not read_only: that mode keeps an index file beside the GEDCOM file and,
-    # reading it next time, reports fewer faults.
-    my $ged = eval { Gedcom->new(grammar_version => "5.5.1", gedcom_file => $file) };
+    # As gedcom551_validate.pl reads. This mode keeps an index file beside the
+    # GEDCOM file (and reading that, reports fewer faults): give it copies.
+    my $ged = eval { Gedcom->new(grammar_version => "5.5.1", gedcom_file => $file, read_only => 1) };
     if (!$ged) {
         $classes{"unreadable"} = 1;
     } else {
