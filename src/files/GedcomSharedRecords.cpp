@@ -104,6 +104,8 @@ void GedcomImportRun::ReadSourceRecord() {
 void GedcomImportRun::ReadSubmitterRecord() {
     GedcomLineReader& r = reader;
     while (Next() && r.Level > 0) {
+        // A CONC line goes on the line before it (an address line too long for one GEDCOM line).
+        if (r.Tag == "CONC" && !OriginatorText.empty() && OriginatorText.back() == '\n') OriginatorText.pop_back();
         if (!r.Value.empty()) OriginatorText += r.Value;
         OriginatorText += "\n";
     }
