@@ -748,10 +748,11 @@ TEST_F(GedcomImportTest, ImportExportImportKeepsTheFamilyAndItsCustomLines) {
         o.fileName = (corpus / name).string();
         ASSERT_EQ(ReadGedcomImport(o).code, 1);
         std::string first = FamilyShape(names);
-        // A FAMS with lines below it whose family (one spouse, no marriage) is
-        // not written goes whole: no pointer-less FAMS.
-        const std::string gone = "FAMS._CTAG Custom tag on I00's FAMS\n";
-        if (const std::size_t at = first.find(gone); at != std::string::npos) first.erase(at, gone.size());
+        // A pointer line with lines below it whose target is not written goes
+        // whole (never as a pointer-less line): the FAMS of a family of one
+        // spouse without marriage, the NOTE of a record the file lacks.
+        for (const std::string gone : {"FAMS._CTAG Custom tag on I00's FAMS\n", "NOTE._CTAG Custom tag on I00's Note Reference\n"})
+            if (const std::size_t at = first.find(gone); at != std::string::npos) first.erase(at, gone.size());
         const std::string exported = ExportText();
         TearDown();
         ASSERT_EQ(Import(exported).code, 1);
