@@ -8,7 +8,7 @@
 #include "files/GedcomImportRun.h"
 #include "platform/CStrings.h"
 #include "model/Relatives.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/Locale.h"
 
 namespace {
