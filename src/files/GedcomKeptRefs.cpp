@@ -46,13 +46,29 @@ std::string ReadRecordType(std::string_view value) {
     return type;
 }
 
+// Lines the family reader takes for members, marriage or pictures; a family
+// record without them reads back as the same kept lines and nothing else.
+bool HasFamilyMemberLines(const TTagNode* lines) {
+    for (const TTagNode* n = lines; n; n = n->NextSibling.get()) {
+        const std::string_view tag = n->Tag.view();
+        if (tag == "HUSB" || tag == "WIFE" || tag == "CHIL" || tag == "MARR" || tag == "_MARR" || tag == "OBJE" ||
+            tag == "_STAT")
+            return true;
+    }
+    return false;
+}
+
 // A kept record is kept because the import read it as no person, family or
 // submitter. Written as one of those (a type the conversion into the output
 // encoding shortened, or the lines of an unmarried family kept as "FAM"),
 // its next import would make persons and links the family never had; an
 // underscore makes it a record of its own kind, which the import keeps again.
+// A family record of lines that make nothing (an unmarried or empty family's
+// notes and custom lines) stays a family: a strict 5.5.1 reader takes no
+// record type of its own.
 void KeepRecordTypeKept(TTagNode& record, bool utf8) {
     const std::string type = ReadRecordType(CStrToOutputText(record.Value.get(), utf8));
+    if (type == "FAM" && record.Value.view() == "FAM" && !HasFamilyMemberLines(record.FirstChild.get())) return;
     if (type == "INDI" || type == "FAM" || type == "SUBM") record.Value.assign("_" + record.Value.str());
 }
 
