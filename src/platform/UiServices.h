@@ -3,7 +3,7 @@
 // notices with their check box, modal dialogs, the progress window, the wait
 // cursor, file dialogs, the help browser, the screen and the main window's
 // placement and progress bar. Headless code reaches them only through Ui().
-// The program's start code installs the windowed implementation once; until
+// The program's entry installs the windowed implementation once; until
 // then, and in headless programs, the defaults of this class answer.
 // Tests replace everything at once with one scoped object (ScriptedUi).
 

@@ -19,11 +19,10 @@
 #include "app/ui/AppForms.h"
 #include "app/ui/HelpCommands.h"
 #include "app/ui/MainWindowAccess.h"
-#include "app/ui/QtUiServices.h"
 #include "platform/MessageBox.h"
 #include "platform/Product.h"
+#include "platform/UiServices.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/QtPrinter.h"
 
 namespace {
 
@@ -130,50 +129,51 @@ int RunFrame(const std::function<void()>& createForms, const std::function<int()
 
 const std::vector<std::string>& CommandLineArguments() { return g_arguments; }
 
-int RunApplication(int argc, char** argv, const std::function<void()>& createMainWindow,
-                   const std::vector<StartForm>& otherForms) {
+struct ApplicationRun::Parts {
+    Parts(int& argc, char** argv) : app(argc, argv) {}
+    FrameApplication app;
+    QTranslator qtTexts;
+};
+
+ApplicationRun::ApplicationRun(int& argc, char** argv) {
     InitLanguageUnit();
     LoadShowSplashFlag();
-    int result = 1;
-    {
-        FrameApplication app(argc, argv);
-        // Taken before Qt decodes them: a name that is no text of the locale would be lost.
-        if (argc > 1) g_arguments.assign(argv + 1, argv + argc);
-        QApplication::setApplicationName(QString::fromLatin1(ProductName));
-        QApplication::setQuitOnLastWindowClosed(false);
-        // Standard buttons in the system's language, as the system's own boxes show them.
-        QTranslator qtTexts;
-        if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QApplication::installTranslator(&qtTexts);
-        InstallFontSubstitutions();
-        InstallQtPrinter();
-        // The one place the windowed UI services are installed.
-        QtUiServices ui;
-        const ScopedUiServices installed(ui);
-        InstallHelpKeyFilter(app);
-        InstallTerminationHandler(&app);
-        ApplicationHelpFile = DefaultHelpFileName;
+    parts_ = std::make_unique<Parts>(argc, argv);
+    // Taken before Qt decodes them: a name that is no text of the locale would be lost.
+    if (argc > 1) g_arguments.assign(argv + 1, argv + argc);
+    QApplication::setApplicationName(QString::fromLatin1(ProductName));
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Standard buttons in the system's language, as the system's own boxes show them.
+    if (parts_->qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&parts_->qtTexts);
+    InstallFontSubstitutions();
+    InstallHelpKeyFilter(parts_->app);
+    InstallTerminationHandler(&parts_->app);
+}
 
-        result = RunFrame([&createMainWindow, &otherForms] {
-            CreateAppForms(createMainWindow, otherForms);
-            // The settings are read by now (the main window's creation reads them).
-            RegisterFileTypesAtStart();
-        }, [] {
-            QWidget* main = MainWindowWidget();
-            if (!main) return 1;
-            main->show();
-            g_loopRunning = true;
-            if (g_closeRequested) QMetaObject::invokeMethod(main, &CloseMainWindowAskingNothing, Qt::QueuedConnection);
-            const int code = QApplication::exec();
-            g_loopRunning = false;
-            return code;
-        });
-
-        DestroyAppForms();
-        RemoveTerminationHandler();
-        UninstallQtPrinter();
-    }
+ApplicationRun::~ApplicationRun() {
+    RemoveTerminationHandler();
+    parts_.reset();
     FinalizeLanguageUnit();
+}
+
+int ApplicationRun::Run(const std::function<void()>& createMainWindow, const std::vector<StartForm>& otherForms) {
+    ApplicationHelpFile = DefaultHelpFileName;
+    const int result = RunFrame([&createMainWindow, &otherForms] {
+        CreateAppForms(createMainWindow, otherForms);
+        // The settings are read by now (the main window's creation reads them).
+        RegisterFileTypesAtStart();
+    }, [] {
+        QWidget* main = MainWindowWidget();
+        if (!main) return 1;
+        main->show();
+        g_loopRunning = true;
+        if (g_closeRequested) QMetaObject::invokeMethod(main, &CloseMainWindowAskingNothing, Qt::QueuedConnection);
+        const int code = QApplication::exec();
+        g_loopRunning = false;
+        return code;
+    });
+    DestroyAppForms();
     return result;
 }

@@ -3,8 +3,8 @@
 // modal dialogs, the progress window, the application's wait cursor, Qt's
 // file dialogs, the desktop's browser, the primary screen, the main
 // window's placement, progress bar and tips switch (through MainWindowAccess)
-// and the global printer's orientation. The start code installs one for the
-// program's run.
+// and the global printer's orientation. The program's entry installs one for its
+// run, once the application exists.
 
 #include "platform/UiServices.h"
 

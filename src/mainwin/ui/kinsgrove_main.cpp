@@ -4,6 +4,7 @@
 #include "app/ui/AppStart.h"
 #include "app/ui/HelpCommands.h"
 #include "app/ui/OptionenForm.h"
+#include "app/ui/QtUiServices.h"
 #include "editing/ui/ElternForm.h"
 #include "editing/ui/KalenderForm.h"
 #include "editing/ui/KinderForm.h"
@@ -22,12 +23,19 @@
 #include "mainwin/ui/RelationDialogsQt.h"
 #include "mainwin/ui/SuchNachForm.h"
 #include "mainwin/ui/SuchlisteForm.h"
+#include "platform/ui/QtPrinter.h"
 #include "tools/ui/PlausiForm.h"
 
 int main(int argc, char* argv[]) {
+    // The application first: the windowed services below need it.
+    ApplicationRun run(argc, argv);
+
     // Every seam through which lower code reaches higher code, installed for
     // the whole run. Each adapter answers as its seam's default while the
     // form it forwards to does not exist.
+    QtUiServices ui;                            // every question to the user -> boxes, dialogs, main window
+    const ScopedUiServices uiInstalled(ui);
+    const ScopedQtPrinter printerInstalled;     // printing and page metrics -> the system's printers
     MainFormAccess mainWindow;                  // the frame's forms -> the main window
     MainWindowEditingHost editingHost;          // person sheet, relation entry -> the navigator
     MainWindowSheetCalls sheetCalls;            // navigator, pick dialogs -> person sheet, relation entry
@@ -46,20 +54,20 @@ int main(int argc, char* argv[]) {
         CreateAppForm(MainForm);
         MainForm->SetCommands(JoinCommandRows({MainForm->Commands(), KalenderMenuCommands(), HelpMenuCommands()}));
     };
-    return RunApplication(argc, argv, createMainWindow,
-                          {{3, [] { CreateAppForm(SuchNachForm); }},
-                           {10, [] { CreateAppForm(PersSuche1Form); }},
-                           {11, [] { CreateAppForm(PersSuche2Form); }},
-                           {12, [] { CreateAppForm(PersSuche3Form); }},
-                           {16, [] { CreateAppForm(BlattForm); }},
-                           {23, [] { CreateAppForm(SuchlisteForm); }},
-                           {27, [] { CreateAppForm(KinderForm); }},
-                           {29, [] { CreateAppForm(ElternForm); }},
-                           {30, [] { CreateAppForm(EigenschaftenForm); }},
-                           {31, [] { CreateAppForm(PersonenAuswahlForm); }},
-                           {32, [] { CreateAppForm(PlausiForm); }},
-                           {37, [] { CreateAppForm(GedcomFehlerForm); }},
-                           {39, [] { CreateAppForm(PersonenAuswahlForm2); }},
-                           {40, [] { CreateAppForm(PicViewForm); }},
-                           {41, [] { CreateAppForm(KalenderForm); }}});
+    return run.Run(createMainWindow,
+                   {{3, [] { CreateAppForm(SuchNachForm); }},
+                    {10, [] { CreateAppForm(PersSuche1Form); }},
+                    {11, [] { CreateAppForm(PersSuche2Form); }},
+                    {12, [] { CreateAppForm(PersSuche3Form); }},
+                    {16, [] { CreateAppForm(BlattForm); }},
+                    {23, [] { CreateAppForm(SuchlisteForm); }},
+                    {27, [] { CreateAppForm(KinderForm); }},
+                    {29, [] { CreateAppForm(ElternForm); }},
+                    {30, [] { CreateAppForm(EigenschaftenForm); }},
+                    {31, [] { CreateAppForm(PersonenAuswahlForm); }},
+                    {32, [] { CreateAppForm(PlausiForm); }},
+                    {37, [] { CreateAppForm(GedcomFehlerForm); }},
+                    {39, [] { CreateAppForm(PersonenAuswahlForm2); }},
+                    {40, [] { CreateAppForm(PicViewForm); }},
+                    {41, [] { CreateAppForm(KalenderForm); }}});
 }

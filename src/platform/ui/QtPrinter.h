@@ -72,3 +72,12 @@ private:
 QtPrinterDevice& InstallQtPrinter();
 // Puts the printer without printers back and drops the fonts measured, while the application still exists.
 void UninstallQtPrinter();
+
+// The Qt printer installed for a scope within the application's life.
+class ScopedQtPrinter {
+public:
+    ScopedQtPrinter() { InstallQtPrinter(); }
+    ~ScopedQtPrinter() { UninstallQtPrinter(); }
+    ScopedQtPrinter(const ScopedQtPrinter&) = delete;
+    ScopedQtPrinter& operator=(const ScopedQtPrinter&) = delete;
+};
