@@ -54,3 +54,5 @@ for format in jpeg png tiff gif bmp; do
     RUN_SECONDS="$pictureSeconds" run "picture_${format}_fuzz" - tests/fuzz/pictures/"$format"/*
 done
 run csvtable_fuzz tests/fuzz/csvtable.dict tests/files/golden/*.csv
+# Report markup: a flags byte, then UTF-16 little-endian text.
+run markup_fuzz - tests/fuzz/markup/*

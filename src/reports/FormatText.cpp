@@ -1,0 +1,35 @@
+// Plain text: UTF-8, no head or tail, the indented style two blanks in front,
+// CR LF line ends. The birthday table: the same lines unwrapped, without
+// markup codes.
+#include "reports/ReportFormats.h"
+
+namespace {
+
+void TextParagraph(std::string& out, WideStringView markup, bool indented, int, const ReportStyle&) {
+    if (indented) out += "  ";
+    out += WideToUtf8(markup);
+}
+
+void TableParagraph(std::string& out, WideStringView markup, bool, int, const ReportStyle&) {
+    WideString plain;
+    plain.reserve(markup.size());
+    for (const char16_t c : markup)
+        if (c < 1 || c > 6) plain += c;
+    out += WideToUtf8(plain);
+}
+
+void LineEnds(std::string& out, int count, bool) {
+    for (int i = 0; i < count; ++i) out += "\r\n";
+}
+
+void TextSectionBreak(std::string& out) {
+    out.append(60, '=');
+    out += "\r\n\r\n";
+}
+
+void NoSectionBreak(std::string&) {}
+
+} // namespace
+
+extern const ReportFormatRow TextFormatRow{2, nullptr, TextParagraph, LineEnds, TextSectionBreak, nullptr};
+extern const ReportFormatRow BirthdayTableFormatRow{7, nullptr, TableParagraph, LineEnds, NoSectionBreak, nullptr};

@@ -1,0 +1,81 @@
+#include "reports/ReportFormats.h"
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "reports/ReportGlobals.h"
+
+// The rows live with their formats.
+extern const ReportFormatRow AmiProFormatRow;
+extern const ReportFormatRow TextFormatRow;
+extern const ReportFormatRow HtmlFormatRow;
+extern const ReportFormatRow LatexFormatRow;
+extern const ReportFormatRow WordFormatRow;
+extern const ReportFormatRow RtfFormatRow;
+extern const ReportFormatRow BirthdayTableFormatRow;
+
+ReportStyle ReportStyle::FromSettings() {
+    ReportStyle style;
+    if (!TextModuleStrings[10].empty()) style.fontName = TextModuleStrings[10];
+    style.fontSize = ListFontSize(TextModuleStrings[11]);
+    const int colors[6] = {HTMLColor, HTMLColor1, HTMLColor2, HTMLColor3, HTMLColor4, HTMLColor5};
+    for (int i = 0; i < 6; ++i) style.htmlColors[i] = colors[i];
+    style.htmlFont = HTMLFont >= 0 && HTMLFont <= 2 ? HTMLFont : 0;
+    style.title = ReportTitle;
+    style.madeWith = GetLangText("MadeWith");
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &style.now);
+    style.replaceNewlines = ReplaceNewlines != 0;
+    return style;
+}
+
+MarkupOptions ReportStyle::Markup() const {
+    MarkupOptions options;
+    options.replaceNewlines = replaceNewlines;
+    options.sheetMode = PersonalSheetMode != 0;
+    options.fontSize = fontSize;
+    return options;
+}
+
+const ReportFormatRow* ReportFormatOf(int format) {
+    static const ReportFormatRow* const rows[] = {&AmiProFormatRow, &TextFormatRow, &HtmlFormatRow, &LatexFormatRow,
+                                                  &WordFormatRow,   &RtfFormatRow,  &BirthdayTableFormatRow};
+    return format >= 1 && format <= 7 ? rows[format - 1] : nullptr;
+}
+
+FileReportSink::FileReportSink(int format, ReportOutput& output, const ReportStyle& style)
+    : format_(format), row_(ReportFormatOf(format)), output_(output), style_(style) {}
+
+void FileReportSink::Paragraph(WideStringView markup, bool indented, int align) {
+    if (row_ == nullptr) return; // any other format writes no paragraph text
+    row_->paragraph(buffer_, markup, indented, align, style_);
+    Pass(false);
+}
+
+void FileReportSink::LineEnds(int count, bool afterText) {
+    if (row_ == nullptr || count <= 0) return;
+    row_->lineEnds(buffer_, count, afterText);
+    Pass(false);
+}
+
+void FileReportSink::SectionBreak() {
+    if (row_ != nullptr) row_->sectionBreak(buffer_);
+}
+
+void FileReportSink::Head() {
+    if (row_ != nullptr && row_->head != nullptr) row_->head(buffer_, style_);
+}
+
+void FileReportSink::Tail() {
+    if (row_ != nullptr && row_->tail != nullptr) row_->tail(buffer_, style_);
+}
+
+bool FileReportSink::Finish() {
+    Pass(true);
+    return !failed_;
+}
+
+void FileReportSink::Pass(bool all) {
+    if (!all && buffer_.size() < 64 * 1024) return;
+    if (!failed_ && !buffer_.empty() && !output_.Write(buffer_)) failed_ = true;
+    buffer_.clear();
+}

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <string>
+
+#include "model/Person.h"
+#include "reports/MarkupConverters.h"
+#include "reports/ReportGlobals.h"
+
+namespace {
+
+struct MarkupRow {
+    const char16_t* input;
+    std::size_t length; // the input may hold a zero character
+    const char* amiPro;
+    const char* rtf;
+    const char* html;
+    const char* latex;
+};
+
+#define W(s) u"" s, sizeof(u"" s) / sizeof(char16_t) - 1
+
+// One row per case, a column per format (system code page 1252, whose conversion
+// takes the nearest letter where it has one).
+const MarkupRow MarkupTable[] = {
+    {W(""), "", "", "", ""},
+    {W("a\r\nb"), "a\r\n\r\n@Wurzelhain 2@b", "a\\par\r\n\\pard\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 b", "a<br />b", "a  b"},
+    {W("a\r\r\nb"), "a\r\n\r\n@Wurzelhain 2@\r\n\r\n@Wurzelhain 2@b",
+     "a\\par\r\n\\pard\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 \\par\r\n\\pard\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 b",
+     "a<br /><br />b", "a   b"},
+    {W("a\n\rb"), "a\r\n\r\n@Wurzelhain 2@\r\n\r\n@Wurzelhain 2@b",
+     "a\\par\r\n\\pard\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 \\par\r\n\\pard\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 b",
+     "a<br /><br />b", "a  b"},
+    {W("\x01Max\x02"), "<+!>Max<-!>", "{\\b Max}", "<b>Max</b>", "{\\bf Max}"},
+    {W("\x05Peter\x06"), "<+#>Peter<-#>", "{\\ul Peter}", "<u>Peter</u>", "{\\underline{Peter}}"},
+    {W("M\u00fcller"), "M<\\|>ller", "M\\'FCller", "M&#xFC;ller", "M\\\"uller"},
+    {W("Stra\u00dfe"), "Stra<\\_>e", "Stra\\'DFe", "Stra&#xDF;e", "Stra\\ss e"},
+    {W("\u00c4\u00d6\u00dc\u00e4\u00f6\u00a7"), "<\\D><\\V><\\\\><\\d><\\v></g>", "\\'C4\\'D6\\'DC\\'E4\\'F6\\'A7",
+     "&#xC4;&#xD6;&#xDC;&#xE4;&#xF6;&#xA7;", "\\\"A\\\"O\\\"U\\\"a\\\"o\\S"},
+    {W("Jos\u00e9"), "Jos\xE9", "Jos\\'E9", "Jos&#xE9;", "Jos\\'e"},
+    {W("\u20ac 5"), "\x80 5", "\\u8364? 5", "&#8364; 5", "{\\mbox{\\raisebox{.25ex}{=}\\hspace{-.6em}{C}}} 5"},
+    {W("a & <b> {c}\\"), "a & <<b<;> {c}\\", "a & <b> \\{c\\}\\\\", "a &amp; &lt;b&gt; {c}\\",
+     "a \\& $<$b$>$ \\{c\\}\\textbackslash{}"},
+    {W("\x03" "A HREF=\"x\"\x04"), " A HREF=\"x\" ", "{A HREF=\"x\"\\", "<A HREF=\"x\">", " A HREF={\\char34}x{\\char34} "},
+    {W("50 % _#$~^|"), "50 % _#$~^|", "50 % _#$~^|", "50 % _#$~^|",
+     "50 \\% \\_\\#\\$\\textasciitilde{}\\textasciicircum{}$|$"},
+    {W("\U0001F600!"), "?!", "\\u-10179?\\u-8704?!", "&#128512;!", "?!"},
+    {W("\u2260\u0416\u4e2d"), "=??", "\\u8800?\\u1046?\\u20013?", "&#8800;&#1046;&#20013;", "$\\neq$??"},
+    {W("\u0141ukasz \u0142"), "Lukasz l", "\\u321?ukasz \\u322?", "&#321;ukasz &#322;", "\\L ukasz \\l"},
+    {W("a\tb\x00" "c"), "a b", "a b c", "a b c", "a b"},
+};
+
+class MarkupConverterTest : public ::testing::Test {
+protected:
+    void SetUp() override { CreateReportGlobals(); }
+    void TearDown() override { CreateReportGlobals(); }
+};
+
+TEST_F(MarkupConverterTest, EveryFormatFollowsTheTable) {
+    for (const MarkupRow& row : MarkupTable) {
+        const WideStringView text(row.input, row.length);
+        SCOPED_TRACE(WideToUtf8(text));
+        std::uint8_t indented = 0;
+        const MarkupOptions options;
+        EXPECT_EQ(MarkupToAmiPro(NarrowForAmiPro(text), options, indented), row.amiPro);
+        EXPECT_EQ(MarkupToRtf(text, options, indented), row.rtf);
+        EXPECT_EQ(MarkupToHtml(text, options, indented), row.html);
+        EXPECT_EQ(MarkupToLatex(text), row.latex);
+    }
+}
+
+TEST_F(MarkupConverterTest, LineBreakRuleSetsTheStyleOrWritesAComma) {
+    std::uint8_t indented = 0;
+    MarkupOptions options;
+    options.replaceNewlines = true;
+    EXPECT_EQ(MarkupToHtml(u"a\r\nb", options, indented), "a, b");
+    EXPECT_EQ(MarkupToAmiPro("a\nb", options, indented), "a, b");
+    EXPECT_EQ(MarkupToRtf(u"a\rb", options, indented), "a, b");
+    EXPECT_EQ(indented, 0);
+
+    options = MarkupOptions{};
+    options.sheetMode = true;
+    options.fontSize = 12;
+    indented = 1;
+    EXPECT_EQ(MarkupToRtf(u"a\nb", options, indented), "a\\par\r\n\\pard\\s2\\f0\\fs24\\cf1\\qj\\sb0\\sa0 b");
+    EXPECT_EQ(indented, 0);
+    options.sheetMode = false;
+    EXPECT_EQ(MarkupToHtml(u"a\nb", options, indented), "a<br />b");
+    EXPECT_EQ(indented, 1);
+}
+
+TEST_F(MarkupConverterTest, LatexTableHasItsRowsAndTheFirstRowWins) {
+    std::set<std::uint32_t> distinct;
+    for (const LatexCharRow& row : LatexCharTable) {
+        distinct.insert(row.codePoint);
+        // A text ending in a command word needs a blank before a following letter.
+        const std::string text = row.text;
+        std::size_t letters = 0;
+        while (letters < text.size() && std::isalpha(static_cast<unsigned char>(text[text.size() - 1 - letters]))) ++letters;
+        const bool command = letters > 0 && letters < text.size() && text[text.size() - 1 - letters] == '\\';
+        EXPECT_EQ(row.blankNeeded != 0, command) << text;
+    }
+    EXPECT_EQ(distinct.size(), 638u);
+    EXPECT_STREQ(LatexCharTable[LatexCharRowOf(0x2260)].text, "$\\neq$");
+    EXPECT_STREQ(LatexCharTable[LatexCharRowOf(0x2260) + 1].text, "$\\not=$");
+    EXPECT_EQ(LatexCharRowOf(0x00C1), 8); // the early acute row, not its Latin-1 place
+    EXPECT_EQ(LatexCharRowOf(0x25A1), LatexCharTableSize - 1);
+    EXPECT_EQ(LatexCharRowOf('a'), -1);
+    EXPECT_EQ(UnicodeToLatex(u"\u00df\u00e4"), "\\ss\\\"a"); // a command after a command gets no blank
+    EXPECT_EQ(UnicodeToLatex(u"\x01" "1\x02"), "{\\bf 1}");
+}
+
+TEST_F(MarkupConverterTest, AttributeTextsAndFontSizes) {
+    EXPECT_EQ(HtmlAttributeText(u"A \"B\" & M\u00fcller"), "A &quot;B&quot; &amp; M&#xFC;ller");
+    EXPECT_EQ(HtmlHrefText("my \"s\".css"), "my%20&quot;s&quot;.css");
+    EXPECT_EQ(HtmlHrefText("gr\xC3\xBCn.css"), "gr%C3%BCn.css");
+    const std::pair<const char*, int> sizes[] = {{"10", 10}, {"12pt", 12}, {" 8", 8}, {"abc", 10}, {"", 10}, {"0", 10}, {"-3", 10}};
+    for (const auto& [text, size] : sizes) EXPECT_EQ(ListFontSize(text), size) << text;
+}
+
+TEST_F(MarkupConverterTest, PersonListPositionCountsFromTheFirst) {
+    TPerson first, second;
+    EXPECT_EQ(PersonListPosition(&first), 0);
+    first.Next = &second;
+    second.Previous = &first;
+    EXPECT_EQ(PersonListPosition(&first), 1);
+    EXPECT_EQ(PersonListPosition(&second), 2);
+    first.Next = nullptr;
+    second.Previous = nullptr;
+}
+
+} // namespace

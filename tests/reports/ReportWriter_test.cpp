@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reports/ReportFormats.h"
+#include "reports/ReportGlobals.h"
+
+namespace {
+
+class ReportWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override { CreateReportGlobals(); }
+    void TearDown() override { CreateReportGlobals(); }
+
+    // Runs body on a writer of the format and returns the bytes written.
+    template <class Body>
+    std::string Write(int format, Body body, bool headAndTail = false) {
+        StringReportOutput output;
+        FileReportSink sink(format, output, style);
+        ReportWriter writer(sink);
+        if (headAndTail) sink.Head();
+        body(writer);
+        if (headAndTail) sink.Tail();
+        EXPECT_TRUE(sink.Finish());
+        return output.text;
+    }
+
+    ReportStyle style;
+};
+
+TEST_F(ReportWriterTest, TextWrapsAtSeventyFiveWithIndentedContinuations) {
+    WideString words;
+    while (words.size() < 200) words += u"Wort ";
+    IndentedParagraph = 0;
+    const std::string text = Write(2, [&](ReportWriter& w) {
+        w.AppendWrappedText(words);
+        w.EndParagraph(1);
+    });
+    std::size_t start = 0;
+    int lines = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(start, end - start);
+        EXPECT_LE(line.size(), 75u) << line;
+        if (lines > 0) {
+            EXPECT_EQ(line.substr(0, 2), "  ");
+            EXPECT_NE(line[2], ' ');
+        }
+        start = end + 2;
+        ++lines;
+    }
+    EXPECT_GE(lines, 3);
+}
+
+TEST_F(ReportWriterTest, TextBreaksAndLongWords) {
+    struct Case {
+        const char16_t* text;
+        const char* bytes;
+    } cases[] = {
+        {u"a\r\n\r\nb", "a\r\n\r\n  b\r\n"},
+        {u"x\ny", "x\r\n  y\r\n"},
+        {u"end\r\n", "end\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        IndentedParagraph = 0;
+        EXPECT_EQ(Write(2, [&](ReportWriter& w) {
+                      w.AppendWrappedText(c.text);
+                      w.EndParagraph(1);
+                  }),
+                  c.bytes);
+    }
+    const WideString word(90, u'x');
+    IndentedParagraph = 0;
+    EXPECT_EQ(Write(2, [&](ReportWriter& w) {
+                  w.AppendWrappedText(u"ab");
+                  w.AppendWrappedText(u" " + word);
+                  w.EndParagraph(1);
+              }),
+              "ab\r\n  " + std::string(90, 'x') + "\r\n");
+    // A double name may break after its hyphen.
+    IndentedParagraph = 0;
+    const std::string hyphen = Write(2, [&](ReportWriter& w) {
+        w.AppendWrappedText(WideString(60, u'a') + u" Meier-Schulzenbergerhausen");
+        w.EndParagraph(1);
+    });
+    EXPECT_EQ(hyphen, std::string(60, 'a') + " Meier-\r\n  Schulzenbergerhausen\r\n");
+}
+
+TEST_F(ReportWriterTest, BoldOnlyThroughConverters) {
+    const auto bold = [](ReportWriter& w) {
+        w.AppendBoldText(u"Max");
+        w.EndParagraph(1);
+    };
+    EXPECT_EQ(Write(2, bold), "  Max\r\n");
+    EXPECT_EQ(Write(1, bold), "@Wurzelhain 2@<+!>Max<-!>\r\n\r\n");
+    EXPECT_EQ(Write(6, bold), "\\pard\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 {\\b Max}\\par\r\n");
+    EXPECT_EQ(Write(3, bold), "<tr><td></td><td><b>Max</b></td></tr>\r\n");
+}
+
+TEST_F(ReportWriterTest, ParagraphsAndLineEndsByteForByte) {
+    const auto line = [](const char16_t* text, int count) {
+        return [=](ReportWriter& w) {
+            IndentedParagraph = 0;
+            w.AppendWrappedText(text);
+            w.EndParagraph(count);
+        };
+    };
+    EXPECT_EQ(Write(1, line(u"Text", 2)), "@Wurzelhain 1@Text\r\n\r\n@Wurzelhain 2@\r\n");
+    EXPECT_EQ(Write(4, line(u"Text", 2)), "{\\ABa Text\\\\");
+    EXPECT_EQ(Write(3, line(u"1. Max M\u00fcller  ", 1)),
+              "<tr><td valign=\"top\">1.</td><td>Max M&#xFC;ller</td></tr>\r\n");
+    EXPECT_EQ(Write(3, line(u"", 1)), "<tr><td height=\"10\"></td><td></td></tr>\r\n");
+    EXPECT_EQ(Write(3, line(u"10 000. Max", 1)), "<tr><td valign=\"top\">10 000.</td><td>Max</td></tr>\r\n");
+    EXPECT_EQ(Write(3, line(u"\x03" "A HREF=\"x\"\x04Max\x03/A\x04 ok", 1)),
+              "<tr><td valign=\"top\"></td><td><A HREF=\"x\">Max</A> ok</td></tr>\r\n");
+    EXPECT_EQ(Write(6, line(u"Text", 2)), "\\pard\\s1\\f0\\fs20\\cf1\\qj\\li283\\fi-283\\sb0\\sa0 Text\\par\r\n\\par\r\n");
+    EXPECT_EQ(Write(7, line(u"Name;05.03.1950;1", 1)), "Name;05.03.1950;1\r\n");
+    // Right-aligned number cell.
+    EXPECT_EQ(Write(3, [](ReportWriter& w) {
+                  IndentedParagraph = 0;
+                  w.AppendWrappedText(u"7. X");
+                  w.FlushParagraph(1, 1);
+              }),
+              "<tr><td align=\"right\" valign=\"top\">7.</td><td>X</td></tr>\r\n");
+}
+
+TEST_F(ReportWriterTest, LatexGroupsCloseAtTheNextParagraphOrTheTail) {
+    const std::string open = Write(
+        4,
+        [](ReportWriter& w) {
+            w.EndParagraph(2); // no line to end yet
+            IndentedParagraph = 0;
+            w.AppendWrappedText(u"a");
+            w.EndParagraph(2);
+            w.AppendWrappedText(u"b");
+            w.EndParagraph(1);
+        },
+        true);
+    EXPECT_NE(open.find("\\begin{document}\r\n\r\n\\mbox{}\\\\\\mbox{}\\\\{\\ABa a\\\\}\r\n\r\n{\\ABb b}\r\n\r\n\\end{document}\r\n"),
+              std::string::npos)
+        << open;
+    const std::string closed = Write(4, [](ReportWriter&) {}, true);
+    const std::string end = "\\begin{document}\r\n\r\n\\end{document}\r\n";
+    EXPECT_EQ(closed.substr(closed.size() - end.size()), end);
+}
+
+TEST_F(ReportWriterTest, HeadsAndTails) {
+    style.fontName = "Arial";
+    style.fontSize = 10;
+    const std::string amiPro = Write(1, [](ReportWriter&) {}, true);
+    const std::string spacing = "[spc]\r\n33\r\n273\r\n2\r\n0\r\n0\r\n2\r\n100\r\n[brk]\r\n4\r\n"
+                                "[line]\r\n8\r\n0\r\n2\r\n0\r\n1\r\n1\r\n1\r\n10\r\n10\r\n1\r\n"
+                                "[spec]\r\n0\r\n0\r\n\r\n0\r\n2\r\n1\r\n0\r\n0\r\n0\r\n0\r\n"
+                                "[nfmt]\r\n280\r\n1\r\n2\r\n,\r\n.\r\nDM\r\n";
+    EXPECT_EQ(amiPro, "[ver]\r\n4\r\n[sty]\r\n_default.sty\r\n[revision]\r\n0\r\n[lang]\r\n7\r\n"
+                      "[tag]\r\nWurzelhain 1\r\n2\r\n[fnt]\r\nArial\r\n200\r\n0\r\n49152\r\n"
+                      "[algn]\r\n8\r\n2\r\n0\r\n0\r\n283\r\n" +
+                          spacing + "Wurzelhain 1\r\n0\r\n0\r\n[tag]\r\nWurzelhain 2\r\n3\r\n"
+                                    "[fnt]\r\nArial\r\n200\r\n0\r\n49152\r\n[algn]\r\n8\r\n2\r\n283\r\n0\r\n0\r\n" +
+                          spacing + "Wurzelhain 2\r\n0\r\n0\r\n[edoc]\r\n\r\n>\r\n");
+    EXPECT_EQ(Write(6, [](ReportWriter&) {}, true),
+              "{\\rtf1\\ansi\\pard\\plain\\ftnbj\r\n{\\colortbl;\\red0\\green0\\blue0;}\r\n{\\fonttbl{\\f0\\fnil Arial;}}\r\n"
+              "{\\stylesheet{\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 Wurzelhain 2;}\r\n"
+              "{\\s1\\f0\\fs20\\cf1\\qj\\li283\\fi-283\\sb0\\sa0 Wurzelhain 1;}}\r\n\\paperw11907\\paperh16839\r\n}\r\n");
+
+    style.title = u"Geburtstage \"M\u00fcller\" & Co";
+    style.madeWith = u"Erstellt mit";
+    style.now.tm_mday = 5;
+    style.now.tm_mon = 2;
+    style.now.tm_year = 126;
+    style.now.tm_hour = 9;
+    style.now.tm_min = 7;
+    const std::string html = Write(3, [](ReportWriter&) {}, true);
+    EXPECT_EQ(html,
+              "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\">\r\n<html>\r\n"
+              "<!-- *** Dieses Dokument wurde erstellt mit dem Programm kinsgrove - Home Edition\r\n"
+              "     *** von kinsgrove - Home Edition\r\n     *** am 05.03.2026 um 09:07 Uhr.\r\n     *** -->\r\n"
+              "<head>\r\n<meta http-equiv=\"CONTENT-TYPE\" content=\"text/html; charset=iso-8859-1\" />\r\n"
+              "<meta name=\"GENERATOR\" content=\"kinsgrove - Home Edition 2.62\" />\r\n"
+              "<meta name=\"DESCRIPTION\" content=\"kinsgrove - Home Edition - Geburtstage &quot;M&#xFC;ller&quot; &amp; Co\" />\r\n"
+              "<title>kinsgrove - Home Edition - Geburtstage \"M&#xFC;ller\" &amp; Co</title>\r\n"
+              "<style type=\"text/css\">\r\n  body { font-family:'Times New Roman',Times,serif; }\r\n"
+              "  a:hover { color:#cc0000; }\r\n</style>\r\n</head>\r\n"
+              "<body text=\"#000000\" link=\"#0000ee\" alink=\"#0000ee\" vlink=\"#551a8b\" bgcolor=\"#ffffff\" "
+              "background=\"back.jpg\">\r\n<blockquote><blockquote>\r\n<table border=\"0\">\r\n"
+              "</table>\r\n<br /><hr />\r\n<center>\r\n<font size=\"-2\">\r\nErstellt mit KINSGROVE - HOME EDITION.<br />\r\n"
+              "</font><br />\r\n</center>\r\n</blockquote></blockquote>\r\n<br /><br /><br /><br />\r\n</body>\r\n</html>\r\n");
+    style.cssFileName = "a\"b.css";
+    style.htmlFont = 2;
+    const std::string css = Write(3, [](ReportWriter&) {}, true);
+    EXPECT_NE(css.find("<link rel=\"stylesheet\" type=\"text/css\" href=\"a&quot;b.css\">\r\n</head>\r\n<body>\r\n"),
+              std::string::npos);
+    EXPECT_EQ(css.find("<style"), std::string::npos);
+}
+
+TEST_F(ReportWriterTest, SectionBreaksByFormat) {
+    const std::pair<int, std::string> breaks[] = {
+        {1, "<:p<* >>\r\n\r\n"},
+        {2, std::string(60, '=') + "\r\n\r\n"},
+        {3, "<tr><td height=\"20\" colspan=\"2\"></td></tr>\r\n<tr><td height=\"20\" colspan=\"2\" "
+            "style=\"border-top: #000000 1px solid\">&nbsp;</td></tr>\r\n"},
+        {4, ""},
+        {5, "\\pard\\s1\\par\\page\r\n"},
+        {6, "\\pard\\s1\\ul" + std::string(101, ' ') + "\\ulnone\\par\r\n\\par\r\n"},
+    };
+    for (const auto& [format, bytes] : breaks) EXPECT_EQ(Write(format, [](ReportWriter& w) { w.WriteSectionBreak(); }), bytes) << format;
+}
+
+TEST_F(ReportWriterTest, HeaderLinesTakeTodayAndSheetModeKeepsTheFirstStyle) {
+    EXPECT_EQ(ReplaceDatePlaceholders(u"am $datum / $DATE und $Datum", u"01.02.2026"), u"am 01.02.2026 / 01.02.2026 und 01.02.2026");
+    EXPECT_EQ(Write(2, [](ReportWriter& w) { w.WriteHeaderLines("Hans\nStand $DATUM", u"01.02.2026"); }),
+              "  Hans\r\n  Stand 01.02.2026\r\n\r\n\r\n");
+    EXPECT_EQ(Write(2, [](ReportWriter& w) { w.WriteHeaderLines("", u"x"); }), "");
+    PersonalSheetMode = 1;
+    IndentedParagraph = 0;
+    EXPECT_EQ(Write(1, [](ReportWriter& w) {
+                  w.AppendWrappedText(u"a");
+                  w.EndParagraph(1);
+                  w.AppendWrappedText(u"b");
+                  w.EndParagraph(1);
+              }),
+              "@Wurzelhain 1@a\r\n\r\n@Wurzelhain 1@b\r\n\r\n");
+}
+
+class FailingOutput : public ReportOutput {
+public:
+    bool Write(std::string_view) override { return false; }
+};
+
+TEST_F(ReportWriterTest, AWriteErrorIsReported) {
+    FailingOutput output;
+    FileReportSink sink(2, output, style);
+    ReportWriter writer(sink);
+    writer.AppendWrappedText(u"x");
+    writer.EndParagraph(1);
+    EXPECT_FALSE(sink.Finish());
+}
+
+} // namespace
