@@ -1,0 +1,97 @@
+#include "reports/BirthdayList.h"
+
+#include <algorithm>
+
+#include "app/Settings.h"
+#include "model/Dates.h"
+#include "model/Person.h"
+#include "model/PersonDates.h"
+#include "model/PersonTexts.h"
+#include "model/StoredText.h"
+#include "platform/WideFormat.h"
+#include "reports/ReportGlobals.h"
+
+const char* const BirthdayMonthKeys[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                           "July",    "August",   "September", "October", "November", "December"};
+
+BirthdayListOptions BirthdayListOptions::FromSettings() {
+    BirthdayListOptions options;
+    options.livingOnly = ListPrintOptions.GLnurLebende != 0;
+    options.callNameOnly = ListPrintOptions.GLKurznamen != 0;
+    return options;
+}
+
+bool BirthdaySortKey(TPerson* person, bool livingOnly) {
+    int day = 0, month = 0, year = 0;
+    ParseDate(person->BirthDate.c_str(), day, month, year);
+    if (day <= 0 || month <= 0) return false;
+    person->WorkNumber = month * 32 + day;
+    return !(livingOnly && !IsLiving(person));
+}
+
+std::vector<TPerson*> SelectBirthdayPersons(const BirthdayListOptions& options) {
+    ClearPersonMarks();
+    TPerson* first = FamilyList;
+    while (first != nullptr && first->Previous != nullptr) first = first->Previous;
+    std::vector<TPerson*> persons;
+    for (TPerson* p = first; p != nullptr; p = p->Next)
+        if (BirthdaySortKey(p, options.livingOnly)) persons.push_back(p);
+    // A stable sort keeps the family-list order of equal birthdays.
+    std::stable_sort(persons.begin(), persons.end(),
+                     [](const TPerson* a, const TPerson* b) { return a->WorkNumber < b->WorkNumber; });
+    for (TPerson* p : persons) p->WorkNumber = 0;
+    return persons;
+}
+
+namespace {
+
+WideString EntryName(const TPerson* person, const BirthdayListOptions& options, int format) {
+    if (options.callNameOnly) return FormatGivenNamesSurnameW(person, true);
+    if (format == 2 || format == 7) return FormatGivenNamesSurnameW(person, false);
+    WideString name = person->GivenNames.get() && *person->GivenNames.get()
+                          ? MarkCallNameW(StoredToWide(person->GivenNames.c_str()))
+                          : WideString(u"...");
+    if (person->BirthName.get() == nullptr || *person->BirthName.get() == '\0') name += u" ...";
+    else name += u" " + StoredToWide(person->BirthName.c_str());
+    return name;
+}
+
+WideString Decimal(int value) { return AsciiToWide(std::to_string(value)); }
+
+} // namespace
+
+void WriteBirthdayEntries(ReportWriter& out, const std::vector<TPerson*>& persons, const BirthdayListOptions& options,
+                          const WideString (&monthNames)[12]) {
+    const int format = out.Sink().Format();
+    int lastMonth = 0;
+    for (TPerson* person : persons) {
+        int day = 0, month = 0, year = 0;
+        ParseDate(person->BirthDate.c_str(), day, month, year);
+        if (format != 7 && month != lastMonth) {
+            if (lastMonth != 0) out.EndParagraph(1);
+            IndentedParagraph = 1;
+            out.AppendBoldText(monthNames[(month - 1) % 12]);
+            out.EndParagraph(1);
+            lastMonth = month;
+        }
+        IndentedParagraph = 0;
+        const WideString name = EntryName(person, options, format);
+        if (format == 7) {
+            out.AppendWrappedText(WideFormat(u"%s;%02d.%02d.%d;1", {name, day, month, year}));
+            out.EndParagraph(1);
+            continue;
+        }
+        out.AppendWrappedText(WideFormat(u"%02d. %s", {day, name}));
+        int deathDay = 0, deathMonth = 0, deathYear = 0;
+        ParseDate(person->DeathDate.c_str(), deathDay, deathMonth, deathYear);
+        const bool living = IsLiving(person);
+        const bool show = year > 0 || deathYear > 0 || !living;
+        if (show) out.AppendText(" (");
+        if (year > 0) out.AppendWrappedText(Decimal(year));
+        else if (deathYear > 0 || !living) out.AppendText("...");
+        if (deathYear > 0) out.AppendWrappedText(u"-" + Decimal(deathYear));
+        else if (!living) out.AppendText("-...");
+        if (show) out.AppendText(")");
+        out.EndParagraph(1);
+    }
+}
