@@ -27,6 +27,9 @@ const FileDialogRow OutputRows[] = {
     {LANG_KEY("TexFilter"), 4, ".tex"}, {LANG_KEY("DocFilter"), 5, ".doc"}, {LANG_KEY("RtfFilter"), 6, ".rtf"},
 };
 
+// Offered only to a run of the birthday list's table, so that its format survives the dialog.
+const FileDialogRow BirthdayTableRow{LANG_KEY("BirthdayTableFilter"), 7, ".csv"};
+
 const char* const TitleKeys[] = {
     LANG_KEY("LoadAhnFile"),     LANG_KEY("AddAhnFile"),       LANG_KEY("SaveAhnFile"), LANG_KEY("LoadSearchWords"),
     LANG_KEY("SaveSearchWords"), LANG_KEY("ChooseOutputFile"), LANG_KEY("Save"),        LANG_KEY("SaveGraphics"),
@@ -54,8 +57,12 @@ std::vector<FileDialogRow> FileDialogRows(int kind) {
     }
     case OpenSearchWordsDialog: return {{LANG_KEY("SbFilter"), 0, ".sb"}, {LANG_KEY("AllFilter"), -1, ".sb"}};
     case SaveSearchWordsDialog: return {{LANG_KEY("SbFilter"), 0, ".sb"}};
-    case OutputFileDialog:
-    case SaveOutputDialog: return {std::begin(OutputRows), std::end(OutputRows)};
+    case OutputFileDialog: return {std::begin(OutputRows), std::end(OutputRows)};
+    case SaveOutputDialog: {
+        std::vector<FileDialogRow> rows(std::begin(OutputRows), std::end(OutputRows));
+        if (SaveFileType == 7) rows.push_back(BirthdayTableRow);
+        return rows;
+    }
     case SaveGraphicsDialog:
         return {{LANG_KEY("EmfFilter"), 8, ".emf"},  {LANG_KEY("WmfFilter"), 9, ".wmf"},
                 {LANG_KEY("BmpFilter"), 10, ".bmp"}, {LANG_KEY("GifFilter"), 11, ".gif"},

@@ -1,0 +1,22 @@
+#include "reports/ReportFile.h"
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "files/FileGlobals.h"
+#include "platform/MessageBox.h"
+#include "platform/PathParts.h"
+#include "reports/ReportGlobals.h"
+
+bool ChooseReportFile() {
+    for (;;) {
+        // The dialog pre-selects the current format's row (the first when it has none).
+        SaveFileType = OutputFormat;
+        TargetFileName.clear();
+        if (ShowFileDialog(SaveOutputDialog, FolderSettings[2]) == 0) return false;
+        OutputFormat = SaveFileType;
+        if (!FileExists(TargetFileName)) return true;
+        const WideString question = FormatLangTextS("OverwriteFile", Utf8ToWide(TargetFileName));
+        if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) return true;
+    }
+}
