@@ -16,6 +16,15 @@
 // its frames as a table; INI is read as the settings file (without it, the
 // values of an empty one). Exit 0 written, 1 refused, 2 usage.
 //
+// famconv IN --list birthday [--format N] [--title TEXT] [--settings INI] --out FILE:
+// writes the birthday list of IN into FILE in the format of its extension
+// (.sam 1, .txt 2, .htm/.html 3, .tex 4, .doc 5, .rtf 6, .csv 7) or of --format.
+// The file dialog is answered with FILE and the format's row, the overwrite
+// question with Yes, the HTML title with TEXT (default: the prefilled title),
+// the style-sheet choice with its preselected entry; --settings is read as the
+// settings file (nothing is written back). Exit 0 when the list was made, 1
+// when not, 2 for a wrong call.
+//
 // famconv --lines FILE: prints every line the GEDCOM line reader delivers
 // (level, tag path, value in UTF-8; a record line's text after " | "), then
 // the five lists of the import report.
@@ -47,6 +56,11 @@
 #include "model/Dates.h"
 #include "platform/IniFiles32.h"
 #include "platform/FileOps.h"
+#include "platform/MessageBox.h"
+#include "platform/UiServices.h"
+#include "reports/BirthdayReport.h"
+#include "reports/ReportDialogs.h"
+#include "reports/ReportGlobals.h"
 #include "platform/Folders.h"
 #include "platform/WideString.h"
 
@@ -102,6 +116,44 @@ int PrintGedcomLines(const std::string& path) {
     ShowGedcomOpenMessages(OpenGedcomImport(reader, options), false);
     return 1;
 }
+
+int ReportFormatOfExtension(const std::string& path) {
+    const std::string::size_type dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return 0;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::pair<const char*, int> formats[] = {{"sam", 1}, {"txt", 2}, {"htm", 3}, {"html", 3},
+                                                   {"tex", 4}, {"doc", 5}, {"rtf", 6}, {"csv", 7}};
+    for (const auto& [name, format] : formats)
+        if (ext == name) return format;
+    return 0;
+}
+
+// The report's dialogs answered from the command line; other boxes take their
+// default button and print their text.
+class ListAnswers : public UiServices, public ReportDialogs {
+public:
+    std::string file;
+    int row = 1;
+    bool haveTitle = false;
+    WideString title;
+
+    FileDialogResult SaveFileDialog(const FileDialogRequest&) override { return {true, file, row}; }
+    int MessageBox(const MessageBoxRequest& request) override {
+        if (request.text == FormatLangTextS("OverwriteFile", Utf8ToWide(file))) return IDYES;
+        return UiServices::MessageBox(request);
+    }
+    bool AskHtmlTitle(WideString& text) override {
+        if (haveTitle) text = title;
+        return true;
+    }
+    std::string ChooseCssFile(const std::string& targetPath) override {
+        const std::string::size_type slash = targetPath.rfind('/');
+        const std::vector<std::string> sheets =
+            ListMatchingFiles(slash == std::string::npos ? "." : targetPath.substr(0, slash), "*.css", true);
+        return sheets.empty() ? std::string() : sheets.front();
+    }
+};
 
 // The settings the program would read from ini (none: an empty settings file),
 // through a settings folder of the driver's own.
@@ -185,11 +237,57 @@ int RunChart(int argc, char** argv) {
     return WriteFileAtomic(out, FrameTableTsv(poster.Grid(), frameWidth)) ? 0 : 1;
 }
 
+int RunList(int argc, char** argv) {
+    std::string input, kind, out, settings;
+    int format = 0;
+    ListAnswers answers;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool more = i + 1 < argc;
+        if (arg == "--list" && more) kind = argv[++i];
+        else if (arg == "--format" && more) format = std::atoi(argv[++i]);
+        else if (arg == "--title" && more) {
+            answers.title = Utf8ToWide(argv[++i]);
+            answers.haveTitle = true;
+        } else if (arg == "--settings" && more) settings = argv[++i];
+        else if (arg == "--out" && more) out = argv[++i];
+        else if (input.empty()) input = arg;
+        else return Fail("unexpected argument " + arg);
+    }
+    const char* usage = "usage: famconv IN --list birthday [--format N] [--title TEXT] [--settings INI] --out FILE";
+    if (input.empty() || out.empty() || kind != "birthday") return Fail(usage);
+    if (format == 0) format = ReportFormatOfExtension(out);
+    if (format < 1 || format > 7) return Fail("no report format for \"" + out + "\" (--format 1-7)");
+    LoadEnglishTexts();
+    const bool settingsRead = LoadDriverSettings(settings);
+    LoadEnglishTexts(); // the settings may name a language; the driver speaks English
+    Info = 0;
+    Kopie = 0;
+    ShowGedcomReport = 0;
+    int result = 1;
+    if (settingsRead) {
+        TargetFileName = Absolute(input);
+        if (OpenFamily(OpenNamedReplace) != 0) {
+            answers.file = Absolute(out);
+            answers.row = format;
+            const ScopedUiServices ui(answers);
+            const ScopedReportDialogs dialogs(answers);
+            OutputFormat = format;
+            result = CreateBirthdayList(ReportToFile) != 0 ? 0 : 1;
+        }
+    } else {
+        std::fprintf(stderr, "famconv: the settings file %s cannot be read\n", settings.c_str());
+    }
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--chart") return RunChart(argc, argv);
+        if (std::string(argv[i]) == "--list") return RunList(argc, argv);
+    }
     if (argc == 3 && std::string(argv[1]) == "--lines") {
         LoadEnglishTexts();
         return PrintGedcomLines(argv[2]);

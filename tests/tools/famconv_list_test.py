@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Runs `famconv IN --list birthday` and checks the files with the programs
+people open them with. famconv_list_test.py CHECK FAMCONV FIXTURE CORPUS WORK
+CHECK: formats (no outside program), tidy, latex, office, corpus.
+A check whose program is missing exits 77 (skipped) naming the Debian package;
+with CI set in the environment a missing program fails."""
+import html.parser, os, shutil, subprocess, sys, unicodedata
+
+check, famconv, fixture, corpus, work = sys.argv[1:6]
+os.makedirs(work, exist_ok=True)
+settings = os.path.join(work, "list.ini")
+with open(settings, "w", encoding="utf-8") as f:
+    f.write("[Druck]\r\nGLnurLebende=0\r\nGLKurznamen=0\r\n")
+
+NAMES_LATIN = ["Müller", "Straße", "Kowalski", "Lacher", "Under_Hash#&Pct%", "Back\\Slash${Brace}", "Less<More>Pipe|", "Übel-Überlang"]
+NAMES_ALL = NAMES_LATIN + ["Петров", "Zeichen"]
+failures = []
+
+
+def need(program, package):
+    if shutil.which(program):
+        return
+    if os.environ.get("CI"):
+        print(f"FAIL: {program} is missing (Debian package {package})")
+        sys.exit(1)
+    print(f"SKIP: {program} is missing (Debian package {package})")
+    sys.exit(77)
+
+
+def expect(condition, text):
+    if not condition:
+        failures.append(text)
+        print("FAIL:", text)
+
+
+def run_list(source, out, *extra):
+    return subprocess.run([famconv, source, "--list", "birthday", "--settings", settings, *extra, "--out", out],
+                          capture_output=True, text=True)
+
+
+def make(ext, source=fixture, *extra):
+    out = os.path.join(work, os.path.basename(source).rsplit(".", 1)[0] + "." + ext)
+    if os.path.exists(out):
+        os.remove(out)
+    result = run_list(source, out, *extra)
+    expect(result.returncode == 0, f"famconv for .{ext} exited {result.returncode}: {result.stderr}")
+    return out
+
+
+class TextOf(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.parts = []
+
+    def handle_data(self, data):
+        self.parts.append(data)
+
+
+def check_text(path):
+    data = open(path, "rb").read()
+    expect(data.startswith(b"\xef\xbb\xbf"), "text: no byte-order mark")
+    text = data[3:].decode("utf-8")  # raises on invalid UTF-8
+    expect("\n" not in text.replace("\r\n", "") and "\r" not in text.replace("\r\n", ""), "text: line ends other than CR LF")
+    for line in text.split("\r\n"):
+        expect(len(line) <= 75 or len(line.split()) <= 1, f"text: line over 75 characters: {line!r}")
+    return text
+
+
+if check == "formats":
+    text = check_text(make("txt"))
+    for name in NAMES_ALL:
+        expect(name in text, f"text: {name} missing")
+    table = open(make("csv"), "rb").read().decode("utf-8")
+    expect("Hans Müller;05.03.1950;1\r\n" in table, "table: no line for Hans Müller")
+    sam = open(make("sam"), "rb").read()
+    expect(b"@Wurzelhain 1@05. Hans <+#>Hans<-#> M<\\|>ller (1950)\r\n\r\n" in sam or b"M<\\|>ller" in sam,
+           "AmiPro: no converted umlaut")
+    expect(sam.endswith(b"\r\n>\r\n"), "AmiPro: no tail")
+    for ext in ("htm", "tex", "rtf", "doc"):
+        expect(max(open(make(ext), "rb").read()) < 128, f".{ext} is not pure ASCII")
+    # A bad format, a bad extension and a file that cannot be written.
+    bad = run_list(fixture, os.path.join(work, "x.txt"), "--format", "9")
+    expect(bad.returncode == 2, f"--format 9 exited {bad.returncode}")
+    bad = run_list(fixture, os.path.join(work, "x.xyz"))
+    expect(bad.returncode == 2, f".xyz exited {bad.returncode}")
+    bad = run_list(fixture, os.path.join(work, "no", "such", "folder", "x.txt"))
+    expect(bad.returncode == 1, f"unopenable file exited {bad.returncode}")
+elif check == "tidy":
+    need("tidy", "tidy")
+    path = make("htm", fixture, "--title", "Geburtstage Müller & Co")
+    result = subprocess.run(["tidy", "-q", "-e", path], capture_output=True, text=True)
+    expect(result.returncode < 2, f"tidy found errors: {result.stderr}")
+    parser = TextOf()
+    parser.feed(open(path, encoding="latin-1").read())
+    shown = "".join(parser.parts)
+    for name in NAMES_ALL + ["Geburtstage Müller & Co"]:
+        expect(name in shown, f"HTML: {name} not shown")
+    expect("&#xFC;" not in shown and "M&amp;" not in shown, "HTML: a reference shown as text")
+elif check == "latex":
+    need("pdflatex", "texlive-latex-base and texlive-lang-german")
+    need("pdftotext", "poppler-utils")
+    path = make("tex")
+    result = subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", os.path.basename(path)],
+                            cwd=work, capture_output=True, text=True)
+    expect(result.returncode == 0, "pdflatex failed: " + result.stdout[-600:])
+    if result.returncode == 0:
+        shown = subprocess.run(["pdftotext", path[:-4] + ".pdf", "-"], capture_output=True, text=True).stdout
+        # Accents come out as combining marks; the underscore is drawn as a rule.
+        shown = unicodedata.normalize("NFC", shown)
+        for name in ["Müller", "Straße", "Kowalski", "Lacher", "Hash#&Pct%", "Slash${Brace}", "Less<More>Pipe|"]:
+            expect(name in shown, f"PDF: {name} not shown")
+elif check == "office":
+    need("soffice", "libreoffice-writer-nogui")
+    files = [make("rtf"), make("doc")]
+    outdir = os.path.join(work, "office")
+    profile = "file://" + os.path.join(work, "office-profile")
+    result = subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "txt:Text",
+                             "--outdir", outdir, *files], capture_output=True, text=True, timeout=300)
+    expect(result.returncode == 0, "soffice failed: " + result.stderr)
+    for f in files:
+        converted = os.path.join(outdir, os.path.basename(f).rsplit(".", 1)[0] + ".txt")
+        shown = open(converted, encoding="utf-8", errors="replace").read() if os.path.exists(converted) else ""
+        for name in NAMES_ALL:
+            expect(name in shown, f"{os.path.basename(f)}: {name} not shown")
+        expect("\\par" not in shown and "\\pard" not in shown, f"{os.path.basename(f)}: control words shown")
+elif check == "corpus":
+    sources = [os.path.join(corpus, "gedcom-go", "gedcom-5.5", "royal92.ged"),
+               os.path.join(corpus, "gedkeeper", "Sample_Russia.ged")]
+    if not all(os.path.exists(s) for s in sources):
+        print("SKIP: the shared corpus is not there")
+        sys.exit(77)
+    need("tidy", "tidy")
+    need("pdflatex", "texlive-latex-base and texlive-lang-german")
+    for source in sources:
+        check_text(make("txt", source))
+        path = make("htm", source)
+        result = subprocess.run(["tidy", "-q", "-e", path], capture_output=True, text=True)
+        expect(result.returncode < 2, f"tidy on {path}: {result.stderr[:400]}")
+        path = make("tex", source)
+        result = subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", os.path.basename(path)],
+                                cwd=work, capture_output=True, text=True)
+        expect(result.returncode == 0, f"pdflatex on {path}: " + result.stdout[-600:])
+else:
+    print("unknown check", check)
+    sys.exit(2)
+
+sys.exit(1 if failures else 0)
