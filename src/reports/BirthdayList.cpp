@@ -7,7 +7,7 @@
 #include "model/Person.h"
 #include "model/PersonDates.h"
 #include "model/PersonTexts.h"
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/WideFormat.h"
 #include "reports/ReportGlobals.h"
 

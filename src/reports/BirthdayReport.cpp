@@ -9,7 +9,7 @@
 #include "reports/ReportDialogs.h"
 #include "reports/ReportFile.h"
 #include "reports/ReportGlobals.h"
-#include "reports/ReportMarkup.h"
+#include "reports/HtmlStyle.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // "\r\n>\r\n".
 #include <cstdio>
 
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "platform/CodePage.h"
 #include "reports/ReportFormats.h"
 #include "reports/ReportGlobals.h"

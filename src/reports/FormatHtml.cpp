@@ -3,7 +3,7 @@
 // are pure ASCII (characters as references).
 #include <cstdio>
 
-#include "model/TextUtils.h"
+#include "platform/TextUtils.h"
 #include "platform/Product.h"
 #include "reports/ReportFormats.h"
 #include "reports/ReportGlobals.h"

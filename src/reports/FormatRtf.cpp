@@ -2,7 +2,7 @@
 // paragraph opened with its style, "\par" CR LF per line end, tail "}\r\n".
 #include <cstdio>
 
-#include "model/StoredText.h"
+#include "platform/StoredText.h"
 #include "reports/ReportFormats.h"
 #include "reports/ReportGlobals.h"
 

@@ -1,7 +1,7 @@
 #include "reports/ReportWriter.h"
 
-#include "model/StoredText.h"
-#include "model/TextUtils.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 #include "reports/ReportGlobals.h"
 
 namespace {
