@@ -59,6 +59,7 @@
 #include "platform/MessageBox.h"
 #include "platform/UiServices.h"
 #include "reports/BirthdayReport.h"
+#include "reports/HtmlOptions.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportGlobals.h"
 #include "platform/Folders.h"
@@ -147,11 +148,9 @@ public:
         if (haveTitle) text = title;
         return true;
     }
+    // The dialog's preselected entry: the first style sheet.
     std::string ChooseCssFile(const std::string& targetPath) override {
-        const std::string::size_type slash = targetPath.rfind('/');
-        const std::vector<std::string> sheets =
-            ListMatchingFiles(slash == std::string::npos ? "." : targetPath.substr(0, slash), "*.css", true);
-        return sheets.empty() ? std::string() : sheets.front();
+        return CssFileOfEntry(CssFileEntries(targetPath, u""), 1);
     }
 };
 

@@ -24,6 +24,9 @@
 #include "mainwin/ui/SuchNachForm.h"
 #include "mainwin/ui/SuchlisteForm.h"
 #include "platform/ui/QtPrinter.h"
+#include "reports/ui/CSSSelectForm.h"
+#include "reports/ui/FormReportDialogs.h"
+#include "reports/ui/HTMLOptionenForm.h"
 #include "tools/ui/PlausiForm.h"
 
 int main(int argc, char* argv[]) {
@@ -41,12 +44,14 @@ int main(int argc, char* argv[]) {
     MainWindowSheetCalls sheetCalls;            // navigator, pick dialogs -> person sheet, relation entry
     FileFormHooks fileHooks;                    // file commands -> properties dialog, import report
     MainReportHost reportHost;                  // import report -> options dialog, open with
+    FormReportDialogs reportDialogs;            // reports -> HTML options, style-sheet choice
     const ScopedMainWindowAccess mainWindowInstalled(mainWindow);
     const ScopedEditingHost editingHostInstalled(editingHost);
     const ScopedRelationDialogs relationDialogsInstalled(MainRelationDialogs());
     const ScopedNavigatorSheetCalls sheetCallsInstalled(sheetCalls);
     const ScopedFileCommandHooks fileHooksInstalled(fileHooks);
     const ScopedGedcomReportHost reportHostInstalled(reportHost);
+    const ScopedReportDialogs reportDialogsInstalled(reportDialogs);
 
     // The main window and the menu and tool-button commands of every
     // subsystem; an item without a command stays hidden.
@@ -60,6 +65,7 @@ int main(int argc, char* argv[]) {
                     {11, [] { CreateAppForm(PersSuche2Form); }},
                     {12, [] { CreateAppForm(PersSuche3Form); }},
                     {16, [] { CreateAppForm(BlattForm); }},
+                    {21, [] { CreateAppForm(HTMLOptionenForm); }},
                     {23, [] { CreateAppForm(SuchlisteForm); }},
                     {27, [] { CreateAppForm(KinderForm); }},
                     {29, [] { CreateAppForm(ElternForm); }},
@@ -69,5 +75,6 @@ int main(int argc, char* argv[]) {
                     {37, [] { CreateAppForm(GedcomFehlerForm); }},
                     {39, [] { CreateAppForm(PersonenAuswahlForm2); }},
                     {40, [] { CreateAppForm(PicViewForm); }},
-                    {41, [] { CreateAppForm(KalenderForm); }}});
+                    {41, [] { CreateAppForm(KalenderForm); }},
+                    {42, [] { CreateAppForm(CSSSelectForm); }}});
 }
