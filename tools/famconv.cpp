@@ -18,7 +18,9 @@
 //
 // famconv IN --list birthday [--format N] [--title TEXT] [--settings INI] --out FILE:
 // writes the birthday list of IN into FILE in the format of its extension
-// (.sam 1, .txt 2, .htm/.html 3, .tex 4, .doc 5, .rtf 6, .csv 7) or of --format.
+// (.sam 1, .txt 2, .htm/.html 3, .tex 4, .doc 5, .rtf 6, .csv 7) or of --format;
+// FILE.pdf: the list's page preview printed on the PDF file printer, and the
+// number of pages laid out on standard output.
 // The file dialog is answered with FILE and the format's row, the overwrite
 // question with Yes, the HTML title with TEXT (default: the prefilled title),
 // the style-sheet choice with its preselected entry; --settings is read as the
@@ -32,10 +34,13 @@
 
 #include <unistd.h>
 
+#include <QApplication>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +67,11 @@
 #include "reports/HtmlOptions.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportGlobals.h"
+#include "controls/PagePrinter.h"
+#include "controls/ReportPrinter.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/PaperNames.h"
+#include "platform/ui/QtPrinter.h"
 #include "platform/Folders.h"
 #include "platform/WideString.h"
 
@@ -236,6 +246,35 @@ int RunChart(int argc, char** argv) {
     return WriteFileAtomic(out, FrameTableTsv(poster.Grid(), frameWidth)) ? 0 : 1;
 }
 
+// Runs a list into a page preview on the PDF file printer and prints every
+// page into file; 0 when the list was made and printed.
+int PrintListPreview(const std::string& file, const std::function<int()>& list) {
+    static int argc = 1;
+    static char name[] = "famconv";
+    static char* argv[] = {name, nullptr};
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const QApplication app(argc, argv);
+    InstallFontSubstitutions();
+    QtPrinterDevice& printer = InstallQtPrinter();
+    SelectPrinter(static_cast<int>(PrinterNames().size()) - 1);
+    printer.Refresh();
+    printer.SetOutputFileName(file);
+    int result = 1;
+    {
+        TPagePrinter preview;
+        preview.ShowProgress = false;
+        FixedReportPrinterHost host(preview);
+        const ScopedReportPrinterHost installed(host);
+        if (list() != 0 && preview.Print() && FileExists(file)) {
+            std::printf("%d pages\n", preview.GetPageCount());
+            result = 0;
+        }
+    }
+    printer.SetOutputFileName({});
+    UninstallQtPrinter();
+    return result;
+}
+
 int RunList(int argc, char** argv) {
     std::string input, kind, out, settings;
     int format = 0;
@@ -255,8 +294,10 @@ int RunList(int argc, char** argv) {
     }
     const char* usage = "usage: famconv IN --list birthday [--format N] [--title TEXT] [--settings INI] --out FILE";
     if (input.empty() || out.empty() || kind != "birthday") return Fail(usage);
-    if (format == 0) format = ReportFormatOfExtension(out);
-    if (format < 1 || format > 7) return Fail("no report format for \"" + out + "\" (--format 1-7)");
+    const std::string ext = std::filesystem::path(out).extension().string();
+    const bool pdf = format == 0 && (ext == ".pdf" || ext == ".PDF");
+    if (format == 0 && !pdf) format = ReportFormatOfExtension(out);
+    if (!pdf && (format < 1 || format > 7)) return Fail("no report format for \"" + out + "\" (--format 1-7)");
     LoadEnglishTexts();
     const bool settingsRead = LoadDriverSettings(settings);
     LoadEnglishTexts(); // the settings may name a language; the driver speaks English
@@ -271,8 +312,12 @@ int RunList(int argc, char** argv) {
             answers.row = format;
             const ScopedUiServices ui(answers);
             const ScopedReportDialogs dialogs(answers);
-            OutputFormat = format;
-            result = CreateBirthdayList(ReportToFile) != 0 ? 0 : 1;
+            if (pdf) {
+                result = PrintListPreview(answers.file, [] { return CreateBirthdayList(ReportToPreview); });
+            } else {
+                OutputFormat = format;
+                result = CreateBirthdayList(ReportToFile) != 0 ? 0 : 1;
+            }
         }
     } else {
         std::fprintf(stderr, "famconv: the settings file %s cannot be read\n", settings.c_str());

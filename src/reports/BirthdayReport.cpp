@@ -2,6 +2,7 @@
 
 #include "app/Language.h"
 #include "app/StandardWarnings.h"
+#include "controls/ReportPrinter.h"
 #include "model/Person.h"
 #include "platform/MessageBox.h"
 #include "platform/UiServices.h"
@@ -10,6 +11,7 @@
 #include "reports/ReportFile.h"
 #include "reports/ReportGlobals.h"
 #include "reports/HtmlStyle.h"
+#include "reports/ReportPreview.h"
 
 namespace {
 
@@ -19,6 +21,23 @@ int Done(int result) {
     return result;
 }
 
+// The list in the page preview: the printer emptied and set up, title, entries.
+int WritePreview(TPagePrinter& printer, const std::vector<TPerson*>& persons, const BirthdayListOptions& options,
+                 const WideString& listName) {
+    PreviewReportSink sink(printer);
+    sink.Begin(ReportPreviewStyle::FromSettings());
+    ScopedWaitCursor hourglass;
+    ReportParagraph.clear();
+    ReportWriter writer(sink);
+    writer.AppendBoldText(listName);
+    writer.EndParagraph(2);
+    WideString months[12];
+    for (int i = 0; i < 12; ++i) months[i] = GetLangText(BirthdayMonthKeys[i]);
+    WriteBirthdayEntries(writer, persons, options, months);
+    sink.End();
+    return Done(1);
+}
+
 } // namespace
 
 int CreateBirthdayList(int destination) {
@@ -26,11 +45,17 @@ int CreateBirthdayList(int destination) {
         ShowNoFamilyAvailable();
         return 0;
     }
-    if (destination != ReportToFile) return 0; // the page preview is not wired here
+    TPagePrinter* preview = nullptr;
+    if (destination == ReportToPreview) {
+        preview = ReportPrinter().PagePrinter();
+        if (preview == nullptr) return 0; // no preview to draw into
+    } else if (destination != ReportToFile) {
+        return 0;
+    }
     const WideString listName = GetLangText("BirthdayList");
     WideString title = listName;
     bool titleAsked = false;
-    if (OutputFormat == 3) {
+    if (preview == nullptr && OutputFormat == 3) {
         if (!ReportDialogsInUse().AskHtmlTitle(title)) return 0;
         titleAsked = true;
     }
@@ -42,6 +67,7 @@ int CreateBirthdayList(int destination) {
         return Done(0);
     }
     IndentedParagraph = 1;
+    if (preview != nullptr) return WritePreview(*preview, persons, options, listName);
     if (!ChooseReportFile()) return Done(0);
     // A row that turned the run to HTML asks for the title now.
     if (OutputFormat == 3 && !titleAsked && !ReportDialogsInUse().AskHtmlTitle(title)) return Done(0);

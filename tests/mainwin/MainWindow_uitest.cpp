@@ -21,6 +21,9 @@
 #include "platform/StoredText.h"
 #include "platform/IniText.h"
 #include "platform/ProfileIni.h"
+#include "controls/ui/PagePrinterView.h"
+#include "reports/BirthdayReport.h"
+#include "reports/ReportGlobals.h"
 
 namespace {
 
@@ -422,6 +425,16 @@ TEST_F(MainWindowTest, TheLinksPageFollowsTheLanguage) {
     ASSERT_EQ(HelpOpened().size(), 2u);
     EXPECT_TRUE(HelpOpened()[0].path().endsWith("/links_1031.htm"));
     EXPECT_TRUE(HelpOpened()[1].path().endsWith("/links.htm"));
+}
+
+TEST_F(MainWindowTest, TheBirthdayListDrawsIntoTheMainWindowsPreview) {
+    Start();
+    kgfamily::AddPerson("Meier", "Anna", "05.03.1950");
+    ListPrintOptions.GLnurLebende = 0;
+    ASSERT_EQ(CreateBirthdayList(ReportToPreview), 1);
+    EXPECT_EQ(MainForm->PrintPreview->GetPageCount(), 1);
+    EXPECT_TRUE(ui_.Shown().isEmpty()); // no file, title or style-sheet dialog
+    CreateReportGlobals();
 }
 
 } // namespace

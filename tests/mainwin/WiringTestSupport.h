@@ -11,6 +11,7 @@
 #include "mainwin/ui/HostAdapters.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/RelationDialogsQt.h"
+#include "reports/ui/FormReportDialogs.h"
 
 namespace kgtest {
 
@@ -21,12 +22,16 @@ public:
     MainFormAccess mainWindow;
     MainWindowEditingHost editingHost;
     MainWindowSheetCalls sheetCalls;
+    FormReportDialogs reportDialogs;
+    MainReportPrinter reportPrinter;
 
 private:
     ScopedMainWindowAccess mainWindowInstalled_{mainWindow};
     ScopedEditingHost editingHostInstalled_{editingHost};
     ScopedRelationDialogs relationDialogsInstalled_{MainRelationDialogs()};
     ScopedNavigatorSheetCalls sheetCallsInstalled_{sheetCalls};
+    ScopedReportDialogs reportDialogsInstalled_{reportDialogs};
+    ScopedReportPrinterHost reportPrinterInstalled_{reportPrinter};
 };
 
 // The command rows the program's entry hands to the main window.

@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include "../controls/PagePrinterTestSupport.h"
 #include "FamilyBuilder.h"
+#include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "app/Settings.h"
+#include "controls/ReportPrinter.h"
 #include "files/FileGlobals.h"
 #include "model/Person.h"
 #include "platform/FileOps.h"
@@ -123,6 +126,41 @@ TEST_F(BirthdayReportTest, HtmlTitleAskedOnceAndConvertedOnce) {
     EXPECT_NE(html.find("<b>Geburtstage M&#xFC;ller &amp; Co</b>"), std::string::npos);
     dialogs.accept = false;
     EXPECT_EQ(CreateBirthdayList(ReportToFile), 0);
+}
+
+TEST_F(BirthdayReportTest, PagePreviewWithoutDialogs) {
+    kgtest::ScopedSettings settings;
+    EXPECT_EQ(CreateBirthdayList(ReportToPreview), 0); // no family
+    kgfamily::AddPerson("Meier", "Karl", "03.03.1900")->DeathDate = OwnedText("1980");
+    kgfamily::AddPerson("Alt", "Anna", "01.01.1950");
+    kgfamily::AddPerson("Zett", "Eva", "03.03.1950");
+    EXPECT_EQ(CreateBirthdayList(ReportToPreview), 0); // no preview to draw into
+    FixedPrinterDevice device = kgtest::A4Printer(300);
+    TPagePrinter printer(&device);
+    FixedReportPrinterHost host(printer);
+    const ScopedReportPrinterHost previewInstalled(host);
+    OutputFormat = 3; // a file format plays no part in the preview
+    TextModuleStrings[6] = "2";
+    TextModuleStrings[11] = "12";
+    ASSERT_EQ(CreateBirthdayList(ReportToPreview), 1);
+    EXPECT_EQ(dialogs.asked, 0);
+    EXPECT_TRUE(ui.FileDialogsAsked().empty());
+    EXPECT_EQ(HitList, nullptr);
+    EXPECT_DOUBLE_EQ(printer.MarginLeft, 2 / 2.54);
+    EXPECT_EQ(printer.GetFont().Size, 12);
+    EXPECT_FALSE(printer.GetPrinting()); // the document is ended
+    // The lines as drawn (the tests load no language: the title is its key); every line at the indent.
+    std::string lines;
+    int y = -1;
+    for (const kgtest::TextRun& run : kgtest::TextRuns(printer, 1)) {
+        if (y >= 0 && run.y != y) {
+            lines += "\n";
+            EXPECT_EQ(run.x, printer.StartingLeft() + printer.Indent) << run.text;
+        }
+        lines += run.text;
+        y = run.y;
+    }
+    EXPECT_EQ(lines, "BirthdayList\nJanuary\n01. Anna Alt (1950)\nMarch\n03. Karl Meier (1900-1980)\n03. Eva Zett (1950)");
 }
 
 TEST_F(BirthdayReportTest, UnopenableFileGivesZero) {

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Runs `famconv IN --list birthday` and checks the files with the programs
 people open them with. famconv_list_test.py CHECK FAMCONV FIXTURE CORPUS WORK
-CHECK: formats (no outside program), tidy, latex, office, corpus.
+CHECK: formats (no outside program), tidy, latex, office, corpus, pdf.
 A check whose program is missing exits 77 (skipped) naming the Debian package;
 with CI set in the environment a missing program fails."""
-import html.parser, os, shutil, subprocess, sys, unicodedata
+import html.parser, os, re, shutil, subprocess, sys, unicodedata
 
 check, famconv, fixture, corpus, work = sys.argv[1:6]
 os.makedirs(work, exist_ok=True)
@@ -140,6 +140,45 @@ elif check == "corpus":
         result = subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", os.path.basename(path)],
                                 cwd=work, capture_output=True, text=True)
         expect(result.returncode == 0, f"pdflatex on {path}: " + result.stdout[-600:])
+elif check == "pdf":
+    need("pdfinfo", "poppler-utils")
+    need("pdftotext", "poppler-utils")
+    # The fixture and a person whose line wraps on the page.
+    source = os.path.join(work, "wrapped.ged")
+    long_surname = ("Lang von Hohenlohe Langenburg Waldenburg Schillingsfürst Bartenstein Jagstberg "
+                    "Weikersheim Ingelfingen Kirchberg Öhringen Neuenstein")
+    gedcom = open(fixture, encoding="utf-8").read().replace(
+        "0 TRLR", f"0 @I99@ INDI\n1 NAME Maximiliane /{long_surname}/\n1 SEX F\n1 BIRT\n2 DATE 20 DEC 1970\n0 TRLR")
+    open(source, "w", encoding="utf-8").write(gedcom)
+    out = os.path.join(work, "wrapped.pdf")
+    if os.path.exists(out):
+        os.remove(out)
+    result = run_list(source, out)
+    expect(result.returncode == 0, f"famconv for .pdf exited {result.returncode}: {result.stderr}")
+    laid_out = re.search(r"(\d+) pages", result.stdout)
+    expect(laid_out is not None, "famconv gave no page count: " + result.stdout)
+    info = subprocess.run(["pdfinfo", out], capture_output=True, text=True).stdout
+    pages = re.search(r"^Pages:\s+(\d+)", info, re.M)
+    expect(pages is not None and laid_out is not None and pages.group(1) == laid_out.group(1),
+           f"pdfinfo: {info!r}, famconv: {result.stdout!r}")
+    # The words by page and position: lines top to bottom, each line's words left to right.
+    bbox = subprocess.run(["pdftotext", "-bbox", out, "-"], capture_output=True, text=True).stdout
+    lines = {}
+    for page_number, page in enumerate(bbox.split("<page ")[1:]):
+        for x, y, word in re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', page):
+            lines.setdefault((page_number, round(float(y))), []).append((float(x), html.unescape(word)))
+    ordered = [sorted(words) for _, words in sorted(lines.items())]
+    texts = [" ".join(w for _, w in line) for line in ordered]
+    shown = "\n".join(texts)
+    order = ["Birthday list", "January", "March", "Müller", "September", "October", "December", "Lang"]
+    positions = [shown.find(t) for t in order]
+    expect(all(p >= 0 for p in positions), f"PDF: missing one of {order}: {shown!r}")
+    expect(positions == sorted(positions), f"PDF: entries out of order: {shown!r}")
+    # Every line, the wrapped one's continuation too, starts at the indent.
+    starts = [line[0][0] for line in ordered]
+    expect(max(starts) - min(starts) < 1, f"PDF: lines start at {sorted(set(round(s) for s in starts))}")
+    wrapped = [i for i, t in enumerate(texts) if "Maximiliane" in t or "Neuenstein" in t]
+    expect(len(wrapped) >= 2, f"PDF: the long entry did not wrap: {wrapped}")
 else:
     print("unknown check", check)
     sys.exit(2)

@@ -2,6 +2,7 @@
 
 #include "app/FileAssociations.h"
 #include "app/ui/OptionenForm.h"
+#include "controls/ui/PagePrinterView.h"
 #include "editing/RelationEntry.h"
 #include "editing/ui/BlattForm.h"
 #include "mainwin/ui/MainForm.h"
@@ -91,3 +92,5 @@ void MainReportHost::OpenImportOptions() {
 }
 
 void MainReportHost::OfferToOpenFile(const std::string& path) { ::OfferToOpenFile(path); }
+
+TPagePrinter* MainReportPrinter::PagePrinter() { return MainForm != nullptr ? MainForm->PrintPreview : nullptr; }

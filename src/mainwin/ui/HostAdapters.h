@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ui/MainWindowAccess.h"
+#include "controls/ReportPrinter.h"
 #include "editing/EditingHost.h"
 #include "files/ui/GedcomFehlerForm.h"
 #include "mainwin/NavigatorSheetCalls.h"
@@ -55,4 +56,10 @@ class MainReportHost final : public GedcomReportHost {
 public:
     void OpenImportOptions() override;
     void OfferToOpenFile(const std::string& path) override;
+};
+
+// The list reports' page preview: the main window's print preview.
+class MainReportPrinter final : public ReportPrinterHost {
+public:
+    TPagePrinter* PagePrinter() override;
 };

@@ -45,6 +45,7 @@ int main(int argc, char* argv[]) {
     FileFormHooks fileHooks;                    // file commands -> properties dialog, import report
     MainReportHost reportHost;                  // import report -> options dialog, open with
     FormReportDialogs reportDialogs;            // reports -> HTML options, style-sheet choice
+    MainReportPrinter reportPrinter;            // list reports -> the main window's print preview
     const ScopedMainWindowAccess mainWindowInstalled(mainWindow);
     const ScopedEditingHost editingHostInstalled(editingHost);
     const ScopedRelationDialogs relationDialogsInstalled(MainRelationDialogs());
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
     const ScopedFileCommandHooks fileHooksInstalled(fileHooks);
     const ScopedGedcomReportHost reportHostInstalled(reportHost);
     const ScopedReportDialogs reportDialogsInstalled(reportDialogs);
+    const ScopedReportPrinterHost reportPrinterInstalled(reportPrinter);
 
     // The main window and the menu and tool-button commands of every
     // subsystem; an item without a command stays hidden.

@@ -1,0 +1,37 @@
+#pragma once
+// Where the list reports draw their page preview: the main window's print
+// preview. The default has none (the reports then make no preview); the
+// program's entry installs the main window's answer, tests and drivers their
+// own page printer.
+
+class TPagePrinter;
+
+class ReportPrinterHost {
+public:
+    virtual ~ReportPrinterHost() = default;
+    // The page printer of the preview; null while there is none.
+    virtual TPagePrinter* PagePrinter() { return nullptr; }
+};
+
+ReportPrinterHost& ReportPrinter();
+
+class ScopedReportPrinterHost {
+public:
+    explicit ScopedReportPrinterHost(ReportPrinterHost& host);
+    ~ScopedReportPrinterHost();
+    ScopedReportPrinterHost(const ScopedReportPrinterHost&) = delete;
+    ScopedReportPrinterHost& operator=(const ScopedReportPrinterHost&) = delete;
+
+private:
+    ReportPrinterHost* previous_;
+};
+
+// A host that answers with one page printer, for drivers and tests.
+class FixedReportPrinterHost : public ReportPrinterHost {
+public:
+    explicit FixedReportPrinterHost(TPagePrinter& printer) : printer_(printer) {}
+    TPagePrinter* PagePrinter() override { return &printer_; }
+
+private:
+    TPagePrinter& printer_;
+};
