@@ -1,16 +1,19 @@
 // Reports: the birthday list of a generated family of 100,000 persons into
 // each file format (in memory), the markup converters over a long text, and
-// the writer over one page of entries.
+// the writer over one page of entries, into files and into the page preview.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "FamilyGenerator.h"
+#include "controls/PagePrinter.h"
+#include "platform/Printer.h"
 #include "reports/BirthdayList.h"
 #include "reports/MarkupConverters.h"
 #include "reports/ReportFormats.h"
 #include "reports/ReportGlobals.h"
+#include "reports/ReportPreview.h"
 
 namespace {
 
@@ -92,5 +95,34 @@ void BM_WriterPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriterPage)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// One preview page: the same entries on an A4 page printer at 300 dpi (fixed
+// text advances), from the emptied preview to the ended document.
+void BM_PreviewPage(benchmark::State& state) {
+    FixedPrinterDevice device;
+    device.printerCount = 1;
+    device.dpiX = device.dpiY = 300;
+    device.physicalWidth = 2480;
+    device.physicalHeight = 3508;
+    device.offsetX = device.offsetY = 50;
+    TPagePrinter printer(&device);
+    int pages = 0;
+    for (auto _ : state) {
+        CreateReportGlobals();
+        PreviewReportSink sink(printer);
+        sink.Begin(ReportPreviewStyle{});
+        ReportWriter writer(sink);
+        for (int i = 0; i < 30; ++i) {
+            writer.AppendWrappedText(u"12. ");
+            writer.AppendBoldText(u"M\u00fcller");
+            writer.AppendWrappedText(u", Hans Peter, * Berlin 12.03.1950, Kaufmann in Hamburg, + 1999, Notiz: lange Zeile");
+            writer.EndParagraph(1);
+        }
+        sink.End();
+        pages = printer.GetPageCount();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PreviewPage)->Unit(benchmark::kMicrosecond);
 
 } // namespace

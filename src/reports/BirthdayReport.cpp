@@ -21,19 +21,27 @@ int Done(int result) {
     return result;
 }
 
+// The title paragraph (the birthday table has none) and the entries.
+void WriteTitleAndEntries(ReportWriter& writer, const WideString& title, const std::vector<TPerson*>& persons,
+                          const BirthdayListOptions& options) {
+    ReportParagraph.clear();
+    if (writer.Sink().Format() != 7) {
+        writer.AppendBoldText(title);
+        writer.EndParagraph(2);
+    }
+    WideString months[12];
+    for (int i = 0; i < 12; ++i) months[i] = GetLangText(BirthdayMonthKeys[i]);
+    WriteBirthdayEntries(writer, persons, options, months);
+}
+
 // The list in the page preview: the printer emptied and set up, title, entries.
 int WritePreview(TPagePrinter& printer, const std::vector<TPerson*>& persons, const BirthdayListOptions& options,
                  const WideString& listName) {
     PreviewReportSink sink(printer);
     sink.Begin(ReportPreviewStyle::FromSettings());
     ScopedWaitCursor hourglass;
-    ReportParagraph.clear();
     ReportWriter writer(sink);
-    writer.AppendBoldText(listName);
-    writer.EndParagraph(2);
-    WideString months[12];
-    for (int i = 0; i < 12; ++i) months[i] = GetLangText(BirthdayMonthKeys[i]);
-    WriteBirthdayEntries(writer, persons, options, months);
+    WriteTitleAndEntries(writer, listName, persons, options);
     sink.End();
     return Done(1);
 }
@@ -86,14 +94,7 @@ int CreateBirthdayList(int destination) {
     ReportWriter writer(sink);
     if (OutputFormat == 2) output.Write("\xEF\xBB\xBF"); // the birthday list's text carries a mark
     sink.Head();
-    ReportParagraph.clear();
-    if (OutputFormat != 7) {
-        writer.AppendBoldText(ReportTitle);
-        writer.EndParagraph(2);
-    }
-    WideString months[12];
-    for (int i = 0; i < 12; ++i) months[i] = GetLangText(BirthdayMonthKeys[i]);
-    WriteBirthdayEntries(writer, persons, options, months);
+    WriteTitleAndEntries(writer, ReportTitle, persons, options);
     sink.Tail();
     if (!sink.Finish() || !output.Commit()) {
         ShowProblemWhileSaving();
