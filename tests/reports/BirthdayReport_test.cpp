@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
 #include "../controls/PagePrinterTestSupport.h"
+#include "../files/PrivateMount.h"
 #include "FamilyBuilder.h"
 #include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
@@ -176,27 +172,19 @@ TEST_F(BirthdayReportTest, FullDiskKeepsTheOldFile) {
     for (int i = 0; i < 3000; ++i) kgfamily::AddPerson("Langername", "Vorname Zweitname", "05.03.1950");
     const fs::path mountPoint = dir.path() / "small";
     fs::create_directory(mountPoint);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
-            ::_exit(77);
+    const int result = kgtest::RunWithPrivateMount(mountPoint, "size=64k", [&] {
         const std::string target = (mountPoint / "list.txt").string();
-        if (!WriteFileAtomic(target, "old")) ::_exit(2);
+        if (!WriteFileAtomic(target, "old")) return 2;
         ui.AnswerFileDialog({true, target, 2});
         ui.Answer(IDYES);
-        if (CreateBirthdayList(ReportToFile) != 0) ::_exit(3);
+        if (CreateBirthdayList(ReportToFile) != 0) return 3;
         std::string back;
-        if (!ReadWholeFile(target, back) || back != "old") ::_exit(4);
-        if (ui.Asked().size() != 2) ::_exit(5); // the overwrite question and the problem
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (!ReadWholeFile(target, back) || back != "old") return 4;
+        if (ui.Asked().size() != 2) return 5; // the overwrite question and the problem
+        return 0;
+    });
+    if (result == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(result, 0);
 }
 
 } // namespace
