@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string U8(const WideString& w) { return WideToUtf8(w); }
-
 class LanguageMenuTest : public kgtest::ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -26,7 +24,7 @@ protected:
     }
     std::vector<std::string> Captions(const LanguageMenuPlan& plan) {
         std::vector<std::string> out;
-        for (const auto& c : plan.captions) out.push_back(U8(c));
+        for (const auto& c : plan.captions) out.push_back(WideToUtf8(c));
         return out;
     }
 };

@@ -38,7 +38,7 @@ const Setting kExtraRows[] = {
 
 // The file's form of the non-ASCII names (code page 1252 in the tests).
 const std::string kGroessen = "Gr\xF6\xDF" "en";
-const std::string kGroesse = "Gr\xF6\xDF" "e";
+const std::string kGroesseName = "Gr\xF6\xDF" "e";
 
 class SettingTableTest : public ::testing::Test {
 protected:
@@ -99,7 +99,7 @@ TEST_F(SettingTableTest, ExtraTableIsReadAndWrittenLikeTheMainRowsOfEachKind) {
         {"colour", "Allgemein/HTMLColor5", "Testtafel/Farbe", "204", "0x0000cc"},
         {"text", "Tafel/BackgroundPictureName", "Testtafel/Text", "/bilder/h\xE4user 1.jpg",
          "/bilder/h\xE4user 1.jpg"},
-        {"number text", "Schrift/" + kGroesse, "Testtafel/" + kGroesse, "12", "12"},
+        {"number text", "Schrift/" + kGroesseName, "Testtafel/" + kGroesseName, "12", "12"},
         {"stored text", "Tafel/TafelUeberschriftText", "Testtafel/Titel", "M\xFCller", "M\xFCller"},
         {"percent", "Tafel/PlatzZwischenRahmen", "Testtafel/Abstand", "29", "29"},
     };

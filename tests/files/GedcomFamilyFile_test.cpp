@@ -33,14 +33,7 @@ protected:
     gedcomtest::ScopedEnglishTexts texts_;
 };
 
-std::string ExportText() {
-    std::ostringstream out;
-    GedcomExportOptions o;
-    o.fileName = "round.ged";
-    o.clock = GedcomClock{};
-    WriteGedcomStream(out, o);
-    return out.str();
-}
+using gedcomtest::ExportText;
 
 // The family with the trees of its persons and partnerships and its kept records.
 std::string FamilyWithTrees() {

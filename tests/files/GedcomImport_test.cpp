@@ -727,14 +727,7 @@ std::string FamilyShape(bool names = true) {
     return out;
 }
 
-std::string ExportText() {
-    std::ostringstream out;
-    GedcomExportOptions o;
-    o.fileName = "round.ged";
-    o.clock = GedcomClock{};
-    WriteGedcomStream(out, o);
-    return out.str();
-}
+using gedcomtest::ExportText;
 
 TEST_F(GedcomImportTest, ImportExportImportKeepsTheFamilyAndItsCustomLines) {
     const std::filesystem::path corpus = kgtest::CorpusDir();

@@ -3,6 +3,7 @@
 // shipped language file (the expected dumps and reports are written in
 // them), and the dump of every line the reader delivers.
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
 #include "model/ChangeState.h"
@@ -61,6 +63,16 @@ inline std::string DumpBytes(const std::string& bytes) {
     GedcomOpenOptions options;
     options.bytes = bytes;
     return gedcomdump::DumpGedcomLines(options);
+}
+
+// The loaded family exported as GEDCOM with a fixed clock.
+inline std::string ExportText() {
+    std::ostringstream out;
+    GedcomExportOptions o;
+    o.fileName = "round.ged";
+    o.clock = GedcomClock{};
+    WriteGedcomStream(out, o);
+    return out.str();
 }
 
 } // namespace gedcomtest

@@ -15,11 +15,7 @@ namespace {
 using searchtest::AddPerson;
 using searchtest::SearchTest;
 
-std::vector<std::string> StoredWords() {
-    std::vector<std::string> out;
-    for (const SearchWordEntry* w = SearchWords.get(); w; w = w->Next.get()) out.push_back(w->Text.str());
-    return out;
-}
+using searchtest::StoredWords;
 
 class SearchDialogTest : public SearchTest {
 protected:

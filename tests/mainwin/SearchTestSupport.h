@@ -67,6 +67,13 @@ protected:
     ScriptedUi boxes;
 };
 
+// The loaded search words in their order.
+inline std::vector<std::string> StoredWords() {
+    std::vector<std::string> out;
+    for (const SearchWordEntry* w = SearchWords.get(); w; w = w->Next.get()) out.push_back(w->Text.str());
+    return out;
+}
+
 } // namespace searchtest
 
 namespace searchtest {

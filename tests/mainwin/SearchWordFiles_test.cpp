@@ -13,11 +13,7 @@
 
 namespace {
 
-std::vector<std::string> StoredWords() {
-    std::vector<std::string> out;
-    for (const SearchWordEntry* w = SearchWords.get(); w; w = w->Next.get()) out.push_back(w->Text.str());
-    return out;
-}
+using searchtest::StoredWords;
 
 class WordFileTest : public searchtest::SearchTest {
 protected:

@@ -1,0 +1,50 @@
+# Run after a test program is linked: lists its tests and writes a ctest file
+# with one entry per test suite, so that each process start (sanitizer set-up,
+# Qt's libraries, the leak check at exit) serves a whole suite. A test whose
+# suite or own name ends in "Slow" gets an entry of its own with the label
+# `slow`.
+#   cmake -D EXE=… -D OUT=… -D WORKDIR=… -P KgSuiteTests.cmake
+set(ENV{QT_QPA_PLATFORM} offscreen)
+execute_process(COMMAND "${EXE}" --gtest_list_tests
+    OUTPUT_VARIABLE listing RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 60)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${EXE} --gtest_list_tests failed (${result}):\n${errors}")
+endif()
+
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites)
+set(suite "")
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE " *#.*$" "" line "${line}")
+    if(line STREQUAL "")
+        continue()
+    endif()
+    if(line MATCHES "^  +(.+)$")
+        set(test "${CMAKE_MATCH_1}")
+        if(suite MATCHES "Slow$" OR test MATCHES "Slow$")
+            list(APPEND slow_${suite} "${test}")
+        else()
+            set(fast_${suite} TRUE)
+        endif()
+    elseif(line MATCHES "^([^ ].*)\\.$")
+        set(suite "${CMAKE_MATCH_1}")
+        list(APPEND suites "${suite}")
+    endif()
+endforeach()
+
+set(script "")
+macro(kg_entry name filter labels)
+    string(APPEND script "add_test([==[${name}]==] \"${EXE}\" [==[--gtest_filter=${filter}]==])\n")
+    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY \"${WORKDIR}\""
+                         " ENVIRONMENT QT_QPA_PLATFORM=offscreen${labels})\n")
+endmacro()
+foreach(suite IN LISTS suites)
+    if(fast_${suite})
+        kg_entry("${suite}" "${suite}.*-${suite}.*Slow" "")
+    endif()
+    foreach(test IN LISTS slow_${suite})
+        kg_entry("${suite}.${test}" "${suite}.${test}" " LABELS slow")
+    endforeach()
+endforeach()
+file(WRITE "${OUT}" "${script}")
