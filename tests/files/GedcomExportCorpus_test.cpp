@@ -104,7 +104,7 @@ protected:
     kgtest::TempDir dir_;
 };
 
-TEST_F(GedcomExportCorpusTest, ReExportsPassEveryCheck) {
+TEST_F(GedcomExportCorpusTest, ReExportsPassEveryCheckSlow) {
     const fs::path corpus = kgtest::CorpusDir();
     if (corpus.empty()) GTEST_SKIP() << "no corpus";
     const bool xmllint = gedexport::HaveXmllint();
@@ -235,7 +235,7 @@ std::string SortFamilyLinks(const std::string& file) {
 
 // Export, import, export: the second export is the first (the header's
 // DATE, TIME and FILE aside, which the fixed clock and name keep equal).
-TEST_F(GedcomExportCorpusTest, ExportImportExportIsAFixedPoint) {
+TEST_F(GedcomExportCorpusTest, ExportImportExportIsAFixedPointSlow) {
     const fs::path corpus = kgtest::CorpusDir();
     if (corpus.empty()) GTEST_SKIP() << "no corpus";
     for (const char* name : {"gedcom4j/willis.ged", "gedcom4j/willis-ascii.ged", "gedcom4j/willis-unicode-littleendian.ged",

@@ -188,7 +188,7 @@ TEST_F(GedcomExportTest, XmlDialectsAreWellFormedAndValid) {
 }
 
 // The generated family of the benchmarks, smaller: every person and relation kind it makes.
-TEST_F(GedcomExportTest, TheGeneratedFamilyKeepsTheRulesInEveryDialect) {
+TEST_F(GedcomExportTest, TheGeneratedFamilyKeepsTheRulesInEveryDialectSlow) {
     kgfamily::PinGeneratedLocale();
     familygen::Options options;
     options.persons = 3000;

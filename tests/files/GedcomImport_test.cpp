@@ -118,7 +118,7 @@ Scan ScanGedcom(std::string bytes) {
     return s;
 }
 
-TEST_F(GedcomImportTest, EveryCorpusFileImportsWithTheCountsOfAnIndependentScan) {
+TEST_F(GedcomImportTest, EveryCorpusFileImportsWithTheCountsOfAnIndependentScanSlow) {
     const std::filesystem::path corpus = kgtest::CorpusDir();
     if (corpus.empty()) GTEST_SKIP() << "no corpus";
     int files = 0;

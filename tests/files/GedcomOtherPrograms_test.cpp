@@ -31,7 +31,7 @@ const char* const kHead = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n
                           "0 @U1@ SUBM\n1 NAME Tester\n";
 
 // The lines of a file without CR LF.
-std::vector<std::string> Lines(const std::string& file) {
+std::vector<std::string> FileLines(const std::string& file) {
     std::vector<std::string> out;
     std::istringstream in(file);
     std::string line;
@@ -45,7 +45,7 @@ std::vector<std::string> Lines(const std::string& file) {
 // The lines of the INDI record whose NAME line holds name.
 std::vector<std::string> PersonRecord(const std::string& file, const std::string& name) {
     std::vector<std::string> record, out;
-    for (const std::string& line : Lines(file)) {
+    for (const std::string& line : FileLines(file)) {
         if (line.rfind("0 ", 0) == 0) {
             if (std::find(record.begin(), record.end(), "1 NAME " + name) != record.end()) out = record;
             record.clear();
@@ -161,7 +161,7 @@ TEST_F(GedcomOtherProgramsTest, EveryPictureIsWrittenOnce) {
     ASSERT_NE(FindPerson("Anna"), nullptr);
     EXPECT_EQ(GetMediaCount(FindPerson("Anna")), 3);
     const std::string file = gedexport::Export(GedcomDialect551);
-    const std::vector<std::string> lines = Lines(file);
+    const std::vector<std::string> lines = FileLines(file);
     for (const char* picture : {"photos/anna.jpg", "photos/birth.jpg", "photos/house.jpg"}) {
         SCOPED_TRACE(picture);
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -224,7 +224,7 @@ TEST_F(GedcomOtherProgramsTest, LinesStayWithinTheGrammarsLimits) {
     OriginatorText = "Tester\nStreet 1\nTown\nRegion\nCountry\nPhone 1";
     GedcomExportResult result;
     const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
-    const std::vector<std::string> lines = Lines(file);
+    const std::vector<std::string> lines = FileLines(file);
     EXPECT_EQ(After(lines, "1 ADDR Street 1"), "2 CONT Town");
     EXPECT_EQ(Count(lines, "2 CONT"), 3) << file;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "2 CONT Country, Phone 1"), lines.end());
@@ -272,7 +272,7 @@ namespace {
 // records are still cut to four letters, "INDIVIDUAL" to "INDI").
 TEST_F(GedcomOtherProgramsTest, ARecordTypeOfItsOwnKeepsItsName) {
     Import("0 @P1@ _PLAC Ansted, WV, USA\n1 _LAT N38.1\n0 @I1@ INDIVIDUAL\n1 NAME Anna /Berg/\n");
-    const std::vector<std::string> lines = Lines(gedexport::Export(GedcomDialect551));
+    const std::vector<std::string> lines = FileLines(gedexport::Export(GedcomDialect551));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "0 @P1@ _PLAC Ansted, WV, USA"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "1 _LAT N38.1"), lines.end());
     EXPECT_NE(FindPerson("Anna"), nullptr);

@@ -263,7 +263,7 @@ TEST_F(ProgramRunTest, ARunKilledWithAFamilyInItsSafetyFileIsOfferedAtTheNextSta
 
 // Names other programs and older systems give files: the family opens, and
 // at the close the settings are written whole.
-TEST_F(ProgramRunTest, HostileFileNamesOnTheCommandLineOpenTheFamilyAndTheSettingsAreWrittenWhole) {
+TEST_F(ProgramRunTest, HostileFileNamesOnTheCommandLineOpenTheFamilyAndTheSettingsAreWrittenWholeSlow) {
     struct Case {
         const char* name;
         const char* file;
