@@ -228,7 +228,8 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
     WriteHeader(run);
     FamilyList = GetFirstPerson(FamilyList);
     run.first = FamilyList;
-    run.persons = NumberGedcomPersons(run.first);
+    // GEDCOM XML 6.0 writes no family with the one spouse: it reports what it holds.
+    run.persons = NumberGedcomPersons(run.first, options.dialect != GedcomDialect60);
     // Every dialect runs the passes that gather before those that use the lists.
     run.gathered = true;
     result.persons = static_cast<int>(run.persons.size());

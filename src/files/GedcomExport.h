@@ -11,8 +11,11 @@
 // Numbering, shared by every record writer:
 // - persons: WorkNumber = 1-based list position, record id "@I<n>@";
 // - families: one counter; a couple family for each partnership (held by
-//   either side: a link only one partner holds is a couple too), then one for
-//   each pair of parents who are no couple; "@F<n>@".
+//   either side: a link only one partner holds is a couple too) and, in 5.5.1
+//   and GedML, a family with the one spouse for a partner entry without
+//   partner that holds a name, marriage data or kept lines (OnePartnerFamily);
+//   then one for each pair of parents who are no couple; "@F<n>@". A child of
+//   the one spouse alone whose kept CHIL line that family holds stands in it.
 //   The numbers live in a FamilyNumbersRecord in TPerson::ImportRecord during
 //   the export: entry i for partner entry i, entry PartnerCount + j for child
 //   entry j; entries past the end of the vector are 0.
@@ -59,7 +62,8 @@ struct GedcomExportResult {
     // of partners without a person of their own. One line per item:
     // "@I<n>@ <what>" with what one of "FatherName", "MotherName",
     // "SiblingName", "ChildName", "PartnerName", "MarriageData", and
-    // "FamilyLines" for kept lines of a partnership without partner.
+    // "FamilyLines" for kept lines of a partnership without partner (GEDCOM
+    // XML 6.0 only: the other dialects write a family with the one spouse).
     std::vector<std::string> notWritten;
 };
 
@@ -91,6 +95,11 @@ struct FamilyNumbersRecord final : GedcomImportRecord {
     // partner's matching entry holds (0 where this side holds it), noted by
     // the numbering while both sides are at hand.
     std::vector<std::int32_t> PartnerHeldNumbers;
+    // By partner entry position: the number of the family with the one spouse
+    // (0 for none).
+    std::vector<std::int32_t> OnePartnerNumbers;
+    // The family with the one spouse that lists the person as a child (0 for none).
+    std::int32_t OnePartnerChildFamily = 0;
 };
 // The person's record; null when it has none.
 FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person);
@@ -105,13 +114,21 @@ int GetFamilyNumber(const TPerson* person, const TPerson* partner);
 // The partner's entry that pairs with the person's entry index (the k-th
 // entry linking each other on either side); 0 for none.
 int GetFamilyNumberNth(const TPerson* partner, const TPerson* person, int index);
-// The couple family of the person's partner entry i, whichever side holds it; 0 for none.
+// The couple family of the person's partner entry i, whichever side holds it
+// (for an entry without partner its family with the one spouse); 0 for none.
 int CoupleFamilyOfEntry(const TPerson* person, int index);
+// The family with the one spouse of the person's partner entry i; 0 for none.
+int OnePartnerFamilyOfEntry(const TPerson* person, int index);
+// The partner entry without partner is written as a family with the one
+// spouse: it holds a name, marriage data or kept lines beyond its reference
+// and its CHIL lines (those make a family when a child stands in it).
+bool HasOnePartnerFamily(const TPerson* person, int index, const TPartnerEntry& entry);
 // Numbers persons (WorkNumber) and families; returns the number of persons.
-int NumberGedcomExport(TPerson* first);
+// onePartnerFamilies: number families with the one spouse (5.5.1 and GedML).
+int NumberGedcomExport(TPerson* first, bool onePartnerFamilies = true);
 // The same, returning the persons in list order. The passes of an export walk
 // this array: following Next from person to person waits on memory at every step.
-std::vector<TPerson*> NumberGedcomPersons(TPerson* first);
+std::vector<TPerson*> NumberGedcomPersons(TPerson* first, bool onePartnerFamilies = true);
 // Frees every person's FamilyNumbersRecord.
 void FreeGedcomImportRecords(TPerson* first);
 void FreeGedcomImportRecords(const std::vector<TPerson*>& persons);

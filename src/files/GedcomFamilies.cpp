@@ -2,9 +2,13 @@
 // the partnership's tree, children linked to their parents; the siblings
 // follow in the second pass.
 
+#include <algorithm>
+
 #include "app/Language.h"
 #include "files/GedcomImportRun.h"
 #include "model/PersonTexts.h"
+#include "model/Relatives.h"
+#include "model/TagTree.h"
 #include "platform/StoredText.h"
 
 namespace {
@@ -20,10 +24,23 @@ constexpr std::int64_t kMotherMark = 2;
 
 bool HasNames(const TPerson* p) { return p && (!p->BirthName.empty() || !p->GivenNames.empty()); }
 
+// An entry without partner that holds nothing: no name, no marriage data and
+// no kept lines beyond its reference. A family of one spouse fills such an
+// entry; one that holds something stays, so that the next family of the same
+// spouse alone does not overwrite its marriage and lines.
+bool IsFreeEntry(const TPerson* p, int index, const TPartnerEntry& e) {
+    if (e.Partner || !e.PartnerName.empty() || !e.MarriageDate.empty() || !e.MarriagePlace.empty()) return false;
+    if (e.PartnershipKey.empty()) return true;
+    for (const TTagNode* t = GetPartnerFamily(p, index); t; t = t->NextSibling.get())
+        if (t->Tag.view() != "_KGREF") return false;
+    return true;
+}
+
 TPartnerEntry* FreePartnerEntry(TPerson* p) {
     std::unique_ptr<TPartnerEntry>* slot = &p->Partners;
-    for (; *slot; slot = &(*slot)->Next)
-        if (!(*slot)->Partner) return slot->get();
+    int i = 0;
+    for (; *slot; slot = &(*slot)->Next, ++i)
+        if (IsFreeEntry(p, i, **slot)) return slot->get();
     *slot = std::make_unique<TPartnerEntry>();
     return slot->get();
 }
@@ -107,6 +124,30 @@ void LinkChildToParents(GedcomReport& report, int line, TPerson* father, TPerson
     }
 }
 
+// A family of one spouse that holds more than its members (marriage data or
+// kept lines) keeps a CHIL line for every child: the export writes the family
+// again with the children it had, not only those whose CHIL had lines below.
+void KeepChildLines(PendingFamily& f) {
+    if ((f.husband != nullptr) == (f.wife != nullptr) || f.children.empty()) return;
+    bool more = !f.date.empty() || !f.place.empty();
+    TagTreePtr* end = &f.tree;
+    std::vector<std::string_view> kept;
+    for (; *end; end = &(*end)->NextSibling) {
+        const std::string_view tag = (*end)->Tag.view();
+        if (tag == "CHIL") kept.push_back((*end)->Value.view());
+        else if (tag != "_KGREF") more = true;
+    }
+    if (!more && kept.empty()) return;
+    for (const std::string& ref : f.childRefs) {
+        if (std::find(kept.begin(), kept.end(), std::string_view(ref)) != kept.end()) continue;
+        auto node = std::make_unique<TTagNode>();
+        node->Tag.assign("CHIL");
+        node->Value.assign(ref);
+        *end = std::move(node);
+        end = &(*end)->NextSibling;
+    }
+}
+
 } // namespace
 
 void GedcomImportRun::CompletePendingFamily() {
@@ -114,6 +155,7 @@ void GedcomImportRun::CompletePendingFamily() {
     if (!f.active) return;
     if (f.married && (f.husband || f.wife || !f.date.empty() || !f.place.empty())) {
         if (f.husband || f.wife) ++result.partnerships;
+        KeepChildLines(f);
         LinkPartners(f.husband, f.wife, f.date, f.place, std::move(f.tree));
     } else if (f.tree && f.tree->NextSibling) {
         // An unmarried family's kept lines have no partnership to go to: they
@@ -128,6 +170,7 @@ void GedcomImportRun::CompletePendingFamily() {
     f.date.clear();
     f.place.clear();
     f.children.clear();
+    f.childRefs.clear();
     f.married = true;
     f.active = false;
     FreeTagTree(f.tree);
@@ -161,6 +204,7 @@ void GedcomImportRun::ReadFamilyRecord() {
             if (child) {
                 child->WorkNumber = 0;
                 f.children.push_back(child);
+                f.childRefs.push_back(ref);
             }
             bool first = true;
             while (Next() && r.Level > 1) {

@@ -49,6 +49,7 @@ struct PendingFamily {
     std::string date;
     std::string place;
     std::vector<TPerson*> children;
+    std::vector<std::string> childRefs; // the CHIL lines' references, as children
     bool married = true;
     bool active = false;
     TagTreePtr tree;

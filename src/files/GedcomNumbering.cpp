@@ -7,6 +7,7 @@
 #include "files/GedcomExport.h"
 #include "files/GedcomExportRun.h"
 #include "model/Relatives.h"
+#include "model/TagTree.h"
 
 namespace {
 
@@ -75,6 +76,57 @@ bool IsChildOfPair(const TPerson* c, const TPerson* a, const TPerson* b) {
     return (c->Father == a && c->Mother == b) || (c->Father == b && c->Mother == a);
 }
 
+int OnePartnerNumber(const TPerson* p, int index) {
+    const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
+    if (!r || index < 0 || static_cast<std::size_t>(index) >= r->OnePartnerNumbers.size()) return 0;
+    return r->OnePartnerNumbers[static_cast<std::size_t>(index)];
+}
+
+void SetOnePartnerNumber(TPerson* p, int index, int number) {
+    std::vector<std::int32_t>& numbers = AllocFamilyNumbers(p).OnePartnerNumbers;
+    const auto at = static_cast<std::size_t>(index);
+    if (at >= numbers.size()) numbers.resize(at + 1, 0);
+    numbers[at] = number;
+}
+
+int OnePartnerChildFamilyOf(const TPerson* c) {
+    const FamilyNumbersRecord* r = GetFamilyNumbersRecord(c);
+    return r ? r->OnePartnerChildFamily : 0;
+}
+
+// The child has the person as its one parent.
+bool IsChildOfOneParent(const TPerson* c, const TPerson* p) {
+    return c && ((c->Father == p && !c->Mother) || (c->Mother == p && !c->Father));
+}
+
+std::string_view KeptRefOf(const TTagNode* tree) {
+    for (; tree; tree = tree->NextSibling.get())
+        if (tree->Tag.view() == "_KGREF") return tree->Value.view();
+    return {};
+}
+
+// Children of the person alone whose kept CHIL line (by the reference the
+// import kept) the family with the one spouse n holds stand in that family.
+// Returns how many.
+int PlaceOnePartnerChildren(TPerson* p, const TTagNode* kept, int n) {
+    if (!kept) return 0;
+    const int base = GetPartnerCount(p);
+    int j = 0, placed = 0;
+    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get(), ++j) {
+        TPerson* c = e->Person;
+        if (!IsChildOfOneParent(c, p) || OnePartnerChildFamilyOf(c) != 0) continue;
+        const std::string_view ref = KeptRefOf(c->TagTree.get());
+        bool listed = false;
+        for (const TTagNode* t = kept; t && !listed && !ref.empty(); t = t->NextSibling.get())
+            listed = t->Tag.view() == "CHIL" && t->Value.view() == ref;
+        if (!listed) continue;
+        AllocFamilyNumbers(c).OnePartnerChildFamily = n;
+        SetEntryNumber(p, base + j, n);
+        ++placed;
+    }
+    return placed;
+}
+
 void AddOnce(std::vector<int>& list, int n) {
     if (n > 0 && std::find(list.begin(), list.end(), n) == list.end()) list.push_back(n);
 }
@@ -96,6 +148,18 @@ FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person) {
     GedcomImportRecord* r = person ? person->ImportRecord.get() : nullptr;
     return r && typeid(*r) == typeid(FamilyNumbersRecord) ? static_cast<FamilyNumbersRecord*>(r) : nullptr;
 }
+
+bool HasOnePartnerFamily(const TPerson* p, int index, const TPartnerEntry& e) {
+    if (e.Partner) return false;
+    if (!e.PartnerName.empty() || !e.MarriageDate.empty() || !e.MarriagePlace.empty()) return true;
+    if (e.PartnershipKey.empty()) return false;
+    // Kept CHIL lines count by the children who stand in the family (the numbering).
+    for (const TTagNode* t = GetPartnerFamily(p, index); t; t = t->NextSibling.get())
+        if (t->Tag.view() != "_KGREF" && t->Tag.view() != "CHIL") return true;
+    return false;
+}
+
+int OnePartnerFamilyOfEntry(const TPerson* person, int index) { return OnePartnerNumber(person, index); }
 
 bool ParentsNotPartners(const TPerson* father, const TPerson* mother) {
     if (!father && !mother) return false;
@@ -123,12 +187,13 @@ int GetFamilyNumberNth(const TPerson* partner, const TPerson* person, int index)
 
 int CoupleFamilyOfEntry(const TPerson* person, int index) {
     const TPerson* q = GetPartner(person, index);
-    if (!q || q == person) return 0;
+    if (!q) return OnePartnerNumber(person, index);
+    if (q == person) return 0;
     if (OwnsPartnerEntry(person, index)) return EntryNumber(person, index);
     return GetFamilyNumberNth(q, person, index);
 }
 
-std::vector<TPerson*> NumberGedcomPersons(TPerson* first) {
+std::vector<TPerson*> NumberGedcomPersons(TPerson* first, bool onePartnerFamilies) {
     std::vector<TPerson*> persons;
     for (TPerson* p = first; p; p = p->Next) {
         persons.push_back(p);
@@ -142,6 +207,12 @@ std::vector<TPerson*> NumberGedcomPersons(TPerson* first) {
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
             TPerson* q = e->Partner;
+            if (!q && onePartnerFamilies) {
+                // Kept CHIL lines alone make a family only with a child that stands in it.
+                const bool more = HasOnePartnerFamily(p, i, *e);
+                if (PlaceOnePartnerChildren(p, GetPartnerFamily(p, i), counter + 1) > 0 || more)
+                    SetOnePartnerNumber(p, i, ++counter);
+            }
             if (!q || q == p) continue;
             const int k = RankOf(p, e);
             const int back = CountPartnerEntries(q, p);
@@ -162,8 +233,9 @@ std::vector<TPerson*> NumberGedcomPersons(TPerson* first) {
         TPerson* f = d->Father;
         TPerson* m = d->Mother;
         const bool noCouple = ParentsNotPartners(f, m);
-        AllocFamilyNumbers(d).ParentsAreNoCouple = noCouple;
-        if (!noCouple) continue;
+        FamilyNumbersRecord& own = AllocFamilyNumbers(d);
+        own.ParentsAreNoCouple = noCouple;
+        if (!noCouple || own.OnePartnerChildFamily != 0) continue;
         ++counter;
         for (TPerson* parent : {m, f}) {
             if (!parent) continue;
@@ -172,14 +244,17 @@ std::vector<TPerson*> NumberGedcomPersons(TPerson* first) {
             int j = 0;
             for (const TRelativeEntry* e = parent->Children.get(); e; e = e->Next.get(), ++j) {
                 const TPerson* c = e->Person;
-                if (c && (parent == m ? c->Father == other : c->Mother == other)) SetEntryNumber(parent, base + j, counter);
+                if (c && (parent == m ? c->Father == other : c->Mother == other) && OnePartnerChildFamilyOf(c) == 0)
+                    SetEntryNumber(parent, base + j, counter);
             }
         }
     }
     return persons;
 }
 
-int NumberGedcomExport(TPerson* first) { return static_cast<int>(NumberGedcomPersons(first).size()); }
+int NumberGedcomExport(TPerson* first, bool onePartnerFamilies) {
+    return static_cast<int>(NumberGedcomPersons(first, onePartnerFamilies).size());
+}
 
 void FreeGedcomImportRecords(TPerson* first) {
     for (TPerson* p = first; p; p = p->Next) p->ImportRecord.reset();
@@ -198,7 +273,11 @@ std::vector<int> GedcomSpouseFamilies(const TPerson* p) {
     int i = 0;
     for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
         const TPerson* q = e->Partner;
-        if (!q || q == p) continue;
+        if (!q) {
+            if (const int n = OnePartnerNumber(p, i); n > 0) out.push_back(n);
+            continue;
+        }
+        if (q == p) continue;
         // The entry's own number where it holds the family, else the one the
         // numbering noted from the partner's side.
         int n = EntryNumber(p, i);
@@ -216,7 +295,8 @@ std::vector<int> GedcomSpouseFamilies(const TPerson* p) {
         // Every entry that links a child of parents who are no couple holds
         // the same number, so this entry's number is that of the child's first entry.
         const int n = c ? EntryNumber(p, base + j) : 0;
-        if (n <= 0 || !ParentsNotPartnersOf(c)) continue;
+        // A child in a family with the one spouse: that family is among the entries' already.
+        if (n <= 0 || !ParentsNotPartnersOf(c) || OnePartnerChildFamilyOf(c) != 0) continue;
         if (std::find(seen.begin(), seen.end(), n) == seen.end()) {
             seen.push_back(n);
             out.push_back(n);

@@ -483,12 +483,104 @@ int WriteFamilyMembers(TagTreePtr& tree, TPerson* p, TPerson* q, GedcomPointerNo
     return c;
 }
 
+// The family of a partner entry without partner: the one spouse, the children
+// of that spouse alone placed in it (kept CHIL lines with their lines), the
+// partnership's kept lines, the partner's name as a NOTE and the marriage.
+// Kept CHIL lines of children who stand elsewhere go (reported when they had
+// lines of their own).
+void WriteOnePartnerFamily(GedcomExportRun& run, TPerson* p, int index, const TPartnerEntry& e, int n) {
+    GedcomPointerNodes pointers;
+    std::vector<std::string> dropped;
+    TagTreePtr tree;
+    if (const TTagNode* kept = GetPartnerFamily(p, index)) {
+        tree = CopyTagTree(kept);
+        ResolveKeptPointers(run, tree, pointers, &dropped);
+    }
+    std::vector<TagTreePtr> keptChildren;
+    for (TagTreePtr* slot = &tree; *slot;) {
+        if ((*slot)->Tag.view() != "CHIL") {
+            slot = &(*slot)->NextSibling;
+            continue;
+        }
+        TagTreePtr node = std::move(*slot);
+        *slot = std::move(node->NextSibling);
+        keptChildren.push_back(std::move(node));
+    }
+    std::vector<TPerson*> children;
+    for (const TRelativeEntry* c = p->Children.get(); c; c = c->Next.get()) {
+        const FamilyNumbersRecord* r = GetFamilyNumbersRecord(c->Person);
+        if (r && r->OnePartnerChildFamily == n) children.push_back(c->Person);
+    }
+    // The place the children give the spouse, else its sex.
+    bool wife = GetPersonSex(p) == 1;
+    if (!children.empty()) wife = children.front()->Mother == p;
+    TagTreePtr members;
+    TagTreePtr* end = &members;
+    auto append = [&](TagTreePtr node) {
+        pointers.insert(node.get());
+        *end = std::move(node);
+        end = &(*end)->NextSibling;
+    };
+    auto line = [](std::string_view tag, const std::string& ref) {
+        auto node = std::make_unique<TTagNode>();
+        node->Tag.assign(tag);
+        node->Value.assign(ref);
+        return node;
+    };
+    // The spouse's kept line (with the lines below it) stands for the spouse.
+    const std::string_view role = wife ? "WIFE" : "HUSB";
+    TagTreePtr spouse;
+    for (TagTreePtr* slot = &tree; *slot; slot = &(*slot)->NextSibling)
+        if ((*slot)->Tag.view() == role) {
+            spouse = std::move(*slot);
+            *slot = std::move(spouse->NextSibling);
+            break;
+        }
+    if (spouse) spouse->Value.assign(PersonRef(p));
+    append(spouse ? std::move(spouse) : line(role, PersonRef(p)));
+    for (TPerson* child : children) {
+        const std::string ref = PersonRef(child);
+        TagTreePtr node;
+        for (TagTreePtr& k : keptChildren)
+            if (k && k->Value.view() == ref) {
+                node = std::move(k);
+                break;
+            }
+        append(node ? std::move(node) : line("CHIL", ref));
+    }
+    for (const TagTreePtr& k : keptChildren)
+        if (k && k->FirstChild) dropped.push_back("CHIL");
+    *end = std::move(tree);
+    tree = std::move(members);
+    RaiseKeptCount(tree.get(), "NCHI", static_cast<int>(children.size()));
+    // The name once: read back, the NOTE is a kept line of the family and comes again.
+    if (!e.PartnerName.empty()) {
+        const WideString name = Wide(e.PartnerName.get());
+        bool named = false;
+        for (const TTagNode* t = tree.get(); t && !named; t = t->NextSibling.get())
+            named = t->Tag.view() == "NOTE" && StoredToWide(t->Value.get()) == name;
+        if (!named) AddTagValue(tree, "NOTE", name);
+    }
+    if (!e.MarriageDate.empty() || !e.MarriagePlace.empty()) {
+        SetTagValueIfNotEmpty(tree, "MARR.DATE", GedDate(e.MarriageDate.get()));
+        SetTagValueIfNotEmpty(tree, "MARR.PLAC", Wide(e.MarriagePlace.get()));
+    } else if (!e.PartnerName.empty() && !FindTop(tree.get(), "MARR")) {
+        SetTagValue(tree, "MARR", u"Y");
+    }
+    WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
+    WriteTagTree(run.out, 1, tree.get(), &pointers);
+    for (const std::string& tag : dropped) run.result.notWritten.push_back(PersonRef(p) + " KeptLines " + tag);
+    ++run.result.families;
+}
+
 // The family of the child's parents who are no couple, unless an earlier
 // child wrote it: HUSB for the father, WIFE for the mother (by their places,
 // not by sex), every child of the two, and "_MARR N" for two parents.
 void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& written) {
     TPerson* f = d->Father;
     TPerson* m = d->Mother;
+    // A child in a family with its one parent alone stands there.
+    if (const FamilyNumbersRecord* own = GetFamilyNumbersRecord(d); own && own->OnePartnerChildFamily != 0) return;
     int n = 0;
     for (TPerson* parent : {f, m}) {
         if (n > 0 || !parent) continue;
@@ -508,8 +600,11 @@ void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& wr
     TPerson* parent = f ? f : m;
     TPerson* other = f ? m : nullptr;
     const int count = CountChildrenWith(parent, other);
-    for (int k = 0; k < count; ++k)
-        if (TPerson* c = GetNthChildWith(parent, k, other)) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
+    for (int k = 0; k < count; ++k) {
+        TPerson* c = GetNthChildWith(parent, k, other);
+        const FamilyNumbersRecord* r = GetFamilyNumbersRecord(c);
+        if (c && !(r && r->OnePartnerChildFamily != 0)) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
+    }
     if (f && m) WriteGedcomText(run.out, 1, "_MARR", "N");
     ++run.result.families;
 }
@@ -526,13 +621,15 @@ void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {
         if (!e->Person && !e->NameText.empty()) note("ChildName");
     int i = 0;
     for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
-        if (e->Partner) continue;
+        // 5.5.1 and GedML write a family with the one spouse for it.
+        if (e->Partner || OnePartnerFamilyOfEntry(p, i) > 0) continue;
         if (!e->PartnerName.empty()) note("PartnerName");
         if (!e->MarriageDate.empty() || !e->MarriagePlace.empty()) note("MarriageData");
-        // Kept lines of a family record with one partner (its own reference aside).
+        // Kept lines of a family record with one partner (its own reference
+        // and the CHIL lines of its children, who stand in a family of their own, aside).
         if (!e->PartnershipKey.empty())
             for (const TTagNode* n = GetPartnerFamily(p, i); n; n = n->NextSibling.get())
-                if (n->Tag.view() != "_KGREF") {
+                if (n->Tag.view() != "_KGREF" && (n->Tag.view() != "CHIL" || n->FirstChild)) {
                     note("FamilyLines");
                     break;
                 }
@@ -610,9 +707,13 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
             TPerson* q = e->Partner;
+            if (!q) {
+                if (const int one = OnePartnerFamilyOfEntry(p, i); one > 0) WriteOnePartnerFamily(run, p, i, *e, one);
+                continue;
+            }
             const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
             const int n = r && static_cast<std::size_t>(i) < r->FamilyNumbers.size() ? r->FamilyNumbers[static_cast<std::size_t>(i)] : 0;
-            if (!q || n <= 0) continue; // a number in the person's own entry: its couple family
+            if (n <= 0) continue; // a number in the person's own entry: its couple family
             if (!GetPartnerFamily(p, i)) {
                 // No kept lines: the lines the tree would give, without the tree.
                 WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");

@@ -321,10 +321,12 @@ TEST_F(GedcomExportTest, WhatCannotBeWrittenIsReported) {
     AddTagValue(lone, "_UID", u"X1");
     SetPartnerFamilyKey(f.named, 1, MakePartnershipTagKey(f.named, nullptr, std::move(lone)).c_str());
     // A kept pointer to no record goes, and 5.5.1 cuts a place too long for its line.
-    const std::vector<std::string> tail = {"@I12@ FatherName", "@I12@ ChildName", "@I12@ PartnerName",
-                                           "@I12@ MarriageData", "@I12@ FamilyLines"};
+    // 5.5.1 and GedML write the partner known only by name and the kept lines
+    // in families with the one spouse; GEDCOM XML 6.0 reports them.
+    const std::vector<std::string> tail = {"@I12@ FatherName", "@I12@ ChildName"};
     std::vector<std::string> lines[] = {{"@I1@ KeptLines ASSO", "@I1@ Cut PLAC"}, {"@I1@ KeptLines ASSO"}, {}};
     for (std::vector<std::string>& l : lines) l.insert(l.end(), tail.begin(), tail.end());
+    for (const char* item : {"@I12@ PartnerName", "@I12@ MarriageData", "@I12@ FamilyLines"}) lines[2].push_back(item);
     for (int dialect : {GedcomDialect551, GedcomDialectGedML, GedcomDialect60}) {
         SCOPED_TRACE(dialect);
         GedcomExportResult r;

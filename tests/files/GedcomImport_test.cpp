@@ -521,8 +521,18 @@ TEST_F(GedcomImportTest, WillisInEveryCharacterSetGivesTheSameFamily) {
     EXPECT_NE(le, ansel); // the em dash
     EXPECT_TRUE(SameButSubstitutes(le, ansel, 0));
     EXPECT_TRUE(SameButSubstitutes(le, ascii, '?'));
-    // A separate export of the same family.
-    EXPECT_EQ(ImportDump(dir / "willis.ged", false), ImportDump(dir / "willis-unicode-littleendian.ged", false));
+    // A separate export of the same family. Its CHIL lines carry "_FREL"
+    // lines the UTF-16 file lacks: there a family of the one spouse holds
+    // kept lines and keeps its own partner entry, where the UTF-16 file's
+    // empty one gives its entry to the spouse's next family.
+    std::istringstream utf8(ImportDump(dir / "willis.ged", false));
+    std::istringstream utf16(ImportDump(dir / "willis-unicode-littleendian.ged", false));
+    std::vector<std::string> differ;
+    for (std::string a, b; std::getline(utf8, a) && std::getline(utf16, b);)
+        if (a != b) differ.push_back(a + " / " + b);
+    EXPECT_EQ(differ, (std::vector<std::string>{"Horton|John||3 / Horton|John||2",
+                                                "Willis|Elizabeth|Olula|2 / Willis|Elizabeth|Olula|1",
+                                                "Willis|John||2 / Willis|John||1"}));
 }
 
 } // namespace
@@ -742,9 +752,8 @@ TEST_F(GedcomImportTest, ImportExportImportKeepsTheFamilyAndItsCustomLines) {
         ASSERT_EQ(ReadGedcomImport(o).code, 1);
         std::string first = FamilyShape(names);
         // A pointer line with lines below it whose target is not written goes
-        // whole (never as a pointer-less line): the FAMS of a family of one
-        // spouse without marriage, the NOTE of a record the file lacks.
-        for (const std::string gone : {"FAMS._CTAG Custom tag on I00's FAMS\n", "NOTE._CTAG Custom tag on I00's Note Reference\n"})
+        // whole (never as a pointer-less line): the NOTE of a record the file lacks.
+        for (const std::string gone : {"NOTE._CTAG Custom tag on I00's Note Reference\n"})
             if (const std::size_t at = first.find(gone); at != std::string::npos) first.erase(at, gone.size());
         const std::string exported = ExportText();
         TearDown();

@@ -242,6 +242,90 @@ TEST_F(GedcomOtherProgramsTest, LinesStayWithinTheGrammarsLimits) {
 
 namespace {
 
+// A partner known only by name: the family with the one spouse holds the
+// marriage and the name, and nothing is left unwritten (GEDCOM XML 6.0, which
+// writes no such family, still reports both).
+TEST_F(GedcomOtherProgramsTest, APartnerKnownOnlyByNameKeepsTheMarriage) {
+    gedcomtest::ClearImportedFamily();
+    TPerson* anna = gedtest::AddPerson("Berg", "Anna", 2);
+    gedtest::AddPartnerEntry(anna, "12.05.1900", "Ulm", "Hans Huber", nullptr);
+    OriginatorText = "X";
+    GedcomExportResult result;
+    const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{});
+    const std::vector<std::string> lines = Lines(file);
+    for (const char* line : {"1 FAMS @F1@", "0 @F1@ FAM", "1 WIFE @I1@", "1 MARR", "2 DATE 12 MAY 1900", "2 PLAC Ulm",
+                             "1 NOTE Hans Huber"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << file;
+    if (gedexport::HaveGedcomValidator()) {
+        EXPECT_EQ(Validate(file), kValid);
+    }
+    GedcomExportResult xml;
+    gedexport::Export(GedcomDialect60, true, true, &xml);
+    EXPECT_EQ(xml.notWritten, (std::vector<std::string>{"@I1@ PartnerName", "@I1@ MarriageData"}));
+    ImportExport(file);
+    ASSERT_NE(FindPerson("Anna"), nullptr);
+    ASSERT_NE(FindPerson("Anna")->Partners, nullptr);
+    EXPECT_EQ(FindPerson("Anna")->Partners->MarriagePlace.view(), "Ulm");
+    OriginatorText = "X";
+    EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+}
+
+// Families of one spouse alone as other programs write them: a person's
+// second such family no longer overwrites the first one's marriage and lines,
+// and each is written again with its own children, their kept lines and its
+// own lines; a child the user gave a second parent since stands with both.
+TEST_F(GedcomOtherProgramsTest, FamiliesOfOneSpouseComeBackWhole) {
+    const std::string records =
+        "0 @I1@ INDI\n1 NAME Hans /Berg/\n1 SEX M\n1 FAMS @F1@\n1 FAMS @F2@\n1 FAMS @F3@\n"
+        "0 @I2@ INDI\n1 NAME Kai /Berg/\n1 FAMC @F1@\n0 @I3@ INDI\n1 NAME Lea /Berg/\n1 FAMC @F1@\n"
+        "0 @I4@ INDI\n1 NAME Max /Berg/\n1 FAMC @F3@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n2 _FREL Natural\n1 CHIL @I3@\n1 MARR Rev. Smith\n2 DATE 3 SEP 1938\n"
+        "2 PLAC Gap Mills\n"
+        "0 @F2@ FAM\n1 HUSB @I1@\n1 MARR\n2 DATE 8 MAY 1965\n"
+        "0 @F3@ FAM\n1 HUSB @I1@\n1 CHIL @I4@\n2 _FREL Natural\n1 _UID abc\n";
+    Import(records);
+    TPerson* hans = FindPerson("Hans");
+    ASSERT_NE(hans, nullptr);
+    int entries = 0;
+    for (const TPartnerEntry* e = hans->Partners.get(); e; e = e->Next.get()) entries += e->Partner ? 0 : 1;
+    ASSERT_EQ(entries, 3);
+    EXPECT_EQ(hans->Partners->MarriagePlace.view(), "Gap Mills");
+    EXPECT_EQ(hans->Partners->Next->MarriageDate.empty(), false);
+    OriginatorText = "X";
+    GedcomExportResult result;
+    const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{});
+    const std::vector<std::string> lines = Lines(file);
+    const std::vector<std::string> families = {
+        "0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I2@", "2 _FREL Natural", "1 CHIL @I3@", "1 MARR Rev. Smith",
+        "2 DATE 3 SEP 1938", "2 PLAC Gap Mills", "0 @F2@ FAM", "1 HUSB @I1@", "1 MARR", "2 DATE 8 MAY 1965",
+        "0 @F3@ FAM", "1 HUSB @I1@", "1 CHIL @I4@", "2 _FREL Natural", "1 _UID abc", "0 TRLR"};
+    const auto start = std::find(lines.begin(), lines.end(), "0 @F1@ FAM");
+    EXPECT_EQ(std::vector<std::string>(start, lines.end()), families) << file;
+    for (const char* child : {"Kai /Berg/", "Lea /Berg/"}) EXPECT_EQ(Count(PersonRecord(file, child), "1 FAMC @F1@"), 1);
+    EXPECT_EQ(Count(PersonRecord(file, "Max /Berg/"), "1 FAMC @F3@"), 1);
+    if (gedexport::HaveGedcomValidator()) {
+        EXPECT_EQ(Validate(file), kValid);
+    }
+    ImportExport(file);
+    EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+
+    // Max with a mother now: he stands in his parents' family, the kept CHIL
+    // line with its own line goes and is reported.
+    Import(records + "0 @I5@ INDI\n1 NAME Eva /Ost/\n1 SEX F\n");
+    TPerson* max = FindPerson("Max");
+    ASSERT_NE(max, nullptr);
+    max->Mother = FindPerson("Eva");
+    max->MotherName.assign("Eva Ost");
+    gedtest::AddChildEntry(FindPerson("Eva"), nullptr, max);
+    GedcomExportResult changed;
+    const std::vector<std::string> after = Lines(gedexport::Export(GedcomDialect551, true, true, &changed));
+    EXPECT_EQ(changed.notWritten, std::vector<std::string>{"@I1@ KeptLines CHIL"});
+    EXPECT_EQ(Count(after, "1 CHIL @I4@"), 1);
+    EXPECT_EQ(Count(after, "1 _UID abc"), 1);
+}
+
 // A parent of unknown sex alone with a child: the child comes back with that
 // parent in the same place and no text for the other.
 TEST_F(GedcomOtherProgramsTest, AParentOfUnknownSexComesBackInItsPlace) {
