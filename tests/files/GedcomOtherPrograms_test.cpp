@@ -253,7 +253,7 @@ TEST_F(GedcomOtherProgramsTest, APartnerKnownOnlyByNameKeepsTheMarriage) {
     GedcomExportResult result;
     const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
     EXPECT_EQ(result.notWritten, std::vector<std::string>{});
-    const std::vector<std::string> lines = Lines(file);
+    const std::vector<std::string> lines = FileLines(file);
     for (const char* line : {"1 FAMS @F1@", "0 @F1@ FAM", "1 WIFE @I1@", "1 MARR", "2 DATE 12 MAY 1900", "2 PLAC Ulm",
                              "1 NOTE Hans Huber"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << file;
@@ -296,7 +296,7 @@ TEST_F(GedcomOtherProgramsTest, FamiliesOfOneSpouseComeBackWhole) {
     GedcomExportResult result;
     const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
     EXPECT_EQ(result.notWritten, std::vector<std::string>{});
-    const std::vector<std::string> lines = Lines(file);
+    const std::vector<std::string> lines = FileLines(file);
     const std::vector<std::string> families = {
         "0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I2@", "2 _FREL Natural", "1 CHIL @I3@", "1 MARR Rev. Smith",
         "2 DATE 3 SEP 1938", "2 PLAC Gap Mills", "0 @F2@ FAM", "1 HUSB @I1@", "1 MARR", "2 DATE 8 MAY 1965",
@@ -320,7 +320,7 @@ TEST_F(GedcomOtherProgramsTest, FamiliesOfOneSpouseComeBackWhole) {
     max->MotherName.assign("Eva Ost");
     gedtest::AddChildEntry(FindPerson("Eva"), nullptr, max);
     GedcomExportResult changed;
-    const std::vector<std::string> after = Lines(gedexport::Export(GedcomDialect551, true, true, &changed));
+    const std::vector<std::string> after = FileLines(gedexport::Export(GedcomDialect551, true, true, &changed));
     EXPECT_EQ(changed.notWritten, std::vector<std::string>{"@I1@ KeptLines CHIL"});
     EXPECT_EQ(Count(after, "1 CHIL @I4@"), 1);
     EXPECT_EQ(Count(after, "1 _UID abc"), 1);
