@@ -1,0 +1,75 @@
+#pragma once
+// Shared parts of the EMF and WMF writers (MetafileWriters.h): little-endian
+// records into a buffered stream that can patch its header, and pictures as
+// 24-bit DIBs.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/DisplayList.h"
+
+namespace metafiledetail {
+
+// Little-endian bytes of one record.
+class Record {
+public:
+    void U8(std::uint32_t v) { bytes_.push_back(static_cast<char>(v & 0xFF)); }
+    void U16(std::uint32_t v) {
+        U8(v);
+        U8(v >> 8);
+    }
+    void U32(std::uint32_t v) {
+        U16(v & 0xFFFF);
+        U16(v >> 16);
+    }
+    void I16(int v) { U16(static_cast<std::uint32_t>(v) & 0xFFFF); }
+    void I32(int v) { U32(static_cast<std::uint32_t>(v)); }
+    void F32(float v);
+    void Append(const std::string& bytes) { bytes_ += bytes; }
+    void PadTo(std::size_t multiple) {
+        while (bytes_.size() % multiple) bytes_.push_back('\0');
+    }
+    // Writes v at byte offset at (the record's size field after the body is known).
+    void SetU32(std::size_t at, std::uint32_t v);
+    std::size_t Size() const { return bytes_.size(); }
+    const std::string& Bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+// Buffered output that remembers where it started, so that the header can be
+// written again at the end.
+class RecordStream {
+public:
+    explicit RecordStream(std::FILE* out);
+    void Put(const Record& record) { Put(record.Bytes()); }
+    void Put(const std::string& bytes);
+    std::uint64_t Written() const { return written_; }
+    // Flushes and writes bytes over the stream's first bytes; false when anything failed.
+    bool Finish(const std::string& header);
+
+private:
+    void Flush();
+    std::FILE* out_;
+    long long start_ = 0;
+    std::string buffer_;
+    std::uint64_t written_ = 0;
+    bool ok_ = true;
+};
+
+// Whether the picture has pixels to leave out (alpha below one half).
+bool HasTransparentPixels(const TPicture& picture);
+// BITMAPINFOHEADER and bottom-up 24-bit rows of the picture; transparent
+// pixels black (for the SRCPAINT blit after the mask).
+std::string ColourDib(const TPicture& picture);
+// The mask for the SRCAND blit: white where the picture is transparent, black elsewhere.
+std::string MaskDib(const TPicture& picture);
+inline constexpr std::size_t DibHeaderSize = 40;
+
+inline constexpr std::uint32_t RopSrcCopy = 0x00CC0020;
+inline constexpr std::uint32_t RopSrcAnd = 0x008800C6;
+inline constexpr std::uint32_t RopSrcPaint = 0x00EE0086;
+
+} // namespace metafiledetail
