@@ -16,7 +16,7 @@ inline const std::vector<std::u16string>& SampleNames() {
     return names;
 }
 
-// ASCII names whose words readers keep whole (libwmf's text output).
+// Words of the frames' second lines, in ASCII for readers without code pages.
 inline const std::vector<std::string>& SampleAsciiWords() {
     static const std::vector<std::string> words = {"Frame", "Poster"};
     return words;

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
 
 #include <array>
@@ -86,12 +87,22 @@ void ReplayShape(QPainter& painter, const DisplayList& page, const DrawOp& op) {
     }
 }
 
+// Glyphs stretched far more one way than the other break the glyph cache (a
+// poster drawn into a picture of 70,000 x 10 pixels ended the process), so
+// such text is filled as outlines.
+bool StretchedUnevenly(const QTransform& t) {
+    const double sx = std::hypot(t.m11(), t.m12()), sy = std::hypot(t.m21(), t.m22());
+    return sx > 4 * sy || sy > 4 * sx;
+}
+
 } // namespace
 
 void ReplayDisplayList(QPainter& painter, const DisplayList& page) {
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
+    const bool outlines = StretchedUnevenly(painter.worldTransform());
     int currentFont = -1;
+    QFont qfont;
     double ascent = 0;
     for (const DrawOp& op : page.Ops()) {
         if (op.kind != DrawKind::Text) {
@@ -101,14 +112,20 @@ void ReplayDisplayList(QPainter& painter, const DisplayList& page) {
         const TFont& font = page.FontOf(op);
         if (currentFont != op.fontIndex) {
             currentFont = op.fontIndex;
-            const QFont f = QtFontFor(font);
-            painter.setFont(f);
-            ascent = QFontMetricsF(f).ascent();
+            qfont = QtFontFor(font);
+            painter.setFont(qfont);
+            ascent = QFontMetricsF(qfont).ascent();
+        }
+        const WideStringView text = page.TextOf(op);
+        const QString string = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        if (outlines) {
+            QPainterPath path;
+            path.addText(QPointF(op.x1, op.y1 + ascent), qfont, string);
+            painter.fillPath(path, ToQColor(font.Color));
+            continue;
         }
         painter.setPen(ToQColor(font.Color));
-        const WideStringView text = page.TextOf(op);
-        painter.drawText(QPointF(op.x1, op.y1 + ascent),
-                         QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        painter.drawText(QPointF(op.x1, op.y1 + ascent), string);
     }
     painter.restore();
 }
