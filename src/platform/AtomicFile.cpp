@@ -335,3 +335,13 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool* disk
         *diskFull = writer.DiskFull();
     return ok;
 }
+
+bool WriteFileThrough(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+    AtomicFileWriter writer(path);
+    if (!writer.Open()) return false;
+    if (!write(writer.Stream())) {
+        writer.Abandon();
+        return false;
+    }
+    return writer.Commit();
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,8 @@ private:
 
 // Writes bytes to a file through AtomicFileWriter.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool* diskFull = nullptr);
+// Lets write fill the temporary file's stream; the file replaces path only when write returns true.
+bool WriteFileThrough(const std::string& path, const std::function<bool(std::FILE*)>& write);
 
 // Temporary files beside a target (the writer's, the copies', the kept
 // content of a save) say whose they are: "." + the target's name +

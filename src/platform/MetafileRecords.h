@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/DisplayList.h"
 
@@ -71,5 +72,17 @@ inline constexpr std::size_t DibHeaderSize = 40;
 inline constexpr std::uint32_t RopSrcCopy = 0x00CC0020;
 inline constexpr std::uint32_t RopSrcAnd = 0x008800C6;
 inline constexpr std::uint32_t RopSrcPaint = 0x00EE0086;
+
+// The blits that draw a picture: the picture alone (SRCCOPY), or with
+// transparent pixels the mask (SRCAND) and then the picture (SRCPAINT).
+// Empty for a picture without pixels.
+struct Blit {
+    std::string dib;
+    std::uint32_t rop;
+};
+std::vector<Blit> PictureBlits(const TPicture& picture);
+
+// The LOGPEN style of a pen: PS_SOLID, PS_DASH, PS_DOT, PS_NULL.
+int PenStyleCode(TPenStyle style);
 
 } // namespace metafiledetail

@@ -47,15 +47,7 @@ Record Begin(std::uint32_t function) {
     return r;
 }
 
-int PenStyleCode(TPenStyle style) {
-    switch (style) {
-    case TPenStyle::Dash: return 1;
-    case TPenStyle::Dot: return 2;
-    case TPenStyle::Clear: return 5;
-    case TPenStyle::Solid: break;
-    }
-    return 0;
-}
+using metafiledetail::PenStyleCode;
 
 class WmfWriter {
 public:
@@ -292,15 +284,8 @@ void WmfWriter::Blit(const DrawOp& op, const TPicture& picture, const std::strin
 void WmfWriter::Picture(const DrawOp& op) {
     const TPicture& picture = list_.PictureOf(op);
     // The source size is a 16-bit field too.
-    if (picture.Width <= 0 || picture.Height <= 0 || picture.Width > MaxCoordinate || picture.Height > MaxCoordinate ||
-        picture.Pixels.size() < static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height))
-        return;
-    if (metafiledetail::HasTransparentPixels(picture)) {
-        Blit(op, picture, metafiledetail::MaskDib(picture), metafiledetail::RopSrcAnd);
-        Blit(op, picture, metafiledetail::ColourDib(picture), metafiledetail::RopSrcPaint);
-    } else {
-        Blit(op, picture, metafiledetail::ColourDib(picture), metafiledetail::RopSrcCopy);
-    }
+    if (picture.Width > MaxCoordinate || picture.Height > MaxCoordinate) return;
+    for (const metafiledetail::Blit& blit : metafiledetail::PictureBlits(picture)) Blit(op, picture, blit.dib, blit.rop);
 }
 
 bool WmfWriter::Write() {
@@ -374,11 +359,6 @@ bool WriteWmfStream(std::FILE* out, const DisplayList& list, const TextMetrics& 
 }
 
 bool WriteWmfFile(const std::string& path, const DisplayList& list, const TextMetrics& metrics) {
-    AtomicFileWriter writer(path);
-    if (!writer.Open()) return false;
-    if (!WriteWmfStream(writer.Stream(), list, metrics)) {
-        writer.Abandon();
-        return false;
-    }
-    return writer.Commit();
+    return WriteFileThrough(path,
+                                                     [&](std::FILE* out) { return WriteWmfStream(out, list, metrics); });
 }

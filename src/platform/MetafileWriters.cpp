@@ -104,6 +104,24 @@ std::string MaskDib(const TPicture& picture) {
     return Dib(picture, [](std::uint32_t p) { return (p >> 24) < 0x80 ? 0xFFFFFFu : 0u; });
 }
 
+std::vector<Blit> PictureBlits(const TPicture& picture) {
+    if (picture.Width <= 0 || picture.Height <= 0 ||
+        picture.Pixels.size() < static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height))
+        return {};
+    if (!HasTransparentPixels(picture)) return {{ColourDib(picture), RopSrcCopy}};
+    return {{MaskDib(picture), RopSrcAnd}, {ColourDib(picture), RopSrcPaint}};
+}
+
+int PenStyleCode(TPenStyle style) {
+    switch (style) {
+    case TPenStyle::Dash: return 1;
+    case TPenStyle::Dot: return 2;
+    case TPenStyle::Clear: return 5;
+    case TPenStyle::Solid: break;
+    }
+    return 0;
+}
+
 int CharsetOfCodePage(int codePage) {
     switch (codePage) {
     case 1250: return 238; // EASTEUROPE_CHARSET
@@ -240,15 +258,7 @@ Record Begin(std::uint32_t type) {
 
 void End(Record& r) { r.SetU32(4, static_cast<std::uint32_t>(r.Size())); }
 
-int PenStyleCode(TPenStyle style) {
-    switch (style) {
-    case TPenStyle::Dash: return 1;
-    case TPenStyle::Dot: return 2;
-    case TPenStyle::Clear: return 5;
-    case TPenStyle::Solid: break;
-    }
-    return 0;
-}
+using metafiledetail::PenStyleCode;
 
 class EmfWriter {
 public:
@@ -481,15 +491,7 @@ void EmfWriter::Blit(const DrawOp& op, const TPicture& picture, const std::strin
 
 void EmfWriter::Picture(const DrawOp& op) {
     const TPicture& picture = list_.PictureOf(op);
-    if (picture.Width <= 0 || picture.Height <= 0 ||
-        picture.Pixels.size() < static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height))
-        return;
-    if (metafiledetail::HasTransparentPixels(picture)) {
-        Blit(op, picture, metafiledetail::MaskDib(picture), metafiledetail::RopSrcAnd);
-        Blit(op, picture, metafiledetail::ColourDib(picture), metafiledetail::RopSrcPaint);
-    } else {
-        Blit(op, picture, metafiledetail::ColourDib(picture), metafiledetail::RopSrcCopy);
-    }
+    for (const metafiledetail::Blit& blit : metafiledetail::PictureBlits(picture)) Blit(op, picture, blit.dib, blit.rop);
 }
 
 bool EmfWriter::Write(const EmfReference& reference) {
@@ -560,11 +562,6 @@ bool WriteEmfStream(std::FILE* out, const DisplayList& list, const TextMetrics& 
 
 bool WriteEmfFile(const std::string& path, const DisplayList& list, const TextMetrics& metrics,
                   const EmfReference& reference) {
-    AtomicFileWriter writer(path);
-    if (!writer.Open()) return false;
-    if (!WriteEmfStream(writer.Stream(), list, metrics, reference)) {
-        writer.Abandon();
-        return false;
-    }
-    return writer.Commit();
+    return WriteFileThrough(
+        path, [&](std::FILE* out) { return WriteEmfStream(out, list, metrics, reference); });
 }

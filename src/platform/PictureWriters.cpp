@@ -512,19 +512,14 @@ bool WriteTiffStream(std::FILE* out, const RgbRows& rows) {
 
 bool WritePictureFile(const std::string& path, PictureFileType type, const RgbRows& rows) {
     if (!PictureSizeAllowed(type, rows.width, rows.height)) return false;
-    AtomicFileWriter writer(path);
-    if (!writer.Open()) return false;
-    bool ok = false;
-    switch (type) {
-    case PictureFileType::Bmp: ok = WriteBmpStream(writer.Stream(), rows); break;
-    case PictureFileType::Gif: ok = WriteGifStream(writer.Stream(), rows); break;
-    case PictureFileType::Jpeg: ok = WriteJpegStream(writer.Stream(), rows); break;
-    case PictureFileType::Png: ok = WritePngStream(writer.Stream(), rows); break;
-    case PictureFileType::Tiff: ok = WriteTiffStream(writer.Stream(), rows); break;
-    }
-    if (!ok) {
-        writer.Abandon();
+    return WriteFileThrough(path, [&](std::FILE* out) {
+        switch (type) {
+        case PictureFileType::Bmp: return WriteBmpStream(out, rows);
+        case PictureFileType::Gif: return WriteGifStream(out, rows);
+        case PictureFileType::Jpeg: return WriteJpegStream(out, rows);
+        case PictureFileType::Png: return WritePngStream(out, rows);
+        case PictureFileType::Tiff: return WriteTiffStream(out, rows);
+        }
         return false;
-    }
-    return writer.Commit();
+    });
 }

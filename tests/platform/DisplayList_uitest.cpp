@@ -3,23 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
+#include "QtTestApp.h"
 #include "platform/PageCanvas.h"
 #include "platform/ui/DisplayListPainter.h"
 
 namespace {
-
-QApplication& App() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static int argc = 1;
-    static char name[] = "uitest";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 TEST(DisplayList, CanvasRecordsAndDumps) {
     auto page = std::make_shared<DisplayList>(200, 100, 300, 300);
@@ -45,7 +36,7 @@ TEST(DisplayList, CanvasRecordsAndDumps) {
 }
 
 TEST(DisplayList, ShapesReplayWhereTheyWereRecorded) {
-    App();
+    kgtest::QtTestApp();
     DisplayList page(100, 100, 96, 96);
     TPen none{clBlack, 1, TPenStyle::Clear};
     page.AddShape(DrawKind::Rectangle, none, TBrush{clRed, TBrushStyle::Solid}, 0, 0, 50, 50);

@@ -2,6 +2,7 @@
 // PDF and PNG (names in the text layer, the picture where our replay draws,
 // no magenta), libwmf converts the WMF to SVG (also a poster wider than 16
 // bits of printer pixels).
+#include "QtTestApp.h"
 #include "platform/MetafileWriters.h"
 
 #include <regex>
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -20,15 +20,6 @@
 #include "platform/ui/PictureExport.h"
 
 namespace {
-
-QApplication& App() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static int argc = 1;
-    static char name[] = "uitest";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // Which cells of a grid over the picture hold dark pixels.
 std::vector<bool> DarkCells(const QImage& image, int columns, int rows) {
@@ -63,7 +54,7 @@ bool HasMagenta(const QImage& image) {
 
 class MetafileOutsideSlow : public kgtest::FolderTest {
 protected:
-    void SetUp() override { App(); }
+    void SetUp() override { kgtest::QtTestApp(); }
     QtTextMetrics metrics;
 };
 

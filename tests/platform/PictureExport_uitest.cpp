@@ -1,6 +1,7 @@
 // Pictures of display lists: the replay fills the whole picture (its last row
 // and column too), and each format is read back by our readers and by the
 // programs people open them with (ImageMagick, pngcheck, tiffinfo).
+#include "QtTestApp.h"
 #include "platform/ui/PictureExport.h"
 
 #include <chrono>
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QPainter>
 
 #include "ExportSamples.h"
@@ -20,15 +20,6 @@
 #include "platform/ui/DisplayListPainter.h"
 
 namespace {
-
-QApplication& App() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static int argc = 1;
-    static char name[] = "uitest";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 std::uint32_t Rgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 
@@ -44,7 +35,7 @@ double MeanDifference(const DecodedPicture& picture, const QImage& image) {
 
 class PictureExport : public kgtest::FolderTest {
 protected:
-    void SetUp() override { App(); }
+    void SetUp() override { kgtest::QtTestApp(); }
 };
 
 TEST_F(PictureExport, TheListCoversThePictureUpToItsLastRowAndColumn) {

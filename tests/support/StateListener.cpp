@@ -15,6 +15,9 @@
 #include "model/ChangeState.h"
 #include "model/Person.h"
 #endif
+#ifdef KG_TEST_WATCH_CHARTS
+#include "charts/PictureSize.h"
+#endif
 
 namespace kgtest {
 namespace {
@@ -35,6 +38,8 @@ struct SharedState {
 #ifdef KG_TEST_WATCH_LANGUAGE
     SettingsSnapshot settings;
 #endif
+    int pictureWidth = -1;
+    int pictureHeight = -1;
 
     static SharedState Now() {
         SharedState s;
@@ -51,6 +56,10 @@ struct SharedState {
         s.langName = CurrentLangName;
         s.langId = CurrentLangID;
         s.settings = SettingsSnapshot::Now();
+#endif
+#ifdef KG_TEST_WATCH_CHARTS
+        s.pictureWidth = PictureWidth;
+        s.pictureHeight = PictureHeight;
 #endif
         s.ui = &Ui();
         s.printerOrientation = Ui().PrinterOrientation();
@@ -75,6 +84,8 @@ public:
         EXPECT_TRUE(after.langConstants == before_.langConstants && after.langName == before_.langName &&
                     after.langId == before_.langId)
             << "the test left the language texts changed";
+        EXPECT_TRUE(after.pictureWidth == before_.pictureWidth && after.pictureHeight == before_.pictureHeight)
+            << "the test left the export's picture size changed";
         EXPECT_TRUE(after.ui == before_.ui) << "the test left other UI services installed";
         EXPECT_TRUE(after.printerOrientation == before_.printerOrientation &&
                     after.tipsShowOnStartUp == before_.tipsShowOnStartUp)

@@ -5,6 +5,7 @@
 #include "app/ui/HelpCommands.h"
 #include "app/ui/OptionenForm.h"
 #include "app/ui/QtUiServices.h"
+#include "charts/ui/BildgroesseForm.h"
 #include "editing/ui/ElternForm.h"
 #include "editing/ui/KalenderForm.h"
 #include "editing/ui/KinderForm.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[]) {
                     {30, [] { CreateAppForm(EigenschaftenForm); }},
                     {31, [] { CreateAppForm(PersonenAuswahlForm); }},
                     {32, [] { CreateAppForm(PlausiForm); }},
+                    {33, [] { CreateAppForm(BildgroesseForm); }},
                     {37, [] { CreateAppForm(GedcomFehlerForm); }},
                     {39, [] { CreateAppForm(PersonenAuswahlForm2); }},
                     {40, [] { CreateAppForm(PicViewForm); }},
