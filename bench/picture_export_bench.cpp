@@ -4,7 +4,7 @@
 // as the posters draw one: a box, four lines of text, a keyed frame picture
 // and the lines down to its children, at 600 dpi.
 //
-// Counters: frames, ops; pixels of the picture; peak_over_bitmap_MB, the
+// Counters: frames, ops; the poster's and the picture's size; peak_over_bitmap_MB, the
 // process's peak resident memory during one export above what it held before,
 // less the 24-bit bitmap (the first iteration of a fresh peak).
 
@@ -12,6 +12,8 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -131,7 +133,11 @@ void Counters(benchmark::State& state, const Poster& poster, long long before, l
 
 void RunPicture(benchmark::State& state, PictureFileType type, const char* extension) {
     const Poster& poster = ThePoster();
-    const PictureSize size = ProposePictureSize(poster.list.Width(), poster.list.Height());
+    PictureSize size = ProposePictureSize(poster.list.Width(), poster.list.Height());
+    // The poster is far wider than high: a JPEG at the proposal would pass its side limit and be refused,
+    // so it is measured at the largest size of the proposal's shape that JPEG allows.
+    const int side = type == PictureFileType::Jpeg ? MaxJpegSide : 0x7FFFFFFF;
+    if (size.width > side) size = {side, std::max(1, static_cast<int>(std::lround(double(size.height) * side / size.width)))};
     ResetPeak();
     const long long before = StatusKb("VmRSS:");
     for (auto _ : state) {
@@ -139,7 +145,10 @@ void RunPicture(benchmark::State& state, PictureFileType type, const char* exten
             state.SkipWithError("not written");
     }
     Counters(state, poster, before, 3LL * size.width * size.height);
-    state.counters["pixels"] = static_cast<double>(size.width) * size.height;
+    state.counters["width"] = size.width;
+    state.counters["height"] = size.height;
+    state.counters["poster_w"] = poster.list.Width();
+    state.counters["poster_h"] = poster.list.Height();
     std::remove(Target(extension).c_str());
 }
 
