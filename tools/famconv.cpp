@@ -26,6 +26,12 @@
 // the style-sheet choice with its preselected entry; --settings is read as the
 // settings file (nothing is written back). Exit 0 when the list was made, 1
 // when not, 2 for a wrong call.
+// famconv IN --check REPORT.txt [--findings FINDINGS.tsv] [--settings INI]: the
+// plausibility check of the whole family in list mode; REPORT as the result
+// dialog saves it (English texts), FINDINGS one line per row "REF TAB PAGE TAB
+// KEY TAB MESSAGE" (UTF-8, LF; line breaks in messages written "\n"). REF is
+// the person's "@X@" as imported, else its position from 1 as read.
+// Exit 0 written, 1 IN unreadable or a write failed, 2 usage.
 //
 // famconv --lines FILE: prints every line the GEDCOM line reader delivers
 // (level, tag path, value in UTF-8; a record line's text after " | "), then
@@ -42,6 +48,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/Language.h"
@@ -49,6 +56,7 @@
 #include "charts/FrameTable.h"
 #include "charts/PosterGrid.h"
 #include "model/Person.h"
+#include "model/TagTree.h"
 #include "platform/ProfileIni.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
@@ -74,6 +82,7 @@
 #include "platform/ui/QtPrinter.h"
 #include "platform/Folders.h"
 #include "platform/WideString.h"
+#include "tools/PlausibilityCheck.h"
 
 namespace {
 
@@ -323,6 +332,81 @@ int RunList(int argc, char** argv) {
         std::fprintf(stderr, "famconv: the settings file %s cannot be read\n", settings.c_str());
     }
     return result;
+// Persons named as every tool names them: "@X@" as imported, else the
+// position from 1 in the family as read (taken before any sort).
+class PersonRefs {
+public:
+    PersonRefs() {
+        int n = 1;
+        for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) numbers_[p] = n++;
+    }
+    std::string operator()(const TPerson* person) const {
+        if (!person) return "0";
+        const std::string kept = WideToUtf8(GetTagValue(person->TagTree.get(), "_KGREF"));
+        if (!kept.empty()) return kept;
+        const auto it = numbers_.find(person);
+        return it == numbers_.end() ? "0" : std::to_string(it->second);
+    }
+
+private:
+    std::unordered_map<const TPerson*, int> numbers_;
+};
+
+// The result dialog's caption in the texts loaded (the English file's form section).
+WideString PlausiCaption() {
+#ifdef KG_LANG_DIR
+    const std::string path = std::string(KG_LANG_DIR) + "/English.lng";
+    if (FileExists(path)) {
+        const std::string caption = TIniFile32(path).ReadString("PlausiForm", "$CAPTION", "");
+        if (!caption.empty()) return Utf8ToWide(caption);
+    }
+#endif
+    return u"Plausibility check";
+}
+
+int RunCheck(int argc, char** argv) {
+    std::string input, report, findings, settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--check" && hasValue)
+            report = Absolute(argv[++i]);
+        else if (arg == "--findings" && hasValue)
+            findings = Absolute(argv[++i]);
+        else if (arg == "--settings" && hasValue)
+            settings = Absolute(argv[++i]);
+        else if (input.empty() && arg.rfind("--", 0) != 0)
+            input = Absolute(arg);
+        else
+            return Fail("unknown option " + arg);
+    }
+    if (input.empty() || report.empty())
+        return Fail("usage: famconv IN --check REPORT.txt [--findings FINDINGS.tsv] [--settings INI]");
+    LoadEnglishTexts();
+    Info = 0;
+    Kopie = 0;
+    if (!LoadDriverSettings(settings)) {
+        std::fprintf(stderr, "famconv: cannot read the settings %s\n", settings.c_str());
+        return 1;
+    }
+    TargetFileName = input;
+    ShowGedcomReport = 0;
+    if (OpenFamily(OpenNamedReplace) == 0) return 1;
+    const PersonRefs refs;
+    PlausiRows rows;
+    CheckWholeFamily(true, PlausiOptions::FromSettings(), rows);
+    const WideString text =
+        PlausiReportText(PlausiCaption(), FormatLangCount("XProblemsFound", rows.Count()), rows.Rows());
+    const ReportWriteResult written = WritePlausiReport(report, PlausiReportBytes(text));
+    if (!written.ok) {
+        std::fprintf(stderr, "famconv: %s\n", WideToUtf8(written.error).c_str());
+        return 1;
+    }
+    if (!findings.empty() && !WriteFileAtomic(findings, PlausiFindingsTsv(rows.Rows(), refs))) {
+        std::fprintf(stderr, "famconv: cannot write %s\n", findings.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -331,6 +415,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--chart") return RunChart(argc, argv);
         if (std::string(argv[i]) == "--list") return RunList(argc, argv);
+        if (std::string(argv[i]) == "--check") return RunCheck(argc, argv);
     }
     if (argc == 3 && std::string(argv[1]) == "--lines") {
         LoadEnglishTexts();

@@ -1,5 +1,7 @@
 #include "files/GedcomReport.h"
 
+#include "files/ReportFiles.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -133,36 +135,12 @@ WideString ReportText(const GedcomReport& report) {
 
 } // namespace
 
-std::string ImportReportFileBytes(const GedcomReport& report) {
-    const WideString text = ReportText(report);
-    bool lossless = true;
-    std::string ansi = WideToCodePage(text, SystemAnsiCodePage(), &lossless);
-    if (lossless) return ansi;
-    // A text the system code page lacks would turn into "?": keep it in UTF-8.
-    return "\xEF\xBB\xBF" + WideToUtf8(text);
-}
+std::string ImportReportFileBytes(const GedcomReport& report) { return TextReportBytes(ReportText(report)); }
 
 int WriteImportReportFile(const std::string& path, const GedcomReport& report, bool* diskFull) {
-    if (diskFull) *diskFull = false;
-    const std::string bytes = ImportReportFileBytes(report);
-    AtomicFileWriter writer(path);
-    if (!writer.Open()) return ReportFileCreateError;
-    const bool ok = writer.Write(bytes) && writer.Commit();
-    if (diskFull) *diskFull = writer.DiskFull();
-    return ok ? ReportFileWritten : ReportFileWriteError;
+    return WriteReportFile(path, ImportReportFileBytes(report), diskFull);
 }
 
 bool SaveImportReportFile(const std::string& path, const GedcomReport& report) {
-    bool diskFull = false;
-    const int result = WriteImportReportFile(path, report, &diskFull);
-    if (result == ReportFileWritten) return true;
-    const WideString name = DecodeStoredText(path);
-    if (result == ReportFileCreateError) {
-        ShowMessageBox(FormatLangTextS("CouldNotOpenFile", name), MB_OK | MB_ICONEXCLAMATION);
-    } else {
-        WideString text = FormatLangTextS("ProblemWhileSaving", name);
-        if (diskFull) text += u"\n\n" + GetLangText("DriveIsFull");
-        ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    }
-    return false;
+    return SaveReportFile(path, ImportReportFileBytes(report));
 }

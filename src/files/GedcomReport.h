@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/ReportFiles.h"
 #include "platform/WideString.h"
 
 enum GedcomReportListIndex : int {
@@ -90,11 +91,6 @@ void ClearImportReport();
 // with a byte-order mark when some text does not fit that code page.
 std::string ImportReportFileBytes(const GedcomReport& report);
 
-enum ReportFileResult : int {
-    ReportFileWritten = 0,
-    ReportFileCreateError = -1, // the file cannot be created
-    ReportFileWriteError = -2,  // writing or replacing it failed
-};
 // Writes the report file through a temporary file; diskFull tells why a write failed.
 int WriteImportReportFile(const std::string& path, const GedcomReport& report, bool* diskFull = nullptr);
 // The same, showing "CouldNotOpenFile" or "ProblemWhileSaving" (with "DriveIsFull")

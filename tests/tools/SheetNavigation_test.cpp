@@ -11,7 +11,6 @@
 #include "platform/UiServices.h"
 
 #include <cstring>
-#include "tools/InputCheck.h"
 
 namespace {
 
@@ -161,36 +160,6 @@ TEST_F(SheetNavigationTest, TagTreesShowDecodedTagsValuesAndOneHeadingPerPartner
     EXPECT_FALSE(indi[0].children[0].children[0].tag);
     ASSERT_EQ(indi[1].children.size(), 1u); // one empty value node
     EXPECT_TRUE(indi[1].children[0].text.empty());
-}
-
-TEST_F(SheetNavigationTest, InvalidDaysOfTheOwnEventsAreFound) {
-    struct Row {
-        const char* birth;
-        bool found;
-    };
-    for (Row r : {Row{"31.02.1900", true}, Row{"29.02.1904", false}, Row{"29.02.1900", true},
-                  Row{"29.02.1500", false}, Row{"02.1900", false}, Row{"31.13.1900", true}, Row{"", false}}) {
-        SCOPED_TRACE(r.birth);
-        fftest::ResetFamilyState();
-        TPerson* p = kgfamily::AddPerson("A", "B", r.birth);
-        const std::vector<PlausiFinding> findings = CheckInvalidDays(p);
-        ASSERT_EQ(findings.size(), r.found ? 1u : 0u);
-        if (r.found) {
-            EXPECT_EQ(findings[0].message, GetLangText("InvalidBirthday") + u" [" +
-                                               WideString(r.birth, r.birth + std::strlen(r.birth)) + u"].");
-            EXPECT_EQ(findings[0].page, 1);
-        }
-    }
-    TPerson* p = kgfamily::AddPerson("A", "B");
-    p->ExtraTexts[1] = OwnedText("30.02.1900");
-    p->ExtraTexts[5] = OwnedText("31.04.1914");
-    p->DeathDate = OwnedText("32.01.1980");
-    const std::vector<PlausiFinding> findings = CheckInvalidDays(p);
-    ASSERT_EQ(findings.size(), 3u);
-    EXPECT_EQ(findings[0].page, 101);
-    EXPECT_EQ(findings[1].page, 102);
-    EXPECT_EQ(findings[2].page, 1);
-    EXPECT_EQ(findings[2].message.substr(0, GetLangText("InvalidDeathday").size()), GetLangText("InvalidDeathday"));
 }
 
 } // namespace

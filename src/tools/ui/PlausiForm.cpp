@@ -21,7 +21,7 @@
 #include "platform/QtStrings.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
-#include "tools/InputCheck.h"
+#include "tools/Plausibility.h"
 
 TPlausiForm* PlausiForm = nullptr;
 
@@ -181,9 +181,10 @@ void TPlausiForm::ClearProblems() {
 bool RunInputCheck(TPerson* person) {
     if (!PlausiForm || !person) return true;
     PlausiForm->ClearProblems();
-    const std::vector<PlausiFinding> findings = CheckInvalidDays(person);
-    for (const PlausiFinding& f : findings) PlausiForm->AddProblem(person, ToQString(f.message), f.page);
-    if (findings.empty()) return true;
+    struct FormSink final : PlausiSink {
+        void Deliver(const PlausiFinding& f) override { PlausiForm->AddProblem(f.person, ToQString(f.message), f.page); }
+    } sink;
+    if (CheckPersonPlausibility(person, {true, true}, sink, PlausiOptions::FromSettings()) <= 0) return true;
     PlausiForm->InputCheckMode = 1;
     return PlausiForm->ShowModal() != 1;
 }

@@ -1,0 +1,127 @@
+#include "tools/PlausibilityCheck.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/Language.h"
+#include "app/Progress.h"
+#include "files/ReportFiles.h"
+#include "model/FamilyOrder.h"
+#include "model/Person.h"
+#include "model/PersonHolders.h"
+#include "model/PersonTexts.h"
+#include "model/Relatives.h"
+#include "platform/FileOps.h"
+#include "platform/UiServices.h"
+
+int CheckWholeFamily(bool listMode, const PlausiOptions& options, PlausiSink& sink,
+                     std::optional<CalendarDate> today) {
+    if (!FamilyList) return 0;
+    const ScopedWaitCursor wait;
+    ProgressSetCaption(GetLangText("ExamineData"));
+    ProgressShow();
+    SortPersonList();
+    SetProgressCount(NumberPersonList(FamilyList));
+    // The missing-file rule looks into the same few folders for every person.
+    std::optional<ScopedFolderListings> listings;
+    if (options.suchtBilder) listings.emplace();
+
+    int found = 0;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        ShowProgress(static_cast<int>(p->WorkNumber), 1, 2);
+        if (GetUnlinkedRelationFlags(p) == 0) continue;
+        sink.Deliver({p, GetLangText("LinksNotComplete"), PageLinkCompletion, "LinksNotComplete", 0});
+        if (!listMode) {
+            ProgressClose();
+            return -1;
+        }
+        ++found;
+    }
+    PlausibilityEngine engine(options, today);
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        ShowProgress(static_cast<int>(p->WorkNumber), 2, 2);
+        const int result = engine.Check(p, {listMode, false}, sink);
+        if (result < 0) {
+            ProgressClose();
+            return -1;
+        }
+        found += result;
+    }
+    ProgressClose();
+    return found;
+}
+
+WideString LoneLfToCrLf(WideStringView text) {
+    WideString out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) out += u'\r';
+        out += text[i];
+    }
+    return out;
+}
+
+PlausiRows::PlausiRows() {
+    PersonHolder holder;
+    holder.onPersonGone = [this](TPerson* gone, TPerson*) {
+        const auto end = std::remove_if(rows_.begin(), rows_.end(), [gone](const PlausiRow& r) { return r.person == gone; });
+        if (end == rows_.end()) return;
+        rows_.erase(end, rows_.end());
+        if (onRowsRemoved) onRowsRemoved();
+    };
+    holder.onFamilyCleared = [this] {
+        if (rows_.empty()) return;
+        rows_.clear();
+        if (onRowsRemoved) onRowsRemoved();
+    };
+    holder_ = AddPersonHolder(std::move(holder));
+}
+
+PlausiRows::~PlausiRows() { RemovePersonHolder(holder_); }
+
+void PlausiRows::Deliver(const PlausiFinding& finding) { Add(finding.person, finding.message, finding.page, finding.key); }
+
+void PlausiRows::Add(TPerson* person, WideStringView message, int page, std::string_view key) {
+    rows_.push_back({person, LoneLfToCrLf(message), page, std::string(key)});
+}
+
+void PlausiRows::Clear() { rows_.clear(); }
+
+WideString PlausiReportText(const WideString& title, const WideString& headline, const std::vector<PlausiRow>& rows) {
+    WideString text = title + u"\r\n\r\n" + headline + u"\r\n\r\n";
+    for (const PlausiRow& row : rows) {
+        text += u"* ";
+        text += PersonListText(row.person);
+        text += u"\r\n";
+        text += row.message;
+        text += u"\r\n\r\n";
+    }
+    return text;
+}
+
+std::string PlausiReportBytes(const WideString& text) { return TextReportBytes(text); }
+
+ReportWriteResult WritePlausiReport(const std::string& path, const std::string& bytes) {
+    bool diskFull = false;
+    const int result = WriteReportFile(path, bytes, &diskFull);
+    if (result == ReportFileWritten) return {true, {}};
+    return {false, ReportFileFailureText(path, result, diskFull)};
+}
+
+std::string PlausiFindingsTsv(const std::vector<PlausiRow>& rows,
+                              const std::function<std::string(const TPerson*)>& refOf) {
+    std::string out;
+    for (const PlausiRow& row : rows) {
+        std::string message = WideToUtf8(row.message);
+        std::string escaped;
+        for (std::size_t i = 0; i < message.size(); ++i) {
+            if (message[i] == '\r' && i + 1 < message.size() && message[i + 1] == '\n') continue;
+            if (message[i] == '\n')
+                escaped += "\\n";
+            else
+                escaped += message[i];
+        }
+        out += refOf(row.person) + '\t' + std::to_string(row.page) + '\t' + row.key + '\t' + escaped + '\n';
+    }
+    return out;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// Inside the plausibility engine: the state of one person's check that the
+// rule rows share, the back-link index, and the two halves of the rule list.
+// Not for use outside src/tools/Plausibility*.cpp.
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/Person.h"
+#include "tools/Plausibility.h"
+
+namespace plausi_detail {
+
+// Day, month, year of a date text as ParseDate gives them, with the text.
+struct Dmy {
+    int day = 0, month = 0, year = 0;
+    const char* text = nullptr;
+    bool YearGiven() const { return year > 0; }
+};
+Dmy ReadDmy(const char* text);
+bool After(const Dmy& a, const Dmy& b);        // a after b
+bool AfterOrEqual(const Dmy& a, const Dmy& b); // a on or after b
+int YearsBetween(const Dmy& from, const Dmy& to);
+
+// Where a relative's list links a person: the first entry and how many do.
+// Short lists are walked; a long list is sorted once into an index that lives
+// as long as the engine (ForgetLister drops it when the list changed).
+class BackLinks {
+public:
+    enum Kind { Children = 0, Siblings = 1, Partners = 2 };
+    explicit BackLinks(bool literal) : literal_(literal) {}
+
+    bool Lists(Kind kind, const TPerson* lister, const TPerson* candidate);
+    // IndexOfSinglePartner: the only entry linking candidate, -2 several, -1 none.
+    int SinglePartnerIndex(const TPerson* lister, const TPerson* candidate);
+    void ForgetLister(const TPerson* lister);
+
+private:
+    struct Link {
+        const TPerson* person;
+        int first;
+        int count;
+        bool operator<(const Link& o) const { return std::less<const TPerson*>()(person, o.person); }
+    };
+    const Link* Find(Kind kind, const TPerson* lister, const TPerson* candidate, bool& indexed);
+
+    bool literal_;
+    std::unordered_map<const TPerson*, std::vector<Link>> index_[3];
+};
+
+// The relatives already met in one of the person's lists, with the first
+// entry that linked each.
+template <class Entry>
+class SeenList {
+public:
+    void Clear() {
+        small_.clear();
+        large_.clear();
+    }
+    // The first entry that linked person, or null (and person is added with entry).
+    const Entry* SeenOrAdd(const TPerson* person, const Entry* entry) {
+        if (large_.empty()) {
+            for (const auto& [p, e] : small_)
+                if (p == person) return e;
+            if (small_.size() < 16) {
+                small_.emplace_back(person, entry);
+                return nullptr;
+            }
+            for (const auto& [p, e] : small_) large_.emplace(p, e);
+        }
+        const auto [it, added] = large_.emplace(person, entry);
+        return added ? nullptr : it->second;
+    }
+
+private:
+    std::vector<std::pair<const TPerson*, const Entry*>> small_;
+    std::unordered_map<const TPerson*, const Entry*> large_;
+};
+
+struct Checker {
+    Checker(const PlausiOptions& o, CalendarDate t, BackLinks& links) : options(o), today(t), backLinks(links) {}
+
+    const PlausiOptions& options;
+    CalendarDate today;
+    BackLinks& backLinks;
+
+    TPerson* person = nullptr;
+    PlausiCheckMode mode;
+    PlausiSink* sink = nullptr;
+    int count = 0;
+    bool stopped = false;
+    bool rowQuiet = false; // the running row is left out under quiet
+
+    // The person's own dates, read once.
+    Dmy birth, baptism, confirmation, death, burial;
+
+    SeenList<TRelativeEntry> seenRelatives;
+    SeenList<TPartnerEntry> seenPartners;
+
+    // Delivers a finding of the running row.
+    void Report(TPerson* on, WideString text, std::string_view key, int page, int rule);
+};
+
+// Runs the relations half (rules 1-21) and the dates half (rules 22-68);
+// each returns early once the checker has stopped.
+void RunRelationRules(Checker& c);
+void RunDateRules(Checker& c);
+
+WideString Text(const char* stored);
+
+} // namespace plausi_detail

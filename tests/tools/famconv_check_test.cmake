@@ -1,0 +1,44 @@
+# famconv --check writes the report as the result dialog saves it and the
+# findings table, both compared with the files of plausi/make_golden.py;
+# a failure leaves an older report as it was.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/home/.config)
+
+function(expect_same a b)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${a} ${b} RESULT_VARIABLE differ)
+    if(differ)
+        message(FATAL_ERROR "${a} and ${b} differ")
+    endif()
+endfunction()
+
+foreach(name family family-unicode clean)
+    execute_process(COMMAND ${FAMCONV} ${CASES}/${name}.ged --check ${WORK}/${name}.txt
+                            --findings ${WORK}/${name}.tsv
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "famconv --check ${name} failed (${rc}): ${err}")
+    endif()
+    expect_same(${CASES}/${name}.report.txt ${WORK}/${name}.txt)
+    expect_same(${CASES}/${name}.findings.tsv ${WORK}/${name}.tsv)
+endforeach()
+
+# An unreadable family: exit 1, the older report stays.
+file(WRITE ${WORK}/old.txt "older report\n")
+execute_process(COMMAND ${FAMCONV} ${WORK}/missing.ged --check ${WORK}/old.txt RESULT_VARIABLE rc ERROR_QUIET)
+file(READ ${WORK}/old.txt kept)
+if(NOT rc EQUAL 1 OR NOT kept STREQUAL "older report\n")
+    message(FATAL_ERROR "an unreadable family gave ${rc} and left \"${kept}\"")
+endif()
+
+# A report that cannot be written: exit 1 with the program's message.
+execute_process(COMMAND ${FAMCONV} ${CASES}/clean.ged --check ${WORK}/no/such/folder/r.txt
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "could not be opened")
+    message(FATAL_ERROR "an unwritable report gave ${rc}: ${err}")
+endif()
+
+# Usage.
+execute_process(COMMAND ${FAMCONV} --check RESULT_VARIABLE rc ERROR_QUIET)
+if(NOT rc EQUAL 2)
+    message(FATAL_ERROR "usage gave ${rc}")
+endif()
