@@ -48,6 +48,7 @@ public:
     // Files opened in their program, and the answer to give (default false).
     const std::vector<std::string>& DocumentsOpened() const { return documentsOpened_; }
     bool openDocumentResult = false;
+    bool shiftHeld = false; // what ShiftHeld answers
     // Recorded: help addresses; the main progress bar as "max N", "pos N",
     // "show" and "hide"; the wait cursor's depth (calls still go to the fallback).
     const std::vector<std::string>& HelpOpened() const { return helpOpened_; }
@@ -74,6 +75,7 @@ public:
     void MainProgressBarSetVisible(bool visible) override;
     bool TipsShowOnStartUp() override { return Fallback().TipsShowOnStartUp(); }
     void SetTipsShowOnStartUp(bool show) override { Fallback().SetTipsShowOnStartUp(show); }
+    bool ShiftHeld() override { return shiftHeld; }
 
 protected:
     UiServices& Fallback() { return fallback_ ? *fallback_ : defaults_; }

@@ -111,6 +111,8 @@ public:
     virtual void SetPrinterOrientation(int orientation);
     virtual bool TipsShowOnStartUp();
     virtual void SetTipsShowOnStartUp(bool show);
+    // Whether a Shift key (left or right) is held down now. Default: false.
+    virtual bool ShiftHeld() { return false; }
 
 private:
     int printerOrientation_ = 0;

@@ -37,6 +37,7 @@
 #include "mainwin/ui/PersonenAuswahlForm2.h"
 #include "mainwin/ui/SuchNachForm.h"
 #include "mainwin/ui/SuchlisteForm.h"
+#include "tools/ui/GeschlechterForm.h"
 #include "tools/ui/PlausiForm.h"
 
 namespace {
@@ -131,6 +132,7 @@ protected:
         EigenschaftenForm = nullptr;
         PersonenAuswahlForm = nullptr;
         PlausiForm = nullptr;
+        GeschlechterForm = nullptr;
         GedcomFehlerForm = nullptr;
         PersonenAuswahlForm2 = nullptr;
         PicViewForm = nullptr;
@@ -154,6 +156,7 @@ TEST_F(DialogLabelsTest, NoTextIsClippedAtTheSmallestSizeInAnyLanguage) {
     CreateAppForm(EigenschaftenForm);
     CreateAppForm(PersonenAuswahlForm);
     CreateAppForm(PlausiForm);
+    CreateAppForm(GeschlechterForm);
     CreateAppForm(GedcomFehlerForm);
     CreateAppForm(PersonenAuswahlForm2);
     CreateAppForm(PicViewForm);
@@ -170,7 +173,7 @@ TEST_F(DialogLabelsTest, NoTextIsClippedAtTheSmallestSizeInAnyLanguage) {
             ++dialogs;
             for (std::string& c : ClippedTexts(*dialog)) clipped.push_back(std::move(c));
         }
-        EXPECT_EQ(dialogs, 18);
+        EXPECT_EQ(dialogs, 19);
         EXPECT_TRUE(clipped.empty()) << ::testing::PrintToString(clipped);
     }
 }

@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, EveryShownItemHasACommandAndEveryCommandNamesAnItemOfBoth
     EXPECT_GT(shown, 30);
     // Whole menus without a command stay hidden.
     for (const char* menu : {"Erstellen1", "Tafel1", "Statistik"}) EXPECT_FALSE(Item(menu)->isVisible()) << menu;
-    for (const char* item : {"Ahnenliste1", "HTMLSeite1", "WurzelhainHomepage", "TBPlausi"})
+    for (const char* item : {"Ahnenliste1", "HTMLSeite1", "WurzelhainHomepage"})
         EXPECT_FALSE(Item(item)->isVisible()) << item;
 }
 

@@ -9,6 +9,7 @@
 #include "editing/ui/KalenderForm.h"
 #include "mainwin/NavigatorSheetCalls.h"
 #include "mainwin/ui/HostAdapters.h"
+#include "tools/ui/PlausiCommands.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/RelationDialogsQt.h"
 #include "reports/ui/FormReportDialogs.h"
@@ -36,7 +37,7 @@ private:
 
 // The command rows the program's entry hands to the main window.
 inline MenuCommandRows ProgramCommands(TMainForm& window) {
-    return JoinCommandRows({window.Commands(), KalenderMenuCommands(), HelpMenuCommands()});
+    return JoinCommandRows({window.Commands(), KalenderMenuCommands(), PlausiMenuCommands(), HelpMenuCommands()});
 }
 
 // The main window as the program's entry creates it, with every command.

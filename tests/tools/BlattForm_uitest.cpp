@@ -242,7 +242,7 @@ TEST_F(BlattFormTest, TheInputCheckKeepsTheSheetOnThePersonUntilIgnored) {
     EXPECT_EQ(seen[1], QString::fromStdU16String(GetLangText("Ignore")));
     EXPECT_EQ(seen[2], QString::fromStdU16String(GetLangText("InvalidBirthday")) + " [31.02.1900].");
     EXPECT_STREQ(GetText(p, 2), "31.02.1900");
-    EXPECT_EQ(PlausiForm->InputCheckMode, 0);
+    EXPECT_EQ(PlausiForm->State.inputCheckMode, 0);
 }
 
 TEST_F(BlattFormTest, EscapeAfterTheInputChecksBackIsCancelAndStoresNothingMore) {

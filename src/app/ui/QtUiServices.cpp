@@ -88,6 +88,10 @@ void QtUiServices::MainProgressBarSetVisible(bool visible) {
     if (MainWindowAccess* main = MainWindow()) main->SetProgressBarVisible(visible);
 }
 
+bool QtUiServices::ShiftHeld() {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
 bool QtUiServices::TipsShowOnStartUp() {
     if (MainWindowAccess* main = MainWindow()) return main->TipsShowOnStartUp();
     return UiServices::TipsShowOnStartUp();

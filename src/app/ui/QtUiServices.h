@@ -31,5 +31,6 @@ public:
     void SetTipsShowOnStartUp(bool show) override;
     // The global printer's orientation; setting it does nothing without a printer.
     int PrinterOrientation() override;
+    bool ShiftHeld() override;
     void SetPrinterOrientation(int orientation) override;
 };

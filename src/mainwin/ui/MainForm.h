@@ -17,6 +17,7 @@
 
 #include "app/MenuCommand.h"
 #include "mainwin/MainView.h"
+#include "platform/WideString.h"
 #include "mainwin/RecentFiles.h"
 #include "mainwin/StartUp.h"
 #include "mainwin/ui/NavigatorPanel.h"
@@ -66,6 +67,12 @@ public:
     bool NavigatorHoldsPersons();
     // The person sheet's input check: the findings in the plausibility dialog.
     bool CheckPersonPlausibility(TPerson* person);
+    // The plausibility engine on one person (tools/ui/PlausiCommands.h): list
+    // mode into the result dialog's rows, stop mode to the first finding.
+    int CheckPersonPlausibility(TPerson* person, bool listMode, bool quiet);
+    // The check of the whole family (Shift+F5 in list mode, F5 in stop mode).
+    void RunPlausibilityCheck(bool listMode);
+    void ShowProblemAndEdit(TPerson* person, const WideString& text, int page);
 
     void FormCreate();
     // A click on a language item.

@@ -8,6 +8,7 @@
 #include "mainwin/NavigatorSheetCalls.h"
 #include "mainwin/ui/MainForm.h"
 #include "model/Person.h"
+#include "tools/ui/PlausiCommands.h"
 #include "tools/ui/PlausiForm.h"
 
 bool TMainForm::ShowPersonSheetForNewPerson() {
@@ -31,3 +32,13 @@ void TMainForm::BearbeitenPersoneingebenClick() {
 }
 
 bool TMainForm::CheckPersonPlausibility(TPerson* person) { return RunInputCheck(person); }
+
+int TMainForm::CheckPersonPlausibility(TPerson* person, bool listMode, bool quiet) {
+    return CheckPersonPlausibilityInDialog(person, listMode, quiet);
+}
+
+void TMainForm::RunPlausibilityCheck(bool listMode) { ::RunPlausibilityCheck(listMode); }
+
+void TMainForm::ShowProblemAndEdit(TPerson* person, const WideString& text, int page) {
+    ::ShowProblemAndEdit(person, text, page);
+}

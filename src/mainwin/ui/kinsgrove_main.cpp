@@ -28,6 +28,8 @@
 #include "reports/ui/CSSSelectForm.h"
 #include "reports/ui/FormReportDialogs.h"
 #include "reports/ui/HTMLOptionenForm.h"
+#include "tools/ui/GeschlechterForm.h"
+#include "tools/ui/PlausiCommands.h"
 #include "tools/ui/PlausiForm.h"
 
 int main(int argc, char* argv[]) {
@@ -60,7 +62,7 @@ int main(int argc, char* argv[]) {
     // subsystem; an item without a command stays hidden.
     const auto createMainWindow = [] {
         CreateAppForm(MainForm);
-        MainForm->SetCommands(JoinCommandRows({MainForm->Commands(), KalenderMenuCommands(), HelpMenuCommands()}));
+        MainForm->SetCommands(JoinCommandRows({MainForm->Commands(), KalenderMenuCommands(), PlausiMenuCommands(), HelpMenuCommands()}));
     };
     return run.Run(createMainWindow,
                    {{3, [] { CreateAppForm(SuchNachForm); }},
@@ -78,6 +80,7 @@ int main(int argc, char* argv[]) {
                     {33, [] { CreateAppForm(BildgroesseForm); }},
                     {37, [] { CreateAppForm(GedcomFehlerForm); }},
                     {39, [] { CreateAppForm(PersonenAuswahlForm2); }},
+                    {40, [] { CreateAppForm(GeschlechterForm); }},
                     {40, [] { CreateAppForm(PicViewForm); }},
                     {41, [] { CreateAppForm(KalenderForm); }},
                     {42, [] { CreateAppForm(CSSSelectForm); }}});

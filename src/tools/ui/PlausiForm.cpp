@@ -1,32 +1,56 @@
 #include "tools/ui/PlausiForm.h"
 
+#include <QAbstractListModel>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/FileAssociations.h"
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/ui/FormConventions.h"
+#include "app/ui/OptionenForm.h"
 #include "model/BidiIsolation.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "platform/MessageBox.h"
+#include "platform/PathParts.h"
 #include "platform/QtStrings.h"
+#include "platform/UiServices.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 #include "tools/Plausibility.h"
+#include "tools/ui/PlausiCommands.h"
 
 TPlausiForm* PlausiForm = nullptr;
 
-namespace {
+// The rows of the state as list rows; a row's text is made when it is shown.
+class PlausiRowModel final : public QAbstractListModel {
+public:
+    PlausiRowModel(const PlausiRows& rows, QObject* parent) : QAbstractListModel(parent), rows_(rows) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_.Count(); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_.Count()) return {};
+        return ToQString(IsolateRightToLeftRuns(PersonListText(rows_.Rows()[std::size_t(index.row())].person)));
+    }
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
 
+private:
+    const PlausiRows& rows_;
+};
+
+namespace {
 
 QPushButton* NamedButton(const char* name, const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -56,15 +80,31 @@ TPlausiForm::TPlausiForm(QWidget* parent) : QDialog(parent) {
 
     Person = new QGroupBox(QStringLiteral("Person(en)"), this);
     Person->setObjectName(QStringLiteral("Person"));
-    LBPersonen = new QListWidget(Person);
+    Person->setProperty("Tag", 107);
+    PanelOben = new QWidget(Person);
+    PanelOben->setObjectName(QStringLiteral("PanelOben"));
+    LBPersonen = new QListView(PanelOben);
     LBPersonen->setObjectName(QStringLiteral("LBPersonen"));
-    PersonenMemo = new QPlainTextEdit(Person);
+    LBPersonen->setUniformItemSizes(true);
+    LBPersonen->setSelectionMode(QAbstractItemView::SingleSelection);
+    LBPersonen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    model_ = new PlausiRowModel(State.rows, this);
+    LBPersonen->setModel(model_);
+    auto* upper = new QVBoxLayout(PanelOben);
+    upper->setContentsMargins(0, 0, 0, 0);
+    upper->addWidget(LBPersonen);
+    PanelUnten = new QWidget(Person);
+    PanelUnten->setObjectName(QStringLiteral("PanelUnten"));
+    PersonenMemo = new QPlainTextEdit(PanelUnten);
     PersonenMemo->setObjectName(QStringLiteral("_PersonenMemo"));
     PersonenMemo->setReadOnly(true);
     PersonenMemo->setFocusPolicy(Qt::NoFocus);
+    auto* lower = new QVBoxLayout(PanelUnten);
+    lower->setContentsMargins(0, 0, 0, 0);
+    lower->addWidget(PersonenMemo);
     auto* rows = new QVBoxLayout(Person);
-    rows->addWidget(LBPersonen, 3);
-    rows->addWidget(PersonenMemo, 1);
+    rows->addWidget(PanelOben, 3);
+    rows->addWidget(PanelUnten, 1);
 
     PlausiOption = new QCheckBox(QString::fromUtf8("während der Eingabe prüfen"), this);
     PlausiOption->setObjectName(QStringLiteral("PlausiOption"));
@@ -74,11 +114,15 @@ TPlausiForm::TPlausiForm(QWidget* parent) : QDialog(parent) {
     Optionen = NamedButton("Optionen", QStringLiteral("Optionen..."), this);
     OK = NamedButton("_OK", QStringLiteral("OK"), this);
     Abbruch = NamedButton("_Abbruch", QStringLiteral("Abbrechen"), this);
+    OK->setProperty("Tag", 106);
+    Abbruch->setProperty("Tag", 105);
     OK->setDefault(true);
-    // The repair, the report and the options belong to the check of the whole family.
     Reparatur->hide();
-    Speichern->hide();
-    Optionen->hide();
+
+    ReportSaveDialog = new QFileDialog(this);
+    ReportSaveDialog->setObjectName(QStringLiteral("ReportSaveDialog"));
+    ReportSaveDialog->setWindowTitle(QStringLiteral("Bericht speichern"));
+    ReportSaveDialog->setProperty("filter", QStringLiteral("Textdatei (*.txt)|*.txt"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Reparatur);
@@ -93,15 +137,23 @@ TPlausiForm::TPlausiForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(PlausiOption);
     layout->addLayout(buttons);
 
-    connect(LBPersonen, &QListWidget::currentRowChanged, this, [this] { LBPersonenClick(); });
-    connect(LBPersonen, &QListWidget::itemDoubleClicked, this, [this] { _OKClick(); });
+    connect(LBPersonen->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { LBPersonenClick(); });
+    connect(LBPersonen, &QListView::doubleClicked, this, [this] { _OKClick(); });
     connect(OK, &QPushButton::clicked, this, [this] { _OKClick(); });
     connect(Abbruch, &QPushButton::clicked, this, [this] { done(2); });
+    connect(Optionen, &QPushButton::clicked, this, [this] { OptionenClick(); });
+    connect(Speichern, &QPushButton::clicked, this, [this] { SpeichernClick(); });
+    connect(Reparatur, &QPushButton::clicked, this, [this] { ReparaturClick(); });
+    connect(PlausiOption, &QCheckBox::toggled, this, [this](bool on) { State.plausiOption = on; });
+    // A deleted person's rows leave the list at once.
+    State.rows.onRowsRemoved = [this] { RefreshRows(); };
 }
+
+TPlausiForm::~TPlausiForm() { State.rows.onRowsRemoved = nullptr; }
 
 void TPlausiForm::FormCreate() {
     FormCreateConventions(this);
-    InputCheckMode = 0;
+    State.inputCheckMode = 0;
 }
 
 void TPlausiForm::showEvent(QShowEvent* event) {
@@ -111,50 +163,59 @@ void TPlausiForm::showEvent(QShowEvent* event) {
 
 void TPlausiForm::FormShow() {
     FormShowConventions(this);
-    PlausiOption->setChecked(PlausiBeiEingabe != 0);
-    const bool input = InputCheckMode != 0;
-    OK->setText(ToQString(GetLangText(input ? "Back" : "OK")));
-    Abbruch->setText(ToQString(GetLangText(input ? "Ignore" : "Cancel")));
-    PlausiOption->setVisible(input);
+    // The view forgets its current row with the reset; the state chooses it anew.
+    model_->Reset();
+    const PlausiDialogState::Face face = State.Show(Ui().ShiftHeld());
+    PlausiOption->setChecked(State.plausiOption);
+    OK->setText(ToQString(face.okText));
+    Abbruch->setText(ToQString(face.cancelText));
+    Reparatur->setVisible(face.repairVisible);
+    Speichern->setVisible(face.saveVisible);
+    PlausiOption->setVisible(face.optionVisible);
     OK->setFocus();
-    Header->setText(ToQString(FormatLangCount("XProblemsFound", ProblemMessages.size())));
+    Header->setText(ToQString(face.headline));
     // The group box would let the bold count shrink below its text.
     Header->setMinimumWidth(Header->sizeHint().width());
-    if (LBPersonen->count() > 0) {
-        LBPersonen->setCurrentRow(0);
-        PersonenMemo->setPlainText(ProblemMessages.value(0));
-        LBPersonen->setFocus();
-    } else {
-        LBPersonen->setCurrentRow(-1);
-        PersonenMemo->clear();
-    }
+    SelectRow(State.selected);
+    if (State.selected >= 0) LBPersonen->setFocus();
 }
 
+void TPlausiForm::SelectRow(int row) {
+    if (row >= 0)
+        LBPersonen->setCurrentIndex(model_->index(row, 0));
+    else
+        LBPersonen->setCurrentIndex({});
+    State.selected = row;
+    PersonenMemo->setPlainText(ToQString(State.SelectedMessage()));
+}
+
+void TPlausiForm::RefreshRows() {
+    const int keep = State.selected;
+    model_->Reset();
+    SelectRow(keep < RowCount() ? keep : RowCount() - 1);
+    Header->setText(ToQString(FormatLangCount("XProblemsFound", RowCount())));
+}
+
+QString TPlausiForm::RowText(int row) const { return model_->data(model_->index(row, 0), Qt::DisplayRole).toString(); }
+
 void TPlausiForm::LBPersonenClick() {
-    const int row = LBPersonen->currentRow();
-    PersonenMemo->setPlainText(row >= 0 ? ProblemMessages.value(row) : QString());
+    const QModelIndex current = LBPersonen->currentIndex();
+    State.selected = current.isValid() ? current.row() : -1;
+    PersonenMemo->setPlainText(ToQString(State.SelectedMessage()));
 }
 
 void TPlausiForm::_OKClick() {
     OK->setFocus();
-    const int row = LBPersonen->currentRow();
-    if (row < 0) {
-        ShowInfoMessage(GetLangText("NoPersonChoosen"));
+    const WideString refusal = State.OkRefusal();
+    if (!refusal.empty()) {
+        ShowInfoMessage(refusal);
         return;
     }
-    auto* person = static_cast<TPerson*>(LBPersonen->item(row)->data(Qt::UserRole).value<void*>());
-    if (person) {
-        CurrentPerson = person;
-        person->WorkNumber = row;
-    }
+    State.ChooseSelected();
     done(1);
 }
 
-void TPlausiForm::FormClose() {
-    InputCheckMode = 0;
-    PlausiBeiEingabe = PlausiOption->isChecked() ? 1 : 0;
-    WriteSettingInt("Allgemein", "PlausiBeiEingabe", PlausiBeiEingabe);
-}
+void TPlausiForm::FormClose() { State.Close(); }
 
 void TPlausiForm::done(int result) {
     FormClose();
@@ -163,28 +224,56 @@ void TPlausiForm::done(int result) {
 
 int TPlausiForm::ShowModal() { return ExecModal(*this); }
 
-void TPlausiForm::AddProblem(TPerson* person, const QString& message, int page) {
-    ProblemPages << QString::number(page);
-    auto* item = new QListWidgetItem(ToQString(IsolateRightToLeftRuns(PersonListText(person))), LBPersonen);
-    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(person)));
-    QString text = message;
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    ProblemMessages << text;
+void TPlausiForm::AddProblem(TPerson* person, const WideString& message, int page, std::string_view key) {
+    State.rows.Add(person, message, page, key);
 }
 
 void TPlausiForm::ClearProblems() {
-    LBPersonen->clear();
-    ProblemMessages.clear();
-    ProblemPages.clear();
+    State.rows.Clear();
+    State.selected = -1;
+    model_->Reset();
 }
+
+void TPlausiForm::OptionenClick() {
+    if (!OptionenForm) return;
+    OptionenForm->StartPageIndex = TOptionenForm::PagePlausi;
+    if (OptionenForm->ShowModal() == 1) RunPlausibilityCheck(true);
+}
+
+void TPlausiForm::SpeichernClick() {
+    FileDialogRequest request;
+    request.title = ReportSaveDialog->windowTitle().toStdU16String();
+    request.filter = ReportSaveDialog->property("filter").toString().toStdU16String();
+    request.filterRow = 1;
+    std::string folder = FolderSettings[2];
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    request.path = folder + ProposedReportName(LastFileName);
+    const FileDialogResult chosen = Ui().SaveFileDialog(request);
+    if (!chosen.accepted || chosen.path.empty()) return;
+    std::string path = chosen.path;
+    // The dialog's default extension.
+    if (FileExtension(path).empty()) path += ".txt";
+    ReportWriteResult written;
+    {
+        const ScopedWaitCursor wait;
+        const WideString text =
+            PlausiReportText(windowTitle().toStdU16String(), Header->text().toStdU16String(), State.rows.Rows());
+        written = WritePlausiReport(path, PlausiReportBytes(text));
+    }
+    if (!written.ok) {
+        ShowMessageBox(written.error, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    OfferToOpenFile(path);
+}
+
+void TPlausiForm::ReparaturClick() { RunRepairFromDialog(); }
 
 bool RunInputCheck(TPerson* person) {
     if (!PlausiForm || !person) return true;
     PlausiForm->ClearProblems();
-    struct FormSink final : PlausiSink {
-        void Deliver(const PlausiFinding& f) override { PlausiForm->AddProblem(f.person, ToQString(f.message), f.page); }
-    } sink;
-    if (CheckPersonPlausibility(person, {true, true}, sink, PlausiOptions::FromSettings()) <= 0) return true;
-    PlausiForm->InputCheckMode = 1;
+    if (CheckPersonPlausibility(person, {true, true}, PlausiForm->State.rows, PlausiOptions::FromSettings()) <= 0)
+        return true;
+    PlausiForm->State.inputCheckMode = 1;
     return PlausiForm->ShowModal() != 1;
 }

@@ -1,0 +1,49 @@
+#include "tools/PlausiDialogState.h"
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "model/Person.h"
+#include "platform/PathParts.h"
+
+PlausiDialogState::Face PlausiDialogState::Show(bool shiftHeld) {
+    plausiOption = PlausiBeiEingabe != 0;
+    const bool input = inputCheckMode != 0;
+    Face face;
+    face.okText = GetLangText(input ? "Back" : "OK");
+    face.cancelText = GetLangText(input ? "Ignore" : "Cancel");
+    face.repairVisible = !input && shiftHeld;
+    face.saveVisible = !input;
+    face.optionVisible = input;
+    face.headline = FormatLangCount("XProblemsFound", rows.Count());
+    selected = rows.Count() > 0 ? 0 : -1;
+    return face;
+}
+
+WideString PlausiDialogState::SelectedMessage() const {
+    return selected >= 0 && selected < rows.Count() ? rows.Rows()[std::size_t(selected)].message : WideString();
+}
+
+WideString PlausiDialogState::OkRefusal() const {
+    return selected >= 0 && selected < rows.Count() ? WideString() : GetLangText("NoPersonChoosen");
+}
+
+void PlausiDialogState::ChooseSelected() {
+    if (selected < 0 || selected >= rows.Count()) return;
+    TPerson* person = rows.Rows()[std::size_t(selected)].person;
+    CurrentPerson = person;
+    person->WorkNumber = selected;
+}
+
+void PlausiDialogState::Close() {
+    inputCheckMode = 0;
+    PlausiBeiEingabe = plausiOption ? 1 : 0;
+    WriteSettingInt("Allgemein", "PlausiBeiEingabe", PlausiBeiEingabe);
+}
+
+int PlausiDialogState::PageOfRow(long long row) const {
+    return row >= 0 && row < rows.Count() ? rows.Rows()[std::size_t(row)].page : -1;
+}
+
+std::string ProposedReportName(const std::string& familyFile) {
+    return FileNameWithoutExt(familyFile) + "-" + WideToUtf8(GetLangText("Problems")) + ".txt";
+}
