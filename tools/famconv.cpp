@@ -33,6 +33,11 @@
 // the person's "@X@" as imported, else its position from 1 as read.
 // Exit 0 written, 1 IN unreadable or a write failed, 2 usage.
 //
+// famconv IN OUT --repair [--type N] [--settings INI]: the repair of the
+// plausibility dialog (up to nine passes, the question about same-sex couples
+// answered Cancel), prints "corrections N passes P", then writes OUT as the
+// plain conversion does.
+//
 // famconv --lines FILE: prints every line the GEDCOM line reader delivers
 // (level, tag path, value in UTF-8; a record line's text after " | "), then
 // the five lists of the import report.
@@ -82,6 +87,7 @@
 #include "platform/ui/QtPrinter.h"
 #include "platform/Folders.h"
 #include "platform/WideString.h"
+#include "tools/PlausiRepair.h"
 #include "tools/PlausibilityCheck.h"
 
 namespace {
@@ -427,9 +433,15 @@ int main(int argc, char** argv) {
     bool haveOriginator = false;
     std::string originator;
     std::string reportFile;
+    std::string settings;
+    bool repair = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--report" && i + 1 < argc) {
+        if (arg == "--repair") {
+            repair = true;
+        } else if (arg == "--settings" && i + 1 < argc) {
+            settings = Absolute(argv[++i]);
+        } else if (arg == "--report" && i + 1 < argc) {
             reportFile = argv[++i];
         } else if (arg == "--type" && i + 1 < argc) {
             type = std::atoi(argv[++i]);
@@ -442,13 +454,17 @@ int main(int argc, char** argv) {
         }
     }
     if (files.size() != 2 || (typeGiven && type == 0))
-        return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] [--report FILE] | famconv --lines FILE");
+        return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] [--report FILE] [--repair] [--settings INI] | famconv --lines FILE");
     const std::string input = Absolute(files[0]);
     const std::string output = Absolute(files[1]);
     LoadEnglishTexts();
     // The locale's date format, as the program takes it at start: imports
     // write dates in it and exports read them back by it.
     InitSystemDateFormat();
+    if ((repair || !settings.empty()) && !LoadDriverSettings(settings)) {
+        std::fprintf(stderr, "famconv: cannot read the settings %s\n", settings.c_str());
+        return 1;
+    }
     // The headless UI services answer every box with its default button and
     // write its text to standard error.
     // A driver leaves the user's settings alone: no notice whose check box
@@ -484,6 +500,11 @@ int main(int argc, char** argv) {
     ShowGedcomReport = 0;
     if (OpenFamily(OpenNamedReplace) == 0) return 1;
     if (!reportFile.empty() && !SaveImportReportFile(reportFile, ImportReport)) return 1;
+    if (repair) {
+        SexQuestions cancel;
+        const RepairRun run = RepairFamily(cancel, PlausiOptions::FromSettings());
+        std::printf("corrections %d passes %d\n", run.corrections, run.passes);
+    }
     TargetFileName = output;
     CurrentFileType = type;
     SaveFileType = PlainType(type);

@@ -42,3 +42,15 @@ execute_process(COMMAND ${FAMCONV} --check RESULT_VARIABLE rc ERROR_QUIET)
 if(NOT rc EQUAL 2)
     message(FATAL_ERROR "usage gave ${rc}")
 endif()
+
+# --repair: the sexes follow the parental roles (two corrections, a second
+# pass finds nothing); the repaired family repairs to the same bytes.
+function(repair from to expected)
+    execute_process(COMMAND ${FAMCONV} ${from} ${to} --repair RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT out STREQUAL "${expected}\n")
+        message(FATAL_ERROR "famconv --repair ${from} gave ${rc}: \"${out}\" ${err}")
+    endif()
+endfunction()
+repair(${CASES}/swapped.ged ${WORK}/swapped1.ahn "corrections 2 passes 2")
+repair(${WORK}/swapped1.ahn ${WORK}/swapped2.ahn "corrections 0 passes 1")
+expect_same(${WORK}/swapped1.ahn ${WORK}/swapped2.ahn)
