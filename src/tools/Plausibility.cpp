@@ -53,13 +53,14 @@ const TPerson* PartnerLink(const TPartnerEntry& e) { return e.Partner; }
 const BackLinks::Link* BackLinks::Find(Kind kind, const TPerson* lister, const TPerson* candidate, bool& indexed) {
     indexed = false;
     if (literal_ || !lister || !candidate) return nullptr;
+    // Short lists are walked without a look into the index.
+    const int length = kind == Partners ? CountUpTo(lister->Partners.get(), kIndexFrom, PartnerLink)
+                                        : CountUpTo((kind == Children ? lister->Children : lister->Siblings).get(),
+                                                    kIndexFrom, RelativeLink);
+    if (length < kIndexFrom) return nullptr;
     auto& cache = index_[kind];
     auto it = cache.find(lister);
     if (it == cache.end()) {
-        const int length = kind == Partners ? CountUpTo(lister->Partners.get(), kIndexFrom, PartnerLink)
-                                            : CountUpTo((kind == Children ? lister->Children : lister->Siblings).get(),
-                                                        kIndexFrom, RelativeLink);
-        if (length < kIndexFrom) return nullptr;
         std::vector<std::pair<const TPerson*, int>> links;
         if (kind == Partners)
             Collect(lister->Partners.get(), PartnerLink, links);

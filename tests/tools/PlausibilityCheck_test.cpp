@@ -76,6 +76,28 @@ TEST_F(PlausibilityCheckTest, LinksNotCompleteRowsComeFirstAndTheFamilyEndsSorte
     EXPECT_EQ(CheckWholeFamily(true, {}, none, kToday), 0);
 }
 
+TEST_F(PlausibilityCheckTest, TheFileSearchListsEachFolderOncePerCheck) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("plausi-media-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    PlausiOptions options;
+    options.suchtBilder = true;
+    std::vector<std::int64_t> made;
+    for (int persons : {1, 6}) {
+        ClearFamily();
+        for (int i = 0; i < persons; ++i) {
+            TPerson* p = AddPerson("A", ("B" + std::to_string(i)).c_str());
+            kgfamily::AddMediaEntry(p, ("missing" + std::to_string(i) + ".jpg").c_str(), nullptr,
+                                    (dir.string() + "/").c_str(), nullptr);
+        }
+        PlausiRows rows;
+        const std::int64_t before = FolderListingsMade();
+        EXPECT_EQ(CheckWholeFamily(true, options, rows, kToday), persons);
+        made.push_back(FolderListingsMade() - before);
+    }
+    EXPECT_EQ(made[0], made[1]);
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(PlausibilityCheckTest, RowsOfADeletedPersonGoWithTheirMessagesAndPages) {
     TPerson* a = AddPerson("A", "A");
     TPerson* b = AddPerson("B", "B");
