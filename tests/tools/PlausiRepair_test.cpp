@@ -24,7 +24,7 @@ using kgfamily::AddPartnerEntry;
 using kgfamily::AddPerson;
 using kgfamily::AddSiblingEntry;
 
-constexpr CalendarDate kToday{2020, 6, 15};
+constexpr CalendarDate kRepairToday{2020, 6, 15};
 
 // Answers each question from a script; records what was asked.
 class ScriptedQuestions final : public SexQuestions {
@@ -53,7 +53,7 @@ void LinkChild(TPerson* child, TPerson* father, TPerson* mother) {
     }
 }
 
-void Marry(TPerson* a, TPerson* b, const char* date = nullptr) {
+void MarryCouple(TPerson* a, TPerson* b, const char* date = nullptr) {
     AddPartnerEntry(a, date, nullptr, "B", b);
     AddPartnerEntry(b, date, nullptr, "A", a);
 }
@@ -77,7 +77,7 @@ TEST_F(PlausiRepairTest, CasesOfThePart) {
     TPerson *a = nullptr, *b = nullptr, *c = nullptr;
     const std::vector<Case> cases = {
         {"nothing to repair", [&] { a = AddPerson("A", "A"); b = AddPerson("B", "B"); a->Sex = 1; b->Sex = 2;
-                                    Marry(a, b); LinkChild(c = AddPerson("C", "C"), a, b); },
+                                    MarryCouple(a, b); LinkChild(c = AddPerson("C", "C"), a, b); },
          0, 1, [&] { EXPECT_FALSE(ModifiedFlag); }},
         {"father does not list the child", [&] { a = AddPerson("A", "Karl"); a->Sex = 1; c = AddPerson("A", "Jo");
                                                  c->Father = a; },
@@ -107,7 +107,7 @@ TEST_F(PlausiRepairTest, CasesOfThePart) {
              LinkChild(c = AddPerson("C", "C"), nullptr, a); },
          1, 2, [&] { EXPECT_EQ(a->Sex, 2); }},
         {"married to the own father while the parents are a couple", [&] {
-             a = AddPerson("A", "Father"); b = AddPerson("B", "Mother"); a->Sex = 1; b->Sex = 2; Marry(a, b);
+             a = AddPerson("A", "Father"); b = AddPerson("B", "Mother"); a->Sex = 1; b->Sex = 2; MarryCouple(a, b);
              c = AddPerson("C", "Child"); LinkChild(c, a, b); c->Sex = 2;
              AddPartnerEntry(c, nullptr, nullptr, "F", a); AddPartnerEntry(a, nullptr, nullptr, "Child", c); },
          2, 2, [&] { EXPECT_FALSE(HasPartner(c, a)); EXPECT_FALSE(HasPartner(a, c)); EXPECT_EQ(c->Father, a);
@@ -115,7 +115,7 @@ TEST_F(PlausiRepairTest, CasesOfThePart) {
                      EXPECT_EQ(GetPartnerCount(c), 0); EXPECT_EQ(GetPartnerCount(a), 1); }},
         {"married to a father only five years older", [&] {
              a = AddPerson("A", "Father", "1900"); a->Sex = 1; c = AddPerson("C", "Child", "1905"); c->Sex = 2;
-             LinkChild(c, a, nullptr); Marry(c, a); },
+             LinkChild(c, a, nullptr); MarryCouple(c, a); },
          2, 2, [&] { EXPECT_EQ(c->Father, nullptr); EXPECT_FALSE(HasChild(a, c)); EXPECT_TRUE(HasPartner(c, a)); }},
         {"swapped parents", [&] {
              a = AddPerson("A", "Mum"); b = AddPerson("B", "Dad"); c = AddPerson("C", "Kid"); TPerson* d = AddPerson("D", "Kid2");
@@ -143,7 +143,7 @@ TEST_F(PlausiRepairTest, SameSexCouplesAreAskedThenSettledByRoles) {
     TPerson* a = AddPerson("A", "Adam");
     TPerson* b = AddPerson("B", "Bert");
     a->Sex = b->Sex = 1;
-    Marry(a, b);
+    MarryCouple(a, b);
     TPerson* c = AddPerson("C", "Kid");
     c->Father = a;
     c->FatherName.assign("Adam A");
@@ -165,8 +165,8 @@ TEST_F(PlausiRepairTest, SameSexCouplesAreAskedThenSettledByRoles) {
     TPerson* r = AddPerson("R", "R");
     TPerson* s = AddPerson("S", "S");
     p->Sex = q->Sex = r->Sex = s->Sex = 2;
-    Marry(p, q);
-    Marry(r, s);
+    MarryCouple(p, q);
+    MarryCouple(r, s);
     questions_.answer = [](int&, int&) { return 2; };
     EXPECT_EQ(RepairData(questions_, PlausiOptions{}), 0);
     EXPECT_EQ(questions_.asked.size(), 1u);
@@ -201,7 +201,7 @@ Damaged BuildDamaged(unsigned seed) {
     for (int i = 0; i + 3 < count; i += 4) {
         TPerson* f = d.persons[std::size_t(i)];
         TPerson* m = d.persons[std::size_t(i + 1)];
-        Marry(f, m, "1850");
+        MarryCouple(f, m, "1850");
         for (int k = i + 4; k < std::min(count, i + 7); ++k) {
             TPerson* c = d.persons[std::size_t(k)];
             if (c->Father) continue;
@@ -227,7 +227,7 @@ Damaged BuildDamaged(unsigned seed) {
     return d;
 }
 
-class Recorder final : public PlausiSink {
+class RepairRecorder final : public PlausiSink {
 public:
     void Deliver(const PlausiFinding& f) override { found.push_back(f); }
     std::vector<PlausiFinding> found;
@@ -258,8 +258,8 @@ TEST_F(PlausiRepairTest, RandomDamagedFamiliesEndWithoutOneSidedDuplicateOrSelfL
                     }
                 }
                 for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) EXPECT_NE(e->Partner, p);
-                Recorder r;
-                CheckPersonPlausibility(p, {true, false}, r, PlausiOptions{}, kToday);
+                RepairRecorder r;
+                CheckPersonPlausibility(p, {true, false}, r, PlausiOptions{}, kRepairToday);
                 for (const PlausiFinding& f : r.found) {
                     EXPECT_TRUE(f.rule != 10 && f.rule != 15 && f.rule != 19) << f.key << " rule " << f.rule;
                     if (f.rule != 21) continue;

@@ -25,7 +25,7 @@ namespace {
 
 using kgfamily::AddPerson;
 
-constexpr CalendarDate kToday{2020, 6, 15};
+constexpr CalendarDate kCheckToday{2020, 6, 15};
 
 class PlausibilityCheckTest : public ::testing::Test {
 protected:
@@ -48,7 +48,7 @@ TEST_F(PlausibilityCheckTest, LinksNotCompleteRowsComeFirstAndTheFamilyEndsSorte
     amy->DeathDate.assign("1940");
 
     PlausiRows rows;
-    EXPECT_EQ(CheckWholeFamily(true, {}, rows, kToday), 3);
+    EXPECT_EQ(CheckWholeFamily(true, {}, rows, kCheckToday), 3);
     ASSERT_EQ(rows.Count(), 3);
     EXPECT_EQ(rows.Rows()[0].person, bob);
     EXPECT_EQ(rows.Rows()[0].page, 0);
@@ -61,7 +61,7 @@ TEST_F(PlausibilityCheckTest, LinksNotCompleteRowsComeFirstAndTheFamilyEndsSorte
 
     // Stop mode: the unlinked name first, though Amy sorts before Bob.
     PlausiRows first;
-    EXPECT_EQ(CheckWholeFamily(false, {}, first, kToday), -1);
+    EXPECT_EQ(CheckWholeFamily(false, {}, first, kCheckToday), -1);
     ASSERT_EQ(first.Count(), 1);
     EXPECT_EQ(first.Rows()[0].person, bob);
     EXPECT_EQ(first.Rows()[0].page, 0);
@@ -69,11 +69,11 @@ TEST_F(PlausibilityCheckTest, LinksNotCompleteRowsComeFirstAndTheFamilyEndsSorte
     ClearFamily();
     AddPerson("Adler", "Amy", "1950");
     PlausiRows none;
-    EXPECT_EQ(CheckWholeFamily(true, {}, none, kToday), 0);
-    EXPECT_EQ(CheckWholeFamily(false, {}, none, kToday), 0);
+    EXPECT_EQ(CheckWholeFamily(true, {}, none, kCheckToday), 0);
+    EXPECT_EQ(CheckWholeFamily(false, {}, none, kCheckToday), 0);
     EXPECT_EQ(none.Count(), 0);
     ClearFamily();
-    EXPECT_EQ(CheckWholeFamily(true, {}, none, kToday), 0);
+    EXPECT_EQ(CheckWholeFamily(true, {}, none, kCheckToday), 0);
 }
 
 TEST_F(PlausibilityCheckTest, TheFileSearchListsEachFolderOncePerCheck) {
@@ -91,7 +91,7 @@ TEST_F(PlausibilityCheckTest, TheFileSearchListsEachFolderOncePerCheck) {
         }
         PlausiRows rows;
         const std::int64_t before = FolderListingsMade();
-        EXPECT_EQ(CheckWholeFamily(true, options, rows, kToday), persons);
+        EXPECT_EQ(CheckWholeFamily(true, options, rows, kCheckToday), persons);
         made.push_back(FolderListingsMade() - before);
     }
     EXPECT_EQ(made[0], made[1]);
