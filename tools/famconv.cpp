@@ -338,6 +338,8 @@ int RunList(int argc, char** argv) {
         std::fprintf(stderr, "famconv: the settings file %s cannot be read\n", settings.c_str());
     }
     return result;
+}
+
 // Persons named as every tool names them: "@X@" as imported, else the
 // position from 1 in the family as read (taken before any sort).
 class PersonRefs {
