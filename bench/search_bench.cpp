@@ -11,7 +11,7 @@
 #include "FamilyBuilder.h"
 #include "app/Settings.h"
 #include "mainwin/PersonSearch.h"
-#include "mainwin/RelativeMarks.h"
+#include "model/RelativeMarks.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
 #include "platform/StoredText.h"

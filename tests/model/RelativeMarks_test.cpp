@@ -4,21 +4,22 @@
 #include <string>
 #include <vector>
 
-#include "SearchTestSupport.h"
-#include "mainwin/RelativeMarks.h"
+#include "FamilyBuilder.h"
+#include "model/RelativeMarks.h"
 #include "model/Relatives.h"
 
 namespace {
 
-using searchtest::AddPerson;
+using kgfamily::AddPerson;
 
 // A family of three generations and in-laws:
 //   gf + gm -> f, u (uncle);  f + m -> a, b;  a + s (spouse) -> c;  u -> k (cousin)
 //   m's parents mf + mm; s's sibling ss.
-class WalkTest : public searchtest::SearchTest {
+class WalkTest : public ::testing::Test {
 protected:
+    void TearDown() override { ClearFamily(); }
     void SetUp() override {
-        SearchTest::SetUp();
+        ClearFamily();
         for (const char* n : {"gf", "gm", "f", "u", "m", "a", "b", "s", "c", "k", "mf", "mm", "ss"}) p[n] = AddPerson(n, n);
         Parents("f", "gf", "gm");
         Parents("u", "gf", "gm");

@@ -1,4 +1,4 @@
-#include "mainwin/RelativeMarks.h"
+#include "model/RelativeMarks.h"
 
 #include <cstring>
 #include <unordered_map>
