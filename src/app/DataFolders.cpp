@@ -84,6 +84,8 @@ std::string GetIniFilePath(const std::string& name, bool forWriting) {
     return path;
 }
 
+std::string GetPerUserFolder() { return PerUserFolder(); }
+
 std::string GetSettingsFilePath(bool forWriting) { return GetIniFilePath(ProductName, forWriting); }
 
 std::string GetUserDataPath(const std::string& name) {

@@ -16,3 +16,5 @@ bool IsPortableMode();
 std::string GetIniFilePath(const std::string& name, bool forWriting);
 std::string GetSettingsFilePath(bool forWriting);
 std::string GetUserDataPath(const std::string& name);
+// The per-user product folder ($XDG_CONFIG_HOME/kinsgrove); empty in portable mode.
+std::string GetPerUserFolder();

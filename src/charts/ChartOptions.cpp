@@ -54,3 +54,26 @@ void ChartOptions::ApplyDescendantStyle(int style) {
     if (style >= 2) STPartnerNFL = false;
     STProbandenGeschwister = style == 3;
 }
+
+void StoreChartOptions(const ChartOptions& o) {
+    auto flag = [](bool on) { return static_cast<std::uint8_t>(on ? 1 : 0); };
+    ::ATNichtAlleGen = flag(o.ATNichtAlleGen);
+    ::ATMaxAnzGen = o.ATMaxAnzGen;
+    ::ATPartner = flag(o.ATPartner);
+    ::ATPartnerPartner = flag(o.ATPartnerPartner);
+    ::ATGeschwister = flag(o.ATGeschwister);
+    ::ATGeschwisterPartner = flag(o.ATGeschwisterPartner);
+    ::ATGeschwisterKinder = flag(o.ATGeschwisterKinder);
+    ::ATGwNichtAlleGen = flag(o.ATGwNichtAlleGen);
+    ::ATGwMaxAnzGen = o.ATGwMaxAnzGen;
+    ::ATStiefeltern = flag(o.ATStiefeltern);
+    ::ATStiefgeschwister = flag(o.ATStiefgeschwister);
+    ::SiblingGenerationLimit = o.SiblingGenerationLimit;
+    ::STNichtAlleGen = flag(o.STNichtAlleGen);
+    ::STMaxAnzGen = o.STMaxAnzGen;
+    ::STPartner = flag(o.STPartner);
+    ::STPartnerPartner = flag(o.STPartnerPartner);
+    ::STNFLPartner = flag(o.STPartnerNFL);
+    ::STProbandenGeschwister = flag(o.STProbandenGeschwister);
+    ::ZuDruckendeNF = o.ZuDruckendeNF;
+}

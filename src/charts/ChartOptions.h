@@ -31,3 +31,6 @@ struct ChartOptions {
     void ApplyAncestorStyle(int style);
     void ApplyDescendantStyle(int style);
 };
+
+// Writes the snapshot back into the settings globals (the styles' effect).
+void StoreChartOptions(const ChartOptions& options);

@@ -123,6 +123,7 @@ std::unique_ptr<TMyPicture> LoadFramePicture(ChartState& chart, const std::strin
         picture->MakeBitmap(400, 200);
         picture->SetWidth(400);
         picture->SetHeight(200);
+        picture->SetFallback();
         if (sex == FrameSex::Male) chart.SetAllMargins(5);
     }
     if (picture->IsBitmap()) {

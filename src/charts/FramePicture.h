@@ -39,6 +39,9 @@ public:
     void SetWidth(int width) { fixedWidth_ = width; }
     void SetHeight(int height) { fixedHeight_ = height; }
     bool IsBitmap() const { return kind_ == Kind::Bitmap; }
+    // Made by LoadFramePicture in place of a picture that could not be used.
+    bool IsFallback() const { return fallback_; }
+    void SetFallback() { fallback_ = true; }
     Kind GraphicKind() const { return kind_; }
     bool Empty() const { return graphic_.Width <= 0 || graphic_.Height <= 0; }
     // The colour at (width / 2, height / 2) of the graphic; computed once.
@@ -58,6 +61,7 @@ private:
     int fixedHeight_ = -1;
     int fixedWidth_ = -1;
     TColor centreColour_ = 0x1FFFFFFF;
+    bool fallback_ = false;
 };
 
 // Fills the 4-connected area of exactly the colour at (x, y) with the colour

@@ -98,6 +98,7 @@ TEST_F(FramePictureTest, FailuresGiveTheFallback) {
         chart.FrameMarginBottom = chart.FrameStyleMarginBottom = c.marginBottom;
         const auto picture = LoadFramePicture(chart, c.path, FrameSex::Male);
         ASSERT_TRUE(picture->IsBitmap());
+        EXPECT_TRUE(picture->IsFallback());
         EXPECT_EQ(picture->GetWidth(), 400);
         EXPECT_EQ(picture->GetHeight(), 200);
         // White at its corners and centre: wholly transparent.

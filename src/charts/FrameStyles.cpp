@@ -1,0 +1,70 @@
+#include "charts/FrameStyles.h"
+
+#include <algorithm>
+
+#include "app/DataFolders.h"
+#include "app/FileUtils.h"
+#include "platform/FileOps.h"
+#include "platform/Folders.h"
+#include "platform/Locale.h"
+#include "platform/PathParts.h"
+#include "platform/ProfileIni.h"
+
+void FrameStyleList::AddFile(const std::string& path) {
+    const ProfileIniFile ini(path);
+    for (const std::string& section : ini.ReadSections()) {
+        const auto at = std::upper_bound(Names.begin(), Names.end(), section, [](const std::string& a, const std::string& b) {
+            return LocaleCompareTextAnsi(a, b) < 0;
+        });
+        const auto index = at - Names.begin();
+        Names.insert(at, section);
+        Files.insert(Files.begin() + index, path);
+    }
+}
+
+int FrameStyleList::IndexOf(const std::string& name) const {
+    for (std::size_t i = 0; i < Names.size(); ++i)
+        if (Names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<std::string> FrameStyleFilePaths() {
+    std::vector<std::string> paths;
+    std::vector<std::string> folders;
+    const std::string user = GetPerUserFolder();
+    if (!user.empty()) folders.push_back(user);
+    if (ProgramFolder() != user) folders.push_back(ProgramFolder());
+    for (const std::string& folder : folders) {
+        const std::string main = JoinPath(folder, "Rahmen.ini");
+        if (FileExists(main)) paths.push_back(main);
+        const std::string styleFolder = JoinPath(folder, "Rahmen");
+        std::vector<std::string> names;
+        ListFiles(names, JoinPath(styleFolder, "*.ini"));
+        for (const std::string& name : names) {
+            const std::string path = JoinPath(styleFolder, name);
+            if (FileExists(path)) paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
+FrameStyleList ListFrameStyles() {
+    FrameStyleList list;
+    for (const std::string& path : FrameStyleFilePaths()) list.AddFile(path);
+    return list;
+}
+
+FrameStyle ReadFrameStyle(const std::string& file, const std::string& section) {
+    FrameStyle style;
+    const ProfileIniFile ini(file);
+    const std::string folder = FolderPart(file);
+    const std::string male = ini.ReadString(section, "Mann", "");
+    const std::string female = ini.ReadString(section, "Frau", "");
+    style.MalePicture = male.empty() ? std::string() : JoinPath(folder, male);
+    style.FemalePicture = female.empty() ? std::string() : JoinPath(folder, female);
+    style.MarginLeft = ini.ReadInteger(section, "RandLinks", 0);
+    style.MarginRight = ini.ReadInteger(section, "RandRechts", 0);
+    style.MarginTop = ini.ReadInteger(section, "RandOben", 0);
+    style.MarginBottom = ini.ReadInteger(section, "RandUnten", 0);
+    return style;
+}
