@@ -6,6 +6,7 @@
 #include "app/ui/OptionenForm.h"
 #include "app/ui/QtUiServices.h"
 #include "charts/ui/BildgroesseForm.h"
+#include "charts/ui/TafelDruckForm.h"
 #include "editing/ui/ElternForm.h"
 #include "editing/ui/KalenderForm.h"
 #include "editing/ui/KinderForm.h"
@@ -70,6 +71,7 @@ int main(int argc, char* argv[]) {
                     {11, [] { CreateAppForm(PersSuche2Form); }},
                     {12, [] { CreateAppForm(PersSuche3Form); }},
                     {16, [] { CreateAppForm(BlattForm); }},
+                    {18, [] { CreateAppForm(TafelDruckForm); }},
                     {21, [] { CreateAppForm(HTMLOptionenForm); }},
                     {23, [] { CreateAppForm(SuchlisteForm); }},
                     {27, [] { CreateAppForm(KinderForm); }},
