@@ -10,11 +10,15 @@
 // answered with their default button and their texts go to standard error; a
 // failure ends with a non-zero exit code.
 //
-// famconv IN --chart 1|2|3 --start REF [--settings INI] [--generations N] --out F.tsv:
-// lays out the ancestor (1), descendant (2) or hourglass (3) poster of the
-// person REF ("@X@" by its GEDCOM reference, or the N-th person) and writes
-// its frames as a table; INI is read as the settings file (without it, the
-// values of an empty one). Exit 0 written, 1 refused, 2 usage.
+// famconv IN --chart KIND --start REF [--settings INI] [--generations N] --out FILE ...:
+// the chart dialog confirmed for the page chart (0), the ancestor (1),
+// descendant (2) or hourglass (3) poster of the person REF ("@X@" by its
+// GEDCOM reference, or the N-th person), on the PDF file printer with real
+// fonts; INI is read as the settings file (without it, the values of an
+// empty one) and nothing is written back. FILE.txt: the chart state's header
+// lines (kind, start, title, items, style, male, female, margins, fit);
+// FILE.tsv (kinds 1-3): the poster's frames as a table. Exit 0 written, 1
+// refused, 2 usage.
 //
 // famconv IN --list birthday [--format N] [--title TEXT] [--settings INI] --out FILE:
 // writes the birthday list of IN into FILE in the format of its extension
@@ -56,7 +60,20 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QGuiApplication>
+
 #include "app/Language.h"
+#include "charts/ChartDialogState.h"
+#include "charts/ChartRounding.h"
+#include "charts/ChartState.h"
+#include "charts/ChartTitle.h"
+#include "charts/FramePicture.h"
+#include "charts/FrameText.h"
+#include "model/PersonTexts.h"
+#include "model/RecordTexts.h"
+#include "model/RelativeMarks.h"
+#include "platform/ui/PaperNames.h"
+#include "platform/ui/QtPrinter.h"
 #include "charts/ChartOptions.h"
 #include "charts/FrameTable.h"
 #include "charts/PosterGrid.h"
@@ -179,27 +196,71 @@ public:
     }
 };
 
-// The settings the program would read from ini (none: an empty settings file),
-// through a settings folder of the driver's own.
-bool LoadDriverSettings(const std::string& ini) {
-    std::error_code ec;
-    const auto folder = std::filesystem::temp_directory_path(ec) /
-                        ("famconv-settings-" + std::to_string(static_cast<long>(::getpid())));
-    std::filesystem::create_directories(folder / "kinsgrove", ec);
-    if (ec) return false;
-    if (!ini.empty()) {
-        std::filesystem::copy_file(ini, folder / "kinsgrove" / "kinsgrove.ini",
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+// The settings the program would read from ini (none: an empty settings
+// file), through a settings folder of the driver's own that lives as long as
+// the driver runs: what the chart dialog writes goes there and is dropped.
+class DriverSettings {
+public:
+    bool Load(const std::string& ini) {
+        std::error_code ec;
+        folder_ = std::filesystem::temp_directory_path(ec) /
+                  ("famconv-settings-" + std::to_string(static_cast<long>(::getpid())));
+        std::filesystem::create_directories(folder_ / "kinsgrove", ec);
         if (ec) return false;
+        if (!ini.empty()) {
+            std::filesystem::copy_file(ini, folder_ / "kinsgrove" / "kinsgrove.ini",
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec) return false;
+        }
+        ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+        LoadSettings();
+        return true;
     }
-    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    LoadSettings();
-    std::filesystem::remove_all(folder, ec);
-    return true;
+    ~DriverSettings() {
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+std::string Lower(const std::string& text) {
+    std::string lower;
+    for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+std::string Hex(TColor c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+    return buf;
+}
+
+// "W H TYPE" and the colours of the corners and the centre.
+std::string PictureLine(const TMyPicture& p) {
+    const int w = p.Graphic().Width, h = p.Graphic().Height;
+    std::string line = std::to_string(p.GetWidth()) + " " + std::to_string(p.GetHeight()) + " ";
+    line += p.IsFallback() ? "fallback" : p.IsBitmap() ? "bitmap" : "picture";
+    if (w > 0 && h > 0)
+        for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {w / 2, h / 2}})
+            line += " " + Hex(p.PixelColor(x, y));
+    return line;
+}
+
+// The title the chart carries: the own title, else the kind's.
+WideString DriverTitle(int kind, const TPerson* start, const ChartState& chart) {
+    if (TafelUeberschriftEigene) return TafelUeberschriftText;
+    if (kind == 0) return GetLangText("AncestorSheet") + u" " + BuildFullNameW(start, chart.NurErsterVorname);
+    if (kind == 2) return BuildChartTitle(GetLangText("MainBoard"), start, STProbandenGeschwister != 0, chart.NurErsterVorname);
+    const bool siblings = ATGeschwister && !(ATGwNichtAlleGen && ATGwMaxAnzGen < 1);
+    return BuildChartTitle(GetLangText(kind == 1 ? "AncestorSheet" : "Sheet"), start,
+                           kind == 1 ? siblings : (STProbandenGeschwister && siblings), chart.NurErsterVorname);
 }
 
 int RunChart(int argc, char** argv) {
-    std::string input, start, settings, out;
+    std::string input, start, settings;
+    std::vector<std::string> outs;
     int kind = -1, generations = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -216,37 +277,40 @@ int RunChart(int argc, char** argv) {
             generations = std::atoi(argv[++i]);
             if (generations < 2 || generations > 99) return Fail("--generations takes 2 to 99");
         } else if (arg == "--out" && hasValue) {
-            out = Absolute(argv[++i]);
+            outs.push_back(Absolute(argv[++i]));
         } else if (input.empty() && arg.rfind("--", 0) != 0) {
             input = Absolute(arg);
         } else {
             return Fail("unknown option " + arg);
         }
     }
-    const std::string ext = std::filesystem::path(out).extension().string();
-    std::string lower;
-    for (char c : ext) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (input.empty() || start.empty() || out.empty() || kind < 1 || lower != ".tsv")
-        return Fail("usage: famconv IN --chart 1|2|3 --start REF [--settings INI] [--generations N] --out F.tsv");
+    if (input.empty() || start.empty() || outs.empty() || kind < 0)
+        return Fail("usage: famconv IN --chart KIND --start REF [--settings INI] [--generations N] --out FILE.txt|FILE.tsv ...");
+    for (const std::string& out : outs) {
+        const std::string ext = Lower(std::filesystem::path(out).extension().string());
+        // The frame table of the page chart comes with its drawing.
+        if (ext != ".txt" && !(ext == ".tsv" && kind >= 1)) return Fail("no output of this kind for " + out);
+    }
+    // Real fonts and the PDF file printer need Qt's GUI; no window is shown.
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    QtPrinterDevice printer;
+    const int pdf = static_cast<int>(PrinterNames().indexOf(PdfPrinterName()));
+    if (pdf >= 0) SelectPrinter(pdf);
+    printer.Refresh();
+    const ScopedPrinter installed(printer);
+
     LoadEnglishTexts();
     Info = 0;
     Kopie = 0;
-    if (!LoadDriverSettings(settings)) return Fail("cannot read the settings " + settings);
-    // The chart dialog's own key: the frame width in millimetres of the kind's poster.
-    static const char* const kSections[] = {"", "AhnenPoster", "StammPoster", "Sanduhr"};
-    int widthMM = 40;
-    if (!settings.empty()) widthMM = ProfileIniFile(settings).ReadInteger(kSections[kind], "RahmenBreite", 40);
-    ChartOptions options = ChartOptions::FromSettings();
-    if (generations > 0) {
-        if (kind != 2) {
-            options.ATNichtAlleGen = true;
-            options.ATMaxAnzGen = generations;
-        }
-        if (kind != 1) {
-            options.STNichtAlleGen = true;
-            options.STMaxAnzGen = generations;
-        }
-    }
+#ifdef KG_PROGRAM_DIR
+    // The shipped frame styles lie beside the program, not beside this driver.
+    SetProgramFolderForTesting(KG_PROGRAM_DIR);
+#endif
+    DriverSettings driverSettings;
+    if (!driverSettings.Load(settings)) return Fail("cannot read the settings " + settings);
     TargetFileName = input;
     ShowGedcomReport = 0;
     if (OpenFamily(OpenNamedReplace) == 0) return 1;
@@ -255,10 +319,69 @@ int RunChart(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", WideToUtf8(GetLangText("PersonDoesNotExist")).c_str());
         return 1;
     }
-    // The PDF file printer's 600 pixels per inch.
-    const double frameWidth = widthMM * 600 * 0.03937007874015748;
-    const PosterGrid poster = BuildPosterGrid(*person, kind, options, frameWidth);
-    return WriteFileAtomic(out, FrameTableTsv(poster.Grid(), frameWidth)) ? 0 : 1;
+
+    // The chart dialog on the kind's tab, confirmed.
+    ChartDialogState dialog;
+    ChartState chart;
+    dialog.Load();
+    dialog.Tab = kind;
+    dialog.Show(chart);
+    if (!dialog.Ok(chart)) return 1;
+    if (generations > 0) {
+        if (kind == 0) {
+            dialog.NichtAlleGen = true;
+            dialog.MaxAnzGen = generations;
+        }
+        if (kind == 1 || kind == 3) {
+            ATNichtAlleGen = 1;
+            ATMaxAnzGen = generations;
+        }
+        if (kind == 2 || kind == 3) {
+            STNichtAlleGen = 1;
+            STMaxAnzGen = generations;
+        }
+    }
+
+    const std::unique_ptr<TMyPicture> male = LoadFramePicture(chart, chart.MaleFramePictureFile, FrameSex::Male);
+    const std::unique_ptr<TMyPicture> female = LoadFramePicture(chart, chart.FemaleFramePictureFile, FrameSex::Female);
+    const int widths[4] = {dialog.RahmenBreiteAT, dialog.RahmenBreiteAT, dialog.RahmenBreiteST, dialog.RahmenBreiteSU};
+    const double framePixels = widths[kind] * printer.LogPixelsX() * 0.03937007874015748;
+
+    std::string text = "kind " + std::to_string(kind) + "\n";
+    text += "start " + WideToUtf8(FormatSurnameFirstW(person)) + "\n";
+    text += "title " + WideToUtf8(DriverTitle(kind, person, chart)) + "\n";
+    std::string items;
+    for (int code : chart.SelectedDataItems) items += (items.empty() ? "" : ",") + std::to_string(code);
+    text += "items " + items + "\n";
+    text += "style " + dialog.FrameStyleName + "\n";
+    text += "male " + PictureLine(*male) + "\n";
+    text += "female " + PictureLine(*female) + "\n";
+    text += "margins " + std::to_string(chart.FrameMarginLeft) + " " + std::to_string(chart.FrameMarginRight) + " " +
+            std::to_string(chart.FrameStyleMarginTop) + " " + std::to_string(chart.FrameStyleMarginBottom) + "\n";
+    {
+        // The start person and its ancestors within the limit, as the chart marks them.
+        ClearPersonMarks();
+        MarkAncestors(person, generations > 0 ? generations : -1);
+        const int w = male->GetWidth();
+        const int width = charts::T((w - chart.FrameMarginLeft - chart.FrameMarginRight) * framePixels / w);
+        int lineHeight = 0, measured = 0;
+        const int size = FitFrameFontSize(chart, width, lineHeight, &measured);
+        ClearPersonMarks();
+        text += "fit " + std::to_string(size) + " " + std::to_string(lineHeight) + " " + std::to_string(width) + " " +
+                std::to_string(measured) + "\n";
+    }
+
+    int result = 0;
+    for (const std::string& out : outs) {
+        const std::string ext = Lower(std::filesystem::path(out).extension().string());
+        if (ext == ".txt") {
+            if (!WriteFileAtomic(out, text)) result = 1;
+        } else {
+            const PosterGrid poster = BuildPosterGrid(*person, kind, ChartOptions::FromSettings(), framePixels);
+            if (!WriteFileAtomic(out, FrameTableTsv(poster.Grid(), framePixels))) result = 1;
+        }
+    }
+    return result;
 }
 
 // Runs a list into a page preview on the PDF file printer and prints every
@@ -314,7 +437,8 @@ int RunList(int argc, char** argv) {
     if (format == 0 && !pdf) format = ReportFormatOfExtension(out);
     if (!pdf && (format < 1 || format > 7)) return Fail("no report format for \"" + out + "\" (--format 1-7)");
     LoadEnglishTexts();
-    const bool settingsRead = LoadDriverSettings(settings);
+    DriverSettings driverSettings;
+    const bool settingsRead = driverSettings.Load(settings);
     LoadEnglishTexts(); // the settings may name a language; the driver speaks English
     Info = 0;
     Kopie = 0;

@@ -33,3 +33,40 @@ foreach(args "--chart;7;--start;1;--out;${WORK}/x.tsv" "--chart;1;--start;1;--ou
         message(FATAL_ERROR "famconv ${args}: exit ${rc}, expected 2")
     endif()
 endforeach()
+
+# The chart dialog's state as .txt beside the table (one run, two files); the
+# font size and line height of the fit line depend on the installed fonts.
+function(check_txt name expected)
+    file(READ ${WORK}/${name} got)
+    string(REGEX REPLACE "\nfit [0-9]+ [0-9]+ " "\nfit S LH " got "${got}")
+    if(NOT got STREQUAL expected)
+        message(FATAL_ERROR "${name} differs:\n${got}\nexpected:\n${expected}")
+    endif()
+endfunction()
+execute_process(COMMAND ${FAMCONV} ${CASES}/chart_family.ged --chart ancestors --start @I6@ --generations 2
+                        --settings ${CASES}/chart_dialog.ini --out ${WORK}/dialog1.txt --out ${WORK}/dialog1.tsv
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/dialog1.tsv)
+    message(FATAL_ERROR "famconv --chart ancestors .txt failed (${rc}): ${err}")
+endif()
+file(READ ${CASES}/chart_kind1.txt expected)
+check_txt(dialog1.txt "${expected}")
+# The PNG style's pictures as loaded; the descendant title with the siblings.
+execute_process(COMMAND ${FAMCONV} ${CASES}/chart_family.ged --chart 2 --start @I3@
+                        --settings ${CASES}/chart_dialog_png.ini --out ${WORK}/dialog2.txt
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "famconv --chart 2 .txt failed (${rc}): ${err}")
+endif()
+file(READ ${CASES}/chart_kind2.txt expected)
+check_txt(dialog2.txt "${expected}")
+# The page chart has no table yet; --generations out of range; an existing file stays.
+file(WRITE ${WORK}/keep.txt "old")
+foreach(args "--chart;page;--start;1;--out;${WORK}/keep.tsv" "--chart;1;--start;1;--generations;1;--out;${WORK}/keep.txt"
+             "--chart;hourglas;--start;1;--out;${WORK}/keep.txt")
+    execute_process(COMMAND ${FAMCONV} ${CASES}/chart_family.ged ${args} RESULT_VARIABLE rc ERROR_QUIET)
+    file(READ ${WORK}/keep.txt kept)
+    if(NOT rc EQUAL 2 OR NOT kept STREQUAL "old")
+        message(FATAL_ERROR "famconv ${args}: exit ${rc}, expected 2 and the file kept")
+    endif()
+endforeach()
