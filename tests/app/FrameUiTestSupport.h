@@ -21,7 +21,9 @@
 #include "app/LanguageMenu.h"
 #include "app/Settings.h"
 #include "app/ui/AppForms.h"
+#include "app/ui/FormTranslation.h"
 #include "app/ui/QtUiServices.h"
+#include "platform/IniFiles32.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileIni.h"
 #include "platform/ui/ModalDialogs.h"
@@ -104,6 +106,23 @@ protected:
         if (root.empty()) root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
         std::filesystem::copy_file(root / "lang" / (name + ".lng"), tmp_ / "prog" / (name + ".lng"),
                                    std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // Applies the shipped language and checks that every key of the form's
+    // section names one of its components.
+    void ExpectSectionNamesComponents(const QObject& form, const std::string& language, const char* section) {
+        CopyShippedLang(language);
+        ApplyLanguage(language);
+        TIniFile32 file((tmp_ / "prog" / (language + ".lng")).string());
+        std::vector<WideString> keys;
+        ReadIniSectionW(file, section, keys);
+        ASSERT_FALSE(keys.empty());
+        for (const WideString& line : keys) {
+            QString key = QString::fromStdU16String(line.substr(0, line.find(u'=')));
+            if (key == "$CAPTION") continue;
+            key = key.section(QLatin1Char('.'), 0, 0);
+            EXPECT_NE(form.findChild<QObject*>(key), nullptr) << key.toStdString();
+        }
     }
 
     ScopedLanguageState language_;

@@ -83,18 +83,7 @@ TEST_F(TafelDruckFormTest, StyleBoxesFollowTheirTwins) {
 TEST_F(TafelDruckFormTest, TheShippedLanguagesTranslateEveryComponent) {
     for (const char* language : {"English", "Deutsch"}) {
         SCOPED_TRACE(language);
-        CopyShippedLang(language);
-        ApplyLanguage(language);
-        TIniFile32 file((tmp_ / "prog" / (std::string(language) + ".lng")).string());
-        std::vector<WideString> keys;
-        ReadIniSectionW(file, "TafelDruckForm", keys);
-        ASSERT_FALSE(keys.empty());
-        for (const WideString& line : keys) {
-            QString key = QString::fromStdU16String(line.substr(0, line.find(u'=')));
-            if (key == "$CAPTION") continue;
-            key = key.section(QLatin1Char('.'), 0, 0);
-            EXPECT_NE(Form().findChild<QObject*>(key), nullptr) << key.toStdString();
-        }
+        ExpectSectionNamesComponents(Form(), language, "TafelDruckForm");
         EXPECT_EQ(Form().ATStilCB->count(), 5);
         EXPECT_EQ(Form().STStilCB->count(), 4);
         EXPECT_EQ(Form().TafelDatenListe->count(), 9);

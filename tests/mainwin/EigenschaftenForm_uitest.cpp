@@ -122,18 +122,7 @@ TEST_F(EigenschaftenFormTest, ALongFolderIsShortenedWithTheWholeFolderAsHint) {
 TEST_F(EigenschaftenFormTest, TheShippedLanguagesTranslateEveryComponent) {
     for (const char* language : {"English", "Deutsch"}) {
         SCOPED_TRACE(language);
-        CopyShippedLang(language);
-        ApplyLanguage(language);
-        TIniFile32 file((tmp_ / "prog" / (std::string(language) + ".lng")).string());
-        std::vector<WideString> keys;
-        ReadIniSectionW(file, "EigenschaftenForm", keys);
-        ASSERT_FALSE(keys.empty());
-        for (const WideString& line : keys) {
-            QString key = QString::fromStdU16String(line.substr(0, line.find(u'=')));
-            if (key == "$CAPTION") continue;
-            key = key.section(QLatin1Char('.'), 0, 0);
-            EXPECT_NE(Form().findChild<QObject*>(key), nullptr) << key.toStdString();
-        }
+        ExpectSectionNamesComponents(Form(), language, "EigenschaftenForm");
         EXPECT_EQ(Form().cbDatumsformat->count(), 4);
     }
     EXPECT_EQ(Form().windowTitle(), "Eigenschaften");

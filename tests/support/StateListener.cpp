@@ -16,6 +16,7 @@
 #include "model/Person.h"
 #endif
 #ifdef KG_TEST_WATCH_CHARTS
+#include "charts/ChartState.h"
 #include "charts/PictureSize.h"
 #endif
 
@@ -40,6 +41,7 @@ struct SharedState {
 #endif
     int pictureWidth = -1;
     int pictureHeight = -1;
+    int chartFrameFontSize = 0;
 
     static SharedState Now() {
         SharedState s;
@@ -60,6 +62,7 @@ struct SharedState {
 #ifdef KG_TEST_WATCH_CHARTS
         s.pictureWidth = PictureWidth;
         s.pictureHeight = PictureHeight;
+        s.chartFrameFontSize = ChartFrameFontSize;
 #endif
         s.ui = &Ui();
         s.printerOrientation = Ui().PrinterOrientation();
@@ -86,6 +89,8 @@ public:
             << "the test left the language texts changed";
         EXPECT_TRUE(after.pictureWidth == before_.pictureWidth && after.pictureHeight == before_.pictureHeight)
             << "the test left the export's picture size changed";
+        EXPECT_TRUE(after.chartFrameFontSize == before_.chartFrameFontSize)
+            << "the test left ChartFrameFontSize changed";
         EXPECT_TRUE(after.ui == before_.ui) << "the test left other UI services installed";
         EXPECT_TRUE(after.printerOrientation == before_.printerOrientation &&
                     after.tipsShowOnStartUp == before_.tipsShowOnStartUp)
