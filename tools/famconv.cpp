@@ -517,7 +517,8 @@ int RunCheck(int argc, char** argv) {
     LoadEnglishTexts();
     Info = 0;
     Kopie = 0;
-    if (!LoadDriverSettings(settings)) {
+    DriverSettings driverSettings;
+    if (!driverSettings.Load(settings)) {
         std::fprintf(stderr, "famconv: cannot read the settings %s\n", settings.c_str());
         return 1;
     }
@@ -587,7 +588,8 @@ int main(int argc, char** argv) {
     // The locale's date format, as the program takes it at start: imports
     // write dates in it and exports read them back by it.
     InitSystemDateFormat();
-    if ((repair || !settings.empty()) && !LoadDriverSettings(settings)) {
+    DriverSettings driverSettings;
+    if ((repair || !settings.empty()) && !driverSettings.Load(settings)) {
         std::fprintf(stderr, "famconv: cannot read the settings %s\n", settings.c_str());
         return 1;
     }
