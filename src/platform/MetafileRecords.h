@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,5 +85,37 @@ std::vector<Blit> PictureBlits(const TPicture& picture);
 
 // The LOGPEN style of a pen: PS_SOLID, PS_DASH, PS_DOT, PS_NULL.
 int PenStyleCode(TPenStyle style);
+
+// A pen, brush, font or text colour selected into the device context: a new
+// one is written only when the next differs.
+template <typename T> class Selection {
+public:
+    // True (and value the selection) when nothing is selected yet or value differs.
+    bool Changes(const T& value) {
+        if (value_ && *value_ == value) return false;
+        value_ = value;
+        return true;
+    }
+
+private:
+    std::optional<T> value_;
+};
+
+// Hands each operation of the list to the writer: texts to Text, pictures
+// to Picture, shapes to Shape after their pen and brush are selected.
+template <typename Writer> void DrawEach(const DisplayList& list, Writer& writer) {
+    for (const DrawOp& op : list.Ops()) {
+        if (op.kind == DrawKind::Text) {
+            writer.Text(op);
+        } else if (op.kind == DrawKind::Picture) {
+            writer.Picture(op);
+        } else {
+            const ShapeData& shape = list.ShapeOf(op);
+            writer.UsePen(shape.pen);
+            writer.UseBrush(shape.brush);
+            writer.Shape(op, shape);
+        }
+    }
+}
 
 } // namespace metafiledetail

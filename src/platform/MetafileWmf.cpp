@@ -1,6 +1,7 @@
 // The placeable Windows metafile writer of MetafileWriters.h.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -55,6 +56,13 @@ public:
         : stream_(out), list_(list), metrics_(metrics) {}
     bool Write();
 
+    // The steps of metafiledetail::DrawEach.
+    void UsePen(const TPen& pen);
+    void UseBrush(const TBrush& brush);
+    void Text(const DrawOp& op);
+    void Shape(const DrawOp& op, const ShapeData& shape);
+    void Picture(const DrawOp& op);
+
 private:
     int X(double v) const { return std::clamp(static_cast<int>(std::lround(v * sx_)), -MaxCoordinate, MaxCoordinate); }
     int Y(double v) const { return std::clamp(static_cast<int>(std::lround(v * sy_)), -MaxCoordinate, MaxCoordinate); }
@@ -93,13 +101,8 @@ private:
         }
         current = slot;
     }
-    void UsePen(const TPen& pen);
-    void UseBrush(const TBrush& brush);
     void UseFont(const TFont& font, int charset);
-    void Text(const DrawOp& op);
-    void Shape(const DrawOp& op);
     void Points(const DrawOp& op);
-    void Picture(const DrawOp& op);
     void Blit(const DrawOp& op, const TPicture& picture, const std::string& dib, std::uint32_t rop);
 
     RecordStream stream_;
@@ -109,19 +112,15 @@ private:
     std::vector<bool> used_;
     int objects_ = 0;
     std::uint32_t maxRecord_ = 0;
-    int pen_ = -1, brush_ = -1, font_ = -1;
-    bool havePen_ = false, haveBrush_ = false, haveFont_ = false, haveColor_ = false;
-    TPen penValue_;
-    TBrush brushValue_;
-    TFont fontValue_;
-    int fontCharset_ = 0;
-    TColor textColor_ = clBlack;
+    int pen_ = -1, brush_ = -1, font_ = -1; // object table indices
+    metafiledetail::Selection<TPen> penValue_;
+    metafiledetail::Selection<TBrush> brushValue_;
+    metafiledetail::Selection<std::pair<TFont, int>> fontValue_; // without its colour; the charset
+    metafiledetail::Selection<TColor> textColor_;
 };
 
 void WmfWriter::UsePen(const TPen& pen) {
-    if (havePen_ && pen == penValue_) return;
-    havePen_ = true;
-    penValue_ = pen;
+    if (!penValue_.Changes(pen)) return;
     Replace(pen_, [&] {
         Record r = Begin(META_CREATEPENINDIRECT);
         r.U16(static_cast<std::uint32_t>(PenStyleCode(pen.Style)));
@@ -134,9 +133,7 @@ void WmfWriter::UsePen(const TPen& pen) {
 }
 
 void WmfWriter::UseBrush(const TBrush& brush) {
-    if (haveBrush_ && brush == brushValue_) return;
-    haveBrush_ = true;
-    brushValue_ = brush;
+    if (!brushValue_.Changes(brush)) return;
     Replace(brush_, [&] {
         Record r = Begin(META_CREATEBRUSHINDIRECT);
         r.U16(brush.Style == TBrushStyle::Clear ? 1 : 0);
@@ -147,19 +144,14 @@ void WmfWriter::UseBrush(const TBrush& brush) {
 }
 
 void WmfWriter::UseFont(const TFont& font, int charset) {
-    if (!haveColor_ || font.Color != textColor_) {
-        haveColor_ = true;
-        textColor_ = font.Color;
+    if (textColor_.Changes(font.Color)) {
         Record r = Begin(META_SETTEXTCOLOR);
         r.U32(font.Color & 0xFFFFFF);
         Put(r);
     }
     TFont shape = font;
     shape.Color = clBlack;
-    if (haveFont_ && shape == fontValue_ && charset == fontCharset_) return;
-    haveFont_ = true;
-    fontValue_ = shape;
-    fontCharset_ = charset;
+    if (!fontValue_.Changes({shape, charset})) return;
     Replace(font_, [&] {
         Record r = Begin(META_CREATEFONTINDIRECT);
         r.I16(-std::max(1, static_cast<int>(std::lround(std::abs(font.Height()) * sy_))));
@@ -226,10 +218,7 @@ void WmfWriter::Points(const DrawOp& op) {
     }
 }
 
-void WmfWriter::Shape(const DrawOp& op) {
-    const ShapeData& shape = list_.ShapeOf(op);
-    UsePen(shape.pen);
-    UseBrush(shape.brush);
+void WmfWriter::Shape(const DrawOp& op, const ShapeData& shape) {
     switch (op.kind) {
     case DrawKind::Line:
         Pair(META_MOVETO, Y(op.y1), X(op.x1));
@@ -335,14 +324,7 @@ bool WmfWriter::Write() {
     Simple(META_SETBKMODE, 1);         // TRANSPARENT
     Simple(META_SETTEXTALIGN, 0);      // TA_TOP | TA_LEFT | TA_NOUPDATECP
     Simple(META_SETSTRETCHBLTMODE, 3); // COLORONCOLOR
-    for (const DrawOp& op : list_.Ops()) {
-        if (op.kind == DrawKind::Text)
-            Text(op);
-        else if (op.kind == DrawKind::Picture)
-            Picture(op);
-        else
-            Shape(op);
-    }
+    metafiledetail::DrawEach(list_, *this);
     Record eof = Begin(META_EOF);
     Put(eof);
     const std::uint64_t words = (stream_.Written() - placeable.Size()) / 2;
@@ -359,6 +341,5 @@ bool WriteWmfStream(std::FILE* out, const DisplayList& list, const TextMetrics& 
 }
 
 bool WriteWmfFile(const std::string& path, const DisplayList& list, const TextMetrics& metrics) {
-    return WriteFileThrough(path,
-                                                     [&](std::FILE* out) { return WriteWmfStream(out, list, metrics); });
+    return WriteFileThrough(path, [&](std::FILE* out) { return WriteWmfStream(out, list, metrics); });
 }

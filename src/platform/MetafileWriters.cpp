@@ -267,6 +267,13 @@ public:
 
     bool Write(const EmfReference& reference);
 
+    // The steps of metafiledetail::DrawEach.
+    void UsePen(const TPen& pen);
+    void UseBrush(const TBrush& brush);
+    void Text(const DrawOp& op);
+    void Shape(const DrawOp& op, const ShapeData& shape);
+    void Picture(const DrawOp& op);
+
 private:
     void Put(Record& r) {
         End(r);
@@ -296,13 +303,8 @@ private:
         if (slots.current) Simple(EMR_DELETEOBJECT, slots.current);
         slots.current = slot;
     }
-    void UsePen(const TPen& pen);
-    void UseBrush(const TBrush& brush);
     void UseFont(const TFont& font);
-    void Text(const DrawOp& op);
-    void Shape(const DrawOp& op);
     void Points(const DrawOp& op);
-    void Picture(const DrawOp& op);
     void Blit(const DrawOp& op, const TPicture& picture, const std::string& dib, std::uint32_t rop);
 
     RecordStream stream_;
@@ -310,17 +312,14 @@ private:
     const TextMetrics& metrics_;
     std::uint32_t records_ = 0;
     Slots pens_{1, 2}, brushes_{3, 4}, fonts_{5, 6};
-    bool havePen_ = false, haveBrush_ = false, haveFont_ = false, haveColor_ = false;
-    TPen pen_;
-    TBrush brush_;
-    TFont font_;
-    TColor textColor_ = clBlack;
+    metafiledetail::Selection<TPen> pen_;
+    metafiledetail::Selection<TBrush> brush_;
+    metafiledetail::Selection<TFont> font_; // without its colour: that is the text colour's
+    metafiledetail::Selection<TColor> textColor_;
 };
 
 void EmfWriter::UsePen(const TPen& pen) {
-    if (havePen_ && pen == pen_) return;
-    havePen_ = true;
-    pen_ = pen;
+    if (!pen_.Changes(pen)) return;
     Replace(pens_, [&](std::uint32_t slot) {
         Record r = Begin(EMR_CREATEPEN);
         r.U32(slot);
@@ -333,9 +332,7 @@ void EmfWriter::UsePen(const TPen& pen) {
 }
 
 void EmfWriter::UseBrush(const TBrush& brush) {
-    if (haveBrush_ && brush == brush_) return;
-    haveBrush_ = true;
-    brush_ = brush;
+    if (!brush_.Changes(brush)) return;
     Replace(brushes_, [&](std::uint32_t slot) {
         Record r = Begin(EMR_CREATEBRUSHINDIRECT);
         r.U32(slot);
@@ -347,16 +344,10 @@ void EmfWriter::UseBrush(const TBrush& brush) {
 }
 
 void EmfWriter::UseFont(const TFont& font) {
-    if (!haveColor_ || font.Color != textColor_) {
-        haveColor_ = true;
-        textColor_ = font.Color;
-        Simple(EMR_SETTEXTCOLOR, font.Color & 0xFFFFFF);
-    }
+    if (textColor_.Changes(font.Color)) Simple(EMR_SETTEXTCOLOR, font.Color & 0xFFFFFF);
     TFont shape = font;
     shape.Color = clBlack;
-    if (haveFont_ && shape == font_) return;
-    haveFont_ = true;
-    font_ = shape;
+    if (!font_.Changes(shape)) return;
     Replace(fonts_, [&](std::uint32_t slot) {
         Record r = Begin(EMR_EXTCREATEFONTINDIRECTW);
         r.U32(slot);
@@ -428,10 +419,7 @@ void EmfWriter::Points(const DrawOp& op) {
     Put(r);
 }
 
-void EmfWriter::Shape(const DrawOp& op) {
-    const ShapeData& shape = list_.ShapeOf(op);
-    UsePen(shape.pen);
-    UseBrush(shape.brush);
+void EmfWriter::Shape(const DrawOp& op, const ShapeData& shape) {
     switch (op.kind) {
     case DrawKind::Line: {
         Record m = Begin(EMR_MOVETOEX);
@@ -533,14 +521,7 @@ bool EmfWriter::Write(const EmfReference& reference) {
     Simple(EMR_SETBKMODE, 1);          // TRANSPARENT
     Simple(EMR_SETTEXTALIGN, 0);       // TA_TOP | TA_LEFT | TA_NOUPDATECP
     Simple(EMR_SETSTRETCHBLTMODE, 3);  // COLORONCOLOR: the mask's edges stay sharp
-    for (const DrawOp& op : list_.Ops()) {
-        if (op.kind == DrawKind::Text)
-            Text(op);
-        else if (op.kind == DrawKind::Picture)
-            Picture(op);
-        else
-            Shape(op);
-    }
+    metafiledetail::DrawEach(list_, *this);
     Record eof = Begin(EMR_EOF);
     eof.U32(0);
     eof.U32(16);
