@@ -30,11 +30,7 @@ QGroupBox* NewGroup(QWidget* parent, const char* name, const char* caption, QLab
     grid->addWidget(label1, 0, 0);
     grid->addWidget(value1, 0, 1);
     grid->addWidget(label2, 1, 0);
-    grid->addWidget(value2, 1, 1);
-    label1->setParent(group);
-    value1->setParent(group);
-    label2->setParent(group);
-    value2->setParent(group);
+    grid->addWidget(value2, 1, 1); // the layout makes the group their parent
     return group;
 }
 
