@@ -188,17 +188,20 @@ GifPalette QuantisedPalette(const RgbRows& rows) {
 
 using picturewriter::GifPalette;
 
-bool PictureSizeAllowed(PictureFileType type, std::int64_t width, std::int64_t height) {
+bool PictureSizeFits(PictureFileType type, std::int64_t width, std::int64_t height) {
     if (width < 1 || height < 1) return false;
     if (type == PictureFileType::Jpeg && (width > MaxJpegSide || height > MaxJpegSide)) return false;
     if (type == PictureFileType::Gif && (width > MaxGifSide || height > MaxGifSide)) return false;
     // Both below 2^31, so the product fits.
     if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return false;
-    const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (pixels > MaxExportPixels) return false;
+    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= MaxExportPixels;
+}
+
+bool PictureSizeAllowed(PictureFileType type, std::int64_t width, std::int64_t height) {
+    if (!PictureSizeFits(type, width, height)) return false;
+    const auto bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 3;
     const std::int64_t available = AvailableMemoryBytes();
-    if (available >= 0 && pixels * 3 > static_cast<std::uint64_t>(available) / 4 * 3) return false;
-    return true;
+    return available < 0 || bytes <= static_cast<std::uint64_t>(available) / 4 * 3;
 }
 
 // ---------------------------------------------------------------- BMP
@@ -291,7 +294,7 @@ private:
 } // namespace
 
 bool WriteGifStream(std::FILE* out, const RgbRows& rows) {
-    if (!out || !PictureSizeAllowed(PictureFileType::Gif, rows.width, rows.height)) return false;
+    if (!out || !PictureSizeFits(PictureFileType::Gif, rows.width, rows.height)) return false;
     const GifPalette palette = picturewriter::QuantisedPalette(rows);
     GifColorType colors[256] = {};
     for (int i = 0; i < palette.count; ++i) {
@@ -388,7 +391,7 @@ bool RunJpeg(JpegJob& job) {
 } // namespace
 
 bool WriteJpegStream(std::FILE* out, const RgbRows& rows) {
-    if (!out || !PictureSizeAllowed(PictureFileType::Jpeg, rows.width, rows.height)) return false;
+    if (!out || !PictureSizeFits(PictureFileType::Jpeg, rows.width, rows.height)) return false;
     std::vector<std::uint8_t> scratch(static_cast<std::size_t>(rows.width) * 3);
     auto job = std::make_unique<JpegJob>();
     job->out = out;
@@ -436,7 +439,7 @@ bool RunPng(PngJob& job) {
 } // namespace
 
 bool WritePngStream(std::FILE* out, const RgbRows& rows) {
-    if (!out || !PictureSizeAllowed(PictureFileType::Png, rows.width, rows.height)) return false;
+    if (!out || !PictureSizeFits(PictureFileType::Png, rows.width, rows.height)) return false;
     std::vector<std::uint8_t> scratch(static_cast<std::size_t>(rows.width) * 3);
     PngJob job{out, &rows, nullptr, nullptr, scratch.data()};
     job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
@@ -480,7 +483,7 @@ int TiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 } // namespace
 
 bool WriteTiffStream(std::FILE* out, const RgbRows& rows) {
-    if (!out || !PictureSizeAllowed(PictureFileType::Tiff, rows.width, rows.height)) return false;
+    if (!out || !PictureSizeFits(PictureFileType::Tiff, rows.width, rows.height)) return false;
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, TiffQuiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, TiffQuiet, nullptr);
@@ -511,7 +514,7 @@ bool WriteTiffStream(std::FILE* out, const RgbRows& rows) {
 // ---------------------------------------------------------------- files
 
 bool WritePictureFile(const std::string& path, PictureFileType type, const RgbRows& rows) {
-    if (!PictureSizeAllowed(type, rows.width, rows.height)) return false;
+    if (!PictureSizeFits(type, rows.width, rows.height)) return false;
     return WriteFileThrough(path, [&](std::FILE* out) {
         switch (type) {
         case PictureFileType::Bmp: return WriteBmpStream(out, rows);

@@ -6,9 +6,10 @@
 // to a stream, ask nothing and never end the process: a library's error
 // comes back as false.
 //
-// Sizes are checked before anything is allocated: a bitmap over the fixed
-// pixel limit or three quarters of the memory the system can still give, a
-// JPEG side over 65,500 and a GIF side over 65,535 are refused.
+// Sizes are checked before the bitmap is allocated (PictureSizeAllowed): a
+// bitmap over the fixed pixel limit or three quarters of the memory the
+// system can still give, a JPEG side over 65,500 and a GIF side over 65,535
+// are refused. The encoders refuse only what their format cannot hold.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +33,13 @@ inline constexpr int MaxJpegSide = 65'500;
 inline constexpr int MaxGifSide = 65'535;
 inline constexpr int JpegExportQuality = 75;
 
-// Whether a picture of that type and size may be made: sides at least 1, the
-// format's side limit, at most MaxExportPixels and its 24-bit bitmap within
-// three quarters of AvailableMemoryBytes (when that is known).
+// Whether the format takes a picture of that size: sides at least 1, the
+// format's side limit and at most MaxExportPixels. The encoders ask only
+// this: their rows exist already, so the memory they took is no reason to refuse.
+bool PictureSizeFits(PictureFileType type, std::int64_t width, std::int64_t height);
+// Whether a picture of that type and size may be made, asked before its
+// bitmap is allocated: PictureSizeFits and the 24-bit bitmap within three
+// quarters of AvailableMemoryBytes (when that is known).
 bool PictureSizeAllowed(PictureFileType type, std::int64_t width, std::int64_t height);
 
 bool WriteBmpStream(std::FILE* out, const RgbRows& rows);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,20 @@ TEST(PictureSizeLimits, RefusedBeforeAnythingIsAllocated) {
     }
     ScopedAvailableMemory little(15'999'996);
     EXPECT_FALSE(PictureSizeAllowed(PictureFileType::Png, 2000, 2000));
+}
+
+TEST_F(PictureWriters, RowsThatExistAreWrittenWhateverMemoryIsLeft) {
+    // The bitmap already holds its memory: what is left does not refuse its encoding.
+    const Rows chart = ChartLike(37, 23);
+    ScopedAvailableMemory none(0);
+    EXPECT_FALSE(PictureSizeAllowed(PictureFileType::Png, chart.width, chart.height));
+    for (const auto& [type, name] : {std::pair{PictureFileType::Bmp, "m.bmp"}, std::pair{PictureFileType::Gif, "m.gif"},
+                                     std::pair{PictureFileType::Jpeg, "m.jpg"}, std::pair{PictureFileType::Png, "m.png"},
+                                     std::pair{PictureFileType::Tiff, "m.tif"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(WritePictureFile(Path(name), type, chart.view()));
+        EXPECT_TRUE(DecodePictureFile(Path(name)).ok());
+    }
 }
 
 TEST_F(PictureWriters, FailedWriteLeavesTheTargetAsItWas) {
