@@ -2,17 +2,8 @@
 
 namespace {
 
-ReportPrinterHost& Defaults() {
-    static ReportPrinterHost defaults;
-    return defaults;
-}
-
-ReportPrinterHost* installed = nullptr;
+ReportPrinterHost gDefaults;
 
 } // namespace
 
-ReportPrinterHost& ReportPrinter() { return installed != nullptr ? *installed : Defaults(); }
-
-ScopedReportPrinterHost::ScopedReportPrinterHost(ReportPrinterHost& host) : previous_(installed) { installed = &host; }
-
-ScopedReportPrinterHost::~ScopedReportPrinterHost() { installed = previous_; }
+ReportPrinterHost& ReportPrinter() { return Seam<ReportPrinterHost>::Current(gDefaults); }

@@ -4,6 +4,8 @@
 // program's entry installs the main window's answer, tests and drivers their
 // own page printer.
 
+#include "platform/Seam.h"
+
 class TPagePrinter;
 
 class ReportPrinterHost {
@@ -15,16 +17,7 @@ public:
 
 ReportPrinterHost& ReportPrinter();
 
-class ScopedReportPrinterHost {
-public:
-    explicit ScopedReportPrinterHost(ReportPrinterHost& host);
-    ~ScopedReportPrinterHost();
-    ScopedReportPrinterHost(const ScopedReportPrinterHost&) = delete;
-    ScopedReportPrinterHost& operator=(const ScopedReportPrinterHost&) = delete;
-
-private:
-    ReportPrinterHost* previous_;
-};
+using ScopedReportPrinterHost = Seam<ReportPrinterHost>::Scoped;
 
 // A host that answers with one page printer, for drivers and tests.
 class FixedReportPrinterHost : public ReportPrinterHost {

@@ -2,11 +2,6 @@
 
 namespace {
 EditingHost gIdleHost;
-EditingHost* gHost = &gIdleHost;
 } // namespace
 
-EditingHost& Host() { return *gHost; }
-
-ScopedEditingHost::ScopedEditingHost(EditingHost& host) : previous_(gHost) { gHost = &host; }
-
-ScopedEditingHost::~ScopedEditingHost() { gHost = previous_; }
+EditingHost& Host() { return Seam<EditingHost>::Current(gIdleHost); }

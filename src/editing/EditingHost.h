@@ -3,6 +3,8 @@
 // navigator. The program's entry installs the main window's adapter; until
 // then, and in tests without their own host, the calls do nothing.
 
+#include "platform/Seam.h"
+
 struct TPerson;
 
 class EditingHost {
@@ -26,13 +28,4 @@ public:
 EditingHost& Host();
 
 // Installs a host for its lifetime, then puts back what was installed before.
-class ScopedEditingHost {
-public:
-    explicit ScopedEditingHost(EditingHost& host);
-    ~ScopedEditingHost();
-    ScopedEditingHost(const ScopedEditingHost&) = delete;
-    ScopedEditingHost& operator=(const ScopedEditingHost&) = delete;
-
-private:
-    EditingHost* previous_;
-};
+using ScopedEditingHost = Seam<EditingHost>::Scoped;

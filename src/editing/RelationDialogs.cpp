@@ -11,11 +11,6 @@ int RelationDialogs::ShowParents(ParentsDialogState& state) {
 
 namespace {
 RelationDialogs gCancelling;
-RelationDialogs* gDialogs = &gCancelling;
 } // namespace
 
-RelationDialogs& RelationDialogsInUse() { return *gDialogs; }
-
-ScopedRelationDialogs::ScopedRelationDialogs(RelationDialogs& dialogs) : previous_(gDialogs) { gDialogs = &dialogs; }
-
-ScopedRelationDialogs::~ScopedRelationDialogs() { gDialogs = previous_; }
+RelationDialogs& RelationDialogsInUse() { return Seam<RelationDialogs>::Current(gCancelling); }

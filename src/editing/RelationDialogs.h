@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editing/RelationDialogState.h"
+#include "platform/Seam.h"
 #include "platform/UiServices.h"
 #include "platform/WideString.h"
 
@@ -59,13 +60,4 @@ public:
 RelationDialogs& RelationDialogsInUse();
 
 // Installs dialogs for their lifetime, then puts back what was installed before.
-class ScopedRelationDialogs {
-public:
-    explicit ScopedRelationDialogs(RelationDialogs& dialogs);
-    ~ScopedRelationDialogs();
-    ScopedRelationDialogs(const ScopedRelationDialogs&) = delete;
-    ScopedRelationDialogs& operator=(const ScopedRelationDialogs&) = delete;
-
-private:
-    RelationDialogs* previous_;
-};
+using ScopedRelationDialogs = Seam<RelationDialogs>::Scoped;

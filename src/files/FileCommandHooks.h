@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/FileGlobals.h"
+#include "platform/Seam.h"
 
 class FileCommandHooks {
 public:
@@ -35,13 +36,4 @@ public:
 FileCommandHooks& FileHooks();
 
 // Installs hooks for their lifetime, then puts back what was installed before.
-class ScopedFileCommandHooks {
-public:
-    explicit ScopedFileCommandHooks(FileCommandHooks& hooks);
-    ~ScopedFileCommandHooks();
-    ScopedFileCommandHooks(const ScopedFileCommandHooks&) = delete;
-    ScopedFileCommandHooks& operator=(const ScopedFileCommandHooks&) = delete;
-
-private:
-    FileCommandHooks* previous_;
-};
+using ScopedFileCommandHooks = Seam<FileCommandHooks>::Scoped;

@@ -150,11 +150,6 @@ int ShowFileDialog(int kind, const std::string& folder) { return ShowFileDialogE
 
 namespace {
 FileCommandHooks gAbsentHooks;
-FileCommandHooks* gHooks = &gAbsentHooks;
 } // namespace
 
-FileCommandHooks& FileHooks() { return *gHooks; }
-
-ScopedFileCommandHooks::ScopedFileCommandHooks(FileCommandHooks& hooks) : previous_(gHooks) { gHooks = &hooks; }
-
-ScopedFileCommandHooks::~ScopedFileCommandHooks() { gHooks = previous_; }
+FileCommandHooks& FileHooks() { return Seam<FileCommandHooks>::Current(gAbsentHooks); }

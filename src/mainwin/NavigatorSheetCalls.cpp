@@ -2,11 +2,6 @@
 
 namespace {
 NavigatorSheetCalls gNone;
-NavigatorSheetCalls* gCalls = &gNone;
 } // namespace
 
-NavigatorSheetCalls& SheetCalls() { return *gCalls; }
-
-ScopedNavigatorSheetCalls::ScopedNavigatorSheetCalls(NavigatorSheetCalls& calls) : previous_(gCalls) { gCalls = &calls; }
-
-ScopedNavigatorSheetCalls::~ScopedNavigatorSheetCalls() { gCalls = previous_; }
+NavigatorSheetCalls& SheetCalls() { return Seam<NavigatorSheetCalls>::Current(gNone); }

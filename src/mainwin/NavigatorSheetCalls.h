@@ -4,6 +4,8 @@
 // installs the windowed calls; the defaults say the feature is not there
 // (empty boxes do nothing, `Edit` stays hidden). Tests hold their own.
 
+#include "platform/Seam.h"
+
 struct TPerson;
 
 class NavigatorSheetCalls {
@@ -36,13 +38,4 @@ public:
 NavigatorSheetCalls& SheetCalls();
 
 // Installs calls for their lifetime, then puts back what was installed before.
-class ScopedNavigatorSheetCalls {
-public:
-    explicit ScopedNavigatorSheetCalls(NavigatorSheetCalls& calls);
-    ~ScopedNavigatorSheetCalls();
-    ScopedNavigatorSheetCalls(const ScopedNavigatorSheetCalls&) = delete;
-    ScopedNavigatorSheetCalls& operator=(const ScopedNavigatorSheetCalls&) = delete;
-
-private:
-    NavigatorSheetCalls* previous_;
-};
+using ScopedNavigatorSheetCalls = Seam<NavigatorSheetCalls>::Scoped;

@@ -2,17 +2,8 @@
 
 namespace {
 
-ReportDialogs& Defaults() {
-    static ReportDialogs defaults;
-    return defaults;
-}
-
-ReportDialogs* installed = nullptr;
+ReportDialogs gDefaults;
 
 } // namespace
 
-ReportDialogs& ReportDialogsInUse() { return installed != nullptr ? *installed : Defaults(); }
-
-ScopedReportDialogs::ScopedReportDialogs(ReportDialogs& dialogs) : previous_(installed) { installed = &dialogs; }
-
-ScopedReportDialogs::~ScopedReportDialogs() { installed = previous_; }
+ReportDialogs& ReportDialogsInUse() { return Seam<ReportDialogs>::Current(gDefaults); }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/Seam.h"
 #include "platform/WideString.h"
 
 class ReportDialogs {
@@ -26,13 +27,4 @@ public:
 
 ReportDialogs& ReportDialogsInUse();
 
-class ScopedReportDialogs {
-public:
-    explicit ScopedReportDialogs(ReportDialogs& dialogs);
-    ~ScopedReportDialogs();
-    ScopedReportDialogs(const ScopedReportDialogs&) = delete;
-    ScopedReportDialogs& operator=(const ScopedReportDialogs&) = delete;
-
-private:
-    ReportDialogs* previous_;
-};
+using ScopedReportDialogs = Seam<ReportDialogs>::Scoped;

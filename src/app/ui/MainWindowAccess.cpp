@@ -5,20 +5,17 @@
 
 namespace {
 MainWindowAccess gNoWindow;
-MainWindowAccess* gAccess = &gNoWindow;
+
+MainWindowAccess& Access() { return Seam<MainWindowAccess>::Current(gNoWindow); }
 } // namespace
 
-ScopedMainWindowAccess::ScopedMainWindowAccess(MainWindowAccess& access) : previous_(gAccess) { gAccess = &access; }
+MainWindowAccess* MainWindow() { return Access().Widget() ? &Access() : nullptr; }
 
-ScopedMainWindowAccess::~ScopedMainWindowAccess() { gAccess = previous_; }
-
-MainWindowAccess* MainWindow() { return gAccess->Widget() ? gAccess : nullptr; }
-
-QWidget* MainWindowWidget() { return gAccess->Widget(); }
+QWidget* MainWindowWidget() { return Access().Widget(); }
 
 bool MainWindowReady() {
     QWidget* w = MainWindowWidget();
-    return w && w->isVisible() && gAccess->Ready();
+    return w && w->isVisible() && Access().Ready();
 }
 
 QTimer* MainWindowAutoSaveTimer() {

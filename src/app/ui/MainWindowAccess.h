@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/Seam.h"
+
 class QTimer;
 class QWidget;
 
@@ -36,16 +38,7 @@ public:
 MainWindowAccess* MainWindow();
 
 // Installs an access for its lifetime, then puts back what was installed before.
-class ScopedMainWindowAccess {
-public:
-    explicit ScopedMainWindowAccess(MainWindowAccess& access);
-    ~ScopedMainWindowAccess();
-    ScopedMainWindowAccess(const ScopedMainWindowAccess&) = delete;
-    ScopedMainWindowAccess& operator=(const ScopedMainWindowAccess&) = delete;
-
-private:
-    MainWindowAccess* previous_;
-};
+using ScopedMainWindowAccess = Seam<MainWindowAccess>::Scoped;
 // Its widget, or null.
 QWidget* MainWindowWidget();
 // A main window exists, is visible and has finished its first show.

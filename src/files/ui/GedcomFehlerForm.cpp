@@ -25,7 +25,6 @@ TGedcomFehlerForm* GedcomFehlerForm = nullptr;
 namespace {
 
 GedcomReportHost gNoHost;
-GedcomReportHost* gHost = &gNoHost;
 
 QListWidget* NewList(QWidget* page, const char* name) {
     auto* list = new QListWidget(page);
@@ -39,11 +38,7 @@ QListWidget* NewList(QWidget* page, const char* name) {
 
 } // namespace
 
-GedcomReportHost& ReportHost() { return *gHost; }
-
-ScopedGedcomReportHost::ScopedGedcomReportHost(GedcomReportHost& host) : previous_(gHost) { gHost = &host; }
-
-ScopedGedcomReportHost::~ScopedGedcomReportHost() { gHost = previous_; }
+GedcomReportHost& ReportHost() { return Seam<GedcomReportHost>::Current(gNoHost); }
 
 TGedcomFehlerForm::TGedcomFehlerForm(QWidget* parent) : QDialog(parent) {
     SetUpDialog(this, "GedcomFehlerForm", QStringLiteral("Gedcom Import Bericht"));

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/Seam.h"
+
 class QCheckBox;
 class QFileDialog;
 class QListWidget;
@@ -79,13 +81,4 @@ public:
 GedcomReportHost& ReportHost();
 
 // Installs a host for its lifetime, then puts back what was installed before.
-class ScopedGedcomReportHost {
-public:
-    explicit ScopedGedcomReportHost(GedcomReportHost& host);
-    ~ScopedGedcomReportHost();
-    ScopedGedcomReportHost(const ScopedGedcomReportHost&) = delete;
-    ScopedGedcomReportHost& operator=(const ScopedGedcomReportHost&) = delete;
-
-private:
-    GedcomReportHost* previous_;
-};
+using ScopedGedcomReportHost = Seam<GedcomReportHost>::Scoped;
