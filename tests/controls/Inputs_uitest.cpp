@@ -109,6 +109,29 @@ TEST_F(InputsTest, LookupEditUnsortedListAndCharacterCase) {
     EXPECT_EQ(noList.text(), "b");
 }
 
+// A box told to fit its contents leaves room for the picture in front of the
+// longest text, also after its texts change (a language switch).
+TEST_F(InputsTest, PictureComboBoxFittingItsContentsCountsThePicture) {
+    TTntPictureComboBox fitting;
+    fitting.addItems({"male", "female"});
+    fitting.SetIconList(CreateSexImageList(&fitting));
+    fitting.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int picture = fitting.ImageList()->Width() + 4;
+    fitting.setItemText(0, QString::fromUtf8("männlich"));
+    QComboBox bare;
+    bare.addItems({QString::fromUtf8("männlich"), "female"});
+    bare.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    EXPECT_EQ(fitting.sizeHint().width(), bare.sizeHint().width() + picture);
+    EXPECT_EQ(fitting.minimumSizeHint().width(), bare.minimumSizeHint().width() + picture);
+    // The closed box of the default policy may stay narrow, as before.
+    TTntPictureComboBox narrow;
+    narrow.addItems({QString::fromUtf8("männlich")});
+    narrow.SetIconList(CreateSexImageList(&narrow));
+    QComboBox bareNarrow;
+    bareNarrow.addItems({QString::fromUtf8("männlich")});
+    EXPECT_EQ(narrow.sizeHint().width(), bareNarrow.sizeHint().width());
+}
+
 TEST_F(InputsTest, PictureComboBoxWidthsHeightAndPictures) {
     TTntPictureComboBox box;
     box.resize(43, 22);

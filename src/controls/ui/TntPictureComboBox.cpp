@@ -88,6 +88,18 @@ void TTntPictureComboBox::showPopup() {
     QComboBox::showPopup();
 }
 
+QSize TTntPictureComboBox::sizeHint() const {
+    QSize size = QComboBox::sizeHint();
+    if (images_ && sizeAdjustPolicy() == QComboBox::AdjustToContents) size.rwidth() += images_->Width() + 4;
+    return size;
+}
+
+QSize TTntPictureComboBox::minimumSizeHint() const {
+    QSize size = QComboBox::minimumSizeHint();
+    if (images_ && sizeAdjustPolicy() == QComboBox::AdjustToContents) size.rwidth() += images_->Width() + 4;
+    return size;
+}
+
 void TTntPictureComboBox::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionComboBox option;

@@ -35,6 +35,9 @@ public:
     void DrawItem(QPainter& painter, int index, QRect rect) const;
 
     void showPopup() override;
+    // A box that adjusts to its contents counts the picture in front of the text too.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void OnDropDown();

@@ -24,6 +24,8 @@ TTntPictureComboBox* SexCombo(const char* name, TImageList* images, QWidget* par
     auto* combo = new TTntPictureComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
     combo->SetIconList(images);
+    // The box widens with its texts when the language changes.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combo->addItems({QString::fromUtf8("männlich"), QStringLiteral("weiblich"), QStringLiteral("unbekannt")});
     return combo;
 }
