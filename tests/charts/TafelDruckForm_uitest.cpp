@@ -7,7 +7,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QLayout>
 
 #include "app/ui/FormTranslation.h"
 #include "charts/ui/TafelDruckForm.h"
@@ -87,6 +89,13 @@ TEST_F(TafelDruckFormTest, TheShippedLanguagesTranslateEveryComponent) {
         EXPECT_EQ(Form().ATStilCB->count(), 5);
         EXPECT_EQ(Form().STStilCB->count(), 4);
         EXPECT_EQ(Form().TafelDatenListe->count(), 9);
+        // At its smallest the dialog shows the four chart kinds whole, side by side.
+        Form().show();
+        Form().resize(Form().minimumSizeHint());
+        Form().layout()->activate();
+        const QTabBar& kinds = *Form().PageControl1->tabBar();
+        EXPECT_LE(kinds.tabRect(kinds.count() - 1).right(), kinds.width() - 1);
+        Form().hide();
     }
     EXPECT_EQ(Form().windowTitle(), "Drucken einer Tafel");
     EXPECT_EQ(Form().TafelDatenListe->item(8)->text(), "Hochzeitsdatum");

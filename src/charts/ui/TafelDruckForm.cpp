@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -107,6 +108,8 @@ TTafelDruckForm::TTafelDruckForm(QWidget* parent) : QDialog(parent) {
     const char* kinds[4] = {"Ahnentafel (seitenbasiert)", "Ahnentafel", "Stammtafel", "Sanduhr"};
     for (int tag = 0; tag < 4; ++tag) PageControl1->addTab(CreateKindPage(tag), QString::fromUtf8(kinds[tag]));
     PageControl1->setCurrentIndex(1);
+    // The four chart kinds stay readable side by side: the dialog widens to them in every language.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
     layout->addWidget(PageControl1);
 
     PageControl2 = new QTabWidget(this);
