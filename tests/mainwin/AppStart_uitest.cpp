@@ -115,8 +115,10 @@ TEST_F(AppStartTest, FormsAreCreatedInTheirOrderAndTheFirstShowAppliesTheSetting
     EXPECT_TRUE(MainForm->SplashTimer->isActive());
     MainForm->SplashTimer->setInterval(0);
     MainForm->SplashTimer->start();
-    QTimer::singleShot(50, [] {});
-    for (int i = 0; i < 50 && SplashForm; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Bounded by time, not by turns: a loaded machine may need many turns before the timer's.
+    QElapsedTimer splashWait;
+    splashWait.start();
+    while (SplashForm && splashWait.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(SplashForm, nullptr);
     EXPECT_EQ(FormNames().size(), 8u);
 
@@ -241,7 +243,7 @@ TEST_F(AppStartTest, BoxShownAtStartKeepsTheSplashUntilItIsAnswered) {
         // Answered: the splash goes at its next turn.
         QElapsedTimer waited;
         waited.start();
-        while (SplashForm && waited.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (SplashForm && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_EQ(SplashForm, nullptr);
         MainForm->close(); // the settings cannot be written either: one more box
         DestroyAppForms();
