@@ -42,6 +42,24 @@
 // answered Cancel), prints "corrections N passes P", then writes OUT as the
 // plain conversion does.
 //
+// famconv IN --duplicates PAIRS.tsv: the merge's search up to the filled pair
+// list; a line per row "REF_E TAB REF_F TAB ROW"; prints "broken N" (persons
+// with relatives named only).
+// famconv IN OUT --merge [--merge-pairs FILE] [--merge-report REPORT.txt]
+// [--type N]: the merge with "BrokenLinksFound" answered No and every row
+// ticked, or with FILE (lines "REF1 TAB REF2") only the rows of a listed pair
+// (either order), listed pairs not found added as by hand; REPORT as the
+// report dialog saves it; prints "merged N" (persons removed) and writes OUT.
+// famconv IN OUT --group-delete FLAGS [--person REF] [--depth N] [--words TEXT]
+// [--deleted LIST.tsv] [--type N]: the group delete with the criteria bits
+// FLAGS, the picked person REF, the depth N (default 4) and the search word
+// TEXT, confirmed with the rows as filled; LIST a line per deleted row "REF TAB ROW".
+// famconv IN --common-ancestor REF1 REF2 OUT.tsv: "ancestor TAB REF" (or
+// "none"), "first" and "second" with the REFs of each line from the
+// ancestor's child down to the chosen person ("..." where no child is found),
+// "distances TAB D1 TAB D2".
+// Exit 0 written, 1 failed (message on standard error), 2 usage.
+//
 // famconv --lines FILE: prints every line the GEDCOM line reader delivers
 // (level, tag path, value in UTF-8; a record line's text after " | "), then
 // the five lists of the import report.
@@ -104,6 +122,14 @@
 #include "platform/ui/QtPrinter.h"
 #include "platform/Folders.h"
 #include "platform/WideString.h"
+#include "mainwin/PersonSearch.h"
+#include "model/LookupLists.h"
+#include "model/RelativeMarks.h"
+#include "model/Relations.h"
+#include "platform/StoredText.h"
+#include "tools/CommonAncestor.h"
+#include "tools/DuplicateMerge.h"
+#include "tools/GroupDelete.h"
 #include "tools/PlausiRepair.h"
 #include "tools/PlausibilityCheck.h"
 
@@ -542,6 +568,220 @@ int RunCheck(int argc, char** argv) {
     return 0;
 }
 
+// The persons by the REFs of PersonRefs, taken before any sort.
+class PersonByRef {
+public:
+    PersonByRef() {
+        int n = 1;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+            byRef_[std::to_string(n++)] = p;
+            const std::string kept = WideToUtf8(GetTagValue(p->TagTree.get(), "_KGREF"));
+            if (!kept.empty()) byRef_.emplace(kept, p);
+        }
+    }
+    TPerson* operator()(const std::string& ref) const {
+        const auto it = byRef_.find(ref);
+        return it == byRef_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, TPerson*> byRef_;
+};
+
+// The family of a tool run: English texts, no settings written, IN opened.
+bool OpenForTool(const std::string& input) {
+    LoadEnglishTexts();
+    InitSystemDateFormat();
+    Info = 0;
+    Kopie = 0;
+    if (!LoadDriverSettings({})) return false;
+    LoadEnglishTexts();
+    TargetFileName = input;
+    ShowGedcomReport = 0;
+    return OpenFamily(OpenNamedReplace) != 0;
+}
+
+bool WriteOutput(const std::string& output, int type) {
+    if (type == 0) type = FileTypeOfExtension(output);
+    if (type == 0) {
+        std::fprintf(stderr, "famconv: files of the type of \"%s\" need --type\n", output.c_str());
+        return false;
+    }
+    TargetFileName = output;
+    CurrentFileType = type;
+    SaveFileType = PlainType(type);
+    return WriteByFileType(false, false) != 0;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    if (WriteFileAtomic(path, text)) return true;
+    std::fprintf(stderr, "famconv: cannot write %s\n", path.c_str());
+    return false;
+}
+
+int RunTool(int argc, char** argv) {
+    std::vector<std::string> files;
+    std::string mode, pairsOut, pairsIn, reportOut, personRef, words, deletedOut, ref1, ref2;
+    int type = 0, flags = 0, depth = 4;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool more = i + 1 < argc;
+        if (arg == "--duplicates" && more) { mode = "duplicates"; pairsOut = Absolute(argv[++i]); }
+        else if (arg == "--merge") mode = "merge";
+        else if (arg == "--merge-pairs" && more) pairsIn = Absolute(argv[++i]);
+        else if (arg == "--merge-report" && more) reportOut = Absolute(argv[++i]);
+        else if (arg == "--group-delete" && more) { mode = "group"; flags = std::atoi(argv[++i]); }
+        else if (arg == "--person" && more) personRef = argv[++i];
+        else if (arg == "--depth" && more) depth = std::atoi(argv[++i]);
+        else if (arg == "--words" && more) words = argv[++i];
+        else if (arg == "--deleted" && more) deletedOut = Absolute(argv[++i]);
+        else if (arg == "--type" && more) type = std::atoi(argv[++i]);
+        else if (arg == "--common-ancestor" && i + 3 < argc) {
+            mode = "ancestor";
+            ref1 = argv[++i];
+            ref2 = argv[++i];
+            files.push_back(argv[++i]);
+        } else if (arg.rfind("--", 0) != 0) files.push_back(arg);
+        else return Fail("unknown option " + arg);
+    }
+    const std::size_t wanted = mode == "merge" || mode == "group" ? 2 : mode == "ancestor" ? 2 : 1;
+    if (mode.empty() || files.size() != wanted || depth < 0 || depth > 999)
+        return Fail("usage: famconv IN --duplicates PAIRS.tsv | IN OUT --merge [--merge-pairs FILE] "
+                    "[--merge-report REPORT.txt] [--type N] | IN OUT --group-delete FLAGS [--person REF] "
+                    "[--depth N] [--words TEXT] [--deleted LIST.tsv] [--type N] | IN --common-ancestor REF1 REF2 OUT.tsv");
+    const std::string input = Absolute(files[0]);
+    if (!OpenForTool(input)) return 1;
+    const PersonRefs refs;
+    const PersonByRef byRef;
+
+    if (mode == "duplicates") {
+        MergePairList list;
+        const DuplicateSearch found = FindDuplicatePairs(list);
+        std::string out;
+        for (int i = 0; i < list.Count(); ++i)
+            out += refs(list.MergeFirst[i]) + "\t" + refs(list.MergeSecond[i]) + "\t" +
+                   WideToUtf8(list.rows[static_cast<std::size_t>(i)]) + "\n";
+        if (!WriteText(pairsOut, out)) return 1;
+        std::printf("broken %d\n", found.brokenLinks);
+        return 0;
+    }
+    if (mode == "merge") {
+        MergePairList list;
+        FindDuplicatePairs(list);
+        if (!pairsIn.empty()) {
+            std::string bytes;
+            if (!ReadWholeFile(pairsIn, bytes)) {
+                std::fprintf(stderr, "famconv: cannot read %s\n", pairsIn.c_str());
+                return 1;
+            }
+            std::vector<std::pair<TPerson*, TPerson*>> listed;
+            std::size_t at = 0;
+            while (at < bytes.size()) {
+                std::size_t end = bytes.find('\n', at);
+                if (end == std::string::npos) end = bytes.size();
+                std::string line = bytes.substr(at, end - at);
+                at = end + 1;
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (line.empty()) continue;
+                const std::size_t tab = line.find('\t');
+                TPerson* a = tab == std::string::npos ? nullptr : byRef(line.substr(0, tab));
+                TPerson* b = tab == std::string::npos ? nullptr : byRef(line.substr(tab + 1));
+                if (!a || !b) {
+                    std::fprintf(stderr, "famconv: no such pair: %s\n", line.c_str());
+                    return 1;
+                }
+                listed.emplace_back(a, b);
+            }
+            std::vector<bool> found(listed.size(), false);
+            for (int i = 0; i < list.Count(); ++i) {
+                bool tick = false;
+                for (std::size_t j = 0; j < listed.size(); ++j) {
+                    const auto& [a, b] = listed[j];
+                    if ((list.MergeFirst[i] == a && list.MergeSecond[i] == b) ||
+                        (list.MergeFirst[i] == b && list.MergeSecond[i] == a)) {
+                        tick = true;
+                        found[j] = true;
+                    }
+                }
+                list.ticks[static_cast<std::size_t>(i)] = tick;
+            }
+            for (std::size_t j = 0; j < listed.size(); ++j) {
+                if (found[j]) continue;
+                const std::string refused = list.AddByHand(listed[j].first, listed[j].second);
+                if (!refused.empty()) std::fprintf(stderr, "%s\n", WideToUtf8(GetLangText(refused)).c_str());
+            }
+        }
+        const MergeResult result = MergeTickedPairs(list);
+        if (!reportOut.empty()) {
+            const ReportWriteResult written =
+                WritePlausiReport(reportOut, PlausiReportBytes(MergeReportText(BuildMergeReport())));
+            if (!written.ok) {
+                std::fprintf(stderr, "famconv: %s\n", WideToUtf8(written.error).c_str());
+                return 1;
+            }
+        }
+        std::printf("merged %d\n", result.merged);
+        return WriteOutput(Absolute(files[1]), type) ? 0 : 1;
+    }
+    if (mode == "group") {
+        const int criterion = GroupDeleteCriterion(flags);
+        ClearPersonRefList();
+        if (criterion == GL_SearchWords) {
+            if (words.empty()) {
+                std::fprintf(stderr, "%s\n", WideToUtf8(GetLangText("NoSearchItems")).c_str());
+                return 1;
+            }
+            ClearSearchWords();
+            AppendSearchWord(EncodeStoredText(Utf8ToWide(words)));
+            CollectBySearch(flags, [](TPerson* p) { return MatchesSearch(p); });
+            ClearSearchWords();
+        } else if (criterion == GL_Individual) {
+            CollectGroup(flags);
+        } else {
+            TPerson* person = byRef(personRef);
+            if (!person) {
+                std::fprintf(stderr, "%s\n", WideToUtf8(GetLangText("PersonDoesNotExist")).c_str());
+                return 1;
+            }
+            CurrentPerson = person;
+            MarkGroup(criterion, person, depth);
+            CollectGroup(flags);
+        }
+        if (!HitList) {
+            std::fprintf(stderr, "%s\n", WideToUtf8(GetLangText("NoDelPersons")).c_str());
+            return 1;
+        }
+        GroupDeleteQuestion question;
+        question.Fill(flags, {Utf8ToWide(words)}, CurrentPerson);
+        std::string list;
+        for (int i = 0; i < question.persons.Count(); ++i)
+            if (question.ticks[static_cast<std::size_t>(i)])
+                list += refs(question.persons[i]) + "\t" + WideToUtf8(question.rows[static_cast<std::size_t>(i)]) + "\n";
+        DeleteGroup(question, PLauchVerweise != 0);
+        if (!deletedOut.empty() && !WriteText(deletedOut, list)) return 1;
+        return WriteOutput(Absolute(files[1]), type) ? 0 : 1;
+    }
+    // The common ancestor.
+    TPerson* first = byRef(ref1);
+    TPerson* second = byRef(ref2);
+    if (!first || !second) {
+        std::fprintf(stderr, "%s\n", WideToUtf8(GetLangText("PersonDoesNotExist")).c_str());
+        return 1;
+    }
+    TPerson* ancestor = FindCommonAncestor(first, second);
+    std::string out = ancestor ? "ancestor\t" + refs(ancestor) + "\n" : "none\n";
+    if (ancestor) {
+        for (int side = 0; side < 2; ++side) {
+            out += side == 0 ? "first" : "second";
+            for (TPerson* p : DescentLine(ancestor, GVDistances[side], side == 0 ? first : second))
+                out += "\t" + (p ? refs(p) : std::string("..."));
+            out += "\n";
+        }
+        out += "distances\t" + std::to_string(GVDistances[0]) + "\t" + std::to_string(GVDistances[1]) + "\n";
+    }
+    return WriteText(Absolute(files[1]), out) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -549,6 +789,9 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--chart") return RunChart(argc, argv);
         if (std::string(argv[i]) == "--list") return RunList(argc, argv);
         if (std::string(argv[i]) == "--check") return RunCheck(argc, argv);
+        const std::string a = argv[i];
+        if (a == "--duplicates" || a == "--merge" || a == "--group-delete" || a == "--common-ancestor")
+            return RunTool(argc, argv);
     }
     if (argc == 3 && std::string(argv[1]) == "--lines") {
         LoadEnglishTexts();

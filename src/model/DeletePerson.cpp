@@ -42,7 +42,11 @@ void RedirectReferences(TPerson* other, const TPerson* person, TPerson* replacem
 
 } // namespace
 
-void DeletePersonImpl(TPerson* person, bool clearNames, TPerson* replacement) {
+namespace {
+
+// Unlinks the record and redirects the links to it; walk visits every person that may link it.
+template <class Walk>
+void RemoveRecord(TPerson* person, bool clearNames, TPerson* replacement, Walk walk) {
     if (!person || person == replacement) return;
     if (replacement) clearNames = false;
 
@@ -51,12 +55,12 @@ void DeletePersonImpl(TPerson* person, bool clearNames, TPerson* replacement) {
     if (!previous && !next && FamilyList == person) {
         FamilyList = nullptr;
     } else {
-        TPerson* first = GetFirstPerson(FamilyList);
         if (previous) previous->Next = next;
         if (next) next->Previous = previous;
-        if (first == person) first = next;
         // The record's own relatives go with it; everybody else's links to it are redirected.
-        for (TPerson* p = first; p; p = p->Next) RedirectReferences(p, person, replacement, clearNames);
+        walk([&](TPerson* p) {
+            if (p != person) RedirectReferences(p, person, replacement, clearNames);
+        });
         if (FamilyList == person) FamilyList = previous ? previous : next;
     }
 
@@ -69,6 +73,24 @@ void DeletePersonImpl(TPerson* person, bool clearNames, TPerson* replacement) {
 
     SetModified(true);
     ++DeletedPersonCount;
+}
+
+} // namespace
+
+void DeletePersonImpl(TPerson* person, bool clearNames, TPerson* replacement) {
+    TPerson* const first = person ? GetFirstPerson(FamilyList) : nullptr;
+    RemoveRecord(person, clearNames, replacement, [&](auto visit) {
+        // The first person is taken before the record leaves the chain.
+        for (TPerson* p = first == person ? person->Next : first; p; p = p->Next) visit(p);
+    });
+}
+
+void DeletePersonLinkedBy(TPerson* person, bool clearNames, TPerson* replacement,
+                          std::span<TPerson* const> linkers) {
+    RemoveRecord(person, clearNames, replacement, [&](auto visit) {
+        for (TPerson* p : linkers)
+            if (p) visit(p);
+    });
 }
 
 void DeletePerson(TPerson* person) { DeletePersonImpl(person, PLauchVerweise != 0, nullptr); }

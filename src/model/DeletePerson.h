@@ -11,6 +11,8 @@
 // Without clearing names, relatives that linked the person keep its name
 // texts (and marriage data) and so still know it as an unlinked relative.
 
+#include <span>
+
 struct TPerson;
 
 // Without replacement; the name texts are cleared when the setting
@@ -23,3 +25,9 @@ void ReplacePerson(TPerson* person, TPerson* replacement);
 // The whole removal; a null person (or a person replaced by itself) is ignored.
 // With a replacement clearNames counts as off.
 void DeletePersonImpl(TPerson* person, bool clearNames, TPerson* replacement);
+// The same removal for callers that remove many persons and keep an index of
+// who links whom: only the persons named in linkers (which must hold every
+// person of the family that links the removed one; repeats and the person
+// itself are harmless) are redirected, not the whole family.
+void DeletePersonLinkedBy(TPerson* person, bool clearNames, TPerson* replacement,
+                          std::span<TPerson* const> linkers);

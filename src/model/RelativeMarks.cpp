@@ -38,6 +38,8 @@ void MarkDescendants(TPerson* person) {
 
 namespace {
 
+constexpr std::size_t kRoundsBeforeUnlimited = 32;
+
 struct Budget {
     TPerson* person;
     int steps, down, up; // negative: no limit
@@ -86,7 +88,7 @@ void MarkRelatives(TPerson* person, int steps, int down, int up) {
     // room up or down: keep the (down, up) pairs each person was expanded with.
     std::unordered_map<TPerson*, std::vector<std::pair<int, int>>> expanded;
     for (std::size_t i = 0; i < queue.size(); ++i) {
-        const Budget b = queue[i];
+        Budget b = queue[i];
         if (!b.person) continue;
         auto it = expanded.find(b.person);
         if (it == expanded.end()) {
@@ -97,6 +99,10 @@ void MarkRelatives(TPerson* person, int steps, int down, int up) {
             for (const auto& [d, u] : it->second)
                 if (AtLeast(d, b.down) && AtLeast(u, b.up)) covered = true;
             if (covered) continue;
+            // Without a step limit a budget grows without end only around circular
+            // parentage (each round up one more generation down, or the other way
+            // round): past a few rounds it counts as unlimited, which it is.
+            if (b.steps < 0 && it->second.size() >= kRoundsBeforeUnlimited) b.down = b.up = -1;
         }
         it->second.emplace_back(b.down, b.up);
         b.person->WorkNumber = 1;

@@ -167,6 +167,25 @@ TEST_F(WalkTest, APathWithMoreRoomLeftStillCounts) {
     EXPECT_EQ(Marked(), "x b n nm nc");
 }
 
+// Circular parentage (a merge or an imported file can hold it): the walks with
+// one unlimited direction end, and every person of the circle and below it counts.
+TEST_F(WalkTest, CircularParentageEnds) {
+    ClearFamily();
+    p.clear();
+    for (const char* n : {"x", "y", "z", "zc", "o"}) p[n] = AddPerson(n, n);
+    Parents("y", "x", nullptr);
+    Parents("z", "y", nullptr);
+    Parents("x", "z", nullptr); // x is its own great-grandfather
+    Parents("zc", "z", nullptr);
+    for (int up : {-1, 0}) {
+        SCOPED_TRACE(up);
+        ClearPersonMarks();
+        if (up < 0) MarkRelatives(p["zc"], -1, 0, -1);
+        else MarkRelatives(p["x"], -1, -1, 0);
+        EXPECT_EQ(Marked(), "x y z zc");
+    }
+}
+
 // Lines of 100,000 persons: no deep recursion.
 TEST_F(WalkTest, LongChains) {
     ClearFamily();

@@ -13,6 +13,7 @@
 #endif
 #ifdef KG_TEST_WATCH_FAMILY
 #include "model/ChangeState.h"
+#include "model/DuplicateTests.h"
 #include "model/Person.h"
 #endif
 #ifdef KG_TEST_WATCH_CHARTS
@@ -28,6 +29,7 @@ struct SharedState {
     const void* currentPerson = nullptr;
     std::size_t persons = 0;
     const void* hitList = nullptr;
+    int refusedPairs = 0;
     int modified = 0;
     int autoSavePending = 0;
     std::vector<WideString> langConstants;
@@ -50,6 +52,7 @@ struct SharedState {
         for (const TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) ++s.persons;
         s.currentPerson = CurrentPerson.get();
         s.hitList = HitList;
+        s.refusedPairs = RefusedFirst.Count() + RefusedSecond.Count();
         s.modified = ModifiedFlag;
         s.autoSavePending = AutoSavePending;
 #endif
@@ -82,6 +85,7 @@ public:
             << "the test left the family list changed (close the family at its end)";
         EXPECT_TRUE(after.hitList == before_.hitList) << "the test left the hit list changed";
         EXPECT_TRUE(after.currentPerson == before_.currentPerson) << "the test left CurrentPerson changed";
+        EXPECT_TRUE(after.refusedPairs == before_.refusedPairs) << "the test left refused merge pairs behind";
         EXPECT_TRUE(after.modified == before_.modified && after.autoSavePending == before_.autoSavePending)
             << "the test left the modified flag changed (ClearModified at its end)";
         EXPECT_TRUE(after.langConstants == before_.langConstants && after.langName == before_.langName &&

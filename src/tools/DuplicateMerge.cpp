@@ -1,0 +1,656 @@
+#include "tools/DuplicateMerge.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "app/FileUtils.h"
+#include "app/Language.h"
+#include "model/ChangeState.h"
+#include "model/DuplicateTests.h"
+#include "model/FamilyOrder.h"
+#include "model/Media.h"
+#include "model/Person.h"
+#include "model/PersonTexts.h"
+#include "model/RecordTexts.h"
+#include "model/RelativeMarks.h"
+#include "model/Relatives.h"
+#include "model/TagTree.h"
+#include "model/TextChanges.h"
+#include "platform/CStrings.h"
+#include "platform/Locale.h"
+#include "platform/PathParts.h"
+#include "platform/StoredText.h"
+#include "tools/PersonLinkIndex.h"
+
+// ---- Pair list ---------------------------------------------------------------
+
+WideString MergePairRow(const TPerson* first, const TPerson* second) {
+    return FormatSurnameFirstExW(first, true) + u" / " + FormatSurnameFirstExW(second, true);
+}
+
+bool AreDirectRelatives(const TPerson* a, const TPerson* b) {
+    if (!a || !b) return false;
+    return a->Father == b || a->Mother == b || b->Father == a || b->Mother == a || HasChild(a, b) || HasChild(b, a) ||
+           HasPartner(a, b) || HasPartner(b, a);
+}
+
+void MergePairList::Clear() {
+    MergeFirst.Clear();
+    MergeSecond.Clear();
+    rows.clear();
+    ticks.clear();
+}
+
+void MergePairList::Append(TPerson* first, TPerson* second) {
+    MergeFirst.Add(first);
+    MergeSecond.Add(second);
+    rows.push_back(MergePairRow(first, second));
+    ticks.push_back(true);
+}
+
+void MergePairList::MarkAll(bool ticked) {
+    for (std::size_t i = ticks.size(); i-- > 0;) ticks[i] = ticked;
+}
+
+WideString MergePairList::Caption() const {
+    return GetLangText("MeltTogether") + u" [" + FormatLangTextI("XPairs", Count()) + u"]";
+}
+
+std::string MergePairList::AddByHand(TPerson* first, TPerson* second) {
+    if (!first || !second || first == second) return "SelectedSamePerson";
+    if (AreDirectRelatives(first, second)) return "CannotMergeRelatives";
+    Append(first, second);
+    return {};
+}
+
+// ---- Search ------------------------------------------------------------------
+
+DuplicateSearch FindDuplicatePairs(MergePairList& list) {
+    DuplicateSearch result;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+        if (TrimAllTexts(p)) result.textsTrimmed = true;
+    SetModified(result.textsTrimmed);
+    SortPersonList();
+    list.Clear();
+
+    // Persons of one byte-equal name, in list order; each person pairs with
+    // those of its group after it.
+    struct NameKey {
+        std::string_view birth, given;
+        bool operator==(const NameKey&) const = default;
+    };
+    struct NameHash {
+        std::size_t operator()(const NameKey& k) const {
+            return std::hash<std::string_view>()(k.birth) * 31u ^ std::hash<std::string_view>()(k.given);
+        }
+    };
+    std::unordered_map<NameKey, std::vector<TPerson*>, NameHash> groups;
+    std::vector<std::pair<TPerson*, std::size_t>> order; // person and its place in its group
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        if (GetUnlinkedRelationFlags(p) != 0) ++result.brokenLinks;
+        std::vector<TPerson*>& group = groups[NameKey{p->BirthName.view(), p->GivenNames.view()}];
+        order.emplace_back(p, group.size());
+        group.push_back(p);
+    }
+    for (const auto& [p, at] : order) {
+        const std::vector<TPerson*>& group = groups[NameKey{p->BirthName.view(), p->GivenNames.view()}];
+        for (std::size_t j = at + 1; j < group.size(); ++j)
+            if (ArePossibleDuplicates(p, group[j]) == 1) list.Append(p, group[j]);
+    }
+    return result;
+}
+
+// ---- Merge -------------------------------------------------------------------
+
+namespace {
+
+bool IsRefusedPair(const TPerson* a, const TPerson* b) {
+    return AreDistinctPersons(a, b, true) && !AreDistinctPersons(a, b, false);
+}
+
+void MergeInto(OwnedText& old, const OwnedText& added) { MergeTexts(old, added.get()); }
+
+// A copy of the text merged with another, as the entries' names are merged.
+void MergeCopy(OwnedText& old, const OwnedText& added) {
+    OwnedText copy(old.get());
+    MergeTexts(copy, added.get());
+    old = std::move(copy);
+}
+
+template <class Entry>
+std::vector<Entry*> EntriesOf(const std::unique_ptr<Entry>& head) {
+    std::vector<Entry*> out;
+    for (Entry* e = head.get(); e; e = e->Next.get()) out.push_back(e);
+    return out;
+}
+
+// One top-level node with its subtree as text, for telling whether a tree already holds it.
+std::string NodeText(const TTagNode* node) {
+    std::string out;
+    std::vector<std::pair<const TTagNode*, int>> stack{{node, 0}};
+    while (!stack.empty()) {
+        auto [n, level] = stack.back();
+        stack.pop_back();
+        out += std::to_string(level) + ' ' + n->Tag.str() + ' ' + n->Value.str() + '\n';
+        std::vector<const TTagNode*> children;
+        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) children.push_back(c);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(*it, level + 1);
+    }
+    return out;
+}
+
+// Appends to target copies of the top-level nodes of added that target lacks.
+// The reference a record had in its imported file stays the survivor's own.
+void AppendMissingNodes(TagTreePtr& target, const TTagNode* added) {
+    std::unordered_set<std::string> have;
+    bool hasRef = false;
+    TagTreePtr* end = &target;
+    for (TTagNode* n = target.get(); n; n = n->NextSibling.get()) {
+        have.insert(NodeText(n));
+        hasRef = hasRef || n->Tag.view() == "_KGREF";
+        end = &n->NextSibling;
+    }
+    for (const TTagNode* n = added; n; n = n->NextSibling.get()) {
+        if (hasRef && n->Tag.view() == "_KGREF") continue;
+        if (!have.insert(NodeText(n)).second) continue;
+        // A copy of the one node: its siblings are not part of it.
+        TagTreePtr copy = CopyTagTree(n);
+        copy->NextSibling.reset();
+        *end = std::move(copy);
+        end = &(*end)->NextSibling;
+    }
+}
+
+class MergeRun {
+public:
+    MergeRun() { index_.Build(); }
+
+    void Add(TPerson* first, TPerson* second) { pending_.emplace_back(first, second); }
+
+    MergeResult Run() {
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            TPerson* e = Resolve(pending_[i].first);
+            TPerson* f = Resolve(pending_[i].second);
+            if (!e || !f || e == f || AreDirectRelatives(e, f) || IsRefusedPair(e, f)) {
+                ++result_.dropped;
+                continue;
+            }
+            Merge(e, f);
+        }
+        pending_.clear();
+        SettleLinks();
+        return result_;
+    }
+
+private:
+    PersonLinkIndex index_;
+    std::vector<std::pair<TPerson*, TPerson*>> pending_;
+    std::unordered_map<TPerson*, TPerson*> replacedBy_;
+    std::vector<TPerson*> survivors_;
+    MergeResult result_;
+
+    TPerson* Resolve(TPerson* p) {
+        TPerson* q = p;
+        for (auto it = replacedBy_.find(q); it != replacedBy_.end(); it = replacedBy_.find(q)) q = it->second;
+        // Shorten the chain for the next look-up.
+        for (auto it = replacedBy_.find(p); it != replacedBy_.end() && it->second != q; it = replacedBy_.find(p)) {
+            TPerson* next = it->second;
+            it->second = q;
+            p = next;
+        }
+        return q;
+    }
+
+    // Appends the pair unless the two are certainly different or may never be
+    // merged; true when appended.
+    bool Append(TPerson* k, TPerson* l) {
+        if (AreDistinctPersons(k, l, true) || AreDirectRelatives(k, l)) return false;
+        pending_.emplace_back(k, l);
+        return true;
+    }
+
+    void Link(TPerson*& slot, TPerson* from, TPerson* to) {
+        slot = to;
+        index_.Note(from, to);
+    }
+
+    // Twin child entries at one parent: E's entry takes F's name, F's entry is emptied.
+    static void MergeTwinEntries(TPerson* parent, const TPerson* e, const TPerson* f) {
+        if (!parent) return;
+        TRelativeEntry* entryE = nullptr;
+        TRelativeEntry* entryF = nullptr;
+        for (TRelativeEntry* c = parent->Children.get(); c; c = c->Next.get()) {
+            if (c->Person == e && !entryE) entryE = c;
+            else if (c->Person == f && !entryF) entryF = c;
+        }
+        if (!entryE || !entryF) return;
+        MergeCopy(entryE->NameText, entryF->NameText);
+        entryF->Person = nullptr;
+        entryF->NameText.reset();
+    }
+
+    // A parent that cannot follow F keeps its entry for F as a name without link.
+    static void UnlinkChild(TPerson* parent, const TPerson* child) {
+        for (TRelativeEntry* c = parent->Children.get(); c; c = c->Next.get())
+            if (c->Person == child) c->Person = nullptr;
+    }
+
+    void MergeParent(TPerson* e, TPerson* f, bool father) {
+        OwnedText& nameE = father ? e->FatherName : e->MotherName;
+        const OwnedText& nameF = father ? f->FatherName : f->MotherName;
+        if (nameE.empty() && !nameF.empty()) nameE = OwnedText(nameF.get());
+        else if (!nameE.empty() && !nameF.empty() && nameE.view() != nameF.view()) MergeInto(nameE, nameF);
+
+        TPerson*& parentE = father ? e->Father : e->Mother;
+        TPerson* parentF = father ? f->Father : f->Mother;
+        MergeTwinEntries(parentE, e, f);
+        if (parentF != parentE) MergeTwinEntries(parentF, e, f);
+
+        if (parentE && parentF && parentE != parentF) {
+            if (!Append(parentE, parentF)) UnlinkChild(parentF, f);
+        } else if (!parentE && parentF) {
+            Link(parentE, e, parentF);
+        }
+    }
+
+    // Adds an entry of F to E: the first empty entry or the one linking the
+    // relative takes it, else a new one at the end.
+    static void AddEntry(TPerson* e, std::unique_ptr<TRelativeEntry>& head, TPerson* relative, const OwnedText& name) {
+        if (relative == e) return;
+        std::unique_ptr<TRelativeEntry>* slot = &head;
+        for (; *slot; slot = &(*slot)->Next) {
+            TRelativeEntry* x = slot->get();
+            if (relative && x->Person == relative) {
+                if (!name.empty()) ReplaceStr(x->NameText, name.get());
+                return;
+            }
+            if (!x->Person && x->NameText.empty()) {
+                x->Person = relative;
+                x->NameText = OwnedText(name.get());
+                return;
+            }
+        }
+        *slot = std::make_unique<TRelativeEntry>();
+        (*slot)->Person = relative;
+        (*slot)->NameText = OwnedText(name.get());
+    }
+
+    void MergeRelatives(TPerson* e, TPerson* f, bool siblings) {
+        std::unique_ptr<TRelativeEntry>& headE = siblings ? e->Siblings : e->Children;
+        std::unique_ptr<TRelativeEntry>& headF = siblings ? f->Siblings : f->Children;
+        const std::vector<TRelativeEntry*> entriesE = EntriesOf(headE);
+        const std::vector<TRelativeEntry*> entriesF = EntriesOf(headF);
+        auto takeOver = [&](TRelativeEntry* d, TRelativeEntry* x) {
+            if (d->NameText.view() != x->NameText.view()) MergeCopy(d->NameText, x->NameText);
+            Append(d->Person, x->Person);
+            x->Person = nullptr;
+            x->NameText.reset();
+        };
+        for (std::size_t i = entriesE.size(); i-- > 0;) {
+            TRelativeEntry* d = entriesE[i];
+            if (siblings && d->Person == f) {
+                d->Person = nullptr;
+                d->NameText.reset();
+            }
+            if (d->NameText.empty()) continue;
+            TPerson* k = d->Person;
+            bool found = false;
+            for (int wanted : {1, -1}) {
+                for (std::size_t n = entriesF.size(); n-- > 0 && !found;) {
+                    TRelativeEntry* x = entriesF[n];
+                    if (ArePossibleDuplicatesEx(k, x->Person, true) != wanted) continue;
+                    takeOver(d, x);
+                    found = true;
+                }
+                if (found) break;
+            }
+            if (found) continue;
+            for (std::size_t n = entriesF.size(); n-- > 0;) {
+                TRelativeEntry* x = entriesF[n];
+                if (x->NameText.empty() || (k && x->Person)) continue;
+                if (x->NameText.view() != d->NameText.view()) continue;
+                if (x->Person) {
+                    d->Person = x->Person;
+                    index_.Note(e, x->Person);
+                    x->Person = nullptr;
+                }
+                x->NameText.reset();
+                break;
+            }
+        }
+        // What is left of F's entries, a name or a link, goes to E.
+        for (std::size_t n = entriesF.size(); n-- > 0;) {
+            TRelativeEntry* x = entriesF[n];
+            if (x->NameText.empty() && !x->Person) continue;
+            if (siblings && x->Person == e) continue;
+            if (x->Person == f) continue;
+            AddEntry(e, headE, x->Person, x->NameText);
+            index_.Note(e, x->Person);
+        }
+    }
+
+    // Moves F's partnership tree to E's entry, or its nodes that E's tree lacks.
+    static void TakePartnership(TPartnerEntry* d, TPartnerEntry* x) {
+        if (x->PartnershipKey.empty()) return;
+        if (d->PartnershipKey.empty()) {
+            d->PartnershipKey = std::move(x->PartnershipKey);
+            return;
+        }
+        TTagNode* from = PartnershipTagTrees.Find(x->PartnershipKey.view());
+        if (!from) return;
+        TTagNode* to = PartnershipTagTrees.Find(d->PartnershipKey.view());
+        TagTreePtr tree = to ? CopyTagTree(to) : nullptr;
+        AppendMissingNodes(tree, from);
+        PartnershipTagTrees.Add(d->PartnershipKey.view(), std::move(tree));
+    }
+
+    static void MergePartnerTexts(TPartnerEntry* d, TPartnerEntry* x) {
+        MergeCopy(d->PartnerName, x->PartnerName);
+        MergeCopy(d->MarriagePlace, x->MarriagePlace);
+        MergeCopy(d->MarriageDate, x->MarriageDate);
+        TakePartnership(d, x);
+    }
+
+    // The partner's own entries for E and F become one when their marriage data agree.
+    static void MergeEntriesAtPartner(TPerson* partner, const TPerson* e, const TPerson* f) {
+        TPartnerEntry* forE = nullptr;
+        TPartnerEntry* forF = nullptr;
+        for (TPartnerEntry* x = partner->Partners.get(); x; x = x->Next.get()) {
+            if (x->Partner == e && !forE) forE = x;
+            else if (x->Partner == f && !forF) forF = x;
+        }
+        if (!forE || !forF || forE->MarriageDate.view() != forF->MarriageDate.view() ||
+            forE->MarriagePlace.view() != forF->MarriagePlace.view())
+            return;
+        MergePartnerTexts(forE, forF);
+        forF->PartnerName.reset();
+        forF->MarriagePlace.reset();
+        forF->MarriageDate.reset();
+        forF->Partner = nullptr;
+    }
+
+    void MergePartners(TPerson* e, TPerson* f) {
+        const std::vector<TPartnerEntry*> entriesE = EntriesOf(e->Partners);
+        const std::vector<TPartnerEntry*> entriesF = EntriesOf(f->Partners);
+        auto drop = [](TPartnerEntry* x) {
+            x->Partner = nullptr;
+            x->PartnerName.reset();
+        };
+        for (std::size_t i = entriesE.size(); i-- > 0;) {
+            TPartnerEntry* d = entriesE[i];
+            if (d->PartnerName.empty()) continue;
+            TPerson* k = d->Partner;
+            bool found = false;
+            for (std::size_t n = entriesF.size(); n-- > 0;) {
+                TPartnerEntry* x = entriesF[n];
+                TPerson* l = x->Partner;
+                const bool match =
+                    ArePossibleDuplicatesEx(k, l, true) == 1 ||
+                    (NamesSimilar(d->PartnerName.c_str(), x->PartnerName.c_str()) &&
+                     NamesSimilar(d->MarriagePlace.c_str(), x->MarriagePlace.c_str()) &&
+                     NamesSimilar(d->MarriageDate.c_str(), x->MarriageDate.c_str()) && !AreDistinctPersons(k, l, true));
+                if (!match) continue;
+                MergePartnerTexts(d, x);
+                if (k != l) Append(k, l);
+                else if (k) MergeEntriesAtPartner(k, e, f);
+                drop(x);
+                found = true;
+                break;
+            }
+            if (found) continue;
+            for (std::size_t n = entriesF.size(); n-- > 0;) {
+                TPartnerEntry* x = entriesF[n];
+                if (ArePossibleDuplicatesEx(k, x->Partner, true) != -1) continue;
+                MergePartnerTexts(d, x);
+                Append(k, x->Partner);
+                drop(x);
+                found = true;
+                break;
+            }
+            if (found) continue;
+            for (std::size_t n = entriesF.size(); n-- > 0;) {
+                TPartnerEntry* x = entriesF[n];
+                if (x->PartnerName.empty()) continue;
+                TPerson* l = x->Partner;
+                const bool byName = (!k || !l) && d->PartnerName.size() >= 4 && x->PartnerName.size() >= 4 &&
+                                    d->PartnerName.view() == x->PartnerName.view() && d->MarriageDate.size() < 4 &&
+                                    x->MarriageDate.size() < 4;
+                const bool byDate = d->MarriageDate.size() >= 4 && x->MarriageDate.size() >= 4 &&
+                                    d->MarriageDate.view() == x->MarriageDate.view();
+                if (!byName && !byDate) continue;
+                // Two different linked partners stay two partnerships unless they may be one person.
+                if (k && l && k != l && (AreDistinctPersons(k, l, true) || AreDirectRelatives(k, l))) continue;
+                if (k && l) Append(k, l);
+                else if (!k && l) {
+                    Link(d->Partner, e, l);
+                }
+                MergePartnerTexts(d, x);
+                drop(x);
+                break;
+            }
+        }
+        // The rest of F's partnerships, behind E's last one.
+        for (std::size_t n = entriesF.size(); n-- > 0;) {
+            TPartnerEntry* x = entriesF[n];
+            if (x->PartnerName.empty() && !x->Partner) continue;
+            if (x->Partner == e || x->Partner == f) continue;
+            const int at = GetPartnerCount(e);
+            CopyPartnerName(e, at, x->PartnerName.c_str());
+            CopyMarriagePlace(e, at, x->MarriagePlace.c_str());
+            CopyMarriageDate(e, at, x->MarriageDate.c_str());
+            SetPartnerLink(e, at, x->Partner);
+            index_.Note(e, x->Partner);
+            TPartnerEntry* d = e->Partners.get();
+            for (int j = 0; d && j < at; ++j) d = d->Next.get();
+            if (d) TakePartnership(d, x);
+        }
+    }
+
+    static std::string FolderOf(const std::string& path) { return FolderPart(path); }
+    static std::string NameOf(const std::string& path) { return FileNamePart(path); }
+
+    static void MergeMedia(TPerson* e, TPerson* f) {
+        const std::vector<TMediaEntry*> entriesF = EntriesOf(f->Media);
+        for (std::size_t n = entriesF.size(); n-- > 0;) {
+            TMediaEntry* x = entriesF[n];
+            const std::string pathF = GetMediaFullPath(f, static_cast<int>(n));
+            if (pathF.empty()) {
+                // Not found now: carried over as it stands unless E has the same entry.
+                if (x->FileName.empty() && x->Title.empty()) continue;
+                bool same = false;
+                for (TMediaEntry* m = e->Media.get(); m && !same; m = m->Next.get())
+                    same = CompareStringsNoCase(m->FileName.c_str(), x->FileName.c_str()) == 0 &&
+                           CompareStringsNoCase(m->Folder.c_str(), x->Folder.c_str()) == 0 &&
+                           CompareStringsNoCase(m->RelativeFolder.c_str(), x->RelativeFolder.c_str()) == 0;
+                if (same) continue;
+                std::unique_ptr<TMediaEntry>& end = model_detail::ChainEnd(e->Media);
+                end = std::make_unique<TMediaEntry>();
+                end->FileName = OwnedText(x->FileName.get());
+                end->Title = OwnedText(x->Title.get());
+                end->Folder = OwnedText(x->Folder.get());
+                end->RelativeFolder = OwnedText(x->RelativeFolder.get());
+                continue;
+            }
+            const int countE = GetMediaCount(e);
+            bool matched = false;
+            for (int m = countE; m-- > 0;) {
+                const std::string pathE = GetMediaFullPath(e, m);
+                if (pathE.empty() || CompareStringsNoCase(NameOf(pathE).c_str(), NameOf(pathF).c_str()) != 0) continue;
+                if (!SameFileContent(pathE, pathF)) continue;
+                const std::string titleE = GetMediaTitle(e, m);
+                const std::string titleF = x->Title.str();
+                std::string title;
+                if (titleF.empty()) title = titleE;
+                else if (titleE.empty() || titleF.find(titleE) != std::string::npos) title = titleF;
+                else if (titleE.find(titleF) != std::string::npos) title = titleE;
+                else title = titleE + " ; " + titleF;
+                AddMediaEntryIfNew(e, FolderOf(pathE), "", NameOf(pathE), title);
+                matched = true;
+                break;
+            }
+            if (!matched) AddMediaEntryIfNew(e, FolderOf(pathF), "", NameOf(pathF), x->Title.view());
+        }
+    }
+
+    void Merge(TPerson* e, TPerson* f) {
+        MergeInto(e->BirthName, f->BirthName);
+        MergeInto(e->GivenNames, f->GivenNames);
+        MergeParent(e, f, true);
+        MergeParent(e, f, false);
+        MergeRelatives(e, f, false);
+        MergeRelatives(e, f, true);
+        MergePartners(e, f);
+        for (auto field : {&TPerson::BirthDate, &TPerson::BirthPlace, &TPerson::Occupation, &TPerson::DeathDate,
+                           &TPerson::DeathPlace})
+            MergeInto(e->*field, f->*field);
+        for (int i = 0; i < 10; ++i) MergeInto(e->ExtraTexts[i], f->ExtraTexts[i]);
+        MergeInto(e->Notes, f->Notes);
+        MergeInto(e->Sources, f->Sources);
+        // What F alone knows stays: title, names, sex and the extra tags.
+        for (auto field : {&TPerson::Title, &TPerson::CurrentSurname, &TPerson::Nicknames, &TPerson::SecondGivenNames})
+            MergeInto(e->*field, f->*field);
+        if (e->Sex == 0) e->Sex = f->Sex;
+        AppendMissingNodes(e->TagTree, f->TagTree.get());
+        MergeMedia(e, f);
+
+        e->WorkNumber += f->WorkNumber + 1;
+        replacedBy_[f] = e;
+        index_.Remove(f, false, e);
+        survivors_.push_back(e);
+        ++result_.merged;
+    }
+
+    // A safety net behind the passes: no link of a merged person, or of those
+    // linking it, is left without its back link.
+    void SettleLinks() {
+        std::unordered_set<TPerson*> seen;
+        std::vector<TPerson*> todo;
+        auto add = [&](TPerson* p) {
+            if (p && !index_.IsRemoved(p) && seen.insert(p).second) todo.push_back(p);
+        };
+        for (TPerson* s : survivors_) {
+            if (index_.IsRemoved(s)) continue;
+            add(s);
+            for (TPerson* p : index_.LinkersOf(s)) add(p);
+        }
+        for (TPerson* p : todo) Settle(p);
+    }
+
+    void Settle(TPerson* p) {
+        for (bool father : {true, false}) {
+            TPerson*& parent = father ? p->Father : p->Mother;
+            if (parent == p) parent = nullptr;
+            if (parent && !HasChild(parent, p)) {
+                AddEntry(parent, parent->Children, p, OwnedText(FormatPersonName(p).c_str()));
+                index_.Note(parent, p);
+            }
+        }
+        for (TRelativeEntry* c = p->Children.get(); c; c = c->Next.get())
+            if (c->Person && (c->Person == p || (c->Person->Father != p && c->Person->Mother != p)))
+                c->Person = nullptr;
+        for (TRelativeEntry* s = p->Siblings.get(); s; s = s->Next.get()) {
+            if (s->Person == p) s->Person = nullptr;
+            if (s->Person && !HasSibling(s->Person, p)) {
+                AddEntry(s->Person, s->Person->Siblings, p, OwnedText(FormatPersonName(p).c_str()));
+                index_.Note(s->Person, p);
+            }
+        }
+        for (TPartnerEntry* x = p->Partners.get(); x; x = x->Next.get()) {
+            if (x->Partner == p) x->Partner = nullptr;
+            if (x->Partner && !HasPartner(x->Partner, p)) {
+                TPerson* q = x->Partner;
+                const int at = GetPartnerCount(q);
+                CopyPartnerName(q, at, BuildPersonName(p, false).c_str());
+                SetPartnerLink(q, at, p);
+                index_.Note(q, p);
+            }
+        }
+    }
+};
+
+} // namespace
+
+MergeResult MergeTickedPairs(MergePairList& list) {
+    RefusedFirst.Clear();
+    RefusedSecond.Clear();
+    std::vector<std::pair<TPerson*, TPerson*>> ticked;
+    for (int i = list.Count(); i-- > 0;) {
+        if (list.ticks[static_cast<std::size_t>(i)]) continue;
+        RefusedFirst.Add(list.MergeFirst[i]);
+        RefusedSecond.Add(list.MergeSecond[i]);
+    }
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.ticks[static_cast<std::size_t>(i)]) ticked.emplace_back(list.MergeFirst[i], list.MergeSecond[i]);
+    list.Clear();
+    ClearPersonMarks();
+    MergeResult result;
+    if (FamilyList) {
+        MergeRun run;
+        for (const auto& [a, b] : ticked) run.Add(a, b);
+        result = run.Run();
+        SortPersonList();
+    }
+    return result;
+}
+
+MergeResult MergeOnePair(TPerson* first, TPerson* second) {
+    MergeRun run;
+    run.Add(first, second);
+    return run.Run();
+}
+
+// ---- Report ------------------------------------------------------------------
+
+namespace {
+
+WideString CountLabel(int count) { return WideString(Utf8ToWide(std::to_string(count))) + u" " + GetLangText("Personsxxx"); }
+
+void SortLikeListBox(std::vector<WideString>& lines) {
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const WideString& a, const WideString& b) { return LocaleCompareTextW(a, b) < 0; });
+}
+
+} // namespace
+
+WideString MergeReport::MergedLabel() const { return CountLabel(mergedCount); }
+WideString MergeReport::NotMergedLabel() const { return CountLabel(notMergedCount); }
+WideString MergeReport::ToCheckLabel() const { return CountLabel(toCheckCount); }
+
+MergeReport BuildMergeReport() {
+    MergeReport report;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        std::vector<WideString> lines;
+        if (ListTextOccurrences(p, " ; ", &lines)) {
+            report.toCheck.push_back(FormatSurnameFirstW(p));
+            report.toCheck.insert(report.toCheck.end(), lines.begin(), lines.end());
+            ++report.toCheckCount;
+        }
+        if (p->WorkNumber > 0) {
+            report.merged.push_back(FormatSurnameFirstW(p) + u" [" + Utf8ToWide(std::to_string(p->WorkNumber)) + u"]");
+        } else {
+            report.notMerged.push_back(FormatSurnameFirstW(p));
+        }
+    }
+    report.mergedCount = static_cast<int>(report.merged.size());
+    report.notMergedCount = static_cast<int>(report.notMerged.size());
+    SortLikeListBox(report.merged);
+    SortLikeListBox(report.notMerged);
+    return report;
+}
+
+WideString MergeReportText(const MergeReport& report) {
+    WideString out;
+    auto section = [&](std::string_view key, const WideString& label, const std::vector<WideString>& lines) {
+        out += GetLangText(key) + u" (" + label + u"):\r\n\r\n";
+        for (const WideString& line : lines) out += u"  " + line + u"\r\n";
+        if (!lines.empty()) out += u"\r\n";
+    };
+    section("BigMeltedTogether", report.MergedLabel(), report.merged);
+    section("BigNotMeltedTogether", report.NotMergedLabel(), report.notMerged);
+    section("BigStillToProof", report.ToCheckLabel(), report.toCheck);
+    return out;
+}

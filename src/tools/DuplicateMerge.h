@@ -1,0 +1,96 @@
+#pragma once
+// The merge of persons entered twice, without its windows: the search for
+// candidate pairs, the pair list the user ticks or extends, the merge of each
+// ticked pair (the second person into the first) that follows into the
+// relatives, and the report of what was merged and what is left to check.
+//
+// - The search trims every text, sorts the family by name and pairs persons
+//   whose birth names and given names are byte for byte equal, in list order,
+//   grouped by name (a spelling in another case between them does not part
+//   them), when ArePossibleDuplicates gives 1.
+// - The merge never loses data: texts are joined with MergeTexts, F's entries
+//   for relatives, media and extra-tag nodes that E lacks are carried over,
+//   and no link is left one-sided (a relative that cannot follow keeps its
+//   entry as a name without link).
+// - A pair of parent and child or of partners is never merged: the pair list
+//   refuses it ("CannotMergeRelatives") and the merge drops it.
+// - Pairs added during the merge are merged in the same run, first in, first
+//   out; pending pairs follow merged persons through a replaced-by map and
+//   links are redirected through an index of who links whom built once per run.
+// - Refused pairs (unticked rows) go to RefusedFirst / RefusedSecond
+//   (model/DuplicateTests.h) and are never merged in the run.
+// - Nothing here asks or shows anything.
+
+#include <string>
+#include <vector>
+
+#include "model/HeldPersonLists.h"
+#include "platform/WideString.h"
+
+struct TPerson;
+
+// The pair list: pair i is entry i of MergeFirst and MergeSecond, row i its
+// text and tick. The lists are person holders: a merged person's entries take
+// its replacement, a deleted person's entries become null.
+struct MergePairList {
+    PersonList MergeFirst;
+    PersonList MergeSecond;
+    std::vector<WideString> rows;
+    std::vector<bool> ticks;
+
+    int Count() const { return static_cast<int>(rows.size()); }
+    void Clear();
+    // Appends a ticked pair and its row ("first / second", surname first with the call name).
+    void Append(TPerson* first, TPerson* second);
+    void MarkAll(bool ticked);
+    // The window caption: "MeltTogether" [ "XPairs" ].
+    WideString Caption() const;
+    // Hinzufuegen: the message key that refuses the pair ("SelectedSamePerson",
+    // "CannotMergeRelatives"), else empty after appending the pair.
+    std::string AddByHand(TPerson* first, TPerson* second);
+};
+
+// The row text of a pair.
+WideString MergePairRow(const TPerson* first, const TPerson* second);
+// True when the two are parent and child or partners (either way round).
+bool AreDirectRelatives(const TPerson* a, const TPerson* b);
+
+struct DuplicateSearch {
+    int brokenLinks = 0;   // persons with relatives named only
+    bool textsTrimmed = false;
+};
+// Steps of the run before the pair dialog: trims every text, sorts the family
+// by name, fills the list with the candidate pairs (ticked). The modified flag
+// is raised when a text changed.
+DuplicateSearch FindDuplicatePairs(MergePairList& list);
+
+struct MergeResult {
+    int merged = 0;  // persons removed
+    int dropped = 0; // pending pairs not merged (same person twice, refused relatives)
+};
+// From the pair dialog's Start on: unticked rows become refused pairs, then
+// every ticked pair and every pair of relatives they bring is merged; the
+// list ends empty. WorkNumber of every person then counts the persons merged
+// into it. The family list is sorted by name again.
+MergeResult MergeTickedPairs(MergePairList& list);
+
+// Merges second into first at once (with its relatives), as the run does for one pair.
+MergeResult MergeOnePair(TPerson* first, TPerson* second);
+
+// The report's three lists with their counts.
+struct MergeReport {
+    std::vector<WideString> merged;    // "name [n]", sorted
+    std::vector<WideString> notMerged; // names, sorted
+    std::vector<WideString> toCheck;   // per person its name, then a line per field with " ; "
+    int mergedCount = 0;
+    int notMergedCount = 0;
+    int toCheckCount = 0;
+    // The count labels: n + " " + "Personsxxx".
+    WideString MergedLabel() const;
+    WideString NotMergedLabel() const;
+    WideString ToCheckLabel() const;
+};
+// Read from the work numbers the merge left.
+MergeReport BuildMergeReport();
+// The text Speichern writes: three sections, CR LF line ends.
+WideString MergeReportText(const MergeReport& report);

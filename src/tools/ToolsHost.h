@@ -1,0 +1,55 @@
+#pragma once
+// What the tools (merge, group delete, common ancestor) ask of the main
+// window: its person search (the search words, the word-entry dialog, the
+// match of one person, the search over every field group into HitList), its
+// person pick dialog and the refresh of the navigator and menus. The
+// program's entry installs the main window's adapter; tests install a double.
+//
+// Defaults: no words are entered, nothing matches or is found, the pick is
+// cancelled, the refreshes do nothing.
+
+#include <vector>
+
+#include "platform/WideString.h"
+
+struct TPerson;
+
+class ToolsHost {
+public:
+    ToolsHost() = default;
+    virtual ~ToolsHost() = default;
+    ToolsHost(const ToolsHost&) = delete;
+    ToolsHost& operator=(const ToolsHost&) = delete;
+
+    // The search dialog in word-entry mode; true when it ended with OK.
+    virtual bool EnterSearchWords() { return false; }
+    // The texts of the search-word list, in order (empty entries as they stand).
+    virtual std::vector<WideString> SearchWords() { return {}; }
+    // Whether the person's texts hold the words under the search options.
+    virtual bool MatchesSearch(TPerson* /*person*/) { return false; }
+    // The word list becomes the one stored text and the search over every
+    // field group fills HitList (it reports itself when nothing is found).
+    virtual void SearchEverywhere(const char* /*storedText*/) {}
+    // The start-person pick dialog with the caption and group box texts of the
+    // keys: 1 with the chosen person (null when none was chosen), else cancelled.
+    virtual int PickPerson(const char* /*captionKey*/, const char* /*groupBoxKey*/, TPerson*& chosen) {
+        chosen = nullptr;
+        return 2;
+    }
+    // The navigator's person slots and both histories emptied.
+    virtual void ClearNavigator() {}
+    virtual void UpdateMenuState() {}
+};
+
+ToolsHost& ToolsHostInUse();
+
+class ScopedToolsHost {
+public:
+    explicit ScopedToolsHost(ToolsHost& host);
+    ~ScopedToolsHost();
+    ScopedToolsHost(const ScopedToolsHost&) = delete;
+    ScopedToolsHost& operator=(const ScopedToolsHost&) = delete;
+
+private:
+    ToolsHost* previous_;
+};

@@ -1,0 +1,526 @@
+// The duplicate merge: the pair search, the merge of pairs and of the
+// relatives they bring, refusals, texts and media joined without loss, the
+// report, a family merged with its own copy, and seeded random runs whose
+// every step keeps all links mutual.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "../editing/RelationTestSupport.h"
+#include "TestEnvironment.h"
+#include "files/FamilyFile.h"
+#include "model/ChangeState.h"
+#include "model/DuplicateTests.h"
+#include "model/FamilyOrder.h"
+#include "model/LookupLists.h"
+#include "model/Media.h"
+#include "model/TagTree.h"
+#include "tools/DuplicateMerge.h"
+#include "tools/GroupDelete.h"
+
+namespace mergetest {
+
+using kgfamily::AddChildEntry;
+using kgfamily::AddPartnerEntry;
+using reltest::CheckLinks;
+using reltest::DumpFamily;
+
+std::string U8(const WideString& w) { return WideToUtf8(w); }
+
+std::vector<std::string> U8(const std::vector<WideString>& lines) {
+    std::vector<std::string> out;
+    for (const WideString& w : lines) out.push_back(WideToUtf8(w));
+    return out;
+}
+
+TPerson* FindPersonForTest(const char* surname, const char* given) {
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+        if (p->BirthName.view() == surname && p->GivenNames.view() == given) return p;
+    return nullptr;
+}
+
+class MergeTest : public reltest::RelationTest {
+protected:
+    MergeTest() {
+        RufnameOnly = 0;
+        NoSurname = 0;
+    }
+    ~MergeTest() override {
+        RefusedFirst.Clear();
+        RefusedSecond.Clear();
+    }
+    TPerson* Person(const char* surname, const char* given, const char* born = nullptr, int sex = 0) {
+        TPerson* p = Add(surname, given, sex);
+        p->BirthDate.assign(born);
+        return p;
+    }
+    static void Child(TPerson* child, TPerson* father, TPerson* mother) {
+        if (father) {
+            child->Father = father;
+            child->FatherName.assign(father->GivenNames.str() + " " + father->BirthName.str());
+            AddChildEntry(father, child->GivenNames.c_str(), child);
+        }
+        if (mother) {
+            child->Mother = mother;
+            child->MotherName.assign(mother->GivenNames.str() + " " + mother->BirthName.str());
+            AddChildEntry(mother, child->GivenNames.c_str(), child);
+        }
+    }
+    static void Marry(TPerson* a, TPerson* b, const char* date) {
+        AddPartnerEntry(a, date, nullptr, (b->GivenNames.str() + " " + b->BirthName.str()).c_str(), b);
+        AddPartnerEntry(b, date, nullptr, (a->GivenNames.str() + " " + a->BirthName.str()).c_str(), a);
+    }
+    static std::vector<std::string> Rows(const MergePairList& list) { return U8(list.rows); }
+    static std::vector<std::string> Names() {
+        std::vector<std::string> out;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            out.push_back(p->BirthName.str() + ", " + p->GivenNames.str());
+        return out;
+    }
+};
+
+TEST_F(MergeTest, SearchPairsEqualNamesInListOrderAcrossOtherSpellings) {
+    TPerson* a = Person("Meier", "Anna", "01.02.1900");
+    Person("Braun", "Karl", "1850");
+    TPerson* b = Person("Meier", "Anna", "01.02.1900");
+    Person("MEIER", "Anna", "01.02.1900"); // another case sorts between, pairs with nobody byte-equal
+    TPerson* c = Person("Meier", "Anna", "01.02.1900");
+    Person("Meier", "Anna", "03.03.1903"); // other date: no duplicate
+    Person("Meier", "Anna");               // no date: undecided, not proposed
+    a->Notes.assign("  note  ");
+    MergePairList list;
+    const DuplicateSearch found = FindDuplicatePairs(list);
+    EXPECT_TRUE(found.textsTrimmed);
+    EXPECT_EQ(a->Notes.view(), "note");
+    EXPECT_NE(ModifiedFlag, 0);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.MergeFirst[0], a);
+    EXPECT_EQ(list.MergeSecond[0], b);
+    EXPECT_EQ(list.MergeFirst[1], a);
+    EXPECT_EQ(list.MergeSecond[1], c);
+    EXPECT_EQ(list.MergeFirst[2], b);
+    EXPECT_EQ(list.MergeSecond[2], c);
+    EXPECT_EQ(Rows(list)[0], "Meier, Anna / Meier, Anna");
+    EXPECT_TRUE(list.ticks[2]);
+}
+
+TEST_F(MergeTest, ThreeEntriesOfOnePersonMergeIntoTheFirstWithCountTwo) {
+    TPerson* a = Person("Meier", "Anna", "01.02.1900");
+    Person("Meier", "Anna", "01.02.1900");
+    Person("Meier", "Anna", "01.02.1900");
+    MergePairList list;
+    FindDuplicatePairs(list);
+    ASSERT_EQ(list.Count(), 3);
+    const MergeResult r = MergeTickedPairs(list);
+    EXPECT_EQ(r.merged, 2);
+    EXPECT_EQ(r.dropped, 1); // B/C became A/C, then A/A
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(GetFirstPerson(FamilyList), a);
+    EXPECT_EQ(a->WorkNumber, 2);
+    const MergeReport report = BuildMergeReport();
+    EXPECT_EQ(U8(report.merged), std::vector<std::string>{"Meier, Anna [2]"});
+    EXPECT_TRUE(report.notMerged.empty());
+    EXPECT_EQ(CheckLinks(), "");
+}
+
+TEST_F(MergeTest, FathersFollowUnaskedButARefusedRowIsNeverMergedEvenAsParents) {
+    for (bool refuseFathers : {false, true}) {
+        SCOPED_TRACE(refuseFathers ? "fathers refused" : "fathers not listed");
+        TPerson* f1 = Person("Meier", "Hans", "01.01.1870", 1);
+        TPerson* f2 = Person("Meier", "Hans", "01.01.1870", 1);
+        TPerson* c1 = Person("Meier", "Karl", "05.06.1900", 1);
+        TPerson* c2 = Person("Meier", "Karl", "05.06.1900", 1);
+        Child(c1, f1, nullptr);
+        Child(c2, f2, nullptr);
+        MergePairList list;
+        if (refuseFathers) {
+            FindDuplicatePairs(list);
+            ASSERT_EQ(list.Count(), 2);
+            ASSERT_EQ(list.MergeFirst[0], f1); // the fathers' row comes first
+            list.ticks[0] = false;
+        } else {
+            list.Append(c1, c2);
+        }
+        MergeTickedPairs(list);
+        EXPECT_EQ(c1->Father, f1);
+        if (refuseFathers) {
+            EXPECT_EQ(Names().size(), 3u);
+            EXPECT_EQ(RefusedFirst.Count(), 1);
+            // The second father keeps his entry for the child as a name without link.
+            ASSERT_NE(f2->Children, nullptr);
+            EXPECT_EQ(f2->Children->Person, nullptr);
+            EXPECT_EQ(f2->Children->NameText.view(), "Karl");
+        } else {
+            EXPECT_EQ(Names().size(), 2u);
+            EXPECT_EQ(f1->WorkNumber, 1);
+            EXPECT_EQ(U8(BuildMergeReport().merged), (std::vector<std::string>{"Meier, Hans [1]", "Meier, Karl [1]"}));
+        }
+        EXPECT_EQ(CheckLinks(), "");
+        RefusedFirst.Clear();
+        RefusedSecond.Clear();
+        ClearFamily();
+    }
+}
+
+TEST_F(MergeTest, TextsJoinAndTheReportListsWhatIsLeftToCheck) {
+    struct Case {
+        const char* e;
+        const char* f;
+        const char* merged;
+    } const cases[] = {
+        {"Berlin", "Berlin-Mitte", "Berlin-Mitte"},
+        {"Bonn", "Köln", "Bonn ; Köln"},
+        {"", "Köln", "Köln"},
+        {"Köln", "", "Köln"},
+        {" Köln", "Köln", "Köln"},
+        {"Bonn-Beuel", "Bonn", "Bonn-Beuel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.e) + " + " + c.f);
+        TPerson* e = Person("Meier", "Anna", "01.02.1900");
+        TPerson* f = Person("Meier", "Anna", "01.02.1900");
+        e->BirthPlace.assign(c.e);
+        f->BirthPlace.assign(c.f);
+        MergeOnePair(e, f);
+        EXPECT_EQ(e->BirthPlace.view(), c.merged);
+        const MergeReport report = BuildMergeReport();
+        const bool joined = std::string(c.merged).find(" ; ") != std::string::npos;
+        EXPECT_EQ(report.toCheckCount, joined ? 1 : 0);
+        if (joined) {
+            EXPECT_EQ(U8(report.toCheck), (std::vector<std::string>{"Meier, Anna", "  - >Bonn ; Köln<"}));
+        }
+        ClearFamily();
+    }
+}
+
+TEST_F(MergeTest, NothingOfTheSecondPersonIsLost) {
+    TPerson* e = Person("Meier", "Anna", "01.02.1900", 0);
+    TPerson* f = Person("Meier", "Anna", "01.02.1900", 2);
+    f->Title.assign("Dr.");
+    f->Nicknames.assign("Anni");
+    f->SecondGivenNames.assign("Luise");
+    f->CurrentSurname.assign("Schulz");
+    e->Notes.assign("first note");
+    f->Notes.assign("second note");
+    f->Sources.assign("KB Bonn");
+    AddTagValue(e->TagTree, "_UID", u"1");
+    AddTagValue(f->TagTree, "_UID", u"1");
+    AddTagValue(f->TagTree, "_MILT", u"1914");
+    kgfamily::AddMediaEntry(f, "gone.jpg", "Lost picture", "/nonexistent/folder/", "pics/");
+    TPerson* husband = Person("Schulz", "Otto", "1895", 1);
+    TPerson* named = nullptr;
+    AddPartnerEntry(f, "1920", "Bonn", "Otto Schulz", husband);
+    AddPartnerEntry(husband, "1920", "Bonn", "Anna Meier", f);
+    AddChildEntry(f, "Paul", named); // a child known only by name
+    MergeOnePair(e, f);
+    EXPECT_EQ(e->Title.view(), "Dr.");
+    EXPECT_EQ(e->Nicknames.view(), "Anni");
+    EXPECT_EQ(e->SecondGivenNames.view(), "Luise");
+    EXPECT_EQ(e->CurrentSurname.view(), "Schulz");
+    EXPECT_EQ(e->Sex, 2);
+    EXPECT_EQ(e->Notes.view(), "first note ; second note");
+    EXPECT_EQ(e->Sources.view(), "KB Bonn");
+    EXPECT_EQ(U8(GetTagValue(e->TagTree.get(), "_MILT")), "1914");
+    int uids = 0;
+    for (TTagNode* n = e->TagTree.get(); n; n = n->NextSibling.get()) uids += n->Tag.view() == "_UID" ? 1 : 0;
+    EXPECT_EQ(uids, 1);
+    ASSERT_EQ(GetMediaCount(e), 1);
+    EXPECT_EQ(GetMediaFileName(e, 0), "gone.jpg");
+    EXPECT_EQ(GetMediaTitle(e, 0), "Lost picture");
+    EXPECT_EQ(e->Media->RelativeFolder.view(), "pics/");
+    EXPECT_EQ(GetPartner(e, 0), husband);
+    EXPECT_EQ(GetPartner(husband, 0), e);
+    EXPECT_EQ(GetChildName(e, 0), std::string("Paul"));
+    EXPECT_EQ(CheckLinks(), "");
+}
+
+TEST_F(MergeTest, EqualMediaInTwoFoldersStayOneEntryWithBothTitles) {
+    kgtest::TempDir dir;
+    const std::filesystem::path one = dir.path() / "one", two = dir.path() / "two";
+    std::filesystem::create_directories(one);
+    std::filesystem::create_directories(two);
+    for (const auto& folder : {one, two}) std::ofstream(folder / "bild.jpg") << "same bytes";
+    std::ofstream(two / "other.jpg") << "other bytes";
+    TPerson* e = Person("Meier", "Anna", "01.02.1900");
+    TPerson* f = Person("Meier", "Anna", "01.02.1900");
+    const std::string folderE = one.string() + "/", folderF = two.string() + "/";
+    AddMediaEntryIfNew(e, folderE, "", "bild.jpg", "Hochzeit");
+    AddMediaEntryIfNew(f, folderF, "", "BILD.jpg", "Kirche");
+    AddMediaEntryIfNew(f, folderF, "", "other.jpg", "");
+    MergeOnePair(e, f);
+    ASSERT_EQ(GetMediaCount(e), 2);
+    EXPECT_EQ(GetMediaFolder(e, 0), folderE);
+    EXPECT_EQ(GetMediaTitle(e, 0), "Hochzeit ; Kirche");
+    EXPECT_EQ(GetMediaFileName(e, 1), "other.jpg");
+}
+
+TEST_F(MergeTest, RelativesAreNeverMergedIntoEachOther) {
+    TPerson* father = Person("Meier", "Hans", "1870", 1);
+    TPerson* son = Person("Meier", "Hans", "1900", 1);
+    TPerson* wife = Person("Braun", "Eva", "1875", 2);
+    Child(son, father, nullptr);
+    Marry(father, wife, "1899");
+    MergePairList list;
+    EXPECT_EQ(list.AddByHand(father, son), "CannotMergeRelatives");
+    EXPECT_EQ(list.AddByHand(wife, father), "CannotMergeRelatives");
+    EXPECT_EQ(list.AddByHand(son, son), "SelectedSamePerson");
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.AddByHand(son, wife), "");
+    EXPECT_EQ(list.AddByHand(son, wife), "");
+    EXPECT_EQ(U8(list.Caption()), U8(GetLangText("MeltTogether")) + " [" + U8(FormatLangTextI("XPairs", 2)) + "]");
+    // The merge drops a pair that turned into relatives and the repeated pair.
+    MergePairList pending;
+    pending.Append(father, son);
+    pending.Append(son, wife);
+    pending.Append(son, wife);
+    const MergeResult r = MergeTickedPairs(pending);
+    EXPECT_EQ(r.merged, 1);
+    EXPECT_EQ(r.dropped, 2);
+    EXPECT_EQ(son->Father, father);
+    EXPECT_EQ(CheckLinks(), "");
+}
+
+TEST_F(MergeTest, CancelLeavesTheFamilyAsItWasApartFromTrimmingAndOrder) {
+    TPerson* a = Person("Meier", "Anna", "01.02.1900");
+    TPerson* b = Person("Meier", "Anna", "01.02.1900");
+    Child(b, a, nullptr);
+    ClearModified();
+    const std::string before = DumpFamily();
+    MergePairList list;
+    FindDuplicatePairs(list);
+    EXPECT_EQ(DumpFamily(), before);
+    EXPECT_EQ(ModifiedFlag, 0);
+}
+
+TEST_F(MergeTest, AFamilyMergedWithItsOwnCopyGivesTheOriginalBack) {
+    // Three generations with full dates, partners, name-only relatives and a picture.
+    TPerson* hans = Person("Meier", "Hans", "01.01.1870", 1);
+    TPerson* eva = Person("Braun", "Eva", "02.02.1872", 2);
+    TPerson* karl = Person("Meier", "Karl", "03.03.1900", 1);
+    TPerson* lina = Person("Meier", "Lina", "04.04.1902", 2);
+    TPerson* otto = Person("Schulz", "Otto", "05.05.1898", 1);
+    TPerson* paul = Person("Schulz", "Paul", "06.06.1925", 1);
+    Marry(hans, eva, "10.10.1899");
+    Child(karl, hans, eva);
+    Child(lina, hans, eva);
+    kgfamily::AddSiblingEntry(karl, "Lina", lina);
+    kgfamily::AddSiblingEntry(lina, "Karl", karl);
+    Marry(lina, otto, "11.11.1924");
+    Child(paul, otto, lina);
+    AddChildEntry(karl, "Fritz", nullptr);
+    hans->Notes.assign("Bauer in Bonn");
+    hans->DeathPlace.assign("Bonn");
+    AddTagValue(karl->TagTree, "_MILT", u"1918");
+    kgfamily::AddMediaEntry(eva, "eva.jpg", "Eva 1900", "/nonexistent/", "");
+    SortPersonList();
+    const std::string original = DumpFamily();
+
+    // The family file of the family, read again and added to it.
+    FileRecordList = GetFirstPerson(FamilyList);
+    std::string bytes;
+    ASSERT_EQ(WriteFamilyFileBytes(bytes, "/nonexistent/family.ahn").code, 0);
+    FileRecordList = nullptr;
+    ASSERT_GE(ReadFamilyFileBytes(bytes).code, 0);
+    TPerson* copy = FileRecordList;
+    FileRecordList = nullptr;
+    FileStartPerson = nullptr;
+    TPerson* last = GetLastPerson(FamilyList);
+    TPerson* first = GetFirstPerson(copy);
+    last->Next = first;
+    first->Previous = last;
+    SortPersonList();
+    EXPECT_TRUE(HasAdjacentDuplicates());
+
+    MergePairList list;
+    FindDuplicatePairs(list);
+    EXPECT_EQ(list.Count(), 6);
+    const MergeResult r = MergeTickedPairs(list);
+    EXPECT_EQ(r.merged, 6);
+    EXPECT_EQ(DumpFamily(), original);
+    EXPECT_EQ(CheckLinks(), "");
+    EXPECT_EQ(U8(GetTagValue(FindPersonForTest("Meier", "Karl")->TagTree.get(), "_MILT")), "1918");
+    EXPECT_EQ(GetMediaCount(FindPersonForTest("Braun", "Eva")), 1);
+    const MergeReport report = BuildMergeReport();
+    EXPECT_EQ(report.mergedCount, 6);
+    for (const std::string& line : U8(report.merged)) EXPECT_NE(line.find(" [1]"), std::string::npos) << line;
+    EXPECT_EQ(report.toCheckCount, 0);
+    EXPECT_EQ(report.notMergedCount, 0);
+    // The report's three sections.
+    const std::string text = U8(MergeReportText(report));
+    EXPECT_EQ(text.rfind(U8(GetLangText("BigMeltedTogether")) + " (6 " + U8(GetLangText("Personsxxx")) + "):\r\n\r\n  ", 0), 0u);
+    EXPECT_NE(text.find(U8(GetLangText("BigStillToProof")) + " (0 " + U8(GetLangText("Personsxxx")) + "):\r\n\r\n"),
+              std::string::npos);
+}
+
+
+// Every link has its back link, nobody links itself, every linked person is
+// in the list and each person is in it once (merging hand-picked pairs may
+// make a circle of ancestors; that is not checked here).
+std::string MutualLinks() {
+    std::unordered_set<const TPerson*> inList;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+        if (!inList.insert(p).second) return "a person is in the list twice";
+    auto name = [](const TPerson* p) { return p->BirthName.str() + ", " + p->GivenNames.str(); };
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        for (TPerson* parent : {p->Father, p->Mother}) {
+            if (!parent) continue;
+            if (!inList.count(parent) || parent == p) return name(p) + ": bad parent";
+            if (!HasChild(parent, p)) return name(p) + ": parent " + name(parent) + " does not list the child";
+        }
+        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
+            if (e->Person && (!inList.count(e->Person) || (e->Person->Father != p && e->Person->Mother != p)))
+                return name(p) + ": child without parent link";
+        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
+            if (e->Person && (e->Person == p || !inList.count(e->Person) || !HasSibling(e->Person, p)))
+                return name(p) + ": sibling without back link";
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
+            if (e->Partner && (e->Partner == p || !inList.count(e->Partner) || !HasPartner(e->Partner, p)))
+                return name(p) + ": partner without back link";
+    }
+    for (const PersonList* list : {&RefusedFirst, &RefusedSecond})
+        for (TPerson* p : list->Items())
+            if (p && !inList.count(p)) return "a refused pair names a removed person";
+    if (CurrentPerson && !inList.count(CurrentPerson.get())) return "the current person was removed";
+    return {};
+}
+
+class MergeRandomTest : public MergeTest {
+protected:
+    std::mt19937 rng;
+    int Rand(int n) { return n <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(n)); }
+    bool Chance(int percent) { return Rand(100) < percent; }
+    std::vector<TPerson*> All() { return kgfamily::FamilyPersons(); }
+    TPerson* Any() {
+        auto all = All();
+        return all.empty() ? nullptr : all[static_cast<std::size_t>(Rand(static_cast<int>(all.size())))];
+    }
+
+    // Twins of one name, double entries (a person entered again with its
+    // parents' names), pedigree collapse (cousins who marry) and relatives known by name only.
+    void Build() {
+        const char* surnames[] = {"Meier", "Schulz", "Braun"};
+        const char* given[] = {"Anna", "Hans", "Karl", "Eva", "Maria"};
+        const char* dates[] = {"", "1880", "01.02.1900", "1900"};
+        const int count = 30 + Rand(31);
+        std::vector<TPerson*> ps;
+        for (int i = 0; i < count; ++i) {
+            TPerson* p = Person(surnames[Rand(3)], given[Rand(5)], dates[Rand(4)], 1 + Rand(2));
+            if (Chance(30)) p->BirthPlace.assign(Chance(50) ? "Bonn" : "Köln");
+            if (Chance(20)) p->Notes.assign("note " + std::to_string(i));
+            ps.push_back(p);
+            if (i > 0 && Chance(15)) {
+                // A double entry of an earlier person.
+                TPerson* o = ps[static_cast<std::size_t>(Rand(i))];
+                TPerson* d = Person(o->BirthName.c_str(), o->GivenNames.c_str(), o->BirthDate.c_str(), o->Sex);
+                ps.push_back(d);
+            }
+        }
+        for (std::size_t i = 1; i < ps.size(); ++i) {
+            TPerson* c = ps[i];
+            for (bool father : {true, false}) {
+                if (!Chance(45)) continue;
+                TPerson* p = ps[static_cast<std::size_t>(Rand(static_cast<int>(i)))];
+                if (p == c->Father || p == c->Mother || (father ? p->Sex != 1 : p->Sex != 2)) continue;
+                (father ? c->Father : c->Mother) = p;
+                (father ? c->FatherName : c->MotherName).assign(p->GivenNames.str() + " " + p->BirthName.str());
+                AddChildEntry(p, c->GivenNames.c_str(), c);
+            }
+            if (Chance(20)) {
+                TPerson* s = ps[static_cast<std::size_t>(Rand(static_cast<int>(i)))];
+                if (!HasSibling(c, s)) {
+                    kgfamily::AddSiblingEntry(c, s->GivenNames.c_str(), s);
+                    kgfamily::AddSiblingEntry(s, c->GivenNames.c_str(), c);
+                }
+            }
+            if (Chance(25)) {
+                TPerson* s = ps[static_cast<std::size_t>(Rand(static_cast<int>(i)))];
+                if (!HasPartner(c, s) && s != c->Father && s != c->Mother) Marry(c, s, Chance(50) ? "1920" : nullptr);
+            }
+            if (Chance(20)) kgfamily::AddSiblingEntry(c, given[Rand(5)], nullptr);
+            if (Chance(20)) AddChildEntry(c, given[Rand(5)], nullptr);
+            if (Chance(10)) AddPartnerEntry(c, "1930", nullptr, "Otto Fremd", nullptr);
+        }
+    }
+
+    std::string MergeStep() {
+        MergePairList list;
+        FindDuplicatePairs(list);
+        for (std::size_t i = 0; i < list.ticks.size(); ++i) list.ticks[i] = Chance(80);
+        for (int i = Rand(3); i > 0; --i) list.AddByHand(Any(), Any());
+        MergeTickedPairs(list);
+        return "merge";
+    }
+
+    std::string DeleteStep() {
+        const int criteria[] = {GL_AncestorsDirect, GL_DescendantsDirect, GL_Relatives, GL_AncestorsComplete,
+                                GL_DescendantsComplete, GL_Individual};
+        const int criterion = criteria[Rand(6)];
+        const int flags = criterion | (Chance(80) ? GL_SelectionOnly : 0);
+        MarkGroup(criterion, Any(), Rand(3));
+        CollectGroup(flags);
+        GroupDeleteQuestion q;
+        q.Fill(flags, {}, nullptr);
+        for (std::size_t i = 0; i < q.ticks.size(); ++i) q.ticks[i] = Chance(criterion == GL_Individual ? 10 : 70);
+        if (q.CheckedCount() + 5 > static_cast<int>(All().size())) {
+            ClearPersonRefList(); // as No does
+            return "delete skipped";
+        }
+        DeleteGroup(q, Chance(50));
+        return "delete";
+    }
+
+    std::string RoundTrip() {
+        TPerson* first = GetFirstPerson(FamilyList);
+        const std::string before = reltest::DumpLinks(first);
+        FileRecordList = first;
+        FileStartPerson = nullptr;
+        std::string bytes;
+        if (WriteFamilyFileBytes(bytes, "/nonexistent/family.ahn").code != 0) return "write failed";
+        FileRecordList = nullptr;
+        const int read = ReadFamilyFileBytes(bytes).code;
+        TPerson* copy = FileRecordList;
+        const std::string after = reltest::DumpLinks(copy);
+        DestroyPersonChain(copy);
+        FileRecordList = nullptr;
+        FileStartPerson = nullptr;
+        if (read < 0) return "read failed";
+        return before == after ? std::string() : "links differ after a write and read";
+    }
+};
+
+TEST_F(MergeRandomTest, MergesAndGroupDeletesKeepEveryLinkMutual) {
+    int families = 10;
+    if (const char* env = std::getenv("KG_MERGE_SEEDS")) families = std::max(1, std::atoi(env));
+    int merged = 0;
+    for (int f = 0; f < families; ++f) {
+        const unsigned seed = 20261213u + static_cast<unsigned>(f);
+        rng.seed(seed);
+        Build();
+        ASSERT_EQ(MutualLinks(), "") << "seed " << seed << " before the first step";
+        for (int step = 0; step < 12; ++step) {
+            CurrentPerson = Any();
+            const std::size_t before = All().size();
+            const std::string what = Chance(60) ? MergeStep() : DeleteStep();
+            if (what == "merge") merged += static_cast<int>(before - All().size());
+            ASSERT_EQ(MutualLinks(), "") << "seed " << seed << " step " << step << " (" << what << ")";
+            ASSERT_EQ(RoundTrip(), "") << "seed " << seed << " step " << step << " (" << what << ")";
+            EXPECT_EQ(HitList, nullptr);
+        }
+        CurrentPerson = nullptr;
+        RefusedFirst.Clear();
+        RefusedSecond.Clear();
+        ClearFamily();
+        ClearModified();
+    }
+    // The runs must have merged something, or they prove little.
+    EXPECT_GT(merged, families);
+}
+
+} // namespace mergetest
