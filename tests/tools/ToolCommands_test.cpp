@@ -1,0 +1,150 @@
+// The commands of the merge, the group delete and the common ancestor with
+// their questions and dialogs answered by doubles: Cancel or No anywhere
+// leaves the family as it was, Yes and Start do the work and refresh.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "../editing/RelationTestSupport.h"
+#include "app/Language.h"
+#include "tools/CommonAncestor.h"
+#include "tools/ToolCommands.h"
+#include "tools/ToolsHost.h"
+
+namespace toolcommandstest {
+
+class ScriptedToolDialogs final : public ToolDialogs {
+public:
+    std::function<int(MergePairList&)> pairList = [](MergePairList&) { return 2; };
+    std::function<int(GroupDeleteQuestion&)> groupQuestion = [](GroupDeleteQuestion&) { return 7; };
+    int criteria = 2;
+    TPerson* first = nullptr;
+    TPerson* second = nullptr;
+    std::vector<std::string> shown;
+
+    int ShowPairList(MergePairList& list) override {
+        shown.push_back("pairs " + std::to_string(list.Count()));
+        return pairList(list);
+    }
+    void ShowMergeReport(const MergeReport& report) override {
+        shown.push_back("report " + std::to_string(report.mergedCount));
+    }
+    void RunPlausibilityCheck() override { shown.push_back("check"); }
+    int ShowGroupCriteria() override {
+        shown.push_back("criteria");
+        return criteria;
+    }
+    int ShowGroupQuestion(GroupDeleteQuestion& q) override {
+        shown.push_back("question " + std::to_string(q.CheckedCount()));
+        return groupQuestion(q);
+    }
+    int PickTwoPersons(const char*, int, TPerson*& a, TPerson*& b) override {
+        a = first;
+        b = second;
+        return first ? 1 : 2;
+    }
+    void ShowCommonAncestor() override { shown.push_back("ancestor"); }
+};
+
+class ScriptedToolsHost final : public ToolsHost {
+public:
+    TPerson* pick = nullptr;
+    int pickResult = 2;
+    int PickPerson(const char*, const char*, TPerson*& chosen) override {
+        chosen = pick;
+        return pickResult;
+    }
+};
+
+class ToolCommandsTest : public reltest::RelationTest {
+protected:
+    ScriptedToolDialogs dialogs;
+    ScriptedToolsHost host;
+    ScopedToolDialogs dialogsInstalled{dialogs};
+    ScopedToolsHost hostInstalled{host};
+    TPerson *a, *b, *c;
+    int savedFlags = GroupDeleteFlags;
+
+    ToolCommandsTest() {
+        a = Add("Meier", "Anna", 2);
+        b = Add("Meier", "Anna", 2);
+        c = Add("Meier", "Karl", 1);
+        a->BirthDate.assign("01.02.1900");
+        b->BirthDate.assign("01.02.1900");
+        c->Mother = b;
+        kgfamily::AddChildEntry(b, "Karl", c);
+        ClearModified();
+    }
+    ~ToolCommandsTest() override {
+        GroupDeleteFlags = savedFlags;
+        CurrentPerson = nullptr;
+        RefusedFirst.Clear();
+        RefusedSecond.Clear();
+        ClearPersonRefList();
+    }
+};
+
+TEST_F(ToolCommandsTest, CancelAndNoLeaveTheFamilyAsItWas) {
+    const std::string before = reltest::DumpFamily();
+    // The pair list cancelled.
+    EXPECT_FALSE(MergeDuplicatePersons());
+    // The broken-links question answered Yes: the check instead of the merge.
+    kgfamily::AddChildEntry(c, "Unbekannt", nullptr);
+    ui.Answer(IDYES);
+    EXPECT_FALSE(MergeDuplicatePersons());
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"pairs 1", "check"}));
+    c->Children.reset();
+    // The add-file offer answered No.
+    ui.Answer(IDNO);
+    OfferToJoinDuplicates();
+    EXPECT_EQ(WideToUtf8(ui.Asked().back().text), WideToUtf8(GetLangText("JoinDuplicatePersons")));
+    // Group delete: criteria cancelled, pick cancelled, question No.
+    BearbeitenGruppelschenClick();
+    dialogs.criteria = 1;
+    GroupDeleteFlags = GL_DescendantsDirect | GL_SelectionOnly;
+    BearbeitenGruppelschenClick();
+    host.pickResult = 1;
+    host.pick = b;
+    CurrentPerson = a;
+    BearbeitenGruppelschenClick();
+    EXPECT_EQ(dialogs.shown.back(), "question 2");
+    EXPECT_EQ(CurrentPerson.get(), a);
+    EXPECT_EQ(HitList, nullptr);
+    EXPECT_EQ(reltest::DumpFamily(), before);
+    EXPECT_EQ(ModifiedFlag, 0);
+}
+
+TEST_F(ToolCommandsTest, StartMergesAndYesDeletes) {
+    // Start: the pair is merged, the report shown.
+    dialogs.pairList = [](MergePairList&) { return 1; };
+    VerschmelzenClick();
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"pairs 1", "report 1"}));
+    EXPECT_EQ(LastMergeReport.mergedCount, 1);
+    EXPECT_EQ(kgfamily::FamilyPersons().size(), 2u);
+    EXPECT_EQ(c->Mother, a);
+    EXPECT_NE(ModifiedFlag, 0);
+    // The common ancestor of mother and son is the mother; the view is shown.
+    dialogs.first = c;
+    dialogs.second = a;
+    AnzeigenGemeinsamerVorfahrClick();
+    EXPECT_EQ(CommonAncestor.get(), a);
+    EXPECT_EQ(dialogs.shown.back(), "ancestor");
+    // Yes deletes the descendants of the mother; the current person was among them.
+    dialogs.criteria = 1;
+    GroupDeleteFlags = GL_DescendantsDirect | GL_SelectionOnly;
+    host.pickResult = 1;
+    host.pick = a;
+    CurrentPerson = c;
+    dialogs.groupQuestion = [](GroupDeleteQuestion&) { return IDYES; };
+    BearbeitenGruppelschenClick();
+    EXPECT_EQ(FamilyList, nullptr);
+    EXPECT_EQ(CurrentPerson.get(), nullptr);
+    CommonAncestor = nullptr;
+    CommonAncestorFirst = nullptr;
+    CommonAncestorSecond = nullptr;
+    ClearModified();
+}
+
+} // namespace toolcommandstest
