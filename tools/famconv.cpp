@@ -589,12 +589,12 @@ private:
 };
 
 // The family of a tool run: English texts, no settings written, IN opened.
-bool OpenForTool(const std::string& input) {
+bool OpenForTool(const std::string& input, DriverSettings& settings) {
     LoadEnglishTexts();
     InitSystemDateFormat();
     Info = 0;
     Kopie = 0;
-    if (!LoadDriverSettings({})) return false;
+    if (!settings.Load({})) return false;
     LoadEnglishTexts();
     TargetFileName = input;
     ShowGedcomReport = 0;
@@ -650,7 +650,8 @@ int RunTool(int argc, char** argv) {
                     "[--merge-report REPORT.txt] [--type N] | IN OUT --group-delete FLAGS [--person REF] "
                     "[--depth N] [--words TEXT] [--deleted LIST.tsv] [--type N] | IN --common-ancestor REF1 REF2 OUT.tsv");
     const std::string input = Absolute(files[0]);
-    if (!OpenForTool(input)) return 1;
+    DriverSettings driverSettings;
+    if (!OpenForTool(input, driverSettings)) return 1;
     const PersonRefs refs;
     const PersonByRef byRef;
 
