@@ -16,8 +16,7 @@ MergePairList MergeList;
 MergeReport LastMergeReport;
 
 namespace {
-ToolDialogs g_defaultDialogs;
-ToolDialogs* g_dialogs = &g_defaultDialogs;
+ToolDialogs gIdleDialogs;
 
 // The current person (or the best start person) in the navigator.
 void ShowCurrentPerson() {
@@ -27,11 +26,7 @@ void ShowCurrentPerson() {
 }
 } // namespace
 
-ToolDialogs& ToolDialogsInUse() { return *g_dialogs; }
-
-ScopedToolDialogs::ScopedToolDialogs(ToolDialogs& dialogs) : previous_(g_dialogs) { g_dialogs = &dialogs; }
-
-ScopedToolDialogs::~ScopedToolDialogs() { g_dialogs = previous_; }
+ToolDialogs& ToolDialogsInUse() { return Seam<ToolDialogs>::Current(gIdleDialogs); }
 
 bool MergeDuplicatePersons() {
     if (!FamilyList) {

@@ -10,6 +10,7 @@
 //   family by then.
 // - The pair list and the last report live for the whole run of the program.
 
+#include "platform/Seam.h"
 #include "tools/DuplicateMerge.h"
 #include "tools/GroupDelete.h"
 
@@ -40,18 +41,11 @@ public:
     virtual void ShowCommonAncestor() {}
 };
 
+// The installed dialogs, or ones that answer as cancelled.
 ToolDialogs& ToolDialogsInUse();
 
-class ScopedToolDialogs {
-public:
-    explicit ScopedToolDialogs(ToolDialogs& dialogs);
-    ~ScopedToolDialogs();
-    ScopedToolDialogs(const ScopedToolDialogs&) = delete;
-    ScopedToolDialogs& operator=(const ScopedToolDialogs&) = delete;
-
-private:
-    ToolDialogs* previous_;
-};
+// Installs dialogs for their lifetime, then puts back what was installed before.
+using ScopedToolDialogs = Seam<ToolDialogs>::Scoped;
 
 // The pair list of the merge and the report of its last run.
 extern MergePairList MergeList;

@@ -1,12 +1,7 @@
 #include "tools/ToolsHost.h"
 
 namespace {
-ToolsHost g_defaultHost;
-ToolsHost* g_host = &g_defaultHost;
+ToolsHost gIdleToolsHost;
 } // namespace
 
-ToolsHost& ToolsHostInUse() { return *g_host; }
-
-ScopedToolsHost::ScopedToolsHost(ToolsHost& host) : previous_(g_host) { g_host = &host; }
-
-ScopedToolsHost::~ScopedToolsHost() { g_host = previous_; }
+ToolsHost& ToolsHostInUse() { return Seam<ToolsHost>::Current(gIdleToolsHost); }

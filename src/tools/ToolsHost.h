@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "platform/Seam.h"
 #include "platform/WideString.h"
 
 struct TPerson;
@@ -41,15 +42,8 @@ public:
     virtual void UpdateMenuState() {}
 };
 
+// The installed host, or one that answers as the defaults.
 ToolsHost& ToolsHostInUse();
 
-class ScopedToolsHost {
-public:
-    explicit ScopedToolsHost(ToolsHost& host);
-    ~ScopedToolsHost();
-    ScopedToolsHost(const ScopedToolsHost&) = delete;
-    ScopedToolsHost& operator=(const ScopedToolsHost&) = delete;
-
-private:
-    ToolsHost* previous_;
-};
+// Installs a host for its lifetime, then puts back what was installed before.
+using ScopedToolsHost = Seam<ToolsHost>::Scoped;
