@@ -16,9 +16,11 @@
 // GEDCOM reference, or the N-th person), on the PDF file printer with real
 // fonts; INI is read as the settings file (without it, the values of an
 // empty one) and nothing is written back. FILE.txt: the chart state's header
-// lines (kind, start, title, items, style, male, female, margins, fit);
-// FILE.tsv (kinds 1-3): the poster's frames as a table. Exit 0 written, 1
-// refused, 2 usage.
+// lines (kind, start, title, items, style, male, female, margins, fit), for
+// the page chart (0) then "pages N" and per page "--- page N" with the page's
+// display list dump; FILE.tsv: the frames as a table (the page chart's in
+// drawing order); FILE.pdf (kind 0): every page through the PDF file printer.
+// Exit 0 written, 1 refused, 2 usage.
 //
 // famconv IN --list birthday [--format N] [--title TEXT] [--settings INI] --out FILE:
 // writes the birthday list of IN into FILE in the format of its extension
@@ -94,6 +96,7 @@
 #include "platform/ui/QtPrinter.h"
 #include "charts/ChartOptions.h"
 #include "charts/FrameTable.h"
+#include "charts/PageChart.h"
 #include "charts/PosterGrid.h"
 #include "model/Person.h"
 #include "model/TagTree.h"
@@ -311,11 +314,10 @@ int RunChart(int argc, char** argv) {
         }
     }
     if (input.empty() || start.empty() || outs.empty() || kind < 0)
-        return Fail("usage: famconv IN --chart KIND --start REF [--settings INI] [--generations N] --out FILE.txt|FILE.tsv ...");
+        return Fail("usage: famconv IN --chart KIND --start REF [--settings INI] [--generations N] --out FILE.txt|FILE.tsv|FILE.pdf ...");
     for (const std::string& out : outs) {
         const std::string ext = Lower(std::filesystem::path(out).extension().string());
-        // The frame table of the page chart comes with its drawing.
-        if (ext != ".txt" && !(ext == ".tsv" && kind >= 1)) return Fail("no output of this kind for " + out);
+        if (ext != ".txt" && ext != ".tsv" && !(ext == ".pdf" && kind == 0)) return Fail("no output of this kind for " + out);
     }
     // Real fonts and the PDF file printer need Qt's GUI; no window is shown.
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -398,6 +400,27 @@ int RunChart(int argc, char** argv) {
     }
 
     int result = 0;
+    if (kind == 0) {
+        // The page chart on the page printer's pages, as the chart command draws it.
+        TPagePrinter pages;
+        pages.ShowProgress = false;
+        std::vector<PageChartFrame> frames;
+        AhnenSeiten(pages, chart, PageChartOptions::FromSettings(dialog), person, &frames);
+        text += "pages " + std::to_string(pages.GetPageCount()) + "\n";
+        for (int page = 1; page <= pages.GetPageCount(); ++page)
+            text += "--- page " + std::to_string(page) + "\n" + pages.GetPages(page)->Dump();
+        for (const std::string& out : outs) {
+            const std::string ext = Lower(std::filesystem::path(out).extension().string());
+            if (ext == ".pdf") {
+                printer.SetOutputFileName(out);
+                if (!pages.Print() || !FileExists(out)) result = 1;
+                printer.SetOutputFileName({});
+            } else if (!WriteFileAtomic(out, ext == ".txt" ? text : PageChartTableTsv(frames))) {
+                result = 1;
+            }
+        }
+        return result;
+    }
     for (const std::string& out : outs) {
         const std::string ext = Lower(std::filesystem::path(out).extension().string());
         if (ext == ".txt") {

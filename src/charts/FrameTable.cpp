@@ -22,6 +22,8 @@ int ListNumber(const TPerson* person) {
     return 0;
 }
 
+const char* const TableHeader = "id\tpage\tref\tnumber\trow\tx\ty\tw\th\tparents\tpartners\tchildren\tsiblings\tname\n";
+
 std::string Cell(std::string text) {
     for (char& c : text)
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
@@ -64,7 +66,7 @@ std::string FrameTableTsv(const TArray& grid, double frameWidth) {
         }
         return s;
     };
-    std::string out = "id\tpage\tref\tnumber\trow\tx\ty\tw\th\tparents\tpartners\tchildren\tsiblings\tname\n";
+    std::string out = TableHeader;
     const std::string w = std::to_string(charts::T(frameWidth));
     for (int r = 1; r <= grid.RowCount(); ++r)
         for (const TRahmenData* f : grid.RowFrames(r)) {
@@ -73,5 +75,18 @@ std::string FrameTableTsv(const TArray& grid, double frameWidth) {
                    links(f->Partners) + "\t" + links(f->Children) + "\t" + links(f->Siblings) + "\t" +
                    Cell(WideToUtf8(BuildFullNameW(f->Person, false))) + "\n";
         }
+    return out;
+}
+
+std::string PageChartTableTsv(const std::vector<PageChartFrame>& frames) {
+    std::string out = TableHeader;
+    int id = 1;
+    for (const PageChartFrame& f : frames) {
+        out += std::to_string(id++) + "\t" + std::to_string(f.page) + "\t" +
+               (f.person ? Cell(FrameTableRef(f.person)) : std::string("-")) + "\t" + std::to_string(f.number) + "\t" +
+               std::to_string(f.row) + "\t" + std::to_string(f.x) + "\t" + std::to_string(f.y) + "\t" +
+               std::to_string(f.width) + "\t" + std::to_string(f.height) + "\t\t\t\t\t" + Cell(WideToUtf8(f.name)) +
+               "\n";
+    }
     return out;
 }

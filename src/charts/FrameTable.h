@@ -9,11 +9,18 @@
 // names and the surname, tabs and line ends as blanks.
 
 #include <string>
+#include <vector>
+
+#include "charts/PageChart.h"
 
 class TArray;
 struct TPerson;
 
 std::string FrameTableTsv(const TArray& grid, double frameWidth);
+// The page chart's frames in drawing order in the same columns: ref "-" for a
+// person made from a name, number the ancestor number on its page, row the
+// generation on its page, x, y, w, h in the page's pixels, no links.
+std::string PageChartTableTsv(const std::vector<PageChartFrame>& frames);
 // The person's reference as the table writes it.
 std::string FrameTableRef(const TPerson* person);
 // The person a reference names: "@X@" by kept reference (without regard to

@@ -74,14 +74,40 @@ void DisplayList::AddPoints(DrawKind kind, const TPen& pen, const TBrush& brush,
 }
 
 void DisplayList::AddPicture(int left, int top, int right, int bottom, TPicture picture) {
-    ShapeData shape;
-    shape.pictureIndex = pictures_.size();
+    AddPictureRef(left, top, right, bottom, KeepPicture(std::move(picture)));
+}
+
+std::size_t DisplayList::KeepPicture(TPicture picture) {
     pictures_.push_back(std::move(picture));
+    return pictures_.size() - 1;
+}
+
+void DisplayList::AddPictureRef(int left, int top, int right, int bottom, std::size_t index) {
+    ShapeData shape;
+    shape.pictureIndex = index < pictures_.size() ? index : KeepPicture(TPicture{});
     DrawOp& op = AddShapeOp(DrawKind::Picture, std::move(shape));
     op.x1 = left;
     op.y1 = top;
     op.x2 = right;
     op.y2 = bottom;
+}
+
+void DisplayList::AddKeyedPictureRef(int left, int top, int right, int bottom, std::size_t index, TColor key) {
+    AddPictureRef(left, top, right, bottom, index);
+    ShapeData& shape = shapes_.back();
+    shape.keyed = true;
+    shape.keyColour = key & 0xFFFFFF;
+}
+
+TPicture DisplayList::DrawnPictureOf(const DrawOp& op) const {
+    TPicture picture = PictureOf(op);
+    const ShapeData& shape = ShapeOf(op);
+    if (!shape.keyed) return picture;
+    const std::uint32_t key = static_cast<std::uint32_t>((GetRValue(shape.keyColour) << 16) |
+                                                         (GetGValue(shape.keyColour) << 8) | GetBValue(shape.keyColour));
+    for (std::uint32_t& p : picture.Pixels)
+        if ((p & 0xFFFFFF) == key) p = key;
+    return picture;
 }
 
 std::string DisplayList::Dump() const {
@@ -106,6 +132,17 @@ std::string DisplayList::Dump() const {
         } else {
             std::snprintf(buf, sizeof buf, " %d,%d-%d,%d", op.x1, op.y1, op.x2, op.y2);
             out += buf;
+            if (op.kind == DrawKind::Picture) {
+                const ShapeData& shape = ShapeOf(op);
+                const TPicture& p = pictures_[shape.pictureIndex];
+                std::snprintf(buf, sizeof buf, " #%zu %dx%d", shape.pictureIndex, p.Width, p.Height);
+                out += buf;
+                if (shape.keyed) {
+                    std::snprintf(buf, sizeof buf, " key %02X%02X%02X", GetRValue(shape.keyColour),
+                                  GetGValue(shape.keyColour), GetBValue(shape.keyColour));
+                    out += buf;
+                }
+            }
         }
         out += "\n";
     }

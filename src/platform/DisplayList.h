@@ -69,13 +69,15 @@ enum class DrawKind : std::uint8_t { Text, Line, Rectangle, Ellipse, Pie, Polygo
 
 // What a shape needs beyond its box: the pen and brush current when it was
 // recorded, a pie's radial end points, the points of a polygon or polyline,
-// a picture's index.
+// a picture's index and the colour drawn transparent (keyed pictures only).
 struct ShapeData {
     TPen pen;
     TBrush brush;
     int x3 = 0, y3 = 0, x4 = 0, y4 = 0;
     std::vector<TPoint> points;
     std::size_t pictureIndex = 0;
+    bool keyed = false;
+    TColor keyColour = 0;
 };
 
 // One operation, kept small: a page of a long list holds mostly text.
@@ -105,12 +107,22 @@ public:
     void AddPie(const TPen& pen, const TBrush& brush, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
     void AddPoints(DrawKind kind, const TPen& pen, const TBrush& brush, std::vector<TPoint> points);
     void AddPicture(int left, int top, int right, int bottom, TPicture picture);
+    // Pictures kept once and drawn by index: a chart's frame picture serves all its frames.
+    std::size_t KeepPicture(TPicture picture);
+    std::size_t PictureCount() const { return pictures_.size(); }
+    const TPicture& Picture(std::size_t index) const { return pictures_[index]; }
+    // Draws kept picture index stretched into the box; with a key, pixels of
+    // that colour are not drawn.
+    void AddPictureRef(int left, int top, int right, int bottom, std::size_t index);
+    void AddKeyedPictureRef(int left, int top, int right, int bottom, std::size_t index, TColor key);
 
     const std::vector<DrawOp>& Ops() const { return ops_; }
     const TFont& FontOf(const DrawOp& op) const { return fonts_[op.fontIndex]; }
     WideStringView TextOf(const DrawOp& op) const { return WideStringView(text_).substr(op.index, op.length); }
     const ShapeData& ShapeOf(const DrawOp& op) const { return shapes_[op.index]; }
     const TPicture& PictureOf(const DrawOp& op) const { return pictures_[ShapeOf(op).pictureIndex]; }
+    // The picture as it is drawn: a keyed one with its key colour's pixels made fully transparent.
+    TPicture DrawnPictureOf(const DrawOp& op) const;
     bool Empty() const { return ops_.empty(); }
 
     // One line per operation, for tests and golden files.

@@ -271,7 +271,9 @@ void WmfWriter::Blit(const DrawOp& op, const TPicture& picture, const std::strin
 }
 
 void WmfWriter::Picture(const DrawOp& op) {
-    const TPicture& picture = list_.PictureOf(op);
+    const bool keyed = list_.ShapeOf(op).keyed;
+    const TPicture keyedCopy = keyed ? list_.DrawnPictureOf(op) : TPicture{};
+    const TPicture& picture = keyed ? keyedCopy : list_.PictureOf(op);
     // The source size is a 16-bit field too.
     if (picture.Width > MaxCoordinate || picture.Height > MaxCoordinate) return;
     for (const metafiledetail::Blit& blit : metafiledetail::PictureBlits(picture)) Blit(op, picture, blit.dib, blit.rop);

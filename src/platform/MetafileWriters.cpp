@@ -478,7 +478,9 @@ void EmfWriter::Blit(const DrawOp& op, const TPicture& picture, const std::strin
 }
 
 void EmfWriter::Picture(const DrawOp& op) {
-    const TPicture& picture = list_.PictureOf(op);
+    const bool keyed = list_.ShapeOf(op).keyed;
+    const TPicture keyedCopy = keyed ? list_.DrawnPictureOf(op) : TPicture{};
+    const TPicture& picture = keyed ? keyedCopy : list_.PictureOf(op);
     for (const metafiledetail::Blit& blit : metafiledetail::PictureBlits(picture)) Blit(op, picture, blit.dib, blit.rop);
 }
 

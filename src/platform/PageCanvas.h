@@ -34,6 +34,14 @@ public:
     void StretchDraw(int left, int top, int right, int bottom, TPicture picture) {
         page_->AddPicture(left, top, right, bottom, std::move(picture));
     }
+    // A picture kept in the page (DisplayList::KeepPicture) stretched into the box.
+    void StretchDrawKept(int left, int top, int right, int bottom, std::size_t index) {
+        page_->AddPictureRef(left, top, right, bottom, index);
+    }
+    // The same with the pixels of one colour left out (the brush copy of a bitmap).
+    void BrushCopyKept(int left, int top, int right, int bottom, std::size_t index, TColor transparent) {
+        page_->AddKeyedPictureRef(left, top, right, bottom, index, transparent);
+    }
     TPoint PenPos() const { return penPos_; }
     const TextMetrics& Metrics() const { return *metrics_; }
     DisplayList& Page() { return *page_; }

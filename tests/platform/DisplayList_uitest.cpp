@@ -66,3 +66,39 @@ TEST(DisplayList, ShapesReplayWhereTheyWereRecorded) {
 }
 
 } // namespace
+
+namespace {
+
+// A kept picture drawn twice with its key colour left out, once as it is:
+// one copy in the list, the background showing where the key colour was.
+TEST(DisplayList, KeptPicturesByIndexWithATransparentColour) {
+    kgtest::QtTestApp();
+    auto page = std::make_shared<DisplayList>(60, 20, 96, 96);
+    FixedAdvanceMetrics metrics;
+    TPageCanvas canvas(page, metrics);
+    const std::uint32_t magenta = 0xFFFF00FFu, green = 0xFF00FF00u;
+    const std::size_t index = page->KeepPicture(TPicture{2, 1, {magenta, green}});
+    canvas.BrushCopyKept(0, 0, 20, 20, index, clFuchsia);
+    canvas.BrushCopyKept(20, 0, 40, 20, index, clFuchsia);
+    canvas.StretchDrawKept(40, 0, 60, 20, index);
+    EXPECT_EQ(page->PictureCount(), 1u);
+    EXPECT_EQ(page->Dump(), "page 60x20 @96x96\n"
+                            "picture 0,0-20,20 #0 2x1 key FF00FF\n"
+                            "picture 20,0-40,20 #0 2x1 key FF00FF\n"
+                            "picture 40,0-60,20 #0 2x1\n");
+    EXPECT_EQ(page->DrawnPictureOf(page->Ops()[0]).Pixels, (std::vector<std::uint32_t>{0x00FF00FFu, green}));
+    EXPECT_EQ(page->DrawnPictureOf(page->Ops()[2]).Pixels, (std::vector<std::uint32_t>{magenta, green}));
+
+    QImage image(60, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    {
+        QPainter p(&image);
+        ReplayDisplayList(p, *page);
+    }
+    EXPECT_EQ(image.pixel(5, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(15, 10), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(25, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(45, 10), qRgb(255, 0, 255));
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include <QPolygon>
 
 #include <array>
+#include <map>
 #include <cmath>
 #include <numbers>
 
@@ -56,7 +57,15 @@ QFont QtFontFor(const TFont& font) {
 
 namespace {
 
-void ReplayShape(QPainter& painter, const DisplayList& page, const DrawOp& op) {
+// Keyed pictures made transparent once per replay: a chart draws its frame picture thousands of times.
+using KeyedImages = std::map<std::pair<std::size_t, TColor>, QImage>;
+
+QImage ImageOf(const TPicture& pic) {
+    return QImage(reinterpret_cast<const uchar*>(pic.Pixels.data()), pic.Width, pic.Height, pic.Width * 4,
+                  QImage::Format_ARGB32);
+}
+
+void ReplayShape(QPainter& painter, const DisplayList& page, const DrawOp& op, KeyedImages& keyed) {
     const ShapeData& shape = page.ShapeOf(op);
     painter.setPen(ToQPen(shape.pen));
     painter.setBrush(ToQBrush(shape.brush));
@@ -77,10 +86,17 @@ void ReplayShape(QPainter& painter, const DisplayList& page, const DrawOp& op) {
     case DrawKind::Polyline: painter.drawPolyline(ToQPolygon(shape.points)); break;
     case DrawKind::Picture: {
         const TPicture& pic = page.PictureOf(op);
-        if (pic.Width <= 0 || pic.Height <= 0) break;
-        const QImage image(reinterpret_cast<const uchar*>(pic.Pixels.data()), pic.Width, pic.Height, pic.Width * 4,
-                           QImage::Format_ARGB32);
-        painter.drawImage(QRectF(op.x1, op.y1, op.x2 - op.x1, op.y2 - op.y1), image);
+        if (pic.Width <= 0 || pic.Height <= 0 ||
+            pic.Pixels.size() < static_cast<std::size_t>(pic.Width) * static_cast<std::size_t>(pic.Height))
+            break;
+        const QRectF target(op.x1, op.y1, op.x2 - op.x1, op.y2 - op.y1);
+        if (!shape.keyed) {
+            painter.drawImage(target, ImageOf(pic));
+            break;
+        }
+        auto [it, added] = keyed.try_emplace({shape.pictureIndex, shape.keyColour});
+        if (added) it->second = ImageOf(page.DrawnPictureOf(op)).copy();
+        painter.drawImage(target, it->second);
         break;
     }
     case DrawKind::Text: break;
@@ -101,12 +117,13 @@ void ReplayDisplayList(QPainter& painter, const DisplayList& page) {
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     const bool outlines = StretchedUnevenly(painter.worldTransform());
+    KeyedImages keyed;
     int currentFont = -1;
     QFont qfont;
     double ascent = 0;
     for (const DrawOp& op : page.Ops()) {
         if (op.kind != DrawKind::Text) {
-            ReplayShape(painter, page, op);
+            ReplayShape(painter, page, op, keyed);
             continue;
         }
         const TFont& font = page.FontOf(op);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/PictureTones.h"
 #include "platform/RectFit.h"
 #include "platform/ui/Fonts.h"
 
@@ -17,16 +18,10 @@ QStringList SplitLines(const QString& text) {
     return t.split(QLatin1Char('\n'));
 }
 
-template <class F>
-void ForEachPixel(QImage& bitmap, F f) {
+void ForEachLine(QImage& bitmap, void (*tone)(std::uint32_t*, std::size_t)) {
     if (bitmap.format() != QImage::Format_RGB32) bitmap = bitmap.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < bitmap.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(bitmap.scanLine(y));
-        for (int x = 0; x < bitmap.width(); ++x) {
-            const int grey = (qRed(line[x]) + qGreen(line[x]) + qBlue(line[x])) / 3;
-            line[x] = f(grey);
-        }
-    }
+    for (int y = 0; y < bitmap.height(); ++y)
+        tone(reinterpret_cast<std::uint32_t*>(bitmap.scanLine(y)), static_cast<std::size_t>(bitmap.width()));
 }
 
 } // namespace
@@ -72,13 +67,9 @@ void DrawGraphicFitted(QPainter& canvas, int left, int top, int right, int botto
     canvas.drawImage(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), graphic);
 }
 
-void SepiaBitmap(QImage& bitmap) {
-    ForEachPixel(bitmap, [](int g) { return qRgb(std::min(g + 68, 255), std::min(g + 34, 255), g); });
-}
+void SepiaBitmap(QImage& bitmap) { ForEachLine(bitmap, SepiaPixels); }
 
-void GrayscaleBitmap(QImage& bitmap) {
-    ForEachPixel(bitmap, [](int g) { return qRgb(g, g, g); });
-}
+void GrayscaleBitmap(QImage& bitmap) { ForEachLine(bitmap, GrayscalePixels); }
 
 bool PointInMemo(int x, int y, const QWidget* memo) {
     if (!memo) return false;
