@@ -177,6 +177,7 @@ void AhnenSeiten(TPagePrinter& printer, ChartState& chart, const PageChartOption
     std::deque<std::pair<TPerson*, int>> pageQueue{{start, 1}};
     std::set<const TPerson*> continued{start};
     int note = 2;
+    std::vector<TPerson*> numbered;
     std::vector<OwnedPerson> temporary;
     std::set<const TPerson*> temporaries;
 
@@ -216,8 +217,12 @@ void AhnenSeiten(TPagePrinter& printer, ChartState& chart, const PageChartOption
         pageQueue.pop_front();
         ClearPersonRefList();
         Enqueue(first);
-        ClearPersonMarks();
+        // Only the persons numbered on the page before carry a number: zeroing
+        // them is zeroing every person, without walking the whole family per page.
+        for (TPerson* reached : numbered) reached->WorkNumber = 0;
+        numbered.clear();
         first->WorkNumber = 1;
+        numbered.push_back(first);
         int G = firstGeneration;
         int i = 1;
         std::int64_t nextStart = 2;
@@ -252,6 +257,7 @@ void AhnenSeiten(TPagePrinter& printer, ChartState& chart, const PageChartOption
                         if (parent->ListIndex == 0 || i == 1) {
                             if (parent->ListIndex == 0) parent->ListIndex = x->ListIndex + 1;
                             parent->WorkNumber = number;
+                            numbered.push_back(parent);
                             Enqueue(parent);
                         }
                         continue;

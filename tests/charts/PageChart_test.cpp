@@ -224,6 +224,22 @@ TEST_F(PageChartTest, CircularParentageAndManyGenerationsEnd) {
     EXPECT_LE(printer.GetPageCount(), 3);
     EXPECT_EQ(HitList, nullptr);
 
+    // A chain of 600 generations: a continuation page every three generations.
+    ClearFamily();
+    TPerson* child = Man("C0");
+    TPerson* chainStart = child;
+    for (int g = 1; g < 600; ++g) {
+        TPerson* father = Man(("C" + std::to_string(g)).c_str());
+        SetFather(child, father);
+        kgfamily::AddChildEntry(father, "", child);
+        child = father;
+    }
+    options.AnzGen = 4;
+    Draw(chainStart);
+    EXPECT_EQ(printer.GetPageCount(), 1 + (600 - 4 + 2) / 3);
+    EXPECT_EQ(frames.size(), 600u + static_cast<std::size_t>(printer.GetPageCount() - 1));
+    EXPECT_EQ(HitList, nullptr);
+
     // 32 generations per page: tiny frames, finite positions.
     ClearFamily();
     TPerson* start = Man("Start");

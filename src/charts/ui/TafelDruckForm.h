@@ -10,6 +10,7 @@
 
 #include "charts/ChartDialogState.h"
 #include "charts/ChartState.h"
+#include "charts/PageChart.h"
 
 class QCheckBox;
 class QComboBox;
@@ -47,6 +48,10 @@ public:
 
     ChartDialogState& State() { return state_; }
     ChartState Chart;
+    // The page-based ancestor chart of start onto the page printer handed in (the main window's preview).
+    void AhnenSeiten(TPagePrinter& printer, TPerson* start) {
+        ::AhnenSeiten(printer, Chart, PageChartOptions::FromSettings(state_), start);
+    }
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
