@@ -9,6 +9,8 @@ std::uint8_t PersonalSheetMode = 0;
 std::uint8_t LineBreakFlush = 0;
 std::uint8_t LatexGroupOpen = 0;
 int OutputFormat = 2;
+std::uint8_t ProbandLetter = 'a';
+int ProbandSiblingCount = 0;
 
 void CreateReportGlobals() {
     ReportParagraph.clear();
@@ -17,6 +19,8 @@ void CreateReportGlobals() {
     PersonalSheetMode = 0;
     LineBreakFlush = 0;
     LatexGroupOpen = 0;
+    ProbandLetter = 'a';
+    ProbandSiblingCount = 0;
 }
 
 void FreeReportGlobals() {

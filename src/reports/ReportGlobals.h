@@ -18,6 +18,10 @@ extern std::uint8_t LatexGroupOpen;       // a LaTeX paragraph group was left op
 // 7 birthday table (birthday list only).
 extern int OutputFormat;
 inline constexpr int ReportTextWidth = 75;
+// The ancestor list's probands: the next letter behind the number 1 ("a", "b" ...),
+// and how many probands stand beside the first (set once per list run).
+extern std::uint8_t ProbandLetter;
+extern int ProbandSiblingCount;
 
 // Empty paragraph and title, flags at their start values.
 void CreateReportGlobals();

@@ -39,7 +39,7 @@ void PreviewReportSink::ReturnToLeftMargin() { printer_.CurrentX = 0; }
 
 void PreviewReportSink::SectionBreak() { printer_.NewPage(); }
 
-void PreviewReportSink::Begin(const ReportPreviewStyle& style) {
+void PreviewReportSink::Begin(const ReportPreviewStyle& style, const std::function<void(TPagePrinter&)>& setUp) {
     printer_.BeginDoc();
     printer_.EndDoc();
     TFont font = printer_.GetFont();
@@ -56,6 +56,7 @@ void PreviewReportSink::Begin(const ReportPreviewStyle& style) {
     printer_.SetMarginTop(cm[2] / 2.54);
     printer_.SetMarginBottom(cm[3] / 2.54);
     printer_.SetIndent(printer_.WideTextWidth(u"    "));
+    if (setUp) setUp(printer_);
     printer_.BeginDoc();
 }
 

@@ -3,6 +3,7 @@
 // printer, which wraps at its right margin and cuts the pages. The markup
 // codes 1/2 switch bold, 5/6 underline; 3/4 (raw tags) are not interpreted.
 
+#include <functional>
 #include <string>
 
 #include "platform/WideString.h"
@@ -32,8 +33,8 @@ public:
     void ReturnToLeftMargin() override;
     void SectionBreak() override;
     // Empties the preview, sets font, margins (inches) and the indent of four
-    // blanks, and starts the document.
-    void Begin(const ReportPreviewStyle& style);
+    // blanks, calls setUp (page footers) and starts the document.
+    void Begin(const ReportPreviewStyle& style, const std::function<void(TPagePrinter&)>& setUp = {});
     // Ends the document: the preview shows its first page.
     void End();
 

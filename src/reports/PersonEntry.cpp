@@ -1,0 +1,273 @@
+#include "reports/PersonEntry.h"
+
+#include <filesystem>
+
+#include "app/Language.h"
+#include "model/Person.h"
+#include "model/PersonTexts.h"
+#include "model/RecordTexts.h"
+#include "model/Relatives.h"
+#include "platform/PathParts.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
+#include "reports/ListOptions.h"
+#include "reports/ReportGlobals.h"
+#include "reports/ReportWriter.h"
+
+namespace {
+
+enum Symbol { Born = 0, Baptised = 1, Confirmed = 2, Married = 3, Died = 4, Buried = 5 };
+
+bool Has(const char* text) { return !IsEmptyText(text); }
+
+WideString Wide(const char* stored) { return StoredToWide(stored); }
+
+// CR LF as ", ", a lone CR or LF as a blank.
+WideString FlattenLineBreaksW(WideStringView text) {
+    WideString out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            out += u", ";
+            ++i;
+        } else if (text[i] == u'\r' || text[i] == u'\n') {
+            out += u' ';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// An event: symbol, place and date, the non-empty ones joined by blanks;
+// nothing without place and date.
+WideString Event(const std::string& symbol, const char* place, const char* date) {
+    if (!Has(place) && !Has(date)) return {};
+    WideString out;
+    for (const char* part : {symbol.c_str(), place, date}) {
+        if (!Has(part)) continue;
+        if (!out.empty()) out += u' ';
+        out += Wide(part);
+    }
+    return out;
+}
+
+// An href inside a raw tag: the converter escapes '&' itself; quotes, angle
+// brackets, blanks, '%' and bytes outside printable ASCII are percent-encoded.
+std::string RawTagHref(std::string_view utf8) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 32 || c >= 127 || c == '"' || c == '<' || c == '>' || c == '%' || c == '\\') {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+WideString GivenNamesText(const TPerson* person, bool plainText) {
+    if (!Has(person->GivenNames.c_str())) return u"...";
+    const WideString given = Wide(person->GivenNames.c_str());
+    return plainText ? StripCallNameMarksW(given) : MarkCallNameW(given);
+}
+
+// Writes the life data items of one person, each after ", ".
+class EntryText {
+public:
+    EntryText(ReportWriter& out, const ListOptions& options) : out_(out), options_(options) {}
+    void Item(const WideString& text) {
+        if (text.empty()) return;
+        out_.AppendWrappedText(u", " + text);
+    }
+    void Notes(const WideString& notes) {
+        if (notes.empty()) return;
+        if (options_.replaceNewlines) out_.AppendWrappedText(u", " + FlattenLineBreaksW(notes));
+        else out_.AppendWrappedText(u"\r\n" + notes);
+    }
+    const std::string& Sym(Symbol s) const { return options_.symbols[s]; }
+
+private:
+    ReportWriter& out_;
+    const ListOptions& options_;
+};
+
+void WriteLifeData(EntryText& t, const TPerson* p, int flags) {
+    const bool church = (flags & EntryChurch) != 0;
+    if (church) t.Item(Wide(GetExtraText(p, 0)));
+    t.Item(Wide(GetText(p, 4)));
+    t.Item(Event(t.Sym(Born), p->BirthPlace.c_str(), p->BirthDate.c_str()));
+    const char* bDate = GetExtraText(p, 1);
+    const char* bChurch = GetExtraText(p, 2);
+    const char* bPlace = GetExtraText(p, 3);
+    const bool noBirth = !Has(p->BirthDate.c_str()) && !Has(p->BirthPlace.c_str());
+    if ((church || noBirth) && (Has(bDate) || Has(bPlace) || (church && Has(bChurch)))) {
+        WideString text = Wide(t.Sym(Baptised).c_str());
+        const bool churchWritten = church && Has(bChurch);
+        if (churchWritten) text += u" " + Wide(bChurch);
+        if (Has(bPlace)) text += (churchWritten ? u", " : u" ") + Wide(bPlace);
+        if (Has(bDate)) text += u" " + Wide(bDate);
+        while (!text.empty() && text.front() == u' ') text.erase(0, 1);
+        t.Item(text);
+        if (church && Has(GetExtraText(p, 4))) t.Item(GetLangText("GodParents") + u": " + Wide(GetExtraText(p, 4)));
+    }
+    const char* cDate = GetExtraText(p, 5);
+    const char* cChurch = GetExtraText(p, 6);
+    const char* cPlace = GetExtraText(p, 7);
+    if (church && (Has(cDate) || Has(cChurch) || Has(cPlace))) {
+        WideString text = Wide(t.Sym(Confirmed).c_str());
+        if (Has(cChurch)) text += u" " + Wide(cChurch);
+        if (Has(cPlace)) text += (Has(cChurch) ? u", " : u" ") + Wide(cPlace);
+        if (Has(cDate)) text += u" " + Wide(cDate);
+        while (!text.empty() && text.front() == u' ') text.erase(0, 1);
+        t.Item(text);
+    }
+    t.Item(Event(t.Sym(Died), p->DeathPlace.c_str(), p->DeathDate.c_str()));
+    const char* uDate = GetExtraText(p, 8);
+    const char* uPlace = GetExtraText(p, 9);
+    const bool noDeath = !Has(p->DeathDate.c_str()) && !Has(p->DeathPlace.c_str());
+    if ((church || noDeath) && (Has(uDate) || Has(uPlace))) t.Item(Event(t.Sym(Buried), uPlace, uDate));
+    if (flags & EntryNotes) t.Notes(GetNotesText(p));
+}
+
+void WritePartner(ReportWriter& out, EntryText& t, const TPerson* partner, int flags, bool plainText) {
+    out.AppendWrappedText(u" " + GivenNamesText(partner, plainText) + u" ");
+    if (Has(partner->BirthName.c_str())) out.AppendBoldTextA(partner->BirthName.c_str());
+    else out.AppendWrappedText(u"...");
+    t.Item(Wide(partner->Occupation.c_str()));
+    t.Item(Event(t.Sym(Born), partner->BirthPlace.c_str(), partner->BirthDate.c_str()));
+    t.Item(Event(t.Sym(Died), partner->DeathPlace.c_str(), partner->DeathDate.c_str()));
+    if (flags & EntryNotes) t.Notes(GetNotesText(partner));
+}
+
+// true when a marriage paragraph was written (and ended).
+bool WriteMarriages(ReportWriter& out, EntryText& t, const TPerson* p, int flags, bool plainText) {
+    std::vector<int> counted;
+    const int count = GetPartnerCount(p);
+    for (int i = 0; i < count; ++i)
+        if (Has(GetMarriageDate(p, i)) || Has(GetMarriagePlace(p, i)) || Has(GetPartnerNameText(p, i))) counted.push_back(i);
+    if (counted.empty()) return false;
+    out.EndParagraph(1);
+    out.AppendWrappedText(Wide(t.Sym(Married).c_str()));
+    for (std::size_t k = 0; k < counted.size(); ++k) {
+        const int i = counted[k];
+        WideString text;
+        if (counted.size() > 1) text += u" " + AsciiToWide(IntToRoman(static_cast<int>(k) + 1)) + u".";
+        if (Has(GetMarriagePlace(p, i))) text += u" " + Wide(GetMarriagePlace(p, i));
+        if (Has(GetMarriageDate(p, i))) text += u" " + Wide(GetMarriageDate(p, i));
+        const TPerson* partner = GetPartner(p, i);
+        const bool partnerData = (flags & EntryPartnerData) != 0 && partner != nullptr;
+        if (!partnerData && Has(GetPartnerNameText(p, i))) text += u" " + Wide(GetPartnerNameText(p, i));
+        out.AppendWrappedText(text);
+        if (partnerData) WritePartner(out, t, partner, flags, plainText);
+        if (k + 1 < counted.size()) out.AppendWrappedText(u",");
+    }
+    out.EndParagraph(1);
+    return true;
+}
+
+} // namespace
+
+FamilyBookLinks::FamilyBookLinks(const std::string& reportFile, bool html) {
+    if (!html || reportFile.empty()) return;
+    base_ = FileNameWithoutExt(reportFile);
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(reportFile).parent_path() / base_;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // "ab" + decimal + ".htm", as the family book names its person pages.
+        if (name.size() < 7 || name.compare(0, 2, "ab") != 0 || name.compare(name.size() - 4, 4, ".htm") != 0) continue;
+        const std::string digits = name.substr(2, name.size() - 6);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos ||
+            (digits.size() > 1 && digits[0] == '0'))
+            continue;
+        std::error_code fileEc;
+        if (std::filesystem::is_regular_file(it->path(), fileEc)) pages_.insert(std::stoll(digits));
+    }
+}
+
+std::string FamilyBookLinks::Href(const TPerson* person) {
+    if (pages_.empty() || person == nullptr) return {};
+    if (!counted_) {
+        counted_ = true;
+        TPerson* first = GetFirstPerson(FamilyList);
+        int n = 0;
+        for (TPerson* p = first; p != nullptr; p = p->Next) positions_[p] = ++n;
+        if (n == 1) positions_[first] = 0; // the only person
+    }
+    const auto it = positions_.find(person);
+    const int position = it == positions_.end() ? PersonListPosition(person) : it->second;
+    if (pages_.count(position) == 0) return {};
+    return RawTagHref(base_) + "/ab" + std::to_string(position) + ".htm";
+}
+
+int WritePersonEntry(ReportWriter& out, std::int64_t number, TPerson* person, int flags, const ListOptions& options,
+                     FamilyBookLinks& links) {
+    if (person == nullptr) return 0;
+    const bool preview = out.Sink().Format() == 0;
+    const bool plainText = out.Sink().Format() == 2;
+    if (preview) out.Sink().ReturnToLeftMargin();
+    else IndentedParagraph = 0;
+
+    const std::int64_t shown = number == 0 ? person->WorkNumber : number;
+    std::string numberText = FormatThousands(shown);
+    if (person->WorkNumber == 1 && options.list == 0 && options.siblings && ProbandSiblingCount > 0) {
+        numberText += static_cast<char>(ProbandLetter);
+        ++ProbandLetter;
+    }
+    const bool repeated = number != 0 && number != person->WorkNumber;
+    if (repeated) numberText += ". = " + FormatThousands(Abs64(person->WorkNumber));
+    numberText += ". ";
+    if (shown != -1) out.AppendWrappedText(AsciiToWide(numberText));
+
+    const std::string href = out.Sink().Format() == 3 ? links.Href(person) : std::string();
+    if (!href.empty()) {
+        ReportParagraph += u"\x03" u"A HREF=\"" + AsciiToWide(href) + u"\"\x04";
+        if (Has(person->BirthName.c_str())) out.AppendText(person->BirthName.c_str());
+        else out.AppendWrappedText(u"...");
+        out.AppendWrappedText(u", ");
+    } else if (Has(person->BirthName.c_str())) {
+        out.AppendBoldTextA(person->BirthName.c_str());
+        out.AppendWrappedText(u", ");
+    } else if (preview) {
+        out.AppendBoldText(u"...");
+        out.AppendWrappedText(u", ");
+    } else {
+        out.AppendWrappedText(u"..., ");
+    }
+    WideString given = GivenNamesText(person, plainText);
+    if (preview) {
+        if (Has(person->SecondGivenNames.c_str())) {
+            if (Has(person->GivenNames.c_str())) given += u" " + Wide(person->SecondGivenNames.c_str());
+            else given = Wide(person->SecondGivenNames.c_str());
+        }
+        if (Has(person->Title.c_str())) given += u", " + Wide(person->Title.c_str());
+    }
+    out.AppendWrappedText(given);
+    if (!href.empty()) ReportParagraph += u"\x03/A\x04";
+    if (repeated) {
+        out.EndParagraph(1);
+        return 0;
+    }
+
+    EntryText text(out, options);
+    WriteLifeData(text, person, flags);
+    // The marriages end their paragraph; without any the person's is still open.
+    bool open = !WriteMarriages(out, text, person, flags, plainText);
+    if (flags & EntrySources) {
+        if (open) out.EndParagraph(1);
+        open = false;
+        const WideString sources = GetSourcesText(person);
+        if (!sources.empty()) {
+            out.AppendWrappedText(GetLangText("Sources") + u": " +
+                                  (options.replaceNewlines ? FlattenLineBreaksW(sources) : sources));
+            out.EndParagraph(1);
+        }
+    }
+    if (open) out.EndParagraph(1);
+    return 0;
+}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "FamilyBuilder.h"
+#include "ListTestSupport.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "reports/DescendantList.h"
+#include "reports/PersonEntry.h"
+#include "reports/ReportGlobals.h"
+
+namespace {
+
+using liststest::Lines;
+using liststest::Married;
+using liststest::Parents;
+using liststest::Siblings;
+using liststest::Written;
+
+class DescendantListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateReportGlobals();
+        otto = kgfamily::AddPerson("Muster", "Otto");
+        martha = kgfamily::AddPerson("Berg", "Martha");
+        karl = kgfamily::AddPerson("Muster", "Karl");
+        els = kgfamily::AddPerson("Muster", "Else");
+        frieda = kgfamily::AddPerson("Lang", "Frieda");
+        hugo = kgfamily::AddPerson("Weber", "Hugo");
+        anna = kgfamily::AddPerson("Muster", "Anna");
+        bernd = kgfamily::AddPerson("Muster", "Bernd");
+        clara = kgfamily::AddPerson(nullptr, "Clara");
+        ulla = kgfamily::AddPerson("Weber", "Ulla");
+        for (TPerson* p : {otto, karl, bernd, hugo}) kgfamily::SetSex(p, 1);
+        Married(otto, martha);
+        Married(karl, frieda);
+        Married(els, hugo);
+        Parents(karl, otto, martha);
+        Parents(els, otto, martha);
+        Parents(anna, karl, frieda);
+        Parents(bernd, karl, frieda);
+        Parents(clara, karl, frieda);
+        Parents(ulla, hugo, els);
+    }
+    void TearDown() override {
+        ClearFamily();
+        CreateReportGlobals();
+    }
+    std::string List(int kind, int flags = 0) {
+        return Written([&](ReportWriter& w) { WriteDescendantList(w, otto, kind, flags, options, links); });
+    }
+
+    liststest::ListTexts texts;
+    ListOptions options = liststest::Options(1);
+    FamilyBookLinks links;
+    TPerson *otto, *martha, *karl, *els, *frieda, *hugo, *anna, *bernd, *clara, *ulla;
+};
+
+TEST_F(DescendantListTest, ChildGroupsAndTheChildFilters) {
+    struct Case {
+        int filter;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {2, {"  Descendants of Otto Muster", "1. Muster, Otto", "  2 children of no. 1", "2. Muster, Karl", "3. Muster, Else",
+             "  3 children of no. 2", "4. Muster, Anna", "5. Muster, Bernd", "6. ..., Clara", "  1 child of no. 3",
+             "7. Weber, Ulla"}},
+        // Only children of men: Else's daughter is left out.
+        {0, {"  Main list Muster", "1. Muster, Otto", "  2 children of no. 1", "2. Muster, Karl", "3. Muster, Else",
+             "  3 children of no. 2", "4. Muster, Anna", "5. Muster, Bernd", "6. ..., Clara"}},
+        // Only the start person's name: a child without a birth name belongs to it.
+        {1, {"  Main list Muster", "1. Muster, Otto", "  2 children of no. 1", "2. Muster, Karl", "3. Muster, Else",
+             "  3 children of no. 2", "4. Muster, Anna", "5. Muster, Bernd", "6. ..., Clara"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        options.descendantFilter = c.filter;
+        EXPECT_EQ(Lines(List(3)), c.lines);
+        EXPECT_EQ(HitList, nullptr);
+    }
+    EXPECT_EQ(martha->WorkNumber, -1); // in-laws stay marked
+}
+
+TEST_F(DescendantListTest, InLawsInAnAppendixOrInsideTheMarriageLine) {
+    options.descendantFilter = 2;
+    const std::string withoutInLaws = List(3);
+    const std::string appendix = List(1);
+    // The main list is kind 3's; the in-laws follow once each, numbered on.
+    ASSERT_EQ(appendix.substr(0, withoutInLaws.size()), withoutInLaws);
+    EXPECT_EQ(appendix.substr(withoutInLaws.size()),
+              "\n  In-laws:\n\n8. Berg, Martha\n9. Lang, Frieda\n10. Weber, Hugo\n");
+    CopyMarriageDate(otto, 0, "1920");
+    const std::string inText = List(2);
+    EXPECT_NE(inText.find("1. Muster, Otto\n  oo 1920 Martha Berg\n"), std::string::npos) << inText;
+    EXPECT_EQ(inText.find("In-laws"), std::string::npos);
+}
+
+TEST_F(DescendantListTest, ACousinMarriageChildIsWrittenOnce) {
+    TPerson* enkel = kgfamily::AddPerson("Muster", "Enkel");
+    Parents(enkel, bernd, ulla); // Bernd and Ulla are cousins
+    options.descendantFilter = 2;
+    const std::vector<std::string> lines = Lines(List(3));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "8. Muster, Enkel"), 1);
+    EXPECT_EQ(enkel->WorkNumber, 8);
+}
+
+TEST_F(DescendantListTest, FamilyListsNumberEveryPersonOnce) {
+    for (int kind : {4, 5}) {
+        SCOPED_TRACE(kind);
+        const std::string text = List(kind);
+        std::vector<std::int64_t> numbers;
+        for (TPerson* p : kgfamily::FamilyPersons()) numbers.push_back(p->WorkNumber);
+        std::vector<std::int64_t> sorted = numbers;
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(sorted[i], static_cast<std::int64_t>(i + 1));
+        if (kind == 4) {
+            // In the order of the family list, without child headings.
+            for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<std::int64_t>(i + 1));
+            EXPECT_EQ(text.find("child"), std::string::npos);
+        } else {
+            // The family starts at its oldest ancestor, whichever member comes first in the list.
+            EXPECT_EQ(Lines(text)[0], "1. Muster, Otto");
+            EXPECT_NE(text.find("  3 children of no. 2"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(DescendantListTest, LoopsInTheDataEndWithBoundedOutput) {
+    // Otto linked as his own grandson's child.
+    Parents(otto, anna, nullptr);
+    options.descendantFilter = 2;
+    for (int kind = 1; kind <= 5; ++kind) {
+        SCOPED_TRACE(kind);
+        const std::string text = List(kind);
+        EXPECT_LT(Lines(text).size(), 40u);
+    }
+}
+
+} // namespace
