@@ -22,16 +22,21 @@
 // drawing order); FILE.pdf (kind 0): every page through the PDF file printer.
 // Exit 0 written, 1 refused, 2 usage.
 //
-// famconv IN --list birthday [--format N] [--title TEXT] [--settings INI] --out FILE:
-// writes the birthday list of IN into FILE in the format of its extension
+// famconv IN --list birthday|ancestor|descendant|family|sheets [--kind K] [--start REF]
+// [--persons all|REF,REF...] [--format N] [--title TEXT] [--settings INI] --out FILE:
+// writes the list of IN into FILE in the format of its extension
 // (.sam 1, .txt 2, .htm/.html 3, .tex 4, .doc 5, .rtf 6, .csv 7) or of --format;
 // FILE.pdf: the list's page preview printed on the PDF file printer, and the
 // number of pages laid out on standard output.
 // The file dialog is answered with FILE and the format's row, the overwrite
 // question with Yes, the HTML title with TEXT (default: the prefilled title),
 // the style-sheet choice with its preselected entry; --settings is read as the
-// settings file (nothing is written back). Exit 0 when the list was made, 1
-// when not, 2 for a wrong call.
+// settings file (nothing is written back). K: ancestor 1-2, descendant 1-3,
+// family 4-5 (default from the settings' list options); the entries take the
+// settings' PersDaten. REF as for --chart; --start defaults to the family's
+// start person (else the best one); --persons ticks the sheets' persons (all
+// by default). A REF that names nobody: "PersonDoesNotExist", exit 1. Exit 0
+// when the list was made, 1 when not, 2 for a wrong call.
 // famconv IN --check REPORT.txt [--findings FINDINGS.tsv] [--settings INI]: the
 // plausibility check of the whole family in list mode; REPORT as the result
 // dialog saves it (English texts), FINDINGS one line per row "REF TAB PAGE TAB
@@ -71,6 +76,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +104,7 @@
 #include "charts/FrameTable.h"
 #include "charts/PageChart.h"
 #include "charts/PosterGrid.h"
+#include "model/LookupLists.h"
 #include "model/Person.h"
 #include "model/TagTree.h"
 #include "platform/ProfileIni.h"
@@ -114,7 +121,10 @@
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
 #include "platform/UiServices.h"
+#include "reports/AncestorList.h"
 #include "reports/BirthdayReport.h"
+#include "reports/DescendantList.h"
+#include "reports/PersonalSheets.h"
 #include "reports/HtmlOptions.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportGlobals.h"
@@ -462,15 +472,37 @@ int PrintListPreview(const std::string& file, const std::function<int()>& list) 
     return result;
 }
 
+// The persons of --persons: "all" (or none given) the whole family in list
+// order, else each REF of a comma list; false when a REF names nobody.
+bool ListedPersons(const std::string& refs, std::vector<TPerson*>& out) {
+    if (refs.empty() || refs == "all") {
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) out.push_back(p);
+        return true;
+    }
+    std::size_t start = 0;
+    while (start <= refs.size()) {
+        std::size_t end = refs.find(',', start);
+        if (end == std::string::npos) end = refs.size();
+        TPerson* p = FindPersonByRef(refs.substr(start, end - start));
+        if (!p) return false;
+        out.push_back(p);
+        start = end + 1;
+    }
+    return true;
+}
+
 int RunList(int argc, char** argv) {
-    std::string input, kind, out, settings;
-    int format = 0;
+    std::string input, kind, out, settings, start, persons;
+    int format = 0, listKind = 0;
     ListAnswers answers;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool more = i + 1 < argc;
         if (arg == "--list" && more) kind = argv[++i];
         else if (arg == "--format" && more) format = std::atoi(argv[++i]);
+        else if (arg == "--kind" && more) listKind = std::atoi(argv[++i]);
+        else if (arg == "--start" && more) start = argv[++i];
+        else if (arg == "--persons" && more) persons = argv[++i];
         else if (arg == "--title" && more) {
             answers.title = Utf8ToWide(argv[++i]);
             answers.haveTitle = true;
@@ -479,12 +511,21 @@ int RunList(int argc, char** argv) {
         else if (input.empty()) input = arg;
         else return Fail("unexpected argument " + arg);
     }
-    const char* usage = "usage: famconv IN --list birthday [--format N] [--title TEXT] [--settings INI] --out FILE";
-    if (input.empty() || out.empty() || kind != "birthday") return Fail(usage);
+    const char* usage = "usage: famconv IN --list birthday|ancestor|descendant|family|sheets [--kind K] [--start REF] "
+                        "[--persons all|REF,REF...] [--format N] [--title TEXT] [--settings INI] --out FILE";
+    const bool known = kind == "birthday" || kind == "ancestor" || kind == "descendant" || kind == "family" ||
+                       kind == "sheets";
+    if (input.empty() || out.empty() || !known) return Fail(usage);
+    const int lowest = kind == "ancestor" || kind == "descendant" ? 1 : 4;
+    const int highest = kind == "ancestor" ? 2 : kind == "descendant" ? 3 : 5;
+    if (listKind != 0 && (kind == "birthday" || kind == "sheets" || listKind < lowest || listKind > highest))
+        return Fail("--kind does not fit the list");
     const std::string ext = std::filesystem::path(out).extension().string();
     const bool pdf = format == 0 && (ext == ".pdf" || ext == ".PDF");
     if (format == 0 && !pdf) format = ReportFormatOfExtension(out);
-    if (!pdf && (format < 1 || format > 7)) return Fail("no report format for \"" + out + "\" (--format 1-7)");
+    const int lastFormat = kind == "birthday" ? 7 : 6;
+    if (!pdf && (format < 1 || format > lastFormat))
+        return Fail("no report format for \"" + out + "\" (--format 1-" + std::to_string(lastFormat) + ")");
     LoadEnglishTexts();
     DriverSettings driverSettings;
     const bool settingsRead = driverSettings.Load(settings);
@@ -492,25 +533,43 @@ int RunList(int argc, char** argv) {
     Info = 0;
     Kopie = 0;
     ShowGedcomReport = 0;
-    int result = 1;
-    if (settingsRead) {
-        TargetFileName = Absolute(input);
-        if (OpenFamily(OpenNamedReplace) != 0) {
-            answers.file = Absolute(out);
-            answers.row = format;
-            const ScopedUiServices ui(answers);
-            const ScopedReportDialogs dialogs(answers);
-            if (pdf) {
-                result = PrintListPreview(answers.file, [] { return CreateBirthdayList(ReportToPreview); });
-            } else {
-                OutputFormat = format;
-                result = CreateBirthdayList(ReportToFile) != 0 ? 0 : 1;
-            }
-        }
-    } else {
+    if (!settingsRead) {
         std::fprintf(stderr, "famconv: the settings file %s cannot be read\n", settings.c_str());
+        return 1;
     }
-    return result;
+    TargetFileName = Absolute(input);
+    if (OpenFamily(OpenNamedReplace) == 0) return 1;
+    // The start person as the list commands take it.
+    TPerson* person = nullptr;
+    if (!start.empty()) person = FindPersonByRef(start);
+    else if (StartPerson) person = StartPerson;
+    else person = FindBestStartPerson(FamilyList);
+    std::vector<TPerson*> ticked;
+    if ((kind != "birthday" && kind != "sheets" && !person) || (kind == "sheets" && !ListedPersons(persons, ticked))) {
+        std::fprintf(stderr, "%s\n", WideToUtf8(GetLangText("PersonDoesNotExist")).c_str());
+        return 1;
+    }
+    if (kind == "family") CurrentPerson = person;
+    if (listKind == 0) {
+        listKind = kind == "ancestor"     ? ListPrintOptions.ALSortierung + 1
+                   : kind == "descendant" ? ListPrintOptions.Partner + 1
+                                          : ListPrintOptions.FLSortierung + 4;
+        listKind = std::clamp(listKind, lowest, highest);
+    }
+    const int flags = ListPrintOptions.PersDaten;
+    const std::function<int(int)> list = [&](int destination) {
+        if (kind == "birthday") return CreateBirthdayList(destination);
+        if (kind == "ancestor") return CreateAncestorList(person, destination, listKind, flags);
+        if (kind == "sheets") return CreatePersonalSheets(destination, flags, ticked);
+        return CreateDescendantList(person, destination, listKind, flags);
+    };
+    answers.file = Absolute(out);
+    answers.row = format;
+    const ScopedUiServices ui(answers);
+    const ScopedReportDialogs dialogs(answers);
+    if (pdf) return PrintListPreview(answers.file, [&] { return list(ReportToPreview); });
+    OutputFormat = format;
+    return list(ReportToFile) != 0 ? 0 : 1;
 }
 
 // Persons named as every tool names them: "@X@" as imported, else the

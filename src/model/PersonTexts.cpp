@@ -245,30 +245,28 @@ WideString FormatSurnameFirstExW(const TPerson* person, bool callNameOnly) {
 
 // ---- Life data -----------------------------------------------------------------
 
+WideString LifeDatesText(const TPerson* person) {
+    if (!person) return {};
+    // A missing date is stood in for by the church date in parentheses.
+    auto part = [](const char* date, const char* churchDate) {
+        WideString text = StoredToWide(date);
+        if (text.empty()) {
+            const WideString church = StoredToWide(churchDate);
+            if (!church.empty()) text = u'(' + church + u')';
+        }
+        return text;
+    };
+    const WideString birth = part(GetText(person, 2), GetExtraText(person, 1));
+    const WideString death = part(GetText(person, 27), GetExtraText(person, 8));
+    if (death.empty()) return birth;
+    return (birth.empty() ? WideString(kMissing) : birth) + u" - " + death;
+}
+
 WideString FormatLifeData(const TPerson* person, bool longForm, bool withDates, WideStringView oneChildWord,
                           WideStringView childrenWord) {
     if (!person) return {};
     WideString line;
-    if (withDates) {
-        // A missing date is stood in for by the church date in parentheses.
-        auto part = [](const char* date, const char* churchDate) {
-            WideString text = StoredToWide(date);
-            if (text.empty()) {
-                const WideString church = StoredToWide(churchDate);
-                if (!church.empty()) text = u'(' + church + u')';
-            }
-            return text;
-        };
-        const WideString birth = part(GetText(person, 2), GetExtraText(person, 1));
-        const WideString death = part(GetText(person, 27), GetExtraText(person, 8));
-        if (death.empty()) {
-            line = birth;
-        } else {
-            line = birth.empty() ? kMissing : birth;
-            line += u" - ";
-            line += death;
-        }
-    }
+    if (withDates) line = LifeDatesText(person);
     if (longForm) {
         const int age = GetAgeInYears(person);
         if (age >= 0) {

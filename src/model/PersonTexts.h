@@ -79,6 +79,8 @@ WideString FormatSurnameFirstExW(const TPerson* person, bool callNameOnly);
 // " (n children)". Empty for null.
 WideString FormatLifeData(const TPerson* person, bool longForm, bool withDates,
                           WideStringView oneChildWord, WideStringView childrenWord);
+// Only the dates part: birth " - " death as above.
+WideString LifeDatesText(const TPerson* person);
 // With the language texts of "Child" and "Children".
 WideString FormatLifeDataEx(const TPerson* person, bool longForm, bool withDates);
 WideString PersonLifeDataText(const TPerson* person);                 // long form with dates

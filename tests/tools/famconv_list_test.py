@@ -4,7 +4,10 @@ people open them with. famconv_list_test.py CHECK FAMCONV FIXTURE CORPUS WORK
 CHECK: formats (no outside program), tidy, latex, office, corpus, pdf.
 A check whose program is missing exits 77 (skipped) naming the Debian package;
 with CI set in the environment a missing program fails."""
-import html.parser, os, re, shutil, subprocess, sys, unicodedata
+import os, re, subprocess, sys, unicodedata
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from list_checks import TextOf, expect, failures, need  # noqa: E402
 
 check, famconv, fixture, corpus, work = sys.argv[1:6]
 os.makedirs(work, exist_ok=True)
@@ -14,23 +17,8 @@ with open(settings, "w", encoding="utf-8") as f:
 
 NAMES_LATIN = ["Müller", "Straße", "Kowalski", "Lacher", "Under_Hash#&Pct%", "Back\\Slash${Brace}", "Less<More>Pipe|", "Übel-Überlang"]
 NAMES_ALL = NAMES_LATIN + ["Петров", "Zeichen"]
-failures = []
 
 
-def need(program, package):
-    if shutil.which(program):
-        return
-    if os.environ.get("CI"):
-        print(f"FAIL: {program} is missing (Debian package {package})")
-        sys.exit(1)
-    print(f"SKIP: {program} is missing (Debian package {package})")
-    sys.exit(77)
-
-
-def expect(condition, text):
-    if not condition:
-        failures.append(text)
-        print("FAIL:", text)
 
 
 def run_list(source, out, *extra):
@@ -46,14 +34,6 @@ def make(ext, source=fixture, *extra):
     expect(result.returncode == 0, f"famconv for .{ext} exited {result.returncode}: {result.stderr}")
     return out
 
-
-class TextOf(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__(convert_charrefs=True)
-        self.parts = []
-
-    def handle_data(self, data):
-        self.parts.append(data)
 
 
 def check_text(path):

@@ -1,0 +1,38 @@
+"""What the list checks of famconv share: skipping for a missing program,
+collecting failures, and the text an HTML file shows."""
+import html.parser, os, shutil, sys
+
+failures = []
+
+
+def need(program, package):
+    """Exits 77 (skipped) naming the Debian package when program is missing; under CI it fails."""
+    if shutil.which(program):
+        return
+    if os.environ.get("CI"):
+        print(f"FAIL: {program} is missing (Debian package {package})")
+        sys.exit(1)
+    print(f"SKIP: {program} is missing (Debian package {package})")
+    sys.exit(77)
+
+
+def expect(condition, text):
+    if not condition:
+        failures.append(text)
+        print("FAIL:", text)
+
+
+class TextOf(html.parser.HTMLParser):
+    """The text shown by an HTML file (references decoded) and the targets of its links."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.parts = []
+        self.hrefs = []
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "a":
+            self.hrefs += [v for k, v in attrs if k == "href"]
+
+    def handle_data(self, data):
+        self.parts.append(data)
