@@ -26,9 +26,11 @@
 #include "mainwin/ui/SuchNachForm.h"
 #include "mainwin/ui/SuchlisteForm.h"
 #include "platform/ui/QtPrinter.h"
+#include "reports/ui/ALOptionenForm.h"
 #include "reports/ui/CSSSelectForm.h"
 #include "reports/ui/FormReportDialogs.h"
 #include "reports/ui/HTMLOptionenForm.h"
+#include "reports/ui/ListDruckForm.h"
 #include "tools/ui/GeschlechterForm.h"
 #include "tools/ui/PlausiCommands.h"
 #include "tools/ui/PlausiForm.h"
@@ -67,6 +69,8 @@ int main(int argc, char* argv[]) {
     };
     return run.Run(createMainWindow,
                    {{3, [] { CreateAppForm(SuchNachForm); }},
+                    {4, [] { CreateAppForm(ListDruckForm); }},
+                    {7, [] { CreateAppForm(ALOptionenForm); }},
                     {10, [] { CreateAppForm(PersSuche1Form); }},
                     {11, [] { CreateAppForm(PersSuche2Form); }},
                     {12, [] { CreateAppForm(PersSuche3Form); }},

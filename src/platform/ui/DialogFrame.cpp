@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 
 void SetUpDialog(QWidget* dialog, const char* objectName, const QString& caption, Qt::WindowFlags extraFlags) {
@@ -25,4 +26,21 @@ QHBoxLayout* RightAlignedRow(std::initializer_list<QWidget*> buttons) {
     row->addStretch();
     for (QWidget* button : buttons) row->addWidget(button);
     return row;
+}
+
+int CheckedRadioIndex(std::initializer_list<QRadioButton*> group) {
+    int i = 0;
+    for (QRadioButton* button : group) {
+        if (button->isChecked()) return i;
+        ++i;
+    }
+    return -1;
+}
+
+void CheckRadioIndex(std::initializer_list<QRadioButton*> group, int index) {
+    int i = 0;
+    // Auto-exclusive buttons cannot all be unchecked one by one.
+    for (QRadioButton* button : group) button->setAutoExclusive(false);
+    for (QRadioButton* button : group) button->setChecked(i++ == index);
+    for (QRadioButton* button : group) button->setAutoExclusive(true);
 }

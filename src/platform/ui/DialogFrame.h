@@ -11,6 +11,7 @@
 
 class QHBoxLayout;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 // Object name, caption and the dialog frame (plus any extra flags).
@@ -24,3 +25,8 @@ void MakeOkCancelButtons(QWidget* dialog, QPushButton*& ok, const char* okName, 
 
 // The usual button row: a stretch, then the buttons from left to right.
 QHBoxLayout* RightAlignedRow(std::initializer_list<QWidget*> buttons);
+
+// A radio group as an index: the position of the checked button, -1 when none
+// is; checking index unchecks the others (an index outside checks none).
+int CheckedRadioIndex(std::initializer_list<QRadioButton*> group);
+void CheckRadioIndex(std::initializer_list<QRadioButton*> group, int index);
