@@ -55,6 +55,8 @@ public:
 
     void Run() {
         const bool family = IsFamilyList(kind_);
+        // The sort runs its own passes on the progress window: the list's count comes after it.
+        SortFamily(false, false);
         if (family) {
             ProgressSetCaption(GetLangText("CreateFamilyList"));
             int count = 0;
@@ -62,7 +64,6 @@ public:
             SetProgressCount(count);
             ProgressShow();
         }
-        SortFamily(false, false);
         ClearPersonRefList();
         if (flags_ & EntryOriginator) WriteOriginatorLines(out_);
         if (!family) {
@@ -94,7 +95,16 @@ private:
     void Write(TPerson* p) {
         p->WorkNumber = next_++;
         WritePersonEntry(out_, 0, p, flags_, options_, links_);
-        if (IsFamilyList(kind_)) ShowProgress(static_cast<int>(next_ - 1), 1, 1);
+        if (IsFamilyList(kind_)) Progress(static_cast<int>(next_ - 1));
+    }
+
+    // The bar and the pending events only when the bar moves: a family list
+    // writes a hundred thousand entries for a bar of a few hundred steps.
+    void Progress(int done) {
+        const int position = ProgressPosition(done, 1, 1);
+        if (position == lastProgress_) return;
+        lastProgress_ = position;
+        ShowProgress(done, 1, 1);
     }
 
     // Breadth-first from root; entriesOnly writes the root and nothing of its descendants.
@@ -202,6 +212,7 @@ private:
     const ListOptions& options_;
     FamilyBookLinks& links_;
     std::int64_t next_ = 1;
+    int lastProgress_ = -2;
 };
 
 } // namespace

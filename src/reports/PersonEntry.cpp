@@ -186,7 +186,7 @@ FamilyBookLinks::FamilyBookLinks(const std::string& reportFile, bool html) {
             (digits.size() > 1 && digits[0] == '0'))
             continue;
         std::error_code fileEc;
-        if (std::filesystem::is_regular_file(it->path(), fileEc)) pages_.insert(std::stoll(digits));
+        if (it->is_regular_file(fileEc)) pages_.insert(std::stoll(digits)); // the listing's type, no stat per page
     }
 }
 

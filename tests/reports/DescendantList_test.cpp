@@ -6,6 +6,9 @@
 
 #include "FamilyBuilder.h"
 #include "ListTestSupport.h"
+#include "ProgressRecorder.h"
+#include "app/Progress.h"
+#include "platform/ScriptedUi.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
 #include "reports/DescendantList.h"
@@ -125,6 +128,26 @@ TEST_F(DescendantListTest, FamilyListsNumberEveryPersonOnce) {
             EXPECT_NE(text.find("  3 children of no. 2"), std::string::npos);
         }
     }
+}
+
+TEST_F(DescendantListTest, FamilyListProgressMovesTheBarToItsEndOncePerStep) {
+    for (int i = 0; i < 990; ++i) kgfamily::AddPerson("Viele", "V");
+    // Counts the events of the list's own pass, after the sort's.
+    struct ListBar : kgtest::ProgressRecorder {
+        void ProcessEvents() override {
+            if (caption == u"CreateFamilyList") ++events;
+        }
+    } bar;
+    ScriptedUi boxes;
+    boxes.progress = &bar;
+    List(4);
+    EXPECT_EQ(bar.caption, u"CreateFamilyList");
+    EXPECT_FALSE(bar.visible);
+    ASSERT_FALSE(bar.positions.empty());
+    EXPECT_EQ(bar.LastPosition(), ProgressPosition(1000, 1, 1));
+    // One call per step of the bar, not per entry.
+    EXPECT_GT(bar.events, 0);
+    EXPECT_LE(bar.events, ProgressMaximum + 1);
 }
 
 TEST_F(DescendantListTest, LoopsInTheDataEndWithBoundedOutput) {
