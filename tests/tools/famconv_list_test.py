@@ -4,7 +4,7 @@ people open them with. famconv_list_test.py CHECK FAMCONV FIXTURE CORPUS WORK
 CHECK: formats (no outside program), tidy, latex, office, corpus, pdf.
 A check whose program is missing exits 77 (skipped) naming the Debian package;
 with CI set in the environment a missing program fails."""
-import os, re, subprocess, sys, unicodedata
+import html, os, re, subprocess, sys, unicodedata
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from list_checks import TextOf, expect, failures, need  # noqa: E402
