@@ -452,6 +452,17 @@ protected:
     std::string MergeStep() {
         MergePairList list;
         FindDuplicatePairs(list);
+        // The literal walk over every later person of the same bytes gives the same pairs.
+        const std::vector<TPerson*> all = All();
+        std::vector<std::pair<TPerson*, TPerson*>> literal;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j)
+                if (all[i]->BirthName == all[j]->BirthName && all[i]->GivenNames == all[j]->GivenNames &&
+                    ArePossibleDuplicates(all[i], all[j]) == 1)
+                    literal.emplace_back(all[i], all[j]);
+        std::vector<std::pair<TPerson*, TPerson*>> found;
+        for (int i = 0; i < list.Count(); ++i) found.emplace_back(list.MergeFirst[i], list.MergeSecond[i]);
+        if (found != literal) return "the pairs differ from the literal walk";
         for (std::size_t i = 0; i < list.ticks.size(); ++i) list.ticks[i] = Chance(80);
         for (int i = Rand(3); i > 0; --i) list.AddByHand(Any(), Any());
         MergeTickedPairs(list);
@@ -508,6 +519,7 @@ TEST_F(MergeRandomTest, MergesAndGroupDeletesKeepEveryLinkMutual) {
             CurrentPerson = Any();
             const std::size_t before = All().size();
             const std::string what = Chance(60) ? MergeStep() : DeleteStep();
+            ASSERT_NE(what, "the pairs differ from the literal walk") << "seed " << seed << " step " << step;
             if (what == "merge") merged += static_cast<int>(before - All().size());
             ASSERT_EQ(MutualLinks(), "") << "seed " << seed << " step " << step << " (" << what << ")";
             ASSERT_EQ(RoundTrip(), "") << "seed " << seed << " step " << step << " (" << what << ")";

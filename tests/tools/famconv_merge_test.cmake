@@ -41,6 +41,12 @@ foreach(line "MERGED (3 persons):" "  Meier, Hans [1]" "NOT MERGED (2 persons):"
         message(FATAL_ERROR "the report lacks ${line}:\n${report}")
     endif()
 endforeach()
+# A report that cannot be written: exit 1 with the program's message, nothing written.
+run(1 ${IN} ${WORK}/unwritten.ahn --merge --merge-report ${WORK}/no/such/folder/r.txt)
+if(NOT err MATCHES "could not be opened" OR EXISTS ${WORK}/unwritten.ahn)
+    message(FATAL_ERROR "an unwritable report gave: ${err}")
+endif()
+
 # The merged family, written as GEDCOM and read back, has no duplicates left and keeps the note.
 run(0 ${WORK}/merged.ahn ${WORK}/merged.ged --originator Test)
 run(0 ${WORK}/merged.ged ${WORK}/back.ahn)

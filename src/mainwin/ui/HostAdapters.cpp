@@ -1,11 +1,19 @@
 #include "mainwin/ui/HostAdapters.h"
+#include <QGroupBox>
 
 #include "app/FileAssociations.h"
 #include "app/ui/OptionenForm.h"
 #include "controls/ui/PagePrinterView.h"
 #include "editing/RelationEntry.h"
 #include "editing/ui/BlattForm.h"
+#include "app/Language.h"
+#include "mainwin/PersonSearch.h"
 #include "mainwin/ui/MainForm.h"
+#include "mainwin/ui/PersSuche3Form.h"
+#include "mainwin/ui/SuchNachForm.h"
+#include "platform/QtStrings.h"
+#include "platform/StoredText.h"
+#include "platform/ui/ModalDialogs.h"
 
 void MainWindowEditingHost::ShowPersonWithPartner(TPerson* person) {
     if (MainForm) MainForm->ShowPersonWithPartner(person);
@@ -94,3 +102,44 @@ void MainReportHost::OpenImportOptions() {
 void MainReportHost::OfferToOpenFile(const std::string& path) { ::OfferToOpenFile(path); }
 
 TPagePrinter* MainReportPrinter::PagePrinter() { return MainForm != nullptr ? MainForm->PrintPreview : nullptr; }
+
+// ---- Tools -----------------------------------------------------------------------
+
+bool MainToolsHost::EnterSearchWords() {
+    if (!SuchNachForm) return false;
+    SuchNachForm->State.HideReplace = 1;
+    return ExecModal(*SuchNachForm) == 1;
+}
+
+std::vector<WideString> MainToolsHost::SearchWords() {
+    std::vector<WideString> words;
+    for (const SearchWordEntry* w = ::SearchWords.get(); w; w = w->Next.get()) words.push_back(DecodeStoredText(w->Text.view()));
+    return words;
+}
+
+bool MainToolsHost::MatchesSearch(TPerson* person) { return ::MatchesSearch(person); }
+
+void MainToolsHost::SearchEverywhere(const char* storedText) {
+    ClearSearchWords();
+    AppendSearchWord(storedText)->Found = 0;
+    SearchPersons(true);
+}
+
+int MainToolsHost::PickPerson(const char* captionKey, const char* groupBoxKey, TPerson*& chosen) {
+    chosen = nullptr;
+    if (!PersSuche3Form) return 2;
+    PersSuche3Form->setWindowTitle(ToQString(GetLangText(captionKey)));
+    PersSuche3Form->PersonGroupBox->setTitle(ToQString(GetLangText(groupBoxKey)));
+    PersSuche3Form->FillProposals(3);
+    const int result = PersSuche3Form->ShowModal();
+    if (result == 1) chosen = PersSuche3Form->ChosenPerson;
+    return result;
+}
+
+void MainToolsHost::ClearNavigator() {
+    if (MainForm) MainForm->ClearNavigatorHistory();
+}
+
+void MainToolsHost::UpdateMenuState() {
+    if (MainForm) MainForm->UpdateMenuState();
+}

@@ -11,6 +11,7 @@
 #include "editing/EditingHost.h"
 #include "files/ui/GedcomFehlerForm.h"
 #include "mainwin/NavigatorSheetCalls.h"
+#include "tools/ToolsHost.h"
 
 // The person sheet's and relation entry's host: the main window's navigator.
 class MainWindowEditingHost final : public EditingHost {
@@ -62,4 +63,17 @@ public:
 class MainReportPrinter final : public ReportPrinterHost {
 public:
     TPagePrinter* PagePrinter() override;
+};
+
+// The merge, group delete and common ancestor -> the search and its dialog,
+// the start-person pick dialog, the navigator and menus.
+class MainToolsHost final : public ToolsHost {
+public:
+    bool EnterSearchWords() override;
+    std::vector<WideString> SearchWords() override;
+    bool MatchesSearch(TPerson* person) override;
+    void SearchEverywhere(const char* storedText) override;
+    int PickPerson(const char* captionKey, const char* groupBoxKey, TPerson*& chosen) override;
+    void ClearNavigator() override;
+    void UpdateMenuState() override;
 };

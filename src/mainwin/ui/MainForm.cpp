@@ -23,6 +23,7 @@
 
 #include <filesystem>
 
+#include "tools/ToolCommands.h"
 #include "app/DataFolders.h"
 #include "app/FileUtils.h"
 #include "app/Language.h"
@@ -328,6 +329,8 @@ void TMainForm::ShowFamilyInNavigator() {
 void TMainForm::HideNavigator() { NavigatorPanel->Model.Hide(); }
 
 void TMainForm::ClearNavigatorHistory() { NavigatorPanel->Model.ClearHistory(); }
+
+void TMainForm::OfferToJoinDuplicates() { ::OfferToJoinDuplicates(); }
 
 // ---- EditingHost -------------------------------------------------------------------
 

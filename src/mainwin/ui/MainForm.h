@@ -54,6 +54,7 @@ public:
     void HideNavigator() override;
     bool NavigatorShown() const override;
     void ClearNavigatorHistory() override;
+    void OfferToJoinDuplicates() override;
     void CloseSplash() override;
     void SetRecentFilesShown(bool /*shown*/) { RebuildRecentFilesMenu(); }
     bool ShowPersonSheetForNewPerson() override;

@@ -34,6 +34,12 @@
 #include "tools/ui/GeschlechterForm.h"
 #include "tools/ui/PlausiCommands.h"
 #include "tools/ui/PlausiForm.h"
+#include "tools/ui/AncestorForms.h"
+#include "tools/ui/GroupDeleteForms.h"
+#include "tools/ui/MergeForms.h"
+#include "tools/ui/ToolForms.h"
+#include "tools/GroupDelete.h"
+#include "app/SettingTable.h"
 
 int main(int argc, char* argv[]) {
     // The application first: the windowed services below need it.
@@ -52,6 +58,8 @@ int main(int argc, char* argv[]) {
     MainReportHost reportHost;                  // import report -> options dialog, open with
     FormReportDialogs reportDialogs;            // reports -> HTML options, style-sheet choice
     MainReportPrinter reportPrinter;            // list reports -> the main window's print preview
+    MainToolsHost toolsHost;                    // merge, group delete -> search, pick dialog, navigator
+    FormToolDialogs toolDialogs;                // merge, group delete, common ancestor -> their dialogs
     const ScopedMainWindowAccess mainWindowInstalled(mainWindow);
     const ScopedEditingHost editingHostInstalled(editingHost);
     const ScopedRelationDialogs relationDialogsInstalled(MainRelationDialogs());
@@ -60,17 +68,24 @@ int main(int argc, char* argv[]) {
     const ScopedGedcomReportHost reportHostInstalled(reportHost);
     const ScopedReportDialogs reportDialogsInstalled(reportDialogs);
     const ScopedReportPrinterHost reportPrinterInstalled(reportPrinter);
+    const ScopedToolsHost toolsHostInstalled(toolsHost);
+    const ScopedToolDialogs toolDialogsInstalled(toolDialogs);
+    const ScopedSettingTable groupDeleteSettings(GroupDeleteSettings());
 
     // The main window and the menu and tool-button commands of every
     // subsystem; an item without a command stays hidden.
     const auto createMainWindow = [] {
         CreateAppForm(MainForm);
-        MainForm->SetCommands(JoinCommandRows({MainForm->Commands(), KalenderMenuCommands(), PlausiMenuCommands(), HelpMenuCommands()}));
+        MainForm->SetCommands(JoinCommandRows({MainForm->Commands(), KalenderMenuCommands(), PlausiMenuCommands(), MergeToolCommands(), HelpMenuCommands()}));
     };
     return run.Run(createMainWindow,
                    {{3, [] { CreateAppForm(SuchNachForm); }},
                     {4, [] { CreateAppForm(ListDruckForm); }},
+                    {5, [] { CreateAppForm(GemVorfahrForm); }},
+                    {6, [] { CreateAppForm(GVAuswahlForm); }},
                     {7, [] { CreateAppForm(ALOptionenForm); }},
+                    {8, [] { CreateAppForm(GLoeschenForm); }},
+                    {9, [] { CreateAppForm(GruppenLoeschFrage); }},
                     {10, [] { CreateAppForm(PersSuche1Form); }},
                     {11, [] { CreateAppForm(PersSuche2Form); }},
                     {12, [] { CreateAppForm(PersSuche3Form); }},
@@ -84,7 +99,9 @@ int main(int argc, char* argv[]) {
                     {31, [] { CreateAppForm(PersonenAuswahlForm); }},
                     {32, [] { CreateAppForm(PlausiForm); }},
                     {33, [] { CreateAppForm(BildgroesseForm); }},
+                    {34, [] { CreateAppForm(VerschmelzerForm); }},
                     {37, [] { CreateAppForm(GedcomFehlerForm); }},
+                    {38, [] { CreateAppForm(VerschmelzlisteForm); }},
                     {39, [] { CreateAppForm(PersonenAuswahlForm2); }},
                     {40, [] { CreateAppForm(GeschlechterForm); }},
                     {40, [] { CreateAppForm(PicViewForm); }},

@@ -14,6 +14,13 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
+// The widget, given its design name as object name.
+template <class W>
+W* NamedWidget(W* widget, const char* objectName) {
+    widget->setObjectName(QString::fromLatin1(objectName));
+    return widget;
+}
+
 // Object name, caption and the dialog frame (plus any extra flags).
 void SetUpDialog(QWidget* dialog, const char* objectName, const QString& caption, Qt::WindowFlags extraFlags = {});
 

@@ -1,0 +1,226 @@
+// The dialogs of the merge, the group delete and the common ancestor on
+// screen: each follows its headless state (rows, ticks, counts, columns),
+// the buttons do what the headless road does, and every key of the six form
+// sections of both languages names a component.
+
+#include "../app/FrameUiTestSupport.h"
+#include "../editing/SheetTestSupport.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "controls/ui/TntLookupEdit.h"
+#include "model/DuplicateTests.h"
+#include "model/Relatives.h"
+#include "tools/CommonAncestor.h"
+#include "tools/ToolCommands.h"
+#include "tools/ui/AncestorForms.h"
+#include "tools/ui/GroupDeleteForms.h"
+#include "tools/ui/MergeForms.h"
+#include "tools/ui/ToolForms.h"
+
+namespace {
+
+using kgfamily::AddPerson;
+
+class MergeFormsTest : public kgtest::FrameUiTest {
+protected:
+    void SetUp() override {
+        FrameUiTest::SetUp();
+        CopyShippedLang("English");
+        LoadLangConstants("English");
+        fftest::ResetFamilyState();
+        CreateAppForm(VerschmelzlisteForm);
+        CreateAppForm(VerschmelzerForm);
+        CreateAppForm(GLoeschenForm);
+        CreateAppForm(GruppenLoeschFrage);
+        CreateAppForm(GVAuswahlForm);
+        CreateAppForm(GemVorfahrForm);
+    }
+    void TearDown() override {
+        RefusedFirst.Clear();
+        RefusedSecond.Clear();
+        CommonAncestor = nullptr;
+        CommonAncestorFirst = nullptr;
+        CommonAncestorSecond = nullptr;
+        for (PersonPtr& p : GVPersons) p = nullptr;
+        ClearPersonRefList();
+        fftest::ResetFamilyState();
+        FrameUiTest::TearDown();
+        VerschmelzlisteForm = nullptr;
+        VerschmelzerForm = nullptr;
+        GLoeschenForm = nullptr;
+        GruppenLoeschFrage = nullptr;
+        GVAuswahlForm = nullptr;
+        GemVorfahrForm = nullptr;
+    }
+    static QStringList Rows(QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << (list->item(i)->checkState() == Qt::Checked ? "[x] " : "[ ] ") + list->item(i)->text();
+        return out;
+    }
+    FormToolDialogs dialogs_;
+    ScopedToolDialogs dialogsInstalled_{dialogs_};
+};
+
+TEST_F(MergeFormsTest, EveryKeyOfTheSixSectionsNamesAComponent) {
+    const std::pair<QObject*, const char*> forms[] = {
+        {VerschmelzlisteForm, "VerschmelzlisteForm"}, {VerschmelzerForm, "VerschmelzerForm"},
+        {GLoeschenForm, "GLoeschenForm"},             {GruppenLoeschFrage, "GruppenLoeschFrage"},
+        {GVAuswahlForm, "GVAuswahlForm"},             {GemVorfahrForm, "GemVorfahrForm"}};
+    for (const char* language : {"English", "Deutsch"})
+        for (const auto& [form, section] : forms) {
+            SCOPED_TRACE(std::string(language) + " " + section);
+            ExpectSectionNamesComponents(*form, language, section);
+        }
+}
+
+TEST_F(MergeFormsTest, ThePairListFollowsItsListAndAddsPairsByHand) {
+    TPerson* a = AddPerson("Meier", "Anna", "01.02.1900");
+    TPerson* b = AddPerson("Meier", "Anna", "01.02.1900");
+    TPerson* k = AddPerson("Schulz", "Karl", "1890");
+    MergePairList list;
+    FindDuplicatePairs(list);
+    ASSERT_EQ(list.Count(), 1);
+    ui_.Answer([&](QDialog& d) {
+        auto& f = static_cast<TVerschmelzlisteForm&>(d);
+        EXPECT_EQ(f.windowTitle().toStdU16String(), list.Caption());
+        EXPECT_EQ(Rows(f.VerschmelzPersonen), QStringList{"[x] Meier, Anna / Meier, Anna"});
+        f.MarkKeine->click();
+        EXPECT_EQ(Rows(f.VerschmelzPersonen), QStringList{"[ ] Meier, Anna / Meier, Anna"});
+        // Add by hand: the two-person dialog with the typed names.
+        ui_.Answer([&](QDialog& pick) {
+            auto& g = static_cast<TGVAuswahlForm&>(pick);
+            g.LEPerson1->setText("Schulz, Karl");
+            g.LEPerson2->setText("meier, anna");
+            g.OK->click();
+        });
+        f.Hinzufuegen->click();
+        EXPECT_EQ(Rows(f.VerschmelzPersonen),
+                  (QStringList{"[ ] Meier, Anna / Meier, Anna", "[x] Schulz, Karl / Meier, Anna"}));
+        EXPECT_TRUE(f.windowTitle().endsWith("[" + QString::fromStdU16String(FormatLangTextI("XPairs", 2)) + "]"));
+        f.OK->click();
+    });
+    EXPECT_EQ(VerschmelzlisteForm->Execute(list), 1);
+    EXPECT_EQ(list.ticks, (std::vector<bool>{false, true}));
+    EXPECT_EQ(list.MergeFirst[1], k);
+    EXPECT_EQ(list.MergeSecond[1], a); // the first person of that name
+    // Start merges the ticked pair only, as the headless road does.
+    MergeTickedPairs(list);
+    EXPECT_EQ(kgfamily::FamilyPersons(), (std::vector<TPerson*>{b, k}));
+}
+
+TEST_F(MergeFormsTest, TheReportShowsItsListsAndSavesThem) {
+    TPerson* a = AddPerson("Meier", "Anna", "01.02.1900");
+    TPerson* b = AddPerson("Meier", "Anna", "01.02.1900");
+    a->BirthPlace.assign("Bonn");
+    b->BirthPlace.assign("Köln");
+    AddPerson("Schulz", "Karl");
+    MergeOnePair(a, b);
+    VerschmelzerForm->Fill(BuildMergeReport());
+    const std::string path = (tmp_ / "report.txt").string();
+    ui_.Answer([&](QDialog& d) {
+        auto& f = static_cast<TVerschmelzerForm&>(d);
+        EXPECT_EQ(f.PageControl1->currentWidget(), f.VerschmolzenTab);
+        EXPECT_EQ(Rows(f.VerschmolzenList), QStringList{"[ ] Meier, Anna [1]"});
+        EXPECT_EQ(f.NichtVerschmolzenPersonLabel->text(), "1 " + QString::fromStdU16String(GetLangText("Personsxxx")));
+        EXPECT_EQ(f.ProtokollList->count(), 2);
+        EXPECT_TRUE(f.Pruefen->isEnabled());
+        ui_.AnswerFileDialog({true, path, 1});
+        f.Speichern->click();
+        f.OK->click();
+    });
+    ExecModal(*VerschmelzerForm);
+    const std::string text = kgtest::ReadFileBytes(path);
+    EXPECT_NE(text.find("  Meier, Anna [1]\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Bonn ; K"), std::string::npos) << text;
+}
+
+TEST_F(MergeFormsTest, TheGroupDialogsKeepTheirSettingsAndCountTheTicks) {
+    TPerson* a = AddPerson("Meier", "Anna");
+    TPerson* b = AddPerson("Meier", "Karl");
+    AddPerson("Schulz", "Eva");
+    ui_.Answer([&](QDialog& d) {
+        auto& f = static_cast<TGLoeschenForm&>(d);
+        // The defaults: search words, only the selection.
+        EXPECT_TRUE(f.CheckGLSB->isChecked());
+        EXPECT_TRUE(f.CheckGLAUSW1->isChecked());
+        EXPECT_FALSE(f.GLVwSuchtiefe->isEnabled());
+        f.CheckGLVw->setChecked(true);
+        EXPECT_TRUE(f.GLVwSuchtiefe->isEnabled());
+        f.GLVwSuchtiefe->setValue(1);
+        f.CheckGLAUSW2->setChecked(true);
+        f.OK->click();
+    });
+    EXPECT_EQ(ExecModal(*GLoeschenForm), 1);
+    EXPECT_EQ(GroupDeleteFlags, GL_Relatives);
+    EXPECT_EQ(GroupDeleteDepth, 1);
+    EXPECT_EQ(ProfileIniFile(GetSettingsFilePath(true)).ReadInteger("Allgemein", "GLFlag", 9), GL_Relatives);
+    // The individual choice: every row unticked, the count follows each click.
+    CollectGroup(GL_Individual);
+    GroupDeleteQuestion q;
+    q.Fill(GL_Individual, {}, nullptr);
+    ui_.Answer([&](QDialog& d) {
+        auto& f = static_cast<TGruppenLoeschFrage&>(d);
+        EXPECT_EQ(f._CheckedPersons->text(), "0");
+        f.LBPersonen->item(1)->setCheckState(Qt::Checked);
+        EXPECT_EQ(f._CheckedPersons->text(), "1");
+        f.MarkAlle->click();
+        EXPECT_EQ(f._CheckedPersons->text(), "3");
+        f.LBPersonen->item(2)->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(f._CheckedPersons->text(), "2");
+        f.ButtonJa->click();
+    });
+    EXPECT_EQ(GruppenLoeschFrage->Execute(q), IDYES);
+    EXPECT_EQ(q.ticks, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(DeleteGroup(q, false), 2);
+    EXPECT_EQ(kgfamily::FamilyPersons().size(), 1u);
+    (void)a;
+    (void)b;
+}
+
+TEST_F(MergeFormsTest, TheTwoPersonDialogAsksForMissingNamesAndTheViewShowsTheLines) {
+    TPerson* top = AddPerson("Meier", "Top");
+    top->Sex = 1;
+    TPerson* left = AddPerson("Meier", "Links");
+    TPerson* right = AddPerson("Meier", "Rechts");
+    for (TPerson* c : {left, right}) {
+        c->Father = top;
+        kgfamily::AddChildEntry(top, c->GivenNames.c_str(), c);
+    }
+    ui_.Answer([&](QDialog& d) {
+        auto& f = static_cast<TGVAuswahlForm&>(d);
+        f.OK->click();
+        EXPECT_TRUE(f.isVisible());
+        f.LEPerson1->setText("Meier, Links");
+        f.LEPerson2->setText("Nobody");
+        f.OK->click();
+        EXPECT_TRUE(f.isVisible());
+        f.LEPerson2->setText("Meier, Rechts");
+        f.OK->click();
+    });
+    EXPECT_EQ(GVAuswahlForm->ExecuteWithCaption(u"x", 461), 1);
+    EXPECT_EQ(ui_.AskedTexts(), (std::vector<std::string>{WideToUtf8(GetLangText("FirstPersonNotEntered")),
+                                                          WideToUtf8(GetLangText("SecondPersonUnknown"))}));
+    EXPECT_EQ(GVAuswahlForm->FirstPerson.get(), left);
+    EXPECT_EQ(GVAuswahlForm->SecondPerson.get(), right);
+    ASSERT_EQ(FindCommonAncestor(left, right), top);
+    ui_.Answer([&](QDialog& d) {
+        auto& f = static_cast<TGemVorfahrForm&>(d);
+        EXPECT_EQ(f._GVPerson->text(), "Meier, Top");
+        EXPECT_EQ(f.Panels[0]->text(), "Meier, Links");
+        EXPECT_EQ(f.Panels[8]->text(), "Meier, Rechts");
+        EXPECT_EQ(f.Panels[1]->text(), "");
+        f.Panels[8]->click();
+    });
+    ExecModal(*GemVorfahrForm);
+    EXPECT_EQ(CurrentPerson.get(), right);
+    CurrentPerson = nullptr;
+}
+
+} // namespace
