@@ -63,7 +63,10 @@ struct GedcomExportResult {
     // "@I<n>@ <what>" with what one of "FatherName", "MotherName",
     // "SiblingName", "ChildName", "PartnerName", "MarriageData", and
     // "FamilyLines" for kept lines of a partnership without partner (GEDCOM
-    // XML 6.0 only: the other dialects write a family with the one spouse).
+    // XML 6.0 only: the other dialects write a family with the one spouse);
+    // "@I<n>@ KeptLines <tag>" for a kept line left out with the lines below it
+    // (its pointer names nothing written, or its picture or family is gone);
+    // "[@I<n>@ ]Cut <tag>" for a 5.5.1 value cut to fit its line.
     std::vector<std::string> notWritten;
 };
 
@@ -119,6 +122,8 @@ int GetFamilyNumberNth(const TPerson* partner, const TPerson* person, int index)
 int CoupleFamilyOfEntry(const TPerson* person, int index);
 // The family with the one spouse of the person's partner entry i; 0 for none.
 int OnePartnerFamilyOfEntry(const TPerson* person, int index);
+// The family with the one spouse that lists the child; 0 for none.
+int OnePartnerChildFamilyOf(const TPerson* child);
 // The partner entry without partner is written as a family with the one
 // spouse: it holds a name, marriage data or kept lines beyond its reference
 // and its CHIL lines (those make a family when a child stands in it).

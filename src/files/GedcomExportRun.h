@@ -97,10 +97,13 @@ std::string OutText(const GedcomExportRun& run, const char* stored);
 std::string OutWide(const GedcomExportRun& run, WideStringView text);
 
 // Kept references (GedcomKeptRefs.cpp).
+// The reference the import kept for a person's or a family's lines ("" for none).
+std::string_view KeptRefOf(const TTagNode* tree);
 void BuildKeptReferenceMap(GedcomExportRun& run);
 // Gives kept pointers of a copied tree their new references (recording the
 // nodes in pointers), drops pointers that cannot be told with their lines (their
-// tags go to dropped) and the import's own hidden lines.
+// tags go to dropped, those of bare HUSB, WIFE and CHIL lines aside) and the
+// import's own hidden lines.
 void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers,
                          std::vector<std::string>* dropped = nullptr);
 void WriteKeptRecords(GedcomExportRun& run);

@@ -18,12 +18,6 @@ void Note(std::unordered_map<std::string, std::string>& map, std::string key, st
     if (!fresh && it->second != value) it->second.clear(); // several records held it
 }
 
-std::string_view KeptRefOf(const TTagNode* tree) {
-    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
-        if (n->Tag.view() == kRefTag) return n->Value.view();
-    return {};
-}
-
 // References of the forms the export gives its own records.
 bool IsOwnReferenceForm(std::string_view ref) {
     if (ref == "@SUBM@" || ref == "@CN1@") return true;
@@ -73,6 +67,12 @@ void KeepRecordTypeKept(TTagNode& record, bool utf8) {
 }
 
 } // namespace
+
+std::string_view KeptRefOf(const TTagNode* tree) {
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (n->Tag.view() == kRefTag) return n->Value.view();
+    return {};
+}
 
 void BuildKeptReferenceMap(GedcomExportRun& run) {
     run.keptRefs.clear();
@@ -129,7 +129,9 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
                 const auto it = run.keptRefs.find(n->Value.str());
                 if (it == run.keptRefs.end() || it->second.empty()) {
                     drop = true;
-                    if (dropped) dropped->push_back(n->Tag.str());
+                    // A bare member line says no more than the links the family is written from.
+                    const bool member = n->Tag.view() == "HUSB" || n->Tag.view() == "WIFE" || n->Tag.view() == "CHIL";
+                    if (dropped && (n->FirstChild || !member)) dropped->push_back(n->Tag.str());
                 } else {
                     n->Value.assign(it->second);
                     pointers.insert(n);

@@ -76,12 +76,6 @@ bool IsChildOfPair(const TPerson* c, const TPerson* a, const TPerson* b) {
     return (c->Father == a && c->Mother == b) || (c->Father == b && c->Mother == a);
 }
 
-int OnePartnerNumber(const TPerson* p, int index) {
-    const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
-    if (!r || index < 0 || static_cast<std::size_t>(index) >= r->OnePartnerNumbers.size()) return 0;
-    return r->OnePartnerNumbers[static_cast<std::size_t>(index)];
-}
-
 void SetOnePartnerNumber(TPerson* p, int index, int number) {
     std::vector<std::int32_t>& numbers = AllocFamilyNumbers(p).OnePartnerNumbers;
     const auto at = static_cast<std::size_t>(index);
@@ -89,20 +83,9 @@ void SetOnePartnerNumber(TPerson* p, int index, int number) {
     numbers[at] = number;
 }
 
-int OnePartnerChildFamilyOf(const TPerson* c) {
-    const FamilyNumbersRecord* r = GetFamilyNumbersRecord(c);
-    return r ? r->OnePartnerChildFamily : 0;
-}
-
 // The child has the person as its one parent.
 bool IsChildOfOneParent(const TPerson* c, const TPerson* p) {
     return c && ((c->Father == p && !c->Mother) || (c->Mother == p && !c->Father));
-}
-
-std::string_view KeptRefOf(const TTagNode* tree) {
-    for (; tree; tree = tree->NextSibling.get())
-        if (tree->Tag.view() == "_KGREF") return tree->Value.view();
-    return {};
 }
 
 // Children of the person alone whose kept CHIL line (by the reference the
@@ -159,7 +142,16 @@ bool HasOnePartnerFamily(const TPerson* p, int index, const TPartnerEntry& e) {
     return false;
 }
 
-int OnePartnerFamilyOfEntry(const TPerson* person, int index) { return OnePartnerNumber(person, index); }
+int OnePartnerFamilyOfEntry(const TPerson* person, int index) {
+    const FamilyNumbersRecord* r = GetFamilyNumbersRecord(person);
+    if (!r || index < 0 || static_cast<std::size_t>(index) >= r->OnePartnerNumbers.size()) return 0;
+    return r->OnePartnerNumbers[static_cast<std::size_t>(index)];
+}
+
+int OnePartnerChildFamilyOf(const TPerson* child) {
+    const FamilyNumbersRecord* r = GetFamilyNumbersRecord(child);
+    return r ? r->OnePartnerChildFamily : 0;
+}
 
 bool ParentsNotPartners(const TPerson* father, const TPerson* mother) {
     if (!father && !mother) return false;
@@ -187,7 +179,7 @@ int GetFamilyNumberNth(const TPerson* partner, const TPerson* person, int index)
 
 int CoupleFamilyOfEntry(const TPerson* person, int index) {
     const TPerson* q = GetPartner(person, index);
-    if (!q) return OnePartnerNumber(person, index);
+    if (!q) return OnePartnerFamilyOfEntry(person, index);
     if (q == person) return 0;
     if (OwnsPartnerEntry(person, index)) return EntryNumber(person, index);
     return GetFamilyNumberNth(q, person, index);
@@ -274,7 +266,7 @@ std::vector<int> GedcomSpouseFamilies(const TPerson* p) {
     for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
         const TPerson* q = e->Partner;
         if (!q) {
-            if (const int n = OnePartnerNumber(p, i); n > 0) out.push_back(n);
+            if (const int n = OnePartnerFamilyOfEntry(p, i); n > 0) out.push_back(n);
             continue;
         }
         if (q == p) continue;

@@ -421,11 +421,13 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     for (const std::string& tag : dropped) run.result.notWritten.push_back(PersonRef(p) + " KeptLines " + tag);
 }
 
-// HUSB, WIFE and CHIL of a couple at the head of the record, the children in
-// the couple's order; a kept CHIL line of a child comes along with its lines.
-// Kept CHIL lines of persons who are no longer children of the couple go.
-// (Member lines after kept ones would move on every export and import.)
-int WriteFamilyMembers(TagTreePtr& tree, TPerson* p, TPerson* q, GedcomPointerNodes& pointers) {
+// HUSB and WIFE for the spouses given and CHIL for the children, in their
+// order, at the head of the record; a kept member line comes along with its
+// lines. Kept CHIL lines of persons who are not among the children come out
+// of the tree and are returned. (Member lines after kept ones would move on
+// every export and import.)
+std::vector<TagTreePtr> PutFamilyMembers(TagTreePtr& tree, const TPerson* husband, const TPerson* wife,
+                                         const std::vector<TPerson*>& children, GedcomPointerNodes& pointers) {
     // The kept member lines (with the lines below them) come out of the tree.
     std::vector<TagTreePtr> keptChildren;
     TagTreePtr keptHusband, keptWife;
@@ -450,23 +452,18 @@ int WriteFamilyMembers(TagTreePtr& tree, TPerson* p, TPerson* q, GedcomPointerNo
         *end = std::move(node);
         end = &(*end)->NextSibling;
     };
-    auto line = [](std::string_view tag, const std::string& ref) {
-        auto node = std::make_unique<TTagNode>();
-        node->Tag.assign(tag);
-        node->Value.assign(ref);
-        return node;
-    };
-    auto member = [&](TagTreePtr& kept, std::string_view tag, const TPerson* person) {
+    auto member = [&](TagTreePtr kept, std::string_view tag, const TPerson* person) {
         if (!person) return;
-        if (!kept) return append(line(tag, PersonRef(person)));
+        if (!kept) {
+            kept = std::make_unique<TTagNode>();
+            kept->Tag.assign(tag);
+        }
         kept->Value.assign(PersonRef(person));
         append(std::move(kept));
     };
-    auto [husband, wife] = GedcomCoupleRoles(p, q);
-    member(keptHusband, "HUSB", husband);
-    member(keptWife, "WIFE", wife);
-    int c = 0;
-    for (TPerson* child : GedcomCoupleChildren(p, q)) {
+    member(std::move(keptHusband), "HUSB", husband);
+    member(std::move(keptWife), "WIFE", wife);
+    for (const TPerson* child : children) {
         const std::string ref = PersonRef(child);
         TagTreePtr node;
         for (TagTreePtr& k : keptChildren)
@@ -474,13 +471,13 @@ int WriteFamilyMembers(TagTreePtr& tree, TPerson* p, TPerson* q, GedcomPointerNo
                 node = std::move(k);
                 break;
             }
-        append(node ? std::move(node) : line("CHIL", ref));
-        ++c;
+        member(std::move(node), "CHIL", child);
     }
     *end = std::move(tree);
     tree = std::move(members);
-    RaiseKeptCount(tree.get(), "NCHI", c);
-    return c;
+    RaiseKeptCount(tree.get(), "NCHI", static_cast<int>(children.size()));
+    std::erase(keptChildren, nullptr);
+    return keptChildren;
 }
 
 // The family of a partner entry without partner: the one spouse, the children
@@ -496,63 +493,16 @@ void WriteOnePartnerFamily(GedcomExportRun& run, TPerson* p, int index, const TP
         tree = CopyTagTree(kept);
         ResolveKeptPointers(run, tree, pointers, &dropped);
     }
-    std::vector<TagTreePtr> keptChildren;
-    for (TagTreePtr* slot = &tree; *slot;) {
-        if ((*slot)->Tag.view() != "CHIL") {
-            slot = &(*slot)->NextSibling;
-            continue;
-        }
-        TagTreePtr node = std::move(*slot);
-        *slot = std::move(node->NextSibling);
-        keptChildren.push_back(std::move(node));
-    }
     std::vector<TPerson*> children;
     for (const TRelativeEntry* c = p->Children.get(); c; c = c->Next.get()) {
-        const FamilyNumbersRecord* r = GetFamilyNumbersRecord(c->Person);
-        if (r && r->OnePartnerChildFamily == n) children.push_back(c->Person);
+        if (OnePartnerChildFamilyOf(c->Person) == n) children.push_back(c->Person);
     }
-    // The place the children give the spouse, else its sex.
+    // The place the children give the spouse, else the kept member line's, else its sex.
     bool wife = GetPersonSex(p) == 1;
     if (!children.empty()) wife = children.front()->Mother == p;
-    TagTreePtr members;
-    TagTreePtr* end = &members;
-    auto append = [&](TagTreePtr node) {
-        pointers.insert(node.get());
-        *end = std::move(node);
-        end = &(*end)->NextSibling;
-    };
-    auto line = [](std::string_view tag, const std::string& ref) {
-        auto node = std::make_unique<TTagNode>();
-        node->Tag.assign(tag);
-        node->Value.assign(ref);
-        return node;
-    };
-    // The spouse's kept line (with the lines below it) stands for the spouse.
-    const std::string_view role = wife ? "WIFE" : "HUSB";
-    TagTreePtr spouse;
-    for (TagTreePtr* slot = &tree; *slot; slot = &(*slot)->NextSibling)
-        if ((*slot)->Tag.view() == role) {
-            spouse = std::move(*slot);
-            *slot = std::move(spouse->NextSibling);
-            break;
-        }
-    if (spouse) spouse->Value.assign(PersonRef(p));
-    append(spouse ? std::move(spouse) : line(role, PersonRef(p)));
-    for (TPerson* child : children) {
-        const std::string ref = PersonRef(child);
-        TagTreePtr node;
-        for (TagTreePtr& k : keptChildren)
-            if (k && k->Value.view() == ref) {
-                node = std::move(k);
-                break;
-            }
-        append(node ? std::move(node) : line("CHIL", ref));
-    }
-    for (const TagTreePtr& k : keptChildren)
-        if (k && k->FirstChild) dropped.push_back("CHIL");
-    *end = std::move(tree);
-    tree = std::move(members);
-    RaiseKeptCount(tree.get(), "NCHI", static_cast<int>(children.size()));
+    else if (FindTop(tree.get(), "HUSB") || FindTop(tree.get(), "WIFE")) wife = !FindTop(tree.get(), "HUSB");
+    for (const TagTreePtr& k : PutFamilyMembers(tree, wife ? nullptr : p, wife ? p : nullptr, children, pointers))
+        if (k->FirstChild) dropped.push_back("CHIL");
     // The name once: read back, the NOTE is a kept line of the family and comes again.
     if (!e.PartnerName.empty()) {
         const WideString name = Wide(e.PartnerName.get());
@@ -580,7 +530,7 @@ void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& wr
     TPerson* f = d->Father;
     TPerson* m = d->Mother;
     // A child in a family with its one parent alone stands there.
-    if (const FamilyNumbersRecord* own = GetFamilyNumbersRecord(d); own && own->OnePartnerChildFamily != 0) return;
+    if (OnePartnerChildFamilyOf(d) != 0) return;
     int n = 0;
     for (TPerson* parent : {f, m}) {
         if (n > 0 || !parent) continue;
@@ -602,8 +552,7 @@ void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& wr
     const int count = CountChildrenWith(parent, other);
     for (int k = 0; k < count; ++k) {
         TPerson* c = GetNthChildWith(parent, k, other);
-        const FamilyNumbersRecord* r = GetFamilyNumbersRecord(c);
-        if (c && !(r && r->OnePartnerChildFamily != 0)) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
+        if (c && OnePartnerChildFamilyOf(c) == 0) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
     }
     if (f && m) WriteGedcomText(run.out, 1, "_MARR", "N");
     ++run.result.families;
@@ -731,10 +680,12 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
                 continue;
             }
             GedcomPointerNodes pointers;
+            std::vector<std::string> dropped;
             TagTreePtr tree = CopyTagTree(GetPartnerFamily(p, i));
-            ResolveKeptPointers(run, tree, pointers);
+            ResolveKeptPointers(run, tree, pointers, &dropped);
             WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
-            WriteFamilyMembers(tree, p, q, pointers);
+            auto [husband, wife] = GedcomCoupleRoles(p, q);
+            PutFamilyMembers(tree, husband, wife, GedcomCoupleChildren(p, q), pointers);
             if (e->MarriageDate.empty() && e->MarriagePlace.empty()) {
                 SetTagValue(tree, "MARR", u"Y");
             } else {
@@ -742,6 +693,7 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
                 SetTagValueIfNotEmpty(tree, "MARR.PLAC", Wide(e->MarriagePlace.get()));
             }
             WriteTagTree(run.out, 1, tree.get(), &pointers);
+            for (const std::string& tag : dropped) run.result.notWritten.push_back(PersonRef(p) + " KeptLines " + tag);
             ++run.result.families;
         }
         run.Progress(p, pass);

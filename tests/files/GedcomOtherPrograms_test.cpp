@@ -143,13 +143,20 @@ TEST_F(GedcomOtherProgramsTest, KeptLinesKeepTheirParentsPointer) {
 
 // A kept structure whose target is not written goes whole, and the export says so.
 TEST_F(GedcomOtherProgramsTest, AKeptPointerToNothingGoesWholeAndIsReported) {
-    Import("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 FAMC @F9@\n2 PEDI adopted\n");
+    Import("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 FAMC @F9@\n2 PEDI adopted\n"
+           "0 @I2@ INDI\n1 NAME Bert /Berg/\n1 SEX M\n0 @I3@ INDI\n1 NAME Carla /Berg/\n1 SEX F\n"
+           "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 SOUR @S9@\n2 PAGE 3\n1 _UID abc\n");
     GedcomExportResult result;
     const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
     const std::vector<std::string> anna = PersonRecord(file, "Anna /Berg/");
     EXPECT_EQ(Count(anna, "1 FAMC"), 0) << file;
     EXPECT_EQ(Count(anna, "2 PEDI"), 0);
-    EXPECT_NE(std::find(result.notWritten.begin(), result.notWritten.end(), "@I1@ KeptLines FAMC"), result.notWritten.end());
+    // In a couple's family too.
+    const std::vector<std::string> lines = FileLines(file);
+    EXPECT_EQ(Count(lines, "1 SOUR @"), 0) << file;
+    EXPECT_EQ(Count(lines, "2 PAGE"), 0);
+    EXPECT_EQ(Count(lines, "1 _UID abc"), 1);
+    EXPECT_EQ(result.notWritten, (std::vector<std::string>{"@I1@ KeptLines FAMC", "@I2@ KeptLines SOUR"}));
 }
 
 // One OBJE per picture: an embedded one with lines no entry takes, and one
@@ -324,6 +331,20 @@ TEST_F(GedcomOtherProgramsTest, FamiliesOfOneSpouseComeBackWhole) {
     EXPECT_EQ(changed.notWritten, std::vector<std::string>{"@I1@ KeptLines CHIL"});
     EXPECT_EQ(Count(after, "1 CHIL @I4@"), 1);
     EXPECT_EQ(Count(after, "1 _UID abc"), 1);
+}
+
+// A family of one spouse without children writes the spouse in the place its
+// kept member line gives, once, with the lines below it, whatever the sex.
+TEST_F(GedcomOtherProgramsTest, TheOneSpouseKeepsItsKeptPlace) {
+    Import("0 @I1@ INDI\n1 NAME Pat /Doe/\n1 SEX F\n1 FAMS @F1@\n"
+           "0 @F1@ FAM\n1 HUSB @I1@\n2 _AGE 30\n1 MARR\n2 DATE 1900\n");
+    OriginatorText = "X";
+    const std::string file = gedexport::Export(GedcomDialect551);
+    const std::vector<std::string> lines = FileLines(file);
+    const auto start = std::find(lines.begin(), lines.end(), "0 @F1@ FAM");
+    EXPECT_EQ(std::vector<std::string>(start, lines.end()),
+              (std::vector<std::string>{"0 @F1@ FAM", "1 HUSB @I1@", "2 _AGE 30", "1 MARR", "2 DATE 1900", "0 TRLR"}))
+        << file;
 }
 
 // A parent of unknown sex alone with a child: the child comes back with that
