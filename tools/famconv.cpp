@@ -67,6 +67,13 @@
 // "distances TAB D1 TAB D2".
 // Exit 0 written, 1 failed (message on standard error), 2 usage.
 //
+// famconv IN OUT --type 3|4|6|7 [--title TEXT] [--settings INI]: the family
+// book through the save road: a help project (3), an HTML page (4), a web
+// site (6) or the compact web site (7). The HTML options dialog answers OK
+// with TEXT (default the text of "MyFamily"), the style-sheet choice with its
+// preselected entry; privacy, pictures and colours come from INI. Exit 0
+// written, 1 failed (the message on standard error), 2 usage.
+//
 // famconv --lines FILE: prints every line the GEDCOM line reader delivers
 // (level, tag path, value in UTF-8; a record line's text after " | "), then
 // the five lists of the import report.
@@ -125,6 +132,7 @@
 #include "reports/BirthdayReport.h"
 #include "reports/DescendantList.h"
 #include "reports/PersonalSheets.h"
+#include "reports/FamilyBook.h"
 #include "reports/HtmlOptions.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportGlobals.h"
@@ -229,6 +237,7 @@ public:
         if (haveTitle) text = title;
         return true;
     }
+    bool AskFamilyBookOptions(int, WideString& text) override { return AskHtmlTitle(text); }
     // The dialog's preselected entry: the first style sheet.
     std::string ChooseCssFile(const std::string& targetPath) override {
         return CssFileOfEntry(CssFileEntries(targetPath, u""), 1);
@@ -888,10 +897,14 @@ int main(int argc, char** argv) {
     std::string reportFile;
     std::string settings;
     bool repair = false;
+    ListAnswers bookAnswers;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--repair") {
             repair = true;
+        } else if (arg == "--title" && i + 1 < argc) {
+            bookAnswers.title = Utf8ToWide(argv[++i]);
+            bookAnswers.haveTitle = true;
         } else if (arg == "--settings" && i + 1 < argc) {
             settings = Absolute(argv[++i]);
         } else if (arg == "--report" && i + 1 < argc) {
@@ -907,7 +920,7 @@ int main(int argc, char** argv) {
         }
     }
     if (files.size() != 2 || (typeGiven && type == 0))
-        return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] [--report FILE] [--repair] [--settings INI] | famconv --lines FILE");
+        return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] [--report FILE] [--repair] [--title TEXT] [--settings INI] | famconv --lines FILE");
     const std::string input = Absolute(files[0]);
     const std::string output = Absolute(files[1]);
     LoadEnglishTexts();
@@ -944,7 +957,10 @@ int main(int argc, char** argv) {
         bool given_;
         const std::string& text_;
     } hooks(haveOriginator, originator);
-    const ScopedFileCommandHooks installed(hooks);
+    // The family book's rows, options and export, as the program installs them.
+    FamilyBookHooks bookHooks(hooks);
+    const ScopedFileCommandHooks installed(bookHooks);
+    const ScopedReportDialogs bookDialogs(bookAnswers);
 
     if (type == 0) type = FileTypeOfExtension(output);
     if (type == 0) return Fail("files of the type of \"" + output + "\" need --type");
@@ -962,5 +978,6 @@ int main(int argc, char** argv) {
     TargetFileName = output;
     CurrentFileType = type;
     SaveFileType = PlainType(type);
+    if ((type == 4 || type == 6 || type == 7) && !FileHooks().FamilyBookOptions(type)) return 1;
     return WriteByFileType(false, false) == 0 ? 1 : 0;
 }

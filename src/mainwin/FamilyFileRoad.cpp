@@ -1,5 +1,6 @@
 #include "mainwin/FamilyFileRoad.h"
 
+#include "files/FileCommandHooks.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
 
@@ -9,7 +10,12 @@ int FamilyOwnFileType() {
 }
 
 bool FileTypeAvailable(int fileType, bool forSave) {
-    if (forSave) return fileType == 1 || fileType == 2 || fileType == 8 || fileType == 9 || fileType == 10;
+    if (forSave) {
+        // The family book's types while its hooks offer them.
+        for (const FileDialogRow& row : FileHooks().FamilyBookRows())
+            if (row.type == fileType) return true;
+        return fileType == 1 || fileType == 2 || fileType == 8 || fileType == 9 || fileType == 10;
+    }
     return fileType == 1 || fileType == 2 || fileType == 10 || fileType == 99;
 }
 

@@ -216,7 +216,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return true;
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {}
+AtomicFileWriter::AtomicFileWriter(std::string target, bool deferredSync)
+    : target_(std::move(target)), deferredSync_(deferredSync) {}
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
@@ -234,7 +235,8 @@ bool AtomicFileWriter::Open() {
         return false; // a folder or device is never replaced
 
     // Files that killed saves left here go first.
-    RemoveStaleTempFiles(FolderOf(target));
+    if (!deferredSync_)
+        RemoveStaleTempFiles(FolderOf(target));
     std::string temp = OwnedTempPath(target, "XXXXXX");
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -292,7 +294,7 @@ bool AtomicFileWriter::Commit() {
             err = errno;
         }
     }
-    if (ok && ::fsync(::fileno(file_)) != 0) {
+    if (ok && !deferredSync_ && ::fsync(::fileno(file_)) != 0) {
         ok = false;
         err = errno;
     }
@@ -313,8 +315,18 @@ bool AtomicFileWriter::Commit() {
         return false;
     }
     temp_.clear();
-    SyncFolder(FolderOf(target_));
+    if (!deferredSync_)
+        SyncFolder(FolderOf(target_));
     return true;
+}
+
+bool SyncFileSystemOf(const std::string& path) {
+    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 void AtomicFileWriter::Abandon() {

@@ -56,7 +56,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // target only when everything was written and flushed.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::string target);
+    // With deferredSync the writer leaves the flush to the disk to one
+    // SyncFileSystemOf after many files, and the removal of stale temporary
+    // files to the caller (once per folder, not once per file).
+    explicit AtomicFileWriter(std::string target, bool deferredSync = false);
     ~AtomicFileWriter(); // an uncommitted temporary file is removed
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -76,7 +79,12 @@ private:
     std::FILE* file_ = nullptr;
     bool failed_ = false;
     bool diskFull_ = false;
+    bool deferredSync_ = false;
 };
+
+// Flushes everything written to the file system that holds path to the disk;
+// false when that failed.
+bool SyncFileSystemOf(const std::string& path);
 
 // Writes bytes to a file through AtomicFileWriter.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool* diskFull = nullptr);

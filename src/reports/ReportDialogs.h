@@ -17,6 +17,14 @@ public:
         (void)title;
         return true;
     }
+    // The HTML options dialog before a family book of type 4, 6 or 7, with
+    // the title prefilled and the family book's switches shown; false when
+    // cancelled.
+    virtual bool AskFamilyBookOptions(int type, WideString& title) {
+        (void)type;
+        (void)title;
+        return true;
+    }
     // The style sheet for an HTML file at targetPath: a file name without
     // folder, or empty for none.
     virtual std::string ChooseCssFile(const std::string& targetPath) {

@@ -78,7 +78,8 @@ MenuCommandRows TMainForm::Commands() {
         const char* name;
         int type;
     } opens[] = {{"Ahnendatei1", 1}, {"GEDCOMDatei1", 2}, {"CSVDatei2", 10}, {"Backupdatei1", 99}},
-      saves[] = {{"Ahnendatei2", 1}, {"GEDCOMDatei2", 2}, {"Gedcom601", 9}, {"GedMLDatei1", 8}, {"CSVDatei1", 10}};
+      saves[] = {{"Ahnendatei2", 1}, {"GEDCOMDatei2", 2}, {"Gedcom601", 9},    {"GedMLDatei1", 8},
+                 {"CSVDatei1", 10},  {"HTMLSeite1", 4},   {"HTMLWebsite1", 6}, {"WindowsHilfe1", 3}};
     for (const auto& o : opens)
         if (FileTypeAvailable(o.type, false)) rows.push_back({o.name, [this, type = o.type] { DateiffnenClick(type); }});
     for (const auto& s : saves)

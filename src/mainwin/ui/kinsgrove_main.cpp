@@ -27,6 +27,7 @@
 #include "mainwin/ui/SuchlisteForm.h"
 #include "platform/ui/QtPrinter.h"
 #include "reports/ui/ALOptionenForm.h"
+#include "reports/FamilyBook.h"
 #include "reports/ui/CSSSelectForm.h"
 #include "reports/ui/FormReportDialogs.h"
 #include "reports/ui/HTMLOptionenForm.h"
@@ -54,7 +55,8 @@ int main(int argc, char* argv[]) {
     MainFormAccess mainWindow;                  // the frame's forms -> the main window
     MainWindowEditingHost editingHost;          // person sheet, relation entry -> the navigator
     MainWindowSheetCalls sheetCalls;            // navigator, pick dialogs -> person sheet, relation entry
-    FileFormHooks fileHooks;                    // file commands -> properties dialog, import report
+    FileFormHooks fileForms;                    // file commands -> properties dialog, import report
+    FamilyBookHooks fileHooks(fileForms);       // file commands -> family book rows, options, export
     MainReportHost reportHost;                  // import report -> options dialog, open with
     FormReportDialogs reportDialogs;            // reports -> HTML options, style-sheet choice
     MainReportPrinter reportPrinter;            // list reports -> the main window's print preview

@@ -1,0 +1,183 @@
+#include "reports/FamilyBookEntry.h"
+
+#include <cstdio>
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "model/PersonDates.h"
+#include "model/PersonTexts.h"
+#include "model/RecordTexts.h"
+#include "model/Relatives.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
+
+namespace {
+
+WideString Text(const char* stored) { return stored ? StoredToWide(stored) : WideString(); }
+bool Present(const char* stored) { return stored != nullptr; }
+bool Filled(const char* stored) { return stored != nullptr && *stored != '\0'; }
+
+// The link of a relative, or null when privacy hides it.
+bool Hidden(const TPerson* relative, const FamilyBookEntryOptions& options) {
+    return relative != nullptr && options.PrivacyApplies() && !MayShowPersonData(relative, PDK_Person);
+}
+
+// Church, place and date of a baptism or confirmation: extra texts date, church, place.
+void AppendChurchEvent(WideString& line, const TPerson* person, const WideString& symbol, int dateIndex,
+                       const FamilyBookEntryOptions& options) {
+    const char* date = GetExtraText(person, dateIndex);
+    const char* church = GetExtraText(person, dateIndex + 1);
+    const char* place = GetExtraText(person, dateIndex + 2);
+    const bool places = FamilyBookVisible(person, PDK_Places, options);
+    const bool dates = FamilyBookVisible(person, PDK_Dates, options);
+    if (!(((Filled(church) || Filled(place)) && places) || (Filled(date) && dates))) return;
+    line += u", " + symbol;
+    if (places && Filled(church)) line += u" " + Text(church);
+    if (places && Filled(place)) line += (Filled(church) ? u", " : u" ") + Text(place);
+    if (dates && Filled(date)) line += u" " + Text(date);
+}
+
+// Place and date of a birth, death or burial.
+void AppendEvent(WideString& line, const TPerson* person, const WideString& symbol, const char* date,
+                 const char* place, const FamilyBookEntryOptions& options) {
+    const bool places = FamilyBookVisible(person, PDK_Places, options);
+    const bool dates = FamilyBookVisible(person, PDK_Dates, options);
+    if (!((Filled(date) && dates) || (Filled(place) && places))) return;
+    line += u", " + symbol;
+    if (places && Filled(place)) line += u" " + Text(place);
+    if (dates && Filled(date)) line += u" " + Text(date);
+}
+
+WideString Number5(std::int64_t number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%05lld", static_cast<long long>(number));
+    return AsciiToWide(text);
+}
+
+} // namespace
+
+FamilyBookEntryOptions FamilyBookEntryOptions::FromSettings(int variant, bool privacy) {
+    FamilyBookEntryOptions options;
+    options.variant = variant;
+    options.privacy = privacy;
+    for (int i = 0; i < 6; ++i) options.symbols[i] = StoredToWide(TextModuleStrings[i].c_str());
+    options.sourcesLabel = GetLangText("Sources");
+    return options;
+}
+
+bool FamilyBookVisible(const TPerson* person, int kind, const FamilyBookEntryOptions& options) {
+    return !options.PrivacyApplies() || MayShowPersonData(person, kind);
+}
+
+WideString FamilyBookDisplayName(const TPerson* person) {
+    const char* surname = GetText(person, 0);
+    const char* given = GetText(person, 1);
+    WideString name = Filled(surname) ? Text(surname) + u", " : WideString(u"..., ");
+    name += Filled(given) ? MarkCallNameW(Text(given)) : WideString(u"...");
+    return name;
+}
+
+WideString FamilyBookLifeLine(const TPerson* person, const FamilyBookEntryOptions& options) {
+    const WideString* symbol = options.symbols;
+    WideString line;
+    const char* religion = GetExtraText(person, 0);
+    if (Filled(religion) && FamilyBookVisible(person, PDK_Religion, options)) line += u", " + Text(religion);
+    const char* occupation = GetText(person, 4);
+    if (Filled(occupation) && FamilyBookVisible(person, PDK_Occupation, options)) line += u", " + Text(occupation);
+    AppendEvent(line, person, symbol[0], GetText(person, 2), GetText(person, 3), options);
+    AppendChurchEvent(line, person, symbol[1], 1, options);
+    const char* godparents = GetExtraText(person, 4);
+    if (Filled(godparents) && FamilyBookVisible(person, PDK_Places, options)) line += u", Paten: " + Text(godparents);
+    AppendChurchEvent(line, person, symbol[2], 5, options);
+    AppendEvent(line, person, symbol[4], GetText(person, 27), GetText(person, 28), options);
+    AppendEvent(line, person, symbol[5], GetExtraText(person, 8), GetExtraText(person, 9), options);
+    const WideString notes = GetNotesText(person);
+    if (!notes.empty() && FamilyBookVisible(person, PDK_Notes, options)) line += u"\n" + notes;
+    if (!line.empty() && line[0] == u',') line.erase(0, 2);
+    return line;
+}
+
+WideString FamilyBookMarriageLine(const TPerson* person, const FamilyBookEntryOptions& options) {
+    const bool dates = FamilyBookVisible(person, PDK_Dates, options);
+    const bool places = FamilyBookVisible(person, PDK_Places, options);
+    const int count = GetPartnerCount(person);
+    const auto shownEntry = [&](int i) {
+        return (Present(GetMarriageDate(person, i)) && dates) || (Present(GetMarriagePlace(person, i)) && places) ||
+               Present(GetPartnerNameText(person, i));
+    };
+    int total = 0;
+    int shown = 0;
+    for (int i = 0; i < count; ++i) {
+        if (Present(GetMarriageDate(person, i)) || Present(GetMarriagePlace(person, i)) ||
+            Present(GetPartnerNameText(person, i)))
+            ++total;
+        if (shownEntry(i)) ++shown;
+    }
+    if (shown == 0) return {};
+    WideString line = options.symbols[3];
+    int written = 0;
+    for (int i = 0; i < count && written < total; ++i) {
+        if (!shownEntry(i)) continue;
+        if (total >= 2) line += u" " + AsciiToWide(IntToRoman(written + 1)) + u".";
+        const char* place = GetMarriagePlace(person, i);
+        if (Filled(place) && places) line += u" " + Text(place);
+        const char* date = GetMarriageDate(person, i);
+        if (Filled(date) && dates) line += u" " + Text(date);
+        const char* nameText = GetPartnerNameText(person, i);
+        WideString namePart = Filled(nameText) ? u" " + Text(nameText) : WideString();
+        const TPerson* partner = GetRelativeByKind(RK_Partner, person, i);
+        if (Hidden(partner, options)) {
+            namePart = u" ...";
+            partner = nullptr;
+        }
+        if (partner == nullptr) {
+            line += namePart;
+        } else if (options.variant == 3) {
+            // A help jump: {\uldb name}{\v pageNNNNN}
+            line += u" \x03\x04uldb" + namePart + u"\x02\x03\x04v page" + Number5(partner->WorkNumber) + u"\x02";
+        } else {
+            const std::string number = std::to_string(partner->WorkNumber);
+            const std::string target = options.variant == 4 ? "#" + number : "ab" + number + ".htm";
+            line += u" \x03" + AsciiToWide("a href=\"" + target + "\"") + u"\x04";
+            line += namePart.empty() ? namePart : namePart.substr(1);
+            line += u"\x03/a\x04";
+        }
+        ++written;
+        if (written < total) line += u",";
+    }
+    return line;
+}
+
+WideString FamilyBookSourcesLine(const TPerson* person, const FamilyBookEntryOptions& options) {
+    const WideString sources = GetSourcesText(person);
+    if (sources.empty() || !FamilyBookVisible(person, PDK_Sources, options)) return {};
+    return options.sourcesLabel + u": " + sources;
+}
+
+std::vector<FamilyBookRelative> FamilyBookRelatives(const TPerson* person, const FamilyBookEntryOptions& options) {
+    std::vector<FamilyBookRelative> rows;
+    bool blockStarted = false;
+    const auto add = [&](RelativeBlock block, const TPerson* link, const char* nameText) {
+        FamilyBookRelative row;
+        row.block = block;
+        row.name = Text(nameText);
+        if (Hidden(link, options)) {
+            row.name = u"...";
+            link = nullptr;
+        }
+        if (row.name.empty()) return;
+        row.linked = link != nullptr;
+        row.number = link ? link->WorkNumber : 0;
+        row.labelled = block == RelativeBlock::Father || block == RelativeBlock::Mother || !blockStarted;
+        blockStarted = true;
+        rows.push_back(std::move(row));
+    };
+    add(RelativeBlock::Father, GetRelativeBySlot(person, 0), GetText(person, 5));
+    add(RelativeBlock::Mother, GetRelativeBySlot(person, 1), GetText(person, 6));
+    blockStarted = false;
+    for (int i = 0; i < GetSiblingCount(person); ++i)
+        add(RelativeBlock::Sibling, GetSibling(person, i), GetSiblingName(person, i));
+    blockStarted = false;
+    for (int i = 0; i < GetChildCount(person); ++i) add(RelativeBlock::Child, GetChild(person, i), GetChildName(person, i));
+    return rows;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Inside the family book: the buffered file every part writes through and the
+// pieces the help project and the HTML writers share. Not for other callers.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/FileOps.h"
+#include "reports/FamilyBook.h"
+#include "reports/MarkupConverters.h"
+
+namespace familybook {
+
+// One output file: CR LF line ends, written in blocks through an
+// AtomicFileWriter, so the target changes only on Commit.
+class BookFile {
+public:
+    explicit BookFile(std::string path, bool deferredSync = false)
+        : path_(std::move(path)), writer_(path_, deferredSync) {}
+    bool Open() { return writer_.Open(); }
+    void Text(std::string_view bytes) {
+        buffer_ += bytes;
+        if (buffer_.size() >= 64 * 1024) Flush();
+    }
+    void Line(std::string_view bytes) {
+        buffer_ += bytes;
+        buffer_ += "\r\n";
+        if (buffer_.size() >= 64 * 1024) Flush();
+    }
+    bool Commit() {
+        Flush();
+        return writer_.Commit();
+    }
+    bool DiskFull() const { return writer_.DiskFull(); }
+    const std::string& Path() const { return path_; }
+
+private:
+    void Flush() {
+        if (!buffer_.empty()) writer_.Write(buffer_);
+        buffer_.clear();
+    }
+    std::string path_;
+    AtomicFileWriter writer_;
+    std::string buffer_;
+};
+
+// The failure of file: its path, and whether the disk was full.
+inline FamilyBookResult Failed(const std::string& path, bool openFailed, bool diskFull) {
+    FamilyBookResult result;
+    result.openFailed = openFailed;
+    result.diskFull = diskFull;
+    result.failedFile = path;
+    return result;
+}
+
+// The originator's lines with "$DATUM" and "$DATE" replaced, decoded.
+std::vector<WideString> OriginatorLines(const FamilyBookOptions& options);
+
+FamilyBookResult WriteHelpProject(const std::string& target, const FamilyBookOptions& options);
+FamilyBookResult WriteHtmlBook(const std::string& target, const FamilyBookOptions& options);
+
+} // namespace familybook

@@ -1,0 +1,81 @@
+// The family book on the save road, offscreen: the HTML options dialog with
+// the family book's switches, Cancel and OK.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+#include <string>
+
+#include "../app/FrameUiTestSupport.h"
+#include "FamilyBuilder.h"
+#include "app/StandardWarnings.h"
+#include "files/FileCommands.h"
+#include "files/FileGlobals.h"
+#include "platform/QtStrings.h"
+#include "reports/FamilyBook.h"
+#include "reports/ui/FormReportDialogs.h"
+#include "reports/ui/HTMLOptionenForm.h"
+
+namespace {
+
+class FamilyBookFormsTest : public kgtest::FrameUiTest {
+protected:
+    void SetUp() override {
+        FrameUiTest::SetUp();
+        CreateAppForm(HTMLOptionenForm);
+        kgfamily::AddPerson("Abel", "Anna");
+    }
+    void TearDown() override {
+        ClearFamily();
+        FrameUiTest::TearDown();
+        HTMLOptionenForm = nullptr;
+    }
+    // The save command as Datei > Speichern unter runs it for the type.
+    int SaveAs(int type) {
+        SaveFileType = CurrentFileType = type;
+        return SaveFamily(1);
+    }
+
+    FileCommandHooks others_;
+    FamilyBookHooks hooks_{others_};
+    const ScopedFileCommandHooks hooksInstalled_{hooks_};
+    FormReportDialogs dialogs_;
+    const ScopedReportDialogs dialogsInstalled_{dialogs_};
+};
+
+TEST_F(FamilyBookFormsTest, OptionsShowTheFamilyBookSwitchesAndCancelWritesNothing) {
+    const std::string target = (tmp_ / "fam.htm").string();
+    for (const int type : {4, 6}) {
+        SCOPED_TRACE(type);
+        ui_.Answer([type](QDialog& d) {
+            auto& f = static_cast<THTMLOptionenForm&>(d);
+            EXPECT_EQ(ToWide(f.HTMLTitel->text()), GetLangText("MyFamily"));
+            EXPECT_EQ(f.Bildausgabe->isVisibleTo(&f), type == 6);
+            EXPECT_TRUE(f.Datenschutz->isVisibleTo(&f));
+            EXPECT_TRUE(f.DatenschutzOptionen->isVisibleTo(&f));
+            f.Abbruch->click();
+        });
+        EXPECT_EQ(SaveAs(type), 0);
+        EXPECT_TRUE(ui_.FileDialogsAsked().empty());
+        EXPECT_FALSE(HTMLOptionenForm->Bildausgabe->isVisibleTo(HTMLOptionenForm));
+        EXPECT_FALSE(HTMLOptionenForm->Datenschutz->isVisibleTo(HTMLOptionenForm));
+    }
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    ui_.Answer([](QDialog& d) {
+        auto& f = static_cast<THTMLOptionenForm&>(d);
+        f.HTMLTitel->setText("Unsere Leute");
+        f.OK->click();
+    });
+    ui_.AnswerFileDialog({true, target, 8}); // the web site's row
+    ASSERT_EQ(SaveAs(6), 1);
+    const std::string start = kgtest::ReadFileBytes(target);
+    EXPECT_NE(start.find("<title>Unsere Leute</title>"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(tmp_ / "fam" / "ab1.htm"));
+}
+
+} // namespace

@@ -1,0 +1,491 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "../files/PrivateMount.h"
+#include "FamilyBuilder.h"
+#include "PictureSamples.h"
+#include "SettingsSnapshot.h"
+#include "TestEnvironment.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "platform/FileOps.h"
+#include "platform/PictureReaders.h"
+#include "platform/ScriptedUi.h"
+#include "reports/FamilyBook.h"
+#include "reports/ReportDialogs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& path) { return kgtest::ReadFileBytes(path); }
+
+// LF in the expected texts stands for the files' CR LF.
+std::string Crlf(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+class FamilyBookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DSLebende = 1;
+        DSLRB = 0;
+        DSLAnmerkungen = 0;
+        DSLQuellen = 0;
+        DSLBilder = 0;
+        DSVRB = 0;
+        DSVJahretot = 100;
+    }
+    void TearDown() override { ClearFamily(); }
+
+    static FamilyBookOptions Options(int variant, bool privacy = false) {
+        FamilyBookOptions o;
+        o.variant = variant;
+        o.entry.variant = variant;
+        o.entry.privacy = privacy;
+        const char16_t* symbols[6] = {u"*", u"~", u"konf.", u"oo", u"+", u"[]"};
+        for (int i = 0; i < 6; ++i) o.entry.symbols[i] = symbols[i];
+        o.entry.sourcesLabel = u"Quellen";
+        o.title = u"Meine Familie & Co";
+        o.fontSize = 12;
+        o.originator = "Max Muster\n\n$datum und $DATUM\nmax@example.org";
+        o.familyFileName = "/daten/fam.ahn";
+        o.today = u"13.12.2026";
+        o.now.tm_mday = 13;
+        o.now.tm_mon = 11;
+        o.now.tm_year = 126;
+        o.now.tm_hour = 9;
+        o.now.tm_min = 5;
+        o.madeWith = u"Erstellt mit";
+        o.backToStartpage = u"Zur\u00fcck";
+        o.navigateHint = u"Bl\u00e4ttern";
+        o.helpFileMadeWith = u"Gemacht mit %s von %s. %s";
+        o.fatherLabel = u"Vater";
+        o.motherLabel = u"Mutter";
+        o.broSisLabel = u"Geschwister";
+        o.childrenLabel = u"Kinder";
+        return o;
+    }
+
+    // Zora Zett first in the list, then her mother Anna Abel: the run turns the order.
+    void TwoPersons() {
+        zora = kgfamily::AddPerson("Zett", "Zora");
+        anna = kgfamily::AddPerson("Abel", "Anna _Maria_", "1.1.1900");
+        anna->BirthPlace = OwnedText("Ulm");
+        kgfamily::AddChildEntry(anna, "Zora Zett", zora);
+        SetMother(zora, anna);
+        SetMotherName(zora, "Anna Abel");
+    }
+
+    std::string Path(const char* name) const { return (dir / name).string(); }
+
+    kgtest::TempDir dir;
+    kgtest::ScopedSettings settings;
+    TPerson* zora = nullptr;
+    TPerson* anna = nullptr;
+};
+
+const char* const S1 = "\\s1\\f0\\fs24\\cf1\\qj\\sb0\\sa0 ";
+
+std::string HelpHead() {
+    const std::string s1 = S1;
+    const std::string s2 = "\\s2\\f0\\fs36\\cf1\\b\\sb72\\sa72\\lotusoutlinelevel2 ";
+    const std::string s3 = "\\s3\\f0\\fs60\\cf2\\b\\qc\\sb141\\sa73\\keepn\\keep\\lotusoutlinelevel1 ";
+    return "{\\rtf1\\ansi\\pard\\plain\\ftnbj\n"
+           "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}\n"
+           "{\\fonttbl{\\f0\\fnil Arial;}}\n"
+           "{\\stylesheet{" + s3 + "Wurzelhain3;}\n"
+           "{" + s2 + "Wurzelhain2;}\n"
+           "{" + s1 + "Wurzelhain1;}}\n"
+           "\\paperw11907\\paperh16839\n"
+           "{\\footer\\pard\\plain \\pard" + s1 + " \\pard" + s1 + "\\ql\n"
+           "\\par\\plain\\ql }\n"
+           "\\pard" + s1 + "\n"
+           "#{\\footnote # Titel}\n"
+           "${\\footnote $ Titelseite}\n"
+           "K{\\footnote K Wurzelhain; Titel}\n"
+           "+{\\footnote + Wurzelhain:0}\\par\n"
+           "\\pard" + s3 + "Wurzelhain\\par\n"
+           "\\pard" + s1 + "\\par\\plain\\ql\n"
+           "\\par\n"
+           "\\s1\\f0\\fs20\\cf1\\qj\\sb0\\sa0 \\qc \\par\n"
+           "\\par\n" +
+           s1 + "\\qc Max Muster\\par\n"
+           "\\par\n" +
+           s1 + "\\qc 13.12.2026 und 13.12.2026\\par\n" +
+           s1 + "\\qc max@example.org\\par\n"
+           "\\par\n\\par\n\\par\n\\par\n" +
+           s1 + "\\qc Bl\\'E4ttern\\par\n"
+           "\\par\n" +
+           s1 + "\\qc Gemacht mit kinsgrove - Home Edition von the kinsgrove developers. \\par\n";
+}
+
+const char* const HelpProject = "[OPTIONS]\n"
+                                "TITLE=kinsgrove - Home Edition - fam.ahn\n"
+                                "COMPRESS=HIGH\n"
+                                "WARNING=1\n"
+                                "\n\n"
+                                "[CONFIG]\n"
+                                "BrowseButtons()\n"
+                                "\n"
+                                "CreateButton(\"IDH_FIND\",\"&Suche\",\"Find()\")\n"
+                                "\n\n"
+                                "[FILES]\n"
+                                "book.rtf\n";
+
+TEST_F(FamilyBookTest, HelpProjectOfTheEmptyFamily) {
+    const FamilyBookResult result = WriteFamilyBook(Path("book.hpj"), Options(3));
+    ASSERT_TRUE(result.written) << result.failedFile;
+    EXPECT_EQ(Read(dir / "book.hpj"), Crlf(HelpProject));
+    EXPECT_EQ(Read(dir / "book.rtf"), Crlf(HelpHead() + "}\n"));
+}
+
+TEST_F(FamilyBookTest, HelpProjectTopicsInDisplayNameOrderWithJumps) {
+    TwoPersons();
+    const FamilyBookResult result = WriteFamilyBook(Path("book.hpj"), Options(3, true));
+    ASSERT_TRUE(result.written);
+    EXPECT_EQ(result.entries, 2);
+    const std::string s1 = S1;
+    const std::string s2 = "\\s2\\f0\\fs36\\cf1\\b\\sb72\\sa72\\lotusoutlinelevel2 ";
+    const std::string topics =
+        "\\page\n" + s1 + "\n"
+        "#{\\footnote # page00001}\n"
+        "${\\footnote $ Abel, Anna {\\ul Maria}}\n"
+        "K{\\footnote K Abel, Anna {\\ul Maria}}\n"
+        "+{\\footnote + Wurzelhain:00001}\\par\n"
+        "\\pard" + s2 + "Abel, Anna {\\ul Maria}\\par\n"
+        "\\pard" + s1 + "\\par\\plain\\ql\n"
+        "\\pard" + s1 + "\\par\\plain\\ql" + s1 + "* Ulm 1.1.1900\\par\n"
+        "\\par\n" +
+        s1 + "\\tx2880 {\\b Kinder:}\\tab {\\uldb Zora Zett}{\\v page00002}\\par\n"
+        "\\page\n" + s1 + "\n"
+        "#{\\footnote # page00002}\n"
+        "${\\footnote $ Zett, Zora}\n"
+        "K{\\footnote K Zett, Zora}\n"
+        "+{\\footnote + Wurzelhain:00002}\\par\n"
+        "\\pard" + s2 + "Zett, Zora\\par\n"
+        "\\pard" + s1 + "\\par\\plain\\ql\n"
+        "\\pard" + s1 + "\\par\\plain\\ql" + s1 + "\\par\n"
+        "\\par\n" +
+        s1 + "\\tx2880 {\\b Mutter:}\\tab {\\uldb Anna Abel}{\\v page00001}\\par\n"
+        "\\par\n";
+    EXPECT_EQ(Read(dir / "book.rtf"), Crlf(HelpHead() + topics + "}\n"));
+    // The list stays sorted and numbered.
+    EXPECT_EQ(GetFirstPerson(FamilyList), anna);
+    EXPECT_EQ(anna->WorkNumber, 1);
+    EXPECT_EQ(zora->WorkNumber, 2);
+}
+
+TEST_F(FamilyBookTest, FontSizeThatIsNoNumberGivesTenPoints) {
+    const std::string kept = TextModuleStrings[11];
+    for (const auto& [text, size] : {std::pair{"12", 12}, {"abc", 10}, {"", 10}, {"0", 10}}) {
+        SCOPED_TRACE(text);
+        TextModuleStrings[11] = text;
+        EXPECT_EQ(FamilyBookOptions::FromSettings(3, u"").fontSize, size);
+    }
+    TextModuleStrings[11] = kept;
+}
+
+TEST_F(FamilyBookTest, HelpBitmapsBesideTheProjectScaledTo150High) {
+    const auto picture = [&](const char* name, const kgtest::Bytes& bytes) {
+        kgtest::WriteFileBytes(dir / name, std::string(bytes.begin(), bytes.end()));
+    };
+    fs::create_directory(dir / "a");
+    fs::create_directory(dir / "b");
+    picture("a/bild.png", kgtest::WritePng(kgtest::QuarterPicture(300, 200), false));
+    picture("b/bild.png", kgtest::WritePng(kgtest::QuarterPicture(100, 300), false));
+    picture("kaputt.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
+    TPerson* a = kgfamily::AddPerson("A", "A");
+    TPerson* b = kgfamily::AddPerson("B", "B");
+    const std::string folder = dir.str() + "/";
+    kgfamily::AddMediaEntry(a, "bild.png", "", (folder + "a/").c_str(), "");
+    kgfamily::AddMediaEntry(a, "kaputt.png", "", folder.c_str(), "");
+    kgfamily::AddMediaEntry(a, "fehlt.png", "", folder.c_str(), "");
+    kgfamily::AddMediaEntry(b, "bild.png", "", (folder + "b/").c_str(), "");
+    fs::create_directory(dir / "out");
+    ASSERT_TRUE(WriteFamilyBook((dir / "out" / "book.hpj").string(), Options(3)).written);
+    const std::string rtf = Read(dir / "out" / "book.rtf");
+    // Same file names in two folders give two bitmaps, each named after its topic.
+    EXPECT_NE(rtf.find(Crlf("\\pard" + std::string(S1) + "\\par\\plain\\ql\n\\{bmc page00001-1.bmp\\}  \\par\n")),
+              std::string::npos);
+    EXPECT_NE(rtf.find(Crlf("\\{bmc page00002-1.bmp\\}  \\par\n")), std::string::npos);
+    EXPECT_EQ(rtf.find("page00001-2"), std::string::npos) << "damaged and missing pictures are left out";
+    const DecodedPicture first = DecodePictureFile((dir / "out" / "page00001-1.bmp").string());
+    const DecodedPicture second = DecodePictureFile((dir / "out" / "page00002-1.bmp").string());
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_EQ(first.format, PictureFormat::Bmp);
+    EXPECT_EQ(std::pair(first.width, first.height), std::pair(225, 150));
+    EXPECT_EQ(std::pair(second.width, second.height), std::pair(50, 150));
+    EXPECT_EQ(first.pixel(10, 10) & 0xFFFFFF, 0xFF0000u); // red top left quarter
+    EXPECT_EQ(second.pixel(40, 140) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The start page and one person page of the web site, whole.
+TEST_F(FamilyBookTest, WebSitePagesWhole) {
+    TwoPersons();
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), Options(6)).written);
+    const std::string head =
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\">\n"
+        "<html>\n"
+        "<!-- *** Dieses Dokument wurde erstellt mit dem   ***\n"
+        "     *** Programm kinsgrove - Home Edition  ***\n"
+        "     *** am 13.12.2026 um 09:05 Uhr.              *** -->\n"
+        "<head>\n"
+        "<meta http-equiv=\"CONTENT-TYPE\" content=\"text/html; charset=iso-8859-1\" />\n"
+        "<meta name=\"GENERATOR\" content=\"kinsgrove - Home Edition 2.62\" />\n";
+    const std::string style = "<style type=\"text/css\">\n"
+                              "  body { font-family:'Times New Roman',Times,serif; }\n"
+                              "  a:hover { color:#cc0000; }\n"
+                              "</style>\n"
+                              "</head>\n";
+    const std::string body = "<body text=\"#000000\" link=\"#0000ee\" alink=\"#0000ee\" vlink=\"#551a8b\" "
+                             "bgcolor=\"#ffffff\" background=\"";
+    const std::string end = "<center>\n"
+                            "<font size=\"-2\">\n"
+                            "Erstellt mit KINSGROVE - HOME EDITION.<br />\n"
+                            "</font><br />\n"
+                            "</center>\n"
+                            "</blockquote></blockquote>\n"
+                            "\n"
+                            "</body>\n"
+                            "</html>\n";
+    EXPECT_EQ(Read(dir / "fam.htm"),
+              Crlf(head +
+                   "<meta name=\"DESCRIPTION\" content=\"kinsgrove - Home Edition - Meine Familie &amp; Co\" />\n"
+                   "<title>Meine Familie &amp; Co</title>\n" +
+                   style + body + "back.jpg\">\n"
+                   "<center>\n"
+                   "<font size=\"7\"><b>Meine Familie &amp; Co</b></font><br /><br />\n"
+                   "Max Muster<br />\n"
+                   "<br />\n"
+                   "13.12.2026 und 13.12.2026<br />\n"
+                   "<a href=\"mailto:max@example.org\">max@example.org</a><br />\n"
+                   "</center>\n"
+                   "<blockquote><blockquote>\n"
+                   "<hr />\n"
+                   "<center>\n"
+                   "? <a href=\"#A\"><b>A</b></a> B C D E F G H I J K L M N O P Q R S T U V W X Y "
+                   "<a href=\"#Z\"><b>Z</b></a> \n"
+                   "</center>\n"
+                   "<hr />\n"
+                   "<a name=\"A\"> </a><b><font size=\"5\">A</font><font size=\"4\">bel</font></b>\n"
+                   "<blockquote><a href=\"fam/ab1.htm\">Anna <u>Maria</u></a>, 1.1.1900 (1 Child)<br />\n"
+                   "</blockquote>\n"
+                   "<a name=\"Z\"> </a><b><font size=\"5\">Z</font><font size=\"4\">ett</font></b>\n"
+                   "<blockquote><a href=\"fam/ab2.htm\">Zora</a><br />\n"
+                   "</blockquote>\n"
+                   "<br /><hr />\n" +
+                   end));
+    EXPECT_EQ(Read(dir / "fam" / "ab2.htm"),
+              Crlf(head +
+                   "<meta name=\"DESCRIPTION\" content=\"kinsgrove - Home Edition - Zett, Zora\" />\n"
+                   "<title>Zett, Zora</title>\n" +
+                   style + body + "../back.jpg\">\n"
+                   "<center>\n"
+                   "<blockquote><blockquote><a href=\"../fam.htm\"><font size=\"2\"><div align=\"right\">"
+                   "[Zur&#xFC;ck]</div></font></a></blockquote></blockquote>\n"
+                   "</center>\n"
+                   "<blockquote><blockquote>\n"
+                   "<a name=\"2\"> </a>\n"
+                   "<h2>Zett, Zora</h2>\n"
+                   "<hr />\n"
+                   "<br />\n"
+                   "<br />\n"
+                   "<table border=\"0\">\n"
+                   "<tr><td><b>Mutter:</b></td><td><a href=\"ab1.htm\">Anna Abel</a></td></tr>\n"
+                   "</table>\n"
+                   "<br /><hr />\n" +
+                   end));
+}
+
+// Index, anchors and groups over the start of surnames; privacy hides a person everywhere.
+TEST_F(FamilyBookTest, IndexAnchorsAndGroupsOfTheHtmlVariants) {
+    // Everybody but Zoe died long ago.
+    const auto dead = [](const char* surname, const char* given) {
+        TPerson* p = kgfamily::AddPerson(surname, given, "1800");
+        p->DeathDate = OwnedText("1850");
+        return p;
+    };
+    TPerson* leer = dead(nullptr, "Ida");
+    dead("\xC3\x96zdemir", "\xC3\x96mer");
+    dead("Abel", "Anna");
+    dead("Meier", "Max");
+    dead("Meier", "Moritz");
+    dead("Mohn", "Mia");
+    TPerson* living = kgfamily::AddPerson("Zett", "Zoe", "01.01.1990");
+    kgfamily::AddChildEntry(leer, "Zoe Zett", living);
+    DSLebende = 0; // privacy: the living are left out
+
+    const struct {
+        int variant;
+        bool privacy;
+        bool zett;
+    } cases[] = {{4, true, false}, {6, true, false}, {7, true, false}, {6, false, true}, {7, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.variant) + (c.privacy ? " privacy" : ""));
+        const std::string target = Path(("v" + std::to_string(c.variant) + (c.privacy ? "p" : "") + ".html").c_str());
+        ASSERT_TRUE(WriteFamilyBook(target, Options(c.variant, c.privacy)).written);
+        const std::string page = Read(target);
+        EXPECT_NE(page.find("<center>\r\n<a href=\"#UNKNOWN\"><b>?</b></a> <a href=\"#A\"><b>A</b></a> "), std::string::npos);
+        EXPECT_NE(page.find(" <a href=\"#M\"><b>M</b></a> N O "), std::string::npos) << "no link for the umlaut";
+        EXPECT_EQ(page.find("<a href=\"#Z\">") != std::string::npos, c.zett);
+        EXPECT_EQ(page.find("Zoe") != std::string::npos, c.zett);
+        // One anchor per letter; later groups of the letter, or of "?", write a break on the sites.
+        EXPECT_NE(page.find("<a name=\"UNKNOWN\">"), std::string::npos);
+        for (const char* anchor : {"<a name=\"A\">", "<a name=\"M\">"}) {
+            const std::size_t at = page.find(anchor);
+            EXPECT_NE(at, std::string::npos) << anchor;
+            EXPECT_EQ(page.find(anchor, at + 1), std::string::npos) << anchor;
+        }
+        if (c.variant != 4) {
+            EXPECT_NE(page.find("</blockquote>\r\n<br /><b><font size=\"5\">M</font><font size=\"4\">ohn</font></b>"),
+                      std::string::npos);
+            EXPECT_NE(page.find("<b><font size=\"5\">&#xD6;</font><font size=\"4\">zdemir</font></b>"), std::string::npos);
+            EXPECT_NE(page.find("<b><font size=\"5\">.</font><font size=\"4\">..</font></b>"), std::string::npos);
+            // The folder is the start page's name without its last extension.
+            const std::string folder = fs::path(target).stem().string();
+            EXPECT_NE(page.find("<a href=\"" + folder + "/ab"), std::string::npos);
+            EXPECT_EQ(fs::exists(fs::path(dir.path() / folder / "ab1.htm")), true);
+            // A hidden child reads "..." without a link on the page of Ida, the person
+            // of the empty surname.
+            std::string idaPage;
+            for (const auto& e : fs::directory_iterator(dir / folder)) {
+                const std::string text = Read(e.path());
+                if (text.find("<h2>..., Ida</h2>") != std::string::npos) idaPage = text;
+            }
+            EXPECT_NE(idaPage.find(c.zett ? "\">Zoe Zett</a></td></tr>" : "Kinder:</b></td><td>" +
+                                   std::string(c.variant == 7 ? "&nbsp;&nbsp;&nbsp;&nbsp;" : "") + "...</td></tr>"),
+                      std::string::npos);
+        } else {
+            // The second Meier and Mohn get no letter anchor of their own.
+            EXPECT_TRUE(std::regex_search(page, std::regex("<a name=\"M\"> </a><a name=\"[0-9]+\"> </a>\r\n<h2>Meier, Max")));
+            EXPECT_TRUE(std::regex_search(page, std::regex("<hr />\r\n<a name=\"[0-9]+\"> </a>\r\n<h2>Meier, Moritz")));
+            EXPECT_TRUE(std::regex_search(page, std::regex("<hr />\r\n<a name=\"[0-9]+\"> </a>\r\n<h2>Mohn, Mia")));
+        }
+        for (const char byte : page) EXPECT_GE(static_cast<signed char>(byte), 0) << "a byte above 0x7F";
+    }
+}
+
+TEST_F(FamilyBookTest, StyleSheetColoursAndEmptyTitle) {
+    kgfamily::AddPerson("Abel", "Anna");
+    FamilyBookOptions options = Options(6);
+    options.cssFileName = "mein stil.css";
+    options.title.clear();
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), options).written);
+    const std::string start = Read(dir / "fam.htm");
+    EXPECT_NE(start.find("<meta name=\"DESCRIPTION\" content=\"kinsgrove - Home Edition\" />\r\n"
+                         "<title>kinsgrove - Home Edition</title>\r\n"
+                         "<link rel=\"stylesheet\" type=\"text/css\" href=\"mein%20stil.css\">\r\n"
+                         "</head>\r\n<body>\r\n<center>\r\nMax Muster<br />"),
+              std::string::npos);
+    EXPECT_NE(Read(dir / "fam" / "ab1.htm").find("href=\"../mein%20stil.css\">\r\n</head>\r\n<body>\r\n"),
+              std::string::npos);
+    options = Options(7);
+    options.htmlColors[0] = 255;
+    options.htmlFont = 2;
+    options.title = u"T\u00f6chter \"&\" <S\u00f6hne>";
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), options).written);
+    const std::string compact = Read(dir / "fam.htm");
+    EXPECT_NE(compact.find("bgcolor=\"#ff0000\""), std::string::npos);
+    EXPECT_NE(compact.find("font-family:Courier,'Courier New',monospace;"), std::string::npos);
+    EXPECT_NE(compact.find("content=\"kinsgrove - Home Edition - T&#xF6;chter &quot;&amp;&quot; &lt;S&#xF6;hne&gt;\""),
+              std::string::npos);
+    EXPECT_NE(compact.find("<h2><b>T&#xF6;chter \"&amp;\" &lt;S&#xF6;hne&gt;</b></h2><br /><br />"), std::string::npos);
+}
+
+TEST_F(FamilyBookTest, PicturesCopiedUnderPageNamesAndEarlierPagesRemoved) {
+    const kgtest::Bytes png = kgtest::WritePng(kgtest::QuarterPicture(40, 20), false);
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    kgtest::WriteFileBytes(dir / "a" / "bild 1.png", std::string(png.begin(), png.end()));
+    kgtest::WriteFileBytes(dir / "b" / "bild 1.png", std::string(png.begin(), png.end()));
+    kgtest::WriteFileBytes(dir / "leer.png", "");
+    TPerson* alt = kgfamily::AddPerson("Alt", "Otto", "1800");
+    alt->DeathDate = OwnedText("1870");
+    TPerson* jung = kgfamily::AddPerson("Jung", "Jana", "01.01.1990");
+    const std::string folder = dir.str() + "/";
+    kgfamily::AddMediaEntry(alt, "bild 1.png", "Otto \"der Alte\" <b>", (folder + "a/").c_str(), "");
+    kgfamily::AddMediaEntry(alt, "leer.png", "", folder.c_str(), "");
+    kgfamily::AddMediaEntry(jung, "bild 1.png", "", (folder + "b/").c_str(), "");
+    fs::create_directories(dir / "fam");
+    kgtest::WriteFileBytes(dir / "fam" / "ab7.htm", "old page");
+    kgtest::WriteFileBytes(dir / "fam" / "eigenes.txt", "the user's");
+
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), Options(6, false)).written);
+    EXPECT_TRUE(fs::exists(dir / "fam" / "ab1-1-bild 1.png"));
+    EXPECT_TRUE(fs::exists(dir / "fam" / "ab2-1-bild 1.png"));
+    EXPECT_FALSE(fs::exists(dir / "fam" / "ab7.htm"));
+    EXPECT_TRUE(fs::exists(dir / "fam" / "eigenes.txt"));
+    EXPECT_NE(Read(dir / "fam" / "ab1.htm")
+                  .find("<hr />\r\n<a href=\"ab1-1-bild%201.png\"><img src=\"ab1-1-bild%201.png\" height=\"200\" "
+                        "border=\"0\" title=\"Otto &quot;der Alte&quot; &lt;b&gt;\" /></a>\r\n<br />\r\n"),
+              std::string::npos)
+        << "the empty picture has no line";
+
+    // Privacy newly on: the living person's page and picture go.
+    DSLebende = 0;
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), Options(6, true)).written);
+    EXPECT_TRUE(fs::exists(dir / "fam" / "ab1.htm"));
+    EXPECT_FALSE(fs::exists(dir / "fam" / "ab2.htm"));
+    EXPECT_FALSE(fs::exists(dir / "fam" / "ab2-1-bild 1.png"));
+    EXPECT_EQ(Read(dir / "fam.htm").find("Jana"), std::string::npos);
+}
+
+TEST_F(FamilyBookTest, FailuresKeepThePreviousStartPageAndNameTheFile) {
+    for (const char* name : {"A", "B", "C"}) kgfamily::AddPerson(name, name);
+    kgtest::WriteFileBytes(dir / "fam.htm", "previous");
+    // The second page cannot be written: a folder stands in its place.
+    fs::create_directories(dir / "fam" / "ab2.htm");
+    FamilyBookResult result = WriteFamilyBook(Path("fam.htm"), Options(6));
+    EXPECT_FALSE(result.written);
+    EXPECT_TRUE(result.openFailed);
+    EXPECT_EQ(result.failedFile, (dir / "fam" / "ab2.htm").string());
+    EXPECT_EQ(Read(dir / "fam.htm"), "previous");
+    // The help project's topic file.
+    fs::create_directories(dir / "book.rtf");
+    result = WriteFamilyBook(Path("book.hpj"), Options(3));
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.failedFile, Path("book.rtf"));
+    EXPECT_FALSE(fs::exists(dir / "book.hpj"));
+    // The command shows the message and gives 0.
+    ScriptedUi ui;
+    TargetFileName = Path("fam.htm");
+    EXPECT_EQ(ExportFamilyBook(6, u"T"), 0);
+    ASSERT_EQ(ui.Asked().size(), 1u);
+    EXPECT_EQ(WideToUtf8(ui.Asked()[0].text), "CouldNotOpenFile") << "(the tests load no language: the text is its key)";
+    EXPECT_EQ(Read(dir / "fam.htm"), "previous");
+}
+
+TEST_F(FamilyBookTest, FullDiskReportsAndKeepsThePreviousPage) {
+    for (int i = 0; i < 2000; ++i) kgfamily::AddPerson("Langername", "Vorname Zweitname");
+    const fs::path mountPoint = dir.path() / "small";
+    fs::create_directory(mountPoint);
+    const int code = kgtest::RunWithPrivateMount(mountPoint, "size=64k", [&] {
+        const std::string target = (mountPoint / "fam.htm").string();
+        if (!WriteFileAtomic(target, "previous")) return 2;
+        for (const int variant : {4, 6}) {
+            const FamilyBookResult result = WriteFamilyBook(target, Options(variant));
+            if (result.written) return 3;
+            if (!result.diskFull) return 5 + variant;
+            std::string back;
+            if (!ReadWholeFile(target, back) || back != "previous") return 4;
+        }
+        return 0;
+    });
+    if (code == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(code, 0);
+}
+
+} // namespace
