@@ -131,8 +131,14 @@ int YearsSinceDeath(const TPerson* person) {
     return PersonAge(person) - DSmaxAlter;
 }
 
-bool MayShowPersonData(const TPerson* person, int kind) {
-    if (DSVRB != 1 && !IsLiving(person) && YearsSinceDeath(person) >= DSVJahretot) return true;
+namespace {
+
+// The data of the long dead may all be shown.
+bool ShownWhole(const TPerson* person) {
+    return DSVRB != 1 && !IsLiving(person) && YearsSinceDeath(person) >= DSVJahretot;
+}
+
+bool MayShowLivingData(int kind) {
     const bool living = DSLebende != 0;
     switch (kind) {
     case PDK_Person:
@@ -153,4 +159,16 @@ bool MayShowPersonData(const TPerson* person, int kind) {
     default:
         return true;
     }
+}
+
+} // namespace
+
+bool MayShowPersonData(const TPerson* person, int kind) { return ShownWhole(person) || MayShowLivingData(kind); }
+
+unsigned MayShowPersonDataMask(const TPerson* person) {
+    if (ShownWhole(person)) return 0xFFu;
+    unsigned mask = 0;
+    for (int kind = PDK_Person; kind <= PDK_Pictures; ++kind)
+        if (MayShowLivingData(kind)) mask |= 1u << kind;
+    return mask;
 }

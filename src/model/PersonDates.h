@@ -46,3 +46,5 @@ enum PersonDataKind : int {
 // religion, 2 places, 3 dates), "DSLAnmerkungen", "DSLQuellen", "DSLBilder".
 // Other kinds: true.
 bool MayShowPersonData(const TPerson* person, int kind);
+// MayShowPersonData of the kinds 0-7 at once (bit k for kind k), the person's dates read once.
+unsigned MayShowPersonDataMask(const TPerson* person);

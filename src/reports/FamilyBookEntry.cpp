@@ -19,7 +19,7 @@ bool Filled(const char* stored) { return stored != nullptr && *stored != '\0'; }
 
 // The link of a relative, or null when privacy hides it.
 bool Hidden(const TPerson* relative, const FamilyBookEntryOptions& options) {
-    return relative != nullptr && options.PrivacyApplies() && !MayShowPersonData(relative, PDK_Person);
+    return relative != nullptr && !FamilyBookVisible(relative, PDK_Person, options);
 }
 
 // Church, place and date of a baptism or confirmation: extra texts date, church, place.
@@ -66,7 +66,11 @@ FamilyBookEntryOptions FamilyBookEntryOptions::FromSettings(int variant, bool pr
 }
 
 bool FamilyBookVisible(const TPerson* person, int kind, const FamilyBookEntryOptions& options) {
-    return !options.PrivacyApplies() || MayShowPersonData(person, kind);
+    if (!options.PrivacyApplies()) return true;
+    if (kind < PDK_Person || kind > PDK_Pictures) return MayShowPersonData(person, kind);
+    const auto [at, added] = options.shownKinds.try_emplace(person, 0u);
+    if (added) at->second = MayShowPersonDataMask(person);
+    return (at->second >> kind) & 1u;
 }
 
 WideString FamilyBookDisplayName(const TPerson* person) {

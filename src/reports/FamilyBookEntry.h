@@ -9,6 +9,7 @@
 // HTML variants (4, 6 and 7) when the switch is on, never to the help project.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/WideString.h"
@@ -23,6 +24,10 @@ struct FamilyBookEntryOptions {
     WideString sourcesLabel;  // text of "Sources"
 
     bool PrivacyApplies() const { return privacy && variant != 3; }
+    // What privacy lets each person show (MayShowPersonDataMask), asked once
+    // per person of a run: a person's dates are read for every entry that
+    // names them.
+    mutable std::unordered_map<const TPerson*, unsigned> shownKinds;
     // The texts of the settings and the language file.
     static FamilyBookEntryOptions FromSettings(int variant, bool privacy);
 };

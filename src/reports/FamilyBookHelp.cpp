@@ -106,10 +106,7 @@ struct HelpWriter {
     void Relatives(const TPerson* person) {
         bool siblings = false;
         for (const FamilyBookRelative& row : FamilyBookRelatives(person, options.entry)) {
-            const WideString& label = row.block == RelativeBlock::Father   ? options.fatherLabel
-                                      : row.block == RelativeBlock::Mother ? options.motherLabel
-                                      : row.block == RelativeBlock::Sibling ? options.broSisLabel
-                                                                            : options.childrenLabel;
+            const WideString& label = RelativeLabel(options, row.block);
             if (row.block == RelativeBlock::Child && siblings) {
                 topic.Line("\\par");
                 siblings = false;

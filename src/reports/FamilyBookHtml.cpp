@@ -226,10 +226,7 @@ private:
         out.Line("<br />");
         bool open = false;
         for (const FamilyBookRelative& row : FamilyBookRelatives(p, options_.entry)) {
-            const WideString& label = row.block == RelativeBlock::Father    ? options_.fatherLabel
-                                      : row.block == RelativeBlock::Mother  ? options_.motherLabel
-                                      : row.block == RelativeBlock::Sibling ? options_.broSisLabel
-                                                                            : options_.childrenLabel;
+            const WideString& label = RelativeLabel(options_, row.block);
             const bool list = row.block == RelativeBlock::Sibling || row.block == RelativeBlock::Child;
             if (list && open && row.labelled) out.Line("<tr><td><br /></td></tr>");
             if (!open) out.Line("<table border=\"0\">");

@@ -54,6 +54,16 @@ inline FamilyBookResult Failed(const std::string& path, bool openFailed, bool di
     return result;
 }
 
+// The label of a relatives' block.
+inline const WideString& RelativeLabel(const FamilyBookOptions& options, RelativeBlock block) {
+    switch (block) {
+    case RelativeBlock::Father: return options.fatherLabel;
+    case RelativeBlock::Mother: return options.motherLabel;
+    case RelativeBlock::Sibling: return options.broSisLabel;
+    default: return options.childrenLabel;
+    }
+}
+
 // The originator's lines with "$DATUM" and "$DATE" replaced, decoded.
 std::vector<WideString> OriginatorLines(const FamilyBookOptions& options);
 

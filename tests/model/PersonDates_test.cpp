@@ -199,6 +199,11 @@ TEST_F(PersonDatesTest, PrivacyRulesByKind) {
             EXPECT_EQ(MayShowPersonData(living, kind), c.living[kind] == '1') << "living kind " << kind << " lrb " << c.lrb;
             EXPECT_EQ(MayShowPersonData(recentlyDead, kind), c.recentlyDead[kind] == '1') << "recent kind " << kind;
             EXPECT_EQ(MayShowPersonData(longDead, kind), c.longDead[kind] == '1') << "long dead kind " << kind;
+            if (kind <= PDK_Pictures) {
+                // The mask answers as the single questions do.
+                for (const TPerson* p : {living, recentlyDead, longDead})
+                    EXPECT_EQ((MayShowPersonDataMask(p) >> kind) & 1u, MayShowPersonData(p, kind) ? 1u : 0u) << kind;
+            }
         }
     }
     // Exactly DSVJahretot years count as long enough.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "FamilyBookSamples.h"
 #include "FamilyBuilder.h"
 #include "SettingsSnapshot.h"
 #include "app/Settings.h"
@@ -30,25 +31,11 @@ std::string Show(const WideString& text) {
 
 class FamilyBookEntryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        DSLebende = 1; // the defaults of the privacy page: level 0, notes, sources, pictures off
-        DSLRB = 0;
-        DSLAnmerkungen = 0;
-        DSLQuellen = 0;
-        DSLBilder = 0;
-        DSVRB = 0;
-        DSVJahretot = 100;
-    }
+    void SetUp() override { kgtest::SetDefaultPrivacy(); }
     void TearDown() override { ClearFamily(); }
 
     static FamilyBookEntryOptions Options(int variant, bool privacy) {
-        FamilyBookEntryOptions options;
-        options.variant = variant;
-        options.privacy = privacy;
-        const char16_t* symbols[6] = {u"*", u"~", u"konf.", u"oo", u"+", u"[]"};
-        for (int i = 0; i < 6; ++i) options.symbols[i] = symbols[i];
-        options.sourcesLabel = u"Quellen";
-        return options;
+        return kgtest::SampleEntryOptions(variant, privacy);
     }
 
     kgtest::ScopedSettings settings;

@@ -15,6 +15,7 @@
 #include "app/StandardWarnings.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
+#include "model/ChangeState.h"
 #include "platform/QtStrings.h"
 #include "reports/FamilyBook.h"
 #include "reports/ui/FormReportDialogs.h"
@@ -31,6 +32,7 @@ protected:
     }
     void TearDown() override {
         ClearFamily();
+        CurrentFamilyFileName.clear();
         FrameUiTest::TearDown();
         HTMLOptionenForm = nullptr;
     }
@@ -72,7 +74,12 @@ TEST_F(FamilyBookFormsTest, OptionsShowTheFamilyBookSwitchesAndCancelWritesNothi
         f.OK->click();
     });
     ui_.AnswerFileDialog({true, target, 8}); // the web site's row
+    CurrentFamilyFileName = (tmp_ / "fam.ahn").string();
+    ClearModified();
     ASSERT_EQ(SaveAs(6), 1);
+    // An export: the family keeps its file and stays unmodified.
+    EXPECT_EQ(CurrentFamilyFileName, (tmp_ / "fam.ahn").string());
+    EXPECT_EQ(ModifiedFlag, 0);
     const std::string start = kgtest::ReadFileBytes(target);
     EXPECT_NE(start.find("<title>Unsere Leute</title>"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(tmp_ / "fam" / "ab1.htm"));

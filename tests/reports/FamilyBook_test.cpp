@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../files/PrivateMount.h"
+#include "FamilyBookSamples.h"
 #include "FamilyBuilder.h"
 #include "PictureSamples.h"
 #include "SettingsSnapshot.h"
@@ -39,44 +40,11 @@ std::string Crlf(std::string_view text) {
 
 class FamilyBookTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        DSLebende = 1;
-        DSLRB = 0;
-        DSLAnmerkungen = 0;
-        DSLQuellen = 0;
-        DSLBilder = 0;
-        DSVRB = 0;
-        DSVJahretot = 100;
-    }
+    void SetUp() override { kgtest::SetDefaultPrivacy(); }
     void TearDown() override { ClearFamily(); }
 
     static FamilyBookOptions Options(int variant, bool privacy = false) {
-        FamilyBookOptions o;
-        o.variant = variant;
-        o.entry.variant = variant;
-        o.entry.privacy = privacy;
-        const char16_t* symbols[6] = {u"*", u"~", u"konf.", u"oo", u"+", u"[]"};
-        for (int i = 0; i < 6; ++i) o.entry.symbols[i] = symbols[i];
-        o.entry.sourcesLabel = u"Quellen";
-        o.title = u"Meine Familie & Co";
-        o.fontSize = 12;
-        o.originator = "Max Muster\n\n$datum und $DATUM\nmax@example.org";
-        o.familyFileName = "/daten/fam.ahn";
-        o.today = u"13.12.2026";
-        o.now.tm_mday = 13;
-        o.now.tm_mon = 11;
-        o.now.tm_year = 126;
-        o.now.tm_hour = 9;
-        o.now.tm_min = 5;
-        o.madeWith = u"Erstellt mit";
-        o.backToStartpage = u"Zur\u00fcck";
-        o.navigateHint = u"Bl\u00e4ttern";
-        o.helpFileMadeWith = u"Gemacht mit %s von %s. %s";
-        o.fatherLabel = u"Vater";
-        o.motherLabel = u"Mutter";
-        o.broSisLabel = u"Geschwister";
-        o.childrenLabel = u"Kinder";
-        return o;
+        return kgtest::SampleBookOptions(variant, privacy);
     }
 
     // Zora Zett first in the list, then her mother Anna Abel: the run turns the order.

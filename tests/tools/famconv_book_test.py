@@ -7,26 +7,12 @@ A check whose program is missing exits 77 (skipped) naming the Debian package;
 with CI set in the environment a missing program fails."""
 import glob, os, re, shutil, struct, subprocess, sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from list_checks import expect, failures, need  # noqa: E402
+
 check, famconv, fixture, corpus, work = sys.argv[1:6]
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
-failures = []
-
-
-def need(program, package):
-    if shutil.which(program):
-        return
-    if os.environ.get("CI"):
-        print(f"FAIL: {program} is missing (Debian package {package})")
-        sys.exit(1)
-    print(f"SKIP: {program} is missing (Debian package {package})")
-    sys.exit(77)
-
-
-def expect(condition, text):
-    if not condition:
-        failures.append(text)
-        print("FAIL:", text)
 
 
 def bmp(path, width, height, colour):
@@ -201,8 +187,9 @@ elif check == "corpus":
             # tidy on the start page and a sample of person pages.
             for p in all_pages[:1] + all_pages[1::max(1, len(all_pages) // 20)]:
                 tidy(p)
-            # The compact site links as the web site does; its links are checked on the fixture.
-            if variant != 7:
+            # The web site's links; the page's anchors and the compact site are checked on the
+            # fixture (the anchor check of one big page takes linkchecker minutes).
+            if variant == 6:
                 links(start)
 else:
     print("unknown check", check)
