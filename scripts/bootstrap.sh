@@ -6,7 +6,7 @@ PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev libpng-dev l
 zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev ccache fonts-liberation2 fonts-dejavu-core
 xdg-utils xvfb clang libclang-rt-14-dev python3 poppler-utils libxml2-utils libgedcom-perl locales
 libreoffice-writer-nogui texlive-latex-base texlive-lang-german tidy
-libreoffice-draw-nogui libwmf-bin fonts-urw-base35 imagemagick libtiff-tools pngcheck linkchecker"
+libreoffice-draw-nogui libreoffice-calc-nogui libwmf-bin fonts-urw-base35 imagemagick libtiff-tools pngcheck linkchecker"
 # The export is tested under these locales (a fresh system has only C and POSIX).
 LOCALES="de_DE.UTF-8 en_US.UTF-8"
 

@@ -49,6 +49,18 @@
 // answered Cancel), prints "corrections N passes P", then writes OUT as the
 // plain conversion does.
 //
+// famconv IN --statistics ITEM OUT [--settings INI]: the statistic of the menu item ITEM
+// ("Geschlecht1" ... "AlterbeierstemKindmnnlich1") counted and laid out as the
+// window shows it, then OUT written as its save command writes the row of
+// OUT's extension (.csv, or .bmp .gif .jpg .png .tif: the chart tab's picture,
+// rendered on the offscreen platform when QT_QPA_PLATFORM is unset); prints
+// "total T persons P entries E".
+//
+// famconv IN OUT --equalize [--settings INI] [--type N]: the data equaliser with
+// the options as its dialog loads them from INI (defaults when missing);
+// prints "modified 0|1", then writes OUT.
+// famconv IN OUT --picture-search FOLDER [--type N]: the picture search with
+// FOLDER as the folder dialog's answer; prints "found N", then writes OUT.
 // famconv IN --duplicates PAIRS.tsv: the merge's search up to the filled pair
 // list; a line per row "REF_E TAB REF_F TAB ROW"; prints "broken N" (persons
 // with relatives named only).
@@ -114,6 +126,7 @@
 #include "model/LookupLists.h"
 #include "model/Person.h"
 #include "model/TagTree.h"
+#include "model/ChangeState.h"
 #include "platform/ProfileIni.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
@@ -143,6 +156,8 @@
 #include "platform/ui/QtPrinter.h"
 #include "platform/Folders.h"
 #include "platform/WideString.h"
+#include "tools/DataEqualizer.h"
+#include "tools/PictureSearch.h"
 #include "mainwin/PersonSearch.h"
 #include "model/LookupLists.h"
 #include "model/RelativeMarks.h"
@@ -152,6 +167,8 @@
 #include "tools/DuplicateMerge.h"
 #include "tools/GroupDelete.h"
 #include "tools/PlausiRepair.h"
+#include "tools/Statistics.h"
+#include "tools/ui/StatistikForm.h"
 #include "tools/PlausibilityCheck.h"
 
 namespace {
@@ -452,15 +469,27 @@ int RunChart(int argc, char** argv) {
     return result;
 }
 
+// The forms' platform for one driver road: offscreen unless
+// QT_QPA_PLATFORM names another, with the program's font substitutions.
+class DriverApplication {
+public:
+    DriverApplication() : app_(Prepared(), argv_) { InstallFontSubstitutions(); }
+
+private:
+    static int& Prepared() {
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        return argc;
+    }
+    static inline char name_[] = "famconv";
+    static inline char* argv_[] = {name_, nullptr};
+    QApplication app_;
+};
+
 // Runs a list into a page preview on the PDF file printer and prints every
 // page into file; 0 when the list was made and printed.
 int PrintListPreview(const std::string& file, const std::function<int()>& list) {
-    static int argc = 1;
-    static char name[] = "famconv";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const QApplication app(argc, argv);
-    InstallFontSubstitutions();
+    const DriverApplication app;
     QtPrinterDevice& printer = InstallQtPrinter();
     SelectPrinter(static_cast<int>(PrinterNames().size()) - 1);
     printer.Refresh();
@@ -659,6 +688,55 @@ int RunCheck(int argc, char** argv) {
     return 0;
 }
 
+// Writes the statistic's picture of the window's chart tab; 0 when written.
+int SaveStatisticPicture(const StatisticView& view, const std::string& out, int row) {
+    const DriverApplication app;
+    TStatistikForm form;
+    form.ShowView(view);
+    return form.SaveTo(out, row) ? 0 : 1;
+}
+
+int RunStatistics(int argc, char** argv) {
+    std::vector<std::string> files;
+    std::string item, settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--statistics" && i + 1 < argc) item = argv[++i];
+        else if (arg == "--settings" && i + 1 < argc) settings = Absolute(argv[++i]);
+        else if (arg.rfind("--", 0) != 0) files.push_back(Absolute(arg));
+        else return Fail("unknown option " + arg);
+    }
+    const StatisticCommand* command = FindStatisticCommand(item);
+    const int row = files.size() == 2 ? StatisticSaveRowOfExtension(files[1]) : 0;
+    if (!command || row == 0)
+        return Fail("usage: famconv IN --statistics ITEM OUT.csv|.bmp|.gif|.jpg|.png|.tif [--settings INI]");
+    LoadEnglishTexts();
+    InitSystemDateFormat();
+    DriverSettings driverSettings;
+    if (!driverSettings.Load(settings)) {
+        std::fprintf(stderr, "famconv: cannot read the settings %s\n", settings.c_str());
+        return 1;
+    }
+    LoadEnglishTexts(); // the settings may name a language; the driver speaks English
+    Info = 0;
+    Kopie = 0;
+    TargetFileName = files[0];
+    ShowGedcomReport = 0;
+    if (OpenFamily(OpenNamedReplace) == 0) return 1;
+    StatisticCount count = CountStatistic(command->kind);
+    const int entries = static_cast<int>(count.entries.size());
+    const StatisticView view = LayoutStatistic(GetLangText(command->titleKey), GetLangText(command->columnKey),
+                                               command->textList, std::move(count.entries), count.total,
+                                               CountStatisticPersons());
+    std::printf("total %d persons %d entries %d\n", count.total, CountStatisticPersons(), entries);
+    int result = 0;
+    if (row == 1) {
+        result = WriteStatisticTable(files[1], view) ? 0 : 1;
+    } else {
+        result = SaveStatisticPicture(view, files[1], row);
+    }
+    if (result != 0) std::fprintf(stderr, "famconv: %s\n", WideToUtf8(GetLangText("ErrorWhileSaving")).c_str());
+    return result;
 // The persons by the REFs of PersonRefs, taken before any sort.
 class PersonByRef {
 public:
@@ -881,6 +959,7 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--chart") return RunChart(argc, argv);
         if (std::string(argv[i]) == "--list") return RunList(argc, argv);
         if (std::string(argv[i]) == "--check") return RunCheck(argc, argv);
+        if (std::string(argv[i]) == "--statistics") return RunStatistics(argc, argv);
         const std::string a = argv[i];
         if (a == "--duplicates" || a == "--merge" || a == "--group-delete" || a == "--common-ancestor")
             return RunTool(argc, argv);
@@ -898,6 +977,9 @@ int main(int argc, char** argv) {
     std::string settings;
     bool repair = false;
     ListAnswers bookAnswers;
+    bool equalize = false;
+    bool pictureSearch = false;
+    std::string pictureFolder;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--repair") {
@@ -905,6 +987,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--title" && i + 1 < argc) {
             bookAnswers.title = Utf8ToWide(argv[++i]);
             bookAnswers.haveTitle = true;
+        } else if (arg == "--equalize") {
+            equalize = true;
+        } else if (arg == "--picture-search" && i + 1 < argc) {
+            pictureSearch = true;
+            pictureFolder = Absolute(argv[++i]);
         } else if (arg == "--settings" && i + 1 < argc) {
             settings = Absolute(argv[++i]);
         } else if (arg == "--report" && i + 1 < argc) {
@@ -920,7 +1007,7 @@ int main(int argc, char** argv) {
         }
     }
     if (files.size() != 2 || (typeGiven && type == 0))
-        return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] [--report FILE] [--repair] [--title TEXT] [--settings INI] | famconv --lines FILE");
+        return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] [--report FILE] [--repair] [--equalize] [--picture-search FOLDER] [--title TEXT] [--settings INI] | famconv --lines FILE");
     const std::string input = Absolute(files[0]);
     const std::string output = Absolute(files[1]);
     LoadEnglishTexts();
@@ -928,7 +1015,7 @@ int main(int argc, char** argv) {
     // write dates in it and exports read them back by it.
     InitSystemDateFormat();
     DriverSettings driverSettings;
-    if ((repair || !settings.empty()) && !driverSettings.Load(settings)) {
+    if ((repair || equalize || !settings.empty()) && !driverSettings.Load(settings)) {
         std::fprintf(stderr, "famconv: cannot read the settings %s\n", settings.c_str());
         return 1;
     }
@@ -974,6 +1061,16 @@ int main(int argc, char** argv) {
         SexQuestions cancel;
         const RepairRun run = RepairFamily(cancel, PlausiOptions::FromSettings());
         std::printf("corrections %d passes %d\n", run.corrections, run.passes);
+    }
+    if (equalize) {
+        // The options as the dialog loads them; the file is only read.
+        const EqualizerOptions options = LoadEqualizerOptions(ProfileIniFile(settings), EqualizerOptions{});
+        std::printf("modified %d\n", EqualizeData(options).changed ? 1 : 0);
+    }
+    if (pictureSearch) {
+        const PictureSearchResult found = SearchPictures(pictureFolder);
+        if (found.Found() > 0) SetModified(true);
+        std::printf("found %d\n", found.Found());
     }
     TargetFileName = output;
     CurrentFileType = type;

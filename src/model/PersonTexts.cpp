@@ -277,7 +277,7 @@ WideString FormatLifeData(const TPerson* person, bool longForm, bool withDates, 
             line += u')';
         }
     }
-    const int children = CountNamedChildren(person);
+    const int children = oneChildWord.data() == nullptr ? 0 : CountNamedChildren(person);
     if (children > 0) {
         if (!line.empty()) line += longForm ? u'\n' : u' ';
         WideString text = Number(children);
@@ -287,6 +287,10 @@ WideString FormatLifeData(const TPerson* person, bool longForm, bool withDates, 
         line += text;
     }
     return line;
+}
+
+WideString FormatLifeDataNoChildren(const TPerson* person, bool longForm) {
+    return FormatLifeData(person, longForm, true, WideStringView(), WideStringView());
 }
 
 WideString FormatLifeDataEx(const TPerson* person, bool longForm, bool withDates) {

@@ -76,11 +76,13 @@ WideString FormatSurnameFirstExW(const TPerson* person, bool callNameOnly);
 // Birth (or "(baptism)") " - " death (or "(burial)"), "..." for the birth part
 // when only the end is known; the long form adds " (age Years)" and puts the
 // number of named children on a line of its own, the short form adds it as
-// " (n children)". Empty for null.
+// " (n children)"; null child words leave the number out. Empty for null.
 WideString FormatLifeData(const TPerson* person, bool longForm, bool withDates,
                           WideStringView oneChildWord, WideStringView childrenWord);
 // Only the dates part: birth " - " death as above.
 WideString LifeDatesText(const TPerson* person);
+// With dates and without the number of children.
+WideString FormatLifeDataNoChildren(const TPerson* person, bool longForm);
 // With the language texts of "Child" and "Children".
 WideString FormatLifeDataEx(const TPerson* person, bool longForm, bool withDates);
 WideString PersonLifeDataText(const TPerson* person);                 // long form with dates

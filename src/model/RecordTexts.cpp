@@ -1,7 +1,9 @@
 #include "model/RecordTexts.h"
 
 #include <string_view>
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "app/Settings.h"
 #include "model/TextChanges.h"
@@ -178,32 +180,85 @@ bool PropagateNameToRelatives(TPerson* person) {
 
 bool RebuildSiblingList(TPerson* person) {
     if (!person) return false;
-    const int count = GetSiblingCount(person);
     bool changed = false;
-    if (person->Father || person->Mother) {
-        // The entries stay, emptied, and are filled again in the parents' order.
-        changed = count > 0;
-        for (int i = 0; i < count; ++i) {
-            SetSiblingLink(person, i, nullptr);
-            SetSiblingName(person, i, nullptr);
-        }
-        for (TPerson* parent : {person->Father, person->Mother}) {
-            if (!parent) continue;
-            for (const TRelativeEntry* e = parent->Children.get(); e; e = e->Next.get())
-                if (e->Person != person && !e->NameText.empty())
-                    changed |= AddSibling(person, e->Person, e->NameText.get());
+    if (!person->Father && !person->Mother) {
+        // Without parents only repeated links go; a link is kept where it occurs first.
+        std::unordered_set<const TPerson*> seen;
+        for (TRelativeEntry* e = person->Siblings.get(); e; e = e->Next.get()) {
+            if (!e->Person || seen.insert(e->Person).second) continue;
+            e->Person = nullptr;
+            e->NameText.reset();
+            changed = true;
         }
         return changed;
     }
-    // Without parents only repeated links go; a link is kept where it occurs first.
-    std::unordered_set<const TPerson*> seen;
-    int i = 0;
-    for (TRelativeEntry* e = person->Siblings.get(); e && i < count; e = e->Next.get(), ++i) {
-        if (!e->Person) continue;
-        if (seen.insert(e->Person).second) continue;
-        e->Person = nullptr;
-        e->NameText.reset();
-        changed = true;
+    // The parents' other children (the father's first, each once; entries with
+    // a link but no name count), then what the old list knew that they do not:
+    // siblings known only by name, and linked siblings without linked parents,
+    // whom no parent's list can hold. A linked sibling with other parents goes,
+    // and its entry for this person with it, so no link is left one-sided.
+    struct Item {
+        TPerson* link;
+        OwnedText name;
+    };
+    std::vector<Item> items;
+    std::unordered_set<const TPerson*> links;
+    std::unordered_set<std::string_view> names;
+    auto take = [&](TPerson* link, const OwnedText& name) {
+        if (link) {
+            if (link == person || !links.insert(link).second) return;
+            items.push_back({link, name.empty() ? OwnedText(FormatPersonName(link)) : name});
+        } else {
+            if (name.empty() || names.count(name.view())) return;
+            items.push_back({nullptr, name});
+        }
+        if (!items.back().name.empty()) names.insert(items.back().name.view());
+    };
+    for (TPerson* parent : {person->Father, person->Mother})
+        if (parent)
+            for (const TRelativeEntry* e = parent->Children.get(); e; e = e->Next.get()) take(e->Person, e->NameText);
+    std::vector<TPerson*> dropped;
+    for (const TRelativeEntry* e = person->Siblings.get(); e; e = e->Next.get()) {
+        if (e->Person) {
+            if (links.count(e->Person)) continue;
+            if (e->Person->Father || e->Person->Mother) dropped.push_back(e->Person);
+            else take(e->Person, e->NameText);
+        } else if (!e->NameText.empty() && !names.count(e->NameText.view())) {
+            take(nullptr, e->NameText);
+        }
+    }
+    // Compare with the old entries that have content.
+    const TRelativeEntry* old = person->Siblings.get();
+    for (const Item& item : items) {
+        while (old && !old->Person && old->NameText.empty()) old = old->Next.get();
+        if (!old || old->Person != item.link || old->NameText.view() != item.name.view()) {
+            changed = true;
+            break;
+        }
+        old = old->Next.get();
+    }
+    while (!changed && old) {
+        if (old->Person || !old->NameText.empty()) changed = true;
+        old = old->Next.get();
+    }
+    if (changed) {
+        std::unique_ptr<TRelativeEntry> head;
+        std::unique_ptr<TRelativeEntry>* slot = &head;
+        for (Item& item : items) {
+            *slot = std::make_unique<TRelativeEntry>();
+            (*slot)->Person = item.link;
+            (*slot)->NameText = std::move(item.name);
+            slot = &(*slot)->Next;
+        }
+        person->Siblings = std::move(head);
+    }
+    for (TPerson* other : dropped) {
+        for (TRelativeEntry* e = other->Siblings.get(); e; e = e->Next.get()) {
+            if (e->Person != person) continue;
+            e->Person = nullptr;
+            e->NameText.reset();
+            changed = true;
+        }
     }
     return changed;
 }

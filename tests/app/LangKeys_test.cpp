@@ -262,7 +262,7 @@ TEST(LangKeysTest, NoGermanTextIsLeftAsTheEnglishOne) {
     const std::set<std::string> same = {"ok", "info", "name", "format", "cm", "%", "standard", "normal", "sepia",
                                         "person", "in", "april", "august", "september", "november", "xml", "gedml",
                                         "gedcom xml 6.0", "extras", "?", "version", "bitmaps|*.bmp", "%s bytes",
-                                        "1 person", "1 byte"};
+                                        "1 person", "1 byte", "rest", "status", "details"};
     const auto en = Sections(kgtest::ReadFileBytes(SourceRoot() / "lang" / "English.lng"));
     const auto de = Sections(kgtest::ReadFileBytes(SourceRoot() / "lang" / "Deutsch.lng"));
     std::vector<std::string> untranslated;

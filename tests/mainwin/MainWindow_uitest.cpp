@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, EveryItemCarriesItsShortcutAndTag) {
     EXPECT_TRUE(Item("TBSuchenNach")->isVisible());
     EXPECT_TRUE(MainForm->Suchen->menuAction()->isVisible());
     EXPECT_FALSE(MainForm->Liste->menuAction()->isVisible());
-    EXPECT_FALSE(Item("Statistik")->isVisible());
+    EXPECT_TRUE(Item("Statistik")->isVisible());
     EXPECT_TRUE(MainForm->Sprache->menuAction()->isVisible());
     EXPECT_EQ(MainForm->Sprache->property("helpContext").toInt(), 475);
     EXPECT_TRUE(MainForm->NavigatorPanel->isHidden());
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, EveryShownItemHasACommandAndEveryCommandNamesAnItemOfBoth
     }
     EXPECT_GT(shown, 30);
     // Whole menus without a command stay hidden.
-    for (const char* menu : {"Erstellen1", "Tafel1", "Statistik"}) EXPECT_FALSE(Item(menu)->isVisible()) << menu;
+    for (const char* menu : {"Erstellen1", "Tafel1"}) EXPECT_FALSE(Item(menu)->isVisible()) << menu;
     for (const char* item : {"Ahnenliste1", "HTMLSeite1", "WurzelhainHomepage"})
         EXPECT_FALSE(Item(item)->isVisible()) << item;
 }

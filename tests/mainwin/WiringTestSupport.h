@@ -9,7 +9,11 @@
 #include "editing/ui/KalenderForm.h"
 #include "mainwin/NavigatorSheetCalls.h"
 #include "mainwin/ui/HostAdapters.h"
+#include "tools/ui/DatenangleicherForm.h"
+#include "tools/ui/PictureCommands.h"
 #include "tools/ui/PlausiCommands.h"
+#include "tools/ui/StatistikForm.h"
+#include "tools/ui/VNListForm.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/RelationDialogsQt.h"
 #include "reports/ui/FormReportDialogs.h"
@@ -37,7 +41,8 @@ private:
 
 // The command rows the program's entry hands to the main window.
 inline MenuCommandRows ProgramCommands(TMainForm& window) {
-    return JoinCommandRows({window.Commands(), KalenderMenuCommands(), PlausiMenuCommands(), HelpMenuCommands()});
+    return JoinCommandRows({window.Commands(), KalenderMenuCommands(), PlausiMenuCommands(), StatisticMenuCommands(),
+                            EqualizerMenuCommands(), PictureMenuCommands(), FirstNameMenuCommands(), HelpMenuCommands()});
 }
 
 // The main window as the program's entry creates it, with every command.

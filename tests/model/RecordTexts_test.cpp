@@ -257,7 +257,7 @@ TEST_F(RelativeNamesTest, PropagatedNamesAreStoredEncodedFromTheWideName) {
     EXPECT_EQ(U8(StoredToWide(GetChildName(&father, 0))), "Łucja");
 }
 
-TEST_F(RelativeNamesTest, RebuildSiblingListTakesTheParentsOtherChildren) {
+TEST_F(RelativeNamesTest, RebuildSiblingListTakesTheParentsOtherChildrenAndLosesNothing) {
     TPerson brother, sister;
     SetNames(brother, "Fritz", "Meier");
     SetNames(sister, "Erna", "Meier");
@@ -268,20 +268,28 @@ TEST_F(RelativeNamesTest, RebuildSiblingListTakesTheParentsOtherChildren) {
     SetChildName(&father, 1, "Peter");
     SetChildLink(&father, 2, &sister);
     SetChildName(&father, 2, "Erna");
-    // Old siblings go, the slots stay.
+    // A sibling known only by name and a linked one without parents are kept
+    // after the parents' children: no parent's list can hold them.
     SetSiblingName(&person, 0, "Stranger");
     SetSiblingLink(&person, 1, &sibling);
+    SetSiblingName(&person, 1, "Emma");
 
     EXPECT_TRUE(RebuildSiblingList(&person));
-    EXPECT_EQ(GetSiblingCount(&person), 2);
+    ASSERT_EQ(GetSiblingCount(&person), 4);
     EXPECT_EQ(GetSibling(&person, 0), &brother);
     EXPECT_EQ(S(GetSiblingName(&person, 0)), "Fritz");
     EXPECT_EQ(GetSibling(&person, 1), &sister);
     EXPECT_EQ(S(GetSiblingName(&person, 1)), "Erna");
+    EXPECT_EQ(GetSibling(&person, 2), nullptr);
+    EXPECT_EQ(S(GetSiblingName(&person, 2)), "Stranger");
+    EXPECT_EQ(GetSibling(&person, 3), &sibling);
+    EXPECT_FALSE(RebuildSiblingList(&person));
 
-    // The mother's children follow; a child of both parents is added once,
-    // a child known only by name is kept, one without a name text is not.
+    // The mother's children follow; a child of both parents is added once, a
+    // child known only by name is kept, one linked without a name text counts
+    // under its short name.
     TPerson halfSister, unnamed;
+    SetNames(unnamed, "Ida", "Meier");
     SetMother(&person, &mother);
     SetChildLink(&mother, 0, &sister);
     SetChildName(&mother, 0, "Erna");
@@ -291,12 +299,32 @@ TEST_F(RelativeNamesTest, RebuildSiblingListTakesTheParentsOtherChildren) {
     SetChildLink(&mother, 3, &unnamed);
     SetChildLink(&mother, 4, &person);
     SetChildName(&mother, 4, "Peter");
+    SetChildName(&mother, 5, "Stranger");
     EXPECT_TRUE(RebuildSiblingList(&person));
-    EXPECT_EQ(GetSiblingCount(&person), 4);
+    ASSERT_EQ(GetSiblingCount(&person), 7);
     EXPECT_EQ(GetSibling(&person, 2), &halfSister);
     EXPECT_EQ(GetSibling(&person, 3), nullptr);
     EXPECT_EQ(S(GetSiblingName(&person, 3)), "Ohne Verweis");
-    EXPECT_EQ(IndexOfSibling(&person, &unnamed), -1);
+    EXPECT_EQ(GetSibling(&person, 4), &unnamed);
+    EXPECT_EQ(S(GetSiblingName(&person, 4)), "Ida");
+    EXPECT_EQ(S(GetSiblingName(&person, 5)), "Stranger"); // once, from the mother's list
+    EXPECT_EQ(GetSibling(&person, 6), &sibling);
+}
+
+TEST_F(RelativeNamesTest, RebuildSiblingListDropsASiblingOfOtherParentsOnBothSides) {
+    TPerson otherFather, cousin;
+    SetNames(cousin, "Kurt", "Lang");
+    SetFather(&person, &father);
+    SetChildLink(&father, 0, &person);
+    SetFather(&cousin, &otherFather);
+    SetChildLink(&otherFather, 0, &cousin);
+    SetSiblingLink(&person, 0, &cousin);
+    SetSiblingName(&person, 0, "Kurt");
+    SetSiblingLink(&cousin, 0, &person);
+    SetSiblingName(&cousin, 0, "Peter");
+    EXPECT_TRUE(RebuildSiblingList(&person));
+    EXPECT_EQ(GetSiblingCount(&person), 0);
+    EXPECT_EQ(IndexOfSibling(&cousin, &person), -1);
 }
 
 TEST_F(RelativeNamesTest, RebuildSiblingListWithoutParentsRemovesRepeatedLinksOnly) {

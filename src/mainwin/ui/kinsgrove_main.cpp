@@ -32,7 +32,11 @@
 #include "reports/ui/FormReportDialogs.h"
 #include "reports/ui/HTMLOptionenForm.h"
 #include "reports/ui/ListDruckForm.h"
+#include "tools/ui/DatenangleicherForm.h"
 #include "tools/ui/GeschlechterForm.h"
+#include "tools/ui/PictureCommands.h"
+#include "tools/ui/StatistikForm.h"
+#include "tools/ui/VNListForm.h"
 #include "tools/ui/PlausiCommands.h"
 #include "tools/ui/PlausiForm.h"
 #include "tools/ui/AncestorForms.h"
@@ -78,7 +82,9 @@ int main(int argc, char* argv[]) {
     // subsystem; an item without a command stays hidden.
     const auto createMainWindow = [] {
         CreateAppForm(MainForm);
-        MainForm->SetCommands(JoinCommandRows({MainForm->Commands(), KalenderMenuCommands(), PlausiMenuCommands(), MergeToolCommands(), HelpMenuCommands()}));
+        MainForm->SetCommands(JoinCommandRows({MainForm->Commands(), KalenderMenuCommands(), PlausiMenuCommands(),
+                                              MergeToolCommands(), StatisticMenuCommands(), EqualizerMenuCommands(),
+                                              PictureMenuCommands(), FirstNameMenuCommands(), HelpMenuCommands()}));
     };
     return run.Run(createMainWindow,
                    {{3, [] { CreateAppForm(SuchNachForm); }},
@@ -93,8 +99,11 @@ int main(int argc, char* argv[]) {
                     {12, [] { CreateAppForm(PersSuche3Form); }},
                     {16, [] { CreateAppForm(BlattForm); }},
                     {18, [] { CreateAppForm(TafelDruckForm); }},
+                    {20, [] { CreateAppForm(DatenangleicherForm); }},
                     {21, [] { CreateAppForm(HTMLOptionenForm); }},
+                    {22, [] { CreateAppForm(StatistikForm); }},
                     {23, [] { CreateAppForm(SuchlisteForm); }},
+                    {24, [] { CreateAppForm(VNListForm); }},
                     {27, [] { CreateAppForm(KinderForm); }},
                     {29, [] { CreateAppForm(ElternForm); }},
                     {30, [] { CreateAppForm(EigenschaftenForm); }},

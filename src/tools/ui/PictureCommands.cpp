@@ -1,0 +1,47 @@
+#include "tools/ui/PictureCommands.h"
+
+#include "app/Language.h"
+#include "editing/EditingHost.h"
+#include "editing/ui/PicViewForm.h"
+#include "model/ChangeState.h"
+#include "model/Person.h"
+#include "platform/MessageBox.h"
+#include "platform/QtStrings.h"
+#include "platform/UiServices.h"
+#include "tools/PictureSearch.h"
+
+void RunPictureSearch() {
+    const std::string folder = Ui().BrowseForFolder(GetLangText("WhereToSearchPics"), std::string());
+    if (folder.empty()) return;
+    PictureSearchResult result;
+    {
+        const ScopedWaitCursor wait;
+        result = SearchPictures(folder);
+    }
+    if (result.Found() < 1) {
+        ShowInfoMessage(GetLangText("NoPicsFound"));
+        return;
+    }
+    SetModified(true);
+    ShowInfoMessage(FormatLangTextI("XPicsFound", result.Found()));
+    // The navigator shows the current person's first picture anew.
+    if (CurrentPerson) Host().ShowPersonWithPartner(CurrentPerson.get());
+}
+
+void ShowAllPictures() {
+    if (!PicViewForm) return;
+    PicViewForm->ClearPersonList();
+    const std::vector<PictureListRow> rows = PictureListRows();
+    if (rows.empty()) {
+        ShowInfoMessage(GetLangText("FamilyHasNoPics"));
+        return;
+    }
+    for (const PictureListRow& row : rows) PicViewForm->AddListPerson(ToQString(row.text), row.person);
+    PicViewForm->PictureIndex = 0;
+    PicViewForm->SetSideListMode(true);
+    if (PicViewForm->ShowModal() == 1 && CurrentPerson) Host().ShowPersonWithPartner(CurrentPerson.get());
+}
+
+MenuCommandRows PictureMenuCommands() {
+    return {{"Bildersuchen1", [] { RunPictureSearch(); }}, {"AlleBilderzeigen", [] { ShowAllPictures(); }}};
+}
