@@ -737,6 +737,8 @@ int RunStatistics(int argc, char** argv) {
     }
     if (result != 0) std::fprintf(stderr, "famconv: %s\n", WideToUtf8(GetLangText("ErrorWhileSaving")).c_str());
     return result;
+}
+
 // The persons by the REFs of PersonRefs, taken before any sort.
 class PersonByRef {
 public:

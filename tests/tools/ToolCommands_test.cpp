@@ -9,6 +9,7 @@
 
 #include "../editing/RelationTestSupport.h"
 #include "app/Language.h"
+#include "model/DuplicateTests.h"
 #include "tools/CommonAncestor.h"
 #include "tools/ToolCommands.h"
 #include "tools/ToolsHost.h"
