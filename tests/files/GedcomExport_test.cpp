@@ -5,6 +5,7 @@
 // cannot be written, and the command that never destroys the previous file.
 
 #include <gtest/gtest.h>
+#include "OutsideTools.h"
 #include "PrivateMount.h"
 
 #include <sys/mount.h>
@@ -118,7 +119,10 @@ TEST_F(GedcomExportTest, Gedcom551KeepsTheLineRulesInBothEncodings) {
 }
 
 TEST_F(GedcomExportTest, AThirdPartyGrammarAcceptsTheFiles) {
-    if (!HaveGedcomValidator()) GTEST_SKIP() << "the Perl Gedcom module is not installed";
+    if (!HaveGedcomValidator()) {
+        if (kgtest::UnderCi()) FAIL() << "the Perl Gedcom module is missing: install the package libgedcom-perl";
+        GTEST_SKIP() << "the Perl Gedcom module is not installed";
+    }
     gedtest::BuildEveryFieldFamily();
     for (bool utf8 : {true, false}) {
         SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
@@ -166,7 +170,7 @@ TEST_F(GedcomExportTest, TheLineReaderReadsTheExportBack) {
 }
 
 TEST_F(GedcomExportTest, XmlDialectsAreWellFormedAndValid) {
-    if (!HaveXmllint()) GTEST_SKIP() << "xmllint is not installed";
+    KG_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
     gedtest::BuildEveryFieldFamily();
     for (const char* dtd : {"gedml.dtd", "GEDCOM60.dtd"})
         fs::copy_file(kgtest::SourceDir() / "data" / dtd, dir_ / dtd);
@@ -198,7 +202,7 @@ TEST_F(GedcomExportTest, TheGeneratedFamilyKeepsTheRulesInEveryDialectSlow) {
         SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
         EXPECT_EQ(gedcheck::CheckGedcom551(Export(GedcomDialect551, utf8)), std::vector<std::string>{});
     }
-    if (!HaveXmllint()) GTEST_SKIP() << "xmllint is not installed";
+    KG_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
     for (const char* dtd : {"gedml.dtd", "GEDCOM60.dtd"})
         fs::copy_file(kgtest::SourceDir() / "data" / dtd, dir_ / dtd);
     for (int dialect : {GedcomDialectGedML, GedcomDialect60}) {
