@@ -21,23 +21,18 @@
 
 #include "app/ui/OptionenForm.h"
 #include "controls/ui/TntCheckGroupBox.h"
+#include "platform/ui/DialogFrame.h"
 
 namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
 QLabel* Label(QWidget* parent, const char* name, const char* text) {
-    return Named(new QLabel(U(text), parent), name);
+    return NamedWidget(new QLabel(U(text), parent), name);
 }
 
 QCheckBox* Check(QWidget* parent, const char* name, const char* text) {
-    return Named(new QCheckBox(U(text), parent), name);
+    return NamedWidget(new QCheckBox(U(text), parent), name);
 }
 
 QRadioButton* Radio(QWidget* parent, const char* name, const char* text) {
@@ -47,18 +42,18 @@ QRadioButton* Radio(QWidget* parent, const char* name, const char* text) {
 }
 
 QGroupBox* Group(QWidget* parent, const char* name, const char* title) {
-    return Named(new QGroupBox(U(title), parent), name);
+    return NamedWidget(new QGroupBox(U(title), parent), name);
 }
 
 TTntCheckGroupBox* CheckGroup(QWidget* parent, const char* name, const char* caption) {
-    auto* g = Named(new TTntCheckGroupBox(parent), name);
+    auto* g = NamedWidget(new TTntCheckGroupBox(parent), name);
     g->SetCaption(U(caption));
     g->SetBoxAlignment(Qt::AlignRight);
     return g;
 }
 
 QSpinBox* Spin(QWidget* parent, const char* name, int min, int max) {
-    auto* s = Named(new QSpinBox(parent), name);
+    auto* s = NamedWidget(new QSpinBox(parent), name);
     s->setRange(min, max);
     s->setMaximumWidth(80);
     return s;
@@ -83,7 +78,7 @@ protected:
 };
 
 QLineEdit* NumberEdit(QWidget* parent, const char* name, QObject* filter) {
-    auto* e = Named(new QLineEdit(parent), name);
+    auto* e = NamedWidget(new QLineEdit(parent), name);
     e->setMaximumWidth(60);
     e->installEventFilter(filter);
     return e;
@@ -103,7 +98,7 @@ QVBoxLayout* Column(QWidget* w, bool checkGroup = false) {
 }
 
 QListWidget* CheckList(QWidget* parent, const char* name, std::initializer_list<const char*> items) {
-    auto* list = Named(new QListWidget(parent), name);
+    auto* list = NamedWidget(new QListWidget(parent), name);
     for (const char* text : items) {
         auto* item = new QListWidgetItem(U(text), list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -130,7 +125,7 @@ void TOptionenForm::BuildPages() {
     const int contexts[PageCount] = {4671, 4672, 4673, 4674, 4674, 4674, 4674, 4674, 4674, 4675, 4676, 4677, 4678};
     QVBoxLayout* body[PageCount] = {};
     for (int i = 0; i < PageCount; ++i) {
-        auto* page = Named(new QWidget, pageNames[i]);
+        auto* page = NamedWidget(new QWidget, pageNames[i]);
         page->setProperty("helpContext", contexts[i]);
         auto* layout = new QVBoxLayout(page);
         auto* title = Label(page, titleNames[i], titles[i]);
@@ -173,11 +168,11 @@ void TOptionenForm::BuildPages() {
 // ---- general ----
 void TOptionenForm::CreateGeneralPage(QVBoxLayout* body) {
     QWidget* p = PageWidget(PageAllgemein);
-    ColorPanel = Named(new QFrame(p), "ColorPanel");
+    ColorPanel = NamedWidget(new QFrame(p), "ColorPanel");
     ColorPanel->setFrameShape(QFrame::Box);
     ColorPanel->setFixedSize(60, 22);
     ColorPanel->setAutoFillBackground(true);
-    auto* pick = Named(new QPushButton(QStringLiteral("..."), p), "HTMLFarbwahl");
+    auto* pick = NamedWidget(new QPushButton(QStringLiteral("..."), p), "HTMLFarbwahl");
     pick->setFixedWidth(30);
     connect(pick, &QPushButton::clicked, this, &TOptionenForm::HTMLFarbwahlClick);
     body->addLayout(Row({Label(p, "LabelNavigatorfarbe", "Hintergrundfarbe des Navigators:"),
@@ -211,9 +206,9 @@ void TOptionenForm::CreateFoldersPage(QVBoxLayout* body) {
                             "Tafelhintergründe:"};
     auto* grid = new QGridLayout;
     for (int i = 0; i < 5; ++i) {
-        FolderEdits[i] = Named(new QLineEdit(p), edits[i]);
+        FolderEdits[i] = NamedWidget(new QLineEdit(p), edits[i]);
         FolderEdits[i]->setReadOnly(true);
-        auto* b = Named(new QPushButton(QStringLiteral("..."), p), buttons[i]);
+        auto* b = NamedWidget(new QPushButton(QStringLiteral("..."), p), buttons[i]);
         b->setFixedWidth(30);
         connect(b, &QPushButton::clicked, this, [this, i] { FolderButtonClick(i); });
         grid->addWidget(Label(p, labels[i], texts[i]), i, 0);
@@ -238,7 +233,7 @@ void TOptionenForm::CreateSearchPage(QVBoxLayout* body) {
     QWidget* p = PageWidget(PageSuche);
     auto* g = Group(p, "GBSuchbereich", "Suchbereich");
     auto* gl = Column(g);
-    auto* panel = Named(new QWidget(g), "SuchbereichPanel");
+    auto* panel = NamedWidget(new QWidget(g), "SuchbereichPanel");
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
     const char* names[10] = {"VorGeburtsnamen", "Beruf", "Datumsfelder", "Ortsfelder", "Eltern",
@@ -247,8 +242,8 @@ void TOptionenForm::CreateSearchPage(QVBoxLayout* body) {
                              "Partner", "Geschwister/Kinder", "übrige Kirchenfelder", "Quellen", "Anmerkungen"};
     for (int i = 0; i < 10; ++i) grid->addWidget(Check(panel, names[i], texts[i]), i % 5, i / 5);
     gl->addWidget(panel);
-    auto* all = Named(new QPushButton(U("alle markieren"), g), "MarkAlle");
-    auto* none = Named(new QPushButton(U("keine markieren"), g), "MarkKeine");
+    auto* all = NamedWidget(new QPushButton(U("alle markieren"), g), "MarkAlle");
+    auto* none = NamedWidget(new QPushButton(U("keine markieren"), g), "MarkKeine");
     connect(all, &QPushButton::clicked, this, &TOptionenForm::MarkAlleClick);
     connect(none, &QPushButton::clicked, this, &TOptionenForm::MarkKeineClick);
     gl->addLayout(Row({all, none}));
@@ -272,7 +267,7 @@ void TOptionenForm::CreatePrintPage(QVBoxLayout* body) {
                             "Unterkategorie5"};
     const char* texts[5] = {"Allgemein", "Listen", "Tafeln", "Ahnentafel (Poster)", "Stammtafel (Poster)"};
     for (int i = 0; i < 5; ++i) {
-        auto* link = Named(new QPushButton(U(texts[i]), p), names[i]);
+        auto* link = NamedWidget(new QPushButton(U(texts[i]), p), names[i]);
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
         link->setStyleSheet(QStringLiteral("text-align: left; color: #0000cc; text-decoration: underline;"));
@@ -294,7 +289,7 @@ void TOptionenForm::CreatePrintGeneralPage(QVBoxLayout* body) {
                              "LabelGestorben", "LabelBegraben"};
     const char* texts[6] = {"geboren:", "getauft:", "eingesegnet:", "geheiratet:", "gestorben:", "begraben:"};
     for (int i = 0; i < 6; ++i) {
-        TextModuleEdits[i] = Named(new QLineEdit(g), names[i]);
+        TextModuleEdits[i] = NamedWidget(new QLineEdit(g), names[i]);
         TextModuleEdits[i]->setMaximumWidth(120);
         form->addRow(Label(g, labels[i], texts[i]), TextModuleEdits[i]);
     }
@@ -306,7 +301,7 @@ void TOptionenForm::CreatePrintGeneralPage(QVBoxLayout* body) {
     const char* munits[4] = {"LabelCm1", "LabelCm2", "LabelCm3", "LabelCm4"};
     const char* mtexts[4] = {"links:", "rechts:", "oben:", "unten:"};
     for (int i = 0; i < 4; ++i) {
-        TextModuleEdits[6 + i] = Named(new QLineEdit(m), mnames[i]);
+        TextModuleEdits[6 + i] = NamedWidget(new QLineEdit(m), mnames[i]);
         TextModuleEdits[6 + i]->setMaximumWidth(80);
         mf->addRow(Label(m, mlabels[i], mtexts[i]), Row({TextModuleEdits[6 + i], Label(m, munits[i], "cm")}));
     }
@@ -319,14 +314,14 @@ void TOptionenForm::CreatePrintListsPage(QVBoxLayout* body) {
     QWidget* p = PageWidget(PageDruckenListen);
     auto* g = Group(p, "GBSchrift", "Schrift (nur für Listen)");
     auto* form = new QFormLayout(g);
-    TextModuleEdits[10] = Named(new QLineEdit(g), "FontName");
-    TextModuleEdits[11] = Named(new QLineEdit(g), "FontSize");
+    TextModuleEdits[10] = NamedWidget(new QLineEdit(g), "FontName");
+    TextModuleEdits[11] = NamedWidget(new QLineEdit(g), "FontSize");
     TextModuleEdits[10]->setEnabled(false);
     TextModuleEdits[11]->setEnabled(false);
     TextModuleEdits[11]->setMaximumWidth(60);
     form->addRow(Label(g, "LabelFontName", "Name:"), TextModuleEdits[10]);
     form->addRow(Label(g, "LabelFontSize", "Größe:"), TextModuleEdits[11]);
-    auto* choose = Named(new QPushButton(U("&Font wählen..."), g), "Fontwhlen");
+    auto* choose = NamedWidget(new QPushButton(U("&Font wählen..."), g), "Fontwhlen");
     connect(choose, &QPushButton::clicked, this, &TOptionenForm::FontwhlenClick);
     form->addRow(QString(), choose);
     body->addWidget(g);
@@ -340,7 +335,7 @@ void TOptionenForm::CreatePrintChartsPage(QVBoxLayout* body) {
     QWidget* p = PageWidget(PageDruckenTafeln);
     auto* head = CheckGroup(p, "TafelUeberschriftCB", "Tafelüberschrift");
     auto* hl = Column(head, true);
-    TafelUeberschriftEdit = Named(new QLineEdit(U("Meine Familie"), head), "TafelUeberschriftEdit");
+    TafelUeberschriftEdit = NamedWidget(new QLineEdit(U("Meine Familie"), head), "TafelUeberschriftEdit");
     // Button order is value order: "Standard" 0, "Eigene:" 1.
     auto* standard = Radio(head, "RBStandard", "Standard");
     auto* eigene = Radio(head, "RBEigene", "Eigene:");
@@ -349,9 +344,9 @@ void TOptionenForm::CreatePrintChartsPage(QVBoxLayout* body) {
     body->addWidget(head);
     auto* bg = CheckGroup(p, "UseBackgroundPictureCB", "Hintergrundbild verwenden");
     auto* bl = Column(bg, true);
-    BackgroundPictureNameEdit = Named(new QLineEdit(bg), "BackgroundPictureNameEdit");
+    BackgroundPictureNameEdit = NamedWidget(new QLineEdit(bg), "BackgroundPictureNameEdit");
     BackgroundPictureNameEdit->setReadOnly(true);
-    auto* sel = Named(new QPushButton(QStringLiteral("..."), bg), "SelectBackgroundPicture");
+    auto* sel = NamedWidget(new QPushButton(QStringLiteral("..."), bg), "SelectBackgroundPicture");
     sel->setFixedWidth(30);
     connect(sel, &QPushButton::clicked, this, &TOptionenForm::SelectBackgroundPictureClick);
     bl->addLayout(Row({BackgroundPictureNameEdit, sel}, false));
@@ -359,7 +354,7 @@ void TOptionenForm::CreatePrintChartsPage(QVBoxLayout* body) {
     body->addWidget(bg);
     auto* pics = CheckGroup(p, "MitBildCGB", "Personenbilder drucken");
     auto* pl = Column(pics, true);
-    auto* combo = Named(new QComboBox(pics), "TafelbilderCB");
+    auto* combo = NamedWidget(new QComboBox(pics), "TafelbilderCB");
     combo->addItems({U("normal"), U("schwarz-weiß"), U("sepia")});
     pl->addLayout(Row({Label(pics, "LabelTafelbilder", "Bilddarstellung:"), combo}));
     body->addWidget(pics);
@@ -397,7 +392,7 @@ void TOptionenForm::CreateAncestorPosterPage(QVBoxLayout* body) {
 // ---- print: descendant poster ----
 void TOptionenForm::CreateDescendantPosterPage(QVBoxLayout* body) {
     QWidget* p = PageWidget(PageDruckenStammtafelPoster);
-    auto* lines = Named(new QComboBox(p), "ZuDruckendeNF");
+    auto* lines = NamedWidget(new QComboBox(p), "ZuDruckendeNF");
     lines->addItems({U("nur männliche"), U("Namensgleiche"), U("alle")});
     body->addLayout(
         Row({Label(p, "LabelZuDruckendeNF", "Welche Nachfahrenslinien folgen?"), lines}));
@@ -416,18 +411,18 @@ void TOptionenForm::CreateDescendantPosterPage(QVBoxLayout* body) {
 void TOptionenForm::CreateGedcomPage(QVBoxLayout* body) {
     QWidget* p = PageWidget(PageGedcom);
     auto* g = Group(p, "GBSzenario", "Szenario");
-    Szenariowahl = Named(new QComboBox(g), "Szenariowahl");
+    Szenariowahl = NamedWidget(new QComboBox(g), "Szenariowahl");
     Szenariowahl->setMinimumWidth(220);
-    auto* menuButton = Named(new QPushButton(QStringLiteral("..."), g), "Button1");
+    auto* menuButton = NamedWidget(new QPushButton(QStringLiteral("..."), g), "Button1");
     menuButton->setFixedWidth(30);
     auto* gl = new QHBoxLayout(g);
     gl->addWidget(Szenariowahl);
     gl->addWidget(menuButton);
     gl->addStretch();
-    SzenarioPopup = Named(new QMenu(this), "SzenarioPopup");
-    auto* save = Named(SzenarioPopup->addAction(U("Speichern")), "Speichern1");
-    auto* copy = Named(SzenarioPopup->addAction(U("Kopieren...")), "Kopieren1");
-    auto* del = Named(SzenarioPopup->addAction(U("Löschen...")), "Lschen1");
+    SzenarioPopup = NamedWidget(new QMenu(this), "SzenarioPopup");
+    auto* save = NamedWidget(SzenarioPopup->addAction(U("Speichern")), "Speichern1");
+    auto* copy = NamedWidget(SzenarioPopup->addAction(U("Kopieren...")), "Kopieren1");
+    auto* del = NamedWidget(SzenarioPopup->addAction(U("Löschen...")), "Lschen1");
     connect(save, &QAction::triggered, this, &TOptionenForm::Speichern1Click);
     connect(copy, &QAction::triggered, this, &TOptionenForm::Kopieren1Click);
     connect(del, &QAction::triggered, this, &TOptionenForm::Lschen1Click);
@@ -435,8 +430,8 @@ void TOptionenForm::CreateGedcomPage(QVBoxLayout* body) {
     connect(Szenariowahl, &QComboBox::activated, this, &TOptionenForm::SzenariowahlChange);
     body->addWidget(g);
 
-    GedcomImportPageControl = Named(new QTabWidget(p), "GedcomImportPageControl");
-    auto* ie = Named(new QWidget, "TabSheetIE");
+    GedcomImportPageControl = NamedWidget(new QTabWidget(p), "GedcomImportPageControl");
+    auto* ie = NamedWidget(new QWidget, "TabSheetIE");
     auto* il = new QVBoxLayout(ie);
     auto* notes = Check(ie, "NotesActive", "unbekannte GEDCOM-Texte unter Anmerkungen ablegen");
     auto* sources = Check(ie, "SourcesActive", "unbekannte GEDCOM-Quellinfos unter Quellen ablegen");
@@ -449,27 +444,27 @@ void TOptionenForm::CreateGedcomPage(QVBoxLayout* body) {
     auto* ignore = CheckGroup(ie, "IgnoreActive", "Ignorieren");
     auto* igl = Column(ignore, true);
     igl->addWidget(Label(ignore, "LabelIgnore", "ein Gedcom-Wort pro Zeile"));
-    _IgnoreList = Named(new QPlainTextEdit(ignore), "_IgnoreList");
+    _IgnoreList = NamedWidget(new QPlainTextEdit(ignore), "_IgnoreList");
     igl->addWidget(_IgnoreList);
     auto* replace = CheckGroup(ie, "ReplaceActive", "Ersetzen");
     auto* rl = Column(replace, true);
     rl->addWidget(Label(replace, "LabelReplace", "Format: Gedcom-Wort=Neues Wort"));
-    _ReplaceList = Named(new QPlainTextEdit(replace), "_ReplaceList");
+    _ReplaceList = NamedWidget(new QPlainTextEdit(replace), "_ReplaceList");
     rl->addWidget(_ReplaceList);
     lists->addWidget(ignore);
     lists->addWidget(replace);
     il->addLayout(lists, 1);
     GedcomImportPageControl->addTab(ie, U("Ignorieren/Ersetzen"));
 
-    auto* df = Named(new QWidget, "TabSheetDF");
+    auto* df = NamedWidget(new QWidget, "TabSheetDF");
     auto* dl = new QVBoxLayout(df);
     auto* dg = Group(df, "GBDatumsformat", "Datumsformat der Eingabefelder");
     auto* form = new QFormLayout(dg);
-    _cbDatumstrenner = Named(new QComboBox(dg), "_cbDatumstrenner");
+    _cbDatumstrenner = NamedWidget(new QComboBox(dg), "_cbDatumstrenner");
     _cbDatumstrenner->addItems({QStringLiteral("."), QStringLiteral("/"), QStringLiteral("-")});
-    cbDatumsformat = Named(new QComboBox(dg), "cbDatumsformat");
+    cbDatumsformat = NamedWidget(new QComboBox(dg), "cbDatumsformat");
     cbDatumsformat->addItems({U("TT.MM.JJJJ"), U("MM.TT.JJJJ"), U("JJJJ.MM.TT"), U("JJJJ.TT.MM")});
-    Datumsbeispiel = Named(new QLabel(dg), "Datumsbeispiel");
+    Datumsbeispiel = NamedWidget(new QLabel(dg), "Datumsbeispiel");
     // A styled frame with room around the text, so the example shows whole beside the lists.
     Datumsbeispiel->setFrameShape(QFrame::StyledPanel);
     Datumsbeispiel->setFrameShadow(QFrame::Sunken);
@@ -528,7 +523,7 @@ void TOptionenForm::CreateFileAssociationPage(QVBoxLayout* body) {
         gl->addWidget(Radio(g, nullptr, "nicht mit %programname% verknüpfen"));
         gl->addWidget(Radio(g, nullptr, "falls unverknüpft mit %programname% verknüpfen"));
         gl->addWidget(Radio(g, nullptr, "immer mit %programname% verknüpfen"));
-        auto* link = Named(new QPushButton(U("Jetzt verknüpfen"), p), buttons[i]);
+        auto* link = NamedWidget(new QPushButton(U("Jetzt verknüpfen"), p), buttons[i]);
         if (i == 0) connect(link, &QPushButton::clicked, this, &TOptionenForm::LinkAhnClick);
         else connect(link, &QPushButton::clicked, this, &TOptionenForm::LinkGedClick);
         body->addWidget(g);

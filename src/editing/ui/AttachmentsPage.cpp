@@ -26,19 +26,13 @@
 #include "model/Media.h"
 #include "platform/QtStrings.h"
 #include "platform/UiServices.h"
+#include "platform/ui/DialogFrame.h"
 #include "platform/ui/PictureImage.h"
 
 namespace {
 
-
 // The system's path limit for a dropped name; longer ones are skipped.
 constexpr qsizetype kMaxDroppedPath = 4095;
-
-template <class W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 
@@ -52,7 +46,7 @@ AttachmentsPage::AttachmentsPage(QWidget* parent) : QWidget(parent) {
 AttachmentsPage::~AttachmentsPage() = default;
 
 void AttachmentsPage::BuildControls() {
-    grid_ = Named(new QTableWidget(0, 2, this), "BilderListe");
+    grid_ = NamedWidget(new QTableWidget(0, 2, this), "BilderListe");
     grid_->setProperty("valueListEditor", true);
     grid_->setHorizontalHeaderLabels({QStringLiteral("Datei"), QStringLiteral("Bemerkung")});
     grid_->verticalHeader()->hide();
@@ -66,12 +60,12 @@ void AttachmentsPage::BuildControls() {
     });
     connect(grid_, &QTableWidget::cellChanged, this, [this](int row, int column) { TitleEdited(row, column); });
 
-    picLoad_ = Named(new QPushButton(QStringLiteral("Hinzufügen..."), this), "PicLoad");
-    picDel_ = Named(new QPushButton(QStringLiteral("Entfernen"), this), "PicDel");
-    picUp_ = Named(new QToolButton(this), "PicUp");
+    picLoad_ = NamedWidget(new QPushButton(QStringLiteral("Hinzufügen..."), this), "PicLoad");
+    picDel_ = NamedWidget(new QPushButton(QStringLiteral("Entfernen"), this), "PicDel");
+    picUp_ = NamedWidget(new QToolButton(this), "PicUp");
     picUp_->setArrowType(Qt::UpArrow);
     picUp_->setToolTip(QStringLiteral("Bild hoch"));
-    picDown_ = Named(new QToolButton(this), "PicDown");
+    picDown_ = NamedWidget(new QToolButton(this), "PicDown");
     picDown_->setArrowType(Qt::DownArrow);
     picDown_->setToolTip(QStringLiteral("Bild runter"));
     connect(picLoad_, &QPushButton::clicked, this, [this] { PicLoadClick(); });
@@ -80,7 +74,7 @@ void AttachmentsPage::BuildControls() {
     connect(picDown_, &QToolButton::clicked, this, [this] { PicDownMouseUp(); });
 
     // Never shown: it carries the translated title and filter to the file dialog seam.
-    OpenPictureDialog1 = Named(new QFileDialog(this), "OpenPictureDialog1");
+    OpenPictureDialog1 = NamedWidget(new QFileDialog(this), "OpenPictureDialog1");
     OpenPictureDialog1->setWindowTitle(QStringLiteral("Bild hinzufügen"));
     OpenPictureDialog1->setProperty(
         "filter",
@@ -91,12 +85,12 @@ void AttachmentsPage::BuildControls() {
                        "Tondateien (*.wav,*.mp3)|*.wav;*.mp3|"
                        "Filmdateien (*.avi,*.mpg,*.mpeg,*.mov)|*.avi;*.mpg;*.mpeg;*.mov|Alle Dateien (*.*)|*.*"));
 
-    pages_ = Named(new QTabWidget(this), "PageControlBild");
-    auto* picturePage = Named(new QWidget, "TSVorschau");
-    auto* infoPage = Named(new QWidget, "TSInfo");
+    pages_ = NamedWidget(new QTabWidget(this), "PageControlBild");
+    auto* picturePage = NamedWidget(new QWidget, "TSVorschau");
+    auto* infoPage = NamedWidget(new QWidget, "TSInfo");
     pages_->addTab(picturePage, QStringLiteral("Bild / Datei"));
     pages_->addTab(infoPage, QStringLiteral("Info"));
-    preview_ = Named(new QLabel(picturePage), "Vorschau");
+    preview_ = NamedWidget(new QLabel(picturePage), "Vorschau");
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setMinimumSize(120, 120);
     preview_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -112,8 +106,8 @@ void AttachmentsPage::BuildControls() {
     QLabel** values[4] = {&path1_, &path2_, &size_, &format_};
     const char* valueNames[4] = {"_PicPath1", "_PicPath2", "_PicSize", "_PicFormat"};
     for (int i = 0; i < 4; ++i) {
-        info->addWidget(Named(new QLabel(QString::fromUtf8(captions[i][1]), infoPage), captions[i][0]), i, 0);
-        *values[i] = Named(new QLabel(infoPage), valueNames[i]);
+        info->addWidget(NamedWidget(new QLabel(QString::fromUtf8(captions[i][1]), infoPage), captions[i][0]), i, 0);
+        *values[i] = NamedWidget(new QLabel(infoPage), valueNames[i]);
         (*values[i])->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         info->addWidget(*values[i], i, 1);
     }

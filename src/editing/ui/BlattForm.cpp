@@ -32,20 +32,14 @@ TBlattForm* BlattForm = nullptr;
 
 namespace {
 
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QString Numbered(const char* base, int k) { return QString::fromLatin1(base) + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0')); }
 
 QLabel* Label(const char* name, const char* text, QWidget* parent) {
-    return Named(new QLabel(QString::fromUtf8(text), parent), name);
+    return NamedWidget(new QLabel(QString::fromUtf8(text), parent), name);
 }
 
 QToolButton* ToolButton(const char* name, const char* text, const char* hint, QWidget* parent) {
-    auto* b = Named(new QToolButton(parent), name);
+    auto* b = NamedWidget(new QToolButton(parent), name);
     b->setText(QString::fromUtf8(text));
     if (hint) b->setToolTip(QString::fromUtf8(hint));
     b->setCursor(Qt::PointingHandCursor);
@@ -79,7 +73,7 @@ TBlattForm::TBlattForm(QWidget* parent) : QDialog(parent) {
     setFixedSize(632, 423);
 
     CreatePersonGroup();
-    PageControlMain = Named(new QTabWidget(this), "PageControlMain");
+    PageControlMain = NamedWidget(new QTabWidget(this), "PageControlMain");
     // Narrow tabs, so all nine fit the fixed width in every language.
     PageControlMain->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     struct PageDef {
@@ -96,7 +90,7 @@ TBlattForm::TBlattForm(QWidget* parent) : QDialog(parent) {
                               {"TSBilder", "Bilder/Dateien"},
                               {"TSSonstiges", "Sonstiges"}};
     for (int i = 0; i < 9; ++i) {
-        auto* page = Named(new QWidget, pages[i].name);
+        auto* page = NamedWidget(new QWidget, pages[i].name);
         Pages[static_cast<std::size_t>(i)] = page;
         PageControlMain->addTab(page, QString::fromUtf8(pages[i].caption));
     }
@@ -107,9 +101,9 @@ TBlattForm::TBlattForm(QWidget* parent) : QDialog(parent) {
     CreateSlotsPage(PageKinder, "Kind", "KindButton", "KindLoeschen", Kind, KindScrollBar, "KindScrollBar");
     CreateChurchPage();
 
-    MemoAnmerk = Named(new QPlainTextEdit(Pages[PageAnmerkungen]), "MemoAnmerk");
+    MemoAnmerk = NamedWidget(new QPlainTextEdit(Pages[PageAnmerkungen]), "MemoAnmerk");
     (new QVBoxLayout(Pages[PageAnmerkungen]))->addWidget(MemoAnmerk);
-    MemoQuell = Named(new QPlainTextEdit(Pages[PageQuellen]), "MemoQuell");
+    MemoQuell = NamedWidget(new QPlainTextEdit(Pages[PageQuellen]), "MemoQuell");
     (new QVBoxLayout(Pages[PageQuellen]))->addWidget(MemoQuell);
     for (QPlainTextEdit* memo : {MemoAnmerk, MemoQuell}) memo->installEventFilter(this);
     fieldEdits_[SF_Notes] = nullptr;
@@ -118,10 +112,10 @@ TBlattForm::TBlattForm(QWidget* parent) : QDialog(parent) {
     (new QVBoxLayout(Pages[PageBilder]))->addWidget(Attachments);
 
     // Extra tags: read only; value nodes can be selected and copied.
-    auto* indi = Named(new QGroupBox(QStringLiteral("Personendaten"), Pages[PageSonstiges]), "GroupBoxIndi");
-    auto* marr = Named(new QGroupBox(QStringLiteral("Ehedaten"), Pages[PageSonstiges]), "GroupBoxMarr");
-    TreeViewIndi = Named(new QTreeWidget(indi), "TreeViewIndi");
-    TreeViewMarr = Named(new QTreeWidget(marr), "TreeViewMarr");
+    auto* indi = NamedWidget(new QGroupBox(QStringLiteral("Personendaten"), Pages[PageSonstiges]), "GroupBoxIndi");
+    auto* marr = NamedWidget(new QGroupBox(QStringLiteral("Ehedaten"), Pages[PageSonstiges]), "GroupBoxMarr");
+    TreeViewIndi = NamedWidget(new QTreeWidget(indi), "TreeViewIndi");
+    TreeViewMarr = NamedWidget(new QTreeWidget(marr), "TreeViewMarr");
     for (auto [box, tree] : {std::pair{indi, TreeViewIndi}, std::pair{marr, TreeViewMarr}}) {
         tree->setHeaderHidden(true);
         tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -170,23 +164,23 @@ TBlattForm::TBlattForm(QWidget* parent) : QDialog(parent) {
 TBlattForm::~TBlattForm() = default;
 
 void TBlattForm::CreatePersonGroup() {
-    vGroupBox2 = Named(new QGroupBox(QStringLiteral("Person"), this), "vGroupBox2");
+    vGroupBox2 = NamedWidget(new QGroupBox(QStringLiteral("Person"), this), "vGroupBox2");
     auto* g = new QGridLayout(vGroupBox2);
     g->setContentsMargins(6, 4, 6, 4);
     g->setVerticalSpacing(3);
     QWidget* p = vGroupBox2;
-    vTitel = Named(new QLineEdit(p), "vTitel");
-    vVorname = Named(new QLineEdit(p), "vVorname");
-    vZweitname = Named(new QLineEdit(p), "vZweitname");
-    vNachname = Named(new TTntLookupEdit(p), "vNachname");
-    vGeburtsname = Named(new TTntLookupEdit(p), "vGeburtsname");
-    vSpitznamen = Named(new QLineEdit(p), "vSpitznamen");
-    vGebDatum = Named(new QLineEdit(p), "vGebDatum");
-    vGebOrt = Named(new TTntLookupEdit(p), "vGebOrt");
-    vBeruf = Named(new TTntLookupEdit(p), "vBeruf");
-    vGestDatum = Named(new QLineEdit(p), "vGestDatum");
-    vGestOrt = Named(new TTntLookupEdit(p), "vGestOrt");
-    vGeschlechtCB = Named(new TTntPictureComboBox(p), "vGeschlechtCB");
+    vTitel = NamedWidget(new QLineEdit(p), "vTitel");
+    vVorname = NamedWidget(new QLineEdit(p), "vVorname");
+    vZweitname = NamedWidget(new QLineEdit(p), "vZweitname");
+    vNachname = NamedWidget(new TTntLookupEdit(p), "vNachname");
+    vGeburtsname = NamedWidget(new TTntLookupEdit(p), "vGeburtsname");
+    vSpitznamen = NamedWidget(new QLineEdit(p), "vSpitznamen");
+    vGebDatum = NamedWidget(new QLineEdit(p), "vGebDatum");
+    vGebOrt = NamedWidget(new TTntLookupEdit(p), "vGebOrt");
+    vBeruf = NamedWidget(new TTntLookupEdit(p), "vBeruf");
+    vGestDatum = NamedWidget(new QLineEdit(p), "vGestDatum");
+    vGestOrt = NamedWidget(new TTntLookupEdit(p), "vGestOrt");
+    vGeschlechtCB = NamedWidget(new TTntPictureComboBox(p), "vGeschlechtCB");
     sexImages_ = CreateSexImageList(this);
     vGeschlechtCB->SetIconList(sexImages_);
     vGeschlechtCB->addItems({QString::fromUtf8("männlich"), QStringLiteral("weiblich"), QStringLiteral("unbekannt")});
@@ -242,9 +236,9 @@ void TBlattForm::CreateParentsPage() {
     SBGeschwister = ToolButton("SBGeschwister", "Geschwister...", nullptr, page);
     SBEhen = ToolButton("SBEhen", "Ehen...", nullptr, page);
     SBKinder = ToolButton("SBKinder", "Kinder...", nullptr, page);
-    PopupMenuGeschwister = Named(new QMenu(this), "PopupMenuGeschwister");
-    PopupMenuEhen = Named(new QMenu(this), "PopupMenuEhen");
-    PopupMenuKinder = Named(new QMenu(this), "PopupMenuKinder");
+    PopupMenuGeschwister = NamedWidget(new QMenu(this), "PopupMenuGeschwister");
+    PopupMenuEhen = NamedWidget(new QMenu(this), "PopupMenuEhen");
+    PopupMenuKinder = NamedWidget(new QMenu(this), "PopupMenuKinder");
     const std::pair<QToolButton*, QMenu*> menus[] = {
         {SBGeschwister, PopupMenuGeschwister}, {SBEhen, PopupMenuEhen}, {SBKinder, PopupMenuKinder}};
     auto* row = new QHBoxLayout;
@@ -284,7 +278,7 @@ QWidget* TBlattForm::CreateSlotsPage(int pageIndex, const char* edit, const char
     }
     g->setRowStretch(4, 1);
     outer->addLayout(g, 1);
-    bar = Named(new QScrollBar(Qt::Vertical, page), barName);
+    bar = NamedWidget(new QScrollBar(Qt::Vertical, page), barName);
     bar->setPageStep(3);
     bar->setRange(0, 0);
     bar->hide();
@@ -328,7 +322,7 @@ QWidget* TBlattForm::CreateMarriagesPage() {
     g->setColumnStretch(3, 2);
     g->setRowStretch(5, 1);
     outer->addLayout(g, 1);
-    EhenScrollBar = Named(new QScrollBar(Qt::Vertical, page), "EhenScrollBar");
+    EhenScrollBar = NamedWidget(new QScrollBar(Qt::Vertical, page), "EhenScrollBar");
     EhenScrollBar->setPageStep(3);
     EhenScrollBar->setRange(0, 0);
     EhenScrollBar->hide();
@@ -344,28 +338,28 @@ QWidget* TBlattForm::CreateChurchPage() {
     auto* v = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
     top->addWidget(Label("LabelKonfession", "Konfession:", page));
-    Konfession = Named(new TTntLookupEdit(page), "Konfession");
+    Konfession = NamedWidget(new TTntLookupEdit(page), "Konfession");
     top->addWidget(Konfession, 1);
     v->addLayout(top);
-    PageControlKirche = Named(new QTabWidget(page), "PageControlKirche");
-    TSTaufe = Named(new QWidget, "TSTaufe");
-    TSEinsegnung = Named(new QWidget, "TSEinsegnung");
-    TSBegraebnis = Named(new QWidget, "TSBegraebnis");
+    PageControlKirche = NamedWidget(new QTabWidget(page), "PageControlKirche");
+    TSTaufe = NamedWidget(new QWidget, "TSTaufe");
+    TSEinsegnung = NamedWidget(new QWidget, "TSEinsegnung");
+    TSBegraebnis = NamedWidget(new QWidget, "TSBegraebnis");
     PageControlKirche->addTab(TSTaufe, QStringLiteral("Taufe"));
     PageControlKirche->addTab(TSEinsegnung, QStringLiteral("Einsegnung"));
     PageControlKirche->addTab(TSBegraebnis, QString::fromUtf8("Begräbnis"));
     v->addWidget(PageControlKirche, 1);
 
-    TaufeAm = Named(new QLineEdit(TSTaufe), "TaufeAm");
-    TaufeIn = Named(new TTntLookupEdit(TSTaufe), "TaufeIn");
-    TaufeZu = Named(new TTntLookupEdit(TSTaufe), "TaufeZu");
-    TaufePaten = Named(new QLineEdit(TSTaufe), "TaufePaten");
-    EinsegnungAm = Named(new QLineEdit(TSEinsegnung), "EinsegnungAm");
-    EinsegnungIn = Named(new TTntLookupEdit(TSEinsegnung), "EinsegnungIn");
-    EinsegnungZu = Named(new TTntLookupEdit(TSEinsegnung), "EinsegnungZu");
+    TaufeAm = NamedWidget(new QLineEdit(TSTaufe), "TaufeAm");
+    TaufeIn = NamedWidget(new TTntLookupEdit(TSTaufe), "TaufeIn");
+    TaufeZu = NamedWidget(new TTntLookupEdit(TSTaufe), "TaufeZu");
+    TaufePaten = NamedWidget(new QLineEdit(TSTaufe), "TaufePaten");
+    EinsegnungAm = NamedWidget(new QLineEdit(TSEinsegnung), "EinsegnungAm");
+    EinsegnungIn = NamedWidget(new TTntLookupEdit(TSEinsegnung), "EinsegnungIn");
+    EinsegnungZu = NamedWidget(new TTntLookupEdit(TSEinsegnung), "EinsegnungZu");
     EinsegnungZu->setToolTip(QStringLiteral("Ort"));
-    BegrAm = Named(new QLineEdit(TSBegraebnis), "BegrAm");
-    BegrIn = Named(new TTntLookupEdit(TSBegraebnis), "BegrIn");
+    BegrAm = NamedWidget(new QLineEdit(TSBegraebnis), "BegrAm");
+    BegrIn = NamedWidget(new TTntLookupEdit(TSBegraebnis), "BegrIn");
 
     struct Row {
         QWidget* page;

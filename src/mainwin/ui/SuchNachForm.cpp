@@ -27,25 +27,14 @@
 
 TSuchNachForm* SuchNachForm = nullptr;
 
-namespace {
-
-
-template <class W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
-
 TSuchNachForm::TSuchNachForm(QWidget* parent) : QDialog(parent) {
     SetUpDialog(this, "SuchNachForm", QStringLiteral("Suchen und Ersetzen"));
     resize(388, 276);
 
-    GroupBox1 = Named(new QGroupBox(this), "GroupBox1");
-    PageControl = Named(new QTabWidget(GroupBox1), "PageControl");
+    GroupBox1 = NamedWidget(new QGroupBox(this), "GroupBox1");
+    PageControl = NamedWidget(new QTabWidget(GroupBox1), "PageControl");
     auto page = [this](const char* name, const QString& caption) {
-        auto* w = Named(new QWidget, name);
+        auto* w = NamedWidget(new QWidget, name);
         PageControl->addTab(w, caption);
         return w;
     };
@@ -54,14 +43,14 @@ TSuchNachForm::TSuchNachForm(QWidget* parent) : QDialog(parent) {
     ErsetzSeite = page("ErsetzSeite", QStringLiteral("Ersetzen"));
 
     // Search page.
-    Label1 = Named(new QLabel(QStringLiteral("Suchen nach:"), SuchSeite), "Label1");
-    Suchbegriff = Named(new QLineEdit(SuchSeite), "Suchbegriff");
+    Label1 = NamedWidget(new QLabel(QStringLiteral("Suchen nach:"), SuchSeite), "Label1");
+    Suchbegriff = NamedWidget(new QLineEdit(SuchSeite), "Suchbegriff");
     Label1->setBuddy(Suchbegriff);
-    PhonetischeSuche = Named(new QCheckBox(QStringLiteral("Phonetische Suche"), SuchSeite), "PhonetischeSuche");
-    alleWoerter = Named(new QRadioButton(QString::fromUtf8("alle Wörter (UND-Verknüpfung)"), SuchSeite), "alleWoerter");
+    PhonetischeSuche = NamedWidget(new QCheckBox(QStringLiteral("Phonetische Suche"), SuchSeite), "PhonetischeSuche");
+    alleWoerter = NamedWidget(new QRadioButton(QString::fromUtf8("alle Wörter (UND-Verknüpfung)"), SuchSeite), "alleWoerter");
     einesderWoerter =
-        Named(new QRadioButton(QString::fromUtf8("eines der Wörter (ODER-Verknüpfung)"), SuchSeite), "einesderWoerter");
-    genauerText = Named(new QRadioButton(QStringLiteral("genauer Text"), SuchSeite), "genauerText");
+        NamedWidget(new QRadioButton(QString::fromUtf8("eines der Wörter (ODER-Verknüpfung)"), SuchSeite), "einesderWoerter");
+    genauerText = NamedWidget(new QRadioButton(QStringLiteral("genauer Text"), SuchSeite), "genauerText");
     alleWoerter->setChecked(true);
     auto* search = new QVBoxLayout(SuchSeite);
     search->addWidget(Label1);
@@ -73,11 +62,11 @@ TSuchNachForm::TSuchNachForm(QWidget* parent) : QDialog(parent) {
     search->addStretch();
 
     // Word-list page.
-    SWListe = Named(new QPlainTextEdit(SuchlistSeite), "SWListe");
+    SWListe = NamedWidget(new QPlainTextEdit(SuchlistSeite), "SWListe");
     SWListe->setLineWrapMode(QPlainTextEdit::NoWrap);
     SWListe->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Laden = Named(new QPushButton(QStringLiteral("&Laden..."), SuchlistSeite), "Laden");
-    Speichern = Named(new QPushButton(QStringLiteral("&Speichern..."), SuchlistSeite), "Speichern");
+    Laden = NamedWidget(new QPushButton(QStringLiteral("&Laden..."), SuchlistSeite), "Laden");
+    Speichern = NamedWidget(new QPushButton(QStringLiteral("&Speichern..."), SuchlistSeite), "Speichern");
     for (QPushButton* b : {Laden, Speichern}) b->setAutoDefault(false);
     auto* listButtons = new QVBoxLayout;
     listButtons->addWidget(Laden);
@@ -90,11 +79,11 @@ TSuchNachForm::TSuchNachForm(QWidget* parent) : QDialog(parent) {
     connect(Speichern, &QPushButton::clicked, this, &TSuchNachForm::SpeichernClick);
 
     // Replace page.
-    Label2 = Named(new QLabel(QStringLiteral("Suchen nach:"), ErsetzSeite), "Label2");
-    Suchwoerter = Named(new QLineEdit(ErsetzSeite), "Suchwoerter");
+    Label2 = NamedWidget(new QLabel(QStringLiteral("Suchen nach:"), ErsetzSeite), "Label2");
+    Suchwoerter = NamedWidget(new QLineEdit(ErsetzSeite), "Suchwoerter");
     Label2->setBuddy(Suchwoerter);
-    Label3 = Named(new QLabel(QStringLiteral("Ersetzen durch:"), ErsetzSeite), "Label3");
-    Ersetzwoerter = Named(new QLineEdit(ErsetzSeite), "Ersetzwoerter");
+    Label3 = NamedWidget(new QLabel(QStringLiteral("Ersetzen durch:"), ErsetzSeite), "Label3");
+    Ersetzwoerter = NamedWidget(new QLineEdit(ErsetzSeite), "Ersetzwoerter");
     Label3->setBuddy(Ersetzwoerter);
     auto* replace = new QVBoxLayout(ErsetzSeite);
     replace->addWidget(Label2);
@@ -103,16 +92,16 @@ TSuchNachForm::TSuchNachForm(QWidget* parent) : QDialog(parent) {
     replace->addWidget(Ersetzwoerter);
     replace->addStretch();
 
-    Suchliste = Named(new QCheckBox(QStringLiteral("Trefferliste vorab anzeigen"), GroupBox1), "Suchliste");
+    Suchliste = NamedWidget(new QCheckBox(QStringLiteral("Trefferliste vorab anzeigen"), GroupBox1), "Suchliste");
     GeschlosseneGruppe =
-        Named(new QCheckBox(QStringLiteral("geschlossene Suchgruppe"), GroupBox1), "GeschlosseneGruppe");
+        NamedWidget(new QCheckBox(QStringLiteral("geschlossene Suchgruppe"), GroupBox1), "GeschlosseneGruppe");
     auto* group = new QVBoxLayout(GroupBox1);
     group->addWidget(PageControl, 1);
     group->addWidget(Suchliste);
     group->addWidget(GeschlosseneGruppe);
 
     MakeOkCancelButtons(this, OK, "OK", Abbruch, "Abbruch", QStringLiteral("&Abbrechen"));
-    Optionen = Named(new QPushButton(QStringLiteral("O&ptionen..."), this), "Optionen");
+    Optionen = NamedWidget(new QPushButton(QStringLiteral("O&ptionen..."), this), "Optionen");
     for (QPushButton* b : {Abbruch, Optionen}) b->setAutoDefault(false);
     connect(OK, &QPushButton::clicked, this, &TSuchNachForm::OKClick);
     connect(Abbruch, &QPushButton::clicked, this, &TSuchNachForm::AbbruchClick);

@@ -16,45 +16,35 @@
 
 TALOptionenForm* ALOptionenForm = nullptr;
 
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
-
 TALOptionenForm::TALOptionenForm(QWidget* parent) : QDialog(parent) {
     SetUpDialog(this, "ALOptionenForm", QStringLiteral("Ahnenliste - Optionen"));
     auto* layout = new QVBoxLayout(this);
 
-    welcheLinie = Named(new QGroupBox(QStringLiteral("welche Linie"), this), "welcheLinie");
+    welcheLinie = NamedWidget(new QGroupBox(QStringLiteral("welche Linie"), this), "welcheLinie");
     auto* lineLayout = new QVBoxLayout(welcheLinie);
-    alle = Named(new QRadioButton(QStringLiteral("alle"), welcheLinie), "alle");
-    Stammlinie = Named(new QRadioButton(QStringLiteral("Stammlinie"), welcheLinie), "Stammlinie");
-    Mutterstamm = Named(new QRadioButton(QStringLiteral("Mutterstamm"), welcheLinie), "Mutterstamm");
+    alle = NamedWidget(new QRadioButton(QStringLiteral("alle"), welcheLinie), "alle");
+    Stammlinie = NamedWidget(new QRadioButton(QStringLiteral("Stammlinie"), welcheLinie), "Stammlinie");
+    Mutterstamm = NamedWidget(new QRadioButton(QStringLiteral("Mutterstamm"), welcheLinie), "Mutterstamm");
     for (QWidget* w : {static_cast<QWidget*>(alle), static_cast<QWidget*>(Stammlinie), static_cast<QWidget*>(Mutterstamm)})
         lineLayout->addWidget(w);
     layout->addWidget(welcheLinie);
 
-    sortierennach = Named(new QGroupBox(QStringLiteral("sortieren nach"), this), "sortierennach");
+    sortierennach = NamedWidget(new QGroupBox(QStringLiteral("sortieren nach"), this), "sortierennach");
     auto* orderLayout = new QVBoxLayout(sortierennach);
-    Kennziffern = Named(new QRadioButton(QStringLiteral("Kennziffern"), sortierennach), "Kennziffern");
-    Stmme = Named(new QRadioButton(QStringLiteral("Stämme"), sortierennach), "Stmme");
+    Kennziffern = NamedWidget(new QRadioButton(QStringLiteral("Kennziffern"), sortierennach), "Kennziffern");
+    Stmme = NamedWidget(new QRadioButton(QStringLiteral("Stämme"), sortierennach), "Stmme");
     orderLayout->addWidget(Kennziffern);
     orderLayout->addWidget(Stmme);
     layout->addWidget(sortierennach);
 
-    welcheGenerationen = Named(new QGroupBox(QStringLiteral("welche Generationen"), this), "welcheGenerationen");
+    welcheGenerationen = NamedWidget(new QGroupBox(QStringLiteral("welche Generationen"), this), "welcheGenerationen");
     auto* generationLayout = new QGridLayout(welcheGenerationen);
-    alle1 = Named(new QRadioButton(QStringLiteral("alle"), welcheGenerationen), "alle1");
-    biszurGeneration = Named(new QRadioButton(QStringLiteral("bis zur Generation"), welcheGenerationen), "biszurGeneration");
-    GenMax = Named(new QLineEdit(welcheGenerationen), "GenMax");
-    dieletzten = Named(new QRadioButton(QStringLiteral("die letzten"), welcheGenerationen), "dieletzten");
-    GenLast = Named(new QLineEdit(welcheGenerationen), "GenLast");
-    auto* generationsLabel = Named(new QLabel(QStringLiteral("Generationen"), welcheGenerationen), "Label1");
+    alle1 = NamedWidget(new QRadioButton(QStringLiteral("alle"), welcheGenerationen), "alle1");
+    biszurGeneration = NamedWidget(new QRadioButton(QStringLiteral("bis zur Generation"), welcheGenerationen), "biszurGeneration");
+    GenMax = NamedWidget(new QLineEdit(welcheGenerationen), "GenMax");
+    dieletzten = NamedWidget(new QRadioButton(QStringLiteral("die letzten"), welcheGenerationen), "dieletzten");
+    GenLast = NamedWidget(new QLineEdit(welcheGenerationen), "GenLast");
+    auto* generationsLabel = NamedWidget(new QLabel(QStringLiteral("Generationen"), welcheGenerationen), "Label1");
     generationLayout->addWidget(alle1, 0, 0);
     generationLayout->addWidget(biszurGeneration, 1, 0);
     generationLayout->addWidget(GenMax, 1, 1);
@@ -64,7 +54,7 @@ TALOptionenForm::TALOptionenForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(welcheGenerationen);
 
     GeschwisterauchalsProbanden =
-        Named(new QCheckBox(QStringLiteral("Geschwister auch als Probanden"), this), "GeschwisterauchalsProbanden");
+        NamedWidget(new QCheckBox(QStringLiteral("Geschwister auch als Probanden"), this), "GeschwisterauchalsProbanden");
     layout->addWidget(GeschwisterauchalsProbanden);
 
     MakeOkCancelButtons(this, OK, "OK", Abbruch, "Abbruch", QStringLiteral("&Abbrechen"));

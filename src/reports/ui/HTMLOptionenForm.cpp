@@ -38,29 +38,23 @@ const char* const ButtonLabels[6] = {"&Hintergrund (wenn kein Bild back.jpg gefu
 const char* const SampleCaptions[5] = {"Normaltext", "Verknüpfungstext", "Ausgewählte Verknüpfung",
                                        "Benutzte Verknüpfung", "Maus über Verknüpfung"};
 
-template <typename W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 } // namespace
 
 THTMLOptionenForm::THTMLOptionenForm(QWidget* parent) : QDialog(parent) {
     SetUpDialog(this, "HTMLOptionenForm", QStringLiteral("HTML Optionen"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* titleGroup = Named(new QGroupBox(QStringLiteral("Überschrift"), this), "TitelGroupBox");
-    HTMLTitel = Named(new QLineEdit(titleGroup), "HTMLTitel");
+    auto* titleGroup = NamedWidget(new QGroupBox(QStringLiteral("Überschrift"), this), "TitelGroupBox");
+    HTMLTitel = NamedWidget(new QLineEdit(titleGroup), "HTMLTitel");
     (new QVBoxLayout(titleGroup))->addWidget(HTMLTitel);
     layout->addWidget(titleGroup);
 
     // The three switches are shown only when the family book asks for them.
-    auto* optionGroup = Named(new QGroupBox(QStringLiteral("Optionen"), this), "OptionenGroupBox");
+    auto* optionGroup = NamedWidget(new QGroupBox(QStringLiteral("Optionen"), this), "OptionenGroupBox");
     auto* optionLayout = new QGridLayout(optionGroup);
-    Bildausgabe = Named(new QCheckBox(QStringLiteral("Bilder auf Personenseiten ausgeben"), optionGroup), "Bildausgabe");
-    Datenschutz = Named(new QCheckBox(QStringLiteral("Datenschutz"), optionGroup), "Datenschutz");
-    DatenschutzOptionen = Named(new QPushButton(QStringLiteral("..."), optionGroup), "DatenschutzOptionen");
+    Bildausgabe = NamedWidget(new QCheckBox(QStringLiteral("Bilder auf Personenseiten ausgeben"), optionGroup), "Bildausgabe");
+    Datenschutz = NamedWidget(new QCheckBox(QStringLiteral("Datenschutz"), optionGroup), "Datenschutz");
+    DatenschutzOptionen = NamedWidget(new QPushButton(QStringLiteral("..."), optionGroup), "DatenschutzOptionen");
     optionLayout->addWidget(Bildausgabe, 0, 0, 1, 2);
     optionLayout->addWidget(Datenschutz, 1, 0);
     optionLayout->addWidget(DatenschutzOptionen, 1, 1);
@@ -69,14 +63,14 @@ THTMLOptionenForm::THTMLOptionenForm(QWidget* parent) : QDialog(parent) {
     DatenschutzOptionen->setVisible(false);
     layout->addWidget(optionGroup);
 
-    auto* pages = Named(new QTabWidget(this), "PageControl1");
-    auto* page = Named(new QWidget(pages), "TSBenutzerdefiniert");
+    auto* pages = NamedWidget(new QTabWidget(this), "PageControl1");
+    auto* page = NamedWidget(new QWidget(pages), "TSBenutzerdefiniert");
     pages->addTab(page, QStringLiteral("Benutzerdefiniert"));
-    auto* colourGroup = Named(new QGroupBox(QStringLiteral("Seitenfarben"), page), "FarbenGroupBox");
+    auto* colourGroup = NamedWidget(new QGroupBox(QStringLiteral("Seitenfarben"), page), "FarbenGroupBox");
     (new QVBoxLayout(page))->addWidget(colourGroup);
     auto* grid = new QGridLayout(colourGroup);
     for (int i = 0; i < 6; ++i) {
-        ColorButtons[i] = Named(new QToolButton(colourGroup), ButtonNames[i]);
+        ColorButtons[i] = NamedWidget(new QToolButton(colourGroup), ButtonNames[i]);
         ColorButtons[i]->setIconSize(QSize(40, 14));
         auto* label = new QLabel(QString::fromUtf8(ButtonLabels[i]), colourGroup);
         label->setObjectName(QStringLiteral("%1Label").arg(QString::fromLatin1(ButtonNames[i])));
@@ -85,7 +79,7 @@ THTMLOptionenForm::THTMLOptionenForm(QWidget* parent) : QDialog(parent) {
         grid->addWidget(label, i, 1);
         connect(ColorButtons[i], &QToolButton::clicked, this, [this, i] { ColorButtonClick(i); });
     }
-    SamplePanel = Named(new QFrame(colourGroup), "SamplePanel");
+    SamplePanel = NamedWidget(new QFrame(colourGroup), "SamplePanel");
     SamplePanel->setFrameShape(QFrame::Panel);
     SamplePanel->setAutoFillBackground(true);
     auto* sampleLayout = new QVBoxLayout(SamplePanel);
@@ -95,8 +89,8 @@ THTMLOptionenForm::THTMLOptionenForm(QWidget* parent) : QDialog(parent) {
         sampleLayout->addWidget(SampleTexts[i]);
     }
     grid->addWidget(SamplePanel, 0, 2, 6, 1);
-    auto* fontLabel = Named(new QLabel(QStringLiteral("Schriftart:"), colourGroup), "SchriftartLabel");
-    _HTMLFontCB = Named(new QComboBox(colourGroup), "_HTMLFontCB");
+    auto* fontLabel = NamedWidget(new QLabel(QStringLiteral("Schriftart:"), colourGroup), "SchriftartLabel");
+    _HTMLFontCB = NamedWidget(new QComboBox(colourGroup), "_HTMLFontCB");
     _HTMLFontCB->addItems({QStringLiteral("Roman"), QStringLiteral("Sans Serif"), QStringLiteral("Courier")});
     fontLabel->setBuddy(_HTMLFontCB);
     grid->addWidget(fontLabel, 6, 0);
@@ -110,7 +104,7 @@ THTMLOptionenForm::THTMLOptionenForm(QWidget* parent) : QDialog(parent) {
     connect(Abbruch, &QPushButton::clicked, this, [this] { done(2); });
     connect(DatenschutzOptionen, &QPushButton::clicked, this, [this] { DatenschutzOptionenClick(); });
 
-    ColorDialog1 = Named(new QColorDialog(this), "ColorDialog1");
+    ColorDialog1 = NamedWidget(new QColorDialog(this), "ColorDialog1");
 }
 
 void THTMLOptionenForm::FormCreate() { FormCreateConventions(this); }

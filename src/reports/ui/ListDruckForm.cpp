@@ -21,12 +21,6 @@ TListDruckForm* ListDruckForm = nullptr;
 
 namespace {
 
-template <typename W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QVBoxLayout* Column(QWidget* parent, std::initializer_list<QWidget*> widgets) {
     auto* layout = new QVBoxLayout(parent);
     for (QWidget* w : widgets) layout->addWidget(w);
@@ -52,26 +46,26 @@ QWidget* TListDruckForm::Page(int index, const char* caption, const char* descri
 TListDruckForm::TListDruckForm(QWidget* parent) : QDialog(parent) {
     SetUpDialog(this, "ListDruckForm", QStringLiteral("Drucken einer Liste"));
     auto* layout = new QVBoxLayout(this);
-    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    PageControl1 = NamedWidget(new QTabWidget(this), "PageControl1");
 
     QWidget* ancestors = Page(0, "Ahnenliste", "Die Vorfahren der Person mit Kennziffern.");
-    GroupBox1 = Named(new QGroupBox(QStringLiteral("Sortierung"), ancestors), "GroupBox1");
-    Kennziffern = Named(new QRadioButton(QStringLiteral("nach Kennziffern"), GroupBox1), "Kennziffern");
-    Staemme = Named(new QRadioButton(QStringLiteral("nach Stämmen"), GroupBox1), "Staemme");
+    GroupBox1 = NamedWidget(new QGroupBox(QStringLiteral("Sortierung"), ancestors), "GroupBox1");
+    Kennziffern = NamedWidget(new QRadioButton(QStringLiteral("nach Kennziffern"), GroupBox1), "Kennziffern");
+    Staemme = NamedWidget(new QRadioButton(QStringLiteral("nach Stämmen"), GroupBox1), "Staemme");
     Column(GroupBox1, {Kennziffern, Staemme});
-    ALOptionen = Named(new QPushButton(QStringLiteral("&Optionen..."), ancestors), "ALOptionen");
+    ALOptionen = NamedWidget(new QPushButton(QStringLiteral("&Optionen..."), ancestors), "ALOptionen");
     ancestors->layout()->addWidget(GroupBox1);
     ancestors->layout()->addWidget(ALOptionen);
 
     QWidget* descendants = Page(1, "Stammliste", "Die Nachfahren der Person, fortlaufend nummeriert.");
-    GroupBox2 = Named(new QGroupBox(QStringLiteral("Angeheiratete"), descendants), "GroupBox2");
-    alsAnhang = Named(new QRadioButton(QStringLiteral("als Anhang"), GroupBox2), "alsAnhang");
-    imText = Named(new QRadioButton(QStringLiteral("im Text"), GroupBox2), "imText");
-    weglassen = Named(new QRadioButton(QStringLiteral("weglassen"), GroupBox2), "weglassen");
+    GroupBox2 = NamedWidget(new QGroupBox(QStringLiteral("Angeheiratete"), descendants), "GroupBox2");
+    alsAnhang = NamedWidget(new QRadioButton(QStringLiteral("als Anhang"), GroupBox2), "alsAnhang");
+    imText = NamedWidget(new QRadioButton(QStringLiteral("im Text"), GroupBox2), "imText");
+    weglassen = NamedWidget(new QRadioButton(QStringLiteral("weglassen"), GroupBox2), "weglassen");
     Column(GroupBox2, {alsAnhang, imText, weglassen});
-    GroupBox5 = Named(new QGroupBox(QStringLiteral("Nachfahren"), descendants), "GroupBox5");
-    auto* nfLabel = Named(new QLabel(QStringLiteral("Zu druckende Nachfahren:"), GroupBox5), "Label6");
-    ZuDruckendeNF = Named(new QComboBox(GroupBox5), "ZuDruckendeNF");
+    GroupBox5 = NamedWidget(new QGroupBox(QStringLiteral("Nachfahren"), descendants), "GroupBox5");
+    auto* nfLabel = NamedWidget(new QLabel(QStringLiteral("Zu druckende Nachfahren:"), GroupBox5), "Label6");
+    ZuDruckendeNF = NamedWidget(new QComboBox(GroupBox5), "ZuDruckendeNF");
     ZuDruckendeNF->addItems({QStringLiteral("nur von männlichen"), QStringLiteral("gleichen Namens"), QStringLiteral("alle")});
     nfLabel->setBuddy(ZuDruckendeNF);
     Column(GroupBox5, {nfLabel, ZuDruckendeNF});
@@ -79,38 +73,38 @@ TListDruckForm::TListDruckForm(QWidget* parent) : QDialog(parent) {
     descendants->layout()->addWidget(GroupBox5);
 
     QWidget* family = Page(2, "Familienliste", "Alle Personen der Familie, fortlaufend nummeriert.");
-    GroupBox3 = Named(new QGroupBox(QStringLiteral("Stammreihenfolge"), family), "GroupBox3");
-    alphabetisch = Named(new QRadioButton(QStringLiteral("alphabetisch"), GroupBox3), "alphabetisch");
-    chronologisch = Named(new QRadioButton(QStringLiteral("chronologisch"), GroupBox3), "chronologisch");
+    GroupBox3 = NamedWidget(new QGroupBox(QStringLiteral("Stammreihenfolge"), family), "GroupBox3");
+    alphabetisch = NamedWidget(new QRadioButton(QStringLiteral("alphabetisch"), GroupBox3), "alphabetisch");
+    chronologisch = NamedWidget(new QRadioButton(QStringLiteral("chronologisch"), GroupBox3), "chronologisch");
     Column(GroupBox3, {alphabetisch, chronologisch});
     family->layout()->addWidget(GroupBox3);
 
     QWidget* birthdays = Page(3, "Geburtstagsliste", "Die Geburtstage der Personen, nach Monaten geordnet.");
-    GroupBox4 = Named(new QGroupBox(QStringLiteral("Optionen"), birthdays), "GroupBox4");
-    nurLebende = Named(new QCheckBox(QStringLiteral("nur Lebende"), GroupBox4), "nurLebende");
-    Kurznamen = Named(new QCheckBox(QStringLiteral("nur Rufnamen"), GroupBox4), "Kurznamen");
+    GroupBox4 = NamedWidget(new QGroupBox(QStringLiteral("Optionen"), birthdays), "GroupBox4");
+    nurLebende = NamedWidget(new QCheckBox(QStringLiteral("nur Lebende"), GroupBox4), "nurLebende");
+    Kurznamen = NamedWidget(new QCheckBox(QStringLiteral("nur Rufnamen"), GroupBox4), "Kurznamen");
     Column(GroupBox4, {nurLebende, Kurznamen});
     birthdays->layout()->addWidget(GroupBox4);
 
     QWidget* sheets = Page(4, "Personenblätter", "Ein Blatt für jede ausgewählte Person.");
-    GroupBox6 = Named(new QGroupBox(QStringLiteral("Optionen"), sheets), "GroupBox6");
-    cbPrintPics = Named(new QCheckBox(QStringLiteral("mit Bildern"), GroupBox6), "cbPrintPics");
+    GroupBox6 = NamedWidget(new QGroupBox(QStringLiteral("Optionen"), sheets), "GroupBox6");
+    cbPrintPics = NamedWidget(new QCheckBox(QStringLiteral("mit Bildern"), GroupBox6), "cbPrintPics");
     Column(GroupBox6, {cbPrintPics});
     sheets->layout()->addWidget(GroupBox6);
     for (QWidget* page : TabSheets) static_cast<QVBoxLayout*>(page->layout())->addStretch();
     layout->addWidget(PageControl1);
 
-    Inklusive = Named(new QGroupBox(QStringLiteral("inklusive"), this), "Inklusive");
-    Ueberschrift = Named(new QCheckBox(QStringLiteral("Ersteller"), Inklusive), "Ueberschrift");
-    Kirchliches = Named(new QCheckBox(QStringLiteral("Kirchliches"), Inklusive), "Kirchliches");
-    Zusaetze = Named(new QCheckBox(QStringLiteral("Anmerkungen"), Inklusive), "Zusaetze");
-    Quellen = Named(new QCheckBox(QStringLiteral("Quellen"), Inklusive), "Quellen");
+    Inklusive = NamedWidget(new QGroupBox(QStringLiteral("inklusive"), this), "Inklusive");
+    Ueberschrift = NamedWidget(new QCheckBox(QStringLiteral("Ersteller"), Inklusive), "Ueberschrift");
+    Kirchliches = NamedWidget(new QCheckBox(QStringLiteral("Kirchliches"), Inklusive), "Kirchliches");
+    Zusaetze = NamedWidget(new QCheckBox(QStringLiteral("Anmerkungen"), Inklusive), "Zusaetze");
+    Quellen = NamedWidget(new QCheckBox(QStringLiteral("Quellen"), Inklusive), "Quellen");
     auto* include = new QHBoxLayout(Inklusive);
     for (QCheckBox* box : {Ueberschrift, Kirchliches, Zusaetze, Quellen}) include->addWidget(box);
     layout->addWidget(Inklusive);
 
     MakeOkCancelButtons(this, OK, "OK", Abbruch, "Abbruch", QStringLiteral("&Abbrechen"));
-    Optionen2 = Named(new QPushButton(QStringLiteral("&Optionen..."), this), "Optionen2");
+    Optionen2 = NamedWidget(new QPushButton(QStringLiteral("&Optionen..."), this), "Optionen2");
     layout->addLayout(RightAlignedRow({Optionen2, OK, Abbruch}));
     connect(OK, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(Abbruch, &QPushButton::clicked, this, [this] { done(2); });

@@ -20,14 +20,8 @@ TDatenangleicherForm* DatenangleicherForm = nullptr;
 
 namespace {
 
-template <class W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 TTntCheckGroupBox* CheckGroup(const char* name, const QString& caption, QWidget* parent) {
-    auto* box = Named(new TTntCheckGroupBox(parent), name);
+    auto* box = NamedWidget(new TTntCheckGroupBox(parent), name);
     box->SetCaption(caption);
     box->SetBoxAlignment(Qt::AlignRight);
     return box;
@@ -40,35 +34,35 @@ TDatenangleicherForm::TDatenangleicherForm(QWidget* parent) : QDialog(parent) {
     resize(611, 276);
     setProperty("helpContext", 425);
 
-    GroupBox1 = Named(new QGroupBox(QStringLiteral("Allgemein"), this), "GroupBox1");
-    Ascii2Ansi = Named(new QCheckBox(QString::fromUtf8("Umlaute korrigieren wo nötig (ASCII zu ANSI)"), GroupBox1), "Ascii2Ansi");
-    TrimFields = Named(new QCheckBox(QString::fromUtf8("führende/folgende Leerzeichen entfernen"), GroupBox1), "TrimFields");
+    GroupBox1 = NamedWidget(new QGroupBox(QStringLiteral("Allgemein"), this), "GroupBox1");
+    Ascii2Ansi = NamedWidget(new QCheckBox(QString::fromUtf8("Umlaute korrigieren wo nötig (ASCII zu ANSI)"), GroupBox1), "Ascii2Ansi");
+    TrimFields = NamedWidget(new QCheckBox(QString::fromUtf8("führende/folgende Leerzeichen entfernen"), GroupBox1), "TrimFields");
     GeschwisterErneuern =
-        Named(new QCheckBox(QStringLiteral("Geschwisterverweise neu erstellen"), GroupBox1), "GeschwisterErneuern");
+        NamedWidget(new QCheckBox(QStringLiteral("Geschwisterverweise neu erstellen"), GroupBox1), "GeschwisterErneuern");
     auto* general = new QVBoxLayout(GroupBox1);
     general->addWidget(Ascii2Ansi);
     general->addWidget(TrimFields);
     general->addWidget(GeschwisterErneuern);
 
     GebnameLassen = CheckGroup("GebnameLassen", QStringLiteral("Geburtsnamen"), this);
-    GebnameGrossKlein = Named(new QRadioButton(QString::fromUtf8("Groß-/Kleinschreibung (Mustermann)"), GebnameLassen),
+    GebnameGrossKlein = NamedWidget(new QRadioButton(QString::fromUtf8("Groß-/Kleinschreibung (Mustermann)"), GebnameLassen),
                               "GebnameGrossKlein");
-    GebnameGross = Named(new QRadioButton(QString::fromUtf8("nur Großschreibung (MUSTERMANN)"), GebnameLassen), "GebnameGross");
+    GebnameGross = NamedWidget(new QRadioButton(QString::fromUtf8("nur Großschreibung (MUSTERMANN)"), GebnameLassen), "GebnameGross");
     GebnameGrossKlein->setChecked(true);
     auto* birth = new QVBoxLayout(GebnameLassen);
     birth->addWidget(GebnameGrossKlein);
     birth->addWidget(GebnameGross);
 
     GKPChange = CheckGroup("GKPChange", QStringLiteral("Eltern/Geschwister/Partner/Kinder"), this);
-    GKPVornamen = Named(new QGroupBox(QStringLiteral("Vornamen"), GKPChange), "GKPVornamen");
-    GKPRufname = Named(new QRadioButton(QStringLiteral("nur Rufname"), GKPVornamen), "GKPRufname");
-    GKPAlleVornamen = Named(new QRadioButton(QStringLiteral("alle Vornamen"), GKPVornamen), "GKPAlleVornamen");
+    GKPVornamen = NamedWidget(new QGroupBox(QStringLiteral("Vornamen"), GKPChange), "GKPVornamen");
+    GKPRufname = NamedWidget(new QRadioButton(QStringLiteral("nur Rufname"), GKPVornamen), "GKPRufname");
+    GKPAlleVornamen = NamedWidget(new QRadioButton(QStringLiteral("alle Vornamen"), GKPVornamen), "GKPAlleVornamen");
     auto* given = new QVBoxLayout(GKPVornamen);
     given->addWidget(GKPRufname);
     given->addWidget(GKPAlleVornamen);
-    GKPGebname = Named(new QGroupBox(QStringLiteral("Geburtsname"), GKPChange), "GKPGebname");
-    GKPKeinGebname = Named(new QRadioButton(QStringLiteral("weglassen bei Geschwister/Kinder"), GKPGebname), "GKPKeinGebname");
-    GKPImmerGebname = Named(new QRadioButton(QStringLiteral("immer verwenden"), GKPGebname), "GKPImmerGebname");
+    GKPGebname = NamedWidget(new QGroupBox(QStringLiteral("Geburtsname"), GKPChange), "GKPGebname");
+    GKPKeinGebname = NamedWidget(new QRadioButton(QStringLiteral("weglassen bei Geschwister/Kinder"), GKPGebname), "GKPKeinGebname");
+    GKPImmerGebname = NamedWidget(new QRadioButton(QStringLiteral("immer verwenden"), GKPGebname), "GKPImmerGebname");
     auto* surname = new QVBoxLayout(GKPGebname);
     surname->addWidget(GKPKeinGebname);
     surname->addWidget(GKPImmerGebname);
@@ -76,10 +70,10 @@ TDatenangleicherForm::TDatenangleicherForm(QWidget* parent) : QDialog(parent) {
     relatives->addWidget(GKPVornamen);
     relatives->addWidget(GKPGebname);
 
-    OK = Named(new QPushButton(QStringLiteral("&OK"), this), "OK");
+    OK = NamedWidget(new QPushButton(QStringLiteral("&OK"), this), "OK");
     OK->setDefault(true);
-    Abbruch = Named(new QPushButton(QStringLiteral("&Abbrechen"), this), "Abbruch");
-    Uebernehmen = Named(new QPushButton(QString::fromUtf8("Ü&bernehmen"), this), "Uebernehmen");
+    Abbruch = NamedWidget(new QPushButton(QStringLiteral("&Abbrechen"), this), "Abbruch");
+    Uebernehmen = NamedWidget(new QPushButton(QString::fromUtf8("Ü&bernehmen"), this), "Uebernehmen");
 
     auto* top = new QHBoxLayout;
     top->addWidget(GroupBox1);
