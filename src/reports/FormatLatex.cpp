@@ -13,19 +13,13 @@ void Paragraph(std::string& out, WideStringView markup, bool indented, int, cons
     }
     out += indented ? "{\\ABb " : "{\\ABa ";
     out += MarkupToLatex(markup);
+    LatexGroupOpen = 1; // closed by the next paragraph or the tail, whatever line ends follow
 }
 
-// The last line end after text leaves the group open; the others end a line.
+// The last line end after text is the group's end; the others end a line.
 // Outside a paragraph there is no line to end, so an empty box stands in.
 void LineEnds(std::string& out, int count, bool afterText) {
-    if (afterText && count <= 0) LatexGroupOpen = 1; // the group must be closed later all the same
-    for (int i = 0; i < count; ++i) {
-        if (afterText && i == count - 1) {
-            LatexGroupOpen = 1;
-            return;
-        }
-        out += afterText || LatexGroupOpen ? "\\\\" : "\\mbox{}\\\\";
-    }
+    for (int i = afterText ? 1 : 0; i < count; ++i) out += afterText || LatexGroupOpen ? "\\\\" : "\\mbox{}\\\\";
 }
 
 void SectionBreak(std::string&) {}

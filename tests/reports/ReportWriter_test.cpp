@@ -141,6 +141,16 @@ TEST_F(ReportWriterTest, LatexGroupsCloseAtTheNextParagraphOrTheTail) {
     EXPECT_NE(open.find("\\begin{document}\r\n\r\n\\mbox{}\\\\\\mbox{}\\\\{\\ABa a\\\\}\r\n\r\n{\\ABb b}\r\n\r\n\\end{document}\r\n"),
               std::string::npos)
         << open;
+    // A paragraph ended without any line end is closed all the same.
+    const std::string noLineEnd = Write(
+        4,
+        [](ReportWriter& w) {
+            IndentedParagraph = 0;
+            w.AppendWrappedText(u"c");
+            w.EndParagraph(0);
+        },
+        true);
+    EXPECT_NE(noLineEnd.find("{\\ABa c}\r\n\r\n\\end{document}\r\n"), std::string::npos) << noLineEnd;
     const std::string closed = Write(4, [](ReportWriter&) {}, true);
     const std::string end = "\\begin{document}\r\n\r\n\\end{document}\r\n";
     EXPECT_EQ(closed.substr(closed.size() - end.size()), end);
