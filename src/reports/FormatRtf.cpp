@@ -14,10 +14,17 @@ std::string HalfPoints(const ReportStyle& style) {
     return size;
 }
 
-void Paragraph(std::string& out, WideStringView markup, bool indented, int, const ReportStyle& style) {
-    out += indented ? "\\pard\\s2\\f0\\fs" : "\\pard\\s1\\f0\\fs";
+// The control words of a paragraph style as the head's style sheet defines it:
+// the second style indented, the first with a hanging indent.
+void AppendStyleWords(std::string& out, bool indented, const ReportStyle& style) {
+    out += indented ? "\\s2\\f0\\fs" : "\\s1\\f0\\fs";
     out += HalfPoints(style);
     out += indented ? "\\cf1\\qj\\li283\\sb0\\sa0 " : "\\cf1\\qj\\li283\\fi-283\\sb0\\sa0 ";
+}
+
+void Paragraph(std::string& out, WideStringView markup, bool indented, int, const ReportStyle& style) {
+    out += "\\pard";
+    AppendStyleWords(out, indented, style);
     out += MarkupToRtf(markup, style.Markup(), IndentedParagraph);
 }
 
@@ -38,12 +45,14 @@ void RtfSectionBreak(std::string& out) {
 void WriteRtfHead(std::string& out, const ReportStyle& style) {
     std::uint8_t unused = 0;
     const std::string font = MarkupToRtf(StoredToWide(style.fontName.c_str()), MarkupOptions{}, unused);
-    const std::string size = HalfPoints(style);
     out += "{\\rtf1\\ansi\\pard\\plain\\ftnbj\r\n";
     out += "{\\colortbl;\\red0\\green0\\blue0;}\r\n";
     out += "{\\fonttbl{\\f0\\fnil " + font + ";}}\r\n";
-    out += "{\\stylesheet{\\s2\\f0\\fs" + size + "\\cf1\\qj\\li283\\sb0\\sa0 Wurzelhain 2;}\r\n";
-    out += "{\\s1\\f0\\fs" + size + "\\cf1\\qj\\li283\\fi-283\\sb0\\sa0 Wurzelhain 1;}}\r\n";
+    out += "{\\stylesheet{";
+    AppendStyleWords(out, true, style);
+    out += "Wurzelhain 2;}\r\n{";
+    AppendStyleWords(out, false, style);
+    out += "Wurzelhain 1;}}\r\n";
     out += "\\paperw11907\\paperh16839\r\n";
 }
 

@@ -51,7 +51,7 @@ bool LineBreakRule(Out& out, const MarkupOptions& options, std::uint8_t& indente
 }
 
 void AppendRtfParagraphHead(std::string& out, const MarkupOptions& options, bool indented) {
-    out += indented ? "\\pard\\s2\\f0\\fs" : "\\pard\\s2\\f0\\fs";
+    out += "\\pard\\s2\\f0\\fs";
     AppendDecimal(out, options.fontSize * 2L);
     out += indented ? "\\cf1\\qj\\li283\\sb0\\sa0 " : "\\cf1\\qj\\sb0\\sa0 ";
 }

@@ -2,6 +2,7 @@
 
 #include "app/Language.h"
 #include "app/Settings.h"
+#include "reports/HtmlOptions.h"
 #include "reports/ReportGlobals.h"
 
 // The rows live with their formats.
@@ -17,9 +18,9 @@ ReportStyle ReportStyle::FromSettings() {
     ReportStyle style;
     if (!TextModuleStrings[10].empty()) style.fontName = TextModuleStrings[10];
     style.fontSize = ListFontSize(TextModuleStrings[11]);
-    const int colors[6] = {HTMLColor, HTMLColor1, HTMLColor2, HTMLColor3, HTMLColor4, HTMLColor5};
-    for (int i = 0; i < 6; ++i) style.htmlColors[i] = colors[i];
-    style.htmlFont = HTMLFont >= 0 && HTMLFont <= 2 ? HTMLFont : 0;
+    const HtmlOptionsState html = HtmlOptionsState::FromSettings();
+    for (int i = 0; i < 6; ++i) style.htmlColors[i] = html.colors[i];
+    style.htmlFont = html.font;
     style.title = ReportTitle;
     style.madeWith = GetLangText("MadeWith");
     const std::time_t now = std::time(nullptr);

@@ -96,7 +96,7 @@ void ReportWriter::AppendWrappedText(WideStringView text) {
     }
 }
 
-void ReportWriter::AppendText(std::string_view stored) { AppendWrappedText(StoredToWide(std::string(stored).c_str())); }
+void ReportWriter::AppendText(std::string_view stored) { AppendWrappedText(StoredStringToWide(stored)); }
 
 void ReportWriter::AppendBoldText(WideStringView text) {
     if (Preview()) {
@@ -117,7 +117,7 @@ void ReportWriter::AppendBoldText(WideStringView text) {
     ReportParagraph += u'\x02';
 }
 
-void ReportWriter::AppendBoldTextA(std::string_view stored) { AppendBoldText(StoredToWide(std::string(stored).c_str())); }
+void ReportWriter::AppendBoldTextA(std::string_view stored) { AppendBoldText(StoredStringToWide(stored)); }
 
 void ReportWriter::FlushParagraph(int count, int align) {
     if (!Preview()) {
