@@ -224,13 +224,16 @@ int PrintGedcomLines(const std::string& path) {
     return 1;
 }
 
+// The report format of FILE's extension (any case): 1-7, PreviewPdf for the
+// page preview's PDF, 0 for none.
+constexpr int PreviewPdf = -1;
 int ReportFormatOfExtension(const std::string& path) {
     const std::string::size_type dot = path.rfind('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return 0;
     std::string ext = path.substr(dot + 1);
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::pair<const char*, int> formats[] = {{"sam", 1}, {"txt", 2}, {"htm", 3}, {"html", 3},
-                                                   {"tex", 4}, {"doc", 5}, {"rtf", 6}, {"csv", 7}};
+                                                   {"tex", 4}, {"doc", 5}, {"rtf", 6}, {"csv", 7}, {"pdf", PreviewPdf}};
     for (const auto& [name, format] : formats)
         if (ext == name) return format;
     return 0;
@@ -558,9 +561,9 @@ int RunList(int argc, char** argv) {
     const int highest = kind == "ancestor" ? 2 : kind == "descendant" ? 3 : 5;
     if (listKind != 0 && (kind == "birthday" || kind == "sheets" || listKind < lowest || listKind > highest))
         return Fail("--kind does not fit the list");
-    const std::string ext = std::filesystem::path(out).extension().string();
-    const bool pdf = format == 0 && (ext == ".pdf" || ext == ".PDF");
-    if (format == 0 && !pdf) format = ReportFormatOfExtension(out);
+    const int byExtension = ReportFormatOfExtension(out);
+    const bool pdf = format == 0 && byExtension == PreviewPdf;
+    if (format == 0 && !pdf) format = byExtension;
     const int lastFormat = kind == "birthday" ? 7 : 6;
     if (!pdf && (format < 1 || format > lastFormat))
         return Fail("no report format for \"" + out + "\" (--format 1-" + std::to_string(lastFormat) + ")");
