@@ -136,6 +136,7 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
+#include "files/ReportFiles.h"
 #include "model/Dates.h"
 #include "platform/IniFiles32.h"
 #include "platform/FileOps.h"
@@ -679,9 +680,9 @@ int RunCheck(int argc, char** argv) {
     CheckWholeFamily(true, PlausiOptions::FromSettings(), rows);
     const WideString text =
         PlausiReportText(PlausiCaption(), FormatLangCount("XProblemsFound", rows.Count()), rows.Rows());
-    const ReportWriteResult written = WritePlausiReport(report, PlausiReportBytes(text));
-    if (!written.ok) {
-        std::fprintf(stderr, "famconv: %s\n", WideToUtf8(written.error).c_str());
+    bool diskFull = false;
+    if (const int written = WriteReportFile(report, TextReportBytes(text), &diskFull); written != ReportFileWritten) {
+        std::fprintf(stderr, "famconv: %s\n", WideToUtf8(ReportFileFailureText(report, written, diskFull)).c_str());
         return 1;
     }
     if (!findings.empty() && !WriteFileAtomic(findings, PlausiFindingsTsv(rows.Rows(), refs))) {

@@ -1,10 +1,13 @@
 #include "files/ReportFiles.h"
 
 #include "app/Language.h"
+#include "app/Settings.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
+#include "platform/PathParts.h"
 #include "platform/StoredText.h"
+#include "platform/UiServices.h"
 
 std::string TextReportBytes(WideStringView text) {
     bool lossless = true;
@@ -37,4 +40,19 @@ bool SaveReportFile(const std::string& path, const std::string& bytes) {
     if (result == ReportFileWritten) return true;
     ShowMessageBox(ReportFileFailureText(path, result, diskFull), MB_OK | MB_ICONEXCLAMATION);
     return false;
+}
+
+std::string AskReportFilePath(WideStringView title, WideStringView filter, const std::string& proposedName) {
+    FileDialogRequest request;
+    request.title = WideString(title);
+    request.filter = WideString(filter);
+    request.filterRow = 1;
+    std::string folder = FolderSettings[2];
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    request.path = folder + proposedName;
+    const FileDialogResult chosen = Ui().SaveFileDialog(request);
+    if (!chosen.accepted || chosen.path.empty()) return {};
+    std::string path = chosen.path;
+    if (FileExtension(path).empty()) path += ".txt";
+    return path;
 }

@@ -23,3 +23,7 @@ int WriteReportFile(const std::string& path, const std::string& bytes, bool* dis
 WideString ReportFileFailureText(const std::string& path, int result, bool diskFull);
 // Writes the bytes; on failure shows that message (exclamation, OK) and returns false.
 bool SaveReportFile(const std::string& path, const std::string& bytes);
+// The save dialog of a report, proposing proposedName in the report folder
+// (FolderSettings[2]): the chosen path, ".txt" added to a name without
+// extension (the dialog's default extension); "" when cancelled.
+std::string AskReportFilePath(WideStringView title, WideStringView filter, const std::string& proposedName);

@@ -5,7 +5,6 @@
 
 #include "app/Language.h"
 #include "app/Progress.h"
-#include "files/ReportFiles.h"
 #include "model/FamilyOrder.h"
 #include "model/Person.h"
 #include "model/PersonHolders.h"
@@ -97,15 +96,6 @@ WideString PlausiReportText(const WideString& title, const WideString& headline,
         text += u"\r\n\r\n";
     }
     return text;
-}
-
-std::string PlausiReportBytes(const WideString& text) { return TextReportBytes(text); }
-
-ReportWriteResult WritePlausiReport(const std::string& path, const std::string& bytes) {
-    bool diskFull = false;
-    const int result = WriteReportFile(path, bytes, &diskFull);
-    if (result == ReportFileWritten) return {true, {}};
-    return {false, ReportFileFailureText(path, result, diskFull)};
 }
 
 std::string PlausiFindingsTsv(const std::vector<PlausiRow>& rows,

@@ -7,9 +7,8 @@
 // - The family list stays sorted by name and the work numbers set.
 // - Rows hold their person through the person holders: a deleted person's
 //   rows go with their messages and pages; a cleared family empties them.
-// - The report is written whole or not at all (a temporary file renamed over
-//   the target): in the system code page when every text fits, else UTF-8
-//   with a byte-order mark.
+// - The report's text only; its bytes and its writing are those of every
+//   text report (files/ReportFiles.h).
 
 #include <functional>
 #include <optional>
@@ -58,16 +57,6 @@ private:
 // The report as SpeichernClick writes it: title, CR LF CR LF, headline,
 // CR LF CR LF, then per row "* " row text CR LF message CR LF CR LF.
 WideString PlausiReportText(const WideString& title, const WideString& headline, const std::vector<PlausiRow>& rows);
-// The report's bytes: the system code page when every character fits, else UTF-8 with BOM.
-std::string PlausiReportBytes(const WideString& text);
-
-struct ReportWriteResult {
-    bool ok = false;
-    WideString error; // "CouldNotOpenFile" or "ProblemWhileSaving" (+ "DriveIsFull") with the file name
-};
-// Writes the bytes through a temporary file; an older file stays on failure.
-ReportWriteResult WritePlausiReport(const std::string& path, const std::string& bytes);
-
 // The findings file of the test driver: "REF TAB PAGE TAB KEY TAB MESSAGE" per
 // row, CR LF and LF in messages written "\n"; refOf names the person.
 std::string PlausiFindingsTsv(const std::vector<PlausiRow>& rows, const std::function<std::string(const TPerson*)>& refOf);

@@ -13,6 +13,7 @@
 #include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
+#include "files/ReportFiles.h"
 #include "model/DeletePerson.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
@@ -126,9 +127,9 @@ TEST_F(PlausibilityCheckTest, ReportKeepsCrLfOnceAndFallsBackToUtf8ForForeignNam
     rows.Add(a, u"first\r\nsecond\nthird", 3);
     const WideString text = PlausiReportText(u"Plausibility check", u"1 problem found", rows.Rows());
     EXPECT_EQ(text, u"Plausibility check\r\n\r\n1 problem found\r\n\r\n* Müller, Jörg\r\nfirst\r\nsecond\r\nthird\r\n\r\n");
-    EXPECT_EQ(PlausiReportBytes(text), WideToCodePage(text, 1252));
+    EXPECT_EQ(TextReportBytes(text), WideToCodePage(text, 1252));
     const WideString greek = text + u"Ελένη";
-    EXPECT_EQ(PlausiReportBytes(greek), "\xEF\xBB\xBF" + WideToUtf8(greek));
+    EXPECT_EQ(TextReportBytes(greek), "\xEF\xBB\xBF" + WideToUtf8(greek));
     SetSystemCodePages(ansi, oem);
 }
 
@@ -137,11 +138,13 @@ TEST_F(PlausibilityCheckTest, AFailedWriteSaysWhyAndKeepsTheOlderFile) {
     std::filesystem::create_directories(dir);
     const std::string old = (dir / "old.txt").string();
     ASSERT_TRUE(WriteFileAtomic(old, "older"));
-    const ReportWriteResult bad = WritePlausiReport((dir / "missing" / "r.txt").string(), "new");
-    EXPECT_FALSE(bad.ok);
-    EXPECT_NE(WideToUtf8(bad.error).find("could not be opened"), std::string::npos);
-    const ReportWriteResult good = WritePlausiReport(old, "new");
-    EXPECT_TRUE(good.ok);
+    const std::string missing = (dir / "missing" / "r.txt").string();
+    bool diskFull = true;
+    const int bad = WriteReportFile(missing, "new", &diskFull);
+    EXPECT_EQ(bad, ReportFileCreateError);
+    EXPECT_FALSE(diskFull);
+    EXPECT_NE(WideToUtf8(ReportFileFailureText(missing, bad, diskFull)).find("could not be opened"), std::string::npos);
+    EXPECT_EQ(WriteReportFile(old, "new"), ReportFileWritten);
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(old, bytes));
     EXPECT_EQ(bytes, "new");

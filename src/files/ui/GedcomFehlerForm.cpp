@@ -14,6 +14,7 @@
 #include "app/Settings.h"
 #include "app/ui/FormConventions.h"
 #include "files/GedcomReport.h"
+#include "files/ReportFiles.h"
 #include "platform/PathParts.h"
 #include "platform/StoredText.h"
 #include "platform/ui/DialogFrame.h"
@@ -158,18 +159,11 @@ std::string TGedcomFehlerForm::SuggestedReportName(const std::string& familyFile
 }
 
 void TGedcomFehlerForm::SpeichernClick() {
-    FileDialogRequest request;
-    request.title = GedcomReportSaveDialog->windowTitle().toStdU16String();
-    request.filter = GedcomReportSaveDialog->property("filter").toString().toStdU16String();
-    request.filterRow = 1;
-    std::string folder = FolderSettings[2];
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    request.path = folder + SuggestedReportName(LastFileName);
-    const FileDialogResult chosen = Ui().SaveFileDialog(request);
-    if (!chosen.accepted || chosen.path.empty()) return;
-    std::string path = chosen.path;
-    // The dialog's default extension.
-    if (FileExtension(path).empty()) path += ".txt";
+    const std::string path =
+        AskReportFilePath(GedcomReportSaveDialog->windowTitle().toStdU16String(),
+                          GedcomReportSaveDialog->property("filter").toString().toStdU16String(),
+                          SuggestedReportName(LastFileName));
+    if (path.empty()) return;
     bool saved = false;
     {
         ScopedWaitCursor wait;

@@ -18,11 +18,11 @@
 #include "app/Settings.h"
 #include "app/ui/FormConventions.h"
 #include "app/ui/OptionenForm.h"
+#include "files/ReportFiles.h"
 #include "model/BidiIsolation.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "platform/MessageBox.h"
-#include "platform/PathParts.h"
 #include "platform/QtStrings.h"
 #include "platform/UiServices.h"
 #include "platform/ui/DialogFrame.h"
@@ -241,30 +241,18 @@ void TPlausiForm::OptionenClick() {
 }
 
 void TPlausiForm::SpeichernClick() {
-    FileDialogRequest request;
-    request.title = ReportSaveDialog->windowTitle().toStdU16String();
-    request.filter = ReportSaveDialog->property("filter").toString().toStdU16String();
-    request.filterRow = 1;
-    std::string folder = FolderSettings[2];
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    request.path = folder + ProposedReportName(LastFileName);
-    const FileDialogResult chosen = Ui().SaveFileDialog(request);
-    if (!chosen.accepted || chosen.path.empty()) return;
-    std::string path = chosen.path;
-    // The dialog's default extension.
-    if (FileExtension(path).empty()) path += ".txt";
-    ReportWriteResult written;
+    const std::string path = AskReportFilePath(ReportSaveDialog->windowTitle().toStdU16String(),
+                                               ReportSaveDialog->property("filter").toString().toStdU16String(),
+                                               ProposedReportName(LastFileName));
+    if (path.empty()) return;
+    bool saved = false;
     {
         const ScopedWaitCursor wait;
         const WideString text =
             PlausiReportText(windowTitle().toStdU16String(), Header->text().toStdU16String(), State.rows.Rows());
-        written = WritePlausiReport(path, PlausiReportBytes(text));
+        saved = SaveReportFile(path, TextReportBytes(text));
     }
-    if (!written.ok) {
-        ShowMessageBox(written.error, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    OfferToOpenFile(path);
+    if (saved) OfferToOpenFile(path);
 }
 
 void TPlausiForm::ReparaturClick() { RunRepairFromDialog(); }
