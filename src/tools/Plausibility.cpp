@@ -32,8 +32,8 @@ namespace {
 // Below this many entries a list is walked; from it on it is indexed.
 constexpr int kIndexFrom = 16;
 
-template <class Entry, class LinkOf>
-int CountUpTo(const Entry* e, int limit, LinkOf) {
+template <class Entry>
+int CountUpTo(const Entry* e, int limit) {
     int n = 0;
     for (; e && n < limit; e = e->Next.get()) ++n;
     return n;
@@ -54,9 +54,9 @@ const BackLinks::Link* BackLinks::Find(Kind kind, const TPerson* lister, const T
     indexed = false;
     if (literal_ || !lister || !candidate) return nullptr;
     // Short lists are walked without a look into the index.
-    const int length = kind == Partners ? CountUpTo(lister->Partners.get(), kIndexFrom, PartnerLink)
+    const int length = kind == Partners ? CountUpTo(lister->Partners.get(), kIndexFrom)
                                         : CountUpTo((kind == Children ? lister->Children : lister->Siblings).get(),
-                                                    kIndexFrom, RelativeLink);
+                                                    kIndexFrom);
     if (length < kIndexFrom) return nullptr;
     auto& cache = index_[kind];
     auto it = cache.find(lister);
