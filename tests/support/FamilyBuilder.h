@@ -88,6 +88,25 @@ inline void AddPartnerEntry(TPerson* p, const char* date, const char* place, con
     CopyPartnerName(p, n, name);
     SetPartnerLink(p, n, link);
 }
+// Father and mother (either may be null) linked both ways: the child names
+// them "F" and "M", each lists it as "C".
+inline void LinkParents(TPerson* child, TPerson* father, TPerson* mother) {
+    if (father) {
+        child->Father = father;
+        child->FatherName.assign("F");
+        AddChildEntry(father, "C", child);
+    }
+    if (mother) {
+        child->Mother = mother;
+        child->MotherName.assign("M");
+        AddChildEntry(mother, "C", child);
+    }
+}
+// A couple listing each other (as "B" and "A") with the same marriage data.
+inline void Marry(TPerson* a, TPerson* b, const char* date = nullptr, const char* place = nullptr) {
+    AddPartnerEntry(a, date, place, "B", b);
+    AddPartnerEntry(b, date, place, "A", a);
+}
 // Appended as it stands, also without a file name (which the model's media
 // setters would not append).
 inline void AddMediaEntry(TPerson* p, const char* file, const char* title, const char* folder, const char* relative) {

@@ -23,6 +23,8 @@ using kgfamily::AddChildEntry;
 using kgfamily::AddPartnerEntry;
 using kgfamily::AddPerson;
 using kgfamily::AddSiblingEntry;
+using kgfamily::LinkParents;
+using kgfamily::Marry;
 
 constexpr CalendarDate kRepairToday{2020, 6, 15};
 
@@ -40,23 +42,6 @@ public:
     std::vector<std::string> asked;
 };
 
-void LinkChild(TPerson* child, TPerson* father, TPerson* mother) {
-    if (father) {
-        child->Father = father;
-        child->FatherName.assign("F");
-        AddChildEntry(father, "C", child);
-    }
-    if (mother) {
-        child->Mother = mother;
-        child->MotherName.assign("M");
-        AddChildEntry(mother, "C", child);
-    }
-}
-
-void MarryCouple(TPerson* a, TPerson* b, const char* date = nullptr) {
-    AddPartnerEntry(a, date, nullptr, "B", b);
-    AddPartnerEntry(b, date, nullptr, "A", a);
-}
 
 class PlausiRepairTest : public ::testing::Test {
 protected:
@@ -77,7 +62,7 @@ TEST_F(PlausiRepairTest, CasesOfThePart) {
     TPerson *a = nullptr, *b = nullptr, *c = nullptr;
     const std::vector<Case> cases = {
         {"nothing to repair", [&] { a = AddPerson("A", "A"); b = AddPerson("B", "B"); a->Sex = 1; b->Sex = 2;
-                                    MarryCouple(a, b); LinkChild(c = AddPerson("C", "C"), a, b); },
+                                    Marry(a, b); LinkParents(c = AddPerson("C", "C"), a, b); },
          0, 1, [&] { EXPECT_FALSE(ModifiedFlag); }},
         {"father does not list the child", [&] { a = AddPerson("A", "Karl"); a->Sex = 1; c = AddPerson("A", "Jo");
                                                  c->Father = a; },
@@ -103,23 +88,23 @@ TEST_F(PlausiRepairTest, CasesOfThePart) {
         {"own child", [&] { a = AddPerson("A", "A"); AddChildEntry(a, "Me", a); },
          1, 2, [&] { EXPECT_EQ(a->Children->Person, nullptr); EXPECT_EQ(a->Children->NameText.view(), "Me"); }},
         {"father of one child and mother of another", [&] {
-             a = AddPerson("A", "X"); LinkChild(b = AddPerson("B", "B"), a, nullptr);
-             LinkChild(c = AddPerson("C", "C"), nullptr, a); },
+             a = AddPerson("A", "X"); LinkParents(b = AddPerson("B", "B"), a, nullptr);
+             LinkParents(c = AddPerson("C", "C"), nullptr, a); },
          1, 2, [&] { EXPECT_EQ(a->Sex, 2); }},
         {"married to the own father while the parents are a couple", [&] {
-             a = AddPerson("A", "Father"); b = AddPerson("B", "Mother"); a->Sex = 1; b->Sex = 2; MarryCouple(a, b);
-             c = AddPerson("C", "Child"); LinkChild(c, a, b); c->Sex = 2;
+             a = AddPerson("A", "Father"); b = AddPerson("B", "Mother"); a->Sex = 1; b->Sex = 2; Marry(a, b);
+             c = AddPerson("C", "Child"); LinkParents(c, a, b); c->Sex = 2;
              AddPartnerEntry(c, nullptr, nullptr, "F", a); AddPartnerEntry(a, nullptr, nullptr, "Child", c); },
          2, 2, [&] { EXPECT_FALSE(HasPartner(c, a)); EXPECT_FALSE(HasPartner(a, c)); EXPECT_EQ(c->Father, a);
                      // The names equal the parent's name text and the child's display name: they go too.
                      EXPECT_EQ(GetPartnerCount(c), 0); EXPECT_EQ(GetPartnerCount(a), 1); }},
         {"married to a father only five years older", [&] {
              a = AddPerson("A", "Father", "1900"); a->Sex = 1; c = AddPerson("C", "Child", "1905"); c->Sex = 2;
-             LinkChild(c, a, nullptr); MarryCouple(c, a); },
+             LinkParents(c, a, nullptr); Marry(c, a); },
          2, 2, [&] { EXPECT_EQ(c->Father, nullptr); EXPECT_FALSE(HasChild(a, c)); EXPECT_TRUE(HasPartner(c, a)); }},
         {"swapped parents", [&] {
              a = AddPerson("A", "Mum"); b = AddPerson("B", "Dad"); c = AddPerson("C", "Kid"); TPerson* d = AddPerson("D", "Kid2");
-             LinkChild(c, a, b); LinkChild(d, b, a); c->FatherName.assign("Mum"); c->MotherName.assign("Dad"); },
+             LinkParents(c, a, b); LinkParents(d, b, a); c->FatherName.assign("Mum"); c->MotherName.assign("Dad"); },
          -1, -1, [&] { EXPECT_NE(c->Father, c->Mother); EXPECT_TRUE(HasParent(c, a)); EXPECT_TRUE(HasParent(c, b)); }},
     };
     for (const Case& k : cases) {
@@ -143,7 +128,7 @@ TEST_F(PlausiRepairTest, SameSexCouplesAreAskedThenSettledByRoles) {
     TPerson* a = AddPerson("A", "Adam");
     TPerson* b = AddPerson("B", "Bert");
     a->Sex = b->Sex = 1;
-    MarryCouple(a, b);
+    Marry(a, b);
     TPerson* c = AddPerson("C", "Kid");
     c->Father = a;
     c->FatherName.assign("Adam A");
@@ -165,8 +150,8 @@ TEST_F(PlausiRepairTest, SameSexCouplesAreAskedThenSettledByRoles) {
     TPerson* r = AddPerson("R", "R");
     TPerson* s = AddPerson("S", "S");
     p->Sex = q->Sex = r->Sex = s->Sex = 2;
-    MarryCouple(p, q);
-    MarryCouple(r, s);
+    Marry(p, q);
+    Marry(r, s);
     questions_.answer = [](int&, int&) { return 2; };
     EXPECT_EQ(RepairData(questions_, PlausiOptions{}), 0);
     EXPECT_EQ(questions_.asked.size(), 1u);
@@ -201,11 +186,11 @@ Damaged BuildDamaged(unsigned seed) {
     for (int i = 0; i + 3 < count; i += 4) {
         TPerson* f = d.persons[std::size_t(i)];
         TPerson* m = d.persons[std::size_t(i + 1)];
-        MarryCouple(f, m, "1850");
+        Marry(f, m, "1850");
         for (int k = i + 4; k < std::min(count, i + 7); ++k) {
             TPerson* c = d.persons[std::size_t(k)];
             if (c->Father) continue;
-            LinkChild(c, f, m);
+            LinkParents(c, f, m);
         }
     }
     // Damage.

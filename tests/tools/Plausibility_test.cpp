@@ -27,6 +27,8 @@ using kgfamily::AddChildEntry;
 using kgfamily::AddPartnerEntry;
 using kgfamily::AddPerson;
 using kgfamily::AddSiblingEntry;
+using kgfamily::LinkParents;
+using kgfamily::Marry;
 
 constexpr CalendarDate kToday{2020, 6, 15};
 
@@ -57,30 +59,6 @@ std::vector<std::string> Keys(const std::vector<Found>& found) {
     std::vector<std::string> keys;
     for (const Found& f : found) keys.push_back(f.key + "/" + std::to_string(f.rule));
     return keys;
-}
-
-// Father and mother linked both ways, with their sexes.
-struct Parents {
-    TPerson* father;
-    TPerson* mother;
-};
-Parents LinkParents(TPerson* child, TPerson* father, TPerson* mother) {
-    if (father) {
-        child->Father = father;
-        child->FatherName.assign("Vater");
-        AddChildEntry(father, "Kind", child);
-    }
-    if (mother) {
-        child->Mother = mother;
-        child->MotherName.assign("Mutter");
-        AddChildEntry(mother, "Kind", child);
-    }
-    return {father, mother};
-}
-
-void Marry(TPerson* a, TPerson* b, const char* date = nullptr, const char* place = nullptr) {
-    AddPartnerEntry(a, date, place, "B", b);
-    AddPartnerEntry(b, date, place, "A", a);
 }
 
 class PlausibilityTest : public ::testing::Test {
