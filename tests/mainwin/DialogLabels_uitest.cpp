@@ -23,6 +23,7 @@
 #include "app/ui/InfoForm.h"
 #include "app/ui/OptionenForm.h"
 #include "app/ui/TBAnpassenForm.h"
+#include "charts/ui/BildgroesseForm.h"
 #include "editing/ui/BlattForm.h"
 #include "editing/ui/ElternForm.h"
 #include "editing/ui/KalenderForm.h"
@@ -37,6 +38,8 @@
 #include "mainwin/ui/PersonenAuswahlForm2.h"
 #include "mainwin/ui/SuchNachForm.h"
 #include "mainwin/ui/SuchlisteForm.h"
+#include "reports/ui/CSSSelectForm.h"
+#include "reports/ui/HTMLOptionenForm.h"
 #include "tools/ui/GeschlechterForm.h"
 #include "tools/ui/PlausiForm.h"
 
@@ -137,6 +140,9 @@ protected:
         PersonenAuswahlForm2 = nullptr;
         PicViewForm = nullptr;
         KalenderForm = nullptr;
+        HTMLOptionenForm = nullptr;
+        CSSSelectForm = nullptr;
+        BildgroesseForm = nullptr;
     }
 };
 
@@ -161,6 +167,9 @@ TEST_F(DialogLabelsTest, NoTextIsClippedAtTheSmallestSizeInAnyLanguage) {
     CreateAppForm(PersonenAuswahlForm2);
     CreateAppForm(PicViewForm);
     CreateAppForm(KalenderForm);
+    CreateAppForm(HTMLOptionenForm);
+    CreateAppForm(CSSSelectForm);
+    CreateAppForm(BildgroesseForm);
     for (const char* lang : {"English", "Deutsch"}) {
         SCOPED_TRACE(lang);
         CopyShippedLang(lang);
@@ -173,7 +182,7 @@ TEST_F(DialogLabelsTest, NoTextIsClippedAtTheSmallestSizeInAnyLanguage) {
             ++dialogs;
             for (std::string& c : ClippedTexts(*dialog)) clipped.push_back(std::move(c));
         }
-        EXPECT_EQ(dialogs, 19);
+        EXPECT_EQ(dialogs, 22);
         EXPECT_TRUE(clipped.empty()) << ::testing::PrintToString(clipped);
     }
 }

@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +142,22 @@ TEST_F(ReportFormsTest, PrivacyButtonOpensTheOptionsOnTheirPrivacyPage) {
     });
     EXPECT_EQ(page, TOptionenForm::PageDatenschutz);
     EXPECT_EQ(ui_.Shown(), (QStringList{"HTMLOptionenForm", "OptionenForm"}));
+}
+
+TEST_F(ReportFormsTest, TheOptionsGroupShowsOnlyWithItsSwitches) {
+    Run([](THTMLOptionenForm& f) {
+        EXPECT_FALSE(f.OptionenGroupBox->isVisibleTo(&f));
+        f.Abbruch->click();
+    });
+    // The family book's variants show some of them.
+    HTMLOptionenForm->Datenschutz->setVisible(true);
+    HTMLOptionenForm->DatenschutzOptionen->setVisible(true);
+    Run([](THTMLOptionenForm& f) {
+        EXPECT_TRUE(f.OptionenGroupBox->isVisibleTo(&f));
+        EXPECT_FALSE(f.Bildausgabe->isVisibleTo(&f));
+        EXPECT_TRUE(f.Datenschutz->isVisibleTo(&f));
+        f.Abbruch->click();
+    });
 }
 
 TEST_F(ReportFormsTest, StyleSheetChoice) {

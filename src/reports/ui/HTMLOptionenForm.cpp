@@ -50,7 +50,8 @@ THTMLOptionenForm::THTMLOptionenForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(titleGroup);
 
     // The three switches are shown only when the family book asks for them.
-    auto* optionGroup = NamedWidget(new QGroupBox(QStringLiteral("Optionen"), this), "OptionenGroupBox");
+    OptionenGroupBox = NamedWidget(new QGroupBox(QStringLiteral("Optionen"), this), "OptionenGroupBox");
+    QGroupBox* optionGroup = OptionenGroupBox;
     auto* optionLayout = new QGridLayout(optionGroup);
     Bildausgabe = NamedWidget(new QCheckBox(QStringLiteral("Bilder auf Personenseiten ausgeben"), optionGroup), "Bildausgabe");
     Datenschutz = NamedWidget(new QCheckBox(QStringLiteral("Datenschutz"), optionGroup), "Datenschutz");
@@ -120,7 +121,12 @@ void THTMLOptionenForm::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-void THTMLOptionenForm::FormShow() { FormShowConventions(this); }
+void THTMLOptionenForm::FormShow() {
+    FormShowConventions(this);
+    // The report lists show none of the switches: no empty group then.
+    OptionenGroupBox->setVisible(!Bildausgabe->isHidden() || !Datenschutz->isHidden() ||
+                                 !DatenschutzOptionen->isHidden());
+}
 
 void THTMLOptionenForm::LoadState() {
     Bildausgabe->setChecked(state.pictures);

@@ -12,6 +12,7 @@ class QCheckBox;
 class QColorDialog;
 class QComboBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +35,7 @@ public:
     void OKClick();
 
     QLineEdit* HTMLTitel = nullptr;
+    QGroupBox* OptionenGroupBox = nullptr; // shown only while one of its three switches is
     QCheckBox* Bildausgabe = nullptr;
     QCheckBox* Datenschutz = nullptr;
     QPushButton* DatenschutzOptionen = nullptr;
