@@ -1,5 +1,6 @@
 # famconv --lines prints each case of the GEDCOM line reader as its expected
 # dump, and fails with the message of a file that is no GEDCOM file.
+file(MAKE_DIRECTORY ${WORK}/home/.config)
 file(GLOB cases ${CASES}/*.ged)
 foreach(input IN LISTS cases)
     string(REGEX REPLACE "\\.ged$" ".lines" expected_file ${input})
