@@ -889,10 +889,11 @@ int RunTool(int argc, char** argv) {
         }
         const MergeResult result = MergeTickedPairs(list);
         if (!reportOut.empty()) {
-            const ReportWriteResult written =
-                WritePlausiReport(reportOut, PlausiReportBytes(MergeReportText(BuildMergeReport())));
-            if (!written.ok) {
-                std::fprintf(stderr, "famconv: %s\n", WideToUtf8(written.error).c_str());
+            bool diskFull = false;
+            const int written = WriteReportFile(reportOut, TextReportBytes(MergeReportText(BuildMergeReport())), &diskFull);
+            if (written != ReportFileWritten) {
+                std::fprintf(stderr, "famconv: %s\n",
+                             WideToUtf8(ReportFileFailureText(reportOut, written, diskFull)).c_str());
                 return 1;
             }
         }

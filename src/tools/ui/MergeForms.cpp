@@ -16,9 +16,9 @@
 #include "app/Settings.h"
 #include "app/ui/FormConventions.h"
 #include "editing/ui/BlattForm.h"
+#include "files/ReportFiles.h"
 #include "model/Person.h"
 #include "platform/MessageBox.h"
-#include "platform/PathParts.h"
 #include "platform/QtStrings.h"
 #include "platform/UiServices.h"
 #include "platform/ui/DialogFrame.h"
@@ -244,27 +244,16 @@ void TVerschmelzerForm::Fill(const MergeReport& report) {
 }
 
 void TVerschmelzerForm::SpeichernClick() {
-    FileDialogRequest request;
-    request.title = VerschmelzReportSaveDialog->windowTitle().toStdU16String();
-    request.filter = VerschmelzReportSaveDialog->property("filter").toString().toStdU16String();
-    request.filterRow = 1;
-    std::string folder = FolderSettings[2];
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    request.path = folder + WideToUtf8(GetLangText("MeltTogether")) + ".txt";
-    const FileDialogResult chosen = Ui().SaveFileDialog(request);
-    if (!chosen.accepted || chosen.path.empty()) return;
-    std::string path = chosen.path;
-    if (FileExtension(path).empty()) path += ".txt";
-    ReportWriteResult written;
+    const std::string path = AskReportFilePath(VerschmelzReportSaveDialog->windowTitle().toStdU16String(),
+                                               VerschmelzReportSaveDialog->property("filter").toString().toStdU16String(),
+                                               WideToUtf8(GetLangText("MeltTogether")) + ".txt");
+    if (path.empty()) return;
+    bool saved = false;
     {
         const ScopedWaitCursor wait;
-        written = WritePlausiReport(path, PlausiReportBytes(MergeReportText(report_)));
+        saved = SaveReportFile(path, TextReportBytes(MergeReportText(report_)));
     }
-    if (!written.ok) {
-        ShowMessageBox(written.error, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    OfferToOpenFile(path);
+    if (saved) OfferToOpenFile(path);
 }
 
 void TVerschmelzerForm::PruefenClick() {
