@@ -58,3 +58,32 @@ foreach(f IN LISTS KG_UI_HEADERS)
         list(APPEND KG_UI_HEADERS_${CMAKE_MATCH_1} ${f})
     endif()
 endforeach()
+
+# Eight sources of a folder are compiled as one unit, which parses the shared
+# headers once. These sources keep file-local helpers whose names another
+# source of their folder uses too, so they are compiled on their own.
+set(KG_UNITY_ALONE
+    ${KG_ROOT}/src/platform/IniText.cpp
+    ${KG_ROOT}/src/platform/MetafileWriters.cpp
+    ${KG_ROOT}/src/platform/PictureWriters.cpp
+    ${KG_ROOT}/src/controls/PagePrint.cpp
+    ${KG_ROOT}/src/controls/PagePrinter.cpp
+    ${KG_ROOT}/src/model/GedcomDate.cpp
+    ${KG_ROOT}/src/files/GedcomLexer.cpp
+    ${KG_ROOT}/src/reports/FormatHtml.cpp
+    ${KG_ROOT}/src/reports/FormatLatex.cpp
+    ${KG_ROOT}/src/reports/FormatRtf.cpp
+    ${KG_ROOT}/src/reports/FormatText.cpp
+    ${KG_ROOT}/src/reports/PersonalSheets.cpp
+    ${KG_ROOT}/src/charts/FrameGrid.cpp
+    ${KG_ROOT}/src/editing/EnterPartner.cpp
+    ${KG_ROOT}/src/editing/SheetTagTrees.cpp
+    ${KG_ROOT}/src/platform/Locale.cpp
+    ${KG_ROOT}/src/controls/ui/QProgBar.cpp
+    ${KG_ROOT}/src/controls/ui/Win95pie.cpp
+    ${KG_ROOT}/src/app/ui/AppStart.cpp
+)
+function(kg_unity_build target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_source_files_properties(${KG_UNITY_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
