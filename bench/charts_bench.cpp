@@ -2,6 +2,8 @@
 // chart issues' additions: a full 12-generation pedigree (ancestors with
 // siblings and second wives) with ancestor style 4, and 5,000 descendants over
 // eight generations with partners with descendant style 3.
+// The layouts run on a worker thread with a large stack, so the CPU column is
+// the process's CPU time, not the main thread's.
 
 #include <benchmark/benchmark.h>
 
@@ -42,13 +44,13 @@ void BM_AncestorGridStyle4(benchmark::State& state) {
     o.ApplyAncestorStyle(4);
     RunGridSteps(state, Family().proband, 1, o);
 }
-BENCHMARK(BM_AncestorGridStyle4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AncestorGridStyle4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_DescendantGridStyle3(benchmark::State& state) {
     ChartOptions o;
     o.ApplyDescendantStyle(3);
     RunGridSteps(state, Family().root, 2, o);
 }
-BENCHMARK(BM_DescendantGridStyle3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DescendantGridStyle3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace

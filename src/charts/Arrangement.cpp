@@ -1,6 +1,7 @@
 #include "charts/Arrangement.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "charts/ChartRounding.h"
 #include "charts/FrameGrid.h"
@@ -78,40 +79,71 @@ void PassARow(const TArray& grid, int row, int longest, const RowMetrics& m) {
     }
 }
 
+// The rooms pass B's limits add up over the unplaced frames between a frame and
+// its nearest placed neighbour, summed as the limits sum them, step by step:
+// left[j] after j frames, rounded up or cut; right[j] likewise.
+struct PassBRooms {
+    std::vector<std::int32_t> leftCut, leftUp, rightCut, rightUp;
+    PassBRooms(int d, const RowMetrics& m) {
+        const auto n = static_cast<std::size_t>(d) + 1;
+        leftCut.assign(n, 0);
+        leftUp.assign(n, 0);
+        rightCut.assign(n, T(m.F));
+        rightUp.assign(n, R(m.F));
+        for (std::size_t j = 1; j < n; ++j) {
+            leftCut[j] = T(leftCut[j - 1] + 1.1 * m.F);
+            leftUp[j] = leftUp[j - 1] + R(1.1 * m.F);
+            rightCut[j] = rightCut[j - 1] + R(1.1 * m.F);
+            rightUp[j] = rightUp[j - 1] + R(1.1 * m.F);
+        }
+    }
+};
+
 // The four limits of pass B; roundUp: the second sweep's rounding of the rooms.
-std::int32_t LimitPassB(const FrameList& frames, int k, std::int32_t x, const RowMetrics& m, bool roundUp) {
+// left and right: the nearest placed frames beside k (-1 for none).
+std::int32_t LimitPassB(const FrameList& frames, int k, std::int32_t x, const RowMetrics& m, bool roundUp, int left,
+                        int right, const PassBRooms& rooms) {
     if (x < m.MinX(k)) x = m.MinX(k);
     std::int32_t g = 0;
-    for (int i = k - 1; i >= 0; --i) {
-        const TRahmenData* n = frames[static_cast<std::size_t>(i)];
-        if (!Placed(n)) {
-            g = roundUp ? g + R(1.1 * m.F) : T(g + 1.1 * m.F);
-            continue;
-        }
+    if (left < 0) {
+        g = (roundUp ? rooms.leftUp : rooms.leftCut)[static_cast<std::size_t>(k)];
+    } else {
+        const TRahmenData* n = frames[static_cast<std::size_t>(left)];
+        g = (roundUp ? rooms.leftUp : rooms.leftCut)[static_cast<std::size_t>(k - 1 - left)];
         g = roundUp ? g + R(1.1 * m.F + n->X) : T(g + 1.1 * m.F + n->X);
-        break;
     }
     if (x < g) x = g;
     if (x > m.MaxX(k)) x = m.MaxX(k);
-    std::int32_t o = roundUp ? R(m.F) : T(m.F);
-    bool met = false;
-    for (int i = k + 1; i < m.d; ++i) {
-        const TRahmenData* n = frames[static_cast<std::size_t>(i)];
-        if (!Placed(n)) {
-            o += R(1.1 * m.F);
-            continue;
-        }
-        o = R(n->X - 0.1 * m.F - o);
-        met = true;
-        break;
+    const std::vector<std::int32_t>& rightRooms = roundUp ? rooms.rightUp : rooms.rightCut;
+    std::int32_t o = 0;
+    if (right < 0) {
+        o = m.P - rightRooms[static_cast<std::size_t>(m.d - 1 - k)];
+    } else {
+        const TRahmenData* n = frames[static_cast<std::size_t>(right)];
+        o = R(n->X - 0.1 * m.F - rightRooms[static_cast<std::size_t>(right - 1 - k)]);
     }
-    if (!met) o = m.P - o;
     if (x > o) x = o;
     return x;
 }
 
+// Nearest placed frame left of each position, as the frames stand now.
+std::vector<int> PlacedBefore(const FrameList& frames) {
+    std::vector<int> before(frames.size(), -1);
+    int last = -1;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        before[k] = last;
+        if (Placed(frames[k])) last = static_cast<int>(k);
+    }
+    return before;
+}
+
+// Each sweep runs right to left: the frames left of k are as the sweep found
+// them, the ones right of k as it left them.
 void PassBRow(const TArray& grid, int row, const RowMetrics& m) {
     const FrameList& frames = grid.RowFrames(row);
+    const PassBRooms rooms(m.d, m);
+    std::vector<int> before = PlacedBefore(frames);
+    int after = -1;
     for (int k = m.d - 1; k >= 0; --k) {
         TRahmenData* f = frames[static_cast<std::size_t>(k)];
         if (!f->Parents.empty()) {
@@ -121,12 +153,15 @@ void PassBRow(const TArray& grid, int row, const RowMetrics& m) {
             const auto a = static_cast<double>(sum / static_cast<std::int64_t>(f->Parents.size()));
             f->X = R(a + (n - 1) * 0.55 * m.F);
         }
-        if (Placed(f)) f->X = LimitPassB(frames, k, f->X, m, false);
+        if (Placed(f)) f->X = LimitPassB(frames, k, f->X, m, false, before[static_cast<std::size_t>(k)], after, rooms);
+        if (Placed(f)) after = k;
     }
+    before = PlacedBefore(frames);
+    after = -1;
     for (int k = m.d - 1; k >= 0; --k) {
         TRahmenData* f = frames[static_cast<std::size_t>(k)];
-        if (Placed(f)) continue;
-        f->X = LimitPassB(frames, k, T(m.P * 0.5), m, true);
+        if (!Placed(f)) f->X = LimitPassB(frames, k, T(m.P * 0.5), m, true, before[static_cast<std::size_t>(k)], after, rooms);
+        if (Placed(f)) after = k;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/CStrings.h"
@@ -295,23 +296,22 @@ void ChartLayout::PlaceParents(TRahmenData* q, int r, int a, int L) {
         const int last = grid_.RowLength(r) - 1;
         int s = -1;
         const int m = mother ? grid_.IndexOfPerson(r + 1, mother) : -1;
-        const bool low = qpos == 0 || m > grid_.ParentsEndUpTo(r, qpos - 1);
-        const bool high = m < (qpos == last ? grid_.RowLength(r) : grid_.ParentsStartFrom(r, qpos + 1));
-        if (m >= 0 && low && high) {
+        // Both scans go over the whole row: each is made once, and only when asked.
+        std::optional<int> startRight, endLeft;
+        auto R = [&] { return startRight ? *startRight : *(startRight = grid_.ParentsStartFrom(r, qpos + 1)); };
+        auto E = [&] { return endLeft ? *endLeft : *(endLeft = grid_.ParentsEndUpTo(r, qpos - 1)); };
+        const bool byMother = m >= 0 && (qpos == 0 || m > E()) && m < (qpos == last ? grid_.RowLength(r) : R());
+        if (byMother) {
             s = grid_.GetFrame(r + 1, m)->Partners.empty() ? m + 1 : m;
+        } else if (R() == E() + 1) {
+            s = R();
         } else {
-            const int R = grid_.ParentsStartFrom(r, qpos + 1);
-            const int E = grid_.ParentsEndUpTo(r, qpos - 1);
-            if (R == E + 1) {
-                s = R;
-            } else {
-                for (int i = qpos + 1; i < grid_.RowLength(r); ++i) {
-                    const int o = grid_.FirstParentIndex(r + 1, grid_.GetFrame(r, i));
-                    if (o < 0) continue;
-                    const int t = grid_.FirstParentIndex(r + 2, grid_.GetFrame(r + 1, o));
-                    s = t >= 1 ? grid_.ChildrenStartAfter(r + 2, t) : o;
-                    break;
-                }
+            for (int i = qpos + 1; i < grid_.RowLength(r); ++i) {
+                const int o = grid_.FirstParentIndex(r + 1, grid_.GetFrame(r, i));
+                if (o < 0) continue;
+                const int t = grid_.FirstParentIndex(r + 2, grid_.GetFrame(r + 1, o));
+                s = t >= 1 ? grid_.ChildrenStartAfter(r + 2, t) : o;
+                break;
             }
         }
         PlaceAncestorsAt(FF, q->Row + 1, s, true, L);

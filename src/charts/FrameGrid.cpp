@@ -138,17 +138,56 @@ void TArray::Append(int row, TRahmenData* frame) {
 
 void TArray::Insert(int row, int position, TRahmenData* frame) {
     if (row < 1) return;
+    const auto i = static_cast<std::size_t>(row - 1);
+    const bool current = row <= RowCount() && rows_[i] && index_[i].builtFor == versions_[i];
     FrameList& list = EnsureRow(row);
-    const auto at = static_cast<std::size_t>(std::clamp(position, 0, static_cast<int>(list.size())));
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), frame);
-    Changed(row);
+    const int at = std::clamp(position, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + at, frame);
+    const std::uint64_t version = versions_[i];
+    // A frame stamped for another row state keeps the old way: the row is indexed again when asked.
+    if (!current || !frame || (frame->IndexStamp != 0 && frame->IndexStamp != version)) {
+        Changed(row);
+        return;
+    }
+    // The frames behind move one place on; a frame standing twice keeps its first place
+    // (from the back, so a second place next to the first is not taken for it).
+    for (int k = static_cast<int>(list.size()) - 1; k > at; --k) {
+        const TRahmenData* f = list[static_cast<std::size_t>(k)];
+        if (f && f->IndexStamp == version && f->IndexPosition == k - 1) f->IndexPosition = k;
+    }
+    if (frame->IndexStamp == version) {
+        frame->IndexPosition = std::min(frame->IndexPosition, at);
+    } else {
+        frame->IndexStamp = version;
+        frame->IndexPosition = at;
+    }
 }
 
 void TArray::Delete(int row, int position) {
     FrameList* list = RowList(row);
     if (!list || position < 0 || position >= static_cast<int>(list->size())) return;
+    const auto i = static_cast<std::size_t>(row - 1);
+    const TRahmenData* gone = (*list)[static_cast<std::size_t>(position)];
     list->erase(list->begin() + position);
-    Changed(row);
+    const std::uint64_t version = versions_[i];
+    if (index_[i].builtFor != version) {
+        Changed(row);
+        return;
+    }
+    for (int k = position; k < static_cast<int>(list->size()); ++k) {
+        const TRahmenData* f = (*list)[static_cast<std::size_t>(k)];
+        if (f && f->IndexStamp == version && f->IndexPosition == k + 1) f->IndexPosition = k;
+    }
+    if (gone && gone->IndexStamp == version && gone->IndexPosition == position) {
+        // Its first place went: a later one counts, else it stands no longer in the row.
+        const auto later = std::find(list->begin() + position, list->end(), gone);
+        if (later != list->end()) {
+            gone->IndexPosition = static_cast<int>(later - list->begin());
+        } else {
+            gone->IndexStamp = 0;
+            gone->IndexPosition = -1;
+        }
+    }
 }
 
 int TArray::IndexOfFrame(int row, const TRahmenData* frame) const {
@@ -229,9 +268,10 @@ bool TArray::HasCrossingSiblingLink(int row, const TRahmenData* frame) const {
     const int k = IndexOfFrame(row, frame);
     if (k < 0) return false;
     const FrameList& list = RowFrames(row);
+    const std::uint64_t version = versions_[static_cast<std::size_t>(row - 1)];
     for (int i = 0; i < k; ++i)
         for (const TRahmenData* s : list[static_cast<std::size_t>(i)]->Siblings)
-            if (IndexOfFrame(row, s) > k) return true;
+            if (PositionAt(version, s) > k) return true;
     return false;
 }
 
@@ -297,10 +337,15 @@ void TArray::AdoptRowsReversed(TArray& source) {
 // ---- Neighbourhood queries --------------------------------------------------------------
 
 int TArray::ExtremeChildIndex(const TRahmenData* frame, int childRow, bool smallest) const {
+    if (!frame || !Index(childRow)) return -1;
+    return ExtremePosition(frame, versions_[static_cast<std::size_t>(childRow - 1)], smallest);
+}
+
+int TArray::ExtremePosition(const TRahmenData* frame, std::uint64_t childVersion, bool smallest) {
     int best = -1;
     if (!frame) return best;
     for (const TRahmenData* c : frame->Children) {
-        const int i = IndexOfFrame(childRow, c);
+        const int i = PositionAt(childVersion, c);
         if (i < 0) continue;
         if (best < 0 || (smallest ? i < best : i > best)) best = i;
     }
@@ -312,16 +357,22 @@ int TArray::FirstChildIndexPrevRow(int r, int p) const { return ExtremeChildInde
 int TArray::LastChildIndexNextRow(int r, int p) const { return ExtremeChildIndex(GetFrame(r, p), r + 1, false); }
 
 int TArray::ChildrenStartAfter(int r, int p) const {
-    for (int i = std::max(p + 1, 0); i < RowLength(r); ++i) {
-        const int c = ExtremeChildIndex(GetFrame(r, i), r - 1, true);
+    const FrameList& list = RowFrames(r);
+    if (!Index(r - 1)) return -1;
+    const std::uint64_t version = versions_[static_cast<std::size_t>(r - 2)];
+    for (int i = std::max(p + 1, 0); i < static_cast<int>(list.size()); ++i) {
+        const int c = ExtremePosition(list[static_cast<std::size_t>(i)], version, true);
         if (c >= 0) return c;
     }
     return -1;
 }
 
 int TArray::ChildrenEndBefore(int r, int p) const {
-    for (int i = std::min(p - 1, RowLength(r) - 1); i >= 0; --i) {
-        const int c = ExtremeChildIndex(GetFrame(r, i), r - 1, false);
+    const FrameList& list = RowFrames(r);
+    if (!Index(r - 1)) return -1;
+    const std::uint64_t version = versions_[static_cast<std::size_t>(r - 2)];
+    for (int i = std::min(p - 1, static_cast<int>(list.size()) - 1); i >= 0; --i) {
+        const int c = ExtremePosition(list[static_cast<std::size_t>(i)], version, false);
         if (c >= 0) return c;
     }
     return -1;
@@ -376,18 +427,35 @@ int TArray::LastParentIndex(int row, const TRahmenData* frame) const {
     return best;
 }
 
+// The two row-wide scans of the ancestor layout: the version of the parents' row is read once.
 int TArray::ParentsStartFrom(int r, int p) const {
     int best = -1;
-    for (int i = std::max(p, 0); i < RowLength(r); ++i) {
-        const int k = FirstParentIndex(r + 1, GetFrame(r, i));
-        if (k >= 0 && (best < 0 || k < best)) best = k;
+    const FrameList& list = RowFrames(r);
+    if (Index(r + 1)) {
+        const std::uint64_t version = versions_[static_cast<std::size_t>(r)];
+        for (int i = std::max(p, 0); i < static_cast<int>(list.size()); ++i) {
+            const TRahmenData* f = list[static_cast<std::size_t>(i)];
+            if (!f) continue;
+            for (const TRahmenData* parent : f->Parents) {
+                const int k = PositionAt(version, parent);
+                if (k >= 0 && (best < 0 || k < best)) best = k;
+            }
+        }
     }
     return best < 0 ? RowLength(r + 1) : best;
 }
 
 int TArray::ParentsEndUpTo(int r, int p) const {
     int best = -1;
-    for (int i = std::min(p, RowLength(r) - 1); i >= 0; --i) best = std::max(best, LastParentIndex(r + 1, GetFrame(r, i)));
+    const FrameList& list = RowFrames(r);
+    if (Index(r + 1)) {
+        const std::uint64_t version = versions_[static_cast<std::size_t>(r)];
+        for (int i = std::min(p, static_cast<int>(list.size()) - 1); i >= 0; --i) {
+            const TRahmenData* f = list[static_cast<std::size_t>(i)];
+            if (!f) continue;
+            for (const TRahmenData* parent : f->Parents) best = std::max(best, PositionAt(version, parent));
+        }
+    }
     return best < 0 ? 0 : best;
 }
 

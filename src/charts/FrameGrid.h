@@ -115,6 +115,12 @@ private:
     void Changed(int row);
     const RowIndex* Index(int row) const;
     int ExtremeChildIndex(const TRahmenData* frame, int childRow, bool smallest) const;
+    // The extreme position of frame's children in the row of that version (after Index).
+    static int ExtremePosition(const TRahmenData* frame, std::uint64_t childVersion, bool smallest);
+    // Position of frame in the row of that version, after Index(row); -1 when it stands elsewhere.
+    static int PositionAt(std::uint64_t version, const TRahmenData* frame) {
+        return frame && frame->IndexStamp == version ? frame->IndexPosition : -1;
+    }
 
     std::vector<std::unique_ptr<FrameList>> rows_;
     std::vector<std::uint64_t> versions_;
