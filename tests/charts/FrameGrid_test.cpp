@@ -3,6 +3,7 @@
 #include "FamilyBuilder.h"
 #include "charts/FrameGrid.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,54 @@ TEST_F(FrameGridTest, AppendInsertDeleteAndOutOfRangeReads) {
     g.Delete(2, 0);
     EXPECT_EQ(RowNames(g, 2), (std::vector<std::string>{"b"}));
     EXPECT_EQ(TArray().MaxRowLength(), 0);
+}
+
+// Positions are kept up to date as frames come and go; every answer must be
+// the first place of the frame in its row as the row stands.
+TEST_F(FrameGridTest, PositionsFollowInsertionsAndDeletions) {
+    TArray g;
+    std::vector<TRahmenData*> frames;
+    for (int i = 0; i < 7; ++i) frames.push_back(F(P(("f" + std::to_string(i)).c_str())));
+    auto expectPositions = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (int r = 1; r <= 2; ++r) {
+            const FrameList& row = g.RowFrames(r);
+            for (TRahmenData* f : frames) {
+                const auto it = std::find(row.begin(), row.end(), f);
+                EXPECT_EQ(g.IndexOfFrame(r, f), it == row.end() ? -1 : static_cast<int>(it - row.begin()))
+                    << Name(f->Person) << " in row " << r;
+            }
+        }
+    };
+    struct Step {
+        const char* name;
+        char op; // a: append, i: insert, d: delete
+        int row, pos, frame;
+    };
+    const Step steps[] = {
+        {"append three", 'a', 1, -1, 0}, {"", 'a', 1, -1, 1}, {"", 'a', 1, -1, 2},
+        {"insert in front", 'i', 1, 0, 3},
+        {"insert in the middle", 'i', 1, 2, 4},
+        {"insert at the end", 'i', 1, 99, 6},
+        {"a frame twice, the new place first", 'i', 1, 1, 2},
+        {"a frame twice, the new place behind", 'i', 1, 7, 3},
+        {"delete the first place of a frame standing twice", 'd', 1, 0, -1},
+        {"delete its second place", 'd', 1, 6, -1},
+        {"delete the first place of another frame standing twice", 'd', 1, 0, -1},
+        {"delete past the end", 'd', 1, 40, -1},
+        {"a deleted frame into another row", 'i', 2, 0, 3},
+        {"two places side by side", 'i', 2, 1, 3},
+        {"insert before both", 'i', 2, 0, 5},
+        {"delete the first of the two", 'd', 2, 1, -1},
+        {"delete the other", 'd', 2, 1, -1},
+    };
+    for (const Step& st : steps) {
+        expectPositions(st.name); // the row is indexed before each change, so the change updates it
+        if (st.op == 'a') g.Append(st.row, frames[static_cast<std::size_t>(st.frame)]);
+        else if (st.op == 'i') g.Insert(st.row, st.pos, frames[static_cast<std::size_t>(st.frame)]);
+        else g.Delete(st.row, st.pos);
+        expectPositions(st.name);
+    }
 }
 
 TEST_F(FrameGridTest, PersonSearchesAndVisitCounts) {
