@@ -18,7 +18,9 @@
 // empty one) and nothing is written back. FILE.txt: the chart state's header
 // lines (kind, start, title, items, style, male, female, margins, fit), for
 // the page chart (0) then "pages N" and per page "--- page N" with the page's
-// display list dump; FILE.tsv: the frames as a table (the page chart's in
+// display list dump, for a poster (1-3) "size W H DPIX DPIY", "sheets A D",
+// "persons P frames F", "status1".."status3", "---" and the poster's display
+// list dump; FILE.tsv: the frames as a table (the page chart's in
 // drawing order); FILE.pdf (kind 0): every page through the PDF file printer.
 // Exit 0 written, 1 refused, 2 usage.
 //
@@ -122,7 +124,7 @@
 #include "charts/ChartOptions.h"
 #include "charts/FrameTable.h"
 #include "charts/PageChart.h"
-#include "charts/PosterGrid.h"
+#include "charts/Poster.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
 #include "model/TagTree.h"
@@ -461,14 +463,26 @@ int RunChart(int argc, char** argv) {
         }
         return result;
     }
+    // The poster as the chart command builds it; the status texts as shown.
+    struct StatusRecorder : ChartView {
+        WideString status[3];
+        void SetStatusText(int panel, const WideString& t) override {
+            if (panel >= 1 && panel <= 3) status[panel - 1] = t;
+        }
+    } view;
+    PosterRequest request;
+    request.frameTable = true;
+    const PosterResult poster = BuildPosterOfTab(chart, dialog, person, view, request);
+    const DisplayList& list = *chart.ChartMetafile;
+    text += "size " + std::to_string(chart.PosterWidth) + " " + std::to_string(chart.PosterHeight) + " " +
+            std::to_string(list.DpiX()) + " " + std::to_string(list.DpiY()) + "\n";
+    text += "sheets " + std::to_string(poster.SheetsAcross) + " " + std::to_string(poster.SheetsDown) + "\n";
+    text += "persons " + std::to_string(poster.Persons) + " frames " + std::to_string(poster.Frames) + "\n";
+    for (int i = 0; i < 3; ++i) text += "status" + std::to_string(i + 1) + " " + WideToUtf8(view.status[i]) + "\n";
+    text += "---\n" + list.Dump();
     for (const std::string& out : outs) {
         const std::string ext = Lower(std::filesystem::path(out).extension().string());
-        if (ext == ".txt") {
-            if (!WriteFileAtomic(out, text)) result = 1;
-        } else {
-            const PosterGrid poster = BuildPosterGrid(*person, kind, ChartOptions::FromSettings(), framePixels);
-            if (!WriteFileAtomic(out, FrameTableTsv(poster.Grid(), framePixels))) result = 1;
-        }
+        if (!WriteFileAtomic(out, ext == ".txt" ? text : poster.FrameTable)) result = 1;
     }
     return result;
 }

@@ -52,7 +52,7 @@ TPerson* FindPersonByRef(const std::string& ref) {
     return nullptr;
 }
 
-std::string FrameTableTsv(const TArray& grid, double frameWidth) {
+std::string FrameTableTsv(const TArray& grid, double frameWidth, const FramesDrawn* drawn) {
     std::unordered_map<const TRahmenData*, int> ids;
     int next = 1;
     for (int r = 1; r <= grid.RowCount(); ++r)
@@ -70,8 +70,14 @@ std::string FrameTableTsv(const TArray& grid, double frameWidth) {
     const std::string w = std::to_string(charts::T(frameWidth));
     for (int r = 1; r <= grid.RowCount(); ++r)
         for (const TRahmenData* f : grid.RowFrames(r)) {
-            out += std::to_string(ids[f]) + "\t1\t" + Cell(FrameTableRef(f->Person)) + "\t0\t" + std::to_string(r) +
-                   "\t" + std::to_string(f->X) + "\t0\t" + w + "\t0\t" + links(f->Parents) + "\t" +
+            FrameDrawn at;
+            if (drawn) {
+                const auto it = drawn->find(f);
+                if (it != drawn->end()) at = it->second;
+            }
+            out += std::to_string(ids[f]) + "\t1\t" + Cell(FrameTableRef(f->Person)) + "\t" + std::to_string(at.number) +
+                   "\t" + std::to_string(r) + "\t" + std::to_string(f->X) + "\t" + std::to_string(at.y) + "\t" + w +
+                   "\t" + std::to_string(at.h) + "\t" + links(f->Parents) + "\t" +
                    links(f->Partners) + "\t" + links(f->Children) + "\t" + links(f->Siblings) + "\t" +
                    Cell(WideToUtf8(BuildFullNameW(f->Person, false))) + "\n";
         }

@@ -8,6 +8,7 @@
 
 #include "app/Language.h"
 #include "app/Settings.h"
+#include "charts/ChartBackground.h"
 #include "charts/ChartDialogState.h"
 #include "charts/ChartRounding.h"
 #include "charts/FramePicture.h"
@@ -18,9 +19,6 @@
 #include "model/Relations.h"
 #include "model/RelativeMarks.h"
 #include "model/Relatives.h"
-#include "platform/FileOps.h"
-#include "platform/PictureReaders.h"
-#include "platform/RectFit.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 #include "reports/MarkupConverters.h"
@@ -59,28 +57,6 @@ void Enqueue(TPerson* person) {
 }
 
 double Pow2(int k) { return std::ldexp(1.0, k); }
-
-// The background picture, decoded once per run, kept once per page.
-class Background {
-public:
-    explicit Background(const PageChartOptions& options) : options_(options) {
-        if (!options.Background || options.BackgroundFile.empty()) return;
-        const std::string path = FindFileNoCase(options.BackgroundFile);
-        DecodedPicture decoded = DecodePictureFile(path.empty() ? options.BackgroundFile : path);
-        if (decoded.ok() && decoded.width > 0 && decoded.height > 0)
-            picture_ = TPicture{decoded.width, decoded.height, std::move(decoded.pixels)};
-    }
-    void Draw(TPageCanvas& canvas, int left, int top, int right, int bottom) const {
-        if (picture_.Width <= 0) return;
-        const EdgeRect r =
-            FittedRect(left, top, right, bottom, picture_.Width, picture_.Height, options_.BackgroundProportional);
-        canvas.StretchDrawKept(r.left, r.top, r.right, r.bottom, canvas.Page().KeepPicture(picture_));
-    }
-
-private:
-    const PageChartOptions& options_;
-    TPicture picture_;
-};
 
 } // namespace
 
@@ -185,7 +161,7 @@ void AhnenSeiten(TPagePrinter& printer, ChartState& chart, const PageChartOption
     place.page = PageChartMetrics::FromPagePrinter(printer);
     place.generations = n;
     ChartFrameRun run{chart, options.frame, *female, *male, s, nullptr, nullptr, &place, {}};
-    const Background background(options);
+    const ChartBackground background(options.Background, options.BackgroundFile, options.BackgroundProportional);
     const auto frameX = [&](std::int64_t number) {
         return charts::Clamp32(PageChartFrameX(place.page, n, number, W, gap, s));
     };

@@ -109,9 +109,8 @@ PosterResult BuildPosterOfTab(ChartState& chart, const ChartDialogState& dialog,
 
 // The status texts of a poster (exposed for the format dialog and tests):
 // "Pages: 6 [3x2]"; "1 person" or "N persons" (+ " [F Frames]" when F differs
-// from N); "1.234 mm x 567 mm" with the locale's thousands separator.
+// from N); "1.234 mm x 567 mm" with the locale's thousands separator
+// (FormatGroupedNumber, platform/TextUtils.h).
 WideString PosterPagesText(int across, int down);
 WideString PosterPersonsText(int persons, int frames);
 WideString PosterSizeText(std::int64_t widthMM, std::int64_t heightMM);
-// FormatFloat("###,###,##0", value): groups of three digits.
-WideString FormatGroupedNumber(std::int64_t value);

@@ -1,5 +1,7 @@
 # famconv's chart road: the frame table of kinds 1-3 of a small family against
 # golden tables (checked by hand against the layout rules), and its refusals.
+# The poster's part of the .txt (size, counts, dump) is checked by
+# famconv_poster_test.py; here only the dialog's header lines.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home/.config)
 
@@ -10,10 +12,12 @@ foreach(kind 1 2 3)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "famconv --chart ${kind} failed (${rc}): ${err}")
     endif()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/kind${kind}.tsv ${CASES}/chart_kind${kind}.tsv
-                    RESULT_VARIABLE diff)
-    if(NOT diff EQUAL 0)
-        file(READ ${WORK}/kind${kind}.tsv got)
+    # A frame's top and height follow the installed fonts' line height: masked.
+    file(READ ${WORK}/kind${kind}.tsv got)
+    string(REGEX REPLACE "\n([^\t\n]*\t[^\t\n]*\t[^\t\n]*\t[^\t\n]*\t[^\t\n]*\t[^\t\n]*\t)[0-9]+(\t[^\t\n]*\t)[0-9]+\t"
+           "\n\\1Y\\2H\t" got "${got}")
+    file(READ ${CASES}/chart_kind${kind}.tsv expected)
+    if(NOT got STREQUAL expected)
         message(FATAL_ERROR "kind ${kind} differs from its golden table:\n${got}")
     endif()
 endforeach()
@@ -38,6 +42,11 @@ endforeach()
 # font size and line height of the fit line depend on the installed fonts.
 function(check_txt name expected)
     file(READ ${WORK}/${name} got)
+    string(FIND "${got}" "\nsize " poster)
+    if(poster GREATER -1)
+        math(EXPR poster "${poster} + 1")
+        string(SUBSTRING "${got}" 0 ${poster} got)
+    endif()
     string(REGEX REPLACE "\nfit [0-9]+ [0-9]+ " "\nfit S LH " got "${got}")
     if(NOT got STREQUAL expected)
         message(FATAL_ERROR "${name} differs:\n${got}\nexpected:\n${expected}")
