@@ -39,7 +39,9 @@ void PlaceStartRow(ChartLayout& layout, TArray& grid, TPerson* start, TRahmenDat
     const bool siblingsWanted = o.ATGeschwister && !(o.ATGwNichtAlleGen && o.ATGwMaxAnzGen < 1);
     TPerson* father = GetFather(start);
     TPerson* mother = GetMother(start);
-    auto handle = [&](TPerson* c, bool reuseInHourglass) {
+    // A child with a frame in the start row keeps it in the hourglass (with
+    // either parent) and is skipped in the ancestor poster.
+    auto handle = [&](TPerson* c) {
         TRahmenData* used = nullptr;
         const int i = grid.IndexOfPerson(h, c);
         if (i < 0) {
@@ -47,17 +49,17 @@ void PlaceStartRow(ChartLayout& layout, TArray& grid, TPerson* start, TRahmenDat
             used = c == start ? startFrame : layout.NewFrame(c);
             grid.Append(h, used);
             used->Row = h;
-        } else if (hourglass && reuseInHourglass) {
+        } else if (hourglass) {
             used = grid.GetFrame(h, i);
         }
         if (used && o.ATPartner) layout.PlaceAncestorPartners(used, c, h);
     };
     if (siblingsWanted && father) {
         for (int i = CountChildrenWith(father, mother) - 1; i >= 0; --i)
-            if (TPerson* c = GetNthChildWith(father, i, mother)) handle(c, true);
+            if (TPerson* c = GetNthChildWith(father, i, mother)) handle(c);
     } else if (siblingsWanted && mother) {
         for (int i = CountChildrenWith(mother, nullptr) - 1; i >= 0; --i)
-            if (TPerson* c = GetNthChildWith(mother, i, nullptr)) handle(c, false);
+            if (TPerson* c = GetNthChildWith(mother, i, nullptr)) handle(c);
     } else if (siblingsWanted) {
         auto own = [&](TPerson* p) {
             ++p->WorkNumber;

@@ -5,6 +5,7 @@
 #include "charts/PosterGrid.h"
 #include "model/Person.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,35 @@ TEST_F(PosterGridTest, HourglassGluesDescendantsBelowTheStartRow) {
     EXPECT_EQ(RowNames(g, 3), (Names{"Dad", "Mum"}));
     EXPECT_EQ(pg.ProbandRowOffset, 1);
     ExpectSoundGrid(g, +1);
+}
+
+// Start row of the hourglass with only a mother: a sister the descendant
+// layout already placed keeps her frame and gets her husband beside her, as
+// with a father; the ancestor poster skips her there.
+TEST_F(PosterGridTest, MotherOnlySiblingsReuseTheirFrameInTheHourglass) {
+    TPerson* mum = Woman("Mum");
+    TPerson* kid = Man("Kid");
+    TPerson* sis = Woman("Sis");
+    TPerson* hub = Man("Hub");
+    Children(nullptr, mum, {kid, sis});
+    Marry(sis, hub);
+    ChartOptions o;
+    o.ATGeschwister = true;
+    o.ATPartner = true;
+    o.STProbandenGeschwister = true;
+    const PosterGrid hourglass = BuildPosterGrid(*kid, 3, o, kF);
+    const TArray& g = hourglass.Grid();
+    ASSERT_EQ(g.RowCount(), 2);
+    Names row = RowNames(g, 1);
+    std::sort(row.begin(), row.end());
+    EXPECT_EQ(row, (Names{"Hub", "Kid", "Sis"}));
+    EXPECT_EQ(RowNames(g, 2), (Names{"Mum"}));
+    ExpectSoundGrid(g, +1);
+
+    const PosterGrid ancestors = BuildPosterGrid(*kid, 1, o, kF);
+    row = RowNames(ancestors.Grid(), 1);
+    EXPECT_EQ(std::count(row.begin(), row.end(), "Sis"), 1);
+    ExpectSoundGrid(ancestors.Grid(), +1);
 }
 
 TEST_F(PosterGridTest, HalfSiblingsDescendantsInTheHourglass) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -125,6 +126,14 @@ protected:
         }
         return tops;
     }
+    // The dump against tests/charts/golden/NAME (reviewed by hand when made:
+    // KG_UPDATE_GOLDEN=1 writes it).
+    void ExpectGoldenDump(const std::string& name) const {
+        const std::filesystem::path file = kgtest::SourceDir() / "tests" / "charts" / "golden" / name;
+        const std::string dump = chart.ChartMetafile->Dump();
+        if (std::getenv("KG_UPDATE_GOLDEN")) kgtest::WriteFileBytes(file, dump);
+        EXPECT_EQ(dump, kgtest::ReadFileBytes(file)) << name;
+    }
     std::vector<std::string> DumpLines(const std::string& prefix) const {
         std::vector<std::string> out;
         std::istringstream in(chart.ChartMetafile->Dump());
@@ -178,6 +187,7 @@ TEST_F(PosterTest, AncestorPosterSizesRowsTitleAndStatus) {
                                                     "3 84 mm x 167 mm"}));
     EXPECT_EQ(result.Persons, 3);
     EXPECT_EQ(result.Frames, 3);
+    ExpectGoldenDump("poster_ancestors.txt");
 
     // Row 1 at the bottom: T(3954 - (H s + 0.5)) = 2673, row 2 T(3954 - ((2H + pW) s + 0.5)) = 447.
     Ancestors(kid, 1);
@@ -240,6 +250,7 @@ TEST_F(PosterTest, DescendantPosterRowsAndRooms) {
     EXPECT_EQ(chart.PosterHeight, 5488);
     // "oben": title, u, row 1, row 2, e.
     EXPECT_EQ(RowTops(), (std::map<int, int>{{1, 456 + 763}, {2, 3444}}));
+    ExpectGoldenDump("poster_descendants.txt");
     // "unten": title, e, row 2, row 1, u.
     Descendants(roo, 1);
     EXPECT_EQ(RowTops(), (std::map<int, int>{{1, 3444}, {2, 456 + 763 - 1}}));
