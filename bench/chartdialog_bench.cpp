@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ChartBenchFamily.h"
+#include "ChartBenchSupport.h"
 #include "FamilyBuilder.h"
 #include "PictureSamples.h"
 #include "charts/FramePicture.h"
@@ -20,27 +21,8 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
-
-// A printer of 600 dpi with real fonts.
-class FontPrinter : public FixedPrinterDevice {
-public:
-    FontPrinter() {
-        printerCount = 1;
-        dpiX = dpiY = 600;
-    }
-    const TextMetrics& Metrics() const override { return fonts; }
-    QtTextMetrics fonts;
-};
+using chartbench::App;
+using chartbench::FontPrinter;
 
 void BM_FitFrameFontSize(benchmark::State& state) {
     App();

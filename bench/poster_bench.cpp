@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "ChartBenchFamily.h"
+#include "ChartBenchSupport.h"
 #include "FamilyBuilder.h"
 #include "HeapCounter.h"
 #include "app/Settings.h"
@@ -23,46 +24,9 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
-
-// A4 at 600 dpi with real fonts.
-class FontPrinter : public FixedPrinterDevice {
-public:
-    FontPrinter() {
-        printerCount = 1;
-        dpiX = dpiY = 600;
-        physicalWidth = 4960;
-        physicalHeight = 7016;
-        offsetX = offsetY = 100;
-    }
-    const TextMetrics& Metrics() const override { return fonts; }
-    QtTextMetrics fonts;
-};
-
-struct BenchFamily {
-    TPerson* root = nullptr;
-    TPerson* proband = nullptr;
-};
-const BenchFamily& Family() {
-    static const BenchFamily family = [] {
-        kgfamily::PinGeneratedLocale();
-        kgfamily::GenerateFamily();
-        BenchFamily f;
-        f.root = chartbench::AddDescendants(5000, 8);
-        f.proband = chartbench::AddPedigree(12);
-        return f;
-    }();
-    return family;
-}
+using chartbench::App;
+using chartbench::Family;
+using chartbench::FontPrinter;
 
 ChartState BenchChart() {
     ChartState chart;

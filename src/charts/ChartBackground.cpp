@@ -2,10 +2,21 @@
 
 #include <utility>
 
+#include "app/Settings.h"
 #include "platform/FileOps.h"
 #include "platform/PageCanvas.h"
 #include "platform/PictureReaders.h"
 #include "platform/RectFit.h"
+
+void ChartSheetOptions::ReadSettings() {
+    Title = TafelUeberschrift != 0;
+    OwnTitle = TafelUeberschriftEigene != 0;
+    OwnTitleText = TafelUeberschriftText;
+    Background = UseBackgroundPicture != 0;
+    BackgroundFile = BackgroundPictureName;
+    BackgroundProportional = BackgroundPictureProportional != 0;
+    frame = FrameDrawOptions::FromSettings();
+}
 
 ChartBackground::ChartBackground(bool wanted, const std::string& file, bool proportional) : proportional_(proportional) {
     if (!wanted || file.empty()) return;

@@ -28,16 +28,10 @@ using charts::T;
 
 PageChartOptions PageChartOptions::FromSettings(const ChartDialogState& dialog) {
     PageChartOptions o;
+    o.ReadSettings();
     o.AnzGen = dialog.AnzGen;
     o.NichtAlleGen = dialog.NichtAlleGen;
     o.MaxAnzGen = dialog.MaxAnzGen;
-    o.Title = TafelUeberschrift != 0;
-    o.OwnTitle = TafelUeberschriftEigene != 0;
-    o.OwnTitleText = TafelUeberschriftText;
-    o.Background = UseBackgroundPicture != 0;
-    o.BackgroundFile = BackgroundPictureName;
-    o.BackgroundProportional = BackgroundPictureProportional != 0;
-    o.frame = FrameDrawOptions::FromSettings();
     return o;
 }
 

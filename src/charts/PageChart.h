@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/ChartBackground.h"
 #include "charts/ChartState.h"
 #include "charts/FrameDrawing.h"
 #include "platform/WideString.h"
@@ -26,17 +27,10 @@ class TPagePrinter;
 struct TPerson;
 struct ChartDialogState;
 
-struct PageChartOptions {
+struct PageChartOptions : ChartSheetOptions {
     int AnzGen = 4;             // generations per page
     bool NichtAlleGen = false;  // limit the generations
     int MaxAnzGen = 4;
-    bool Title = true;          // TafelUeberschrift
-    bool OwnTitle = false;
-    WideString OwnTitleText;
-    bool Background = false;
-    std::string BackgroundFile;
-    bool BackgroundProportional = false;
-    FrameDrawOptions frame;
 
     // The dialog's values and the settings.
     static PageChartOptions FromSettings(const ChartDialogState& dialog);

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "app/Language.h"
-#include "app/Settings.h"
 #include "charts/ChartBackground.h"
 #include "charts/ChartDialogState.h"
 #include "charts/ChartRounding.h"
@@ -265,15 +264,9 @@ PosterResult BuildPoster(ChartState& chart, const PosterOptions& options, TPerso
 
 PosterOptions PosterOptions::FromSettings(const ChartDialogState& dialog, int tab) {
     PosterOptions o;
+    o.ReadSettings();
     o.layout = ChartOptions::FromSettings();
-    o.frame = FrameDrawOptions::FromSettings();
     o.FrameWidthMM = tab == 2 ? dialog.RahmenBreiteST : tab == 3 ? dialog.RahmenBreiteSU : dialog.RahmenBreiteAT;
-    o.Title = TafelUeberschrift != 0;
-    o.OwnTitle = TafelUeberschriftEigene != 0;
-    o.OwnTitleText = TafelUeberschriftText;
-    o.Background = UseBackgroundPicture != 0;
-    o.BackgroundFile = BackgroundPictureName;
-    o.BackgroundProportional = BackgroundPictureProportional != 0;
     return o;
 }
 

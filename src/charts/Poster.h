@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <string>
 
+#include "charts/ChartBackground.h"
 #include "charts/ChartOptions.h"
 #include "charts/ChartState.h"
 #include "charts/FrameDrawing.h"
@@ -55,18 +56,12 @@ public:
     }
 };
 
-// The settings a poster reads, as a snapshot: the layouts' options, the frame
-// options, the frame width of the kind and the title and background switches.
-struct PosterOptions {
+// The settings a poster reads, as a snapshot: the title, background and frame
+// options (frame.FrameDistance is p, the row gap as a fraction of the frame
+// width), the layouts' options and the frame width of the kind.
+struct PosterOptions : ChartSheetOptions {
     ChartOptions layout;
-    FrameDrawOptions frame;   // FrameDistance is p, the row gap as a fraction of the frame width
     int FrameWidthMM = 40;    // RahmenBreiteAT, RahmenBreiteST or RahmenBreiteSU
-    bool Title = true;        // TafelUeberschrift
-    bool OwnTitle = false;    // TafelUeberschriftEigene
-    WideString OwnTitleText;  // TafelUeberschriftText
-    bool Background = false;  // UseBackgroundPicture
-    std::string BackgroundFile;
-    bool BackgroundProportional = false;
 
     // The settings globals and the dialog's frame width of the tab
     // (1 ancestor poster, 2 descendant poster, 3 hourglass chart).
