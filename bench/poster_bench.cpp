@@ -3,7 +3,8 @@
 // the ancestor poster of the 12-generation pedigree (style 0, 4,095 frames;
 // style 4), the descendant poster of the 5,000 descendants (style 3), the
 // size of that display list, and a paint of a finished poster (whole poster
-// in a 1600 x 1000 view, and a 1600 x 1000 window of it at 100 %).
+// in a 1600 x 1000 view, and a 1600 x 1000 window of it at 100 %). The
+// layouts run on a worker thread: the posters count the process's CPU time.
 
 #include <benchmark/benchmark.h>
 
@@ -71,13 +72,13 @@ void RunPoster(benchmark::State& state, TPerson* start, bool ancestors, const Po
 }
 
 void BM_AncestorPosterStyle0(benchmark::State& state) { RunPoster(state, Family().proband, true, Options(0, 0)); }
-BENCHMARK(BM_AncestorPosterStyle0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AncestorPosterStyle0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_AncestorPosterStyle4(benchmark::State& state) { RunPoster(state, Family().proband, true, Options(4, 0)); }
-BENCHMARK(BM_AncestorPosterStyle4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AncestorPosterStyle4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_DescendantPosterStyle3(benchmark::State& state) { RunPoster(state, Family().root, false, Options(0, 3)); }
-BENCHMARK(BM_DescendantPosterStyle3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DescendantPosterStyle3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Heap of building the 5,000-descendant poster: what stays (the list) and the peak.
 void BM_DescendantPosterHeap(benchmark::State& state) {
