@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, EveryItemCarriesItsShortcutAndTag) {
     EXPECT_TRUE(Item("SuchenSuchennach")->isVisible());
     EXPECT_TRUE(Item("TBSuchenNach")->isVisible());
     EXPECT_TRUE(MainForm->Suchen->menuAction()->isVisible());
-    EXPECT_FALSE(MainForm->Liste->menuAction()->isVisible());
+    EXPECT_TRUE(MainForm->Liste->menuAction()->isVisible()); // the charts
     EXPECT_TRUE(Item("Statistik")->isVisible());
     EXPECT_TRUE(MainForm->Sprache->menuAction()->isVisible());
     EXPECT_EQ(MainForm->Sprache->property("helpContext").toInt(), 475);
@@ -166,8 +166,13 @@ TEST_F(MainWindowTest, EveryShownItemHasACommandAndEveryCommandNamesAnItemOfBoth
     }
     EXPECT_GT(shown, 30);
     // Whole menus without a command stay hidden.
-    for (const char* menu : {"Erstellen1", "Tafel1"}) EXPECT_FALSE(Item(menu)->isVisible()) << menu;
+    EXPECT_FALSE(Item("Erstellen1")->isVisible());
     for (const char* item : {"Ahnenliste1", "HTMLSeite1", "WurzelhainHomepage"})
+        EXPECT_FALSE(Item(item)->isVisible()) << item;
+    // The chart menu shows the charts that have a command; preview buttons of later commands stay hidden.
+    EXPECT_TRUE(Item("Tafel1")->isVisible());
+    EXPECT_TRUE(Item("Ahnentafel1")->isVisible());
+    for (const char* item : {"TBPPPrint2", "TBPrintOptionen2", "TBPPExport2", "TBPrintOptionen", "TBPPExport"})
         EXPECT_FALSE(Item(item)->isVisible()) << item;
 }
 

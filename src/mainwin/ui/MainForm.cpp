@@ -61,6 +61,7 @@
 #include "platform/Folders.h"
 #include "platform/FileOps.h"
 #include "platform/Product.h"
+#include "platform/DisplayListIndex.h"
 #include "platform/QtStrings.h"
 #include "platform/UiServices.h"
 #include "platform/ui/HelpViewer.h"
@@ -119,11 +120,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         StatusPanels[i] = new QLabel(StatusBar1);
         StatusPanels[i]->setObjectName(QStringLiteral("_StatusPanel%1").arg(i));
         StatusPanels[i]->setMinimumWidth(i == 0 ? 140 : 60);
-        StatusBar1->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
+        StatusBar1->addWidget(StatusPanels[i], i == 3 ? 1 : 0);
     }
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -152,6 +153,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     CreatePrintPreview();
     layout->addWidget(PrintPreviewPanel, 1);
+    CreateChartPreview();
+    layout->addWidget(PaintPreviewPanel, 1);
+    CreatePreviewToolBars();
 }
 
 void TMainForm::CreatePrintPreview() {

@@ -23,7 +23,9 @@
 #include "mainwin/ui/NavigatorPanel.h"
 
 class QAction;
+class QComboBox;
 class QLabel;
+class QScrollArea;
 class QMenu;
 class QProgressBar;
 class QStatusBar;
@@ -31,6 +33,9 @@ class QTimer;
 class QToolBar;
 class TTntTips;
 class TPagePrinterView;
+class TChartPaintBox;
+class DisplayList;
+class DisplayListIndex;
 
 class TMainForm : public QMainWindow, public MainView {
     Q_OBJECT
@@ -137,7 +142,8 @@ public:
     QToolBar* PageToolBar = nullptr;
     QToolBar* PosterToolBar = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr}; // panels 0-2; panel 3 holds the progress bar
+    // Panel 0 the person count; 1-3 the previews' texts (page, or the poster's sheets, persons and size).
+    QLabel* StatusPanels[4] = {nullptr, nullptr, nullptr, nullptr};
     QProgressBar* ProgressBar = nullptr;
     QTimer* TippTimer = nullptr;
     QTimer* SplashTimer = nullptr;
@@ -149,6 +155,58 @@ public:
     // The page preview of lists and personal sheets, hidden until one is shown.
     QWidget* PrintPreviewPanel = nullptr;
     TPagePrinterView* PrintPreview = nullptr;
+    // The chart preview of posters: the chart metafile, zoomed and dragged.
+    QWidget* PaintPreviewPanel = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    TChartPaintBox* PaintBox1 = nullptr;
+    QMenu* PaintBoxPopupMenu = nullptr;
+    QComboBox* ZoomList = nullptr;  // _TBZoomList of the page tool bar
+    QComboBox* ZoomList2 = nullptr; // _TBZoomList2 of the poster tool bar
+
+    // The chart command (Erstellen > Tafel, the tool button "Tafel"): tag 0
+    // keeps the chart dialog's last tab, 1-4 choose the page chart, the
+    // ancestor, descendant and hourglass poster.
+    void Erstellen2Click(int tag);
+    // Shows the filled page preview (lists, personal sheets, the page chart)
+    // in the whole-page or the window-width view.
+    enum class PageView { WholePage, WindowWidth };
+    void ShowPagePreview(PageView view);
+    // The poster of kind 1-3 for start into the chart dialog's chart state.
+    void BuildPoster(int kind, TPerson* start);
+    // After a poster was built: the chart preview on screen, the whole poster
+    // fitted and centred.
+    void ShowChartPreview();
+    void PosterRebuildTail();
+
+    // The page preview's tool bar.
+    void ZoomListClick();
+    void ZoomListKeyPress();
+    void PPView1Click();
+    void PPView2Click();
+    void PPView3Click();
+    void PrintPreviewResize();
+    void PPTLeftClick();
+    void PPLeftClick();
+    void PPRightClick();
+    void PPTRightClick();
+    void PPPrintClick();
+    // Closes whichever preview is shown and empties both.
+    void PPCloseClick();
+    // The chart preview's tool bar and paint box.
+    void ZoomList2Click();
+    void ZoomList2KeyPress();
+    void PPView4Click();
+    void PPView5Click();
+    void PPView6Click();
+    void TBPPFormatClick();
+    void PaintBox1Paint(QPainter& canvas, const QRect& exposed);
+    void PaintBox1MouseDown(const QPoint& at);
+    void PaintBox1MouseMove(const QPoint& at);
+    void PaintBox1MouseUp();
+    // The poster's size on screen at the zoom.
+    QSize ChartViewSize() const;
+    // The chart dialog's metafile, empty without the dialog.
+    const DisplayList* ChartPicture() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -160,6 +218,15 @@ private:
     void CreateMenus();
     void CreateToolBars();
     void CreatePrintPreview();
+    void CreateChartPreview();
+    void CreatePreviewToolBars();
+    QComboBox* CreateZoomBox(QToolBar* bar, const char* name, const QStringList& items);
+    void UpdatePageButtons();
+    void SetViewButtons(const char* const (&names)[3], int down);
+    void FitChartView();
+    void ShowPreviewPanel(QWidget* panel, QToolBar* bar);
+    void CreatePreviewToolButton(QToolBar* bar, const char* name, const char* caption, bool checkable = false);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void RebuildRecentFilesMenu();
     void FormShow();
     void FormClose();
@@ -196,6 +263,13 @@ private:
     bool dropsAccepted_ = true;
     bool printersAvailable_ = false;
     bool keepSafetyFile_ = false; // the end left unsaved changes in it
+    bool navigatorBeforePreview_ = true;
+    // The chart preview's drag state and the index of the metafile it paints.
+    bool dragging_ = false;
+    QPoint grab_, last_;
+    const DisplayList* indexedPicture_ = nullptr;
+    std::size_t indexedOps_ = 0;
+    std::unique_ptr<DisplayListIndex> pictureIndex_;
 };
 
 extern TMainForm* MainForm;

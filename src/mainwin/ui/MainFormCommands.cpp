@@ -72,6 +72,26 @@ MenuCommandRows TMainForm::Commands() {
         {"TBSuchenNach", [this] { SuchenSuchennachClick(); }},
         {"TBTipp", [this] { TippdesTages1Click(); }},
         {"ToolButton2", [this] { close(); }},
+        // The chart command: the tool button keeps the last tab, an item chooses its own.
+        {"TBTafelDrucken", [this] { Erstellen2Click(0); }},
+        {"Ahnentafel1", [this] { Erstellen2Click(1); }},
+        // The page preview's tool bar.
+        {"TBPPPrint", [this] { PPPrintClick(); }},
+        {"TBPPTLeft", [this] { PPTLeftClick(); }},
+        {"TBPPLeft", [this] { PPLeftClick(); }},
+        {"TBPPRight", [this] { PPRightClick(); }},
+        {"TBPPTRight", [this] { PPTRightClick(); }},
+        {"TBPPView1", [this] { PPView1Click(); }},
+        {"TBPPView2", [this] { PPView2Click(); }},
+        {"TBPPView3", [this] { PPView3Click(); }},
+        {"TBPPClose", [this] { PPCloseClick(); }},
+        // The chart preview's tool bar and context menu.
+        {"TBPPView4", [this] { PPView4Click(); }},
+        {"TBPPView5", [this] { PPView5Click(); }},
+        {"TBPPView6", [this] { PPView6Click(); }},
+        {"TBPPFormat", [this] { TBPPFormatClick(); }},
+        {"TBPPClose2", [this] { PPCloseClick(); }},
+        {"PaintBoxClose", [this] { PPCloseClick(); }},
     };
     if (CharacterMapInstalled()) rows.push_back({"Zeichentabelle", [this] { ZeichentabelleClick(); }});
     const struct {

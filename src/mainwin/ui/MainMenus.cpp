@@ -286,6 +286,9 @@ void TMainForm::ApplyToolBarImages() {
         bar->setIconSize(QSize(size, size));
         bar->setToolButtonStyle(IconText ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
     }
+    // The previews' buttons have no pictures: their captions always show.
+    for (QToolBar* bar : {PageToolBar, PosterToolBar})
+        bar->setToolButtonStyle(IconText ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
 }
 
 void TMainForm::ApplyToolButtonVisibility(const std::string& flags) {

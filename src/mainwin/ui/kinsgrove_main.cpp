@@ -6,6 +6,8 @@
 #include "app/ui/OptionenForm.h"
 #include "app/ui/QtUiServices.h"
 #include "charts/ui/BildgroesseForm.h"
+#include "charts/ui/FormatForm.h"
+#include "charts/ui/PrintDialogForm.h"
 #include "charts/ui/TafelDruckForm.h"
 #include "editing/ui/ElternForm.h"
 #include "editing/ui/KalenderForm.h"
@@ -97,13 +99,16 @@ int main(int argc, char* argv[]) {
                     {10, [] { CreateAppForm(PersSuche1Form); }},
                     {11, [] { CreateAppForm(PersSuche2Form); }},
                     {12, [] { CreateAppForm(PersSuche3Form); }},
+                    {13, [] { CreateAppForm(KalenderForm); }},
                     {16, [] { CreateAppForm(BlattForm); }},
                     {18, [] { CreateAppForm(TafelDruckForm); }},
+                    {19, [] { CreateAppForm(PrintDialogForm); }},
                     {20, [] { CreateAppForm(DatenangleicherForm); }},
                     {21, [] { CreateAppForm(HTMLOptionenForm); }},
                     {22, [] { CreateAppForm(StatistikForm); }},
                     {23, [] { CreateAppForm(SuchlisteForm); }},
                     {24, [] { CreateAppForm(VNListForm); }},
+                    {26, [] { CreateAppForm(PicViewForm); }},
                     {27, [] { CreateAppForm(KinderForm); }},
                     {29, [] { CreateAppForm(ElternForm); }},
                     {30, [] { CreateAppForm(EigenschaftenForm); }},
@@ -115,7 +120,6 @@ int main(int argc, char* argv[]) {
                     {38, [] { CreateAppForm(VerschmelzlisteForm); }},
                     {39, [] { CreateAppForm(PersonenAuswahlForm2); }},
                     {40, [] { CreateAppForm(GeschlechterForm); }},
-                    {40, [] { CreateAppForm(PicViewForm); }},
-                    {41, [] { CreateAppForm(KalenderForm); }},
+                    {41, [] { CreateAppForm(FormatForm); }},
                     {42, [] { CreateAppForm(CSSSelectForm); }}});
 }

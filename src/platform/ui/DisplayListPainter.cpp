@@ -65,9 +65,16 @@ QImage ImageOf(const TPicture& pic) {
                   QImage::Format_ARGB32);
 }
 
-void ReplayShape(QPainter& painter, const DisplayList& page, const DrawOp& op, KeyedImages& keyed) {
+// penScale > 0: a pen thinner than a pixel after that scale is drawn one pixel wide, as a screen shows it.
+void ReplayShape(QPainter& painter, const DisplayList& page, const DrawOp& op, KeyedImages& keyed,
+                 double penScale = 0) {
     const ShapeData& shape = page.ShapeOf(op);
-    painter.setPen(ToQPen(shape.pen));
+    QPen pen = ToQPen(shape.pen);
+    if (penScale > 0 && pen.style() != Qt::NoPen && pen.widthF() * penScale < 1.0) {
+        pen.setCosmetic(true);
+        pen.setWidth(1);
+    }
+    painter.setPen(pen);
     painter.setBrush(ToQBrush(shape.brush));
     const QRect box(QPoint(op.x1, op.y1), QPoint(op.x2 - 1, op.y2 - 1));
     switch (op.kind) {
@@ -113,7 +120,12 @@ bool StretchedUnevenly(const QTransform& t) {
 
 } // namespace
 
-void ReplayDisplayList(QPainter& painter, const DisplayList& page) {
+namespace {
+
+template <class EachOp>
+void ReplayOps(QPainter& painter, const DisplayList& page, bool visiblePens, EachOp&& eachOp) {
+    const QTransform& t = painter.worldTransform();
+    const double penScale = visiblePens ? std::min(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())) : 0;
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     const bool outlines = StretchedUnevenly(painter.worldTransform());
@@ -121,10 +133,10 @@ void ReplayDisplayList(QPainter& painter, const DisplayList& page) {
     int currentFont = -1;
     QFont qfont;
     double ascent = 0;
-    for (const DrawOp& op : page.Ops()) {
+    eachOp([&](const DrawOp& op) {
         if (op.kind != DrawKind::Text) {
-            ReplayShape(painter, page, op, keyed);
-            continue;
+            ReplayShape(painter, page, op, keyed, penScale);
+            return;
         }
         const TFont& font = page.FontOf(op);
         if (currentFont != op.fontIndex) {
@@ -139,12 +151,27 @@ void ReplayDisplayList(QPainter& painter, const DisplayList& page) {
             QPainterPath path;
             path.addText(QPointF(op.x1, op.y1 + ascent), qfont, string);
             painter.fillPath(path, ToQColor(font.Color));
-            continue;
+            return;
         }
         painter.setPen(ToQColor(font.Color));
         painter.drawText(QPointF(op.x1, op.y1 + ascent), string);
-    }
+    });
     painter.restore();
+}
+
+} // namespace
+
+void ReplayDisplayList(QPainter& painter, const DisplayList& page) {
+    ReplayOps(painter, page, false, [&page](auto&& draw) {
+        for (const DrawOp& op : page.Ops()) draw(op);
+    });
+}
+
+void ReplayDisplayListOps(QPainter& painter, const DisplayList& page, const std::vector<std::uint32_t>& ops) {
+    ReplayOps(painter, page, true, [&page, &ops](auto&& draw) {
+        for (std::uint32_t i : ops)
+            if (i < page.Ops().size()) draw(page.Ops()[i]);
+    });
 }
 
 void ReplayDisplayListInto(QPainter& painter, const DisplayList& page, const QRectF& target) {

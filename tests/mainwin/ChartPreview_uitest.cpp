@@ -1,0 +1,366 @@
+#include "../app/FrameUiTestSupport.h"
+#include "WiringTestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QKeyEvent>
+#include <QToolBar>
+
+#include <filesystem>
+
+#include "FamilyBuilder.h"
+#include "charts/ChartState.h"
+#include "charts/ui/FormatForm.h"
+#include "charts/ui/PrintDialogForm.h"
+#include "charts/ui/TafelDruckForm.h"
+#include "controls/ui/PagePrinterView.h"
+#include "mainwin/PreviewZoom.h"
+#include "mainwin/ui/ChartPaintBox.h"
+#include "mainwin/ui/MainForm.h"
+#include "mainwin/ui/PersSuche3Form.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "platform/Printer.h"
+#include "platform/QtStrings.h"
+
+namespace {
+
+void PressEnter(QComboBox* box) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(box->lineEdit(), &press);
+}
+
+// A printer of A4 at 600 dpi that counts the pages it is sent.
+class CountingPrinter : public FixedPrinterDevice {
+public:
+    CountingPrinter() {
+        printerCount = 1;
+        dpiX = dpiY = 600;
+        physicalWidth = 4960;
+        physicalHeight = 7016;
+        offsetX = offsetY = 100;
+    }
+    void DrawPage(const DisplayList&) override { ++pagesDrawn; }
+    int pagesDrawn = 0;
+};
+
+class ChartPreviewTest : public kgtest::FrameUiTest {
+protected:
+    void SetUp() override {
+        FrameUiTest::SetUp();
+        WriteHelpPages();
+        ShowSplashFlag = 0;
+        const std::filesystem::path data = kgtest::SourceDir() / "data";
+        std::filesystem::copy(data / "Rahmen", tmp_ / "prog" / "Rahmen", std::filesystem::copy_options::recursive);
+        std::filesystem::copy_file(data / "Rahmen.ini", tmp_ / "prog" / "Rahmen.ini");
+        WriteSetting("Tafel", "Rahmen", "Einfach");
+        WriteSetting("Tafel", "TafelDaten", "10100000");
+        kgtest::CreateMainWindow();
+        MainForm->resize(1000, 700);
+        MainForm->show();
+        CreateAppForm(PersSuche3Form);
+        CreateAppForm(TafelDruckForm);
+        CreateAppForm(PrintDialogForm);
+        CreateAppForm(FormatForm);
+        CopyShippedLang("English");
+        ApplyLanguage("English");
+    }
+    void TearDown() override {
+        ClearFamily();
+        ChartFrameFontSize = fontSize_;
+        ChartZoomPercent = 100;
+        ShowSplashFlag = 1;
+        FrameUiTest::TearDown();
+    }
+    QAction* Item(const char* name) const { return MainForm->Item(QString::fromLatin1(name)); }
+    // A line of fathers: the first person and n generations of ancestors above it.
+    TPerson* Ancestors(int n) {
+        TPerson* child = kgfamily::AddPerson("Meier", "Kind");
+        TPerson* first = child;
+        for (int i = 0; i < n; ++i) {
+            TPerson* father = kgfamily::AddPerson("Meier", "Vater");
+            father->Sex = 1;
+            SetFather(child, father);
+            kgfamily::AddChildEntry(father, "Kind", child);
+            child = father;
+        }
+        return first;
+    }
+    // Answers the chart dialog on tab (or as it stands when tab < 0) and the start-person dialog.
+    void AnswerChartDialogs(int tab, TPerson* start, bool startPersonOk = true) {
+        ui_.Answer([this, tab](QDialog& d) {
+            auto& f = static_cast<TTafelDruckForm&>(d);
+            shownTab_ = f.PageControl1->currentIndex();
+            caption_ = f.windowTitle();
+            if (tab >= 0) f.PageControl1->setCurrentIndex(tab);
+            f.OK->click();
+        });
+        ui_.Answer([this, start, startPersonOk](QDialog& d) {
+            auto& f = static_cast<TPersSuche3Form&>(d);
+            startCaption_ = f.windowTitle();
+            groupBox_ = f.PersonGroupBox->title();
+            f.ChosenPerson = start;
+            f.done(startPersonOk ? 1 : 2);
+        });
+    }
+    // The chart preview holding a poster of that size (a frame in each corner and one in the middle).
+    void ShowPoster(int width, int height) {
+        auto poster = std::make_shared<DisplayList>(width, height, 600, 600);
+        for (const TPoint at : {TPoint{0, 0}, TPoint{width - 600, 0}, TPoint{width / 2, height / 2},
+                                TPoint{0, height - 300}, TPoint{width - 600, height - 300}})
+            poster->AddShape(DrawKind::Rectangle, TPen{}, TBrush{}, at.x, at.y, at.x + 600, at.y + 300);
+        TafelDruckForm->Chart.ChartMetafile = poster;
+        TafelDruckForm->Chart.PosterWidth = width;
+        TafelDruckForm->Chart.PosterHeight = height;
+        MainForm->EnableMainMenus(false);
+        MainForm->PosterRebuildTail();
+        QApplication::processEvents();
+    }
+    bool PageShown() const { return MainForm->PrintPreviewPanel->isVisibleTo(MainForm); }
+    bool PosterShown() const { return MainForm->PaintPreviewPanel->isVisibleTo(MainForm); }
+
+    // The family's items are enabled.
+    void FamilyReady() { MainForm->UpdateMenuState(); }
+
+    CountingPrinter printer_;
+    ScopedPrinter printerInstalled_{printer_};
+    const int fontSize_ = ChartFrameFontSize;
+    kgtest::MainWindowWiring wiring_;
+    int shownTab_ = -1;
+    QString caption_, startCaption_, groupBox_;
+};
+
+TEST_F(ChartPreviewTest, TheButtonKeepsTheLastTabAnItemChoosesItsOwnAndCancelChangesNothing) {
+    TPerson* start = Ancestors(1);
+    FamilyReady();
+    TafelDruckForm->PageControl1->setCurrentIndex(2);
+    ui_.Answer([this](QDialog& d) {
+        shownTab_ = static_cast<TTafelDruckForm&>(d).PageControl1->currentIndex();
+        static_cast<TTafelDruckForm&>(d).Abbruch->click();
+    });
+    Item("TBTafelDrucken")->trigger();
+    EXPECT_EQ(shownTab_, 2);
+    EXPECT_EQ(ui_.Shown(), QStringList{"TafelDruckForm"});
+    EXPECT_FALSE(PageShown());
+    EXPECT_TRUE(MainForm->MainToolBar->isVisibleTo(MainForm));
+    // Cancel in the start-person dialog: nothing either.
+    ui_.Clear();
+    AnswerChartDialogs(-1, start, false);
+    Item("Ahnentafel1")->trigger();
+    EXPECT_EQ(shownTab_, 0);
+    EXPECT_EQ(caption_, "Create a chart");
+    EXPECT_EQ(startCaption_, "Create a page-based ancestor chart");
+    EXPECT_EQ(groupBox_, "Youngest person");
+    EXPECT_EQ(ui_.Shown(), (QStringList{"TafelDruckForm", "PersSuche3Form"}));
+    EXPECT_FALSE(PageShown());
+    EXPECT_TRUE(Item("Datei")->isEnabled());
+}
+
+TEST_F(ChartPreviewTest, NoPrinterNoPersonAndAnEmptyPosterAreReported) {
+    struct Row {
+        const char* what;
+        int printers;
+        bool family;
+        int tab;
+        bool chosen;
+        QStringList shown;
+        std::vector<std::string> told;
+    };
+    const Row rows[] = {
+        {"no printer: no dialog", 0, true, 1, true, {}, {"No printer was found. Charts are laid out for a printer; please install one."}},
+        {"no person chosen", 1, true, 0, false, {"TafelDruckForm", "PersSuche3Form"}, {"This person does not exist."}},
+        {"a poster without a family is empty", 1, false, 1, true, {"TafelDruckForm"}, {"The chart could not be created."}},
+        {"a page chart without a family ends silently", 1, false, 0, true, {"TafelDruckForm"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ClearFamily();
+        TPerson* start = row.family ? Ancestors(1) : nullptr;
+        printer_.printerCount = row.printers;
+        ui_.Clear();
+        AnswerChartDialogs(row.tab, row.chosen ? start : nullptr);
+        MainForm->Erstellen2Click(0);
+        EXPECT_EQ(ui_.Shown(), row.shown);
+        EXPECT_EQ(ui_.AskedTexts(), row.told);
+        EXPECT_FALSE(PageShown());
+        EXPECT_FALSE(PosterShown());
+        EXPECT_TRUE(Item("Datei")->isEnabled());
+        EXPECT_TRUE(MainForm->MainToolBar->isVisibleTo(MainForm));
+        ui_.Clear(); // answers left over
+    }
+    printer_.printerCount = 1;
+}
+
+TEST_F(ChartPreviewTest, ThePageChartShowsItsPagesAndPrintsTheShownPage) {
+    // Nothing to print before anything was shown.
+    MainForm->PPPrintClick();
+    EXPECT_EQ(ui_.AskedTexts(), std::vector<std::string>{"There is nothing to print."});
+    ui_.Clear();
+    TPerson* start = Ancestors(6); // two pages of four generations
+    FamilyReady();
+    const bool navigatorShown = MainForm->NavigatorPanel->isVisibleTo(MainForm);
+    AnswerChartDialogs(0, start);
+    Item("Ahnentafel1")->trigger();
+    ASSERT_TRUE(PageShown());
+    EXPECT_FALSE(MainForm->NavigatorPanel->isVisibleTo(MainForm));
+    EXPECT_FALSE(Item("Datei")->isEnabled());
+    EXPECT_TRUE(MainForm->PageToolBar->isVisibleTo(MainForm));
+    EXPECT_FALSE(MainForm->MainToolBar->isVisibleTo(MainForm));
+    EXPECT_EQ(MainForm->PrintPreview->property("Tag").toInt(), 1);
+    EXPECT_EQ(Item("TBPrintOptionen")->property("Tag").toInt(), 1);
+    const int pages = MainForm->PrintPreview->GetPageCount();
+    ASSERT_GE(pages, 2);
+    EXPECT_TRUE(Item("TBPPView2")->isChecked());
+    EXPECT_EQ(MainForm->ZoomList->currentText(), ToQString(ZoomText(MainForm->PrintPreview->GetZoomPercent())));
+    EXPECT_EQ(MainForm->StatusPanels[1]->text(), QStringLiteral("Page 1 of %1").arg(pages));
+    EXPECT_FALSE(Item("TBPPTLeft")->isEnabled());
+    EXPECT_FALSE(Item("TBPPLeft")->isEnabled());
+    EXPECT_TRUE(Item("TBPPRight")->isEnabled());
+    Item("TBPPTRight")->trigger();
+    EXPECT_EQ(MainForm->PrintPreview->GetPageNumber(), pages);
+    EXPECT_FALSE(Item("TBPPRight")->isEnabled());
+    EXPECT_TRUE(Item("TBPPLeft")->isEnabled());
+    Item("TBPPLeft")->trigger();
+    EXPECT_EQ(MainForm->PrintPreview->GetPageNumber(), pages - 1);
+    EXPECT_EQ(MainForm->StatusPanels[1]->text(), QStringLiteral("Page %1 of %2").arg(pages - 1).arg(pages));
+    // "Aktuelle Seite" prints the shown page only.
+    ui_.Answer([](QDialog& d) {
+        auto& f = static_cast<TPrintDialogForm&>(d);
+        EXPECT_TRUE(f.PrintActPage->isEnabled());
+        f.PrintActPage->setChecked(true);
+        f.OK->click();
+    });
+    Item("TBPPPrint")->trigger();
+    EXPECT_EQ(printer_.pagesDrawn, 1);
+    EXPECT_EQ(MainForm->PrintPreview->GetPrintFromPage(), pages - 1);
+    EXPECT_EQ(MainForm->PrintPreview->GetPrintToPage(), pages - 1);
+    // Typed zooms in the page box: held to 1-800 %, text ignored, the view buttons released.
+    MainForm->ZoomList->setEditText("0");
+    PressEnter(MainForm->ZoomList);
+    EXPECT_EQ(MainForm->PrintPreview->GetZoomPercent(), 1);
+    EXPECT_EQ(MainForm->ZoomList->currentText(), "1%");
+    EXPECT_FALSE(Item("TBPPView2")->isChecked());
+    MainForm->ZoomList->setEditText("abc");
+    PressEnter(MainForm->ZoomList);
+    EXPECT_EQ(MainForm->PrintPreview->GetZoomPercent(), 1);
+    EXPECT_EQ(MainForm->ZoomList->currentText(), "abc");
+    Item("TBPPView1")->trigger();
+    EXPECT_EQ(MainForm->PrintPreview->GetZoomPercent(), 100);
+    EXPECT_TRUE(Item("TBPPView1")->isChecked());
+    // Closing empties both previews and gives the window back.
+    Item("TBPPClose")->trigger();
+    EXPECT_FALSE(PageShown());
+    ASSERT_LE(MainForm->PrintPreview->GetPageCount(), 1);
+    if (MainForm->PrintPreview->GetPageCount() == 1) {
+        EXPECT_LE(MainForm->PrintPreview->GetPages(1)->Ops().size(), 1u); // a footer at most
+    }
+    EXPECT_EQ(MainForm->PrintPreview->property("Tag").toInt(), 0);
+    EXPECT_TRUE(MainForm->StatusPanels[1]->text().isEmpty());
+    EXPECT_TRUE(Item("Datei")->isEnabled());
+    EXPECT_TRUE(MainForm->MainToolBar->isVisibleTo(MainForm));
+    EXPECT_FALSE(MainForm->PageToolBar->isVisibleTo(MainForm));
+    EXPECT_TRUE(MainForm->NavigatorPanel->isVisibleTo(MainForm) == navigatorShown);
+}
+
+TEST_F(ChartPreviewTest, AOnePageChartDisablesThePageButtons) {
+    TPerson* start = Ancestors(2);
+    FamilyReady();
+    AnswerChartDialogs(0, start);
+    Item("Ahnentafel1")->trigger();
+    ASSERT_EQ(MainForm->PrintPreview->GetPageCount(), 1);
+    for (const char* name : {"TBPPTLeft", "TBPPLeft", "TBPPRight", "TBPPTRight"}) EXPECT_FALSE(Item(name)->isEnabled()) << name;
+    Item("TBPPTLeft")->trigger();
+    EXPECT_EQ(MainForm->PrintPreview->GetPageNumber(), 1);
+}
+
+TEST_F(ChartPreviewTest, ZoomFitsAndPanningOfTheChartPreview) {
+    // 20 x 10 inches at 600 dpi.
+    ShowPoster(12000, 6000);
+    ASSERT_TRUE(PosterShown());
+    EXPECT_TRUE(MainForm->PosterToolBar->isVisibleTo(MainForm));
+    EXPECT_TRUE(Item("TBPPView5")->isChecked());
+    const int whole = ChartZoomPercent;
+    EXPECT_GE(whole, 5);
+    const QSize client = MainForm->ScrollBox1->viewport()->size();
+    EXPECT_LE(MainForm->ChartViewSize().width(), client.width());
+    EXPECT_LE(MainForm->ChartViewSize().height(), client.height());
+    // 100 % is the real size at the screen's resolution.
+    Item("TBPPView4")->trigger();
+    const int dpi = MainForm->PaintBox1->logicalDpiX();
+    EXPECT_EQ(MainForm->ChartViewSize().width(), 20 * dpi);
+    EXPECT_EQ(MainForm->ZoomList2->currentText(), "100%");
+    EXPECT_TRUE(Item("TBPPView4")->isChecked());
+    EXPECT_FALSE(Item("TBPPView5")->isChecked());
+    // A list entry releases the view buttons.
+    MainForm->ZoomList2->setCurrentIndex(1); // 150%
+    MainForm->ZoomList2Click();
+    EXPECT_EQ(ChartZoomPercent, 150);
+    EXPECT_FALSE(Item("TBPPView4")->isChecked());
+    // Typed: "150" and "150%" both give 150 shown as "150%"; "abc" changes nothing.
+    for (const char* typed : {"75", "150%"}) {
+        MainForm->ZoomList2->setEditText(QString::fromLatin1(typed));
+        PressEnter(MainForm->ZoomList2);
+    }
+    EXPECT_EQ(ChartZoomPercent, 150);
+    EXPECT_EQ(MainForm->ZoomList2->currentText(), "150%");
+    MainForm->ZoomList2->setEditText("abc");
+    PressEnter(MainForm->ZoomList2);
+    EXPECT_EQ(ChartZoomPercent, 150);
+    EXPECT_EQ(MainForm->ZoomList2->currentText(), "abc");
+    MainForm->ZoomList2->setEditText("-5");
+    PressEnter(MainForm->ZoomList2);
+    EXPECT_EQ(ChartZoomPercent, 1);
+    // Panning at 100 %: dragging right at position 0 does not scroll, dragging left does.
+    Item("TBPPView4")->trigger();
+    QScrollBar* h = MainForm->ScrollBox1->horizontalScrollBar();
+    h->setValue(0);
+    MainForm->PaintBox1MouseDown({200, 100});
+    MainForm->PaintBox1MouseMove({260, 100});
+    EXPECT_EQ(h->value(), 0);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
+    MainForm->PaintBox1MouseMove({150, 100});
+    EXPECT_EQ(h->value(), 50);
+    MainForm->PaintBox1MouseUp();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(MainForm->PaintBox1->cursor().shape(), Qt::OpenHandCursor);
+    // The window width; then closing empties the chart.
+    Item("TBPPView6")->trigger();
+    EXPECT_TRUE(Item("TBPPView6")->isChecked());
+    EXPECT_LE(MainForm->ChartViewSize().width(), client.width());
+    Item("PaintBoxClose")->trigger();
+    EXPECT_FALSE(PosterShown());
+    EXPECT_TRUE(TafelDruckForm->Chart.ChartMetafile->Empty());
+    EXPECT_TRUE(MainForm->NavigatorPanel->isVisibleTo(MainForm) || !FamilyList);
+    EXPECT_TRUE(Item("Datei")->isEnabled());
+}
+
+TEST_F(ChartPreviewTest, PaintingDrawsTheExposedPartOfThePoster) {
+    ShowPoster(12000, 6000);
+    Item("TBPPView4")->trigger();
+    QApplication::processEvents();
+    const int dpi = MainForm->PaintBox1->logicalDpiX();
+    const QImage shot = MainForm->PaintBox1->grab(QRect(0, 0, 2 * dpi, dpi)).toImage();
+    // The frame in the top-left corner at the real size (600 x 300 pixels at 600 dpi: 1 x 0.5 inch):
+    // its left and right borders, a pixel wide however thin, and white inside.
+    const auto darkNear = [&shot](int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            if (x + dx >= 0 && QColor(shot.pixel(x + dx, y)).value() < 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(darkNear(0, dpi / 4));
+    EXPECT_TRUE(darkNear(dpi - 1, dpi / 4));
+    EXPECT_FALSE(darkNear(dpi / 2, dpi / 4));
+    EXPECT_FALSE(darkNear(dpi + dpi / 2, dpi / 4)); // beside the frame
+}
+
+} // namespace
