@@ -120,8 +120,13 @@ std::string DisplayList::Dump() const {
         out += names[static_cast<int>(op.kind)];
         if (op.kind == DrawKind::Text) {
             const TFont& f = fonts_[op.fontIndex];
-            std::snprintf(buf, sizeof buf, " %d,%d %s/%d/%d \"", op.x1, op.y1, f.Name.c_str(), -f.Height(), f.Style);
+            std::snprintf(buf, sizeof buf, " %d,%d %s/%d/%d ", op.x1, op.y1, f.Name.c_str(), -f.Height(), f.Style);
             out += buf;
+            if (f.Angle != 0) {
+                std::snprintf(buf, sizeof buf, "@%d ", f.Angle);
+                out += buf;
+            }
+            out += "\"";
             out += WideToUtf8(TextOf(op));
             out += "\"";
         } else if (op.kind == DrawKind::Polygon || op.kind == DrawKind::Polyline) {

@@ -25,6 +25,9 @@ struct TFont {
     std::uint8_t Style = 0;
     TColor Color = clBlack;
     int PixelsPerInch = 96;
+    // Text turned counter-clockwise by this many degrees about its cell's
+    // top-left corner: 0, 90 (reading upwards), 180, 270 (reading downwards).
+    int Angle = 0;
 
     // The character height in pixels of PixelsPerInch, negative as the class library writes it.
     int Height() const;

@@ -1,43 +1,50 @@
 #pragma once
-// Which operations of a display list may draw into a rectangle: an index of
-// the operations' bounds in a grid of cells, so a preview repaints only what
-// meets the exposed part of a large poster.
+// Where the operations of a display list lie, and an index of them by area,
+// so a sheet cut from a large poster replays only the operations that meet
+// it instead of the whole poster.
 //
-// Bounds are generous, never too small: text is taken as one character
-// height per character (wider than any glyph's advance) plus a height of
-// slack, shapes by their box or points widened by the pen. The list must
-// outlive the index and stay unchanged while it is used.
+// Boxes are generous, never too small: text is measured through the
+// reference device's metrics and padded by half its height on every side
+// (overhanging glyphs), turned text is turned with its box, and shapes grow
+// by their pen width.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/DisplayList.h"
+#include "platform/Printer.h"
 
-struct DeviceRect {
-    long long left = 0, top = 0, right = 0, bottom = 0; // right and bottom exclusive
-    bool Meets(const DeviceRect& other) const {
+// A box in the list's pixels, right and bottom excluded.
+struct OpBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool Meets(const OpBox& other) const {
         return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
     }
 };
 
-// The generous bounds of one operation in the list's device pixels.
-DeviceRect OperationBounds(const DisplayList& list, const DrawOp& op);
+OpBox OperationBox(const DisplayList& list, const DrawOp& op, const TextMetrics& metrics);
 
 class DisplayListIndex {
 public:
-    DisplayListIndex() = default;
-    explicit DisplayListIndex(const DisplayList& list);
+    // cellSize: side of the index's square cells in the list's pixels.
+    DisplayListIndex(const DisplayList& list, const TextMetrics& metrics, int cellSize = 1024);
 
-    // The operations whose bounds meet the rectangle, in drawing order.
-    std::vector<std::uint32_t> Query(const DeviceRect& rect) const;
-    const DisplayList* List() const { return list_; }
-    std::size_t CellCount() const { return cells_.size(); }
+    // Positions in list.Ops() of the operations whose box meets the area, in drawing order.
+    std::vector<std::uint32_t> OpsMeeting(const OpBox& area) const;
+    const OpBox& Box(std::uint32_t op) const { return boxes_[op]; }
 
 private:
-    const DisplayList* list_ = nullptr;
-    long long originX_ = 0, originY_ = 0;
-    long long cell_ = 1;
+    int CellColumn(int x) const;
+    int CellRow(int y) const;
+
+    std::vector<OpBox> boxes_;
+    int cellSize_ = 1024;
+    int originX_ = 0, originY_ = 0;
     int columns_ = 0, rows_ = 0;
-    std::vector<std::vector<std::uint32_t>> cells_;
-    std::vector<std::uint32_t> outside_; // operations too large for the grid: always asked
+    // Cell c holds cellOps_[cellStart_[c] .. cellStart_[c + 1]).
+    std::vector<std::uint32_t> cellStart_;
+    std::vector<std::uint32_t> cellOps_;
 };

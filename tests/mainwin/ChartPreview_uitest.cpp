@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QToolBar>
 
 #include <filesystem>
@@ -68,6 +69,7 @@ protected:
         kgtest::CreateMainWindow();
         MainForm->resize(1000, 700);
         MainForm->show();
+        MainForm->TippTimer->stop(); // no tip of the day between the scripted dialogs
         CreateAppForm(PersSuche3Form);
         CreateAppForm(TafelDruckForm);
         CreateAppForm(PrintDialogForm);

@@ -1,77 +1,91 @@
+// Boxes of display list operations and the index that finds the operations
+// meeting an area, against a plain scan of every box.
+
 #include <gtest/gtest.h>
 
 #include <random>
-#include <vector>
 
 #include "platform/DisplayListIndex.h"
 
 namespace {
 
-// Every operation whose bounds meet the rectangle, by looking at all of them.
-std::vector<std::uint32_t> Literal(const DisplayList& list, const DeviceRect& rect) {
-    std::vector<std::uint32_t> found;
-    for (std::size_t i = 0; i < list.Ops().size(); ++i)
-        if (OperationBounds(list, list.Ops()[i]).Meets(rect)) found.push_back(static_cast<std::uint32_t>(i));
-    return found;
+TEST(DisplayListIndex, BoxesOfTextTurnWithIt) {
+    // Fixed advance: 10 pixels per character at a height of 20; padding 20 / 2 + 1.
+    const FixedAdvanceMetrics metrics(1, 2);
+    DisplayList list(1000, 1000, 72, 72);
+    TFont font;
+    font.PixelsPerInch = 72;
+    font.Size = 20;
+    struct Row {
+        int angle;
+        OpBox box; // before padding, right and bottom included
+    } rows[] = {
+        {0, {100, 200, 150, 220}},   // five characters to the right, the cell below
+        {90, {100, 150, 120, 200}},  // reading upwards: right of the point and above it
+        {180, {50, 180, 100, 200}},  // upside down: to the left and above
+        {270, {80, 200, 100, 250}},  // reading downwards
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.angle);
+        font.Angle = r.angle;
+        list.AddText(100, 200, font, u"abcde");
+        const OpBox box = OperationBox(list, list.Ops().back(), metrics);
+        EXPECT_EQ(box.left, r.box.left - 11);
+        EXPECT_EQ(box.top, r.box.top - 11);
+        EXPECT_EQ(box.right, r.box.right + 12);
+        EXPECT_EQ(box.bottom, r.box.bottom + 12);
+    }
 }
 
-TEST(DisplayListIndexTest, BoundsCoverWhatAnOperationCanDraw) {
-    DisplayList list(1000, 1000, 600, 600);
-    TFont font;
-    font.PixelsPerInch = 600;
-    font.Size = 12; // 100 pixels high
-    list.AddText(100, 200, font, u"abc");
-    TPen thick;
-    thick.Width = 9;
-    list.AddShape(DrawKind::Line, thick, TBrush{}, 300, 400, 250, 380);
-    list.AddPoints(DrawKind::Polyline, TPen{}, TBrush{}, {{10, 10}, {50, 5}, {30, 70}});
-    const DeviceRect text = OperationBounds(list, list.Ops()[0]);
-    EXPECT_LE(text.left, 100);
-    EXPECT_LE(text.top, 200);
-    EXPECT_GE(text.right, 100 + 3 * 100); // a character is never wider than its height here
-    EXPECT_GE(text.bottom, 300);
-    const DeviceRect line = OperationBounds(list, list.Ops()[1]);
-    EXPECT_LE(line.left, 250 - 5);
-    EXPECT_GE(line.right, 300 + 5);
-    EXPECT_LE(line.top, 380 - 5);
-    EXPECT_GE(line.bottom, 400 + 5);
-    const DeviceRect points = OperationBounds(list, list.Ops()[2]);
-    EXPECT_LE(points.left, 10);
-    EXPECT_GE(points.right, 51);
-    EXPECT_LE(points.top, 5);
-    EXPECT_GE(points.bottom, 71);
+TEST(DisplayListIndex, ShapesGrowByTheirPen) {
+    const FixedAdvanceMetrics metrics;
+    DisplayList list(100, 100, 96, 96);
+    list.AddShape(DrawKind::Line, TPen{clBlack, 4, TPenStyle::Solid}, TBrush{}, 50, 60, 10, 20);
+    list.AddPoints(DrawKind::Polyline, TPen{}, TBrush{}, {{5, 9}, {-3, 40}, {7, 2}});
+    list.AddPicture(10, 10, 30, 40, TPicture{});
+    const OpBox line = OperationBox(list, list.Ops()[0], metrics);
+    EXPECT_EQ((std::vector<int>{line.left, line.top, line.right, line.bottom}), (std::vector<int>{6, 16, 55, 65}));
+    const OpBox poly = OperationBox(list, list.Ops()[1], metrics);
+    EXPECT_EQ((std::vector<int>{poly.left, poly.top, poly.right, poly.bottom}), (std::vector<int>{-4, 1, 9, 42}));
+    const OpBox picture = OperationBox(list, list.Ops()[2], metrics);
+    EXPECT_EQ((std::vector<int>{picture.left, picture.top, picture.right, picture.bottom}),
+              (std::vector<int>{9, 9, 32, 42}));
 }
 
-TEST(DisplayListIndexTest, QueriesAgreeWithLookingAtEveryOperation) {
-    std::mt19937 random(39);
-    const int side = 20000;
-    DisplayList list(side, side / 2, 600, 600);
-    TFont font;
-    font.PixelsPerInch = 600;
-    std::uniform_int_distribution<int> x(-500, side + 500), y(-500, side / 2 + 500), size(1, 900), kind(0, 4);
-    // A background over the whole poster, then frames, texts and lines, some beyond the edges.
-    list.AddShape(DrawKind::Rectangle, TPen{}, TBrush{}, 0, 0, side, side / 2);
-    for (int i = 0; i < 3000; ++i) {
-        const int x1 = x(random), y1 = y(random);
-        switch (kind(random)) {
-        case 0: font.Size = size(random) % 40 + 1; list.AddText(x1, y1, font, u"Name"); break;
-        case 1: list.AddShape(DrawKind::Rectangle, TPen{}, TBrush{}, x1, y1, x1 + size(random), y1 + size(random)); break;
-        case 2: list.AddShape(DrawKind::Line, TPen{}, TBrush{}, x1, y1, x1 - size(random), y1 + size(random)); break;
-        case 3: list.AddPoints(DrawKind::Polygon, TPen{}, TBrush{}, {{x1, y1}, {x1 + 40, y1 + 900}, {x1 - 30, y1 + 5}}); break;
-        default: list.AddPictureRef(x1, y1, x1 + size(random), y1 + size(random), 0); break;
+TEST(DisplayListIndex, FindsWhatAScanOfEveryBoxFinds) {
+    const FixedAdvanceMetrics metrics;
+    std::mt19937 random(40);
+    auto at = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int cellSize : {16, 300, 5000}) {
+        SCOPED_TRACE(cellSize);
+        DisplayList list(20000, 12000, 600, 600);
+        TFont font;
+        for (int i = 0; i < 600; ++i) {
+            const int x = at(-500, 20500), y = at(-500, 12500);
+            switch (i % 4) {
+            case 0:
+                font.Angle = 90 * at(0, 3);
+                list.AddText(x, y, font, u"Name");
+                break;
+            case 1: list.AddShape(DrawKind::Rectangle, TPen{}, TBrush{}, x, y, x + at(0, 3000), y + at(0, 800)); break;
+            case 2: list.AddShape(DrawKind::Line, TPen{}, TBrush{}, x, y, at(-500, 20500), y); break;
+            default: list.AddPoints(DrawKind::Polygon, TPen{}, TBrush{}, {{x, y}, {x + 40, y + 90}, {x - 70, y + 10}});
+            }
         }
+        // One stray operation far off widens the cells, and the whole poster's background.
+        list.AddShape(DrawKind::Ellipse, TPen{}, TBrush{}, 900000000, 900000000, 900000010, 900000010);
+        list.AddShape(DrawKind::Rectangle, TPen{}, TBrush{}, 0, 0, 20000, 12000);
+        const DisplayListIndex index(list, metrics, cellSize);
+        for (int q = 0; q < 60; ++q) {
+            const int left = at(-2000, 21000), top = at(-2000, 13000);
+            const OpBox area{left, top, left + at(1, 6000), top + at(1, 6000)};
+            std::vector<std::uint32_t> scanned;
+            for (std::uint32_t i = 0; i < list.Ops().size(); ++i)
+                if (OperationBox(list, list.Ops()[i], metrics).Meets(area)) scanned.push_back(i);
+            ASSERT_EQ(index.OpsMeeting(area), scanned) << q;
+        }
+        EXPECT_TRUE(index.OpsMeeting({0, 0, 0, 10}).empty()); // an empty area meets nothing
     }
-    const DisplayListIndex index(list);
-    EXPECT_GT(index.CellCount(), 1u);
-    for (int i = 0; i < 300; ++i) {
-        const long long left = x(random), top = y(random);
-        const DeviceRect rect{left, top, left + size(random) * 3, top + size(random) * 2};
-        SCOPED_TRACE(i);
-        EXPECT_EQ(index.Query(rect), Literal(list, rect));
-    }
-    const DeviceRect everything{-100000, -100000, 100000, 100000};
-    EXPECT_EQ(index.Query(everything).size(), list.Ops().size());
-    EXPECT_TRUE(index.Query(DeviceRect{5, 5, 5, 50}).empty()); // an empty rectangle
 }
 
 } // namespace

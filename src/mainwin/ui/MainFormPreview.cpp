@@ -20,6 +20,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "charts/ui/PrintDialogForm.h"
@@ -368,7 +371,8 @@ void TMainForm::PaintBox1Paint(QPainter& canvas, const QRect& exposed) {
     const DisplayList* picture = ChartPicture();
     if (!picture || picture->Width() <= 0 || picture->Height() <= 0) return;
     if (picture != indexedPicture_ || picture->Ops().size() != indexedOps_ || !pictureIndex_) {
-        pictureIndex_ = std::make_unique<DisplayListIndex>(*picture);
+        // Text boxes by the metrics the poster was measured with.
+        pictureIndex_ = std::make_unique<DisplayListIndex>(*picture, Printer().Metrics());
         indexedPicture_ = picture;
         indexedOps_ = picture->Ops().size();
     }
@@ -376,14 +380,13 @@ void TMainForm::PaintBox1Paint(QPainter& canvas, const QRect& exposed) {
     const double sx = static_cast<double>(view.width()) / picture->Width();
     const double sy = static_cast<double>(view.height()) / picture->Height();
     if (sx <= 0 || sy <= 0) return;
-    const DeviceRect wanted{static_cast<long long>(std::floor(exposed.left() / sx)),
-                            static_cast<long long>(std::floor(exposed.top() / sy)),
-                            static_cast<long long>(std::ceil((exposed.right() + 1) / sx)) + 1,
-                            static_cast<long long>(std::ceil((exposed.bottom() + 1) / sy)) + 1};
+    const auto side = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    const OpBox wanted{side(std::floor(exposed.left() / sx)), side(std::floor(exposed.top() / sy)),
+                       side(std::ceil((exposed.right() + 1) / sx) + 1), side(std::ceil((exposed.bottom() + 1) / sy) + 1)};
     canvas.save();
     canvas.setClipRect(exposed);
     canvas.scale(sx, sy);
-    ReplayDisplayListOps(canvas, *picture, pictureIndex_->Query(wanted));
+    ReplayDisplayListOps(canvas, *picture, pictureIndex_->OpsMeeting(wanted));
     canvas.restore();
 }
 

@@ -65,16 +65,9 @@ QImage ImageOf(const TPicture& pic) {
                   QImage::Format_ARGB32);
 }
 
-// penScale > 0: a pen thinner than a pixel after that scale is drawn one pixel wide, as a screen shows it.
-void ReplayShape(QPainter& painter, const DisplayList& page, const DrawOp& op, KeyedImages& keyed,
-                 double penScale = 0) {
+void ReplayShape(QPainter& painter, const DisplayList& page, const DrawOp& op, KeyedImages& keyed) {
     const ShapeData& shape = page.ShapeOf(op);
-    QPen pen = ToQPen(shape.pen);
-    if (penScale > 0 && pen.style() != Qt::NoPen && pen.widthF() * penScale < 1.0) {
-        pen.setCosmetic(true);
-        pen.setWidth(1);
-    }
-    painter.setPen(pen);
+    painter.setPen(ToQPen(shape.pen));
     painter.setBrush(ToQBrush(shape.brush));
     const QRect box(QPoint(op.x1, op.y1), QPoint(op.x2 - 1, op.y2 - 1));
     switch (op.kind) {
@@ -122,10 +115,34 @@ bool StretchedUnevenly(const QTransform& t) {
 
 namespace {
 
-template <class EachOp>
-void ReplayOps(QPainter& painter, const DisplayList& page, bool visiblePens, EachOp&& eachOp) {
-    const QTransform& t = painter.worldTransform();
-    const double penScale = visiblePens ? std::min(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())) : 0;
+template <typename Ops>
+void ReplayOps(QPainter& painter, const DisplayList& page, const Ops& ops);
+
+} // namespace
+
+void ReplayDisplayList(QPainter& painter, const DisplayList& page) { ReplayOps(painter, page, page.Ops()); }
+
+void ReplayDisplayListOps(QPainter& painter, const DisplayList& page, std::span<const std::uint32_t> ops) {
+    struct Selected {
+        const DisplayList& page;
+        std::span<const std::uint32_t> ops;
+        struct Iter {
+            const DisplayList* page;
+            const std::uint32_t* at;
+            const DrawOp& operator*() const { return page->Ops()[*at]; }
+            Iter& operator++() { ++at; return *this; }
+            bool operator!=(const Iter& o) const { return at != o.at; }
+        };
+        Iter begin() const { return {&page, ops.data()}; }
+        Iter end() const { return {&page, ops.data() + ops.size()}; }
+    };
+    ReplayOps(painter, page, Selected{page, ops});
+}
+
+namespace {
+
+template <typename Ops>
+void ReplayOps(QPainter& painter, const DisplayList& page, const Ops& ops) {
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     const bool outlines = StretchedUnevenly(painter.worldTransform());
@@ -133,10 +150,10 @@ void ReplayOps(QPainter& painter, const DisplayList& page, bool visiblePens, Eac
     int currentFont = -1;
     QFont qfont;
     double ascent = 0;
-    eachOp([&](const DrawOp& op) {
+    for (const DrawOp& op : ops) {
         if (op.kind != DrawKind::Text) {
-            ReplayShape(painter, page, op, keyed, penScale);
-            return;
+            ReplayShape(painter, page, op, keyed);
+            continue;
         }
         const TFont& font = page.FontOf(op);
         if (currentFont != op.fontIndex) {
@@ -147,32 +164,28 @@ void ReplayOps(QPainter& painter, const DisplayList& page, bool visiblePens, Eac
         }
         const WideStringView text = page.TextOf(op);
         const QString string = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        // Turned text: the cell's top-left corner stays where it was recorded.
+        const bool turned = font.Angle % 360 != 0;
+        if (turned) {
+            painter.save();
+            painter.translate(op.x1, op.y1);
+            painter.rotate(-font.Angle);
+        }
+        const QPointF origin = turned ? QPointF(0, ascent) : QPointF(op.x1, op.y1 + ascent);
         if (outlines) {
             QPainterPath path;
-            path.addText(QPointF(op.x1, op.y1 + ascent), qfont, string);
+            path.addText(origin, qfont, string);
             painter.fillPath(path, ToQColor(font.Color));
-            return;
+        } else {
+            painter.setPen(ToQColor(font.Color));
+            painter.drawText(origin, string);
         }
-        painter.setPen(ToQColor(font.Color));
-        painter.drawText(QPointF(op.x1, op.y1 + ascent), string);
-    });
+        if (turned) painter.restore();
+    }
     painter.restore();
 }
 
 } // namespace
-
-void ReplayDisplayList(QPainter& painter, const DisplayList& page) {
-    ReplayOps(painter, page, false, [&page](auto&& draw) {
-        for (const DrawOp& op : page.Ops()) draw(op);
-    });
-}
-
-void ReplayDisplayListOps(QPainter& painter, const DisplayList& page, const std::vector<std::uint32_t>& ops) {
-    ReplayOps(painter, page, true, [&page, &ops](auto&& draw) {
-        for (std::uint32_t i : ops)
-            if (i < page.Ops().size()) draw(page.Ops()[i]);
-    });
-}
 
 void ReplayDisplayListInto(QPainter& painter, const DisplayList& page, const QRectF& target) {
     if (page.Width() <= 0 || page.Height() <= 0) return;

@@ -6,10 +6,11 @@
 #include <QFont>
 #include <QRectF>
 
+#include <cstdint>
 #include <map>
+#include <span>
 #include <memory>
 #include <tuple>
-#include <vector>
 
 #include "platform/DisplayList.h"
 #include "platform/Printer.h"
@@ -23,9 +24,8 @@ QFont QtFontFor(const TFont& font);
 // Draws the list in its own device pixels; the caller's transform maps them
 // onto the target (a scale for the preview's zoom, the printer's resolution).
 void ReplayDisplayList(QPainter& painter, const DisplayList& page);
-// The same for those operations only (indexes into page.Ops(), in drawing order), as a
-// screen shows them: a line thinner than a pixel after the painter's scale is one pixel wide.
-void ReplayDisplayListOps(QPainter& painter, const DisplayList& page, const std::vector<std::uint32_t>& ops);
+// Draws only the operations ops (positions in page.Ops(), in drawing order).
+void ReplayDisplayListOps(QPainter& painter, const DisplayList& page, std::span<const std::uint32_t> ops);
 // Draws the list stretched into the target rectangle of the painter's coordinates.
 void ReplayDisplayListInto(QPainter& painter, const DisplayList& page, const QRectF& target);
 
