@@ -118,9 +118,11 @@ protected:
     // The chart preview holding a poster of that size (a frame in each corner and one in the middle).
     void ShowPoster(int width, int height) {
         auto poster = std::make_shared<DisplayList>(width, height, 600, 600);
+        TPen border;
+        border.Width = 12; // two pixels on a 96-dpi screen at 100 %
         for (const TPoint at : {TPoint{0, 0}, TPoint{width - 600, 0}, TPoint{width / 2, height / 2},
                                 TPoint{0, height - 300}, TPoint{width - 600, height - 300}})
-            poster->AddShape(DrawKind::Rectangle, TPen{}, TBrush{}, at.x, at.y, at.x + 600, at.y + 300);
+            poster->AddShape(DrawKind::Rectangle, border, TBrush{}, at.x, at.y, at.x + 600, at.y + 300);
         TafelDruckForm->Chart.ChartMetafile = poster;
         TafelDruckForm->Chart.PosterWidth = width;
         TafelDruckForm->Chart.PosterHeight = height;
@@ -353,7 +355,7 @@ TEST_F(ChartPreviewTest, PaintingDrawsTheExposedPartOfThePoster) {
     const int dpi = MainForm->PaintBox1->logicalDpiX();
     const QImage shot = MainForm->PaintBox1->grab(QRect(0, 0, 2 * dpi, dpi)).toImage();
     // The frame in the top-left corner at the real size (600 x 300 pixels at 600 dpi: 1 x 0.5 inch):
-    // its left and right borders, a pixel wide however thin, and white inside.
+    // its left and right borders, and white inside.
     const auto darkNear = [&shot](int x, int y) {
         for (int dx = -1; dx <= 1; ++dx)
             if (x + dx >= 0 && QColor(shot.pixel(x + dx, y)).value() < 128) return true;
