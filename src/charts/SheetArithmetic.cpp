@@ -26,15 +26,22 @@ int Generation(std::int64_t a) {
 
 } // namespace
 
-int CountPosterSheets(const PosterSize& poster, bool ownOrientation, bool across, float scale) {
+PosterSheetSize CurrentPosterSheetSize() {
     PrinterDevice& printer = Printer();
-    std::int64_t width = 1200, height = 1800, overlap = 60;
+    PosterSheetSize sheet;
     if (printer.PrinterCount() > 0) {
-        width = static_cast<std::int64_t>(printer.PhysicalWidth()) - 2LL * printer.PhysicalOffsetX();
-        height = static_cast<std::int64_t>(printer.PhysicalHeight()) - 2LL * printer.PhysicalOffsetY();
-        const int dpi = across ? printer.LogPixelsX() : printer.LogPixelsY();
-        overlap = R64(dpi * 10 * kInchPerMM);
+        sheet.width = static_cast<std::int64_t>(printer.PhysicalWidth()) - 2LL * printer.PhysicalOffsetX();
+        sheet.height = static_cast<std::int64_t>(printer.PhysicalHeight()) - 2LL * printer.PhysicalOffsetY();
+        sheet.overlapX = R64(printer.LogPixelsX() * 10 * kInchPerMM);
+        sheet.overlapY = R64(printer.LogPixelsY() * 10 * kInchPerMM);
     }
+    return sheet;
+}
+
+int CountPosterSheets(const PosterSize& poster, bool ownOrientation, bool across, float scale) {
+    const PosterSheetSize sheet = CurrentPosterSheetSize();
+    std::int64_t width = sheet.width, height = sheet.height;
+    const std::int64_t overlap = across ? sheet.overlapX : sheet.overlapY;
     if (!ownOrientation) std::swap(width, height);
     const std::int64_t page = across ? width : height;
     const std::int64_t side = across ? poster.width : poster.height;

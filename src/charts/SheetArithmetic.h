@@ -21,6 +21,17 @@ struct PosterSize {
     std::int32_t height = 0;
 };
 
+// A printer sheet in printer pixels and the overlap of neighbouring sheets:
+// 10 mm at the horizontal resolution across, at the vertical one down.
+struct PosterSheetSize {
+    std::int64_t width = 1200;
+    std::int64_t height = 1800;
+    std::int64_t overlapX = 60;
+    std::int64_t overlapY = 60;
+};
+// The global printer's sheet, or the fallback without a printer.
+PosterSheetSize CurrentPosterSheetSize();
+
 // ownOrientation false: the other orientation of the same paper.
 int CountPosterSheets(const PosterSize& poster, bool ownOrientation, bool across, float scale);
 int PosterSheetsAcrossAt(const PosterSize& poster, bool ownOrientation, float scale);

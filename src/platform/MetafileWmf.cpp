@@ -156,8 +156,8 @@ void WmfWriter::UseFont(const TFont& font, int charset) {
         Record r = Begin(META_CREATEFONTINDIRECT);
         r.I16(-std::max(1, static_cast<int>(std::lround(std::abs(font.Height()) * sy_))));
         r.I16(0);
-        r.I16(0);
-        r.I16(0);
+        r.I16(font.Angle * 10); // escapement and orientation, tenths of a degree
+        r.I16(font.Angle * 10);
         r.I16(font.Style & fsBold ? 700 : 400);
         r.U8(font.Style & fsItalic ? 1 : 0);
         r.U8(font.Style & fsUnderline ? 1 : 0);

@@ -354,8 +354,8 @@ void EmfWriter::UseFont(const TFont& font) {
         // LOGFONTW
         r.I32(font.Height());
         r.I32(0);
-        r.I32(0);
-        r.I32(0);
+        r.I32(font.Angle * 10); // escapement and orientation, tenths of a degree
+        r.I32(font.Angle * 10);
         r.I32(font.Style & fsBold ? 700 : 400);
         r.U8(font.Style & fsItalic ? 1 : 0);
         r.U8(font.Style & fsUnderline ? 1 : 0);

@@ -10,6 +10,8 @@
 //
 // Metric queries may raise EPrinter (a refused query); callers fall back.
 
+#include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -63,6 +65,10 @@ public:
     virtual void Abort() = 0;
     // Draws a page on the current printer page with its origin at the printable area's corner.
     virtual void DrawPage(const DisplayList& page) = 0;
+    // Draws the operations ops (positions in page.Ops(), in drawing order) of
+    // a page larger than the sheet, unscaled, with the page's origin at (x, y)
+    // of the printable area, clipped to the printable area: one sheet of a poster.
+    virtual void DrawPageAt(const DisplayList& page, int x, int y, std::span<const std::uint32_t> ops) = 0;
 
     virtual const TextMetrics& Metrics() const = 0;
 };
@@ -118,6 +124,7 @@ public:
     void EndDoc() override { printing = false; }
     void Abort() override { printing = false; }
     void DrawPage(const DisplayList&) override {}
+    void DrawPageAt(const DisplayList&, int, int, std::span<const std::uint32_t>) override {}
     const TextMetrics& Metrics() const override { return metrics; }
 
 protected:

@@ -10,6 +10,7 @@
 
 #include "ChartFixtures.h"
 #include "SettingsSnapshot.h"
+#include "RasterMatch.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "app/Settings.h"
@@ -29,25 +30,6 @@ QApplication& ChartApp() {
     static QApplication app(argc, argv);
     InstallFontSubstitutions();
     return app;
-}
-
-// Share of the dark pixels of a that have a dark pixel of b within reach.
-double Matched(const QImage& a, QPoint offsetA, const QImage& b, QPoint offsetB, const QRect& area, int reach) {
-    long long dark = 0, matched = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QPoint pa = QPoint(x, y) + offsetA;
-            if (!a.rect().contains(pa) || qGray(a.pixel(pa)) >= 128) continue;
-            ++dark;
-            bool hit = false;
-            for (int dy = -reach; dy <= reach && !hit; ++dy)
-                for (int dx = -reach; dx <= reach && !hit; ++dx) {
-                    const QPoint pb = QPoint(x + dx, y + dy) + offsetB;
-                    hit = b.rect().contains(pb) && qGray(b.pixel(pb)) < 128;
-                }
-            matched += hit ? 1 : 0;
-        }
-    return dark == 0 ? 0.0 : static_cast<double>(matched) / static_cast<double>(dark);
 }
 
 TEST(PageChartPrint, PreviewAndPdfAgree) {
@@ -101,8 +83,8 @@ TEST(PageChartPrint, PreviewAndPdfAgree) {
         const QRect target = view.PageTarget().toRect();
         EXPECT_NEAR(target.width(), printed.width(), 2);
         const QRect area(0, 0, std::min(target.width(), printed.width()) - 2, std::min(target.height(), printed.height()) - 2);
-        const double previewInPrint = Matched(grabbed, target.topLeft(), printed, QPoint(), area, 3);
-        const double printInPreview = Matched(printed, QPoint(), grabbed, target.topLeft(), area, 3);
+        const double previewInPrint = kgtest::DarkPixelsMatched(grabbed, target.topLeft(), printed, QPoint(), area, 3);
+        const double printInPreview = kgtest::DarkPixelsMatched(printed, QPoint(), grabbed, target.topLeft(), area, 3);
         EXPECT_GT(previewInPrint, 0.97);
         EXPECT_GT(printInPreview, 0.97);
     }

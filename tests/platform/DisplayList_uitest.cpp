@@ -102,3 +102,49 @@ TEST(DisplayList, KeptPicturesByIndexWithATransparentColour) {
 }
 
 } // namespace
+
+namespace {
+
+// Turned text keeps its cell's top-left corner at the point and lies in the
+// quarter its angle turns it into; the dump names the angle.
+TEST(DisplayList, TurnedTextReplaysAroundItsPoint) {
+    kgtest::QtTestApp();
+    struct Row {
+        int angle;
+        bool right, below; // where the ink lies from the point
+        const char* dump;
+    } rows[] = {
+        {0, true, true, "text 100,100 Arial/20/0 \"WWWW\"\n"},
+        {90, true, false, "text 100,100 Arial/20/0 @90 \"WWWW\"\n"},
+        {180, false, false, "text 100,100 Arial/20/0 @180 \"WWWW\"\n"},
+        {270, false, true, "text 100,100 Arial/20/0 @270 \"WWWW\"\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.angle);
+        DisplayList page(200, 200, 72, 72);
+        TFont font;
+        font.Name = "Arial";
+        font.PixelsPerInch = 72;
+        font.Size = 20;
+        font.Angle = r.angle;
+        page.AddText(100, 100, font, u"WWWW");
+        EXPECT_EQ(page.Dump(), std::string("page 200x200 @72x72\n") + r.dump);
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            ReplayDisplayList(p, page);
+        }
+        QRect ink;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        // Longer along the reading direction than across it.
+        EXPECT_EQ(ink.width() > ink.height(), r.angle % 180 == 0);
+        if (r.right) EXPECT_GE(ink.left(), 99); else EXPECT_LE(ink.right(), 101);
+        if (r.below) EXPECT_GE(ink.top(), 99); else EXPECT_LE(ink.bottom(), 101);
+    }
+}
+
+} // namespace

@@ -36,6 +36,7 @@ class TPagePrinterView;
 class TChartPaintBox;
 class DisplayList;
 class DisplayListIndex;
+class TPrinterSetupDialog;
 
 class TMainForm : public QMainWindow, public MainView {
     Q_OBJECT
@@ -83,6 +84,8 @@ public:
     void FormCreate();
     // A click on a language item.
     void LanguageClick(int index);
+    // The printer setup of the file menu: the printer and its orientation, stored in the settings.
+    void Druckereinrichten1Click();
     // The options dialog and the tool-bar dialog.
     void Optionen1Click();
     void AnpassenItem2Click();
@@ -112,6 +115,7 @@ public:
     // Opens the first of the dropped files (refused while the menus are disabled).
     bool DropFiles(const QStringList& paths);
 
+    TPrinterSetupDialog* PrinterSetupDialog1 = nullptr; // made at its first use
     bool ReadyFlag = false;         // set at the end of the first show
     bool FirstInstanceFlag = true;  // no other instance held the lock at creation
     std::string SafetyFileName;     // this run's safety file, registered at the first show

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QStandardPaths>
 
+#include "charts/ui/PosterdruckForm.h"
 #include "mainwin/FamilyFileRoad.h"
 #include "mainwin/MainCommands.h"
 #include "mainwin/ui/MainForm.h"
@@ -56,6 +57,7 @@ MenuCommandRows TMainForm::Commands() {
         {"SuchenSuchennach", [this] { SuchenSuchennachClick(); }},
         {"SuchenSuchenwiederholen", [this] { SuchenSuchenwiederholenClick(); }},
         {"SuchenErsetzen", [this] { SuchenErsetzenClick(); }},
+        {"Druckereinrichten1", [this] { Druckereinrichten1Click(); }},
         {"Optionen1", [this] { Optionen1Click(); }},
         {"TippdesTages1", [this] { TippdesTages1Click(); }},
         {"Internetlinks1", [this] { Internetlinks1Click(); }},
@@ -71,6 +73,7 @@ MenuCommandRows TMainForm::Commands() {
         {"TBSortieren", [this] { BearbeitenFamiliesortierenClick(); }},
         {"TBSuchenNach", [this] { SuchenSuchennachClick(); }},
         {"TBTipp", [this] { TippdesTages1Click(); }},
+        {"TBPosterdruck", [] { TBPosterdruckClick(); }},
         {"ToolButton2", [this] { close(); }},
         // The chart command: the tool button keeps the last tab, an item chooses its own.
         {"TBTafelDrucken", [this] { Erstellen2Click(0); }},

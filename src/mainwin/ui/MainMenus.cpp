@@ -16,6 +16,7 @@
 
 #include "app/LanguageMenu.h"
 #include "app/Settings.h"
+#include "charts/PosterGuide.h"
 #include "mainwin/FamilyFileRoad.h"
 #include "mainwin/MainCommands.h"
 #include "mainwin/MenuState.h"
@@ -51,11 +52,6 @@ constexpr std::array<ButtonDef, 14> kButtons = {{
     {"TBPosterdruck", "Posterdruck", false},
     {"ToolButton2", "Beenden", true},
 }};
-
-bool PosterGuideExists() {
-    const std::string page = JoinPath(ProgramFolder(), "PosterInfo/step1_" + LangCode + ".htm");
-    return !FindFileNoCase(page).empty();
-}
 
 // Hides a menu whose items are all hidden, so no empty menu is shown.
 void HideEmptyMenus(QMenu* menu) {

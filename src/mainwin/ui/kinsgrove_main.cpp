@@ -8,6 +8,7 @@
 #include "charts/ui/BildgroesseForm.h"
 #include "charts/ui/FormatForm.h"
 #include "charts/ui/PrintDialogForm.h"
+#include "charts/ui/PosterdruckForm.h"
 #include "charts/ui/TafelDruckForm.h"
 #include "editing/ui/ElternForm.h"
 #include "editing/ui/KalenderForm.h"
@@ -121,5 +122,6 @@ int main(int argc, char* argv[]) {
                     {39, [] { CreateAppForm(PersonenAuswahlForm2); }},
                     {40, [] { CreateAppForm(GeschlechterForm); }},
                     {41, [] { CreateAppForm(FormatForm); }},
-                    {42, [] { CreateAppForm(CSSSelectForm); }}});
+                    {42, [] { CreateAppForm(CSSSelectForm); }},
+                    {43, [] { CreateAppForm(PosterdruckForm); }}});
 }

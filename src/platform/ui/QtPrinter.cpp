@@ -189,6 +189,18 @@ void QtPrinterDevice::DrawPage(const DisplayList& page) {
     p.restore();
 }
 
+void QtPrinterDevice::DrawPageAt(const DisplayList& page, int x, int y, std::span<const std::uint32_t> ops) {
+    if (!job_) return;
+    QPainter& p = job_->painter;
+    p.save();
+    p.translate(job_->geometry.offsetX, job_->geometry.offsetY);
+    p.setClipRect(QRect(0, 0, job_->geometry.width - 2 * job_->geometry.offsetX,
+                        job_->geometry.height - 2 * job_->geometry.offsetY));
+    p.translate(x, y);
+    ReplayDisplayListOps(p, page, ops);
+    p.restore();
+}
+
 void QtPrinterDevice::EndDoc() {
     if (!job_) return;
     std::unique_ptr<Job> job = std::move(job_);

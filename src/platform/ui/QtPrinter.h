@@ -36,6 +36,7 @@ public:
     void EndDoc() override;
     void Abort() override;
     void DrawPage(const DisplayList& page) override;
+    void DrawPageAt(const DisplayList& page, int x, int y, std::span<const std::uint32_t> ops) override;
     const TextMetrics& Metrics() const override;
 
     // The file the PDF printer writes; empty: the documents folder, named after the title.
