@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPointingDevice>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBrowser>
@@ -45,23 +42,6 @@ protected:
     void Page(const std::string& name) {
         std::filesystem::create_directories(dir / "PosterInfo");
         kgtest::WriteFileBytes(dir / "PosterInfo" / name, "<html><body><p>" + name + "</p></body></html>");
-    }
-    // Devices of the test's own that live to the end: Qt's primary ones would
-    // be destroyed with the application after Qt's list of devices at exit.
-    static const QPointingDevice* Mouse() {
-        static const auto* mouse = new QPointingDevice(QStringLiteral("test mouse"), 4001, QInputDevice::DeviceType::Mouse,
-                                                       QPointingDevice::PointerType::Generic,
-                                                       QInputDevice::Capability::Position, 1, 3);
-        return mouse;
-    }
-    static const QInputDevice* Keyboard() {
-        static const auto* keyboard = new QInputDevice(QStringLiteral("test keyboard"), 4002, QInputDevice::DeviceType::Keyboard);
-        return keyboard;
-    }
-    static void Click(QLabel* label) {
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier, Mouse());
-        QApplication::sendEvent(label, &release);
     }
     QString Shown() const { return form->WebBrowser->source().fileName(); }
     std::vector<QPalette::ColorRole> Roles() const {
@@ -102,15 +82,14 @@ TEST_F(PosterGuideTest, StepsByTheirLabelsAndEscCloses) {
     Page("step1_de.htm");
     Page("step3_de.htm");
     ui.Answer([&](QDialog& d) {
-        Click(form->Step2Label); // no page: marked, the shown page stays
+        form->StepLabelClick(form->Step2Label); // no page: marked, the shown page stays
         EXPECT_EQ(Shown(), QStringLiteral("step1_de.htm"));
         EXPECT_EQ(Roles(), (std::vector<QPalette::ColorRole>{QPalette::Base, QPalette::Button, QPalette::Base}));
-        Click(form->Step3Label);
+        form->StepLabelClick(form->Step3Label);
         EXPECT_EQ(Shown(), QStringLiteral("step3_de.htm"));
         EXPECT_TRUE(form->WebBrowser->toPlainText().contains(QStringLiteral("step3_de.htm")));
         EXPECT_EQ(Roles(), (std::vector<QPalette::ColorRole>{QPalette::Base, QPalette::Base, QPalette::Button}));
-        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 0, 0, 0, QString(), false, 1, Keyboard());
-        QApplication::sendEvent(&d, &esc);
+        form->TntFormKeyPress(Qt::Key_Escape);
         EXPECT_FALSE(d.isVisible());
     });
     TBPosterdruckClick();

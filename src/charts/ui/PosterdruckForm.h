@@ -20,6 +20,8 @@ public:
     void ShowStep(int step);
     // The step of the label's Tag.
     void StepLabelClick(QLabel* label);
+    // Esc closes the guide.
+    void TntFormKeyPress(int key);
     // The step shown last (0 before any).
     int ShownStep() const { return shownStep_; }
 
@@ -39,7 +41,6 @@ protected:
 
 private:
     void TntFormShow();
-    void TntFormKeyPress(int key);
 
     int shownStep_ = 0;
 };
