@@ -192,10 +192,10 @@ TEST_F(PosterPdfSlow, GlueAndCutLinesLieInsideTheInnerEdges) {
     DisplayList blank(2 * (pw - 300), 2 * (ph - 300), 600, 600);
     const std::string pdf = Print("marks", blank);
     const PosterSheetGrid grid = MeasurePosterSheets(blank.Width(), blank.Height());
-    // At 150 dpi a page pixel is four printer pixels; the inset a = b x 5 / 11.
-    const int a = static_cast<int>(grid.overlapX * 5.0 / 11.0) / 4;
-    const int farX = static_cast<int>(pw - grid.overlapX * 5.0 / 11.0) / 4;
-    const int farY = static_cast<int>(ph - grid.overlapY * 5.0 / 11.0) / 4;
+    // At 300 dpi a page pixel is two printer pixels (the dashes still show); the inset a = b x 5 / 11.
+    const int a = static_cast<int>(grid.overlapX * 5.0 / 11.0) / 2;
+    const int farX = static_cast<int>(pw - grid.overlapX * 5.0 / 11.0) / 2;
+    const int farY = static_cast<int>(ph - grid.overlapY * 5.0 / 11.0) / 2;
     auto near = [](const QList<int>& lines, int at) {
         for (int l : lines)
             if (std::abs(l - at) <= 1) return true;
@@ -209,7 +209,7 @@ TEST_F(PosterPdfSlow, GlueAndCutLinesLieInsideTheInnerEdges) {
                         {3, false, true, true, false}, {4, true, true, false, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.sheet);
-        const QImage page = Raster(pdf, r.sheet, 150, false);
+        const QImage page = Raster(pdf, r.sheet, 300, false);
         ASSERT_FALSE(page.isNull());
         // Glue lines are solid, cut lines dashed (more than a third of their length inked).
         const QList<int> solidColumns = MarkedLines(page, true, 0.9), dashedColumns = MarkedLines(page, true, 0.3);
