@@ -1,5 +1,5 @@
 // The ancestor, descendant and family lists of the generated family of
-// 100,000 persons into HTML (in memory) with a family-book folder beside the
+// 100,000 persons into an HTML file with a family-book folder beside the
 // report, and 1,000 personal sheets into RTF.
 
 #include <benchmark/benchmark.h>
@@ -21,6 +21,7 @@
 #include "reports/ListOptions.h"
 #include "reports/PersonEntry.h"
 #include "reports/PersonalSheets.h"
+#include "reports/ReportFile.h"
 #include "reports/ReportFormats.h"
 #include "reports/ReportGlobals.h"
 
@@ -110,7 +111,9 @@ void RunHtml(benchmark::State& state, Body body) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         CreateReportGlobals();
-        StringReportOutput output;
+        // Into the report file, as the list frame writes it.
+        AtomicReportOutput output(book.report);
+        if (!output.Open()) state.SkipWithError("cannot write the report");
         ReportStyle style;
         FileReportSink sink(3, output, style);
         ReportWriter writer(sink);
@@ -118,9 +121,10 @@ void RunHtml(benchmark::State& state, Body body) {
         sink.Head();
         body(writer, links);
         sink.Tail();
-        sink.Finish();
-        bytes = output.text.size();
+        if (!sink.Finish() || !output.Commit()) state.SkipWithError("cannot write the report");
     }
+    std::error_code ec;
+    bytes = static_cast<std::size_t>(std::filesystem::file_size(book.report, ec));
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 

@@ -25,11 +25,13 @@
 // Exit 0 written, 1 refused, 2 usage.
 //
 // famconv IN --list birthday|ancestor|descendant|family|sheets [--kind K] [--start REF]
-// [--persons all|REF,REF...] [--format N] [--title TEXT] [--settings INI] --out FILE:
+// [--persons all|REF,REF...] [--format N] [--title TEXT] [--settings INI] --out FILE [--dump DUMP.txt]:
 // writes the list of IN into FILE in the format of its extension
 // (.sam 1, .txt 2, .htm/.html 3, .tex 4, .doc 5, .rtf 6, .csv 7) or of --format;
 // FILE.pdf: the list's page preview printed on the PDF file printer, and the
-// number of pages laid out on standard output.
+// number of pages laid out on standard output; with --dump DUMP.txt also the
+// preview's pages as the chart road writes them ("pages N", then per page
+// "--- page N" and its display list dump).
 // The file dialog is answered with FILE and the format's row, the overwrite
 // question with Yes, the HTML title with TEXT (default: the prefilled title),
 // the style-sheet choice with its preselected entry; --settings is read as the
@@ -506,7 +508,7 @@ private:
 
 // Runs a list into a page preview on the PDF file printer and prints every
 // page into file; 0 when the list was made and printed.
-int PrintListPreview(const std::string& file, const std::function<int()>& list) {
+int PrintListPreview(const std::string& file, const std::string& dump, const std::function<int()>& list) {
     const DriverApplication app;
     QtPrinterDevice& printer = InstallQtPrinter();
     SelectPrinter(static_cast<int>(PrinterNames().size()) - 1);
@@ -521,6 +523,12 @@ int PrintListPreview(const std::string& file, const std::function<int()>& list) 
         if (list() != 0 && preview.Print() && FileExists(file)) {
             std::printf("%d pages\n", preview.GetPageCount());
             result = 0;
+            if (!dump.empty()) {
+                std::string text = "pages " + std::to_string(preview.GetPageCount()) + "\n";
+                for (int page = 1; page <= preview.GetPageCount(); ++page)
+                    text += "--- page " + std::to_string(page) + "\n" + preview.GetPages(page)->Dump();
+                if (!WriteFileAtomic(dump, text)) result = 1;
+            }
         }
     }
     printer.SetOutputFileName({});
@@ -548,7 +556,7 @@ bool ListedPersons(const std::string& refs, std::vector<TPerson*>& out) {
 }
 
 int RunList(int argc, char** argv) {
-    std::string input, kind, out, settings, start, persons;
+    std::string input, kind, out, settings, start, persons, dump;
     int format = 0, listKind = 0;
     ListAnswers answers;
     for (int i = 1; i < argc; ++i) {
@@ -564,11 +572,13 @@ int RunList(int argc, char** argv) {
             answers.haveTitle = true;
         } else if (arg == "--settings" && more) settings = argv[++i];
         else if (arg == "--out" && more) out = argv[++i];
+        else if (arg == "--dump" && more) dump = argv[++i];
         else if (input.empty()) input = arg;
         else return Fail("unexpected argument " + arg);
     }
     const char* usage = "usage: famconv IN --list birthday|ancestor|descendant|family|sheets [--kind K] [--start REF] "
-                        "[--persons all|REF,REF...] [--format N] [--title TEXT] [--settings INI] --out FILE";
+                        "[--persons all|REF,REF...] [--format N] [--title TEXT] [--settings INI] --out FILE "
+                        "[--dump DUMP.txt]";
     const bool known = kind == "birthday" || kind == "ancestor" || kind == "descendant" || kind == "family" ||
                        kind == "sheets";
     if (input.empty() || out.empty() || !known) return Fail(usage);
@@ -578,6 +588,7 @@ int RunList(int argc, char** argv) {
         return Fail("--kind does not fit the list");
     const int byExtension = ReportFormatOfExtension(out);
     const bool pdf = format == 0 && byExtension == PreviewPdf;
+    if (!dump.empty() && !pdf) return Fail("--dump goes with a .pdf output");
     if (format == 0 && !pdf) format = byExtension;
     const int lastFormat = kind == "birthday" ? 7 : 6;
     if (!pdf && (format < 1 || format > lastFormat))
@@ -623,7 +634,7 @@ int RunList(int argc, char** argv) {
     answers.row = format;
     const ScopedUiServices ui(answers);
     const ScopedReportDialogs dialogs(answers);
-    if (pdf) return PrintListPreview(answers.file, [&] { return list(ReportToPreview); });
+    if (pdf) return PrintListPreview(answers.file, dump.empty() ? dump : Absolute(dump), [&] { return list(ReportToPreview); });
     OutputFormat = format;
     return list(ReportToFile) != 0 ? 0 : 1;
 }

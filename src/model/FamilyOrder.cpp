@@ -278,7 +278,8 @@ std::vector<std::size_t> StableOrderByRank(const std::vector<std::uint32_t>& ran
     return order;
 }
 
-void SortCollectedByName(const std::vector<TPerson*>& persons, bool showProgress) {
+// Returns the new first person.
+TPerson* SortCollectedByName(const std::vector<TPerson*>& persons, bool showProgress) {
     if (showProgress)
         for (std::size_t i = 0; i < persons.size(); ++i) persons[i]->WorkNumber = static_cast<int>(i);
     ProgressStepper pass1(showProgress, 1, 2);
@@ -295,6 +296,7 @@ void SortCollectedByName(const std::vector<TPerson*>& persons, bool showProgress
         pass2.Show(static_cast<std::int64_t>(i));
     }
     FamilyList = previous;
+    return order.empty() ? nullptr : persons[order[0]];
 }
 
 } // namespace
@@ -348,13 +350,13 @@ void SortFamily(bool namesOnly, bool report) {
         SetProgressCount(count);
         ProgressSetCaption(GetLangText("SortData"));
         ProgressWindowScope window;
-        SortCollectedByName(persons, namesOnly);
+        TPerson* const first = SortCollectedByName(persons, namesOnly);
         if (!namesOnly) {
             // The bar follows the walk (the persons' old numbers would make it jump).
             ProgressStepper progress(true, 1, 1);
             RelativeSorter sorter(count);
             std::int64_t done = 0;
-            for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+            for (TPerson* p = first; p; p = p->Next) {
                 progress.Show(done++);
                 SortPartnerList(p);
                 sorter.Sort(p, p->Siblings, GetSiblingCount(p), false);

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,34 +26,46 @@ namespace {
 
 bool IsSpaceError(int err) { return err == ENOSPC || err == EDQUOT; }
 
-// The process's file-creation mask, read without changing it (umask() would,
-// for a moment, for every thread).
-mode_t CurrentUmask() {
-    std::string status;
-    if (ReadWholeFile("/proc/self/status", status)) {
-        const std::string::size_type p = status.find("\nUmask:");
-        if (p != std::string::npos) {
-            const char* s = status.c_str() + p + 7;
-            char* end = nullptr;
-            const unsigned long v = std::strtoul(s, &end, 8);
-            if (end != s)
-                return static_cast<mode_t>(v & 0777);
-        }
+// A link is replaced by a file unless we write where it points. st receives
+// what stands at the returned path, exists whether anything does.
+std::string ResolveLink(const std::string& path, struct stat& st, bool& exists) {
+    if (::lstat(path.c_str(), &st) != 0) {
+        exists = false;
+        return path;
     }
-    return 022;
-}
-
-// A link is replaced by a file unless we write where it points.
-std::string ResolveLink(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+    exists = true;
+    if (!S_ISLNK(st.st_mode))
         return path;
     char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
+    if (!real) {
+        exists = ::stat(path.c_str(), &st) == 0;
         return path; // a dangling link is replaced
+    }
     std::string out(real);
     std::free(real);
+    exists = ::stat(out.c_str(), &st) == 0;
     return out;
+}
+
+// Creates a new file at path, whose last six characters are replaced by
+// letters and digits until the name is free. The kernel applies the
+// process's file-creation mask to mode, as for any new file. -1 (errno set)
+// on failure.
+int CreateUniqueFile(std::string& path, mode_t mode) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 random(std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t bits = random();
+        for (std::size_t i = path.size() - 6; i < path.size(); ++i) {
+            path[i] = letters[bits % 62];
+            bits /= 62;
+        }
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -228,9 +242,9 @@ bool AtomicFileWriter::Open() {
     diskFull_ = false;
     if (target_.empty() || target_.back() == '/')
         return false;
-    const std::string target = ResolveLink(target_);
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    bool exists = false;
+    const std::string target = ResolveLink(target_, old, exists);
     if (exists && !S_ISREG(old.st_mode))
         return false; // a folder or device is never replaced
 
@@ -238,7 +252,9 @@ bool AtomicFileWriter::Open() {
     if (!deferredSync_)
         RemoveStaleTempFiles(FolderOf(target));
     std::string temp = OwnedTempPath(target, "XXXXXX");
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    // A new file gets the usual rights under the process's mask; a replacement
+    // stays private until it has the rights of the file it replaces.
+    const int fd = CreateUniqueFile(temp, exists ? 0600 : 0666);
     if (fd < 0) {
         diskFull_ = IsSpaceError(errno);
         return false;
@@ -249,8 +265,6 @@ bool AtomicFileWriter::Open() {
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
             (void)::fchown(fd, old.st_uid, old.st_gid);
         ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        ::fchmod(fd, 0666 & ~CurrentUmask());
     }
     file_ = ::fdopen(fd, "wb");
     if (!file_) {

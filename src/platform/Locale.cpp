@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -133,8 +134,18 @@ void ResetProcessDateSettings() {
 
 CalendarDate Today() {
     if (S().today) return *S().today;
-    QDate d = QDate::currentDate();
-    return {d.year(), d.month(), d.day()};
+    // The local date reads the time-zone file each time it is asked for; a
+    // privacy check asks for every person. Within one second of the clock
+    // the answer stands.
+    thread_local std::time_t second = -1;
+    thread_local CalendarDate date;
+    const std::time_t now = std::time(nullptr);
+    if (now != second) {
+        const QDate d = QDate::currentDate();
+        date = {d.year(), d.month(), d.day()};
+        second = now;
+    }
+    return date;
 }
 
 void SetTodayForTesting(int year, int month, int day) { S().today = CalendarDate{year, month, day}; }

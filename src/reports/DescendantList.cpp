@@ -59,8 +59,10 @@ public:
         SortFamily(false, false);
         if (family) {
             ProgressSetCaption(GetLangText("CreateFamilyList"));
+            // Counted both ways from FamilyList, which the sort leaves at the list's end.
             int count = 0;
-            for (TPerson* p = GetFirstPerson(FamilyList); p != nullptr; p = p->Next) ++count;
+            for (TPerson* p = FamilyList; p != nullptr; p = p->Previous) ++count;
+            for (TPerson* p = FamilyList != nullptr ? FamilyList->Next : nullptr; p != nullptr; p = p->Next) ++count;
             SetProgressCount(count);
             ProgressShow();
         }

@@ -8,6 +8,7 @@
 #include "model/Dates.h"
 #include "model/FamilyOrder.h"
 #include "model/Person.h"
+#include "platform/FileOps.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/PathParts.h"
@@ -67,11 +68,15 @@ std::vector<WideString> OriginatorLines(const FamilyBookOptions& options) {
 FamilyBookResult WriteFamilyBook(const std::string& target, const FamilyBookOptions& options) {
     // List order is display-name order from here on, and the numbers follow it.
     SortPersonList();
+    // The sort leaves FamilyList at the end: the writers start from here.
+    TPerson* const first = GetFirstPerson(FamilyList);
     std::int64_t number = 0;
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) p->WorkNumber = ++number;
+    for (TPerson* p = first; p; p = p->Next) p->WorkNumber = ++number;
     SetProgressCount(static_cast<int>(number + 1));
-    if (options.variant == 3) return familybook::WriteHelpProject(target, options);
-    return familybook::WriteHtmlBook(target, options);
+    // Every picture is looked for in the same few folders: each is listed once.
+    const ScopedFolderListings listings;
+    if (options.variant == 3) return familybook::WriteHelpProject(target, options, first);
+    return familybook::WriteHtmlBook(target, options, first);
 }
 
 int ExportFamilyBook(int type, const WideString& title) {

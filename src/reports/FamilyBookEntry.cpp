@@ -68,9 +68,14 @@ FamilyBookEntryOptions FamilyBookEntryOptions::FromSettings(int variant, bool pr
 bool FamilyBookVisible(const TPerson* person, int kind, const FamilyBookEntryOptions& options) {
     if (!options.PrivacyApplies()) return true;
     if (kind < PDK_Person || kind > PDK_Pictures) return MayShowPersonData(person, kind);
-    const auto [at, added] = options.shownKinds.try_emplace(person, 0u);
-    if (added) at->second = MayShowPersonDataMask(person);
-    return (at->second >> kind) & 1u;
+    if (person == nullptr) return (MayShowPersonDataMask(person) >> kind) & 1u;
+    if (person != options.lastShown) {
+        const auto [mask, added] = options.shownKinds.TryEmplace(person, 0u);
+        if (added) *mask = MayShowPersonDataMask(person);
+        options.lastShown = person;
+        options.lastShownKinds = *mask;
+    }
+    return (options.lastShownKinds >> kind) & 1u;
 }
 
 WideString FamilyBookDisplayName(const TPerson* person) {

@@ -9,9 +9,9 @@
 // HTML variants (4, 6 and 7) when the switch is on, never to the help project.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/PointerMap.h"
 #include "platform/WideString.h"
 
 struct TPerson;
@@ -27,7 +27,10 @@ struct FamilyBookEntryOptions {
     // What privacy lets each person show (MayShowPersonDataMask), asked once
     // per person of a run: a person's dates are read for every entry that
     // names them.
-    mutable std::unordered_map<const TPerson*, unsigned> shownKinds;
+    mutable PointerMap<unsigned> shownKinds;
+    // The last person asked about: an entry asks about its person many times in a row.
+    mutable const TPerson* lastShown = nullptr;
+    mutable unsigned lastShownKinds = 0;
     // The texts of the settings and the language file.
     static FamilyBookEntryOptions FromSettings(int variant, bool privacy);
 };

@@ -166,7 +166,7 @@ struct HelpWriter {
 
 } // namespace
 
-FamilyBookResult WriteHelpProject(const std::string& target, const FamilyBookOptions& options) {
+FamilyBookResult WriteHelpProject(const std::string& target, const FamilyBookOptions& options, TPerson* first) {
     BookFile project(target);
     if (!project.Open()) return Failed(target, true, project.DiskFull());
     // The topic file: the project's name with its last extension replaced.
@@ -200,7 +200,7 @@ FamilyBookResult WriteHelpProject(const std::string& target, const FamilyBookOpt
     writer.Originator();
     writer.NavigationLines();
     FamilyBookResult result;
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+    for (TPerson* p = first; p; p = p->Next) {
         ShowProgress(static_cast<int>(p->WorkNumber), 1, 1);
         writer.Person(p);
         ++result.entries;

@@ -5,7 +5,9 @@
 // pure ASCII (characters as references), so their iso-8859-1 declaration
 // holds; attribute values are escaped and file names percent-encoded.
 #include <cstdio>
+#include <filesystem>
 #include <set>
+#include <vector>
 
 #include "app/Progress.h"
 #include "model/Media.h"
@@ -64,8 +66,8 @@ std::size_t FirstCharLength(WideStringView key) {
 
 class HtmlBook {
 public:
-    HtmlBook(const std::string& target, const FamilyBookOptions& options)
-        : options_(options), target_(target), start_(target), variant_(options.variant) {
+    HtmlBook(const std::string& target, const FamilyBookOptions& options, TPerson* first)
+        : options_(options), first_(first), target_(target), start_(target), variant_(options.variant) {
         startName_ = FileNamePart(target);
         folder_ = FamilyBookFolder(target);
         folderName_ = FileNameWithoutExt(target);
@@ -86,7 +88,7 @@ public:
             RemoveStaleTempFiles(folder_);
         }
         FamilyBookResult result;
-        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        for (TPerson* p = first_; p; p = p->Next) {
             ShowProgress(static_cast<int>(p->WorkNumber), 1, 1);
             if (!Written(p)) continue;
             GroupStep(p);
@@ -179,7 +181,7 @@ private:
 
     void Index() {
         std::set<char> letters;
-        for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+        for (const TPerson* p = first_; p; p = p->Next)
             if (Written(p)) letters.insert(IndexLetter(GroupKey(p)));
         start_.Line("<center>");
         std::string line;
@@ -337,8 +339,16 @@ private:
 
     // Pages and picture copies of an earlier export that this one did not write.
     void RemoveEarlierPages() {
-        for (const std::string& name : ListMatchingFiles(folder_, "ab*", true)) {
-            if (name.compare(0, 2, "ab") != 0) continue;
+        // In listing order: a sorted list of a hundred thousand names would serve no one.
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder_, std::filesystem::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec)) {
+            std::error_code typeEc;
+            std::string name = it->path().filename().string();
+            if (name.compare(0, 2, "ab") == 0 && it->is_regular_file(typeEc)) names.push_back(std::move(name));
+        }
+        for (const std::string& name : names) {
             std::size_t digits = 2;
             while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
             if (digits == 2) continue;
@@ -349,6 +359,7 @@ private:
     }
 
     const FamilyBookOptions& options_;
+    TPerson* first_;
     std::string target_;
     BookFile start_;
     int variant_;
@@ -360,8 +371,8 @@ private:
 
 } // namespace
 
-FamilyBookResult WriteHtmlBook(const std::string& target, const FamilyBookOptions& options) {
-    HtmlBook book(target, options);
+FamilyBookResult WriteHtmlBook(const std::string& target, const FamilyBookOptions& options, TPerson* first) {
+    HtmlBook book(target, options, first);
     return book.Run();
 }
 

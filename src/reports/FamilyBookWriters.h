@@ -67,7 +67,8 @@ inline const WideString& RelativeLabel(const FamilyBookOptions& options, Relativ
 // The originator's lines with "$DATUM" and "$DATE" replaced, decoded.
 std::vector<WideString> OriginatorLines(const FamilyBookOptions& options);
 
-FamilyBookResult WriteHelpProject(const std::string& target, const FamilyBookOptions& options);
-FamilyBookResult WriteHtmlBook(const std::string& target, const FamilyBookOptions& options);
+// first: the first person of the sorted and numbered family list.
+FamilyBookResult WriteHelpProject(const std::string& target, const FamilyBookOptions& options, TPerson* first);
+FamilyBookResult WriteHtmlBook(const std::string& target, const FamilyBookOptions& options, TPerson* first);
 
 } // namespace familybook

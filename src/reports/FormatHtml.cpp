@@ -49,12 +49,12 @@ void Paragraph(std::string& out, WideStringView markup, bool indented, int align
     } else {
         const std::size_t cut = NumberCellLength(markup);
         out += align > 0 ? "<tr><td align=\"right\" valign=\"top\">" : "<tr><td valign=\"top\">";
-        out += MarkupToHtml(markup.substr(0, cut), options, IndentedParagraph);
+        AppendMarkupToHtml(out, markup.substr(0, cut), options, IndentedParagraph);
         out += "</td><td>";
         markup.remove_prefix(cut);
         while (!markup.empty() && markup.front() == u' ') markup.remove_prefix(1);
     }
-    out += MarkupToHtml(markup, options, IndentedParagraph);
+    AppendMarkupToHtml(out, markup, options, IndentedParagraph);
     out += "</td></tr>";
 }
 

@@ -172,13 +172,20 @@ void AppendHtmlChar(std::string& out, WideStringView text, std::size_t& i) {
 }
 
 template <bool Attribute>
-std::string HtmlText(WideStringView text, const MarkupOptions& options, std::uint8_t& indented) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 4);
+void AppendHtmlText(std::string& out, WideStringView text, const MarkupOptions& options, std::uint8_t& indented) {
+    const auto plain = [](char16_t c) {
+        return c >= 32 && c < 128 && c != u'&' && c != u'<' && c != u'>' && (!Attribute || c != u'"');
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c >= 32 && c < 128 && c != u'&' && c != u'<' && c != u'>' && (!Attribute || c != u'"')) {
-            out += static_cast<char>(c);
+        if (plain(c)) {
+            // A run of characters that stand for themselves goes in at once.
+            std::size_t end = i + 1;
+            while (end < text.size() && plain(text[end])) ++end;
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            for (std::size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
+            i = end - 1;
             continue;
         }
         switch (c) {
@@ -203,6 +210,13 @@ std::string HtmlText(WideStringView text, const MarkupOptions& options, std::uin
             break;
         }
     }
+}
+
+template <bool Attribute>
+std::string HtmlText(WideStringView text, const MarkupOptions& options, std::uint8_t& indented) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    AppendHtmlText<Attribute>(out, text, options, indented);
     return out;
 }
 
@@ -248,6 +262,10 @@ const char* LatexEscape(char16_t c) {
 
 std::string MarkupToHtml(WideStringView text, const MarkupOptions& options, std::uint8_t& indented) {
     return HtmlText<false>(text, options, indented);
+}
+
+void AppendMarkupToHtml(std::string& out, WideStringView text, const MarkupOptions& options, std::uint8_t& indented) {
+    AppendHtmlText<false>(out, text, options, indented);
 }
 
 std::string HtmlAttributeText(WideStringView text) {

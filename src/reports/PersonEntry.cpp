@@ -1,6 +1,7 @@
 #include "reports/PersonEntry.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "app/Language.h"
 #include "model/Person.h"
@@ -194,15 +195,18 @@ std::string FamilyBookLinks::Href(const TPerson* person) {
     if (pages_.empty() || person == nullptr) return {};
     if (!counted_) {
         counted_ = true;
-        TPerson* first = GetFirstPerson(FamilyList);
+        std::vector<const TPerson*> persons;
+        for (const TPerson* p = GetFirstPerson(FamilyList); p != nullptr; p = p->Next) persons.push_back(p);
+        positions_.Reserve(persons.size());
         int n = 0;
-        for (TPerson* p = first; p != nullptr; p = p->Next) positions_[p] = ++n;
-        if (n == 1) positions_[first] = 0; // the only person
+        for (const TPerson* p : persons) *positions_.TryEmplace(p, 0).first = ++n;
+        if (n == 1) *positions_.TryEmplace(persons[0], 0).first = 0; // the only person
+        baseHref_ = RawTagHref(base_);
     }
-    const auto it = positions_.find(person);
-    const int position = it == positions_.end() ? PersonListPosition(person) : it->second;
+    const int* found = positions_.Find(person);
+    const int position = found == nullptr ? PersonListPosition(person) : *found;
     if (pages_.count(position) == 0) return {};
-    return RawTagHref(base_) + "/ab" + std::to_string(position) + ".htm";
+    return baseHref_ + "/ab" + std::to_string(position) + ".htm";
 }
 
 int WritePersonEntry(ReportWriter& out, std::int64_t number, TPerson* person, int flags, const ListOptions& options,

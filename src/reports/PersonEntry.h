@@ -6,8 +6,9 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+
+#include "platform/PointerMap.h"
 
 struct TPerson;
 struct ListOptions;
@@ -34,8 +35,9 @@ public:
 
 private:
     std::string base_;
+    std::string baseHref_;
     std::unordered_set<long long> pages_;
-    std::unordered_map<const TPerson*, int> positions_;
+    PointerMap<int> positions_; // a family list looks up every person
     bool counted_ = false;
 };
 

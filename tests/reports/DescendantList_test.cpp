@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@
 #include "platform/ScriptedUi.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
+#include "reports/AncestorList.h"
+#include "reports/BirthdayReport.h"
 #include "reports/DescendantList.h"
+#include "reports/PersonalSheets.h"
 #include "reports/PersonEntry.h"
 #include "reports/ReportGlobals.h"
 
@@ -158,6 +162,34 @@ TEST_F(DescendantListTest, LoopsInTheDataEndWithBoundedOutput) {
         SCOPED_TRACE(kind);
         const std::string text = List(kind);
         EXPECT_LT(Lines(text).size(), 40u);
+    }
+}
+
+// Without a family every list warns once and asks for no file.
+TEST(ListsWithoutFamilyTest, EveryListWarnsAndWritesNothing) {
+    ASSERT_EQ(FamilyList, nullptr);
+    liststest::ListTexts texts;
+    LangConstants.push_back(u"NoFamilyAvailable=No family");
+    ReindexLangConstants();
+    ScriptedUi ui;
+    TPerson* nobody = nullptr;
+    const struct {
+        const char* list;
+        std::function<int()> create;
+    } cases[] = {
+        {"ancestor 1", [&] { return CreateAncestorList(nobody, ReportToFile, 1, 0); }},
+        {"ancestor 2", [&] { return CreateAncestorList(nobody, ReportToPreview, 2, 8); }},
+        {"descendant 3", [&] { return CreateDescendantList(nobody, ReportToFile, 3, 0); }},
+        {"family 4", [&] { return CreateDescendantList(nullptr, ReportToFile, 4, 0); }},
+        {"family 5", [&] { return CreateDescendantList(nullptr, ReportToPreview, 5, 15); }},
+        {"sheets", [&] { return CreatePersonalSheets(ReportToFile, 0, {}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        ui.Clear();
+        EXPECT_EQ(c.create(), 0);
+        EXPECT_EQ(ui.AskedTexts(), std::vector<std::string>{"No family"});
+        EXPECT_TRUE(ui.FileDialogsAsked().empty());
     }
 }
 

@@ -5,7 +5,7 @@ famconv_lists_test.py CHECK FAMCONV FIXTURE CORPUS WORK
 CHECK: formats (no outside program), tidy, latex, office, corpus, pdf.
 A check whose program is missing exits 77 (skipped) naming the Debian package;
 with CI set in the environment a missing program fails."""
-import os, re, subprocess, sys, unicodedata
+import datetime, os, re, struct, subprocess, sys, unicodedata, zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from list_checks import TextOf, expect, failures, need  # noqa: E402
@@ -61,6 +61,78 @@ def pdflatex(path):
                             cwd=os.path.dirname(path), capture_output=True, text=True)
     expect(result.returncode == 0, f"pdflatex on {path}: " + result.stdout[-600:])
     return result.returncode == 0
+
+
+def write_png(path, width, height):
+    """A grey picture, enough for the program's reader."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    rows = b"".join(b"\0" + b"\x80" * width for _ in range(height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def sheets_with_pictures_and_footer():
+    """Sheets to .pdf with pictures and the originator footer (bit 8): the
+    pictures right of the title and never over it (the preview's display-list
+    dump, placed on the PDF by the title's words), the footer with today's
+    date on every page of the PDF."""
+    folder = os.path.join(work, "pictured")
+    os.makedirs(folder, exist_ok=True)
+    for name in ("wide1.png", "wide2.png"):
+        write_png(os.path.join(folder, name), 60, 30)
+    source = os.path.join(folder, "pictured.ged")
+    with open(source, "w", encoding="utf-8", newline="\r\n") as f:
+        f.write("0 HEAD\n1 SOUR TEST\n1 SUBM @U1@\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+                "0 @U1@ SUBM\n1 NAME Hans Forscher, $DATUM\n"
+                "0 @I1@ INDI\n1 NAME Carl /Bild/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1900\n"
+                "1 OBJE\n2 FILE wide1.png\n3 FORM png\n1 OBJE\n2 FILE wide2.png\n3 FORM png\n"
+                "0 @I2@ INDI\n1 NAME Anna /Ohne/\n1 SEX F\n0 TRLR\n")
+    ini = os.path.join(folder, "sheets.ini")
+    with open(ini, "w", encoding="utf-8") as f:
+        f.write("[Druck]\r\nPersDaten=15\r\nPbPrintPics=1\r\n")
+    pdf, dump = os.path.join(folder, "sheets.pdf"), os.path.join(folder, "sheets.txt")
+    result = subprocess.run([famconv, source, "--list", "sheets", "--settings", ini, "--persons", "@I1@,@I2@",
+                             "--out", pdf, "--dump", dump], capture_output=True, text=True)
+    expect(result.returncode == 0, f"sheets with pictures exited {result.returncode}: {result.stderr}")
+    if result.returncode != 0:
+        return
+    pages = re.split(r"^--- page \d+\n", open(dump, encoding="utf-8").read(), flags=re.M)[1:]
+    expect(len(pages) == 2, f"{len(pages)} preview pages for two sheets")
+    bbox = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True).stdout
+    words = [re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>', page)
+             for page in bbox.split("<page ")[1:]]
+    texts = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout.split("\f")
+    today = datetime.date.today()
+    for number, page in enumerate(pages, 1):
+        dpi = int(re.match(r"page \d+x\d+ @(\d+)x", page).group(1))
+        runs = re.findall(r'^text (-?\d+),(-?\d+) [^"]*"(.*)"$', page, re.M)
+        pictures = [tuple(map(int, m)) for m in re.findall(r"^picture (-?\d+),(-?\d+)-(-?\d+),(-?\d+) ", page, re.M)]
+        # The footer: the originator with today's date, shown on the PDF's page.
+        footers = [text for _, _, text in runs if text.startswith("Hans Forscher, ")]
+        expect(len(footers) == 1, f"page {number}: footers {footers}")
+        if footers:
+            numbers = sorted(int(n) for n in re.findall(r"\d+", footers[0]))
+            expect(numbers in (sorted([today.day, today.month, today.year]), sorted([today.day, today.month, today.year % 100])),
+                   f"page {number}: footer {footers[0]!r} is not dated today")
+            expect(number <= len(texts) and footers[0] in texts[number - 1], f"page {number}: footer not in the PDF")
+        if number == 2:
+            expect(pictures == [], f"the sheet without pictures draws {pictures}")
+            continue
+        expect(len(pictures) == 2, f"page 1: {len(pictures)} pictures drawn")
+        title = [(int(x), int(y)) for x, y, text in runs if text == "Personal sheet"]
+        shown = words[0] if words else []
+        first = [w for w in shown if w[3] == "Personal"]
+        last = [w for w in shown if w[3] == "sheet" and first and abs(float(w[1]) - float(first[0][1])) < 2]
+        expect(len(title) == 1 and first and last, f"page 1: title not found ({title}, {first}, {last})")
+        if len(title) == 1 and first and last:
+            offset = float(first[0][0]) - title[0][0] * 72.0 / dpi
+            title_right = float(last[0][2])
+            for x1, y1, x2, y2 in pictures:
+                left = x1 * 72.0 / dpi + offset
+                expect(left > title_right, f"page 1: picture at {left:.1f} pt over the title ending at {title_right:.1f} pt")
 
 
 if check == "formats":
@@ -154,6 +226,7 @@ elif check == "pdf":
             expect(len(aligned) >= 4, f"page {number}: labels end at {ends}")
     for kind, number in KINDS[:-1]:
         make("pdf", kind, number)
+    sheets_with_pictures_and_footer()
 else:
     print("unknown check", check)
     sys.exit(2)
