@@ -82,7 +82,7 @@ def sheets_with_pictures_and_footer():
     folder = os.path.join(work, "pictured")
     os.makedirs(folder, exist_ok=True)
     for name in ("wide1.png", "wide2.png"):
-        write_png(os.path.join(folder, name), 60, 30)
+        write_png(os.path.join(folder, name), 30, 60)
     source = os.path.join(folder, "pictured.ged")
     with open(source, "w", encoding="utf-8", newline="\r\n") as f:
         f.write("0 HEAD\n1 SOUR TEST\n1 SUBM @U1@\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
