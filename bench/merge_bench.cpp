@@ -15,6 +15,7 @@
 
 #include "FamilyBuilder.h"
 #include "files/FamilyFile.h"
+#include "model/DuplicateTests.h"
 #include "model/FamilyOrder.h"
 #include "model/Person.h"
 #include "model/RelativeMarks.h"

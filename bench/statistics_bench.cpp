@@ -61,7 +61,7 @@ void BM_Statistic(benchmark::State& state) {
         StatisticCount count = CountStatistic(command.kind);
         entries = static_cast<int>(count.entries.size());
         form.Fill(GetLangText(command.titleKey), GetLangText(command.columnKey), command.textList,
-                  std::move(count.entries), count.total);
+                  std::move(count.entries), count.total, count.persons);
     }
     state.SetLabel(command.menuItem);
     state.counters["entries"] = entries;

@@ -756,8 +756,8 @@ int RunStatistics(int argc, char** argv) {
     const int entries = static_cast<int>(count.entries.size());
     const StatisticView view = LayoutStatistic(GetLangText(command->titleKey), GetLangText(command->columnKey),
                                                command->textList, std::move(count.entries), count.total,
-                                               CountStatisticPersons());
-    std::printf("total %d persons %d entries %d\n", count.total, CountStatisticPersons(), entries);
+                                               count.persons);
+    std::printf("total %d persons %d entries %d\n", count.total, count.persons, entries);
     int result = 0;
     if (row == 1) {
         result = WriteStatisticTable(files[1], view) ? 0 : 1;

@@ -37,7 +37,11 @@ void PersonTextList::RemoveObject(const TPerson* person) {
 
 PersonList::PersonList()
     : holderId_(AddPersonHolder(PersonHolder{[this](TPerson* gone, TPerson* replacement) {
-                                                 std::replace(items_.begin(), items_.end(), gone, replacement);
+                                                 for (TPerson*& item : items_)
+                                                     if (item == gone) {
+                                                         item = replacement;
+                                                         ++revision_;
+                                                     }
                                              },
                                              [this] { Clear(); }})) {}
 

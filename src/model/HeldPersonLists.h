@@ -59,13 +59,23 @@ public:
     TPerson* operator[](int index) const { return items_.at(static_cast<std::size_t>(index)); }
     const std::vector<TPerson*>& Items() const { return items_; }
 
-    void Add(TPerson* person) { items_.push_back(person); }
-    void Clear() { items_.clear(); }
+    void Add(TPerson* person) {
+        items_.push_back(person);
+        ++revision_;
+    }
+    void Clear() {
+        items_.clear();
+        ++revision_;
+    }
     // First position holding the person; -1 when none (and for null).
     int IndexOf(const TPerson* person) const;
+    // Raised by every change of the entries (a replaced or deleted person's
+    // too), so an index built over the list knows when it is stale.
+    unsigned long long Revision() const { return revision_; }
 
 private:
     std::vector<TPerson*> items_;
+    unsigned long long revision_ = 0;
     int holderId_;
 };
 

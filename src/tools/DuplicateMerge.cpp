@@ -9,6 +9,7 @@
 
 #include "app/FileUtils.h"
 #include "app/Language.h"
+#include "app/Progress.h"
 #include "model/ChangeState.h"
 #include "model/DuplicateTests.h"
 #include "model/FamilyOrder.h"
@@ -71,8 +72,14 @@ std::string MergePairList::AddByHand(TPerson* first, TPerson* second) {
 
 DuplicateSearch FindDuplicatePairs(MergePairList& list) {
     DuplicateSearch result;
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+    ProgressSetCaption(GetLangText("Search"));
+    ProgressShow();
+    SetProgressCount(NumberPersonList(FamilyList));
+    int done = 0;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        ShowProgress(done++, 1, 2);
         if (TrimAllTexts(p)) result.textsTrimmed = true;
+    }
     SetModified(result.textsTrimmed);
     SortPersonList();
     list.Clear();
@@ -90,7 +97,9 @@ DuplicateSearch FindDuplicatePairs(MergePairList& list) {
     };
     std::unordered_map<NameKey, std::vector<TPerson*>, NameHash> groups;
     std::vector<std::pair<TPerson*, std::size_t>> order; // person and its place in its group
+    done = 0;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        ShowProgress(done++, 2, 2);
         if (GetUnlinkedRelationFlags(p) != 0) ++result.brokenLinks;
         std::vector<TPerson*>& group = groups[NameKey{p->BirthName.view(), p->GivenNames.view()}];
         order.emplace_back(p, group.size());
@@ -101,6 +110,7 @@ DuplicateSearch FindDuplicatePairs(MergePairList& list) {
         for (std::size_t j = at + 1; j < group.size(); ++j)
             if (ArePossibleDuplicates(p, group[j]) == 1) list.Append(p, group[j]);
     }
+    ProgressClose();
     return result;
 }
 

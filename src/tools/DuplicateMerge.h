@@ -61,7 +61,8 @@ struct DuplicateSearch {
 };
 // Steps of the run before the pair dialog: trims every text, sorts the family
 // by name, fills the list with the candidate pairs (ticked). The modified flag
-// is raised when a text changed.
+// is raised when a text changed. The progress window ("Search", two passes)
+// is closed again when it returns.
 DuplicateSearch FindDuplicatePairs(MergePairList& list);
 
 struct MergeResult {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/Language.h"
+#include "app/Progress.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "model/RelativeMarks.h"
@@ -85,8 +86,11 @@ int CollectGroup(int flags) {
     HitListAppender hits;
     const bool all = (flags & GL_Individual) != 0;
     const bool selection = (flags & GL_SelectionOnly) != 0;
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+    int done = 0;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        ShowProgress(done++, 1, 1);
         if (all || (p->WorkNumber == 1) == selection) hits.Add(p);
+    }
     GroupDeleteCount = hits.count;
     return hits.count;
 }
@@ -94,8 +98,11 @@ int CollectGroup(int flags) {
 int CollectBySearchWords(int flags, bool (*matches)(TPerson*, void*), void* context) {
     HitListAppender hits;
     const bool selection = (flags & GL_SelectionOnly) != 0;
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+    int done = 0;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        ShowProgress(done++, 1, 1);
         if (matches(p, context) == selection) hits.Add(p);
+    }
     GroupDeleteCount = hits.count;
     return hits.count;
 }
@@ -151,9 +158,13 @@ void GroupDeleteQuestion::Fill(int flags, const std::vector<WideString>& words, 
     rows.clear();
     persons.Clear();
     ticks.clear();
+    ProgressSetCaption(GetLangText("FillList"));
+    ProgressShow();
+    SetProgressCount(GroupDeleteCount);
     TPersonRef* head = HitList;
     while (head && head->Previous) head = head->Previous;
     for (TPersonRef* n = head; n; n = n->Next) {
+        ShowProgress(static_cast<int>(rows.size()), 1, 1);
         if (!n->Person) continue;
         WideString row = FormatSurnameFirstW(n->Person);
         const WideString life = LifeDataWithoutChildren(n->Person);
@@ -162,6 +173,7 @@ void GroupDeleteQuestion::Fill(int flags, const std::vector<WideString>& words, 
         persons.Add(n->Person);
         ticks.push_back(criterion != GL_Individual);
     }
+    ProgressClose();
 }
 
 int GroupDeleteQuestion::CheckedCount() const {
@@ -182,13 +194,18 @@ int DeleteGroup(GroupDeleteQuestion& question, bool clearNames) {
     question.persons.Clear();
     ClearPersonRefList();
     if (doomed.empty()) return 0;
+    ProgressSetCaption(GetLangText("DeletePersons"));
+    ProgressShow();
+    SetProgressCount(static_cast<int>(doomed.size()));
     PersonLinkIndex index;
     index.Build();
     int deleted = 0;
-    for (TPerson* p : doomed) {
-        if (index.IsRemoved(p)) continue;
-        index.Remove(p, clearNames, nullptr);
+    for (std::size_t i = 0; i < doomed.size(); ++i) {
+        ShowProgress(static_cast<int>(i), 1, 1);
+        if (index.IsRemoved(doomed[i])) continue;
+        index.Remove(doomed[i], clearNames, nullptr);
         ++deleted;
     }
+    ProgressClose();
     return deleted;
 }

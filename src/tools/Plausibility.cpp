@@ -53,14 +53,15 @@ const TPerson* PartnerLink(const TPartnerEntry& e) { return e.Partner; }
 const BackLinks::Link* BackLinks::Find(Kind kind, const TPerson* lister, const TPerson* candidate, bool& indexed) {
     indexed = false;
     if (literal_ || !lister || !candidate) return nullptr;
-    // Short lists are walked without a look into the index.
-    const int length = kind == Partners ? CountUpTo(lister->Partners.get(), kIndexFrom)
-                                        : CountUpTo((kind == Children ? lister->Children : lister->Siblings).get(),
-                                                    kIndexFrom);
-    if (length < kIndexFrom) return nullptr;
     auto& cache = index_[kind];
     auto it = cache.find(lister);
     if (it == cache.end()) {
+        // Short lists are walked without an index; a list already indexed is
+        // not counted again (a long list's count walks its first entries).
+        const int length = kind == Partners ? CountUpTo(lister->Partners.get(), kIndexFrom, PartnerLink)
+                                            : CountUpTo((kind == Children ? lister->Children : lister->Siblings).get(),
+                                                        kIndexFrom, RelativeLink);
+        if (length < kIndexFrom) return nullptr;
         std::vector<std::pair<const TPerson*, int>> links;
         if (kind == Partners)
             Collect(lister->Partners.get(), PartnerLink, links);
@@ -69,19 +70,23 @@ const BackLinks::Link* BackLinks::Find(Kind kind, const TPerson* lister, const T
         std::stable_sort(links.begin(), links.end(), [](const auto& a, const auto& b) {
             return std::less<const TPerson*>()(a.first, b.first);
         });
-        std::vector<Link> merged;
+        ListIndex merged;
         for (const auto& [p, i] : links) {
-            if (!merged.empty() && merged.back().person == p)
-                ++merged.back().count;
-            else
-                merged.push_back({p, i, 1});
+            if (!merged.persons.empty() && merged.persons.back() == p) {
+                ++merged.links.back().count;
+            } else {
+                merged.persons.push_back(p);
+                merged.links.push_back({i, 1});
+            }
         }
         it = cache.emplace(lister, std::move(merged)).first;
     }
     indexed = true;
-    const auto& links = it->second;
-    const auto pos = std::lower_bound(links.begin(), links.end(), Link{candidate, 0, 0});
-    return pos != links.end() && pos->person == candidate ? &*pos : nullptr;
+    const ListIndex& index = it->second;
+    const auto pos = std::lower_bound(index.persons.begin(), index.persons.end(), candidate,
+                                      std::less<const TPerson*>());
+    if (pos == index.persons.end() || *pos != candidate) return nullptr;
+    return &index.links[static_cast<std::size_t>(pos - index.persons.begin())];
 }
 
 bool BackLinks::Lists(Kind kind, const TPerson* lister, const TPerson* candidate) {

@@ -4,6 +4,8 @@
 // Not for use outside src/tools/Plausibility*.cpp.
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -40,44 +42,83 @@ public:
 
 private:
     struct Link {
-        const TPerson* person;
         int first;
         int count;
-        bool operator<(const Link& o) const { return std::less<const TPerson*>()(person, o.person); }
+    };
+    // The persons sorted apart from their links: the search reads only them.
+    struct ListIndex {
+        std::vector<const TPerson*> persons;
+        std::vector<Link> links;
     };
     const Link* Find(Kind kind, const TPerson* lister, const TPerson* candidate, bool& indexed);
 
     bool literal_;
-    std::unordered_map<const TPerson*, std::vector<Link>> index_[3];
+    std::unordered_map<const TPerson*, ListIndex> index_[3];
 };
 
 // The relatives already met in one of the person's lists, with the first
-// entry that linked each.
+// entry that linked each. Short lists are compared in a vector; from 16
+// relatives on they go into an open-addressing table that keeps its room
+// from person to person (no allocation per relative).
 template <class Entry>
 class SeenList {
 public:
     void Clear() {
         small_.clear();
-        large_.clear();
+        if (used_ > 0) std::fill(table_.begin(), table_.end(), Slot{});
+        used_ = 0;
     }
     // The first entry that linked person, or null (and person is added with entry).
     const Entry* SeenOrAdd(const TPerson* person, const Entry* entry) {
-        if (large_.empty()) {
+        if (!person) return nullptr;
+        if (used_ == 0) {
             for (const auto& [p, e] : small_)
                 if (p == person) return e;
             if (small_.size() < 16) {
                 small_.emplace_back(person, entry);
                 return nullptr;
             }
-            for (const auto& [p, e] : small_) large_.emplace(p, e);
+            for (const auto& [p, e] : small_) Insert(p, e);
         }
-        const auto [it, added] = large_.emplace(person, entry);
-        return added ? nullptr : it->second;
+        return Insert(person, entry);
     }
 
 private:
+    struct Slot {
+        const TPerson* person = nullptr;
+        const Entry* entry = nullptr;
+    };
+    static std::size_t Hash(const TPerson* p) {
+        std::uint64_t x = reinterpret_cast<std::uintptr_t>(p);
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        return static_cast<std::size_t>(x);
+    }
+    const Entry* Insert(const TPerson* person, const Entry* entry) {
+        if ((used_ + 1) * 2 > table_.size()) Grow();
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t i = Hash(person) & mask;; i = (i + 1) & mask) {
+            Slot& slot = table_[i];
+            if (slot.person == person) return slot.entry;
+            if (!slot.person) {
+                slot = Slot{person, entry};
+                ++used_;
+                return nullptr;
+            }
+        }
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(table_);
+        table_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+        used_ = 0;
+        for (const Slot& slot : old)
+            if (slot.person) Insert(slot.person, slot.entry);
+    }
+
     std::vector<std::pair<const TPerson*, const Entry*>> small_;
-    std::unordered_map<const TPerson*, const Entry*> large_;
+    std::vector<Slot> table_; // a power of two in size, at most half used
+    std::size_t used_ = 0;
 };
 
 struct Checker {

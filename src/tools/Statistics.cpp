@@ -190,9 +190,8 @@ const StatisticCommand* FindStatisticCommand(std::string_view menuItem) {
 }
 
 StatisticCount CountStatistic(StatisticKind kind, bool showProgress) {
-    const int persons = NumberPersonList(FamilyList);
     if (showProgress) {
-        SetProgressCount(persons);
+        SetProgressCount(NumberPersonList(FamilyList));
         ProgressSetCaption(GetLangText("CreatingStatistics"));
         ProgressShow();
     }
@@ -200,8 +199,12 @@ StatisticCount CountStatistic(StatisticKind kind, bool showProgress) {
                                              GetLangText("living"), GetLangText("dead"),   GetLangText("years")};
     StatisticCounter counter;
     StatisticCount result;
-    for (const TPerson* p = GetFirstPerson(FamilyList); p; p = GetNextPerson(p)) {
-        if (showProgress) ShowProgress(static_cast<int>(p->WorkNumber), 1, 1);
+    // One walk numbers, counts the persons and counts the values: on a large
+    // family each walk of the list costs as much as the counting.
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        p->WorkNumber = result.persons;
+        if (showProgress) ShowProgress(result.persons, 1, 1);
+        ++result.persons;
         CountPerson(kind, p, counter, result.total, words);
     }
     if (showProgress) ProgressClose();

@@ -74,9 +74,11 @@ const StatisticCommand* FindStatisticCommand(std::string_view menuItem);
 struct StatisticCount {
     std::vector<StatisticEntry> entries; // in the order first met
     int total = 0;
+    int persons = 0; // persons of the family, for the summary
 };
 // Walks every person of the family from the first (progress through the
-// progress window when showProgress) and counts.
+// progress window when showProgress) and counts; the persons are numbered on
+// the way (the progress window needs their number before the walk).
 StatisticCount CountStatistic(StatisticKind kind, bool showProgress = false);
 
 // Negative when a goes before b, positive when after, 0 when tied.

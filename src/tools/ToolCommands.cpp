@@ -19,9 +19,9 @@ namespace {
 ToolDialogs gIdleDialogs;
 
 // The current person (or the best start person) in the navigator.
-void ShowCurrentPerson() {
+void ShowCurrentPerson(bool recordHistory) {
     if (!CurrentPerson) CurrentPerson = FindBestStartPerson(FamilyList);
-    if (CurrentPerson) Host().ShowPersonWithPartner(CurrentPerson);
+    if (CurrentPerson) ToolsHostInUse().ShowPersonEx(CurrentPerson, recordHistory);
     Host().SetNavigatorVisible(FamilyList && CurrentPerson && ShowNavigator != 0);
 }
 } // namespace
@@ -55,7 +55,7 @@ bool MergeDuplicatePersons() {
     }
     Host().UpdateCaption();
     Host().UpdatePersonCount();
-    ShowCurrentPerson();
+    ShowCurrentPerson(false);
     return true;
 }
 
@@ -79,6 +79,9 @@ void BearbeitenGruppelschenClick() {
     if (ToolDialogsInUse().ShowGroupCriteria() != 1) return;
     const int flags = GroupDeleteFlags;
     const int criterion = GroupDeleteCriterion(flags);
+    ProgressSetCaption(GetLangText("MarkPersons"));
+    const int persons = NumberPersonList(FamilyList);
+    SetProgressCount(persons);
     std::vector<WideString> words;
     if (criterion == GL_SearchWords) {
         ToolsHost& host = ToolsHostInUse();
@@ -90,8 +93,10 @@ void BearbeitenGruppelschenClick() {
             ShowMessageBox(GetLangText("NoSearchItems"), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
+        ProgressShow();
         CollectBySearch(flags, [&host](TPerson* p) { return host.MatchesSearch(p); });
     } else if (criterion == GL_Individual) {
+        ProgressShow();
         CollectGroup(flags);
     } else {
         const GroupPickKeys keys = GroupDeletePickKeys(criterion);
@@ -102,9 +107,14 @@ void BearbeitenGruppelschenClick() {
             return;
         }
         CurrentPerson = chosen;
+        ProgressShow();
         MarkGroup(criterion, chosen, GroupDeleteDepth);
+        ProgressSetCaption(GetLangText("MarkPersons"));
+        ProgressShow();
+        SetProgressCount(persons);
         CollectGroup(flags);
     }
+    ProgressClose();
     if (!HitList) {
         ShowMessageBox(GetLangText("NoDelPersons"), MB_OK);
         CurrentPerson = remembered.get();
@@ -123,7 +133,7 @@ void BearbeitenGruppelschenClick() {
     ToolsHostInUse().UpdateMenuState();
     Host().UpdateCaption();
     Host().UpdatePersonCount();
-    ShowCurrentPerson();
+    ShowCurrentPerson(true);
 }
 
 void AnzeigenGemeinsamerVorfahrClick() {
@@ -135,5 +145,5 @@ void AnzeigenGemeinsamerVorfahrClick() {
         return;
     }
     ToolDialogsInUse().ShowCommonAncestor();
-    ShowCurrentPerson();
+    ShowCurrentPerson(true);
 }

@@ -1,12 +1,13 @@
 #pragma once
-// What the tools (merge, group delete, common ancestor) ask of the main
-// window: its person search (the search words, the word-entry dialog, the
-// match of one person, the search over every field group into HitList), its
-// person pick dialog and the refresh of the navigator and menus. The
-// program's entry installs the main window's adapter; tests install a double.
+// What the tools ask of the main window: its person search (the search
+// words, the word-entry dialog, the match of one person, the search over
+// every field group into HitList), its person pick dialog, the navigator
+// (showing a person with or without a back-history step, the picture box
+// alone) and the refresh of the menus. The program's entry installs the main
+// window's adapter; tests install a double.
 //
 // Defaults: no words are entered, nothing matches or is found, the pick is
-// cancelled, the refreshes do nothing.
+// cancelled, the navigator and menu calls do nothing.
 
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
     }
     // The navigator's person slots and both histories emptied.
     virtual void ClearNavigator() {}
+    // The person with its first partner in the navigator; with recordHistory
+    // the previous centre person goes onto the back history.
+    virtual void ShowPersonEx(TPerson* /*person*/, bool /*recordHistory*/) {}
+    // Only the navigator's picture box: the person's first picture, anew.
+    virtual void ShowFirstPicture(TPerson* /*person*/) {}
     virtual void UpdateMenuState() {}
 };
 

@@ -10,10 +10,13 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "PictureSamples.h"
+#include "editing/ui/PicViewForm.h"
 #include "mainwin/NavigatorLayout.h"
 #include "mainwin/NavigatorPrint.h"
 #include "mainwin/ui/MainForm.h"
@@ -361,6 +364,60 @@ TEST_F(NavigatorPanelTest, MainWindowShowsPersonsThroughTheNavigatorAndHostsTheS
     EXPECT_FALSE(Host().NavigatorHoldsPersons());
     MainForm->close();
     ShowSplashFlag = 1;
+}
+
+// The tools reach the navigator through the main window: the picture list's
+// go-to is a step of the back history, the picture search changes only the
+// picture box, the equaliser redraws without a step.
+TEST_F(NavigatorPanelTest, ToolsShowPersonsWithTheNavigatorsHistory) {
+    ShowSplashFlag = 0;
+    WriteHelpPages();
+    const kgtest::MainWindowWiring wiring;
+    kgtest::CreateMainWindow();
+    MainForm->StartArguments = {};
+    MainForm->show();
+    CreateAppForm(PicViewForm);
+    CreateAppForm(DatenangleicherForm);
+    TPerson* c = Add("C", 1);
+    TPerson* w = Add("W", 2);
+    TPerson* v = Add("V", 2);
+    Partners(c, w);
+    Partners(c, v);
+    CurrentPerson = c;
+    MainForm->ShowFamilyInNavigator();
+    TNavigator& nav = MainForm->NavigatorPanel->Model;
+    nav.SwapClick();
+    ASSERT_EQ(nav.NavigatorSlots[0], v);
+
+    std::filesystem::create_directories(tmp_ / "pics");
+    kgtest::WriteFileBytes(tmp_ / "pics" / "C C.jpg", "x");
+    ui_.AnswerFolder((tmp_ / "pics").string());
+    RunPictureSearch();
+    EXPECT_EQ(nav.NavigatorSlots[0], v) << "the partner shown stays";
+    EXPECT_EQ(nav.picture.path, (tmp_ / "pics" / "C C.jpg").string());
+    EXPECT_TRUE(BackHistory.Empty());
+
+    kgfamily::AddMediaEntry(w, "w.jpg", nullptr, "/nowhere/", nullptr);
+    ui_.Answer([](QDialog& d) {
+        auto& f = static_cast<TPicViewForm&>(d);
+        f.PersList->setCurrentRow(1);
+        f.GoButton->click();
+    });
+    ShowAllPictures();
+    EXPECT_EQ(nav.Centre(), w);
+    ASSERT_EQ(BackHistory.Count(), 1);
+    EXPECT_EQ(BackHistory[0].Object, c);
+    nav.ZurueckClick(0);
+    ASSERT_EQ(nav.Centre(), c);
+
+    ui_.AnswerButton("OK");
+    RunDataEqualizer();
+    EXPECT_EQ(nav.Centre(), c);
+    EXPECT_TRUE(BackHistory.Empty());
+    EXPECT_EQ(ForwardHistory.Count(), 1) << "no step, so the forward history stays";
+    MainForm->close();
+    ShowSplashFlag = 1;
+    DatenangleicherForm = nullptr; // the form itself goes with the others
 }
 
 } // namespace

@@ -29,6 +29,7 @@ public:
     MainWindowSheetCalls sheetCalls;
     FormReportDialogs reportDialogs;
     MainReportPrinter reportPrinter;
+    MainToolsHost toolsHost;
 
 private:
     ScopedMainWindowAccess mainWindowInstalled_{mainWindow};
@@ -37,6 +38,7 @@ private:
     ScopedNavigatorSheetCalls sheetCallsInstalled_{sheetCalls};
     ScopedReportDialogs reportDialogsInstalled_{reportDialogs};
     ScopedReportPrinterHost reportPrinterInstalled_{reportPrinter};
+    ScopedToolsHost toolsHostInstalled_{toolsHost};
 };
 
 // The command rows the program's entry hands to the main window.

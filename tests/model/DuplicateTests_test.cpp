@@ -5,6 +5,7 @@
 
 #include "FamilyTestSupport.h"
 #include "model/ChangeState.h"
+#include "model/DeletePerson.h"
 #include "model/DuplicateTests.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
@@ -173,6 +174,20 @@ TEST_F(DuplicateTestsTest, RefusedPairsAreDistinctInEitherOrderAtAnyPosition) {
         EXPECT_EQ(ArePossibleDuplicatesEx(x, y, false), 1);
     }
     EXPECT_EQ(ArePossibleDuplicatesEx(b, c, true), 1);
+
+    // The pairs follow a merged person, leave with a deleted one and with a
+    // cleared list, also after they were looked up once.
+    TPerson* d = AddPerson("Meier", "Johann", "12.05.1850");
+    ReplacePerson(c, d);
+    EXPECT_TRUE(AreDistinctPersons(d, a, true));
+    EXPECT_EQ(ArePossibleDuplicatesEx(b, d, true), 1);
+    DeletePersonEx(a, true);
+    EXPECT_FALSE(AreDistinctPersons(b, d, true));
+    RefusedFirst.Clear();
+    RefusedSecond.Clear();
+    RefusedFirst.Add(d);
+    RefusedSecond.Add(b);
+    EXPECT_TRUE(AreDistinctPersons(b, d, true));
 }
 
 TEST_F(DuplicateTestsTest, SameParentNamesNeedsTwoFullNamesOnBothSides) {

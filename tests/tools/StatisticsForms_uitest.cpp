@@ -27,6 +27,7 @@
 #include "platform/PictureReaders.h"
 #include "tools/ui/DatenangleicherForm.h"
 #include "tools/ui/PictureCommands.h"
+#include "tools/ToolsHost.h"
 #include "tools/ui/StatistikForm.h"
 #include "tools/ui/VNListForm.h"
 
@@ -39,6 +40,19 @@ std::vector<StatisticEntry> Counts(const std::vector<int>& counts) {
     for (std::size_t i = 0; i < counts.size(); ++i) out.push_back({Utf8ToWide("v" + std::to_string(i)), counts[i]});
     return out;
 }
+
+// What the commands ask of the navigator, as "show NAME history|redraw" and
+// "picture NAME".
+class RecordingToolsHost final : public ToolsHost {
+public:
+    std::vector<std::string> calls;
+    void ShowPersonEx(TPerson* person, bool recordHistory) override {
+        calls.push_back("show " + std::string(person->GivenNames.view()) + (recordHistory ? " history" : " redraw"));
+    }
+    void ShowFirstPicture(TPerson* person) override {
+        calls.push_back("picture " + std::string(person->GivenNames.view()));
+    }
+};
 
 class StatisticsFormsTest : public kgtest::FrameUiTest {
 protected:
@@ -58,8 +72,8 @@ protected:
         PicViewForm = nullptr;
     }
     std::string Out(const std::string& name) const { return (tmp_ / name).string(); }
-    sheettest::RecordingHost host_;
-    ScopedEditingHost scopedHost_{host_};
+    RecordingToolsHost tools_;
+    ScopedToolsHost scopedTools_{tools_};
 };
 
 TEST_F(StatisticsFormsTest, FillShowsSlicesLegendRestSummaryAndGrid) {
@@ -320,7 +334,8 @@ TEST_F(StatisticsFormsTest, EqualiserDialogLoadsStoresAndRuns) {
     EXPECT_EQ(std::string(z->BirthName.get()), "zorn");
     EXPECT_EQ(GetFirstPerson(FamilyList)->BirthName.view(), "Adler");
     EXPECT_NE(ModifiedFlag, 0);
-    ASSERT_FALSE(host_.shown.empty());
+    // No current person: the best start person is redrawn, no history step.
+    EXPECT_EQ(tools_.calls, std::vector<std::string>{"show Bert redraw"});
     // Apply stores without running; the next opening shows what was stored.
     ClearModified();
     ui_.Answer([](QDialog& d) {
@@ -407,13 +422,13 @@ TEST_F(StatisticsFormsTest, PictureListRowsNoPicturesAndGoTo) {
     });
     ShowAllPictures();
     EXPECT_EQ(CurrentPerson.get(), b);
-    EXPECT_EQ(host_.shown, std::vector<TPerson*>{b});
+    EXPECT_EQ(tools_.calls, std::vector<std::string>{"show Bert history"});
 }
 
 // ---- Picture search --------------------------------------------------------------------
 
 TEST_F(StatisticsFormsTest, PictureSearchAsksForAFolderAndReports) {
-    AddPerson("Meier", "Karl");
+    CurrentPerson = AddPerson("Meier", "Karl");
     RunPictureSearch(); // cancelled: nothing said
     EXPECT_TRUE(ui_.AskedTexts().empty());
     std::filesystem::create_directories(tmp_ / "pics");
@@ -427,6 +442,8 @@ TEST_F(StatisticsFormsTest, PictureSearchAsksForAFolderAndReports) {
     RunPictureSearch();
     EXPECT_EQ(ui_.AskedTexts(), std::vector<std::string>{"1 pictures or files were found."});
     EXPECT_NE(ModifiedFlag, 0);
+    // Only the navigator's picture box shows the new first picture.
+    EXPECT_EQ(tools_.calls, std::vector<std::string>{"picture Karl"});
 }
 
 } // namespace

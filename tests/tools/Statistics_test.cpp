@@ -184,6 +184,7 @@ TEST_F(StatisticsTest, TheFourteenCountsOnAFixture) {
         EXPECT_EQ(FindStatisticCommand(command.menuItem), &command);
         const StatisticCount count = CountStatistic(e.kind);
         EXPECT_EQ(count.total, e.total);
+        EXPECT_EQ(count.persons, 6);
         std::vector<std::pair<std::string, int>> got;
         for (const StatisticEntry& entry : count.entries) got.emplace_back(U8(entry.text), entry.count);
         EXPECT_EQ(got, e.entries);
@@ -198,6 +199,7 @@ TEST_F(StatisticsTest, AnEmptyFamilyGivesAnEmptyStatistic) {
     for (const StatisticCommand& command : StatisticCommands()) {
         const StatisticCount count = CountStatistic(command.kind);
         EXPECT_EQ(count.total, 0);
+        EXPECT_EQ(count.persons, 0);
         EXPECT_TRUE(count.entries.empty());
     }
     EXPECT_EQ(CountStatisticPersons(), 0);

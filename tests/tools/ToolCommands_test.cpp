@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../editing/RelationTestSupport.h"
+#include "ProgressRecorder.h"
 #include "app/Language.h"
 #include "model/DuplicateTests.h"
 #include "tools/CommonAncestor.h"
@@ -145,6 +146,43 @@ TEST_F(ToolCommandsTest, StartMergesAndYesDeletes) {
     CommonAncestor = nullptr;
     CommonAncestorFirst = nullptr;
     CommonAncestorSecond = nullptr;
+    ClearModified();
+}
+
+// The progress window: its captions and bar for each step, and closed before
+// any question or dialog is shown.
+TEST_F(ToolCommandsTest, ProgressWindowStepsOfTheSearchAndTheGroupDelete) {
+    kgtest::ProgressRecorder progress;
+    ui.progress = &progress;
+    std::vector<bool> openAtDialog;
+    // The search: two passes over the three persons.
+    dialogs.pairList = [&](MergePairList&) {
+        openAtDialog.push_back(progress.visible);
+        return 2;
+    };
+    EXPECT_FALSE(MergeDuplicatePersons());
+    EXPECT_EQ(progress.captions, std::vector<WideString>{GetLangText("Search")});
+    EXPECT_EQ(progress.positions, (std::vector<int>{0, 45, 90, 135, 180, 225}));
+
+    // Group delete of the mother's descendants: marking, the list, the deletion.
+    progress = kgtest::ProgressRecorder();
+    dialogs.criteria = 1;
+    GroupDeleteFlags = GL_DescendantsDirect | GL_SelectionOnly;
+    host.pickResult = 1;
+    host.pick = b;
+    dialogs.groupQuestion = [&](GroupDeleteQuestion&) {
+        openAtDialog.push_back(progress.visible);
+        return IDYES;
+    };
+    BearbeitenGruppelschenClick();
+    EXPECT_EQ(progress.captions, (std::vector<WideString>{GetLangText("MarkPersons"), GetLangText("MarkPersons"),
+                                                         GetLangText("FillList"), GetLangText("DeletePersons")}));
+    // Every person visited once while collecting, each row once, each deletion once.
+    EXPECT_EQ(progress.positions, (std::vector<int>{0, 90, 180, 0, 135, 0, 135}));
+    EXPECT_EQ(openAtDialog, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(progress.visible);
+    EXPECT_EQ(kgfamily::FamilyPersons(), std::vector<TPerson*>{a});
+    ui.progress = nullptr;
     ClearModified();
 }
 

@@ -140,6 +140,14 @@ void MainToolsHost::ClearNavigator() {
     if (MainForm) MainForm->ClearNavigatorHistory();
 }
 
+void MainToolsHost::ShowPersonEx(TPerson* person, bool recordHistory) {
+    if (MainForm) MainForm->ShowPersonEx(person, recordHistory);
+}
+
+void MainToolsHost::ShowFirstPicture(TPerson* person) {
+    if (MainForm) MainForm->ShowFirstPicture(person);
+}
+
 void MainToolsHost::UpdateMenuState() {
     if (MainForm) MainForm->UpdateMenuState();
 }

@@ -65,8 +65,8 @@ public:
     TPagePrinter* PagePrinter() override;
 };
 
-// The merge, group delete and common ancestor -> the search and its dialog,
-// the start-person pick dialog, the navigator and menus.
+// The tools -> the search and its dialog, the start-person pick dialog, the
+// navigator and menus.
 class MainToolsHost final : public ToolsHost {
 public:
     bool EnterSearchWords() override;
@@ -75,5 +75,7 @@ public:
     void SearchEverywhere(const char* storedText) override;
     int PickPerson(const char* captionKey, const char* groupBoxKey, TPerson*& chosen) override;
     void ClearNavigator() override;
+    void ShowPersonEx(TPerson* person, bool recordHistory) override;
+    void ShowFirstPicture(TPerson* person) override;
     void UpdateMenuState() override;
 };

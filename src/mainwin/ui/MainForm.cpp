@@ -340,6 +340,16 @@ void TMainForm::OfferToJoinDuplicates() { ::OfferToJoinDuplicates(); }
 
 void TMainForm::ShowPersonWithPartner(TPerson* person) { NavigatorPanel->Model.ShowPersonWithPartner(person); }
 
+void TMainForm::ShowPersonEx(TPerson* person, bool recordHistory) {
+    NavigatorPanel->Model.ShowPersonEx(person, recordHistory);
+}
+
+void TMainForm::ShowFirstPicture(TPerson* person) {
+    if (!NavigatorPanel->Model.HoldsPersons()) return;
+    NavigatorPanel->Model.ShowFirstPicture(person);
+    NavigatorPanel->UpdateFromModel();
+}
+
 void TMainForm::SetNavigatorVisible(bool visible) {
     if (!visible) {
         NavigatorPanel->Model.Hide();

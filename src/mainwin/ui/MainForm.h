@@ -69,6 +69,10 @@ public:
     // navigator's entry for the commands and dialogs: they set CurrentPerson,
     // then show it with its first partner.
     void ShowPersonWithPartner(TPerson* person);
+    // The tools' calls (HostAdapters.h): with or without a back-history step;
+    // the picture box alone, while the navigator shows persons.
+    void ShowPersonEx(TPerson* person, bool recordHistory);
+    void ShowFirstPicture(TPerson* person);
     void SetNavigatorVisible(bool visible);
     TPerson* NavigatorCentre();
     bool NavigatorHoldsPersons();

@@ -9,12 +9,12 @@
 
 #include "app/ui/FormConventions.h"
 #include "controls/ui/TntCheckGroupBox.h"
-#include "editing/EditingHost.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
 #include "platform/UiServices.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
+#include "tools/ToolsHost.h"
 
 TDatenangleicherForm* DatenangleicherForm = nullptr;
 
@@ -157,7 +157,8 @@ void RunDataEqualizer() {
     if (!DatenangleicherForm || DatenangleicherForm->ShowModal() != 1) return;
     DatenangleicherForm->EqualizeData();
     if (!CurrentPerson && FamilyList) CurrentPerson = FindBestStartPerson(FamilyList);
-    if (CurrentPerson) Host().ShowPersonWithPartner(CurrentPerson.get());
+    // A redraw of the same person, no step in the back history.
+    if (CurrentPerson) ToolsHostInUse().ShowPersonEx(CurrentPerson.get(), false);
 }
 
 MenuCommandRows EqualizerMenuCommands() {

@@ -1,7 +1,6 @@
 #include "tools/ui/PictureCommands.h"
 
 #include "app/Language.h"
-#include "editing/EditingHost.h"
 #include "editing/ui/PicViewForm.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
@@ -9,6 +8,7 @@
 #include "platform/QtStrings.h"
 #include "platform/UiServices.h"
 #include "tools/PictureSearch.h"
+#include "tools/ToolsHost.h"
 
 void RunPictureSearch() {
     const std::string folder = Ui().BrowseForFolder(GetLangText("WhereToSearchPics"), std::string());
@@ -24,8 +24,8 @@ void RunPictureSearch() {
     }
     SetModified(true);
     ShowInfoMessage(FormatLangTextI("XPicsFound", result.Found()));
-    // The navigator shows the current person's first picture anew.
-    if (CurrentPerson) Host().ShowPersonWithPartner(CurrentPerson.get());
+    // Only the picture box changes: a new first picture shows.
+    if (CurrentPerson) ToolsHostInUse().ShowFirstPicture(CurrentPerson.get());
 }
 
 void ShowAllPictures() {
@@ -39,7 +39,8 @@ void ShowAllPictures() {
     for (const PictureListRow& row : rows) PicViewForm->AddListPerson(ToQString(row.text), row.person);
     PicViewForm->PictureIndex = 0;
     PicViewForm->SetSideListMode(true);
-    if (PicViewForm->ShowModal() == 1 && CurrentPerson) Host().ShowPersonWithPartner(CurrentPerson.get());
+    // The go-to button chose CurrentPerson: a step the back history keeps.
+    if (PicViewForm->ShowModal() == 1 && CurrentPerson) ToolsHostInUse().ShowPersonEx(CurrentPerson.get(), true);
 }
 
 MenuCommandRows PictureMenuCommands() {

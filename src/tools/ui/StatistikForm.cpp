@@ -224,8 +224,9 @@ void TStatistikForm::Fill(const WideString& title, const WideString& columnCapti
 }
 
 void TStatistikForm::Fill(const WideString& title, const WideString& columnCaption, bool textList,
-                          std::vector<StatisticEntry> entries, int total) {
-    ShowView(LayoutStatistic(title, columnCaption, textList, std::move(entries), total, CountStatisticPersons()));
+                          std::vector<StatisticEntry> entries, int total, int persons) {
+    ShowView(LayoutStatistic(title, columnCaption, textList, std::move(entries), total,
+                             persons < 0 ? CountStatisticPersons() : persons));
 }
 
 void TStatistikForm::ShowView(const StatisticView& view) {
@@ -317,7 +318,7 @@ void RunStatisticCommand(StatisticKind kind) {
     }
     if (!StatistikForm) return;
     StatistikForm->Fill(GetLangText(command.titleKey), GetLangText(command.columnKey), command.textList,
-                        std::move(count.entries), count.total);
+                        std::move(count.entries), count.total, count.persons);
     StatistikForm->ShowModal();
 }
 

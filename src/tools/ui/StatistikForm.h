@@ -39,8 +39,9 @@ public:
 
     void Fill(const WideString& title, const WideString& columnCaption, std::vector<StatisticEntry> entries,
               int total);
+    // persons: the family's persons for the summary; counted when negative.
     void Fill(const WideString& title, const WideString& columnCaption, bool textList,
-              std::vector<StatisticEntry> entries, int total);
+              std::vector<StatisticEntry> entries, int total, int persons = -1);
     // Shows a statistic laid out before.
     void ShowView(const StatisticView& view);
     const StatisticView& View() const { return view_; }
