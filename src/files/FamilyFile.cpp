@@ -17,6 +17,7 @@
 #include "files/FamilyFileTrees.h"
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
+#include "model/Relatives.h"
 #include "platform/StoredText.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
@@ -819,19 +820,6 @@ private:
         case PF_Nicknames: return p->Nicknames;
         default: return p->ExtraTexts[tag - PF_ExtraText0];
         }
-    }
-
-    // A list whose only entry holds nothing is no list.
-    static void DropLoneEmptyEntries(TPerson* p) {
-        auto relativeEmpty = [](const std::unique_ptr<TRelativeEntry>& e) {
-            return e && !e->Next && !e->Person && e->NameText.empty();
-        };
-        if (relativeEmpty(p->Siblings)) p->Siblings.reset();
-        if (relativeEmpty(p->Children)) p->Children.reset();
-        const std::unique_ptr<TPartnerEntry>& e = p->Partners;
-        if (e && !e->Next && !e->Partner && e->MarriageDate.empty() && e->MarriagePlace.empty() &&
-            e->PartnerName.empty() && e->PartnershipKey.empty())
-            p->Partners.reset();
     }
 
     void Finish() {

@@ -333,6 +333,26 @@ bool HasPartner(const TPerson* p, const TPerson* candidate) {
     return p && candidate && IndexOfPartner(p, candidate) != -1;
 }
 
+bool DropLoneEmptyEntries(TPerson* p) {
+    if (!p) return false;
+    auto relativeEmpty = [](const std::unique_ptr<TRelativeEntry>& e) {
+        return e && !e->Next && !e->Person && e->NameText.empty();
+    };
+    bool dropped = false;
+    for (std::unique_ptr<TRelativeEntry>* list : {&p->Siblings, &p->Children}) {
+        if (!relativeEmpty(*list)) continue;
+        list->reset();
+        dropped = true;
+    }
+    const std::unique_ptr<TPartnerEntry>& e = p->Partners;
+    if (e && !e->Next && !e->Partner && e->MarriageDate.empty() && e->MarriagePlace.empty() &&
+        e->PartnerName.empty() && e->PartnershipKey.empty()) {
+        p->Partners.reset();
+        dropped = true;
+    }
+    return dropped;
+}
+
 int GetUnlinkedRelationFlags(const TPerson* p) {
     if (!p) return 0;
     auto namedOnly = [](const TRelativeEntry& e) { return !e.Person && !e.NameText.empty(); };

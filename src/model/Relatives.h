@@ -107,6 +107,9 @@ bool HasParent(const TPerson* person, const TPerson* candidate);
 bool HasPartner(const TPerson* person, const TPerson* candidate);
 // Relatives named without a link: 1 father or mother, 2 a sibling, 4 a partner, 8 a child.
 int GetUnlinkedRelationFlags(const TPerson* person);
+// A list whose only entry holds nothing is no list: such a sibling, child or
+// partner list is removed (the family file reads it so); true when one was.
+bool DropLoneEmptyEntries(TPerson* person);
 
 // ---- Counts --------------------------------------------------------------------
 

@@ -42,6 +42,9 @@ public:
             ChildrenNameE(e);
             ParentsListE(e, false);
         }
+        // A list emptied down to one empty entry goes, as the family file
+        // would drop it at the next reading.
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) DropLoneEmptyEntries(p);
         return count_;
     }
 

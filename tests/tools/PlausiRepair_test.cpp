@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FamilyBuilder.h"
+#include "FamilyFileRoundTrip.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
@@ -87,6 +88,8 @@ TEST_F(PlausiRepairTest, CasesOfThePart) {
                      EXPECT_EQ(b->Partners->MarriageDate.view(), "12.05.1900"); }},
         {"own child", [&] { a = AddPerson("A", "A"); AddChildEntry(a, "Me", a); },
          1, 2, [&] { EXPECT_EQ(a->Children->Person, nullptr); EXPECT_EQ(a->Children->NameText.view(), "Me"); }},
+        {"own sibling, the only one", [&] { a = AddPerson("A", "A"); AddSiblingEntry(a, "Me", a); },
+         1, 2, [&] { EXPECT_EQ(a->Siblings, nullptr) << "a list of one empty entry is no list"; }},
         {"father of one child and mother of another", [&] {
              a = AddPerson("A", "X"); LinkParents(b = AddPerson("B", "B"), a, nullptr);
              LinkParents(c = AddPerson("C", "C"), nullptr, a); },
@@ -228,6 +231,8 @@ TEST_F(PlausiRepairTest, RandomDamagedFamiliesEndWithoutOneSidedDuplicateOrSelfL
             SCOPED_TRACE("seed " + std::to_string(seed) + " after " + std::to_string(run.passes) + " passes");
             EXPECT_LE(run.passes, 9);
             EXPECT_EQ(RepairData(questions_, PlausiOptions{}), 0);
+            // A list emptied down to one empty entry is gone, as a reading would drop it.
+            EXPECT_EQ(kgtest::FamilyFileRoundTripFault(), "");
             for (TPerson* p : d.persons) {
                 std::set<TPerson*> siblings, children;
                 for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) {
