@@ -1,5 +1,7 @@
 // The GEDCOM export of a generated family of 100,000 persons in each dialect
-// and encoding, written into a stream that only counts the bytes.
+// and encoding, written into a stream that only counts the bytes. A third of
+// the full dates carry the German date words ("vor 12.05.1850", "zw. 1850 und
+// 1853"), which the export reads back into GEDCOM qualifiers.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "FamilyBuilder.h"
+#include "app/Language.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExport.h"
 
@@ -33,7 +36,15 @@ protected:
 void EnsureFamily() {
     static bool made = [] {
         kgfamily::PinGeneratedLocale();
-        kgfamily::GenerateFamily();
+        // The date words of the German language file.
+        LangConstants = {u"GEDCOM.ABT=ca., um, etwa, circa", u"GEDCOM.AFT=nach",  u"GEDCOM.BC=v. Chr., v.Chr., B.C., BC",
+                         u"GEDCOM.AND=und",                  u"GEDCOM.BEF=vor",   u"GEDCOM.BET=zw., zwischen",
+                         u"GEDCOM.CAL=err., errechnet, berechnet", u"GEDCOM.EST=gesch., gesch\u00E4tzt",
+                         u"GEDCOM.FROM=von, ab",             u"GEDCOM.TO=bis"};
+        ReindexLangConstants();
+        familygen::Options options;
+        options.dateWords = true;
+        kgfamily::GenerateFamily(options);
         OriginatorText = "Bench Mark\nStreet 1";
         return true;
     }();

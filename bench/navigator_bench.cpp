@@ -7,10 +7,13 @@
 
 #include <QApplication>
 
+#include <memory>
+
 #include <filesystem>
 #include <fstream>
 
 #include "FamilyBuilder.h"
+#include "WidgetBenchMain.h"
 #include "PictureSamples.h"
 #include "mainwin/ui/NavigatorPanel.h"
 #include "model/HeldPersonLists.h"
@@ -19,15 +22,6 @@
 #include "model/Relatives.h"
 
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "navigator_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 void Link(TPerson* child, TPerson* father, TPerson* mother) {
     SetFather(child, father);
@@ -43,7 +37,6 @@ struct Fixture {
     std::string picture;
 
     Fixture() {
-        App();
         kgfamily::PinGeneratedLocale();
         const familygen::Family family = kgfamily::GenerateFamily();
         // A new centre whose father is one of the youngest generated persons
@@ -92,9 +85,16 @@ struct Fixture {
     }
 };
 
+// Torn down by main while the application still runs.
+std::unique_ptr<Fixture>& FixtureSlot() {
+    static std::unique_ptr<Fixture> fixture;
+    return fixture;
+}
+
 Fixture& Shared() {
-    static Fixture f;
-    return f;
+    std::unique_ptr<Fixture>& fixture = FixtureSlot();
+    if (!fixture) fixture = std::make_unique<Fixture>();
+    return *fixture;
 }
 
 void BM_ShowPerson(benchmark::State& state) {
@@ -142,3 +142,7 @@ void BM_ShowPersonWith12MegapixelJpeg(benchmark::State& state) {
 BENCHMARK(BM_ShowPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowPersonAlternating)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowPersonWith12MegapixelJpeg)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    return RunWidgetBenchmarks(argc, argv, [] { FixtureSlot().reset(); });
+}

@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+
+#include <memory>
 #include <QKeyEvent>
 #include <QListView>
 #include <QTabWidget>
@@ -14,6 +16,7 @@
 
 #include "BenchFolders.h"
 #include "FamilyBuilder.h"
+#include "WidgetBenchMain.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
 #include "app/ui/AppForms.h"
@@ -33,18 +36,8 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "pickdialogs_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 struct Fixture {
     Fixture() : folders("pickdialogs") {
-        App();
         kgfamily::PinGeneratedLocale();
         LoadSettings();
         kgfamily::GenerateFamily();
@@ -71,9 +64,16 @@ struct Fixture {
     ScriptedFormsUi ui;
 };
 
-Fixture& Family() {
-    static Fixture fixture;
+// Torn down by main while the application still runs.
+std::unique_ptr<Fixture>& FixtureSlot() {
+    static std::unique_ptr<Fixture> fixture;
     return fixture;
+}
+
+Fixture& Family() {
+    std::unique_ptr<Fixture>& fixture = FixtureSlot();
+    if (!fixture) fixture = std::make_unique<Fixture>();
+    return *fixture;
 }
 
 // Lets the shown dialog lay out and paint its visible rows, then closes it.
@@ -277,3 +277,7 @@ void BM_PartFillRows(benchmark::State& state) {
 BENCHMARK(BM_PartFillRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return RunWidgetBenchmarks(argc, argv, [] { FixtureSlot().reset(); });
+}

@@ -10,6 +10,7 @@
 
 #include "FamilyBuilder.h"
 #include "app/Settings.h"
+#include "editing/PersonSheet.h"
 #include "mainwin/PersonSearch.h"
 #include "model/RelativeMarks.h"
 #include "model/ChangeState.h"
@@ -128,6 +129,32 @@ void BM_SearchPhoneticCold(benchmark::State& state) {
     RunColdSearch(state, o, {u"Meyer"});
 }
 BENCHMARK(BM_SearchPhoneticCold)->Unit(benchmark::kMillisecond);
+
+// The first search after the person sheet stored one person's changed
+// occupation: the table takes that person alone again (the store is not timed).
+void BM_SearchAfterOnePersonStored(benchmark::State& state) {
+    Setup& s = S();
+    SearchOptions = TSearchOptions{};
+    Words({u"Leipzig", u"B\u00E4cker"});
+    RepeatSearch();
+    TPerson* person = s.family.persons[s.family.persons.size() / 2];
+    PersonSheetState sheet;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CurrentPerson = person;
+        ShowSheetState(sheet, person, SheetModes{});
+        sheet.fields[SF_Occupation] = ++round % 2 ? u"B\u00E4cker" : u"Schmied";
+        sheet.marks[SF_Occupation] = true;
+        StoreSheetState(sheet, SheetStoreOptions{});
+        state.ResumeTiming();
+        RepeatSearch();
+    }
+    state.counters["hits"] = CountHits();
+    ClearPersonRefList();
+    CurrentPerson = nullptr;
+}
+BENCHMARK(BM_SearchAfterOnePersonStored)->Unit(benchmark::kMillisecond);
 
 // The group deletion's way: MatchesSearch asked for every person in turn.
 void BM_MatchesSearchPersonByPerson(benchmark::State& state) {

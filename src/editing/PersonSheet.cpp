@@ -239,6 +239,7 @@ void MirrorMarriages(const PersonSheetState& s, TPerson* person) {
         if (!partner) continue;
         const int w = IndexOfSinglePartner(partner, person);
         if (w < 0) continue;
+        const PersonChangeScope scope(partner);
         SetModified(SetMarriageFieldByKey(partner, "EheAm", w, EncodeStoredText(TrimW(slot.date)).c_str()));
         SetModified(SetMarriageFieldByKey(partner, "EheIn", w, EncodeStoredText(TrimW(slot.place)).c_str()));
     }
@@ -266,14 +267,25 @@ SheetStoreResult StoreSheetState(PersonSheetState& s, const SheetStoreOptions& o
         CurrentPerson = created.get();
     }
     TPerson* person = CurrentPerson;
-    StoreTexts(s, person, SF_Title, SF_Mother);
+    // The texts and the sex are the person's own: data kept person by person
+    // (the search's table) takes only this person again.
+    {
+        const PersonChangeScope scope(person);
+        StoreTexts(s, person, SF_Title, SF_Mother);
+    }
     StoreRelatives(s.siblings, person);
     StoreRelatives(s.children, person);
     StoreRelatives(s.marriages, person);
-    StoreTexts(s, person, SF_Church0, SF_Sources);
+    {
+        const PersonChangeScope scope(person);
+        StoreTexts(s, person, SF_Church0, SF_Sources);
+    }
     if (options.storeAttachments) options.storeAttachments(person);
     MirrorMarriages(s, person);
-    StoreSex(s, person, options.guessSex);
+    {
+        const PersonChangeScope scope(person);
+        StoreSex(s, person, options.guessSex);
+    }
     s.shown = s.fields;
 
     if (created) {
@@ -289,8 +301,12 @@ SheetStoreResult StoreSheetState(PersonSheetState& s, const SheetStoreOptions& o
     }
     if (UseLookupLists) AddPersonToLookupLists(person);
     if (RefreshNamedLinks && (s.marks[SF_GivenNames] || s.marks[SF_BirthName])) {
-        SetModified(PropagateNameToRelatives(person));
-        SortPersonList();
+        const bool named = PropagateNameToRelatives(person);
+        {
+            const PersonChangeScope scope(person);
+            SetModified(named);
+        }
+        SortPersonListAfterNameChange(person);
     }
     if (PlausiBeiEingabe) result.proceed = Host().CheckPersonPlausibility(person);
     return result;

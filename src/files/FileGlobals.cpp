@@ -1,6 +1,6 @@
 #include "files/FileGlobals.h"
 
-#include "platform/ProgressSeam.h"
+#include "app/Progress.h"
 #include "platform/UiServices.h"
 
 std::string CurrentFamilyFileName;
@@ -12,6 +12,4 @@ void MainProgressBarSetMaximum(int maximum) { Ui().MainProgressBarSetMaximum(max
 void MainProgressBarSetPosition(int position) { Ui().MainProgressBarSetPosition(position); }
 void MainProgressBarSetVisible(bool visible) { Ui().MainProgressBarSetVisible(visible); }
 
-void ProcessPendingFileEvents() {
-    if (ProgressSink* sink = CurrentProgressSink()) sink->ProcessEvents();
-}
+void ProcessPendingFileEvents() { ProgressEvents(); }

@@ -146,11 +146,19 @@ std::string GedcomDateText(GedcomExportRun& run, const char* stored) {
     if (!stored || !*stored) return {};
     if (std::string fast; FastStoredDateToGedcom(stored, fast)) return fast;
     if (std::optional<std::string> plain = PlainStoredDateToGedcom(stored)) return std::move(*plain);
-    // Dates with words ("ca. 1920") look up the language's words for every
-    // qualifier; the few distinct ones are worked out once.
-    auto [it, fresh] = run.dates.try_emplace(stored);
-    if (fresh) it->second = OutWide(run, StoredDateToGedcom(stored));
-    return it->second;
+    // Dates with words ("ca. 1920"): the many repeated ones are worked out once.
+    const std::string_view key(stored);
+    if (const auto it = run.dates.find(key); it != run.dates.end()) return it->second;
+    std::string gedcom = OutWide(run, StoredDateToGedcom(key, run.dateWords));
+    run.dates.emplace(key, gedcom);
+    return gedcom;
+}
+
+WideString GedcomDateWide(GedcomExportRun& run, const char* stored) {
+    if (!stored || !*stored) return {};
+    if (std::string fast; FastStoredDateToGedcom(stored, fast)) return AsciiToWide(fast);
+    if (std::optional<std::string> plain = PlainStoredDateToGedcom(stored)) return AsciiToWide(*plain);
+    return StoredDateToGedcom(std::string_view(stored), run.dateWords);
 }
 
 std::string OutText(const GedcomExportRun& run, const char* stored) { return CStrToOutputText(stored, run.Utf8()); }
@@ -221,7 +229,8 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
     // Every attached file is looked for in the same few folders, some of them twice.
     const ScopedFolderListings listings;
     GedcomOutput out(stream, options.dialect, options.utf8, options.clock);
-    GedcomExportRun run{out, options, result, nullptr, {}, 2, {}, {}, {}, {}, -1, {}, false, {}, {}, {}, {}};
+    GedcomExportRun run{out, options, result, nullptr, {}, 2, {}, {}, {}, {}, -1, {}, false, {}, {}, {}, {},
+                        DisplayDateWords::FromLanguage()};
     run.passes = options.dialect == GedcomDialect551 ? 2 : options.dialect == GedcomDialectGedML ? 3 : 7;
 
     WriteXmlProlog(out);

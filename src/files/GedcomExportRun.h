@@ -1,6 +1,7 @@
 #pragma once
 // What the record writers of one GEDCOM export share (internal to src/files).
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -8,8 +9,15 @@
 #include <vector>
 
 #include "files/GedcomExport.h"
+#include "model/GedcomDate.h"
 #include "model/TagTree.h"
 #include "platform/WideString.h"
+
+// Hashes std::string keys and looks them up by string_view without a copy.
+struct GedcomTextKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
 
 struct GedcomExportRun {
     GedcomOutput& out;
@@ -30,7 +38,7 @@ struct GedcomExportRun {
     std::unordered_map<std::string, std::string> keptMedia;
     int lastProgress = -1;
     // Dates with words in their GEDCOM form, by stored text.
-    std::unordered_map<std::string, std::string> dates;
+    std::unordered_map<std::string, std::string, GedcomTextKeyHash, std::equal_to<>> dates;
     // What a later pass needs, gathered in list order by an earlier one, so
     // that the later pass visits only these and not every person again.
     bool gathered = false;
@@ -38,6 +46,8 @@ struct GedcomExportRun {
     std::vector<TPerson*> sourcePersons;    // 6.0: persons with sources
     std::vector<TPerson*> godparentPersons; // 6.0: persons with godparents
     std::vector<std::pair<TPerson*, const TPartnerEntry*>> marriages; // 6.0: couple entries with marriage data
+    // The language's date words, looked up once for the run.
+    DisplayDateWords dateWords;
 
     bool Utf8() const { return out.utf8; }
     // Reports the person of a pass to the progress window when the bar moves.
@@ -92,6 +102,8 @@ std::string GedcomMediaPath(const TPerson* person, int position);
 std::string GedcomMediaForm(const std::string& path);
 // A stored date in its GEDCOM form in the output encoding; "" for none.
 std::string GedcomDateText(GedcomExportRun& run, const char* stored);
+// The same as a wide text (for the tag trees of persons with kept lines).
+WideString GedcomDateWide(GedcomExportRun& run, const char* stored);
 // Stored text in the output encoding.
 std::string OutText(const GedcomExportRun& run, const char* stored);
 std::string OutWide(const GedcomExportRun& run, WideStringView text);

@@ -18,7 +18,6 @@ namespace {
 
 WideString Wide(const char* stored) { return StoredToWide(stored); }
 WideString Ascii(const std::string& s) { return AsciiToWide(s); }
-WideString GedDate(const char* stored) { return stored && *stored ? StoredDateToGedcom(stored) : WideString(); }
 
 WideString SlashesToSemicolons(WideString s) {
     for (char16_t& c : s)
@@ -202,8 +201,9 @@ void RaiseKeptCount(TTagNode* tree, std::string_view tag, int count) {
 }
 
 
-void PutEvent(TagTreePtr& tree, const std::string& tag, const char* date, const char* place, const char* church) {
-    SetTagValueIfNotEmpty(tree, tag + ".DATE", GedDate(date));
+void PutEvent(GedcomExportRun& run, TagTreePtr& tree, const std::string& tag, const char* date, const char* place,
+              const char* church) {
+    SetTagValueIfNotEmpty(tree, tag + ".DATE", GedcomDateWide(run, date));
     SetTagValueIfNotEmpty(tree, tag + ".PLAC", Wide(place));
     // 5.5.1 has the address of the event beside its place.
     SetTagValueIfNotEmpty(tree, tag + ".ADDR", Wide(church));
@@ -395,15 +395,15 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     const int sex = GetPersonSex(p);
     if (sex == 0 || sex == 1) SetTagValue(tree, "SEX", sex == 0 ? u"M" : u"F");
     SetTagValueIfNotEmpty(tree, "RELI", Wide(GetExtraText(p, 0)));
-    SetTagValueIfNotEmpty(tree, "BIRT.DATE", GedDate(GetText(p, 2)));
+    SetTagValueIfNotEmpty(tree, "BIRT.DATE", GedcomDateWide(run, GetText(p, 2)));
     SetTagValueIfNotEmpty(tree, "BIRT.PLAC", Wide(GetText(p, 3)));
     SetTagValueIfNotEmpty(tree, "CHR._GODP", Wide(GetExtraText(p, 4)));
-    PutEvent(tree, "CHR", GetExtraText(p, 1), GetExtraText(p, 3), GetExtraText(p, 2));
-    PutEvent(tree, run.options.confirmationIsConf ? "CONF" : "BLES", GetExtraText(p, 5), GetExtraText(p, 7),
+    PutEvent(run, tree, "CHR", GetExtraText(p, 1), GetExtraText(p, 3), GetExtraText(p, 2));
+    PutEvent(run, tree, run.options.confirmationIsConf ? "CONF" : "BLES", GetExtraText(p, 5), GetExtraText(p, 7),
              GetExtraText(p, 6));
-    SetTagValueIfNotEmpty(tree, "DEAT.DATE", GedDate(GetText(p, 27)));
+    SetTagValueIfNotEmpty(tree, "DEAT.DATE", GedcomDateWide(run, GetText(p, 27)));
     SetTagValueIfNotEmpty(tree, "DEAT.PLAC", Wide(GetText(p, 28)));
-    SetTagValueIfNotEmpty(tree, "BURI.DATE", GedDate(GetExtraText(p, 8)));
+    SetTagValueIfNotEmpty(tree, "BURI.DATE", GedcomDateWide(run, GetExtraText(p, 8)));
     SetTagValueIfNotEmpty(tree, "BURI.PLAC", Wide(GetExtraText(p, 9)));
     SetTagValueIfNotEmpty(tree, "OCCU", Wide(GetText(p, 4)));
     const std::vector<int> spouse = GedcomSpouseFamilies(p), child = GedcomChildFamilies(p);
@@ -512,7 +512,7 @@ void WriteOnePartnerFamily(GedcomExportRun& run, TPerson* p, int index, const TP
         if (!named) AddTagValue(tree, "NOTE", name);
     }
     if (!e.MarriageDate.empty() || !e.MarriagePlace.empty()) {
-        SetTagValueIfNotEmpty(tree, "MARR.DATE", GedDate(e.MarriageDate.get()));
+        SetTagValueIfNotEmpty(tree, "MARR.DATE", GedcomDateWide(run, e.MarriageDate.get()));
         SetTagValueIfNotEmpty(tree, "MARR.PLAC", Wide(e.MarriagePlace.get()));
     } else if (!e.PartnerName.empty() && !FindTop(tree.get(), "MARR")) {
         SetTagValue(tree, "MARR", u"Y");
@@ -689,7 +689,7 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
             if (e->MarriageDate.empty() && e->MarriagePlace.empty()) {
                 SetTagValue(tree, "MARR", u"Y");
             } else {
-                SetTagValueIfNotEmpty(tree, "MARR.DATE", GedDate(e->MarriageDate.get()));
+                SetTagValueIfNotEmpty(tree, "MARR.DATE", GedcomDateWide(run, e->MarriageDate.get()));
                 SetTagValueIfNotEmpty(tree, "MARR.PLAC", Wide(e->MarriagePlace.get()));
             }
             WriteTagTree(run.out, 1, tree.get(), &pointers);

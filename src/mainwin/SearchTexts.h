@@ -4,6 +4,9 @@
 // buffer, per person and group the ids of its texts in group order, and the
 // phonetic codes of the texts once a phonetic search made them. A search then
 // tests each distinct text once and walks arrays of ids, not the records.
+// After a change that concerned single persons (model/ChangeState.h) only
+// their texts are gathered again; the list is walked anew for its order and
+// its new and removed persons.
 
 #include <array>
 #include <cstdint>
@@ -46,18 +49,35 @@ private:
     };
 
     void Build();
+    // Brings the table up to date after changes of these persons alone (by
+    // identity); false when it is better made anew.
+    bool Update(const std::vector<std::uint32_t>& changed);
+    // Gathers the texts of the person of a slot at the end of ids_.
+    void GatherSlot(std::uint32_t slot, TPerson& person);
+    std::uint32_t TextId(std::string_view text, std::uint32_t hash);
+    void GrowTextSlots();
+    void SetSlotOf(std::uint32_t identity, std::uint32_t slot);
     const Codes& PhoneticCodes(SearchMatcher& matcher);
     template <class Mask>
     void MatchMasks(SearchMatcher& matcher, const std::array<bool, SearchGroupCount>& groups,
                     std::vector<std::uint8_t>& hits);
 
+    static constexpr std::size_t kRow = SearchGroupCount + 1;
+
     bool built_ = false;
     unsigned long long generation_ = 0;
     TPerson* anchor_ = nullptr;
-    std::vector<TPerson*> persons_;
+    std::vector<TPerson*> persons_;      // in list order
+    std::vector<std::uint32_t> slotOf_;  // per list position, the slot of the person's ids
     std::string bytes_; // the distinct texts, each ended by a zero byte
     std::vector<TextInfo> texts_;
+    std::vector<std::uint32_t> hashes_;     // of each text
+    std::vector<std::uint64_t> textSlots_;  // open addressing: hash (high half) and id + 1
     std::vector<std::uint32_t> ids_;
-    std::vector<std::uint32_t> groupStarts_; // per person and group, where its ids begin; one more at the end
-    Codes codes_[2];                         // without and with the case switch
+    // Per slot kRow entries: where the ids of each group begin, then where the last one ends.
+    std::vector<std::uint32_t> groupStarts_;
+    std::vector<TPerson*> slotPersons_;           // the person of each slot (null: gone)
+    std::vector<std::uint32_t> slotOfIdentity_;   // slot + 1 by TPerson::Identity; 0 for none
+    std::size_t deadIds_ = 0;                     // ids_ no slot uses any more
+    Codes codes_[2];                              // without and with the case switch
 };

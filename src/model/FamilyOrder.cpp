@@ -278,6 +278,17 @@ std::vector<std::size_t> StableOrderByRank(const std::vector<std::uint32_t>& ran
     return order;
 }
 
+// The generation right after the last sort of the family list; 0 for none.
+unsigned long long g_sortedAt = 0;
+
+void NoteListSorted() {
+    NoteListOrderChanged();
+    g_sortedAt = FamilyGeneration;
+}
+
+// The text the family list is ordered by, as the sort ranks it.
+WideString NameKey(const TPerson* person) { return DecodeStoredText(FormatSurnameFirst(person, false, true)); }
+
 // Returns the new first person.
 TPerson* SortCollectedByName(const std::vector<TPerson*>& persons, bool showProgress) {
     if (showProgress)
@@ -296,6 +307,7 @@ TPerson* SortCollectedByName(const std::vector<TPerson*>& persons, bool showProg
         pass2.Show(static_cast<std::int64_t>(i));
     }
     FamilyList = previous;
+    NoteListSorted();
     return order.empty() ? nullptr : persons[order[0]];
 }
 
@@ -337,6 +349,50 @@ void SortPersonListByName(bool showProgress) {
 }
 
 void SortPersonList() { SortPersonListByName(false); }
+
+void SortPersonListAfterNameChange(TPerson* person) {
+    std::vector<std::uint32_t> changed;
+    if (!FamilyList || !person || g_sortedAt == 0 || !PersonsChangedSince(g_sortedAt, changed))
+        return SortPersonList();
+    std::vector<TPerson*> persons = CollectPersons();
+    const auto at = std::find(persons.begin(), persons.end(), person);
+    if (at == persons.end()) return SortPersonList();
+    const std::size_t from = static_cast<std::size_t>(at - persons.begin());
+    persons.erase(at);
+    // The others changed since the sort must still stand in order with their
+    // neighbours; the rest kept their names and places.
+    for (std::size_t i = 0; i < persons.size(); ++i) {
+        if (!std::binary_search(changed.begin(), changed.end(), persons[i]->Identity)) continue;
+        const WideString key = NameKey(persons[i]);
+        if ((i > 0 && LocaleCompareTextW(NameKey(persons[i - 1]), key) > 0) ||
+            (i + 1 < persons.size() && LocaleCompareTextW(key, NameKey(persons[i + 1])) > 0))
+            return SortPersonList();
+    }
+    // The stable sort's place: after every person whose name sorts before,
+    // or equal and stood before it; the persons it must precede follow.
+    const WideString key = NameKey(person);
+    std::size_t lo = 0, hi = persons.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const int c = LocaleCompareTextW(NameKey(persons[mid]), key);
+        if (c > 0 || (c == 0 && mid >= from))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo != from) {
+        if (person->Previous) person->Previous->Next = person->Next;
+        if (person->Next) person->Next->Previous = person->Previous;
+        TPerson* before = lo > 0 ? persons[lo - 1] : nullptr;
+        TPerson* after = lo < persons.size() ? persons[lo] : nullptr;
+        person->Previous = before;
+        person->Next = after;
+        if (before) before->Next = person;
+        if (after) after->Previous = person;
+    }
+    FamilyList = lo < persons.size() ? persons.back() : person;
+    NoteListSorted();
+}
 
 void SortFamily(bool namesOnly, bool report) {
     if (!FamilyList) {

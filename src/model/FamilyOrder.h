@@ -23,6 +23,11 @@ struct TPerson;
 void SortPersonListByName(bool showProgress);
 // SortPersonListByName without progress.
 void SortPersonList();
+// SortPersonList after the names of person changed: when the list was in
+// order before (sorted, and since then changed only person by person with
+// each of the others still in its place, model/ChangeState.h), the person
+// alone moves to where the sort would put it; else the whole list is sorted.
+void SortPersonListAfterNameChange(TPerson* person);
 // Sorts the family list and, unless namesOnly, every person's partner, sibling
 // and child list, under the progress window. Without a family only the report
 // says so ("NoFamilyAvailable"); with report the end notice "SortFinished"

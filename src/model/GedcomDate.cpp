@@ -201,13 +201,6 @@ bool HoldsSignificant(std::string_view s) {
     return false;
 }
 
-// The words of a qualifier key's language text.
-std::vector<WideString> DisplayWords(const char* key) {
-    std::vector<WideString> words;
-    SplitCommaListW(GetLangText(key), words);
-    return words;
-}
-
 // The first display word of a qualifier key in the stored form.
 std::string FirstDisplayWord(const char* key) { return WideToStored(ValueBeforeSeparator(GetLangText(key), u',')); }
 
@@ -449,11 +442,6 @@ std::optional<std::string> TranslatePhrase(std::string_view value) {
     return TranslatePhraseGeneral(value);
 }
 
-// Compared in upper case, as the separator words are searched below.
-bool StartsWithNoCaseW(WideStringView text, const WideString& upperWord) {
-    return text.size() >= upperWord.size() && WideUpper(text.substr(0, upperWord.size())) == upperWord;
-}
-
 void AppendAscii(WideString& out, std::string_view s) {
     for (char c : s) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
 }
@@ -477,27 +465,16 @@ std::optional<std::string> DateWordToGedcom(std::string_view word) {
 
 // Takes an era word off the end of text (with or without a blank before it,
 // but after a digit or a blank); true when there was one.
-bool StripEra(WideStringView& text) {
+bool StripEra(WideStringView& text, const DisplayDateWords& words) {
     const WideString upper = WideUpper(text);
-    auto strip = [&](WideStringView word) {
-        const WideString w = WideUpper(word);
-        if (w.empty() || upper.size() <= w.size() || upper.compare(upper.size() - w.size(), w.size(), w) != 0) return false;
+    for (const WideString& w : words.eras) {
+        if (upper.size() <= w.size() || upper.compare(upper.size() - w.size(), w.size(), w) != 0) continue;
         const char16_t before = upper[upper.size() - w.size() - 1];
-        if (before != u' ' && !(before >= u'0' && before <= u'9')) return false;
+        if (before != u' ' && !(before >= u'0' && before <= u'9')) continue;
         text = text.substr(0, text.size() - w.size());
         while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
         return true;
-    };
-    // Split at commas only: an era word may hold a blank ("v. Chr.").
-    const WideString words = GetLangText(kEraKey);
-    for (std::size_t from = 0; from <= words.size();) {
-        std::size_t comma = words.find(u',', from);
-        if (comma == WideString::npos) comma = words.size();
-        if (strip(TrimW(WideStringView(words).substr(from, comma - from)))) return true;
-        from = comma + 1;
     }
-    for (std::u16string_view word : kEraSpellings)
-        if (strip(word)) return true;
     return false;
 }
 
@@ -520,7 +497,7 @@ std::optional<std::string> DateToGedcom(WideStringView text) {
     return std::nullopt;
 }
 
-WideString DisplayToGedcom(WideStringView text, int depth) {
+WideString DisplayToGedcom(WideStringView text, int depth, const DisplayDateWords& words) {
     const WideString trimmed = TrimW(text);
     if (trimmed.empty()) return {};
     if (depth > kMaxExportDepth) return trimmed;
@@ -529,43 +506,34 @@ WideString DisplayToGedcom(WideStringView text, int depth) {
     WideString tail;
     bool found = false;
     // Every word is matched with the blank after it: a text without blanks
-    // (most dates) holds none, and the language texts need not be looked up.
-    const bool mayHoldWords = t.find(u' ') != WideStringView::npos;
-    for (const char* key : kExportKeys) {
-        if (!mayHoldWords) break;
-        const std::vector<WideString> words = DisplayWords(key);
-        for (const WideString& word : words) {
-            if (word.empty()) continue; // an empty word would match any blank
-            WideString probe = WideUpper(word);
-            probe.push_back(u' ');
-            if (!StartsWithNoCaseW(t, probe)) continue;
-            found = true;
-            if (!result.empty()) result.push_back(u' ');
-            AppendAscii(result, std::string_view(key).substr(7));
-            t.remove_prefix(probe.size());
-            const char* closing = nullptr;
-            if (std::strcmp(key, "GEDCOM.FROM") == 0) closing = "GEDCOM.TO";
-            else if (std::strcmp(key, "GEDCOM.BET") == 0) closing = "GEDCOM.AND";
-            if (!closing) continue;
-            const WideString upperRest = WideUpper(t);
-            for (const WideString& sepWord : DisplayWords(closing)) {
-                if (sepWord.empty()) continue;
-                WideString needle(1, u' ');
-                needle += WideUpper(sepWord);
-                needle.push_back(u' ');
-                const size_t pos = upperRest.find(needle);
-                if (pos == WideString::npos) continue;
-                tail.assign(1, u' ');
-                tail += DisplayToGedcom(t.substr(pos + 1), depth + 1);
-                t = t.substr(0, pos);
-                break;
+    // (most dates) holds none. The upper-case copy keeps its positions.
+    if (t.find(u' ') != WideStringView::npos) {
+        const WideString upper = WideUpper(trimmed);
+        WideStringView u = upper;
+        for (const DisplayDateWords::Qualifier& q : words.qualifiers) {
+            for (const WideString& probe : q.openers) {
+                if (u.substr(0, probe.size()) != probe) continue;
+                found = true;
+                if (!result.empty()) result.push_back(u' ');
+                AppendAscii(result, q.tag);
+                t.remove_prefix(probe.size());
+                u.remove_prefix(probe.size());
+                for (const WideString& needle : q.closers) {
+                    const size_t pos = u.find(needle);
+                    if (pos == WideStringView::npos) continue;
+                    tail.assign(1, u' ');
+                    tail += DisplayToGedcom(t.substr(pos + 1), depth + 1, words);
+                    t = t.substr(0, pos);
+                    u = u.substr(0, pos);
+                    break;
+                }
             }
         }
     }
     const WideString remaining = TrimW(t);
     if (found && remaining.empty()) return result + tail;
     WideStringView date = remaining;
-    const bool era = StripEra(date);
+    const bool era = StripEra(date, words);
     std::optional<std::string> gedcom = DateToGedcom(date);
     // Before our era a year of one or two digits is a year too.
     if (era && !gedcom && !date.empty() && date.size() <= 4 &&
@@ -644,11 +612,47 @@ std::string GedcomDateToDisplayText(std::string_view text) {
     return result ? std::move(*result) : std::string(text);
 }
 
-WideString DisplayDateToGedcom(WideStringView text) { return DisplayToGedcom(text, 0); }
+DisplayDateWords DisplayDateWords::FromLanguage() {
+    DisplayDateWords words;
+    std::vector<WideString> list;
+    for (const char* key : kExportKeys) {
+        Qualifier q;
+        q.tag = std::string_view(key).substr(7);
+        SplitCommaListW(GetLangText(key), list);
+        for (const WideString& word : list)
+            if (!word.empty()) q.openers.push_back(WideUpper(word) + u' '); // an empty word would match any blank
+        const char* closing = q.tag == "FROM" ? LANG_KEY("GEDCOM.TO") : q.tag == "BET" ? LANG_KEY("GEDCOM.AND") : nullptr;
+        if (closing) {
+            SplitCommaListW(GetLangText(closing), list);
+            for (const WideString& word : list)
+                if (!word.empty()) q.closers.push_back(u' ' + WideUpper(word) + u' ');
+        }
+        words.qualifiers.push_back(std::move(q));
+    }
+    // Split at commas only: an era word may hold a blank ("v. Chr.").
+    const WideString eras = GetLangText(kEraKey);
+    for (std::size_t from = 0; from <= eras.size();) {
+        std::size_t comma = eras.find(u',', from);
+        if (comma == WideString::npos) comma = eras.size();
+        WideString word = WideUpper(TrimW(WideStringView(eras).substr(from, comma - from)));
+        if (!word.empty()) words.eras.push_back(std::move(word));
+        from = comma + 1;
+    }
+    for (std::u16string_view spelling : kEraSpellings) words.eras.push_back(WideUpper(spelling));
+    return words;
+}
+
+WideString DisplayDateToGedcom(WideStringView text, const DisplayDateWords& words) { return DisplayToGedcom(text, 0, words); }
+
+WideString DisplayDateToGedcom(WideStringView text) { return DisplayDateToGedcom(text, DisplayDateWords::FromLanguage()); }
 
 WideString StoredDateToGedcom(const char* text) { return DisplayDateToGedcom(StoredToWide(text)); }
 
 WideString StoredDateToGedcom(std::string_view text) { return DisplayDateToGedcom(StoredStringToWide(text)); }
+
+WideString StoredDateToGedcom(std::string_view text, const DisplayDateWords& words) {
+    return DisplayDateToGedcom(StoredStringToWide(text), words);
+}
 
 std::optional<std::string> PlainStoredDateToGedcom(std::string_view text) {
     if (!IsPlainDateWord(text)) return std::nullopt;

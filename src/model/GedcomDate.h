@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/OwnedText.h"
 #include "platform/WideString.h"
@@ -38,12 +39,29 @@ void TranslateGedcomDate(OwnedText& text);
 // The display form of a GEDCOM date value as a new text.
 std::string GedcomDateToDisplayText(std::string_view text);
 
+// The language's words a display date is read back with, in upper case:
+// taken once for a run of many dates (an export), not per date.
+struct DisplayDateWords {
+    struct Qualifier {
+        std::string tag;                  // "ABT" ... in the order they are tried
+        std::vector<WideString> openers;  // each word with the blank after it
+        std::vector<WideString> closers;  // FROM and BET: " TO " / " AND " words with blanks
+    };
+    std::vector<Qualifier> qualifiers;
+    std::vector<WideString> eras; // the language's era words, then the usual spellings
+    // The words of the language texts as they are now.
+    static DisplayDateWords FromLanguage();
+};
+
 // A display date back to a GEDCOM date value; text that is no date it
 // understands comes back trimmed but otherwise unchanged.
+WideString DisplayDateToGedcom(WideStringView text, const DisplayDateWords& words);
+// The same with the language's words as they are now.
 WideString DisplayDateToGedcom(WideStringView text);
 // The same for a stored date text.
 WideString StoredDateToGedcom(const char* text);
 WideString StoredDateToGedcom(std::string_view text);
+WideString StoredDateToGedcom(std::string_view text, const DisplayDateWords& words);
 // StoredDateToGedcom in ASCII for a text of printable ASCII without blanks (most
 // dates), sparing the conversions; nullopt for any other text.
 std::optional<std::string> PlainStoredDateToGedcom(std::string_view text);

@@ -51,7 +51,7 @@ bool IsPersonFieldNumber(int number) {
 
 TPerson* AppendNewPerson(TPerson* listPerson) {
     TPerson* person = std::make_unique<TPerson>().release(); // owned by its chain
-    NoteFamilyChanged();
+    NoteWholeFamilyChanged();
     if (TPerson* last = GetLastPerson(listPerson)) {
         last->Next = person;
         person->Previous = last;
@@ -86,12 +86,12 @@ TPerson* GetNextPerson(const TPerson* person) { return person ? person->Next : n
 TPerson* GetPrevPerson(const TPerson* person) { return person ? person->Previous : nullptr; }
 
 void SetNextPerson(TPerson* person, TPerson* next) {
-    NoteFamilyChanged();
+    NoteWholeFamilyChanged();
     if (person) person->Next = next;
 }
 
 void SetPrevPerson(TPerson* person, TPerson* previous) {
-    NoteFamilyChanged();
+    NoteWholeFamilyChanged();
     if (person) person->Previous = previous;
 }
 
@@ -122,7 +122,7 @@ int CompareNameTexts(std::string_view a, std::string_view b) {
 }
 
 void LinkBefore(TPerson* person, TPerson* at) {
-    NoteFamilyChanged();
+    NoteWholeFamilyChanged();
     person->Next = at;
     person->Previous = at->Previous;
     if (at->Previous) at->Previous->Next = person;
@@ -130,7 +130,7 @@ void LinkBefore(TPerson* person, TPerson* at) {
 }
 
 void LinkAfter(TPerson* person, TPerson* at) {
-    NoteFamilyChanged();
+    NoteWholeFamilyChanged();
     person->Previous = at;
     person->Next = at->Next;
     if (at->Next) at->Next->Previous = person;
@@ -140,7 +140,7 @@ void LinkAfter(TPerson* person, TPerson* at) {
 // The single insertion with any "sorts before" test of the same order.
 template <class SortsBefore>
 void InsertSorted(TPerson* person, SortsBefore sortsBefore) {
-    NoteFamilyChanged();
+    NoteWholeFamilyChanged();
     if (!FamilyList) {
         person->Previous = nullptr;
         person->Next = nullptr;
@@ -202,7 +202,7 @@ void InsertPersonsSorted(std::span<TPerson* const> persons) {
     for (TPerson* p : persons)
         if (p) batch.push_back(p);
     if (batch.empty()) return;
-    NoteFamilyChanged();
+    NoteWholeFamilyChanged();
     TPerson* const lastInserted = batch.back();
 
     // One sort key per person: (birth name rank, given names rank).

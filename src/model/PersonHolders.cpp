@@ -41,7 +41,7 @@ void RemovePersonHolder(int id) { Holders().erase(id); }
 
 void NotifyPersonDeleted(TPerson* gone, TPerson* replacement) {
     if (!gone) return;
-    NoteFamilyChanged();
+    NoteWholeFamilyChanged();
     for (PersonPtr* p = g_firstPtr; p; p = p->nextHolder_)
         if (p->person_ == gone)
             p->person_ = p->policy_ == PersonPtr::FollowReplacement ? replacement : nullptr;
@@ -52,7 +52,7 @@ void NotifyPersonDeleted(TPerson* gone, TPerson* replacement) {
 }
 
 void NotifyFamilyCleared() {
-    NoteFamilyChanged();
+    NoteWholeFamilyChanged();
     for (PersonPtr* p = g_firstPtr; p; p = p->nextHolder_) p->person_ = nullptr;
     ClearPersonRefList();
     ForEachHolder([](PersonHolder& h) {

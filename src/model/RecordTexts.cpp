@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Settings.h"
+#include "model/ChangeState.h"
 #include "model/TextChanges.h"
 #include "platform/CStrings.h"
 #include "model/Person.h"
@@ -154,25 +155,30 @@ bool PropagateNameToRelatives(TPerson* person) {
     const std::string shortName = WideToStored(FormatPersonNameW(person));
     const std::string fullName = WideToStored(BuildPersonNameW(person, false));
     bool changed = false;
+    // Each change is one relative's own (for data kept person by person).
     for (TPerson* parent : {person->Father, person->Mother}) {
         if (!parent) continue;
         const int i = IndexOfChild(parent, person);
+        const PersonChangeScope scope(parent);
         if (i >= 0) changed |= SetChildName(parent, i, shortName.c_str());
     }
     for (TRelativeEntry* e = person->Children.get(); e; e = e->Next.get()) {
         TPerson* child = e->Person;
         if (!child) continue;
+        const PersonChangeScope scope(child);
         if (child->Father == person) changed |= SetFatherName(child, fullName.c_str());
         if (child->Mother == person) changed |= SetMotherName(child, fullName.c_str());
     }
     for (TRelativeEntry* e = person->Siblings.get(); e; e = e->Next.get()) {
         if (!e->Person) continue;
         const int i = IndexOfSibling(e->Person, person);
+        const PersonChangeScope scope(e->Person);
         if (i >= 0) changed |= SetSiblingName(e->Person, i, shortName.c_str());
     }
     for (TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get()) {
         if (!e->Partner) continue;
         const int i = IndexOfPartner(e->Partner, person);
+        const PersonChangeScope scope(e->Partner);
         if (i >= 0) changed |= SetPartnerName(e->Partner, i, fullName.c_str());
     }
     return changed;

@@ -58,9 +58,9 @@ const BackLinks::Link* BackLinks::Find(Kind kind, const TPerson* lister, const T
     if (it == cache.end()) {
         // Short lists are walked without an index; a list already indexed is
         // not counted again (a long list's count walks its first entries).
-        const int length = kind == Partners ? CountUpTo(lister->Partners.get(), kIndexFrom, PartnerLink)
+        const int length = kind == Partners ? CountUpTo(lister->Partners.get(), kIndexFrom)
                                             : CountUpTo((kind == Children ? lister->Children : lister->Siblings).get(),
-                                                        kIndexFrom, RelativeLink);
+                                                        kIndexFrom);
         if (length < kIndexFrom) return nullptr;
         std::vector<std::pair<const TPerson*, int>> links;
         if (kind == Partners)

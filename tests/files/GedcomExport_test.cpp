@@ -17,6 +17,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <iterator>
 #include <vector>
 
 #include "FamilyBuilder.h"
@@ -25,6 +26,7 @@
 #include "GedcomTestSupport.h"
 #include "GedcomTestFamily.h"
 #include "TestEnvironment.h"
+#include "app/Language.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
 #include "files/FileGlobals.h"
@@ -295,6 +297,42 @@ TEST_F(GedcomExportTest, RecordsWithAndWithoutKeptLinesAreWrittenAlike) {
         for (TPerson* p : {f.anna, f.erna, f.named, f.doc}) p->TagTree.reset();
         SetPartnerFamilyKey(f.berta, 0, "");
     }
+}
+
+// Dates with the language's words, in records without kept lines and in
+// records written through their kept lines: the same GEDCOM qualifiers.
+TEST_F(GedcomExportTest, DatesWithTheLanguagesWordsBecomeQualifiersInEveryKindOfRecord) {
+    LangConstants = {u"GEDCOM.ABT=ca., um", u"GEDCOM.BEF=vor", u"GEDCOM.AFT=nach", u"GEDCOM.FROM=von",
+                     u"GEDCOM.TO=bis",      u"GEDCOM.BET=zw.", u"GEDCOM.AND=und", u"GEDCOM.BC=v. Chr."};
+    ReindexLangConstants();
+    struct Case {
+        const char* stored;
+        const char* gedcom;
+    };
+    const Case cases[] = {
+        {"ca. 1920", "ABT 1920"},
+        {"um 01.1920", "ABT JAN 1920"},
+        {"vor 12.05.1850", "BEF 12 MAY 1850"},
+        {"zw. 1850 und 1853", "BET 1850 AND 1853"},
+        {"von 01.02.1850 bis 1860", "FROM 1 FEB 1850 TO 1860"},
+        {"nach 1200 v. Chr.", "AFT 1200 B.C."},
+        {"12.05.1850", "12 MAY 1850"},
+        {"irgendwann", "irgendwann"},
+    };
+    for (const Case& c : cases) {
+        kgfamily::AddPerson("Schlicht", "Sina", c.stored);
+        TPerson* kept = kgfamily::AddPerson("Bewahrt", "Berta", c.stored);
+        AddTagValue(kept->TagTree, "_KGREF", u"@X@");
+    }
+    const std::string file = Export(GedcomDialect551);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].stored);
+        for (std::size_t k : {2 * i + 1, 2 * i + 2})
+            EXPECT_TRUE(Has(Record(file, "@I" + std::to_string(k) + "@"), std::string("2 DATE ") + cases[i].gedcom))
+                << "@I" << k << "@";
+    }
+    LangConstants.clear();
+    ReindexLangConstants();
 }
 
 TEST_F(GedcomExportTest, FieldsInTheirFiveFiveOneForms) {

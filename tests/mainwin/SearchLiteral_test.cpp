@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "SearchTestSupport.h"
 #include "mainwin/Phonem.h"
+#include "model/ChangeState.h"
+#include "model/DeletePerson.h"
+#include "model/FamilyOrder.h"
 #include "model/Relatives.h"
+#include "model/TextChanges.h"
 #include "platform/TextUtils.h"
 #include "platform/Locale.h"
 
@@ -203,6 +210,76 @@ TEST_F(RepeatedSearchTest, ALargeFamilySearchedAgainAndAgainFindsWhatTheLiteralM
 // The full size, for the run of every test.
 TEST_F(RepeatedSearchTest, ALargeFamilySearchedAgainAndAgainFindsWhatTheLiteralMatchingFindsSlow) {
     SearchAgainAndAgain(9000);
+}
+
+// Searches between changes of single persons (which the search's table takes
+// person by person), changes of the whole family, new, deleted and reordered
+// persons: every search finds what the literal matching finds, in list order.
+TEST_F(LiteralSearchTest, SearchesBetweenChangesOfSinglePersonsFindWhatTheLiteralMatchingFinds) {
+    std::vector<TPerson*> persons = searchtest::GenerateSearchFamily(60);
+    std::uint64_t state = 31;
+    auto below = [&state](std::size_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::size_t>((state >> 33) % n);
+    };
+    const char* const texts[] = {"Meier", "Leipzig", "Meyer Leipzig", "B\xE4" "cker", "", "Schulz", "meier"};
+    auto text = [&] { return texts[below(std::size(texts))]; };
+    auto someone = [&]() -> TPerson* { return persons.empty() ? nullptr : persons[below(persons.size())]; };
+    for (int step = 0; step < 48; ++step) {
+        const std::size_t kind = below(8);
+        TPerson* p = someone();
+        if (!p) break;
+        switch (kind) {
+        case 0: case 1: case 2: {
+            // One person's own texts, as the person sheet stores them.
+            const PersonChangeScope scope(p);
+            SetModified(ReplaceTextMarkModified(p->BirthName, text()));
+            SetModified(ReplaceStr(p->Occupation, text()));
+            if (GetPartnerCount(p) > 0) SetModified(SetPartnerName(p, 0, text()));
+            if (GetChildCount(p) > 0) SetModified(SetChildName(p, 0, text()));
+            break;
+        }
+        case 3: { // several persons, each in its own scope, the same one twice
+            TPerson* q = someone();
+            for (TPerson* r : {p, q, p}) {
+                const PersonChangeScope scope(r);
+                SetModified(ReplaceStr(r->Notes, text()));
+            }
+            break;
+        }
+        case 4: // a change outside any scope
+            SetModified(ReplaceStr(p->DeathPlace, text()));
+            break;
+        case 5:
+            persons.push_back(AddPerson(text(), text()));
+            break;
+        case 6:
+            persons.erase(std::find(persons.begin(), persons.end(), p));
+            DeletePerson(p);
+            break;
+        default:
+            SortPersonList();
+            break;
+        }
+        for (const auto& words : {std::vector<const char*>{"meier"}, std::vector<const char*>{"leipzig", "B\xC3\xA4"}}) {
+            ClearSearchWords();
+            for (const char* w : words) AppendSearchWord(WideToStored(Utf8ToWide(w)));
+            // The phonetic codes (slow to make literally) every few steps.
+            for (int flags : {0, 1, 8}) {
+                if (flags == 8 && step % 6 != 5) continue;
+                SearchOptions = TSearchOptions{};
+                SearchOptions.AnyWord = flags & 1;
+                SearchOptions.Phonetic = (flags >> 3) & 1;
+                SCOPED_TRACE("step " + std::to_string(step) + " kind " + std::to_string(kind) + " " + words[0] +
+                             " flags " + std::to_string(flags));
+                std::vector<TPerson*> expected;
+                for (TPerson* q = GetFirstPerson(FamilyList); q; q = q->Next)
+                    if (LiteralMatch(q, false)) expected.push_back(q);
+                boxes.Clear();
+                ASSERT_EQ(Search(), expected);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
+#include "model/TextChanges.h"
 #include "platform/StoredText.h"
 #include "platform/Locale.h"
 #include "platform/ScriptedUi.h"
@@ -107,6 +109,64 @@ TEST_F(FamilyOrderTest, FamilyListOfAGeneratedFamilyAgreesWithThePairwiseCompari
         if (LocaleCompareTextW(a, b) == 0) {
             EXPECT_LT(sorted[i - 1]->WorkNumber, sorted[i]->WorkNumber) << "equal keys keep their order";
         }
+    }
+}
+
+// A sorted list whose persons change their names one at a time: the person
+// alone moves, to exactly where the whole sort puts it (equal names keep
+// their order, the ends of the list included); when the rest is out of order
+// or changed as a whole, the whole list is sorted.
+TEST_F(FamilyOrderTest, ANameChangeMovesThePersonWhereTheWholeSortPutsIt) {
+    familygen::Options opt;
+    opt.persons = 300;
+    opt.order = familygen::ListOrder::Creation;
+    kgfamily::GenerateFamily(opt);
+    std::vector<TPerson*> persons = FamilyPersons();
+    // Equal keys: the same name in other cases.
+    persons[10]->BirthName = OwnedText("MEIER");
+    persons[11]->BirthName = OwnedText("meier");
+    persons[10]->GivenNames = OwnedText("anna");
+    persons[11]->GivenNames = OwnedText("Anna");
+    SortPersonList();
+
+    std::mt19937 random(7);
+    auto pick = [&] { return persons[std::uniform_int_distribution<std::size_t>(0, persons.size() - 1)(random)]; };
+    struct Name {
+        const char* birth;
+        const char* given;
+    };
+    const Name names[] = {{"Meier", "Anna"}, {"meier", "ANNA"}, {"Aachen", "Aaron"}, {"\xC4rger", "Otto"},
+                          {nullptr, "Karl"}, {"Zwick", "Zora"},  {"Schulz", nullptr}, {"Meier", "Anna Maria"}};
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        TPerson* person = pick();
+        const Name& name = names[static_cast<std::size_t>(step) % std::size(names)];
+        {
+            const PersonChangeScope scope(person);
+            SetModified(ReplaceStr(person->BirthName, name.birth));
+            SetModified(ReplaceStr(person->GivenNames, name.given));
+        }
+        if (step % 5 == 3) { // another person's texts changed too, its name kept or not
+            TPerson* other = pick();
+            const PersonChangeScope scope(other);
+            SetModified(ReplaceStr(step % 10 == 3 ? other->Notes : other->BirthName, "Zander"));
+        }
+        if (step % 13 == 12) SetModified(ReplaceStr(pick()->BirthName, "Aal")); // outside any scope
+        const std::vector<TPerson*> before = FamilyPersons();
+
+        SortPersonListAfterNameChange(person);
+        const std::vector<TPerson*> moved = FamilyPersons();
+        EXPECT_EQ(FamilyList, moved.back());
+        ExpectLinksConsistent();
+
+        // The whole sort from the list as it was.
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            before[i]->Previous = i > 0 ? before[i - 1] : nullptr;
+            before[i]->Next = i + 1 < before.size() ? before[i + 1] : nullptr;
+        }
+        FamilyList = before.back();
+        SortPersonList();
+        ASSERT_EQ(FamilyPersons(), moved);
     }
 }
 

@@ -47,6 +47,10 @@ struct Options {
     std::uint64_t seed = 20261212;
     ListOrder order = ListOrder::Sorted;
     int duplicatePerMille = 5; // records re-entered as unlinked duplicates
+    // About a third of the full dates carry the words users enter with them
+    // ("vor", "nach", "ca.", "zw. ... und", "von ... bis"); off, the family
+    // is the same as without the switch.
+    bool dateWords = false;
 };
 
 struct Family {
@@ -247,7 +251,17 @@ private:
     // Full dates mostly, some partial or vague ones, some missing.
     std::string DateText(int year, int month, int day) {
         int r = rng_.Below(100);
-        if (r < 68) return Two(day) + "." + Two(month) + "." + std::to_string(year);
+        if (r < 68) {
+            const std::string full = Two(day) + "." + Two(month) + "." + std::to_string(year);
+            if (!opt_.dateWords) return full;
+            const int w = rng_.Below(100);
+            if (w < 9) return "vor " + full;
+            if (w < 16) return "nach " + full;
+            if (w < 23) return "ca. " + full;
+            if (w < 30) return "zw. " + std::to_string(year) + " und " + std::to_string(year + 1 + rng_.Below(5));
+            if (w < 34) return "von " + full + " bis " + std::to_string(year + 1 + rng_.Below(20));
+            return full;
+        }
         if (r < 80) return std::to_string(year);
         if (r < 85) return Two(month) + "." + std::to_string(year);
         if (r < 88) return (rng_.PerCent(50) ? "um " : "ca. ") + std::to_string(year);
