@@ -82,6 +82,8 @@ set(KG_UNITY_ALONE
     ${KG_ROOT}/src/controls/ui/QProgBar.cpp
     ${KG_ROOT}/src/controls/ui/Win95pie.cpp
     ${KG_ROOT}/src/app/ui/AppStart.cpp
+    ${KG_ROOT}/src/platform/ProfileIni.cpp
+    ${KG_ROOT}/src/charts/ui/PrintDialogForm.cpp
 )
 function(kg_unity_build target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
