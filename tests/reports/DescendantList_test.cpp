@@ -149,8 +149,8 @@ TEST_F(DescendantListTest, FamilyListProgressMovesTheBarToItsEndOncePerStep) {
     EXPECT_FALSE(bar.visible);
     ASSERT_FALSE(bar.positions.empty());
     EXPECT_EQ(bar.LastPosition(), ProgressPosition(1000, 1, 1));
-    // One call per step of the bar, not per entry.
-    EXPECT_GT(bar.events, 0);
+    // At most one call per step of the bar, never per entry (a quick run may
+    // need none: the loop turns only every 50 ms of work).
     EXPECT_LE(bar.events, ProgressMaximum + 1);
 }
 
