@@ -205,6 +205,27 @@ TEST_F(ChartPreviewTest, NoPrinterNoPersonAndAnEmptyPosterAreReported) {
     printer_.printerCount = 1;
 }
 
+TEST_F(ChartPreviewTest, EachPosterItemDrawsItsPosterIntoTheChartPreviewWithItsStatusTexts) {
+    TPerson* start = Ancestors(3);
+    FamilyReady();
+    for (const char* item : {"AhnentafelPoster1", "StammtafelPoster1", "SanduhrPoster1"}) {
+        SCOPED_TRACE(item);
+        ui_.Clear();
+        AnswerChartDialogs(-1, start);
+        Item(item)->trigger();
+        EXPECT_TRUE(ui_.AskedTexts().empty());
+        EXPECT_TRUE(PosterShown());
+        const DisplayList* picture = MainForm->ChartPicture();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_GT(picture->Width(), 0);
+        EXPECT_GT(picture->Height(), 0);
+        EXPECT_TRUE(MainForm->StatusPanels[1]->text().startsWith("Pages: ")) << MainForm->StatusPanels[1]->text().toStdString();
+        EXPECT_TRUE(MainForm->StatusPanels[3]->text().endsWith(" mm")) << MainForm->StatusPanels[3]->text().toStdString();
+        MainForm->PPCloseClick();
+        EXPECT_FALSE(PosterShown());
+    }
+}
+
 TEST_F(ChartPreviewTest, ThePageChartShowsItsPagesAndPrintsTheShownPage) {
     // Nothing to print before anything was shown.
     MainForm->PPPrintClick();

@@ -4,11 +4,13 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTabWidget>
 #include <QToolBar>
 
 #include "app/Language.h"
 #include "app/StandardWarnings.h"
+#include "charts/Poster.h"
 #include "charts/ui/FormatForm.h"
 #include "charts/ui/TafelDruckForm.h"
 #include "controls/ui/PagePrinterView.h"
@@ -32,6 +34,19 @@ constexpr StartPersonQuestion kStartPersonQuestions[4] = {
     {"CreateAhnentafelPoster", "YoungestPerson", 1},
     {"CreateStammtafelPoster", "OldestPerson", 2},
     {"CreateSanduhrPoster", "StartPerson", 3},
+};
+
+// The poster's preview and status texts go to the window.
+class WindowChartView final : public ChartView {
+public:
+    explicit WindowChartView(TMainForm& form) : form_(form) {}
+    void ShowChartPreview() override { form_.ShowChartPreview(); }
+    void SetStatusText(int panel, const WideString& text) override {
+        if (panel >= 1 && panel <= 3 && form_.StatusPanels[panel]) form_.StatusPanels[panel]->setText(ToQString(text));
+    }
+
+private:
+    TMainForm& form_;
 };
 
 } // namespace
@@ -87,7 +102,10 @@ void TMainForm::TBPPFormatClick() {
     PosterRebuildTail();
 }
 
-void TMainForm::BuildPoster(int /*kind*/, TPerson* /*start*/) {
-    // No poster builder is linked in yet: the chart stays empty.
-    if (TafelDruckForm) TafelDruckForm->Chart.ChartMetafile = std::make_shared<DisplayList>();
+void TMainForm::BuildPoster(int /*kind*/, TPerson* start) {
+    if (!TafelDruckForm) return;
+    // The format dialog writes the frame width into the chart dialog.
+    TafelDruckForm->Store(TafelDruckForm->State());
+    WindowChartView view(*this);
+    BuildPosterOfTab(TafelDruckForm->Chart, TafelDruckForm->State(), start, view);
 }

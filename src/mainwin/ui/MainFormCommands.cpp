@@ -78,6 +78,9 @@ MenuCommandRows TMainForm::Commands() {
         // The chart command: the tool button keeps the last tab, an item chooses its own.
         {"TBTafelDrucken", [this] { Erstellen2Click(0); }},
         {"Ahnentafel1", [this] { Erstellen2Click(1); }},
+        {"AhnentafelPoster1", [this] { Erstellen2Click(2); }},
+        {"StammtafelPoster1", [this] { Erstellen2Click(3); }},
+        {"SanduhrPoster1", [this] { Erstellen2Click(4); }},
         // The page preview's tool bar.
         {"TBPPPrint", [this] { PPPrintClick(); }},
         {"TBPPTLeft", [this] { PPTLeftClick(); }},
