@@ -24,6 +24,9 @@
 #include "app/ui/OptionenForm.h"
 #include "app/ui/TBAnpassenForm.h"
 #include "charts/ui/BildgroesseForm.h"
+#include "charts/ui/FormatForm.h"
+#include "charts/ui/PosterdruckForm.h"
+#include "charts/ui/PrintDialogForm.h"
 #include "editing/ui/BlattForm.h"
 #include "editing/ui/ElternForm.h"
 #include "editing/ui/KalenderForm.h"
@@ -143,6 +146,9 @@ protected:
         HTMLOptionenForm = nullptr;
         CSSSelectForm = nullptr;
         BildgroesseForm = nullptr;
+        FormatForm = nullptr;
+        PrintDialogForm = nullptr;
+        PosterdruckForm = nullptr;
     }
 };
 
@@ -170,6 +176,9 @@ TEST_F(DialogLabelsTest, NoTextIsClippedAtTheSmallestSizeInAnyLanguage) {
     CreateAppForm(HTMLOptionenForm);
     CreateAppForm(CSSSelectForm);
     CreateAppForm(BildgroesseForm);
+    CreateAppForm(FormatForm);
+    CreateAppForm(PrintDialogForm);
+    CreateAppForm(PosterdruckForm);
     for (const char* lang : {"English", "Deutsch"}) {
         SCOPED_TRACE(lang);
         CopyShippedLang(lang);
@@ -182,7 +191,7 @@ TEST_F(DialogLabelsTest, NoTextIsClippedAtTheSmallestSizeInAnyLanguage) {
             ++dialogs;
             for (std::string& c : ClippedTexts(*dialog)) clipped.push_back(std::move(c));
         }
-        EXPECT_EQ(dialogs, 22);
+        EXPECT_EQ(dialogs, 25);
         EXPECT_TRUE(clipped.empty()) << ::testing::PrintToString(clipped);
     }
 }

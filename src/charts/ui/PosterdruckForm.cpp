@@ -34,6 +34,8 @@ QFrame* NewStepPanel(QWidget* parent, const char* name, QLabel*& label, const ch
     font.setPixelSize(16);
     label->setFont(font);
     auto* layout = new QVBoxLayout(panel);
+    // Slim margins leave the fixed panel room for three wrapped lines.
+    layout->setContentsMargins(8, 4, 8, 4);
     layout->addWidget(label);
     return panel;
 }
