@@ -21,8 +21,11 @@
 // display list dump, for a poster (1-3) "size W H DPIX DPIY", "sheets A D",
 // "persons P frames F", "status1".."status3", "---" and the poster's display
 // list dump; FILE.tsv: the frames as a table (the page chart's in
-// drawing order); FILE.pdf (kind 0): every page through the PDF file printer.
-// Exit 0 written, 1 refused, 2 usage.
+// drawing order); FILE.pdf: kind 0 the pages, kinds 1-3 the poster over
+// sheets with glue and cut marks, through the PDF file printer, as the print
+// dialog would with --range A-B (sheets or pages, default all), --copies N
+// (1-99) and --collate; a range that selects nothing: "NothingToPrint", exit
+// 1, FILE as it was. Exit 0 written, 1 refused, 2 usage.
 //
 // famconv IN --list birthday|ancestor|descendant|family|sheets [--kind K] [--start REF]
 // [--persons all|REF,REF...] [--format N] [--title TEXT] [--settings INI] --out FILE [--dump DUMP.txt]:
@@ -127,6 +130,7 @@
 #include "charts/FrameTable.h"
 #include "charts/PageChart.h"
 #include "charts/Poster.h"
+#include "charts/PosterPrint.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
 #include "model/TagTree.h"
@@ -331,10 +335,49 @@ WideString DriverTitle(int kind, const TPerson* start, const ChartState& chart) 
                            kind == 1 ? siblings : (STProbandenGeschwister && siblings), chart.NurErsterVorname);
 }
 
+// "A-B" of --range: the sheets (or pages) A to B, both from 1.
+bool ParsePrintRange(const std::string& text, PosterPrintRequest& request) {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == text.size()) return false;
+    const std::string a = text.substr(0, dash), b = text.substr(dash + 1);
+    const auto digits = [](const std::string& t) {
+        return t.size() <= 9 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(a) || !digits(b)) return false;
+    request.from = std::atoi(a.c_str());
+    request.to = std::atoi(b.c_str());
+    return request.from >= 1 && request.to >= 1;
+}
+
+// The poster printed over sheets into the PDF file out, as the chart
+// preview's print button does with the print dialog's range, copies and
+// collation. A range without sheets starts no job: "NothingToPrint", out as
+// it was. 0 printed, 1 not.
+int PrintPosterPdf(QtPrinterDevice& printer, const ChartState& chart, const std::string& out,
+                   const PosterPrintRequest& request) {
+    printer.SetOutputFileName(out);
+    int result = 0;
+    try {
+        if (PrintPosterSheets(*chart.ChartMetafile, chart.PosterWidth, chart.PosterHeight, chart.ChartTitle, request) ==
+            PosterPrintResult::NothingToPrint) {
+            std::fprintf(stderr, "%s\n", WideToUtf8(GetLangText("NothingToPrint")).c_str());
+            result = 1;
+        } else if (!FileExists(out)) {
+            result = 1;
+        }
+    } catch (const EPrinter& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        result = 1;
+    }
+    printer.SetOutputFileName({});
+    return result;
+}
+
 int RunChart(int argc, char** argv) {
     std::string input, start, settings;
     std::vector<std::string> outs;
     int kind = -1, generations = 0;
+    PosterPrintRequest print;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -351,6 +394,13 @@ int RunChart(int argc, char** argv) {
             if (generations < 2 || generations > 99) return Fail("--generations takes 2 to 99");
         } else if (arg == "--out" && hasValue) {
             outs.push_back(Absolute(argv[++i]));
+        } else if (arg == "--range" && hasValue) {
+            if (!ParsePrintRange(argv[++i], print)) return Fail("--range takes A-B, both from 1");
+        } else if (arg == "--copies" && hasValue) {
+            print.copies = std::atoi(argv[++i]);
+            if (print.copies < 1 || print.copies > 99) return Fail("--copies takes 1 to 99");
+        } else if (arg == "--collate") {
+            print.collate = true;
         } else if (input.empty() && arg.rfind("--", 0) != 0) {
             input = Absolute(arg);
         } else {
@@ -358,10 +408,11 @@ int RunChart(int argc, char** argv) {
         }
     }
     if (input.empty() || start.empty() || outs.empty() || kind < 0)
-        return Fail("usage: famconv IN --chart KIND --start REF [--settings INI] [--generations N] --out FILE.txt|FILE.tsv|FILE.pdf ...");
+        return Fail("usage: famconv IN --chart KIND --start REF [--settings INI] [--generations N] --out FILE.txt|FILE.tsv|FILE.pdf ... "
+                    "[--range A-B] [--copies N] [--collate]");
     for (const std::string& out : outs) {
         const std::string ext = Lower(std::filesystem::path(out).extension().string());
-        if (ext != ".txt" && ext != ".tsv" && !(ext == ".pdf" && kind == 0)) return Fail("no output of this kind for " + out);
+        if (ext != ".txt" && ext != ".tsv" && ext != ".pdf") return Fail("no output of this kind for " + out);
     }
     // Real fonts and the PDF file printer need Qt's GUI; no window is shown.
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -456,6 +507,16 @@ int RunChart(int argc, char** argv) {
         for (const std::string& out : outs) {
             const std::string ext = Lower(std::filesystem::path(out).extension().string());
             if (ext == ".pdf") {
+                const int count = pages.GetPageCount();
+                if (print.from > print.to || print.from > count) {
+                    std::fprintf(stderr, "%s\n", WideToUtf8(GetLangText("NothingToPrint")).c_str());
+                    result = 1;
+                    continue;
+                }
+                pages.SetPrintFromPage(print.from);
+                pages.SetPrintToPage(std::min(print.to, count));
+                pages.SetCopies(print.copies);
+                pages.Collate = print.collate;
                 printer.SetOutputFileName(out);
                 if (!pages.Print() || !FileExists(out)) result = 1;
                 printer.SetOutputFileName({});
@@ -484,7 +545,11 @@ int RunChart(int argc, char** argv) {
     text += "---\n" + list.Dump();
     for (const std::string& out : outs) {
         const std::string ext = Lower(std::filesystem::path(out).extension().string());
-        if (!WriteFileAtomic(out, ext == ".txt" ? text : poster.FrameTable)) result = 1;
+        if (ext == ".pdf") {
+            if (PrintPosterPdf(printer, chart, out, print) != 0) result = 1;
+        } else if (!WriteFileAtomic(out, ext == ".txt" ? text : poster.FrameTable)) {
+            result = 1;
+        }
     }
     return result;
 }

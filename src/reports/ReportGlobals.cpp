@@ -9,6 +9,7 @@ std::uint8_t PersonalSheetMode = 0;
 std::uint8_t LineBreakFlush = 0;
 std::uint8_t LatexGroupOpen = 0;
 int OutputFormat = 2;
+int ReportDestination = 120;
 std::uint8_t ProbandLetter = 'a';
 int ProbandSiblingCount = 0;
 

@@ -17,6 +17,8 @@ extern std::uint8_t LatexGroupOpen;       // a LaTeX paragraph group was left op
 // 1 AmiPro, 2 text, 3 HTML, 4 LaTeX, 5 Word (RTF in a .doc file), 6 RTF,
 // 7 birthday table (birthday list only).
 extern int OutputFormat;
+// Where the list commands send a list: 120 the page preview, 119 a file.
+extern int ReportDestination;
 inline constexpr int ReportTextWidth = 75;
 // The ancestor list's probands: the next letter behind the number 1 ("a", "b" ...),
 // and how many probands stand beside the first (set once per list run).

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -181,6 +182,20 @@ void TMainForm::CreatePrintPreview() {
     font.SetHeight(-15);
     PrintPreview->SetFont(font);
     PrintPreview->Loaded();
+    // Shown in place of the pages when no printer is installed.
+    PreviewMemo = new QPlainTextEdit(PrintPreviewPanel);
+    PreviewMemo->setObjectName(QStringLiteral("PreviewMemo"));
+    PreviewMemo->setPlainText(QString::fromUtf8(
+        "Huch, kein Drucker installiert!\n\nDamit %programname% eine Vorschau erzeugen kann,\n"
+        "muss zumindest ein (beliebiger) Drucker installiert sein.\nEs spielt dabei keine Rolle, ob überhaupt ein\n"
+        "Drucker physikalisch vorhanden ist!\n\nAber auch, wenn es keine Vorschau gibt,\n"
+        "das Speichern funktioniert trotzdem!"));
+    PreviewMemo->setEnabled(false);
+    QFont memoFont = PreviewMemo->font();
+    memoFont.setPixelSize(20);
+    PreviewMemo->setFont(memoFont);
+    layout->addWidget(PreviewMemo);
+    PreviewMemo->hide();
     PrintPreviewPanel->hide();
 }
 

@@ -27,6 +27,7 @@ class QComboBox;
 class QLabel;
 class QScrollArea;
 class QMenu;
+class QPlainTextEdit;
 class QProgressBar;
 class QStatusBar;
 class QTimer;
@@ -163,6 +164,7 @@ public:
     // The page preview of lists and personal sheets, hidden until one is shown.
     QWidget* PrintPreviewPanel = nullptr;
     TPagePrinterView* PrintPreview = nullptr;
+    QPlainTextEdit* PreviewMemo = nullptr; // in place of the pages without a printer
     // The chart preview of posters: the chart metafile, zoomed and dragged.
     QWidget* PaintPreviewPanel = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
@@ -177,8 +179,10 @@ public:
     void Erstellen2Click(int tag);
     // Shows the filled page preview (lists, personal sheets, the page chart)
     // in the whole-page or the window-width view.
+    // After printer setup the save button and the extra fit to the width are left out.
     enum class PageView { WholePage, WindowWidth };
-    void ShowPagePreview(PageView view);
+    enum class PageRebuild { Command, AfterSetup };
+    void ShowPagePreview(PageView view, PageRebuild rebuild = PageRebuild::Command);
     // The poster of kind 1-3 for start into the chart dialog's chart state.
     void BuildPoster(int kind, TPerson* start);
     // After a poster was built: the chart preview on screen, the whole poster
@@ -207,6 +211,18 @@ public:
     void PPView5Click();
     void PPView6Click();
     void TBPPFormatClick();
+    // Poster printing over sheets (the chart preview's print button).
+    void PPPrint2Click();
+    // Printer setup of the chart preview (the poster again) and of the page
+    // preview (the page chart or the list again).
+    void TBPrintOptionen2Click();
+    void TBPrintOptionenClick();
+    // The start person chosen at the last OK of the start-person dialog.
+    TPerson* ChosenPerson() const;
+    // The list of ListPrintOptions.Liste made again into destination (120 the
+    // page preview, 119 a file) for the start person chosen last and the
+    // persons ticked last (mainwin/ListCommands.h); the generator's result.
+    int MakeListOfListeAgain(int destination);
     void PaintBox1Paint(QPainter& canvas, const QRect& exposed);
     void PaintBox1MouseDown(const QPoint& at);
     void PaintBox1MouseMove(const QPoint& at);
@@ -233,6 +249,8 @@ private:
     void SetViewButtons(const char* const (&names)[3], int down);
     void FitChartView();
     void ShowPreviewPanel(QWidget* panel, QToolBar* bar);
+    // The printer setup dialog confirmed; the orientation is stored then.
+    bool PrinterSetupConfirmed();
     void CreatePreviewToolButton(QToolBar* bar, const char* name, const char* caption, bool checkable = false);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void RebuildRecentFilesMenu();

@@ -83,6 +83,7 @@ MenuCommandRows TMainForm::Commands() {
         {"SanduhrPoster1", [this] { Erstellen2Click(4); }},
         // The page preview's tool bar.
         {"TBPPPrint", [this] { PPPrintClick(); }},
+        {"TBPrintOptionen", [this] { TBPrintOptionenClick(); }},
         {"TBPPTLeft", [this] { PPTLeftClick(); }},
         {"TBPPLeft", [this] { PPLeftClick(); }},
         {"TBPPRight", [this] { PPRightClick(); }},
@@ -92,6 +93,8 @@ MenuCommandRows TMainForm::Commands() {
         {"TBPPView3", [this] { PPView3Click(); }},
         {"TBPPClose", [this] { PPCloseClick(); }},
         // The chart preview's tool bar and context menu.
+        {"TBPPPrint2", [this] { PPPrint2Click(); }},
+        {"TBPrintOptionen2", [this] { TBPrintOptionen2Click(); }},
         {"TBPPView4", [this] { PPView4Click(); }},
         {"TBPPView5", [this] { PPView5Click(); }},
         {"TBPPView6", [this] { PPView6Click(); }},

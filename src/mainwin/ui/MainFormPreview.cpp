@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -217,21 +218,22 @@ void TMainForm::PPCloseClick() {
 
 // ---- Page preview -----------------------------------------------------------------------
 
-void TMainForm::ShowPagePreview(PageView view) {
+void TMainForm::ShowPagePreview(PageView view, PageRebuild rebuild) {
     const bool printer = PrinterInstalled();
     QAction* print = Item(QStringLiteral("TBPPPrint"));
     print->setToolTip(ToQString(GetLangText("Printing")) + QStringLiteral(" [") +
                       GetDefaultPrinterName(ToQString(GetLangText("NoPrinter"))) + QStringLiteral("]"));
     print->setEnabled(printer);
-    Item(QStringLiteral("TBPPExport"))->setEnabled(true);
+    if (rebuild == PageRebuild::Command) Item(QStringLiteral("TBPPExport"))->setEnabled(true);
     ShowPreviewPanel(PrintPreviewPanel, PageToolBar);
+    PrintPreview->setVisible(printer);
+    PreviewMemo->setVisible(!printer);
     for (const char* name : kPageViews) Item(QString::fromLatin1(name))->setVisible(printer);
     ZoomList->setVisible(printer);
     if (view == PageView::WholePage) {
-        PrintPreview->ZoomToFit();
         PPView2Click();
     } else {
-        PrintPreview->ZoomToWidth();
+        if (rebuild == PageRebuild::Command) PrintPreview->ZoomToWidth();
         PPView3Click();
     }
     UpdatePageButtons();
@@ -436,6 +438,10 @@ void TMainForm::PPView6Click() {
 }
 
 void TMainForm::ShowChartPreview() {
+    QAction* print = Item(QStringLiteral("TBPPPrint2"));
+    print->setToolTip(ToQString(GetLangText("Printing")) + QStringLiteral(" [") +
+                      GetDefaultPrinterName(ToQString(GetLangText("NoPrinter"))) + QStringLiteral("]"));
+    print->setEnabled(PrinterInstalled());
     ShowPreviewPanel(PaintPreviewPanel, PosterToolBar);
 }
 

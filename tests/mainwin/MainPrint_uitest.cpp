@@ -1,0 +1,413 @@
+// The main window's printer commands: poster printing from the chart
+// preview (the print dialog's range, copies and collation, through a
+// recording printer and through the PDF file printer) and printer setup of
+// either preview, which lays the poster, the page chart or the list out
+// again for the new printer.
+
+#include "../app/FrameUiTestSupport.h"
+#include "WiringTestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QCheckBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "FamilyBuilder.h"
+#include "OutsideTools.h"
+#include "charts/ChartState.h"
+#include "charts/PosterPrint.h"
+#include "charts/ui/FormatForm.h"
+#include "charts/ui/PrintDialogForm.h"
+#include "charts/ui/PrinterSetupDialog.h"
+#include "charts/ui/TafelDruckForm.h"
+#include "controls/ui/PagePrinterView.h"
+#include "mainwin/ListCommands.h"
+#include "mainwin/ui/MainForm.h"
+#include "mainwin/ui/PersSuche3Form.h"
+#include "mainwin/ui/PersonenAuswahlForm2.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "platform/Printer.h"
+#include "platform/QtStrings.h"
+#include "platform/ui/PaperNames.h"
+#include "platform/ui/QtPrinter.h"
+#include "reports/BirthdayReport.h"
+#include "reports/ReportGlobals.h"
+
+namespace {
+
+// A4 at 600 dpi that records each sheet's origin and the document calls.
+class SheetRecordingPrinter : public FixedPrinterDevice {
+public:
+    SheetRecordingPrinter() {
+        printerCount = 1;
+        dpiX = dpiY = 600;
+        physicalWidth = 4960;
+        physicalHeight = 7016;
+        offsetX = offsetY = 100;
+    }
+    void BeginDoc() override {
+        ++jobs;
+        printing = true;
+    }
+    void DrawPageAt(const DisplayList&, int x, int y, std::span<const std::uint32_t>) override {
+        origins.emplace_back(x, y);
+    }
+    int jobs = 0;
+    std::vector<std::pair<int, int>> origins;
+};
+
+// The generators' calls as "kind person destination generatorKind flags".
+class RecordingGenerators : public ListGenerators {
+public:
+    int AncestorList(TPerson* start, int destination, int kind, int flags) override {
+        return Record("ancestor", start, destination, kind, flags);
+    }
+    int DescendantList(TPerson* start, int destination, int kind, int flags) override {
+        return Record("descendant", start, destination, kind, flags);
+    }
+    int BirthdayList(int destination) override { return Record("birthday", nullptr, destination, 0, 0); }
+    int PersonalSheets(int destination, int flags, const std::vector<TPerson*>& checked) override {
+        std::string names;
+        for (const TPerson* p : checked) names += (names.empty() ? "" : ",") + p->GivenNames.str();
+        return Record("sheets " + names, nullptr, destination, 0, flags);
+    }
+    int Record(const std::string& what, const TPerson* person, int destination, int kind, int flags) {
+        calls.push_back(what + " " + (person ? person->GivenNames.str() : std::string("-")) + " " +
+                        std::to_string(destination) + " " + std::to_string(kind) + " " + std::to_string(flags));
+        return result;
+    }
+    std::vector<std::string> calls;
+    int result = 1;
+};
+
+class MainPrintTest : public kgtest::FrameUiTest {
+protected:
+    void SetUp() override {
+        FrameUiTest::SetUp();
+        WriteHelpPages();
+        ShowSplashFlag = 0;
+        const std::filesystem::path data = kgtest::SourceDir() / "data";
+        std::filesystem::copy(data / "Rahmen", tmp_ / "prog" / "Rahmen", std::filesystem::copy_options::recursive);
+        std::filesystem::copy_file(data / "Rahmen.ini", tmp_ / "prog" / "Rahmen.ini");
+        WriteSetting("Tafel", "Rahmen", "Einfach");
+        WriteSetting("Tafel", "TafelDaten", "10100000");
+        kgtest::CreateMainWindow();
+        MainForm->resize(1000, 700);
+        MainForm->show();
+        MainForm->TippTimer->stop();
+        CreateAppForm(PersSuche3Form);
+        CreateAppForm(PersonenAuswahlForm2);
+        CreateAppForm(TafelDruckForm);
+        CreateAppForm(PrintDialogForm);
+        CreateAppForm(FormatForm);
+        CopyShippedLang("English");
+        ApplyLanguage("English");
+    }
+    void TearDown() override {
+        ClearFamily();
+        ChartFrameFontSize = fontSize_;
+        ChartZoomPercent = 100;
+        ShowSplashFlag = 1;
+        ListPrintOptions = listOptions_;
+        ReportDestination = ReportToPreview;
+        FrameUiTest::TearDown();
+    }
+    QAction* Item(const char* name) const { return MainForm->Item(QString::fromLatin1(name)); }
+    TPerson* Ancestors(int n) {
+        TPerson* child = kgfamily::AddPerson("Meier", "Kind");
+        TPerson* first = child;
+        for (int i = 0; i < n; ++i) {
+            const std::string given = "Vater" + std::to_string(i + 1);
+            TPerson* father = kgfamily::AddPerson("Meier", given.c_str());
+            father->Sex = 1;
+            SetFather(child, father);
+            kgfamily::AddChildEntry(father, "Kind", child);
+            child = father;
+        }
+        return first;
+    }
+    void AnswerChartDialogs(int tab, TPerson* start) {
+        ui_.Answer([tab](QDialog& d) {
+            auto& f = static_cast<TTafelDruckForm&>(d);
+            if (tab >= 0) f.PageControl1->setCurrentIndex(tab);
+            f.OK->click();
+        });
+        ui_.Answer([start](QDialog& d) {
+            auto& f = static_cast<TPersSuche3Form&>(d);
+            f.ChosenPerson = start;
+            f.done(1);
+        });
+    }
+    // The chart preview holding a poster of that size with a frame in each corner.
+    void ShowPoster(int width, int height) {
+        auto poster = std::make_shared<DisplayList>(width, height, 600, 600);
+        TPen border;
+        border.Width = 12;
+        for (const TPoint at : {TPoint{0, 0}, TPoint{width - 600, 0}, TPoint{0, height - 300},
+                                TPoint{width - 600, height - 300}})
+            poster->AddShape(DrawKind::Rectangle, border, TBrush{}, at.x, at.y, at.x + 600, at.y + 300);
+        TafelDruckForm->Chart.ChartMetafile = poster;
+        TafelDruckForm->Chart.PosterWidth = width;
+        TafelDruckForm->Chart.PosterHeight = height;
+        TafelDruckForm->Chart.ChartTitle = u"Ahnentafel Meier";
+        MainForm->EnableMainMenus(false);
+        MainForm->PosterRebuildTail();
+        QApplication::processEvents();
+    }
+    // Answers the print dialog: from-to (0: all), copies, collation; records what it offered.
+    void AnswerPrintDialog(int from, int to, int copies, bool collate) {
+        ui_.Answer([=, this](QDialog& d) {
+            auto& f = static_cast<TPrintDialogForm&>(d);
+            offered_ = {f.PrintFrom->maximum(), f.PrintFrom->value(), f.PrintTo->maximum(), f.PrintTo->value()};
+            actualPageEnabled_ = f.PrintActPage->isEnabled();
+            f.PrintCopies->setValue(copies);
+            f.PrintCollate->setChecked(collate);
+            if (from > 0) {
+                f.PrintFrom->setValue(from);
+                f.PrintTo->setValue(to);
+                f.PrintPages->setChecked(true);
+            } else {
+                f.PrintAll->setChecked(true);
+            }
+            f.OK->click();
+        });
+    }
+    // Answers the printer setup dialog: OK with the orientation, or Cancel.
+    void AnswerPrinterSetup(bool ok, bool landscape = false) {
+        ui_.Answer([=](QDialog& d) {
+            auto& f = static_cast<TPrinterSetupDialog&>(d);
+            f.Querformat->setChecked(landscape);
+            f.Hochformat->setChecked(!landscape);
+            (ok ? f.OK : f.Abbrechen)->click();
+        });
+    }
+    bool PageShown() const { return MainForm->PrintPreviewPanel->isVisibleTo(MainForm); }
+    bool PosterShown() const { return MainForm->PaintPreviewPanel->isVisibleTo(MainForm); }
+
+    SheetRecordingPrinter printer_;
+    ScopedPrinter printerInstalled_{printer_};
+    const int fontSize_ = ChartFrameFontSize;
+    const TListPrintOptions listOptions_ = ListPrintOptions;
+    kgtest::MainWindowWiring wiring_;
+    std::vector<int> offered_;
+    bool actualPageEnabled_ = true;
+};
+
+TEST_F(MainPrintTest, ThePosterPrintButtonOffersEverySheetAndPrintsTheChosenOnes) {
+    ShowPoster(9000, 12000);
+    const PosterSheetGrid grid = MeasurePosterSheets(9000, 12000);
+    ASSERT_EQ(grid.across, 2);
+    ASSERT_EQ(grid.down, 2);
+    QAction* print = Item("TBPPPrint2");
+    EXPECT_TRUE(print->isVisible());
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_EQ(print->toolTip(), "Print [" + GetDefaultPrinterName("(none)") + "]");
+    const auto origin = [&grid](int sheet) {
+        const int row = (sheet - 1) / grid.across + 1, column = (sheet - 1) % grid.across + 1;
+        return std::pair{grid.originX - grid.OffsetX(column), grid.originY - grid.OffsetY(row)};
+    };
+    struct Row {
+        const char* what;
+        int from, to, copies;
+        bool collate;
+        std::vector<int> sheets;
+    };
+    const Row rows[] = {
+        {"all", 0, 0, 1, false, {1, 2, 3, 4}},
+        {"pages 2-3, two copies", 2, 3, 2, false, {2, 2, 3, 3}},
+        {"pages 2-3, two collated copies", 2, 3, 2, true, {2, 3, 2, 3}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        printer_.origins.clear();
+        const int jobs = printer_.jobs;
+        AnswerPrintDialog(row.from, row.to, row.copies, row.collate);
+        print->trigger();
+        EXPECT_EQ(offered_, (std::vector<int>{4, 1, 4, 4}));
+        EXPECT_FALSE(actualPageEnabled_);
+        EXPECT_EQ(printer_.jobs, jobs + 1);
+        std::vector<std::pair<int, int>> expected;
+        for (int sheet : row.sheets) expected.push_back(origin(sheet));
+        EXPECT_EQ(printer_.origins, expected);
+        EXPECT_EQ(printer_.title, u"Ahnentafel Meier");
+        EXPECT_TRUE(ui_.AskedTexts().empty());
+    }
+    // Cancel prints nothing; a range that selects no sheet starts no job and says so.
+    const int jobs = printer_.jobs;
+    ui_.Answer([](QDialog& d) { static_cast<TPrintDialogForm&>(d).Abbruch->click(); });
+    print->trigger();
+    AnswerPrintDialog(3, 2, 1, false);
+    print->trigger();
+    EXPECT_EQ(printer_.jobs, jobs);
+    EXPECT_EQ(ui_.AskedTexts(), std::vector<std::string>{"There is nothing to print."});
+    // Without a printer the button is disabled.
+    printer_.printerCount = 0;
+    MainForm->ShowChartPreview();
+    EXPECT_FALSE(print->isEnabled());
+}
+
+TEST_F(MainPrintTest, ThePosterPrintsItsSheetsThroughThePdfPrinter) {
+    if (!kgtest::HaveProgram("pdfinfo")) {
+        if (kgtest::UnderCi()) FAIL() << "pdfinfo (poppler-utils) is missing";
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    }
+    QtPrinterDevice& pdf = InstallQtPrinter();
+    SelectPrinter(static_cast<int>(PrinterNames().size()) - 1);
+    pdf.Refresh();
+    pdf.SetOrientation(poPortrait);
+    const std::string file = (tmp_ / "poster.pdf").string();
+    pdf.SetOutputFileName(file);
+    const PosterSheetGrid grid = MeasurePosterSheets(9000, 5000);
+    ASSERT_GE(grid.Count(), 2);
+    ShowPoster(9000, 5000);
+    AnswerPrintDialog(0, 0, 2, true);
+    Item("TBPPPrint2")->trigger();
+    std::string info;
+    kgtest::RunCommand("pdfinfo '" + file + "'", &info);
+    std::smatch pages;
+    ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages:\\s+(\\d+)"))) << info;
+    EXPECT_EQ(std::stoll(pages[1].str()), grid.Count() * 2);
+    EXPECT_TRUE(std::regex_search(info, std::regex("Title:\\s+Ahnentafel Meier"))) << info;
+    // A range without sheets leaves the file as it was.
+    const auto before = std::filesystem::last_write_time(file);
+    const auto size = std::filesystem::file_size(file);
+    AnswerPrintDialog(2, 1, 1, false);
+    Item("TBPPPrint2")->trigger();
+    EXPECT_EQ(std::filesystem::last_write_time(file), before);
+    EXPECT_EQ(std::filesystem::file_size(file), size);
+    pdf.SetOutputFileName({});
+    MainForm->PPCloseClick();
+    UninstallQtPrinter();
+}
+
+TEST_F(MainPrintTest, PrinterSetupOfTheChartPreviewBuildsThePosterAgainForTheNewOrientation) {
+    TPerson* start = Ancestors(9);
+    MainForm->UpdateMenuState();
+    AnswerChartDialogs(-1, start);
+    Item("AhnentafelPoster1")->trigger();
+    ASSERT_TRUE(PosterShown());
+    const std::shared_ptr<DisplayList> portrait = TafelDruckForm->Chart.ChartMetafile;
+    const QString portraitPages = MainForm->StatusPanels[1]->text();
+    // Cancel: nothing stored, nothing built.
+    AnswerPrinterSetup(false, true);
+    Item("TBPrintOptionen2")->trigger();
+    EXPECT_EQ(TafelDruckForm->Chart.ChartMetafile, portrait);
+    EXPECT_EQ(printer_.orientation, poPortrait);
+    EXPECT_EQ(ReadSettingInt("Druck", "Ausrichtung", -1), -1);
+    // Landscape: stored, the poster built again with the sheets of the new orientation, fitted.
+    Item("TBPPView4")->trigger();
+    AnswerPrinterSetup(true, true);
+    Item("TBPrintOptionen2")->trigger();
+    EXPECT_EQ(printer_.orientation, poLandscape);
+    EXPECT_EQ(ReadSettingInt("Druck", "Ausrichtung", -1), 1);
+    EXPECT_NE(TafelDruckForm->Chart.ChartMetafile, portrait);
+    ASSERT_TRUE(PosterShown());
+    EXPECT_TRUE(Item("TBPPView5")->isChecked());
+    const PosterSheetGrid grid =
+        MeasurePosterSheets(TafelDruckForm->Chart.PosterWidth, TafelDruckForm->Chart.PosterHeight);
+    EXPECT_EQ(MainForm->StatusPanels[1]->text(),
+              QStringLiteral("Pages: %1 [%2x%3]").arg(grid.Count()).arg(grid.across).arg(grid.down));
+    EXPECT_NE(MainForm->StatusPanels[1]->text(), portraitPages);
+    EXPECT_FALSE(Item("Datei")->isEnabled());
+    MainForm->PPCloseClick();
+}
+
+TEST_F(MainPrintTest, PrinterSetupOfThePagePreviewMakesThePageChartAgainAtTheWholePage) {
+    TPerson* start = Ancestors(2);
+    MainForm->UpdateMenuState();
+    AnswerChartDialogs(0, start);
+    Item("Ahnentafel1")->trigger();
+    ASSERT_TRUE(PageShown());
+    ASSERT_GE(MainForm->PrintPreview->GetPageCount(), 1);
+    std::shared_ptr<const DisplayList> page = MainForm->PrintPreview->GetPages(1);
+    ASSERT_LT(page->Width(), page->Height());
+    Item("TBPPView1")->trigger();
+    Item("TBPPExport")->setEnabled(false);
+    AnswerPrinterSetup(true, true);
+    Item("TBPrintOptionen")->trigger();
+    ASSERT_TRUE(PageShown());
+    EXPECT_TRUE(MainForm->PrintPreview->isVisibleTo(MainForm));
+    page = MainForm->PrintPreview->GetPages(1);
+    EXPECT_GT(page->Width(), page->Height());
+    EXPECT_TRUE(Item("TBPPView2")->isChecked());
+    EXPECT_FALSE(Item("TBPPExport")->isEnabled()); // left as it was
+    EXPECT_FALSE(Item("Datei")->isEnabled());
+    EXPECT_TRUE(MainForm->PageToolBar->isVisibleTo(MainForm));
+    MainForm->PPCloseClick();
+}
+
+TEST_F(MainPrintTest, PrinterSetupOfThePagePreviewMakesTheListOfListeAgain) {
+    TPerson* start = Ancestors(2);
+    TPerson* other = kgfamily::AddPerson("Schulz", "Erna");
+    CurrentPerson = other;
+    PersSuche3Form->ChosenPerson = start;
+    PersonenAuswahlForm2->Fill();
+    PersonenAuswahlForm2->Rows.SetChecked(PersonenAuswahlForm2->Rows.RowOf(start), false);
+    RecordingGenerators generators;
+    const ScopedListGenerators installed(generators);
+    ListPrintOptions.ALSortierung = 1;
+    ListPrintOptions.Partner = 2;
+    ListPrintOptions.FLSortierung = 1;
+    ListPrintOptions.PersDaten = 7;
+    struct Row {
+        int liste;
+        int result;
+        std::string call;
+        bool shown; // the preview came back
+    };
+    const Row rows[] = {
+        {0, 1, "ancestor Kind 120 2 7", true},
+        {1, 1, "descendant Kind 120 3 7", true},
+        {2, 1, "descendant Kind 120 5 7", true},
+        {3, 1, "birthday - 120 0 0", true},
+        {3, 0, "birthday - 120 0 0", false},
+        {4, 1, "sheets Vater1,Vater2,Erna - 120 0 7", true},
+        {4, 0, "sheets Vater1,Vater2,Erna - 120 0 7", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.liste * 10 + row.result);
+        ListPrintOptions.Liste = static_cast<std::int16_t>(row.liste);
+        MainForm->ShowPagePreview(TMainForm::PageView::WholePage);
+        Item("TBPrintOptionen")->setProperty("Tag", 0);
+        Item("TBPPView1")->trigger();
+        generators.calls.clear();
+        generators.result = row.result;
+        ReportDestination = ReportToFile;
+        AnswerPrinterSetup(true);
+        Item("TBPrintOptionen")->trigger();
+        EXPECT_EQ(generators.calls, std::vector<std::string>{row.call});
+        EXPECT_EQ(ReportDestination, ReportToPreview);
+        EXPECT_EQ(Item("TBPPView3")->isChecked(), row.shown);
+        EXPECT_TRUE(MainForm->PrintPreview->isVisibleTo(MainForm));
+        EXPECT_TRUE(ui_.AskedTexts().empty());
+    }
+    // Cancel makes nothing; without a printer no generator runs and the memo stands in for the pages.
+    generators.calls.clear();
+    AnswerPrinterSetup(false);
+    Item("TBPrintOptionen")->trigger();
+    printer_.printerCount = 0;
+    AnswerPrinterSetup(true);
+    Item("TBPrintOptionen")->trigger();
+    EXPECT_TRUE(generators.calls.empty());
+    EXPECT_FALSE(MainForm->PrintPreview->isVisibleTo(MainForm));
+    ASSERT_TRUE(MainForm->PreviewMemo->isVisibleTo(MainForm));
+    EXPECT_TRUE(MainForm->PreviewMemo->toPlainText().startsWith("Oops, no printer installed!\n\nFor kinsgrove"))
+        << MainForm->PreviewMemo->toPlainText().toStdString();
+    EXPECT_FALSE(Item("TBPPPrint")->isEnabled());
+    EXPECT_FALSE(Item("TBPPView2")->isVisible());
+    MainForm->PPCloseClick();
+}
+
+} // namespace
