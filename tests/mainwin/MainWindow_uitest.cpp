@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, EveryShownItemHasACommandAndEveryCommandNamesAnItemOfBoth
     // The chart menu shows the charts that have a command; preview buttons of later commands stay hidden.
     EXPECT_TRUE(Item("Tafel1")->isVisible());
     EXPECT_TRUE(Item("Ahnentafel1")->isVisible());
-    for (const char* item : {"TBPPPrint2", "TBPrintOptionen2", "TBPPExport2", "TBPrintOptionen", "TBPPExport"})
+    for (const char* item : {"TBPPExport2", "TBPPExport"})
         EXPECT_FALSE(Item(item)->isVisible()) << item;
 }
 

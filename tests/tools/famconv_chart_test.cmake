@@ -69,9 +69,9 @@ if(NOT rc EQUAL 0)
 endif()
 file(READ ${CASES}/chart_kind2.txt expected)
 check_txt(dialog2.txt "${expected}")
-# A PDF of a poster; --generations out of range; an unknown kind; an existing file stays.
+# Copies out of range; --generations out of range; an unknown kind; an existing file stays.
 file(WRITE ${WORK}/keep.txt "old")
-foreach(args "--chart;1;--start;1;--out;${WORK}/keep.txt;--out;${WORK}/keep.pdf" "--chart;1;--start;1;--generations;1;--out;${WORK}/keep.txt"
+foreach(args "--chart;1;--start;1;--out;${WORK}/keep.txt;--out;${WORK}/keep.pdf;--copies;0" "--chart;1;--start;1;--generations;1;--out;${WORK}/keep.txt"
              "--chart;hourglas;--start;1;--out;${WORK}/keep.txt")
     execute_process(COMMAND ${FAMCONV} ${CASES}/chart_family.ged ${args} RESULT_VARIABLE rc ERROR_QUIET)
     file(READ ${WORK}/keep.txt kept)
