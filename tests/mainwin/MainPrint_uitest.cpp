@@ -1,8 +1,9 @@
-// The main window's printer commands: poster printing from the chart
-// preview (the print dialog's range, copies and collation, through a
-// recording printer and through the PDF file printer) and printer setup of
+// The main window's printer and list commands: poster printing from the
+// chart preview (the print dialog's range, copies and collation, through a
+// recording printer and through the PDF file printer), printer setup of
 // either preview, which lays the poster, the page chart or the list out
-// again for the new printer.
+// again for the new printer, and the list commands with a recording fake of
+// the generators.
 
 #include "../app/FrameUiTestSupport.h"
 #include "WiringTestSupport.h"
@@ -34,6 +35,7 @@
 #include "controls/ui/PagePrinterView.h"
 #include "mainwin/ListCommands.h"
 #include "mainwin/ui/MainForm.h"
+#include "mainwin/ui/NavigatorPanel.h"
 #include "mainwin/ui/PersSuche3Form.h"
 #include "mainwin/ui/PersonenAuswahlForm2.h"
 #include "model/Person.h"
@@ -44,6 +46,7 @@
 #include "platform/ui/QtPrinter.h"
 #include "reports/BirthdayReport.h"
 #include "reports/ReportGlobals.h"
+#include "reports/ui/ListDruckForm.h"
 
 namespace {
 
@@ -86,10 +89,18 @@ public:
     int Record(const std::string& what, const TPerson* person, int destination, int kind, int flags) {
         calls.push_back(what + " " + (person ? person->GivenNames.str() : std::string("-")) + " " +
                         std::to_string(destination) + " " + std::to_string(kind) + " " + std::to_string(flags));
+        if (preview && pages > 0 && destination == ReportToPreview) {
+            preview->BeginDoc();
+            for (int page = 1; page < pages; ++page) preview->NewPage();
+            preview->EndDoc();
+        }
         return result;
     }
     std::vector<std::string> calls;
     int result = 1;
+    // Pages written into the preview for a list into the preview.
+    TPagePrinter* preview = nullptr;
+    int pages = 0;
 };
 
 class MainPrintTest : public kgtest::FrameUiTest {
@@ -109,6 +120,7 @@ protected:
         MainForm->TippTimer->stop();
         CreateAppForm(PersSuche3Form);
         CreateAppForm(PersonenAuswahlForm2);
+        CreateAppForm(ListDruckForm);
         CreateAppForm(TafelDruckForm);
         CreateAppForm(PrintDialogForm);
         CreateAppForm(FormatForm);
@@ -408,6 +420,228 @@ TEST_F(MainPrintTest, PrinterSetupOfThePagePreviewMakesTheListOfListeAgain) {
     EXPECT_FALSE(Item("TBPPPrint")->isEnabled());
     EXPECT_FALSE(Item("TBPPView2")->isVisible());
     MainForm->PPCloseClick();
+}
+
+// ---- The list commands -------------------------------------------------------------------
+
+class MainListTest : public MainPrintTest {
+protected:
+    void SetUp() override {
+        MainPrintTest::SetUp();
+        start_ = Ancestors(2);
+        other_ = kgfamily::AddPerson("Schulz", "Erna");
+        CurrentPerson = other_;
+        MainForm->UpdateMenuState();
+        generators_.preview = MainForm->PrintPreview;
+    }
+    // Answers the list dialog: records its tab and caption, chooses the options, OK or Cancel.
+    void AnswerListDialog(bool ok, const std::function<void(TListDruckForm&)>& choose = {}) {
+        ui_.Answer([=, this](QDialog& d) {
+            auto& f = static_cast<TListDruckForm&>(d);
+            shownTab_ = f.PageControl1->currentIndex();
+            caption_ = f.windowTitle();
+            if (choose) choose(f);
+            (ok ? f.OK : f.Abbruch)->click();
+        });
+    }
+    // Answers the start-person dialog with person (OK) or Cancel.
+    void AnswerStartPerson(bool ok, TPerson* person) {
+        ui_.Answer([=, this](QDialog& d) {
+            auto& f = static_cast<TPersSuche3Form&>(d);
+            startCaption_ = f.windowTitle();
+            groupBox_ = f.PersonGroupBox->title();
+            f.ChosenPerson = person;
+            f.done(ok ? 1 : 2);
+        });
+    }
+    std::string Flags() const { return std::to_string(ListPrintOptions.PersDaten); }
+
+    TPerson* start_ = nullptr;
+    TPerson* other_ = nullptr;
+    RecordingGenerators generators_;
+    ScopedListGenerators generatorsInstalled_{generators_};
+    int shownTab_ = -1;
+    QString caption_, startCaption_, groupBox_;
+};
+
+TEST_F(MainListTest, EachListItemOpensItsTabAndCallsItsGeneratorIntoThePagePreview) {
+    struct Row {
+        const char* item;
+        int tab;
+        std::function<void(TListDruckForm&)> choose;
+        const char* startCaption; // empty: no start-person dialog
+        const char* groupBox;
+        std::string call; // without the flags
+    };
+    const Row rows[] = {
+        {"Ahnenliste1", 0, [](TListDruckForm& f) { f.Staemme->setChecked(true); }, "Create an ancestor list",
+         "Youngest person", "ancestor Kind 120 2 "},
+        {"Stammliste1", 1, [](TListDruckForm& f) { f.weglassen->setChecked(true); }, "Create a descendant list",
+         "Oldest person", "descendant Kind 120 3 "},
+        {"Familienliste1", 2, [](TListDruckForm& f) { f.chronologisch->setChecked(true); }, "", "",
+         "descendant Erna 120 5 "},
+        {"Geburtstagsliste1", 3, {}, "", "", "birthday - 120 0 0"},
+        {"Personenbltter1", 4, {}, "", "", "sheets Kind,Vater2,Erna - 120 0 "},
+    };
+    generators_.pages = 3;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        ui_.Clear();
+        generators_.calls.clear();
+        startCaption_.clear();
+        Item("TBPrintOptionen")->setProperty("Tag", 1);
+        AnswerListDialog(true, row.choose);
+        if (*row.startCaption) AnswerStartPerson(true, start_);
+        if (row.tab == 4)
+            ui_.Answer([this](QDialog& d) {
+                auto& f = static_cast<TPersonenAuswahlForm2&>(d);
+                f.Rows.SetChecked(f.Rows.RowOf(GetFather(start_)), false);
+                f.OK->click();
+            });
+        Item(row.item)->trigger();
+        EXPECT_EQ(shownTab_, row.tab);
+        EXPECT_EQ(caption_, "Create a list");
+        EXPECT_EQ(startCaption_, row.startCaption);
+        if (*row.startCaption) {
+            EXPECT_EQ(groupBox_, row.groupBox);
+        }
+        EXPECT_EQ(ListPrintOptions.Liste, row.tab);
+        const std::string flags = row.tab == 3 ? "" : Flags();
+        EXPECT_EQ(generators_.calls, std::vector<std::string>{row.call + flags});
+        EXPECT_TRUE(ui_.AskedTexts().empty());
+        ASSERT_TRUE(PageShown());
+        EXPECT_EQ(Item("TBPrintOptionen")->property("Tag").toInt(), 0);
+        EXPECT_EQ(MainForm->PrintPreview->property("Tag").toInt(), 0);
+        EXPECT_TRUE(Item("TBPPView3")->isChecked());
+        EXPECT_FALSE(Item("Datei")->isEnabled());
+        EXPECT_TRUE(MainForm->PageToolBar->isVisibleTo(MainForm));
+        // Page 1 of 3: back disabled, forward enabled.
+        EXPECT_EQ(MainForm->StatusPanels[1]->text(), "Page 1 of 3");
+        EXPECT_FALSE(Item("TBPPTLeft")->isEnabled());
+        EXPECT_FALSE(Item("TBPPLeft")->isEnabled());
+        EXPECT_TRUE(Item("TBPPRight")->isEnabled());
+        EXPECT_TRUE(Item("TBPPTRight")->isEnabled());
+        MainForm->PPCloseClick();
+    }
+    // The tool button keeps the tab of the list chosen last.
+    AnswerListDialog(false);
+    Item("TBListeDrucken")->trigger();
+    EXPECT_EQ(shownTab_, 4);
+}
+
+TEST_F(MainListTest, CancelEndsSilentlyANoPersonIsSaidAndWithoutAPrinterTheMemoStandsInForThePages) {
+    struct Row {
+        const char* what;
+        const char* item;
+        int printers;
+        bool listOk, startOk;
+        TPerson* person;
+        int result;
+        std::vector<std::string> calls;
+        std::vector<std::string> told;
+        bool preview;
+    };
+    const Row rows[] = {
+        {"list dialog cancelled", "Ahnenliste1", 1, false, true, nullptr, 1, {}, {}, false},
+        {"start person cancelled", "Stammliste1", 1, true, false, nullptr, 1, {}, {}, false},
+        {"OK without a person", "Ahnenliste1", 1, true, true, nullptr, 1, {}, {"This person does not exist."}, false},
+        {"an empty birthday list", "Geburtstagsliste1", 1, true, true, nullptr, 0, {"birthday - 120 0 0"}, {}, false},
+        {"no printer: asked, not made", "Ahnenliste1", 0, true, true, start_, 1, {}, {}, true},
+        {"no printer: no person selection", "Personenbltter1", 0, true, true, nullptr, 1, {}, {}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ui_.Clear();
+        generators_.calls.clear();
+        generators_.result = row.result;
+        printer_.printerCount = row.printers;
+        AnswerListDialog(row.listOk);
+        const bool asks = std::string(row.item) == "Ahnenliste1" || std::string(row.item) == "Stammliste1";
+        if (row.listOk && asks) AnswerStartPerson(row.startOk, row.person);
+        MainForm->ListeDruckenClick(std::string(row.item) == "Ahnenliste1"         ? 1
+                                    : std::string(row.item) == "Stammliste1"       ? 2
+                                    : std::string(row.item) == "Geburtstagsliste1" ? 4
+                                                                                    : 5);
+        EXPECT_EQ(generators_.calls, row.calls);
+        EXPECT_EQ(ui_.AskedTexts(), row.told);
+        EXPECT_EQ(PageShown(), row.preview);
+        if (row.preview) {
+            EXPECT_TRUE(MainForm->PreviewMemo->isVisibleTo(MainForm));
+            EXPECT_FALSE(MainForm->PrintPreview->isVisibleTo(MainForm));
+            EXPECT_FALSE(Item("TBPPPrint")->isEnabled());
+        }
+        MainForm->PPCloseClick();
+        ui_.Clear();
+    }
+    printer_.printerCount = 1;
+}
+
+TEST_F(MainListTest, ThePersonSheetCommandPrintsTheCurrentPersonAloneAndPrinterSetupRepeatsIt) {
+    generators_.pages = 1;
+    Item("Personenblattdrucken1")->trigger();
+    const std::string sheet = "sheets Erna - 120 0 " + Flags();
+    EXPECT_EQ(generators_.calls, std::vector<std::string>{sheet});
+    EXPECT_EQ(PersonenAuswahlForm2->CheckedPersons(), std::vector<TPerson*>{other_});
+    EXPECT_EQ(ListPrintOptions.Liste, 4);
+    ASSERT_TRUE(PageShown());
+    EXPECT_EQ(Item("TBPrintOptionen")->property("Tag").toInt(), 0);
+    for (const char* name : {"TBPPTLeft", "TBPPLeft", "TBPPRight", "TBPPTRight"}) EXPECT_FALSE(Item(name)->isEnabled()) << name;
+    // Printer setup makes the same sheet again.
+    generators_.calls.clear();
+    AnswerPrinterSetup(true);
+    Item("TBPrintOptionen")->trigger();
+    EXPECT_EQ(generators_.calls, std::vector<std::string>{sheet});
+    MainForm->PPCloseClick();
+    // The navigator's item runs the same command; a zero result shows no preview.
+    generators_.calls.clear();
+    generators_.result = 0;
+    auto* navigatorItem = MainForm->NavigatorPanel->findChild<QAction*>(QStringLiteral("Personenblattdrucken"));
+    ASSERT_NE(navigatorItem, nullptr);
+    EXPECT_TRUE(navigatorItem->isVisible());
+    navigatorItem->trigger();
+    EXPECT_EQ(generators_.calls, std::vector<std::string>{sheet});
+    EXPECT_FALSE(PageShown());
+    // Without a current person, or without a family, the command does nothing.
+    generators_.calls.clear();
+    CurrentPerson = nullptr;
+    MainForm->Personenblattdrucken1Click();
+    ClearFamily();
+    MainForm->Personenblattdrucken1Click();
+    EXPECT_TRUE(generators_.calls.empty());
+    EXPECT_FALSE(PageShown());
+}
+
+TEST_F(MainListTest, TheExportCommandWritesTheChosenListIntoAFileWithoutAPreview) {
+    PersonenAuswahlForm2->TickOnly(start_);
+    struct Row {
+        int tab;
+        bool asks;
+        std::string call;
+    };
+    const Row rows[] = {
+        {0, true, "ancestor Kind 119 1 "},
+        {1, true, "descendant Kind 119 1 "},
+        {2, false, "descendant Erna 119 4 "},
+        {3, false, "birthday - 119 0 0"},
+        {4, false, "sheets Kind - 119 0 "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tab);
+        ui_.Clear();
+        generators_.calls.clear();
+        startCaption_.clear();
+        Item("TBPrintOptionen")->setProperty("Tag", 1);
+        AnswerListDialog(true, [tab = row.tab](TListDruckForm& f) { f.PageControl1->setCurrentIndex(tab); });
+        if (row.asks) AnswerStartPerson(true, start_);
+        MainForm->ListeExportierenClick();
+        EXPECT_EQ(caption_, "Export a list");
+        EXPECT_EQ(startCaption_, row.tab == 0 ? "Export an ancestor list" : row.tab == 1 ? "Export a descendant list" : "");
+        EXPECT_EQ(generators_.calls, std::vector<std::string>{row.call + (row.tab == 3 ? "" : Flags())});
+        EXPECT_EQ(ReportDestination, ReportToFile);
+        EXPECT_EQ(Item("TBPrintOptionen")->property("Tag").toInt(), 1);
+        EXPECT_FALSE(PageShown());
+        EXPECT_EQ(ui_.Shown().size(), row.asks ? 2 : 1); // the person selection is not shown
+    }
 }
 
 } // namespace

@@ -166,8 +166,8 @@ TEST_F(MainWindowTest, EveryShownItemHasACommandAndEveryCommandNamesAnItemOfBoth
     }
     EXPECT_GT(shown, 30);
     // Whole menus without a command stay hidden.
-    EXPECT_FALSE(Item("Erstellen1")->isVisible());
-    for (const char* item : {"Ahnenliste1", "HTMLSeite1", "WurzelhainHomepage"})
+    EXPECT_TRUE(Item("Erstellen1")->isVisible());
+    for (const char* item : {"HTMLSeite1", "WurzelhainHomepage"})
         EXPECT_FALSE(Item(item)->isVisible()) << item;
     // The chart menu shows the charts that have a command; preview buttons of later commands stay hidden.
     EXPECT_TRUE(Item("Tafel1")->isVisible());

@@ -118,6 +118,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         if (QAction* item = Item(QStringLiteral("zurStartpersongehen1"))) item->setEnabled(StartPersonItemEnabled());
     };
     NavigatorPanel->onSwitchesChanged = [this] { UpdateNavigatorChecks(); };
+    NavigatorPanel->onPrintPersonSheet = [this] { Personenblattdrucken1Click(); };
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

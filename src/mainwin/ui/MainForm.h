@@ -211,6 +211,13 @@ public:
     void PPView5Click();
     void PPView6Click();
     void TBPPFormatClick();
+    // The list commands: the list dialog's list into the page preview (tag 0
+    // keeps the dialog's last tab, 1-5 choose the ancestor, descendant,
+    // family, birthday list or the personal sheets), into a file, and the
+    // personal sheet of the current person into the page preview.
+    void ListeDruckenClick(int tag);
+    void ListeExportierenClick();
+    void Personenblattdrucken1Click();
     // Poster printing over sheets (the chart preview's print button).
     void PPPrint2Click();
     // Printer setup of the chart preview (the poster again) and of the page
@@ -251,6 +258,11 @@ private:
     void ShowPreviewPanel(QWidget* panel, QToolBar* bar);
     // The printer setup dialog confirmed; the orientation is stored then.
     bool PrinterSetupConfirmed();
+    // The start-person dialog of a list (with a family): false after Cancel
+    // or OK without a person ("PersonDoesNotExist").
+    bool AskListStartPerson(const char* caption, const char* groupBox, int mode);
+    // The Tags of TBPrintOptionen and PrintPreview: the page preview holds a list.
+    void MarkPageContentAsList();
     void CreatePreviewToolButton(QToolBar* bar, const char* name, const char* caption, bool checkable = false);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void RebuildRecentFilesMenu();

@@ -81,6 +81,14 @@ MenuCommandRows TMainForm::Commands() {
         {"AhnentafelPoster1", [this] { Erstellen2Click(2); }},
         {"StammtafelPoster1", [this] { Erstellen2Click(3); }},
         {"SanduhrPoster1", [this] { Erstellen2Click(4); }},
+        // The list commands: the tool button keeps the last tab, an item chooses its own.
+        {"TBListeDrucken", [this] { ListeDruckenClick(0); }},
+        {"Ahnenliste1", [this] { ListeDruckenClick(1); }},
+        {"Stammliste1", [this] { ListeDruckenClick(2); }},
+        {"Familienliste1", [this] { ListeDruckenClick(3); }},
+        {"Geburtstagsliste1", [this] { ListeDruckenClick(4); }},
+        {"Personenbltter1", [this] { ListeDruckenClick(5); }},
+        {"Personenblattdrucken1", [this] { Personenblattdrucken1Click(); }},
         // The page preview's tool bar.
         {"TBPPPrint", [this] { PPPrintClick(); }},
         {"TBPrintOptionen", [this] { TBPrintOptionenClick(); }},

@@ -3,6 +3,7 @@
 // new printer), and poster printing over sheets.
 
 #include <QAction>
+#include <QToolBar>
 
 #include <algorithm>
 #include <climits>
@@ -66,7 +67,7 @@ void TMainForm::TBPrintOptionenClick() {
     const bool chart = Item(QStringLiteral("TBPrintOptionen"))->property("Tag").toInt() != 0;
     if (chart) {
         if (TafelDruckForm) TafelDruckForm->AhnenSeiten(*PrintPreview, ChosenPerson());
-    } else if (Printer().PrinterCount() > 0) {
+    } else if (::Printer().PrinterCount() > 0) {
         const int made = MakeListOfListeAgain(ReportToPreview);
         // The birthday list and the personal sheets without a result leave the preview as it is.
         if (made == 0 && ListPrintOptions.Liste >= 3) {

@@ -229,8 +229,9 @@ void TNavigatorPanel::CreatePopupMenus() {
                 if (onSwitchesChanged) onSwitchesChanged();
             });
     personPopup_->addSeparator();
-    // The personal sheet is printed by the lists, which are not here yet.
-    add(personPopup_, "Personenblattdrucken", "Personenblatt drucken...")->setVisible(false);
+    connect(add(personPopup_, "Personenblattdrucken", "Personenblatt drucken..."), &QAction::triggered, this, [this] {
+        if (onPrintPersonSheet) onPrintPersonSheet();
+    });
     connect(add(personPopup_, "Navigatordrucken", "Navigator drucken"), &QAction::triggered, this,
             [this] { NavigatordruckenClick(); });
 

@@ -60,6 +60,8 @@ public:
     std::function<void()> onStartPersonChanged;
     // A display switch changed through a popup menu (the main menu's check marks follow).
     std::function<void()> onSwitchesChanged;
+    // The context menu's personal sheet of the current person.
+    std::function<void()> onPrintPersonSheet;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

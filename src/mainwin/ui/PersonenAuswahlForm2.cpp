@@ -69,6 +69,14 @@ void TPersonenAuswahlForm2::FormShow() {
 
 void TPersonenAuswahlForm2::Fill() { FillAllPersons(*this, Rows, *LBPersonen, false, true); }
 
+void TPersonenAuswahlForm2::TickOnly(TPerson* person) {
+    Fill();
+    Rows.SetAllChecked(false);
+    const int row = Rows.RowOf(person);
+    if (row >= 0) Rows.SetChecked(row, true);
+    model_->AllChanged();
+}
+
 void TPersonenAuswahlForm2::MarkAlleClick() {
     Rows.SetAllChecked(true);
     model_->AllChanged();

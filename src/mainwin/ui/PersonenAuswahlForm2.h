@@ -27,6 +27,8 @@ public:
     void FormShow();
     // Rebuilds the list from the open family, every row ticked.
     void Fill();
+    // The list of the open family with only person ticked (the personal sheet of one person).
+    void TickOnly(TPerson* person);
     void MarkAlleClick();
     void MarkKeineClick();
     void OKClick();

@@ -22,8 +22,9 @@ class TListDruckForm : public QDialog {
 public:
     explicit TListDruckForm(QWidget* parent = nullptr);
     void FormCreate();
-    // 1 after OK (options stored and saved), 2 after Abbruch.
-    int ShowModal();
+    // 1 after OK (options stored and saved), 2 after Abbruch; on the tab of
+    // page (0-4), else on the tab of the list last chosen.
+    int ShowModal(int page = -1);
     void FormShow();
     void OKClick();
     void Optionen2Click();

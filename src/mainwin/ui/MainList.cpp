@@ -1,0 +1,122 @@
+// The main window's list commands: the list dialog's choice into the page
+// preview or into a file, and the personal sheet of the current person.
+
+#include <QAction>
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "controls/ui/PagePrinterView.h"
+#include "mainwin/ListCommands.h"
+#include "mainwin/ui/MainForm.h"
+#include "mainwin/ui/PersSuche3Form.h"
+#include "mainwin/ui/PersonenAuswahlForm2.h"
+#include "model/Person.h"
+#include "platform/Printer.h"
+#include "platform/QtStrings.h"
+#include "reports/BirthdayReport.h"
+#include "reports/ReportGlobals.h"
+#include "reports/ui/ListDruckForm.h"
+
+namespace {
+
+bool ListPrinterInstalled() { return ::Printer().PrinterCount() > 0; }
+
+} // namespace
+
+bool TMainForm::AskListStartPerson(const char* caption, const char* groupBox, int mode) {
+    if (!FamilyList) return true; // the generator says that no family is loaded
+    if (!PersSuche3Form) return false;
+    PersSuche3Form->setWindowTitle(ToQString(GetLangText(caption)));
+    PersSuche3Form->PersonGroupBox->setTitle(ToQString(GetLangText(groupBox)));
+    PersSuche3Form->FillProposals(mode);
+    if (PersSuche3Form->ShowModal() != 1) return false;
+    if (!ChosenPerson()) {
+        ShowPersonDoesNotExist();
+        return false;
+    }
+    return true;
+}
+
+void TMainForm::MarkPageContentAsList() {
+    Item(QStringLiteral("TBPrintOptionen"))->setProperty("Tag", 0);
+    PrintPreview->setProperty("Tag", 0);
+}
+
+void TMainForm::ListeDruckenClick(int tag) {
+    if (!ListDruckForm) return;
+    ReportDestination = ReportToPreview;
+    MarkPageContentAsList();
+    ListDruckForm->setWindowTitle(ToQString(GetLangText("CreateAList")));
+    if (ListDruckForm->ShowModal(tag >= 1 && tag <= 5 ? tag - 1 : -1) != 1) return;
+    const bool printer = ListPrinterInstalled();
+    const int flags = ListPrintOptions.PersDaten;
+    ListGenerators& make = Generators();
+    switch (ListPrintOptions.Liste) {
+    case 0:
+        if (!AskListStartPerson("CreateAncestorList", "YoungestPerson", 1)) return;
+        if (printer) make.AncestorList(ChosenPerson(), ReportToPreview, AncestorListKind(), flags);
+        break;
+    case 1:
+        if (!AskListStartPerson("CreatePedigreeList", "OldestPerson", 2)) return;
+        if (printer) make.DescendantList(ChosenPerson(), ReportToPreview, DescendantListKind(), flags);
+        break;
+    case 2:
+        if (printer) make.DescendantList(CurrentPerson.get(), ReportToPreview, FamilyListKind(), flags);
+        break;
+    case 3:
+        if (printer && make.BirthdayList(ReportToPreview) == 0) return;
+        break;
+    case 4:
+        if (printer) {
+            if (!PersonenAuswahlForm2) return;
+            PersonenAuswahlForm2->Fill();
+            if (PersonenAuswahlForm2->ShowModal() != 1) return;
+            if (make.PersonalSheets(ReportToPreview, flags, PersonenAuswahlForm2->CheckedPersons()) == 0) return;
+        }
+        break;
+    default: return;
+    }
+    ShowPagePreview(PageView::WindowWidth);
+    EnableMainMenus(false);
+    PageToolBar->show();
+}
+
+void TMainForm::ListeExportierenClick() {
+    if (!ListDruckForm) return;
+    ReportDestination = ReportToFile;
+    ListDruckForm->setWindowTitle(ToQString(GetLangText("ExportAList")));
+    if (ListDruckForm->ShowModal() != 1) return;
+    if (ListPrintOptions.Liste == 0 && !AskListStartPerson("ExportAncestorList", "YoungestPerson", 1)) return;
+    if (ListPrintOptions.Liste == 1 && !AskListStartPerson("ExportPedigreeList", "OldestPerson", 2)) return;
+    const int flags = ListPrintOptions.PersDaten;
+    ListGenerators& make = Generators();
+    switch (ListPrintOptions.Liste) {
+    case 0: make.AncestorList(ChosenPerson(), ReportToFile, AncestorListKind(), flags); break;
+    case 1: make.DescendantList(ChosenPerson(), ReportToFile, DescendantListKind(), flags); break;
+    case 2: make.DescendantList(CurrentPerson.get(), ReportToFile, FamilyListKind(), flags); break;
+    case 3: make.BirthdayList(ReportToFile); break;
+    case 4:
+        make.PersonalSheets(ReportToFile, flags,
+                            PersonenAuswahlForm2 ? PersonenAuswahlForm2->CheckedPersons() : std::vector<TPerson*>{});
+        break;
+    default: break;
+    }
+}
+
+void TMainForm::Personenblattdrucken1Click() {
+    // Without a family or a current person there is no sheet to print.
+    TPerson* person = CurrentPerson.get();
+    if (!FamilyList || !person || !PersonenAuswahlForm2) return;
+    ReportDestination = ReportToPreview;
+    MarkPageContentAsList();
+    PersonenAuswahlForm2->TickOnly(person);
+    ListPrintOptions.Liste = 4;
+    if (Generators().PersonalSheets(ReportToPreview, ListPrintOptions.PersDaten, {person}) == 0) return;
+    ShowPagePreview(PageView::WindowWidth);
+    EnableMainMenus(false);
+    PageToolBar->show();
+}
