@@ -3,8 +3,10 @@
 // the ancestor poster of the 12-generation pedigree (style 0, 4,095 frames;
 // style 4), the descendant poster of the 5,000 descendants (style 3), the
 // size of that display list, and a paint of a finished poster (whole poster
-// in a 1600 x 1000 view, and a 1600 x 1000 window of it at 100 %). The
-// layouts run on a worker thread: the posters count the process's CPU time.
+// in a 1600 x 1000 view, and a 1600 x 1000 window of it at 100 %), once by
+// plain replay and once as the chart preview paints (operations meeting the
+// exposed area, found through the list's index; at 100 % a window among the
+// frames). The layouts run on a worker thread: the posters count the process's CPU time.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +14,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "ChartBenchFamily.h"
 #include "ChartBenchSupport.h"
@@ -21,6 +26,7 @@
 #include "app/Settings.h"
 #include "charts/ChartOptions.h"
 #include "charts/Poster.h"
+#include "platform/DisplayListIndex.h"
 #include "platform/ui/DisplayListPainter.h"
 
 namespace {
@@ -134,5 +140,70 @@ void BM_PaintWholePoster(benchmark::State& state) { RunPaint(state, true); }
 BENCHMARK(BM_PaintWholePoster)->Unit(benchmark::kMillisecond);
 void BM_Paint100Percent(benchmark::State& state) { RunPaint(state, false); }
 BENCHMARK(BM_Paint100Percent)->Unit(benchmark::kMillisecond);
+
+// The chart preview's paint: the index is built at the first paint of a new
+// poster (measured on its own), then each paint replays only the operations
+// meeting the exposed rectangle, scaled from the list's pixels to the view.
+void RunPreviewPaint(benchmark::State& state, bool ancestors, bool whole) {
+    App();
+    FontPrinter printer;
+    const ScopedPrinter installed(printer);
+    ChartState chart = BenchChart();
+    ChartView view;
+    if (ancestors) AhnenPoster(chart, Options(0, 0), Family().proband, 0, 0, view);
+    else StammPoster(chart, Options(0, 3), Family().root, 0, view);
+    const DisplayList& list = *chart.ChartMetafile;
+    const QSize exposed(1600, 1000);
+    double sx = 96.0 / list.DpiX(), sy = 96.0 / list.DpiY();
+    if (whole) sx = sy = std::min(double(exposed.width()) / list.Width(), double(exposed.height()) / list.Height());
+    const DisplayListIndex index(list, printer.Metrics());
+    // At 100 % the view's window is centred on the middle operation of the
+    // list, among frames (the poster's own centre may be empty).
+    const int w = static_cast<int>(std::ceil(exposed.width() / sx)) + 1;
+    const int h = static_cast<int>(std::ceil(exposed.height() / sy)) + 1;
+    const DrawOp& middle = list.Ops()[list.Ops().size() / 2];
+    const int left = whole ? 0 : std::max(0, middle.x1 - w / 2);
+    const int top = whole ? 0 : std::max(0, middle.y1 - h / 2);
+    const OpBox wanted{left, top, left + w, top + h};
+    QImage target(exposed, QImage::Format_ARGB32_Premultiplied);
+    std::size_t painted = 0;
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.fillRect(QRect(QPoint(0, 0), exposed), Qt::white);
+        painter.setClipRect(QRect(QPoint(0, 0), exposed));
+        painter.scale(sx, sy);
+        painter.translate(-left, -top);
+        const std::vector<std::uint32_t> ops = index.OpsMeeting(wanted);
+        painted = ops.size();
+        ReplayDisplayListOps(painter, list, ops);
+    }
+    state.counters["ops"] = static_cast<double>(list.Ops().size());
+    state.counters["painted"] = static_cast<double>(painted);
+    ChartFrameFontSize = 10;
+}
+void BM_PreviewPaintDescendantsWhole(benchmark::State& state) { RunPreviewPaint(state, false, true); }
+BENCHMARK(BM_PreviewPaintDescendantsWhole)->Unit(benchmark::kMillisecond);
+void BM_PreviewPaintDescendants100(benchmark::State& state) { RunPreviewPaint(state, false, false); }
+BENCHMARK(BM_PreviewPaintDescendants100)->Unit(benchmark::kMillisecond);
+void BM_PreviewPaintAncestorsWhole(benchmark::State& state) { RunPreviewPaint(state, true, true); }
+BENCHMARK(BM_PreviewPaintAncestorsWhole)->Unit(benchmark::kMillisecond);
+void BM_PreviewPaintAncestors100(benchmark::State& state) { RunPreviewPaint(state, true, false); }
+BENCHMARK(BM_PreviewPaintAncestors100)->Unit(benchmark::kMillisecond);
+
+// The index the preview builds at the first paint of a new poster.
+void BM_PreviewIndexOfDescendantPoster(benchmark::State& state) {
+    App();
+    FontPrinter printer;
+    const ScopedPrinter installed(printer);
+    ChartState chart = BenchChart();
+    ChartView view;
+    StammPoster(chart, Options(0, 3), Family().root, 0, view);
+    for (auto _ : state) {
+        const DisplayListIndex index(*chart.ChartMetafile, printer.Metrics());
+        benchmark::DoNotOptimize(&index);
+    }
+    ChartFrameFontSize = 10;
+}
+BENCHMARK(BM_PreviewIndexOfDescendantPoster)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -110,6 +110,18 @@ std::vector<std::uint32_t> DisplayListIndex::OpsMeeting(const OpBox& area) const
     if (area.right <= area.left || area.bottom <= area.top || boxes_.empty()) return found;
     const int c0 = CellColumn(area.left), c1 = CellColumn(area.right - 1);
     const int r0 = CellRow(area.top), r1 = CellRow(area.bottom - 1);
+    // An area over much of the list (the whole poster in view): one pass in
+    // drawing order beats gathering every cell's operations and sorting them.
+    std::size_t candidates = 0;
+    for (int r = r0; r <= r1; ++r) {
+        const std::size_t row = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_);
+        candidates += cellStart_[row + static_cast<std::size_t>(c1) + 1] - cellStart_[row + static_cast<std::size_t>(c0)];
+    }
+    if (candidates >= boxes_.size() / 2) {
+        for (std::uint32_t i = 0; i < boxes_.size(); ++i)
+            if (boxes_[i].Meets(area)) found.push_back(i);
+        return found;
+    }
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             const std::size_t cell = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c);

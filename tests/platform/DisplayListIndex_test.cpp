@@ -78,7 +78,9 @@ TEST(DisplayListIndex, FindsWhatAScanOfEveryBoxFinds) {
         const DisplayListIndex index(list, metrics, cellSize);
         for (int q = 0; q < 60; ++q) {
             const int left = at(-2000, 21000), top = at(-2000, 13000);
-            const OpBox area{left, top, left + at(1, 6000), top + at(1, 6000)};
+            // Every third area covers most of the list (a whole poster in view).
+            const int most = q % 3 == 0 ? 30000 : 6000;
+            const OpBox area{left, top, left + at(1, most), top + at(1, most)};
             std::vector<std::uint32_t> scanned;
             for (std::uint32_t i = 0; i < list.Ops().size(); ++i)
                 if (OperationBox(list, list.Ops()[i], metrics).Meets(area)) scanned.push_back(i);

@@ -5,7 +5,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
+#include "OutsideTools.h"
 #include "QtTestApp.h"
 #include "platform/PageCanvas.h"
 #include "platform/ui/DisplayListPainter.h"
@@ -145,6 +148,45 @@ TEST(DisplayList, TurnedTextReplaysAroundItsPoint) {
         if (r.right) EXPECT_GE(ink.left(), 99); else EXPECT_LE(ink.right(), 101);
         if (r.below) EXPECT_GE(ink.top(), 99); else EXPECT_LE(ink.bottom(), 101);
     }
+}
+
+// Shown small on pixels, text under half a pixel is left out (it leaves no
+// mark); shapes still show. A PDF keeps such text, so it can be found there.
+TEST(DisplayList, TextTooSmallToSeeIsLeftOutOnPixelsOnly) {
+    kgtest::QtTestApp();
+    DisplayList page(80000, 8000, 600, 600);
+    TFont font;
+    font.Name = "Arial";
+    font.PixelsPerInch = 600;
+    font.Size = 10;
+    page.AddText(100, 100, font, u"Quetzalcoatl");
+    TBrush black;
+    black.Color = 0;
+    page.AddShape(DrawKind::Rectangle, TPen{}, black, 0, 3000, 80000, 5000);
+    QImage image(400, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        ReplayDisplayListInto(p, page, QRectF(0, 0, 400, 40)); // 83-pixel text 0.4 pixels high
+    }
+    int shapeInk = 0, textInk = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 400; ++x) (y < 10 ? textInk : shapeInk) += qGray(image.pixel(x, y)) < 250;
+    EXPECT_GE(shapeInk, 400 * 9); // the bar still shows
+    EXPECT_EQ(textInk, 0);
+
+    KG_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("small.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(72);
+        QPainter p(&writer);
+        ReplayDisplayListInto(p, page, QRectF(0, 0, 400, 40));
+    }
+    std::string text;
+    ASSERT_EQ(kgtest::RunCommand("pdftotext -enc UTF-8 '" + pdf.toStdString() + "' - 2>&1", &text), 0) << text;
+    EXPECT_NE(text.find("Quetzalcoatl"), std::string::npos) << text;
 }
 
 } // namespace

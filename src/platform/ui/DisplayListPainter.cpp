@@ -2,10 +2,12 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <cmath>
@@ -146,6 +148,12 @@ void ReplayOps(QPainter& painter, const DisplayList& page, const Ops& ops) {
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     const bool outlines = StretchedUnevenly(painter.worldTransform());
+    // On pixels, text under half a pixel high leaves no visible mark, and
+    // shaping it is most of the work of a whole poster shown small. Vector
+    // devices (PDF) keep every text, so it can still be found there.
+    const QTransform& t = painter.worldTransform();
+    const bool onPixels = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    const double textScale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
     KeyedImages keyed;
     int currentFont = -1;
     QFont qfont;
@@ -156,6 +164,7 @@ void ReplayOps(QPainter& painter, const DisplayList& page, const Ops& ops) {
             continue;
         }
         const TFont& font = page.FontOf(op);
+        if (onPixels && std::abs(font.Height()) * textScale < 0.5) continue;
         if (currentFont != op.fontIndex) {
             currentFont = op.fontIndex;
             qfont = QtFontFor(font);
