@@ -17,35 +17,45 @@ namespace {
 // system ends the process with exit() (the display is lost), the list is
 // never destroyed: the forms would go among the static objects, after
 // globals they touch.
-std::vector<std::unique_ptr<QWidget>>& Forms() {
-    static auto* forms = new std::vector<std::unique_ptr<QWidget>>;
+struct AppForm {
+    std::unique_ptr<QWidget> form;
+    std::function<void()> forget;
+};
+std::vector<AppForm>& Forms() {
+    static auto* forms = new std::vector<AppForm>;
     return *forms;
+}
+void End(AppForm owned) {
+    owned.form.reset();
+    if (owned.forget) owned.forget();
 }
 } // namespace
 
-void RegisterAppForm(std::unique_ptr<QWidget> form) { Forms().push_back(std::move(form)); }
+void RegisterAppForm(std::unique_ptr<QWidget> form, std::function<void()> forget) {
+    Forms().push_back({std::move(form), std::move(forget)});
+}
 
 std::vector<QWidget*> AppForms() {
     std::vector<QWidget*> out;
-    for (const auto& f : Forms()) out.push_back(f.get());
+    for (const auto& f : Forms()) out.push_back(f.form.get());
     return out;
 }
 
 void FreeAppForm(QWidget* form) {
     auto& forms = Forms();
-    auto it = std::find_if(forms.begin(), forms.end(), [form](const auto& f) { return f.get() == form; });
+    auto it = std::find_if(forms.begin(), forms.end(), [form](const auto& f) { return f.form.get() == form; });
     if (it == forms.end()) return;
-    std::unique_ptr<QWidget> owned = std::move(*it);
+    AppForm owned = std::move(*it);
     forms.erase(it);
-    owned.reset();
+    End(std::move(owned));
 }
 
 void DestroyAppForms() {
     auto& forms = Forms();
     while (!forms.empty()) {
-        std::unique_ptr<QWidget> last = std::move(forms.back());
+        AppForm last = std::move(forms.back());
         forms.pop_back();
-        last.reset();
+        End(std::move(last));
     }
 }
 

@@ -10,8 +10,9 @@
 #include <memory>
 #include <vector>
 
-// Takes the form over and appends it to the list.
-void RegisterAppForm(std::unique_ptr<QWidget> form);
+// Takes the form over and appends it to the list; forget runs once the form
+// is gone (it clears the form's global, so nothing points at a dead form).
+void RegisterAppForm(std::unique_ptr<QWidget> form, std::function<void()> forget = {});
 // The forms in creation order.
 std::vector<QWidget*> AppForms();
 // Ends a form before the program does (the splash window); null does nothing.
@@ -30,7 +31,9 @@ Form* CreateAppForm(Form*& global) {
     auto form = std::make_unique<Form>();
     Form* raw = form.get();
     global = raw;
-    RegisterAppForm(std::move(form));
+    RegisterAppForm(std::move(form), [&global, raw] {
+        if (global == raw) global = nullptr;
+    });
     try {
         raw->FormCreate();
     } catch (const std::exception& e) {
