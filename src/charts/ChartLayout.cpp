@@ -41,7 +41,7 @@ void LinkSiblings(TRahmenData* a, TRahmenData* b) {
 
 void ChartLayout::Count(TPerson* person) {
     ++person->WorkNumber;
-    ++runCount_[person];
+    if (++runCount_[person] == 1 && CountedPersons) CountedPersons->push_back(person);
 }
 
 bool ChartLayout::StandsInRow(const TRahmenData* frame) const {

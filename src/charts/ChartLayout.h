@@ -18,6 +18,7 @@
 //   runs it on a thread with a large stack.
 
 #include <unordered_map>
+#include <vector>
 
 #include "charts/ChartOptions.h"
 #include "charts/FrameGrid.h"
@@ -31,6 +32,9 @@ public:
 
     int MaxGenerationRow = -1;
     int ProbandRowOffset = 0;
+    // When set, each person gets added the first time the layout counts it:
+    // the caller can reset those marks without a walk over the family.
+    std::vector<TPerson*>* CountedPersons = nullptr;
 
     // Ancestors.
     void PlaceAncestors(TRahmenData* q, int row, bool insert, int limit) { PlaceAncestorsAt(q, row, -1, insert, limit); }

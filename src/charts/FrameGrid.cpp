@@ -268,10 +268,24 @@ bool TArray::HasCrossingSiblingLink(int row, const TRahmenData* frame) const {
     const int k = IndexOfFrame(row, frame);
     if (k < 0) return false;
     const FrameList& list = RowFrames(row);
+    const int n = static_cast<int>(list.size());
     const std::uint64_t version = versions_[static_cast<std::size_t>(row - 1)];
-    for (int i = 0; i < k; ++i)
-        for (const TRahmenData* s : list[static_cast<std::size_t>(i)]->Siblings)
-            if (PositionAt(version, s) > k) return true;
+    if (k <= n - 1 - k) {
+        for (int i = 0; i < k; ++i)
+            for (const TRahmenData* s : list[static_cast<std::size_t>(i)]->Siblings)
+                if (PositionAt(version, s) > k) return true;
+        return false;
+    }
+    // The layouts link siblings both ways, so a link over k shows from its right
+    // end as well; the shorter side is read (a frame counts at its first place).
+    for (int j = k + 1; j < n; ++j) {
+        const TRahmenData* f = list[static_cast<std::size_t>(j)];
+        if (PositionAt(version, f) != j) continue;
+        for (const TRahmenData* s : f->Siblings) {
+            const int i = PositionAt(version, s);
+            if (i >= 0 && i < k) return true;
+        }
+    }
     return false;
 }
 
@@ -440,6 +454,7 @@ int TArray::ParentsStartFrom(int r, int p) const {
                 const int k = PositionAt(version, parent);
                 if (k >= 0 && (best < 0 || k < best)) best = k;
             }
+            if (best == 0) break; // nothing lies further left
         }
     }
     return best < 0 ? RowLength(r + 1) : best;
@@ -450,7 +465,8 @@ int TArray::ParentsEndUpTo(int r, int p) const {
     const FrameList& list = RowFrames(r);
     if (Index(r + 1)) {
         const std::uint64_t version = versions_[static_cast<std::size_t>(r)];
-        for (int i = std::min(p, static_cast<int>(list.size()) - 1); i >= 0; --i) {
+        const int rightmost = RowLength(r + 1) - 1;
+        for (int i = std::min(p, static_cast<int>(list.size()) - 1); i >= 0 && best < rightmost; --i) {
             const TRahmenData* f = list[static_cast<std::size_t>(i)];
             if (!f) continue;
             for (const TRahmenData* parent : f->Parents) best = std::max(best, PositionAt(version, parent));

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 #include "charts/Arrangement.h"
 #include "charts/ChartLayout.h"
@@ -16,8 +17,23 @@ namespace {
 
 constexpr std::size_t kLayoutStack = std::size_t{2} << 30; // reserved, touched only as deep as needed
 
-void Renumber(TArray& grid) {
-    ClearPersonMarks();
+// Everyone whose WorkNumber a run may have raised since its family-wide clear:
+// the persons with frames and those a layout counted. Clearing them instead of
+// walking the whole family again keeps a run's cost to the persons it shows.
+struct RunMarks {
+    const FrameArena& arena;
+    std::vector<TPerson*> counted;
+
+    void Watch(ChartLayout& layout) { layout.CountedPersons = &counted; }
+    void Clear() const {
+        for (const auto& f : arena.Frames())
+            if (f->Person) f->Person->WorkNumber = 0;
+        for (TPerson* p : counted) p->WorkNumber = 0;
+    }
+};
+
+void Renumber(TArray& grid, const RunMarks& marks) {
+    marks.Clear();
     for (int r = 1; r <= grid.RowCount(); ++r)
         for (TRahmenData* f : grid.RowFrames(r)) {
             ++f->Person->WorkNumber;
@@ -109,23 +125,29 @@ void Build(Job& job) {
         return;
     }
     const bool hourglass = job.kind == 3;
+    RunMarks marks{arena, {}};
     TArray descendants;
     if (hourglass) {
         ClearPersonMarks();
         ChartLayout layout(descendants, arena, o);
+        marks.Watch(layout);
         const int limit = o.STNichtAlleGen ? o.STMaxAnzGen : -1;
         layout.MaxGenerationRow = limit;
         startFrame->Mark = o.STProbandenGeschwister ? 1 : 0;
         if (o.STProbandenGeschwister) layout.PlaceProbandSiblings(startFrame, 1, true, limit);
         else layout.PlaceDescendants(startFrame, 1, limit);
     }
-    ClearPersonMarks();
+    if (hourglass)
+        marks.Clear();
+    else
+        ClearPersonMarks();
     if (hourglass && descendants.RowCount() > 0) {
         grid.AdoptRowsReversed(descendants);
-        Renumber(grid);
+        Renumber(grid, marks);
     }
     const int h = grid.RowCount() >= 2 ? grid.RowCount() : 1;
     ChartLayout layout(grid, arena, o);
+    marks.Watch(layout);
     PlaceStartRow(layout, grid, start, startFrame, h, hourglass, o);
     startFrame->Mark = 0;
     startFrame->Row = h;
@@ -140,8 +162,9 @@ void Build(Job& job) {
         TArray turned;
         turned.AdoptRowsReversed(grid);
         grid = TArray();
-        Renumber(turned);
+        Renumber(turned, marks);
         ChartLayout down(turned, arena, o);
+        marks.Watch(down);
         for (int i = 0; i < GetSiblingCount(start); ++i) {
             TPerson* s = GetSibling(start, i);
             if (!s || (GetFather(s) == GetFather(start) && GetMother(s) == GetMother(start))) continue;
@@ -155,10 +178,10 @@ void Build(Job& job) {
             down.PlaceDescendantsOf(f, f->Row, false, limit);
         }
         grid.AdoptRowsReversed(turned);
-        Renumber(grid);
+        Renumber(grid, marks);
     }
     grid.PullPartnersTogether();
-    Renumber(grid);
+    Renumber(grid, marks);
     out.PosterWidth = charts::R(job.F * (1.1 * grid.MaxRowLength() - 0.1));
     ArrangeFramesHorizontally(grid, job.F, out.PosterWidth, true);
     grid.ClosePartnerGaps(charts::R(job.F * 1.1));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -302,6 +303,51 @@ TEST_F(FrameGridTest, SiblingLinksAndStandingWithSiblings) {
     EXPECT_FALSE(g.StandsWithSiblings(1, nullptr, nullptr, nullptr));
     // Without parent frames: q and b have the same (absent) parents.
     EXPECT_TRUE(g.StandsWithSiblings(1, q, nullptr, nullptr));
+}
+
+// Sibling links both ways, as the layouts make them: a link over a frame is
+// found wherever the frame stands, also with a frame standing twice.
+TEST_F(FrameGridTest, CrossingSiblingLinksSeenFromEitherSide) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> links; // positions in the row of seven
+        int twice;                              // position of a frame inserted a second time at the end, or -1
+    };
+    const Case cases[] = {
+        {"no links", {}, -1},
+        {"short link on the left", {{0, 2}}, -1},
+        {"short link on the right", {{4, 6}}, -1},
+        {"link over the whole row", {{0, 6}}, -1},
+        {"nested and neighbouring", {{1, 5}, {2, 3}, {5, 6}}, -1},
+        {"star of siblings", {{3, 0}, {3, 1}, {3, 6}}, -1},
+        {"frame standing twice", {{1, 4}}, 1},
+        {"twice, linked on the right", {{5, 6}}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TArray g;
+        std::vector<TRahmenData*> frames;
+        for (int i = 0; i < 7; ++i) {
+            frames.push_back(F(P(("f" + std::to_string(i)).c_str())));
+            g.Append(1, frames.back());
+        }
+        for (auto [a, b] : c.links) {
+            frames[static_cast<std::size_t>(a)]->Siblings.push_back(frames[static_cast<std::size_t>(b)]);
+            frames[static_cast<std::size_t>(b)]->Siblings.push_back(frames[static_cast<std::size_t>(a)]);
+        }
+        if (c.twice >= 0) g.Append(1, frames[static_cast<std::size_t>(c.twice)]);
+        // A frame counts at its first place.
+        auto firstPlace = [&](const TRahmenData* f) {
+            return static_cast<int>(std::find(frames.begin(), frames.end(), f) - frames.begin());
+        };
+        for (int k = 0; k < 7; ++k) {
+            bool crossing = false;
+            for (int i = 0; i < k; ++i)
+                for (const TRahmenData* s : frames[static_cast<std::size_t>(i)]->Siblings)
+                    crossing = crossing || firstPlace(s) > k;
+            EXPECT_EQ(g.HasCrossingSiblingLink(1, frames[static_cast<std::size_t>(k)]), crossing) << "frame " << k;
+        }
+    }
 }
 
 TEST_F(FrameGridTest, FatherOfFirstChild) {

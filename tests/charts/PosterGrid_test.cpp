@@ -6,6 +6,7 @@
 #include "model/Person.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -379,6 +380,51 @@ TEST_F(PosterGridTest, DeclinedFrameLeavesNoLinks) {
     layout.PlaceAncestors(q, 1, false, -1);
     EXPECT_EQ(grid.RowLength(2), 0);
     EXPECT_TRUE(q->Parents.empty());
+}
+
+// Whatever a person's mark was before, after an ancestor or hourglass run it is
+// the number of the person's frames in the grid (0 for everyone not shown),
+// also for persons a layout counted and then declined.
+TEST_F(PosterGridTest, AfterARunEveryMarkIsTheFrameCount) {
+    // A marriage cycle (frames declined at the visit bound) and a half-brother
+    // with a child beside the start person.
+    TPerson* f = Man("F");
+    TPerson* m = Woman("M");
+    TPerson* w = Woman("W");
+    TPerson* x = Man("X");
+    TPerson* a = Woman("A");
+    Marry(f, m);
+    Marry(f, w);
+    Marry(x, a);
+    Children(f, m, {a});
+    Children(x, nullptr, {w});
+    Children(f, w, {Man("H")});
+    Children(x, a, {Man("Y")});
+    TPerson* dad = Man("Dad");
+    TPerson* kid = Man("Kid");
+    TPerson* half = Man("Half");
+    Children(dad, Woman("Mum"), {kid});
+    Children(dad, Woman("Other"), {half});
+    kgfamily::AddSiblingEntry(kid, "Half", half);
+    kgfamily::AddSiblingEntry(half, "Kid", kid);
+    Children(half, nullptr, {Man("HalfKid")});
+    Children(kid, nullptr, {Man("Grandkid")});
+    for (TPerson* start : {a, kid, f})
+        for (int kind : {1, 3})
+            for (int style = 0; style <= 4; ++style)
+                for (bool probandSiblings : {false, true}) {
+                    SCOPED_TRACE(Name(start) + " kind " + std::to_string(kind) + " style " + std::to_string(style) +
+                                 (probandSiblings ? " with siblings" : ""));
+                    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) p->WorkNumber = 7;
+                    ChartOptions o = Ancestors(style);
+                    o.STProbandenGeschwister = probandSiblings;
+                    const PosterGrid pg = BuildPosterGrid(*start, kind, o, kF);
+                    std::map<const TPerson*, int> frames;
+                    for (int r = 1; r <= pg.Grid().RowCount(); ++r)
+                        for (const TRahmenData* fr : pg.Grid().RowFrames(r)) ++frames[fr->Person];
+                    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+                        EXPECT_EQ(p->WorkNumber, frames.count(p) ? frames[p] : 0) << Name(p);
+                }
 }
 
 TEST_F(PosterGridTest, FiftyThousandGenerationsUpAndDown) {
