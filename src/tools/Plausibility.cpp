@@ -39,20 +39,69 @@ int CountUpTo(const Entry* e, int limit) {
     return n;
 }
 
-template <class Entry, class LinkOf>
-void Collect(const Entry* e, LinkOf linkOf, std::vector<std::pair<const TPerson*, int>>& out) {
-    for (int i = 0; e; e = e->Next.get(), ++i)
-        if (const TPerson* p = linkOf(*e)) out.emplace_back(p, i);
+// A hash table of a partner list's persons: the first entry and how many link each.
+template <class Link>
+void FillLinkTable(const TPartnerEntry* head, std::vector<const TPerson*>& persons, std::vector<Link>& links) {
+    std::size_t n = 0;
+    for (const TPartnerEntry* e = head; e; e = e->Next.get()) ++n;
+    std::size_t size = 32;
+    while (size < 2 * n) size *= 2;
+    persons.assign(size, nullptr);
+    links.assign(size, Link{0, 0});
+    const std::size_t mask = size - 1;
+    int entry = 0;
+    for (const TPartnerEntry* e = head; e; e = e->Next.get(), ++entry) {
+        const TPerson* p = e->Partner;
+        if (!p) continue;
+        for (std::size_t i = HashPerson(p) & mask;; i = (i + 1) & mask) {
+            if (persons[i] == p) {
+                ++links[i].count;
+                break;
+            }
+            if (!persons[i]) {
+                persons[i] = p;
+                links[i] = Link{entry, 1};
+                break;
+            }
+        }
+    }
 }
 
-const TPerson* RelativeLink(const TRelativeEntry& e) { return e.Person; }
-const TPerson* PartnerLink(const TPartnerEntry& e) { return e.Partner; }
 
 } // namespace
 
-const BackLinks::Link* BackLinks::Find(Kind kind, const TPerson* lister, const TPerson* candidate, bool& indexed) {
-    indexed = false;
-    if (literal_ || !lister || !candidate) return nullptr;
+int BackLinks::NumberOf(const TPerson* person) const {
+    if (numbers_.empty()) return -1;
+    const std::size_t mask = numbers_.size() - 1;
+    for (std::size_t i = HashPerson(person) & mask;; i = (i + 1) & mask) {
+        if (numbers_[i].first == person) return numbers_[i].second;
+        if (!numbers_[i].first) return -1;
+    }
+}
+
+int BackLinks::Number(const TPerson* person) {
+    if (static_cast<std::size_t>(numbered_ + 1) * 2 > numbers_.size()) {
+        std::vector<std::pair<const TPerson*, int>> old = std::move(numbers_);
+        numbers_.assign(std::max<std::size_t>(64, old.size() * 2), {nullptr, 0});
+        const std::size_t mask = numbers_.size() - 1;
+        for (const auto& slot : old) {
+            if (!slot.first) continue;
+            std::size_t i = HashPerson(slot.first) & mask;
+            while (numbers_[i].first) i = (i + 1) & mask;
+            numbers_[i] = slot;
+        }
+    }
+    const std::size_t mask = numbers_.size() - 1;
+    for (std::size_t i = HashPerson(person) & mask;; i = (i + 1) & mask) {
+        if (numbers_[i].first == person) return numbers_[i].second;
+        if (!numbers_[i].first) {
+            numbers_[i] = {person, numbered_};
+            return numbered_++;
+        }
+    }
+}
+
+const BackLinks::ListIndex* BackLinks::IndexOf(Kind kind, const TPerson* lister) {
     auto& cache = index_[kind];
     auto it = cache.find(lister);
     if (it == cache.end()) {
@@ -62,37 +111,36 @@ const BackLinks::Link* BackLinks::Find(Kind kind, const TPerson* lister, const T
                                             : CountUpTo((kind == Children ? lister->Children : lister->Siblings).get(),
                                                         kIndexFrom);
         if (length < kIndexFrom) return nullptr;
-        std::vector<std::pair<const TPerson*, int>> links;
-        if (kind == Partners)
-            Collect(lister->Partners.get(), PartnerLink, links);
-        else
-            Collect((kind == Children ? lister->Children : lister->Siblings).get(), RelativeLink, links);
-        std::stable_sort(links.begin(), links.end(), [](const auto& a, const auto& b) {
-            return std::less<const TPerson*>()(a.first, b.first);
-        });
-        ListIndex merged;
-        for (const auto& [p, i] : links) {
-            if (!merged.persons.empty() && merged.persons.back() == p) {
-                ++merged.links.back().count;
-            } else {
-                merged.persons.push_back(p);
-                merged.links.push_back({i, 1});
-            }
+        ListIndex built;
+        auto add = [&](const TPerson* p) {
+            if (!p) return;
+            const auto n = static_cast<std::size_t>(Number(p));
+            if (n / 64 >= built.members.size()) built.members.resize(n / 64 + 1, 0);
+            built.members[n / 64] |= std::uint64_t{1} << (n % 64);
+        };
+        if (kind == Partners) {
+            for (const TPartnerEntry* e = lister->Partners.get(); e; e = e->Next.get()) add(e->Partner);
+            FillLinkTable(lister->Partners.get(), built.persons, built.links);
+        } else {
+            for (const TRelativeEntry* e = (kind == Children ? lister->Children : lister->Siblings).get(); e;
+                 e = e->Next.get())
+                add(e->Person);
         }
-        it = cache.emplace(lister, std::move(merged)).first;
+        it = cache.emplace(lister, std::move(built)).first;
     }
-    indexed = true;
-    const ListIndex& index = it->second;
-    const auto pos = std::lower_bound(index.persons.begin(), index.persons.end(), candidate,
-                                      std::less<const TPerson*>());
-    if (pos == index.persons.end() || *pos != candidate) return nullptr;
-    return &index.links[static_cast<std::size_t>(pos - index.persons.begin())];
+    return &it->second;
+}
+
+bool BackLinks::IsMember(const ListIndex& index, const TPerson* candidate) const {
+    const int n = NumberOf(candidate);
+    if (n < 0) return false;
+    const auto word = static_cast<std::size_t>(n) / 64;
+    return word < index.members.size() && (index.members[word] >> (n % 64) & 1) != 0;
 }
 
 bool BackLinks::Lists(Kind kind, const TPerson* lister, const TPerson* candidate) {
-    bool indexed = false;
-    const Link* link = Find(kind, lister, candidate, indexed);
-    if (indexed) return link != nullptr;
+    if (!literal_ && lister && candidate)
+        if (const ListIndex* index = IndexOf(kind, lister)) return IsMember(*index, candidate);
     switch (kind) {
     case Children: return HasChild(lister, candidate);
     case Siblings: return HasSibling(lister, candidate);
@@ -102,11 +150,14 @@ bool BackLinks::Lists(Kind kind, const TPerson* lister, const TPerson* candidate
 }
 
 int BackLinks::SinglePartnerIndex(const TPerson* lister, const TPerson* candidate) {
-    bool indexed = false;
-    const Link* link = Find(Partners, lister, candidate, indexed);
-    if (!indexed) return IndexOfSinglePartner(lister, candidate);
-    if (!link) return -1;
-    return link->count == 1 ? link->first : -2;
+    const ListIndex* index = !literal_ && lister && candidate ? IndexOf(Partners, lister) : nullptr;
+    if (!index) return IndexOfSinglePartner(lister, candidate);
+    const std::size_t mask = index->persons.size() - 1;
+    for (std::size_t i = HashPerson(candidate) & mask;; i = (i + 1) & mask) {
+        const TPerson* p = index->persons[i];
+        if (!p) return -1;
+        if (p == candidate) return index->links[i].count == 1 ? index->links[i].first : -2;
+    }
 }
 
 void BackLinks::ForgetLister(const TPerson* lister) {

@@ -27,9 +27,21 @@ bool After(const Dmy& a, const Dmy& b);        // a after b
 bool AfterOrEqual(const Dmy& a, const Dmy& b); // a on or after b
 int YearsBetween(const Dmy& from, const Dmy& to);
 
+// Spreads record addresses over the slots of an open-addressing table.
+inline std::size_t HashPerson(const TPerson* p) {
+    std::uint64_t x = reinterpret_cast<std::uintptr_t>(p);
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    return static_cast<std::size_t>(x);
+}
+
 // Where a relative's list links a person: the first entry and how many do.
-// Short lists are walked; a long list is sorted once into an index that lives
-// as long as the engine (ForgetLister drops it when the list changed).
+// Short lists are walked; a long list is indexed once for as long as the
+// engine lives (ForgetLister drops the index when the list changed). An index
+// is a bit set over numbers given to the persons of indexed lists, so the
+// indexes of a thousand children listing each other stay small enough for the
+// cache; partner lists also keep their links in a hash table.
 class BackLinks {
 public:
     enum Kind { Children = 0, Siblings = 1, Partners = 2 };
@@ -45,15 +57,23 @@ private:
         int first;
         int count;
     };
-    // The persons sorted apart from their links: the search reads only them.
     struct ListIndex {
+        std::vector<std::uint64_t> members; // bit n: the person numbered n is listed
+        // Partners only: open addressing, a power of two in size, at most half full.
         std::vector<const TPerson*> persons;
         std::vector<Link> links;
     };
-    const Link* Find(Kind kind, const TPerson* lister, const TPerson* candidate, bool& indexed);
+    // The index of a long list, built when first asked; null for a short list.
+    const ListIndex* IndexOf(Kind kind, const TPerson* lister);
+    bool IsMember(const ListIndex& index, const TPerson* candidate) const;
+    int NumberOf(const TPerson* person) const;
+    int Number(const TPerson* person);
 
     bool literal_;
     std::unordered_map<const TPerson*, ListIndex> index_[3];
+    // Person numbers: open addressing over the persons, at most half full.
+    std::vector<std::pair<const TPerson*, int>> numbers_;
+    int numbered_ = 0;
 };
 
 // The relatives already met in one of the person's lists, with the first
@@ -88,17 +108,10 @@ private:
         const TPerson* person = nullptr;
         const Entry* entry = nullptr;
     };
-    static std::size_t Hash(const TPerson* p) {
-        std::uint64_t x = reinterpret_cast<std::uintptr_t>(p);
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdULL;
-        x ^= x >> 33;
-        return static_cast<std::size_t>(x);
-    }
     const Entry* Insert(const TPerson* person, const Entry* entry) {
         if ((used_ + 1) * 2 > table_.size()) Grow();
         const std::size_t mask = table_.size() - 1;
-        for (std::size_t i = Hash(person) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = HashPerson(person) & mask;; i = (i + 1) & mask) {
             Slot& slot = table_[i];
             if (slot.person == person) return slot.entry;
             if (!slot.person) {
