@@ -177,9 +177,19 @@ char OemCharToAnsi(unsigned char b) {
 
 bool HasMisconvertedUmlauts(const char* s) {
     if (!s || SystemAnsiCodePage() != 1252) return false;
-    static constexpr unsigned char kUmlauts[] = {246, 252, 223}; // ö ü ß in code page 1252
-    for (unsigned char b : kUmlauts) {
-        char c = OemCharToAnsi(b);
+    // The signs depend on the OEM code page only; the equaliser asks for every
+    // text of the family, so they are converted once per code page.
+    struct Signs {
+        int oem = -1;
+        char c[3] = {};
+    };
+    thread_local Signs signs;
+    if (signs.oem != SystemOemCodePage()) {
+        static constexpr unsigned char kUmlauts[] = {246, 252, 223}; // ö ü ß in code page 1252
+        for (std::size_t i = 0; i < 3; ++i) signs.c[i] = OemCharToAnsi(kUmlauts[i]);
+        signs.oem = SystemOemCodePage();
+    }
+    for (char c : signs.c) {
         // A character that came out as plain ASCII (a best fit or "?") is no sign of a misconversion.
         if (static_cast<unsigned char>(c) < 0x80) continue;
         if (std::strchr(s, c)) return true;

@@ -75,12 +75,14 @@ bool StoreEqualizerOptions(const EqualizerOptions& options) {
 
 EqualizeResult EqualizeData(const EqualizerOptions& options) {
     EqualizeResult result;
-    result.persons = NumberPersonList(FamilyList);
+    // The first person is looked for once per walk (FamilyList may stand on the last one).
+    TPerson* first = GetFirstPerson(FamilyList);
+    result.persons = NumberPersonList(first);
     SetProgressCount(result.persons);
     ProgressSetCaption(GetLangText("EqualizeData"));
     ProgressShow();
     bool changed = false;
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = GetNextPerson(p)) {
+    for (TPerson* p = first; p; p = GetNextPerson(p)) {
         ShowProgress(static_cast<int>(p->WorkNumber), 1, 2);
         if (options.ascii2Ansi) changed |= RepairAllUmlauts(p);
         if (options.birthNamesOn)
@@ -90,8 +92,9 @@ EqualizeResult EqualizeData(const EqualizerOptions& options) {
         if (options.relativeNames) changed |= RefreshRelativeNames(p);
     }
     if (options.trimFields) SortPersonList();
-    NumberPersonList(FamilyList);
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = GetNextPerson(p)) {
+    first = GetFirstPerson(FamilyList);
+    NumberPersonList(first);
+    for (TPerson* p = first; p; p = GetNextPerson(p)) {
         ShowProgress(static_cast<int>(p->WorkNumber), 2, 2);
         if (options.relativeNames) changed |= RefreshRelativeNames(p);
     }
