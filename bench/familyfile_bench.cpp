@@ -18,6 +18,7 @@
 #include "model/Person.h"
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
+#include "platform/SharedBlocks.h"
 
 #include "HeapCounter.h"
 
@@ -115,7 +116,9 @@ void BM_ReadFamilyFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFamilyFile)->Unit(benchmark::kMillisecond);
 
-// One read under the heap counter: what the read family holds per person,
+constexpr long long kSharedBlockBytes = 2 << 20;
+
+// One read under the heap counter (and the shared blocks): what the read family holds per person,
 // split into its texts, the records and entries themselves, and the
 // allocator's rounding; and the peak while reading.
 void BM_ReadFamilyFileHeap(benchmark::State& state) {
@@ -128,8 +131,10 @@ void BM_ReadFamilyFileHeap(benchmark::State& state) {
         g_counting = true;
         read = ReadFamilyFile(s.path).code;
         g_counting = false;
-        heap = g_live.load();
-        peak = g_peak.load();
+        // The shared blocks are mapped apart from the heap; they only grow while reading.
+        const long long blocks = static_cast<long long>(shared_blocks::LiveBlocks()) * kSharedBlockBytes;
+        heap = g_live.load() + blocks;
+        peak = g_peak.load() + blocks;
         texts = ChainTextBytes(FileRecordList);
         structs = ChainStructBytes(FileRecordList);
         g_counting = true;

@@ -1,6 +1,7 @@
-// Importing the generated GEDCOM file of 100,000 persons (about 20 MB, UTF-8)
+// Importing the generated GEDCOM file of 100,000 persons (about 25 MB, UTF-8)
 // with shared NOTE and SOUR records that persons refer to, and the same at
-// 200,000 persons, which should take about twice as long.
+// 200,000 persons, which should take about twice as long; the import with
+// the family file written after it; a million persons in the long run.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "GedcomGenerator.h"
+#include "files/FamilyFile.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
@@ -87,6 +89,41 @@ void BM_ImportGedcom(benchmark::State& state) {
     ClearImportReport();
 }
 BENCHMARK(BM_ImportGedcom)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The import and the family file written from it, as a conversion does.
+void BM_ImportAndWriteFamilyFile(benchmark::State& state) {
+    const int persons = static_cast<int>(state.range(0));
+    GedcomImportOptions options;
+    options.mode = GedcomImportReplaceTo;
+    options.fileName = GeneratedFile(persons);
+    const std::string out = options.fileName + ".ahn";
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearFamily();
+        FamilyList = nullptr;
+        ClearImportReport();
+        malloc_trim(0);
+        state.ResumeTiming();
+        if (ReadGedcomImport(options).persons != persons) state.SkipWithError("import failed");
+        FileRecordList = GetFirstPerson(FamilyList);
+        if (WriteFamilyFile(out).code != 0) state.SkipWithError("write failed");
+        FileRecordList = nullptr;
+    }
+    state.counters["persons"] = persons;
+    std::filesystem::remove(out);
+    ClearFamily();
+    FamilyList = nullptr;
+    FreeTagTree(FileTagTree);
+    ClearImportReport();
+}
+BENCHMARK(BM_ImportAndWriteFamilyFile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A million persons (about 250 MB of GEDCOM, a minute or more): the long run,
+// left out of everyday runs with --benchmark_filter=-LongRun.
+void BM_ImportGedcom_LongRun(benchmark::State& state) { BM_ImportGedcom(state); }
+BENCHMARK(BM_ImportGedcom_LongRun)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_ImportAndWriteFamilyFile_LongRun(benchmark::State& state) { BM_ImportAndWriteFamilyFile(state); }
+BENCHMARK(BM_ImportAndWriteFamilyFile_LongRun)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "platform/StoredText.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
+#include "platform/SharedBlocks.h"
 #include "platform/SystemMemory.h"
 
 TPerson* FileRecordList = nullptr;
@@ -659,7 +660,8 @@ private:
             if (!data.empty()) FileDateSeparator = data[0];
             break;
         case TagShortDateFormat:
-            FileShortDateFormat = Text(data);
+            // A global that outlives the family: a heap text, not a place in its blocks.
+            FileShortDateFormat = OwnedText::Adopt(Text(data).release());
             break;
         case TagCodePage:
             FileCodePage = ReadFamilyFileInt(data) & 0xFFFF;
@@ -888,6 +890,8 @@ void ResetReadState() {
 }
 
 FamilyFileReadResult ReadFrom(FamilyFileIn& in, const FamilyFileReadOptions& options) {
+    // The family's texts and lists are read in one go: into shared blocks.
+    const ScopedSharedBlocks blocks;
     FamilyFileReader reader(in, options);
     FamilyFileReadResult result;
     result.code = reader.Run();

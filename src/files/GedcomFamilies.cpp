@@ -58,16 +58,17 @@ void EnterPartner(TPartnerEntry* e, const TPerson* partner, const std::string& d
 }
 
 void AddToChildList(TPerson* parent, TPerson* child, const std::string& name) {
-    std::vector<TRelativeEntry*> entries;
+    // The last entry that holds the child or no person decides; one walk,
+    // no list of the entries (a family of n children costs n*n steps).
+    TRelativeEntry* last = nullptr;
     std::unique_ptr<TRelativeEntry>* slot = &parent->Children;
-    for (; *slot; slot = &(*slot)->Next) entries.push_back(slot->get());
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if ((*it)->Person == child) return;
-        if (!(*it)->Person) {
-            (*it)->Person = child;
-            (*it)->NameText.assign(name);
-            return;
-        }
+    for (; *slot; slot = &(*slot)->Next)
+        if ((*slot)->Person == child || !(*slot)->Person) last = slot->get();
+    if (last) {
+        if (last->Person == child) return;
+        last->Person = child;
+        last->NameText.assign(name);
+        return;
     }
     auto e = std::make_unique<TRelativeEntry>();
     e->Person = child;

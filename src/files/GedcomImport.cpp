@@ -23,6 +23,7 @@
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
 #include "platform/Locale.h"
+#include "platform/SharedBlocks.h"
 
 std::string ImportSourceId;
 std::string ImportSourceProgram;
@@ -234,6 +235,8 @@ void KeepWholeRecord(GedcomImportRun& run) {
 } // namespace
 
 GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
+    // The persons' texts and lists are made in one go: into shared blocks.
+    const ScopedSharedBlocks blocks;
     GedcomLineReader reader;
     GedcomImportRun run(options, reader);
     GedcomOpenOptions openOptions;

@@ -12,6 +12,8 @@
 //   hold it in an OwnedPerson, or free it with DestroyPerson.
 // - A person owns its texts, its entry lists and its extra-tag tree; entries
 //   own their successors. Links to other persons are never owned.
+// - Records, entries and texts made while a family is read in one go share
+//   large blocks (platform/SharedBlocks.h); owning and freeing stay the same.
 // Person addresses stay the same for as long as a person lives.
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 
 #include "model/ChangeState.h"
 #include "platform/OwnedText.h"
+#include "platform/SharedBlocks.h"
 #include "model/PersonHolders.h"
 #include "model/TagTree.h"
 
@@ -90,6 +93,8 @@ struct TRelativeEntry {
     TRelativeEntry() = default;
     TRelativeEntry(const TRelativeEntry&) = delete;
     TRelativeEntry& operator=(const TRelativeEntry&) = delete;
+    static void* operator new(std::size_t size) { return shared_blocks::NewRecord(size, alignof(TRelativeEntry)); }
+    static void operator delete(void* p) noexcept { shared_blocks::DeleteRecord(p); }
     ~TRelativeEntry() { model_detail::FreeEntryChain(Next); }
 };
 
@@ -105,6 +110,8 @@ struct TPartnerEntry {
     TPartnerEntry() = default;
     TPartnerEntry(const TPartnerEntry&) = delete;
     TPartnerEntry& operator=(const TPartnerEntry&) = delete;
+    static void* operator new(std::size_t size) { return shared_blocks::NewRecord(size, alignof(TPartnerEntry)); }
+    static void operator delete(void* p) noexcept { shared_blocks::DeleteRecord(p); }
     // Frees the partnership key together with its tree in PartnershipTagTrees.
     ~TPartnerEntry();
 };
@@ -120,6 +127,8 @@ struct TMediaEntry {
     TMediaEntry() = default;
     TMediaEntry(const TMediaEntry&) = delete;
     TMediaEntry& operator=(const TMediaEntry&) = delete;
+    static void* operator new(std::size_t size) { return shared_blocks::NewRecord(size, alignof(TMediaEntry)); }
+    static void operator delete(void* p) noexcept { shared_blocks::DeleteRecord(p); }
     ~TMediaEntry() { model_detail::FreeEntryChain(Next); }
 };
 
@@ -172,6 +181,8 @@ struct TPerson {
     TPerson();
     TPerson(const TPerson&) = delete;
     TPerson& operator=(const TPerson&) = delete;
+    static void* operator new(std::size_t size) { return shared_blocks::NewRecord(size, alignof(TPerson)); }
+    static void operator delete(void* p) noexcept { shared_blocks::DeleteRecord(p); }
     // Frees what the record owns; links to other persons are not followed.
     ~TPerson();
 };

@@ -1,13 +1,18 @@
 #pragma once
 // One-pointer owned C text for the many text fields of records: null means
 // "no text", and an empty text is never stored (it becomes null), so that
-// null and empty behave alike everywhere.
+// null and empty behave alike everywhere. Texts written while a
+// ScopedSharedBlocks lives share large blocks (platform/SharedBlocks.h);
+// the interface is the same for both.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/SharedBlocks.h"
 
 class OwnedText {
 public:
@@ -21,47 +26,98 @@ public:
         if (this != &o) assign(o.view());
         return *this;
     }
-    OwnedText(OwnedText&&) noexcept = default;
-    OwnedText& operator=(OwnedText&&) noexcept = default;
-    OwnedText& operator=(std::nullptr_t) noexcept { p_.reset(); return *this; }
+    OwnedText(OwnedText&& o) noexcept : bits_(o.bits_) { o.bits_ = 0; }
+    OwnedText& operator=(OwnedText&& o) noexcept {
+        if (this != &o) {
+            Free();
+            bits_ = o.bits_;
+            o.bits_ = 0;
+        }
+        return *this;
+    }
+    OwnedText& operator=(std::nullptr_t) noexcept { reset(); return *this; }
+    ~OwnedText() { Free(); }
 
     // Takes over a heap block made by Allocate() (or released from another OwnedText).
     static OwnedText Adopt(char* heapText) noexcept {
         OwnedText t;
-        t.p_.reset(heapText);
-        if (heapText && !*heapText) t.p_.reset();
+        if (heapText && !*heapText) delete[] heapText;
+        else t.bits_ = reinterpret_cast<std::uintptr_t>(heapText);
         return t;
     }
     // A zeroed block of size+1 bytes the caller fills and hands to Adopt().
     static char* Allocate(std::size_t size) { return new char[size + 1](); }
-    char* release() noexcept { return p_.release(); }
+    // The text as a heap block of its own (for Adopt), null when there is none.
+    char* release() {
+        if (!bits_) return nullptr;
+        if (!InBlock()) {
+            char* p = Ptr();
+            bits_ = 0;
+            return p;
+        }
+        const std::size_t n = std::strlen(Ptr());
+        char* copy = new char[n + 1];
+        std::memcpy(copy, Ptr(), n + 1);
+        Free();
+        return copy;
+    }
 
     void assign(std::string_view s) {
-        if (s.empty()) { p_.reset(); return; }
-        std::unique_ptr<char[]> n(new char[s.size() + 1]);
-        std::memcpy(n.get(), s.data(), s.size());
+        if (s.empty()) { reset(); return; }
+        if (InBlock()) {
+            // The place is this text's alone: a text no longer than the old
+            // one, or the block's latest place with room behind it, is
+            // written where it stands (s may lie inside it).
+            char* old = Ptr();
+            const std::size_t oldSize = std::strlen(old);
+            if (s.size() <= oldSize || shared_blocks::GrowLatest(old, oldSize + 1, s.size() + 1)) {
+                std::memmove(old, s.data(), s.size());
+                old[s.size()] = '\0';
+                return;
+            }
+        }
+        std::uintptr_t bits = 0;
+        if (void* place = shared_blocks::Place(s.size() + 1, 2)) {
+            bits = reinterpret_cast<std::uintptr_t>(place) | kInBlock;
+        } else {
+            bits = reinterpret_cast<std::uintptr_t>(new char[s.size() + 1]);
+        }
+        char* n = reinterpret_cast<char*>(bits & ~kInBlock);
+        std::memcpy(n, s.data(), s.size());
         n[s.size()] = '\0';
-        p_ = std::move(n);
+        Free();
+        bits_ = bits;
     }
     void assign(const char* s) { assign(s ? std::string_view(s) : std::string_view()); }
-    void reset() noexcept { p_.reset(); }
+    void reset() noexcept { Free(); }
 
     // Null when there is no text.
-    const char* get() const noexcept { return p_.get(); }
-    char* data() noexcept { return p_.get(); }
+    const char* get() const noexcept { return Ptr(); }
+    char* data() noexcept { return Ptr(); }
     // Never null: "" when there is no text.
-    const char* c_str() const noexcept { return p_ ? p_.get() : ""; }
-    std::string_view view() const noexcept { return p_ ? std::string_view(p_.get()) : std::string_view(); }
+    const char* c_str() const noexcept { return bits_ ? Ptr() : ""; }
+    std::string_view view() const noexcept { return bits_ ? std::string_view(Ptr()) : std::string_view(); }
     std::string str() const { return std::string(view()); }
-    bool empty() const noexcept { return !p_ || p_[0] == '\0'; }
+    bool empty() const noexcept { return !bits_ || Ptr()[0] == '\0'; }
     explicit operator bool() const noexcept { return !empty(); }
-    std::size_t size() const noexcept { return p_ ? std::strlen(p_.get()) : 0; }
+    std::size_t size() const noexcept { return bits_ ? std::strlen(Ptr()) : 0; }
 
     friend bool operator==(const OwnedText& a, const OwnedText& b) noexcept { return a.view() == b.view(); }
     friend bool operator==(const OwnedText& a, std::string_view b) noexcept { return a.view() == b; }
 
 private:
-    std::unique_ptr<char[]> p_;
+    // Low bit set: the text lies in a shared block (places there are even),
+    // else it is a heap block of its own.
+    static constexpr std::uintptr_t kInBlock = 1;
+    char* Ptr() const noexcept { return reinterpret_cast<char*>(bits_ & ~kInBlock); }
+    bool InBlock() const noexcept { return (bits_ & kInBlock) != 0; }
+    void Free() noexcept {
+        if (InBlock()) shared_blocks::Release(Ptr());
+        else delete[] Ptr();
+        bits_ = 0;
+    }
+
+    std::uintptr_t bits_ = 0;
 };
 
 static_assert(sizeof(OwnedText) == sizeof(void*), "OwnedText must stay one pointer");

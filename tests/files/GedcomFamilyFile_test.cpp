@@ -15,6 +15,7 @@
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
 #include "platform/ScriptedUi.h"
+#include "platform/SharedBlocks.h"
 
 namespace {
 
@@ -71,6 +72,62 @@ TEST_F(GedcomFamilyFileTest, AnImportedFileExportsTheSameAfterASaveAndLoad) {
         EXPECT_EQ(FamilyWithTrees(), family);
         EXPECT_EQ(ExportText(), exported);
     }
+}
+
+// A family read in one go keeps its texts and lists in a few shared blocks,
+// whatever is changed afterwards; the blocks go with the family (the leak
+// checker cannot see them).
+TEST_F(GedcomFamilyFileTest, AnImportedOrLoadedFamilyLiesInFewBlocksThatGoWithIt) {
+    ASSERT_EQ(shared_blocks::LiveBlocks(), 0u);
+    std::string ged = "0 HEAD\r\n1 CHAR UTF-8\r\n0 @U@ SUBM\r\n1 NAME Test\r\n";
+    constexpr int kFamilies = 400;
+    for (int i = 0; i < kFamilies; ++i) {
+        const std::string n = std::to_string(i);
+        ged += "0 @H" + n + "@ INDI\r\n1 NAME Johann /Müller" + n + "/\r\n1 SEX M\r\n1 BIRT\r\n2 DATE ABT 1850\r\n"
+               "2 PLAC Köln\r\n1 NOTE First line of a note\r\n2 CONT second line\r\n2 CONC , continued\r\n"
+               "1 _CUSTOM kept " + n + "\r\n";
+        ged += "0 @W" + n + "@ INDI\r\n1 NAME Anna /Schmidt/\r\n1 SEX F\r\n";
+        ged += "0 @C" + n + "@ INDI\r\n1 NAME Karl /Müller" + n + "/\r\n";
+        ged += "0 @D" + n + "@ INDI\r\n1 NAME Emma /Müller" + n + "/\r\n";
+        ged += "0 @F" + n + "@ FAM\r\n1 HUSB @H" + n + "@\r\n1 WIFE @W" + n + "@\r\n1 MARR\r\n2 DATE 1875\r\n"
+               "1 CHIL @C" + n + "@\r\n1 CHIL @D" + n + "@\r\n";
+    }
+    ged += "0 TRLR\r\n";
+    GedcomImportOptions o;
+    o.bytes = ged;
+    ASSERT_EQ(ReadGedcomImport(o).code, 1);
+    // About 160 KB of texts and entries: one block, at most a second one.
+    EXPECT_GE(shared_blocks::LiveBlocks(), 1u);
+    EXPECT_LE(shared_blocks::LiveBlocks(), 2u);
+    const std::string family = FamilyWithTrees();
+    EXPECT_NE(family.find("Karl"), std::string::npos);
+
+    // Changes after the import: texts, entries and persons made and freed on the heap beside the blocks.
+    TPerson* first = GetFirstPerson(FamilyList);
+    first->Notes.assign(std::string(5000, 'n'));
+    auto child = std::make_unique<TRelativeEntry>();
+    child->NameText.assign("Unknown child");
+    child->Next = std::move(first->Children);
+    first->Children = std::move(child);
+    first->Siblings.reset();
+    ClearImportReport();
+    ClearFamily();
+    FamilyList = nullptr;
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
+
+    // The same family saved and loaded again.
+    ASSERT_EQ(ReadGedcomImport(o).code, 1);
+    const std::string path = (dir_ / "blocks.ahn").string();
+    ASSERT_EQ(StoreFamilyFile(path, true), 1);
+    fftest::ResetFamilyState();
+    ClearImportReport();
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
+    ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+    EXPECT_EQ(FamilyWithTrees(), family);
+    EXPECT_GE(shared_blocks::LiveBlocks(), 1u);
+    EXPECT_LE(shared_blocks::LiveBlocks(), 2u);
+    fftest::ResetFamilyState();
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
 }
 
 } // namespace

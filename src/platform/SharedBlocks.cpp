@@ -1,0 +1,152 @@
+#include "platform/SharedBlocks.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace shared_blocks {
+namespace {
+
+constexpr std::size_t kBlockSize = std::size_t{2} << 20;
+constexpr std::size_t kLargest = std::size_t{64} << 10;
+
+// At the start of each block; live counts its places plus one while it is
+// the block new places go to.
+struct alignas(16) BlockHead {
+    std::size_t live;
+};
+
+std::uintptr_t BaseOf(const void* p) { return reinterpret_cast<std::uintptr_t>(p) & ~(kBlockSize - 1); }
+BlockHead* HeadOf(const void* p) { return reinterpret_cast<BlockHead*>(BaseOf(p)); }
+
+struct State {
+    int scopes = 0;
+    BlockHead* head = nullptr; // the block new places go to
+    std::uintptr_t cur = 0, end = 0, latest = 0;
+    std::vector<std::uintptr_t> bases; // of the mapped blocks, sorted
+    ~State();
+};
+
+// Records freed by other statics' destructors after this one's must not look at the list.
+bool g_stateGone = false;
+
+State& S() {
+    static State state;
+    return state;
+}
+
+State::~State() { g_stateGone = true; }
+
+void Unmap(BlockHead* head) {
+    State& s = S();
+    const auto base = reinterpret_cast<std::uintptr_t>(head);
+    const auto at = std::lower_bound(s.bases.begin(), s.bases.end(), base);
+    if (at != s.bases.end() && *at == base) s.bases.erase(at);
+    ::munmap(head, kBlockSize);
+}
+
+void Drop(BlockHead* head) {
+    if (--head->live == 0) Unmap(head);
+}
+
+void CloseCurrent() {
+    State& s = S();
+    if (s.head) Drop(s.head);
+    s.head = nullptr;
+    s.cur = s.end = s.latest = 0;
+}
+
+// A fresh block, aligned to its size so that a place finds its head; on
+// huge pages where the system offers them (far fewer page faults).
+bool OpenBlock() {
+    State& s = S();
+    CloseCurrent();
+    void* raw = ::mmap(nullptr, 2 * kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return false;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t base = (start + kBlockSize - 1) & ~(kBlockSize - 1);
+    if (base > start) ::munmap(raw, base - start);
+    if (base + kBlockSize < start + 2 * kBlockSize)
+        ::munmap(reinterpret_cast<void*>(base + kBlockSize), start + 2 * kBlockSize - base - kBlockSize);
+#ifdef MADV_HUGEPAGE
+    ::madvise(reinterpret_cast<void*>(base), kBlockSize, MADV_HUGEPAGE);
+#endif
+    try {
+        s.bases.insert(std::upper_bound(s.bases.begin(), s.bases.end(), base), base);
+    } catch (const std::bad_alloc&) {
+        ::munmap(reinterpret_cast<void*>(base), kBlockSize);
+        return false;
+    }
+    s.head = reinterpret_cast<BlockHead*>(base);
+    s.head->live = 1;
+    s.cur = base + sizeof(BlockHead);
+    s.end = base + kBlockSize;
+    return true;
+}
+
+} // namespace
+
+void* Place(std::size_t size, std::size_t align) noexcept {
+    State& s = S();
+    if (s.scopes == 0 || size > kLargest || size == 0) return nullptr;
+    std::uintptr_t at = (s.cur + align - 1) & ~(align - 1);
+    if (!s.head || at + size > s.end) {
+        if (!OpenBlock()) return nullptr;
+        at = (s.cur + align - 1) & ~(align - 1);
+    }
+    s.latest = at;
+    s.cur = at + size;
+    ++s.head->live;
+    return reinterpret_cast<void*>(at);
+}
+
+void Release(const void* place) noexcept {
+    State& s = S();
+    BlockHead* head = HeadOf(place);
+    // The latest place given back at once (a temporary) is used again.
+    if (head == s.head && reinterpret_cast<std::uintptr_t>(place) == s.latest) {
+        s.cur = s.latest;
+        s.latest = 0;
+    }
+    Drop(head);
+}
+
+bool Holds(const void* place) noexcept {
+    if (g_stateGone) return false;
+    const State& s = S();
+    if (s.bases.empty()) return false;
+    return std::binary_search(s.bases.begin(), s.bases.end(), BaseOf(place));
+}
+
+bool GrowLatest(const void* place, std::size_t oldSize, std::size_t newSize) noexcept {
+    State& s = S();
+    const auto at = reinterpret_cast<std::uintptr_t>(place);
+    if (!s.head || at != s.latest || s.cur != at + oldSize || newSize > kLargest || at + newSize > s.end) return false;
+    s.cur = at + newSize;
+    return true;
+}
+
+std::size_t LiveBlocks() noexcept { return g_stateGone ? 0 : S().bases.size(); }
+
+void* NewRecord(std::size_t size, std::size_t align) {
+    if (void* p = Place(size, align)) return p;
+    return ::operator new(size);
+}
+
+void DeleteRecord(void* record) noexcept {
+    if (!record) return;
+    if (Holds(record)) Release(record);
+    else ::operator delete(record);
+}
+
+} // namespace shared_blocks
+
+ScopedSharedBlocks::ScopedSharedBlocks() noexcept { ++shared_blocks::S().scopes; }
+
+ScopedSharedBlocks::~ScopedSharedBlocks() {
+    shared_blocks::State& s = shared_blocks::S();
+    if (--s.scopes == 0) shared_blocks::CloseCurrent();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Large shared blocks for the many small texts and list entries of a family
+// that is read in one go (a family file, an import). One heap block per text
+// costs more in allocator overhead than the text itself and makes reading a
+// large family mostly malloc; inside a ScopedSharedBlocks, OwnedText and the
+// records that opt in take their memory from 2 MiB blocks instead.
+//
+// Contract:
+// - Each place handed out belongs to exactly one owner, as a heap block
+//   would; it is given back with Release (OwnedText and the records do this).
+// - A block lives while any place of it does: it counts its live places and
+//   is unmapped when the last goes and no scope writes into it. Space given
+//   back inside a block is not reused; texts changed after the scope get
+//   heap blocks of their own (OwnedText), so a long session does not grow
+//   a block.
+// - Outside every scope nothing is placed: Place returns null, records use
+//   the heap. Single-threaded, like the family itself.
+
+#include <cstddef>
+
+namespace shared_blocks {
+
+// size bytes aligned to align (a power of two up to 16) in the current
+// block; null outside every scope and for sizes of more than 64 KiB.
+void* Place(std::size_t size, std::size_t align) noexcept;
+// Gives back a place from Place.
+void Release(const void* place) noexcept;
+// True when place lies in a live block (the records' delete asks).
+bool Holds(const void* place) noexcept;
+// Widens the latest place of the current block from oldSize to newSize bytes
+// when it has the room; false otherwise (place unchanged).
+bool GrowLatest(const void* place, std::size_t oldSize, std::size_t newSize) noexcept;
+// Blocks now mapped (tests, benchmarks).
+std::size_t LiveBlocks() noexcept;
+
+// Heap or block memory for records that opt in with
+//   static void* operator new(std::size_t n) { return shared_blocks::NewRecord(n, alignof(T)); }
+//   static void operator delete(void* p) noexcept { shared_blocks::DeleteRecord(p); }
+// (align at most 16).
+void* NewRecord(std::size_t size, std::size_t align);
+void DeleteRecord(void* record) noexcept;
+
+} // namespace shared_blocks
+
+// While one lives, texts and opted-in records are placed in shared blocks.
+// Scopes nest; the last one to end closes the current block for new places.
+class ScopedSharedBlocks {
+public:
+    ScopedSharedBlocks() noexcept;
+    ~ScopedSharedBlocks();
+    ScopedSharedBlocks(const ScopedSharedBlocks&) = delete;
+    ScopedSharedBlocks& operator=(const ScopedSharedBlocks&) = delete;
+};

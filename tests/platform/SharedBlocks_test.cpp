@@ -1,0 +1,127 @@
+#include "platform/SharedBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/OwnedText.h"
+
+namespace {
+
+// A record that opts in, as the family's entries do.
+struct Node {
+    std::unique_ptr<Node> next;
+    OwnedText text;
+    static void* operator new(std::size_t size) { return shared_blocks::NewRecord(size, alignof(Node)); }
+    static void operator delete(void* p) noexcept { shared_blocks::DeleteRecord(p); }
+};
+
+// Every operation of the text interface, applied alike to a text made on the
+// heap and to one made in a block, ends in the same text; the block is given
+// back once both the scope and the last text of it are gone.
+TEST(SharedBlocksTest, TextsInABlockBehaveAsHeapTextsAndTheBlockGoesWithTheLast) {
+    ASSERT_EQ(shared_blocks::LiveBlocks(), 0u);
+    struct Step {
+        const char* name;
+        void (*apply)(OwnedText&);
+        std::optional<std::string> expected; // none: no text
+    };
+    const Step steps[] = {
+        {"shorter", [](OwnedText& t) { t.assign("Anna"); }, "Anna"},
+        {"longer", [](OwnedText& t) { t.assign("Anna Maria Theresia"); }, "Anna Maria Theresia"},
+        {"own tail", [](OwnedText& t) { t.assign(t.view().substr(5)); }, "Maria Theresia"},
+        {"own text doubled",
+         [](OwnedText& t) {
+             const std::string twice = t.str() + t.str();
+             t.assign(twice);
+         },
+         "Maria TheresiaMaria Theresia"},
+        {"in place", [](OwnedText& t) { t.data()[0] = 'm'; }, "maria TheresiaMaria Theresia"},
+        {"empty", [](OwnedText& t) { t.assign(""); }, std::nullopt},
+        {"again", [](OwnedText& t) { t = OwnedText("Müller"); }, "Müller"},
+        {"copy", [](OwnedText& t) { t = OwnedText(t); }, "Müller"},
+        {"released", [](OwnedText& t) { t = OwnedText::Adopt(t.release()); }, "Müller"},
+        {"null", [](OwnedText& t) { t = nullptr; }, std::nullopt},
+        {"long", [](OwnedText& t) { t.assign(std::string(300, 'x')); }, std::string(300, 'x')},
+    };
+    OwnedText heap("Anna Maria");
+    OwnedText kept;
+    {
+        const ScopedSharedBlocks blocks;
+        OwnedText inBlock("Anna Maria");
+        EXPECT_EQ(shared_blocks::LiveBlocks(), 1u);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.apply(heap);
+            step.apply(inBlock);
+            for (const OwnedText* t : {&heap, &inBlock}) {
+                if (step.expected) {
+                    EXPECT_EQ(t->view(), *step.expected);
+                    EXPECT_EQ(t->size(), step.expected->size());
+                    EXPECT_STREQ(t->c_str(), step.expected->c_str());
+                } else {
+                    EXPECT_EQ(t->get(), nullptr);
+                    EXPECT_STREQ(t->c_str(), "");
+                }
+                EXPECT_EQ(t->empty(), !step.expected);
+            }
+        }
+        kept = std::move(inBlock);
+        EXPECT_EQ(inBlock.get(), nullptr);
+    }
+    // The text outlives the scope and keeps its block; a text changed now
+    // takes a heap block, the block goes with its last text.
+    EXPECT_EQ(kept.view(), std::string(300, 'x'));
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 1u);
+    kept.assign(std::string(400, 'y'));
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
+    EXPECT_EQ(kept.view(), std::string(400, 'y'));
+}
+
+// Many texts and records fill several blocks; records made outside the scope
+// stay on the heap; freeing them in any order gives every block back.
+TEST(SharedBlocksTest, RecordsAndTextsFillBlocksAndFreeThemInAnyOrder) {
+    std::unique_ptr<Node> outside = std::make_unique<Node>();
+    EXPECT_FALSE(shared_blocks::Holds(outside.get()));
+    std::vector<std::unique_ptr<Node>> lists;
+    {
+        const ScopedSharedBlocks blocks;
+        {
+            const ScopedSharedBlocks nested;
+        }
+        for (int list = 0; list < 200; ++list) {
+            auto head = std::make_unique<Node>();
+            Node* tail = head.get();
+            for (int i = 0; i < 500; ++i) {
+                tail->text.assign("entry " + std::to_string(list) + "." + std::to_string(i));
+                tail->next = std::make_unique<Node>();
+                tail = tail->next.get();
+            }
+            lists.push_back(std::move(head));
+        }
+        EXPECT_TRUE(shared_blocks::Holds(lists.front().get()));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(lists.back().get()) % alignof(Node), 0u);
+        // A text longer than a place may be goes to the heap.
+        lists.front()->text.assign(std::string(100000, 'z'));
+    }
+    EXPECT_GT(shared_blocks::LiveBlocks(), 2u);
+    EXPECT_EQ(lists[7]->next->next->text.view(), "entry 7.2");
+    EXPECT_EQ(lists.front()->text.size(), 100000u);
+    // Every other list first, then the rest from the back, each chain freed iteratively.
+    const auto freeList = [](std::unique_ptr<Node>& head) {
+        std::unique_ptr<Node> n = std::move(head);
+        while (n) n = std::move(n->next);
+    };
+    for (std::size_t i = 0; i < lists.size(); i += 2) freeList(lists[i]);
+    EXPECT_GT(shared_blocks::LiveBlocks(), 0u);
+    for (std::size_t i = lists.size(); i-- > 0;) freeList(lists[i]);
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
+    outside.reset();
+}
+
+} // namespace
