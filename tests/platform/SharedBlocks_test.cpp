@@ -49,28 +49,34 @@ TEST(SharedBlocksTest, TextsInABlockBehaveAsHeapTextsAndTheBlockGoesWithTheLast)
         {"null", [](OwnedText& t) { t = nullptr; }, std::nullopt},
         {"long", [](OwnedText& t) { t.assign(std::string(300, 'x')); }, std::string(300, 'x')},
     };
-    OwnedText heap("Anna Maria");
+    const auto run = [&steps](OwnedText& t) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.apply(t);
+            if (step.expected) {
+                EXPECT_EQ(t.view(), *step.expected);
+                EXPECT_EQ(t.size(), step.expected->size());
+                EXPECT_STREQ(t.c_str(), step.expected->c_str());
+            } else {
+                EXPECT_EQ(t.get(), nullptr);
+                EXPECT_STREQ(t.c_str(), "");
+            }
+            EXPECT_EQ(t.empty(), !step.expected);
+        }
+    };
+    {
+        SCOPED_TRACE("heap");
+        OwnedText heap("Anna Maria");
+        run(heap);
+        EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
+    }
     OwnedText kept;
     {
+        SCOPED_TRACE("block");
         const ScopedSharedBlocks blocks;
         OwnedText inBlock("Anna Maria");
         EXPECT_EQ(shared_blocks::LiveBlocks(), 1u);
-        for (const Step& step : steps) {
-            SCOPED_TRACE(step.name);
-            step.apply(heap);
-            step.apply(inBlock);
-            for (const OwnedText* t : {&heap, &inBlock}) {
-                if (step.expected) {
-                    EXPECT_EQ(t->view(), *step.expected);
-                    EXPECT_EQ(t->size(), step.expected->size());
-                    EXPECT_STREQ(t->c_str(), step.expected->c_str());
-                } else {
-                    EXPECT_EQ(t->get(), nullptr);
-                    EXPECT_STREQ(t->c_str(), "");
-                }
-                EXPECT_EQ(t->empty(), !step.expected);
-            }
-        }
+        run(inBlock);
         kept = std::move(inBlock);
         EXPECT_EQ(inBlock.get(), nullptr);
     }
@@ -97,7 +103,7 @@ TEST(SharedBlocksTest, RecordsAndTextsFillBlocksAndFreeThemInAnyOrder) {
         for (int list = 0; list < 200; ++list) {
             auto head = std::make_unique<Node>();
             Node* tail = head.get();
-            for (int i = 0; i < 500; ++i) {
+            for (int i = 0; i < 2000; ++i) {
                 tail->text.assign("entry " + std::to_string(list) + "." + std::to_string(i));
                 tail->next = std::make_unique<Node>();
                 tail = tail->next.get();
