@@ -1049,9 +1049,22 @@ int RunTool(int argc, char** argv) {
     return WriteText(Absolute(files[1]), out) ? 0 : 1;
 }
 
+// The driver owns the family it opens and frees it on every way out of main:
+// read and imported records lie in shared blocks that a leak check does not
+// look into, so what they own (kept-line trees, texts changed later) would
+// count as lost when the family outlived the run.
+class FamilyClosedAtExit {
+public:
+    FamilyClosedAtExit() = default;
+    FamilyClosedAtExit(const FamilyClosedAtExit&) = delete;
+    FamilyClosedAtExit& operator=(const FamilyClosedAtExit&) = delete;
+    ~FamilyClosedAtExit() { ClearFamily(); }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const FamilyClosedAtExit familyClosed;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--chart") return RunChart(argc, argv);
         if (std::string(argv[i]) == "--list") return RunList(argc, argv);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SharedBlocks.h"
 #include "platform/UiServices.h"
 #include "platform/WideString.h"
 // Each test program links only its folder and those below (tests/CMakeLists.txt
@@ -28,6 +29,7 @@ struct SharedState {
     const void* familyList = nullptr;
     const void* currentPerson = nullptr;
     std::size_t persons = 0;
+    std::size_t sharedBlocks = 0;
     const void* hitList = nullptr;
     int refusedPairs = 0;
     int modified = 0;
@@ -67,6 +69,9 @@ struct SharedState {
         s.pictureHeight = PictureHeight;
         s.chartFrameFontSize = ChartFrameFontSize;
 #endif
+        // The leak check cannot see into shared blocks; a block still mapped
+        // holds something read that was never freed.
+        s.sharedBlocks = shared_blocks::LiveBlocks();
         s.ui = &Ui();
         s.printerOrientation = Ui().PrinterOrientation();
         s.tipsShowOnStartUp = Ui().TipsShowOnStartUp();
@@ -83,6 +88,9 @@ public:
         const SharedState after = SharedState::Now();
         EXPECT_TRUE(after.familyList == before_.familyList && after.persons == before_.persons)
             << "the test left the family list changed (close the family at its end)";
+        EXPECT_TRUE(after.sharedBlocks == before_.sharedBlocks)
+            << "the test left shared blocks mapped (" << before_.sharedBlocks << " before, " << after.sharedBlocks
+            << " after): free every family, person and text it read";
         EXPECT_TRUE(after.hitList == before_.hitList) << "the test left the hit list changed";
         EXPECT_TRUE(after.currentPerson == before_.currentPerson) << "the test left CurrentPerson changed";
         EXPECT_TRUE(after.refusedPairs == before_.refusedPairs) << "the test left refused merge pairs behind";
