@@ -2,6 +2,7 @@
 #include "WiringTestSupport.h"
 #include "MainTestSupport.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -178,6 +179,10 @@ TEST_F(MainWindowTest, EveryShownItemHasACommandAndEveryCommandNamesAnItemOfBoth
 
 TEST_F(MainWindowTest, ToolButtonFlagsBigIconsAndCaptions) {
     Start();
+    MainForm->resize(900, 600);
+    QApplication::processEvents();
+    // At the top without a family too, not in the middle of the empty window.
+    EXPECT_LT(MainForm->MainToolBar->mapTo(MainForm->centralWidget(), QPoint(0, 0)).y(), 20);
     EXPECT_FALSE(Item("TBSortieren")->isVisible()); // default "1111100111111"
     EXPECT_FALSE(Item("TBAngleichen")->isVisible());
     EXPECT_TRUE(Item("TBDateiOeffnen")->isVisible());

@@ -109,7 +109,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     CreateMenus();
     CreateToolBars();
-    layout->addWidget(CoolBar);
+    // At the top even while the navigator and the previews are hidden (no family).
+    layout->addWidget(CoolBar, 0, Qt::AlignTop);
     NavigatorPanel = new TNavigatorPanel(client);
     layout->addWidget(NavigatorPanel, 1);
     NavigatorPanel->Model.updatePersonCount = [this] { UpdatePersonCount(); };
