@@ -113,6 +113,7 @@ void SecondPass(GedcomImportRun& run, TPerson* first) {
             if (TPerson* q = run.FindGedcomPerson(e->NameText.view())) {
                 e->NameText.assign(FormatPersonName(q));
                 e->Person = q;
+                run.siblingSource.valid = false;
             }
         run.AddSiblingsFromParents(p);
         for (TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
@@ -152,6 +153,32 @@ void GedcomImportRun::AddSiblingsFromParents(TPerson* person) {
         m = mark;
         return false;
     };
+    if (!person->Siblings) {
+        // No siblings of its own: the parents' children, each once, without
+        // the person itself; the same for each child of these parents.
+        SiblingSource& source = siblingSource;
+        if (!source.valid || source.father != person->Father || source.mother != person->Mother) {
+            source.entries.clear();
+            for (const TPerson* parent : {person->Father, person->Mother}) {
+                if (!parent) continue;
+                for (const TRelativeEntry* c = parent->Children.get(); c; c = c->Next.get())
+                    if (c->Person && !marked(c->Person)) source.entries.push_back(c);
+            }
+            source.father = person->Father;
+            source.mother = person->Mother;
+            source.valid = true;
+        }
+        std::unique_ptr<TRelativeEntry>* tail = &person->Siblings;
+        for (const TRelativeEntry* c : source.entries) {
+            if (c->Person == person) continue;
+            auto e = std::make_unique<TRelativeEntry>();
+            e->Person = c->Person;
+            e->NameText = c->NameText;
+            *tail = std::move(e);
+            tail = &(*tail)->Next;
+        }
+        return;
+    }
     std::unique_ptr<TRelativeEntry>* tail = &person->Siblings;
     for (; *tail; tail = &(*tail)->Next)
         if ((*tail)->Person) marked((*tail)->Person);

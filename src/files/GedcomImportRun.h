@@ -80,6 +80,15 @@ struct GedcomImportRun {
     // The siblings' marks of the second pass (AddSiblingsFromParents).
     std::unordered_map<const TPerson*, std::uint32_t> siblingMarks;
     std::uint32_t siblingMark = 0;
+    // The children of the last pair of parents, each person once, in the
+    // order a sibling list takes them: brothers and sisters following each
+    // other reuse it. Dropped when a child entry's person changes.
+    struct SiblingSource {
+        const TPerson* father = nullptr;
+        const TPerson* mother = nullptr;
+        std::vector<const TRelativeEntry*> entries;
+        bool valid = false;
+    } siblingSource;
 
     // Kept lines.
     TPerson* keptPerson = nullptr;

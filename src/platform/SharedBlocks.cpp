@@ -33,10 +33,11 @@ struct State {
 // Records freed by other statics' destructors after this one's must not look at the list.
 bool g_stateGone = false;
 
-State& S() {
-    static State state;
-    return state;
-}
+// Initialised before any code runs (no guard on each call, no order of
+// initialisation between sources).
+constinit State g_state;
+
+State& S() { return g_state; }
 
 State::~State() { g_stateGone = true; }
 

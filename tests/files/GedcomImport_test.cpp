@@ -8,6 +8,9 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GedcomImportDump.h"
 #include "GedcomTestSupport.h"
@@ -322,6 +325,53 @@ TEST_F(GedcomImportTest, HundredsOfChildrenGetTheirSiblingsInOrderAndOnce) {
     TPerson* halb = ByGiven("Halb");
     ASSERT_TRUE(halb);
     EXPECT_EQ(GetSiblingCount(halb), kChildren + 1);
+}
+
+// Each sibling entry with the text of the first entry naming that person in
+// the father's, then the mother's children, however the persons stand in the
+// family list: children before or after their parents, named before or after
+// the family record, the children of two couples taking turns.
+TEST_F(GedcomImportTest, SiblingEntriesTakeTheParentsEntriesWhereverThePersonsStand) {
+    struct Layout {
+        const char* name;
+        const char* body;
+    };
+    const Layout layouts[] = {
+        {"children before their parents, unnamed",
+         "0 @F1@ FAM\n1 CHIL @K1@\n1 CHIL @K2@\n1 CHIL @K3@\n1 HUSB @P1@\n1 WIFE @P2@\n"
+         "0 @P1@ INDI\n1 NAME Paul /Zahn/\n0 @K2@ INDI\n1 NAME Kurt /Zahn/\n"},
+        {"named children, then the family",
+         "0 @K1@ INDI\n1 NAME Karl /Zahn/\n0 @K2@ INDI\n1 NAME Kurt /Zahn/\n0 @K3@ INDI\n1 NAME Klara /Zahn/\n"
+         "0 @F1@ FAM\n1 HUSB @P1@\n1 WIFE @P2@\n1 CHIL @K1@\n1 CHIL @K2@\n1 CHIL @K3@\n1 CHIL @K1@\n"},
+        {"two couples' children taking turns, a father in both",
+         "0 @A1@ INDI\n1 NAME Anna /Ost/\n0 @B1@ INDI\n1 NAME Bert /West/\n0 @A2@ INDI\n0 @B2@ INDI\n"
+         "0 @A3@ INDI\n1 NAME Alma /Ost/\n0 @B3@ INDI\n"
+         "0 @F1@ FAM\n1 HUSB @P1@\n1 WIFE @P2@\n1 CHIL @A1@\n1 CHIL @A2@\n1 CHIL @A3@\n"
+         "0 @F2@ FAM\n1 HUSB @P1@\n1 WIFE @P3@\n1 CHIL @B1@\n1 CHIL @B2@\n1 CHIL @B3@\n1 CHIL @A2@\n"},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        ASSERT_EQ(Import(Ged(layout.body)).code, 1);
+        int withSiblings = 0;
+        for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+            std::vector<std::pair<const TPerson*, std::string>> expected;
+            std::set<const TPerson*> listed;
+            for (const TPerson* parent : {p->Father, p->Mother}) {
+                if (!parent) continue;
+                for (const TRelativeEntry* c = parent->Children.get(); c; c = c->Next.get())
+                    if (c->Person && c->Person != p && listed.insert(c->Person).second)
+                        expected.emplace_back(c->Person, c->NameText.str());
+            }
+            std::vector<std::pair<const TPerson*, std::string>> actual;
+            for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
+                actual.emplace_back(e->Person, e->NameText.str());
+            EXPECT_EQ(actual, expected) << p->GivenNames.str();
+            if (!actual.empty()) ++withSiblings;
+            for (const auto& [sibling, text] : actual) EXPECT_EQ(text.find('@'), std::string::npos) << text;
+        }
+        EXPECT_GE(withSiblings, 3);
+        TearDown();
+    }
 }
 
 TEST_F(GedcomImportTest, MarriageStatesDecideThePartnership) {
