@@ -62,6 +62,26 @@ const std::string& GeneratedFile(int persons) {
     return path;
 }
 
+// Before each timed import: the previous run's family is freed outside the
+// time, and the heap tidies the blocks just freed at once, not at the
+// import's first large block.
+void FreeFamilyOutsideTheTime(benchmark::State& state) {
+    state.PauseTiming();
+    ClearFamily();
+    FamilyList = nullptr;
+    ClearImportReport();
+    malloc_trim(0);
+    state.ResumeTiming();
+}
+
+// The family and what the import kept, freed after the last run.
+void FreeImportedFamily() {
+    ClearFamily();
+    FamilyList = nullptr;
+    FreeTagTree(FileTagTree);
+    ClearImportReport();
+}
+
 void BM_ImportGedcom(benchmark::State& state) {
     const int persons = static_cast<int>(state.range(0));
     GedcomImportOptions options;
@@ -69,24 +89,14 @@ void BM_ImportGedcom(benchmark::State& state) {
     options.fileName = GeneratedFile(persons);
     int read = 0;
     for (auto _ : state) {
-        // Into an empty family: the previous run's family is freed outside the time.
-        state.PauseTiming();
-        ClearFamily();
-        FamilyList = nullptr;
-        ClearImportReport();
-        // The heap tidies the blocks just freed at once, not at the import's first large block.
-        malloc_trim(0);
-        state.ResumeTiming();
+        FreeFamilyOutsideTheTime(state);
         const GedcomImportResult r = ReadGedcomImport(options);
         read = r.persons;
         benchmark::DoNotOptimize(read);
     }
     state.counters["persons"] = read;
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(options.fileName)) / 1e6;
-    ClearFamily();
-    FamilyList = nullptr;
-    FreeTagTree(FileTagTree);
-    ClearImportReport();
+    FreeImportedFamily();
 }
 BENCHMARK(BM_ImportGedcom)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -98,12 +108,7 @@ void BM_ImportAndWriteFamilyFile(benchmark::State& state) {
     options.fileName = GeneratedFile(persons);
     const std::string out = options.fileName + ".ahn";
     for (auto _ : state) {
-        state.PauseTiming();
-        ClearFamily();
-        FamilyList = nullptr;
-        ClearImportReport();
-        malloc_trim(0);
-        state.ResumeTiming();
+        FreeFamilyOutsideTheTime(state);
         if (ReadGedcomImport(options).persons != persons) state.SkipWithError("import failed");
         FileRecordList = GetFirstPerson(FamilyList);
         if (WriteFamilyFile(out).code != 0) state.SkipWithError("write failed");
@@ -111,10 +116,7 @@ void BM_ImportAndWriteFamilyFile(benchmark::State& state) {
     }
     state.counters["persons"] = persons;
     std::filesystem::remove(out);
-    ClearFamily();
-    FamilyList = nullptr;
-    FreeTagTree(FileTagTree);
-    ClearImportReport();
+    FreeImportedFamily();
 }
 BENCHMARK(BM_ImportAndWriteFamilyFile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -147,21 +149,13 @@ void BM_ImportLargeFamily(benchmark::State& state) {
     options.mode = GedcomImportReplaceTo;
     options.bytes = bytes;
     for (auto _ : state) {
-        state.PauseTiming();
-        ClearFamily();
-        FamilyList = nullptr;
-        ClearImportReport();
-        malloc_trim(0);
-        state.ResumeTiming();
+        FreeFamilyOutsideTheTime(state);
         const GedcomImportResult r = ReadGedcomImport(options);
         benchmark::DoNotOptimize(r.personsCreated);
     }
     state.counters["children"] = children;
     state.counters["KB"] = static_cast<double>(bytes.size()) / 1e3;
-    ClearFamily();
-    FamilyList = nullptr;
-    FreeTagTree(FileTagTree);
-    ClearImportReport();
+    FreeImportedFamily();
 }
 BENCHMARK(BM_ImportLargeFamily)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
