@@ -25,7 +25,12 @@
 // sheets with glue and cut marks, through the PDF file printer, as the print
 // dialog would with --range A-B (sheets or pages, default all), --copies N
 // (1-99) and --collate; a range that selects nothing: "NothingToPrint", exit
-// 1, FILE as it was. Exit 0 written, 1 refused, 2 usage.
+// 1, FILE as it was.
+// FILE.emf .wmf .bmp .gif .jpg .jpeg .png .tif .tiff (kinds 1-3): the poster
+// exported as the chart preview's save menu writes it with that row picked in
+// the file dialog, a picture at --size WxH or else at the size proposal; a
+// refused size or a failed write: "ErrorWhileSaving", FILE as it was.
+// Exit 0 written, 1 refused, 2 usage.
 //
 // famconv IN --list birthday|ancestor|descendant|family|sheets [--kind K] [--start REF]
 // [--persons all|REF,REF...] [--format N] [--title TEXT] [--settings INI] --out FILE [--dump DUMP.txt]:
@@ -129,8 +134,10 @@
 #include "charts/ChartOptions.h"
 #include "charts/FrameTable.h"
 #include "charts/PageChart.h"
+#include "charts/PictureSize.h"
 #include "charts/Poster.h"
 #include "charts/PosterPrint.h"
+#include "charts/ui/ChartExport.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
 #include "model/TagTree.h"
@@ -325,6 +332,27 @@ std::string PictureLine(const TMyPicture& p) {
     return line;
 }
 
+// The chart export type of an output's extension (lower case, with the dot),
+// 0 for none.
+int ChartExportTypeOfExtension(const std::string& ext) {
+    const std::pair<const char*, int> types[] = {
+        {".emf", ChartExportEmf},  {".wmf", ChartExportWmf},   {".bmp", ChartExportBmp},  {".gif", ChartExportGif},
+        {".jpg", ChartExportJpeg}, {".jpeg", ChartExportJpeg}, {".png", ChartExportPng},  {".tif", ChartExportTiff},
+        {".tiff", ChartExportTiff}};
+    for (const auto& [name, type] : types)
+        if (ext == name) return type;
+    return 0;
+}
+
+// Writes the poster into out as the export of type does, a picture at size
+// (the proposal when none was given); 1 with "ErrorWhileSaving" when refused.
+int WriteChartExport(const std::string& out, int type, const DisplayList& poster, PictureSize size) {
+    if (IsChartPictureType(type) && size.width < 0) size = ProposePictureSize(poster.Width(), poster.Height());
+    if (WriteChartFile(out, type, poster, size.width, size.height)) return 0;
+    std::fprintf(stderr, "%s\n", WideToUtf8(GetLangText("ErrorWhileSaving")).c_str());
+    return 1;
+}
+
 // The title the chart carries: the own title, else the kind's.
 WideString DriverTitle(int kind, const TPerson* start, const ChartState& chart) {
     if (TafelUeberschriftEigene) return TafelUeberschriftText;
@@ -378,6 +406,7 @@ int RunChart(int argc, char** argv) {
     std::vector<std::string> outs;
     int kind = -1, generations = 0;
     PosterPrintRequest print;
+    PictureSize pictureSize; // -1 x -1: the proposal
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -401,6 +430,11 @@ int RunChart(int argc, char** argv) {
             if (print.copies < 1 || print.copies > 99) return Fail("--copies takes 1 to 99");
         } else if (arg == "--collate") {
             print.collate = true;
+        } else if (arg == "--size" && hasValue) {
+            char x = 0, rest = 0;
+            if (std::sscanf(argv[++i], "%d%c%d%c", &pictureSize.width, &x, &pictureSize.height, &rest) != 3 ||
+                (x != 'x' && x != 'X') || pictureSize.width < 1 || pictureSize.height < 1)
+                return Fail("--size takes WxH");
         } else if (input.empty() && arg.rfind("--", 0) != 0) {
             input = Absolute(arg);
         } else {
@@ -408,11 +442,13 @@ int RunChart(int argc, char** argv) {
         }
     }
     if (input.empty() || start.empty() || outs.empty() || kind < 0)
-        return Fail("usage: famconv IN --chart KIND --start REF [--settings INI] [--generations N] --out FILE.txt|FILE.tsv|FILE.pdf ... "
-                    "[--range A-B] [--copies N] [--collate]");
+        return Fail("usage: famconv IN --chart KIND --start REF [--settings INI] [--generations N] --out FILE.txt|FILE.tsv|FILE.pdf|"
+                    "FILE.emf|FILE.wmf|FILE.bmp|FILE.gif|FILE.jpg|FILE.png|FILE.tif ... [--range A-B] [--copies N] [--collate] "
+                    "[--size WxH]");
     for (const std::string& out : outs) {
         const std::string ext = Lower(std::filesystem::path(out).extension().string());
-        if (ext != ".txt" && ext != ".tsv" && ext != ".pdf") return Fail("no output of this kind for " + out);
+        if (ext != ".txt" && ext != ".tsv" && ext != ".pdf" && !(kind != 0 && ChartExportTypeOfExtension(ext) != 0))
+            return Fail("no output of this kind for " + out);
     }
     // Real fonts and the PDF file printer need Qt's GUI; no window is shown.
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -547,6 +583,8 @@ int RunChart(int argc, char** argv) {
         const std::string ext = Lower(std::filesystem::path(out).extension().string());
         if (ext == ".pdf") {
             if (PrintPosterPdf(printer, chart, out, print) != 0) result = 1;
+        } else if (const int type = ChartExportTypeOfExtension(ext)) {
+            if (WriteChartExport(out, type, list, pictureSize) != 0) result = 1;
         } else if (!WriteFileAtomic(out, ext == ".txt" ? text : poster.FrameTable)) {
             result = 1;
         }

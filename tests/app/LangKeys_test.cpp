@@ -262,7 +262,11 @@ TEST(LangKeysTest, NoGermanTextIsLeftAsTheEnglishOne) {
     const std::set<std::string> same = {"ok", "info", "name", "format", "cm", "%", "standard", "normal", "sepia",
                                         "person", "in", "april", "august", "september", "november", "xml", "gedml",
                                         "gedcom xml 6.0", "extras", "?", "version", "bitmaps|*.bmp", "%s bytes",
-                                        "1 person", "1 byte", "rest", "status", "details"};
+                                        "1 person", "1 byte", "rest", "status", "details",
+                                        // file formats by their own names
+                                        "amipro", "html", "tex/latex", "microsoft word", "rich text format",
+                                        "enhanced metafile", "windows metafile", "bitmap", "gif image",
+                                        "portable network graphic"};
     const auto en = Sections(kgtest::ReadFileBytes(SourceRoot() / "lang" / "English.lng"));
     const auto de = Sections(kgtest::ReadFileBytes(SourceRoot() / "lang" / "Deutsch.lng"));
     std::vector<std::string> untranslated;

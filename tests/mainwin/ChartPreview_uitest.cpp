@@ -16,11 +16,18 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QMenu>
 
 #include <filesystem>
+#include <map>
 
 #include "FamilyBuilder.h"
+#include "TestEnvironment.h"
+#include "app/StandardWarnings.h"
 #include "charts/ChartState.h"
+#include "charts/FrameTable.h"
+#include "charts/ui/BildgroesseForm.h"
 #include "charts/ui/FormatForm.h"
 #include "charts/ui/PrintDialogForm.h"
 #include "charts/ui/TafelDruckForm.h"
@@ -29,8 +36,11 @@
 #include "mainwin/ui/ChartPaintBox.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/PersSuche3Form.h"
+#include "files/FileCommands.h"
 #include "model/Person.h"
+#include "model/ChangeState.h"
 #include "model/Relatives.h"
+#include "platform/PictureReaders.h"
 #include "platform/Printer.h"
 #include "platform/QtStrings.h"
 
@@ -74,6 +84,7 @@ protected:
         CreateAppForm(TafelDruckForm);
         CreateAppForm(PrintDialogForm);
         CreateAppForm(FormatForm);
+        CreateAppForm(BildgroesseForm);
         CopyShippedLang("English");
         ApplyLanguage("English");
     }
@@ -129,6 +140,25 @@ protected:
         MainForm->EnableMainMenus(false);
         MainForm->PosterRebuildTail();
         QApplication::processEvents();
+    }
+    // The save menu as it drops from the button's body: its shown items, and its
+    // picture (with the window) when a name is given.
+    QStringList DropSaveMenu(const char* button, const std::string& shot = {}) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* a : menu->actions())
+                if (a->isVisible()) shown << a->text();
+            if (!shot.empty()) {
+                const std::filesystem::path folder = std::getenv("KG_GRAB_DIR") ? std::getenv("KG_GRAB_DIR") : tmp_.str();
+                MainForm->grab().save(QString::fromStdString((folder / (shot + "-window.png")).string()));
+                menu->grab().save(QString::fromStdString((folder / (shot + "-menu.png")).string()));
+            }
+            menu->close();
+        });
+        Item(button)->trigger();
+        return shown;
     }
     bool PageShown() const { return MainForm->PrintPreviewPanel->isVisibleTo(MainForm); }
     bool PosterShown() const { return MainForm->PaintPreviewPanel->isVisibleTo(MainForm); }
@@ -386,6 +416,79 @@ TEST_F(ChartPreviewTest, PaintingDrawsTheExposedPartOfThePoster) {
     EXPECT_TRUE(darkNear(dpi - 1, dpi / 4));
     EXPECT_FALSE(darkNear(dpi / 2, dpi / 4));
     EXPECT_FALSE(darkNear(dpi + dpi / 2, dpi / 4)); // beside the frame
+}
+
+TEST_F(ChartPreviewTest, TheSaveMenuOffersWhatFitsThePreviewAndExportsThePoster) {
+    TPerson* start = Ancestors(3);
+    FamilyReady();
+    // The page chart offers nothing.
+    AnswerChartDialogs(0, start);
+    Item("Ahnentafel1")->trigger();
+    ASSERT_TRUE(PageShown());
+    EXPECT_TRUE(Item("TBPPExport")->isVisible() && Item("TBPPExport")->isEnabled());
+    EXPECT_TRUE(DropSaveMenu("TBPPExport").isEmpty());
+    MainForm->PPCloseClick();
+    // A poster: the body of the button drops the seven chart formats, as the arrow does.
+    ui_.Clear();
+    AnswerChartDialogs(-1, start);
+    Item("StammtafelPoster1")->trigger();
+    ASSERT_TRUE(PosterShown());
+    const QStringList formats{"Enhanced metafile", "Windows metafile", "Bitmap", "GIF image", "JPEG picture",
+                              "Portable Network Graphic", "TIFF picture"};
+    EXPECT_EQ(DropSaveMenu("TBPPExport2"), formats);
+    auto* button = qobject_cast<QToolButton*>(MainForm->PosterToolBar->widgetForAction(Item("TBPPExport2")));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->menu(), MainForm->SavePopupMenu);
+    EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+    // "Portable Network Graphic": the size, then the file in the output folder named after the title.
+    ui_.Answer([](QDialog& d) {
+        auto& f = static_cast<TBildgroesseForm&>(d);
+        f.MyBreite->setText("300");
+        f.OK->click();
+    });
+    ui_.AnswerFileDialog({true, (tmp_ / "poster.png").string(), 6});
+    Item("PNGItem")->trigger();
+    ASSERT_EQ(ui_.FileDialogsAsked().size(), 1u);
+    const std::string title = WideToUtf8(TafelDruckForm->Chart.ChartTitle);
+    ASSERT_FALSE(title.empty());
+    EXPECT_EQ(ui_.FileDialogsAsked()[0].path, (std::filesystem::path(FolderSettings[2]) / (title + ".png")).string());
+    const DecodedPicture png = DecodePictureFile((tmp_ / "poster.png").string());
+    ASSERT_TRUE(png.ok()) << png.error;
+    EXPECT_EQ(png.width, 300);
+    const DisplayList* poster = MainForm->ChartPicture();
+    EXPECT_EQ(png.height, static_cast<int>(300.0 * poster->Height() / poster->Width() + 0.5));
+    EXPECT_EQ(PictureWidth, 300);
+    PictureWidth = PictureHeight = -1;
+}
+
+// The chart preview of a family of the corpus with its save menu dropped, in
+// both languages (pictures into KG_GRAB_DIR when set): every item translated.
+TEST_F(ChartPreviewTest, TheSaveMenuOnACorpusPosterInEnglishAndGerman) {
+    const std::filesystem::path ged = kgtest::CorpusDir() / "gedcom4j" / "willis.ged";
+    if (!std::filesystem::exists(ged)) GTEST_SKIP() << "no corpus at " << ged;
+    TargetFileName = ged.string();
+    ASSERT_NE(OpenFamily(OpenNamedReplace), 0);
+    TPerson* start = FindPersonByRef("@I5136@"); // Edmund Henry Willis
+    ASSERT_NE(start, nullptr);
+    FamilyReady();
+    std::map<std::string, QStringList> captions;
+    for (const std::string language : {"English", "Deutsch"}) {
+        SCOPED_TRACE(language);
+        CopyShippedLang(language);
+        ApplyLanguage(language);
+        ui_.Clear();
+        AnswerChartDialogs(1, start);
+        Item("AhnentafelPoster1")->trigger();
+        ASSERT_TRUE(PosterShown());
+        captions[language] = DropSaveMenu("TBPPExport2", "save-menu-" + language);
+        ASSERT_EQ(captions[language].size(), 7);
+        EXPECT_EQ(Item("TBPPExport2")->text(), language == "English" ? "Save" : "Speichern");
+        MainForm->PPCloseClick();
+    }
+    EXPECT_EQ(captions["Deutsch"], (QStringList{"Enhanced MetaFile", "Windows MetaFile", "Bitmap", "GIF Image",
+                                                "JPEG-Grafikdatei", "Portable Network Graphic", "TIFF-Grafikdatei"}));
+    EXPECT_EQ(captions["English"][4], "JPEG picture");
+    ClearModified();
 }
 
 } // namespace

@@ -170,11 +170,10 @@ TEST_F(MainWindowTest, EveryShownItemHasACommandAndEveryCommandNamesAnItemOfBoth
     EXPECT_TRUE(Item("Erstellen1")->isVisible());
     for (const char* item : {"HTMLSeite1", "WurzelhainHomepage"})
         EXPECT_FALSE(Item(item)->isVisible()) << item;
-    // The chart menu shows the charts that have a command; preview buttons of later commands stay hidden.
+    // The chart menu shows the charts that have a command, the previews their save buttons.
     EXPECT_TRUE(Item("Tafel1")->isVisible());
     EXPECT_TRUE(Item("Ahnentafel1")->isVisible());
-    for (const char* item : {"TBPPExport2", "TBPPExport"})
-        EXPECT_FALSE(Item(item)->isVisible()) << item;
+    for (const char* item : {"TBPPExport2", "TBPPExport"}) EXPECT_TRUE(Item(item)->isVisible()) << item;
 }
 
 TEST_F(MainWindowTest, ToolButtonFlagsBigIconsAndCaptions) {

@@ -32,6 +32,7 @@ class QProgressBar;
 class QStatusBar;
 class QTimer;
 class QToolBar;
+class QToolButton;
 class TTntTips;
 class TPagePrinterView;
 class TChartPaintBox;
@@ -170,6 +171,8 @@ public:
     QScrollArea* ScrollBox1 = nullptr;
     TChartPaintBox* PaintBox1 = nullptr;
     QMenu* PaintBoxPopupMenu = nullptr;
+    // The save menu of both previews' save buttons (TBPPExport, TBPPExport2).
+    QMenu* SavePopupMenu = nullptr;
     QComboBox* ZoomList = nullptr;  // _TBZoomList of the page tool bar
     QComboBox* ZoomList2 = nullptr; // _TBZoomList2 of the poster tool bar
 
@@ -230,6 +233,13 @@ public:
     // page preview, 119 a file) for the start person chosen last and the
     // persons ticked last (mainwin/ListCommands.h); the generator's result.
     int MakeListOfListeAgain(int destination);
+    // The save menu: only the items that fit the preview shown as it drops
+    // down; a click on either save button's body drops it as its arrow does;
+    // an item exports in its format (its Tag).
+    void TBExportPopup();
+    void TBPPExportClick();
+    void TBPPExport2Click();
+    void FileFormatClick(int tag);
     void PaintBox1Paint(QPainter& canvas, const QRect& exposed);
     void PaintBox1MouseDown(const QPoint& at);
     void PaintBox1MouseMove(const QPoint& at);
@@ -264,6 +274,9 @@ private:
     // The Tags of TBPrintOptionen and PrintPreview: the page preview holds a list.
     void MarkPageContentAsList();
     void CreatePreviewToolButton(QToolBar* bar, const char* name, const char* caption, bool checkable = false);
+    void CreateSavePopupMenu();
+    // The tool button showing the save item of the bar.
+    QToolButton* SaveButton(QToolBar* bar, const char* name) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void RebuildRecentFilesMenu();
     void FormShow();

@@ -7,6 +7,7 @@
 #include "charts/ui/PosterdruckForm.h"
 #include "mainwin/FamilyFileRoad.h"
 #include "mainwin/MainCommands.h"
+#include "mainwin/SaveMenu.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/NavigatorPanel.h"
 
@@ -100,6 +101,8 @@ MenuCommandRows TMainForm::Commands() {
         {"TBPPView2", [this] { PPView2Click(); }},
         {"TBPPView3", [this] { PPView3Click(); }},
         {"TBPPClose", [this] { PPCloseClick(); }},
+        {"TBPPExport", [this] { TBPPExportClick(); }},
+        {"TBPPExport2", [this] { TBPPExport2Click(); }},
         // The chart preview's tool bar and context menu.
         {"TBPPPrint2", [this] { PPPrint2Click(); }},
         {"TBPrintOptionen2", [this] { TBPrintOptionen2Click(); }},
@@ -110,6 +113,9 @@ MenuCommandRows TMainForm::Commands() {
         {"TBPPClose2", [this] { PPCloseClick(); }},
         {"PaintBoxClose", [this] { PPCloseClick(); }},
     };
+    // The save menu's chart formats.
+    for (const SaveMenuItem& item : SaveMenuItems)
+        if (item.tag >= 8) rows.push_back({item.name, [this, tag = item.tag] { FileFormatClick(tag); }});
     if (CharacterMapInstalled()) rows.push_back({"Zeichentabelle", [this] { ZeichentabelleClick(); }});
     const struct {
         const char* name;

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,10 +27,12 @@
 
 #include "app/Language.h"
 #include "app/Settings.h"
+#include "charts/ui/ChartExport.h"
 #include "charts/ui/PrintDialogForm.h"
 #include "charts/ui/TafelDruckForm.h"
 #include "controls/ui/PagePrinterView.h"
 #include "mainwin/PreviewZoom.h"
+#include "mainwin/SaveMenu.h"
 #include "mainwin/ui/ChartPaintBox.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/NavigatorPanel.h"
@@ -142,6 +145,26 @@ void TMainForm::CreatePreviewToolBars() {
     PaintBoxPopupMenu = new QMenu(this);
     PaintBoxPopupMenu->setObjectName(QStringLiteral("PaintBoxPopupMenu"));
     AddItem(PaintBoxPopupMenu, "PaintBoxClose", "Schließen");
+    CreateSavePopupMenu();
+}
+
+void TMainForm::CreateSavePopupMenu() {
+    SavePopupMenu = new QMenu(this);
+    SavePopupMenu->setObjectName(QStringLiteral("SavePopupMenu"));
+    for (const SaveMenuItem& item : SaveMenuItems) AddItem(SavePopupMenu, item.name, item.caption, nullptr, item.tag);
+    connect(SavePopupMenu, &QMenu::aboutToShow, this, [this] { TBExportPopup(); });
+    // Both buttons carry the menu on their arrow; a click on the body drops it too (TBPPExportClick).
+    for (auto [bar, name] : {std::pair{PageToolBar, "TBPPExport"}, std::pair{PosterToolBar, "TBPPExport2"}}) {
+        if (QToolButton* button = SaveButton(bar, name)) {
+            button->setMenu(SavePopupMenu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    }
+}
+
+QToolButton* TMainForm::SaveButton(QToolBar* bar, const char* name) const {
+    QAction* item = Item(QString::fromLatin1(name));
+    return item && bar ? qobject_cast<QToolButton*>(bar->widgetForAction(item)) : nullptr;
 }
 
 void TMainForm::CreateChartPreview() {
@@ -214,6 +237,39 @@ void TMainForm::PPCloseClick() {
     PrintPreview->SetFriendlyFooter(WideString());
     for (int i = 1; i <= 3; ++i) StatusPanels[i]->clear();
     PrintPreview->setProperty("Tag", 0);
+}
+
+// ---- Save menu --------------------------------------------------------------------------
+
+void TMainForm::TBExportPopup() {
+    for (auto [bar, name] : {std::pair{PageToolBar, "TBPPExport"}, std::pair{PosterToolBar, "TBPPExport2"}})
+        if (QToolButton* button = SaveButton(bar, name)) button->setDown(false);
+    SaveMenuContext context;
+    context.pagePreviewShown = PrintPreviewPanel->isVisibleTo(this);
+    context.printPreviewTag = PrintPreview->property("Tag").toInt();
+    context.chartPreviewShown = PaintPreviewPanel->isVisibleTo(this);
+    context.liste = ListPrintOptions.Liste;
+    for (const SaveMenuItem& row : SaveMenuItems) {
+        const QString name = QString::fromLatin1(row.name);
+        if (QAction* item = Item(name)) item->setVisible(Available(name) && SaveMenuItemFits(row.tag, context));
+    }
+}
+
+void TMainForm::TBPPExportClick() {
+    if (QToolButton* button = SaveButton(PageToolBar, "TBPPExport")) button->showMenu();
+}
+
+void TMainForm::TBPPExport2Click() {
+    if (QToolButton* button = SaveButton(PosterToolBar, "TBPPExport2")) button->showMenu();
+}
+
+void TMainForm::FileFormatClick(int tag) {
+    if (IsChartExportType(tag)) {
+        if (!TafelDruckForm || !TafelDruckForm->Chart.ChartMetafile) return;
+        // Held for the export's length: the poster stays whatever the dialogs do.
+        const std::shared_ptr<const DisplayList> poster = TafelDruckForm->Chart.ChartMetafile;
+        ExportChart(tag, *poster, TafelDruckForm->Chart.ChartTitle);
+    }
 }
 
 // ---- Page preview -----------------------------------------------------------------------
