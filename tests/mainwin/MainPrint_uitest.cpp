@@ -9,6 +9,7 @@
 #include "WiringTestSupport.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -358,6 +359,39 @@ TEST_F(MainPrintTest, PrinterSetupOfThePagePreviewMakesThePageChartAgainAtTheWho
     EXPECT_FALSE(Item("Datei")->isEnabled());
     EXPECT_TRUE(MainForm->PageToolBar->isVisibleTo(MainForm));
     MainForm->PPCloseClick();
+}
+
+TEST_F(MainPrintTest, TheSaveMenuOfAListMakesItAgainIntoAFileOfTheChosenFormat) {
+    TPerson* start = Ancestors(2);
+    PersSuche3Form->ChosenPerson = start;
+    RecordingGenerators generators;
+    const ScopedListGenerators installed(generators);
+    MainForm->ShowPagePreview(TMainForm::PageView::WholePage);
+    MainForm->PrintPreview->setProperty("Tag", 0);
+    const auto shown = [] {
+        std::string tags;
+        for (QAction* a : MainForm->SavePopupMenu->actions())
+            if (a->isVisible()) tags += std::to_string(a->property("Tag").toInt()) + " ";
+        return tags;
+    };
+    ListPrintOptions.Liste = 0;
+    MainForm->TBExportPopup();
+    EXPECT_EQ(shown(), "1 3 4 5 6 2 ");
+    ListPrintOptions.Liste = 3;
+    MainForm->TBExportPopup();
+    EXPECT_EQ(shown(), "1 3 4 5 6 2 7 ");
+    // "HTML": the birthday list again, into a file in that format.
+    Item("FileFormat4")->trigger();
+    EXPECT_EQ(generators.calls, std::vector<std::string>{"birthday - 119 0 0"});
+    EXPECT_EQ(OutputFormat, 3);
+    EXPECT_EQ(ReportDestination, ReportToFile);
+    ListPrintOptions.Liste = 0;
+    generators.calls.clear();
+    Item("FileFormat3")->trigger();
+    EXPECT_EQ(generators.calls, std::vector<std::string>{"ancestor Kind 119 1 15"});
+    EXPECT_EQ(OutputFormat, 2);
+    ReportDestination = ReportToPreview;
+    OutputFormat = 2;
 }
 
 TEST_F(MainPrintTest, PrinterSetupOfThePagePreviewMakesTheListOfListeAgain) {

@@ -113,9 +113,9 @@ MenuCommandRows TMainForm::Commands() {
         {"TBPPClose2", [this] { PPCloseClick(); }},
         {"PaintBoxClose", [this] { PPCloseClick(); }},
     };
-    // The save menu's chart formats.
+    // The save menu: report formats of lists, chart formats of posters.
     for (const SaveMenuItem& item : SaveMenuItems)
-        if (item.tag >= 8) rows.push_back({item.name, [this, tag = item.tag] { FileFormatClick(tag); }});
+        rows.push_back({item.name, [this, tag = item.tag] { FileFormatClick(tag); }});
     if (CharacterMapInstalled()) rows.push_back({"Zeichentabelle", [this] { ZeichentabelleClick(); }});
     const struct {
         const char* name;

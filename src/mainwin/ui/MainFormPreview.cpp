@@ -25,8 +25,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/FileAssociations.h"
 #include "app/Language.h"
 #include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "files/FileGlobals.h"
+#include "reports/BirthdayReport.h"
+#include "reports/ReportGlobals.h"
 #include "charts/ui/ChartExport.h"
 #include "charts/ui/PrintDialogForm.h"
 #include "charts/ui/TafelDruckForm.h"
@@ -269,6 +274,11 @@ void TMainForm::FileFormatClick(int tag) {
         // Held for the export's length: the poster stays whatever the dialogs do.
         const std::shared_ptr<const DisplayList> poster = TafelDruckForm->Chart.ChartMetafile;
         ExportChart(tag, *poster, TafelDruckForm->Chart.ChartTitle);
+    } else if (tag >= 1 && tag <= 7) {
+        // The list of the page preview made again into a file of that format; its generator asks the name.
+        OutputFormat = tag;
+        SaveFileType = tag;
+        if (MakeListOfListeAgain(ReportToFile) != 0) OfferToOpenFile(TargetFileName);
     }
 }
 
