@@ -105,8 +105,19 @@ bool CapitalizeName(OwnedText& owned) {
     return ReplaceTextMarkModifiedC(owned, stored.c_str());
 }
 
+namespace {
+
+bool HasByteAboveAscii(const char* s) {
+    for (; *s; ++s)
+        if (static_cast<unsigned char>(*s) >= 0x80) return true;
+    return false;
+}
+
+} // namespace
+
 bool RepairMisconvertedUmlauts(char* s) {
-    if (!s || NeedsUnicode(s) || !HasMisconvertedUmlauts(s)) return false;
+    // Plain ASCII holds no sign of a misconversion (the common case, asked for every text).
+    if (!s || !HasByteAboveAscii(s) || NeedsUnicode(s) || !HasMisconvertedUmlauts(s)) return false;
     std::string oem = AnsiToOemBytes(s);
     if (oem.size() != std::strlen(s)) return false;
     std::memcpy(s, oem.data(), oem.size());
