@@ -4,15 +4,41 @@
 #include "model/Person.h"
 #include "model/Relations.h"
 
+#include <unordered_set>
+#include <vector>
+
 PersonPtr CommonAncestorFirst;
 PersonPtr CommonAncestorSecond;
 PersonPtr CommonAncestor;
 PersonPtr GVPersons[16];
 
+namespace {
+
+// The search and the columns read the marks of the two persons' ancestors and
+// of those ancestors' children only: they start from nothing, and the rest of
+// the family is not walked (WorkNumber is scratch that every pass sets first).
+void ClearAncestryMarks(TPerson* first, TPerson* second) {
+    FamilyList = GetFirstPerson(FamilyList); // where a clear of the whole family leaves it
+    std::unordered_set<const TPerson*> seen;
+    std::vector<TPerson*> stack{first, second};
+    while (!stack.empty()) {
+        TPerson* p = stack.back();
+        stack.pop_back();
+        if (!p || !seen.insert(p).second) continue;
+        p->WorkNumber = 0;
+        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
+            if (e->Person) e->Person->WorkNumber = 0;
+        stack.push_back(p->Father);
+        stack.push_back(p->Mother);
+    }
+}
+
+} // namespace
+
 TPerson* FindCommonAncestor(TPerson* first, TPerson* second) {
     CommonAncestorFirst = first;
     CommonAncestorSecond = second;
-    ClearPersonMarks();
+    ClearAncestryMarks(first, second);
     MarkAncestorsFindCommon(first, 1);
     CommonAncestor = MarkAncestorsFindCommon(second, -1);
     return CommonAncestor;

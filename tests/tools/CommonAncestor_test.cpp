@@ -72,6 +72,28 @@ TEST_F(CommonAncestorTest, ShortLinesFillTheColumnsFromTheTop) {
     }
 }
 
+// Marks left by an earlier pass, on the lines or on a sibling listed after
+// them, neither end the search early nor lead a column astray.
+TEST_F(CommonAncestorTest, MarksOfEarlierPassesChangeNothing) {
+    TPerson* top = Add("Meier", "Top", 1);
+    const std::vector<TPerson*> a = Line(top, 3, "A");
+    const std::vector<TPerson*> b = Line(top, 3, "B");
+    TPerson* late = Add("A", "Late", 1);
+    late->Father = top;
+    kgfamily::AddChildEntry(top, "Late", late);
+    const std::vector<std::string> left{"A1", "A2", "A3", "[]", "[]", "[]", "[]", "[]"};
+    const std::vector<std::string> right{"B1", "B2", "B3", "[]", "[]", "[]", "[]", "[]"};
+    for (int stale : {3, -3, 1, -1}) {
+        SCOPED_TRACE(stale);
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) p->WorkNumber = stale;
+        ASSERT_EQ(FindCommonAncestor(a.back(), b.back()), top);
+        EXPECT_EQ(GVDistances[0], 4);
+        EXPECT_EQ(GVDistances[1], -4);
+        EXPECT_EQ(Panels(FirstAncestorColumn()), left);
+        EXPECT_EQ(Panels(SecondAncestorColumn()), right);
+    }
+}
+
 TEST_F(CommonAncestorTest, TwelveGenerationsShowThreeTheGapAndTheLastFour) {
     TPerson* top = Add("Meier", "Top", 1);
     const std::vector<TPerson*> a = Line(top, 12, "A");
