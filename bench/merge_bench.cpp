@@ -9,8 +9,10 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "FamilyBuilder.h"
@@ -95,21 +97,27 @@ void BM_MergeWithOwnFile(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeWithOwnFile)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A person of the first generation with the most descendants.
+// A person of the first generation (created first) with the most descendants,
+// counted by a walk of each one's descendants, not of the whole family.
 TPerson* FirstGenerationAncestor(const familygen::Family& family) {
     TPerson* best = nullptr;
-    int bestCount = -1;
-    for (TPerson* p : family.persons) {
+    std::size_t bestCount = 0;
+    const std::size_t firstGeneration = std::min<std::size_t>(family.persons.size(), 1000);
+    for (std::size_t i = 0; i < firstGeneration; ++i) {
+        TPerson* p = family.persons[i];
         if (p->Father || p->Mother || !p->Children) continue;
-        ClearPersonMarks();
-        MarkDescendants(p);
-        int n = 0;
-        for (TPerson* q = GetFirstPerson(FamilyList); q; q = q->Next) n += q->WorkNumber == 1;
-        if (n > bestCount) {
-            bestCount = n;
+        std::unordered_set<const TPerson*> seen;
+        std::vector<const TPerson*> stack{p};
+        while (!stack.empty()) {
+            const TPerson* q = stack.back();
+            stack.pop_back();
+            for (const TRelativeEntry* e = q->Children.get(); e; e = e->Next.get())
+                if (e->Person && seen.insert(e->Person).second) stack.push_back(e->Person);
+        }
+        if (seen.size() > bestCount) {
+            bestCount = seen.size();
             best = p;
         }
-        if (bestCount > 5000) break;
     }
     return best;
 }
