@@ -1,8 +1,11 @@
 #include "model/RelativeMarks.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/StoredText.h"
 
@@ -67,6 +70,80 @@ void ExpandRelatives(const Budget& b, Push push) {
     for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) push(Budget{e->Partner, s, b.down, b.up});
 }
 
+// The (down, up) pairs each person was expanded with: an open-addressing
+// table over the persons, the pairs chained in one pool (a walk over a whole
+// family would otherwise make a node and a list per person).
+class ExpansionTable {
+public:
+    struct Entry {
+        TPerson* person = nullptr;
+        int last = -1; // the pair added last, -1 none
+        std::size_t count = 0;
+    };
+
+    Entry* Find(const TPerson* person) {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = Slot(person);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].person == person) return &slots_[i];
+            if (!slots_[i].person) return nullptr;
+        }
+    }
+    Entry* Add(TPerson* person) {
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        std::size_t i = Slot(person);
+        while (slots_[i].person) i = (i + 1) & (slots_.size() - 1);
+        slots_[i].person = person;
+        ++used_;
+        return &slots_[i];
+    }
+    bool Covers(const Entry& entry, int down, int up) const {
+        for (int k = entry.last; k >= 0; k = pairs_[static_cast<std::size_t>(k)].previous)
+            if (AtLeast(pairs_[static_cast<std::size_t>(k)].down, down) &&
+                AtLeast(pairs_[static_cast<std::size_t>(k)].up, up))
+                return true;
+        return false;
+    }
+    void Append(Entry& entry, int down, int up) {
+        pairs_.push_back({down, up, entry.last});
+        entry.last = static_cast<int>(pairs_.size()) - 1;
+        ++entry.count;
+    }
+
+private:
+    struct Pair {
+        int down, up, previous;
+    };
+    std::size_t Slot(const TPerson* person) const {
+        std::uint64_t x = reinterpret_cast<std::uintptr_t>(person);
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        return static_cast<std::size_t>(x) & (slots_.size() - 1);
+    }
+    void Grow() {
+        std::vector<Entry> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Entry{});
+        for (const Entry& e : old) {
+            if (!e.person) continue;
+            std::size_t i = Slot(e.person);
+            while (slots_[i].person) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = e;
+        }
+    }
+
+    std::vector<Entry> slots_; // a power of two in size, at most half used
+    std::size_t used_ = 0;
+    std::vector<Pair> pairs_;
+};
+
+// Once the walk is past half of the queue, the budgets done go: the queue stays
+// about as long as the walk's front instead of holding every budget pushed.
+void DropDone(std::vector<Budget>& queue, std::size_t& next) {
+    if (next < 4096 || next * 2 < queue.size()) return;
+    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(next));
+    next = 0;
+}
+
 } // namespace
 
 void MarkRelatives(TPerson* person, int steps, int down, int up) {
@@ -77,6 +154,7 @@ void MarkRelatives(TPerson* person, int steps, int down, int up) {
     if (down < 0 && up < 0) {
         // Only the steps limit: the first visit always has the most steps left.
         for (std::size_t i = 0; i < queue.size(); ++i) {
+            DropDone(queue, i);
             const Budget b = queue[i];
             if (!b.person || b.person->WorkNumber != 0) continue;
             b.person->WorkNumber = 1;
@@ -86,25 +164,23 @@ void MarkRelatives(TPerson* person, int steps, int down, int up) {
     }
     // With generation limits a later, equally short path may still leave more
     // room up or down: keep the (down, up) pairs each person was expanded with.
-    std::unordered_map<TPerson*, std::vector<std::pair<int, int>>> expanded;
+    ExpansionTable expanded;
     for (std::size_t i = 0; i < queue.size(); ++i) {
+        DropDone(queue, i);
         Budget b = queue[i];
         if (!b.person) continue;
-        auto it = expanded.find(b.person);
-        if (it == expanded.end()) {
+        ExpansionTable::Entry* entry = expanded.Find(b.person);
+        if (!entry) {
             if (b.person->WorkNumber != 0) continue; // marked before the walk
-            it = expanded.emplace(b.person, std::vector<std::pair<int, int>>()).first;
+            entry = expanded.Add(b.person);
         } else {
-            bool covered = false;
-            for (const auto& [d, u] : it->second)
-                if (AtLeast(d, b.down) && AtLeast(u, b.up)) covered = true;
-            if (covered) continue;
+            if (expanded.Covers(*entry, b.down, b.up)) continue;
             // Without a step limit a budget grows without end only around circular
             // parentage (each round up one more generation down, or the other way
             // round): past a few rounds it counts as unlimited, which it is.
-            if (b.steps < 0 && it->second.size() >= kRoundsBeforeUnlimited) b.down = b.up = -1;
+            if (b.steps < 0 && entry->count >= kRoundsBeforeUnlimited) b.down = b.up = -1;
         }
-        it->second.emplace_back(b.down, b.up);
+        expanded.Append(*entry, b.down, b.up);
         b.person->WorkNumber = 1;
         if (b.steps != 0) ExpandRelatives(b, push);
     }

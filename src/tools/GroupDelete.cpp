@@ -199,6 +199,7 @@ int DeleteGroup(GroupDeleteQuestion& question, bool clearNames) {
     SetProgressCount(static_cast<int>(doomed.size()));
     PersonLinkIndex index;
     index.Build();
+    index.ExpectRemovals(doomed.size());
     int deleted = 0;
     for (std::size_t i = 0; i < doomed.size(); ++i) {
         ShowProgress(static_cast<int>(i), 1, 1);

@@ -216,6 +216,11 @@ TEST_F(WalkTest, LongChains) {
     ClearPersonMarks();
     MarkRelatives(line.front(), -1, 5, -1);
     EXPECT_EQ(count(), 6);
+    // Never up from the first: each child is met with one generation more of room
+    // up, which its parent already had, so the walk's queue keeps moving on.
+    ClearPersonMarks();
+    MarkRelatives(line.front(), -1, -1, 0);
+    EXPECT_EQ(count(), kLength);
 }
 
 TEST(TextOccurrences, FieldsInOrderDecoded) {
