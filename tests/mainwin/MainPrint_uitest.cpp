@@ -40,6 +40,8 @@
 #include "mainwin/ui/PersSuche3Form.h"
 #include "mainwin/ui/PersonenAuswahlForm2.h"
 #include "model/Person.h"
+#include "files/FileCommands.h"
+#include "files/FileGlobals.h"
 #include "model/Relatives.h"
 #include "platform/Printer.h"
 #include "platform/QtStrings.h"
@@ -453,6 +455,13 @@ TEST_F(MainPrintTest, PrinterSetupOfThePagePreviewMakesTheListOfListeAgain) {
         << MainForm->PreviewMemo->toPlainText().toStdString();
     EXPECT_FALSE(Item("TBPPPrint")->isEnabled());
     EXPECT_FALSE(Item("TBPPView2")->isVisible());
+    int zoomBoxes = 0;
+    for (QAction* action : MainForm->PageToolBar->actions())
+        if (MainForm->PageToolBar->widgetForAction(action) == MainForm->ZoomList) {
+            ++zoomBoxes;
+            EXPECT_FALSE(action->isVisible());
+        }
+    EXPECT_EQ(zoomBoxes, 1);
     MainForm->PPCloseClick();
 }
 
@@ -494,6 +503,7 @@ protected:
     TPerson* other_ = nullptr;
     RecordingGenerators generators_;
     ScopedListGenerators generatorsInstalled_{generators_};
+    ListGenerators realGenerators_;
     int shownTab_ = -1;
     QString caption_, startCaption_, groupBox_;
 };
@@ -676,6 +686,115 @@ TEST_F(MainListTest, TheExportCommandWritesTheChosenListIntoAFileWithoutAPreview
         EXPECT_FALSE(PageShown());
         EXPECT_EQ(ui_.Shown().size(), row.asks ? 2 : 1); // the person selection is not shown
     }
+}
+
+// ---- As a user sees it -------------------------------------------------------------------
+
+// A real family of the corpus on the PDF printer, in English and German: the
+// list in the page preview, the poster's print dialog, the printer setup and
+// the memo without a printer. With KG_SHOT_DIR set the windows are saved there.
+TEST_F(MainListTest, AListAndThePosterDialogsOfACorpusFamilyInBothLanguages) {
+    const std::filesystem::path corpus = kgtest::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus";
+    ClearFamily();
+    TargetFileName = (corpus / "gedcom-go" / "gedcom-5.5" / "royal92.ged").string();
+    ShowGedcomReport = 0;
+    ASSERT_NE(OpenFamily(OpenNamedReplace), 0);
+    // The first person with four generations of fathers.
+    TPerson* found = nullptr;
+    for (TPerson* p = GetFirstPerson(FamilyList); p && !found; p = p->Next) {
+        const TPerson* line = p;
+        for (int generation = 0; line && generation < 4; ++generation) line = GetFather(line);
+        if (line) found = p;
+    }
+    ASSERT_NE(found, nullptr);
+    CurrentPerson = found;
+    MainForm->UpdateMenuState();
+    TPerson* proband = CurrentPerson.get();
+    const ScopedListGenerators realGenerators(realGenerators_);
+    QtPrinterDevice& pdf = InstallQtPrinter();
+    SelectPrinter(static_cast<int>(PrinterNames().size()) - 1);
+    pdf.Refresh();
+    pdf.SetOrientation(poPortrait);
+    const char* shots = std::getenv("KG_SHOT_DIR");
+    const auto save = [shots](QWidget& w, const std::string& name) {
+        if (shots) w.grab().save(QString::fromStdString(std::string(shots) + "/" + name + ".png"));
+    };
+    struct Language {
+        const char* name;
+        const char* code;
+        const char* pageText;
+        const char* setup;
+        const char* printCaption;
+        const char* cancel;
+    };
+    for (const Language& language : {Language{"English", "en", "Page 1 of ", "Setup", "Print", "&Cancel"},
+                                     Language{"Deutsch", "de", "Seite 1 von ", "Einrichten", "Drucken", "&Abbrechen"}}) {
+        SCOPED_TRACE(language.name);
+        CopyShippedLang(language.name);
+        ApplyLanguage(language.name);
+        MainForm->UpdatePersonCount();
+        // The ancestor list into the page preview.
+        AnswerListDialog(true, [](TListDruckForm& f) { f.PageControl1->setCurrentIndex(0); });
+        AnswerStartPerson(true, proband);
+        Item("Ahnenliste1")->trigger();
+        ASSERT_TRUE(PageShown());
+        QApplication::processEvents();
+        EXPECT_GE(MainForm->PrintPreview->GetPageCount(), 1);
+        EXPECT_TRUE(MainForm->StatusPanels[1]->text().startsWith(language.pageText)) << MainForm->StatusPanels[1]->text().toStdString();
+        EXPECT_EQ(Item("TBPrintOptionen")->text(), language.setup);
+        save(*MainForm, std::string("list-") + language.code);
+        // The printer setup dialog, cancelled.
+        QString cancel;
+        ui_.Answer([&](QDialog& d) {
+            save(d, std::string("setup-") + language.code);
+            cancel = static_cast<TPrinterSetupDialog&>(d).Abbrechen->text();
+            static_cast<TPrinterSetupDialog&>(d).Abbrechen->click();
+        });
+        Item("TBPrintOptionen")->trigger();
+        EXPECT_EQ(cancel, language.cancel);
+        MainForm->PPCloseClick();
+        // A poster and its print dialog, cancelled.
+        AnswerChartDialogs(1, proband);
+        Item("AhnentafelPoster1")->trigger();
+        ASSERT_TRUE(PosterShown());
+        QApplication::processEvents();
+        save(*MainForm, std::string("poster-") + language.code);
+        const PosterSheetGrid grid =
+            MeasurePosterSheets(TafelDruckForm->Chart.PosterWidth, TafelDruckForm->Chart.PosterHeight);
+        int offeredTo = 0;
+        QString caption;
+        ui_.Answer([&](QDialog& d) {
+            auto& f = static_cast<TPrintDialogForm&>(d);
+            offeredTo = f.PrintTo->value();
+            caption = f.windowTitle();
+            save(d, std::string("print-") + language.code);
+            f.Abbruch->click();
+        });
+        Item("TBPPPrint2")->trigger();
+        EXPECT_EQ(offeredTo, grid.Count());
+        EXPECT_EQ(caption, language.printCaption);
+        MainForm->PPCloseClick();
+    }
+    UninstallQtPrinter();
+    // Without a printer the memo stands in; each of its lines fits the window, in both languages.
+    printer_.printerCount = 0;
+    for (const char* name : {"English", "Deutsch"}) {
+        SCOPED_TRACE(name);
+        ApplyLanguage(name);
+        MainForm->UpdatePersonCount();
+        MainForm->ShowPagePreview(TMainForm::PageView::WindowWidth);
+        QApplication::processEvents();
+        ASSERT_TRUE(MainForm->PreviewMemo->isVisibleTo(MainForm));
+        const QStringList lines = MainForm->PreviewMemo->toPlainText().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.size(), 9);
+        const QFontMetrics metrics(MainForm->PreviewMemo->font());
+        for (const QString& line : lines)
+            EXPECT_LT(metrics.horizontalAdvance(line), MainForm->PreviewMemo->viewport()->width()) << line.toStdString();
+        save(*MainForm, std::string("memo-") + name);
+        MainForm->PPCloseClick();
+    }
+    printer_.printerCount = 1;
 }
 
 } // namespace

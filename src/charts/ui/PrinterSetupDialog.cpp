@@ -43,6 +43,7 @@ bool TPrinterSetupDialog::Execute() {
     PrinterLabel->setText(ToQString(GetLangText("PrinterSetupPrinter")));
     Hochformat->setText(ToQString(GetLangText("PrinterSetupPortrait")));
     Querformat->setText(ToQString(GetLangText("PrinterSetupLandscape")));
+    Abbrechen->setText(ToQString(GetLangText("Cancel")));
     if (auto* group = qobject_cast<QGroupBox*>(Hochformat->parentWidget()))
         group->setTitle(ToQString(GetLangText("PrinterSetupOrientation")));
     PrinterBox->clear();

@@ -295,7 +295,9 @@ void TMainForm::ShowPagePreview(PageView view, PageRebuild rebuild) {
     PrintPreview->setVisible(printer);
     PreviewMemo->setVisible(!printer);
     for (const char* name : kPageViews) Item(QString::fromLatin1(name))->setVisible(printer);
-    ZoomList->setVisible(printer);
+    // A tool bar shows or hides its widgets through their actions.
+    for (QAction* action : PageToolBar->actions())
+        if (PageToolBar->widgetForAction(action) == ZoomList) action->setVisible(printer);
     if (view == PageView::WholePage) {
         PPView2Click();
     } else {
