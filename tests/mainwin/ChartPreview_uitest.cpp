@@ -1,5 +1,4 @@
-#include "../app/FrameUiTestSupport.h"
-#include "WiringTestSupport.h"
+#include "PreviewTestSupport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -52,94 +51,17 @@ void PressEnter(QComboBox* box) {
 }
 
 // A printer of A4 at 600 dpi that counts the pages it is sent.
-class CountingPrinter : public FixedPrinterDevice {
+class CountingPrinter : public kgtest::A4Printer {
 public:
-    CountingPrinter() {
-        printerCount = 1;
-        dpiX = dpiY = 600;
-        physicalWidth = 4960;
-        physicalHeight = 7016;
-        offsetX = offsetY = 100;
-    }
     void DrawPage(const DisplayList&) override { ++pagesDrawn; }
     int pagesDrawn = 0;
 };
 
-class ChartPreviewTest : public kgtest::FrameUiTest {
+class ChartPreviewTest : public kgtest::PreviewUiTest {
 protected:
     void SetUp() override {
-        FrameUiTest::SetUp();
-        WriteHelpPages();
-        ShowSplashFlag = 0;
-        const std::filesystem::path data = kgtest::SourceDir() / "data";
-        std::filesystem::copy(data / "Rahmen", tmp_ / "prog" / "Rahmen", std::filesystem::copy_options::recursive);
-        std::filesystem::copy_file(data / "Rahmen.ini", tmp_ / "prog" / "Rahmen.ini");
-        WriteSetting("Tafel", "Rahmen", "Einfach");
-        WriteSetting("Tafel", "TafelDaten", "10100000");
-        kgtest::CreateMainWindow();
-        MainForm->resize(1000, 700);
-        MainForm->show();
-        MainForm->TippTimer->stop(); // no tip of the day between the scripted dialogs
-        CreateAppForm(PersSuche3Form);
-        CreateAppForm(TafelDruckForm);
-        CreateAppForm(PrintDialogForm);
-        CreateAppForm(FormatForm);
+        PreviewUiTest::SetUp();
         CreateAppForm(BildgroesseForm);
-        CopyShippedLang("English");
-        ApplyLanguage("English");
-    }
-    void TearDown() override {
-        ClearFamily();
-        ChartFrameFontSize = fontSize_;
-        ChartZoomPercent = 100;
-        ShowSplashFlag = 1;
-        FrameUiTest::TearDown();
-    }
-    QAction* Item(const char* name) const { return MainForm->Item(QString::fromLatin1(name)); }
-    // A line of fathers: the first person and n generations of ancestors above it.
-    TPerson* Ancestors(int n) {
-        TPerson* child = kgfamily::AddPerson("Meier", "Kind");
-        TPerson* first = child;
-        for (int i = 0; i < n; ++i) {
-            TPerson* father = kgfamily::AddPerson("Meier", "Vater");
-            father->Sex = 1;
-            SetFather(child, father);
-            kgfamily::AddChildEntry(father, "Kind", child);
-            child = father;
-        }
-        return first;
-    }
-    // Answers the chart dialog on tab (or as it stands when tab < 0) and the start-person dialog.
-    void AnswerChartDialogs(int tab, TPerson* start, bool startPersonOk = true) {
-        ui_.Answer([this, tab](QDialog& d) {
-            auto& f = static_cast<TTafelDruckForm&>(d);
-            shownTab_ = f.PageControl1->currentIndex();
-            caption_ = f.windowTitle();
-            if (tab >= 0) f.PageControl1->setCurrentIndex(tab);
-            f.OK->click();
-        });
-        ui_.Answer([this, start, startPersonOk](QDialog& d) {
-            auto& f = static_cast<TPersSuche3Form&>(d);
-            startCaption_ = f.windowTitle();
-            groupBox_ = f.PersonGroupBox->title();
-            f.ChosenPerson = start;
-            f.done(startPersonOk ? 1 : 2);
-        });
-    }
-    // The chart preview holding a poster of that size (a frame in each corner and one in the middle).
-    void ShowPoster(int width, int height) {
-        auto poster = std::make_shared<DisplayList>(width, height, 600, 600);
-        TPen border;
-        border.Width = 12; // two pixels on a 96-dpi screen at 100 %
-        for (const TPoint at : {TPoint{0, 0}, TPoint{width - 600, 0}, TPoint{width / 2, height / 2},
-                                TPoint{0, height - 300}, TPoint{width - 600, height - 300}})
-            poster->AddShape(DrawKind::Rectangle, border, TBrush{}, at.x, at.y, at.x + 600, at.y + 300);
-        TafelDruckForm->Chart.ChartMetafile = poster;
-        TafelDruckForm->Chart.PosterWidth = width;
-        TafelDruckForm->Chart.PosterHeight = height;
-        MainForm->EnableMainMenus(false);
-        MainForm->PosterRebuildTail();
-        QApplication::processEvents();
     }
     // The save menu as it drops from the button's body: its shown items, and its
     // picture (with the window) when a name is given.
@@ -160,18 +82,11 @@ protected:
         Item(button)->trigger();
         return shown;
     }
-    bool PageShown() const { return MainForm->PrintPreviewPanel->isVisibleTo(MainForm); }
-    bool PosterShown() const { return MainForm->PaintPreviewPanel->isVisibleTo(MainForm); }
-
     // The family's items are enabled.
     void FamilyReady() { MainForm->UpdateMenuState(); }
 
     CountingPrinter printer_;
     ScopedPrinter printerInstalled_{printer_};
-    const int fontSize_ = ChartFrameFontSize;
-    kgtest::MainWindowWiring wiring_;
-    int shownTab_ = -1;
-    QString caption_, startCaption_, groupBox_;
 };
 
 TEST_F(ChartPreviewTest, TheButtonKeepsTheLastTabAnItemChoosesItsOwnAndCancelChangesNothing) {

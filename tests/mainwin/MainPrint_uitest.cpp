@@ -5,8 +5,7 @@
 // again for the new printer, and the list commands with a recording fake of
 // the generators.
 
-#include "../app/FrameUiTestSupport.h"
-#include "WiringTestSupport.h"
+#include "PreviewTestSupport.h"
 
 #include <QAction>
 #include <QMenu>
@@ -54,15 +53,8 @@
 namespace {
 
 // A4 at 600 dpi that records each sheet's origin and the document calls.
-class SheetRecordingPrinter : public FixedPrinterDevice {
+class SheetRecordingPrinter : public kgtest::A4Printer {
 public:
-    SheetRecordingPrinter() {
-        printerCount = 1;
-        dpiX = dpiY = 600;
-        physicalWidth = 4960;
-        physicalHeight = 7016;
-        offsetX = offsetY = 100;
-    }
     void BeginDoc() override {
         ++jobs;
         printing = true;
@@ -106,80 +98,12 @@ public:
     int pages = 0;
 };
 
-class MainPrintTest : public kgtest::FrameUiTest {
+class MainPrintTest : public kgtest::PreviewUiTest {
 protected:
-    void SetUp() override {
-        FrameUiTest::SetUp();
-        WriteHelpPages();
-        ShowSplashFlag = 0;
-        const std::filesystem::path data = kgtest::SourceDir() / "data";
-        std::filesystem::copy(data / "Rahmen", tmp_ / "prog" / "Rahmen", std::filesystem::copy_options::recursive);
-        std::filesystem::copy_file(data / "Rahmen.ini", tmp_ / "prog" / "Rahmen.ini");
-        WriteSetting("Tafel", "Rahmen", "Einfach");
-        WriteSetting("Tafel", "TafelDaten", "10100000");
-        kgtest::CreateMainWindow();
-        MainForm->resize(1000, 700);
-        MainForm->show();
-        MainForm->TippTimer->stop();
-        CreateAppForm(PersSuche3Form);
-        CreateAppForm(PersonenAuswahlForm2);
-        CreateAppForm(ListDruckForm);
-        CreateAppForm(TafelDruckForm);
-        CreateAppForm(PrintDialogForm);
-        CreateAppForm(FormatForm);
-        CopyShippedLang("English");
-        ApplyLanguage("English");
-    }
     void TearDown() override {
-        ClearFamily();
-        ChartFrameFontSize = fontSize_;
-        ChartZoomPercent = 100;
-        ShowSplashFlag = 1;
         ListPrintOptions = listOptions_;
         ReportDestination = ReportToPreview;
-        FrameUiTest::TearDown();
-    }
-    QAction* Item(const char* name) const { return MainForm->Item(QString::fromLatin1(name)); }
-    TPerson* Ancestors(int n) {
-        TPerson* child = kgfamily::AddPerson("Meier", "Kind");
-        TPerson* first = child;
-        for (int i = 0; i < n; ++i) {
-            const std::string given = "Vater" + std::to_string(i + 1);
-            TPerson* father = kgfamily::AddPerson("Meier", given.c_str());
-            father->Sex = 1;
-            SetFather(child, father);
-            kgfamily::AddChildEntry(father, "Kind", child);
-            child = father;
-        }
-        return first;
-    }
-    void AnswerChartDialogs(int tab, TPerson* start) {
-        ui_.Answer([tab](QDialog& d) {
-            auto& f = static_cast<TTafelDruckForm&>(d);
-            if (tab >= 0) f.PageControl1->setCurrentIndex(tab);
-            f.OK->click();
-        });
-        ui_.Answer([start](QDialog& d) {
-            auto& f = static_cast<TPersSuche3Form&>(d);
-            f.ChosenPerson = start;
-            f.done(1);
-        });
-    }
-    // The chart preview holding a poster of that size with a frame in each corner.
-    void ShowPoster(int width, int height) {
-        auto poster = std::make_shared<DisplayList>(width, height, 600, 600);
-        TPen border;
-        border.Width = 12;
-        for (const TPoint at : {TPoint{0, 0}, TPoint{width - 600, 0}, TPoint{0, height - 300},
-                                TPoint{width - 600, height - 300}})
-            poster->AddShape(DrawKind::Rectangle, border, TBrush{}, at.x, at.y, at.x + 600, at.y + 300);
-        TafelDruckForm->Chart.ChartMetafile = poster;
-        TafelDruckForm->Chart.PosterWidth = width;
-        TafelDruckForm->Chart.PosterHeight = height;
-        TafelDruckForm->Chart.ChartTitle = u"Ahnentafel Meier";
-        MainForm->EnableMainMenus(false);
-        MainForm->PosterRebuildTail();
-        QApplication::processEvents();
+        PreviewUiTest::TearDown();
     }
     // Answers the print dialog: from-to (0: all), copies, collation; records what it offered.
     void AnswerPrintDialog(int from, int to, int copies, bool collate) {
@@ -208,14 +132,10 @@ protected:
             (ok ? f.OK : f.Abbrechen)->click();
         });
     }
-    bool PageShown() const { return MainForm->PrintPreviewPanel->isVisibleTo(MainForm); }
-    bool PosterShown() const { return MainForm->PaintPreviewPanel->isVisibleTo(MainForm); }
 
     SheetRecordingPrinter printer_;
     ScopedPrinter printerInstalled_{printer_};
-    const int fontSize_ = ChartFrameFontSize;
     const TListPrintOptions listOptions_ = ListPrintOptions;
-    kgtest::MainWindowWiring wiring_;
     std::vector<int> offered_;
     bool actualPageEnabled_ = true;
 };
@@ -504,8 +424,6 @@ protected:
     RecordingGenerators generators_;
     ScopedListGenerators generatorsInstalled_{generators_};
     ListGenerators realGenerators_;
-    int shownTab_ = -1;
-    QString caption_, startCaption_, groupBox_;
 };
 
 TEST_F(MainListTest, EachListItemOpensItsTabAndCallsItsGeneratorIntoThePagePreview) {
