@@ -47,25 +47,50 @@ std::string ResolveLink(const std::string& path, struct stat& st, bool& exists) 
     return out;
 }
 
+// Replaces the last six characters of path by random letters and digits.
+void RandomTail(std::string& path) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 random(std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32));
+    std::uint64_t bits = random();
+    for (std::size_t i = path.size() - 6; i < path.size(); ++i) {
+        path[i] = letters[bits % 62];
+        bits /= 62;
+    }
+}
+
 // Creates a new file at path, whose last six characters are replaced by
 // letters and digits until the name is free. The kernel applies the
 // process's file-creation mask to mode, as for any new file. -1 (errno set)
 // on failure.
 int CreateUniqueFile(std::string& path, mode_t mode) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937_64 random(std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::uint64_t bits = random();
-        for (std::size_t i = path.size() - 6; i < path.size(); ++i) {
-            path[i] = letters[bits % 62];
-            bits /= 62;
-        }
+        RandomTail(path);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+// A file without a name in folder (O_TMPFILE), or -1 where the file system
+// or the system cannot make or later link one.
+int CreateUnnamedFile(const std::string& folder) {
+#ifdef O_TMPFILE
+    // Linking it needs its /proc/self/fd entry.
+    static const bool canLink = ::access("/proc/self/fd", X_OK) == 0;
+    if (canLink)
+        return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+#else
+    (void)folder;
+#endif
+    return -1;
+}
+
+// Gives the open file fd the name path; fails with EEXIST where path exists.
+bool LinkUnnamedFile(int fd, const std::string& path) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -240,8 +265,32 @@ bool AtomicFileWriter::Open() {
         return !failed_;
     failed_ = true; // until the temporary file stands
     diskFull_ = false;
-    if (target_.empty() || target_.back() == '/')
+    openFailed_ = false;
+    if (target_.empty() || target_.back() == '/') {
+        openFailed_ = true;
         return false;
+    }
+    if (deferredSync_) {
+        // What stands at the target is looked at only if the link on Commit finds something.
+        const int fd = CreateUnnamedFile(FolderOf(target_));
+        if (fd >= 0) {
+            file_ = ::fdopen(fd, "wb");
+            if (!file_) {
+                ::close(fd);
+                openFailed_ = true;
+                return false;
+            }
+            unnamed_ = true;
+            failed_ = false;
+            return true;
+        }
+        // Otherwise through a temporary name, as any other file.
+    }
+    openFailed_ = !OpenNamed();
+    return !openFailed_;
+}
+
+bool AtomicFileWriter::OpenNamed() {
     struct stat old {};
     bool exists = false;
     const std::string target = ResolveLink(target_, old, exists);
@@ -298,6 +347,8 @@ bool AtomicFileWriter::Commit() {
         Abandon();
         return false;
     }
+    if (unnamed_)
+        return CommitUnnamed();
     // Writers using Stream() may have met an error that only the stream knows.
     bool ok = !std::ferror(file_);
     int err = ok ? 0 : errno;
@@ -334,6 +385,106 @@ bool AtomicFileWriter::Commit() {
     return true;
 }
 
+// The file gets its name only when all of it was written and closed: a
+// second descriptor keeps it alive between the close and the link.
+bool AtomicFileWriter::CommitUnnamed() {
+    bool ok = !std::ferror(file_);
+    int err = ok ? 0 : errno;
+    if (ok) {
+        errno = 0;
+        if (std::fflush(file_) != 0) {
+            ok = false;
+            err = errno;
+        }
+    }
+    const int keep = ok ? ::fcntl(::fileno(file_), F_DUPFD_CLOEXEC, 0) : -1;
+    if (ok && keep < 0) {
+        ok = false;
+        err = errno;
+    }
+    const int closed = std::fclose(file_);
+    file_ = nullptr;
+    unnamed_ = false;
+    if (ok && closed != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && !LinkUnnamedFile(keep, target_)) {
+        err = errno;
+        ok = false;
+        if (err == EEXIST) {
+            const bool replaced = ReplaceWithUnnamed(keep);
+            ::close(keep);
+            return replaced;
+        }
+    }
+    if (keep >= 0)
+        ::close(keep);
+    if (!ok) {
+        failed_ = true;
+        diskFull_ = IsSpaceError(err) || FolderFull(FolderOf(target_));
+        return false;
+    }
+    return true;
+}
+
+// The target's name is taken: the file replaces what stands there as a file
+// written under a temporary name would, keeping the old file's rights and
+// owner, and never replacing a folder or device.
+bool AtomicFileWriter::ReplaceWithUnnamed(int fd) {
+    struct stat old {};
+    bool exists = false;
+    const std::string target = ResolveLink(target_, old, exists);
+    if (exists && !S_ISREG(old.st_mode)) {
+        failed_ = openFailed_ = true;
+        return false;
+    }
+    if (target != target_) {
+        // A link, maybe into another file system: the bytes go through a
+        // temporary file beside the file it points to.
+        if (!OpenNamed()) {
+            failed_ = openFailed_ = true;
+            return false;
+        }
+        char buffer[1 << 16];
+        for (off_t at = 0;;) {
+            const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                if (got < 0)
+                    failed_ = true;
+                break;
+            }
+            if (!Write(buffer, static_cast<std::size_t>(got)))
+                break;
+            at += got;
+        }
+        return Commit();
+    }
+    if (exists) {
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            (void)::fchown(fd, old.st_uid, old.st_gid);
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+    std::string temp = OwnedTempPath(target_, "XXXXXX");
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        RandomTail(temp);
+        err = LinkUnnamedFile(fd, temp) ? 0 : errno;
+    }
+    if (err == 0 && ::rename(temp.c_str(), target_.c_str()) != 0) {
+        err = errno;
+        ::unlink(temp.c_str());
+    }
+    if (err != 0) {
+        failed_ = true;
+        diskFull_ = IsSpaceError(err) || FolderFull(FolderOf(target_));
+        return false;
+    }
+    return true;
+}
+
 bool SyncFileSystemOf(const std::string& path) {
     const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -345,9 +496,10 @@ bool SyncFileSystemOf(const std::string& path) {
 
 void AtomicFileWriter::Abandon() {
     if (file_) {
-        std::fclose(file_);
+        std::fclose(file_); // an unnamed file goes with its last descriptor
         file_ = nullptr;
     }
+    unnamed_ = false;
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
         temp_.clear();

@@ -58,7 +58,10 @@ class AtomicFileWriter {
 public:
     // With deferredSync the writer leaves the flush to the disk to one
     // SyncFileSystemOf after many files, and the removal of stale temporary
-    // files to the caller (once per folder, not once per file).
+    // files to the caller (once per folder, not once per file). Where the
+    // file system allows, a new file is then written without a name and
+    // linked under the target's name on Commit: no temporary name to create
+    // and rename, and nothing left behind by a writer that never commits.
     explicit AtomicFileWriter(std::string target, bool deferredSync = false);
     ~AtomicFileWriter(); // an uncommitted temporary file is removed
     AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -71,14 +74,24 @@ public:
     void Abandon();
     bool Failed() const { return failed_; }
     bool DiskFull() const { return diskFull_; } // a write failed for lack of space
+    // The target could not be opened for writing (a folder stands there, the
+    // folder is missing or closed); for a file written without a name this
+    // shows on Commit.
+    bool OpenFailed() const { return openFailed_; }
     std::FILE* Stream() { return file_; }       // for writers that use the C stream functions
 
 private:
+    bool OpenNamed();
+    bool CommitUnnamed();
+    bool ReplaceWithUnnamed(int fd);
+
     std::string target_;
     std::string temp_;
     std::FILE* file_ = nullptr;
+    bool unnamed_ = false; // file_ has no name yet; Commit links it
     bool failed_ = false;
     bool diskFull_ = false;
+    bool openFailed_ = false;
     bool deferredSync_ = false;
 };
 

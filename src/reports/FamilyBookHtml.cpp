@@ -332,7 +332,8 @@ private:
         Content(page, p);
         if (variant_ == 6) page.Line("<br /><hr />");
         PageEnd(page);
-        if (!page.Commit()) return Failed(path, false, page.DiskFull());
+        // A page written without a name meets a folder in its place only here.
+        if (!page.Commit()) return Failed(path, page.OpenFailed(), page.DiskFull());
         written_.insert(name);
         return {};
     }

@@ -33,6 +33,7 @@ public:
         return writer_.Commit();
     }
     bool DiskFull() const { return writer_.DiskFull(); }
+    bool OpenFailed() const { return writer_.OpenFailed(); }
     const std::string& Path() const { return path_; }
 
 private:

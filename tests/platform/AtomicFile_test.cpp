@@ -224,6 +224,80 @@ TEST(AtomicFileTest, AWriterKilledHalfWayLeavesItsFileUntilTheNextSave) {
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"family.ahn"});
 }
 
+// Writers of many files (deferredSync) give a new file its name only on
+// Commit, where the file system can write a file without a name: a killed or
+// abandoned writer leaves nothing, and a name taken meanwhile is replaced as a
+// rename would replace it (rights kept, links followed, folders refused).
+TEST(AtomicFileTest, ManyFileWritersNameANewFileOnlyOnCommit) {
+    kgtest::TempDir dir;
+    const int probe = ::open(dir.str().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0) GTEST_SKIP() << "no files without a name here";
+    ::close(probe);
+    const std::string page = (dir / "ab1.htm").string();
+    {
+        const mode_t mask = ::umask(027);
+        AtomicFileWriter w(page, true);
+        ASSERT_TRUE(w.Open());
+        EXPECT_TRUE(w.Write("<html>"));
+        EXPECT_TRUE(Entries(dir.path()).empty());
+        EXPECT_TRUE(w.Commit());
+        ::umask(mask);
+    }
+    EXPECT_EQ(ReadFileBytes(page), "<html>");
+    EXPECT_EQ(ModeOf(page), 0640u);
+    {
+        AtomicFileWriter w((dir / "ab2.htm").string(), true);
+        ASSERT_TRUE(w.Open());
+        EXPECT_TRUE(w.Write("abandoned"));
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        AtomicFileWriter w((dir / "ab3.htm").string(), true);
+        if (w.Open() && w.Write(std::string(1 << 16, 'x')))
+            ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"ab1.htm"});
+
+    // Names taken between Open and Commit: a file (its rights stay), a link
+    // (the file it points to gets the bytes), a folder (refused, as on Open).
+    fs::create_directory(dir / "sub");
+    WriteFileBytes(dir / "sub" / "real.htm", "old");
+    struct Case {
+        const char* name;
+        const char* bytes;
+        bool written;
+    };
+    for (const Case& c : {Case{"taken.htm", "new file", true}, Case{"link.htm", "through the link", true},
+                          Case{"folder.htm", "refused", false}}) {
+        const fs::path target = dir / c.name;
+        AtomicFileWriter w(target.string(), true);
+        ASSERT_TRUE(w.Open()) << c.name;
+        EXPECT_TRUE(w.Write(c.bytes));
+        if (std::string(c.name) == "taken.htm") {
+            WriteFileBytes(target, "old");
+            ::chmod(target.c_str(), 0604);
+        } else if (std::string(c.name) == "link.htm") {
+            fs::create_symlink("sub/real.htm", target);
+        } else {
+            fs::create_directory(target);
+        }
+        EXPECT_EQ(w.Commit(), c.written) << c.name;
+        EXPECT_EQ(w.OpenFailed(), !c.written) << c.name;
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "taken.htm"), "new file");
+    EXPECT_EQ(ModeOf(dir / "taken.htm"), 0604u);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.htm"));
+    EXPECT_EQ(ReadFileBytes(dir / "sub" / "real.htm"), "through the link");
+    EXPECT_TRUE(fs::is_directory(dir / "folder.htm"));
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"ab1.htm", "folder.htm", "link.htm", "sub", "taken.htm"}));
+    EXPECT_EQ(Entries(dir / "sub"), std::vector<std::string>{"real.htm"});
+}
+
 // A save removes the temporary files that ended processes of this program
 // left in its folder, and nothing else: not the file of a running process
 // (whatever program now has that id), of this process, of another host, one
