@@ -1,6 +1,7 @@
 #include "mainwin/ListCommands.h"
 
 #include "app/Settings.h"
+#include "model/Person.h"
 #include "reports/AncestorList.h"
 #include "reports/BirthdayReport.h"
 #include "reports/DescendantList.h"
@@ -37,7 +38,9 @@ int MakeListAgain(int destination, TPerson* chosen, const std::vector<TPerson*>&
     switch (ListPrintOptions.Liste) {
     case 0: return make.AncestorList(chosen, destination, AncestorListKind(), flags);
     case 1: return make.DescendantList(chosen, destination, DescendantListKind(), flags);
-    case 2: return make.DescendantList(chosen, destination, FamilyListKind(), flags);
+    // The family list is made for the current person (the list commands do so);
+    // the person last chosen for another list may be someone else.
+    case 2: return make.DescendantList(CurrentPerson.get(), destination, FamilyListKind(), flags);
     case 3: return make.BirthdayList(destination);
     case 4: return make.PersonalSheets(destination, flags, ticked);
     default: return 0;

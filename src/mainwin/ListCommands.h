@@ -35,7 +35,7 @@ int DescendantListKind();
 int FamilyListKind();
 
 // The list of ListPrintOptions.Liste into destination (ReportDestination is
-// set to it): 0 ancestor and 1 descendant list of chosen, 2 the family list,
-// 3 the birthday list, 4 the personal sheets of ticked, with PersDaten. The
-// generator's result; 0 for a Liste outside 0-4.
+// set to it): 0 ancestor and 1 descendant list of chosen, 2 the family list
+// of the current person, 3 the birthday list, 4 the personal sheets of
+// ticked, with PersDaten. The generator's result; 0 for a Liste outside 0-4.
 int MakeListAgain(int destination, TPerson* chosen, const std::vector<TPerson*>& ticked);

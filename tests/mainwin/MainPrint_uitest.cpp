@@ -338,7 +338,7 @@ TEST_F(MainPrintTest, PrinterSetupOfThePagePreviewMakesTheListOfListeAgain) {
     const Row rows[] = {
         {0, 1, "ancestor Kind 120 2 7", true},
         {1, 1, "descendant Kind 120 3 7", true},
-        {2, 1, "descendant Kind 120 5 7", true},
+        {2, 1, "descendant Erna 120 5 7", true}, // the current person's, as the command made it
         {3, 1, "birthday - 120 0 0", true},
         {3, 0, "birthday - 120 0 0", false},
         {4, 1, "sheets Vater1,Vater2,Erna - 120 0 7", true},
