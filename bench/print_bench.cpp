@@ -89,8 +89,10 @@ void BM_PrintTwentyPosterSheets(benchmark::State& state) {
     PosterPrintRequest request;
     request.from = 1;
     request.to = 20;
-    for (auto _ : state) PrintPosterSheets(*poster.list, poster.list->Width(), poster.list->Height(), u"Poster", request);
     const PosterSheetGrid grid = MeasurePosterSheets(poster.list->Width(), poster.list->Height());
+    // The per-sheet figures below assume twenty sheets printed.
+    if (grid.Count() < 20) state.SkipWithError("the poster has fewer than 20 sheets");
+    for (auto _ : state) PrintPosterSheets(*poster.list, poster.list->Width(), poster.list->Height(), u"Poster", request);
     const double bytes = static_cast<double>(std::filesystem::file_size(pdf));
     state.counters["sheets"] = static_cast<double>(grid.Count());
     state.counters["frames"] = static_cast<double>(poster.frames);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "charts/ChartRounding.h"
+#include "charts/SheetArithmetic.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ PosterPage PosterPage::FromPrinter() {
     try {
         page.width = static_cast<long long>(printer.PhysicalWidth()) - 2LL * printer.PhysicalOffsetX();
         page.height = static_cast<long long>(printer.PhysicalHeight()) - 2LL * printer.PhysicalOffsetY();
-        page.overlap = charts::R64(printer.LogPixelsX() * 10 * 0.03937007874015748);
+        page.overlap = charts::R64(printer.LogPixelsX() * 10 * kInchPerMM);
     } catch (const EPrinter&) {
         page = PosterPage{};
     }

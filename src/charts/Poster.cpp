@@ -25,8 +25,6 @@ using charts::T;
 
 namespace {
 
-constexpr double kInchPerMM = 0.03937007874015748;
-
 enum class Kind { Ancestors = 1, Descendants = 2, Hourglass = 3 };
 
 int PrinterDpi(bool horizontal) {

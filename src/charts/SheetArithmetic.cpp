@@ -12,8 +12,6 @@ using charts::T64;
 
 namespace {
 
-constexpr double kInchPerMM = 0.03937007874015748;
-
 std::int64_t LowAncestorNumber(std::int64_t a) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) & 0xFFFFFFFFu);
 }

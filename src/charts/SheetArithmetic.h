@@ -16,6 +16,9 @@
 
 class TPagePrinter;
 
+// Inches per millimetre, for sizes given in millimetres at a printer's dpi.
+inline constexpr double kInchPerMM = 0.03937007874015748;
+
 struct PosterSize {
     std::int32_t width = 0;  // printer pixels
     std::int32_t height = 0;

@@ -65,7 +65,7 @@ SheetRecorder A4Printer(int dpiX = 600, int dpiY = 600) {
     return p;
 }
 
-// The sheet number a recorded sheet shows, from its label (the first number of its first text).
+// The number of a recorded sheet, from its origin on the poster (the labels are checked apart).
 int SheetNumberOf(const SheetRecorder::Sheet& sheet, const PosterSheetGrid& grid) {
     // The origin tells the column and row.
     const int column = (grid.originX - sheet.x) / (grid.pageWidth - grid.overlapX) + 1;
@@ -222,7 +222,7 @@ TEST_F(PosterPrintTest, ARangeWithoutSheetsStartsNoJob) {
     EXPECT_EQ(stamps, 0);
 }
 
-TEST_F(PosterPrintTest, PostersWithinTheOverlapPrintOneSheet) {
+TEST_F(PosterPrintTest, SmallPostersPrintOneSheetAndAWideFlatOneTheSheetsOfItsWidth) {
     for (auto [width, height] : {std::pair{100, 100}, std::pair{0, 0}, std::pair{9000, 200}}) {
         SCOPED_TRACE(testing::Message() << width << "x" << height);
         SheetRecorder printer = A4Printer();

@@ -51,7 +51,7 @@ void PressEnter(QComboBox* box) {
 }
 
 // A printer of A4 at 600 dpi that counts the pages it is sent.
-class CountingPrinter : public kgtest::A4Printer {
+class CountingPrinter : public kgtest::A4BorderPrinter {
 public:
     void DrawPage(const DisplayList&) override { ++pagesDrawn; }
     int pagesDrawn = 0;

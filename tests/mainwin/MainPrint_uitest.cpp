@@ -53,7 +53,7 @@
 namespace {
 
 // A4 at 600 dpi that records each sheet's origin and the document calls.
-class SheetRecordingPrinter : public kgtest::A4Printer {
+class SheetRecordingPrinter : public kgtest::A4BorderPrinter {
 public:
     void BeginDoc() override {
         ++jobs;

@@ -35,9 +35,9 @@
 namespace kgtest {
 
 // A printer of A4 at 600 dpi with an unprintable border of 100 pixels.
-class A4Printer : public FixedPrinterDevice {
+class A4BorderPrinter : public FixedPrinterDevice {
 public:
-    A4Printer() {
+    A4BorderPrinter() {
         printerCount = 1;
         dpiX = dpiY = 600;
         physicalWidth = 4960;

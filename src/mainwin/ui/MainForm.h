@@ -187,7 +187,7 @@ public:
     enum class PageRebuild { Command, AfterSetup };
     void ShowPagePreview(PageView view, PageRebuild rebuild = PageRebuild::Command);
     // The poster of kind 1-3 for start into the chart dialog's chart state.
-    void BuildPoster(int kind, TPerson* start);
+    void BuildPoster(TPerson* start);
     // After a poster was built: the chart preview on screen, the whole poster
     // fitted and centred.
     void ShowChartPreview();
@@ -270,7 +270,7 @@ private:
     bool PrinterSetupConfirmed();
     // The start-person dialog of a list (with a family): false after Cancel
     // or OK without a person ("PersonDoesNotExist").
-    bool AskListStartPerson(const char* caption, const char* groupBox, int mode);
+    bool AskStartPerson(const char* caption, const char* groupBox, int mode);
     // The Tags of TBPrintOptionen and PrintPreview: the page preview holds a list.
     void MarkPageContentAsList();
     void CreatePreviewToolButton(QToolBar* bar, const char* name, const char* caption, bool checkable = false);

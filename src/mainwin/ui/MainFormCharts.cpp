@@ -65,23 +65,15 @@ void TMainForm::Erstellen2Click(int tag) {
     const int kind = ChartKind();
     if (FamilyList) {
         const StartPersonQuestion& question = kStartPersonQuestions[kind >= 0 && kind <= 3 ? kind : 0];
-        PersSuche3Form->setWindowTitle(ToQString(GetLangText(question.caption)));
-        PersSuche3Form->PersonGroupBox->setTitle(ToQString(GetLangText(question.groupBox)));
-        PersSuche3Form->FillProposals(question.mode);
-        if (PersSuche3Form->ShowModal() != 1) return;
-        TPerson* start = PersSuche3Form->ChosenPerson;
-        if (!start) {
-            ShowPersonDoesNotExist();
-            return;
-        }
+        if (!AskStartPerson(question.caption, question.groupBox, question.mode)) return;
+        TPerson* start = ChosenPerson();
         if (kind == 0) {
             PrintPreview->setProperty("Tag", 1);
             TafelDruckForm->AhnenSeiten(*PrintPreview, start);
             ShowPagePreview(PageView::WholePage);
             EnableMainMenus(false);
-            PageToolBar->show();
         } else {
-            BuildPoster(kind, start);
+            BuildPoster(start);
             EnableMainMenus(false);
             PosterToolBar->show();
             PosterRebuildTail();
@@ -98,11 +90,11 @@ void TMainForm::TBPPFormatClick() {
     if (!FormatForm || FormatForm->ShowModal() != 1) return;
     const int kind = ChartKind();
     if (kind < 1 || kind > 3) return;
-    BuildPoster(kind, PersSuche3Form ? static_cast<TPerson*>(PersSuche3Form->ChosenPerson) : nullptr);
+    BuildPoster(ChosenPerson());
     PosterRebuildTail();
 }
 
-void TMainForm::BuildPoster(int /*kind*/, TPerson* start) {
+void TMainForm::BuildPoster(TPerson* start) {
     if (!TafelDruckForm) return;
     // The format dialog writes the frame width into the chart dialog.
     TafelDruckForm->Store(TafelDruckForm->State());

@@ -27,7 +27,7 @@ bool ListPrinterInstalled() { return ::Printer().PrinterCount() > 0; }
 
 } // namespace
 
-bool TMainForm::AskListStartPerson(const char* caption, const char* groupBox, int mode) {
+bool TMainForm::AskStartPerson(const char* caption, const char* groupBox, int mode) {
     if (!FamilyList) return true; // the generator says that no family is loaded
     if (!PersSuche3Form) return false;
     PersSuche3Form->setWindowTitle(ToQString(GetLangText(caption)));
@@ -57,11 +57,11 @@ void TMainForm::ListeDruckenClick(int tag) {
     ListGenerators& make = Generators();
     switch (ListPrintOptions.Liste) {
     case 0:
-        if (!AskListStartPerson("CreateAncestorList", "YoungestPerson", 1)) return;
+        if (!AskStartPerson("CreateAncestorList", "YoungestPerson", 1)) return;
         if (printer) make.AncestorList(ChosenPerson(), ReportToPreview, AncestorListKind(), flags);
         break;
     case 1:
-        if (!AskListStartPerson("CreatePedigreeList", "OldestPerson", 2)) return;
+        if (!AskStartPerson("CreatePedigreeList", "OldestPerson", 2)) return;
         if (printer) make.DescendantList(ChosenPerson(), ReportToPreview, DescendantListKind(), flags);
         break;
     case 2:
@@ -82,7 +82,6 @@ void TMainForm::ListeDruckenClick(int tag) {
     }
     ShowPagePreview(PageView::WindowWidth);
     EnableMainMenus(false);
-    PageToolBar->show();
 }
 
 void TMainForm::ListeExportierenClick() {
@@ -90,8 +89,8 @@ void TMainForm::ListeExportierenClick() {
     ReportDestination = ReportToFile;
     ListDruckForm->setWindowTitle(ToQString(GetLangText("ExportAList")));
     if (ListDruckForm->ShowModal() != 1) return;
-    if (ListPrintOptions.Liste == 0 && !AskListStartPerson("ExportAncestorList", "YoungestPerson", 1)) return;
-    if (ListPrintOptions.Liste == 1 && !AskListStartPerson("ExportPedigreeList", "OldestPerson", 2)) return;
+    if (ListPrintOptions.Liste == 0 && !AskStartPerson("ExportAncestorList", "YoungestPerson", 1)) return;
+    if (ListPrintOptions.Liste == 1 && !AskStartPerson("ExportPedigreeList", "OldestPerson", 2)) return;
     const int flags = ListPrintOptions.PersDaten;
     ListGenerators& make = Generators();
     switch (ListPrintOptions.Liste) {
@@ -118,5 +117,4 @@ void TMainForm::Personenblattdrucken1Click() {
     if (Generators().PersonalSheets(ReportToPreview, ListPrintOptions.PersDaten, {person}) == 0) return;
     ShowPagePreview(PageView::WindowWidth);
     EnableMainMenus(false);
-    PageToolBar->show();
 }

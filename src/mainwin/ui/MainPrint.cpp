@@ -28,8 +28,7 @@
 
 void TMainForm::Druckereinrichten1Click() {
     try {
-        if (!PrinterSetupDialog1) PrinterSetupDialog1 = new TPrinterSetupDialog(this);
-        if (PrinterSetupDialog1->Execute()) StorePrinterOrientation();
+        PrinterSetupConfirmed();
     } catch (...) {
         // Whatever the dialog or the printer raise ends the command quietly.
     }
@@ -56,7 +55,7 @@ void TMainForm::TBPrintOptionen2Click() {
     if (!PrinterSetupConfirmed()) return;
     const int kind = ChartKind();
     if (kind < 1 || kind > 3) return;
-    BuildPoster(kind, ChosenPerson());
+    BuildPoster(ChosenPerson());
     PosterRebuildTail();
 }
 
@@ -76,7 +75,6 @@ void TMainForm::TBPrintOptionenClick() {
         }
     }
     ShowPagePreview(chart ? PageView::WholePage : PageView::WindowWidth, PageRebuild::AfterSetup);
-    PageToolBar->show();
 }
 
 void TMainForm::PPPrint2Click() {
