@@ -55,13 +55,13 @@ struct Setup {
             }
         // A person of the youngest generation: many ancestors to collect.
         current = family.persons.back();
-        InstallRelationDialogs(&dialogs);
     }
     familygen::Family family;
     std::string frequent;
     int best = 0;
     TPerson* current = nullptr;
     QuietDialogs dialogs;
+    ScopedRelationDialogs installed{dialogs};
 };
 
 Setup& TheSetup() {
