@@ -131,6 +131,117 @@ WideString NotWrittenText(const std::vector<std::string>& notWritten) {
     return text;
 }
 
+bool IsPrintableAscii(std::string_view s) {
+    for (char c : s)
+        if (c < ' ' || c > '~') return false;
+    return true;
+}
+
+char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsAsciiWord(WideStringView w) {
+    for (char16_t c : w)
+        if (c < u' ' || c > u'~') return false;
+    return true;
+}
+
+std::string NarrowAsciiWord(WideStringView w) {
+    std::string s;
+    for (char16_t c : w) s += static_cast<char>(c);
+    return s;
+}
+
+// The words of the language that printable ASCII text can hold (a word with
+// other letters never matches it), in the order the general rules try them.
+GedcomExportRun::AsciiDateWords AsciiDateWordsOf(const DisplayDateWords& words) {
+    GedcomExportRun::AsciiDateWords ascii;
+    for (const DisplayDateWords::Qualifier& q : words.qualifiers) {
+        GedcomExportRun::AsciiDateWords::Qualifier a;
+        a.tag = q.tag;
+        for (const WideString& w : q.openers)
+            if (IsAsciiWord(w)) a.openers.push_back(NarrowAsciiWord(w));
+        for (const WideString& w : q.closers)
+            if (IsAsciiWord(w)) a.closers.push_back(NarrowAsciiWord(w));
+        ascii.qualifiers.push_back(std::move(a));
+    }
+    for (const WideString& w : words.eras)
+        if (IsAsciiWord(w)) ascii.eras.push_back(NarrowAsciiWord(w));
+    return ascii;
+}
+
+// The text begins with the upper-case word in any case.
+bool StartsWithUpper(std::string_view text, std::string_view word) {
+    if (text.size() < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (AsciiUpperChar(text[i]) != word[i]) return false;
+    return true;
+}
+
+std::size_t FindUpper(std::string_view text, std::string_view word) {
+    for (std::size_t at = 0; at + word.size() <= text.size(); ++at)
+        if (StartsWithUpper(text.substr(at), word)) return at;
+    return std::string_view::npos;
+}
+
+std::string_view TrimBlanksView(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// The general reading of a display date (DisplayDateToGedcom) step by step
+// for printable ASCII text, without wide copies: qualifier words, the TO and
+// AND words of ranges and the dates between them. False where the text takes
+// the general rules after all (an era word, a date with blanks or of another
+// form than FastStoredDateToGedcom reads, ranges nested too deep).
+bool AsciiWordDateToGedcom(const GedcomExportRun::AsciiDateWords& words, std::string_view text, int depth,
+                           std::string& out) {
+    constexpr int kDeepest = 32; // as deep as the general rules follow ranges
+    const std::string_view trimmed = TrimBlanksView(text);
+    out.clear();
+    if (trimmed.empty()) return true;
+    if (depth > kDeepest) return false;
+    std::string_view t = trimmed;
+    std::string result, tail;
+    bool found = false;
+    if (t.find(' ') != std::string_view::npos) {
+        for (const GedcomExportRun::AsciiDateWords::Qualifier& q : words.qualifiers) {
+            for (const std::string& probe : q.openers) {
+                if (!StartsWithUpper(t, probe)) continue;
+                found = true;
+                if (!result.empty()) result += ' ';
+                result += q.tag;
+                t.remove_prefix(probe.size());
+                for (const std::string& needle : q.closers) {
+                    const std::size_t pos = FindUpper(t, needle);
+                    if (pos == std::string_view::npos) continue;
+                    std::string inner;
+                    if (!AsciiWordDateToGedcom(words, t.substr(pos + 1), depth + 1, inner)) return false;
+                    tail.assign(1, ' ');
+                    tail += inner;
+                    t = t.substr(0, pos);
+                    break;
+                }
+            }
+        }
+    }
+    const std::string_view remaining = TrimBlanksView(t);
+    if (found && remaining.empty()) {
+        out = result + tail;
+        return true;
+    }
+    for (const std::string& era : words.eras)
+        if (remaining.size() > era.size() && StartsWithUpper(remaining.substr(remaining.size() - era.size()), era))
+            return false;
+    std::string date;
+    if (remaining.find(' ') != std::string_view::npos || !FastStoredDateToGedcom(remaining, date)) return false;
+    out = std::move(result);
+    if (!out.empty()) out += ' ';
+    out += date;
+    out += tail;
+    return true;
+}
+
 } // namespace
 
 void GedcomExportRun::Progress(const TPerson* person, int pass) { ProgressAt(static_cast<int>(person->WorkNumber), pass); }
@@ -146,8 +257,11 @@ std::string GedcomDateText(GedcomExportRun& run, const char* stored) {
     if (!stored || !*stored) return {};
     if (std::string fast; FastStoredDateToGedcom(stored, fast)) return fast;
     if (std::optional<std::string> plain = PlainStoredDateToGedcom(stored)) return std::move(*plain);
-    // Dates with words ("ca. 1920"): the many repeated ones are worked out once.
     const std::string_view key(stored);
+    // Most dates with words ("ca. 1920", "vor 12.05.1850") are read without the cache.
+    if (std::string ascii; IsPrintableAscii(key) && AsciiWordDateToGedcom(run.asciiDateWords, key, 0, ascii))
+        return ascii;
+    // Other dates with words: the many repeated ones are worked out once.
     if (const auto it = run.dates.find(key); it != run.dates.end()) return it->second;
     std::string gedcom = OutWide(run, StoredDateToGedcom(key, run.dateWords));
     run.dates.emplace(key, gedcom);
@@ -158,7 +272,10 @@ WideString GedcomDateWide(GedcomExportRun& run, const char* stored) {
     if (!stored || !*stored) return {};
     if (std::string fast; FastStoredDateToGedcom(stored, fast)) return AsciiToWide(fast);
     if (std::optional<std::string> plain = PlainStoredDateToGedcom(stored)) return AsciiToWide(*plain);
-    return StoredDateToGedcom(std::string_view(stored), run.dateWords);
+    const std::string_view key(stored);
+    if (std::string ascii; IsPrintableAscii(key) && AsciiWordDateToGedcom(run.asciiDateWords, key, 0, ascii))
+        return AsciiToWide(ascii);
+    return StoredDateToGedcom(key, run.dateWords);
 }
 
 std::string OutText(const GedcomExportRun& run, const char* stored) { return CStrToOutputText(stored, run.Utf8()); }
@@ -230,7 +347,8 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
     const ScopedFolderListings listings;
     GedcomOutput out(stream, options.dialect, options.utf8, options.clock);
     GedcomExportRun run{out, options, result, nullptr, {}, 2, {}, {}, {}, {}, -1, {}, false, {}, {}, {}, {},
-                        DisplayDateWords::FromLanguage()};
+                        DisplayDateWords::FromLanguage(), {}};
+    run.asciiDateWords = AsciiDateWordsOf(run.dateWords);
     run.passes = options.dialect == GedcomDialect551 ? 2 : options.dialect == GedcomDialectGedML ? 3 : 7;
 
     WriteXmlProlog(out);

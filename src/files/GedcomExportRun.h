@@ -48,6 +48,16 @@ struct GedcomExportRun {
     std::vector<std::pair<TPerson*, const TPartnerEntry*>> marriages; // 6.0: couple entries with marriage data
     // The language's date words, looked up once for the run.
     DisplayDateWords dateWords;
+    // The same words where they are printable ASCII, in upper case: most
+    // dates with words are read with them without wide texts (GedcomDateText).
+    struct AsciiDateWords {
+        struct Qualifier {
+            std::string tag;
+            std::vector<std::string> openers, closers;
+        };
+        std::vector<Qualifier> qualifiers;
+        std::vector<std::string> eras;
+    } asciiDateWords;
 
     bool Utf8() const { return out.utf8; }
     // Reports the person of a pass to the progress window when the bar moves.
