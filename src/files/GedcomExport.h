@@ -16,9 +16,10 @@
 //   partner that holds a name, marriage data or kept lines (OnePartnerFamily);
 //   then one for each pair of parents who are no couple; "@F<n>@". A child of
 //   the one spouse alone whose kept CHIL line that family holds stands in it.
-//   The numbers live in a FamilyNumbersRecord in TPerson::ImportRecord during
-//   the export: entry i for partner entry i, entry PartnerCount + j for child
-//   entry j; entries past the end of the vector are 0.
+//   The numbers live in a FamilyNumbersRecord per person, in a table of the
+//   numbering (by WorkNumber) until FreeGedcomImportRecords: entry i for
+//   partner entry i, entry PartnerCount + j for child entry j; entries past
+//   the end are 0.
 //
 // Kept references. An import keeps GEDCOM lines it cannot map in the persons'
 // and partnerships' tag trees and the records of no person in FileTagTree.
@@ -39,6 +40,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -83,8 +85,12 @@ int ExportGedcomFile(int dialect, bool askName, bool utf8);
 
 // ---- Numbering ------------------------------------------------------------------
 
-struct FamilyNumbersRecord final : GedcomImportRecord {
-    std::vector<std::int32_t> FamilyNumbers;
+struct FamilyNumbersRecord {
+    // The person the record is for (the table is by WorkNumber).
+    const TPerson* Owner = nullptr;
+    // Slices of one block the numbering owns, made when the person's first
+    // number is set: a vector per person would be an allocation per person.
+    std::span<std::int32_t> FamilyNumbers;
     // Couple families this person belongs to through a partner's entry that
     // it does not hold itself (a one-sided partnership).
     std::vector<std::int32_t> ExtraCoupleFamilies;
@@ -97,7 +103,7 @@ struct FamilyNumbersRecord final : GedcomImportRecord {
     // By partner entry position: the number of the couple family that the
     // partner's matching entry holds (0 where this side holds it), noted by
     // the numbering while both sides are at hand.
-    std::vector<std::int32_t> PartnerHeldNumbers;
+    std::span<std::int32_t> PartnerHeldNumbers;
     // By partner entry position: the number of the family with the one spouse
     // (0 for none).
     std::vector<std::int32_t> OnePartnerNumbers;
@@ -134,7 +140,7 @@ int NumberGedcomExport(TPerson* first, bool onePartnerFamilies = true);
 // The same, returning the persons in list order. The passes of an export walk
 // this array: following Next from person to person waits on memory at every step.
 std::vector<TPerson*> NumberGedcomPersons(TPerson* first, bool onePartnerFamilies = true);
-// Frees every person's FamilyNumbersRecord.
+// Frees the numbering's records (the first form also every person's import record).
 void FreeGedcomImportRecords(TPerson* first);
 void FreeGedcomImportRecords(const std::vector<TPerson*>& persons);
 // FAMS and FAMC numbers of a person, in the order they are written.

@@ -2,7 +2,8 @@
 // that follow from them (see GedcomExport.h).
 
 #include <algorithm>
-#include <typeinfo>
+#include <memory>
+#include <unordered_map>
 
 #include "files/GedcomExport.h"
 #include "files/GedcomExportRun.h"
@@ -13,14 +14,56 @@ namespace {
 
 std::int64_t Num(const TPerson* p) { return p ? p->WorkNumber : 0; }
 
+// The records of the current numbering: one per listed person by WorkNumber,
+// records of persons reached through a relation but not in the list (none in
+// a sound family) by person, and the blocks the number slices are cut from.
+struct GedcomNumberTable {
+    std::vector<FamilyNumbersRecord> records;
+    std::unordered_map<const TPerson*, FamilyNumbersRecord> unlisted;
+    std::vector<std::unique_ptr<std::int32_t[]>> blocks;
+    std::size_t blockUsed = 0, blockSize = 0;
+
+    // n numbers, all 0.
+    std::span<std::int32_t> Slice(std::size_t n) {
+        if (blocks.empty() || blockSize - blockUsed < n) {
+            blockSize = std::max<std::size_t>(n, std::size_t{1} << 16);
+            blocks.push_back(std::make_unique<std::int32_t[]>(blockSize));
+            blockUsed = 0;
+        }
+        const std::span<std::int32_t> slice(blocks.back().get() + blockUsed, n);
+        blockUsed += n;
+        return slice;
+    }
+};
+
+std::unique_ptr<GedcomNumberTable> t_gedcomNumbers;
+
 FamilyNumbersRecord& AllocFamilyNumbers(TPerson* p) {
     if (auto* r = GetFamilyNumbersRecord(p)) return *r;
-    // The numbers grow with the entries numbered: counting the lists first
-    // would walk every person's entries once more.
-    auto rec = std::make_unique<FamilyNumbersRecord>();
-    FamilyNumbersRecord& out = *rec;
-    p->ImportRecord = std::move(rec);
-    return out;
+    FamilyNumbersRecord& r = t_gedcomNumbers->unlisted[p];
+    r.Owner = p;
+    return r;
+}
+
+int CountEntries(const TPartnerEntry* e) {
+    int n = 0;
+    for (; e; e = e->Next.get()) ++n;
+    return n;
+}
+
+int CountEntries(const TRelativeEntry* e) {
+    int n = 0;
+    for (; e; e = e->Next.get()) ++n;
+    return n;
+}
+
+// Makes slots hold at least index + 1 numbers, the first time as many as the
+// person's entries can ask for (all), keeping the numbers set so far.
+void EnsureSlot(std::span<std::int32_t>& slots, std::size_t index, std::size_t all) {
+    if (index < slots.size()) return;
+    const std::span<std::int32_t> grown = t_gedcomNumbers->Slice(std::max(index + 1, all));
+    std::copy(slots.begin(), slots.end(), grown.begin());
+    slots = grown;
 }
 
 int EntryNumber(const TPerson* p, int index) {
@@ -33,7 +76,12 @@ void SetEntryNumber(TPerson* p, int index, int number) {
     if (index < 0) return;
     FamilyNumbersRecord& r = AllocFamilyNumbers(p);
     const auto at = static_cast<std::size_t>(index);
-    if (at >= r.FamilyNumbers.size()) r.FamilyNumbers.resize(at + 1, 0);
+    if (at >= r.FamilyNumbers.size()) {
+        // Partner entries by position, child entries after the counted partners.
+        const int partners = CountEntries(p->Partners.get());
+        const int children = GetPartnerCount(p) + CountEntries(p->Children.get());
+        EnsureSlot(r.FamilyNumbers, at, static_cast<std::size_t>(std::max(partners, children)));
+    }
     r.FamilyNumbers[at] = number;
 }
 
@@ -127,9 +175,16 @@ void NoteStepChildren(const TPerson* p, const TPerson* q, int family) {
 } // namespace
 
 FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person) {
-    // Asked for every entry of every person: the exact type compares faster than a cast.
-    GedcomImportRecord* r = person ? person->ImportRecord.get() : nullptr;
-    return r && typeid(*r) == typeid(FamilyNumbersRecord) ? static_cast<FamilyNumbersRecord*>(r) : nullptr;
+    GedcomNumberTable* table = t_gedcomNumbers.get();
+    if (!person || !table) return nullptr;
+    const std::int64_t n = person->WorkNumber;
+    if (n >= 1 && static_cast<std::uint64_t>(n) <= table->records.size()) {
+        FamilyNumbersRecord& r = table->records[static_cast<std::size_t>(n - 1)];
+        if (r.Owner == person) return &r;
+    }
+    if (table->unlisted.empty()) return nullptr;
+    const auto it = table->unlisted.find(person);
+    return it == table->unlisted.end() ? nullptr : &it->second;
 }
 
 bool HasOnePartnerFamily(const TPerson* p, int index, const TPartnerEntry& e) {
@@ -192,6 +247,9 @@ std::vector<TPerson*> NumberGedcomPersons(TPerson* first, bool onePartnerFamilie
         p->WorkNumber = static_cast<std::int64_t>(persons.size());
         p->ImportRecord.reset();
     }
+    t_gedcomNumbers = std::make_unique<GedcomNumberTable>();
+    t_gedcomNumbers->records.resize(persons.size());
+    for (std::size_t at = 0; at < persons.size(); ++at) t_gedcomNumbers->records[at].Owner = persons[at];
     int counter = 0;
     for (std::size_t at = 0; at < persons.size(); ++at) {
         TPerson* p = persons[at];
@@ -212,9 +270,10 @@ std::vector<TPerson*> NumberGedcomPersons(TPerson* first, bool onePartnerFamilie
             SetEntryNumber(p, i, ++counter);
             if (back < k) AllocFamilyNumbers(q).ExtraCoupleFamilies.push_back(counter);
             else if (const int j = IndexOfKthPartner(q, k, p); j >= 0) {
-                std::vector<std::int32_t>& held = AllocFamilyNumbers(q).PartnerHeldNumbers;
-                if (static_cast<std::size_t>(j) >= held.size()) held.resize(static_cast<std::size_t>(j) + 1, 0);
-                held[static_cast<std::size_t>(j)] = counter;
+                std::span<std::int32_t>& held = AllocFamilyNumbers(q).PartnerHeldNumbers;
+                const auto slot = static_cast<std::size_t>(j);
+                if (slot >= held.size()) EnsureSlot(held, slot, static_cast<std::size_t>(CountEntries(q->Partners.get())));
+                held[slot] = counter;
             }
             NoteStepChildren(p, q, counter);
         }
@@ -250,13 +309,12 @@ int NumberGedcomExport(TPerson* first, bool onePartnerFamilies) {
 
 void FreeGedcomImportRecords(TPerson* first) {
     for (TPerson* p = first; p; p = p->Next) p->ImportRecord.reset();
+    t_gedcomNumbers.reset();
 }
 
-void FreeGedcomImportRecords(const std::vector<TPerson*>& persons) {
-    for (std::size_t at = 0; at < persons.size(); ++at) {
-        PrefetchPersons(persons, at);
-        persons[at]->ImportRecord.reset();
-    }
+void FreeGedcomImportRecords(const std::vector<TPerson*>&) {
+    // The numbering emptied the persons' import records; its own records are in its table.
+    t_gedcomNumbers.reset();
 }
 
 std::vector<int> GedcomSpouseFamilies(const TPerson* p) {

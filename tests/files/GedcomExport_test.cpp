@@ -32,6 +32,8 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomExport.h"
 #include "model/ChangeState.h"
+#include "model/GedcomDate.h"
+#include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/ScriptedUi.h"
 #include "ScopedState.h"
@@ -331,6 +333,48 @@ TEST_F(GedcomExportTest, DatesWithTheLanguagesWordsBecomeQualifiersInEveryKindOf
             EXPECT_TRUE(Has(Record(file, "@I" + std::to_string(k) + "@"), std::string("2 DATE ") + cases[i].gedcom))
                 << "@I" << k << "@";
     }
+    LangConstants.clear();
+    ReindexLangConstants();
+}
+
+// The export reads most dates with words on a road of its own: every form,
+// in both date orders, comes out as the general reading gives it (the road
+// hands back to it what it does not read itself).
+TEST_F(GedcomExportTest, DatesWithWordsComeOutAsTheGeneralReadingGivesThem) {
+    LangConstants = {u"GEDCOM.ABT=ca., um", u"GEDCOM.EST=gesch., gesch\u00E4tzt", u"GEDCOM.BEF=vor",
+                     u"GEDCOM.AFT=nach",    u"GEDCOM.FROM=von, ab",                u"GEDCOM.TO=bis",
+                     u"GEDCOM.BET=zw.",     u"GEDCOM.AND=und",                     u"GEDCOM.BC=v. Chr., BC"};
+    ReindexLangConstants();
+    std::string deep = "1850";
+    for (int i = 0; i < 40; ++i) deep = "von " + std::to_string(1800 + i) + " bis " + deep;
+    const std::vector<std::string> texts = {
+        "vor 12.05.1850", "VOR 12.05.1850", "Vor  12.05.1850", " ca. 1920 ", "ca. um 1850", "um ca. 1850",
+        "zw. 1850 und 1853", "ZW. 12.05.1850 UND 01.01.1853", "von 01.02.1850 bis 1860", "ab 1850", "bis 1860",
+        "zw. 1850", "zw. und 1853", "von bis", "vor", "vor ", "nach 1200 v. Chr.", "nach 1200v. Chr.",
+        "nach 1200 BC", "ca. 12.05.1850 bc", "vor 31.02.1850", "vor 12.5.1850", "vor 12-05-1850", "vor 05.1850",
+        "vor 0850", "vor 12.05.850", "vor irgendwann", "gesch. 1850", "gesch\xE4tzt 1850", "vor 12 MAY 1850",
+        "zw. 1850 und 1853 und 1860", "von 1850 bis zw. 1860 und 1870", "zw. von 1850 bis 1860 und 1870",
+        "nach vor 1850", "vor 1850 nach", "05/12/1850", "vor 05/12/1850", "vor 13/12/1850", deep};
+    for (const auto& [separator, format] : {std::pair<char, const char*>{'.', "dd.MM.yyyy"}, {'/', "MM/dd/yyyy"}}) {
+        SetLocaleDateSettings(separator, format);
+        fftest::ResetFamilyState();
+        for (const std::string& text : texts) {
+            kgfamily::AddPerson("Schlicht", "Sina", text.c_str());
+            TPerson* kept = kgfamily::AddPerson("Bewahrt", "Berta", text.c_str());
+            AddTagValue(kept->TagTree, "_KGREF", u"@X@");
+        }
+        const std::string file = Export(GedcomDialect551);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(texts[i] + " in " + format);
+            const std::string gedcom = WideToUtf8(StoredDateToGedcom(texts[i].c_str()));
+            for (std::size_t k : {2 * i + 1, 2 * i + 2}) {
+                const std::vector<std::string> record = Record(file, "@I" + std::to_string(k) + "@");
+                if (gedcom.empty()) EXPECT_FALSE(Has(record, "1 BIRT")) << "@I" << k << "@";
+                else EXPECT_TRUE(Has(record, "2 DATE " + gedcom)) << "@I" << k << "@";
+            }
+        }
+    }
+    SetLocaleDateSettings('.', "dd.MM.yyyy");
     LangConstants.clear();
     ReindexLangConstants();
 }
