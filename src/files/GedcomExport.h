@@ -39,6 +39,7 @@
 // renamed "K<n>", and their pointers follow.
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string>
@@ -88,27 +89,35 @@ int ExportGedcomFile(int dialect, bool askName, bool utf8);
 struct FamilyNumbersRecord {
     // The person the record is for (the table is by WorkNumber).
     const TPerson* Owner = nullptr;
-    // Slices of one block the numbering owns, made when the person's first
+    // Slices of blocks the numbering owns, made when the person's first
     // number is set: a vector per person would be an allocation per person.
     std::span<std::int32_t> FamilyNumbers;
-    // Couple families this person belongs to through a partner's entry that
-    // it does not hold itself (a one-sided partnership).
-    std::vector<std::int32_t> ExtraCoupleFamilies;
-    // ParentsNotPartners of the person's father and mother, worked out once
-    // by the numbering: every writer asks it for every child entry.
-    bool ParentsAreNoCouple = false;
-    // Couple families that list the person as a child although the couple
-    // are not its father and mother (a child listed by a step-parent).
-    std::vector<std::int32_t> ExtraChildFamilies;
     // By partner entry position: the number of the couple family that the
     // partner's matching entry holds (0 where this side holds it), noted by
     // the numbering while both sides are at hand.
     std::span<std::int32_t> PartnerHeldNumbers;
-    // By partner entry position: the number of the family with the one spouse
-    // (0 for none).
-    std::vector<std::int32_t> OnePartnerNumbers;
+    // What few persons have, made when first noted (small records, one per person).
+    struct Rare {
+        // Couple families this person belongs to through a partner's entry that
+        // it does not hold itself (a one-sided partnership).
+        std::vector<std::int32_t> ExtraCoupleFamilies;
+        // Couple families that list the person as a child although the couple
+        // are not its father and mother (a child listed by a step-parent).
+        std::vector<std::int32_t> ExtraChildFamilies;
+        // By partner entry position: the number of the family with the one
+        // spouse (0 for none).
+        std::vector<std::int32_t> OnePartnerNumbers;
+    };
+    std::unique_ptr<Rare> More;
+    Rare& MoreOf() {
+        if (!More) More = std::make_unique<Rare>();
+        return *More;
+    }
     // The family with the one spouse that lists the person as a child (0 for none).
     std::int32_t OnePartnerChildFamily = 0;
+    // ParentsNotPartners of the person's father and mother, worked out once
+    // by the numbering: every writer asks it for every child entry.
+    bool ParentsAreNoCouple = false;
 };
 // The person's record; null when it has none.
 FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person);

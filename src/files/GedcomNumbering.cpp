@@ -125,7 +125,7 @@ bool IsChildOfPair(const TPerson* c, const TPerson* a, const TPerson* b) {
 }
 
 void SetOnePartnerNumber(TPerson* p, int index, int number) {
-    std::vector<std::int32_t>& numbers = AllocFamilyNumbers(p).OnePartnerNumbers;
+    std::vector<std::int32_t>& numbers = AllocFamilyNumbers(p).MoreOf().OnePartnerNumbers;
     const auto at = static_cast<std::size_t>(index);
     if (at >= numbers.size()) numbers.resize(at + 1, 0);
     numbers[at] = number;
@@ -168,7 +168,7 @@ void AddOnce(std::vector<int>& list, int n) {
 void NoteStepChildren(const TPerson* p, const TPerson* q, int family) {
     for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) {
         TPerson* c = e->Person;
-        if (c && !IsChildOfPair(c, p, q) && IndexOfChild(q, c) >= 0) AllocFamilyNumbers(c).ExtraChildFamilies.push_back(family);
+        if (c && !IsChildOfPair(c, p, q) && IndexOfChild(q, c) >= 0) AllocFamilyNumbers(c).MoreOf().ExtraChildFamilies.push_back(family);
     }
 }
 
@@ -199,8 +199,8 @@ bool HasOnePartnerFamily(const TPerson* p, int index, const TPartnerEntry& e) {
 
 int OnePartnerFamilyOfEntry(const TPerson* person, int index) {
     const FamilyNumbersRecord* r = GetFamilyNumbersRecord(person);
-    if (!r || index < 0 || static_cast<std::size_t>(index) >= r->OnePartnerNumbers.size()) return 0;
-    return r->OnePartnerNumbers[static_cast<std::size_t>(index)];
+    if (!r || !r->More || index < 0 || static_cast<std::size_t>(index) >= r->More->OnePartnerNumbers.size()) return 0;
+    return r->More->OnePartnerNumbers[static_cast<std::size_t>(index)];
 }
 
 int OnePartnerChildFamilyOf(const TPerson* child) {
@@ -268,7 +268,7 @@ std::vector<TPerson*> NumberGedcomPersons(TPerson* first, bool onePartnerFamilie
             const int back = CountPartnerEntries(q, p);
             if (Num(p) > Num(q) && back >= k) continue; // the partner's entry holds it
             SetEntryNumber(p, i, ++counter);
-            if (back < k) AllocFamilyNumbers(q).ExtraCoupleFamilies.push_back(counter);
+            if (back < k) AllocFamilyNumbers(q).MoreOf().ExtraCoupleFamilies.push_back(counter);
             else if (const int j = IndexOfKthPartner(q, k, p); j >= 0) {
                 std::span<std::int32_t>& held = AllocFamilyNumbers(q).PartnerHeldNumbers;
                 const auto slot = static_cast<std::size_t>(j);
@@ -336,7 +336,8 @@ std::vector<int> GedcomSpouseFamilies(const TPerson* p) {
         if (n > 0) out.push_back(n);
     }
     if (!r) return out;
-    for (int n : r->ExtraCoupleFamilies) out.push_back(n);
+    if (r->More)
+        for (int n : r->More->ExtraCoupleFamilies) out.push_back(n);
     std::vector<int> seen;
     const int base = GetPartnerCount(p);
     int j = 0;
@@ -358,8 +359,8 @@ std::vector<int> GedcomSpouseFamilies(const TPerson* p) {
 namespace {
 
 std::vector<int> AddStepFamilies(const TPerson* p, std::vector<int>& out) {
-    if (const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p))
-        for (int n : r->ExtraChildFamilies) AddOnce(out, n);
+    if (const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p); r && r->More)
+        for (int n : r->More->ExtraChildFamilies) AddOnce(out, n);
     return std::move(out);
 }
 
