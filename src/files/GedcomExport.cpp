@@ -279,6 +279,17 @@ WideString GedcomDateWide(GedcomExportRun& run, const char* stored) {
 }
 
 std::string OutText(const GedcomExportRun& run, const char* stored) { return CStrToOutputText(stored, run.Utf8()); }
+
+std::string_view OutView(const GedcomExportRun& run, const char* stored, std::string& buffer) {
+    if (!stored) return {};
+    unsigned char bits = 0;
+    const char* end = stored;
+    for (; *end; ++end) bits |= static_cast<unsigned char>(*end);
+    const std::string_view text(stored, static_cast<std::size_t>(end - stored));
+    if (bits < 0x80) return text;
+    buffer = StoredToOutputText(text, run.Utf8());
+    return buffer;
+}
 std::string OutWide(const GedcomExportRun& run, WideStringView text) { return WideToOutputText(text, run.Utf8()); }
 
 std::string GedcomMediaPath(const TPerson* person, int position) {

@@ -91,6 +91,19 @@ inline void PrefetchPersons(const std::vector<TPerson*>& persons, std::size_t i)
         for (const OwnedText& t : p->ExtraTexts)
             if (const char* c = t.get()) __builtin_prefetch(c);
     }
+    // The entry lists' further entries, once their first ones are near.
+    constexpr std::size_t kSecondAhead = 4, kThirdAhead = 2;
+    for (std::size_t ahead : {kSecondAhead, kThirdAhead}) {
+        if (i + ahead >= persons.size()) continue;
+        const TPerson* p = persons[i + ahead];
+        auto next = [ahead](const auto* first) -> const void* {
+            const auto* e = first ? first->Next.get() : nullptr;
+            if (e && ahead == kThirdAhead) e = e->Next.get();
+            return e;
+        };
+        for (const void* q : {next(p->Partners.get()), next(p->Children.get()), next(p->Siblings.get())})
+            if (q) __builtin_prefetch(q);
+    }
 }
 
 // Calls fn(person) for every person in list order, asking for the next ones ahead.
@@ -116,6 +129,9 @@ std::string GedcomDateText(GedcomExportRun& run, const char* stored);
 WideString GedcomDateWide(GedcomExportRun& run, const char* stored);
 // Stored text in the output encoding.
 std::string OutText(const GedcomExportRun& run, const char* stored);
+// The same as a view: of the stored text itself where it is ASCII (most
+// texts), else of its conversion in buffer.
+std::string_view OutView(const GedcomExportRun& run, const char* stored, std::string& buffer);
 std::string OutWide(const GedcomExportRun& run, WideStringView text);
 
 // Kept references (GedcomKeptRefs.cpp).

@@ -270,38 +270,45 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
 }
 
 // The composed name in the output encoding, built from each part's own encoding.
-std::string ComposedNameOut(const GedcomExportRun& run, const TPerson* p) {
+void ComposedNameOut(const GedcomExportRun& run, const TPerson* p, std::string& name) {
+    std::string buffer;
     auto part = [&](const OwnedText& t) {
-        std::string s = OutText(run, t.get());
-        for (char& c : s)
-            if (c == '/') c = ';';
-        return s;
+        const std::size_t from = name.size();
+        name.append(OutView(run, t.get(), buffer));
+        std::replace(name.begin() + static_cast<std::ptrdiff_t>(from), name.end(), '/', ';');
     };
-    std::string name = part(p->GivenNames);
+    name.clear();
+    part(p->GivenNames);
     if (!p->SecondGivenNames.empty()) {
         if (!name.empty()) name += ' ';
-        name += part(p->SecondGivenNames);
+        part(p->SecondGivenNames);
     }
     const std::size_t first = name.find_first_not_of(' ');
-    name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+    if (first == std::string::npos) {
+        name.clear();
+    } else {
+        name.erase(name.find_last_not_of(' ') + 1);
+        name.erase(0, first);
+    }
     if (!p->BirthName.empty()) {
         if (!name.empty()) name += ' ';
-        name += '/' + part(p->BirthName) + '/';
+        name += '/';
+        part(p->BirthName);
+        name += '/';
     } else if (run.out.dialect == GedcomDialect551 && !name.empty()) {
         name += " //"; // as in ComposedName
     }
-    return name;
 }
 
-void TextLine(GedcomExportRun& run, int level, std::string_view tag, const std::string& value) {
+void TextLine(GedcomExportRun& run, int level, std::string_view tag, std::string_view value) {
     if (!value.empty()) WriteGedcomText(run.out, level, tag, value);
 }
 
 std::string DateOut(GedcomExportRun& run, const char* stored) { return GedcomDateText(run, stored); }
 
 // An event with its lines, written only when one of them has a value.
-void EventLines(GedcomExportRun& run, const char* tag, const std::string& godparents, const std::string& date,
-                const std::string& place, const std::string& church) {
+void EventLines(GedcomExportRun& run, const char* tag, std::string_view godparents, std::string_view date,
+                std::string_view place, std::string_view church) {
     if (godparents.empty() && date.empty() && place.empty() && church.empty()) return;
     WriteGedcomTag(run.out, 1, tag);
     TextLine(run, 2, "_GODP", godparents);
@@ -314,18 +321,20 @@ void EventLines(GedcomExportRun& run, const char* tag, const std::string& godpar
 // without building the tree.
 void WritePersonDirect(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
-    const std::string name = ComposedNameOut(run, p);
-    const std::string title = OutText(run, p->Title.get());
-    std::string given = OutText(run, p->GivenNames.get());
+    // The texts as views of the stored ones where these are ASCII, else of their conversions here.
+    std::string name, given, buffers[5];
+    ComposedNameOut(run, p, name);
+    const std::string_view title = OutView(run, p->Title.get(), buffers[0]);
+    given.assign(OutView(run, p->GivenNames.get(), buffers[1]));
     if (!p->SecondGivenNames.empty()) {
         if (!given.empty()) given += ' ';
-        given += OutText(run, p->SecondGivenNames.get());
+        given.append(OutView(run, p->SecondGivenNames.get(), buffers[1]));
     }
-    const std::string surname = OutText(run, p->BirthName.get());
-    const std::string nick = OutText(run, p->Nicknames.get());
-    const std::string married = OutText(run, p->CurrentSurname.get());
+    const std::string_view surname = OutView(run, p->BirthName.get(), buffers[2]);
+    const std::string_view nick = OutView(run, p->Nicknames.get(), buffers[3]);
+    const std::string_view married = OutView(run, p->CurrentSurname.get(), buffers[4]);
     if (!name.empty() || !title.empty() || !given.empty() || !surname.empty() || !nick.empty() || !married.empty()) {
-        WriteGedcomText(run.out, 1, "NAME", name.empty() ? std::string("//") : name);
+        WriteGedcomText(run.out, 1, "NAME", name.empty() ? std::string_view("//") : std::string_view(name));
         TextLine(run, 2, "NPFX", title);
         TextLine(run, 2, "GIVN", given);
         TextLine(run, 2, "SURN", surname);
@@ -334,15 +343,15 @@ void WritePersonDirect(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     }
     const int sex = GetPersonSex(p);
     if (sex == 0 || sex == 1) WriteGedcomText(run.out, 1, "SEX", sex == 0 ? "M" : "F");
-    TextLine(run, 1, "RELI", OutText(run, GetExtraText(p, 0)));
-    EventLines(run, "BIRT", {}, DateOut(run, GetText(p, 2)), OutText(run, GetText(p, 3)), {});
-    EventLines(run, "CHR", OutText(run, GetExtraText(p, 4)), DateOut(run, GetExtraText(p, 1)),
-               OutText(run, GetExtraText(p, 3)), OutText(run, GetExtraText(p, 2)));
+    TextLine(run, 1, "RELI", OutView(run, GetExtraText(p, 0), buffers[0]));
+    EventLines(run, "BIRT", {}, DateOut(run, GetText(p, 2)), OutView(run, GetText(p, 3), buffers[0]), {});
+    EventLines(run, "CHR", OutView(run, GetExtraText(p, 4), buffers[0]), DateOut(run, GetExtraText(p, 1)),
+               OutView(run, GetExtraText(p, 3), buffers[1]), OutView(run, GetExtraText(p, 2), buffers[2]));
     EventLines(run, run.options.confirmationIsConf ? "CONF" : "BLES", {}, DateOut(run, GetExtraText(p, 5)),
-               OutText(run, GetExtraText(p, 7)), OutText(run, GetExtraText(p, 6)));
-    EventLines(run, "DEAT", {}, DateOut(run, GetText(p, 27)), OutText(run, GetText(p, 28)), {});
-    EventLines(run, "BURI", {}, DateOut(run, GetExtraText(p, 8)), OutText(run, GetExtraText(p, 9)), {});
-    TextLine(run, 1, "OCCU", OutText(run, GetText(p, 4)));
+               OutView(run, GetExtraText(p, 7), buffers[0]), OutView(run, GetExtraText(p, 6), buffers[1]));
+    EventLines(run, "DEAT", {}, DateOut(run, GetText(p, 27)), OutView(run, GetText(p, 28), buffers[0]), {});
+    EventLines(run, "BURI", {}, DateOut(run, GetExtraText(p, 8)), OutView(run, GetExtraText(p, 9), buffers[0]), {});
+    TextLine(run, 1, "OCCU", OutView(run, GetText(p, 4), buffers[0]));
     for (int n : GedcomSpouseFamilies(p)) WriteGedcomLine(run.out, 1, "FAMS", FamilyRef(n));
     for (int n : GedcomChildFamilies(p)) WriteGedcomLine(run.out, 1, "FAMC", FamilyRef(n));
     for (const char* tag : {"NOTE", "SOUR"}) {
@@ -668,7 +677,8 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
                 WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
                 WriteFamilyMembers60(run, p, q);
                 const std::string date = DateOut(run, e->MarriageDate.get());
-                const std::string place = OutText(run, e->MarriagePlace.get());
+                std::string buffer;
+                const std::string_view place = OutView(run, e->MarriagePlace.get(), buffer);
                 if (date.empty() && place.empty()) {
                     WriteGedcomText(run.out, 1, "MARR", "Y");
                 } else {
