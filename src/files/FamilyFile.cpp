@@ -37,27 +37,58 @@ std::string CreatingProgramText;
 
 // ---- Streams ---------------------------------------------------------------------
 
-void FamilyFileOut::Put(const void* data, std::size_t size) {
-    buf_.append(static_cast<const char*>(data), size);
-    if (buf_.size() >= kFlushSize) Flush();
-}
-
-void FamilyFileOut::PutWord(std::uint16_t w) {
-    const char b[2] = {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)};
-    Put(b, 2);
+FamilyFileOut::FamilyFileOut(AtomicFileWriter* sink) : sink_(sink) {
+    buf_.resize(sink_ ? kBufferSize : std::size_t(1) << 16);
+    cur_ = buf_.data();
+    end_ = cur_ + buf_.size();
 }
 
 void FamilyFileOut::PutInt32(std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
-    const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
-                       static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
-    Put(b, 4);
+    char* p = Space(4);
+    p[0] = static_cast<char>(u & 0xFF);
+    p[1] = static_cast<char>((u >> 8) & 0xFF);
+    p[2] = static_cast<char>((u >> 16) & 0xFF);
+    p[3] = static_cast<char>(u >> 24);
+    cur_ += 4;
+}
+
+void FamilyFileOut::MakeRoom(std::size_t size) {
+    if (sink_) {
+        Flush();
+        if (size <= Room()) return;
+    }
+    // Memory mode (or a space wider than the buffer): the buffer grows.
+    const std::size_t used = static_cast<std::size_t>(cur_ - buf_.data());
+    buf_.resize(std::max(buf_.size() * 2, used + size));
+    cur_ = buf_.data() + used;
+    end_ = buf_.data() + buf_.size();
+}
+
+void FamilyFileOut::PutLong(const void* data, std::size_t size) {
+    const char* from = static_cast<const char*>(data);
+    while (size > 0) {
+        if (cur_ == end_) MakeRoom(std::min(size, kBufferSize));
+        const std::size_t n = std::min(size, Room());
+        std::memcpy(cur_, from, n);
+        cur_ += n;
+        from += n;
+        size -= n;
+    }
 }
 
 void FamilyFileOut::Flush() {
     if (!sink_) return; // memory mode keeps everything
-    if (!failed_ && !buf_.empty() && !sink_->Write(buf_.data(), buf_.size())) failed_ = true;
-    buf_.clear();
+    const std::size_t used = static_cast<std::size_t>(cur_ - buf_.data());
+    if (!failed_ && used > 0 && !sink_->Write(buf_.data(), used)) failed_ = true;
+    cur_ = buf_.data();
+}
+
+std::string& FamilyFileOut::Bytes() {
+    const std::size_t used = static_cast<std::size_t>(cur_ - buf_.data());
+    buf_.resize(used);
+    cur_ = end_ = buf_.data() + used;
+    return buf_;
 }
 
 FamilyFileIn::FamilyFileIn(std::string_view bytes)
@@ -118,8 +149,11 @@ bool FamilyFileIn::AtEnd() { return cur_ == end_ && !Refill(); }
 namespace {
 
 void PutFieldHead(FamilyFileOut& f, int tag, std::size_t length) {
-    f.PutByte(static_cast<std::uint8_t>(tag));
-    f.PutWord(static_cast<std::uint16_t>(length));
+    char* p = f.Space(3);
+    p[0] = static_cast<char>(tag);
+    p[1] = static_cast<char>(length & 0xFF);
+    p[2] = static_cast<char>((length >> 8) & 0xFF);
+    f.Advance(3);
 }
 
 // Length of the longest prefix of at most max bytes that does not split a UTF-8 character.
@@ -131,23 +165,40 @@ std::size_t CutLength(std::string_view text, std::size_t max) {
     return n;
 }
 
-} // namespace
-
-void WriteFamilyFileText(FamilyFileOut& f, int tag, const char* text, bool forced) {
-    std::string_view t = text ? std::string_view(text) : std::string_view();
-    if (!text && !forced) return;
-    if (t.empty()) {
-        PutFieldHead(f, tag, 0);
-        return;
-    }
-    if (t.size() > FamilyFileMaxText) {
-        t = t.substr(0, CutLength(t, FamilyFileMaxText));
-        ++f.textsShortened;
-    }
+void PutCutText(FamilyFileOut& f, int tag, std::string_view t) {
+    t = t.substr(0, CutLength(t, FamilyFileMaxText));
+    ++f.textsShortened;
     PutFieldHead(f, tag, t.size() + 1);
     f.Put(t.data(), t.size());
     f.PutByte(0);
 }
+
+// WriteFamilyFileText: head, bytes and NUL go into the buffer at once.
+inline void PutText(FamilyFileOut& f, int tag, const char* text, bool forced) {
+    if (!text) {
+        if (forced) PutFieldHead(f, tag, 0);
+        return;
+    }
+    const std::size_t size = std::strlen(text);
+    if (size > FamilyFileMaxText) {
+        PutCutText(f, tag, std::string_view(text, size));
+        return;
+    }
+    const std::size_t length = size == 0 ? 0 : size + 1;
+    char* p = f.Space(3 + length);
+    p[0] = static_cast<char>(tag);
+    p[1] = static_cast<char>(length & 0xFF);
+    p[2] = static_cast<char>(length >> 8);
+    if (length > 0) {
+        std::memcpy(p + 3, text, size);
+        p[3 + size] = '\0';
+    }
+    f.Advance(3 + length);
+}
+
+} // namespace
+
+void WriteFamilyFileText(FamilyFileOut& f, int tag, const char* text, bool forced) { PutText(f, tag, text, forced); }
 
 void WriteFamilyFileWord(FamilyFileOut& f, int tag, std::uint16_t value) {
     PutFieldHead(f, tag, 2);
@@ -328,6 +379,92 @@ const TPerson* Linked(const TPerson* p, int chainCount) {
     return p && p->ListIndex >= 0 && p->ListIndex < chainCount ? p : nullptr;
 }
 
+// ---- Fetching ahead ----
+// The chain's records, texts and entries lie scattered over the heap, and
+// writing is mostly waiting for them. So the memory a person's block needs
+// is asked for a few persons ahead, one level of pointers per stage: the
+// record, then what the record points to (texts, entries, parents), then
+// what the entries point to, one entry deeper per stage.
+
+inline void FetchLine(const void* p) { __builtin_prefetch(p, 0, 3); }
+
+inline void FetchText(const OwnedText& t) {
+    if (const char* s = t.get()) FetchLine(s);
+}
+
+// A linked person's numbering.
+inline void FetchLinked(const TPerson* p) {
+    if (p) FetchLine(&p->ListIndex);
+}
+
+void FetchRecord(const TPerson* p) {
+    const char* b = reinterpret_cast<const char*>(p);
+    for (std::size_t at = 0; at < sizeof(TPerson); at += 64) FetchLine(b + at);
+    FetchLine(b + sizeof(TPerson) - 1);
+}
+
+void FetchRecordTargets(const TPerson* p) {
+    for (const OwnedText* t : {&p->BirthName, &p->GivenNames, &p->BirthDate, &p->BirthPlace, &p->Occupation,
+                               &p->FatherName, &p->MotherName, &p->DeathDate, &p->DeathPlace, &p->Notes, &p->Sources,
+                               &p->SecondGivenNames, &p->CurrentSurname, &p->Title, &p->Nicknames})
+        FetchText(*t);
+    for (const OwnedText& t : p->ExtraTexts) FetchText(t);
+    FetchLinked(p->Father);
+    FetchLinked(p->Mother);
+    FetchLine(p->Siblings.get());
+    FetchLine(p->Children.get());
+    FetchLine(p->Partners.get());
+    FetchLine(p->TagTree.get());
+}
+
+template <class Entry>
+const Entry* EntryAtDepth(const Entry* e, int depth) {
+    for (; e && depth > 0; --depth) e = e->Next.get();
+    return e;
+}
+
+// The targets of the entries at depth (whose own lines were fetched by the
+// stage before) and the entries one deeper.
+void FetchEntryTargets(const TPerson* p, int depth) {
+    for (const TRelativeEntry* head : {p->Siblings.get(), p->Children.get()}) {
+        if (const TRelativeEntry* e = EntryAtDepth(head, depth)) {
+            FetchText(e->NameText);
+            FetchLinked(e->Person);
+            FetchLine(e->Next.get());
+        }
+    }
+    if (const TPartnerEntry* e = EntryAtDepth(p->Partners.get(), depth)) {
+        FetchText(e->MarriageDate);
+        FetchText(e->MarriagePlace);
+        FetchText(e->PartnerName);
+        FetchText(e->PartnershipKey);
+        FetchLinked(e->Partner);
+        FetchLine(e->Next.get());
+    }
+}
+
+// Runs the stages for the person about to be written.
+class ChainFetcher {
+public:
+    explicit ChainFetcher(const std::vector<const TPerson*>& chain) : chain_(chain) {}
+    void Ahead(std::size_t i) {
+        if (const TPerson* p = At(i + kRecordAhead)) FetchRecord(p);
+        if (const TPerson* p = At(i + kTargetsAhead)) FetchRecordTargets(p);
+        for (int depth = 0; depth < kEntryDepths; ++depth)
+            if (const TPerson* p = At(i + kTargetsAhead - kStage * static_cast<std::size_t>(depth + 1)))
+                FetchEntryTargets(p, depth);
+    }
+
+private:
+    static constexpr std::size_t kStage = 2;
+    static constexpr int kEntryDepths = 3;
+    static constexpr std::size_t kTargetsAhead = kStage * (kEntryDepths + 1);
+    static constexpr std::size_t kRecordAhead = kTargetsAhead + 2 * kStage;
+
+    const TPerson* At(std::size_t i) const { return i < chain_.size() ? chain_[i] : nullptr; }
+    const std::vector<const TPerson*>& chain_;
+};
+
 void WriteMedia(FamilyFileOut& f, const TMediaEntry* m, const std::string& familyFilePath) {
     const std::string fileName = m->FileName.str();
     const std::string found = LocateMediaFile(fileName, m->Folder.str(), m->RelativeFolder.str());
@@ -336,36 +473,36 @@ void WriteMedia(FamilyFileOut& f, const TMediaEntry* m, const std::string& famil
     // system's path, an address) keeps the stored relative folder.
     const std::string relative =
         IsRelatableFolder(folder) ? FolderRelativeTo(folder, familyFilePath) : m->RelativeFolder.str();
-    WriteFamilyFileText(f, PF_MediaFileName, fileName.c_str(), true);
-    WriteFamilyFileText(f, PF_MediaTitle, TextOf(m->Title), true);
-    WriteFamilyFileText(f, PF_MediaFolder, folder.c_str(), true);
-    WriteFamilyFileText(f, PF_MediaRelativeFolder, relative.c_str(), true);
+    PutText(f, PF_MediaFileName, fileName.c_str(), true);
+    PutText(f, PF_MediaTitle, TextOf(m->Title), true);
+    PutText(f, PF_MediaFolder, folder.c_str(), true);
+    PutText(f, PF_MediaRelativeFolder, relative.c_str(), true);
 }
 
 void WritePerson(FamilyFileOut& f, const TPerson* p, int chainCount, const std::string& familyFilePath,
                  PartnershipTreeHolders& trees) {
     f.PutByte(BlockPerson);
     if (p->Sex != 0) WriteFamilyFileWord(f, PF_Sex, static_cast<std::uint16_t>(p->Sex));
-    WriteFamilyFileText(f, PF_BirthName, TextOf(p->BirthName), false);
-    WriteFamilyFileText(f, PF_GivenNames, TextOf(p->GivenNames), false);
-    WriteFamilyFileText(f, PF_BirthDate, TextOf(p->BirthDate), false);
-    WriteFamilyFileText(f, PF_BirthPlace, TextOf(p->BirthPlace), false);
-    WriteFamilyFileText(f, PF_Occupation, TextOf(p->Occupation), false);
-    WriteFamilyFileText(f, PF_FatherName, TextOf(p->FatherName), false);
-    WriteFamilyFileText(f, PF_MotherName, TextOf(p->MotherName), false);
+    PutText(f, PF_BirthName, TextOf(p->BirthName), false);
+    PutText(f, PF_GivenNames, TextOf(p->GivenNames), false);
+    PutText(f, PF_BirthDate, TextOf(p->BirthDate), false);
+    PutText(f, PF_BirthPlace, TextOf(p->BirthPlace), false);
+    PutText(f, PF_Occupation, TextOf(p->Occupation), false);
+    PutText(f, PF_FatherName, TextOf(p->FatherName), false);
+    PutText(f, PF_MotherName, TextOf(p->MotherName), false);
     for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
-        WriteFamilyFileText(f, PF_SiblingName, TextOf(e->NameText), true);
+        PutText(f, PF_SiblingName, TextOf(e->NameText), true);
     for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
-        WriteFamilyFileText(f, PF_MarriageDate, TextOf(e->MarriageDate), true);
+        PutText(f, PF_MarriageDate, TextOf(e->MarriageDate), true);
     for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
-        WriteFamilyFileText(f, PF_MarriagePlace, TextOf(e->MarriagePlace), true);
+        PutText(f, PF_MarriagePlace, TextOf(e->MarriagePlace), true);
     for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
-        WriteFamilyFileText(f, PF_PartnerName, TextOf(e->PartnerName), true);
+        PutText(f, PF_PartnerName, TextOf(e->PartnerName), true);
     for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
-        WriteFamilyFileText(f, PF_ChildName, TextOf(e->NameText), true);
-    WriteFamilyFileText(f, PF_DeathDate, TextOf(p->DeathDate), false);
-    WriteFamilyFileText(f, PF_DeathPlace, TextOf(p->DeathPlace), false);
-    for (int i = 0; i < 10; ++i) WriteFamilyFileText(f, PF_ExtraText0 + i, TextOf(p->ExtraTexts[i]), false);
+        PutText(f, PF_ChildName, TextOf(e->NameText), true);
+    PutText(f, PF_DeathDate, TextOf(p->DeathDate), false);
+    PutText(f, PF_DeathPlace, TextOf(p->DeathPlace), false);
+    for (int i = 0; i < 10; ++i) PutText(f, PF_ExtraText0 + i, TextOf(p->ExtraTexts[i]), false);
     WriteFamilyFileRef(f, PF_Father, Linked(p->Father, chainCount), false);
     WriteFamilyFileRef(f, PF_Mother, Linked(p->Mother, chainCount), false);
     for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
@@ -374,14 +511,14 @@ void WritePerson(FamilyFileOut& f, const TPerson* p, int chainCount, const std::
         WriteFamilyFileRef(f, PF_PartnerLink, Linked(e->Partner, chainCount), true);
     for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
         WriteFamilyFileRef(f, PF_ChildLink, Linked(e->Person, chainCount), true);
-    WriteFamilyFileText(f, PF_Notes, TextOf(p->Notes), false);
-    WriteFamilyFileText(f, PF_Sources, TextOf(p->Sources), false);
+    PutText(f, PF_Notes, TextOf(p->Notes), false);
+    PutText(f, PF_Sources, TextOf(p->Sources), false);
     for (const TMediaEntry* m = p->Media.get(); m; m = m->Next.get())
         if (!m->FileName.empty()) WriteMedia(f, m, familyFilePath);
-    WriteFamilyFileText(f, PF_SecondGivenNames, TextOf(p->SecondGivenNames), false);
-    WriteFamilyFileText(f, PF_CurrentSurname, TextOf(p->CurrentSurname), false);
-    WriteFamilyFileText(f, PF_Title, TextOf(p->Title), false);
-    WriteFamilyFileText(f, PF_Nicknames, TextOf(p->Nicknames), false);
+    PutText(f, PF_SecondGivenNames, TextOf(p->SecondGivenNames), false);
+    PutText(f, PF_CurrentSurname, TextOf(p->CurrentSurname), false);
+    PutText(f, PF_Title, TextOf(p->Title), false);
+    PutText(f, PF_Nicknames, TextOf(p->Nicknames), false);
     trees.WriteTrees(f, p);
     f.PutByte(FieldsEnd);
 }
@@ -398,14 +535,17 @@ void WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
     if (!originator.empty() && originator.back() == '\n') originator.pop_back();
     WriteFamilyFileText(f, TagOriginator, originator.c_str(), true);
 
-    // NumberRecords, noting on the way whether the start person belongs to the chain.
+    // NumberRecords, noting on the way whether the start person belongs to
+    // the chain, and listing the chain for the write to fetch ahead.
     TPerson* first = FindFirstRecord(FileRecordList);
-    int count = 0;
+    std::vector<const TPerson*> chain;
     bool startInChain = false;
     for (TPerson* p = first; p; p = p->Next) {
-        p->ListIndex = count++;
+        p->ListIndex = static_cast<std::int32_t>(chain.size());
+        chain.push_back(p);
         startInChain = startInChain || p == FileStartPerson;
     }
+    const int count = static_cast<int>(chain.size());
     WideReferences = count > 65535;
 
     WriteFamilyFileIndex(f, TagPersonCount, count);
@@ -418,11 +558,12 @@ void WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
     f.PutByte(FieldsEnd);
 
     PartnershipTreeHolders trees;
-    trees.Build(first);
     WriteProgress progress(count);
-    for (const TPerson* p = first; p; p = p->Next) {
-        progress.Step(p->ListIndex);
-        WritePerson(f, p, count, familyFilePath, trees);
+    ChainFetcher fetcher(chain);
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        fetcher.Ahead(i);
+        progress.Step(static_cast<int>(i));
+        WritePerson(f, chain[i], count, familyFilePath, trees);
     }
     f.PutByte(BlockEndOfFile);
 }

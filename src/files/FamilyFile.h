@@ -41,6 +41,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -169,31 +170,60 @@ FamilyFileReadResult ReadFamilyFileBytes(std::string_view bytes, const FamilyFil
 // ---- Streams and field writers and readers -----------------------------------------
 
 // Buffered output to an atomic file writer, or to memory when there is none.
+// The small puts are inline: a family file is mostly fields of a few bytes.
 class FamilyFileOut {
 public:
     // Texts WriteFamilyFileText had to shorten so far.
     int textsShortened = 0;
 
-    explicit FamilyFileOut(AtomicFileWriter* sink) : sink_(sink) {}
+    explicit FamilyFileOut(AtomicFileWriter* sink);
     FamilyFileOut(const FamilyFileOut&) = delete;
     FamilyFileOut& operator=(const FamilyFileOut&) = delete;
 
-    void Put(const void* data, std::size_t size);
-    void PutByte(std::uint8_t b) {
-        buf_.push_back(static_cast<char>(b));
-        if (buf_.size() >= kFlushSize) Flush();
+    void Put(const void* data, std::size_t size) {
+        if (size > Room()) {
+            PutLong(data, size);
+            return;
+        }
+        if (size > 0) std::memcpy(cur_, data, size);
+        cur_ += size;
     }
-    void PutWord(std::uint16_t w);
+    void PutByte(std::uint8_t b) {
+        if (cur_ == end_) MakeRoom(1);
+        *cur_++ = static_cast<char>(b);
+    }
+    void PutWord(std::uint16_t w) {
+        char* p = Space(2);
+        p[0] = static_cast<char>(w & 0xFF);
+        p[1] = static_cast<char>(w >> 8);
+        cur_ += 2;
+    }
     void PutInt32(std::int32_t v);
+    // At least size bytes (at most kBufferSize) to fill at once; Advance(n)
+    // then takes the first n of them into the output.
+    char* Space(std::size_t size) {
+        if (size > Room()) MakeRoom(size);
+        return cur_;
+    }
+    void Advance(std::size_t n) { cur_ += n; }
     void Flush();
     bool Failed() const { return failed_; }
     // Memory mode: everything written so far.
-    std::string& Bytes() { return buf_; }
+    std::string& Bytes();
+
+    static constexpr std::size_t kBufferSize = std::size_t(1) << 18;
 
 private:
-    static constexpr std::size_t kFlushSize = 1 << 16;
+    std::size_t Room() const { return static_cast<std::size_t>(end_ - cur_); }
+    void MakeRoom(std::size_t size);
+    void PutLong(const void* data, std::size_t size);
+
     AtomicFileWriter* sink_;
+    // The buffer (sink mode) or all bytes (memory mode); cur_ is the end of
+    // what was written, end_ the end of the buffer.
     std::string buf_;
+    char* cur_ = nullptr;
+    char* end_ = nullptr;
     bool failed_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "files/FamilyFileTrees.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <unordered_map>
 #include <utility>
@@ -12,18 +13,25 @@
 namespace {
 
 void AppendEscaped(std::string& out, std::string_view text, bool isTag) {
-    for (const char c : text) {
+    std::size_t plain = 0; // start of the bytes not yet appended, which need no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* escape = nullptr;
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
+        case '\\': escape = "\\\\"; break;
+        case '\n': escape = "\\n"; break;
+        case '\r': escape = "\\r"; break;
         case ' ':
-            if (isTag) out += "\\s";
-            else out += ' ';
+            if (isTag) escape = "\\s";
             break;
-        default: out += c; break;
+        default: break;
         }
+        if (!escape) continue;
+        out.append(text.data() + plain, i - plain);
+        out.append(escape, 2);
+        plain = i + 1;
     }
+    out.append(text.data() + plain, text.size() - plain);
 }
 
 std::string Unescaped(std::string_view text) {
@@ -46,16 +54,20 @@ std::string Unescaped(std::string_view text) {
 
 } // namespace
 
-std::string TagTreeToText(const TTagNode* tree) {
-    std::string out;
+namespace {
+
+// TagTreeToText appending to out.
+void AppendTagTreeText(std::string& out, const TTagNode* tree) {
     // The chains still to write below the current node, with their depth; no
     // recursion, so a deep tree from a file cannot exhaust the stack.
     std::vector<std::pair<const TTagNode*, int>> pending;
     if (tree) pending.emplace_back(tree, 0);
+    char depthText[16];
     while (!pending.empty()) {
         auto [n, depth] = pending.back();
         pending.pop_back();
-        out += std::to_string(depth);
+        const auto written = std::to_chars(depthText, depthText + sizeof depthText, depth);
+        out.append(depthText, written.ptr);
         out += ' ';
         AppendEscaped(out, n->Tag.view(), true);
         if (n->Value.get()) {
@@ -66,6 +78,13 @@ std::string TagTreeToText(const TTagNode* tree) {
         if (n->NextSibling) pending.emplace_back(n->NextSibling.get(), depth);
         if (n->FirstChild) pending.emplace_back(n->FirstChild.get(), depth + 1);
     }
+}
+
+} // namespace
+
+std::string TagTreeToText(const TTagNode* tree) {
+    std::string out;
+    AppendTagTreeText(out, tree);
     return out;
 }
 
@@ -130,32 +149,25 @@ std::string EntryPrefix(std::int32_t entry) {
 
 } // namespace
 
-void PartnershipTreeHolders::Build(const TPerson* first) {
-    entries_.clear();
-    next_ = 0;
-    if (PartnershipTagTrees.Count() == 0) return;
-    // The first entry holding a tree, by the tree (keys differing in case name one tree).
-    std::unordered_map<const TTagNode*, Holder> holders;
-    for (const TPerson* p = first; p; p = p->Next) {
-        std::int32_t i = 0;
-        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
-            if (e->PartnershipKey.empty()) continue;
-            const TTagNode* tree = PartnershipTagTrees.Find(e->PartnershipKey.view());
-            if (!tree) continue;
-            const auto [it, added] = holders.try_emplace(tree, Holder{p->ListIndex, i});
-            entries_.push_back(Entry{p, i, added ? tree : nullptr, it->second});
-        }
-    }
-}
-
 void PartnershipTreeHolders::WriteTrees(FamilyFileOut& f, const TPerson* p) {
-    if (p->TagTree) WriteFamilyFileParts(f, TagPersonTree, {}, TagTreeToText(p->TagTree.get()));
-    for (; next_ < entries_.size() && entries_[next_].person == p; ++next_) {
-        const Entry& e = entries_[next_];
-        if (e.tree) {
-            WriteFamilyFileParts(f, TagPartnershipTree, EntryPrefix(e.index), TagTreeToText(e.tree));
+    if (p->TagTree) {
+        text_.clear();
+        AppendTagTreeText(text_, p->TagTree.get());
+        WriteFamilyFileParts(f, TagPersonTree, {}, text_);
+    }
+    if (PartnershipTagTrees.Count() == 0) return;
+    std::int32_t i = 0;
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
+        if (e->PartnershipKey.empty()) continue;
+        const TTagNode* tree = PartnershipTagTrees.Find(e->PartnershipKey.view());
+        if (!tree) continue;
+        const auto [holder, added] = holders_.TryEmplace(tree, Holder{p->ListIndex, i});
+        if (added) {
+            text_.clear();
+            AppendTagTreeText(text_, tree);
+            WriteFamilyFileParts(f, TagPartnershipTree, EntryPrefix(i), text_);
         } else {
-            const std::string data = EntryPrefix(e.index) + EntryPrefix(e.holder.person) + EntryPrefix(e.holder.entry);
+            const std::string data = EntryPrefix(i) + EntryPrefix(holder->person) + EntryPrefix(holder->entry);
             f.PutByte(static_cast<std::uint8_t>(TagSharedPartnershipTree));
             f.PutWord(static_cast<std::uint16_t>(data.size()));
             f.Put(data.data(), data.size());

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/OwnedText.h"
+#include "platform/PointerMap.h"
 #include "model/TagTree.h"
 
 class FamilyFileOut;
@@ -45,12 +46,12 @@ void WriteFamilyFileParts(FamilyFileOut& f, int tag, std::string_view prefix, st
 
 // Writing a chain: a partnership's tree is written once, in the block of the
 // first person (in list order) whose partner entry holds its key; every other
-// entry holding the key names that person and entry.
+// entry holding the key names that person and entry. Persons come in the
+// order of the chain, so the first entry met holding a tree is its holder.
 class PartnershipTreeHolders {
 public:
-    // After the chain is numbered (ListIndex).
-    void Build(const TPerson* first);
-    // The person's tree and partnership fields; persons in the order of the chain.
+    // The person's tree and partnership fields; the chain numbered
+    // (ListIndex), persons in its order.
     void WriteTrees(FamilyFileOut& f, const TPerson* p);
 
 private:
@@ -58,16 +59,9 @@ private:
         std::int32_t person;
         std::int32_t entry;
     };
-    // Every entry holding a tree, in the order of the chain: the tree for
-    // its first holder, else null and that holder.
-    struct Entry {
-        const TPerson* person;
-        std::int32_t index;
-        const TTagNode* tree;
-        Holder holder;
-    };
-    std::vector<Entry> entries_;
-    std::size_t next_ = 0;
+    // The first entry met holding each tree (keys differing in case name one tree).
+    PointerMap<Holder> holders_;
+    std::string text_; // a tree's text form, kept for its capacity
 };
 
 // The key a partnership tree read from a family file is filed under: the

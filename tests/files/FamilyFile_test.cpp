@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,6 +69,53 @@ TEST_F(FamilyFileTest, WritesTheGoldenFiles) {
         ASSERT_EQ(fftest::WriteFamily(path).code, 0);
         EXPECT_EQ(kgtest::ReadFileBytes(path), fftest::Golden(c.name));
         EXPECT_FALSE(WideReferences);
+    }
+}
+
+// The output stream gives its bytes in the order they came, however they fall
+// on its buffer's end: puts of every width across it, a space wider than the
+// room left, a put longer than the whole buffer; to memory and to a file.
+TEST_F(FamilyFileTest, OutputBytesCrossTheBufferInTheOrderTheyCame) {
+    constexpr std::size_t n = FamilyFileOut::kBufferSize;
+    const auto run = [&](FamilyFileOut& out) {
+        std::string expected;
+        const std::string fill(n - 3, 'a');
+        out.Put(fill.data(), fill.size());
+        expected += fill;
+        out.PutByte(0x7F);
+        out.PutInt32(-2); // crosses the end by three bytes
+        expected += std::string("\x7F\xFE\xFF\xFF\xFF", 5);
+        out.PutWord(0x1234);
+        expected += "\x34\x12";
+        char* space = out.Space(n - 1); // more than the room left
+        std::memset(space, 'b', n - 1);
+        out.Advance(5);
+        expected += "bbbbb";
+        std::string longer(2 * n + 7, '\0');
+        for (std::size_t i = 0; i < longer.size(); ++i) longer[i] = static_cast<char>('0' + i % 10);
+        out.Put(longer.data(), longer.size());
+        expected += longer;
+        out.Put(nullptr, 0);
+        out.PutByte(1);
+        expected += '\x01';
+        return expected;
+    };
+    {
+        SCOPED_TRACE("memory");
+        FamilyFileOut out(nullptr);
+        const std::string expected = run(out);
+        EXPECT_TRUE(out.Bytes() == expected);
+    }
+    {
+        SCOPED_TRACE("file");
+        AtomicFileWriter writer(Path("stream.bin"));
+        ASSERT_TRUE(writer.Open());
+        FamilyFileOut out(&writer);
+        const std::string expected = run(out);
+        out.Flush();
+        ASSERT_FALSE(out.Failed());
+        ASSERT_TRUE(writer.Commit());
+        EXPECT_TRUE(kgtest::ReadFileBytes(Path("stream.bin")) == expected);
     }
 }
 
