@@ -99,6 +99,17 @@ using FolderListings = std::unordered_map<std::string, FolderListing>;
 // The listings of this thread's outermost ScopedFolderListings, or null.
 thread_local std::unique_ptr<FolderListings> t_listings;
 thread_local std::int64_t t_listingsMade = 0;
+// With the listings: whether a folder on the way to a file exists, by its path.
+thread_local std::unique_ptr<std::unordered_map<std::string, bool>> t_foldersOnTheWay;
+
+// Every attached file of a family is looked for below the same few folders:
+// inside a scope each of them is looked at once.
+bool FolderOnTheWayExists(const std::string& path) {
+    if (!t_foldersOnTheWay) return EntryExists(path);
+    const auto [it, added] = t_foldersOnTheWay->try_emplace(path, false);
+    if (added) it->second = EntryExists(path);
+    return it->second;
+}
 
 const FolderListing& ListingOf(FolderListings& listings, const std::string& folder) {
     const auto found = listings.find(folder);
@@ -138,7 +149,7 @@ std::string ResolveNoCase(const std::string& current, const std::vector<std::str
     const std::string& part = parts[index];
     std::string exact = ChildPath(current, part);
     if (part == "..") return ResolveNoCase(exact, parts, index + 1);
-    if (EntryExists(exact)) {
+    if (index + 1 < parts.size() ? FolderOnTheWayExists(exact) : EntryExists(exact)) {
         std::string r = ResolveNoCase(exact, parts, index + 1);
         if (!r.empty()) return r;
     }
@@ -185,11 +196,14 @@ bool CopyContent(int in, int out) {
 ScopedFolderListings::ScopedFolderListings() {
     if (t_listings) return;
     t_listings = std::make_unique<FolderListings>();
+    t_foldersOnTheWay = std::make_unique<std::unordered_map<std::string, bool>>();
     owner_ = true;
 }
 
 ScopedFolderListings::~ScopedFolderListings() {
-    if (owner_) t_listings.reset();
+    if (!owner_) return;
+    t_listings.reset();
+    t_foldersOnTheWay.reset();
 }
 
 std::int64_t FolderListingsMade() { return t_listingsMade; }

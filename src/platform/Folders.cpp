@@ -204,9 +204,13 @@ std::string ProgramFilePath() {
             return f == "/" ? f + ProductName : f + "/" + ProductName;
         }
     }
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.string();
+    // Read once: attached files are looked for beside the program for each of them.
+    static const std::string exe = [] {
+        std::error_code ec;
+        fs::path path = fs::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string() : path.string();
+    }();
+    return exe;
 }
 
 std::string ProgramFolder() {
