@@ -1,5 +1,6 @@
 #include "tools/PlausiRepair.h"
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,30 @@ using namespace plausi_detail;
 namespace {
 
 using B = BackLinks;
+
+// What a link made by the pass replaced: the link and the texts of its entry
+// (name, marriage date, marriage place) or of its parent slot (name).
+struct LinkState {
+    const TPerson* link = nullptr;
+    std::string name, date, place;
+    bool operator==(const LinkState&) const = default;
+};
+
+LinkState StateOf(const TPartnerEntry* e) {
+    if (!e) return {};
+    return {e->Partner, std::string(e->PartnerName.view()), std::string(e->MarriageDate.view()),
+            std::string(e->MarriagePlace.view())};
+}
+LinkState StateOf(const TRelativeEntry* e) {
+    return e ? LinkState{e->Person, std::string(e->NameText.view()), {}, {}} : LinkState{};
+}
+LinkState StateOf(const TPerson* link, const OwnedText& name) { return {link, std::string(name.view()), {}, {}}; }
+
+template <class Entry> Entry* EntryAt(const std::unique_ptr<Entry>& head, int n) {
+    Entry* e = head.get();
+    for (; e && n > 0; --n) e = e->Next.get();
+    return e;
+}
 
 bool SameSex(const TPerson* a, const TPerson* b) { return (a->Sex == 1 || a->Sex == 2) && a->Sex == b->Sex; }
 
@@ -42,6 +67,10 @@ public:
             ChildrenNameE(e);
             ParentsListE(e, false);
         }
+        // An agreement counts when what it changed stayed: marriage data agreed
+        // and then cleared with their entry's link did not.
+        for (const Agreement& a : agreements_)
+            if (a.mine->view() != a.mineBefore || a.theirs->view() != a.theirsBefore) ++count_;
         // A list emptied down to one empty entry goes, as the family file
         // would drop it at the next reading.
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) DropLoneEmptyEntries(p);
@@ -54,21 +83,40 @@ private:
         links_.ForgetLister(lister);
     }
 
-    // 1: every linked father 1, every linked mother 2; a person counts once
-    // when its code at the end differs from its code before.
-    void SexesFromRoles() {
-        std::unordered_map<TPerson*, int> before;
-        auto set = [&](TPerson* parent, int code) {
-            if (!parent || parent->Sex == code) return;
-            before.try_emplace(parent, parent->Sex);
-            parent->Sex = code;
-        };
-        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
-            set(p->Father, 1);
-            set(p->Mother, 2);
+    // A link made (entry or parent slot `where`, which held `before`): counts.
+    void Made(const void* where, const LinkState& before, const TPerson* lister) {
+        made_.try_emplace(where, before);
+        Changed(lister);
+    }
+
+    // A link cleared, leaving `now`. One this pass made goes again: only what
+    // stays of that change counts, and that was counted when it was made.
+    void Cleared(const void* where, const LinkState& now, const TPerson* lister) {
+        const auto made = made_.find(where);
+        if (made == made_.end()) {
+            Changed(lister);
+            return;
         }
-        for (const auto& [person, code] : before)
-            if (person->Sex != code) ++count_;
+        if (now == made->second) --count_;
+        links_.ForgetLister(lister);
+    }
+
+    // Sexes change in steps 1, 3 and 4.1: a person counts once while its code
+    // differs from the one it had when the pass began, and not at all when a
+    // later step of the pass gives that code back.
+    void SetSex(TPerson* p, int code) {
+        if (p->Sex == code) return;
+        const int original = sexBefore_.try_emplace(p, p->Sex).first->second;
+        count_ += int(code != original) - int(p->Sex != original);
+        p->Sex = code;
+    }
+
+    // 1: every linked father 1, every linked mother 2.
+    void SexesFromRoles() {
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+            if (p->Father) SetSex(p->Father, 1);
+            if (p->Mother) SetSex(p->Mother, 2);
+        }
     }
 
     // 2 and 3.
@@ -87,9 +135,9 @@ private:
                 const int answer = questions_.AdjustGender(++n, total, StoredToWide(FormatGivenFirst(p).c_str()), a,
                                                           StoredToWide(FormatGivenFirst(q).c_str()), b);
                 if (answer != 1) return;
-                if (a != p->Sex || b != q->Sex) ++count_;
-                p->Sex = a;
-                q->Sex = b;
+                // Each person whose code the answer changed counts.
+                SetSex(p, a);
+                SetSex(q, b);
             }
         }
     }
@@ -115,9 +163,9 @@ private:
         if (CompareStrings(mine.get(), theirs.get()) == 0) return;
         OwnedText merged(mine.get());
         MergeTexts(merged, theirs.get());
+        agreements_.push_back({&mine, &theirs, std::string(mine.view()), std::string(theirs.view())});
         mine = merged;
         theirs = merged;
-        ++count_;
     }
 
     void ResolveByRoles(TPerson* e, TPerson* f) {
@@ -133,9 +181,8 @@ private:
             else if (rf < 0 && re == 1) ce = 2, cf = 1;
         }
         if (ce == 0) return;
-        e->Sex = ce;
-        f->Sex = cf;
-        ++count_;
+        SetSex(e, ce);
+        SetSex(f, cf);
     }
 
     // 4.2
@@ -195,12 +242,12 @@ private:
             }
             const std::string name = DisplayNameOf(e);
             int n = FindChild(p, e, name.c_str());
-            if (n < 0) {
-                n = GetChildCount(p);
-                SetChildName(p, n, name.c_str());
-            }
+            const bool append = n < 0;
+            if (append) n = GetChildCount(p);
+            const LinkState before = StateOf(EntryAt(p->Children, n));
+            if (append) SetChildName(p, n, name.c_str());
             SetChildLink(p, n, e);
-            Changed(p);
+            Made(EntryAt(p->Children, n), before, p);
         }
     }
 
@@ -216,12 +263,12 @@ private:
             }
             const std::string name = DisplayNameOf(e);
             int n = FindSibling(s, e, name.c_str());
-            if (n < 0) {
-                n = GetSiblingCount(s);
-                SetSiblingName(s, n, name.c_str());
-            }
+            const bool append = n < 0;
+            if (append) n = GetSiblingCount(s);
+            const LinkState before = StateOf(EntryAt(s->Siblings, n));
+            if (append) SetSiblingName(s, n, name.c_str());
             SetSiblingLink(s, n, e);
-            Changed(s);
+            Made(EntryAt(s->Siblings, n), before, s);
         }
     }
 
@@ -237,6 +284,7 @@ private:
             }
             const std::string name = FullNameOf(e);
             int n = FindPartner(p, e, name.c_str());
+            const LinkState before = StateOf(n < 0 ? nullptr : EntryAt(p->Partners, n));
             if (n < 0) {
                 n = GetPartnerCount(p);
                 CopyPartnerName(p, n, name.c_str());
@@ -244,7 +292,7 @@ private:
                 CopyMarriagePlace(p, n, entry->MarriagePlace.get());
             }
             SetPartnerLink(p, n, e);
-            Changed(p);
+            Made(EntryAt(p->Partners, n), before, p);
         }
     }
 
@@ -287,12 +335,12 @@ private:
                 mine->Partner = nullptr;
                 const OwnedText& parentName = motherMarried ? e->MotherName : e->FatherName;
                 if (CompareStrings(mine->PartnerName.get(), parentName.get()) == 0) ClearPartnerData(*mine);
-                Changed(e);
+                Cleared(mine, StateOf(mine), e);
             }
             if (TPartnerEntry* theirs = FirstEntryLinking(p, e)) {
                 theirs->Partner = nullptr;
                 if (CompareStrings(theirs->PartnerName.get(), DisplayNameOf(e).c_str()) == 0) ClearPartnerData(*theirs);
-                Changed(p);
+                Cleared(theirs, StateOf(theirs), p);
             }
             return;
         }
@@ -310,12 +358,13 @@ private:
         TPartnerEntry* mine = FirstEntryLinking(e, p);
         OwnedText& parentName = fatherMarried ? e->FatherName : e->MotherName;
         if (mine && CompareStrings(parentName.get(), mine->PartnerName.get()) == 0) parentName.reset();
-        (fatherMarried ? e->Father : e->Mother) = nullptr;
-        ++count_;
+        TPerson*& slot = fatherMarried ? e->Father : e->Mother;
+        slot = nullptr;
+        Cleared(&slot, StateOf(slot, parentName), e);
         for (TRelativeEntry* c = p->Children.get(); c; c = c->Next.get()) {
             if (c->Person != e) continue;
             c->Person = nullptr;
-            Changed(p);
+            Cleared(c, StateOf(c), p);
             break;
         }
     }
@@ -325,18 +374,27 @@ private:
         for (TRelativeEntry* c = e->Children.get(); c; c = c->Next.get()) {
             TPerson* child = c->Person;
             if (!child || HasParent(child, e)) continue;
-            if (e->Sex == 1 && !child->Father) {
-                child->FatherName.assign(FullNameOf(e));
-                child->Father = e;
-                ++count_;
-            } else if (e->Sex == 2 && !child->Mother) {
-                child->MotherName.assign(FullNameOf(e));
-                child->Mother = e;
-                ++count_;
-            }
+            const bool father = e->Sex == 1 && !child->Father;
+            if (!father && !(e->Sex == 2 && !child->Mother)) continue;
+            TPerson*& slot = father ? child->Father : child->Mother;
+            OwnedText& name = father ? child->FatherName : child->MotherName;
+            const LinkState before = StateOf(slot, name);
+            name.assign(FullNameOf(e));
+            slot = e;
+            Made(&slot, before, child);
         }
     }
 
+    // The entries and parent slots whose links the pass made, with what they held before.
+    std::unordered_map<const void*, LinkState> made_;
+    std::unordered_map<const TPerson*, int> sexBefore_;
+    // The marriage dates and places the pass agreed, with their texts before; they count at its end.
+    struct Agreement {
+        const OwnedText* mine;
+        const OwnedText* theirs;
+        std::string mineBefore, theirsBefore;
+    };
+    std::vector<Agreement> agreements_;
     SexQuestions& questions_;
     const PlausiOptions& options_;
     BackLinks links_{false};

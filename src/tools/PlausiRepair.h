@@ -8,9 +8,12 @@
 //
 // - One pass walks the family in list order and returns the number of its
 //   corrections; a run makes passes until one corrects nothing, at most nine.
-// - The sexes from parental roles count a person's net change in a pass
-//   only: one linked as father of one child and as mother of another ends
-//   with the role met last and counts once, not in every pass.
+// - A pass counts only the changes that stay. A person's sex counts once when
+//   its code at the end of the pass differs from the one before, whichever
+//   steps changed it (one linked as father of one child and as mother of
+//   another ends with the role met last and counts once, not in every pass).
+//   A link the pass made and cleared again counts only for what stays of its
+//   entry; agreed marriage data count when they were not cleared afterwards.
 // - Every link made or cleared keeps both sides in step.
 // - Nothing is shown here; the questions about same-sex couples go to the
 //   SexQuestions given (the dialog in the program, a script in tests).

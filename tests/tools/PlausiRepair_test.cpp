@@ -1,13 +1,17 @@
 // The data repair: its cases as a table over small families, the same-sex
 // questions, and seeded random damaged families whose repair leaves nothing
-// the rules on links would report.
+// the rules on links would report and counts, pass by pass, what a comparison
+// of the family before and after the pass finds changed.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FamilyBuilder.h"
@@ -105,6 +109,26 @@ TEST_F(PlausiRepairTest, CasesOfThePart) {
              a = AddPerson("A", "Father", "1900"); a->Sex = 1; c = AddPerson("C", "Child", "1905"); c->Sex = 2;
              LinkParents(c, a, nullptr); Marry(c, a); },
          2, 2, [&] { EXPECT_EQ(c->Father, nullptr); EXPECT_FALSE(HasChild(a, c)); EXPECT_TRUE(HasPartner(c, a)); }},
+        {"a sex one step gives and a later step of the pass takes back", [&] {
+             // Step 1 makes her male as a linked father; her husband's fatherhood makes her
+             // female again before she lists the child, which the next pass settles.
+             a = AddPerson("A", "Mother"); a->Sex = 2; b = AddPerson("B", "Husband"); b->Sex = 1; Marry(a, b);
+             LinkParents(AddPerson("D", "His"), b, nullptr); c = AddPerson("C", "Hers"); c->Father = a; },
+         2, 3, [&] { EXPECT_EQ(a->Sex, 1); EXPECT_EQ(GetChild(a, 0), c); }},
+        {"a partner entry made for a parent and cleared in the same pass", [&] {
+             a = AddPerson("A", "Father"); b = AddPerson("B", "Mother"); a->Sex = 1; b->Sex = 2; Marry(a, b);
+             c = AddPerson("C", "Child"); LinkParents(c, a, b); AddPartnerEntry(c, nullptr, nullptr, "Dad", a); },
+         2, 2, [&] { EXPECT_FALSE(HasPartner(c, a)); EXPECT_FALSE(HasPartner(a, c));
+                     // The father keeps the unlinked entry made under the child's full name.
+                     ASSERT_EQ(GetPartnerCount(a), 2); EXPECT_EQ(a->Partners->Next->Partner, nullptr);
+                     EXPECT_EQ(a->Partners->Next->PartnerName.view(), "Child C"); }},
+        {"marriage data agreed onto an entry that is then emptied", [&] {
+             a = AddPerson("A", "Father"); b = AddPerson("B", "Mother"); a->Sex = 1; b->Sex = 2; Marry(a, b);
+             c = AddPerson("C", "Child"); LinkParents(c, a, b);
+             AddPartnerEntry(a, "1900", "Bonn", "P", c); AddPartnerEntry(c, nullptr, nullptr, "F", a); },
+         2, 2, [&] { EXPECT_EQ(c->Partners, nullptr) << "the child's entry named as its father goes whole";
+                     ASSERT_EQ(GetPartnerCount(a), 2); EXPECT_EQ(a->Partners->Next->Partner, nullptr);
+                     EXPECT_EQ(a->Partners->Next->MarriageDate.view(), "1900"); }},
         {"swapped parents", [&] {
              a = AddPerson("A", "Mum"); b = AddPerson("B", "Dad"); c = AddPerson("C", "Kid"); TPerson* d = AddPerson("D", "Kid2");
              LinkParents(c, a, b); LinkParents(d, b, a); c->FatherName.assign("Mum"); c->MotherName.assign("Dad"); },
@@ -165,6 +189,14 @@ TEST_F(PlausiRepairTest, SameSexCouplesAreAskedThenSettledByRoles) {
     EXPECT_EQ(p->Sex, 1);
     EXPECT_EQ(r->Sex, 1);
     EXPECT_EQ(questions_.asked.size(), 2u);
+    // An answer that changes both codes of a couple changes two persons.
+    questions_.asked.clear();
+    q->Sex = 1;
+    questions_.answer = [](int& x, int& y) { x = 2; y = 3; return 1; };
+    EXPECT_EQ(RepairData(questions_, PlausiOptions{}), 2);
+    EXPECT_EQ(p->Sex, 2);
+    EXPECT_EQ(q->Sex, 3);
+    EXPECT_EQ(questions_.asked.size(), 1u);
 }
 
 // ---- Seeded random damaged families ----------------------------------------------------------
@@ -215,17 +247,155 @@ Damaged BuildDamaged(unsigned seed) {
     return d;
 }
 
+// The fields the repair may change, per person, to compare a family before
+// and after a pass.
+struct EntryFields {
+    const TPerson* link = nullptr;
+    std::string name, date, place;
+};
+struct RepairFields {
+    int sex = 0;
+    const TPerson* father = nullptr;
+    const TPerson* mother = nullptr;
+    std::string fatherName, motherName;
+    std::vector<EntryFields> siblings, children, partners;
+};
+
+std::map<const TPerson*, RepairFields> TakeRepairFields() {
+    std::map<const TPerson*, RepairFields> all;
+    for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        RepairFields& f = all[p];
+        f.sex = p->Sex;
+        f.father = p->Father;
+        f.mother = p->Mother;
+        f.fatherName = p->FatherName.view();
+        f.motherName = p->MotherName.view();
+        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
+            f.siblings.push_back({e->Person, std::string(e->NameText.view()), {}, {}});
+        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
+            f.children.push_back({e->Person, std::string(e->NameText.view()), {}, {}});
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
+            f.partners.push_back({e->Partner, std::string(e->PartnerName.view()), std::string(e->MarriageDate.view()),
+                                  std::string(e->MarriagePlace.view())});
+    }
+    return all;
+}
+
+std::string GivenOf(const TPerson* p) { return p ? std::string(p->GivenNames.view()) : "-"; }
+
+// The changes between two states in the units the repair counts its
+// corrections in, each listed in `what`:
+// - a person's sex;
+// - a parent link with its name text; both parents exchanged are one change;
+// - of an entry at the same place in a list: what went (a link, or a name
+//   without link) and what came (the same); a cleared link takes the texts it
+//   empties along, a link made brings its texts; a self link of a child or
+//   partner entry goes without its name, so a name that went too counts apart;
+// - a marriage date or place made equal to the partner's: when the partner's
+//   only entry for the person changed as well, both are one change.
+// A list that lost its only, empty entry has not changed: a reading drops
+// such a list too.
+int RepairChanges(const std::map<const TPerson*, RepairFields>& before,
+                  const std::map<const TPerson*, RepairFields>& after, std::vector<std::string>& what) {
+    int n = 0;
+    auto note = [&](const TPerson* p, const std::string& text) {
+        ++n;
+        what.push_back(GivenOf(p) + ": " + text);
+    };
+    // Marriage data changed other than with a link: (person, entry, field, partner).
+    std::vector<std::tuple<const TPerson*, int, int, const TPerson*>> agreed;
+    auto entries = [&](const TPerson* p, const char* kind, bool selfLinkKeepsName, std::vector<EntryFields> a,
+                       std::vector<EntryFields> b) {
+        a.resize(std::max(a.size(), b.size()));
+        b.resize(a.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const std::string where = std::string(kind) + " " + std::to_string(i) + " ";
+            const EntryFields &x = a[i], &y = b[i];
+            const bool went = x.link ? x.link != y.link : !x.name.empty() && x.name != y.name;
+            const bool came = y.link ? y.link != x.link : !y.name.empty() && y.name != x.name;
+            if (went) note(p, where + "went " + GivenOf(x.link) + " '" + x.name + "'");
+            if (came) note(p, where + "came " + GivenOf(y.link) + " '" + y.name + "'");
+            const bool selfNameWent = went && x.link == p && selfLinkKeepsName && x.name != y.name;
+            if ((!went && !came && x.name != y.name) || (selfNameWent && !x.name.empty()))
+                note(p, where + "name '" + x.name + "' -> '" + y.name + "'");
+            for (int field = 0; field < 2; ++field) {
+                const std::string& was = field == 0 ? x.date : x.place;
+                const std::string& is = field == 0 ? y.date : y.place;
+                if (was == is || (went && came) || (went && is.empty()) || (came && was.empty())) continue;
+                note(p, where + (field == 0 ? "date '" : "place '") + was + "' -> '" + is + "'");
+                if (const TPerson* q = x.link ? x.link : y.link) agreed.push_back({p, int(i), field, q});
+            }
+        }
+    };
+    for (const auto& [p, a] : before) {
+        const RepairFields& b = after.at(p);
+        if (a.sex != b.sex) note(p, "sex " + std::to_string(a.sex) + " -> " + std::to_string(b.sex));
+        if (a.father && a.mother && a.father != a.mother && b.father == a.mother && b.mother == a.father) {
+            note(p, "parents exchanged");
+        } else {
+            if (a.father != b.father || a.fatherName != b.fatherName)
+                note(p, "father " + GivenOf(a.father) + " -> " + GivenOf(b.father));
+            if (a.mother != b.mother || a.motherName != b.motherName)
+                note(p, "mother " + GivenOf(a.mother) + " -> " + GivenOf(b.mother));
+        }
+        entries(p, "sibling", false, a.siblings, b.siblings);
+        entries(p, "child", true, a.children, b.children);
+        entries(p, "partner", true, a.partners, b.partners);
+    }
+    // One agreement makes an entry and the partner's only entry for the person
+    // equal: when both changed, they are one change.
+    std::set<std::tuple<const TPerson*, int, int>> paired;
+    for (const auto& [p, i, field, q] : agreed) {
+        // The partner's only entry for the person, before the pass or after it.
+        int k = -1, listed = 0;
+        for (const auto* state : {&before, &after}) {
+            const std::vector<EntryFields>& theirs = state->at(q).partners;
+            k = -1, listed = 0;
+            for (std::size_t j = 0; j < theirs.size(); ++j)
+                if (theirs[j].link == p) k = int(j), ++listed;
+            if (listed == 1) break;
+        }
+        if (listed != 1 || paired.count({p, i, field}) || paired.count({q, k, field})) continue;
+        if (std::find(agreed.begin(), agreed.end(), std::make_tuple(q, k, field, p)) == agreed.end()) continue;
+        paired.insert({p, i, field});
+        paired.insert({q, k, field});
+        --n;
+        what.push_back(GivenOf(p) + " and " + GivenOf(q) + ": one agreement");
+    }
+    return n;
+}
+
 class RepairRecorder final : public PlausiSink {
 public:
     void Deliver(const PlausiFinding& f) override { found.push_back(f); }
     std::vector<PlausiFinding> found;
 };
 
+// The passes of a run, each one's count against the changes found by
+// comparing the family before and after it.
+RepairRun RepairComparingEachPass(unsigned seed) {
+    SexQuestions cancelEach;
+    RepairRun run;
+    while (run.passes < 9) {
+        const auto before = TakeRepairFields();
+        const int count = RepairData(cancelEach, PlausiOptions{});
+        ++run.passes;
+        run.corrections += count;
+        std::vector<std::string> what;
+        const int changes = RepairChanges(before, TakeRepairFields(), what);
+        std::string listed;
+        for (const std::string& w : what) listed += "\n  " + w;
+        EXPECT_EQ(count, changes) << "seed " << seed << " pass " << run.passes << listed;
+        if (count == 0) break;
+    }
+    return run;
+}
+
 TEST_F(PlausiRepairTest, RandomDamagedFamiliesEndWithoutOneSidedDuplicateOrSelfLinks) {
     int repaired = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         Damaged d = BuildDamaged(seed);
-        const RepairRun run = Repair();
+        const RepairRun run = RepairComparingEachPass(seed);
         repaired += run.corrections;
         for (int pass = 0; pass < 1; ++pass) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " after " + std::to_string(run.passes) + " passes");
@@ -263,6 +433,15 @@ TEST_F(PlausiRepairTest, RandomDamagedFamiliesEndWithoutOneSidedDuplicateOrSelfL
         }
     }
     EXPECT_GT(repaired, 200); // the damage was there to repair
+}
+
+// Rarer meetings of the steps (an entry emptied by one step and reused by
+// another, a self link whose name goes as a duplicate) need more families.
+TEST_F(PlausiRepairTest, ManyRandomDamagedFamiliesCountWhatChangesSlow) {
+    for (unsigned seed = 41; seed <= 2000; ++seed) {
+        BuildDamaged(seed);
+        RepairComparingEachPass(seed);
+    }
 }
 
 } // namespace
