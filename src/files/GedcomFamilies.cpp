@@ -45,11 +45,12 @@ TPartnerEntry* FreePartnerEntry(TPerson* p) {
     return slot->get();
 }
 
-void EnterPartner(TPartnerEntry* e, const TPerson* partner, const std::string& date, const std::string& place) {
+void EnterPartner(const GedcomImportRun& run, TPartnerEntry* e, const TPerson* partner, const std::string& date,
+                  const std::string& place) {
     e->Partner = const_cast<TPerson*>(partner);
     std::string name;
     if (HasNames(partner)) name = FormatGivenNames(partner);
-    else if (partner) name.assign(GedcomReferenceOf(partner));
+    else if (partner) name.assign(run.ReferenceOf(partner));
     if (!name.empty() || !date.empty() || !place.empty()) {
         e->PartnerName.assign(name);
         e->MarriageDate.assign(date);
@@ -76,22 +77,25 @@ void AddToChildList(TPerson* parent, TPerson* child, const std::string& name) {
     *slot = std::move(e);
 }
 
-void LinkPartners(TPerson* husband, TPerson* wife, const std::string& date, const std::string& place, TagTreePtr tree) {
+void LinkPartners(const GedcomImportRun& run, TPerson* husband, TPerson* wife, const std::string& date,
+                  const std::string& place, TagTreePtr tree) {
     TPartnerEntry* h = husband ? FreePartnerEntry(husband) : nullptr;
-    if (h) EnterPartner(h, wife, date, place);
+    if (h) EnterPartner(run, h, wife, date, place);
     TPartnerEntry* w = wife ? FreePartnerEntry(wife) : nullptr;
-    if (w) EnterPartner(w, husband, date, place);
+    if (w) EnterPartner(run, w, husband, date, place);
     if (!husband && !wife) return;
     const std::string key = MakePartnershipTagKey(husband, wife, std::move(tree));
     if (h) h->PartnershipKey.assign(key);
     if (w) w->PartnershipKey.assign(key);
 }
 
-void LinkChildToParents(GedcomReport& report, int line, TPerson* father, TPerson* mother, TPerson* child) {
+void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, TPerson* child) {
     if (!child) return;
+    GedcomReport& report = run.reader.Report;
+    const int line = run.reader.GedcomLineNumber;
     std::string name;
     if (!child->GivenNames.empty()) name = FormatGivenNamesShort(child);
-    else name.assign(GedcomReferenceOf(child));
+    else name.assign(run.ReferenceOf(child));
     if (name.empty()) return;
     struct Side {
         TPerson* parent;
@@ -117,7 +121,7 @@ void LinkChildToParents(GedcomReport& report, int line, TPerson* father, TPerson
             child->*s.link = s.parent;
             std::string parentName;
             if (HasNames(s.parent)) parentName = FormatGivenNames(s.parent);
-            else parentName.assign(GedcomReferenceOf(s.parent));
+            else parentName.assign(run.ReferenceOf(s.parent));
             if (parentName.empty()) parentName = "...";
             (child->*s.text).assign(parentName);
         }
@@ -157,7 +161,7 @@ void GedcomImportRun::CompletePendingFamily() {
     if (f.married && (f.husband || f.wife || !f.date.empty() || !f.place.empty())) {
         if (f.husband || f.wife) ++result.partnerships;
         KeepChildLines(f);
-        LinkPartners(f.husband, f.wife, f.date, f.place, std::move(f.tree));
+        LinkPartners(*this, f.husband, f.wife, f.date, f.place, std::move(f.tree));
     } else if (f.tree && f.tree->NextSibling) {
         // An unmarried family's kept lines have no partnership to go to: they
         // stay as a record of the file, and the report says so.
@@ -166,7 +170,7 @@ void GedcomImportRun::CompletePendingFamily() {
         if (record) record->FirstChild = std::move(f.tree->NextSibling);
         reader.Report.SonstigesList.push_back(FormatLangTextS("UnmarriedFamilyLinesKept", DecodeStoredText(ref)));
     }
-    for (TPerson* child : f.children) LinkChildToParents(reader.Report, reader.GedcomLineNumber, f.husband, f.wife, child);
+    for (TPerson* child : f.children) LinkChildToParents(*this, f.husband, f.wife, child);
     f.husband = f.wife = nullptr;
     f.date.clear();
     f.place.clear();

@@ -59,35 +59,24 @@ TPerson* GedcomImportRun::GetGedcomPerson(std::string_view reference) {
     const std::string_view ref = Trimmed(reference);
     if (ref.empty()) return nullptr;
     bool added = false;
-    TPerson*& place = xrefs.FindOrAdd(UpperReference(ref), added);
+    TPerson*& place = xrefs.FindOrAdd(ref, added);
     if (!added) return place;
     TPerson* p = AppendNewPerson(last);
     place = p;
+    xrefs.NoteLatestPerson(p);
     if (!FamilyList) FamilyList = p;
     last = p;
     p->Sex = 3;
-    auto record = std::make_unique<GedcomReferenceRecord>();
-    record->Reference.assign(ref);
-    p->ImportRecord = std::move(record);
     ++result.personsCreated;
     return p;
 }
 
 TPerson* GedcomImportRun::FindGedcomPerson(std::string_view text) const {
     if (text.empty() || text.front() != '@') return nullptr;
-    TPerson* const* p = xrefs.Find(UpperReference(Trimmed(text)));
-    return p ? *p : nullptr;
+    return xrefs.Find(Trimmed(text));
 }
 
-std::string_view GedcomReferenceOf(const TPerson* person) {
-    if (!person) return {};
-    if (const auto* r = dynamic_cast<const GedcomReferenceRecord*>(person->ImportRecord.get())) return r->Reference;
-    return {};
-}
-
-void FreeGedcomImportRecords(bool) {
-    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) p->ImportRecord.reset();
-}
+std::string_view GedcomImportRun::ReferenceOf(const TPerson* person) const { return xrefs.ReferenceOf(person); }
 
 namespace {
 
@@ -147,8 +136,10 @@ void GedcomImportRun::AddSiblingsFromParents(TPerson* person) {
     // each child is looked up once: a family of n children costs n*n, not
     // n*n*n. The marks stay from call to call, so no set is built each time.
     const std::uint32_t mark = ++siblingMark;
+    if (siblingMarks.size() < xrefs.Count()) siblingMarks.resize(xrefs.Count(), 0);
     const auto marked = [&](const TPerson* p) {
-        std::uint32_t& m = siblingMarks[p];
+        const std::uint32_t e = xrefs.EntryOf(p);
+        std::uint32_t& m = e ? siblingMarks[e - 1] : otherSiblingMarks[p];
         if (m == mark) return true;
         m = mark;
         return false;
@@ -355,7 +346,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
 
     // Closing: the references are done with before the names are sorted.
     run.xrefs.Clear();
-    FreeGedcomImportRecords(true);
+    std::vector<std::uint32_t>().swap(run.siblingMarks);
     NormalizeImportedNames(first);
     SortFamily(true, false);
     if (!add) CurrentPerson = StartPerson;

@@ -74,7 +74,3 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options);
 // the file was read, 0 otherwise.
 int ImportGedcomFile(int mode, bool quiet);
 
-// The record reference a person was imported from (empty when none).
-std::string_view GedcomReferenceOf(const TPerson* person);
-// Frees every person's import record.
-void FreeGedcomImportRecords(bool all);

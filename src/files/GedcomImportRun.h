@@ -17,11 +17,6 @@
 #include "files/GedcomReferenceMap.h"
 #include "model/Person.h"
 
-// The reference a person was imported from, in TPerson::ImportRecord.
-struct GedcomReferenceRecord : GedcomImportRecord {
-    std::string Reference;
-};
-
 // Per level, the node of the latest kept line of the record being read.
 struct KeptNodeStack {
     TagTreePtr* top = nullptr;      // the tree's top level
@@ -63,7 +58,7 @@ struct GedcomImportRun {
     GedcomLineReader& reader;
     GedcomImportResult result;
 
-    // reference in upper case -> person
+    // reference (ignoring case) -> person, and a person's reference
     GedcomReferenceMap xrefs;
     TPerson* last = nullptr; // the family's last person
     int indiCount = 0;
@@ -77,8 +72,10 @@ struct GedcomImportRun {
 
     PendingFamily family;
 
-    // The siblings' marks of the second pass (AddSiblingsFromParents).
-    std::unordered_map<const TPerson*, std::uint32_t> siblingMarks;
+    // The siblings' marks of the second pass (AddSiblingsFromParents), by
+    // the persons' entries in xrefs; for any other person by address.
+    std::vector<std::uint32_t> siblingMarks;
+    std::unordered_map<const TPerson*, std::uint32_t> otherSiblingMarks;
     std::uint32_t siblingMark = 0;
     // The children of the last pair of parents, each person once, in the
     // order a sibling list takes them: brothers and sisters following each
@@ -104,6 +101,8 @@ struct GedcomImportRun {
     // ---- persons ----
     TPerson* GetGedcomPerson(std::string_view reference);
     TPerson* FindGedcomPerson(std::string_view text) const;
+    // The reference the run made the person for, as first given; empty for others.
+    std::string_view ReferenceOf(const TPerson* person) const;
 
     // ---- records ----
     void ReadIndividual();

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/OwnedText.h"
+#include "platform/SharedBlocks.h"
 #include "platform/WideString.h"
 
 struct TPerson;
@@ -25,6 +26,9 @@ struct TTagNode {
     TTagNode() = default;
     TTagNode(const TTagNode&) = delete;
     TTagNode& operator=(const TTagNode&) = delete;
+    // The kept lines of a family read in one go share its blocks.
+    static void* operator new(std::size_t size) { return shared_blocks::NewRecord(size, alignof(TTagNode)); }
+    static void operator delete(void* p) noexcept { shared_blocks::DeleteRecord(p); }
     // Frees children and following siblings without recursion, so neither a long
     // run of siblings nor a deeply nested tree can exhaust the stack.
     ~TTagNode();
