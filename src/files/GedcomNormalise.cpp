@@ -2,6 +2,7 @@
 // other programs mark with degree signs, angle brackets, quotation marks, an
 // asterisk or apostrophes marked with "_" as this program does.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -78,11 +79,13 @@ bool MayHoldWords(std::string_view text) {
 
 // The display form of GEDCOM dates. Persons share dates (a year, a day):
 // each distinct short text is translated once. The texts and their forms
-// stand in the slots themselves, so the memory stays small and bounded.
+// stand in the slots themselves, so the memory stays small and bounded. The
+// table grows with the distinct dates met (a large family has more than a
+// hundred thousand), not with the dates to be read.
 class DateNormalizer {
 public:
-    // A small family gets a small table: clearing the full one costs more than importing a few persons.
-    explicit DateNormalizer(std::size_t dates) : slots_(SlotsFor(dates)), mask_(slots_.size() - 1) {}
+    // A small family gets a small table: clearing a large one costs more than importing a few persons.
+    explicit DateNormalizer(std::size_t dates) : slots_(SlotsFor(std::min(dates, kFirstSlots))), mask_(slots_.size() - 1) {}
 
     void Apply(OwnedText& text) {
         if (!text || !MayHoldWords(text.view())) return;
@@ -95,7 +98,12 @@ public:
         const std::string before(t);
         if (IsGedcomDatePhrase(text.get())) TranslateGedcomDate(text);
         const std::string_view after = text.view();
-        if (!slot || after.size() > kShort || used_ >= slots_.size() / 4 * 3) return;
+        if (!slot || after.size() > kShort) return;
+        if (used_ >= slots_.size() / 4 * 3) {
+            if (slots_.size() >= kMaxSlots) return;
+            Grow();
+            slot = Lookup(before);
+        }
         slot->used = true;
         ++used_;
         slot->changed = after != before;
@@ -107,7 +115,9 @@ public:
 
 private:
     static constexpr std::size_t kShort = 15;
-    static constexpr std::size_t kMaxSlots = 1 << 16; // powers of two, at most three quarters of it used
+    // Powers of two, at most three quarters of it used.
+    static constexpr std::size_t kFirstSlots = 1 << 14;
+    static constexpr std::size_t kMaxSlots = 1 << 18;
     struct Slot {
         char text[kShort];
         char form[kShort];
@@ -121,6 +131,14 @@ private:
         std::size_t n = 64;
         while (n < kMaxSlots && n / 4 * 3 < dates) n *= 2;
         return n;
+    }
+
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const Slot& s : old)
+            if (s.used) *Lookup(std::string_view(s.text, s.textSize)) = s;
     }
 
     // The text's slot, or the free slot where it goes.

@@ -156,6 +156,12 @@ std::string TTagTreeList::Fold(std::string_view key) {
 
 void TTagTreeList::Add(std::string_view key, TagTreePtr tree) { entries_[Fold(key)] = std::move(tree); }
 
+bool TTagTreeList::AddNew(std::string_view key, TagTreePtr& tree) {
+    const auto [at, added] = entries_.try_emplace(Fold(key));
+    if (added) at->second = std::move(tree);
+    return added;
+}
+
 bool TTagTreeList::Contains(std::string_view key) const { return entries_.count(Fold(key)) != 0; }
 
 TTagNode* TTagTreeList::Find(std::string_view key) const {
@@ -182,7 +188,6 @@ std::string MakePartnershipTagKey(const TPerson* first, const TPerson* partner, 
     // Entries without content (no partner, name, date or place) count for
     // nothing, so two of one person would share the key: a further one is numbered.
     std::string unique = key;
-    for (int n = 2; PartnershipTagTrees.Contains(unique); ++n) unique = std::string(key) + "." + std::to_string(n);
-    PartnershipTagTrees.Add(unique, std::move(tree));
+    for (int n = 2; !PartnershipTagTrees.AddNew(unique, tree); ++n) unique = std::string(key) + "." + std::to_string(n);
     return unique;
 }

@@ -73,6 +73,9 @@ public:
 
     // Files the tree under the key; a tree already filed under the same key is freed.
     void Add(std::string_view key, TagTreePtr tree);
+    // Files the tree under the key when no tree is filed under it (true);
+    // otherwise leaves both alone (false).
+    bool AddNew(std::string_view key, TagTreePtr& tree);
     bool Contains(std::string_view key) const;
     // The tree filed under the key; null when there is none (or it is empty).
     TTagNode* Find(std::string_view key) const;
