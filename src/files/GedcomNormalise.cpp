@@ -116,7 +116,7 @@ public:
 private:
     static constexpr std::size_t kShort = 15;
     // Powers of two, at most three quarters of it used.
-    static constexpr std::size_t kFirstSlots = 1 << 14;
+    static constexpr std::size_t kFirstSlots = 1 << 10;
     static constexpr std::size_t kMaxSlots = 1 << 18;
     struct Slot {
         char text[kShort];

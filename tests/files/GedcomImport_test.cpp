@@ -18,6 +18,7 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "model/ChangeState.h"
+#include "model/GedcomDate.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
 #include "platform/ScriptedUi.h"
@@ -693,6 +694,60 @@ TEST_F(GedcomImportTest, GedcomDatesTakeTheirDisplayForm) {
     const TPerson* a = ByGiven("A");
     EXPECT_EQ(a->BirthDate.view().find("JAN"), std::string_view::npos);
     EXPECT_EQ(a->DeathDate.view(), "1950");
+}
+
+// Far more distinct dates than the dates' table first holds, each met twice
+// (the second time after the table grew): every one takes the form it takes alone.
+TEST_F(GedcomImportTest, ManyDistinctDatesTakeTheSameFormsWhenMetAgain) {
+    static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    constexpr int kDates = 2500;
+    std::vector<std::string> dates;
+    for (int i = 0; i < kDates; ++i) {
+        const std::string year = std::to_string(1500 + i / 5);
+        dates.push_back(i % 5 == 4 ? "ABT " + year : std::to_string(1 + i % 28) + " " + kMonths[i % 12] + " " + year);
+    }
+    std::string text;
+    for (int i = 0; i < 2 * kDates; ++i)
+        text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME P" + std::to_string(i) + " /D/\n1 BIRT\n2 DATE " +
+                dates[static_cast<std::size_t>(i % kDates)] + "\n";
+    Import(Ged(text));
+    int checked = 0;
+    for (const TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) {
+        const int i = std::stoi(p->GivenNames.str().substr(1));
+        const std::string& raw = dates[static_cast<std::size_t>(i % kDates)];
+        const std::string expected = GedcomDateToDisplayText(raw);
+        ASSERT_NE(expected, raw);
+        ASSERT_EQ(p->BirthDate.view(), expected) << raw << " of P" << i;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2 * kDates);
+}
+
+// References match without regard to case and name a person known by no
+// record: the person keeps the reference as first spelt, and a reference
+// without "@" stays the relatives' text.
+TEST_F(GedcomImportTest, ReferencesMatchInAnyCaseAndKeepTheirFirstSpelling) {
+    const std::string longRef = "@Fam-" + std::string(40, 'x') + "@";
+    Import(Ged("0 @F1@ FAM\n1 HUSB vater7\n1 WIFE @m1@\n1 CHIL @K1@\n"
+               "0 @F2@ FAM\n1 HUSB VATER7\n1 WIFE " + longRef + "\n1 CHIL @k2@\n"
+               "0 @K1@ INDI\n1 NAME Eins /Kind/\n0 @K2@ INDI\n1 NAME Zwei /Kind/\n0 @M1@ INDI\n1 NAME Mutter /Ost/\n"));
+    TPerson* eins = ByGiven("Eins");
+    TPerson* zwei = ByGiven("Zwei");
+    TPerson* mutter = ByGiven("Mutter");
+    ASSERT_TRUE(eins && zwei && mutter);
+    int persons = 0;
+    for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) ++persons;
+    EXPECT_EQ(persons, 5);
+    ASSERT_TRUE(eins->Father);
+    EXPECT_EQ(eins->Father, zwei->Father);
+    EXPECT_EQ(eins->Mother, mutter);
+    EXPECT_EQ(eins->FatherName.view(), "vater7");
+    EXPECT_EQ(zwei->FatherName.view(), "vater7");
+    ASSERT_TRUE(mutter->Partners);
+    EXPECT_EQ(mutter->Partners->PartnerName.view(), "vater7");
+    ASSERT_TRUE(zwei->Mother);
+    EXPECT_EQ(GetChildCount(zwei->Mother), 1);
+    EXPECT_EQ(GetChildCount(eins->Father), 2);
 }
 
 class GedcomImportCommandTest : public GedcomImportTest {
