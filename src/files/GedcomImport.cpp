@@ -85,6 +85,7 @@ void SecondPass(GedcomImportRun& run, TPerson* first) {
     int n = 0;
     for (TPerson* p = first; p; p = p->Next) {
         ShowProgress(++n, 2, 2);
+        run.ResolvePersonReferences(p);
         if (TPerson* f = run.FindGedcomPerson(p->FatherName.view())) {
             p->FatherName.assign(FormatGivenNames(f));
             p->Father = f;
@@ -136,10 +137,10 @@ void GedcomImportRun::AddSiblingsFromParents(TPerson* person) {
     // each child is looked up once: a family of n children costs n*n, not
     // n*n*n. The marks stay from call to call, so no set is built each time.
     const std::uint32_t mark = ++siblingMark;
-    if (siblingMarks.size() < xrefs.Count()) siblingMarks.resize(xrefs.Count(), 0);
+    if (siblingMarks.size() < xrefs.NumberLimit()) siblingMarks.resize(xrefs.NumberLimit(), 0);
     const auto marked = [&](const TPerson* p) {
-        const std::uint32_t e = xrefs.EntryOf(p);
-        std::uint32_t& m = e ? siblingMarks[e - 1] : otherSiblingMarks[p];
+        const std::size_t number = xrefs.NumberOf(p);
+        std::uint32_t& m = number ? siblingMarks[number] : otherSiblingMarks[p];
         if (m == mark) return true;
         m = mark;
         return false;

@@ -73,7 +73,7 @@ struct GedcomImportRun {
     PendingFamily family;
 
     // The siblings' marks of the second pass (AddSiblingsFromParents), by
-    // the persons' entries in xrefs; for any other person by address.
+    // the persons' numbers in xrefs; for any other person by address.
     std::vector<std::uint32_t> siblingMarks;
     std::unordered_map<const TPerson*, std::uint32_t> otherSiblingMarks;
     std::uint32_t siblingMark = 0;
@@ -113,7 +113,10 @@ struct GedcomImportRun {
     void ReadSubmitterRecord();
     void ReadMediaRecord();
     void ReadGedcomMedia(const std::string& title, TPerson* a, TPerson* b);
+    // The records' texts in the file's tree and the media; then, person by
+    // person (the second pass), the notes and sources in place of their references.
     void ResolveSharedRecords();
+    void ResolvePersonReferences(TPerson* person);
     void AddSiblingsFromParents(TPerson* person);
 
     // ---- kept lines ----

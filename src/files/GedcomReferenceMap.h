@@ -1,11 +1,11 @@
 #pragma once
 // The import's map from a record reference (compared without regard to ASCII
 // case) to its person, and back from a person to the reference as first
-// given. Open addressing over small slots (a part of the hash and an entry
-// number); the entries lie in one array and their texts in one buffer, so a
-// family of a million persons costs a few large blocks, not a heap block per
-// reference, and growing rehashes only the slots. Not for use outside the
-// import.
+// given. Open addressing over small slots that hold the person and a short
+// reference themselves, so a lookup mostly reads one slot; a longer
+// reference stands in one shared buffer. A family of a million persons
+// costs a few large blocks, not a heap block per reference. Not for use
+// outside the import.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +21,6 @@ public:
     // Room for n references without growing.
     void Reserve(std::size_t n) {
         if (n * 8 > slots_.size() * 7) Rehash(CapacityFor(n));
-        entries_.reserve(n);
-        texts_.reserve(n * 14);
         byIdentity_.reserve(n);
     }
 
@@ -30,25 +28,21 @@ public:
     // says which); valid until the next insertion. A new reference is kept
     // as given.
     TPerson*& FindOrAdd(std::string_view reference, bool& added) {
-        if ((entries_.size() + 1) * 8 > slots_.size() * 7) Rehash(CapacityFor(entries_.size() + 1));
-        const std::uint64_t h = Hash(reference);
-        const auto tag = static_cast<std::uint32_t>(h >> 32);
+        if ((count_ + 1) * 8 > slots_.size() * 7) Rehash(CapacityFor(count_ + 1));
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = Hash(reference) & mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
-            if (s.entry == 0) {
-                entries_.push_back({nullptr, texts_.size()});
-                const auto size = static_cast<std::uint32_t>(reference.size());
-                texts_.append(reinterpret_cast<const char*>(&size), sizeof size);
-                texts_.append(reference);
-                s.entry = static_cast<std::uint32_t>(entries_.size());
-                s.tag = tag;
+            if (s.size == 0) {
+                Store(s, reference);
+                s.person = nullptr;
+                ++count_;
+                latest_ = i;
                 added = true;
-                return entries_.back().person;
+                return s.person;
             }
-            if (s.tag == tag && SameReference(TextOf(entries_[s.entry - 1]), reference)) {
+            if (Holds(s, reference)) {
                 added = false;
-                return entries_[s.entry - 1].person;
+                return s.person;
             }
         }
     }
@@ -56,13 +50,11 @@ public:
     // The reference's person; null when the reference is not there.
     TPerson* Find(std::string_view reference) const {
         if (slots_.empty() || reference.empty()) return nullptr;
-        const std::uint64_t h = Hash(reference);
-        const auto tag = static_cast<std::uint32_t>(h >> 32);
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = Hash(reference) & mask;; i = (i + 1) & mask) {
             const Slot& s = slots_[i];
-            if (s.entry == 0) return nullptr;
-            if (s.tag == tag && SameReference(TextOf(entries_[s.entry - 1]), reference)) return entries_[s.entry - 1].person;
+            if (s.size == 0) return nullptr;
+            if (Holds(s, reference)) return s.person;
         }
     }
 
@@ -75,41 +67,45 @@ public:
         const std::size_t at = IdentityIndex(person);
         if (at == kNone) return;
         if (at >= byIdentity_.size()) byIdentity_.resize(at + 1 + at / 2, 0);
-        byIdentity_[at] = static_cast<std::uint32_t>(entries_.size());
+        byIdentity_[at] = static_cast<std::uint32_t>(latest_ + 1);
     }
 
-    // The entry number (from 1) of a person made for a reference; 0 for others.
-    std::uint32_t EntryOf(const TPerson* person) const {
+    // A number (from 1, below NumberLimit()) of each person made for a
+    // reference; 0 for others.
+    std::size_t NumberOf(const TPerson* person) const {
         const std::size_t at = IdentityIndex(person);
-        const std::uint32_t e = at < byIdentity_.size() ? byIdentity_[at] : 0;
-        return e != 0 && entries_[e - 1].person == person ? e : 0;
+        const std::uint32_t slot = at < byIdentity_.size() ? byIdentity_[at] : 0;
+        return slot != 0 && slots_[slot - 1].person == person ? at + 1 : 0;
     }
+    // Numbers stay below this.
+    std::size_t NumberLimit() const { return byIdentity_.size() + 1; }
 
     // The reference a person was made for, as first given; empty for others.
     std::string_view ReferenceOf(const TPerson* person) const {
-        const std::uint32_t e = person ? EntryOf(person) : 0;
-        return e ? TextOf(entries_[e - 1]) : std::string_view();
+        const std::size_t at = person ? IdentityIndex(person) : kNone;
+        const std::uint32_t slot = at < byIdentity_.size() ? byIdentity_[at] : 0;
+        if (slot == 0 || slots_[slot - 1].person != person) return {};
+        return TextOf(slots_[slot - 1]);
     }
 
-    std::size_t Count() const { return entries_.size(); }
+    std::size_t Count() const { return count_; }
     // Frees everything.
     void Clear() {
         std::vector<Slot>().swap(slots_);
-        std::vector<Entry>().swap(entries_);
-        std::string().swap(texts_);
+        std::string().swap(long_);
         std::vector<std::uint32_t>().swap(byIdentity_);
+        count_ = 0;
         firstIdentity_ = 0;
         haveFirst_ = false;
     }
 
 private:
+    static constexpr std::size_t kShort = 15;
+    static constexpr std::uint8_t kLong = 0xFF; // size of a slot whose reference stands in long_
     struct Slot {
-        std::uint32_t entry = 0; // from 1; 0: a free slot
-        std::uint32_t tag = 0;   // the hash's upper half
-    };
-    struct Entry {
-        TPerson* person;
-        std::size_t at; // in texts_: the size (four bytes), then the reference
+        TPerson* person = nullptr;
+        char text[kShort] = {}; // the reference, or where it stands in long_
+        std::uint8_t size = 0;  // 0: a free slot
     };
 
     static char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -128,10 +124,30 @@ private:
         h ^= h >> 33;
         return h;
     }
-    std::string_view TextOf(const Entry& e) const {
-        std::uint32_t size = 0;
-        std::memcpy(&size, texts_.data() + e.at, sizeof size);
-        return std::string_view(texts_.data() + e.at + sizeof size, size);
+
+    void Store(Slot& s, std::string_view reference) {
+        if (reference.size() <= kShort) {
+            std::memcpy(s.text, reference.data(), reference.size());
+            s.size = static_cast<std::uint8_t>(reference.size());
+            return;
+        }
+        // The size (eight bytes) and the reference at the end of long_.
+        const std::uint64_t at = long_.size(), size = reference.size();
+        long_.append(reinterpret_cast<const char*>(&size), sizeof size);
+        long_.append(reference);
+        std::memcpy(s.text, &at, sizeof at);
+        s.size = kLong;
+    }
+    std::string_view TextOf(const Slot& s) const {
+        if (s.size != kLong) return std::string_view(s.text, s.size);
+        std::uint64_t at = 0, size = 0;
+        std::memcpy(&at, s.text, sizeof at);
+        std::memcpy(&size, long_.data() + at, sizeof size);
+        return std::string_view(long_.data() + at + sizeof size, static_cast<std::size_t>(size));
+    }
+    bool Holds(const Slot& s, std::string_view reference) const {
+        if (s.size != kLong) return s.size == reference.size() && SameReference(std::string_view(s.text, s.size), reference);
+        return reference.size() > kShort && SameReference(TextOf(s), reference);
     }
 
     // Persons made by one run have rising identities from the first on.
@@ -151,20 +167,24 @@ private:
         if (capacity <= slots_.size()) return;
         std::vector<Slot> fresh(capacity);
         const std::size_t mask = capacity - 1;
-        for (std::size_t e = 0; e < entries_.size(); ++e) {
-            const std::uint64_t h = Hash(TextOf(entries_[e]));
-            std::size_t i = h & mask;
-            while (fresh[i].entry != 0) i = (i + 1) & mask;
-            fresh[i].entry = static_cast<std::uint32_t>(e + 1);
-            fresh[i].tag = static_cast<std::uint32_t>(h >> 32);
+        for (const Slot& s : slots_) {
+            if (s.size == 0) continue;
+            std::size_t i = Hash(TextOf(s)) & mask;
+            while (fresh[i].size != 0) i = (i + 1) & mask;
+            fresh[i] = s;
+            // A person's slot moves with it.
+            if (s.person)
+                if (const std::size_t at = IdentityIndex(s.person); at < byIdentity_.size() && byIdentity_[at] != 0)
+                    byIdentity_[at] = static_cast<std::uint32_t>(i + 1);
         }
         slots_.swap(fresh);
     }
 
     std::vector<Slot> slots_;
-    std::vector<Entry> entries_;
-    std::string texts_;
-    std::vector<std::uint32_t> byIdentity_; // entry number by identity from the first
+    std::string long_;
+    std::vector<std::uint32_t> byIdentity_; // slot (from 1) by identity from the first
+    std::size_t count_ = 0;
+    std::size_t latest_ = 0; // the slot of the latest reference added
     std::uint32_t firstIdentity_ = 0;
     bool haveFirst_ = false;
 };

@@ -247,11 +247,6 @@ void GedcomImportRun::ResolveSharedRecords() {
         (*place)->Tag.assign("_KGTXT");
         (*place)->Value.assign(it->second);
     }
-    if (!noteTexts.empty() || !sourceTexts.empty())
-        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) {
-            if (!noteTexts.empty()) ReplaceReferences(p->Notes, noteTexts);
-            if (!sourceTexts.empty()) ReplaceReferences(p->Sources, sourceTexts);
-        }
     for (const PendingMedia& m : pendingMedia) {
         const auto it = mediaRecords.find(m.reference);
         if (it == mediaRecords.end()) continue;
@@ -260,4 +255,9 @@ void GedcomImportRun::ResolveSharedRecords() {
         AddMediaEntryIfNew(m.person, folder, {}, name, it->second.title.empty() ? m.title : it->second.title);
     }
     pendingMedia.clear();
+}
+
+void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
+    if (!noteTexts.empty()) ReplaceReferences(p->Notes, noteTexts);
+    if (!sourceTexts.empty()) ReplaceReferences(p->Sources, sourceTexts);
 }

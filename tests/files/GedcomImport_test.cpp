@@ -724,11 +724,14 @@ TEST_F(GedcomImportTest, ManyDistinctDatesTakeTheSameFormsWhenMetAgain) {
 }
 
 // References match without regard to case and name a person known by no
-// record: the person keeps the reference as first spelt, and a reference
-// without "@" stays the relatives' text.
+// record: the person keeps the reference as first spelt (also after many
+// more references came between), and a reference without "@" stays the
+// relatives' text.
 TEST_F(GedcomImportTest, ReferencesMatchInAnyCaseAndKeepTheirFirstSpelling) {
     const std::string longRef = "@Fam-" + std::string(40, 'x') + "@";
-    Import(Ged("0 @F1@ FAM\n1 HUSB vater7\n1 WIFE @m1@\n1 CHIL @K1@\n"
+    std::string others;
+    for (int i = 0; i < 300; ++i) others += "0 @O" + std::to_string(i) + "@ INDI\n1 NAME O" + std::to_string(i) + " /Other/\n";
+    Import(Ged("0 @F1@ FAM\n1 HUSB vater7\n1 WIFE @m1@\n1 CHIL @K1@\n" + others +
                "0 @F2@ FAM\n1 HUSB VATER7\n1 WIFE " + longRef + "\n1 CHIL @k2@\n"
                "0 @K1@ INDI\n1 NAME Eins /Kind/\n0 @K2@ INDI\n1 NAME Zwei /Kind/\n0 @M1@ INDI\n1 NAME Mutter /Ost/\n"));
     TPerson* eins = ByGiven("Eins");
@@ -737,7 +740,7 @@ TEST_F(GedcomImportTest, ReferencesMatchInAnyCaseAndKeepTheirFirstSpelling) {
     ASSERT_TRUE(eins && zwei && mutter);
     int persons = 0;
     for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) ++persons;
-    EXPECT_EQ(persons, 5);
+    EXPECT_EQ(persons, 305);
     ASSERT_TRUE(eins->Father);
     EXPECT_EQ(eins->Father, zwei->Father);
     EXPECT_EQ(eins->Mother, mutter);
