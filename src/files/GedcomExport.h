@@ -115,6 +115,9 @@ struct FamilyNumbersRecord {
     }
     // The family with the one spouse that lists the person as a child (0 for none).
     std::int32_t OnePartnerChildFamily = 0;
+    // The one couple family of the person's father and mother, noted by the
+    // numbering; 0 for none, -1 where not noted or there are more.
+    std::int32_t CoupleChildFamily = -1;
     // ParentsNotPartners of the person's father and mother, worked out once
     // by the numbering: every writer asks it for every child entry.
     bool ParentsAreNoCouple = false;

@@ -240,6 +240,23 @@ int CoupleFamilyOfEntry(const TPerson* person, int index) {
     return GetFamilyNumberNth(q, person, index);
 }
 
+namespace {
+
+// Calls add(n) for every couple family of the pair (n may repeat or be 0),
+// from the side that holds more of them.
+template <class Add>
+void ForEachFamilyOfPair(const TPerson* f, const TPerson* m, Add add) {
+    const int fm = CountPartnerEntries(f, m);
+    const int mf = CountPartnerEntries(m, f);
+    const TPerson* x = (fm > mf || (fm == mf && Num(f) < Num(m))) ? f : m;
+    const TPerson* y = x == f ? m : f;
+    int i = 0;
+    for (const TPartnerEntry* e = x->Partners.get(); e; e = e->Next.get(), ++i)
+        if (e->Partner == y) add(CoupleFamilyOfEntry(x, i));
+}
+
+} // namespace
+
 std::vector<TPerson*> NumberGedcomPersons(TPerson* first, bool onePartnerFamilies) {
     std::vector<TPerson*> persons;
     for (TPerson* p = first; p; p = p->Next) {
@@ -286,6 +303,18 @@ std::vector<TPerson*> NumberGedcomPersons(TPerson* first, bool onePartnerFamilie
         const bool noCouple = ParentsNotPartners(f, m);
         FamilyNumbersRecord& own = AllocFamilyNumbers(d);
         own.ParentsAreNoCouple = noCouple;
+        if (!noCouple && f && m) {
+            // The couple numbers are all given: the child's family is noted
+            // now, while its parents' entries are at hand.
+            int family = 0;
+            bool more = false;
+            ForEachFamilyOfPair(f, m, [&](int n) {
+                if (n <= 0 || n == family) return;
+                if (family == 0) family = n;
+                else more = true;
+            });
+            own.CoupleChildFamily = more ? -1 : family;
+        }
         if (!noCouple || own.OnePartnerChildFamily != 0) continue;
         ++counter;
         for (TPerson* parent : {m, f}) {
@@ -383,14 +412,13 @@ std::vector<int> GedcomChildFamilies(const TPerson* p) {
         return AddStepFamilies(p, out);
     }
     if (!f || !m) return AddStepFamilies(p, out);
-    // Every couple family of the pair, from the side that holds more of them.
-    const int fm = CountPartnerEntries(f, m);
-    const int mf = CountPartnerEntries(m, f);
-    const TPerson* x = (fm > mf || (fm == mf && Num(f) < Num(m))) ? f : m;
-    const TPerson* y = x == f ? m : f;
-    int i = 0;
-    for (const TPartnerEntry* e = x->Partners.get(); e; e = e->Next.get(), ++i)
-        if (e->Partner == y) AddOnce(out, CoupleFamilyOfEntry(x, i));
+    // Every couple family of the pair.
+    const FamilyNumbersRecord* r = GetFamilyNumbersRecord(p);
+    if (r && r->CoupleChildFamily >= 0) {
+        if (r->CoupleChildFamily > 0) out.push_back(r->CoupleChildFamily);
+    } else {
+        ForEachFamilyOfPair(f, m, [&out](int n) { AddOnce(out, n); });
+    }
     return AddStepFamilies(p, out);
 }
 
@@ -398,7 +426,8 @@ std::vector<TPerson*> GedcomCoupleChildren(const TPerson* p, const TPerson* q) {
     std::vector<TPerson*> out;
     for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) {
         TPerson* c = e->Person;
-        if (c && (IndexOfChild(q, c) >= 0 || IsChildOfPair(c, p, q))) out.push_back(c);
+        // The child's own parents first: its record is read for its line anyway.
+        if (c && (IsChildOfPair(c, p, q) || IndexOfChild(q, c) >= 0)) out.push_back(c);
     }
     for (const TRelativeEntry* e = q->Children.get(); e; e = e->Next.get()) {
         TPerson* c = e->Person;

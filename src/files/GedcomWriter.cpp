@@ -153,15 +153,21 @@ void GedcomOutput::PutRaw(std::string_view bytes) {
 }
 
 void GedcomOutput::PutLine(int level, std::string_view tag, std::string_view value) {
-    if (level >= 10) buffer_ += static_cast<char>('0' + level / 10);
-    buffer_ += static_cast<char>('0' + level % 10);
-    buffer_ += ' ';
-    buffer_.append(tag);
+    // The line's bytes in one piece of the buffer, not appended one by one.
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + 2 + 1 + tag.size() + 1 + value.size() + 2);
+    char* out = buffer_.data() + at;
+    if (level >= 10) *out++ = static_cast<char>('0' + level / 10);
+    *out++ = static_cast<char>('0' + level % 10);
+    *out++ = ' ';
+    out = std::copy(tag.begin(), tag.end(), out);
     if (!value.empty()) {
-        buffer_ += ' ';
-        buffer_.append(value);
+        *out++ = ' ';
+        out = std::copy(value.begin(), value.end(), out);
     }
-    buffer_ += crlfAtFlush_ ? "\n" : "\r\n";
+    if (!crlfAtFlush_) *out++ = '\r';
+    *out++ = '\n';
+    buffer_.resize(static_cast<std::size_t>(out - buffer_.data()));
     if (buffer_.size() >= (1 << 16)) Flush();
 }
 
