@@ -87,25 +87,6 @@ private:
     int digits_ = 0;
 };
 
-bool IsAsciiText(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-void AppendAscii(WideString& out, std::string_view text) {
-    const std::size_t at = out.size();
-    out.resize(at + text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) out[at + i] = char16_t(text[i]);
-}
-
-// Given names without their call-name marks: most have none.
-std::string_view WithoutMarks(std::string_view text, std::string& stripped) {
-    if (text.find('_') == std::string_view::npos) return text;
-    stripped = StripCallNameMarks(text);
-    return stripped;
-}
-
 // The records lie anywhere in memory: the rows a few steps ahead are fetched
 // while this one is made, instead of waiting for each of their texts in turn.
 constexpr std::size_t kRecordsAhead = 16;
@@ -183,27 +164,8 @@ LastWithout g_lastWithout;
 // ---- Names and rows ------------------------------------------------------------------
 
 WideString SurnameFirstName(const TPerson* person) {
-    if (!person) return {};
-    const std::string_view surname = person->BirthName.view();
-    const std::string_view given = person->GivenNames.view();
-    const std::string_view second = person->SecondGivenNames.view();
-    // Most names are plain ASCII: one string made, no decoding.
-    if (!IsAsciiText(surname) || !IsAsciiText(given) || !IsAsciiText(second)) return FormatSurnameFirstW(person);
-    std::string givenBuffer, secondBuffer;
-    const std::string_view strippedGiven = WithoutMarks(given, givenBuffer);
-    const std::string_view strippedSecond = WithoutMarks(second, secondBuffer);
     WideString out;
-    out.reserve(surname.size() + strippedGiven.size() + strippedSecond.size() + 6);
-    if (surname.empty()) out += u"...";
-    else AppendAscii(out, surname);
-    out += u", ";
-    if (strippedGiven.empty() && strippedSecond.empty()) {
-        out += u"...";
-    } else {
-        AppendAscii(out, strippedGiven);
-        if (!strippedGiven.empty() && !strippedSecond.empty()) out += u' ';
-        AppendAscii(out, strippedSecond);
-    }
+    AppendSurnameFirstW(out, person);
     return out;
 }
 

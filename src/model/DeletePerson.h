@@ -11,6 +11,10 @@
 // Without clearing names, relatives that linked the person keep its name
 // texts (and marriage data) and so still know it as an unlinked relative.
 
+#include <cstddef>
+#include <functional>
+#include <cstddef>
+#include <functional>
 #include <span>
 
 struct TPerson;
@@ -31,3 +35,17 @@ void DeletePersonImpl(TPerson* person, bool clearNames, TPerson* replacement);
 // itself are harmless) are redirected, not the whole family.
 void DeletePersonLinkedBy(TPerson* person, bool clearNames, TPerson* replacement,
                           std::span<TPerson* const> linkers);
+// Removes the persons in their order as DeletePersonEx removes each (nulls and
+// repeats skipped), for groups of any size: first one pass over the family
+// redirects every link a remaining person holds to one of them, so no removal
+// walks the family. step(i) runs before the i-th of persons. Returns how many
+// were removed.
+int DeletePersons(std::span<TPerson* const> persons, bool clearNames,
+                  const std::function<void(std::size_t)>& step);
+// Removes the persons in their order as DeletePersonEx removes each (nulls and
+// repeats skipped), for groups of any size: first one pass over the family
+// redirects every link a remaining person holds to one of them, so no removal
+// walks the family. step(i) runs before the i-th of persons. Returns how many
+// were removed.
+int DeletePersons(std::span<TPerson* const> persons, bool clearNames,
+                  const std::function<void(std::size_t)>& step);

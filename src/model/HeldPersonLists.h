@@ -67,6 +67,7 @@ public:
         items_.clear();
         ++revision_;
     }
+    void Reserve(std::size_t count) { items_.reserve(count); }
     // First position holding the person; -1 when none (and for null).
     int IndexOf(const TPerson* person) const;
     // Raised by every change of the entries (a replaced or deleted person's

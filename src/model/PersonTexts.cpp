@@ -234,6 +234,49 @@ std::string FormatSurnameFirst(const TPerson* person, bool callNameOnly, bool bl
 
 WideString FormatSurnameFirstW(const TPerson* person) { return FormatSurnameFirstExW(person, false); }
 
+namespace {
+
+bool IsAsciiText(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Given names without their call-name marks: most have none.
+std::string_view WithoutMarks(std::string_view text, std::string& stripped) {
+    if (text.find('_') == std::string_view::npos) return text;
+    stripped = StripCallNameMarks(text);
+    return stripped;
+}
+
+} // namespace
+
+void AppendSurnameFirstW(WideString& out, const TPerson* person) {
+    if (!person) return;
+    const std::string_view surname = SurnameOf(person);
+    const std::string_view given = GivenNamesOf(person);
+    const std::string_view second = SecondGivenNamesOf(person);
+    // Most names are plain ASCII: no decoding, no text made per part.
+    if (!IsAsciiText(surname) || !IsAsciiText(given) || !IsAsciiText(second)) {
+        out += FormatSurnameFirstW(person);
+        return;
+    }
+    std::string givenBuffer, secondBuffer;
+    const std::string_view strippedGiven = WithoutMarks(given, givenBuffer);
+    const std::string_view strippedSecond = WithoutMarks(second, secondBuffer);
+    out.reserve(out.size() + surname.size() + strippedGiven.size() + strippedSecond.size() + 6);
+    if (surname.empty()) out += kMissing;
+    else AppendStoredText(out, surname);
+    out += u", ";
+    if (strippedGiven.empty() && strippedSecond.empty()) {
+        out += kMissing;
+    } else {
+        AppendStoredText(out, strippedGiven);
+        if (!strippedGiven.empty() && !strippedSecond.empty()) out += u' ';
+        AppendStoredText(out, strippedSecond);
+    }
+}
+
 WideString FormatSurnameFirstExW(const TPerson* person, bool callNameOnly) {
     if (!person) return {};
     const WideString given = GivenPartW(person, callNameOnly);
@@ -245,21 +288,42 @@ WideString FormatSurnameFirstExW(const TPerson* person, bool callNameOnly) {
 
 // ---- Life data -----------------------------------------------------------------
 
+namespace {
+
+// The date, else the church date in parentheses; false when neither holds a text.
+bool AppendDatePart(WideString& out, const char* date, const char* churchDate) {
+    const std::size_t at = out.size();
+    if (date) AppendStoredText(out, date);
+    if (out.size() != at || !churchDate || !*churchDate) return out.size() != at;
+    out += u'(';
+    AppendStoredText(out, churchDate);
+    if (out.size() == at + 1) {
+        out.resize(at);
+        return false;
+    }
+    out += u')';
+    return true;
+}
+
+} // namespace
+
+void AppendLifeDatesText(WideString& out, const TPerson* person) {
+    if (!person) return;
+    const std::size_t at = out.size();
+    const bool birth = AppendDatePart(out, GetText(person, 2), GetExtraText(person, 1));
+    const std::size_t birthEnd = out.size();
+    out += u" - ";
+    if (!AppendDatePart(out, GetText(person, 27), GetExtraText(person, 8))) {
+        out.resize(birthEnd);
+        return;
+    }
+    if (!birth) out.insert(at, kMissing);
+}
+
 WideString LifeDatesText(const TPerson* person) {
-    if (!person) return {};
-    // A missing date is stood in for by the church date in parentheses.
-    auto part = [](const char* date, const char* churchDate) {
-        WideString text = StoredToWide(date);
-        if (text.empty()) {
-            const WideString church = StoredToWide(churchDate);
-            if (!church.empty()) text = u'(' + church + u')';
-        }
-        return text;
-    };
-    const WideString birth = part(GetText(person, 2), GetExtraText(person, 1));
-    const WideString death = part(GetText(person, 27), GetExtraText(person, 8));
-    if (death.empty()) return birth;
-    return (birth.empty() ? WideString(kMissing) : birth) + u" - " + death;
+    WideString text;
+    AppendLifeDatesText(text, person);
+    return text;
 }
 
 WideString FormatLifeData(const TPerson* person, bool longForm, bool withDates, WideStringView oneChildWord,

@@ -70,6 +70,8 @@ std::string FormatSurnameFirst(const TPerson* person, bool callNameOnly, bool bl
 WideString FormatSurnameFirstW(const TPerson* person);
 // With the second given names after the given names unless only the call name is asked for.
 WideString FormatSurnameFirstExW(const TPerson* person, bool callNameOnly);
+// FormatSurnameFirstW appended to out; names of plain ASCII without a text made in between.
+void AppendSurnameFirstW(WideString& out, const TPerson* person);
 
 // ---- Life data -----------------------------------------------------------------
 
@@ -81,6 +83,8 @@ WideString FormatLifeData(const TPerson* person, bool longForm, bool withDates,
                           WideStringView oneChildWord, WideStringView childrenWord);
 // Only the dates part: birth " - " death as above.
 WideString LifeDatesText(const TPerson* person);
+// LifeDatesText appended to out.
+void AppendLifeDatesText(WideString& out, const TPerson* person);
 // With dates and without the number of children.
 WideString FormatLifeDataNoChildren(const TPerson* person, bool longForm);
 // With the language texts of "Child" and "Children".

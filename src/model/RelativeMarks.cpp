@@ -41,7 +41,7 @@ void MarkDescendants(TPerson* person) {
 
 namespace {
 
-constexpr std::size_t kRoundsBeforeUnlimited = 32;
+constexpr int kRoundsBeforeUnlimited = 32;
 
 struct Budget {
     TPerson* person;
@@ -70,31 +70,30 @@ void ExpandRelatives(const Budget& b, Push push) {
     for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) push(Budget{e->Partner, s, b.down, b.up});
 }
 
-// The (down, up) pairs each person was expanded with: an open-addressing
-// table over the persons, the pairs chained in one pool (a walk over a whole
-// family would otherwise make a node and a list per person).
+// The (down, up) pairs each person was expanded with. The persons of the walk
+// had work number 0 before it; while it runs their work number holds their place
+// in the table (a place whose entry names the person: any other work number is
+// a mark from before the walk), and at its end becomes 1. So a walk over a whole
+// family finds a person's pairs without a hash table over the persons.
 class ExpansionTable {
 public:
     struct Entry {
         TPerson* person = nullptr;
         int last = -1; // the pair added last, -1 none
-        std::size_t count = 0;
+        int count = 0;
     };
 
     Entry* Find(const TPerson* person) {
-        if (slots_.empty()) return nullptr;
-        for (std::size_t i = Slot(person);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i].person == person) return &slots_[i];
-            if (!slots_[i].person) return nullptr;
-        }
+        const std::int64_t number = person->WorkNumber;
+        if (number < kFirstPlace || number - kFirstPlace >= static_cast<std::int64_t>(entries_.size())) return nullptr;
+        Entry& entry = entries_[static_cast<std::size_t>(number - kFirstPlace)];
+        return entry.person == person ? &entry : nullptr;
     }
+    // The person's work number must be 0.
     Entry* Add(TPerson* person) {
-        if ((used_ + 1) * 2 > slots_.size()) Grow();
-        std::size_t i = Slot(person);
-        while (slots_[i].person) i = (i + 1) & (slots_.size() - 1);
-        slots_[i].person = person;
-        ++used_;
-        return &slots_[i];
+        person->WorkNumber = kFirstPlace + static_cast<std::int64_t>(entries_.size());
+        entries_.push_back(Entry{person, -1, 0});
+        return &entries_.back();
     }
     bool Covers(const Entry& entry, int down, int up) const {
         for (int k = entry.last; k >= 0; k = pairs_[static_cast<std::size_t>(k)].previous)
@@ -108,31 +107,18 @@ public:
         entry.last = static_cast<int>(pairs_.size()) - 1;
         ++entry.count;
     }
+    // Every person of the walk gets the mark 1.
+    void MarkAll() {
+        for (const Entry& e : entries_) e.person->WorkNumber = 1;
+    }
 
 private:
     struct Pair {
         int down, up, previous;
     };
-    std::size_t Slot(const TPerson* person) const {
-        std::uint64_t x = reinterpret_cast<std::uintptr_t>(person);
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdULL;
-        x ^= x >> 33;
-        return static_cast<std::size_t>(x) & (slots_.size() - 1);
-    }
-    void Grow() {
-        std::vector<Entry> old = std::move(slots_);
-        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Entry{});
-        for (const Entry& e : old) {
-            if (!e.person) continue;
-            std::size_t i = Slot(e.person);
-            while (slots_[i].person) i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = e;
-        }
-    }
+    static constexpr std::int64_t kFirstPlace = 2;
 
-    std::vector<Entry> slots_; // a power of two in size, at most half used
-    std::size_t used_ = 0;
+    std::vector<Entry> entries_;
     std::vector<Pair> pairs_;
 };
 
@@ -148,8 +134,10 @@ void DropDone(std::vector<Budget>& queue, std::size_t& next) {
 
 void MarkRelatives(TPerson* person, int steps, int down, int up) {
     std::vector<Budget> queue{{person, steps, down, up}};
+    // A budget the walk would drop when its turn comes is not queued: most
+    // links lead back to a person met before.
     auto push = [&queue](const Budget& b) {
-        if (b.person) queue.push_back(b);
+        if (b.person && b.person->WorkNumber == 0) queue.push_back(b);
     };
     if (down < 0 && up < 0) {
         // Only the steps limit: the first visit always has the most steps left.
@@ -165,6 +153,15 @@ void MarkRelatives(TPerson* person, int steps, int down, int up) {
     // With generation limits a later, equally short path may still leave more
     // room up or down: keep the (down, up) pairs each person was expanded with.
     ExpansionTable expanded;
+    auto pushLimited = [&queue, &expanded](const Budget& b) {
+        if (!b.person) return;
+        if (const ExpansionTable::Entry* entry = expanded.Find(b.person)) {
+            if (expanded.Covers(*entry, b.down, b.up)) return;
+        } else if (b.person->WorkNumber != 0) {
+            return;
+        }
+        queue.push_back(b);
+    };
     for (std::size_t i = 0; i < queue.size(); ++i) {
         DropDone(queue, i);
         Budget b = queue[i];
@@ -181,9 +178,9 @@ void MarkRelatives(TPerson* person, int steps, int down, int up) {
             if (b.steps < 0 && entry->count >= kRoundsBeforeUnlimited) b.down = b.up = -1;
         }
         expanded.Append(*entry, b.down, b.up);
-        b.person->WorkNumber = 1;
-        if (b.steps != 0) ExpandRelatives(b, push);
+        if (b.steps != 0) ExpandRelatives(b, pushLimited);
     }
+    expanded.MarkAll();
 }
 
 void MarkAllRelatives(TPerson* person, int steps) { MarkRelatives(person, steps, -1, -1); }

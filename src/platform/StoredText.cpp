@@ -113,6 +113,16 @@ WideString DecodeStoredText(std::string_view s) {
     return CodePageToWide(s, SystemAnsiCodePage());
 }
 
+void AppendStoredText(WideString& out, std::string_view s) {
+    if (!IsAscii(s)) {
+        out += DecodeStoredText(s);
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) out[at + i] = static_cast<char16_t>(s[i]);
+}
+
 WideString StoredToWide(const char* s) { return s ? DecodeStoredText(s) : WideString(); }
 WideString StoredStringToWide(std::string_view s) { return DecodeStoredText(s); }
 WideString StoredToWideTrimmed(const char* s) { return TrimW(StoredToWide(s)); }

@@ -18,6 +18,8 @@ bool IsStoredUtf8(std::string_view s);
 
 std::string EncodeStoredText(WideStringView w);
 WideString DecodeStoredText(std::string_view s);
+// Appends DecodeStoredText(s) to out; plain ASCII without a text made in between.
+void AppendStoredText(WideString& out, std::string_view s);
 WideString StoredToWide(const char* s);
 WideString StoredStringToWide(std::string_view s);
 WideString StoredToWideTrimmed(const char* s);

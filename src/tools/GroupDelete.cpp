@@ -1,15 +1,16 @@
 #include "tools/GroupDelete.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/Language.h"
 #include "app/Progress.h"
+#include "model/DeletePerson.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "model/RelativeMarks.h"
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
-#include "tools/PersonLinkIndex.h"
 
 int GroupDeleteFlags = 9;
 int GroupDeleteDepth = 4;
@@ -109,18 +110,17 @@ int CollectBySearchWords(int flags, bool (*matches)(TPerson*, void*), void* cont
 
 namespace {
 
-// The short life data without the count of children at its end.
-WideString LifeDataWithoutChildren(const TPerson* person) {
-    WideString life = PersonLifeDataTextEx(person, false);
-    const int children = CountNamedChildren(person);
-    if (children <= 0) return life;
-    const WideString count = u"(" + Utf8ToWide(std::to_string(children)) + u" " +
-                             GetLangText(children == 1 ? "Child" : "Children") + u")";
-    if (life.size() >= count.size() && life.compare(life.size() - count.size(), count.size(), count) == 0) {
-        life.resize(life.size() - count.size());
-        if (!life.empty() && life.back() == u' ') life.pop_back();
-    }
-    return life;
+// "Surname, Given names", then ", " and the dates when there are any: one
+// text, made in place.
+WideString GroupRowText(const TPerson* person) {
+    WideString row;
+    row.reserve(64);
+    AppendSurnameFirstW(row, person);
+    const std::size_t nameEnd = row.size();
+    row += u", ";
+    AppendLifeDatesText(row, person);
+    if (row.size() == nameEnd + 2) row.resize(nameEnd);
+    return row;
 }
 
 } // namespace
@@ -163,13 +163,14 @@ void GroupDeleteQuestion::Fill(int flags, const std::vector<WideString>& words, 
     SetProgressCount(GroupDeleteCount);
     TPersonRef* head = HitList;
     while (head && head->Previous) head = head->Previous;
+    const std::size_t expected = static_cast<std::size_t>(std::max(GroupDeleteCount, 0));
+    rows.reserve(expected);
+    persons.Reserve(expected);
+    ticks.reserve(expected);
     for (TPersonRef* n = head; n; n = n->Next) {
         ShowProgress(static_cast<int>(rows.size()), 1, 1);
         if (!n->Person) continue;
-        WideString row = FormatSurnameFirstW(n->Person);
-        const WideString life = LifeDataWithoutChildren(n->Person);
-        if (!life.empty()) row += u", " + life;
-        rows.push_back(std::move(row));
+        rows.push_back(GroupRowText(n->Person));
         persons.Add(n->Person);
         ticks.push_back(criterion != GL_Individual);
     }
@@ -197,16 +198,8 @@ int DeleteGroup(GroupDeleteQuestion& question, bool clearNames) {
     ProgressSetCaption(GetLangText("DeletePersons"));
     ProgressShow();
     SetProgressCount(static_cast<int>(doomed.size()));
-    PersonLinkIndex index;
-    index.Build();
-    index.ExpectRemovals(doomed.size());
-    int deleted = 0;
-    for (std::size_t i = 0; i < doomed.size(); ++i) {
-        ShowProgress(static_cast<int>(i), 1, 1);
-        if (index.IsRemoved(doomed[i])) continue;
-        index.Remove(doomed[i], clearNames, nullptr);
-        ++deleted;
-    }
+    const int deleted =
+        DeletePersons(doomed, clearNames, [](std::size_t i) { ShowProgress(static_cast<int>(i), 1, 1); });
     ProgressClose();
     return deleted;
 }

@@ -7,9 +7,10 @@
 //   GroupDeleteCount; the work numbers carry the marks while it runs.
 // - Relatives within n steps are marked breadth first over the shortest paths
 //   (model/RelativeMarks.h), so none within reach is missed.
-// - The deletion takes the persons out of HitList first and removes them
-//   through an index of who links whom, each link redirected once; the
-//   relatives keep their name texts unless "PLauchVerweise" is on.
+// - The deletion takes the persons out of HitList first; one pass over the
+//   family then redirects the links the remaining persons hold to them, and
+//   each removal walks nothing; the relatives keep their name texts unless
+//   "PLauchVerweise" is on.
 // - Nothing here asks or shows anything; the search words reach the tools
 //   through the ToolsHost seam (tools/ToolsHost.h).
 

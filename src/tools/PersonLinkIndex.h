@@ -9,7 +9,6 @@
 //   miss them.
 // - Removed persons are remembered and never handed out again.
 
-#include <cstddef>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -30,8 +29,6 @@ public:
     // replacement, its linkers then link the replacement.
     void Remove(TPerson* person, bool clearNames, TPerson* replacement);
     bool IsRemoved(const TPerson* person) const { return removed_.count(person) != 0; }
-    // Room for that many removals, so a large group does not grow the set step by step.
-    void ExpectRemovals(std::size_t count) { removed_.reserve(count); }
 
 private:
     std::unordered_map<TPerson*, std::vector<TPerson*>> linkers_;
