@@ -13,8 +13,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <cstddef>
-#include <functional>
 #include <span>
 
 struct TPerson;
@@ -35,13 +33,6 @@ void DeletePersonImpl(TPerson* person, bool clearNames, TPerson* replacement);
 // itself are harmless) are redirected, not the whole family.
 void DeletePersonLinkedBy(TPerson* person, bool clearNames, TPerson* replacement,
                           std::span<TPerson* const> linkers);
-// Removes the persons in their order as DeletePersonEx removes each (nulls and
-// repeats skipped), for groups of any size: first one pass over the family
-// redirects every link a remaining person holds to one of them, so no removal
-// walks the family. step(i) runs before the i-th of persons. Returns how many
-// were removed.
-int DeletePersons(std::span<TPerson* const> persons, bool clearNames,
-                  const std::function<void(std::size_t)>& step);
 // Removes the persons in their order as DeletePersonEx removes each (nulls and
 // repeats skipped), for groups of any size: first one pass over the family
 // redirects every link a remaining person holds to one of them, so no removal

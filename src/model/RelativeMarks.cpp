@@ -134,10 +134,8 @@ void DropDone(std::vector<Budget>& queue, std::size_t& next) {
 
 void MarkRelatives(TPerson* person, int steps, int down, int up) {
     std::vector<Budget> queue{{person, steps, down, up}};
-    // A budget the walk would drop when its turn comes is not queued: most
-    // links lead back to a person met before.
     auto push = [&queue](const Budget& b) {
-        if (b.person && b.person->WorkNumber == 0) queue.push_back(b);
+        if (b.person) queue.push_back(b);
     };
     if (down < 0 && up < 0) {
         // Only the steps limit: the first visit always has the most steps left.
@@ -153,15 +151,6 @@ void MarkRelatives(TPerson* person, int steps, int down, int up) {
     // With generation limits a later, equally short path may still leave more
     // room up or down: keep the (down, up) pairs each person was expanded with.
     ExpansionTable expanded;
-    auto pushLimited = [&queue, &expanded](const Budget& b) {
-        if (!b.person) return;
-        if (const ExpansionTable::Entry* entry = expanded.Find(b.person)) {
-            if (expanded.Covers(*entry, b.down, b.up)) return;
-        } else if (b.person->WorkNumber != 0) {
-            return;
-        }
-        queue.push_back(b);
-    };
     for (std::size_t i = 0; i < queue.size(); ++i) {
         DropDone(queue, i);
         Budget b = queue[i];
@@ -178,7 +167,7 @@ void MarkRelatives(TPerson* person, int steps, int down, int up) {
             if (b.steps < 0 && entry->count >= kRoundsBeforeUnlimited) b.down = b.up = -1;
         }
         expanded.Append(*entry, b.down, b.up);
-        if (b.steps != 0) ExpandRelatives(b, pushLimited);
+        if (b.steps != 0) ExpandRelatives(b, push);
     }
     expanded.MarkAll();
 }

@@ -3,6 +3,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "FamilyBuilder.h"
@@ -251,6 +252,68 @@ TEST_F(DeletePersonTest, RefusedPairsFollowAMergeAndStayAligned) {
     ClearFamily();
     EXPECT_EQ(RefusedFirst.Count(), 0);
     EXPECT_EQ(RefusedSecond.Count(), 0);
+}
+
+// A group removed at once leaves the family, the names kept at the relatives,
+// the list's anchor, the holders and the change state exactly as removing its
+// persons one by one does; a null and a repeat in the group are skipped.
+TEST_F(DeletePersonTest, AGroupAtOnceLeavesWhatOneByOneLeaves) {
+    familygen::Options opt;
+    opt.persons = 1200;
+    for (bool clearNames : {false, true}) {
+        SCOPED_TRACE(clearNames);
+        std::string results[2];
+        for (int atOnce = 0; atOnce < 2; ++atOnce) {
+            Reset();
+            const familygen::Family fam = kgfamily::GenerateFamily(opt);
+            // Every third person in the order of creation: parents, children and
+            // partners of one another, and of persons who stay.
+            std::vector<TPerson*> group;
+            for (std::size_t i = 0; i < fam.persons.size(); i += 3) group.push_back(fam.persons[i]);
+            group.insert(group.begin() + 5, nullptr);
+            group.push_back(group[7]);
+            FamilyList = fam.persons[6];
+            StartPerson = fam.persons[3];
+            StartPersonMode = 2;
+            CurrentPerson = fam.persons[4];
+            ClearModified();
+            const unsigned long long generation = FamilyGeneration;
+            int removed = 0;
+            if (atOnce) {
+                std::size_t steps = 0;
+                removed = DeletePersons(group, clearNames, [&steps](std::size_t i) { EXPECT_EQ(i, steps++); });
+                EXPECT_EQ(steps, group.size());
+            } else {
+                std::set<TPerson*> done;
+                for (TPerson* p : group)
+                    if (p && done.insert(p).second) {
+                        DeletePersonEx(p, clearNames);
+                        ++removed;
+                    }
+            }
+            std::unordered_map<const TPerson*, int> number{{nullptr, -1}};
+            for (std::size_t i = 0; i < fam.persons.size(); ++i) number[fam.persons[i]] = static_cast<int>(i);
+            auto n = [&number](const TPerson* p) { return std::to_string(number.count(p) ? number[p] : -2) + " "; };
+            std::string& out = results[atOnce];
+            out = n(FamilyList) + n(StartPerson) + n(CurrentPerson) + std::to_string(StartPersonMode) + " " +
+                  std::to_string(ModifiedFlag) + " " + std::to_string(DeletedPersonCount) + " " +
+                  std::to_string(removed) + " " + std::to_string(FamilyGeneration - generation) + "\n";
+            for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+                out += n(p) + "| " + n(p->Father) + p->FatherName.str() + " | " + n(p->Mother) + p->MotherName.str();
+                for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
+                    out += " | c " + n(e->Person) + e->NameText.str();
+                for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
+                    out += " | s " + n(e->Person) + e->NameText.str();
+                for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
+                    out += " | p " + n(e->Partner) + e->MarriageDate.str() + "/" + e->MarriagePlace.str() + "/" +
+                           e->PartnerName.str();
+                out += "\n";
+            }
+        }
+        EXPECT_EQ(results[1], results[0]);
+        EXPECT_NE(results[0].find(" | c -1 "), std::string::npos) << "no link was cut";
+    }
+    Reset();
 }
 
 // Deleting and merging at random in a generated family: afterwards every link

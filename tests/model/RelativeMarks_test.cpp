@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -136,6 +137,23 @@ TEST_F(WalkTest, RelativesWithinStepsAndGenerations) {
     ClearPersonMarks();
     MarkAllRelatives(p["a"], 0);
     EXPECT_EQ(Marked(), "a");
+}
+
+// Marks left by earlier passes stop a walk with generation limits too, whatever
+// their value, also one the walk itself gives its persons while it runs (2 is
+// the first person's); they keep their value, every person walked gets 1.
+TEST_F(WalkTest, EarlierMarksStopAWalkWithGenerationLimits) {
+    for (std::int64_t stale : {2, 3, -1, 1000000}) {
+        SCOPED_TRACE(stale);
+        ClearPersonMarks();
+        p["u"]->WorkNumber = stale; // met as f's sibling with more room down than a had
+        p["gf"]->WorkNumber = 3;    // out of reach
+        MarkRelatives(p["a"], -1, 0, 1);
+        EXPECT_EQ(Marked(), "f m a b s ss");
+        EXPECT_EQ(p["u"]->WorkNumber, stale);
+        EXPECT_EQ(p["k"]->WorkNumber, 0);
+        EXPECT_EQ(p["gf"]->WorkNumber, 3);
+    }
 }
 
 // A person first reached over a path that leaves less room is walked on again
