@@ -45,6 +45,42 @@ inline void Children(TPerson* father, TPerson* mother, std::initializer_list<TPe
     }
 }
 
+// A's father F has a second wife W, whose father X married A: a marriage
+// cycle, with a son H of F and W and a son Y of X and A.
+struct MarriageCycle {
+    TPerson *f, *m, *w, *x, *a;
+};
+inline MarriageCycle AddMarriageCycle() {
+    MarriageCycle c{Man("F"), Woman("M"), Woman("W"), Man("X"), Woman("A")};
+    Marry(c.f, c.m);
+    Marry(c.f, c.w);
+    Marry(c.x, c.a);
+    Children(c.f, c.m, {c.a});
+    Children(c.x, nullptr, {c.w});
+    Children(c.f, c.w, {Man("H")});
+    Children(c.x, c.a, {Man("Y")});
+    return c;
+}
+
+// Kid, son of Dad and Mum, and his half-brother Half, son of Dad and Other,
+// with a son HalfKid; the parents married only when asked.
+struct HalfSiblings {
+    TPerson *dad, *mum, *other, *kid, *half, *halfKid;
+};
+inline HalfSiblings AddHalfSiblings(bool married = false) {
+    HalfSiblings h{Man("Dad"), Woman("Mum"), Woman("Other"), Man("Kid"), Man("Half"), Man("HalfKid")};
+    if (married) {
+        Marry(h.dad, h.mum);
+        Marry(h.dad, h.other);
+    }
+    Children(h.dad, h.mum, {h.kid});
+    Children(h.dad, h.other, {h.half});
+    kgfamily::AddSiblingEntry(h.kid, "Half", h.half);
+    kgfamily::AddSiblingEntry(h.half, "Kid", h.kid);
+    Children(h.half, nullptr, {h.halfKid});
+    return h;
+}
+
 inline std::string Name(const TPerson* p) { return p && p->GivenNames.c_str() ? p->GivenNames.c_str() : "?"; }
 
 inline std::vector<std::string> RowNames(const TArray& g, int row) {

@@ -154,19 +154,7 @@ TEST_F(PosterGridTest, StepMotherLeftOfTheFatherWithHalfSiblingsBelow) {
 }
 
 TEST_F(PosterGridTest, MarriageCycleWithStyleFourEnds) {
-    // A's father F has a second wife W; W's father X married A.
-    TPerson* f = Man("F");
-    TPerson* m = Woman("M");
-    TPerson* w = Woman("W");
-    TPerson* x = Man("X");
-    TPerson* a = Woman("A");
-    Marry(f, m);
-    Marry(f, w);
-    Marry(x, a);
-    Children(f, m, {a});
-    Children(x, nullptr, {w});
-    Children(f, w, {Man("H")});
-    Children(x, a, {Man("Y")});
+    TPerson* a = AddMarriageCycle().a;
     const PosterGrid pg = BuildPosterGrid(*a, 1, Ancestors(4), kF);
     ExpectSoundGrid(pg.Grid(), +1);
     const PosterGrid hg = BuildPosterGrid(*a, 3, Ancestors(4), kF);
@@ -340,24 +328,14 @@ TEST_F(PosterGridTest, MotherOnlySiblingsReuseTheirFrameInTheHourglass) {
 }
 
 TEST_F(PosterGridTest, HalfSiblingsDescendantsInTheHourglass) {
-    TPerson* dad = Man("Dad");
-    TPerson* mum = Woman("Mum");
-    TPerson* other = Woman("Other");
-    TPerson* kid = Man("Kid");
-    TPerson* half = Man("Half");
-    TPerson* halfKid = Man("HalfKid");
-    Children(dad, mum, {kid});
-    Children(dad, other, {half});
-    kgfamily::AddSiblingEntry(kid, "Half", half);
-    kgfamily::AddSiblingEntry(half, "Kid", kid);
-    Children(half, nullptr, {halfKid});
+    const HalfSiblings h = AddHalfSiblings();
     ChartOptions o = Ancestors(4);
     o.STProbandenGeschwister = true;
-    const PosterGrid pg = BuildPosterGrid(*kid, 3, o, kF);
+    const PosterGrid pg = BuildPosterGrid(*h.kid, 3, o, kF);
     const TArray& g = pg.Grid();
-    const TRahmenData* hf = g.FindPerson(half);
+    const TRahmenData* hf = g.FindPerson(h.half);
     ASSERT_NE(hf, nullptr);
-    const TRahmenData* hk = g.FindPerson(halfKid);
+    const TRahmenData* hk = g.FindPerson(h.halfKid);
     ASSERT_NE(hk, nullptr);
     EXPECT_EQ(hk->Row, hf->Row - 1);
     ExpectSoundGrid(g, +1, true);
@@ -388,26 +366,10 @@ TEST_F(PosterGridTest, DeclinedFrameLeavesNoLinks) {
 TEST_F(PosterGridTest, AfterARunEveryMarkIsTheFrameCount) {
     // A marriage cycle (frames declined at the visit bound) and a half-brother
     // with a child beside the start person.
-    TPerson* f = Man("F");
-    TPerson* m = Woman("M");
-    TPerson* w = Woman("W");
-    TPerson* x = Man("X");
-    TPerson* a = Woman("A");
-    Marry(f, m);
-    Marry(f, w);
-    Marry(x, a);
-    Children(f, m, {a});
-    Children(x, nullptr, {w});
-    Children(f, w, {Man("H")});
-    Children(x, a, {Man("Y")});
-    TPerson* dad = Man("Dad");
-    TPerson* kid = Man("Kid");
-    TPerson* half = Man("Half");
-    Children(dad, Woman("Mum"), {kid});
-    Children(dad, Woman("Other"), {half});
-    kgfamily::AddSiblingEntry(kid, "Half", half);
-    kgfamily::AddSiblingEntry(half, "Kid", kid);
-    Children(half, nullptr, {Man("HalfKid")});
+    const MarriageCycle c = AddMarriageCycle();
+    TPerson* a = c.a;
+    TPerson* f = c.f;
+    TPerson* kid = AddHalfSiblings().kid;
     Children(kid, nullptr, {Man("Grandkid")});
     for (TPerson* start : {a, kid, f})
         for (int kind : {1, 3})

@@ -74,12 +74,7 @@ protected:
         return pdf;
     }
 
-    static int Pages(const std::string& pdf) {
-        std::string info;
-        kgtest::RunCommand("pdfinfo '" + pdf + "'", &info);
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromStdString(info));
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    }
+    static int Pages(const std::string& pdf) { return kgtest::ReadPdfInfo(pdf).pages; }
 
     // The text of one page, blanks and line ends made single blanks.
     static QString PageText(const std::string& pdf, int page) {

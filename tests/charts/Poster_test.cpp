@@ -344,29 +344,17 @@ TEST_F(PosterTest, RowsOfTheLayouts) {
 // The hourglass with the start person's siblings: a half-brother with a
 // child gets his descendant row.
 TEST_F(PosterTest, HourglassAddsHalfSiblingsDescendants) {
-    TPerson* dad = Man("Dad");
-    TPerson* mum = Woman("Mum");
-    TPerson* two = Woman("Two");
-    TPerson* kid = Man("Kid");
-    TPerson* hal = Man("Hal");
-    TPerson* nep = Man("Nep");
-    Marry(dad, mum);
-    Marry(dad, two);
-    Children(dad, mum, {kid});
-    Children(dad, two, {hal});
-    kgfamily::AddSiblingEntry(kid, "Hal", hal);
-    kgfamily::AddSiblingEntry(hal, "Kid", kid);
-    Children(hal, nullptr, {nep});
+    TPerson* kid = chartfix::AddHalfSiblings(true).kid;
     options.layout.ApplyAncestorStyle(4);
     const auto frames = [&](const std::string& name) {
         return std::count_if(rows.begin(), rows.end(), [&](const PosterRow& r) { return r.name == name; });
     };
     Ancestors(kid, 0, 1);
-    EXPECT_EQ(frames("Nep Nep"), 0) << result.FrameTable;
+    EXPECT_EQ(frames("HalfKid HalfKid"), 0) << result.FrameTable;
     options.layout.STProbandenGeschwister = true;
     Ancestors(kid, 0, 1);
-    EXPECT_EQ(frames("Hal Hal"), 1) << result.FrameTable;
-    EXPECT_EQ(frames("Nep Nep"), 1) << result.FrameTable;
+    EXPECT_EQ(frames("Half Half"), 1) << result.FrameTable;
+    EXPECT_EQ(frames("HalfKid HalfKid"), 1) << result.FrameTable;
 }
 
 // Grandfather Gpa is the father of both parents: two frames, one number,

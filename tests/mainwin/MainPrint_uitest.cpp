@@ -194,10 +194,7 @@ TEST_F(MainPrintTest, ThePosterPrintButtonOffersEverySheetAndPrintsTheChosenOnes
 }
 
 TEST_F(MainPrintTest, ThePosterPrintsItsSheetsThroughThePdfPrinter) {
-    if (!kgtest::HaveProgram("pdfinfo")) {
-        if (kgtest::UnderCi()) FAIL() << "pdfinfo (poppler-utils) is missing";
-        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
-    }
+    KG_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
     QtPrinterDevice& pdf = InstallQtPrinter();
     SelectPrinter(static_cast<int>(PrinterNames().size()) - 1);
     pdf.Refresh();
@@ -209,12 +206,10 @@ TEST_F(MainPrintTest, ThePosterPrintsItsSheetsThroughThePdfPrinter) {
     ShowPoster(9000, 5000);
     AnswerPrintDialog(0, 0, 2, true);
     Item("TBPPPrint2")->trigger();
-    std::string info;
-    kgtest::RunCommand("pdfinfo '" + file + "'", &info);
-    std::smatch pages;
-    ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages:\\s+(\\d+)"))) << info;
-    EXPECT_EQ(std::stoll(pages[1].str()), grid.Count() * 2);
-    EXPECT_TRUE(std::regex_search(info, std::regex("Title:\\s+Ahnentafel Meier"))) << info;
+    const kgtest::PdfInfo info = kgtest::ReadPdfInfo(file);
+    ASSERT_GE(info.pages, 0) << info.text;
+    EXPECT_EQ(info.pages, grid.Count() * 2);
+    EXPECT_TRUE(std::regex_search(info.text, std::regex("Title:\\s+Ahnentafel Meier"))) << info.text;
     // A range without sheets leaves the file as it was.
     const auto before = std::filesystem::last_write_time(file);
     const auto size = std::filesystem::file_size(file);

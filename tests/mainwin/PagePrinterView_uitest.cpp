@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "../controls/PagePrinterTestSupport.h"
+#include "OutsideTools.h"
 #include "TestEnvironment.h"
 #include "app/SettingsHooks.h"
 #include "app/ui/QtUiServices.h"
@@ -190,13 +191,11 @@ TEST_F(PdfPrinterTest, PreviewPictureAndPdfShowTheSamePages) {
     // The PDF printer's file: page count, paper size and every word where it was laid out.
     ASSERT_TRUE(view.Print());
     const std::string pdf = (dir / "out.pdf").string();
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages)))) << info.toStdString();
-    const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
-    const auto m = size.match(info);
-    ASSERT_TRUE(m.hasMatch()) << info.toStdString();
-    EXPECT_NEAR(m.captured(1).toDouble(), printer->PhysicalWidth() * 72.0 / 600, 0.5);
-    EXPECT_NEAR(m.captured(2).toDouble(), printer->PhysicalHeight() * 72.0 / 600, 0.5);
+    const kgtest::PdfInfo info = kgtest::ReadPdfInfo(pdf);
+    EXPECT_EQ(info.pages, pages) << info.text;
+    ASSERT_GT(info.width, 0) << info.text;
+    EXPECT_NEAR(info.width, printer->PhysicalWidth() * 72.0 / 600, 0.5);
+    EXPECT_NEAR(info.height, printer->PhysicalHeight() * 72.0 / 600, 0.5);
 
     const auto pdfPages = PdfWords(pdf);
     ASSERT_EQ(pdfPages.size(), std::size_t(pages));

@@ -81,12 +81,11 @@ TEST_F(MetafileOutsideSlow, LibreOfficeConvertsBothToPdfAndPng) {
         ASSERT_EQ(kgtest::RunCommand("pdftotext -enc UTF-8 '" + base + ".pdf' - 2>&1", &text), 0) << text;
         for (const std::u16string& n : exporttest::SampleNames())
             EXPECT_NE(text.find(WideToUtf8(n)), std::string::npos) << WideToUtf8(n) << " not in:\n" << text;
-        std::string info;
-        ASSERT_EQ(kgtest::RunCommand("pdfinfo '" + base + ".pdf' 2>&1", &info), 0) << info;
+        const kgtest::PdfInfo info = kgtest::ReadPdfInfo(base + ".pdf");
+        ASSERT_EQ(info.exitCode, 0) << info.text;
         // Draw puts the picture at its own size in the middle of its page.
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(info, m, std::regex("Page size: +([0-9.]+) x ([0-9.]+) pts"))) << info;
-        const double pageW = std::stod(m[1].str()) / 72 * 25.4, pageH = std::stod(m[2].str()) / 72 * 25.4;
+        ASSERT_GT(info.width, 0) << info.text;
+        const double pageW = info.width / 72 * 25.4, pageH = info.height / 72 * 25.4;
         QImage page(QString::fromStdString(base + ".png"));
         ASSERT_FALSE(page.isNull());
         page = page.convertToFormat(QImage::Format_RGB32);

@@ -1,12 +1,13 @@
 #pragma once
 // Outside programs that check our files (LibreOffice, libwmf, ImageMagick,
-// libtiff's and libpng's tools). A test that needs one is skipped, naming the
+// libtiff's and libpng's tools, poppler's). A test that needs one is skipped, naming the
 // Debian package, when the program is absent; under CI (environment CI set,
 // where scripts/bootstrap.sh installed them) it fails instead.
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,26 @@ inline int RunCommand(const std::string& command, std::string* out = nullptr) {
     const int status = ::pclose(pipe);
     if (out) *out = std::move(text);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What pdfinfo says of a PDF file: its page count and its (first) page size
+// in points, -1 where it said nothing, and its whole output for messages.
+struct PdfInfo {
+    int exitCode = -1;
+    int pages = -1;
+    double width = -1, height = -1;
+    std::string text;
+};
+inline PdfInfo ReadPdfInfo(const std::string& pdf) {
+    PdfInfo info;
+    info.exitCode = RunCommand("pdfinfo '" + pdf + "' 2>&1", &info.text);
+    std::smatch m;
+    if (std::regex_search(info.text, m, std::regex("Pages:\\s+(\\d+)"))) info.pages = std::stoi(m[1].str());
+    if (std::regex_search(info.text, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))) {
+        info.width = std::stod(m[1].str());
+        info.height = std::stod(m[2].str());
+    }
+    return info;
 }
 
 inline bool UnderCi() {
