@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include <malloc.h>
@@ -50,20 +49,9 @@ struct Fixture {
     std::string path;
 };
 
-std::unique_ptr<Fixture>& FixtureSlot() {
-    static std::unique_ptr<Fixture> fixture;
-    return fixture;
-}
-
-Fixture& Shared() {
-    std::unique_ptr<Fixture>& fixture = FixtureSlot();
-    if (!fixture) fixture = std::make_unique<Fixture>();
-    return *fixture;
-}
-
 // Argument: 1 under the progress window, 0 without one.
 void BM_OpenGedcom(benchmark::State& state) {
-    Fixture& f = Shared();
+    Fixture& f = SharedWidgetFixture<Fixture>();
     f.ui.progress = state.range(0) ? static_cast<ProgressSink*>(ProgressForm) : nullptr;
     GedcomImportOptions options;
     options.mode = GedcomImportReplaceTo;
@@ -86,5 +74,5 @@ BENCHMARK(BM_OpenGedcom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunWidgetBenchmarks(argc, argv, [] { FixtureSlot().reset(); });
+    return RunWidgetBenchmarksWith<Fixture>(argc, argv);
 }

@@ -85,20 +85,8 @@ struct Fixture {
     }
 };
 
-// Torn down by main while the application still runs.
-std::unique_ptr<Fixture>& FixtureSlot() {
-    static std::unique_ptr<Fixture> fixture;
-    return fixture;
-}
-
-Fixture& Shared() {
-    std::unique_ptr<Fixture>& fixture = FixtureSlot();
-    if (!fixture) fixture = std::make_unique<Fixture>();
-    return *fixture;
-}
-
 void BM_ShowPerson(benchmark::State& state) {
-    Fixture& f = Shared();
+    Fixture& f = SharedWidgetFixture<Fixture>();
     ClearMediaList(f.centre);
     for (auto _ : state) {
         f.panel->Model.ShowPerson(f.centre, f.first, false, -1);
@@ -111,7 +99,7 @@ void BM_ShowPerson(benchmark::State& state) {
 
 // Every fill changes every box: the centre and its first child in turn.
 void BM_ShowPersonAlternating(benchmark::State& state) {
-    Fixture& f = Shared();
+    Fixture& f = SharedWidgetFixture<Fixture>();
     ClearMediaList(f.centre);
     TPerson* child = GetChild(f.centre, 0);
     bool flip = false;
@@ -125,7 +113,7 @@ void BM_ShowPersonAlternating(benchmark::State& state) {
 }
 
 void BM_ShowPersonWith12MegapixelJpeg(benchmark::State& state) {
-    Fixture& f = Shared();
+    Fixture& f = SharedWidgetFixture<Fixture>();
     ClearMediaList(f.centre);
     const std::filesystem::path path(f.picture);
     kgfamily::AddMediaEntry(f.centre, path.filename().c_str(), "Kamera", path.parent_path().c_str(), "");
@@ -144,5 +132,5 @@ BENCHMARK(BM_ShowPersonAlternating)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowPersonWith12MegapixelJpeg)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    return RunWidgetBenchmarks(argc, argv, [] { FixtureSlot().reset(); });
+    return RunWidgetBenchmarksWith<Fixture>(argc, argv);
 }

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 
-#include <memory>
 #include <QKeyEvent>
 #include <QListView>
 #include <QTabWidget>
@@ -64,18 +63,6 @@ struct Fixture {
     ScriptedFormsUi ui;
 };
 
-// Torn down by main while the application still runs.
-std::unique_ptr<Fixture>& FixtureSlot() {
-    static std::unique_ptr<Fixture> fixture;
-    return fixture;
-}
-
-Fixture& Family() {
-    std::unique_ptr<Fixture>& fixture = FixtureSlot();
-    if (!fixture) fixture = std::make_unique<Fixture>();
-    return *fixture;
-}
-
 // Lets the shown dialog lay out and paint its visible rows, then closes it.
 void PaintAndClose(QDialog& dialog) {
     QCoreApplication::processEvents();
@@ -86,7 +73,7 @@ void PaintAndClose(QDialog& dialog) {
 }
 
 void BM_OpenGoTo(benchmark::State& state) {
-    Fixture& f = Family();
+    Fixture& f = SharedWidgetFixture<Fixture>();
     for (auto _ : state) {
         PersSuche2Form->FillPersonList();
         f.ui.Answer([](QDialog& d) { PaintAndClose(d); });
@@ -97,7 +84,7 @@ BENCHMARK(BM_OpenGoTo)->Unit(benchmark::kMillisecond);
 
 // The same after a change of the family: the walk, the names and the widths anew.
 void BM_OpenGoToAfterChange(benchmark::State& state) {
-    Fixture& f = Family();
+    Fixture& f = SharedWidgetFixture<Fixture>();
     for (auto _ : state) {
         SetModified(true);
         PersSuche2Form->FillPersonList();
@@ -110,7 +97,7 @@ BENCHMARK(BM_OpenGoToAfterChange)->Unit(benchmark::kMillisecond);
 
 // Without proposals the start-person dialog opens on every person.
 void BM_OpenStartPerson(benchmark::State& state) {
-    Fixture& f = Family();
+    Fixture& f = SharedWidgetFixture<Fixture>();
     CurrentPerson = nullptr;
     for (auto _ : state) {
         PersSuche3Form->FillProposals(1);
@@ -122,7 +109,7 @@ BENCHMARK(BM_OpenStartPerson)->Unit(benchmark::kMillisecond);
 
 // The page of every person after a change of the family (a fill each time).
 void BM_OpenLinkTargetAllPersons(benchmark::State& state) {
-    Fixture& f = Family();
+    Fixture& f = SharedWidgetFixture<Fixture>();
     PersonenAuswahlForm->ClearProposals();
     for (auto _ : state) {
         SetModified(true);
@@ -138,7 +125,7 @@ BENCHMARK(BM_OpenLinkTargetAllPersons)->Unit(benchmark::kMillisecond);
 
 // The same page again while the family is unchanged: no fill.
 void BM_ReopenLinkTargetUnchanged(benchmark::State& state) {
-    Fixture& f = Family();
+    Fixture& f = SharedWidgetFixture<Fixture>();
     PersonenAuswahlForm->ClearProposals();
     for (auto _ : state) {
         f.ui.Answer([](QDialog& d) {
@@ -151,7 +138,7 @@ void BM_ReopenLinkTargetUnchanged(benchmark::State& state) {
 BENCHMARK(BM_ReopenLinkTargetUnchanged)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCheckList(benchmark::State& state) {
-    Fixture& f = Family();
+    Fixture& f = SharedWidgetFixture<Fixture>();
     for (auto _ : state) {
         PersonenAuswahlForm2->Fill();
         f.ui.Answer([](QDialog& d) { PaintAndClose(d); });
@@ -175,7 +162,7 @@ void TypeOneLetter(benchmark::State& state, TTntLookupEdit& edit, char16_t lette
 }
 
 void BM_TypeLetterGoTo(benchmark::State& state) {
-    Family();
+    SharedWidgetFixture<Fixture>();
     PersSuche2Form->FillPersonList();
     PersSuche2Form->show();
     TypeOneLetter(state, *PersSuche2Form->LEPerson, char16_t(state.range(0)));
@@ -184,7 +171,7 @@ void BM_TypeLetterGoTo(benchmark::State& state) {
 BENCHMARK(BM_TypeLetterGoTo)->Arg('b')->Arg('z')->Unit(benchmark::kMicrosecond);
 
 void BM_TypeLetterStartPerson(benchmark::State& state) {
-    Family();
+    SharedWidgetFixture<Fixture>();
     PersSuche3Form->FillPersonList();
     TypeOneLetter(state, *PersSuche3Form->LEPerson, char16_t(state.range(0)));
 }
@@ -193,7 +180,7 @@ BENCHMARK(BM_TypeLetterStartPerson)->Arg('b')->Arg('z')->Unit(benchmark::kMicros
 // The first letter after a change of the family: the letter's group of names
 // is sorted and ranked in the locale's order on this keystroke.
 void BM_TypeFirstLetterStartPersonAfterChange(benchmark::State& state) {
-    Family();
+    SharedWidgetFixture<Fixture>();
     TypeOneLetter(state, *PersSuche3Form->LEPerson, char16_t(state.range(0)), [] {
         SetModified(true);
         PersSuche3Form->FillPersonList();
@@ -204,7 +191,7 @@ BENCHMARK(BM_TypeFirstLetterStartPersonAfterChange)->Arg('b')->Arg('s')->Unit(be
 
 // The same when the shown dialog had idle time to prepare the index first.
 void BM_TypeFirstLetterStartPersonAfterIdle(benchmark::State& state) {
-    Family();
+    SharedWidgetFixture<Fixture>();
     TypeOneLetter(state, *PersSuche3Form->LEPerson, char16_t(state.range(0)), [] {
         SetModified(true);
         PersSuche3Form->FillPersonList();
@@ -217,7 +204,7 @@ BENCHMARK(BM_TypeFirstLetterStartPersonAfterIdle)->Arg('b')->Arg('s')->Unit(benc
 
 // All steps of that preparation for a sorted edit, one after the other.
 void BM_PrepareLookupWhileIdle(benchmark::State& state) {
-    Family();
+    SharedWidgetFixture<Fixture>();
     for (auto _ : state) {
         state.PauseTiming();
         SetModified(true);
@@ -233,7 +220,7 @@ BENCHMARK(BM_PrepareLookupWhileIdle)->Unit(benchmark::kMillisecond);
 
 // Typing a whole name that has no row: the folded-name index answers without a walk.
 void BM_FindNameIndex(benchmark::State& state) {
-    Family();
+    SharedWidgetFixture<Fixture>();
     PersSuche2Form->FillPersonList();
     for (auto _ : state) benchmark::DoNotOptimize(PersSuche2Form->Rows.FindName(u"Zzz, Nobody"));
 }
@@ -242,7 +229,7 @@ BENCHMARK(BM_FindNameIndex)->Unit(benchmark::kMicrosecond);
 // The parts of a fill without a window: the walk over the family, the names
 // alone, and whole fills of the rows with and without the names and their index.
 void BM_PartWalk(benchmark::State& state) {
-    Family();
+    SharedWidgetFixture<Fixture>();
     for (auto _ : state) {
         int n = 0;
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = GetNextPerson(p)) ++n;
@@ -252,7 +239,7 @@ void BM_PartWalk(benchmark::State& state) {
 BENCHMARK(BM_PartWalk)->Unit(benchmark::kMillisecond);
 
 void BM_PartNames(benchmark::State& state) {
-    Family();
+    SharedWidgetFixture<Fixture>();
     std::vector<TPerson*> persons;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = GetNextPerson(p)) persons.push_back(p);
     for (auto _ : state) {
@@ -265,7 +252,7 @@ void BM_PartNames(benchmark::State& state) {
 BENCHMARK(BM_PartNames)->Unit(benchmark::kMillisecond);
 
 void BM_PartFillRows(benchmark::State& state) {
-    Family();
+    SharedWidgetFixture<Fixture>();
     const QtTextMeasure measure(PersonListFont());
     AllPersonsList rows(false, state.range(0) != 0);
     for (auto _ : state) {
@@ -279,5 +266,5 @@ BENCHMARK(BM_PartFillRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunWidgetBenchmarks(argc, argv, [] { FixtureSlot().reset(); });
+    return RunWidgetBenchmarksWith<Fixture>(argc, argv);
 }
