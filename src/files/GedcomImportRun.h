@@ -156,13 +156,6 @@ inline bool TagIs(std::string_view tag, const char (&fixed)[N]) {
     return tag.size() == N - 1 && std::memcmp(tag.data(), fixed, N - 1) == 0;
 }
 
-inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-inline bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-    return true;
-}
 inline bool StartsNoCase(std::string_view text, std::string_view start) {
     return text.size() >= start.size() && EqualsNoCase(text.substr(0, start.size()), start);
 }

@@ -16,6 +16,14 @@
 
 #include "model/Person.h"
 
+inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    return true;
+}
+
 class GedcomReferenceMap {
 public:
     // Room for n references without growing.
@@ -108,17 +116,10 @@ private:
         std::uint8_t size = 0;  // 0: a free slot
     };
 
-    static char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-    static bool SameReference(std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (Upper(a[i]) != Upper(b[i])) return false;
-        return true;
-    }
     // FNV-1a over the upper-case bytes, mixed so that the low bits serve as the index.
     static std::uint64_t Hash(std::string_view key) {
         std::uint64_t h = 0xcbf29ce484222325ull;
-        for (const char c : key) h = (h ^ static_cast<unsigned char>(Upper(c))) * 0x100000001b3ull;
+        for (const char c : key) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 0x100000001b3ull;
         h ^= h >> 33;
         h *= 0xff51afd7ed558ccdull;
         h ^= h >> 33;
@@ -146,8 +147,8 @@ private:
         return std::string_view(long_.data() + at + sizeof size, static_cast<std::size_t>(size));
     }
     bool Holds(const Slot& s, std::string_view reference) const {
-        if (s.size != kLong) return s.size == reference.size() && SameReference(std::string_view(s.text, s.size), reference);
-        return reference.size() > kShort && SameReference(TextOf(s), reference);
+        if (s.size != kLong) return s.size == reference.size() && EqualsNoCase(std::string_view(s.text, s.size), reference);
+        return reference.size() > kShort && EqualsNoCase(TextOf(s), reference);
     }
 
     // Persons made by one run have rising identities from the first on.
