@@ -226,6 +226,8 @@ WideString GetLangText(std::string_view key) {
     std::size_t valueStart = 0;
     const WideString* line = FindConstantLine(wkey, &valueStart);
     if (line && valueStart < line->size()) return UnescapeLangText(WideStringView(*line).substr(valueStart));
+    // A key is rarely anything to unescape: then it is the text as it stands, without a copy.
+    if (wkey.find(u'\\') == WideString::npos && wkey.find(u'%') == WideString::npos) return wkey;
     return UnescapeLangText(wkey);
 }
 

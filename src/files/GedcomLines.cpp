@@ -19,69 +19,49 @@
 #include "platform/StoredText.h"
 #include "platform/CodePage.h"
 
-// Bytes of a file read in blocks, or bytes in memory. Window() is the part
-// not yet consumed; More() makes it longer until the input ends.
-class GedcomLineReader::Source {
-public:
-    explicit Source(std::string_view bytes) : memory_(bytes), size_(static_cast<std::int64_t>(bytes.size())) {}
-    Source(int fd, std::int64_t size) : fd_(fd), size_(size), buf_(kBlock) {}
-    ~Source() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Source(const Source&) = delete;
-    Source& operator=(const Source&) = delete;
+namespace {
 
-    std::string_view Window() const {
-        if (fd_ < 0) return memory_.substr(pos_);
-        return std::string_view(buf_.data() + begin_, end_ - begin_);
-    }
-    void Consume(std::size_t n) {
-        if (fd_ < 0) pos_ += n;
-        else begin_ += n;
-        consumed_ += static_cast<std::int64_t>(n);
-    }
-    bool AtEnd() const { return fd_ < 0 || eof_; }
-    // Reads more into the window; false when nothing more came.
-    bool More() {
-        if (AtEnd()) return false;
-        if (begin_ > 0) {
-            std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
-            end_ -= begin_;
-            begin_ = 0;
-        }
-        // A line longer than the buffer makes it grow.
-        if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
-        for (;;) {
-            const ssize_t got = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                eof_ = true;
-                return false;
-            }
-            end_ += static_cast<std::size_t>(got);
-            return true;
-        }
-    }
-    // Reads until the window holds at least n bytes or the input ends.
-    void Ensure(std::size_t n) {
-        while (Window().size() < n && More()) {
-        }
-    }
-    std::int64_t Position() const { return consumed_; }
-    std::int64_t Size() const { return size_; }
+constexpr std::size_t kBlock = 1 << 18;
 
-private:
-    static constexpr std::size_t kBlock = 1 << 18;
-    std::string_view memory_;
-    std::size_t pos_ = 0;
-    int fd_ = -1;
-    std::int64_t size_ = 0;
-    std::vector<char> buf_;
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
-    bool eof_ = false;
-    std::int64_t consumed_ = 0;
-};
+} // namespace
+
+GedcomLineReader::Source::Source(int fd, std::int64_t size) : fd_(fd), size_(size), buf_(kBlock) {}
+
+GedcomLineReader::Source::~Source() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool GedcomLineReader::Source::More() {
+    if (AtEnd()) return false;
+    if (begin_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    // A line longer than the buffer makes it grow.
+    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
+    for (;;) {
+        const ssize_t got = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            eof_ = true;
+            return false;
+        }
+        end_ += static_cast<std::size_t>(got);
+        return true;
+    }
+}
+
+bool GedcomLineReader::Source::Rewind() {
+    consumed_ = 0;
+    if (fd_ < 0) {
+        pos_ = 0;
+        return true;
+    }
+    begin_ = end_ = 0;
+    eof_ = false;
+    return ::lseek(fd_, 0, SEEK_SET) == 0;
+}
 
 namespace {
 
@@ -148,13 +128,13 @@ bool GedcomLineReader::OpenFile(const std::string& path) {
         return false;
     }
     Reset();
-    source_ = std::make_unique<Source>(fd, static_cast<std::int64_t>(st.st_size));
+    source_.emplace(fd, static_cast<std::int64_t>(st.st_size));
     return true;
 }
 
 void GedcomLineReader::OpenBytes(std::string_view bytes) {
     Reset();
-    source_ = std::make_unique<Source>(bytes);
+    source_.emplace(bytes);
 }
 
 void GedcomLineReader::Reset() {
@@ -166,9 +146,22 @@ void GedcomLineReader::Reset() {
     GedcomLineNumber = 0;
     CodingText.clear();
     Report.Clear();
+    startBytes_ = 0;
+    skippedFindings_ = 0;
     encodingFixed_ = false;
     headerDecidesEncoding_ = false;
     previousLevel_ = -1;
+}
+
+bool GedcomLineReader::ReadFromStart() {
+    if (!source_ || !source_->Rewind()) return false;
+    source_->Ensure(startBytes_);
+    source_->Consume(std::min(startBytes_, source_->Window().size()));
+    SetEnd();
+    LineHeldBack = false;
+    GedcomLineNumber = 0;
+    previousLevel_ = -1;
+    return true;
 }
 
 std::int64_t GedcomLineReader::FilePosition() const { return source_ ? source_->Position() : 0; }
@@ -200,6 +193,7 @@ bool GedcomLineReader::DetectGedcomEncoding() {
         GedcomEncoding = found;
         encodingFixed_ = true;
         source_->Consume(skip);
+        startBytes_ = skip;
         return true;
     }
     if (w.size() >= 2 && w[0] >= '0' && w[0] <= '9' && w[1] == ' ') GedcomEncoding = GedcomEncodingOem;
@@ -209,6 +203,8 @@ bool GedcomLineReader::DetectGedcomEncoding() {
     GedcomLineReader scan;
     scan.OpenBytes(source_->Window().substr(0, kHeaderScanBytes));
     scan.GedcomEncoding = GedcomEncoding;
+    // The lines are read again for real: the look-ahead's findings would be thrown away.
+    scan.KeepFindings(false);
     GedcomCharStructure charset;
     bool inHeader = false;
     while (scan.ReadGedcomLine()) {

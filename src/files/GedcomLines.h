@@ -18,7 +18,7 @@
 // record text "@@" is read as "@" (a pointer or a date escape is untouched).
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -89,6 +89,16 @@ public:
     // -1, tag, value, record text and path empty.
     bool ReadGedcomLine();
 
+    // Whether findings go into Report (the default). While they do not, they
+    // are only counted (SkippedFindings): a read whose report may well be
+    // thrown away makes no texts.
+    void KeepFindings(bool keep) { keepFindings_ = keep; }
+    std::int64_t SkippedFindings() const { return skippedFindings_; }
+    // Starts the read again at its first line, as DetectGedcomEncoding left
+    // it: line number 0, no line yet; encoding and report stay. False when
+    // the file cannot be read from its start again.
+    bool ReadFromStart();
+
     // The bytes read so far and the size of the input (for progress).
     std::int64_t FilePosition() const;
     std::int64_t FileSize() const;
@@ -110,7 +120,50 @@ public:
     GedcomReport Report;
 
 private:
-    class Source;
+    // Bytes of a file read in blocks, or bytes in memory. Window() is the part
+    // not yet consumed; More() makes it longer until the input ends.
+    class Source {
+    public:
+        explicit Source(std::string_view bytes) : memory_(bytes), size_(static_cast<std::int64_t>(bytes.size())) {}
+        Source(int fd, std::int64_t size);
+        ~Source();
+        Source(const Source&) = delete;
+        Source& operator=(const Source&) = delete;
+
+        std::string_view Window() const {
+            if (fd_ < 0) return memory_.substr(pos_);
+            return std::string_view(buf_.data() + begin_, end_ - begin_);
+        }
+        void Consume(std::size_t n) {
+            if (fd_ < 0) pos_ += n;
+            else begin_ += n;
+            consumed_ += static_cast<std::int64_t>(n);
+        }
+        bool AtEnd() const { return fd_ < 0 || eof_; }
+        // Reads more into the window; false when nothing more came.
+        bool More();
+        // Reads until the window holds at least n bytes or the input ends.
+        void Ensure(std::size_t n) {
+            while (Window().size() < n && More()) {
+            }
+        }
+        // Back to the first byte; false when a file cannot go back.
+        bool Rewind();
+        std::int64_t Position() const { return consumed_; }
+        std::int64_t Size() const { return size_; }
+
+    private:
+        std::string_view memory_;
+        std::size_t pos_ = 0;
+        int fd_ = -1;
+        std::int64_t size_ = 0;
+        std::vector<char> buf_;
+        std::size_t begin_ = 0;
+        std::size_t end_ = 0;
+        bool eof_ = false;
+        std::int64_t consumed_ = 0;
+    };
+
     void Reset();
     bool NextPhysicalLine();
     bool ReadNarrowLine();
@@ -125,10 +178,15 @@ private:
     // so each kind (its language key) is counted past its first items.
     template <class MakeText>
     void ReportLine(int list, std::string_view kind, MakeText&& text) {
-        Report.AddRepeated(list, kind, std::forward<MakeText>(text));
+        if (keepFindings_) Report.AddRepeated(list, kind, std::forward<MakeText>(text));
+        else ++skippedFindings_;
     }
 
-    std::unique_ptr<Source> source_;
+    // In the reader itself: each read of a small input would otherwise start with an allocation.
+    std::optional<Source> source_;
+    std::size_t startBytes_ = 0; // the byte-order mark DetectGedcomEncoding skipped
+    bool keepFindings_ = true;
+    std::int64_t skippedFindings_ = 0;
     bool encodingFixed_ = false;
     bool headerDecidesEncoding_ = false;
     int previousLevel_ = -1;

@@ -13,6 +13,15 @@ bool IsHeadTag(std::string_view tag) {
     return tag.size() >= 4 && tag.substr(0, 4) == "HEAD";
 }
 
+// Reads up to the HEAD line; false when it is not among the first lines.
+bool FindHeadLine(GedcomLineReader& reader) {
+    while (reader.ReadGedcomLine()) {
+        if (reader.Level == 0 && IsHeadTag(reader.Tag)) return reader.GedcomLineNumber <= kLeadingLines;
+        if (reader.GedcomLineNumber >= kLeadingLines) return false;
+    }
+    return false;
+}
+
 } // namespace
 
 GedcomOpenResult OpenGedcomImport(GedcomLineReader& reader, const GedcomOpenOptions& options) {
@@ -28,14 +37,19 @@ GedcomOpenResult OpenGedcomImport(GedcomLineReader& reader, const GedcomOpenOpti
     result.encodingRecognised = reader.DetectGedcomEncoding();
 
     // Every file needs its HEAD line among the first lines, a file with a
-    // byte-order mark too: a text or table file is no GEDCOM file.
-    bool head = false;
-    while (reader.ReadGedcomLine()) {
-        if (reader.Level == 0 && IsHeadTag(reader.Tag)) {
-            head = reader.GedcomLineNumber <= kLeadingLines;
-            break;
+    // byte-order mark too: a text or table file is no GEDCOM file. Most files
+    // that are none have damaged lines, whose findings would only be thrown
+    // away: the lines before HEAD are read again for them when it is found.
+    reader.KeepFindings(false);
+    bool head = FindHeadLine(reader);
+    reader.KeepFindings(true);
+    if (head && reader.SkippedFindings() > 0) {
+        if (!reader.ReadFromStart()) {
+            result.code = GedcomOpenCannotRead;
+            result.messages.push_back({FileMessage::Error, LANG_KEY("CouldNotOpenFile"), 0});
+            return result;
         }
-        if (reader.GedcomLineNumber >= kLeadingLines) break;
+        head = FindHeadLine(reader);
     }
     if (!head) {
         result.code = GedcomOpenNotGedcom;

@@ -64,6 +64,7 @@ GedcomReportRepeats& GedcomReport::RepeatsOf(int list, std::string_view kind) {
     // A handful of kinds: a search is quicker than any map.
     for (GedcomReportRepeats& r : Repeats)
         if (r.list == list && r.kind == kind) return r;
+    if (Repeats.empty()) Repeats.reserve(8); // a damaged line brings several kinds at once
     GedcomReportRepeats& r = Repeats.emplace_back();
     r.kind = kind;
     r.list = list;

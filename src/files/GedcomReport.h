@@ -36,7 +36,7 @@ inline constexpr std::size_t ReportRepeatsShown = 1000;
 // The findings of one kind added with AddRepeated: the indexes of the items
 // shown in their list and how many more there were.
 struct GedcomReportRepeats {
-    std::string kind;
+    std::string_view kind; // a language key, which lives as long as the program
     int list = 0;
     std::vector<std::size_t> shown;
     std::int64_t more = 0;
@@ -58,7 +58,7 @@ struct GedcomReport {
     // Appends every list of other to the same list of this report.
     void Append(GedcomReport&& other);
 
-    // A finding of a kind (its language key) in a list; text makes its item
+    // A finding of a kind (its language key, a literal) in a list; text makes its item
     // and is called only while the kind has fewer than ReportRepeatsShown items.
     template <class MakeText>
     void AddRepeated(int list, std::string_view kind, MakeText&& text) {

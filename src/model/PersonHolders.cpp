@@ -22,6 +22,7 @@ PersonPtr* g_firstPtr = nullptr;
 template <class Call>
 void ForEachHolder(Call call) {
     std::vector<int> ids;
+    ids.reserve(Holders().size());
     for (const auto& [id, holder] : Holders()) ids.push_back(id);
     for (int id : ids) {
         auto it = Holders().find(id);

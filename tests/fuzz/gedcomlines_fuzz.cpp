@@ -1,8 +1,9 @@
 // libFuzzer target for the GEDCOM import: any input, read in every
 // character set and with lines handed back at random, ends without a crash
-// or a hang, with levels and paths that agree. The opening and the header's
-// coding run over it too, and then the whole import into the family, which
-// holds exactly the persons the import created.
+// or a hang, with levels and paths that agree. Then the whole import (the
+// opening and the header's coding with it) into the family, which holds
+// exactly the persons the import created, and its report as the window
+// shows it: every item once, each kind's count of findings not shown after them.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "../../tools/GedcomLineDump.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomReport.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomLines.h"
 #include "model/Person.h"
@@ -27,6 +28,17 @@ std::size_t Points(std::string_view s) {
     std::size_t n = 0;
     for (char c : s) n += c == '.';
     return n;
+}
+
+// Whether path is TagPathPrefix(previous, n) + tag, made without a string per line.
+bool FollowsPath(std::string_view path, std::string_view previous, int n, std::string_view tag) {
+    if (!path.ends_with(tag)) return false;
+    const std::string_view head = path.substr(0, path.size() - tag.size());
+    if (n <= 0) return head.empty();
+    int points = 0;
+    for (std::size_t i = 0; i < previous.size(); ++i)
+        if (previous[i] == '.' && ++points == n) return head == previous.substr(0, i + 1);
+    return head.size() == previous.size() + 1 && head.starts_with(previous) && head.back() == '.';
 }
 
 } // namespace
@@ -56,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!reader.Tag.empty());
         // The path holds one point per level below the first, and more only inside its tags.
         Check(reader.Level == 0 || Points(reader.CurrentTagPath) >= static_cast<std::size_t>(reader.Level - 1));
-        Check(reader.CurrentTagPath == TagPathPrefix(previousPath, reader.Level - 1) + reader.Tag);
+        Check(FollowsPath(reader.CurrentTagPath, previousPath, reader.Level - 1, reader.Tag));
         previous = reader.Level;
         previousPath = reader.CurrentTagPath;
         Check(++delivered <= bytes.size() + 1);
@@ -69,22 +81,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(reader.Level == -1 && reader.CurrentTagPath.empty());
     Check(reader.GedcomLineNumber >= 0 && static_cast<std::size_t>(reader.GedcomLineNumber) <= bytes.size());
 
-    GedcomOpenOptions options;
-    options.bytes = bytes;
-    const std::string dump = gedcomdump::DumpGedcomLines(options);
-    Check(!dump.empty());
-
-    GedcomImportOptions import;
-    import.mode = GedcomImportReplaceTo;
+    // The scenario's lists are made once; a run sets only what it changes.
+    static GedcomImportOptions import = [] {
+        GedcomImportOptions o;
+        o.mode = GedcomImportReplaceTo;
+        o.scenario.IgnoreList = {"*DATE", "PUBL"};
+        o.scenario.ReplaceList = {"AUTH=%s %s %d", "TEXT="};
+        return o;
+    }();
     import.bytes = bytes;
     import.unknownSource = (holdBack & 1) != 0;
     import.scenario.UseIgnoreList = import.scenario.UseReplaceList = (holdBack & 2) != 0;
-    import.scenario.IgnoreList = {"*DATE", "PUBL"};
-    import.scenario.ReplaceList = {"AUTH=%s %s %d", "TEXT="};
     const GedcomImportResult result = ReadGedcomImport(import);
     int persons = 0;
     for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) ++persons;
     Check(result.code != 1 || persons == result.personsCreated);
+    for (int list = 0; list < ReportListCount; ++list) {
+        std::size_t totals = 0;
+        for (const GedcomReportRepeats& r : ImportReport.Repeats) totals += r.list == list && r.more > 0;
+        Check(SortedReportItems(ImportReport, list).size() == ImportReport.List(list).size() + totals);
+    }
     ClearFamily();
     FamilyList = nullptr;
     CurrentPerson = nullptr;

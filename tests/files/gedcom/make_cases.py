@@ -132,6 +132,12 @@ EDGE = {
         + "".join("  Line %d has no level number and has been passed over: Text line %d\n" % (i, i)
                   for i in range(1, 11))
         + "[3]\n[4]\n[5]\n  The file begins with lines that do not belong to GEDCOM; they have been passed over.\n"),
+    # The same after a byte-order mark: the lines before HEAD are read again for their findings, in UTF-8.
+    "bom-leading-lines": (
+        b"\xef\xbb\xbf; K\xc3\xa4se\r\n\r\n0 HEAD\r\n1 CHAR UTF-8\r\n0 TRLR\r\n",
+        "0 HEAD\n1 CHAR UTF-8\n0 TRLR\n[1]\n  Character coding: UTF-8\n"
+        "[2]\n  Comment line found: ; K\u00e4se (line 1)\n  Empty line found (line 2)\n[3]\n[4]\n[5]\n"
+        "  The file begins with lines that do not belong to GEDCOM; they have been passed over.\n"),
     "hundred-lines": (b"".join(b"Text line %d\n" % i for i in range(1, 101)) + b"0 HEAD\n0 TRLR\n",
                       "! NoGedcomFile\n"),
     "bom-without-head": (b"\xef\xbb\xbfName;Born\r\nAnna;1900\r\n", "! NoGedcomFile\n"),
