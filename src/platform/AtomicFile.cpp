@@ -1,5 +1,6 @@
 // Whole-file reading and the atomic file writer of FileOps.h.
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -89,6 +90,22 @@ int CreateUnnamedFile(const std::string& folder) {
 
 // Gives the open file fd the name path; fails with EEXIST where path exists.
 bool LinkUnnamedFile(int fd, const std::string& path) {
+#ifdef AT_EMPTY_PATH
+    // Naming the descriptor itself spares the walk through /proc; systems
+    // that allow it only to privileged processes answer ENOENT.
+    static std::atomic<bool> emptyPathRefused{false};
+    if (!emptyPathRefused.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT)
+            return false;
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            return false;
+        emptyPathRefused.store(true, std::memory_order_relaxed);
+        return true;
+    }
+#endif
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
@@ -261,7 +278,7 @@ AtomicFileWriter::AtomicFileWriter(std::string target, bool deferredSync)
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
 bool AtomicFileWriter::Open() {
-    if (file_)
+    if (file_ || unnamedFd_ >= 0)
         return !failed_;
     failed_ = true; // until the temporary file stands
     diskFull_ = false;
@@ -271,15 +288,12 @@ bool AtomicFileWriter::Open() {
         return false;
     }
     if (deferredSync_) {
-        // What stands at the target is looked at only if the link on Commit finds something.
+        // What stands at the target is looked at only if the link on Commit
+        // finds something. The bytes go straight to the descriptor: the
+        // caller writes a page in one piece, a stream would only add calls.
         const int fd = CreateUnnamedFile(FolderOf(target_));
         if (fd >= 0) {
-            file_ = ::fdopen(fd, "wb");
-            if (!file_) {
-                ::close(fd);
-                openFailed_ = true;
-                return false;
-            }
+            unnamedFd_ = fd;
             unnamed_ = true;
             failed_ = false;
             return true;
@@ -327,22 +341,70 @@ bool AtomicFileWriter::OpenNamed() {
     return true;
 }
 
+std::FILE* AtomicFileWriter::Stream() {
+    if (!file_ && unnamedFd_ >= 0 && !failed_) {
+        // The stream owns the descriptor from here on.
+        file_ = ::fdopen(unnamedFd_, "wb");
+        if (file_)
+            unnamedFd_ = -1;
+        else
+            failed_ = true;
+    }
+    return file_;
+}
+
 bool AtomicFileWriter::Write(const void* data, std::size_t size) {
-    if (!file_ || failed_)
+    if (failed_)
         return false;
+    if (!file_)
+        return unnamedFd_ >= 0 && WriteUnnamed(data, size);
     if (size == 0)
         return true;
     errno = 0;
     if (std::fwrite(data, 1, size, file_) != size) {
         failed_ = true;
-        diskFull_ = IsSpaceError(errno) || FolderFull(FolderOf(temp_));
+        diskFull_ = IsSpaceError(errno) || FolderFull(FolderOf(temp_.empty() ? target_ : temp_));
         return false;
     }
     return true;
 }
 
+bool AtomicFileWriter::WriteUnnamed(const void* data, std::size_t size) {
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t done = ::write(unnamedFd_, at, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            const int err = done < 0 ? errno : EIO;
+            failed_ = true;
+            diskFull_ = IsSpaceError(err) || FolderFull(FolderOf(target_));
+            return false;
+        }
+        at += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Closes the file without a name (or the stream over it); false when the
+// close reported an error.
+bool AtomicFileWriter::CloseUnnamed() {
+    bool ok = true;
+    if (file_) {
+        ok = std::fclose(file_) == 0;
+        file_ = nullptr;
+    }
+    if (unnamedFd_ >= 0) {
+        ok = ::close(unnamedFd_) == 0 && ok;
+        unnamedFd_ = -1;
+    }
+    unnamed_ = false;
+    return ok;
+}
+
 bool AtomicFileWriter::Commit() {
-    if (!file_ || failed_) {
+    if ((!file_ && unnamedFd_ < 0) || failed_) {
         failed_ = true;
         Abandon();
         return false;
@@ -385,41 +447,42 @@ bool AtomicFileWriter::Commit() {
     return true;
 }
 
-// The file gets its name only when all of it was written and closed: a
-// second descriptor keeps it alive between the close and the link.
+// The file gets its name only when all of it was written and flushed; it
+// is closed after, and loses the name again if the close reports an error.
 bool AtomicFileWriter::CommitUnnamed() {
-    bool ok = !std::ferror(file_);
-    int err = ok ? 0 : errno;
-    if (ok) {
+    bool ok = true;
+    int err = 0;
+    if (file_) {
+        // Writers using Stream() may have met an error that only the stream knows.
         errno = 0;
-        if (std::fflush(file_) != 0) {
+        if (std::ferror(file_) || std::fflush(file_) != 0) {
             ok = false;
             err = errno;
         }
     }
-    const int keep = ok ? ::fcntl(::fileno(file_), F_DUPFD_CLOEXEC, 0) : -1;
-    if (ok && keep < 0) {
-        ok = false;
-        err = errno;
-    }
-    const int closed = std::fclose(file_);
-    file_ = nullptr;
-    unnamed_ = false;
-    if (ok && closed != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && !LinkUnnamedFile(keep, target_)) {
+    const int fd = file_ ? ::fileno(file_) : unnamedFd_;
+    if (ok && !LinkUnnamedFile(fd, target_)) {
         err = errno;
         ok = false;
         if (err == EEXIST) {
+            // The replacement goes through the named way, which needs the
+            // writer's stream: a second descriptor keeps the file.
+            const int keep = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            CloseUnnamed();
+            if (keep < 0) {
+                failed_ = true;
+                return false;
+            }
             const bool replaced = ReplaceWithUnnamed(keep);
             ::close(keep);
             return replaced;
         }
     }
-    if (keep >= 0)
-        ::close(keep);
+    if (!CloseUnnamed() && ok) {
+        err = errno;
+        ok = false;
+        ::unlink(target_.c_str()); // the name was given just now
+    }
     if (!ok) {
         failed_ = true;
         diskFull_ = IsSpaceError(err) || FolderFull(FolderOf(target_));
@@ -495,11 +558,12 @@ bool SyncFileSystemOf(const std::string& path) {
 }
 
 void AtomicFileWriter::Abandon() {
-    if (file_) {
-        std::fclose(file_); // an unnamed file goes with its last descriptor
+    if (unnamed_) {
+        CloseUnnamed(); // a file without a name goes with its last descriptor
+    } else if (file_) {
+        std::fclose(file_);
         file_ = nullptr;
     }
-    unnamed_ = false;
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
         temp_.clear();

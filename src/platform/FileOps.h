@@ -78,17 +78,22 @@ public:
     // folder is missing or closed); for a file written without a name this
     // shows on Commit.
     bool OpenFailed() const { return openFailed_; }
-    std::FILE* Stream() { return file_; }       // for writers that use the C stream functions
+    // For writers that use the C stream functions; a file without a name is
+    // written straight through its descriptor until a stream is asked for.
+    std::FILE* Stream();
 
 private:
     bool OpenNamed();
     bool CommitUnnamed();
     bool ReplaceWithUnnamed(int fd);
+    bool WriteUnnamed(const void* data, std::size_t size);
+    bool CloseUnnamed();
 
     std::string target_;
     std::string temp_;
     std::FILE* file_ = nullptr;
-    bool unnamed_ = false; // file_ has no name yet; Commit links it
+    int unnamedFd_ = -1;   // the file without a name while no stream is over it
+    bool unnamed_ = false; // the file has no name yet; Commit links it
     bool failed_ = false;
     bool diskFull_ = false;
     bool openFailed_ = false;
