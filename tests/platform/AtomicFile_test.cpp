@@ -142,23 +142,28 @@ TEST(AtomicFileTest, UncommittedWriterKeepsTheOldFile) {
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"family.ahn"});
 }
 
+// Both kinds of writer: a file without a name takes a stream only when asked,
+// after bytes written straight through; the order of the bytes stays.
 TEST(AtomicFileTest, StreamWritersAndLinks) {
-    kgtest::TempDir dir;
-    const fs::path real = dir / "real.txt";
-    WriteFileBytes(real, "old");
-    fs::create_symlink("real.txt", dir / "link.txt");
+    for (const bool manyFiles : {false, true}) {
+        kgtest::TempDir dir;
+        const fs::path real = dir / "real.txt";
+        WriteFileBytes(real, "old");
+        fs::create_symlink("real.txt", dir / "link.txt");
 
-    AtomicFileWriter w((dir / "link.txt").string());
-    ASSERT_TRUE(w.Open());
-    ASSERT_NE(w.Stream(), nullptr);
-    std::fprintf(w.Stream(), "%s=%d\r\n", "n", 42);
-    EXPECT_TRUE(w.Write("tail"));
-    ASSERT_TRUE(w.Commit());
-    EXPECT_FALSE(w.Write("after commit"));
-    // The link stays a link; the file it points to has the new contents.
-    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
-    EXPECT_EQ(ReadFileBytes(real), "n=42\r\ntail");
-    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"link.txt", "real.txt"}));
+        AtomicFileWriter w((dir / "link.txt").string(), manyFiles);
+        ASSERT_TRUE(w.Open());
+        EXPECT_TRUE(w.Write("head "));
+        ASSERT_NE(w.Stream(), nullptr);
+        std::fprintf(w.Stream(), "%s=%d\r\n", "n", 42);
+        EXPECT_TRUE(w.Write("tail"));
+        ASSERT_TRUE(w.Commit());
+        EXPECT_FALSE(w.Write("after commit"));
+        // The link stays a link; the file it points to has the new contents.
+        EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+        EXPECT_EQ(ReadFileBytes(real), "head n=42\r\ntail") << manyFiles;
+        EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"link.txt", "real.txt"}));
+    }
 }
 
 TEST(AtomicFileTest, ReadWholeFile) {
