@@ -4,6 +4,7 @@
 
 #include "app/Language.h"
 #include "app/Settings.h"
+#include "model/Person.h"
 #include "model/PersonDates.h"
 #include "model/PersonTexts.h"
 #include "model/RecordTexts.h"
@@ -14,6 +15,26 @@
 namespace {
 
 WideString Text(const char* stored) { return stored ? StoredToWide(stored) : WideString(); }
+
+// Appends the decoded stored text; plain ASCII, the usual case, without a copy.
+void AppendText(WideString& out, const char* stored) {
+    if (!stored) return;
+    const char* end = stored;
+    while (*end && static_cast<unsigned char>(*end) < 0x80) ++end;
+    if (*end != '\0') {
+        out += StoredToWide(stored);
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(end - stored));
+    for (std::size_t i = at; i < out.size(); ++i) out[i] = static_cast<char16_t>(stored[i - at]);
+}
+
+// ", " and the text.
+void AppendItem(WideString& line, const char* stored) {
+    line += u", ";
+    AppendText(line, stored);
+}
 bool Present(const char* stored) { return stored != nullptr; }
 bool Filled(const char* stored) { return stored != nullptr && *stored != '\0'; }
 
@@ -31,10 +52,20 @@ void AppendChurchEvent(WideString& line, const TPerson* person, const WideString
     const bool places = FamilyBookVisible(person, PDK_Places, options);
     const bool dates = FamilyBookVisible(person, PDK_Dates, options);
     if (!(((Filled(church) || Filled(place)) && places) || (Filled(date) && dates))) return;
-    line += u", " + symbol;
-    if (places && Filled(church)) line += u" " + Text(church);
-    if (places && Filled(place)) line += (Filled(church) ? u", " : u" ") + Text(place);
-    if (dates && Filled(date)) line += u" " + Text(date);
+    line += u", ";
+    line += symbol;
+    if (places && Filled(church)) {
+        line += u' ';
+        AppendText(line, church);
+    }
+    if (places && Filled(place)) {
+        line += Filled(church) ? u", " : u" ";
+        AppendText(line, place);
+    }
+    if (dates && Filled(date)) {
+        line += u' ';
+        AppendText(line, date);
+    }
 }
 
 // Place and date of a birth, death or burial.
@@ -43,9 +74,16 @@ void AppendEvent(WideString& line, const TPerson* person, const WideString& symb
     const bool places = FamilyBookVisible(person, PDK_Places, options);
     const bool dates = FamilyBookVisible(person, PDK_Dates, options);
     if (!((Filled(date) && dates) || (Filled(place) && places))) return;
-    line += u", " + symbol;
-    if (places && Filled(place)) line += u" " + Text(place);
-    if (dates && Filled(date)) line += u" " + Text(date);
+    line += u", ";
+    line += symbol;
+    if (places && Filled(place)) {
+        line += u' ';
+        AppendText(line, place);
+    }
+    if (dates && Filled(date)) {
+        line += u' ';
+        AppendText(line, date);
+    }
 }
 
 WideString Number5(std::int64_t number) {
@@ -90,18 +128,24 @@ WideString FamilyBookLifeLine(const TPerson* person, const FamilyBookEntryOption
     const WideString* symbol = options.symbols;
     WideString line;
     const char* religion = GetExtraText(person, 0);
-    if (Filled(religion) && FamilyBookVisible(person, PDK_Religion, options)) line += u", " + Text(religion);
+    if (Filled(religion) && FamilyBookVisible(person, PDK_Religion, options)) AppendItem(line, religion);
     const char* occupation = GetText(person, 4);
-    if (Filled(occupation) && FamilyBookVisible(person, PDK_Occupation, options)) line += u", " + Text(occupation);
+    if (Filled(occupation) && FamilyBookVisible(person, PDK_Occupation, options)) AppendItem(line, occupation);
     AppendEvent(line, person, symbol[0], GetText(person, 2), GetText(person, 3), options);
     AppendChurchEvent(line, person, symbol[1], 1, options);
     const char* godparents = GetExtraText(person, 4);
-    if (Filled(godparents) && FamilyBookVisible(person, PDK_Places, options)) line += u", Paten: " + Text(godparents);
+    if (Filled(godparents) && FamilyBookVisible(person, PDK_Places, options)) {
+        line += u", Paten: ";
+        AppendText(line, godparents);
+    }
     AppendChurchEvent(line, person, symbol[2], 5, options);
     AppendEvent(line, person, symbol[4], GetText(person, 27), GetText(person, 28), options);
     AppendEvent(line, person, symbol[5], GetExtraText(person, 8), GetExtraText(person, 9), options);
     const WideString notes = GetNotesText(person);
-    if (!notes.empty() && FamilyBookVisible(person, PDK_Notes, options)) line += u"\n" + notes;
+    if (!notes.empty() && FamilyBookVisible(person, PDK_Notes, options)) {
+        line += u'\n';
+        line += notes;
+    }
     if (!line.empty() && line[0] == u',') line.erase(0, 2);
     return line;
 }
@@ -129,9 +173,15 @@ WideString FamilyBookMarriageLine(const TPerson* person, const FamilyBookEntryOp
         if (!shownEntry(i)) continue;
         if (total >= 2) line += u" " + AsciiToWide(IntToRoman(written + 1)) + u".";
         const char* place = GetMarriagePlace(person, i);
-        if (Filled(place) && places) line += u" " + Text(place);
+        if (Filled(place) && places) {
+            line += u' ';
+            AppendText(line, place);
+        }
         const char* date = GetMarriageDate(person, i);
-        if (Filled(date) && dates) line += u" " + Text(date);
+        if (Filled(date) && dates) {
+            line += u' ';
+            AppendText(line, date);
+        }
         const char* nameText = GetPartnerNameText(person, i);
         WideString namePart = Filled(nameText) ? u" " + Text(nameText) : WideString();
         const TPerson* partner = GetRelativeByKind(RK_Partner, person, i);
@@ -163,30 +213,48 @@ WideString FamilyBookSourcesLine(const TPerson* person, const FamilyBookEntryOpt
     return options.sourcesLabel + u": " + sources;
 }
 
-std::vector<FamilyBookRelative> FamilyBookRelatives(const TPerson* person, const FamilyBookEntryOptions& options) {
-    std::vector<FamilyBookRelative> rows;
+void FamilyBookRelatives(const TPerson* person, const FamilyBookEntryOptions& options, std::vector<FamilyBookRelative>& rows) {
+    // The rows keep their names' room from person to person.
+    std::size_t used = 0;
     bool blockStarted = false;
     const auto add = [&](RelativeBlock block, const TPerson* link, const char* nameText) {
-        FamilyBookRelative row;
+        const bool hidden = Hidden(link, options);
+        if (!hidden && !Filled(nameText)) return;
+        if (used == rows.size()) rows.emplace_back();
+        FamilyBookRelative& row = rows[used++];
         row.block = block;
-        row.name = Text(nameText);
-        if (Hidden(link, options)) {
+        row.name.clear();
+        if (hidden) {
             row.name = u"...";
             link = nullptr;
+        } else {
+            AppendText(row.name, nameText);
+            if (row.name.empty()) {
+                --used;
+                return;
+            }
         }
-        if (row.name.empty()) return;
         row.linked = link != nullptr;
         row.number = link ? link->WorkNumber : 0;
         row.labelled = block == RelativeBlock::Father || block == RelativeBlock::Mother || !blockStarted;
         blockStarted = true;
-        rows.push_back(std::move(row));
     };
-    add(RelativeBlock::Father, GetRelativeBySlot(person, 0), GetText(person, 5));
-    add(RelativeBlock::Mother, GetRelativeBySlot(person, 1), GetText(person, 6));
-    blockStarted = false;
-    for (int i = 0; i < GetSiblingCount(person); ++i)
-        add(RelativeBlock::Sibling, GetSibling(person, i), GetSiblingName(person, i));
-    blockStarted = false;
-    for (int i = 0; i < GetChildCount(person); ++i) add(RelativeBlock::Child, GetChild(person, i), GetChildName(person, i));
+    if (person) {
+        add(RelativeBlock::Father, person->Father, GetText(person, 5));
+        add(RelativeBlock::Mother, person->Mother, GetText(person, 6));
+        // Entries after the last one with content have no link and no name: walking the whole list writes the same rows.
+        blockStarted = false;
+        for (const TRelativeEntry* e = person->Siblings.get(); e; e = e->Next.get())
+            add(RelativeBlock::Sibling, e->Person, e->NameText.get());
+        blockStarted = false;
+        for (const TRelativeEntry* e = person->Children.get(); e; e = e->Next.get())
+            add(RelativeBlock::Child, e->Person, e->NameText.get());
+    }
+    rows.resize(used);
+}
+
+std::vector<FamilyBookRelative> FamilyBookRelatives(const TPerson* person, const FamilyBookEntryOptions& options) {
+    std::vector<FamilyBookRelative> rows;
+    FamilyBookRelatives(person, options, rows);
     return rows;
 }

@@ -59,3 +59,5 @@ struct FamilyBookRelative {
 
 // Rows with a non-empty name in the order father, mother, siblings, children.
 std::vector<FamilyBookRelative> FamilyBookRelatives(const TPerson* person, const FamilyBookEntryOptions& options);
+// The same into rows, whose entries are reused.
+void FamilyBookRelatives(const TPerson* person, const FamilyBookEntryOptions& options, std::vector<FamilyBookRelative>& rows);

@@ -2,6 +2,7 @@
 // the RTF topic file beside it (a title topic, then one topic per person in
 // list order with browse numbers and jumps to relatives), and each person's
 // pictures as 150-pixel-high bitmaps beside the project, named after the topic.
+#include <charconv>
 #include <cstdio>
 
 #include "app/Progress.h"
@@ -27,11 +28,19 @@ std::string Style(const char* format, int size) {
     return text;
 }
 
-std::string Number5(std::int64_t number) {
+// The number in at least five digits, as "%05lld" writes it.
+void AppendNumber5(std::string& out, std::int64_t number) {
     char text[32];
-    std::snprintf(text, sizeof text, "%05lld", static_cast<long long>(number));
-    return text;
+    if (number < 0) {
+        out.append(text, static_cast<std::size_t>(std::snprintf(text, sizeof text, "%05lld", static_cast<long long>(number))));
+        return;
+    }
+    const auto end = std::to_chars(text, text + sizeof text, number).ptr;
+    const std::size_t size = static_cast<std::size_t>(end - text);
+    if (size < 5) out.append(5 - size, '0');
+    out.append(text, size);
 }
+
 
 struct HelpWriter {
     const FamilyBookOptions& options;
@@ -40,8 +49,17 @@ struct HelpWriter {
     MarkupOptions markup;
     std::uint8_t indented = 0;
     std::string s1, s2, s3;
+    // The relatives' labels, converted once: "{\\b label:}".
+    std::string labels[4];
+    std::vector<FamilyBookRelative> rows;
 
     std::string Rtf(WideStringView text) { return MarkupToRtf(text, markup, indented); }
+    void AppendRtf(WideStringView text) { AppendMarkupToRtf(topic.Buffer(), text, markup, indented); }
+
+    void PrepareLabels() {
+        for (const RelativeBlock block : {RelativeBlock::Father, RelativeBlock::Mother, RelativeBlock::Sibling, RelativeBlock::Child})
+            labels[static_cast<int>(block)] = "{\\b " + Rtf(RelativeLabel(options, block)) + ":}";
+    }
 
     void Head() {
         topic.Line("{\\rtf1\\ansi\\pard\\plain\\ftnbj");
@@ -97,28 +115,39 @@ struct HelpWriter {
         topic.Line(s1 + "\\qc " + line + "\\par");
     }
 
-    std::string NamePart(const FamilyBookRelative& row) {
-        const std::string name = Rtf(row.name);
-        if (!row.linked) return name;
-        return "{\\uldb " + name + "}{\\v page" + Number5(row.number) + "}";
+    void NamePart(const FamilyBookRelative& row) {
+        std::string& out = topic.Buffer();
+        if (!row.linked) {
+            AppendRtf(row.name);
+            return;
+        }
+        out += "{\\uldb ";
+        AppendRtf(row.name);
+        out += "}{\\v page";
+        AppendNumber5(out, row.number);
+        out += '}';
     }
 
     void Relatives(const TPerson* person) {
         bool siblings = false;
-        for (const FamilyBookRelative& row : FamilyBookRelatives(person, options.entry)) {
-            const WideString& label = RelativeLabel(options, row.block);
+        FamilyBookRelatives(person, options.entry, rows);
+        for (const FamilyBookRelative& row : rows) {
+            const std::string& label = labels[static_cast<int>(row.block)];
             if (row.block == RelativeBlock::Child && siblings) {
                 topic.Line("\\par");
                 siblings = false;
             }
             topic.Line("\\par");
             if (row.block == RelativeBlock::Father || row.block == RelativeBlock::Mother) {
-                topic.Line(s1 + "\\tx2880 {\\b " + Rtf(label) + ":}\\tab " + NamePart(row) + "\\par");
+                topic.Text(s1, "\\tx2880 ", label, "\\tab ");
+                NamePart(row);
+                topic.Line("\\par");
                 continue;
             }
-            std::string line = s1 + "\\tx2880 ";
-            if (row.labelled) line += "{\\b " + Rtf(label) + ":}";
-            topic.Text(line + "\\tab " + NamePart(row));
+            topic.Text(s1, "\\tx2880 ");
+            if (row.labelled) topic.Text(label);
+            topic.Text("\\tab ");
+            NamePart(row);
             if (row.block == RelativeBlock::Sibling) siblings = true;
         }
         if (siblings) topic.Line("\\par");
@@ -144,24 +173,38 @@ struct HelpWriter {
     void Person(const TPerson* person) {
         topic.Line("\\page");
         topic.Line(s1);
-        const std::string number = Number5(person->WorkNumber);
-        const std::string title = Rtf(FamilyBookDisplayName(person));
-        topic.Line("#{\\footnote # page" + number + "}");
-        topic.Line("${\\footnote $ " + title + "}");
-        topic.Line("K{\\footnote K " + title + "}");
-        topic.Line("+{\\footnote + Wurzelhain:" + number + "}\\par");
-        topic.Line("\\pard" + s2 + title + "\\par");
-        topic.Line("\\pard" + s1 + "\\par\\plain\\ql");
+        number.clear();
+        AppendNumber5(number, person->WorkNumber);
+        title.clear();
+        AppendMarkupToRtf(title, FamilyBookDisplayName(person), markup, indented);
+        topic.Line("#{\\footnote # page", number, "}");
+        topic.Line("${\\footnote $ ", title, "}");
+        topic.Line("K{\\footnote K ", title, "}");
+        topic.Line("+{\\footnote + Wurzelhain:", number, "}\\par");
+        topic.Line("\\pard", s2, title, "\\par");
+        topic.Line("\\pard", s1, "\\par\\plain\\ql");
         bool pictures = false;
         for (int i = 0; i < CountPictures(person); ++i) pictures = Picture(person, i, "page" + number) || pictures;
         if (pictures) topic.Line("\\par");
-        topic.Line("\\pard" + s1 + "\\par\\plain\\ql" + s1 + Rtf(FamilyBookLifeLine(person, options.entry)) + "\\par");
+        topic.Text("\\pard", s1, "\\par\\plain\\ql", s1);
+        AppendRtf(FamilyBookLifeLine(person, options.entry));
+        topic.Line("\\par");
         const WideString marriage = FamilyBookMarriageLine(person, options.entry);
-        if (!marriage.empty()) topic.Line(s1 + Rtf(marriage) + "\\par");
+        if (!marriage.empty()) {
+            topic.Text(s1);
+            AppendRtf(marriage);
+            topic.Line("\\par");
+        }
         const WideString sources = FamilyBookSourcesLine(person, options.entry);
-        if (!sources.empty()) topic.Line(s1 + Rtf(sources) + "\\par");
+        if (!sources.empty()) {
+            topic.Text(s1);
+            AppendRtf(sources);
+            topic.Line("\\par");
+        }
         Relatives(person);
     }
+
+    std::string number, title; // of the person being written
 };
 
 } // namespace
@@ -189,13 +232,14 @@ FamilyBookResult WriteHelpProject(const std::string& target, const FamilyBookOpt
     project.Line("[FILES]");
     project.Line(FileNamePart(topicPath));
 
-    HelpWriter writer{options, topic, FolderPart(target), {}, 0, {}, {}, {}};
+    HelpWriter writer{options, topic, FolderPart(target), {}, 0, {}, {}, {}, {}, {}, {}, {}};
     writer.markup.sheetMode = true;
     writer.markup.replaceNewlines = options.replaceNewlines;
     writer.markup.fontSize = options.fontSize;
     writer.s1 = Style("\\s1\\f0\\fs%d\\cf1\\qj\\sb0\\sa0 ", 2 * options.fontSize);
     writer.s2 = Style("\\s2\\f0\\fs%d\\cf1\\b\\sb72\\sa72\\lotusoutlinelevel2 ", 3 * options.fontSize);
     writer.s3 = Style("\\s3\\f0\\fs%d\\cf2\\b\\qc\\sb141\\sa73\\keepn\\keep\\lotusoutlinelevel1 ", 5 * options.fontSize);
+    writer.PrepareLabels();
     writer.Head();
     writer.Originator();
     writer.NavigationLines();

@@ -4,6 +4,7 @@
 // start page (6, and 7 without style sheet, blockquotes and rules). Pages are
 // pure ASCII (characters as references), so their iso-8859-1 declaration
 // holds; attribute values are escaped and file names percent-encoded.
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -45,6 +46,25 @@ std::string Html(WideStringView text, const FamilyBookOptions& options) {
     return MarkupToHtml(text, markup, unused);
 }
 
+void AppendHtml(std::string& out, WideStringView text, const FamilyBookOptions& options) {
+    MarkupOptions markup;
+    markup.replaceNewlines = options.replaceNewlines;
+    std::uint8_t unused = 0;
+    AppendMarkupToHtml(out, text, markup, unused);
+}
+
+void AppendNumber(std::string& out, std::int64_t number) {
+    char text[24];
+    out.append(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, number).ptr - text));
+}
+
+// Whether the stored text is plain ASCII, which decodes to itself.
+bool StoredAscii(const char* stored) {
+    for (; *stored; ++stored)
+        if (static_cast<unsigned char>(*stored) >= 0x80) return false;
+    return true;
+}
+
 // The group key of a person: the decoded surname, "..." for none.
 WideString GroupKey(const TPerson* person) {
     const char* surname = GetText(person, 0);
@@ -71,13 +91,18 @@ public:
         startName_ = FileNamePart(target);
         folder_ = FamilyBookFolder(target);
         folderName_ = FileNameWithoutExt(target);
+        // What every page repeats is made once.
+        folderHref_ = HtmlHrefText(folderName_);
+        WriteHeadStart(headStart_);
+        WriteHeadEnd(pageHeadEnd_, std::string(), false);
+        PageEnd(pageEnd_);
+        for (const RelativeBlock block : {RelativeBlock::Father, RelativeBlock::Mother, RelativeBlock::Sibling, RelativeBlock::Child})
+            labelCells_[static_cast<int>(block)] = "<tr><td><b>" + Html(RelativeLabel(options_, block), options_) + ":</b></td><td>";
     }
 
     FamilyBookResult Run() {
         if (!start_.Open()) return Failed(target_, true, start_.DiskFull());
-        std::string head;
-        WriteHead(head, options_.title, true);
-        start_.Text(head);
+        WriteHead(start_.Buffer(), options_.title, true);
         Originator();
         start_.Line("</center>");
         if (variant_ != 7) start_.Line("<blockquote><blockquote>");
@@ -101,7 +126,7 @@ public:
         }
         if (Site() && !groupKey_.empty()) start_.Line("</blockquote>");
         if (Site()) start_.Line("<br /><hr />");
-        PageEnd(start_);
+        start_.Text(pageEnd_);
         if (Site()) {
             RemoveEarlierPages();
             SyncFileSystemOf(folder_);
@@ -117,10 +142,31 @@ private:
 
     std::string PageName(std::int64_t number) const { return "ab" + std::to_string(number) + ".htm"; }
 
+    // The head of a page up to its title, the title, and the rest.
     void WriteHead(std::string& out, const WideString& title, bool startPage) const {
+        out += headStart_;
+        // Converted text is empty only for an empty title.
+        if (!title.empty()) {
+            out += " - ";
+            out += HtmlAttributeText(title);
+        }
+        out += "\" />\r\n<title>";
+        const std::size_t at = out.size();
+        AppendHtml(out, title, options_);
+        const std::size_t end = out.size();
+        if (title.empty()) out += ProductDisplayName;
+        out += "</title>\r\n";
+        if (startPage) {
+            WriteHeadEnd(out, out.substr(at, end - at), true);
+        } else {
+            out += pageHeadEnd_;
+        }
+    }
+
+    // The head up to the title in the description.
+    void WriteHeadStart(std::string& out) const {
         const std::string product = ProductDisplayName;
         const std::string host = ProductHomepage;
-        const std::string t = Html(title, options_);
         out += "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\">\r\n<html>\r\n";
         out += "<!-- *** Dieses Dokument wurde erstellt mit dem   ***\r\n";
         out += "     *** Programm " + product + (host.empty() ? "" : " (" + host + ")") + "  ***\r\n";
@@ -131,9 +177,11 @@ private:
         out += when;
         out += "<head>\r\n<meta http-equiv=\"CONTENT-TYPE\" content=\"text/html; charset=iso-8859-1\" />\r\n";
         out += "<meta name=\"GENERATOR\" content=\"" + product + " 2.62\" />\r\n";
-        out += "<meta name=\"DESCRIPTION\" content=\"" + product +
-               (t.empty() ? std::string() : " - " + HtmlAttributeText(title)) + "\" />\r\n";
-        out += "<title>" + (t.empty() ? product : t) + "</title>\r\n";
+        out += "<meta name=\"DESCRIPTION\" content=\"" + product;
+    }
+
+    // t: the converted title of the start page.
+    void WriteHeadEnd(std::string& out, const std::string& t, bool startPage) const {
         const std::string& css = options_.cssFileName;
         if (css.empty()) {
             out += "<style type=\"text/css\">\r\n  body { font-family:";
@@ -181,8 +229,15 @@ private:
 
     void Index() {
         std::set<char> letters;
-        for (const TPerson* p = first_; p; p = p->Next)
-            if (Written(p)) letters.insert(IndexLetter(GroupKey(p)));
+        for (const TPerson* p = first_; p; p = p->Next) {
+            if (!Written(p)) continue;
+            const char* surname = GetText(p, 0);
+            // Plain ASCII decodes to itself: its first byte is the key's first character.
+            if (surname && *surname && StoredAscii(surname))
+                letters.insert(IndexLetter(WideString(1, static_cast<char16_t>(*surname))));
+            else
+                letters.insert(IndexLetter(GroupKey(p)));
+        }
         start_.Line("<center>");
         std::string line;
         for (const char c : std::string_view("?ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
@@ -197,6 +252,12 @@ private:
     }
 
     void GroupStep(const TPerson* p) {
+        // The same stored surname as the last person's: the same group.
+        const char* surname = GetText(p, 0);
+        const std::string_view stored = surname ? surname : "";
+        if (groupStarted_ && stored == groupStored_) return;
+        groupStarted_ = true;
+        groupStored_ = stored;
         WideString key = GroupKey(p);
         if (key == groupKey_) return;
         if (Site() && !groupKey_.empty()) start_.Line("</blockquote>");
@@ -219,38 +280,50 @@ private:
     }
 
     void Content(BookFile& out, const TPerson* p) {
+        std::string& b = out.Buffer();
         const WideString life = FamilyBookLifeLine(p, options_.entry);
-        if (!life.empty()) out.Line(Html(life, options_) + "<br /><br />");
+        if (!life.empty()) {
+            AppendHtml(b, life, options_);
+            out.Line("<br /><br />");
+        }
         const WideString marriage = FamilyBookMarriageLine(p, options_.entry);
-        if (!marriage.empty()) out.Line(Html(marriage, options_) + "<br /><br />");
+        if (!marriage.empty()) {
+            AppendHtml(b, marriage, options_);
+            out.Line("<br /><br />");
+        }
         const WideString sources = FamilyBookSourcesLine(p, options_.entry);
-        if (!sources.empty()) out.Line(Html(sources, options_) + "<br />");
+        if (!sources.empty()) {
+            AppendHtml(b, sources, options_);
+            out.Line("<br />");
+        }
         out.Line("<br />");
         bool open = false;
-        for (const FamilyBookRelative& row : FamilyBookRelatives(p, options_.entry)) {
-            const WideString& label = RelativeLabel(options_, row.block);
+        FamilyBookRelatives(p, options_.entry, rows_);
+        for (const FamilyBookRelative& row : rows_) {
             const bool list = row.block == RelativeBlock::Sibling || row.block == RelativeBlock::Child;
             if (list && open && row.labelled) out.Line("<tr><td><br /></td></tr>");
             if (!open) out.Line("<table border=\"0\">");
             open = true;
-            std::string line = row.labelled ? "<tr><td><b>" + Html(label, options_) + ":</b></td><td>"
-                                            : std::string("<tr><td><br /></td><td>");
-            if (variant_ == 7) line += "&nbsp;&nbsp;&nbsp;&nbsp;";
-            const std::string name = Html(row.name, options_);
+            b += row.labelled ? std::string_view(labelCells_[static_cast<int>(row.block)]) : std::string_view("<tr><td><br /></td><td>");
+            if (variant_ == 7) b += "&nbsp;&nbsp;&nbsp;&nbsp;";
             if (row.linked) {
-                const std::string number = std::to_string(row.number);
-                line += (variant_ == 4 ? "<a href=\"#" + number : "<a href=\"ab" + number + ".htm") + "\">" + name + "</a>";
+                b += variant_ == 4 ? "<a href=\"#" : "<a href=\"ab";
+                AppendNumber(b, row.number);
+                b += variant_ == 4 ? "\">" : ".htm\">";
+                AppendHtml(b, row.name, options_);
+                b += "</a>";
             } else {
-                line += name;
+                AppendHtml(b, row.name, options_);
             }
-            out.Line(line + "</td></tr>");
+            out.Line("</td></tr>");
         }
         if (open) out.Line("</table>");
     }
 
-    void PageEnd(BookFile& out) {
-        out.Line("<center>");
-        out.Line("<font size=\"-2\">");
+    // The end of every page, the start page's too.
+    void PageEnd(std::string& out) const {
+        out += "<center>\r\n";
+        out += "<font size=\"-2\">\r\n";
         const std::string host = ProductHomepage;
         WideString upper = AsciiToWide(ProductDisplayName);
         for (char16_t& c : upper)
@@ -258,18 +331,28 @@ private:
         std::string footer = Html(options_.madeWith, options_) + " " + Html(upper, options_);
         if (variant_ != 7 && !host.empty())
             footer += " (<a href=\"http://" + HtmlHrefText(host) + "\" target=\"_blank\">" + host + "</a>)";
-        out.Line(footer + ".<br />");
-        out.Line("</font><br />");
-        out.Line("</center>");
-        if (variant_ != 7) out.Line("</blockquote></blockquote>");
-        out.Line("");
-        out.Line("</body>");
-        out.Line("</html>");
+        out += footer + ".<br />\r\n";
+        out += "</font><br />\r\n";
+        out += "</center>\r\n";
+        if (variant_ != 7) out += "</blockquote></blockquote>\r\n";
+        out += "\r\n";
+        out += "</body>\r\n";
+        out += "</html>\r\n";
+    }
+
+    // The anchor and the heading of an entry.
+    void EntryHead(BookFile& out, const TPerson* p) {
+        std::string& b = out.Buffer();
+        b += "<a name=\"";
+        AppendNumber(b, p->WorkNumber);
+        out.Line("\"> </a>");
+        b += "<h2>";
+        AppendHtml(b, FamilyBookDisplayName(p), options_);
+        out.Line("</h2>");
     }
 
     void PageEntry(const TPerson* p) {
-        start_.Line("<a name=\"" + std::to_string(p->WorkNumber) + "\"> </a>");
-        start_.Line("<h2>" + Html(FamilyBookDisplayName(p), options_) + "</h2>");
+        EntryHead(start_, p);
         Content(start_, p);
         start_.Line("<br /><hr />");
     }
@@ -285,9 +368,19 @@ private:
         }
         const bool dates = FamilyBookVisible(p, PDK_Dates, options_.entry);
         const WideString life = FormatLifeDataEx(p, false, dates);
-        std::string line = "<a href=\"" + HtmlHrefText(folderName_) + "/" + PageName(p->WorkNumber) + "\">" + given + "</a>";
-        if (!life.empty()) line += ", " + Html(life, options_);
-        start_.Line(line + "<br />");
+        std::string& b = start_.Buffer();
+        b += "<a href=\"";
+        b += folderHref_;
+        b += "/ab";
+        AppendNumber(b, p->WorkNumber);
+        b += ".htm\">";
+        b += given;
+        b += "</a>";
+        if (!life.empty()) {
+            b += ", ";
+            AppendHtml(b, life, options_);
+        }
+        start_.Line("<br />");
     }
 
     // The pictures of a person page, copied into the folder as "ab12-1-name".
@@ -317,25 +410,34 @@ private:
         SiteLine(p);
         const std::string name = PageName(p->WorkNumber);
         const std::string path = folder_ + "/" + name;
-        BookFile page(path, true);
+        BookFile page(path, pageText_);
         if (!page.Open()) return Failed(path, true, page.DiskFull());
-        std::string head;
-        WriteHead(head, StripCallNameMarksW(FormatSurnameFirstW(p)), false);
-        page.Text(head);
+        WriteHead(page.Buffer(), StripCallNameMarksW(FormatSurnameFirstW(p)), false);
         page.Line("</center>");
         if (variant_ != 7) page.Line("<blockquote><blockquote>");
-        page.Line("<a name=\"" + std::to_string(p->WorkNumber) + "\"> </a>");
-        page.Line("<h2>" + Html(FamilyBookDisplayName(p), options_) + "</h2>");
+        EntryHead(page, p);
         if (variant_ == 6) page.Line("<hr />");
         Pictures(page, p);
         page.Line("<br />");
         Content(page, p);
         if (variant_ == 6) page.Line("<br /><hr />");
-        PageEnd(page);
+        page.Text(pageEnd_);
         // A page written without a name meets a folder in its place only here.
         if (!page.Commit()) return Failed(path, page.OpenFailed(), page.DiskFull());
-        written_.insert(name);
+        const auto number = static_cast<std::size_t>(p->WorkNumber);
+        if (number >= pagesWritten_.size()) pagesWritten_.resize(number + 1);
+        pagesWritten_[number] = true;
         return {};
+    }
+
+    // Whether this run wrote the page or picture copy; digits: where the number ends.
+    bool WrittenNow(const std::string& name, std::size_t digits) const {
+        if (std::string_view(name).substr(digits) != ".htm") return written_.count(name) != 0; // a picture copy
+        // A page: "ab" and the number as written, no leading zero.
+        if (name[2] == '0' || digits - 2 > 18) return false;
+        std::size_t number = 0;
+        for (std::size_t i = 2; i < digits; ++i) number = number * 10 + static_cast<std::size_t>(name[i] - '0');
+        return number < pagesWritten_.size() && pagesWritten_[number];
     }
 
     // Pages and picture copies of an earlier export that this one did not write.
@@ -355,7 +457,7 @@ private:
             if (digits == 2) continue;
             const std::string_view rest = std::string_view(name).substr(digits);
             if (rest != ".htm" && (rest.empty() || rest[0] != '-')) continue;
-            if (!written_.count(name)) DeleteFileIfExists(folder_ + "/" + name);
+            if (!WrittenNow(name, digits)) DeleteFileIfExists(folder_ + "/" + name);
         }
     }
 
@@ -364,10 +466,19 @@ private:
     std::string target_;
     BookFile start_;
     int variant_;
-    std::string startName_, folder_, folderName_;
+    std::string startName_, folder_, folderName_, folderHref_;
+    // Made once: the head of every page up to its title and after it, the
+    // end of every page, the relatives' label cells.
+    std::string headStart_, pageHeadEnd_, pageEnd_;
+    std::string labelCells_[4];
+    std::string pageText_;                 // a person page's text, its room kept
+    std::vector<FamilyBookRelative> rows_; // an entry's relatives, their room kept
     WideString groupKey_;
+    std::string groupStored_;              // a stored surname of the group
+    bool groupStarted_ = false;
     char indexLetter_ = ' ';
-    std::set<std::string> written_;
+    std::set<std::string> written_;        // picture copies
+    std::vector<bool> pagesWritten_;       // by number
 };
 
 } // namespace

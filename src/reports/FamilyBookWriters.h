@@ -13,21 +13,31 @@
 namespace familybook {
 
 // One output file: CR LF line ends, written in blocks through an
-// AtomicFileWriter, so the target changes only on Commit.
+// AtomicFileWriter, so the target changes only on Commit. Text and Line take
+// any number of pieces, appended in place; writers that convert markup append
+// to Buffer() and end with Line().
 class BookFile {
 public:
     explicit BookFile(std::string path, bool deferredSync = false)
-        : path_(std::move(path)), writer_(path_, deferredSync) {}
+        : path_(std::move(path)), writer_(path_, deferredSync), buffer_(own_) {}
+    // A page of many: its text is built in buffer, which keeps its room from page to page.
+    BookFile(std::string path, std::string& buffer)
+        : path_(std::move(path)), writer_(path_, true), buffer_(buffer) {
+        buffer_.clear();
+    }
     bool Open() { return writer_.Open(); }
-    void Text(std::string_view bytes) {
-        buffer_ += bytes;
-        if (buffer_.size() >= 64 * 1024) Flush();
+    template <class... Pieces>
+    void Text(const Pieces&... pieces) {
+        (Append(pieces), ...);
+        if (buffer_.size() >= kBlock) Flush();
     }
-    void Line(std::string_view bytes) {
-        buffer_ += bytes;
+    template <class... Pieces>
+    void Line(const Pieces&... pieces) {
+        (Append(pieces), ...);
         buffer_ += "\r\n";
-        if (buffer_.size() >= 64 * 1024) Flush();
+        if (buffer_.size() >= kBlock) Flush();
     }
+    std::string& Buffer() { return buffer_; }
     bool Commit() {
         Flush();
         return writer_.Commit();
@@ -37,13 +47,17 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    void Append(std::string_view piece) { buffer_ += piece; }
+    void Append(char c) { buffer_ += c; }
     void Flush() {
         if (!buffer_.empty()) writer_.Write(buffer_);
         buffer_.clear();
     }
     std::string path_;
     AtomicFileWriter writer_;
-    std::string buffer_;
+    std::string own_;
+    std::string& buffer_;
 };
 
 // The failure of file: its path, and whether the disk was full.

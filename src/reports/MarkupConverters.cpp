@@ -114,8 +114,24 @@ std::string MarkupToAmiPro(std::string_view input, const MarkupOptions& options,
 std::string MarkupToRtf(WideStringView text, const MarkupOptions& options, std::uint8_t& indented) {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
+    AppendMarkupToRtf(out, text, options, indented);
+    return out;
+}
+
+void AppendMarkupToRtf(std::string& out, WideStringView text, const MarkupOptions& options, std::uint8_t& indented) {
+    const auto plain = [](char16_t c) { return c >= 32 && c < 128 && c != u'\\' && c != u'{' && c != u'}'; };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
+        if (plain(c)) {
+            // A run of characters that stand for themselves goes in at once.
+            std::size_t end = i + 1;
+            while (end < text.size() && plain(text[end])) ++end;
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            for (std::size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
+            i = end - 1;
+            continue;
+        }
         switch (c) {
         case 1: out += "{\\b "; break;
         case 2: out += "}"; break;
@@ -149,7 +165,6 @@ std::string MarkupToRtf(WideStringView text, const MarkupOptions& options, std::
             break;
         }
     }
-    return out;
 }
 
 namespace {

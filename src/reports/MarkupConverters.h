@@ -32,6 +32,7 @@ std::string MarkupToAmiPro(std::string_view input, const MarkupOptions& options,
 std::string MarkupToRtf(WideStringView text, const MarkupOptions& options, std::uint8_t& indented);
 std::string MarkupToHtml(WideStringView text, const MarkupOptions& options, std::uint8_t& indented);
 // The same, appended to out.
+void AppendMarkupToRtf(std::string& out, WideStringView text, const MarkupOptions& options, std::uint8_t& indented);
 void AppendMarkupToHtml(std::string& out, WideStringView text, const MarkupOptions& options, std::uint8_t& indented);
 // LaTeX has no line-break rule; stops at the first zero character.
 std::string MarkupToLatex(WideStringView text);
