@@ -118,18 +118,24 @@ std::string MarkupToRtf(WideStringView text, const MarkupOptions& options, std::
     return out;
 }
 
+// Appends the run of characters from i on that stand for themselves (ASCII
+// by plain) at once; returns where the run ends.
+template <class Plain>
+static std::size_t AppendPlainRun(std::string& out, WideStringView text, std::size_t i, Plain plain) {
+    std::size_t end = i + 1;
+    while (end < text.size() && plain(text[end])) ++end;
+    const std::size_t at = out.size();
+    out.resize(at + (end - i));
+    for (std::size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
+    return end;
+}
+
 void AppendMarkupToRtf(std::string& out, WideStringView text, const MarkupOptions& options, std::uint8_t& indented) {
     const auto plain = [](char16_t c) { return c >= 32 && c < 128 && c != u'\\' && c != u'{' && c != u'}'; };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (plain(c)) {
-            // A run of characters that stand for themselves goes in at once.
-            std::size_t end = i + 1;
-            while (end < text.size() && plain(text[end])) ++end;
-            const std::size_t at = out.size();
-            out.resize(at + (end - i));
-            for (std::size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
-            i = end - 1;
+            i = AppendPlainRun(out, text, i, plain) - 1;
             continue;
         }
         switch (c) {
@@ -194,13 +200,7 @@ void AppendHtmlText(std::string& out, WideStringView text, const MarkupOptions& 
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (plain(c)) {
-            // A run of characters that stand for themselves goes in at once.
-            std::size_t end = i + 1;
-            while (end < text.size() && plain(text[end])) ++end;
-            const std::size_t at = out.size();
-            out.resize(at + (end - i));
-            for (std::size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
-            i = end - 1;
+            i = AppendPlainRun(out, text, i, plain) - 1;
             continue;
         }
         switch (c) {
