@@ -15,17 +15,12 @@ int Held(long long value) {
 } // namespace
 
 PosterPage PosterPage::FromPrinter() {
-    PosterPage page;
-    PrinterDevice& printer = Printer();
-    if (printer.PrinterCount() <= 0) return page;
     try {
-        page.width = static_cast<long long>(printer.PhysicalWidth()) - 2LL * printer.PhysicalOffsetX();
-        page.height = static_cast<long long>(printer.PhysicalHeight()) - 2LL * printer.PhysicalOffsetY();
-        page.overlap = charts::R64(printer.LogPixelsX() * 10 * kInchPerMM);
+        const PosterSheetSize sheet = CurrentPosterSheetSize();
+        return {sheet.width, sheet.height, sheet.overlapX};
     } catch (const EPrinter&) {
-        page = PosterPage{};
+        return PosterPage{};
     }
-    return page;
 }
 
 void FormatDialogState::Show(const PosterSize& poster, int frameWidth, TPrinterOrientation printerOrientation,
