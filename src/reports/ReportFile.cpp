@@ -8,15 +8,17 @@
 #include "platform/PathParts.h"
 #include "reports/ReportGlobals.h"
 
-bool ChooseReportFile() {
+bool ChooseFileToWrite(int kind, const std::string& fileName) {
     for (;;) {
         // The dialog pre-selects the current format's row (the first when it has none).
         SaveFileType = OutputFormat;
         TargetFileName.clear();
-        if (ShowFileDialog(SaveOutputDialog, FolderSettings[2]) == 0) return false;
+        if (ShowFileDialogEx(kind, FolderSettings[2], fileName) == 0) return false;
         OutputFormat = SaveFileType;
         if (!FileExists(TargetFileName)) return true;
         const WideString question = FormatLangTextS("OverwriteFile", Utf8ToWide(TargetFileName));
         if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) return true;
     }
 }
+
+bool ChooseReportFile() { return ChooseFileToWrite(SaveOutputDialog, LastFileName); }

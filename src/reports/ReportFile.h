@@ -9,6 +9,12 @@
 #include "platform/FileOps.h"
 #include "reports/ReportFormats.h"
 
+// The save dialog of kind in the output folder, suggesting fileName (the last
+// file's name when empty), until the chosen file does not exist or may be
+// overwritten ("OverwriteFile", No by default). The dialog starts on
+// OutputFormat's row, and OutputFormat follows the row chosen. false when
+// cancelled.
+bool ChooseFileToWrite(int kind, const std::string& fileName);
 // The save dialog of the report formats in the output folder, until the chosen
 // file does not exist or may be overwritten. OutputFormat follows the chosen
 // row; a run for the birthday table (OutputFormat 7) is offered a row of its

@@ -16,6 +16,7 @@
 #include "platform/TextUtils.h"
 #include "platform/UiServices.h"
 #include "platform/ui/PictureExport.h"
+#include "reports/ReportFile.h"
 #include "reports/ReportGlobals.h"
 
 bool WriteChartFile(const std::string& path, int type, const DisplayList& poster, int width, int height) {
@@ -59,15 +60,7 @@ bool ExportChart(int type, const DisplayList& poster, const WideString& title) {
     // of its own first, so that a title with a dot ("Dr. Meier") stays whole.
     const std::string safeTitle = MakeFileNameSafe(WideToUtf8(title));
     const std::string name = safeTitle.empty() ? std::string() : safeTitle + GraphicsExtension(type);
-    for (;;) {
-        TargetFileName.clear();
-        if (ShowFileDialogEx(SaveGraphicsDialog, FolderSettings[2], name) == 0) return false;
-        OutputFormat = SaveFileType;
-        if (!FileExists(TargetFileName)) break;
-        if (ShowMessageBox(FormatLangTextS("OverwriteFile", Utf8ToWide(TargetFileName)),
-                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
-            break;
-    }
+    if (!ChooseFileToWrite(SaveGraphicsDialog, name)) return false;
 
     const int chosen = SaveFileType;
     // A metafile item with a picture row: the size is asked now.
