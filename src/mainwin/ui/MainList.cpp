@@ -53,33 +53,28 @@ void TMainForm::ListeDruckenClick(int tag) {
     ListDruckForm->setWindowTitle(ToQString(GetLangText("CreateAList")));
     if (ListDruckForm->ShowModal(tag >= 1 && tag <= 5 ? tag - 1 : -1) != 1) return;
     const bool printer = ListPrinterInstalled();
-    const int flags = ListPrintOptions.PersDaten;
-    ListGenerators& make = Generators();
-    switch (ListPrintOptions.Liste) {
+    const int liste = ListPrintOptions.Liste;
+    // The questions of the list chosen; without a printer nothing is made, but the preview shows.
+    switch (liste) {
     case 0:
         if (!AskStartPerson("CreateAncestorList", "YoungestPerson", 1)) return;
-        if (printer) make.AncestorList(ChosenPerson(), ReportToPreview, AncestorListKind(), flags);
         break;
     case 1:
         if (!AskStartPerson("CreatePedigreeList", "OldestPerson", 2)) return;
-        if (printer) make.DescendantList(ChosenPerson(), ReportToPreview, DescendantListKind(), flags);
         break;
     case 2:
-        if (printer) make.DescendantList(CurrentPerson.get(), ReportToPreview, FamilyListKind(), flags);
-        break;
-    case 3:
-        if (printer && make.BirthdayList(ReportToPreview) == 0) return;
-        break;
+    case 3: break;
     case 4:
         if (printer) {
             if (!PersonenAuswahlForm2) return;
             PersonenAuswahlForm2->Fill();
             if (PersonenAuswahlForm2->ShowModal() != 1) return;
-            if (make.PersonalSheets(ReportToPreview, flags, PersonenAuswahlForm2->CheckedPersons()) == 0) return;
         }
         break;
     default: return;
     }
+    // An empty birthday list or no sheet leaves the preview closed.
+    if (printer && MakeListOfListeAgain(ReportToPreview) == 0 && (liste == 3 || liste == 4)) return;
     ShowPagePreview(PageView::WindowWidth);
     EnableMainMenus(false);
 }
@@ -91,19 +86,7 @@ void TMainForm::ListeExportierenClick() {
     if (ListDruckForm->ShowModal() != 1) return;
     if (ListPrintOptions.Liste == 0 && !AskStartPerson("ExportAncestorList", "YoungestPerson", 1)) return;
     if (ListPrintOptions.Liste == 1 && !AskStartPerson("ExportPedigreeList", "OldestPerson", 2)) return;
-    const int flags = ListPrintOptions.PersDaten;
-    ListGenerators& make = Generators();
-    switch (ListPrintOptions.Liste) {
-    case 0: make.AncestorList(ChosenPerson(), ReportToFile, AncestorListKind(), flags); break;
-    case 1: make.DescendantList(ChosenPerson(), ReportToFile, DescendantListKind(), flags); break;
-    case 2: make.DescendantList(CurrentPerson.get(), ReportToFile, FamilyListKind(), flags); break;
-    case 3: make.BirthdayList(ReportToFile); break;
-    case 4:
-        make.PersonalSheets(ReportToFile, flags,
-                            PersonenAuswahlForm2 ? PersonenAuswahlForm2->CheckedPersons() : std::vector<TPerson*>{});
-        break;
-    default: break;
-    }
+    MakeListOfListeAgain(ReportToFile);
 }
 
 void TMainForm::Personenblattdrucken1Click() {
