@@ -37,6 +37,13 @@ public:
 
     std::size_t Size() const { return size_; }
 
+    // Empty again, keeping the room: a table refilled for each of many small sets.
+    void Clear() {
+        if (size_ == 0) return;
+        for (Slot& slot : slots_) slot = Slot{};
+        size_ = 0;
+    }
+
 private:
     struct Slot {
         const void* key = nullptr;

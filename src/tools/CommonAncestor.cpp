@@ -3,8 +3,8 @@
 #include "app/Language.h"
 #include "model/Person.h"
 #include "model/Relations.h"
+#include "platform/PointerMap.h"
 
-#include <unordered_set>
 #include <vector>
 
 PersonPtr CommonAncestorFirst;
@@ -19,12 +19,12 @@ namespace {
 // the family is not walked (WorkNumber is scratch that every pass sets first).
 void ClearAncestryMarks(TPerson* first, TPerson* second) {
     FamilyList = GetFirstPerson(FamilyList); // where a clear of the whole family leaves it
-    std::unordered_set<const TPerson*> seen;
+    PointerMap<bool> seen;
     std::vector<TPerson*> stack{first, second};
     while (!stack.empty()) {
         TPerson* p = stack.back();
         stack.pop_back();
-        if (!p || !seen.insert(p).second) continue;
+        if (!p || !seen.TryEmplace(p, true).second) continue;
         p->WorkNumber = 0;
         for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
             if (e->Person) e->Person->WorkNumber = 0;

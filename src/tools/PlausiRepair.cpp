@@ -1,7 +1,6 @@
 #include "tools/PlausiRepair.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "editing/RelationLinks.h"
@@ -12,6 +11,7 @@
 #include "model/Relatives.h"
 #include "model/TextChanges.h"
 #include "platform/CStrings.h"
+#include "platform/PointerMap.h"
 #include "platform/StoredText.h"
 #include "tools/PlausibilityRules.h"
 
@@ -85,19 +85,19 @@ private:
 
     // A link made (entry or parent slot `where`, which held `before`): counts.
     void Made(const void* where, const LinkState& before, const TPerson* lister) {
-        made_.try_emplace(where, before);
+        made_.TryEmplace(where, before);
         Changed(lister);
     }
 
     // A link cleared, leaving `now`. One this pass made goes again: only what
     // stays of that change counts, and that was counted when it was made.
     void Cleared(const void* where, const LinkState& now, const TPerson* lister) {
-        const auto made = made_.find(where);
-        if (made == made_.end()) {
+        const LinkState* made = made_.Find(where);
+        if (!made) {
             Changed(lister);
             return;
         }
-        if (now == made->second) --count_;
+        if (now == *made) --count_;
         links_.ForgetLister(lister);
     }
 
@@ -106,7 +106,7 @@ private:
     // later step of the pass gives that code back.
     void SetSex(TPerson* p, int code) {
         if (p->Sex == code) return;
-        const int original = sexBefore_.try_emplace(p, p->Sex).first->second;
+        const int original = *sexBefore_.TryEmplace(p, p->Sex).first;
         count_ += int(code != original) - int(p->Sex != original);
         p->Sex = code;
     }
@@ -386,8 +386,8 @@ private:
     }
 
     // The entries and parent slots whose links the pass made, with what they held before.
-    std::unordered_map<const void*, LinkState> made_;
-    std::unordered_map<const TPerson*, int> sexBefore_;
+    PointerMap<LinkState> made_;
+    PointerMap<int> sexBefore_;
     // The marriage dates and places the pass agreed, with their texts before; they count at its end.
     struct Agreement {
         const OwnedText* mine;

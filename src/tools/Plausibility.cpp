@@ -39,66 +39,28 @@ int CountUpTo(const Entry* e, int limit) {
     return n;
 }
 
-// A hash table of a partner list's persons: the first entry and how many link each.
+// A partner list's persons: the first entry and how many link each.
 template <class Link>
-void FillLinkTable(const TPartnerEntry* head, std::vector<const TPerson*>& persons, std::vector<Link>& links) {
-    std::size_t n = 0;
-    for (const TPartnerEntry* e = head; e; e = e->Next.get()) ++n;
-    std::size_t size = 32;
-    while (size < 2 * n) size *= 2;
-    persons.assign(size, nullptr);
-    links.assign(size, Link{0, 0});
-    const std::size_t mask = size - 1;
+void FillLinkTable(const TPartnerEntry* head, PointerMap<Link>& links) {
     int entry = 0;
     for (const TPartnerEntry* e = head; e; e = e->Next.get(), ++entry) {
-        const TPerson* p = e->Partner;
-        if (!p) continue;
-        for (std::size_t i = HashPerson(p) & mask;; i = (i + 1) & mask) {
-            if (persons[i] == p) {
-                ++links[i].count;
-                break;
-            }
-            if (!persons[i]) {
-                persons[i] = p;
-                links[i] = Link{entry, 1};
-                break;
-            }
-        }
+        if (!e->Partner) continue;
+        const auto [link, added] = links.TryEmplace(e->Partner, Link{entry, 1});
+        if (!added) ++link->count;
     }
 }
-
 
 } // namespace
 
 int BackLinks::NumberOf(const TPerson* person) const {
-    if (numbers_.empty()) return -1;
-    const std::size_t mask = numbers_.size() - 1;
-    for (std::size_t i = HashPerson(person) & mask;; i = (i + 1) & mask) {
-        if (numbers_[i].first == person) return numbers_[i].second;
-        if (!numbers_[i].first) return -1;
-    }
+    const int* n = numbers_.Find(person);
+    return n ? *n : -1;
 }
 
 int BackLinks::Number(const TPerson* person) {
-    if (static_cast<std::size_t>(numbered_ + 1) * 2 > numbers_.size()) {
-        std::vector<std::pair<const TPerson*, int>> old = std::move(numbers_);
-        numbers_.assign(std::max<std::size_t>(64, old.size() * 2), {nullptr, 0});
-        const std::size_t mask = numbers_.size() - 1;
-        for (const auto& slot : old) {
-            if (!slot.first) continue;
-            std::size_t i = HashPerson(slot.first) & mask;
-            while (numbers_[i].first) i = (i + 1) & mask;
-            numbers_[i] = slot;
-        }
-    }
-    const std::size_t mask = numbers_.size() - 1;
-    for (std::size_t i = HashPerson(person) & mask;; i = (i + 1) & mask) {
-        if (numbers_[i].first == person) return numbers_[i].second;
-        if (!numbers_[i].first) {
-            numbers_[i] = {person, numbered_};
-            return numbered_++;
-        }
-    }
+    const auto [n, added] = numbers_.TryEmplace(person, numbered_);
+    if (added) ++numbered_;
+    return *n;
 }
 
 const BackLinks::ListIndex* BackLinks::IndexOf(Kind kind, const TPerson* lister) {
@@ -120,7 +82,7 @@ const BackLinks::ListIndex* BackLinks::IndexOf(Kind kind, const TPerson* lister)
         };
         if (kind == Partners) {
             for (const TPartnerEntry* e = lister->Partners.get(); e; e = e->Next.get()) add(e->Partner);
-            FillLinkTable(lister->Partners.get(), built.persons, built.links);
+            FillLinkTable(lister->Partners.get(), built.links);
         } else {
             for (const TRelativeEntry* e = (kind == Children ? lister->Children : lister->Siblings).get(); e;
                  e = e->Next.get())
@@ -152,12 +114,9 @@ bool BackLinks::Lists(Kind kind, const TPerson* lister, const TPerson* candidate
 int BackLinks::SinglePartnerIndex(const TPerson* lister, const TPerson* candidate) {
     const ListIndex* index = !literal_ && lister && candidate ? IndexOf(Partners, lister) : nullptr;
     if (!index) return IndexOfSinglePartner(lister, candidate);
-    const std::size_t mask = index->persons.size() - 1;
-    for (std::size_t i = HashPerson(candidate) & mask;; i = (i + 1) & mask) {
-        const TPerson* p = index->persons[i];
-        if (!p) return -1;
-        if (p == candidate) return index->links[i].count == 1 ? index->links[i].first : -2;
-    }
+    const Link* link = index->links.Find(candidate);
+    if (!link) return -1;
+    return link->count == 1 ? link->first : -2;
 }
 
 void BackLinks::ForgetLister(const TPerson* lister) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/Person.h"
+#include "platform/PointerMap.h"
 #include "tools/Plausibility.h"
 
 namespace plausi_detail {
@@ -26,15 +27,6 @@ Dmy ReadDmy(const char* text);
 bool After(const Dmy& a, const Dmy& b);        // a after b
 bool AfterOrEqual(const Dmy& a, const Dmy& b); // a on or after b
 int YearsBetween(const Dmy& from, const Dmy& to);
-
-// Spreads record addresses over the slots of an open-addressing table.
-inline std::size_t HashPerson(const TPerson* p) {
-    std::uint64_t x = reinterpret_cast<std::uintptr_t>(p);
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    return static_cast<std::size_t>(x);
-}
 
 // Where a relative's list links a person: the first entry and how many do.
 // Short lists are walked; a long list is indexed once for as long as the
@@ -54,14 +46,12 @@ public:
 
 private:
     struct Link {
-        int first;
-        int count;
+        int first = 0;
+        int count = 0;
     };
     struct ListIndex {
         std::vector<std::uint64_t> members; // bit n: the person numbered n is listed
-        // Partners only: open addressing, a power of two in size, at most half full.
-        std::vector<const TPerson*> persons;
-        std::vector<Link> links;
+        PointerMap<Link> links;             // partners only: by partner
     };
     // The index of a long list, built when first asked; null for a short list.
     const ListIndex* IndexOf(Kind kind, const TPerson* lister);
@@ -71,67 +61,43 @@ private:
 
     bool literal_;
     std::unordered_map<const TPerson*, ListIndex> index_[3];
-    // Person numbers: open addressing over the persons, at most half full.
-    std::vector<std::pair<const TPerson*, int>> numbers_;
+    PointerMap<int> numbers_; // person numbers
     int numbered_ = 0;
 };
 
 // The relatives already met in one of the person's lists, with the first
 // entry that linked each. Short lists are compared in a vector; from 16
-// relatives on they go into an open-addressing table that keeps its room
-// from person to person (no allocation per relative).
+// relatives on they go into a table that keeps its room from person to
+// person (no allocation per relative).
 template <class Entry>
 class SeenList {
 public:
     void Clear() {
         small_.clear();
-        if (used_ > 0) std::fill(table_.begin(), table_.end(), Slot{});
-        used_ = 0;
+        table_.Clear();
+        inTable_ = false;
     }
     // The first entry that linked person, or null (and person is added with entry).
     const Entry* SeenOrAdd(const TPerson* person, const Entry* entry) {
         if (!person) return nullptr;
-        if (used_ == 0) {
+        if (!inTable_) {
             for (const auto& [p, e] : small_)
                 if (p == person) return e;
             if (small_.size() < 16) {
                 small_.emplace_back(person, entry);
                 return nullptr;
             }
-            for (const auto& [p, e] : small_) Insert(p, e);
+            for (const auto& [p, e] : small_) table_.TryEmplace(p, e);
+            inTable_ = true;
         }
-        return Insert(person, entry);
+        const auto [first, added] = table_.TryEmplace(person, entry);
+        return added ? nullptr : *first;
     }
 
 private:
-    struct Slot {
-        const TPerson* person = nullptr;
-        const Entry* entry = nullptr;
-    };
-    const Entry* Insert(const TPerson* person, const Entry* entry) {
-        if ((used_ + 1) * 2 > table_.size()) Grow();
-        const std::size_t mask = table_.size() - 1;
-        for (std::size_t i = HashPerson(person) & mask;; i = (i + 1) & mask) {
-            Slot& slot = table_[i];
-            if (slot.person == person) return slot.entry;
-            if (!slot.person) {
-                slot = Slot{person, entry};
-                ++used_;
-                return nullptr;
-            }
-        }
-    }
-    void Grow() {
-        std::vector<Slot> old = std::move(table_);
-        table_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
-        used_ = 0;
-        for (const Slot& slot : old)
-            if (slot.person) Insert(slot.person, slot.entry);
-    }
-
     std::vector<std::pair<const TPerson*, const Entry*>> small_;
-    std::vector<Slot> table_; // a power of two in size, at most half used
-    std::size_t used_ = 0;
+    PointerMap<const Entry*> table_; // keeps its room from list to list
+    bool inTable_ = false;
 };
 
 struct Checker {

@@ -35,3 +35,18 @@ TEST(PointerMapTest, AgreesWithANodeMapThroughGrowth) {
     EXPECT_EQ(map.Find(&outside), nullptr);
     EXPECT_EQ(PointerMap<int>().Find(&outside), nullptr); // an empty table
 }
+
+// Cleared, the table finds none of its keys and takes them again as new.
+TEST(PointerMapTest, ClearForgetsEveryKey) {
+    std::vector<int> cells(100);
+    PointerMap<int> map;
+    map.Clear(); // an empty table stays empty
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_TRUE(map.TryEmplace(&cells[i], round).second);
+        EXPECT_EQ(map.Size(), cells.size());
+        EXPECT_EQ(*map.Find(&cells[99]), round);
+        map.Clear();
+        EXPECT_EQ(map.Size(), 0u);
+        for (const int& cell : cells) EXPECT_EQ(map.Find(&cell), nullptr);
+    }
+}
