@@ -191,6 +191,7 @@ const StatisticCommand* FindStatisticCommand(std::string_view menuItem) {
 
 StatisticCount CountStatistic(StatisticKind kind, bool showProgress) {
     if (showProgress) {
+        // The window needs the count first: the walk that gives it numbers the persons too.
         SetProgressCount(NumberPersonList(FamilyList));
         ProgressSetCaption(GetLangText("CreatingStatistics"));
         ProgressShow();
@@ -199,11 +200,11 @@ StatisticCount CountStatistic(StatisticKind kind, bool showProgress) {
                                              GetLangText("living"), GetLangText("dead"),   GetLangText("years")};
     StatisticCounter counter;
     StatisticCount result;
-    // One walk numbers, counts the persons and counts the values: on a large
-    // family each walk of the list costs as much as the counting.
+    // One walk numbers (unless done above), counts the persons and counts the
+    // values: on a large family each walk of the list costs as much as the counting.
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
-        p->WorkNumber = result.persons;
         if (showProgress) ShowProgress(result.persons, 1, 1);
+        else p->WorkNumber = result.persons;
         ++result.persons;
         CountPerson(kind, p, counter, result.total, words);
     }
