@@ -7,7 +7,7 @@ with CI set in the environment a missing program fails."""
 import html, os, re, subprocess, sys, unicodedata
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from list_checks import TextOf, expect, failures, need  # noqa: E402
+from list_checks import TextOf, expect, failures, need, pdf_pages  # noqa: E402
 
 check, famconv, fixture, corpus, work = sys.argv[1:6]
 os.makedirs(work, exist_ok=True)
@@ -136,9 +136,8 @@ elif check == "pdf":
     expect(result.returncode == 0, f"famconv for .pdf exited {result.returncode}: {result.stderr}")
     laid_out = re.search(r"(\d+) pages", result.stdout)
     expect(laid_out is not None, "famconv gave no page count: " + result.stdout)
-    info = subprocess.run(["pdfinfo", out], capture_output=True, text=True).stdout
-    pages = re.search(r"^Pages:\s+(\d+)", info, re.M)
-    expect(pages is not None and laid_out is not None and pages.group(1) == laid_out.group(1),
+    pages, info = pdf_pages(out)
+    expect(pages is not None and laid_out is not None and pages == int(laid_out.group(1)),
            f"pdfinfo: {info!r}, famconv: {result.stdout!r}")
     # The words by page and position: lines top to bottom, each line's words left to right.
     bbox = subprocess.run(["pdftotext", "-bbox", out, "-"], capture_output=True, text=True).stdout

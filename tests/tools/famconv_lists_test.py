@@ -8,7 +8,7 @@ with CI set in the environment a missing program fails."""
 import datetime, os, re, struct, subprocess, sys, unicodedata, zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from list_checks import TextOf, expect, failures, need  # noqa: E402
+from list_checks import TextOf, expect, failures, need, pdf_pages  # noqa: E402
 
 check, famconv, fixture, corpus, work = sys.argv[1:6]
 os.makedirs(work, exist_ok=True)
@@ -213,8 +213,7 @@ elif check == "pdf":
     need("pdfinfo", "poppler-utils")
     need("pdftotext", "poppler-utils")
     path = make("pdf", "sheets", None, fixture, "--persons", "@I1@,@I2@,@I10@")
-    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True).stdout
-    pages = int(re.search(r"Pages:\s+(\d+)", info).group(1)) if "Pages:" in info else 0
+    pages = pdf_pages(path)[0] or 0
     expect(pages == 3, f"sheets: {pages} pages for three persons")
     bbox = subprocess.run(["pdftotext", "-bbox", path, "-"], capture_output=True, text=True).stdout
     for number, page in enumerate(bbox.split("<page ")[1:], 1):

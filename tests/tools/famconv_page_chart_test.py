@@ -12,6 +12,9 @@ import statistics
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from list_checks import pdf_pages  # noqa: E402
+
 
 def fail(message):
     print(message)
@@ -51,8 +54,8 @@ def main():
     if len(rows) < 3 or {int(r.split("\t")[1]) for r in rows[1:]} != set(range(1, pages + 1)):
         fail("frames do not cover the pages:\n" + "\n".join(rows))
 
-    info = subprocess.run(["pdfinfo", out["pdf"]], capture_output=True, text=True).stdout
-    if not re.search(r"^Pages:\s+%d$" % pages, info, re.M):
+    read, info = pdf_pages(out["pdf"])
+    if read != pages:
         fail("pdfinfo does not give %d pages:\n%s" % (pages, info))
     plain = subprocess.run(["pdftotext", "-layout", out["pdf"], "-"], capture_output=True, text=True).stdout
     if title not in plain:

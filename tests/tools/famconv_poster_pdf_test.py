@@ -12,6 +12,9 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from list_checks import pdf_pages  # noqa: E402
+
 # Edmund Henry Willis: his descendant poster spreads over several sheets.
 START = "@I5136@"
 
@@ -30,11 +33,10 @@ def run(famconv, ged, work, name, *extra, txt=False):
 
 
 def pages(pdf):
-    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
-    m = re.search(r"^Pages:\s+(\d+)$", info, re.M)
-    if not m:
+    count, info = pdf_pages(pdf)
+    if count is None:
         fail("pdfinfo of %s: %s" % (pdf, info))
-    return int(m.group(1))
+    return count
 
 
 def sheet_of_page(pdf, page):

@@ -1,6 +1,6 @@
-"""What the list checks of famconv share: skipping for a missing program,
-collecting failures, and the text an HTML file shows."""
-import html.parser, os, shutil, sys
+"""What the checks of famconv's files share: skipping for a missing program,
+collecting failures, the text an HTML file shows, and pdfinfo's page count."""
+import html.parser, os, re, shutil, subprocess, sys
 
 failures = []
 
@@ -36,3 +36,10 @@ class TextOf(html.parser.HTMLParser):
 
     def handle_data(self, data):
         self.parts.append(data)
+
+
+def pdf_pages(path):
+    """The page count pdfinfo reads in the PDF file (None when it reads none) and pdfinfo's text."""
+    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True).stdout
+    found = re.search(r"^Pages:\s+(\d+)\s*$", info, re.M)
+    return (int(found.group(1)) if found else None), info
