@@ -13,10 +13,10 @@
 #include <new>
 #include <string>
 
+#include "BenchFolders.h"
 #include "FamilyBuilder.h"
 #include "files/FamilyFile.h"
 #include "model/Person.h"
-#include "platform/CodePage.h"
 #include "platform/Locale.h"
 #include "platform/SharedBlocks.h"
 
@@ -34,12 +34,12 @@ struct Setup {
 // One generated family, written once; the family itself stays loaded for the write benchmark.
 Setup& Fixture() {
     static Setup s = [] {
-        SetSystemCodePages(1252, 850);
+        // This run's own folder, removed at the end: runs side by side share nothing.
+        static const BenchFolders folders("familyfile");
         SetLocaleDateSettings('.', "dd.MM.yyyy");
         SetCollationLocale("de_DE");
         Setup setup;
-        setup.folder = (std::filesystem::temp_directory_path() / "kg_familyfile_bench").string();
-        std::filesystem::create_directories(setup.folder);
+        setup.folder = folders.Root().string();
         setup.path = setup.folder + "/family.ahn";
         familygen::GenerateFamily();
         FileRecordList = GetFirstPerson(FamilyList);
