@@ -30,9 +30,9 @@ const char* HtmlSampleFont(int font) {
 
 std::vector<WideString> CssFileEntries(const std::string& targetPath, const WideString& noCssText) {
     std::vector<WideString> entries{u"<" + noCssText + u">"};
-    std::string folder = FolderPart(targetPath);
-    if (folder.empty()) folder = ".";
-    for (const std::string& name : ListMatchingFiles(folder, "*.css", true)) entries.push_back(Utf8ToWide(name));
+    // Chosen, not assigned over: GCC 12 warns falsely (-Wrestrict) of "." assigned to the folder.
+    const std::string targetFolder = FolderPart(targetPath);
+    for (const std::string& name : ListMatchingFiles(targetFolder.empty() ? std::string(".") : targetFolder, "*.css", true)) entries.push_back(Utf8ToWide(name));
     return entries;
 }
 
