@@ -18,16 +18,7 @@ WideString Text(const char* stored) { return stored ? StoredToWide(stored) : Wid
 
 // Appends the decoded stored text; plain ASCII, the usual case, without a copy.
 void AppendText(WideString& out, const char* stored) {
-    if (!stored) return;
-    const char* end = stored;
-    while (*end && static_cast<unsigned char>(*end) < 0x80) ++end;
-    if (*end != '\0') {
-        out += StoredToWide(stored);
-        return;
-    }
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(end - stored));
-    for (std::size_t i = at; i < out.size(); ++i) out[i] = static_cast<char16_t>(stored[i - at]);
+    if (stored) AppendStoredText(out, stored);
 }
 
 // ", " and the text.
