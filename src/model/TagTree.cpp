@@ -1,6 +1,7 @@
 #include "model/TagTree.h"
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -148,33 +149,180 @@ void FreeTagTree(TagTreePtr& tree) { tree.reset(); }
 
 // ---- Partnership trees -------------------------------------------------------
 
-std::string TTagTreeList::Fold(std::string_view key) {
-    std::string folded(key);
-    for (char& c : folded) c = LowerAscii(c);
-    return folded;
+namespace {
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+
+// Up to eight bytes as one word, the rest zero.
+std::uint64_t LoadKeyWord(const char* p, std::size_t n) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n < 8 ? n : 8);
+    return w;
 }
 
-void TTagTreeList::Add(std::string_view key, TagTreePtr tree) { entries_[Fold(key)] = std::move(tree); }
+// LowerAscii on eight bytes at once; bytes outside ASCII stay as they are.
+std::uint64_t LowerAsciiWord(std::uint64_t x) {
+    const std::uint64_t low7 = x & (0x7F * kEachByte);
+    const std::uint64_t atLeastA = low7 + (0x80 - 'A') * kEachByte;
+    const std::uint64_t aboveZ = low7 + (0x7F - 'Z') * kEachByte;
+    const std::uint64_t upper = atLeastA & ~aboveZ & ~x & (0x80 * kEachByte);
+    return x | (upper >> 2);
+}
+
+// Compares a key with a stored (lower-case) key of the same length.
+bool SameKey(std::string_view key, const char* stored) {
+    for (std::size_t at = 0; at < key.size(); at += 8) {
+        const std::size_t n = key.size() - at;
+        if (LowerAsciiWord(LoadKeyWord(key.data() + at, n)) != LoadKeyWord(stored + at, n)) return false;
+    }
+    return true;
+}
+
+void StoreLowerKey(std::string_view key, char* to) {
+    for (std::size_t i = 0; i < key.size(); ++i) to[i] = LowerAscii(key[i]);
+}
+
+} // namespace
+
+std::uint64_t TTagTreeList::Hash(std::string_view key) {
+    std::uint64_t h = key.size() * 0x9E3779B97F4A7C15ULL;
+    for (std::size_t at = 0; at < key.size(); at += 8) {
+        h = (h ^ LowerAsciiWord(LoadKeyWord(key.data() + at, key.size() - at))) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 29;
+    }
+    h *= 0x94D049BB133111EBULL;
+    return h ^ (h >> 32);
+}
+
+std::string_view TTagTreeList::KeyOf(const Slot& slot) {
+    if (slot.state != kLongKey) return std::string_view(slot.key, slot.state - 1u);
+    const char* text = nullptr;
+    std::size_t size = 0;
+    std::memcpy(&text, slot.key, sizeof text);
+    std::memcpy(&size, slot.key + sizeof text, sizeof size);
+    return std::string_view(text, size);
+}
+
+void TTagTreeList::FreeKey(Slot& slot) {
+    if (slot.state == kLongKey) delete[] KeyOf(slot).data();
+    slot.state = kFree;
+}
+
+TTagTreeList::Slot* TTagTreeList::Probe(std::string_view key, std::uint64_t hash) const {
+    const std::uint8_t shortState = key.size() <= kShortKey ? static_cast<std::uint8_t>(key.size() + 1) : kLongKey;
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+        Slot& slot = slots_[i];
+        if (slot.state == kFree) return &slot;
+        if (slot.state != shortState) continue;
+        if (shortState != kLongKey) {
+            if (SameKey(key, slot.key)) return &slot;
+        } else {
+            const std::string_view stored = KeyOf(slot);
+            if (stored.size() == key.size() && SameKey(key, stored.data())) return &slot;
+        }
+    }
+}
+
+void TTagTreeList::Grow() {
+    const std::size_t capacity = slots_ ? (mask_ + 1) * 2 : 16;
+    std::unique_ptr<Slot[]> old = std::move(slots_);
+    const std::size_t oldCapacity = old ? mask_ + 1 : 0;
+    slots_ = std::make_unique<Slot[]>(capacity);
+    mask_ = capacity - 1;
+    for (std::size_t k = 0; k < oldCapacity; ++k) {
+        Slot& from = old[k];
+        if (from.state == kFree) continue;
+        std::size_t i = Hash(KeyOf(from)) & mask_;
+        while (slots_[i].state != kFree) i = (i + 1) & mask_;
+        Slot& to = slots_[i];
+        to.tree = std::move(from.tree);
+        std::memcpy(to.key, from.key, sizeof to.key); // a long key's block changes hands
+        to.state = from.state;
+    }
+}
+
+TTagTreeList::Slot& TTagTreeList::Insert(std::string_view key, bool& added) {
+    const std::uint64_t hash = Hash(key);
+    // At most three quarters full, so that runs of taken slots stay short.
+    if (!slots_ || (count_ + 1) * 4 > (mask_ + 1) * 3) Grow();
+    Slot& slot = *Probe(key, hash);
+    added = slot.state == kFree;
+    if (!added) return slot;
+    if (key.size() <= kShortKey) {
+        StoreLowerKey(key, slot.key);
+        slot.state = static_cast<std::uint8_t>(key.size() + 1);
+    } else {
+        auto text = std::make_unique<char[]>(key.size());
+        StoreLowerKey(key, text.get());
+        const char* raw = text.release();
+        const std::size_t size = key.size();
+        std::memcpy(slot.key, &raw, sizeof raw);
+        std::memcpy(slot.key + sizeof raw, &size, sizeof size);
+        slot.state = kLongKey;
+    }
+    ++count_;
+    return slot;
+}
+
+void TTagTreeList::Add(std::string_view key, TagTreePtr tree) {
+    bool added = false;
+    Insert(key, added).tree = std::move(tree);
+}
 
 bool TTagTreeList::AddNew(std::string_view key, TagTreePtr& tree) {
-    const auto [at, added] = entries_.try_emplace(Fold(key));
-    if (added) at->second = std::move(tree);
+    bool added = false;
+    Slot& slot = Insert(key, added);
+    if (added) slot.tree = std::move(tree);
     return added;
 }
 
-bool TTagTreeList::Contains(std::string_view key) const { return entries_.count(Fold(key)) != 0; }
-
-TTagNode* TTagTreeList::Find(std::string_view key) const {
-    auto it = entries_.find(Fold(key));
-    return it == entries_.end() ? nullptr : it->second.get();
+bool TTagTreeList::Contains(std::string_view key) const {
+    return slots_ && Probe(key, Hash(key))->state != kFree;
 }
 
-bool TTagTreeList::Remove(std::string_view key) { return entries_.erase(Fold(key)) != 0; }
+TTagNode* TTagTreeList::Find(std::string_view key) const {
+    if (!slots_) return nullptr;
+    return Probe(key, Hash(key))->tree.get();
+}
 
-void TTagTreeList::Clear() { entries_.clear(); }
+bool TTagTreeList::Remove(std::string_view key) {
+    if (!slots_) return false;
+    Slot* found = Probe(key, Hash(key));
+    if (found->state == kFree) return false;
+    // Freed once the table is whole again.
+    const TagTreePtr tree = std::move(found->tree);
+    FreeKey(*found);
+    --count_;
+    // Backward shift: each later slot of the run that may stand in the hole
+    // (its home is not between the hole and itself) moves up, so that no
+    // search stops early at the freed slot.
+    std::size_t hole = static_cast<std::size_t>(found - slots_.get());
+    for (std::size_t i = (hole + 1) & mask_; slots_[i].state != kFree; i = (i + 1) & mask_) {
+        Slot& next = slots_[i];
+        const std::size_t home = Hash(KeyOf(next)) & mask_;
+        if (((i - home) & mask_) < ((i - hole) & mask_)) continue;
+        Slot& to = slots_[hole];
+        to.tree = std::move(next.tree);
+        std::memcpy(to.key, next.key, sizeof to.key);
+        to.state = next.state;
+        next.state = kFree;
+        hole = i;
+    }
+    return true;
+}
+
+void TTagTreeList::Clear() {
+    if (!slots_) return;
+    for (std::size_t i = 0; i <= mask_; ++i) FreeKey(slots_[i]);
+    // Trees go with the array.
+    slots_.reset();
+    mask_ = 0;
+    count_ = 0;
+}
 
 void FreeTagTreeByKey(OwnedText key) {
-    if (key.empty()) return;
+    // An empty list (a family being freed whole) spares reading the key.
+    if (PartnershipTagTrees.Count() == 0 || key.empty()) return;
     PartnershipTagTrees.Remove(key.view());
 }
 

@@ -6,10 +6,10 @@
 // "BIRT.DATE"; tags are compared without regard to ASCII case.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/OwnedText.h"
 #include "platform/SharedBlocks.h"
@@ -64,12 +64,14 @@ void FreeTagTree(TagTreePtr& tree);
 
 // Hashed list of the partnerships' trees: a text key (compared without regard
 // to ASCII case) with its tree. Owned by the model; trees are freed with their
-// entry.
+// entry. An open-addressing table whose slots hold short keys themselves, so
+// that a lookup costs one cache line where the table is large.
 class TTagTreeList {
 public:
     TTagTreeList() = default;
     TTagTreeList(const TTagTreeList&) = delete;
     TTagTreeList& operator=(const TTagTreeList&) = delete;
+    ~TTagTreeList() { Clear(); }
 
     // Files the tree under the key; a tree already filed under the same key is freed.
     void Add(std::string_view key, TagTreePtr tree);
@@ -82,11 +84,33 @@ public:
     // Frees the key's tree and deletes the entry; false when the key is not there.
     bool Remove(std::string_view key);
     void Clear();
-    std::size_t Count() const { return entries_.size(); }
+    std::size_t Count() const { return count_; }
 
 private:
-    static std::string Fold(std::string_view key);
-    std::unordered_map<std::string, TagTreePtr> entries_;
+    // One half cache line. A key of up to kShortKey bytes lies in the slot
+    // (lower case); a longer one in a block of its own whose address and
+    // length take the slot's first bytes.
+    static constexpr std::size_t kShortKey = 23;
+    static constexpr std::uint8_t kFree = 0;
+    static constexpr std::uint8_t kLongKey = 0xFF;
+    struct alignas(32) Slot {
+        TagTreePtr tree;
+        char key[kShortKey] = {};
+        std::uint8_t state = kFree; // kFree, 1 + length of a short key, or kLongKey
+    };
+    static_assert(sizeof(Slot) == 32);
+
+    static std::uint64_t Hash(std::string_view key);
+    static std::string_view KeyOf(const Slot& slot);
+    static void FreeKey(Slot& slot);
+    // The slot holding the key, or the free slot where it would go.
+    Slot* Probe(std::string_view key, std::uint64_t hash) const;
+    Slot& Insert(std::string_view key, bool& added);
+    void Grow();
+
+    std::unique_ptr<Slot[]> slots_;
+    std::size_t mask_ = 0; // capacity - 1; capacity a power of two
+    std::size_t count_ = 0;
 };
 
 // The partnerships' trees of the open family.

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
+#include <random>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "model/Person.h"
 #include "model/Relatives.h"
 #include "model/TagTree.h"
+#include "platform/StoredText.h"
 
 namespace {
 
@@ -167,4 +171,83 @@ TEST_F(TagTreeTest, PartnershipTreesByKey) {
     EXPECT_EQ(PartnershipTagTrees.Count(), 0u);
 }
 
+// The list against a plain map of lower-cased keys over random steps: keys
+// short and long (beside the length a slot holds), empty, with bytes outside
+// ASCII, in mixed case; many more than the first table holds, so that it
+// grows, and many removals in between, so that runs of taken slots close up.
+TEST_F(TagTreeTest, PartnershipListAgreesWithAMapOverRandomSteps) {
+    auto lower = [](std::string k) {
+        for (char& c : k)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return k;
+    };
+    std::mt19937 random(7);
+    const std::string pieces[] = {"", "a", "B", "0001ABCD-1-0000FFFE", "\xC4\xD6", "\xE4", "Zz@[`{", "-2-"};
+    std::vector<std::string> keys;
+    for (int i = 0; i < 1500; ++i) {
+        std::string k = pieces[random() % std::size(pieces)] + std::to_string(i % 700);
+        while (random() % 4 == 0) k += pieces[random() % std::size(pieces)];
+        keys.push_back(k);
+    }
+    keys.push_back("");
+    keys.push_back(std::string(23, 'Q'));
+    keys.push_back(std::string(24, 'Q'));
+    keys.push_back(std::string(23, 'q') + "\xC4");
+
+    TTagTreeList list;
+    std::map<std::string, const TTagNode*> model;
+    auto newTree = [](int n) {
+        TagTreePtr t;
+        SetTagValue(t, "_UID", StoredToWide(std::to_string(n).c_str()));
+        return t;
+    };
+    auto check = [&](const std::string& key) {
+        const auto at = model.find(lower(key));
+        ASSERT_EQ(list.Contains(key), at != model.end()) << key;
+        ASSERT_EQ(list.Find(key), at == model.end() ? nullptr : at->second) << key;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        std::string key = keys[random() % keys.size()];
+        // Another case of the same key.
+        for (char& c : key)
+            if (std::isalpha(static_cast<unsigned char>(c)) && random() % 2) c = static_cast<char>(c ^ 0x20);
+        const std::string folded = lower(key);
+        switch (random() % 5) {
+        case 0: { // Add replaces
+            TagTreePtr t = random() % 8 ? newTree(step) : nullptr;
+            model[folded] = t.get();
+            list.Add(key, std::move(t));
+            break;
+        }
+        case 1: { // AddNew keeps the first
+            TagTreePtr t = newTree(step);
+            const TTagNode* raw = t.get();
+            const bool fresh = !model.count(folded);
+            ASSERT_EQ(list.AddNew(key, t), fresh) << key;
+            EXPECT_EQ(t == nullptr, fresh);
+            if (fresh) model[folded] = raw;
+            break;
+        }
+        case 2:
+        case 3:
+            ASSERT_EQ(list.Remove(key), model.erase(folded) == 1) << key;
+            break;
+        default:
+            break;
+        }
+        ASSERT_EQ(list.Count(), model.size());
+        check(key);
+        check(keys[random() % keys.size()]);
+    }
+    for (const std::string& key : keys) check(key);
+    // Every entry is still found after the steps, then the list empties and fills again.
+    for (const auto& [key, raw] : model) ASSERT_EQ(list.Find(key), raw) << key;
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(list.Find(keys[3]), nullptr);
+    EXPECT_FALSE(list.Remove(keys[3]));
+    list.Add("ABC", newTree(1));
+    EXPECT_NE(list.Find("abc"), nullptr);
+    EXPECT_EQ(list.Count(), 1u);
+}
 } // namespace
