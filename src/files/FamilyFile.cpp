@@ -446,7 +446,7 @@ void FetchEntryTargets(const TPerson* p, int depth) {
 // Runs the stages for the person about to be written.
 class ChainFetcher {
 public:
-    explicit ChainFetcher(const std::vector<const TPerson*>& chain) : chain_(chain) {}
+    explicit ChainFetcher(const std::vector<TPerson*>& chain) : chain_(chain) {}
     void Ahead(std::size_t i) {
         if (const TPerson* p = At(i + kRecordAhead)) FetchRecord(p);
         if (const TPerson* p = At(i + kTargetsAhead)) FetchRecordTargets(p);
@@ -462,7 +462,7 @@ private:
     static constexpr std::size_t kRecordAhead = kTargetsAhead + 2 * kStage;
 
     const TPerson* At(std::size_t i) const { return i < chain_.size() ? chain_[i] : nullptr; }
-    const std::vector<const TPerson*>& chain_;
+    const std::vector<TPerson*>& chain_;
 };
 
 void WriteMedia(FamilyFileOut& f, const TMediaEntry* m, const std::string& familyFilePath) {
@@ -536,14 +536,14 @@ void WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
     WriteFamilyFileText(f, TagOriginator, originator.c_str(), true);
 
     // NumberRecords, noting on the way whether the start person belongs to
-    // the chain, and listing the chain for the write to fetch ahead.
-    TPerson* first = FindFirstRecord(FileRecordList);
-    std::vector<const TPerson*> chain;
+    // the chain, and listing the chain for the write to fetch ahead. One walk
+    // out from wherever FileRecordList stands, which then stands on the first.
+    const std::vector<TPerson*> chain = CollectChain(FileRecordList);
+    if (!chain.empty()) FileRecordList = chain.front();
     bool startInChain = false;
-    for (TPerson* p = first; p; p = p->Next) {
-        p->ListIndex = static_cast<std::int32_t>(chain.size());
-        chain.push_back(p);
-        startInChain = startInChain || p == FileStartPerson;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        chain[i]->ListIndex = static_cast<std::int32_t>(i);
+        startInChain = startInChain || chain[i] == FileStartPerson;
     }
     const int count = static_cast<int>(chain.size());
     WideReferences = count > 65535;

@@ -152,8 +152,9 @@ struct FamilyFileWriteResult {
     int textsShortened = 0;  // texts cut to FamilyFileMaxText bytes
 };
 
-// Writes the chain at FileRecordList through a temporary file that replaces
-// path only when everything was written.
+// Writes the chain at FileRecordList (which may stand on any of its persons
+// and ends on the first) through a temporary file that replaces path only
+// when everything was written.
 FamilyFileWriteResult WriteFamilyFile(const std::string& path);
 // The same bytes into memory (tests and tools); the code is always 0.
 FamilyFileWriteResult WriteFamilyFileBytes(std::string& bytes, const std::string& familyFilePath);

@@ -205,13 +205,14 @@ int StoreFamilyFile(const std::string& path, bool interactive) {
         MainProgressBarSetPosition(0);
         MainProgressBarSetVisible(true);
     }
-    FamilyList = GetFirstPerson(FamilyList);
+    // The write finds the first person on its walk over the list.
     FileRecordList = FamilyList;
     FileStartPerson = StartPersonMode == 0 ? nullptr : StartPersonMode == 1 ? CurrentPerson.get() : StartPerson.get();
     FileDateSeparator = DateSeparator;
     FileShortDateFormat.assign(ShortDateFormat);
 
     const FamilyFileWriteResult written = WriteFamilyFile(path);
+    FamilyList = GetFirstPerson(FileRecordList);
     const int result = written.code;
     FileShortDateFormat.reset();
     FileStartPerson = nullptr;

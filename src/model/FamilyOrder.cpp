@@ -226,15 +226,7 @@ private:
     std::vector<DateSlot> dates_;
 };
 
-// The family list from its first person, in one walk out from FamilyList
-// (which may stand anywhere in it).
-std::vector<TPerson*> CollectPersons() {
-    std::vector<TPerson*> persons;
-    for (TPerson* p = FamilyList; p; p = p->Previous) persons.push_back(p);
-    std::reverse(persons.begin(), persons.end());
-    for (TPerson* p = FamilyList ? FamilyList->Next : nullptr; p; p = p->Next) persons.push_back(p);
-    return persons;
-}
+std::vector<TPerson*> CollectPersons() { return CollectChain(FamilyList); }
 
 // Keys of the family list: surname-first texts with blank placeholders,
 // ranked once per distinct text under the locale's comparison without case.
@@ -297,6 +289,8 @@ TPerson* SortCollectedByName(const std::vector<TPerson*>& persons, bool showProg
     const std::vector<std::size_t> order = StableOrderByRank(NameKeyRanks(persons, pass1));
 
     ProgressStepper pass2(showProgress, 2, 2);
+    std::vector<TPerson*> sorted;
+    sorted.reserve(order.size());
     TPerson* previous = nullptr;
     for (std::size_t i = 0; i < order.size(); ++i) {
         TPerson* p = persons[order[i]];
@@ -304,9 +298,12 @@ TPerson* SortCollectedByName(const std::vector<TPerson*>& persons, bool showProg
         p->Next = nullptr;
         if (previous) previous->Next = p;
         previous = p;
+        sorted.push_back(p);
         pass2.Show(static_cast<std::int64_t>(i));
     }
     FamilyList = previous;
+    // The passes after a sort (lookup lists, writing) need not walk the new order.
+    RememberChain(std::move(sorted));
     NoteListSorted();
     return order.empty() ? nullptr : persons[order[0]];
 }

@@ -115,6 +115,26 @@ void ForEachLookupText(const TPerson* p, Add add) {
     add(Churches, p->ExtraTexts[6]); // confirmation
 }
 
+void FetchLookupRecord(const TPerson* p) {
+    const char* b = reinterpret_cast<const char*>(p);
+    for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(b + at, 0, 3);
+    __builtin_prefetch(b + sizeof(TPerson) - 1, 0, 3);
+}
+
+// What those fields point to: the texts and the first partner entry.
+void FetchLookupTexts(const TPerson* p) {
+    for (const OwnedText* t : {&p->BirthPlace, &p->DeathPlace, &p->ExtraTexts[0], &p->ExtraTexts[2], &p->ExtraTexts[3],
+                               &p->ExtraTexts[6], &p->ExtraTexts[7], &p->ExtraTexts[9], &p->Occupation, &p->BirthName})
+        if (const char* s = t->get()) __builtin_prefetch(s, 0, 3);
+    if (const TPartnerEntry* e = p->Partners.get()) __builtin_prefetch(e, 0, 3);
+}
+
+// The first partner entry's place (the entry was asked for before).
+void FetchLookupEntryText(const TPerson* p) {
+    if (const TPartnerEntry* e = p->Partners.get())
+        if (const char* s = e->MarriagePlace.get()) __builtin_prefetch(s, 0, 3);
+}
+
 } // namespace
 
 void AddPersonToLookupLists(const TPerson* person) {
@@ -130,8 +150,17 @@ void RebuildLookupLists(bool clear) {
     // Decode each distinct stored text once; most texts repeat many times.
     std::unordered_set<std::string_view> seen[std::size(kLists)];
     std::vector<WideString> texts[std::size(kLists)];
-    for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
-        ForEachLookupText(p, [&](int list, const OwnedText& text) {
+    // The persons lie scattered after a sort: their records are asked for
+    // well ahead, their texts once the records are there.
+    const std::vector<TPerson*> persons = CollectChain(FamilyList);
+    constexpr std::size_t kEntryAhead = 2;
+    constexpr std::size_t kTextsAhead = 2 * kEntryAhead;
+    constexpr std::size_t kRecordAhead = 2 * kTextsAhead;
+    for (std::size_t i = 0; i < persons.size(); ++i) {
+        if (i + kRecordAhead < persons.size()) FetchLookupRecord(persons[i + kRecordAhead]);
+        if (i + kTextsAhead < persons.size()) FetchLookupTexts(persons[i + kTextsAhead]);
+        if (i + kEntryAhead < persons.size()) FetchLookupEntryText(persons[i + kEntryAhead]);
+        ForEachLookupText(persons[i], [&](int list, const OwnedText& text) {
             if (!text.empty() && seen[list].insert(text.view()).second) texts[list].push_back(StoredToWide(text.get()));
         });
     }

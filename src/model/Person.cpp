@@ -28,6 +28,33 @@ std::uint32_t NextIdentity() {
     return ++next;
 }
 
+// Records freed so far: a remembered chain older than the last free may hold
+// a freed record and is never read.
+std::uint64_t g_personsFreed = 0;
+
+// The chain last collected or sorted, from its first person. Checking that it
+// still stands as it was reads every record too, but the reads do not wait
+// for each other as a walk's do.
+struct RememberedChain {
+    std::vector<TPerson*> persons;
+    std::uint64_t freedAt = 0;
+};
+RememberedChain g_chain;
+
+bool RememberedChainHolds(const TPerson* person) {
+    const std::vector<TPerson*>& v = g_chain.persons;
+    if (!person || v.empty() || g_chain.freedAt != g_personsFreed) return false;
+    if (v.front() != person && v.back() != person && std::find(v.begin(), v.end(), person) == v.end()) return false;
+    constexpr std::size_t kAhead = 16;
+    const std::size_t n = v.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(&v[i + kAhead]->Next, 0, 3);
+        if (v[i]->Previous != (i > 0 ? v[i - 1] : nullptr) || v[i]->Next != (i + 1 < n ? v[i + 1] : nullptr))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- Records ------------------------------------------------------------------
@@ -36,7 +63,7 @@ TPerson::TPerson() : Identity(NextIdentity()) {}
 
 // Members go in reverse order; what matters is only that the entry lists free
 // their partnership trees and that links to other persons are left alone.
-TPerson::~TPerson() = default;
+TPerson::~TPerson() { ++g_personsFreed; }
 
 TPartnerEntry::~TPartnerEntry() {
     model_detail::FreeEntryChain(Next);
@@ -61,10 +88,36 @@ TPerson* AppendNewPerson(TPerson* listPerson) {
 
 void DestroyPerson(TPerson* person) noexcept { OwnedPerson owned(person); }
 
+namespace {
+
+void FetchRecordLines(const TPerson* p) {
+    const char* b = reinterpret_cast<const char*>(p);
+    for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(b + at, 1, 3);
+    __builtin_prefetch(b + sizeof(TPerson) - 1, 1, 3);
+}
+
+// What freeing the person reads first beside its record: the heads of its lists.
+void FetchOwnedHeads(const TPerson* p) {
+    for (const void* head : {static_cast<const void*>(p->Children.get()), static_cast<const void*>(p->Siblings.get()),
+                             static_cast<const void*>(p->Partners.get()), static_cast<const void*>(p->Media.get()),
+                             static_cast<const void*>(p->TagTree.get())})
+        if (head) __builtin_prefetch(head, 1, 3);
+}
+
+} // namespace
+
 void DestroyPersonChain(TPerson* person) noexcept {
     TPerson* p = GetFirstPerson(person);
+    // A chain that lies scattered is mostly waiting for memory: the record
+    // after next is asked for while this one is freed, and the lists of the
+    // next one, whose record was asked for a step before.
+    if (p && p->Next) FetchRecordLines(p->Next);
     while (p) {
         TPerson* next = p->Next;
+        if (next) {
+            FetchOwnedHeads(next);
+            if (next->Next) FetchRecordLines(next->Next);
+        }
         DestroyPerson(p);
         p = next;
     }
@@ -74,6 +127,21 @@ TPerson* GetFirstPerson(TPerson* person) {
     if (!person) return nullptr;
     while (person->Previous) person = person->Previous;
     return person;
+}
+
+void RememberChain(std::vector<TPerson*> persons) {
+    g_chain.persons = std::move(persons);
+    g_chain.freedAt = g_personsFreed;
+}
+
+std::vector<TPerson*> CollectChain(TPerson* person) {
+    if (RememberedChainHolds(person)) return g_chain.persons;
+    std::vector<TPerson*> persons;
+    for (TPerson* p = person; p; p = p->Previous) persons.push_back(p);
+    std::reverse(persons.begin(), persons.end());
+    for (TPerson* p = person ? person->Next : nullptr; p; p = p->Next) persons.push_back(p);
+    RememberChain(persons);
+    return persons;
 }
 
 TPerson* GetLastPerson(TPerson* person) {
@@ -287,12 +355,14 @@ void ClearPersonMarksAll() {
 void ClearFamily() {
     // Holders first, so nothing outside the list points at a freed record.
     NotifyFamilyCleared();
+    // Every partnership tree goes: all at once in the list's order, so that
+    // the persons' entries need not look their keys up one by one.
+    ClearTagTreeList(PartnershipTagTrees);
     DestroyPersonChain(FamilyList);
     FamilyList = nullptr;
+    RememberChain({});
     ClearModified();
     FreeTagTree(FileTagTree);
-    // Trees of partnerships whose persons are gone.
-    ClearTagTreeList(PartnershipTagTrees);
 }
 
 // ---- Person reference lists ----------------------------------------------------

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "model/ChangeState.h"
 #include "platform/OwnedText.h"
@@ -268,6 +269,16 @@ void DestroyPersonChain(TPerson* person) noexcept;
 
 TPerson* GetFirstPerson(TPerson* person);
 TPerson* GetLastPerson(TPerson* person);
+// The persons of person's chain from its first, in one walk out from person
+// (which may stand anywhere in it); empty for null. After a sort the chain
+// lies scattered in memory and a walk waits for every record in turn, so the
+// chain last collected (or handed to RememberChain) is kept and, when no
+// person was freed since and its links still stand as they were, returned
+// without a walk.
+std::vector<TPerson*> CollectChain(TPerson* person);
+// Keeps persons, a whole chain from its first person just linked in this
+// order, for the next CollectChain.
+void RememberChain(std::vector<TPerson*> persons);
 TPerson* GetNextPerson(const TPerson* person);
 TPerson* GetPrevPerson(const TPerson* person);
 void SetNextPerson(TPerson* person, TPerson* next);

@@ -256,6 +256,100 @@ TEST_F(PersonTest, ClearFamilyResetsTheWholeFamilyState) {
     RemoveChangeListener(listener);
 }
 
+// CollectChain keeps the chain it returned and hands it out again while the
+// links stand; every change of them, a person freed or an anchor outside it
+// must lead to the walk's result. A freed person read from the kept chain
+// would be reported by the sanitizer build.
+TEST_F(PersonTest, CollectChainFollowsEveryChangeOfTheLinks) {
+    using Persons = std::vector<OwnedPerson>;
+    auto link = [](TPerson* a, TPerson* b) {
+        if (a) a->Next = b;
+        if (b) b->Previous = a;
+    };
+    auto unlink = [&](TPerson* p) {
+        link(p->Previous, p->Next);
+        if (!p->Previous && p->Next) p->Next->Previous = nullptr;
+        if (!p->Next && p->Previous) p->Previous->Next = nullptr;
+        p->Previous = p->Next = nullptr;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Persons&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Persons&) {}},
+        {"middle person taken out", [&](Persons& p) { unlink(p[3].get()); }},
+        {"first person taken out", [&](Persons& p) { unlink(p[0].get()); }},
+        {"last person taken out", [&](Persons& p) { unlink(p[5].get()); }},
+        {"neighbours exchanged",
+         [&](Persons& p) {
+             link(p[1].get(), p[3].get());
+             link(p[3].get(), p[2].get());
+             link(p[2].get(), p[4].get());
+         }},
+        {"new person in front", [&](Persons& p) { link(p[6].get(), p[0].get()); }},
+        {"new person behind", [&](Persons& p) { link(p[5].get(), p[6].get()); }},
+        {"new person inside",
+         [&](Persons& p) {
+             link(p[2].get(), p[6].get());
+             link(p[6].get(), p[3].get());
+         }},
+        {"chain split",
+         [](Persons& p) {
+             p[2]->Next = nullptr;
+             p[3]->Previous = nullptr;
+         }},
+        {"person taken out and freed",
+         [&](Persons& p) {
+             unlink(p[4].get());
+             p[4].reset();
+         }},
+        {"first person taken out and freed",
+         [&](Persons& p) {
+             unlink(p[0].get());
+             p[0].reset();
+         }},
+        {"person taken out, freed and its place linked anew",
+         [&](Persons& p) {
+             unlink(p[4].get());
+             p[4].reset();
+             p[4] = std::make_unique<TPerson>();
+             link(p[5].get(), p[4].get());
+         }},
+    };
+    auto walk = [](TPerson* anchor) {
+        std::vector<TPerson*> out;
+        for (TPerson* q = GetFirstPerson(anchor); q; q = q->Next) out.push_back(q);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Six persons in a chain, a seventh apart.
+        Persons p;
+        for (int i = 0; i < 7; ++i) p.push_back(std::make_unique<TPerson>());
+        for (int i = 0; i + 1 < 6; ++i) link(p[i].get(), p[i + 1].get());
+        ASSERT_EQ(CollectChain(p[2].get()), walk(p[0].get()));
+        c.change(p);
+        for (const OwnedPerson& anchor : p) {
+            if (!anchor) continue;
+            EXPECT_EQ(CollectChain(anchor.get()), walk(anchor.get()));
+        }
+        // A sorted order handed over is returned as it was linked.
+        std::vector<TPerson*> reversed;
+        for (int i = 5; i >= 0; --i)
+            if (p[i]) reversed.push_back(p[i].get());
+        for (TPerson* q : reversed) q->Previous = q->Next = nullptr;
+        if (p[6]) p[6]->Previous = p[6]->Next = nullptr;
+        for (std::size_t i = 0; i + 1 < reversed.size(); ++i) link(reversed[i], reversed[i + 1]);
+        RememberChain(reversed);
+        EXPECT_EQ(CollectChain(reversed.back()), reversed);
+        if (p[6]) {
+            EXPECT_EQ(CollectChain(p[6].get()), std::vector<TPerson*>{p[6].get()});
+        }
+        EXPECT_TRUE(CollectChain(nullptr).empty());
+    }
+}
+
 TEST_F(PersonTest, LongListsAreFreedWithoutDeepRecursionSlow) {
     TPerson* p = AppendNewPerson(nullptr);
     FamilyList = p;
