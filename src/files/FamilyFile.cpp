@@ -443,6 +443,13 @@ void FetchEntryTargets(const TPerson* p, int depth) {
     }
 }
 
+// Where the partnership trees of the entry at depth are filed (its key text
+// was fetched by the stage before).
+void FetchEntryTreePlace(const TPerson* p, int depth) {
+    if (const TPartnerEntry* e = EntryAtDepth(p->Partners.get(), depth))
+        if (!e->PartnershipKey.empty()) PartnershipTagTrees.FetchAhead(e->PartnershipKey.view());
+}
+
 // Runs the stages for the person about to be written.
 class ChainFetcher {
 public:
@@ -450,9 +457,12 @@ public:
     void Ahead(std::size_t i) {
         if (const TPerson* p = At(i + kRecordAhead)) FetchRecord(p);
         if (const TPerson* p = At(i + kTargetsAhead)) FetchRecordTargets(p);
-        for (int depth = 0; depth < kEntryDepths; ++depth)
+        for (int depth = 0; depth < kEntryDepths; ++depth) {
             if (const TPerson* p = At(i + kTargetsAhead - kStage * static_cast<std::size_t>(depth + 1)))
                 FetchEntryTargets(p, depth);
+            if (const TPerson* p = At(i + kTargetsAhead - kStage * static_cast<std::size_t>(depth + 2)))
+                FetchEntryTreePlace(p, depth);
+        }
     }
 
 private:

@@ -285,6 +285,10 @@ TTagNode* TTagTreeList::Find(std::string_view key) const {
     return Probe(key, Hash(key))->tree.get();
 }
 
+void TTagTreeList::FetchAhead(std::string_view key) const {
+    if (slots_) __builtin_prefetch(&slots_[Hash(key) & mask_], 0, 3);
+}
+
 bool TTagTreeList::Remove(std::string_view key) {
     if (!slots_) return false;
     Slot* found = Probe(key, Hash(key));

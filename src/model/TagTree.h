@@ -81,6 +81,8 @@ public:
     bool Contains(std::string_view key) const;
     // The tree filed under the key; null when there is none (or it is empty).
     TTagNode* Find(std::string_view key) const;
+    // Asks the memory for the place where the key's search starts, ahead of a Find.
+    void FetchAhead(std::string_view key) const;
     // Frees the key's tree and deletes the entry; false when the key is not there.
     bool Remove(std::string_view key);
     void Clear();
