@@ -2,10 +2,11 @@
 // The import's map from a record reference (compared without regard to ASCII
 // case) to its person, and back from a person to the reference as first
 // given. Open addressing over small slots that hold the person and a short
-// reference themselves, so a lookup mostly reads one slot; a longer
-// reference stands in one shared buffer. A family of a million persons
-// costs a few large blocks, not a heap block per reference. Not for use
-// outside the import.
+// reference themselves; a longer reference stands in one shared buffer. A
+// byte per slot (seven bits of the hash) is probed first: that small array
+// stays in the cache, so a lookup reads one slot, a new reference none. A
+// family of a million persons costs a few large blocks, not a heap block
+// per reference. Not for use outside the import.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,19 +39,23 @@ public:
     TPerson*& FindOrAdd(std::string_view reference, bool& added) {
         if ((count_ + 1) * 8 > slots_.size() * 7) Rehash(CapacityFor(count_ + 1));
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = Hash(reference) & mask;; i = (i + 1) & mask) {
-            Slot& s = slots_[i];
-            if (s.size == 0) {
+        const std::uint64_t h = Hash(reference);
+        const std::uint8_t tag = TagOf(h);
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const std::uint8_t t = tags_[i];
+            if (t == 0) {
+                Slot& s = slots_[i];
                 Store(s, reference);
                 s.person = nullptr;
+                tags_[i] = tag;
                 ++count_;
                 latest_ = i;
                 added = true;
                 return s.person;
             }
-            if (Holds(s, reference)) {
+            if (t == tag && Holds(slots_[i], reference)) {
                 added = false;
-                return s.person;
+                return slots_[i].person;
             }
         }
     }
@@ -59,10 +64,12 @@ public:
     TPerson* Find(std::string_view reference) const {
         if (slots_.empty() || reference.empty()) return nullptr;
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = Hash(reference) & mask;; i = (i + 1) & mask) {
-            const Slot& s = slots_[i];
-            if (s.size == 0) return nullptr;
-            if (Holds(s, reference)) return s.person;
+        const std::uint64_t h = Hash(reference);
+        const std::uint8_t tag = TagOf(h);
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const std::uint8_t t = tags_[i];
+            if (t == 0) return nullptr;
+            if (t == tag && Holds(slots_[i], reference)) return slots_[i].person;
         }
     }
 
@@ -79,11 +86,10 @@ public:
     }
 
     // A number (from 1, below NumberLimit()) of each person made for a
-    // reference; 0 for others.
+    // reference; 0 for others. Identities are unique: the slot is not read.
     std::size_t NumberOf(const TPerson* person) const {
         const std::size_t at = IdentityIndex(person);
-        const std::uint32_t slot = at < byIdentity_.size() ? byIdentity_[at] : 0;
-        return slot != 0 && slots_[slot - 1].person == person ? at + 1 : 0;
+        return at < byIdentity_.size() && byIdentity_[at] != 0 ? at + 1 : 0;
     }
     // Numbers stay below this.
     std::size_t NumberLimit() const { return byIdentity_.size() + 1; }
@@ -100,6 +106,7 @@ public:
     // Frees everything.
     void Clear() {
         std::vector<Slot>().swap(slots_);
+        std::vector<std::uint8_t>().swap(tags_);
         std::string().swap(long_);
         std::vector<std::uint32_t>().swap(byIdentity_);
         count_ = 0;
@@ -115,6 +122,9 @@ private:
         char text[kShort] = {}; // the reference, or where it stands in long_
         std::uint8_t size = 0;  // 0: a free slot
     };
+
+    // The probe byte of a hash: its top seven bits, never 0 (a free slot).
+    static std::uint8_t TagOf(std::uint64_t h) { return static_cast<std::uint8_t>((h >> 57) | 0x80); }
 
     // FNV-1a over the upper-case bytes, mixed so that the low bits serve as the index.
     static std::uint64_t Hash(std::string_view key) {
@@ -167,21 +177,26 @@ private:
     void Rehash(std::size_t capacity) {
         if (capacity <= slots_.size()) return;
         std::vector<Slot> fresh(capacity);
+        std::vector<std::uint8_t> freshTags(capacity, 0);
         const std::size_t mask = capacity - 1;
         for (const Slot& s : slots_) {
             if (s.size == 0) continue;
-            std::size_t i = Hash(TextOf(s)) & mask;
-            while (fresh[i].size != 0) i = (i + 1) & mask;
+            const std::uint64_t h = Hash(TextOf(s));
+            std::size_t i = h & mask;
+            while (freshTags[i] != 0) i = (i + 1) & mask;
             fresh[i] = s;
+            freshTags[i] = TagOf(h);
             // A person's slot moves with it.
             if (s.person)
                 if (const std::size_t at = IdentityIndex(s.person); at < byIdentity_.size() && byIdentity_[at] != 0)
                     byIdentity_[at] = static_cast<std::uint32_t>(i + 1);
         }
         slots_.swap(fresh);
+        tags_.swap(freshTags);
     }
 
     std::vector<Slot> slots_;
+    std::vector<std::uint8_t> tags_; // per slot: 0 when free, else TagOf its hash
     std::string long_;
     std::vector<std::uint32_t> byIdentity_; // slot (from 1) by identity from the first
     std::size_t count_ = 0;
