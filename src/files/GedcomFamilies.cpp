@@ -89,7 +89,13 @@ void LinkPartners(const GedcomImportRun& run, TPerson* husband, TPerson* wife, c
     if (w) w->PartnershipKey.assign(key);
 }
 
-void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, TPerson* child) {
+// The parents' name texts of a family, each made once for all its children.
+struct ParentNameTexts {
+    std::string texts[2];
+    bool made[2] = {false, false};
+};
+
+void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, TPerson* child, ParentNameTexts& parentNames) {
     if (!child) return;
     GedcomReport& report = run.reader.Report;
     const int line = run.reader.GedcomLineNumber;
@@ -109,7 +115,8 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
         {father, &TPerson::Father, &TPerson::FatherName, kFatherMark, "FurtherNamedFatherIgnored", "FurtherFatherIgnored"},
         {mother, &TPerson::Mother, &TPerson::MotherName, kMotherMark, "FurtherNamedMotherIgnored", "FurtherMotherIgnored"},
     };
-    for (const Side& s : sides) {
+    for (std::size_t side = 0; side < 2; ++side) {
+        const Side& s = sides[side];
         if (!s.parent) continue;
         if (child->*s.link && (child->WorkNumber & s.mark)) {
             if (HasNames(s.parent))
@@ -119,10 +126,13 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
                 report.IgnoriertList.push_back(FormatLangTextSI(s.unnamed, DecodeStoredText(FormatGivenNamesEx(child, false)), line));
         } else {
             child->*s.link = s.parent;
-            std::string parentName;
-            if (HasNames(s.parent)) parentName = FormatGivenNames(s.parent);
-            else parentName.assign(run.ReferenceOf(s.parent));
-            if (parentName.empty()) parentName = "...";
+            std::string& parentName = parentNames.texts[side];
+            if (!parentNames.made[side]) {
+                if (HasNames(s.parent)) parentName = FormatGivenNames(s.parent);
+                else parentName.assign(run.ReferenceOf(s.parent));
+                if (parentName.empty()) parentName = "...";
+                parentNames.made[side] = true;
+            }
             (child->*s.text).assign(parentName);
         }
         AddToChildList(s.parent, child, name);
@@ -170,7 +180,8 @@ void GedcomImportRun::CompletePendingFamily() {
         if (record) record->FirstChild = std::move(f.tree->NextSibling);
         reader.Report.SonstigesList.push_back(FormatLangTextS("UnmarriedFamilyLinesKept", DecodeStoredText(ref)));
     }
-    for (TPerson* child : f.children) LinkChildToParents(*this, f.husband, f.wife, child);
+    ParentNameTexts parentNames;
+    for (TPerson* child : f.children) LinkChildToParents(*this, f.husband, f.wife, child, parentNames);
     f.husband = f.wife = nullptr;
     f.date.clear();
     f.place.clear();
