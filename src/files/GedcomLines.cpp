@@ -5,6 +5,7 @@
 #include "files/GedcomLines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -77,7 +78,8 @@ inline std::uint64_t Load8(const char* p) {
     std::memcpy(&v, p, 8);
     return v;
 }
-inline bool HasLineEnd(std::uint64_t v) { return (ZeroBytes(v ^ (kOnes * 0x0A)) | ZeroBytes(v ^ (kOnes * 0x0D))) != 0; }
+// Marks at the CR and LF bytes; the lowest mark is always a true one.
+inline std::uint64_t LineEnds(std::uint64_t v) { return ZeroBytes(v ^ (kOnes * 0x0A)) | ZeroBytes(v ^ (kOnes * 0x0D)); }
 
 // What a scan saw of a line: bytes beyond ASCII, zero bytes.
 struct LineScan {
@@ -91,7 +93,15 @@ struct LineScan {
 inline std::size_t FindLineEnd(const char* p, std::size_t k, std::size_t n, LineScan& scan) {
     for (; k + 8 <= n; k += 8) {
         const std::uint64_t v = Load8(p + k);
-        if (HasLineEnd(v)) break;
+        if (const std::uint64_t ends = LineEnds(v)) {
+            if constexpr (std::endian::native != std::endian::little) break;
+            // The bytes before the first end, found in the word itself.
+            const int at = std::countr_zero(ends) / 8;
+            const std::uint64_t before = at == 0 ? 0 : ~0ull >> (64 - 8 * at);
+            scan.high |= v & before;
+            scan.zeros |= ZeroBytes(v) & before;
+            return k + static_cast<std::size_t>(at);
+        }
         scan.high |= v;
         scan.zeros |= ZeroBytes(v);
     }
