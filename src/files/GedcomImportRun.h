@@ -22,14 +22,24 @@ struct KeptNodeStack {
     TagTreePtr* top = nullptr;      // the tree's top level
     int base = 1;                   // level of the top level's lines
     TTagNode* topLast = nullptr;    // last node of the top level
-    std::vector<TTagNode*> nodes;   // index = level: node of the latest line, null when not kept
-    std::vector<std::string> tags;  // tags of the latest line read at each level
-    // Values of the latest line read at each level when they are pointers, so
-    // that a parent made for a kept line keeps its pointer ("SOUR @S1@" above "PAGE").
+    // Index = level, below depth: the node of the latest line (null when not
+    // kept) and the tag of the latest line read at each level.
+    std::vector<TTagNode*> nodes;
+    std::vector<std::string> tags;
+    // Below pointerDepth: values of the latest line read at each level when
+    // they are pointers, so that a parent made for a kept line keeps its
+    // pointer ("SOUR @S1@" above "PAGE").
     std::vector<std::string> pointers;
+    // The vectors only grow, so that a line read costs no allocation; the
+    // entries from a depth on are stale until the depth grows over them.
+    std::size_t depth = 0;
+    std::size_t pointerDepth = 0;
     std::vector<TTagNode*> lastChild;       // last node appended at each level
     std::vector<TTagNode*> lastChildParent; // and the parent it was appended to
     void Start(TagTreePtr* place, int baseLevel);
+    // Levels below n; a level added has no node and no tag (no pointer).
+    void SetDepth(std::size_t n);
+    void SetPointerDepth(std::size_t n);
 };
 
 struct PendingMedia {
@@ -144,7 +154,8 @@ struct GedcomImportRun {
     bool Next() {
         const bool again = reader.LineHeldBack;
         const bool ok = reader.ReadGedcomLine();
-        if (ok && !again && activeStack) NoteLine(*activeStack, reader.Level, TagPathLast(reader.CurrentTagPath), reader.Value);
+        // The path ends with the tag: its last part is the tag's.
+        if (ok && !again && activeStack) NoteLine(*activeStack, reader.Level, TagPathLast(reader.Tag), reader.Value);
         return ok;
     }
     std::string LangStored(std::string_view key) const;

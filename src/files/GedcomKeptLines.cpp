@@ -18,19 +18,39 @@ void KeptNodeStack::Start(TagTreePtr* place, int baseLevel) {
     base = baseLevel;
     topLast = place->get();
     while (topLast && topLast->NextSibling) topLast = topLast->NextSibling.get();
-    nodes.clear();
-    tags.clear();
-    pointers.clear();
+    depth = 0;
+    pointerDepth = 0;
     lastChild.clear();
     lastChildParent.clear();
+}
+
+void KeptNodeStack::SetDepth(std::size_t n) {
+    if (n > depth) {
+        if (nodes.size() < n) {
+            nodes.resize(n);
+            tags.resize(n);
+        }
+        for (std::size_t i = depth; i < n; ++i) {
+            nodes[i] = nullptr;
+            tags[i].clear();
+        }
+    }
+    depth = n;
+}
+
+void KeptNodeStack::SetPointerDepth(std::size_t n) {
+    if (n > pointerDepth) {
+        if (pointers.size() < n) pointers.resize(n);
+        for (std::size_t i = pointerDepth; i < n; ++i) pointers[i].clear();
+    }
+    pointerDepth = n;
 }
 
 void GedcomImportRun::NoteLine(KeptNodeStack& stack, int level, std::string_view tag, std::string_view value) {
     if (level < 0 || !stack.top) return;
     const std::size_t n = static_cast<std::size_t>(level) + 1;
-    stack.nodes.resize(n, nullptr);
-    stack.tags.resize(n);
-    stack.pointers.resize(n);
+    stack.SetDepth(n);
+    stack.SetPointerDepth(n);
     stack.nodes[n - 1] = nullptr;
     stack.tags[n - 1].assign(tag);
     if (!value.empty() && value.front() == '@' && LooksLikeGedcomPointer(value)) stack.pointers[n - 1].assign(value);
@@ -56,10 +76,7 @@ std::string PathSegment(std::string_view path, int level) {
 TTagNode* GedcomImportRun::KeepLine(KeptNodeStack& stack, int level, std::string_view tag, std::string_view value) {
     if (!stack.top || level < stack.base) return nullptr;
     const std::size_t n = static_cast<std::size_t>(level) + 1;
-    if (stack.nodes.size() < n) {
-        stack.nodes.resize(n, nullptr);
-        stack.tags.resize(n);
-    }
+    if (stack.depth < n) stack.SetDepth(n);
     stack.tags[n - 1].assign(tag);
     if (stack.lastChild.size() < n) {
         stack.lastChild.resize(n, nullptr);
@@ -76,7 +93,7 @@ TTagNode* GedcomImportRun::KeepLine(KeptNodeStack& stack, int level, std::string
         } else {
             std::string t = stack.tags[i];
             if (t.empty()) t = PathSegment(reader.CurrentTagPath, lv);
-            else if (i < stack.pointers.size() && !stack.pointers[i].empty()) node->Value.assign(stack.pointers[i]);
+            else if (i < stack.pointerDepth && !stack.pointers[i].empty()) node->Value.assign(stack.pointers[i]);
             node->Tag.assign(t);
         }
         TTagNode* raw = node.get();
@@ -98,7 +115,8 @@ TTagNode* GedcomImportRun::KeepLine(KeptNodeStack& stack, int level, std::string
         }
         stack.nodes[i] = raw;
         // Deeper nodes belonged to an earlier branch.
-        std::fill(stack.nodes.begin() + static_cast<std::ptrdiff_t>(i) + 1, stack.nodes.end(), nullptr);
+        std::fill(stack.nodes.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                  stack.nodes.begin() + static_cast<std::ptrdiff_t>(stack.depth), nullptr);
         made = raw;
     }
     return made;

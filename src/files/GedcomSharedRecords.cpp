@@ -132,9 +132,8 @@ void GedcomImportRun::ReadMediaRecord() {
         lines.push_back({r.Level, std::string(TagPathLast(r.CurrentTagPath)), r.RecordText.empty() ? r.Value : r.Value + " " + r.RecordText});
     }
     if (other) {
-        fileStack.nodes.clear();
-        fileStack.tags.clear();
-        fileStack.pointers.clear();
+        fileStack.SetDepth(0);
+        fileStack.SetPointerDepth(0);
         for (const Line& l : lines) KeepLine(fileStack, l.level, l.tag, l.value);
     }
     mediaRecords[key] = std::move(record);
@@ -175,7 +174,7 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
             continue; // 5.5 has FORM under OBJE, 5.5.1 under FILE
         else {
             for (TPerson* p : {a, b}) StoreExtraGedcomLine(p, r.CurrentTagPath, r.Value);
-            if (a && a == keptPerson && personStack.nodes.size() > static_cast<std::size_t>(level))
+            if (a && a == keptPerson && personStack.depth > static_cast<std::size_t>(level))
                 kept = personStack.nodes[static_cast<std::size_t>(level)];
         }
     }
