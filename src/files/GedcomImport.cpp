@@ -80,34 +80,41 @@ std::string_view GedcomImportRun::ReferenceOf(const TPerson* person) const { ret
 
 namespace {
 
-void SecondPass(GedcomImportRun& run, TPerson* first) {
+// A relative's text when it may be a reference: only those are measured.
+std::string_view ReferenceText(const OwnedText& text) {
+    const char* s = text.get();
+    return s && *s == '@' ? std::string_view(s) : std::string_view();
+}
+
+// Every person once: references resolved, relatives linked, dates normalized.
+void SecondPass(GedcomImportRun& run, TPerson* first, ImportedNameNormalizer& names) {
     SetProgressCount(run.indiCount);
     int n = 0;
     for (TPerson* p = first; p; p = p->Next) {
         ShowProgress(++n, 2, 2);
         run.ResolvePersonReferences(p);
-        if (TPerson* f = run.FindGedcomPerson(p->FatherName.view())) {
+        if (TPerson* f = run.FindGedcomPerson(ReferenceText(p->FatherName))) {
             p->FatherName.assign(FormatGivenNames(f));
             p->Father = f;
         }
-        if (TPerson* m = run.FindGedcomPerson(p->MotherName.view())) {
+        if (TPerson* m = run.FindGedcomPerson(ReferenceText(p->MotherName))) {
             p->MotherName.assign(FormatGivenNames(m));
             p->Mother = m;
         }
         for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
-            if (TPerson* q = run.FindGedcomPerson(e->PartnerName.view())) {
+            if (TPerson* q = run.FindGedcomPerson(ReferenceText(e->PartnerName))) {
                 e->PartnerName.assign(FormatGivenNames(q));
                 e->Partner = q;
             }
         for (TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
-            if (TPerson* q = run.FindGedcomPerson(e->NameText.view())) {
+            if (TPerson* q = run.FindGedcomPerson(ReferenceText(e->NameText))) {
                 e->NameText.assign(FormatPersonName(q));
                 e->Person = q;
                 run.siblingSource.valid = false;
             }
         run.AddSiblingsFromParents(p);
         for (TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
-            if (TPerson* q = run.FindGedcomPerson(e->NameText.view())) {
+            if (TPerson* q = run.FindGedcomPerson(ReferenceText(e->NameText))) {
                 e->NameText.assign(FormatPersonName(q));
                 e->Person = q;
             }
@@ -126,6 +133,7 @@ void SecondPass(GedcomImportRun& run, TPerson* first) {
             }
             SetExtraText(p, 4, OwnedText(text));
         }
+        names.Person(p);
     }
 }
 
@@ -343,12 +351,14 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
 
     TPerson* first = FamilyList ? GetFirstPerson(FamilyList) : nullptr;
     FamilyList = first;
-    SecondPass(run, first);
+    // The persons' dates in the same pass; their call names after it.
+    ImportedNameNormalizer names(static_cast<std::size_t>(run.result.personsCreated));
+    SecondPass(run, first, names);
 
     // Closing: the references are done with before the names are sorted.
     run.xrefs.Clear();
     std::vector<std::uint32_t>().swap(run.siblingMarks);
-    NormalizeImportedNames(first);
+    names.Finish();
     SortFamily(true, false);
     if (!add) CurrentPerson = StartPerson;
     ProgressClose();

@@ -172,7 +172,22 @@ inline bool StartsNoCase(std::string_view text, std::string_view start) {
 }
 std::string UpperReference(std::string_view reference);
 void AppendWithBreak(OwnedText& field, std::string_view text, bool lineBreak);
-// After the records: names and dates in the system's forms.
-void NormalizeImportedNames(TPerson* first);
+// After the records: dates and call names in the system's forms. Each
+// person's dates as it is met; the call names once every relative's name
+// text is made (Finish), as those texts show them as read.
+class ImportedNameNormalizer {
+public:
+    explicit ImportedNameNormalizer(std::size_t persons);
+    ~ImportedNameNormalizer();
+    ImportedNameNormalizer(const ImportedNameNormalizer&) = delete;
+    ImportedNameNormalizer& operator=(const ImportedNameNormalizer&) = delete;
+    void Person(TPerson* p);
+    void Finish();
+
+private:
+    class DateNormalizer;
+    std::unique_ptr<DateNormalizer> dates_;
+    std::vector<TPerson*> callNames_;
+};
 // One given-names text in the system's call-name form (stored text).
 std::string NormalizeCallName(std::string_view givenNames);

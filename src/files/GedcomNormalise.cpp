@@ -77,19 +77,21 @@ bool MayHoldWords(std::string_view text) {
     return false;
 }
 
+} // namespace
+
 // The display form of GEDCOM dates. Persons share dates (a year, a day):
 // each distinct short text is translated once. The texts and their forms
 // stand in the slots themselves, so the memory stays small and bounded. The
 // table grows with the distinct dates met (a large family has more than a
 // hundred thousand), not with the dates to be read.
-class DateNormalizer {
+class ImportedNameNormalizer::DateNormalizer {
 public:
     // A small family gets a small table: clearing a large one costs more than importing a few persons.
     explicit DateNormalizer(std::size_t dates) : slots_(SlotsFor(std::min(dates, kFirstSlots))), mask_(slots_.size() - 1) {}
 
     void Apply(OwnedText& text) {
-        if (!text || !MayHoldWords(text.view())) return;
         const std::string_view t = text.view();
+        if (t.empty() || !MayHoldWords(t)) return;
         Slot* slot = t.size() <= kShort ? Lookup(t) : nullptr;
         if (slot && slot->used) {
             if (slot->changed) text.assign(std::string_view(slot->form, slot->formSize));
@@ -154,6 +156,8 @@ private:
     std::size_t used_ = 0;
 };
 
+namespace {
+
 // Only these characters mark a call name; ASCII given names without any of
 // them stay as they are.
 bool MayMarkCallName(std::string_view text) {
@@ -174,22 +178,26 @@ std::string NormalizeCallName(std::string_view givenNames) {
     return std::string(givenNames);
 }
 
-void NormalizeImportedNames(TPerson* first) {
-    std::size_t count = 0;
-    for (const TPerson* p = first; p; p = p->Next) {
-        count += 5;
-        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) ++count;
-    }
-    DateNormalizer dates(count);
-    for (TPerson* p = first; p; p = p->Next) {
-        dates.Apply(p->BirthDate);
-        dates.Apply(p->DeathDate);
-        dates.Apply(p->ExtraTexts[1]);
-        dates.Apply(p->ExtraTexts[5]);
-        dates.Apply(p->ExtraTexts[8]);
-        for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) dates.Apply(e->MarriageDate);
-        if (p->GivenNames.empty() || !MayMarkCallName(p->GivenNames.view())) continue;
+// Five date fields a person and about one marriage.
+ImportedNameNormalizer::ImportedNameNormalizer(std::size_t persons) : dates_(std::make_unique<DateNormalizer>(persons * 6)) {}
+ImportedNameNormalizer::~ImportedNameNormalizer() = default;
+
+void ImportedNameNormalizer::Person(TPerson* p) {
+    DateNormalizer& dates = *dates_; // Person() comes before Finish()
+    dates.Apply(p->BirthDate);
+    dates.Apply(p->DeathDate);
+    dates.Apply(p->ExtraTexts[1]);
+    dates.Apply(p->ExtraTexts[5]);
+    dates.Apply(p->ExtraTexts[8]);
+    for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) dates.Apply(e->MarriageDate);
+    if (!p->GivenNames.empty() && MayMarkCallName(p->GivenNames.view())) callNames_.push_back(p);
+}
+
+void ImportedNameNormalizer::Finish() {
+    dates_.reset(); // before the call names: the table is done with
+    for (TPerson* p : callNames_) {
         const std::string g = NormalizeCallName(p->GivenNames.view());
         if (g != p->GivenNames.view()) ReplaceStr(p->GivenNames, g.c_str());
     }
+    callNames_.clear();
 }
