@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -94,7 +95,16 @@ public:
         if (t.empty() || !MayHoldWords(t)) return;
         Slot* slot = t.size() <= kShort ? Lookup(t) : nullptr;
         if (slot && slot->used) {
-            if (slot->changed) text.assign(std::string_view(slot->form, slot->formSize));
+            if (!slot->changed) return;
+            // A form no longer than the text goes where the text stands, as
+            // the translation itself writes it: its length is known already.
+            const std::string_view form(slot->form, slot->formSize);
+            if (!form.empty() && form.size() <= t.size()) {
+                std::memcpy(text.data(), form.data(), form.size());
+                text.data()[form.size()] = '\0';
+            } else {
+                text.assign(form);
+            }
             return;
         }
         const std::string before(t);
