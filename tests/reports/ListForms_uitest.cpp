@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <cstring>
@@ -165,6 +167,13 @@ TEST_F(ListFormsTest, TheShippedLanguagesTranslateBothForms) {
             }
             TranslateComponents(file, form->objectName(), form);
         }
+        // At its smallest the dialog shows the five list tabs whole, side by side.
+        ListDruckForm->show();
+        ListDruckForm->resize(ListDruckForm->minimumSizeHint());
+        ListDruckForm->layout()->activate();
+        const QTabBar& lists = *ListDruckForm->PageControl1->tabBar();
+        EXPECT_LE(lists.tabRect(lists.count() - 1).right(), lists.width() - 1);
+        ListDruckForm->hide();
     }
     EXPECT_EQ(ListDruckForm->windowTitle(), "Drucken einer Liste");
     EXPECT_EQ(ListDruckForm->Staemme->text(), QString::fromUtf8("nach Stämmen"));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -92,6 +93,8 @@ TListDruckForm::TListDruckForm(QWidget* parent) : QDialog(parent) {
     Column(GroupBox6, {cbPrintPics});
     sheets->layout()->addWidget(GroupBox6);
     for (QWidget* page : TabSheets) static_cast<QVBoxLayout*>(page->layout())->addStretch();
+    // All five lists stay in sight side by side: the dialog widens to them in every language.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
     layout->addWidget(PageControl1);
 
     Inklusive = NamedWidget(new QGroupBox(QStringLiteral("inklusive"), this), "Inklusive");
