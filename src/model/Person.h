@@ -169,9 +169,10 @@ struct TPerson {
     OwnedText ExtraTexts[10];
     OwnedText Notes;   // lines beginning with "//" are private
     OwnedText Sources; // same line rule
-    std::int32_t Sex = 0; // 0 not set, 1 male, 2 female, 3 unknown
     TPerson* Next = nullptr;
     TPerson* Previous = nullptr;
+    // The two numbers share eight bytes: no padding after either.
+    std::int32_t Sex = 0; // 0 not set, 1 male, 2 female, 3 unknown
     std::int32_t ListIndex = 0;
     TagTreePtr TagTree;
     std::int64_t WorkNumber = 0; // scratch of the pass that runs; set or cleared before use
