@@ -77,7 +77,7 @@ public:
             }
         }
         std::uintptr_t bits = 0;
-        if (void* place = shared_blocks::Place(s.size() + 1, 2)) {
+        if (void* place = shared_blocks::Place(s.size() + 1, kPlaceAlign)) {
             bits = reinterpret_cast<std::uintptr_t>(place) | kInBlock;
         } else {
             bits = reinterpret_cast<std::uintptr_t>(new char[s.size() + 1]);
@@ -106,9 +106,14 @@ public:
     friend bool operator==(const OwnedText& a, std::string_view b) noexcept { return a.view() == b; }
 
 private:
-    // Low bit set: the text lies in a shared block (places there are even),
-    // else it is a heap block of its own.
-    static constexpr std::uintptr_t kInBlock = 1;
+    // Flag set: the text lies in a shared block, else it is a heap block of
+    // its own. On 64 bits the flag is the top bit, which no user-space address
+    // has, so block places need no alignment (a padding byte after every
+    // other text would cost a family of a million persons megabytes); else
+    // it is the low bit of an even place.
+    static constexpr bool kTopBitFlag = sizeof(std::uintptr_t) == 8;
+    static constexpr std::uintptr_t kInBlock = kTopBitFlag ? std::uintptr_t{1} << 63 : 1;
+    static constexpr std::size_t kPlaceAlign = kTopBitFlag ? 1 : 2;
     char* Ptr() const noexcept { return reinterpret_cast<char*>(bits_ & ~kInBlock); }
     bool InBlock() const noexcept { return (bits_ & kInBlock) != 0; }
     void Free() noexcept {

@@ -22,10 +22,15 @@ struct alignas(16) BlockHead {
 std::uintptr_t BaseOf(const void* p) { return reinterpret_cast<std::uintptr_t>(p) & ~(kBlockSize - 1); }
 BlockHead* HeadOf(const void* p) { return reinterpret_cast<BlockHead*>(BaseOf(p)); }
 
+// Texts (alignment 2 at most) fill the current block upwards from its head,
+// records downwards from its end, so that neither pads the other to its
+// alignment; the block is full where the two meet.
 struct State {
     int scopes = 0;
     BlockHead* head = nullptr; // the block new places go to
-    std::uintptr_t cur = 0, end = 0, latest = 0;
+    std::uintptr_t cur = 0, latest = 0;        // texts: next free byte, latest place
+    std::uintptr_t top = 0, latestRecord = 0;  // records: end of the free room, latest place
+    std::uintptr_t topBeforeRecord = 0;        // top before the latest record's place
     std::vector<std::uintptr_t> bases; // of the mapped blocks, sorted
     ~State();
 };
@@ -57,7 +62,7 @@ void CloseCurrent() {
     State& s = S();
     if (s.head) Drop(s.head);
     s.head = nullptr;
-    s.cur = s.end = s.latest = 0;
+    s.cur = s.latest = s.top = s.latestRecord = s.topBeforeRecord = 0;
 }
 
 // A fresh block, aligned to its size so that a place finds its head; on
@@ -84,8 +89,24 @@ bool OpenBlock() {
     s.head = reinterpret_cast<BlockHead*>(base);
     s.head->live = 1;
     s.cur = base + sizeof(BlockHead);
-    s.end = base + kBlockSize;
+    s.top = base + kBlockSize;
     return true;
+}
+
+} // namespace
+
+namespace {
+
+// Where a place of size bytes goes in the current block; 0 when it is full.
+std::uintptr_t Fit(const State& s, std::size_t size, std::size_t align) {
+    if (!s.head) return 0;
+    if (align <= 2) {
+        const std::uintptr_t at = (s.cur + align - 1) & ~(align - 1);
+        return at + size <= s.top ? at : 0;
+    }
+    if (s.top - s.cur < size) return 0;
+    const std::uintptr_t at = (s.top - size) & ~(align - 1);
+    return at >= s.cur ? at : 0;
 }
 
 } // namespace
@@ -93,13 +114,19 @@ bool OpenBlock() {
 void* Place(std::size_t size, std::size_t align) noexcept {
     State& s = S();
     if (s.scopes == 0 || size > kLargest || size == 0) return nullptr;
-    std::uintptr_t at = (s.cur + align - 1) & ~(align - 1);
-    if (!s.head || at + size > s.end) {
+    std::uintptr_t at = Fit(s, size, align);
+    if (!at) {
         if (!OpenBlock()) return nullptr;
-        at = (s.cur + align - 1) & ~(align - 1);
+        at = Fit(s, size, align);
     }
-    s.latest = at;
-    s.cur = at + size;
+    if (align <= 2) {
+        s.latest = at;
+        s.cur = at + size;
+    } else {
+        s.latestRecord = at;
+        s.topBeforeRecord = s.top;
+        s.top = at;
+    }
     ++s.head->live;
     return reinterpret_cast<void*>(at);
 }
@@ -108,9 +135,13 @@ void Release(const void* place) noexcept {
     State& s = S();
     BlockHead* head = HeadOf(place);
     // The latest place given back at once (a temporary) is used again.
-    if (head == s.head && reinterpret_cast<std::uintptr_t>(place) == s.latest) {
+    const auto at = reinterpret_cast<std::uintptr_t>(place);
+    if (head == s.head && at == s.latest) {
         s.cur = s.latest;
         s.latest = 0;
+    } else if (head == s.head && at == s.latestRecord) {
+        s.top = s.topBeforeRecord;
+        s.latestRecord = 0;
     }
     Drop(head);
 }
@@ -125,7 +156,7 @@ bool Holds(const void* place) noexcept {
 bool GrowLatest(const void* place, std::size_t oldSize, std::size_t newSize) noexcept {
     State& s = S();
     const auto at = reinterpret_cast<std::uintptr_t>(place);
-    if (!s.head || at != s.latest || s.cur != at + oldSize || newSize > kLargest || at + newSize > s.end) return false;
+    if (!s.head || at != s.latest || s.cur != at + oldSize || newSize > kLargest || at + newSize > s.top) return false;
     s.cur = at + newSize;
     return true;
 }

@@ -22,6 +22,8 @@ namespace shared_blocks {
 
 // size bytes aligned to align (a power of two up to 16) in the current
 // block; null outside every scope and for sizes of more than 64 KiB.
+// Places aligned to at most 2 (texts) and the others (records) fill a block
+// from its two ends, so neither pads the other.
 void* Place(std::size_t size, std::size_t align) noexcept;
 // Gives back a place from Place.
 void Release(const void* place) noexcept;

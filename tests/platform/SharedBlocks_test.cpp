@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -128,6 +129,82 @@ TEST(SharedBlocksTest, RecordsAndTextsFillBlocksAndFreeThemInAnyOrder) {
     for (std::size_t i = lists.size(); i-- > 0;) freeList(lists[i]);
     EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
     outside.reset();
+}
+
+// A record-sized place that opts in, with contents that show any overlap.
+struct Packed {
+    std::uint64_t words[5];
+    static void* operator new(std::size_t size) { return shared_blocks::NewRecord(size, alignof(Packed)); }
+    static void operator delete(void* p) noexcept { shared_blocks::DeleteRecord(p); }
+};
+
+// Texts of any length follow each other without padding and records follow
+// each other at their alignment, though the two are made in turns; a temporary
+// of either kind given back at once leaves its room to the next; when the two
+// meet the block is full and everything in it is still intact.
+TEST(SharedBlocksTest, TextsAndRecordsMadeInTurnsShareABlockWithoutPadding) {
+    ASSERT_EQ(shared_blocks::LiveBlocks(), 0u);
+    std::vector<OwnedText> texts;
+    std::vector<std::unique_ptr<Packed>> records;
+    {
+        const ScopedSharedBlocks blocks;
+        const auto text = [](std::size_t i) { return "t" + std::string(i % 7, 'x') + std::to_string(i); };
+        const auto fill = [](Packed& r, std::size_t i) {
+            for (std::uint64_t& w : r.words) w = i * 0x9E3779B97F4A7C15ull;
+        };
+        for (std::size_t i = 0; i < 3; ++i) {
+            texts.emplace_back(text(i));
+            records.push_back(std::make_unique<Packed>());
+            fill(*records.back(), i);
+        }
+        EXPECT_EQ(texts[1].get(), texts[0].get() + texts[0].size() + 1);
+        EXPECT_EQ(texts[2].get(), texts[1].get() + texts[1].size() + 1);
+        const auto recordAt = [&records](std::size_t i) { return reinterpret_cast<std::uintptr_t>(records[i].get()); };
+        EXPECT_EQ(recordAt(0) - recordAt(1), sizeof(Packed));
+        EXPECT_EQ(recordAt(1) % alignof(Packed), 0u);
+        {
+            const auto* nextText = texts[2].get() + texts[2].size() + 1;
+            OwnedText temporary("gone at once");
+            EXPECT_EQ(temporary.get(), nextText);
+            const std::uintptr_t nextRecord = recordAt(2) - sizeof(Packed);
+            auto tempRecord = std::make_unique<Packed>();
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(tempRecord.get()), nextRecord);
+            tempRecord.reset();
+            temporary = nullptr;
+            texts.emplace_back(text(3));
+            EXPECT_EQ(texts.back().get(), nextText);
+            records.push_back(std::make_unique<Packed>());
+            fill(*records.back(), 3);
+            EXPECT_EQ(recordAt(3), nextRecord);
+        }
+        // Far beyond one block: the ends meet, further places open new blocks.
+        for (std::size_t i = 4; shared_blocks::LiveBlocks() < 3; ++i) {
+            texts.emplace_back(text(i));
+            records.push_back(std::make_unique<Packed>());
+            fill(*records.back(), i);
+        }
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(texts[i].view(), "t" + std::string(i % 7, 'x') + std::to_string(i)) << i;
+        for (const std::uint64_t w : records[i]->words) ASSERT_EQ(w, i * 0x9E3779B97F4A7C15ull) << i;
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(records[i].get()) % alignof(Packed), 0u);
+    }
+    // A text at an odd place is known as a block's and behaves as any other.
+    const auto oddAt = std::find_if(texts.begin(), texts.end(),
+                                    [](const OwnedText& t) { return reinterpret_cast<std::uintptr_t>(t.get()) % 2 == 1; });
+    ASSERT_NE(oddAt, texts.end());
+    OwnedText& odd = *oddAt;
+    const std::string was = odd.str();
+    EXPECT_EQ(OwnedText(odd), was);
+    odd.assign(was.substr(1));
+    EXPECT_EQ(odd.view(), was.substr(1));
+    odd = OwnedText::Adopt(odd.release());
+    EXPECT_EQ(odd.view(), was.substr(1));
+    odd.assign(was + was);
+    EXPECT_EQ(odd.view(), was + was);
+    texts.clear();
+    records.clear();
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
 }
 
 } // namespace
