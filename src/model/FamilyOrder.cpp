@@ -250,10 +250,17 @@ std::vector<std::uint32_t> NameKeyRanks(const std::vector<TPerson*>& persons, Pr
         textOf[i] = table[at];
         progress.Show(persons[i]->WorkNumber);
     }
+    // The temporaries go as soon as the next step has what it needs: this
+    // runs with the whole family in memory, at the peak of an import.
+    std::vector<std::uint32_t>().swap(table);
     std::vector<WideString> texts;
     texts.reserve(distinct.size());
-    for (const std::string& d : distinct) texts.push_back(DecodeStoredText(d));
-    const std::vector<std::uint32_t> ranks = LocaleRanksTextW(texts);
+    for (std::string& d : distinct) {
+        texts.push_back(DecodeStoredText(d));
+        std::string().swap(d);
+    }
+    std::vector<std::string>().swap(distinct);
+    const std::vector<std::uint32_t> ranks = LocaleRanksTextW(std::move(texts));
     for (std::uint32_t& t : textOf) t = ranks[t];
     return textOf;
 }

@@ -164,23 +164,44 @@ int LocaleCompareTextAnsi(std::string_view a, std::string_view b) {
     return LocaleCompareTextW(AnsiToWide(a), AnsiToWide(b));
 }
 
-std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts, bool numbersByValue) {
-    QCollator& collator = numbersByValue ? NumberCollator() : Collator(false);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const WideString& t : texts)
-        keys.push_back(collator.sortKey(View(t).toString()));
-    std::vector<std::size_t> order(texts.size());
+namespace {
+
+std::vector<std::uint32_t> RanksOfKeys(const std::vector<QCollatorSortKey>& keys) {
+    std::vector<std::size_t> order(keys.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     // Texts that compare equal share a rank, so their order among themselves does not matter.
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
-    std::vector<std::uint32_t> ranks(texts.size(), 0);
+    std::vector<std::uint32_t> ranks(keys.size(), 0);
     std::uint32_t rank = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && keys[order[i - 1]].compare(keys[order[i]]) < 0) ++rank;
         ranks[order[i]] = rank;
     }
     return ranks;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts, bool numbersByValue) {
+    QCollator& collator = numbersByValue ? NumberCollator() : Collator(false);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const WideString& t : texts)
+        keys.push_back(collator.sortKey(View(t).toString()));
+    return RanksOfKeys(keys);
+}
+
+std::vector<std::uint32_t> LocaleRanksTextW(std::vector<WideString>&& texts, bool numbersByValue) {
+    QCollator& collator = numbersByValue ? NumberCollator() : Collator(false);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    // Each text goes once it has its key: the keys alone are the peak.
+    for (WideString& t : texts) {
+        keys.push_back(collator.sortKey(View(t).toString()));
+        WideString().swap(t);
+    }
+    std::vector<WideString>().swap(texts);
+    return RanksOfKeys(keys);
 }
 
 void SetCollationLocale(std::string_view localeName) {

@@ -52,6 +52,8 @@ int LocaleCompareTextAnsi(std::string_view a, std::string_view b);
 // is collated once (a sort key), so long lists sort fast. With numbersByValue
 // a run of digits sorts by its value ("line 22" before "line 215").
 std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts, bool numbersByValue = false);
+// The same for texts no longer needed: each is freed once ranked (texts ends empty).
+std::vector<std::uint32_t> LocaleRanksTextW(std::vector<WideString>&& texts, bool numbersByValue = false);
 // Collation follows this locale ("de_DE"); empty = the user's locale.
 void SetCollationLocale(std::string_view localeName);
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "platform/Locale.h"
 
 namespace {
@@ -40,6 +44,28 @@ TEST(LocaleTest, CaseIsPerCharacter) {
     EXPECT_EQ(WideLower(u"ÄÖÜ ŁÓDŹ"), u"äöü łódź");
     EXPECT_EQ(AnsiUpper("m\xFCller"), "M\xDCLLER");
     EXPECT_EQ(AnsiLower("\xC4"), "\xE4");
+}
+
+// Ranks follow the comparison without case, equal texts share one; texts
+// handed over are ranked alike and freed.
+TEST(LocaleTest, RanksOfKeptAndHandedOverTextsAgree) {
+    struct Case {
+        std::vector<WideString> texts;
+        bool numbersByValue;
+        std::vector<std::uint32_t> ranks;
+    };
+    const Case cases[] = {
+        {{u"Müller", u"Bach", u"mylius", u"BACH", u"Bülow"}, false, {2, 0, 3, 0, 1}},
+        {{u"line 215", u"line 22", u"Line 3"}, true, {2, 1, 0}},
+        {{u"line 215", u"line 22"}, false, {0, 1}},
+        {{}, false, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LocaleRanksTextW(c.texts, c.numbersByValue), c.ranks);
+        std::vector<WideString> handed = c.texts;
+        EXPECT_EQ(LocaleRanksTextW(std::move(handed), c.numbersByValue), c.ranks);
+        EXPECT_TRUE(handed.empty());
+    }
 }
 
 } // namespace
