@@ -12,6 +12,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <type_traits>
 
 char DateSeparator = '.';
 std::string ShortDateFormat = "dd.MM.yyyy";
@@ -166,7 +167,19 @@ int LocaleCompareTextAnsi(std::string_view a, std::string_view b) {
 
 namespace {
 
-std::vector<std::uint32_t> RanksOfKeys(const std::vector<QCollatorSortKey>& keys) {
+// Each text is collated once. Texts handed over (not const) go as soon as
+// they have their keys, so that the keys alone are the peak.
+template <class Texts>
+std::vector<std::uint32_t> RanksOf(Texts& texts, bool numbersByValue) {
+    constexpr bool freeEach = !std::is_const_v<Texts>;
+    QCollator& collator = numbersByValue ? NumberCollator() : Collator(false);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (auto& t : texts) {
+        keys.push_back(collator.sortKey(View(t).toString()));
+        if constexpr (freeEach) WideString().swap(t);
+    }
+    if constexpr (freeEach) std::vector<WideString>().swap(texts);
     std::vector<std::size_t> order(keys.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     // Texts that compare equal share a rank, so their order among themselves does not matter.
@@ -183,25 +196,11 @@ std::vector<std::uint32_t> RanksOfKeys(const std::vector<QCollatorSortKey>& keys
 } // namespace
 
 std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts, bool numbersByValue) {
-    QCollator& collator = numbersByValue ? NumberCollator() : Collator(false);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const WideString& t : texts)
-        keys.push_back(collator.sortKey(View(t).toString()));
-    return RanksOfKeys(keys);
+    return RanksOf(texts, numbersByValue);
 }
 
 std::vector<std::uint32_t> LocaleRanksTextW(std::vector<WideString>&& texts, bool numbersByValue) {
-    QCollator& collator = numbersByValue ? NumberCollator() : Collator(false);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    // Each text goes once it has its key: the keys alone are the peak.
-    for (WideString& t : texts) {
-        keys.push_back(collator.sortKey(View(t).toString()));
-        WideString().swap(t);
-    }
-    std::vector<WideString>().swap(texts);
-    return RanksOfKeys(keys);
+    return RanksOf(texts, numbersByValue);
 }
 
 void SetCollationLocale(std::string_view localeName) {

@@ -34,12 +34,10 @@ bool Hidden(const TPerson* relative, const FamilyBookEntryOptions& options) {
     return relative != nullptr && !FamilyBookVisible(relative, PDK_Person, options);
 }
 
-// Church, place and date of a baptism or confirmation: extra texts date, church, place.
-void AppendChurchEvent(WideString& line, const TPerson* person, const WideString& symbol, int dateIndex,
-                       const FamilyBookEntryOptions& options) {
-    const char* date = GetExtraText(person, dateIndex);
-    const char* church = GetExtraText(person, dateIndex + 1);
-    const char* place = GetExtraText(person, dateIndex + 2);
+// Place and date of a birth, death or burial; a baptism or confirmation has
+// its church before the place.
+void AppendEvent(WideString& line, const TPerson* person, const WideString& symbol, const char* date,
+                 const char* place, const FamilyBookEntryOptions& options, const char* church = nullptr) {
     const bool places = FamilyBookVisible(person, PDK_Places, options);
     const bool dates = FamilyBookVisible(person, PDK_Dates, options);
     if (!(((Filled(church) || Filled(place)) && places) || (Filled(date) && dates))) return;
@@ -59,22 +57,11 @@ void AppendChurchEvent(WideString& line, const TPerson* person, const WideString
     }
 }
 
-// Place and date of a birth, death or burial.
-void AppendEvent(WideString& line, const TPerson* person, const WideString& symbol, const char* date,
-                 const char* place, const FamilyBookEntryOptions& options) {
-    const bool places = FamilyBookVisible(person, PDK_Places, options);
-    const bool dates = FamilyBookVisible(person, PDK_Dates, options);
-    if (!((Filled(date) && dates) || (Filled(place) && places))) return;
-    line += u", ";
-    line += symbol;
-    if (places && Filled(place)) {
-        line += u' ';
-        AppendText(line, place);
-    }
-    if (dates && Filled(date)) {
-        line += u' ';
-        AppendText(line, date);
-    }
+// Extra texts date, church, place from dateIndex on.
+void AppendChurchEvent(WideString& line, const TPerson* person, const WideString& symbol, int dateIndex,
+                       const FamilyBookEntryOptions& options) {
+    AppendEvent(line, person, symbol, GetExtraText(person, dateIndex), GetExtraText(person, dateIndex + 2), options,
+                GetExtraText(person, dateIndex + 1));
 }
 
 WideString Number5(std::int64_t number) {
