@@ -173,26 +173,56 @@ void PutCutText(FamilyFileOut& f, int tag, std::string_view t) {
     f.PutByte(0);
 }
 
+// Copies text with its NUL to out, a word at a time, finding the end on the
+// way (a text is mostly read from memory for the first time here, so one pass
+// instead of a length pass and a copy). Gives the text's size, or more than
+// max when the text is longer than max (then out holds max + 1 bytes of it).
+// Words are read aligned, so none crosses a page: the bytes read before the
+// text and beyond its NUL lie in the pages of its first byte and of its NUL.
+// out needs room for max + 16 bytes.
+#if defined(__GNUC__)
+__attribute__((no_sanitize("address")))
+#endif
+std::size_t CopyUpToNul(char* out, const char* text, std::size_t max) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const auto zeroBytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+    const std::size_t skip = reinterpret_cast<std::uintptr_t>(text) & 7;
+    const char* at = text - skip;
+    std::uint64_t w;
+    std::memcpy(&w, at, 8);
+    // The bytes before the text become non-zero and are shifted out.
+    w = (w >> (8 * skip)) | (skip == 0 ? 0 : ~std::uint64_t{0} << (64 - 8 * skip));
+    std::memcpy(out, &w, 8);
+    // The lowest flag of zeroBytes is exact (borrows only run upwards).
+    if (const std::uint64_t z = zeroBytes(w)) return static_cast<std::size_t>(__builtin_ctzll(z) >> 3);
+    std::size_t size = 8 - skip;
+    for (;;) {
+        if (size > max) return size;
+        at += 8;
+        std::memcpy(&w, at, 8);
+        std::memcpy(out + size, &w, 8);
+        if (const std::uint64_t z = zeroBytes(w)) return size + static_cast<std::size_t>(__builtin_ctzll(z) >> 3);
+        size += 8;
+    }
+}
+
 // WriteFamilyFileText: head, bytes and NUL go into the buffer at once.
 inline void PutText(FamilyFileOut& f, int tag, const char* text, bool forced) {
     if (!text) {
         if (forced) PutFieldHead(f, tag, 0);
         return;
     }
-    const std::size_t size = std::strlen(text);
+    char* p = f.Space(3 + FamilyFileMaxText + 16);
+    const std::size_t size = CopyUpToNul(p + 3, text, FamilyFileMaxText);
     if (size > FamilyFileMaxText) {
-        PutCutText(f, tag, std::string_view(text, size));
+        PutCutText(f, tag, std::string_view(text));
         return;
     }
     const std::size_t length = size == 0 ? 0 : size + 1;
-    char* p = f.Space(3 + length);
     p[0] = static_cast<char>(tag);
     p[1] = static_cast<char>(length & 0xFF);
     p[2] = static_cast<char>(length >> 8);
-    if (length > 0) {
-        std::memcpy(p + 3, text, size);
-        p[3 + size] = '\0';
-    }
     f.Advance(3 + length);
 }
 
@@ -466,7 +496,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kStage = 2;
+    // One person a stage: with more, fetched lines were lost again before use.
+    static constexpr std::size_t kStage = 1;
     static constexpr int kEntryDepths = 3;
     static constexpr std::size_t kTargetsAhead = kStage * (kEntryDepths + 1);
     static constexpr std::size_t kRecordAhead = kTargetsAhead + 2 * kStage;

@@ -244,6 +244,26 @@ TEST_F(FamilyFileTest, TextsLongerThanAFieldCanHoldAreCutAtACharacterBoundary) {
     fftest::FreeReadChain();
 }
 
+// Text fields are copied a word at a time: every start within a word and
+// every end give the text and its NUL, and what follows in memory or was
+// copied beyond the field never reaches the file.
+TEST(FamilyFileTextFieldTest, EveryStartAndLengthGivesExactlyTheTextAndItsNul) {
+    for (std::size_t start = 0; start < 8; ++start) {
+        for (std::size_t size = 0; size <= 40; ++size) {
+            std::string memory(64, 'y');
+            for (std::size_t i = 0; i < size; ++i) memory[start + i] = static_cast<char>('a' + i % 26);
+            memory[start + size] = '\0';
+            FamilyFileOut out(nullptr);
+            WriteFamilyFileText(out, 160, memory.data() + start, true);
+            WriteFamilyFileText(out, 161, "z", false);
+            out.PutByte(FieldsEnd);
+            Bytes expected;
+            expected.Text(160, std::string(memory.data() + start, size)).Text(161, "z").U8(FieldsEnd);
+            ASSERT_EQ(out.Bytes(), expected.s) << "start " << start << ", size " << size;
+        }
+    }
+}
+
 TEST_F(FamilyFileTest, WritesTheCurrentDateFormatAndOnlyAStartPersonOfTheFamily) {
     TPerson* p = fftest::AddPerson("A", "B", 1);
     OwnedPerson stranger = std::make_unique<TPerson>();
