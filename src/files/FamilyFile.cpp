@@ -411,21 +411,15 @@ const TPerson* Linked(const TPerson* p, int chainCount) {
 
 // ---- Fetching ahead ----
 // The chain's records, texts and entries lie scattered over the heap, and
-// writing is mostly waiting for them. So the memory a person's block needs
-// is asked for a few persons ahead, one level of pointers per stage: the
-// record, then what the record points to (texts, entries, parents), then
-// what the entries point to, one entry deeper per stage.
+// writing is mostly waiting for them. So persons are written in batches:
+// first a short pass reads, with plain loads, what the batch's blocks will
+// read (each text's first bytes, each linked person's numbering, the entries,
+// the places of the partnership trees), while the records of the next batch
+// are asked for. The loads of that pass are under way many at once, which
+// the long write of one person never allows; software prefetches of the same
+// lines a few persons ahead were lost too often before their use.
 
 inline void FetchLine(const void* p) { __builtin_prefetch(p, 0, 3); }
-
-inline void FetchText(const OwnedText& t) {
-    if (const char* s = t.get()) FetchLine(s);
-}
-
-// A linked person's numbering.
-inline void FetchLinked(const TPerson* p) {
-    if (p) FetchLine(&p->ListIndex);
-}
 
 void FetchRecord(const TPerson* p) {
     const char* b = reinterpret_cast<const char*>(p);
@@ -433,76 +427,62 @@ void FetchRecord(const TPerson* p) {
     FetchLine(b + sizeof(TPerson) - 1);
 }
 
-void FetchRecordTargets(const TPerson* p) {
+inline void TouchText(std::uint64_t& sum, const OwnedText& t) {
+    if (const char* s = t.get()) sum += static_cast<unsigned char>(*s);
+}
+
+inline void TouchLinked(std::uint64_t& sum, const TPerson* p) {
+    if (p) sum += static_cast<std::uint32_t>(p->ListIndex);
+}
+
+// Reads what the person's block reads first; the sum only keeps the loads.
+std::uint64_t TouchPerson(const TPerson* p, bool partnershipTrees) {
+    std::uint64_t sum = 0;
     for (const OwnedText* t : {&p->BirthName, &p->GivenNames, &p->BirthDate, &p->BirthPlace, &p->Occupation,
                                &p->FatherName, &p->MotherName, &p->DeathDate, &p->DeathPlace, &p->Notes, &p->Sources,
                                &p->SecondGivenNames, &p->CurrentSurname, &p->Title, &p->Nicknames})
-        FetchText(*t);
-    for (const OwnedText& t : p->ExtraTexts) FetchText(t);
-    FetchLinked(p->Father);
-    FetchLinked(p->Mother);
-    FetchLine(p->Siblings.get());
-    FetchLine(p->Children.get());
-    FetchLine(p->Partners.get());
-    FetchLine(p->TagTree.get());
-}
-
-template <class Entry>
-const Entry* EntryAtDepth(const Entry* e, int depth) {
-    for (; e && depth > 0; --depth) e = e->Next.get();
-    return e;
-}
-
-// The targets of the entries at depth (whose own lines were fetched by the
-// stage before) and the entries one deeper.
-void FetchEntryTargets(const TPerson* p, int depth) {
+        TouchText(sum, *t);
+    for (const OwnedText& t : p->ExtraTexts) TouchText(sum, t);
+    TouchLinked(sum, p->Father);
+    TouchLinked(sum, p->Mother);
     for (const TRelativeEntry* head : {p->Siblings.get(), p->Children.get()}) {
-        if (const TRelativeEntry* e = EntryAtDepth(head, depth)) {
-            FetchText(e->NameText);
-            FetchLinked(e->Person);
-            FetchLine(e->Next.get());
+        for (const TRelativeEntry* e = head; e; e = e->Next.get()) {
+            TouchText(sum, e->NameText);
+            TouchLinked(sum, e->Person);
         }
     }
-    if (const TPartnerEntry* e = EntryAtDepth(p->Partners.get(), depth)) {
-        FetchText(e->MarriageDate);
-        FetchText(e->MarriagePlace);
-        FetchText(e->PartnerName);
-        FetchText(e->PartnershipKey);
-        FetchLinked(e->Partner);
-        FetchLine(e->Next.get());
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) {
+        TouchText(sum, e->MarriageDate);
+        TouchText(sum, e->MarriagePlace);
+        TouchText(sum, e->PartnerName);
+        TouchLinked(sum, e->Partner);
+        if (partnershipTrees && e->PartnershipKey.get()) PartnershipTagTrees.FetchAhead(e->PartnershipKey.view());
     }
+    if (p->TagTree) FetchLine(p->TagTree.get());
+    return sum;
 }
 
-// Where the partnership trees of the entry at depth are filed (its key text
-// was fetched by the stage before).
-void FetchEntryTreePlace(const TPerson* p, int depth) {
-    if (const TPartnerEntry* e = EntryAtDepth(p->Partners.get(), depth))
-        if (!e->PartnershipKey.empty()) PartnershipTagTrees.FetchAhead(e->PartnershipKey.view());
-}
-
-// Runs the stages for the person about to be written.
-class ChainFetcher {
+// Walks the chain in batches: Next() gives the end of the next batch, whose
+// persons' memory is on its way.
+class ChainBatches {
 public:
-    explicit ChainFetcher(const std::vector<TPerson*>& chain) : chain_(chain) {}
-    void Ahead(std::size_t i) {
-        if (const TPerson* p = At(i + kRecordAhead)) FetchRecord(p);
-        if (const TPerson* p = At(i + kTargetsAhead)) FetchRecordTargets(p);
-        for (int depth = 0; depth < kEntryDepths; ++depth) {
-            if (const TPerson* p = At(i + kTargetsAhead - kStage * static_cast<std::size_t>(depth + 1)))
-                FetchEntryTargets(p, depth);
-            if (const TPerson* p = At(i + kTargetsAhead - kStage * static_cast<std::size_t>(depth + 2)))
-                FetchEntryTreePlace(p, depth);
-        }
+    explicit ChainBatches(const std::vector<TPerson*>& chain) : chain_(chain) { FetchRecords(0); }
+    std::size_t Next(std::size_t begin) {
+        const std::size_t end = std::min(chain_.size(), begin + kBatch);
+        FetchRecords(end);
+        const bool trees = PartnershipTagTrees.Count() > 0;
+        std::uint64_t sum = 0;
+        for (std::size_t i = begin; i < end; ++i) sum += TouchPerson(chain_[i], trees);
+        volatile std::uint64_t touched = sum;
+        (void)touched;
+        return end;
     }
 
 private:
-    // One person a stage: with more, fetched lines were lost again before use.
-    static constexpr std::size_t kStage = 1;
-    static constexpr int kEntryDepths = 3;
-    static constexpr std::size_t kTargetsAhead = kStage * (kEntryDepths + 1);
-    static constexpr std::size_t kRecordAhead = kTargetsAhead + 2 * kStage;
-
-    const TPerson* At(std::size_t i) const { return i < chain_.size() ? chain_[i] : nullptr; }
+    static constexpr std::size_t kBatch = 32;
+    void FetchRecords(std::size_t begin) {
+        for (std::size_t i = begin; i < std::min(chain_.size(), begin + kBatch); ++i) FetchRecord(chain_[i]);
+    }
     const std::vector<TPerson*>& chain_;
 };
 
@@ -600,11 +580,12 @@ void WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
 
     PartnershipTreeHolders trees;
     WriteProgress progress(count);
-    ChainFetcher fetcher(chain);
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        fetcher.Ahead(i);
-        progress.Step(static_cast<int>(i));
-        WritePerson(f, chain[i], count, familyFilePath, trees);
+    ChainBatches batches(chain);
+    for (std::size_t i = 0; i < chain.size();) {
+        for (const std::size_t end = batches.Next(i); i < end; ++i) {
+            progress.Step(static_cast<int>(i));
+            WritePerson(f, chain[i], count, familyFilePath, trees);
+        }
     }
     f.PutByte(BlockEndOfFile);
 }
