@@ -299,7 +299,13 @@ TPerson* SortCollectedByName(const std::vector<TPerson*>& persons, bool showProg
     std::vector<TPerson*> sorted;
     sorted.reserve(order.size());
     TPerson* previous = nullptr;
+    // The new order visits the records at random: each one's place in the
+    // list is asked for well ahead, and its record once that is there.
+    constexpr std::size_t kRecordAhead = 16;
+    constexpr std::size_t kSlotAhead = 2 * kRecordAhead;
     for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kSlotAhead < order.size()) __builtin_prefetch(&persons[order[i + kSlotAhead]], 0, 3);
+        if (i + kRecordAhead < order.size()) __builtin_prefetch(&persons[order[i + kRecordAhead]]->Next, 1, 3);
         TPerson* p = persons[order[i]];
         p->Previous = previous;
         p->Next = nullptr;

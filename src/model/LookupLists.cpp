@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
-#include <unordered_set>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/Settings.h"
 #include "model/DuplicateTests.h"
@@ -135,6 +137,65 @@ void FetchLookupEntryText(const TPerson* p) {
         if (const char* s = e->MarriagePlace.get()) __builtin_prefetch(s, 0, 3);
 }
 
+// The distinct stored texts of one list, each with where it first appears
+// in the chain's order (person, then field), whichever order the persons
+// are visited in. Open addressing: the texts repeat many times and are
+// few, so the table stays small and no text gets a node.
+class FirstSeenTexts {
+public:
+    struct Entry {
+        std::string_view text;
+        std::uint64_t firstAt = 0;
+    };
+
+    void Note(std::string_view text, std::uint64_t at) {
+        if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+        const std::size_t hash = std::hash<std::string_view>()(text);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.entry == kFree) {
+                slot = Slot{static_cast<std::uint32_t>(entries_.size()), hash};
+                entries_.push_back(Entry{text, at});
+                return;
+            }
+            Entry& e = entries_[slot.entry];
+            if (slot.hash == hash && e.text == text) {
+                e.firstAt = std::min(e.firstAt, at);
+                return;
+            }
+        }
+    }
+
+    // The texts in the order they first appear.
+    std::vector<Entry> InFirstSeenOrder() && {
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.firstAt < b.firstAt; });
+        return std::move(entries_);
+    }
+
+private:
+    static constexpr std::uint32_t kFree = UINT32_MAX;
+    struct Slot {
+        std::uint32_t entry = kFree;
+        std::size_t hash = 0;
+    };
+
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.entry == kFree) continue;
+            std::size_t i = s.hash & mask;
+            while (slots_[i].entry != kFree) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<Entry> entries_;
+};
+
 } // namespace
 
 void AddPersonToLookupLists(const TPerson* person) {
@@ -148,23 +209,35 @@ void RebuildLookupLists(bool clear) {
     if (clear)
         for (LookupList* list : kLists) list->Clear();
     // Decode each distinct stored text once; most texts repeat many times.
-    std::unordered_set<std::string_view> seen[std::size(kLists)];
-    std::vector<WideString> texts[std::size(kLists)];
-    // The persons lie scattered after a sort: their records are asked for
-    // well ahead, their texts once the records are there.
-    const std::vector<TPerson*> persons = CollectChain(FamilyList);
+    // The persons are visited in the order of their places in memory (a
+    // sorted chain lies scattered), yet each list gets its new texts in the
+    // order the chain holds them, as a walk along it would.
+    const std::vector<TPerson*>& persons = CollectedChain(FamilyList);
+    const std::vector<std::uint32_t> visit = PositionsInMemoryOrder(persons);
+    FirstSeenTexts seen[std::size(kLists)];
     constexpr std::size_t kEntryAhead = 2;
     constexpr std::size_t kTextsAhead = 2 * kEntryAhead;
     constexpr std::size_t kRecordAhead = 2 * kTextsAhead;
-    for (std::size_t i = 0; i < persons.size(); ++i) {
-        if (i + kRecordAhead < persons.size()) FetchLookupRecord(persons[i + kRecordAhead]);
-        if (i + kTextsAhead < persons.size()) FetchLookupTexts(persons[i + kTextsAhead]);
-        if (i + kEntryAhead < persons.size()) FetchLookupEntryText(persons[i + kEntryAhead]);
-        ForEachLookupText(persons[i], [&](int list, const OwnedText& text) {
-            if (!text.empty() && seen[list].insert(text.view()).second) texts[list].push_back(StoredToWide(text.get()));
+    constexpr std::size_t kSlotAhead = 2 * kRecordAhead;
+    const std::size_t n = visit.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k + kSlotAhead < n) __builtin_prefetch(&persons[visit[k + kSlotAhead]], 0, 3);
+        if (k + kRecordAhead < n) FetchLookupRecord(persons[visit[k + kRecordAhead]]);
+        if (k + kTextsAhead < n) FetchLookupTexts(persons[visit[k + kTextsAhead]]);
+        if (k + kEntryAhead < n) FetchLookupEntryText(persons[visit[k + kEntryAhead]]);
+        std::uint64_t at = std::uint64_t{visit[k]} << 32;
+        ForEachLookupText(persons[visit[k]], [&](int list, const OwnedText& text) {
+            if (!text.empty()) seen[list].Note(text.view(), at);
+            ++at;
         });
     }
-    for (std::size_t i = 0; i < std::size(kLists); ++i) kLists[i]->AddMany(texts[i]);
+    for (std::size_t i = 0; i < std::size(kLists); ++i) {
+        const std::vector<FirstSeenTexts::Entry> distinct = std::move(seen[i]).InFirstSeenOrder();
+        std::vector<WideString> texts;
+        texts.reserve(distinct.size());
+        for (const FirstSeenTexts::Entry& e : distinct) texts.push_back(StoredToWide(e.text.data())); // the stored texts end in a null
+        kLists[i]->AddMany(texts);
+    }
 }
 
 // ---- Replacing ----------------------------------------------------------------------

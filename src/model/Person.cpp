@@ -1,9 +1,13 @@
 #include "model/Person.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <numeric>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -104,13 +108,19 @@ void FetchOwnedHeads(const TPerson* p) {
         if (head) __builtin_prefetch(head, 1, 3);
 }
 
-} // namespace
+// The entries behind the heads (asked for a few persons earlier).
+void FetchSecondEntries(const TPerson* p) {
+    for (const void* second :
+         {static_cast<const void*>(p->Children ? p->Children->Next.get() : nullptr),
+          static_cast<const void*>(p->Siblings ? p->Siblings->Next.get() : nullptr),
+          static_cast<const void*>(p->Partners ? p->Partners->Next.get() : nullptr)})
+        if (second) __builtin_prefetch(second, 1, 3);
+}
 
-void DestroyPersonChain(TPerson* person) noexcept {
-    TPerson* p = GetFirstPerson(person);
-    // A chain that lies scattered is mostly waiting for memory: the record
-    // after next is asked for while this one is freed, and the lists of the
-    // next one, whose record was asked for a step before.
+// Frees along the chain, for when no list of the persons can be made.
+void DestroyAlongChain(TPerson* p) noexcept {
+    // The record after next is asked for while this one is freed, and the
+    // lists of the next one, whose record was asked for a step before.
     if (p && p->Next) FetchRecordLines(p->Next);
     while (p) {
         TPerson* next = p->Next;
@@ -121,6 +131,65 @@ void DestroyPersonChain(TPerson* person) noexcept {
         DestroyPerson(p);
         p = next;
     }
+}
+
+} // namespace
+
+void DestroyPersonChain(TPerson* person) noexcept {
+    if (!person) return;
+    std::vector<TPerson*> persons;
+    std::vector<std::uint32_t> order;
+    try {
+        // The chain goes: its list is taken over, not copied.
+        persons = std::move(const_cast<std::vector<TPerson*>&>(CollectedChain(person)));
+        RememberChain({});
+        order = PositionsInMemoryOrder(persons);
+    } catch (const std::bad_alloc&) {
+        DestroyAlongChain(GetFirstPerson(person));
+        return;
+    }
+    // Places in the list well ahead, then the records, their list heads once
+    // the records are there, the entries behind the heads once the heads are.
+    constexpr std::size_t kSecondAhead = 4;
+    constexpr std::size_t kHeadsAhead = 2 * kSecondAhead;
+    constexpr std::size_t kRecordAhead = 2 * kHeadsAhead;
+    constexpr std::size_t kSlotAhead = 2 * kRecordAhead;
+    const std::size_t n = order.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kSlotAhead < n) __builtin_prefetch(&persons[order[i + kSlotAhead]], 0, 3);
+        if (i + kRecordAhead < n) FetchRecordLines(persons[order[i + kRecordAhead]]);
+        if (i + kHeadsAhead < n) FetchOwnedHeads(persons[order[i + kHeadsAhead]]);
+        if (i + kSecondAhead < n) FetchSecondEntries(persons[order[i + kSecondAhead]]);
+        DestroyPerson(persons[order[i]]);
+    }
+}
+
+std::vector<std::uint32_t> PositionsInMemoryOrder(const std::vector<TPerson*>& persons) {
+    const auto place = [](const TPerson* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    std::vector<std::uint32_t> order(persons.size());
+    if (persons.empty()) return order;
+    std::uintptr_t lo = UINTPTR_MAX, hi = 0;
+    for (const TPerson* p : persons) {
+        lo = std::min(lo, place(p));
+        hi = std::max(hi, place(p));
+    }
+    // By block of shared memory only, in one counting pass: inside a block
+    // the records are near enough for the reads ahead to hide the rest.
+    // Places spread far wider (records on the heap) are sorted whole.
+    constexpr unsigned kBlockShift = 21;
+    const std::size_t blocks = ((hi >> kBlockShift) - (lo >> kBlockShift)) + 1;
+    if (blocks > persons.size()) {
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return place(persons[x]) < place(persons[y]); });
+        return order;
+    }
+    const auto blockOf = [&](const TPerson* p) { return (place(p) >> kBlockShift) - (lo >> kBlockShift); };
+    std::vector<std::size_t> start(blocks, 0);
+    for (const TPerson* p : persons) ++start[blockOf(p)];
+    std::size_t sum = 0;
+    for (std::size_t& n : start) sum += std::exchange(n, sum);
+    for (std::size_t i = 0; i < persons.size(); ++i) order[start[blockOf(persons[i])]++] = static_cast<std::uint32_t>(i);
+    return order;
 }
 
 TPerson* GetFirstPerson(TPerson* person) {
@@ -134,15 +203,17 @@ void RememberChain(std::vector<TPerson*> persons) {
     g_chain.freedAt = g_personsFreed;
 }
 
-std::vector<TPerson*> CollectChain(TPerson* person) {
+const std::vector<TPerson*>& CollectedChain(TPerson* person) {
     if (RememberedChainHolds(person)) return g_chain.persons;
     std::vector<TPerson*> persons;
     for (TPerson* p = person; p; p = p->Previous) persons.push_back(p);
     std::reverse(persons.begin(), persons.end());
     for (TPerson* p = person ? person->Next : nullptr; p; p = p->Next) persons.push_back(p);
-    RememberChain(persons);
-    return persons;
+    RememberChain(std::move(persons));
+    return g_chain.persons;
 }
+
+std::vector<TPerson*> CollectChain(TPerson* person) { return CollectedChain(person); }
 
 TPerson* GetLastPerson(TPerson* person) {
     if (!person) return nullptr;

@@ -280,6 +280,15 @@ std::vector<TPerson*> CollectChain(TPerson* person);
 // Keeps persons, a whole chain from its first person just linked in this
 // order, for the next CollectChain.
 void RememberChain(std::vector<TPerson*> persons);
+// CollectChain's list itself, without a copy; it stands until the next
+// CollectChain, CollectedChain or RememberChain.
+const std::vector<TPerson*>& CollectedChain(TPerson* person);
+// The positions 0 .. size-1 of persons in the order of the records' places
+// in memory, block by block. A family read in one go lies in memory as it
+// was read; a pass over every person whose result does not hang on the
+// order goes faster this way than along a sorted chain, which waits for
+// memory at nearly every record.
+std::vector<std::uint32_t> PositionsInMemoryOrder(const std::vector<TPerson*>& persons);
 TPerson* GetNextPerson(const TPerson* person);
 TPerson* GetPrevPerson(const TPerson* person);
 void SetNextPerson(TPerson* person, TPerson* next);

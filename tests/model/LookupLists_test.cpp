@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -99,6 +100,57 @@ TEST_F(LookupListsTest, ManyTextsAtOnceGiveWhatAddingThemInTurnGives) {
     atOnce.AddMany(texts);
     EXPECT_EQ(atOnce.Items(), inTurn.Items());
     for (int i = 1; i < atOnce.Count(); ++i) EXPECT_LT(LocaleCompareTextW(atOnce[i - 1], atOnce[i]), 0);
+}
+
+// Persons made in one order and chained in another, as after a sort by name.
+void ChainInOrder(const std::vector<TPerson*>& persons) {
+    for (std::size_t i = 0; i < persons.size(); ++i) {
+        persons[i]->Previous = i > 0 ? persons[i - 1] : nullptr;
+        persons[i]->Next = i + 1 < persons.size() ? persons[i + 1] : nullptr;
+    }
+    FamilyList = persons.back();
+}
+
+TEST_F(LookupListsTest, OfTextsEqualIgnoringCaseTheFirstAlongTheChainIsKept) {
+    TPerson* a = AddPerson("A", "A");
+    TPerson* b = AddPerson("B", "B");
+    TPerson* c = AddPerson("C", "C");
+    a->BirthPlace = OwnedText("BERLIN");
+    b->ExtraTexts[9] = OwnedText("ZELL"); // burial place
+    c->BirthPlace = OwnedText("bERLIN");
+    c->DeathPlace = OwnedText("Berlin");
+    CopyMarriagePlace(c, 0, "Zell");       // a marriage place comes before the baptism place
+    c->ExtraTexts[3] = OwnedText("zELL");
+    ChainInOrder({c, b, a});
+    RebuildLookupLists(true);
+    EXPECT_EQ(Items(PlaceList), (std::vector<std::u16string>{u"bERLIN", u"Zell"}));
+}
+
+TEST_F(LookupListsTest, RebuildGivesWhatAddingEachPersonAlongTheChainGives) {
+    std::mt19937 rng(5);
+    const char* const places[] = {"Berlin", "berlin", "BERLIN", "Zell", "zell", "Kassel", "KASSEL", "Fulda", ""};
+    const char* const names[] = {"Meier", "meier", "MEIER", "Schulz", "schulz", ""};
+    std::vector<TPerson*> persons;
+    for (int i = 0; i < 300; ++i) {
+        TPerson* p = AddPerson(names[rng() % std::size(names)], "X");
+        p->BirthPlace = OwnedText(places[rng() % std::size(places)]);
+        p->DeathPlace = OwnedText(places[rng() % std::size(places)]);
+        if (rng() % 2) CopyMarriagePlace(p, 0, places[rng() % std::size(places)]);
+        if (rng() % 3 == 0) CopyMarriagePlace(p, 1, places[rng() % std::size(places)]);
+        p->ExtraTexts[9] = OwnedText(places[rng() % std::size(places)]);
+        p->Occupation = OwnedText(names[rng() % std::size(names)]);
+        persons.push_back(p);
+    }
+    std::shuffle(persons.begin(), persons.end(), rng);
+    ChainInOrder(persons);
+    for (LookupList* list : {&PlaceList, &SurnameList, &OccupationList}) list->Clear();
+    for (const TPerson* p : persons) AddPersonToLookupLists(p);
+    const std::vector<std::u16string> places1 = Items(PlaceList), surnames1 = Items(SurnameList),
+                                      occupations1 = Items(OccupationList);
+    RebuildLookupLists(true);
+    EXPECT_EQ(Items(PlaceList), places1);
+    EXPECT_EQ(Items(SurnameList), surnames1);
+    EXPECT_EQ(Items(OccupationList), occupations1);
 }
 
 TEST_F(LookupListsTest, RebuildWithClearForgetsTheFormerFamily) {
