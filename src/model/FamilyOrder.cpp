@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 #include <functional>
 #include <string_view>
@@ -230,50 +232,114 @@ std::vector<TPerson*> CollectPersons() { return CollectChain(FamilyList); }
 
 // Keys of the family list: surname-first texts with blank placeholders,
 // ranked once per distinct text under the locale's comparison without case.
-// The distinct texts are found through an open-addressing table of their
-// positions, which spares a node per text.
-std::vector<std::uint32_t> NameKeyRanks(const std::vector<TPerson*>& persons, ProgressStepper& progress) {
-    std::vector<std::string> distinct;
-    std::size_t slots = 16;
-    while (slots < persons.size() * 2) slots *= 2;
-    constexpr std::uint32_t kFree = UINT32_MAX;
-    std::vector<std::uint32_t> table(slots, kFree);
-    std::vector<std::uint32_t> textOf(persons.size());
-    for (std::size_t i = 0; i < persons.size(); ++i) {
-        std::string key = FormatSurnameFirst(persons[i], false, true);
-        std::size_t at = std::hash<std::string_view>()(key) & (slots - 1);
-        while (table[at] != kFree && distinct[table[at]] != key) at = (at + 1) & (slots - 1);
-        if (table[at] == kFree) {
-            table[at] = static_cast<std::uint32_t>(distinct.size());
-            distinct.push_back(std::move(key));
+// The distinct texts lie one after another in one arena, each behind its
+// number and length, and an open-addressing table holds their places: a
+// lookup reads the table and the arena, both asked for a few persons ahead.
+class DistinctNameKeys {
+public:
+    explicit DistinctNameKeys(std::size_t persons) {
+        std::size_t slots = 16;
+        while (slots < persons * 2) slots *= 2;
+        table_.assign(slots, kFree);
+    }
+
+    // The number of key, a new one when it was not seen before.
+    std::uint32_t NumberOf(std::string_view key, std::size_t hash) {
+        const std::size_t mask = table_.size() - 1;
+        std::size_t at = hash & mask;
+        for (; table_[at] != kFree; at = (at + 1) & mask)
+            if (TextAt(table_[at]) == key) return NumberAt(table_[at]);
+        const auto place = static_cast<std::uint32_t>(arena_.size());
+        Append(static_cast<std::uint32_t>(count_));
+        Append(static_cast<std::uint32_t>(key.size()));
+        arena_.append(key);
+        table_[at] = place;
+        return static_cast<std::uint32_t>(count_++);
+    }
+
+    void FetchSlot(std::size_t hash) const { __builtin_prefetch(&table_[hash & (table_.size() - 1)], 0, 3); }
+    void FetchText(std::size_t hash) const {
+        const std::uint32_t place = table_[hash & (table_.size() - 1)];
+        if (place != kFree) __builtin_prefetch(arena_.data() + place, 0, 3);
+    }
+
+    // The distinct texts decoded, in the order of their numbers; the table
+    // and the arena are gone afterwards.
+    std::vector<WideString> TakeDecoded() {
+        std::vector<std::uint32_t>().swap(table_);
+        std::vector<WideString> texts;
+        texts.reserve(count_);
+        for (std::size_t place = 0; place < arena_.size();) {
+            const std::string_view text = TextAt(static_cast<std::uint32_t>(place));
+            texts.push_back(DecodeStoredText(text));
+            place = static_cast<std::size_t>(text.data() + text.size() - arena_.data());
         }
-        textOf[i] = table[at];
-        progress.Show(persons[i]->WorkNumber);
+        std::string().swap(arena_);
+        return texts;
+    }
+
+    // Whether the arena can take one more key of size bytes.
+    bool Room(std::size_t size) const { return arena_.size() + size + 8 < kFree; }
+
+private:
+    static constexpr std::uint32_t kFree = UINT32_MAX;
+
+    void Append(std::uint32_t n) { arena_.append(reinterpret_cast<const char*>(&n), sizeof n); }
+    std::uint32_t NumberAt(std::uint32_t place) const {
+        std::uint32_t n;
+        std::memcpy(&n, arena_.data() + place, sizeof n);
+        return n;
+    }
+    std::string_view TextAt(std::uint32_t place) const {
+        std::uint32_t size;
+        std::memcpy(&size, arena_.data() + place + 4, sizeof size);
+        return std::string_view(arena_.data() + place + 8, size);
+    }
+
+    std::vector<std::uint32_t> table_;
+    std::string arena_;
+    std::size_t count_ = 0;
+};
+
+std::vector<std::uint32_t> NameKeyRanks(const std::vector<TPerson*>& persons, ProgressStepper& progress) {
+    DistinctNameKeys distinct(persons.size());
+    std::vector<std::uint32_t> textOf(persons.size());
+    // Keys are made a batch ahead of their lookups, so that the table's
+    // slots and then the texts they point to are fetched while others work.
+    constexpr std::size_t kBatch = 16;
+    std::string keys[kBatch];
+    std::size_t hashes[kBatch];
+    const std::size_t n = persons.size();
+    for (std::size_t from = 0; from < n; from += kBatch) {
+        const std::size_t m = std::min(kBatch, n - from);
+        for (std::size_t j = 0; j < m; ++j) {
+            keys[j] = FormatSurnameFirst(persons[from + j], false, true);
+            hashes[j] = std::hash<std::string_view>()(keys[j]);
+            distinct.FetchSlot(hashes[j]);
+        }
+        for (std::size_t j = 0; j < m; ++j) distinct.FetchText(hashes[j]);
+        for (std::size_t j = 0; j < m; ++j) {
+            if (!distinct.Room(keys[j].size())) throw std::length_error("name keys");
+            textOf[from + j] = distinct.NumberOf(keys[j], hashes[j]);
+            progress.Show(persons[from + j]->WorkNumber);
+        }
     }
     // The temporaries go as soon as the next step has what it needs: this
     // runs with the whole family in memory, at the peak of an import.
-    std::vector<std::uint32_t>().swap(table);
-    std::vector<WideString> texts;
-    texts.reserve(distinct.size());
-    for (std::string& d : distinct) {
-        texts.push_back(DecodeStoredText(d));
-        std::string().swap(d);
-    }
-    std::vector<std::string>().swap(distinct);
-    const std::vector<std::uint32_t> ranks = LocaleRanksTextW(std::move(texts));
+    const std::vector<std::uint32_t> ranks = LocaleRanksTextW(distinct.TakeDecoded());
     for (std::uint32_t& t : textOf) t = ranks[t];
     return textOf;
 }
 
 // Positions in the order of their ranks, equal ranks in their old order.
-std::vector<std::size_t> StableOrderByRank(const std::vector<std::uint32_t>& rank) {
+std::vector<std::uint32_t> StableOrderByRank(const std::vector<std::uint32_t>& rank) {
     std::uint32_t top = 0;
     for (std::uint32_t r : rank) top = std::max(top, r);
-    std::vector<std::size_t> start(static_cast<std::size_t>(top) + 2, 0);
+    std::vector<std::uint32_t> start(static_cast<std::size_t>(top) + 2, 0);
     for (std::uint32_t r : rank) ++start[static_cast<std::size_t>(r) + 1];
     for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    std::vector<std::size_t> order(rank.size());
-    for (std::size_t i = 0; i < rank.size(); ++i) order[start[rank[i]]++] = i;
+    std::vector<std::uint32_t> order(rank.size());
+    for (std::size_t i = 0; i < rank.size(); ++i) order[start[rank[i]]++] = static_cast<std::uint32_t>(i);
     return order;
 }
 
@@ -293,7 +359,7 @@ TPerson* SortCollectedByName(const std::vector<TPerson*>& persons, bool showProg
     if (showProgress)
         for (std::size_t i = 0; i < persons.size(); ++i) persons[i]->WorkNumber = static_cast<int>(i);
     ProgressStepper pass1(showProgress, 1, 2);
-    const std::vector<std::size_t> order = StableOrderByRank(NameKeyRanks(persons, pass1));
+    const std::vector<std::uint32_t> order = StableOrderByRank(NameKeyRanks(persons, pass1));
 
     ProgressStepper pass2(showProgress, 2, 2);
     std::vector<TPerson*> sorted;
