@@ -241,6 +241,10 @@ public:
         std::size_t slots = 16;
         while (slots < persons * 2) slots *= 2;
         table_.assign(slots, kFree);
+        // Room for the usual share of distinct names at once: growing would
+        // copy the arena into fresh pages again and again, and the part
+        // never written costs no memory.
+        arena_.reserve(persons * 24);
     }
 
     // The number of key, a new one when it was not seen before.
