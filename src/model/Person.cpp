@@ -141,7 +141,8 @@ void DestroyPersonChain(TPerson* person) noexcept {
     std::vector<std::uint32_t> order;
     try {
         // The chain goes: its list is taken over, not copied.
-        persons = std::move(const_cast<std::vector<TPerson*>&>(CollectedChain(person)));
+        CollectedChain(person);
+        persons = std::move(g_chain.persons);
         RememberChain({});
         order = PositionsInMemoryOrder(persons);
     } catch (const std::bad_alloc&) {

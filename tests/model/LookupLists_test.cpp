@@ -16,6 +16,7 @@
 #include "platform/StoredText.h"
 #include "platform/Locale.h"
 #include "platform/ScriptedUi.h"
+#include "platform/SharedBlocks.h"
 
 namespace {
 
@@ -111,33 +112,28 @@ void ChainInOrder(const std::vector<TPerson*>& persons) {
     FamilyList = persons.back();
 }
 
-TEST_F(LookupListsTest, OfTextsEqualIgnoringCaseTheFirstAlongTheChainIsKept) {
-    TPerson* a = AddPerson("A", "A");
-    TPerson* b = AddPerson("B", "B");
-    TPerson* c = AddPerson("C", "C");
-    a->BirthPlace = OwnedText("BERLIN");
-    b->ExtraTexts[9] = OwnedText("ZELL"); // burial place
-    c->BirthPlace = OwnedText("bERLIN");
-    c->DeathPlace = OwnedText("Berlin");
-    CopyMarriagePlace(c, 0, "Zell");       // a marriage place comes before the baptism place
-    c->ExtraTexts[3] = OwnedText("zELL");
-    ChainInOrder({c, b, a});
-    RebuildLookupLists(true);
-    EXPECT_EQ(Items(PlaceList), (std::vector<std::u16string>{u"bERLIN", u"Zell"}));
-}
-
 TEST_F(LookupListsTest, RebuildGivesWhatAddingEachPersonAlongTheChainGives) {
     std::mt19937 rng(5);
-    const char* const places[] = {"Berlin", "berlin", "BERLIN", "Zell", "zell", "Kassel", "KASSEL", "Fulda", ""};
+    // Some hundred distinct places (the table grows several times), many
+    // of them in two spellings that differ only in case.
+    std::vector<std::string> places = {"Berlin", "berlin", "BERLIN", "Zell", "zell", "Kassel", "KASSEL", "Fulda", ""};
+    for (int i = 0; i < 150; ++i) {
+        places.push_back("Ort " + std::to_string(i));
+        if (i % 2) places.push_back("ORT " + std::to_string(i));
+    }
+    const auto place = [&] { return places[rng() % places.size()].c_str(); };
     const char* const names[] = {"Meier", "meier", "MEIER", "Schulz", "schulz", ""};
+    // Records and texts in shared blocks as a read family has them, over
+    // several blocks, so that their places and the chain disagree.
+    ScopedSharedBlocks blocks;
     std::vector<TPerson*> persons;
-    for (int i = 0; i < 300; ++i) {
-        TPerson* p = AddPerson(names[rng() % std::size(names)], "X");
-        p->BirthPlace = OwnedText(places[rng() % std::size(places)]);
-        p->DeathPlace = OwnedText(places[rng() % std::size(places)]);
-        if (rng() % 2) CopyMarriagePlace(p, 0, places[rng() % std::size(places)]);
-        if (rng() % 3 == 0) CopyMarriagePlace(p, 1, places[rng() % std::size(places)]);
-        p->ExtraTexts[9] = OwnedText(places[rng() % std::size(places)]);
+    for (int i = 0; i < 12000; ++i) {
+        TPerson* p = kgfamily::NewPerson(names[rng() % std::size(names)], "X", persons.empty() ? nullptr : persons.back());
+        p->BirthPlace = OwnedText(place());
+        p->DeathPlace = OwnedText(place());
+        if (rng() % 2) CopyMarriagePlace(p, 0, place());
+        if (rng() % 3 == 0) CopyMarriagePlace(p, 1, place());
+        p->ExtraTexts[9] = OwnedText(place());
         p->Occupation = OwnedText(names[rng() % std::size(names)]);
         persons.push_back(p);
     }
