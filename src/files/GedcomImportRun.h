@@ -17,6 +17,31 @@
 #include "files/GedcomReferenceMap.h"
 #include "model/Person.h"
 
+// A tag or pointer noted for a level. Every line read notes one, so a short
+// text is copied in place without a call; a longer one goes to the heap.
+class NotedText {
+public:
+    void assign(std::string_view v) {
+        if (v.size() > kInPlace) {
+            long_.assign(v);
+            size_ = kLong;
+            return;
+        }
+        for (std::size_t i = 0; i < v.size(); ++i) inPlace_[i] = v[i];
+        size_ = static_cast<std::uint8_t>(v.size());
+    }
+    void clear() { size_ = 0; }
+    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return size_ == kLong ? std::string_view(long_) : std::string_view(inPlace_, size_); }
+
+private:
+    static constexpr std::size_t kInPlace = 22;
+    static constexpr std::uint8_t kLong = 0xFF;
+    char inPlace_[kInPlace] = {};
+    std::uint8_t size_ = 0;
+    std::string long_;
+};
+
 // Per level, the node of the latest kept line of the record being read.
 struct KeptNodeStack {
     TagTreePtr* top = nullptr;      // the tree's top level
@@ -25,11 +50,11 @@ struct KeptNodeStack {
     // Index = level, below depth: the node of the latest line (null when not
     // kept) and the tag of the latest line read at each level.
     std::vector<TTagNode*> nodes;
-    std::vector<std::string> tags;
+    std::vector<NotedText> tags;
     // Below pointerDepth: values of the latest line read at each level when
     // they are pointers, so that a parent made for a kept line keeps its
     // pointer ("SOUR @S1@" above "PAGE").
-    std::vector<std::string> pointers;
+    std::vector<NotedText> pointers;
     // The vectors only grow, so that a line read costs no allocation; the
     // entries from a depth on are stale until the depth grows over them.
     std::size_t depth = 0;
@@ -38,8 +63,26 @@ struct KeptNodeStack {
     std::vector<TTagNode*> lastChildParent; // and the parent it was appended to
     void Start(TagTreePtr* place, int baseLevel);
     // Levels below n; a level added has no node and no tag (no pointer).
-    void SetDepth(std::size_t n);
-    void SetPointerDepth(std::size_t n);
+    void SetDepth(std::size_t n) {
+        if (n > depth) {
+            if (nodes.size() < n) {
+                nodes.resize(n);
+                tags.resize(n);
+            }
+            for (std::size_t i = depth; i < n; ++i) {
+                nodes[i] = nullptr;
+                tags[i].clear();
+            }
+        }
+        depth = n;
+    }
+    void SetPointerDepth(std::size_t n) {
+        if (n > pointerDepth) {
+            if (pointers.size() < n) pointers.resize(n);
+            for (std::size_t i = pointerDepth; i < n; ++i) pointers[i].clear();
+        }
+        pointerDepth = n;
+    }
 };
 
 struct PendingMedia {
@@ -155,16 +198,25 @@ struct GedcomImportRun {
         const bool again = reader.LineHeldBack;
         const bool ok = reader.ReadGedcomLine();
         // The path ends with the tag: its last part is the tag's.
-        if (ok && !again && activeStack) NoteLine(*activeStack, reader.Level, TagPathLast(reader.Tag), reader.Value);
+        if (ok && !again && activeStack) NoteLine(*activeStack, reader.Level, reader.TagLast(), reader.Value);
         return ok;
     }
     std::string LangStored(std::string_view key) const;
 };
 
-// A tag against a fixed tag: the length first, then bytes the compiler compares inline.
+// A tag against a fixed tag: the length first, then the bytes; up to four
+// of them as one number, so that a chain of tests costs no calls.
 template <std::size_t N>
 inline bool TagIs(std::string_view tag, const char (&fixed)[N]) {
-    return tag.size() == N - 1 && std::memcmp(tag.data(), fixed, N - 1) == 0;
+    if (tag.size() != N - 1) return false;
+    if constexpr (N - 1 <= 4) {
+        std::uint32_t a = 0, b = 0;
+        std::memcpy(&a, tag.data(), N - 1);
+        std::memcpy(&b, fixed, N - 1);
+        return a == b;
+    } else {
+        return std::memcmp(tag.data(), fixed, N - 1) == 0;
+    }
 }
 
 inline bool StartsNoCase(std::string_view text, std::string_view start) {

@@ -24,28 +24,6 @@ void KeptNodeStack::Start(TagTreePtr* place, int baseLevel) {
     lastChildParent.clear();
 }
 
-void KeptNodeStack::SetDepth(std::size_t n) {
-    if (n > depth) {
-        if (nodes.size() < n) {
-            nodes.resize(n);
-            tags.resize(n);
-        }
-        for (std::size_t i = depth; i < n; ++i) {
-            nodes[i] = nullptr;
-            tags[i].clear();
-        }
-    }
-    depth = n;
-}
-
-void KeptNodeStack::SetPointerDepth(std::size_t n) {
-    if (n > pointerDepth) {
-        if (pointers.size() < n) pointers.resize(n);
-        for (std::size_t i = pointerDepth; i < n; ++i) pointers[i].clear();
-    }
-    pointerDepth = n;
-}
-
 void GedcomImportRun::NoteLine(KeptNodeStack& stack, int level, std::string_view tag, std::string_view value) {
     if (level < 0 || !stack.top) return;
     const std::size_t n = static_cast<std::size_t>(level) + 1;
@@ -91,9 +69,9 @@ TTagNode* GedcomImportRun::KeepLine(KeptNodeStack& stack, int level, std::string
             node->Tag.assign(tag);
             node->Value.assign(value);
         } else {
-            std::string t = stack.tags[i];
+            std::string t(stack.tags[i].view());
             if (t.empty()) t = PathSegment(reader.CurrentTagPath, lv);
-            else if (i < stack.pointerDepth && !stack.pointers[i].empty()) node->Value.assign(stack.pointers[i]);
+            else if (i < stack.pointerDepth && !stack.pointers[i].empty()) node->Value.assign(stack.pointers[i].view());
             node->Tag.assign(t);
         }
         TTagNode* raw = node.get();

@@ -3,6 +3,10 @@
 
 #include "files/GedcomLines.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "app/Language.h"
 #include "platform/StoredText.h"
 
@@ -11,14 +15,66 @@ namespace {
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// tag = the bytes in upper case (ASCII letters only).
-void AssignUpper(std::string& tag, const char* p, std::size_t n) {
+constexpr std::uint64_t kWordOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kWordHighs = 0x8080808080808080ull;
+inline std::uint64_t LoadWord(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+// A mark at each byte that equals c, exact below the first mark (above it a
+// byte may be marked falsely).
+inline std::uint64_t BytesEqual(std::uint64_t v, char c) {
+    const std::uint64_t x = v ^ (kWordOnes * static_cast<unsigned char>(c));
+    return (x - kWordOnes) & ~x & kWordHighs;
+}
+// The ASCII letters of eight bytes in upper case.
+inline std::uint64_t UpperWord(std::uint64_t v) {
+    const std::uint64_t low = v & ~kWordHighs;
+    const std::uint64_t fromA = low + kWordOnes * (0x80 - 'a'); // high bit set from 'a' on
+    const std::uint64_t pastZ = low + kWordOnes * (0x80 - 'z' - 1); // and from the byte after 'z' on
+    const std::uint64_t letters = fromA & ~pastZ & ~v & kWordHighs;
+    return v ^ (letters >> 2);
+}
+
+// Whether n bytes from p may hold an "@": a short text is looked at word by
+// word when room bytes from p can be read, which spares most lines a search.
+inline bool MayHoldAt(const char* p, std::size_t n, std::size_t room) {
+    if (n < 2) return false; // "@@" takes two
+    if (std::endian::native != std::endian::little || n > 32 || room < ((n + 7) & ~std::size_t{7})) return true;
+    std::uint64_t found = 0;
+    for (std::size_t k = 0; k < n; k += 8) {
+        std::uint64_t marks = BytesEqual(LoadWord(p + k), '@');
+        if (n - k < 8) marks &= ~0ull >> (64 - 8 * (n - k));
+        found |= marks;
+    }
+    return found != 0;
+}
+
+// Up to four bytes of a tag as one number, the first byte lowest.
+constexpr std::uint32_t TagHead(std::string_view t) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < t.size() && i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(t[i])) << (8 * i);
+    return v;
+}
+
+// tag = the bytes in upper case (ASCII letters only); returns TagHead of it
+// and notes a point, made in registers: reading the bytes back just after
+// writing them one by one would wait for the stores.
+std::uint32_t AssignUpper(std::string& tag, const char* p, std::size_t n, bool& point) {
     tag.resize(n);
     char* out = tag.data();
+    std::uint32_t head = 0;
+    bool dot = false;
     for (std::size_t i = 0; i < n; ++i) {
         const char c = p[i];
-        out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        const char u = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        out[i] = u;
+        if (i < 4) head |= static_cast<std::uint32_t>(static_cast<unsigned char>(u)) << (8 * i);
+        dot |= u == '.';
     }
+    point = dot;
+    return head;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -89,6 +145,7 @@ void UnescapeGedcomAt(std::string& value) {
 void GedcomLineReader::SetEnd() {
     Level = -1;
     Tag.clear();
+    tagPoint_ = false;
     Value.clear();
     RecordText.clear();
     CurrentTagPath.clear();
@@ -137,7 +194,20 @@ bool GedcomLineReader::SplitLine() {
     if (i < n) ++i;
     while (i < n && IsBlank(s[i])) ++i;
     const std::size_t tagStart = i;
-    while (i < n && !IsBlank(s[i])) ++i;
+    // A tag of up to seven bytes is found and put in upper case in one word.
+    std::uint64_t word = 0;
+    std::size_t wordTag = 0;
+    if (std::endian::native == std::endian::little && tagStart + 8 <= currentRoom_ && tagStart < n) {
+        word = LoadWord(s.data() + tagStart);
+        std::uint64_t ends = BytesEqual(word, ' ') | BytesEqual(word, '\t');
+        if (n - tagStart < 8) ends |= std::uint64_t{0x80} << (8 * (n - tagStart));
+        if (ends) {
+            wordTag = static_cast<std::size_t>(std::countr_zero(ends) / 8);
+            i = tagStart + wordTag;
+        }
+    }
+    if (wordTag == 0)
+        while (i < n && !IsBlank(s[i])) ++i;
     if (i == tagStart) {
         ReportLine(ReportIgnoriert, "GedcomLevelWithoutTag", [&] { return FormatLangTextIS("GedcomLevelWithoutTag", GedcomLineNumber, DecodeStoredText(s)); });
         return false;
@@ -157,7 +227,18 @@ bool GedcomLineReader::SplitLine() {
     Level = static_cast<int>(level);
     previousLevel_ = Level;
 
-    AssignUpper(Tag, s.data() + tagStart, i - tagStart);
+    bool point = false;
+    std::uint32_t head;
+    if (wordTag != 0) {
+        const std::uint64_t upper = UpperWord(word) & (~0ull >> (64 - 8 * wordTag));
+        Tag.resize(wordTag);
+        char* out = Tag.data();
+        for (std::size_t k = 0; k < wordTag; ++k) out[k] = static_cast<char>(upper >> (8 * k));
+        head = static_cast<std::uint32_t>(upper);
+        point = (BytesEqual(upper, '.') & (~0ull >> (64 - 8 * wordTag))) != 0;
+    } else {
+        head = AssignUpper(Tag, s.data() + tagStart, i - tagStart, point);
+    }
     if (Tag.size() > 4) {
         if (Tag == "TRAILER") {
             Tag = "TRLR";
@@ -166,12 +247,14 @@ bool GedcomLineReader::SplitLine() {
             Tag = repaired;
         }
         if (Tag[0] != '@' && Tag[0] != '_' && Tag.size() > 4) Tag.resize(4);
+        head = TagHead(Tag);
+        point = Tag.find('.') != std::string::npos;
     }
+    const char first = static_cast<char>(head & 0xFF);
 
     // CONC, CONT and NOTE keep every blank after the one that ends the tag.
     std::size_t v = i;
-    if (Tag.size() == 4 && ((Tag[0] == 'C' && Tag[1] == 'O' && Tag[2] == 'N' && (Tag[3] == 'C' || Tag[3] == 'T')) ||
-                            Tag == "NOTE")) {
+    if (Tag.size() == 4 && (head == TagHead("CONC") || head == TagHead("CONT") || head == TagHead("NOTE"))) {
         if (v < n) ++v;
     } else {
         while (v < n && IsBlank(s[v])) ++v;
@@ -180,7 +263,7 @@ bool GedcomLineReader::SplitLine() {
     while (e > v && IsBlank(s[e - 1])) --e;
     Value.assign(s.data() + v, e - v);
     RecordText.clear();
-    if (Tag[0] == '@') {
+    if (first == '@') {
         // The record type is the first word; what follows it is the record's text.
         std::size_t w = 0;
         while (w < Value.size() && !IsBlank(Value[w])) ++w;
@@ -197,7 +280,7 @@ bool GedcomLineReader::SplitLine() {
         // A record type of another program's own ("_PLAC") keeps its name, as its tags do.
         else if (Value.size() > 4 && Value[0] != '_') Value.resize(4);
         UnescapeGedcomAt(RecordText);
-    } else {
+    } else if (MayHoldAt(s.data() + v, e - v, currentRoom_ - v)) {
         UnescapeGedcomAt(Value);
     }
 
@@ -213,8 +296,10 @@ bool GedcomLineReader::SplitLine() {
         pathPoints_.push_back(CurrentTagPath.size());
         CurrentTagPath.push_back('.');
     }
-    for (std::size_t t = 0; t < Tag.size(); ++t)
-        if (Tag[t] == '.') pathPoints_.push_back(CurrentTagPath.size() + t);
+    tagPoint_ = point;
+    if (point)
+        for (std::size_t t = 0; t < Tag.size(); ++t)
+            if (Tag[t] == '.') pathPoints_.push_back(CurrentTagPath.size() + t);
     CurrentTagPath += Tag;
     return true;
 }

@@ -308,6 +308,8 @@ bool GedcomLineReader::ReadNarrowLine() {
             if (end < now.size() && now[end] != now[k] && (now[end] == '\n' || now[end] == '\r')) ++end;
             ++GedcomLineNumber;
             DecodeNarrow(now.substr(0, k), scan.Ascii(), scan.Zero());
+            // The bytes after the line stay readable until it is consumed.
+            currentRoom_ = current_.data() == now.data() ? now.size() : current_.size();
             // The line stays where it is until the next read asks for more.
             source_->Consume(end);
             return true;
@@ -318,6 +320,7 @@ bool GedcomLineReader::ReadNarrowLine() {
             if (rest.empty()) return false;
             ++GedcomLineNumber;
             DecodeNarrow(rest, scan.Ascii(), scan.Zero());
+            currentRoom_ = current_.size();
             source_->Consume(rest.size());
             return true;
         }
@@ -345,6 +348,7 @@ bool GedcomLineReader::ReadUtf16Line() {
         ReportLine(ReportSonstiges, "GedcomZeroBytesRemoved", [&] { return FormatLangTextI("GedcomZeroBytesRemoved", GedcomLineNumber); });
     }
     StoreWide();
+    currentRoom_ = current_.size();
     return true;
 }
 

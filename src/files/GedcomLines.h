@@ -110,6 +110,8 @@ public:
     std::string RecordText; // what follows the type on a record line
     std::string CurrentTagPath; // "BIRT.DATE"; the bare tag at levels 0 and 1
     bool LineHeldBack = false;
+    // The tag's part after its last "." (TagPathLast of it): nearly always the whole tag.
+    std::string_view TagLast() const;
 
     // ---- the state of this read ----
     int GedcomEncoding = GedcomEncodingNone;
@@ -192,6 +194,8 @@ private:
     int previousLevel_ = -1;
     std::vector<std::size_t> pathPoints_; // places of the points in CurrentTagPath
     std::string_view current_; // the current physical line, stored form (in the input or in line_)
+    std::size_t currentRoom_ = 0; // bytes readable from current_.data(), at least its size
+    bool tagPoint_ = false;       // whether Tag holds a "."
     std::string line_;
     WideString wide_;    // scratch
     std::string scratch_;
@@ -217,6 +221,7 @@ private:
 std::string TagPathPrefix(std::string_view path, int n);
 // The part after the last "."; the whole path when it has none.
 std::string_view TagPathLast(std::string_view path);
+inline std::string_view GedcomLineReader::TagLast() const { return tagPoint_ ? TagPathLast(Tag) : std::string_view(Tag); }
 // The first reference in text, from the first "@" to the next one, both
 // included; empty when there is none.
 std::string_view ExtractXref(std::string_view text);

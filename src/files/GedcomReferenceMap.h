@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,7 @@ class GedcomReferenceMap {
 public:
     // Room for n references without growing.
     void Reserve(std::size_t n) {
-        if (n * 8 > slots_.size() * 7) Rehash(CapacityFor(n));
+        if (n * 8 > capacity_ * 7) Rehash(CapacityFor(n));
         byIdentity_.reserve(n);
     }
 
@@ -37,8 +38,8 @@ public:
     // says which); valid until the next insertion. A new reference is kept
     // as given.
     TPerson*& FindOrAdd(std::string_view reference, bool& added) {
-        if ((count_ + 1) * 8 > slots_.size() * 7) Rehash(CapacityFor(count_ + 1));
-        const std::size_t mask = slots_.size() - 1;
+        if ((count_ + 1) * 8 > capacity_ * 7) Rehash(CapacityFor(count_ + 1));
+        const std::size_t mask = capacity_ - 1;
         const std::uint64_t h = Hash(reference);
         const std::uint8_t tag = TagOf(h);
         for (std::size_t i = h & mask;; i = (i + 1) & mask) {
@@ -62,8 +63,8 @@ public:
 
     // The reference's person; null when the reference is not there.
     TPerson* Find(std::string_view reference) const {
-        if (slots_.empty() || reference.empty()) return nullptr;
-        const std::size_t mask = slots_.size() - 1;
+        if (capacity_ == 0 || reference.empty()) return nullptr;
+        const std::size_t mask = capacity_ - 1;
         const std::uint64_t h = Hash(reference);
         const std::uint8_t tag = TagOf(h);
         for (std::size_t i = h & mask;; i = (i + 1) & mask) {
@@ -105,7 +106,8 @@ public:
     std::size_t Count() const { return count_; }
     // Frees everything.
     void Clear() {
-        std::vector<Slot>().swap(slots_);
+        slots_.reset();
+        capacity_ = 0;
         std::vector<std::uint8_t>().swap(tags_);
         std::string().swap(long_);
         std::vector<std::uint32_t>().swap(byIdentity_);
@@ -117,23 +119,34 @@ public:
 private:
     static constexpr std::size_t kShort = 15;
     static constexpr std::uint8_t kLong = 0xFF; // size of a slot whose reference stands in long_
+    // Read only where tags_ marks the slot taken: a free one is never cleared.
     struct Slot {
-        TPerson* person = nullptr;
-        char text[kShort] = {}; // the reference, or where it stands in long_
-        std::uint8_t size = 0;  // 0: a free slot
+        TPerson* person;
+        char text[kShort]; // the reference, or where it stands in long_
+        std::uint8_t size;
     };
 
     // The probe byte of a hash: its top seven bits, never 0 (a free slot).
     static std::uint8_t TagOf(std::uint64_t h) { return static_cast<std::uint8_t>((h >> 57) | 0x80); }
 
-    // FNV-1a over the upper-case bytes, mixed so that the low bits serve as the index.
+    // FNV-1a over the upper-case bytes, mixed so that the low bits serve as
+    // the index. Files number their references ("@I1@", "@I2@", ...) and
+    // mostly name neighbours together: a last digit is left out of the hash
+    // and added to the index, so that ten such references share a run of
+    // slots and a cache line serves several of them.
     static std::uint64_t Hash(std::string_view key) {
+        const std::size_t n = key.size();
+        const bool numbered = n >= 2 && key[n - 1] == '@' && key[n - 2] >= '0' && key[n - 2] <= '9';
+        const auto step = numbered ? static_cast<std::uint64_t>(key[n - 2] - '0') : 0;
+        if (numbered) key.remove_suffix(2);
         std::uint64_t h = 0xcbf29ce484222325ull;
         for (const char c : key) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 0x100000001b3ull;
         h ^= h >> 33;
         h *= 0xff51afd7ed558ccdull;
         h ^= h >> 33;
-        return h;
+        if (!numbered) return h;
+        // The digit also changes the probe byte.
+        return (h + step) ^ (step << 57);
     }
 
     void Store(Slot& s, std::string_view reference) {
@@ -175,12 +188,13 @@ private:
     }
 
     void Rehash(std::size_t capacity) {
-        if (capacity <= slots_.size()) return;
-        std::vector<Slot> fresh(capacity);
+        if (capacity <= capacity_) return;
+        auto fresh = std::make_unique_for_overwrite<Slot[]>(capacity);
         std::vector<std::uint8_t> freshTags(capacity, 0);
         const std::size_t mask = capacity - 1;
-        for (const Slot& s : slots_) {
-            if (s.size == 0) continue;
+        for (std::size_t k = 0; k < capacity_; ++k) {
+            if (tags_[k] == 0) continue;
+            const Slot& s = slots_[k];
             const std::uint64_t h = Hash(TextOf(s));
             std::size_t i = h & mask;
             while (freshTags[i] != 0) i = (i + 1) & mask;
@@ -191,11 +205,13 @@ private:
                 if (const std::size_t at = IdentityIndex(s.person); at < byIdentity_.size() && byIdentity_[at] != 0)
                     byIdentity_[at] = static_cast<std::uint32_t>(i + 1);
         }
-        slots_.swap(fresh);
+        slots_ = std::move(fresh);
+        capacity_ = capacity;
         tags_.swap(freshTags);
     }
 
-    std::vector<Slot> slots_;
+    std::unique_ptr<Slot[]> slots_;
+    std::size_t capacity_ = 0;
     std::vector<std::uint8_t> tags_; // per slot: 0 when free, else TagOf its hash
     std::string long_;
     std::vector<std::uint32_t> byIdentity_; // slot (from 1) by identity from the first
