@@ -22,6 +22,23 @@ bool IsMarkedRelation(std::string_view v) {
 constexpr std::int64_t kFatherMark = 1;
 constexpr std::int64_t kMotherMark = 2;
 
+// Families stand apart from their members in a file: a member's record is
+// fetched into the cache as soon as its reference is read, and the texts the
+// completion reads once the records are there, all at once, not one by one.
+void FetchPerson(const TPerson* p) {
+    if (!p) return;
+    const char* b = reinterpret_cast<const char*>(p);
+    for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(b + at, 1, 3);
+    __builtin_prefetch(b + sizeof(TPerson) - 1, 1, 3);
+}
+void FetchPersonTexts(const TPerson* p) {
+    if (!p) return;
+    for (const OwnedText* t : {&p->GivenNames, &p->BirthName, &p->SecondGivenNames})
+        if (const char* s = t->get()) __builtin_prefetch(s, 0, 3);
+    if (const TPartnerEntry* e = p->Partners.get()) __builtin_prefetch(e, 1, 3);
+    if (const TRelativeEntry* e = p->Children.get()) __builtin_prefetch(e, 1, 3);
+}
+
 bool HasNames(const TPerson* p) { return p && (!p->BirthName.empty() || !p->GivenNames.empty()); }
 
 // An entry without partner that holds nothing: no name, no marriage data and
@@ -168,6 +185,9 @@ void KeepChildLines(PendingFamily& f) {
 void GedcomImportRun::CompletePendingFamily() {
     PendingFamily& f = family;
     if (!f.active) return;
+    FetchPersonTexts(f.husband);
+    FetchPersonTexts(f.wife);
+    for (const TPerson* child : f.children) FetchPersonTexts(child);
     if (f.married && (f.husband || f.wife || !f.date.empty() || !f.place.empty())) {
         if (f.husband || f.wife) ++result.partnerships;
         KeepChildLines(f);
@@ -212,10 +232,13 @@ void GedcomImportRun::ReadFamilyRecord() {
         const std::string& tag = r.Tag; // read before any further line
         if (TagIs(tag, "HUSB")) {
             f.husband = GetGedcomPerson(r.Value);
+            FetchPerson(f.husband);
         } else if (TagIs(tag, "WIFE")) {
             f.wife = GetGedcomPerson(r.Value);
+            FetchPerson(f.wife);
         } else if (TagIs(tag, "CHIL")) {
             TPerson* child = GetGedcomPerson(r.Value);
+            FetchPerson(child);
             const std::string ref = r.Value;
             if (child) {
                 child->WorkNumber = 0;

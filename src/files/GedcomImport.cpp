@@ -86,12 +86,26 @@ std::string_view ReferenceText(const OwnedText& text) {
     return s && *s == '@' ? std::string_view(s) : std::string_view();
 }
 
+// Parents stand anywhere in the family: the records of the parents two
+// persons ahead and the first child entries of those one ahead are fetched
+// into the cache before the sibling lists read them.
+void FetchParentsAhead(const TPerson* p) {
+    const TPerson* next = p->Next;
+    if (!next) return;
+    for (const TPerson* parent : {next->Father, next->Mother})
+        if (parent && parent->Children) __builtin_prefetch(parent->Children.get(), 0, 3);
+    if (const TPerson* after = next->Next)
+        for (const TPerson* parent : {after->Father, after->Mother})
+            if (parent) __builtin_prefetch(&parent->Children, 0, 3);
+}
+
 // Every person once: references resolved, relatives linked, dates normalized.
 void SecondPass(GedcomImportRun& run, TPerson* first, ImportedNameNormalizer& names) {
     SetProgressCount(run.indiCount);
     int n = 0;
     for (TPerson* p = first; p; p = p->Next) {
         ShowProgress(++n, 2, 2);
+        FetchParentsAhead(p);
         run.ResolvePersonReferences(p);
         if (TPerson* f = run.FindGedcomPerson(ReferenceText(p->FatherName))) {
             p->FatherName.assign(FormatGivenNames(f));

@@ -170,6 +170,7 @@ struct GedcomImportRun {
     // person (the second pass), the notes and sources in place of their references.
     void ResolveSharedRecords();
     void ResolvePersonReferences(TPerson* person);
+    std::string referenceScratch;
     void AddSiblingsFromParents(TPerson* person);
 
     // ---- kept lines ----

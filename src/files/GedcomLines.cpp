@@ -307,7 +307,9 @@ bool GedcomLineReader::ReadNarrowLine() {
             std::size_t end = k + 1;
             if (end < now.size() && now[end] != now[k] && (now[end] == '\n' || now[end] == '\r')) ++end;
             ++GedcomLineNumber;
-            DecodeNarrow(now.substr(0, k), scan.Ascii(), scan.Zero());
+            // Most lines are plain ASCII of a usual length: they stand as they are.
+            if (scan.Ascii() && !scan.Zero() && k <= GedcomMaxLineLength) current_ = std::string_view(now.data(), k);
+            else DecodeNarrow(now.substr(0, k), scan.Ascii(), scan.Zero());
             // The bytes after the line stay readable until it is consumed.
             currentRoom_ = current_.data() == now.data() ? now.size() : current_.size();
             // The line stays where it is until the next read asks for more.

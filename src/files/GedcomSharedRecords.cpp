@@ -200,10 +200,11 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
 namespace {
 
 // Every reference in the text that the map knows is replaced by its text.
-bool ReplaceReferences(OwnedText& field, const std::unordered_map<std::string, std::string>& texts) {
+// out: scratch, reused from person to person so that each text costs no allocation.
+bool ReplaceReferences(OwnedText& field, const std::unordered_map<std::string, std::string>& texts, std::string& out) {
     const std::string_view s = field.view();
     if (s.find('@') == std::string_view::npos) return false;
-    std::string out;
+    out.clear();
     std::size_t i = 0;
     bool changed = false;
     while (i < s.size()) {
@@ -257,6 +258,6 @@ void GedcomImportRun::ResolveSharedRecords() {
 }
 
 void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
-    if (!noteTexts.empty()) ReplaceReferences(p->Notes, noteTexts);
-    if (!sourceTexts.empty()) ReplaceReferences(p->Sources, sourceTexts);
+    if (!noteTexts.empty()) ReplaceReferences(p->Notes, noteTexts, referenceScratch);
+    if (!sourceTexts.empty()) ReplaceReferences(p->Sources, sourceTexts, referenceScratch);
 }
