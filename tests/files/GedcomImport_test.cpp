@@ -247,6 +247,9 @@ TEST_F(GedcomImportTest, RepeatedAndNestedLinesKeepTheirData) {
         {"1 NOTE @N1@\n0 @N1@ NOTE  indented\n", "", " indented", 0, "_KGREF @I1@\n"},
         {"1 OBJE\n2 FILE a.jpg\n3 FORM jpg\n2 TITL A\n", "", "", 1, "_KGREF @I1@\n"},
         {"1 OBJE\n2 FORM jpg\n2 FILE a.jpg\n", "", "", 1, "_KGREF @I1@\n"},
+        // A kept line's parent made from a pointer longer than the short ones.
+        {"1 OCCU Baker\n1 NOTE @N-A-REFERENCE-OF-SOME-LENGTH-1@\n2 _QUAY 3\n", "Baker", "@N-A-REFERENCE-OF-SOME-LENGTH-1@", 0,
+         "_KGREF @I1@\nNOTE @N-A-REFERENCE-OF-SOME-LENGTH-1@\n  _QUAY 3\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.lines);

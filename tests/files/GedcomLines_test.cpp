@@ -154,6 +154,52 @@ TEST_F(GedcomLinesTest, AHeldBackLineIsDeliveredAgain) {
     EXPECT_FALSE(r.ReadGedcomLine());
 }
 
+// Tags and values read a word at a time give what a byte-by-byte reading
+// gives, wherever a tag or a doubled "@" ends in the word, with the input
+// going on after the line and with the line as the input's last bytes.
+TEST_F(GedcomLinesTest, TagsAndValuesReadAlikeInEveryPlaceOfTheWord) {
+    const struct {
+        const char* line; // after "1 "
+        const char* tag;
+        const char* value;
+        const char* last; // the tag's part after its last "."
+    } cases[] = {
+        {"birt", "BIRT", "", "BIRT"},
+        {"Name John /Doe/", "NAME", "John /Doe/", "NAME"},
+        {"sex\tM", "SEX", "M", "SEX"},
+        {"_a`{z~ x", "_A`{Z~", "x", "_A`{Z~"}, // the bytes beside the letters stay
+        {"_abcdef v", "_ABCDEF", "v", "_ABCDEF"},
+        {"_abcdefg v", "_ABCDEFG", "v", "_ABCDEFG"},
+        {"_abcdefgh v", "_ABCDEFGH", "v", "_ABCDEFGH"},
+        {"_a.bc v", "_A.BC", "v", "BC"},
+        {"_x a@@b", "_X", "a@b", "_X"},
+        {"_x @@", "_X", "@", "_X"},
+        {"_x 1234567@@", "_X", "1234567@", "_X"},
+        {"_x 12345678@@", "_X", "12345678@", "_X"},
+        {"_x 123456789012345@@x", "_X", "123456789012345@x", "_X"},
+        {"_x 1234567890123456789012345678901@@", "_X", "1234567890123456789012345678901@", "_X"},
+        {"_x 12345678901234567890123456789012@@", "_X", "12345678901234567890123456789012@", "_X"},
+        {"_x @I1@", "_X", "@I1@", "_X"},
+        {"_x a @ b", "_X", "a @ b", "_X"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = std::string("1 ") + c.line;
+        for (const bool last : {false, true}) {
+            SCOPED_TRACE(line + (last ? " (last)" : ""));
+            const std::string bytes = "0 HEAD\n1 CHAR ASCII\n0 @I1@ INDI\n" + line + (last ? "" : "\n1 SEX M\n0 TRLR\n");
+            GedcomLineReader r;
+            r.OpenBytes(bytes);
+            r.DetectGedcomEncoding();
+            for (int i = 0; i < 4; ++i) ASSERT_TRUE(r.ReadGedcomLine());
+            EXPECT_EQ(r.Level, 1);
+            EXPECT_EQ(r.Tag, c.tag);
+            EXPECT_EQ(r.Value, c.value);
+            EXPECT_EQ(r.TagLast(), c.last);
+            EXPECT_EQ(r.CurrentTagPath, c.tag);
+        }
+    }
+}
+
 TEST(GedcomTagPaths, PrefixLastAndReference) {
     EXPECT_EQ(TagPathPrefix("BIRT", 2), "BIRT.");
     EXPECT_EQ(TagPathPrefix("BIRT.SOUR.PAGE", 1), "BIRT.");
