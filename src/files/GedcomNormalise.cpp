@@ -80,11 +80,13 @@ bool MayHoldWords(std::string_view text) {
 
 } // namespace
 
-// The display form of GEDCOM dates. Persons share dates (a year, a day):
-// each distinct short text is translated once. The texts and their forms
-// stand in the slots themselves, so the memory stays small and bounded. The
-// table grows with the distinct dates met (a large family has more than a
-// hundred thousand), not with the dates to be read.
+// The display form of GEDCOM dates. Plain dates ("12 MAY 1850", nearly all)
+// are read directly: a table of them would hold a slot for each distinct day,
+// more than a hundred thousand in a large family, at the import's peak of
+// memory. Persons share the other dates ("ABT 1850", "um 1850"): each distinct
+// short text is translated once. The texts and their forms stand in the slots
+// themselves, so the memory stays small and bounded. The table grows with the
+// distinct dates met, not with the dates to be read.
 class ImportedNameNormalizer::DateNormalizer {
 public:
     // A small family gets a small table: clearing a large one costs more than importing a few persons.
@@ -92,7 +94,7 @@ public:
 
     void Apply(OwnedText& text) {
         const std::string_view t = text.view();
-        if (t.empty() || !MayHoldWords(t)) return;
+        if (t.empty() || !MayHoldWords(t) || TranslatePlainGedcomDate(text)) return;
         Slot* slot = t.size() <= kShort ? Lookup(t) : nullptr;
         if (slot && slot->used) {
             if (!slot->changed) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -232,12 +233,32 @@ bool AllDigits(std::string_view s, size_t most) {
     return true;
 }
 
-int EnglishMonth(std::string_view word) {
-    if (word.size() != 3) return 0;
-    for (size_t i = 0; i < kGedcomMonths.size(); ++i)
-        if (word == kGedcomMonths[i]) return static_cast<int>(i) + 1;
-    return 0;
+// The month of an upper-case GEDCOM month word, 0 for any other three
+// letters: the letters taken as one number, one switch instead of twelve comparisons.
+int PackedMonth(const char* w) {
+    constexpr auto pack = [](const char* m) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(m[0])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(m[1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(m[2]));
+    };
+    switch (pack(w)) {
+    case pack("JAN"): return 1;
+    case pack("FEB"): return 2;
+    case pack("MAR"): return 3;
+    case pack("APR"): return 4;
+    case pack("MAY"): return 5;
+    case pack("JUN"): return 6;
+    case pack("JUL"): return 7;
+    case pack("AUG"): return 8;
+    case pack("SEP"): return 9;
+    case pack("OCT"): return 10;
+    case pack("NOV"): return 11;
+    case pack("DEC"): return 12;
+    default: return 0;
+    }
 }
+
+int EnglishMonth(std::string_view word) { return word.size() == 3 ? PackedMonth(word.data()) : 0; }
 
 // "1850", "MAY 1850" or "12 MAY 1850".
 struct CommonDate {
@@ -592,17 +613,57 @@ bool IsGedcomDatePhraseGeneral(const char* text) {
     return false;
 }
 
+namespace {
+
+// A display form no longer than the text goes where the text stands.
+void StoreDisplayForm(OwnedText& text, std::string_view form) {
+    const std::string_view t = text.view();
+    if (form == t) return;
+    if (!form.empty() && form.size() <= t.size()) {
+        std::memcpy(text.data(), form.data(), form.size());
+        text.data()[form.size()] = '\0';
+    } else {
+        text.assign(form);
+    }
+}
+
+// Leading digits of s from at, at least one and at most most of them; -1 when there are none or more.
+int DigitRun(std::string_view s, size_t& at, size_t most) {
+    int value = 0;
+    size_t n = 0;
+    while (at < s.size() && IsDigit(s[at])) {
+        if (++n > most) return -1;
+        value = value * 10 + (s[at++] - '0');
+    }
+    return n == 0 ? -1 : value;
+}
+
+} // namespace
+
 void TranslateGedcomDate(OwnedText& text) {
     if (text.empty()) return;
     const std::optional<std::string> result = TranslatePhrase(text.view());
-    if (!result || *result == text.view()) return;
-    const size_t size = text.size();
-    if (!result->empty() && result->size() <= size) {
-        std::memcpy(text.data(), result->data(), result->size());
-        text.data()[result->size()] = '\0';
-    } else {
-        text.assign(*result);
+    if (result) StoreDisplayForm(text, *result);
+}
+
+// What the common forms give for "[D ]MON YEAR", read in one go.
+bool TranslatePlainGedcomDate(OwnedText& text) {
+    const std::string_view t = text.view();
+    size_t at = 0;
+    int day = 0;
+    if (!t.empty() && IsDigit(t[0])) {
+        day = DigitRun(t, at, 2);
+        if (day < 0 || at >= t.size() || t[at] != ' ') return false;
+        ++at;
     }
+    if (t.size() < at + 5 || t[at + 3] != ' ') return false;
+    const int month = PackedMonth(t.data() + at);
+    if (month == 0) return false;
+    at += 4;
+    const int year = DigitRun(t, at, 4);
+    if (year < 0 || at != t.size()) return false;
+    StoreDisplayForm(text, DmyToDateText(year, month, day));
+    return true;
 }
 
 std::optional<std::string> GeneralGedcomDateToDisplayText(std::string_view text) { return TranslatePhraseGeneral(text); }

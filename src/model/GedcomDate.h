@@ -36,6 +36,9 @@ std::optional<std::string> GeneralGedcomDateToDisplayText(std::string_view text)
 // form would lose letters or digits of it (text after the year, "1850/51",
 // "18??") is left as it is.
 void TranslateGedcomDate(OwnedText& text);
+// The same for the plain form "[D ]MON YEAR" (upper case, single blanks), which
+// nearly every imported date has; false, text unchanged, for any other text.
+bool TranslatePlainGedcomDate(OwnedText& text);
 // The display form of a GEDCOM date value as a new text.
 std::string GedcomDateToDisplayText(std::string_view text);
 

@@ -296,6 +296,28 @@ TEST_F(GedcomDateTest, TranslateInPlace) {
     EXPECT_EQ(kept.view(), "12 MAY 1850 (about)");
 }
 
+// The plain form read in one go; anything else is left to the general reading.
+TEST_F(GedcomDateTest, PlainDatesInPlace) {
+    const struct {
+        const char* text;
+        const char* form; // null: not of the plain form
+    } rows[] = {
+        {"12 MAY 1850", "12.05.1850"}, {"5 DEC 1850", "05.12.1850"}, {"05 DEC 1850", "05.12.1850"},
+        {"MAY 1850", "05.1850"},       {"31 FEB 1850", "31.02.1850"},
+        {"123 MAY 1850", nullptr},     {"MAY 18500", nullptr},        {"may 1850", nullptr},
+        {"12  MAY 1850", nullptr},     {"12 MAYY 1850", nullptr},     {"ABT 1850", nullptr},
+        {"12 MAY", nullptr},           {"MAY 1850 ", nullptr},        {"1850", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        OwnedText t(row.text);
+        const char* before = t.get();
+        EXPECT_EQ(TranslatePlainGedcomDate(t), row.form != nullptr);
+        EXPECT_EQ(t.view(), row.form ? row.form : row.text);
+        EXPECT_EQ(t.get(), before); // no longer than the text: where it stood
+    }
+}
+
 TEST_F(GedcomDateTest, IsGedcomDatePhrase) {
     struct Row {
         const char* text;
@@ -400,7 +422,7 @@ std::vector<std::string> CorpusDateValues() {
     return values;
 }
 
-// The shortcut for the usual forms gives what the general translation gives,
+// The shortcuts for the usual forms give what the general translation gives,
 // in both date formats, with and without language words.
 TEST_F(GedcomDateTest, CommonFormsTranslateAsTheGeneralPathSlow) {
     std::vector<std::string> values = GeneratedDateValues();
@@ -421,6 +443,10 @@ TEST_F(GedcomDateTest, CommonFormsTranslateAsTheGeneralPathSlow) {
                 OwnedText text(v);
                 TranslateGedcomDate(text);
                 EXPECT_EQ(text.view(), expected);
+                // The plain form's own reading: the same form, or the text left alone.
+                OwnedText plain(v);
+                if (TranslatePlainGedcomDate(plain)) EXPECT_EQ(plain.view(), expected);
+                else EXPECT_EQ(plain.view(), std::string_view(v));
                 EXPECT_EQ(IsGedcomDatePhrase(v.c_str()), IsGedcomDatePhraseGeneral(v.c_str()));
                 if (GedcomDateToDisplayText(v) != expected && ++differences > 20) return;
             }
