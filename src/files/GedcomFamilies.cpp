@@ -62,20 +62,28 @@ TPartnerEntry* FreePartnerEntry(TPerson* p) {
     return slot->get();
 }
 
+// A person not read yet is named by its reference, which the second pass
+// replaces by the name: placed apart, it leaves no hole among the lasting texts.
+void AssignName(OwnedText& text, const std::string& name, bool reference) {
+    if (reference) text.assignShortLived(name);
+    else text.assign(name);
+}
+
 void EnterPartner(const GedcomImportRun& run, TPartnerEntry* e, const TPerson* partner, const std::string& date,
                   const std::string& place) {
     e->Partner = const_cast<TPerson*>(partner);
     std::string name;
-    if (HasNames(partner)) name = FormatGivenNames(partner);
-    else if (partner) name.assign(run.ReferenceOf(partner));
+    const bool reference = partner && !HasNames(partner);
+    if (reference) name.assign(run.ReferenceOf(partner));
+    else if (partner) name = FormatGivenNames(partner);
     if (!name.empty() || !date.empty() || !place.empty()) {
-        e->PartnerName.assign(name);
+        AssignName(e->PartnerName, name, reference);
         e->MarriageDate.assign(date);
         e->MarriagePlace.assign(place);
     }
 }
 
-void AddToChildList(TPerson* parent, TPerson* child, const std::string& name) {
+void AddToChildList(TPerson* parent, TPerson* child, const std::string& name, bool reference) {
     // The last entry that holds the child or no person decides; one walk,
     // no list of the entries (a family of n children costs n*n steps).
     TRelativeEntry* last = nullptr;
@@ -85,12 +93,12 @@ void AddToChildList(TPerson* parent, TPerson* child, const std::string& name) {
     if (last) {
         if (last->Person == child) return;
         last->Person = child;
-        last->NameText.assign(name);
+        AssignName(last->NameText, name, reference);
         return;
     }
     auto e = std::make_unique<TRelativeEntry>();
     e->Person = child;
-    e->NameText.assign(name);
+    AssignName(e->NameText, name, reference);
     *slot = std::move(e);
 }
 
@@ -110,6 +118,7 @@ void LinkPartners(const GedcomImportRun& run, TPerson* husband, TPerson* wife, c
 struct ParentNameTexts {
     std::string texts[2];
     bool made[2] = {false, false};
+    bool references[2] = {false, false};
 };
 
 void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, TPerson* child, ParentNameTexts& parentNames) {
@@ -117,8 +126,9 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
     GedcomReport& report = run.reader.Report;
     const int line = run.reader.GedcomLineNumber;
     std::string name;
-    if (!child->GivenNames.empty()) name = FormatGivenNamesShort(child);
-    else name.assign(run.ReferenceOf(child));
+    const bool reference = child->GivenNames.empty();
+    if (reference) name.assign(run.ReferenceOf(child));
+    else name = FormatGivenNamesShort(child);
     if (name.empty()) return;
     struct Side {
         TPerson* parent;
@@ -145,14 +155,18 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
             child->*s.link = s.parent;
             std::string& parentName = parentNames.texts[side];
             if (!parentNames.made[side]) {
-                if (HasNames(s.parent)) parentName = FormatGivenNames(s.parent);
-                else parentName.assign(run.ReferenceOf(s.parent));
+                if (HasNames(s.parent)) {
+                    parentName = FormatGivenNames(s.parent);
+                } else {
+                    parentName.assign(run.ReferenceOf(s.parent));
+                    parentNames.references[side] = !parentName.empty();
+                }
                 if (parentName.empty()) parentName = "...";
                 parentNames.made[side] = true;
             }
-            (child->*s.text).assign(parentName);
+            AssignName(child->*s.text, parentName, parentNames.references[side]);
         }
-        AddToChildList(s.parent, child, name);
+        AddToChildList(s.parent, child, name, reference);
     }
 }
 

@@ -38,7 +38,7 @@ void AppendWithBreak(OwnedText& field, std::string_view text, bool lineBreak) {
     std::string s = field.str();
     if (lineBreak && !s.empty()) s += "\r\n";
     s.append(text);
-    field.assign(s);
+    AssignPersonText(field, s);
 }
 
 std::string GedcomImportRun::LangStored(std::string_view key) const { return WideToStored(GetLangText(key)); }

@@ -225,6 +225,10 @@ inline bool StartsNoCase(std::string_view text, std::string_view start) {
 }
 std::string UpperReference(std::string_view reference);
 void AppendWithBreak(OwnedText& field, std::string_view text, bool lineBreak);
+// A person's note or source text as read. One that holds a reference to a
+// shared record ("@N1@") is replaced after the records: placed apart from the
+// lasting texts (OwnedText::assignShortLived).
+void AssignPersonText(OwnedText& field, std::string_view text);
 // After the records: dates and call names in the system's forms. Each
 // person's dates as it is met; the call names once every relative's name
 // text is made (Finish), as those texts show them as read.

@@ -85,7 +85,7 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
         if (TagIs(r.Tag, "CONT")) s += "\r\n";
         s += r.Value;
     }
-    p->Notes.assign(s);
+    AssignPersonText(p->Notes, s);
 }
 
 static void ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
@@ -267,7 +267,7 @@ static void ReadPersonText(GedcomImportRun& run, OwnedText& field) {
         else if (r.Level == 2 && TagIs(r.Tag, "CONC")) s += r.Value;
         else run.KeepCurrentPersonLine();
     }
-    field.assign(s);
+    AssignPersonText(field, s);
 }
 
 void GedcomImportRun::ReadIndividual() {

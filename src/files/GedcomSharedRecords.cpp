@@ -257,6 +257,11 @@ void GedcomImportRun::ResolveSharedRecords() {
     pendingMedia.clear();
 }
 
+void AssignPersonText(OwnedText& field, std::string_view text) {
+    if (text.find('@') != std::string_view::npos) field.assignShortLived(text);
+    else field.assign(text);
+}
+
 void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
     if (!noteTexts.empty()) ReplaceReferences(p->Notes, noteTexts, referenceScratch);
     if (!sourceTexts.empty()) ReplaceReferences(p->Sources, sourceTexts, referenceScratch);

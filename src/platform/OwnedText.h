@@ -89,6 +89,21 @@ public:
         bits_ = bits;
     }
     void assign(const char* s) { assign(s ? std::string_view(s) : std::string_view()); }
+    // A text that is soon replaced (an import's reference to a record not read
+    // yet): inside a ScopedSharedBlocks placed apart from the lasting texts,
+    // so that no hole among them stays when it is replaced.
+    void assignShortLived(std::string_view s) {
+        void* place = s.empty() ? nullptr : shared_blocks::PlaceApart(s.size() + 1, kPlaceAlign);
+        if (!place) {
+            assign(s);
+            return;
+        }
+        char* n = static_cast<char*>(place);
+        std::memcpy(n, s.data(), s.size());
+        n[s.size()] = '\0';
+        Free();
+        bits_ = reinterpret_cast<std::uintptr_t>(place) | kInBlock;
+    }
     void reset() noexcept { Free(); }
 
     // Null when there is no text.

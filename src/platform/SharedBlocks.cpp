@@ -31,6 +31,8 @@ struct State {
     std::uintptr_t cur = 0, latest = 0;        // texts: next free byte, latest place
     std::uintptr_t top = 0, latestRecord = 0;  // records: end of the free room, latest place
     std::uintptr_t topBeforeRecord = 0;        // top before the latest record's place
+    BlockHead* apartHead = nullptr;            // the block short-lived texts go to
+    std::uintptr_t apartCur = 0;               // its next free byte
     std::vector<std::uintptr_t> bases; // of the mapped blocks, sorted
     ~State();
 };
@@ -65,31 +67,60 @@ void CloseCurrent() {
     s.cur = s.latest = s.top = s.latestRecord = s.topBeforeRecord = 0;
 }
 
-// A fresh block, aligned to its size so that a place finds its head; on
-// huge pages where the system offers them (far fewer page faults).
-bool OpenBlock() {
+void CloseApart() {
     State& s = S();
-    CloseCurrent();
+    if (s.apartHead) Drop(s.apartHead);
+    s.apartHead = nullptr;
+    s.apartCur = 0;
+}
+
+// A fresh block, aligned to its size so that a place finds its head, with
+// its head set; null when the system has no memory.
+BlockHead* MapBlock(bool hugePages) {
+    State& s = S();
     void* raw = ::mmap(nullptr, 2 * kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return false;
+    if (raw == MAP_FAILED) return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
     const std::uintptr_t base = (start + kBlockSize - 1) & ~(kBlockSize - 1);
     if (base > start) ::munmap(raw, base - start);
     if (base + kBlockSize < start + 2 * kBlockSize)
         ::munmap(reinterpret_cast<void*>(base + kBlockSize), start + 2 * kBlockSize - base - kBlockSize);
 #ifdef MADV_HUGEPAGE
-    ::madvise(reinterpret_cast<void*>(base), kBlockSize, MADV_HUGEPAGE);
+    if (hugePages) ::madvise(reinterpret_cast<void*>(base), kBlockSize, MADV_HUGEPAGE);
 #endif
     try {
         s.bases.insert(std::upper_bound(s.bases.begin(), s.bases.end(), base), base);
     } catch (const std::bad_alloc&) {
         ::munmap(reinterpret_cast<void*>(base), kBlockSize);
-        return false;
+        return nullptr;
     }
-    s.head = reinterpret_cast<BlockHead*>(base);
-    s.head->live = 1;
-    s.cur = base + sizeof(BlockHead);
-    s.top = base + kBlockSize;
+    auto* head = reinterpret_cast<BlockHead*>(base);
+    head->live = 1;
+    return head;
+}
+
+// The next block for lasting places: on huge pages where the system offers
+// them (far fewer page faults).
+bool OpenBlock() {
+    State& s = S();
+    CloseCurrent();
+    BlockHead* head = MapBlock(true);
+    if (!head) return false;
+    s.head = head;
+    s.cur = reinterpret_cast<std::uintptr_t>(head) + sizeof(BlockHead);
+    s.top = reinterpret_cast<std::uintptr_t>(head) + kBlockSize;
+    return true;
+}
+
+// The next block for short-lived texts: on small pages, since only its
+// written part should count.
+bool OpenApartBlock() {
+    State& s = S();
+    CloseApart();
+    BlockHead* head = MapBlock(false);
+    if (!head) return false;
+    s.apartHead = head;
+    s.apartCur = reinterpret_cast<std::uintptr_t>(head) + sizeof(BlockHead);
     return true;
 }
 
@@ -131,6 +162,19 @@ void* Place(std::size_t size, std::size_t align) noexcept {
     return reinterpret_cast<void*>(at);
 }
 
+void* PlaceApart(std::size_t size, std::size_t align) noexcept {
+    State& s = S();
+    if (s.scopes == 0 || size > kLargest || size == 0 || align > 2) return nullptr;
+    std::uintptr_t at = (s.apartCur + align - 1) & ~(align - 1);
+    if (!s.apartHead || at + size > BaseOf(s.apartHead) + kBlockSize) {
+        if (!OpenApartBlock()) return nullptr;
+        at = (s.apartCur + align - 1) & ~(align - 1);
+    }
+    s.apartCur = at + size;
+    ++s.apartHead->live;
+    return reinterpret_cast<void*>(at);
+}
+
 void Release(const void* place) noexcept {
     State& s = S();
     BlockHead* head = HeadOf(place);
@@ -144,6 +188,8 @@ void Release(const void* place) noexcept {
         s.latestRecord = 0;
     }
     Drop(head);
+    // Short-lived texts all replaced: their block goes at once, not when the scope ends.
+    if (head == s.apartHead && head->live == 1) CloseApart();
 }
 
 bool Holds(const void* place) noexcept {
@@ -180,5 +226,8 @@ ScopedSharedBlocks::ScopedSharedBlocks() noexcept { ++shared_blocks::S().scopes;
 
 ScopedSharedBlocks::~ScopedSharedBlocks() {
     shared_blocks::State& s = shared_blocks::S();
-    if (--s.scopes == 0) shared_blocks::CloseCurrent();
+    if (--s.scopes == 0) {
+        shared_blocks::CloseCurrent();
+        shared_blocks::CloseApart();
+    }
 }

@@ -25,7 +25,12 @@ namespace shared_blocks {
 // Places aligned to at most 2 (texts) and the others (records) fill a block
 // from its two ends, so neither pads the other.
 void* Place(std::size_t size, std::size_t align) noexcept;
-// Gives back a place from Place.
+// size bytes aligned to align (1 or 2) for a text that is soon replaced (an
+// import's reference to a record not read yet), in blocks of their own: each
+// goes as soon as its texts are all replaced, where among the lasting texts
+// it would stay as a hole. Null where Place is null.
+void* PlaceApart(std::size_t size, std::size_t align) noexcept;
+// Gives back a place from Place or PlaceApart.
 void Release(const void* place) noexcept;
 // True when place lies in a live block (the records' delete asks).
 bool Holds(const void* place) noexcept;

@@ -131,6 +131,54 @@ TEST(SharedBlocksTest, RecordsAndTextsFillBlocksAndFreeThemInAnyOrder) {
     outside.reset();
 }
 
+// Texts soon replaced go to a block of their own: the lasting texts made
+// between them follow each other without holes, and once every short-lived
+// text is replaced its block goes though the scope still lives. Outside a
+// scope they are heap texts like any other.
+TEST(SharedBlocksTest, ShortLivedTextsLeaveNoHolesAndTheirBlockGoesWhenAllAreReplaced) {
+    ASSERT_EQ(shared_blocks::LiveBlocks(), 0u);
+    {
+        OwnedText outside;
+        outside.assignShortLived("@N1@");
+        EXPECT_EQ(outside.view(), "@N1@");
+        EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
+    }
+    std::vector<OwnedText> lasting(3), references(3);
+    {
+        const ScopedSharedBlocks blocks;
+        for (std::size_t i = 0; i < 3; ++i) {
+            lasting[i].assign("name " + std::to_string(i));
+            references[i].assignShortLived("@N" + std::to_string(i) + "@");
+        }
+        EXPECT_EQ(shared_blocks::LiveBlocks(), 2u);
+        EXPECT_EQ(lasting[1].get(), lasting[0].get() + lasting[0].size() + 1);
+        EXPECT_EQ(lasting[2].get(), lasting[1].get() + lasting[1].size() + 1);
+        EXPECT_TRUE(shared_blocks::Holds(references[0].get()));
+        // Written where it stands when no longer; a longer one moves to the lasting texts.
+        const char* before = references[0].get();
+        references[0].assign("Anna");
+        EXPECT_EQ(references[0].get(), before);
+        references[1].assign("Anna Maria Theresia");
+        EXPECT_EQ(references[1].get(), lasting[2].get() + lasting[2].size() + 1);
+        EXPECT_EQ(shared_blocks::LiveBlocks(), 2u);
+        references[0] = OwnedText("Maria");
+        references[2] = nullptr;
+        EXPECT_EQ(shared_blocks::LiveBlocks(), 1u);
+        // Again after the block went: a new one.
+        references[2].assignShortLived("@S7@");
+        EXPECT_EQ(shared_blocks::LiveBlocks(), 2u);
+        EXPECT_EQ(references[2].view(), "@S7@");
+    }
+    EXPECT_EQ(references[0].view(), "Maria");
+    EXPECT_EQ(references[1].view(), "Anna Maria Theresia");
+    references[2] = OwnedText::Adopt(references[2].release());
+    EXPECT_EQ(references[2].view(), "@S7@");
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 1u);
+    lasting.clear();
+    references.clear();
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
+}
+
 // A record-sized place that opts in, with contents that show any overlap.
 struct Packed {
     std::uint64_t words[5];
