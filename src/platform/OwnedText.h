@@ -21,9 +21,9 @@ public:
     explicit OwnedText(std::string_view s) { assign(s); }
     explicit OwnedText(const char* s) { assign(s); }
 
-    OwnedText(const OwnedText& o) { assign(o.view()); }
+    OwnedText(const OwnedText& o) { CopyFrom(o); }
     OwnedText& operator=(const OwnedText& o) {
-        if (this != &o) assign(o.view());
+        if (this != &o) CopyFrom(o);
         return *this;
     }
     OwnedText(OwnedText&& o) noexcept : bits_(o.bits_) { o.bits_ = 0; }
@@ -64,7 +64,7 @@ public:
 
     void assign(std::string_view s) {
         if (s.empty()) { reset(); return; }
-        if (InBlock()) {
+        if (InBlock() && !Shared()) {
             // The place is this text's alone: a text no longer than the old
             // one, or the block's latest place with room behind it, is
             // written where it stands (s may lie inside it).
@@ -76,17 +76,7 @@ public:
                 return;
             }
         }
-        std::uintptr_t bits = 0;
-        if (void* place = shared_blocks::Place(s.size() + 1, kPlaceAlign)) {
-            bits = reinterpret_cast<std::uintptr_t>(place) | kInBlock;
-        } else {
-            bits = reinterpret_cast<std::uintptr_t>(new char[s.size() + 1]);
-        }
-        char* n = reinterpret_cast<char*>(bits & ~kInBlock);
-        std::memcpy(n, s.data(), s.size());
-        n[s.size()] = '\0';
-        Free();
-        bits_ = bits;
+        Replace(s);
     }
     void assign(const char* s) { assign(s ? std::string_view(s) : std::string_view()); }
     // A text that is soon replaced (an import's reference to a record not read
@@ -108,7 +98,11 @@ public:
 
     // Null when there is no text.
     const char* get() const noexcept { return Ptr(); }
-    char* data() noexcept { return Ptr(); }
+    // A text shared with a copy becomes this one's own first.
+    char* data() {
+        if (Shared()) Replace(view());
+        return Ptr();
+    }
     // Never null: "" when there is no text.
     const char* c_str() const noexcept { return bits_ ? Ptr() : ""; }
     std::string_view view() const noexcept { return bits_ ? std::string_view(Ptr()) : std::string_view(); }
@@ -129,15 +123,46 @@ private:
     static constexpr bool kTopBitFlag = sizeof(std::uintptr_t) == 8;
     static constexpr std::uintptr_t kInBlock = kTopBitFlag ? std::uintptr_t{1} << 63 : 1;
     static constexpr std::size_t kPlaceAlign = kTopBitFlag ? 1 : 2;
-    char* Ptr() const noexcept { return reinterpret_cast<char*>(bits_ & ~kInBlock); }
+    // With kInBlock on 64 bits: the place is shared with copies (each counts
+    // in its block), so none of them writes where it stands.
+    static constexpr std::uintptr_t kShared = kTopBitFlag ? std::uintptr_t{1} << 62 : 0;
+    char* Ptr() const noexcept { return reinterpret_cast<char*>(bits_ & ~(kInBlock | kShared)); }
     bool InBlock() const noexcept { return (bits_ & kInBlock) != 0; }
+    bool Shared() const noexcept { return (bits_ & kShared) != 0; }
+    // A copy of a text in a block shares its place instead of taking one of
+    // its own: a family's copied names (siblings') cost no block space.
+    void CopyFrom(const OwnedText& o) {
+        if (!kShared || !o.InBlock()) {
+            assign(o.view());
+            return;
+        }
+        shared_blocks::Share(o.Ptr());
+        o.bits_ |= kShared;
+        const std::uintptr_t bits = o.bits_;
+        Free();
+        bits_ = bits;
+    }
+    // s (which may lie in this text) in a new place of its own.
+    void Replace(std::string_view s) {
+        std::uintptr_t bits = 0;
+        if (void* place = shared_blocks::Place(s.size() + 1, kPlaceAlign)) {
+            bits = reinterpret_cast<std::uintptr_t>(place) | kInBlock;
+        } else {
+            bits = reinterpret_cast<std::uintptr_t>(new char[s.size() + 1]);
+        }
+        char* n = reinterpret_cast<char*>(bits & ~kInBlock);
+        std::memcpy(n, s.data(), s.size());
+        n[s.size()] = '\0';
+        Free();
+        bits_ = bits;
+    }
     void Free() noexcept {
         if (InBlock()) shared_blocks::Release(Ptr());
         else delete[] Ptr();
         bits_ = 0;
     }
 
-    std::uintptr_t bits_ = 0;
+    mutable std::uintptr_t bits_ = 0; // kShared is set on the original by a copy
 };
 
 static_assert(sizeof(OwnedText) == sizeof(void*), "OwnedText must stay one pointer");

@@ -192,6 +192,13 @@ void Release(const void* place) noexcept {
     if (head == s.apartHead && head->live == 1) CloseApart();
 }
 
+void Share(const void* place) noexcept {
+    State& s = S();
+    // Given back by one owner, the latest place must not be used again.
+    if (reinterpret_cast<std::uintptr_t>(place) == s.latest) s.latest = 0;
+    ++HeadOf(place)->live;
+}
+
 bool Holds(const void* place) noexcept {
     if (g_stateGone) return false;
     const State& s = S();

@@ -6,8 +6,9 @@
 // records that opt in take their memory from 2 MiB blocks instead.
 //
 // Contract:
-// - Each place handed out belongs to exactly one owner, as a heap block
-//   would; it is given back with Release (OwnedText and the records do this).
+// - Each place handed out belongs to one owner, as a heap block would, or
+//   to each of the owners Share added (copied texts); each gives it back with
+//   Release (OwnedText and the records do this).
 // - A block lives while any place of it does: it counts its live places and
 //   is unmapped when the last goes and no scope writes into it. Space given
 //   back inside a block is not reused; texts changed after the scope get
@@ -32,6 +33,9 @@ void* Place(std::size_t size, std::size_t align) noexcept;
 void* PlaceApart(std::size_t size, std::size_t align) noexcept;
 // Gives back a place from Place or PlaceApart.
 void Release(const void* place) noexcept;
+// One more owner of a place (a text shared by its copies); each gives it
+// back with Release.
+void Share(const void* place) noexcept;
 // True when place lies in a live block (the records' delete asks).
 bool Holds(const void* place) noexcept;
 // Widens the latest place of the current block from oldSize to newSize bytes

@@ -179,6 +179,60 @@ TEST(SharedBlocksTest, ShortLivedTextsLeaveNoHolesAndTheirBlockGoesWhenAllAreRep
     EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
 }
 
+// A copy of a text in a block shares its place; a change of either, in place
+// or through data(), leaves the other as it was; the latest place given back
+// by one owner is not used again while the other holds it; the block goes
+// with the last owner. Heap texts are copied as before.
+TEST(SharedBlocksTest, CopiesShareTheirPlaceUntilOneIsChanged) {
+    ASSERT_EQ(shared_blocks::LiveBlocks(), 0u);
+    {
+        const OwnedText heap("Anna");
+        const OwnedText copy(heap);
+        EXPECT_NE(copy.get(), heap.get());
+        EXPECT_EQ(copy.view(), "Anna");
+    }
+    std::vector<OwnedText> kept;
+    {
+        const ScopedSharedBlocks blocks;
+        auto latest = std::make_unique<OwnedText>("Anna Maria");
+        const OwnedText sibling(*latest);
+        EXPECT_EQ(sibling.get(), latest->get());
+        latest.reset();
+        const OwnedText next("Johann Georg Friedrich");
+        EXPECT_EQ(sibling.view(), "Anna Maria");
+        EXPECT_EQ(next.view(), "Johann Georg Friedrich");
+
+        OwnedText a("Johann Georg");
+        OwnedText b;
+        b = a;
+        EXPECT_EQ(b.get(), a.get());
+        a.assign("Hans");
+        EXPECT_EQ(a.view(), "Hans");
+        EXPECT_EQ(b.view(), "Johann Georg");
+        OwnedText c(b);
+        c.data()[0] = 'j';
+        EXPECT_EQ(c.view(), "johann Georg");
+        EXPECT_EQ(b.view(), "Johann Georg");
+        b = c;
+        c = b; // already sharing the place
+        EXPECT_EQ(b.view(), "johann Georg");
+        EXPECT_EQ(c.view(), "johann Georg");
+        EXPECT_EQ(OwnedText::Adopt(c.release()).view(), "johann Georg");
+        EXPECT_EQ(b.view(), "johann Georg");
+        kept.push_back(sibling);
+        kept.push_back(b);
+    }
+    EXPECT_EQ(kept[0].view(), "Anna Maria");
+    EXPECT_EQ(kept[1].view(), "johann Georg");
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 1u);
+    OwnedText last(kept[1]);
+    kept.clear();
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 1u);
+    EXPECT_EQ(last.view(), "johann Georg");
+    last = nullptr;
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
+}
+
 // A record-sized place that opts in, with contents that show any overlap.
 struct Packed {
     std::uint64_t words[5];
