@@ -83,23 +83,31 @@ void EnterPartner(const GedcomImportRun& run, TPartnerEntry* e, const TPerson* p
     }
 }
 
-void AddToChildList(TPerson* parent, TPerson* child, const std::string& name, bool reference) {
+// The child's entry in the parent's list; its text is the name, or a copy of
+// same (the other parent's entry) when that holds the name, which shares its place.
+const OwnedText* AddToChildList(TPerson* parent, TPerson* child, const std::string& name, bool reference,
+                                const OwnedText* same) {
     // The last entry that holds the child or no person decides; one walk,
     // no list of the entries (a family of n children costs n*n steps).
     TRelativeEntry* last = nullptr;
     std::unique_ptr<TRelativeEntry>* slot = &parent->Children;
     for (; *slot; slot = &(*slot)->Next)
         if ((*slot)->Person == child || !(*slot)->Person) last = slot->get();
+    const auto enter = [&](OwnedText& text) {
+        if (same && same->view() == name) text = *same;
+        else AssignName(text, name, reference);
+        return &text;
+    };
     if (last) {
-        if (last->Person == child) return;
+        if (last->Person == child) return nullptr;
         last->Person = child;
-        AssignName(last->NameText, name, reference);
-        return;
+        return enter(last->NameText);
     }
     auto e = std::make_unique<TRelativeEntry>();
     e->Person = child;
-    AssignName(e->NameText, name, reference);
+    const OwnedText* text = enter(e->NameText);
     *slot = std::move(e);
+    return text;
 }
 
 void LinkPartners(const GedcomImportRun& run, TPerson* husband, TPerson* wife, const std::string& date,
@@ -119,6 +127,8 @@ struct ParentNameTexts {
     std::string texts[2];
     bool made[2] = {false, false};
     bool references[2] = {false, false};
+    // The first child's text of each: the others copy it, which shares its place.
+    const OwnedText* first[2] = {nullptr, nullptr};
 };
 
 void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, TPerson* child, ParentNameTexts& parentNames) {
@@ -142,6 +152,7 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
         {father, &TPerson::Father, &TPerson::FatherName, kFatherMark, "FurtherNamedFatherIgnored", "FurtherFatherIgnored"},
         {mother, &TPerson::Mother, &TPerson::MotherName, kMotherMark, "FurtherNamedMotherIgnored", "FurtherMotherIgnored"},
     };
+    const OwnedText* childName = nullptr;
     for (std::size_t side = 0; side < 2; ++side) {
         const Side& s = sides[side];
         if (!s.parent) continue;
@@ -164,9 +175,16 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
                 if (parentName.empty()) parentName = "...";
                 parentNames.made[side] = true;
             }
-            AssignName(child->*s.text, parentName, parentNames.references[side]);
+            OwnedText& text = child->*s.text;
+            const OwnedText* first = parentNames.first[side];
+            if (first && first != &text && first->view() == parentName) {
+                text = *first;
+            } else {
+                AssignName(text, parentName, parentNames.references[side]);
+                parentNames.first[side] = &text;
+            }
         }
-        AddToChildList(s.parent, child, name, reference);
+        if (const OwnedText* entered = AddToChildList(s.parent, child, name, reference, childName)) childName = entered;
     }
 }
 
