@@ -421,12 +421,6 @@ const TPerson* Linked(const TPerson* p, int chainCount) {
 
 inline void FetchLine(const void* p) { __builtin_prefetch(p, 0, 3); }
 
-void FetchRecord(const TPerson* p) {
-    const char* b = reinterpret_cast<const char*>(p);
-    for (std::size_t at = 0; at < sizeof(TPerson); at += 64) FetchLine(b + at);
-    FetchLine(b + sizeof(TPerson) - 1);
-}
-
 inline void TouchText(std::uint64_t& sum, const OwnedText& t) {
     if (const char* s = t.get()) sum += static_cast<unsigned char>(*s);
 }
@@ -481,7 +475,7 @@ public:
 private:
     static constexpr std::size_t kBatch = 32;
     void FetchRecords(std::size_t begin) {
-        for (std::size_t i = begin; i < std::min(chain_.size(), begin + kBatch); ++i) FetchRecord(chain_[i]);
+        for (std::size_t i = begin; i < std::min(chain_.size(), begin + kBatch); ++i) FetchPersonRecord(chain_[i]);
     }
     const std::vector<TPerson*>& chain_;
 };

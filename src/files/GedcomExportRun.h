@@ -71,10 +71,7 @@ struct GedcomExportRun {
 // memory in turn. Asking for them some places ahead lets the waits overlap.
 inline void PrefetchPersons(const std::vector<TPerson*>& persons, std::size_t i) {
     constexpr std::size_t kRecordAhead = 16, kFieldsAhead = 8;
-    if (i + kRecordAhead < persons.size()) {
-        const char* r = reinterpret_cast<const char*>(persons[i + kRecordAhead]);
-        for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(r + at);
-    }
+    if (i + kRecordAhead < persons.size()) FetchPersonRecord(persons[i + kRecordAhead]);
     if (i + kFieldsAhead < persons.size()) {
         const TPerson* p = persons[i + kFieldsAhead];
         for (const void* q : {static_cast<const void*>(p->Partners.get()), static_cast<const void*>(p->Children.get()),

@@ -26,10 +26,7 @@ constexpr std::int64_t kMotherMark = 2;
 // fetched into the cache as soon as its reference is read, and the texts the
 // completion reads once the records are there, all at once, not one by one.
 void FetchPerson(const TPerson* p) {
-    if (!p) return;
-    const char* b = reinterpret_cast<const char*>(p);
-    for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(b + at, 1, 3);
-    __builtin_prefetch(b + sizeof(TPerson) - 1, 1, 3);
+    if (p) FetchPersonRecord<true>(p);
 }
 void FetchPersonTexts(const TPerson* p) {
     if (!p) return;

@@ -30,7 +30,7 @@ class GedcomReferenceMap {
 public:
     // Room for n references without growing.
     void Reserve(std::size_t n) {
-        if (n * 8 > capacity_ * 7) Rehash(CapacityFor(n));
+        if (n * 8 > tags_.size() * 7) Rehash(CapacityFor(n));
         byIdentity_.reserve(n);
     }
 
@@ -38,8 +38,8 @@ public:
     // says which); valid until the next insertion. A new reference is kept
     // as given.
     TPerson*& FindOrAdd(std::string_view reference, bool& added) {
-        if ((count_ + 1) * 8 > capacity_ * 7) Rehash(CapacityFor(count_ + 1));
-        const std::size_t mask = capacity_ - 1;
+        if ((count_ + 1) * 8 > tags_.size() * 7) Rehash(CapacityFor(count_ + 1));
+        const std::size_t mask = tags_.size() - 1;
         const std::uint64_t h = Hash(reference);
         const std::uint8_t tag = TagOf(h);
         for (std::size_t i = h & mask;; i = (i + 1) & mask) {
@@ -63,8 +63,8 @@ public:
 
     // The reference's person; null when the reference is not there.
     TPerson* Find(std::string_view reference) const {
-        if (capacity_ == 0 || reference.empty()) return nullptr;
-        const std::size_t mask = capacity_ - 1;
+        if (tags_.empty() || reference.empty()) return nullptr;
+        const std::size_t mask = tags_.size() - 1;
         const std::uint64_t h = Hash(reference);
         const std::uint8_t tag = TagOf(h);
         for (std::size_t i = h & mask;; i = (i + 1) & mask) {
@@ -107,7 +107,6 @@ public:
     // Frees everything.
     void Clear() {
         slots_.reset();
-        capacity_ = 0;
         std::vector<std::uint8_t>().swap(tags_);
         std::string().swap(long_);
         std::vector<std::uint32_t>().swap(byIdentity_);
@@ -188,11 +187,11 @@ private:
     }
 
     void Rehash(std::size_t capacity) {
-        if (capacity <= capacity_) return;
+        if (capacity <= tags_.size()) return;
         auto fresh = std::make_unique_for_overwrite<Slot[]>(capacity);
         std::vector<std::uint8_t> freshTags(capacity, 0);
         const std::size_t mask = capacity - 1;
-        for (std::size_t k = 0; k < capacity_; ++k) {
+        for (std::size_t k = 0; k < tags_.size(); ++k) {
             if (tags_[k] == 0) continue;
             const Slot& s = slots_[k];
             const std::uint64_t h = Hash(TextOf(s));
@@ -206,12 +205,10 @@ private:
                     byIdentity_[at] = static_cast<std::uint32_t>(i + 1);
         }
         slots_ = std::move(fresh);
-        capacity_ = capacity;
         tags_.swap(freshTags);
     }
 
     std::unique_ptr<Slot[]> slots_;
-    std::size_t capacity_ = 0;
     std::vector<std::uint8_t> tags_; // per slot: 0 when free, else TagOf its hash
     std::string long_;
     std::vector<std::uint32_t> byIdentity_; // slot (from 1) by identity from the first

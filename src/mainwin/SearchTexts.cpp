@@ -180,10 +180,7 @@ void FamilyTexts::Build() {
         if (b >= blocks) return;
         for (std::size_t i = b * kBlock, end = std::min(persons_.size(), i + kBlock); i < end; ++i) f(*persons_[i]);
     };
-    auto prefetchRecord = [](TPerson& p) {
-        const char* bytes = reinterpret_cast<const char*>(&p);
-        for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(bytes + at);
-    };
+    auto prefetchRecord = [](TPerson& p) { FetchPersonRecord(&p); };
     auto prefetchLists = [](TPerson& p) {
         __builtin_prefetch(p.Partners.get());
         __builtin_prefetch(p.Children.get());

@@ -117,12 +117,6 @@ void ForEachLookupText(const TPerson* p, Add add) {
     add(Churches, p->ExtraTexts[6]); // confirmation
 }
 
-void FetchLookupRecord(const TPerson* p) {
-    const char* b = reinterpret_cast<const char*>(p);
-    for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(b + at, 0, 3);
-    __builtin_prefetch(b + sizeof(TPerson) - 1, 0, 3);
-}
-
 // What those fields point to: the texts and the first partner entry.
 void FetchLookupTexts(const TPerson* p) {
     for (const OwnedText* t : {&p->BirthPlace, &p->DeathPlace, &p->ExtraTexts[0], &p->ExtraTexts[2], &p->ExtraTexts[3],
@@ -222,7 +216,7 @@ void RebuildLookupLists(bool clear) {
     const std::size_t n = visit.size();
     for (std::size_t k = 0; k < n; ++k) {
         if (k + kSlotAhead < n) __builtin_prefetch(&persons[visit[k + kSlotAhead]], 0, 3);
-        if (k + kRecordAhead < n) FetchLookupRecord(persons[visit[k + kRecordAhead]]);
+        if (k + kRecordAhead < n) FetchPersonRecord(persons[visit[k + kRecordAhead]]);
         if (k + kTextsAhead < n) FetchLookupTexts(persons[visit[k + kTextsAhead]]);
         if (k + kEntryAhead < n) FetchLookupEntryText(persons[visit[k + kEntryAhead]]);
         std::uint64_t at = std::uint64_t{visit[k]} << 32;

@@ -94,12 +94,6 @@ void DestroyPerson(TPerson* person) noexcept { OwnedPerson owned(person); }
 
 namespace {
 
-void FetchRecordLines(const TPerson* p) {
-    const char* b = reinterpret_cast<const char*>(p);
-    for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(b + at, 1, 3);
-    __builtin_prefetch(b + sizeof(TPerson) - 1, 1, 3);
-}
-
 // What freeing the person reads first beside its record: the heads of its lists.
 void FetchOwnedHeads(const TPerson* p) {
     for (const void* head : {static_cast<const void*>(p->Children.get()), static_cast<const void*>(p->Siblings.get()),
@@ -121,12 +115,12 @@ void FetchSecondEntries(const TPerson* p) {
 void DestroyAlongChain(TPerson* p) noexcept {
     // The record after next is asked for while this one is freed, and the
     // lists of the next one, whose record was asked for a step before.
-    if (p && p->Next) FetchRecordLines(p->Next);
+    if (p && p->Next) FetchPersonRecord<true>(p->Next);
     while (p) {
         TPerson* next = p->Next;
         if (next) {
             FetchOwnedHeads(next);
-            if (next->Next) FetchRecordLines(next->Next);
+            if (next->Next) FetchPersonRecord<true>(next->Next);
         }
         DestroyPerson(p);
         p = next;
@@ -158,7 +152,7 @@ void DestroyPersonChain(TPerson* person) noexcept {
     const std::size_t n = order.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kSlotAhead < n) __builtin_prefetch(&persons[order[i + kSlotAhead]], 0, 3);
-        if (i + kRecordAhead < n) FetchRecordLines(persons[order[i + kRecordAhead]]);
+        if (i + kRecordAhead < n) FetchPersonRecord<true>(persons[order[i + kRecordAhead]]);
         if (i + kHeadsAhead < n) FetchOwnedHeads(persons[order[i + kHeadsAhead]]);
         if (i + kSecondAhead < n) FetchSecondEntries(persons[order[i + kSecondAhead]]);
         DestroyPerson(persons[order[i]]);

@@ -289,6 +289,14 @@ const std::vector<TPerson*>& CollectedChain(TPerson* person);
 // order goes faster this way than along a sorted chain, which waits for
 // memory at nearly every record.
 std::vector<std::uint32_t> PositionsInMemoryOrder(const std::vector<TPerson*>& persons);
+// Asks for every cache line of a person's record ahead of its use (the
+// passes over a scattered chain wait for memory at nearly every record).
+template <bool ForWrite = false>
+inline void FetchPersonRecord(const TPerson* p) {
+    const char* b = reinterpret_cast<const char*>(p);
+    for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(b + at, ForWrite ? 1 : 0, 3);
+    __builtin_prefetch(b + sizeof(TPerson) - 1, ForWrite ? 1 : 0, 3);
+}
 TPerson* GetNextPerson(const TPerson* person);
 TPerson* GetPrevPerson(const TPerson* person);
 void SetNextPerson(TPerson* person, TPerson* next);
