@@ -101,4 +101,85 @@ TEST(GedcomReferenceMapTest, ReferencesThatDifferOnlyBeyondAsciiOrInLengthStayAp
     EXPECT_EQ(map.NumberOf(persons[0].get()), 0u);
 }
 
+// Numbered references ("@I12@") stand by their number, the others by their
+// text: either way a reference names its person in any case of its letters,
+// and its text comes back as first given.
+TEST(GedcomReferenceMapTest, NumberedReferencesNameTheirPersonsInAnyCaseAndKeepTheirText) {
+    struct Met {
+        const char* ref;
+        int same; // the earlier line naming the same person; -1 for a new one
+    };
+    const Met met[] = {
+        {"@I5000@", -1},       // 0: beyond the numbers taken before any came
+        {"@I1@", -1},          // 1
+        {"@i1@", 1},           // 2
+        {"@i2@", -1},          // 3: the first prefix in another case
+        {"@I2@", 3},           // 4
+        {"@I02@", -1},         // 5: a leading zero makes another reference
+        {"@I0@", -1},          // 6
+        {"@P1@", -1},          // 7: another prefix
+        {"@1@", -1},           // 8: no prefix
+        {"@I@", -1},           // 9: no number
+        {"@I1234567890@", -1}, // 10: ten digits
+        {"@I3@", -1},          // 11
+        {"@i5000@", 0},        // 12
+        {"@p1@", 7},           // 13
+        {"@I1234567890@", 10}, // 14
+    };
+    GedcomReferenceMap map;
+    std::vector<std::unique_ptr<TPerson>> persons;
+    std::vector<TPerson*> of; // the person of each line
+    auto meet = [&](const std::string& ref) {
+        bool added = false;
+        TPerson*& place = map.FindOrAdd(ref, added);
+        if (added) {
+            EXPECT_EQ(place, nullptr) << ref;
+            persons.push_back(std::make_unique<TPerson>());
+            place = persons.back().get();
+            map.NoteLatestPerson(place);
+        }
+        return std::pair(place, added);
+    };
+    for (const Met& m : met) {
+        const auto [p, added] = meet(m.ref);
+        EXPECT_EQ(added, m.same < 0) << m.ref;
+        if (m.same >= 0) {
+            EXPECT_EQ(p, of[static_cast<std::size_t>(m.same)]) << m.ref;
+        }
+        of.push_back(p);
+    }
+    // Enough numbers that the table reaches beyond 5000, which stands apart.
+    for (int n = 4; n < 6000; ++n) {
+        const auto [p, added] = meet("@I" + std::to_string(n) + "@");
+        EXPECT_EQ(added, n != 5000) << n;
+        if (n == 5000) {
+            EXPECT_EQ(p, of[0]);
+        }
+    }
+    EXPECT_EQ(map.Count(), persons.size());
+    std::set<std::size_t> numbers;
+    for (std::size_t i = 0; i < std::size(met); ++i) {
+        const Met& m = met[i];
+        SCOPED_TRACE(m.ref);
+        EXPECT_EQ(map.Find(m.ref), of[i]);
+        EXPECT_EQ(map.Find(LowerAscii(m.ref)), of[i]);
+        if (m.same < 0) {
+            EXPECT_EQ(map.ReferenceOf(of[i]), m.ref);
+            numbers.insert(map.NumberOf(of[i]));
+        }
+    }
+    for (int n = 4; n < 6000; ++n) {
+        const std::string ref = "@I" + std::to_string(n) + "@";
+        const TPerson* p = map.Find(LowerAscii(ref));
+        ASSERT_NE(p, nullptr) << ref;
+        if (n != 5000) {
+            EXPECT_EQ(map.ReferenceOf(p), ref);
+        }
+        numbers.insert(map.NumberOf(p));
+    }
+    EXPECT_EQ(numbers.size(), persons.size());
+    EXPECT_EQ(numbers.count(0), 0u);
+    for (const char* absent : {"@I6000@", "@I03@", "@P2@", "@2@", "@i12345@", "@I1@ "}) EXPECT_EQ(map.Find(absent), nullptr) << absent;
+}
+
 } // namespace
