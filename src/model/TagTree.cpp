@@ -1,6 +1,6 @@
 #include "model/TagTree.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -332,14 +332,30 @@ void FreeTagTreeByKey(OwnedText key) {
 
 void ClearTagTreeList(TTagTreeList& list) { list.Clear(); }
 
+namespace {
+
+// Eight upper-case hexadecimal digits, leading zeros included.
+char* PutHex8(char* to, std::uint32_t v) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int i = 7; i >= 0; --i, v >>= 4) to[i] = kDigits[v & 15];
+    return to + 8;
+}
+
+} // namespace
+
 std::string MakePartnershipTagKey(const TPerson* first, const TPerson* partner, TagTreePtr tree) {
     if (!first && !partner) return std::string();
+    // "%08X-%d-%08X", written here: a family's import makes one per partnership.
     char key[40];
-    std::snprintf(key, sizeof key, "%08X-%d-%08X", first ? static_cast<unsigned>(first->Identity) : 0u,
-                  GetPartnerCount(first), partner ? static_cast<unsigned>(partner->Identity) : 0u);
+    char* end = PutHex8(key, first ? first->Identity : 0u);
+    *end++ = '-';
+    end = std::to_chars(end, key + sizeof key, GetPartnerCount(first)).ptr;
+    *end++ = '-';
+    end = PutHex8(end, partner ? partner->Identity : 0u);
+    const std::string_view made(key, static_cast<std::size_t>(end - key));
     // Entries without content (no partner, name, date or place) count for
     // nothing, so two of one person would share the key: a further one is numbered.
-    std::string unique = key;
-    for (int n = 2; !PartnershipTagTrees.AddNew(unique, tree); ++n) unique = std::string(key) + "." + std::to_string(n);
+    std::string unique(made);
+    for (int n = 2; !PartnershipTagTrees.AddNew(unique, tree); ++n) unique = std::string(made) + "." + std::to_string(n);
     return unique;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <regex>
 #include <string>
@@ -123,6 +125,39 @@ TEST_F(TagTreeTest, LongAndDeepTreesAreCopiedAndFreedSlow) {
     FreeTagTree(copy);
     FreeTagTree(tree);
     EXPECT_EQ(tree, nullptr);
+}
+
+// Keys spell both identities in eight upper-case hexadecimal digits and the
+// first person's partner count in decimal, whatever their sizes.
+TEST_F(TagTreeTest, PartnershipKeysSpellIdentitiesAndCount) {
+    std::vector<std::unique_ptr<TPerson>> persons;
+    for (int i = 0; i < 40; ++i) persons.push_back(std::make_unique<TPerson>());
+    TPerson* many = persons[0].get();
+    for (int i = 0; i < 12; ++i) SetPartnerLink(many, i, persons[static_cast<std::size_t>(i + 1)].get());
+    const auto spelt = [](const TPerson* a, int count, const TPerson* b) {
+        char key[40];
+        std::snprintf(key, sizeof key, "%08X-%d-%08X", a ? static_cast<unsigned>(a->Identity) : 0u, count,
+                      b ? static_cast<unsigned>(b->Identity) : 0u);
+        return std::string(key);
+    };
+    struct Made {
+        TPerson* first;
+        TPerson* partner;
+        int count;
+    };
+    const Made made[] = {
+        {many, persons[30].get(), 12}, {persons[39].get(), many, 0}, {nullptr, persons[26].get(), 0},
+        {persons[15].get(), nullptr, 0}, {persons[1].get(), persons[2].get(), 0},
+    };
+    for (const Made& m : made) {
+        const std::string key = MakePartnershipTagKey(m.first, m.partner, std::make_unique<TTagNode>());
+        EXPECT_EQ(key, spelt(m.first, m.count, m.partner));
+        EXPECT_TRUE(PartnershipTagTrees.Remove(key)) << key;
+    }
+    // Identities beyond four hexadecimal digits.
+    while (persons.back()->Identity < 0x12345) persons.back() = std::make_unique<TPerson>();
+    const std::string key = MakePartnershipTagKey(persons.back().get(), many, nullptr);
+    EXPECT_EQ(key, spelt(persons.back().get(), 0, many));
 }
 
 TEST_F(TagTreeTest, PartnershipTreesByKey) {
