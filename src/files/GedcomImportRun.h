@@ -117,8 +117,14 @@ struct GedcomImportRun {
     int indiCount = 0;
 
     // Texts of NOTE, SOUR records and the OBJE records' files and titles by reference (upper case).
-    std::unordered_map<std::string, std::string> noteTexts;
-    std::unordered_map<std::string, std::string> sourceTexts;
+    struct RecordText {
+        std::string text;
+        // The text in the family's blocks, made when the first person's field
+        // that holds nothing but the reference takes it: the fields share it.
+        OwnedText place;
+    };
+    std::unordered_map<std::string, RecordText> noteTexts;
+    std::unordered_map<std::string, RecordText> sourceTexts;
     struct MediaRecord { std::string file, title; };
     std::unordered_map<std::string, MediaRecord> mediaRecords;
     std::vector<PendingMedia> pendingMedia;

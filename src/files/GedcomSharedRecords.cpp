@@ -29,7 +29,7 @@ void GedcomImportRun::ReadNoteRecord() {
         }
         KeepFileRecordLine();
     }
-    noteTexts[key] = std::move(text);
+    noteTexts[key] = {std::move(text), {}};
 }
 
 namespace {
@@ -98,7 +98,7 @@ void GedcomImportRun::ReadSourceRecord() {
     AppendLine(text, title);
     AppendLine(text, body);
     AppendLine(text, dataNote);
-    sourceTexts[key] = std::move(text);
+    sourceTexts[key] = {std::move(text), {}};
 }
 
 void GedcomImportRun::ReadSubmitterRecord() {
@@ -199,11 +199,24 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
 
 namespace {
 
+using RecordTexts = std::unordered_map<std::string, GedcomImportRun::RecordText>;
+
 // Every reference in the text that the map knows is replaced by its text.
 // out: scratch, reused from person to person so that each text costs no allocation.
-bool ReplaceReferences(OwnedText& field, const std::unordered_map<std::string, std::string>& texts, std::string& out) {
+bool ReplaceReferences(OwnedText& field, RecordTexts& texts, std::string& out) {
     const std::string_view s = field.view();
-    if (s.find('@') == std::string_view::npos) return false;
+    const std::size_t first = s.find('@');
+    if (first == std::string_view::npos) return false;
+    // Nothing but one reference, as a person's NOTE or SOUR line mostly
+    // holds: the field becomes a copy of the record's placed text.
+    if (first == 0 && s.size() > 1 && s.find('@', 1) == s.size() - 1) {
+        const auto it = texts.find(UpperReference(s));
+        if (it == texts.end()) return false;
+        GedcomImportRun::RecordText& record = it->second;
+        if (!record.place && !record.text.empty()) record.place.assign(record.text);
+        field = record.place;
+        return true;
+    }
     out.clear();
     std::size_t i = 0;
     bool changed = false;
@@ -219,7 +232,7 @@ bool ReplaceReferences(OwnedText& field, const std::unordered_map<std::string, s
             continue;
         }
         out.append(s.substr(i, at - i));
-        out.append(it->second);
+        out.append(it->second.text);
         i = end + 1;
         changed = true;
     }
@@ -240,12 +253,12 @@ void GedcomImportRun::ResolveSharedRecords() {
         const auto& texts = type == "SOUR" ? sourceTexts : noteTexts;
         if ((type != "SOUR" && type != "NOTE") || texts.empty()) continue;
         const auto it = texts.find(UpperReference(n->Tag.view()));
-        if (it == texts.end() || it->second.empty()) continue;
+        if (it == texts.end() || it->second.text.empty()) continue;
         TagTreePtr* place = &n->FirstChild;
         while (*place) place = &(*place)->NextSibling;
         *place = std::make_unique<TTagNode>();
         (*place)->Tag.assign("_KGTXT");
-        (*place)->Value.assign(it->second);
+        (*place)->Value.assign(it->second.text);
     }
     for (const PendingMedia& m : pendingMedia) {
         const auto it = mediaRecords.find(m.reference);

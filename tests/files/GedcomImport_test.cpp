@@ -430,6 +430,42 @@ TEST_F(GedcomImportTest, SharedRecordsApplyWhereverTheyStand) {
     EXPECT_EQ(FileTagTree->Value.view(), "NOTE First line");
 }
 
+// Many persons name one note or source by its reference alone, in any case;
+// others hold text beside a reference or a reference no record has. Each
+// person's text stays its own when it is changed afterwards.
+TEST_F(GedcomImportTest, RecordTextsByReferenceStayEachPersonsOwn) {
+    Import(Ged("0 @I1@ INDI\n1 NAME A /B/\n1 NOTE @N1@\n1 SOUR @S1@\n"
+               "0 @I2@ INDI\n1 NAME C /B/\n1 NOTE @n1@\n1 SOUR @s1@\n"
+               "0 @I3@ INDI\n1 NAME D /B/\n1 NOTE see @N1@ and @N9@\n1 SOUR @S9@\n"
+               "0 @I4@ INDI\n1 NAME E /B/\n1 NOTE @N3@\n1 SOUR @N1@\n"
+               "0 @N1@ NOTE Shared\n1 CONT second line\n0 @S1@ SOUR\n1 TITL Church book\n0 @N3@ NOTE\n"));
+    const struct {
+        const char* given;
+        const char* notes;
+        const char* sources;
+    } expected[] = {
+        {"A", "Shared\r\nsecond line", "Church book"},
+        {"C", "Shared\r\nsecond line", "Church book"},
+        {"D", "see Shared\r\nsecond line and @N9@", "@S9@"},
+        {"E", "", "@N1@"}, // a note record without text; a note's reference among the sources
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.given);
+        const TPerson* p = ByGiven(e.given);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->Notes.view(), e.notes);
+        EXPECT_EQ(p->Sources.view(), e.sources);
+    }
+    TPerson* a = ByGiven("A");
+    TPerson* c = ByGiven("C");
+    a->Notes.assign("changed");
+    c->Sources.data()[0] = 'K';
+    EXPECT_EQ(a->Notes.view(), "changed");
+    EXPECT_EQ(c->Notes.view(), "Shared\r\nsecond line");
+    EXPECT_EQ(c->Sources.view(), "Khurch book");
+    EXPECT_EQ(a->Sources.view(), "Church book");
+}
+
 TEST_F(GedcomImportTest, UnknownSourceLinesFollowTheScenario) {
     struct Row { bool unknownSource, replaceOnly; const char* expected; std::size_t ignored, replaced, taken; };
     const Row rows[] = {
