@@ -59,6 +59,11 @@ TPartnerEntry* FreePartnerEntry(TPerson* p) {
     return slot->get();
 }
 
+// A name text the second pass looks up.
+void NoteNameText(GedcomImportRun& run, std::string_view name) {
+    if (!name.empty() && name.front() == '@') run.namesMayRefer = true;
+}
+
 // A person not read yet is named by its reference, which the second pass
 // replaces by the name: placed apart, it leaves no hole among the lasting texts.
 void AssignName(OwnedText& text, const std::string& name, bool reference) {
@@ -66,7 +71,7 @@ void AssignName(OwnedText& text, const std::string& name, bool reference) {
     else text.assign(name);
 }
 
-void EnterPartner(const GedcomImportRun& run, TPartnerEntry* e, const TPerson* partner, const std::string& date,
+void EnterPartner(GedcomImportRun& run, TPartnerEntry* e, const TPerson* partner, const std::string& date,
                   const std::string& place) {
     e->Partner = const_cast<TPerson*>(partner);
     std::string name;
@@ -74,6 +79,7 @@ void EnterPartner(const GedcomImportRun& run, TPartnerEntry* e, const TPerson* p
     if (reference) name.assign(run.ReferenceOf(partner));
     else if (partner) name = FormatGivenNames(partner);
     if (!name.empty() || !date.empty() || !place.empty()) {
+        NoteNameText(run, name);
         AssignName(e->PartnerName, name, reference);
         e->MarriageDate.assign(date);
         e->MarriagePlace.assign(place);
@@ -107,7 +113,7 @@ const OwnedText* AddToChildList(TPerson* parent, TPerson* child, const std::stri
     return text;
 }
 
-void LinkPartners(const GedcomImportRun& run, TPerson* husband, TPerson* wife, const std::string& date,
+void LinkPartners(GedcomImportRun& run, TPerson* husband, TPerson* wife, const std::string& date,
                   const std::string& place, TagTreePtr tree) {
     TPartnerEntry* h = husband ? FreePartnerEntry(husband) : nullptr;
     if (h) EnterPartner(run, h, wife, date, place);
@@ -137,6 +143,7 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
     if (reference) name.assign(run.ReferenceOf(child));
     else name = FormatGivenNamesShort(child);
     if (name.empty()) return;
+    NoteNameText(run, name);
     struct Side {
         TPerson* parent;
         TPerson* TPerson::*link;
@@ -171,6 +178,7 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
                 }
                 if (parentName.empty()) parentName = "...";
                 parentNames.made[side] = true;
+                NoteNameText(run, parentName);
             }
             OwnedText& text = child->*s.text;
             const OwnedText* first = parentNames.first[side];

@@ -99,7 +99,31 @@ void FetchParentsAhead(const TPerson* p) {
             if (parent) __builtin_prefetch(&parent->Children, 0, 3);
 }
 
+// The relatives a person's lists name by reference: linked, and named by their names.
+void ResolveRelativeNames(GedcomImportRun& run, TPerson* p) {
+    if (TPerson* f = run.FindGedcomPerson(ReferenceText(p->FatherName))) {
+        p->FatherName.assign(FormatGivenNames(f));
+        p->Father = f;
+    }
+    if (TPerson* m = run.FindGedcomPerson(ReferenceText(p->MotherName))) {
+        p->MotherName.assign(FormatGivenNames(m));
+        p->Mother = m;
+    }
+    for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
+        if (TPerson* q = run.FindGedcomPerson(ReferenceText(e->PartnerName))) {
+            e->PartnerName.assign(FormatGivenNames(q));
+            e->Partner = q;
+        }
+    for (TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
+        if (TPerson* q = run.FindGedcomPerson(ReferenceText(e->NameText))) {
+            e->NameText.assign(FormatPersonName(q));
+            e->Person = q;
+            run.siblingSource.valid = false;
+        }
+}
+
 // Every person once: references resolved, relatives linked, dates normalized.
+// Without a relative's name that begins with "@" no list is looked through.
 void SecondPass(GedcomImportRun& run, TPerson* first, ImportedNameNormalizer& names) {
     SetProgressCount(run.indiCount);
     int n = 0;
@@ -107,31 +131,14 @@ void SecondPass(GedcomImportRun& run, TPerson* first, ImportedNameNormalizer& na
         ShowProgress(++n, 2, 2);
         FetchParentsAhead(p);
         run.ResolvePersonReferences(p);
-        if (TPerson* f = run.FindGedcomPerson(ReferenceText(p->FatherName))) {
-            p->FatherName.assign(FormatGivenNames(f));
-            p->Father = f;
-        }
-        if (TPerson* m = run.FindGedcomPerson(ReferenceText(p->MotherName))) {
-            p->MotherName.assign(FormatGivenNames(m));
-            p->Mother = m;
-        }
-        for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
-            if (TPerson* q = run.FindGedcomPerson(ReferenceText(e->PartnerName))) {
-                e->PartnerName.assign(FormatGivenNames(q));
-                e->Partner = q;
-            }
-        for (TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
-            if (TPerson* q = run.FindGedcomPerson(ReferenceText(e->NameText))) {
-                e->NameText.assign(FormatPersonName(q));
-                e->Person = q;
-                run.siblingSource.valid = false;
-            }
+        if (run.namesMayRefer) ResolveRelativeNames(run, p);
         run.AddSiblingsFromParents(p);
-        for (TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
-            if (TPerson* q = run.FindGedcomPerson(ReferenceText(e->NameText))) {
-                e->NameText.assign(FormatPersonName(q));
-                e->Person = q;
-            }
+        if (run.namesMayRefer)
+            for (TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
+                if (TPerson* q = run.FindGedcomPerson(ReferenceText(e->NameText))) {
+                    e->NameText.assign(FormatPersonName(q));
+                    e->Person = q;
+                }
         // Godparents named by reference.
         if (const char* god = GetExtraText(p, 4); god && std::string_view(god).find('@') != std::string_view::npos) {
             std::string text(god);
@@ -308,6 +315,8 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
         StartPerson = nullptr;
     } else {
         run.last = FamilyList ? GetLastPerson(FamilyList) : nullptr;
+        // The family's own persons may name relatives in any way.
+        run.namesMayRefer = run.last != nullptr;
         keptOriginator = OriginatorText;
     }
     if (!add || !FamilyList) {

@@ -114,6 +114,10 @@ struct GedcomImportRun {
     // reference (ignoring case) -> person, and a person's reference
     GedcomReferenceMap xrefs;
     TPerson* last = nullptr; // the family's last person
+    // Whether a relative's name text may begin with "@" (a reference to a
+    // person not read yet, or a name that looks like one): only then does the
+    // second pass look the relatives' names up.
+    bool namesMayRefer = false;
     int indiCount = 0;
 
     // Texts of NOTE, SOUR records and the OBJE records' files and titles by reference (upper case).
