@@ -20,6 +20,7 @@
 #include "model/GedcomDate.h"
 #include "model/PersonTexts.h"
 #include "model/RecordTexts.h"
+#include "model/TagTree.h"
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
 #include "platform/Locale.h"
@@ -334,6 +335,9 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
         DateSeparator = options.scenario.DateSeparator;
         ShortDateFormat = options.scenario.ShortDateFormat;
     }
+    // About one family per 768 bytes: the partnerships' trees are filed
+    // without the list growing through every size on the way.
+    PartnershipTagTrees.Reserve(PartnershipTagTrees.Count() + static_cast<std::size_t>(reader.FileSize() / 768));
     FreeTagTree(FileTagTree);
     run.fileStack.Start(&FileTagTree, 0);
 

@@ -223,8 +223,14 @@ TTagTreeList::Slot* TTagTreeList::Probe(std::string_view key, std::uint64_t hash
     }
 }
 
-void TTagTreeList::Grow() {
-    const std::size_t capacity = slots_ ? (mask_ + 1) * 2 : 16;
+void TTagTreeList::Reserve(std::size_t count) {
+    if (count == 0) return;
+    std::size_t capacity = slots_ ? mask_ + 1 : 16;
+    while (count * 4 > capacity * 3) capacity *= 2;
+    if (!slots_ || capacity > mask_ + 1) Rehash(capacity);
+}
+
+void TTagTreeList::Rehash(std::size_t capacity) {
     std::unique_ptr<Slot[]> old = std::move(slots_);
     const std::size_t oldCapacity = old ? mask_ + 1 : 0;
     slots_ = std::make_unique<Slot[]>(capacity);

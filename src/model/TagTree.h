@@ -78,6 +78,9 @@ public:
     // Files the tree under the key when no tree is filed under it (true);
     // otherwise leaves both alone (false).
     bool AddNew(std::string_view key, TagTreePtr& tree);
+    // Room for count entries in all without growing (a list about to be
+    // filled in one go grows in one step).
+    void Reserve(std::size_t count);
     bool Contains(std::string_view key) const;
     // The tree filed under the key; null when there is none (or it is empty).
     TTagNode* Find(std::string_view key) const;
@@ -108,7 +111,8 @@ private:
     // The slot holding the key, or the free slot where it would go.
     Slot* Probe(std::string_view key, std::uint64_t hash) const;
     Slot& Insert(std::string_view key, bool& added);
-    void Grow();
+    void Grow() { Rehash(slots_ ? (mask_ + 1) * 2 : 16); }
+    void Rehash(std::size_t capacity);
 
     std::unique_ptr<Slot[]> slots_;
     std::size_t mask_ = 0; // capacity - 1; capacity a power of two

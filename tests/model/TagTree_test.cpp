@@ -209,7 +209,8 @@ TEST_F(TagTreeTest, PartnershipTreesByKey) {
 // The list against a plain map of lower-cased keys over random steps: keys
 // short and long (beside the length a slot holds), empty, with bytes outside
 // ASCII, in mixed case; many more than the first table holds, so that it
-// grows, and many removals in between, so that runs of taken slots close up.
+// grows, room made ahead now and then, and many removals in between, so that
+// runs of taken slots close up.
 TEST_F(TagTreeTest, PartnershipListAgreesWithAMapOverRandomSteps) {
     auto lower = [](std::string k) {
         for (char& c : k)
@@ -267,7 +268,8 @@ TEST_F(TagTreeTest, PartnershipListAgreesWithAMapOverRandomSteps) {
         case 3:
             ASSERT_EQ(list.Remove(key), model.erase(folded) == 1) << key;
             break;
-        default:
+        default: // now and then room made ahead, as an import does
+            if (random() % 40 == 0) list.Reserve(list.Count() + random() % 3000);
             break;
         }
         ASSERT_EQ(list.Count(), model.size());
