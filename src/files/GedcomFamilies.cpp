@@ -71,8 +71,21 @@ void AssignName(OwnedText& text, const std::string& name, bool reference) {
     else text.assign(name);
 }
 
+// The parents' name texts of a family, each made once for all its children
+// and the partners' entries.
+struct ParentNameTexts {
+    std::string texts[2];
+    bool made[2] = {false, false};
+    bool references[2] = {false, false};
+    // The text of the partner entry that names the parent, else the first
+    // child's: the others copy it, which shares its place.
+    const OwnedText* first[2] = {nullptr, nullptr};
+};
+
+// The partner's name is the one its children get as their parent's (side 0
+// for the father, 1 for the mother): made once for both.
 void EnterPartner(GedcomImportRun& run, TPartnerEntry* e, const TPerson* partner, const std::string& date,
-                  const std::string& place) {
+                  const std::string& place, ParentNameTexts& parentNames, std::size_t side) {
     e->Partner = const_cast<TPerson*>(partner);
     std::string name;
     const bool reference = partner && !HasNames(partner);
@@ -83,6 +96,12 @@ void EnterPartner(GedcomImportRun& run, TPartnerEntry* e, const TPerson* partner
         AssignName(e->PartnerName, name, reference);
         e->MarriageDate.assign(date);
         e->MarriagePlace.assign(place);
+        if (!name.empty()) {
+            parentNames.texts[side] = std::move(name);
+            parentNames.made[side] = true;
+            parentNames.references[side] = reference;
+            parentNames.first[side] = &e->PartnerName;
+        }
     }
 }
 
@@ -114,25 +133,16 @@ const OwnedText* AddToChildList(TPerson* parent, TPerson* child, const std::stri
 }
 
 void LinkPartners(GedcomImportRun& run, TPerson* husband, TPerson* wife, const std::string& date,
-                  const std::string& place, TagTreePtr tree) {
+                  const std::string& place, TagTreePtr tree, ParentNameTexts& parentNames) {
     TPartnerEntry* h = husband ? FreePartnerEntry(husband) : nullptr;
-    if (h) EnterPartner(run, h, wife, date, place);
+    if (h) EnterPartner(run, h, wife, date, place, parentNames, 1);
     TPartnerEntry* w = wife ? FreePartnerEntry(wife) : nullptr;
-    if (w) EnterPartner(run, w, husband, date, place);
+    if (w) EnterPartner(run, w, husband, date, place, parentNames, 0);
     if (!husband && !wife) return;
     const std::string key = MakePartnershipTagKey(husband, wife, std::move(tree));
     if (h) h->PartnershipKey.assign(key);
     if (w) w->PartnershipKey.assign(key);
 }
-
-// The parents' name texts of a family, each made once for all its children.
-struct ParentNameTexts {
-    std::string texts[2];
-    bool made[2] = {false, false};
-    bool references[2] = {false, false};
-    // The first child's text of each: the others copy it, which shares its place.
-    const OwnedText* first[2] = {nullptr, nullptr};
-};
 
 void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, TPerson* child, ParentNameTexts& parentNames) {
     if (!child) return;
@@ -225,10 +235,11 @@ void GedcomImportRun::CompletePendingFamily() {
     FetchPersonTexts(f.husband);
     FetchPersonTexts(f.wife);
     for (const TPerson* child : f.children) FetchPersonTexts(child);
+    ParentNameTexts parentNames;
     if (f.married && (f.husband || f.wife || !f.date.empty() || !f.place.empty())) {
         if (f.husband || f.wife) ++result.partnerships;
         KeepChildLines(f);
-        LinkPartners(*this, f.husband, f.wife, f.date, f.place, std::move(f.tree));
+        LinkPartners(*this, f.husband, f.wife, f.date, f.place, std::move(f.tree), parentNames);
     } else if (f.tree && f.tree->NextSibling) {
         // An unmarried family's kept lines have no partnership to go to: they
         // stay as a record of the file, and the report says so.
@@ -237,7 +248,6 @@ void GedcomImportRun::CompletePendingFamily() {
         if (record) record->FirstChild = std::move(f.tree->NextSibling);
         reader.Report.SonstigesList.push_back(FormatLangTextS("UnmarriedFamilyLinesKept", DecodeStoredText(ref)));
     }
-    ParentNameTexts parentNames;
     for (TPerson* child : f.children) LinkChildToParents(*this, f.husband, f.wife, child, parentNames);
     f.husband = f.wife = nullptr;
     f.date.clear();
