@@ -127,8 +127,22 @@ struct GedcomImportRun {
         // that holds nothing but the reference takes it: the fields share it.
         OwnedText place;
     };
-    std::unordered_map<std::string, RecordText> noteTexts;
-    std::unordered_map<std::string, RecordText> sourceTexts;
+    // Found by a reference in any case, without an upper-case copy of it.
+    struct NoCaseHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            std::uint64_t h = 0xcbf29ce484222325ull;
+            for (const char c : s) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 0x100000001b3ull;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    struct NoCaseEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+    };
+    using RecordTexts = std::unordered_map<std::string, RecordText, NoCaseHash, NoCaseEqual>;
+    RecordTexts noteTexts;
+    RecordTexts sourceTexts;
     struct MediaRecord { std::string file, title; };
     std::unordered_map<std::string, MediaRecord> mediaRecords;
     std::vector<PendingMedia> pendingMedia;

@@ -199,18 +199,16 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
 
 namespace {
 
-using RecordTexts = std::unordered_map<std::string, GedcomImportRun::RecordText>;
-
 // Every reference in the text that the map knows is replaced by its text.
 // out: scratch, reused from person to person so that each text costs no allocation.
-bool ReplaceReferences(OwnedText& field, RecordTexts& texts, std::string& out) {
+bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, std::string& out) {
     const std::string_view s = field.view();
     const std::size_t first = s.find('@');
     if (first == std::string_view::npos) return false;
     // Nothing but one reference, as a person's NOTE or SOUR line mostly
     // holds: the field becomes a copy of the record's placed text.
     if (first == 0 && s.size() > 1 && s.find('@', 1) == s.size() - 1) {
-        const auto it = texts.find(UpperReference(s));
+        const auto it = texts.find(s);
         if (it == texts.end()) return false;
         GedcomImportRun::RecordText& record = it->second;
         if (!record.place && !record.text.empty()) record.place.assign(record.text);
@@ -225,7 +223,7 @@ bool ReplaceReferences(OwnedText& field, RecordTexts& texts, std::string& out) {
         if (at == std::string_view::npos) break;
         const std::size_t end = s.find('@', at + 1);
         if (end == std::string_view::npos) break;
-        const auto it = texts.find(UpperReference(s.substr(at, end - at + 1)));
+        const auto it = texts.find(s.substr(at, end - at + 1));
         if (it == texts.end()) {
             out.append(s.substr(i, end - i));
             i = end; // the closing sign may open the next reference
@@ -252,7 +250,7 @@ void GedcomImportRun::ResolveSharedRecords() {
         const std::string_view type = n->Value.view().substr(0, 4);
         const auto& texts = type == "SOUR" ? sourceTexts : noteTexts;
         if ((type != "SOUR" && type != "NOTE") || texts.empty()) continue;
-        const auto it = texts.find(UpperReference(n->Tag.view()));
+        const auto it = texts.find(n->Tag.view());
         if (it == texts.end() || it->second.text.empty()) continue;
         TagTreePtr* place = &n->FirstChild;
         while (*place) place = &(*place)->NextSibling;
