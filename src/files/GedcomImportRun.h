@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -143,6 +144,15 @@ struct GedcomImportRun {
     using RecordTexts = std::unordered_map<std::string, RecordText, NoCaseHash, NoCaseEqual>;
     RecordTexts noteTexts;
     RecordTexts sourceTexts;
+    // A person's note or source that is nothing but a reference, as given,
+    // placed once: the persons that give the same one share it until the
+    // second pass replaces it.
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, OwnedText, ViewHash, std::equal_to<>> referenceTexts;
+    void AssignReadText(OwnedText& field, std::string_view text);
     struct MediaRecord { std::string file, title; };
     std::unordered_map<std::string, MediaRecord> mediaRecords;
     std::vector<PendingMedia> pendingMedia;

@@ -267,7 +267,7 @@ static void ReadPersonText(GedcomImportRun& run, OwnedText& field) {
         else if (r.Level == 2 && TagIs(r.Tag, "CONC")) s += r.Value;
         else run.KeepCurrentPersonLine();
     }
-    AssignPersonText(field, s);
+    run.AssignReadText(field, s);
 }
 
 void GedcomImportRun::ReadIndividual() {

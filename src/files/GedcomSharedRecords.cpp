@@ -273,6 +273,19 @@ void AssignPersonText(OwnedText& field, std::string_view text) {
     else field.assign(text);
 }
 
+void GedcomImportRun::AssignReadText(OwnedText& field, std::string_view text) {
+    if (text.size() < 2 || text.front() != '@' || text.find('@', 1) != text.size() - 1) {
+        AssignPersonText(field, text);
+        return;
+    }
+    auto it = referenceTexts.find(text);
+    if (it == referenceTexts.end()) {
+        it = referenceTexts.emplace(std::string(text), OwnedText()).first;
+        it->second.assignShortLived(text);
+    }
+    field = it->second;
+}
+
 void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
     if (!noteTexts.empty()) ReplaceReferences(p->Notes, noteTexts, referenceScratch);
     if (!sourceTexts.empty()) ReplaceReferences(p->Sources, sourceTexts, referenceScratch);

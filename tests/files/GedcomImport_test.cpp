@@ -438,6 +438,8 @@ TEST_F(GedcomImportTest, RecordTextsByReferenceStayEachPersonsOwn) {
                "0 @I2@ INDI\n1 NAME C /B/\n1 NOTE @n1@\n1 SOUR @s1@\n"
                "0 @I3@ INDI\n1 NAME D /B/\n1 NOTE see @N1@ and @N9@\n1 SOUR @S9@\n"
                "0 @I4@ INDI\n1 NAME E /B/\n1 NOTE @N3@\n1 SOUR @N1@\n"
+               "0 @I5@ INDI\n1 NAME F /B/\n1 NOTE @n9@\n0 @I6@ INDI\n1 NAME G /B/\n1 NOTE @N9@\n"
+               "0 @I7@ INDI\n1 NAME H /B/\n1 NOTE @N1@\n1 NOTE more\n"
                "0 @N1@ NOTE Shared\n1 CONT second line\n0 @S1@ SOUR\n1 TITL Church book\n0 @N3@ NOTE\n"));
     const struct {
         const char* given;
@@ -448,6 +450,9 @@ TEST_F(GedcomImportTest, RecordTextsByReferenceStayEachPersonsOwn) {
         {"C", "Shared\r\nsecond line", "Church book"},
         {"D", "see Shared\r\nsecond line and @N9@", "@S9@"},
         {"E", "", "@N1@"}, // a note record without text; a note's reference among the sources
+        {"F", "@n9@", ""}, // no record: each as given
+        {"G", "@N9@", ""},
+        {"H", "Shared\r\nsecond line\r\nmore", ""},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.given);
