@@ -98,7 +98,7 @@ void BM_WriteFamilyFile(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(s.fileBytes);
     state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(s.fileBytes));
 }
-BENCHMARK(BM_WriteFamilyFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFamilyFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadFamilyFile(benchmark::State& state) {
     Setup& s = Fixture();

@@ -118,14 +118,14 @@ void BM_ImportAndWriteFamilyFile(benchmark::State& state) {
     std::filesystem::remove(out);
     FreeImportedFamily();
 }
-BENCHMARK(BM_ImportAndWriteFamilyFile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportAndWriteFamilyFile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // A million persons (about 250 MB of GEDCOM, a minute or more): the long run,
 // left out of everyday runs with --benchmark_filter=-LongRun.
 void BM_ImportGedcom_LongRun(benchmark::State& state) { BM_ImportGedcom(state); }
 BENCHMARK(BM_ImportGedcom_LongRun)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_ImportAndWriteFamilyFile_LongRun(benchmark::State& state) { BM_ImportAndWriteFamilyFile(state); }
-BENCHMARK(BM_ImportAndWriteFamilyFile_LongRun)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportAndWriteFamilyFile_LongRun)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -1,12 +1,18 @@
 #include "files/FamilyFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,9 +44,10 @@ std::string CreatingProgramText;
 // ---- Streams ---------------------------------------------------------------------
 
 FamilyFileOut::FamilyFileOut(AtomicFileWriter* sink) : sink_(sink) {
-    buf_.resize(sink_ ? kBufferSize : std::size_t(1) << 16);
-    cur_ = buf_.data();
-    end_ = cur_ + buf_.size();
+    const std::size_t size = sink_ ? kBufferSize : std::size_t(1) << 16;
+    buf_ = std::make_unique_for_overwrite<char[]>(size);
+    cur_ = buf_.get();
+    end_ = cur_ + size;
 }
 
 void FamilyFileOut::PutInt32(std::int32_t v) {
@@ -59,14 +66,24 @@ void FamilyFileOut::MakeRoom(std::size_t size) {
         if (size <= Room()) return;
     }
     // Memory mode (or a space wider than the buffer): the buffer grows.
-    const std::size_t used = static_cast<std::size_t>(cur_ - buf_.data());
-    buf_.resize(std::max(buf_.size() * 2, used + size));
-    cur_ = buf_.data() + used;
-    end_ = buf_.data() + buf_.size();
+    const std::size_t used = Size();
+    const std::size_t grown = std::max(static_cast<std::size_t>(end_ - buf_.get()) * 2, used + size);
+    std::unique_ptr<char[]> bigger = std::make_unique_for_overwrite<char[]>(grown);
+    if (used > 0) std::memcpy(bigger.get(), buf_.get(), used);
+    buf_ = std::move(bigger);
+    cur_ = buf_.get() + used;
+    end_ = buf_.get() + grown;
 }
 
 void FamilyFileOut::PutLong(const void* data, std::size_t size) {
     const char* from = static_cast<const char*>(data);
+    // A long run made elsewhere (a part of the file encoded apart) goes to
+    // the sink as it stands instead of through the buffer.
+    if (sink_ && size >= kBufferSize) {
+        Flush();
+        if (!failed_ && !sink_->Write(from, size)) failed_ = true;
+        return;
+    }
     while (size > 0) {
         if (cur_ == end_) MakeRoom(std::min(size, kBufferSize));
         const std::size_t n = std::min(size, Room());
@@ -79,16 +96,14 @@ void FamilyFileOut::PutLong(const void* data, std::size_t size) {
 
 void FamilyFileOut::Flush() {
     if (!sink_) return; // memory mode keeps everything
-    const std::size_t used = static_cast<std::size_t>(cur_ - buf_.data());
-    if (!failed_ && used > 0 && !sink_->Write(buf_.data(), used)) failed_ = true;
-    cur_ = buf_.data();
+    const std::size_t used = Size();
+    if (!failed_ && used > 0 && !sink_->Write(buf_.get(), used)) failed_ = true;
+    cur_ = buf_.get();
 }
 
 std::string& FamilyFileOut::Bytes() {
-    const std::size_t used = static_cast<std::size_t>(cur_ - buf_.data());
-    buf_.resize(used);
-    cur_ = end_ = buf_.data() + used;
-    return buf_;
+    bytes_.assign(buf_.get(), Size());
+    return bytes_;
 }
 
 FamilyFileIn::FamilyFileIn(std::string_view bytes)
@@ -460,9 +475,14 @@ std::uint64_t TouchPerson(const TPerson* p, bool partnershipTrees) {
 // persons' memory is on its way.
 class ChainBatches {
 public:
-    explicit ChainBatches(const std::vector<TPerson*>& chain) : chain_(chain) { FetchRecords(0); }
+    // The persons begin..end of the chain (all of them by default).
+    explicit ChainBatches(const std::vector<TPerson*>& chain, std::size_t begin = 0,
+                          std::size_t end = std::size_t(-1))
+        : chain_(chain), end_(std::min(end, chain.size())) {
+        FetchRecords(begin);
+    }
     std::size_t Next(std::size_t begin) {
-        const std::size_t end = std::min(chain_.size(), begin + kBatch);
+        const std::size_t end = std::min(end_, begin + kBatch);
         FetchRecords(end);
         const bool trees = PartnershipTagTrees.Count() > 0;
         std::uint64_t sum = 0;
@@ -475,9 +495,10 @@ public:
 private:
     static constexpr std::size_t kBatch = 32;
     void FetchRecords(std::size_t begin) {
-        for (std::size_t i = begin; i < std::min(chain_.size(), begin + kBatch); ++i) FetchPersonRecord(chain_[i]);
+        for (std::size_t i = begin; i < std::min(end_, begin + kBatch); ++i) FetchPersonRecord(chain_[i]);
     }
     const std::vector<TPerson*>& chain_;
+    std::size_t end_;
 };
 
 void WriteMedia(FamilyFileOut& f, const TMediaEntry* m, const std::string& familyFilePath) {
@@ -494,8 +515,9 @@ void WriteMedia(FamilyFileOut& f, const TMediaEntry* m, const std::string& famil
     PutText(f, PF_MediaRelativeFolder, relative.c_str(), true);
 }
 
-void WritePerson(FamilyFileOut& f, const TPerson* p, int chainCount, const std::string& familyFilePath,
-                 PartnershipTreeHolders& trees) {
+// Trees: PartnershipTreeHolders, or PartTreeWriter for a part written apart.
+template <class Trees>
+void WritePerson(FamilyFileOut& f, const TPerson* p, int chainCount, const std::string& familyFilePath, Trees& trees) {
     f.PutByte(BlockPerson);
     if (p->Sex != 0) WriteFamilyFileWord(f, PF_Sex, static_cast<std::uint16_t>(p->Sex));
     PutText(f, PF_BirthName, TextOf(p->BirthName), false);
@@ -538,7 +560,191 @@ void WritePerson(FamilyFileOut& f, const TPerson* p, int chainCount, const std::
     f.PutByte(FieldsEnd);
 }
 
-void WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
+// ---- Writing in parts ----
+// A large family's person blocks are encoded a part of the chain at a time
+// by other threads, each part into a buffer of its own, while this thread
+// writes the parts out in chain order: the write waits mostly on memory, and
+// several threads wait on more of it at once. What only this thread does
+// stays here: the blocks of persons with media (whose files are looked for on
+// disk, in this thread's folder listings) go between the parts' bytes, and
+// the partnership trees' holders are settled in chain order.
+
+constexpr std::size_t kPartPersons = 1024;
+// Smaller families are written by this thread alone.
+constexpr std::size_t kLeastPersonsForThreads = 16384;
+// Parts encoded ahead per thread: all the memory the parts take (their
+// buffers are reused, fresh memory costs more than the encoding).
+constexpr std::size_t kPartsPerEncoder = 2;
+constexpr unsigned kMostEncoders = 4;
+
+std::atomic<int> g_encoderThreads{-1};
+
+unsigned EncoderThreads(std::size_t persons) {
+    const int wanted = g_encoderThreads.load(std::memory_order_relaxed);
+    if (wanted == 0 || persons < kLeastPersonsForThreads) return 0;
+    if (wanted > 0) return static_cast<unsigned>(wanted);
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores < 2 ? 0 : std::min(cores - 1, kMostEncoders);
+}
+
+struct EncodedPart {
+    FamilyFileOut out{nullptr};
+    PartTreeWriter trees;
+    // Persons left to the writing thread: their block goes before byte at.
+    struct Left {
+        std::size_t at;
+        std::size_t index;
+    };
+    std::vector<Left> left;
+    std::exception_ptr error;
+    std::size_t number = std::size_t(-1); // the part it holds once encoded (under the mutex)
+};
+
+class PartEncoders {
+public:
+    PartEncoders(const std::vector<TPerson*>& chain, unsigned threads)
+        : chain_(chain), parts_((chain.size() + kPartPersons - 1) / kPartPersons),
+          slotCount_(threads * kPartsPerEncoder), slots_(std::make_unique<EncodedPart[]>(slotCount_)) {
+        threads_.reserve(threads);
+        try {
+            for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+        } catch (const std::system_error&) {
+            // Fewer threads than wanted, or none (then the caller writes alone).
+        }
+    }
+    ~PartEncoders() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        room_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    PartEncoders(const PartEncoders&) = delete;
+    PartEncoders& operator=(const PartEncoders&) = delete;
+
+    bool Started() const { return !threads_.empty(); }
+    int Threads() const { return static_cast<int>(threads_.size()); }
+    std::size_t Parts() const { return parts_; }
+    // Part n, once encoded.
+    EncodedPart& Wait(std::size_t n) {
+        EncodedPart& part = slots_[n % slotCount_];
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            done_.wait(lock, [&] { return part.number == n; });
+        }
+        if (part.error) std::rethrow_exception(part.error);
+        return part;
+    }
+    // Part n is written out: its buffer takes a later part.
+    void Release(std::size_t n) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            released_ = n + 1;
+        }
+        room_.notify_all();
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::size_t n = 0;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                room_.wait(lock, [&] { return stop_ || next_ >= parts_ || next_ < released_ + slotCount_; });
+                if (stop_ || next_ >= parts_) return;
+                n = next_++;
+            }
+            EncodedPart& part = slots_[n % slotCount_];
+            try {
+                Encode(part, n);
+            } catch (...) {
+                part.error = std::current_exception();
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                part.number = n;
+            }
+            done_.notify_all();
+        }
+    }
+
+    void Encode(EncodedPart& part, std::size_t n) {
+        part.out.Restart();
+        part.trees.Restart();
+        part.left.clear();
+        part.error = nullptr;
+        const int count = static_cast<int>(chain_.size());
+        const std::size_t begin = n * kPartPersons;
+        const std::size_t end = std::min(chain_.size(), begin + kPartPersons);
+        const std::string noPath;
+        ChainBatches batches(chain_, begin, end);
+        for (std::size_t i = begin; i < end;) {
+            for (const std::size_t batchEnd = batches.Next(i); i < batchEnd; ++i) {
+                const TPerson* p = chain_[i];
+                if (p->Media)
+                    part.left.push_back(EncodedPart::Left{part.out.Size(), i});
+                else
+                    WritePerson(part.out, p, count, noPath, part.trees);
+            }
+        }
+    }
+
+    const std::vector<TPerson*>& chain_;
+    const std::size_t parts_;
+    const std::size_t slotCount_;
+    std::unique_ptr<EncodedPart[]> slots_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable room_; // a part may be started
+    std::condition_variable done_; // a part is encoded
+    std::size_t next_ = 0;         // the next part to start
+    std::size_t released_ = 0;     // parts written out
+    bool stop_ = false;
+};
+
+// The parts' bytes in chain order, with the blocks of the persons left to
+// this thread between them, and the overturned claims on trees made shared.
+void WriteParts(FamilyFileOut& f, const std::vector<TPerson*>& chain, const std::string& familyFilePath,
+                PartnershipTreeHolders& trees, WriteProgress& progress, PartEncoders& encoders) {
+    const int count = static_cast<int>(chain.size());
+    for (std::size_t n = 0; n < encoders.Parts() && !f.Failed(); ++n) {
+        EncodedPart& part = encoders.Wait(n);
+        progress.Step(static_cast<int>(n * kPartPersons));
+        char* bytes = part.out.Written();
+        std::size_t at = 0; // the part's bytes before at are written
+        const auto writeUpTo = [&](std::size_t to) {
+            part.trees.PatchShared(bytes, to);
+            f.Put(bytes + at, to - at);
+            at = to;
+        };
+        const std::vector<PartTreeWriter::Claim>& claims = part.trees.Claims();
+        // The claims' places in the table are asked for a few claims ahead.
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t k = 0; k < kAhead; ++k) trees.FetchAhead(part.trees, k);
+        std::size_t claim = 0;
+        for (std::size_t left = 0;; ++left) {
+            const std::size_t next = left < part.left.size() ? part.left[left].at : part.out.Size();
+            for (; claim < claims.size() && claims[claim].begin < next; ++claim) {
+                trees.FetchAhead(part.trees, claim + kAhead);
+                if (!trees.Settle(part.trees, claim)) continue;
+                writeUpTo(claims[claim].begin);
+                PartnershipTreeHolders::PutShared(f, claims[claim].entry, claims[claim].holder);
+                at = claims[claim].end;
+            }
+            writeUpTo(next);
+            if (left == part.left.size()) break;
+            const std::size_t i = part.left[left].index;
+            progress.Step(static_cast<int>(i));
+            WritePerson(f, chain[i], count, familyFilePath, trees);
+        }
+        f.textsShortened += part.out.textsShortened;
+        encoders.Release(n);
+    }
+}
+
+// Gives the threads that encoded person blocks beside this one.
+int WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
     // Every attached file is looked for in the same folders: each is listed once.
     const ScopedFolderListings listings;
     f.Put("db", 2);
@@ -573,7 +779,16 @@ void WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
     f.PutByte(FieldsEnd);
 
     PartnershipTreeHolders trees;
+    trees.Reserve(PartnershipTagTrees.Count());
     WriteProgress progress(count);
+    if (const unsigned threads = EncoderThreads(chain.size())) {
+        PartEncoders encoders(chain, threads);
+        if (encoders.Started()) {
+            WriteParts(f, chain, familyFilePath, trees, progress, encoders);
+            f.PutByte(BlockEndOfFile);
+            return encoders.Threads();
+        }
+    }
     ChainBatches batches(chain);
     for (std::size_t i = 0; i < chain.size();) {
         for (const std::size_t end = batches.Next(i); i < end; ++i) {
@@ -582,9 +797,12 @@ void WriteAll(FamilyFileOut& f, const std::string& familyFilePath) {
         }
     }
     f.PutByte(BlockEndOfFile);
+    return 0;
 }
 
 } // namespace
+
+void SetFamilyFileEncoderThreads(int threads) { g_encoderThreads.store(threads, std::memory_order_relaxed); }
 
 FamilyFileWriteResult WriteFamilyFile(const std::string& path) {
     FamilyFileWriteResult result;
@@ -600,7 +818,7 @@ FamilyFileWriteResult WriteFamilyFile(const std::string& path) {
         return result;
     }
     FamilyFileOut out(&writer);
-    WriteAll(out, path);
+    result.encoderThreads = WriteAll(out, path);
     out.Flush();
     result.textsShortened = out.textsShortened;
     if (out.Failed() || !writer.Commit()) {
@@ -612,9 +830,9 @@ FamilyFileWriteResult WriteFamilyFile(const std::string& path) {
 
 FamilyFileWriteResult WriteFamilyFileBytes(std::string& bytes, const std::string& familyFilePath) {
     FamilyFileOut out(nullptr);
-    WriteAll(out, familyFilePath);
-    bytes = std::move(out.Bytes());
     FamilyFileWriteResult result;
+    result.encoderThreads = WriteAll(out, familyFilePath);
+    bytes = std::move(out.Bytes());
     result.textsShortened = out.textsShortened;
     return result;
 }

@@ -42,6 +42,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -150,6 +151,7 @@ struct FamilyFileWriteResult {
     int code = FamilyFileOk; // 0, FamilyFileCreateError or FamilyFileWriteError
     bool diskFull = false;   // the write failed for lack of space
     int textsShortened = 0;  // texts cut to FamilyFileMaxText bytes
+    int encoderThreads = 0;  // threads that encoded person blocks beside the writing one
 };
 
 // Writes the chain at FileRecordList (which may stand on any of its persons
@@ -158,6 +160,10 @@ struct FamilyFileWriteResult {
 FamilyFileWriteResult WriteFamilyFile(const std::string& path);
 // The same bytes into memory (tests and tools); the code is always 0.
 FamilyFileWriteResult WriteFamilyFileBytes(std::string& bytes, const std::string& familyFilePath);
+// Threads that encode the person blocks of a large family while the calling
+// thread writes them out in order: -1 (the default) by the machine's cores,
+// 0 none (every block written by the calling thread). The bytes are the same.
+void SetFamilyFileEncoderThreads(int threads);
 // The version of the family file at path (read from its first bytes); -1
 // when it cannot be opened or is no family file.
 int FamilyFileVersionOf(const std::string& path);
@@ -211,6 +217,14 @@ public:
     bool Failed() const { return failed_; }
     // Memory mode: everything written so far.
     std::string& Bytes();
+    // Memory mode: the bytes written so far (in place, no copy), their count,
+    // and a start from empty again that keeps the room for the next bytes.
+    char* Written() { return buf_.get(); }
+    std::size_t Size() const { return static_cast<std::size_t>(cur_ - buf_.get()); }
+    void Restart() {
+        cur_ = buf_.get();
+        textsShortened = 0;
+    }
 
     static constexpr std::size_t kBufferSize = std::size_t(1) << 18;
 
@@ -220,9 +234,11 @@ private:
     void PutLong(const void* data, std::size_t size);
 
     AtomicFileWriter* sink_;
-    // The buffer (sink mode) or all bytes (memory mode); cur_ is the end of
+    // The buffer (sink mode) or all bytes (memory mode), left uninitialised
+    // so that growing costs no pass over the new room; cur_ is the end of
     // what was written, end_ the end of the buffer.
-    std::string buf_;
+    std::unique_ptr<char[]> buf_;
+    std::string bytes_; // what Bytes() gave
     char* cur_ = nullptr;
     char* end_ = nullptr;
     bool failed_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -147,31 +148,93 @@ std::string EntryPrefix(std::int32_t entry) {
     return b;
 }
 
+void PutPersonTree(FamilyFileOut& f, const TPerson* p, std::string& text) {
+    if (!p->TagTree) return;
+    text.clear();
+    AppendTagTreeText(text, p->TagTree.get());
+    WriteFamilyFileParts(f, TagPersonTree, {}, text);
+}
+
+void PutPartnershipTree(FamilyFileOut& f, std::int32_t entry, const TTagNode* tree, std::string& text) {
+    text.clear();
+    AppendTagTreeText(text, tree);
+    WriteFamilyFileParts(f, TagPartnershipTree, EntryPrefix(entry), text);
+}
+
+// The tree of the entry's key; null when it has none.
+const TTagNode* TreeOf(const TPartnerEntry* e) {
+    return e->PartnershipKey.empty() ? nullptr : PartnershipTagTrees.Find(e->PartnershipKey.view());
+}
+
 } // namespace
 
+void PartnershipTreeHolders::PutShared(FamilyFileOut& f, std::int32_t entry, Holder holder) {
+    const std::string data = EntryPrefix(entry) + EntryPrefix(holder.person) + EntryPrefix(holder.entry);
+    f.PutByte(static_cast<std::uint8_t>(TagSharedPartnershipTree));
+    f.PutWord(static_cast<std::uint16_t>(data.size()));
+    f.Put(data.data(), data.size());
+}
+
 void PartnershipTreeHolders::WriteTrees(FamilyFileOut& f, const TPerson* p) {
-    if (p->TagTree) {
-        text_.clear();
-        AppendTagTreeText(text_, p->TagTree.get());
-        WriteFamilyFileParts(f, TagPersonTree, {}, text_);
-    }
+    PutPersonTree(f, p, text_);
     if (PartnershipTagTrees.Count() == 0) return;
     std::int32_t i = 0;
     for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
-        if (e->PartnershipKey.empty()) continue;
-        const TTagNode* tree = PartnershipTagTrees.Find(e->PartnershipKey.view());
+        const TTagNode* tree = TreeOf(e);
         if (!tree) continue;
         const auto [holder, added] = holders_.TryEmplace(tree, Holder{p->ListIndex, i});
+        if (added)
+            PutPartnershipTree(f, i, tree, text_);
+        else
+            PutShared(f, i, *holder);
+    }
+}
+
+bool PartnershipTreeHolders::Settle(PartTreeWriter& part, std::size_t claim) {
+    PartTreeWriter::Claim& c = part.claims_[claim];
+    const auto [holder, added] = holders_.TryEmplace(c.tree, c.holder);
+    if (added) return false;
+    c.holder = *holder;
+    c.overturned = true;
+    return true;
+}
+
+void PartnershipTreeHolders::FetchAhead(const PartTreeWriter& part, std::size_t claim) const {
+    if (claim < part.claims_.size()) holders_.FetchAhead(part.claims_[claim].tree);
+}
+
+void PartTreeWriter::Restart() {
+    claims_.clear();
+    shared_.clear();
+    patched_ = 0;
+    claimOf_.Clear();
+}
+
+void PartTreeWriter::WriteTrees(FamilyFileOut& f, const TPerson* p) {
+    PutPersonTree(f, p, text_);
+    if (PartnershipTagTrees.Count() == 0) return;
+    std::int32_t i = 0;
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
+        const TTagNode* tree = TreeOf(e);
+        if (!tree) continue;
+        const auto [claim, added] = claimOf_.TryEmplace(tree, static_cast<std::uint32_t>(claims_.size()));
         if (added) {
-            text_.clear();
-            AppendTagTreeText(text_, tree);
-            WriteFamilyFileParts(f, TagPartnershipTree, EntryPrefix(i), text_);
+            const std::size_t begin = f.Size();
+            PutPartnershipTree(f, i, tree, text_);
+            claims_.push_back(Claim{tree, i, {p->ListIndex, i}, begin, f.Size()});
         } else {
-            const std::string data = EntryPrefix(i) + EntryPrefix(holder->person) + EntryPrefix(holder->entry);
-            f.PutByte(static_cast<std::uint8_t>(TagSharedPartnershipTree));
-            f.PutWord(static_cast<std::uint16_t>(data.size()));
-            f.Put(data.data(), data.size());
+            shared_.push_back(Shared{f.Size() + 3 + 4, *claim});
+            PartnershipTreeHolders::PutShared(f, i, claims_[*claim].holder);
         }
+    }
+}
+
+void PartTreeWriter::PatchShared(char* bytes, std::size_t upTo) {
+    for (; patched_ < shared_.size() && shared_[patched_].at < upTo; ++patched_) {
+        const Claim& c = claims_[shared_[patched_].claim];
+        if (!c.overturned) continue;
+        const std::string holder = EntryPrefix(c.holder.person) + EntryPrefix(c.holder.entry);
+        std::memcpy(bytes + shared_[patched_].at, holder.data(), holder.size());
     }
 }
 

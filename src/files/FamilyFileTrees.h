@@ -48,20 +48,72 @@ void WriteFamilyFileParts(FamilyFileOut& f, int tag, std::string_view prefix, st
 // first person (in list order) whose partner entry holds its key; every other
 // entry holding the key names that person and entry. Persons come in the
 // order of the chain, so the first entry met holding a tree is its holder.
+class PartTreeWriter;
+
 class PartnershipTreeHolders {
 public:
-    // The person's tree and partnership fields; the chain numbered
-    // (ListIndex), persons in its order.
-    void WriteTrees(FamilyFileOut& f, const TPerson* p);
-
-private:
     struct Holder {
         std::int32_t person;
         std::int32_t entry;
     };
+
+    // The person's tree and partnership fields; the chain numbered
+    // (ListIndex), persons in its order.
+    void WriteTrees(FamilyFileOut& f, const TPerson* p);
+    // Takes a claim of a part written apart (PartTreeWriter); the claims of
+    // the parts come in chain order, among the persons written here. A claim
+    // on a tree that an earlier person holds is overturned (true), the
+    // holder noted in the claim.
+    bool Settle(PartTreeWriter& part, std::size_t claim);
+    // Room for the trees of the family, so that the table never grows.
+    void Reserve(std::size_t trees) { holders_.Reserve(trees); }
+    // Asks the memory for the place of the claim's tree ahead of its Settle.
+    void FetchAhead(const PartTreeWriter& part, std::size_t claim) const;
+    // The field of an entry sharing the tree that holder holds.
+    static void PutShared(FamilyFileOut& f, std::int32_t entry, Holder holder);
+
+private:
     // The first entry met holding each tree (keys differing in case name one tree).
     PointerMap<Holder> holders_;
     std::string text_; // a tree's text form, kept for its capacity
+};
+
+// The trees of a part of the chain written on its own (beside other parts,
+// on another thread), into a stream of its own that starts at byte 0: a
+// tree first met in the part is written whole and noted as a claim, as if no
+// person before the part held it; its later entries in the part name the
+// claim's holder. PartnershipTreeHolders::Settle then decides in chain order
+// which claims stand; an overturned claim's fields give way to a shared
+// field, and the entries naming it are patched (PatchShared).
+class PartTreeWriter {
+public:
+    struct Claim {
+        const TTagNode* tree;
+        std::int32_t entry;                    // the claimant's entry
+        PartnershipTreeHolders::Holder holder; // the claimant, or the earlier holder once overturned
+        std::size_t begin;                     // the claim's fields: bytes begin..end of the part
+        std::size_t end;
+        bool overturned = false;
+    };
+    struct Shared {
+        std::size_t at;     // the 8 bytes naming the holder
+        std::uint32_t claim;
+    };
+
+    void Restart();
+    void WriteTrees(FamilyFileOut& f, const TPerson* p);
+    // Rewrites the shared fields among the bytes before upTo (the part's
+    // bytes, from the first not yet patched) whose claim was overturned.
+    void PatchShared(char* bytes, std::size_t upTo);
+    const std::vector<Claim>& Claims() const { return claims_; }
+
+private:
+    friend class PartnershipTreeHolders;
+    std::vector<Claim> claims_;
+    std::vector<Shared> shared_;
+    std::size_t patched_ = 0; // shared fields patched so far
+    PointerMap<std::uint32_t> claimOf_; // tree -> its claim in this part
+    std::string text_;
 };
 
 // The key a partnership tree read from a family file is filed under: the

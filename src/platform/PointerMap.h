@@ -37,6 +37,11 @@ public:
 
     std::size_t Size() const { return size_; }
 
+    // Asks the memory for the slot where the search for key starts, ahead of a lookup.
+    void FetchAhead(const void* key) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[Start(key)], 1, 3);
+    }
+
     // Empty again, keeping the room: a table refilled for each of many small sets.
     void Clear() {
         if (size_ == 0) return;
@@ -51,10 +56,13 @@ private:
     };
 
     // The position of the slot holding key, or of the free slot where it would go.
+    std::size_t Start(const void* key) const {
+        return static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
     std::size_t Probe(const void* key) const {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t at = static_cast<std::size_t>(
-            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull) >> shift_);
+        std::size_t at = Start(key);
         while (slots_[at].key != nullptr && slots_[at].key != key) at = (at + 1) & mask;
         return at;
     }

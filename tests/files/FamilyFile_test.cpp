@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FamilyFileTestSupport.h"
+#include "PrivateMount.h"
 #include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "files/FamilyFile.h"
@@ -242,6 +243,162 @@ TEST_F(FamilyFileTest, TextsLongerThanAFieldCanHoldAreCutAtACharacterBoundary) {
     EXPECT_EQ(FileRecordList->Notes.view(), std::string_view(utf8).substr(0, FamilyFileMaxText - 1));
     EXPECT_EQ(FileRecordList->Sources.size(), FamilyFileMaxText);
     fftest::FreeReadChain();
+}
+
+// ---- A large family written in parts by several threads ------------------------------
+
+// Restores the machine's choice of encoder threads at the end of a test.
+struct EncoderThreadsChoice {
+    explicit EncoderThreadsChoice(int threads) { SetFamilyFileEncoderThreads(threads); }
+    ~EncoderThreadsChoice() { SetFamilyFileEncoderThreads(-1); }
+};
+
+TagTreePtr RefTree(const std::string& ref) {
+    TagTreePtr tree;
+    AddTagValue(tree, "_KGREF", Utf8ToWide(ref));
+    return tree;
+}
+
+// A family of many parts with everything the parts must agree on: persons
+// with media (written by the writing thread) at the ends of parts and next
+// to persons sharing their trees, partnership trees shared within a part,
+// across parts and by two entries of one person, a tree longer than a
+// field, keys without a tree, person trees, texts cut to a field's size,
+// and more than 65,535 persons (4-byte references).
+void BuildLargeFamily(int count, const std::string& mediaFolder) {
+    std::vector<TPerson*> persons;
+    persons.reserve(static_cast<std::size_t>(count));
+    TPerson* last = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "N" + std::to_string(i % 97);
+        TPerson* p = last ? kgfamily::NewPerson(name.c_str(), nullptr, last) : kgfamily::AddPerson(name.c_str());
+        if (i % 3 == 0) p->GivenNames.assign("G" + std::to_string(i));
+        if (i > 0) p->Father = persons[static_cast<std::size_t>(i / 2)];
+        persons.push_back(p);
+        last = p;
+    }
+    // Smaller families fold the places below onto theirs.
+    const auto at = [&](int i) { return persons[static_cast<std::size_t>(i % count)]; };
+    int keys = 0;
+    // One tree shared by the entries of the given persons, in this order.
+    const auto share = [&](std::initializer_list<int> holders, TagTreePtr tree) {
+        const std::string key = "K" + std::to_string(keys++);
+        PartnershipTagTrees.Add(key, std::move(tree));
+        for (int i : holders) {
+            fftest::AddPartnerEntry(at(i), "1900", nullptr, "P", nullptr);
+            SetPartnerFamilyKey(at(i), GetPartnerCount(at(i)) - 1, key.c_str());
+        }
+    };
+    const auto media = [&](int i) {
+        fftest::AddMediaEntry(at(i), "found.jpg", "T", mediaFolder.c_str(), "old/");
+        fftest::AddMediaEntry(at(i), "gone.jpg", nullptr, "/nowhere/", "x/");
+    };
+    // Across parts: the first claim stands, the later ones (and the entries
+    // of their part that named them) give way to it.
+    for (int i = 0; i < count / 2; i += 7) share({i, count - 1 - i, count - 2 - i}, RefTree("@F" + std::to_string(i) + "@"));
+    for (int i = 0; i < count; i += 11) share({i, (i * 7919 + 13) % count}, RefTree("@G" + std::to_string(i) + "@"));
+    // Within a part, with persons that have media around them.
+    for (int i : {100, 5000, 9000}) {
+        share({i, i + 1, i + 2}, RefTree("@H" + std::to_string(i) + "@"));
+        media(i + 1);
+    }
+    for (int i : {200, 6000}) {
+        media(i);
+        share({i, i + 1}, RefTree("@M" + std::to_string(i) + "@"));
+    }
+    for (int i : {0, 4095, 4096, 8191, 8192, 8193, count - 1}) media(i);
+    // Two entries of one person, then a later part; a tree longer than a field.
+    TagTreePtr longTree = RefTree("@L@");
+    AddTagValue(longTree, "NOTE", Utf8ToWide(std::string(70000, 'l')));
+    share({300, 300, 20000, 20000}, std::move(longTree));
+    // A key whose tree is gone.
+    fftest::AddPartnerEntry(at(400), nullptr, nullptr, "Q", nullptr);
+    SetPartnerFamilyKey(at(400), GetPartnerCount(at(400)) - 1, "gone");
+    for (int i : {10, 4200, 4096, 30000}) at(i)->Notes.assign(std::string(FamilyFileMaxText + 5, 'n'));
+    for (int i : {50, 4100, 50000}) AddTagValue(at(i)->TagTree, "_UID", u"1234");
+    fftest::AddSiblingEntry(at(1), "S", at(60000));
+    fftest::AddChildEntry(at(60000), "C", at(2));
+    StartPersonMode = 2;
+    StartPerson = at(count - 5);
+}
+
+// The family's bytes as the saver writes them, into memory.
+FamilyFileWriteResult WriteFamilyBytes(std::string& bytes, const std::string& path) {
+    FileRecordList = FamilyList;
+    FileStartPerson = StartPerson.get();
+    FileDateSeparator = DateSeparator;
+    FileShortDateFormat.assign(ShortDateFormat);
+    const FamilyFileWriteResult result = WriteFamilyFileBytes(bytes, path);
+    FileRecordList = nullptr;
+    FileStartPerson = nullptr;
+    FileShortDateFormat.reset();
+    return result;
+}
+
+TEST_F(FamilyFileTest, AFamilyWrittenInPartsByOtherThreadsGivesTheBytesOfTheWriteByOneThread) {
+    std::filesystem::create_directories(dir_ / "fam" / "pics");
+    kgtest::WriteFileBytes(dir_ / "fam" / "pics" / "found.jpg", "x");
+    BuildLargeFamily(70000, dir_.str() + "/fam/pics/");
+    const std::string path = Path("fam/family.ahn");
+
+    std::string alone;
+    {
+        const EncoderThreadsChoice choice(0);
+        const FamilyFileWriteResult result = WriteFamilyBytes(alone, path);
+        EXPECT_EQ(result.encoderThreads, 0);
+        EXPECT_EQ(result.textsShortened, 4);
+    }
+    struct Case {
+        int threads;
+        bool toFile;
+    };
+    for (const Case c : {Case{1, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.threads);
+        const EncoderThreadsChoice choice(c.threads);
+        std::string parts;
+        FamilyFileWriteResult result;
+        if (c.toFile) {
+            result = fftest::WriteFamily(path);
+            ASSERT_EQ(result.code, 0);
+            parts = kgtest::ReadFileBytes(path);
+        } else {
+            result = WriteFamilyBytes(parts, path);
+        }
+        EXPECT_EQ(result.encoderThreads, c.threads);
+        EXPECT_EQ(result.textsShortened, 4);
+        ASSERT_EQ(parts.size(), alone.size());
+        EXPECT_TRUE(parts == alone);
+    }
+    EXPECT_TRUE(WideReferences);
+    // A family of a few parts is written by one thread whatever the choice.
+    fftest::ResetFamilyState();
+    BuildLargeFamily(12000, dir_.str() + "/fam/pics/");
+    const EncoderThreadsChoice choice(3);
+    std::string small;
+    EXPECT_EQ(WriteFamilyBytes(small, path).encoderThreads, 0);
+}
+
+TEST_F(FamilyFileTest, AFullDiskMidwayThroughAWriteInPartsIsReportedAndLeavesThePreviousFile) {
+    const std::filesystem::path mount = dir_ / "small";
+    std::filesystem::create_directory(mount);
+    // Room for a few of the family's parts only.
+    const int rc = kgtest::RunWithPrivateMount(mount, "size=128k", [&]() -> int {
+        const std::string target = (mount / "family.ahn").string();
+        if (!WriteFileAtomic(target, "previous")) return 2;
+        BuildLargeFamily(70000, "/nowhere/");
+        const EncoderThreadsChoice choice(3);
+        const FamilyFileWriteResult result = fftest::WriteFamily(target);
+        if (result.code != FamilyFileWriteError) return 3;
+        if (!result.diskFull) return 4;
+        if (result.encoderThreads != 3) return 5;
+        if (kgtest::ReadFileBytes(target) != "previous") return 6;
+        int entries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(mount)) entries += e.exists() ? 1 : 0;
+        if (entries != 1) return 7; // no temporary file left behind
+        return 0;
+    });
+    if (rc == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(rc, 0);
 }
 
 // Text fields are copied a word at a time: every start within a word and
