@@ -25,6 +25,7 @@
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
 #include "platform/Locale.h"
+#include "platform/SharedBlocks.h"
 
 namespace {
 
@@ -360,6 +361,9 @@ WideString NameKey(const TPerson* person) { return DecodeStoredText(FormatSurnam
 
 // Returns the new first person.
 TPerson* SortCollectedByName(const std::vector<TPerson*>& persons, bool showProgress) {
+    // The sort places nothing in shared blocks, and its temporaries make the
+    // memory peak of an import: no blocks prepared ahead beside them.
+    shared_blocks::DropSpares();
     if (showProgress)
         for (std::size_t i = 0; i < persons.size(); ++i) persons[i]->WorkNumber = static_cast<int>(i);
     ProgressStepper pass1(showProgress, 1, 2);

@@ -3,9 +3,21 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+// Older C libraries lack the name; kernels without it answer EINVAL.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace shared_blocks {
 namespace {
@@ -22,6 +34,126 @@ struct alignas(16) BlockHead {
 std::uintptr_t BaseOf(const void* p) { return reinterpret_cast<std::uintptr_t>(p) & ~(kBlockSize - 1); }
 BlockHead* HeadOf(const void* p) { return reinterpret_cast<BlockHead*>(BaseOf(p)); }
 
+// Maps kBlockSize bytes aligned to their size, so that a place finds its
+// head; 0 when the system has no memory. Any thread may call it.
+std::uintptr_t MapAligned(bool hugePages) {
+    void* raw = ::mmap(nullptr, 2 * kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return 0;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t base = (start + kBlockSize - 1) & ~(kBlockSize - 1);
+    if (base > start) ::munmap(raw, base - start);
+    if (base + kBlockSize < start + 2 * kBlockSize)
+        ::munmap(reinterpret_cast<void*>(base + kBlockSize), start + 2 * kBlockSize - base - kBlockSize);
+#ifdef MADV_HUGEPAGE
+    if (hugePages) ::madvise(reinterpret_cast<void*>(base), kBlockSize, MADV_HUGEPAGE);
+#endif
+    return base;
+}
+
+// Blocks mapped ahead and not yet taken, ready or being made ready.
+std::atomic<std::size_t> g_spares{0};
+
+// Makes the next lasting blocks ready on a thread of its own: the first
+// write to fresh memory costs the kernel's zeroing of its pages (and on a
+// virtual machine the host's providing them), which would otherwise stall
+// the reading thread once per block. A few blocks wait so that a burst of
+// places finds them ready; the reader takes one or, when none is ready,
+// maps its own as before, so it never waits for this thread.
+class SparePreparer {
+public:
+    SparePreparer() : thread_([this] { Run(); }) {}
+    ~SparePreparer() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+        for (std::size_t i = 0; i < readyCount_; ++i) Unmap(ready_[i]);
+    }
+    SparePreparer(const SparePreparer&) = delete;
+    SparePreparer& operator=(const SparePreparer&) = delete;
+
+    // The ready block made first, whose pages are all there and zero; 0 when none is ready.
+    std::uintptr_t Take() {
+        std::uintptr_t block = 0;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (readyCount_ == 0) return 0;
+            block = ready_[0];
+            std::copy(ready_ + 1, ready_ + readyCount_, ready_);
+            --readyCount_;
+        }
+        g_spares.fetch_sub(1, std::memory_order_relaxed);
+        wake_.notify_all();
+        return block;
+    }
+
+    // Lets a second spare wait from now on.
+    void Widen() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            mostReady_ = kMostReady;
+        }
+        wake_.notify_all();
+    }
+
+    // Waits until a block is ready and returns the one Take would; 0 when none will be (no memory).
+    std::uintptr_t WaitReady() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return readyCount_ > 0 || done_; });
+        return readyCount_ > 0 ? ready_[0] : 0;
+    }
+
+private:
+    static constexpr std::size_t kMostReady = 2;
+
+    static void Unmap(std::uintptr_t block) {
+        ::munmap(reinterpret_cast<void*>(block), kBlockSize);
+        g_spares.fetch_sub(1, std::memory_order_relaxed);
+    }
+
+    // Has the kernel provide every page now; a write per page where it
+    // cannot (the block is not handed out yet, so nothing else sees it).
+    void Populate(std::uintptr_t block) {
+        if (populateByKernel_) {
+            if (::madvise(reinterpret_cast<void*>(block), kBlockSize, MADV_POPULATE_WRITE) == 0) return;
+            if (errno == EINVAL) populateByKernel_ = false;
+        }
+        for (std::size_t at = 0; at < kBlockSize; at += 4096) reinterpret_cast<volatile char*>(block)[at] = 0;
+    }
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || readyCount_ < mostReady_; });
+            if (stop_) break;
+            lock.unlock();
+            const std::uintptr_t block = MapAligned(true);
+            if (block) {
+                g_spares.fetch_add(1, std::memory_order_relaxed);
+                Populate(block);
+            }
+            lock.lock();
+            if (!block) break;
+            ready_[readyCount_++] = block;
+            wake_.notify_all();
+        }
+        done_ = true;
+        wake_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_; // either side: a block taken or made ready, stop asked
+    std::uintptr_t ready_[kMostReady] = {};
+    std::size_t readyCount_ = 0;
+    std::size_t mostReady_ = 1;
+    bool stop_ = false;
+    bool done_ = false;
+    bool populateByKernel_ = true; // this thread's alone
+    std::thread thread_;           // last: starts once the rest is there
+};
+
 // Texts (alignment 2 at most) fill the current block upwards from its head,
 // records downwards from its end, so that neither pads the other to its
 // alignment; the block is full where the two meet.
@@ -34,6 +166,8 @@ struct State {
     BlockHead* apartHead = nullptr;            // the block short-lived texts go to
     std::uintptr_t apartCur = 0;               // its next free byte
     std::vector<std::uintptr_t> bases; // of the mapped blocks, sorted
+    int lastingOpened = 0;             // lasting blocks opened since the scopes began
+    std::unique_ptr<SparePreparer> spares; // while the scopes fill more than one block
     ~State();
 };
 
@@ -46,6 +180,7 @@ constinit State g_state;
 
 State& S() { return g_state; }
 
+// A scope still open at exit stops its preparing thread here.
 State::~State() { g_stateGone = true; }
 
 void Unmap(BlockHead* head) {
@@ -74,20 +209,10 @@ void CloseApart() {
     s.apartCur = 0;
 }
 
-// A fresh block, aligned to its size so that a place finds its head, with
-// its head set; null when the system has no memory.
-BlockHead* MapBlock(bool hugePages) {
+// Enters a mapped block in the list and sets its head; null (the block
+// unmapped) when the list cannot grow.
+BlockHead* Adopt(std::uintptr_t base) {
     State& s = S();
-    void* raw = ::mmap(nullptr, 2 * kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t base = (start + kBlockSize - 1) & ~(kBlockSize - 1);
-    if (base > start) ::munmap(raw, base - start);
-    if (base + kBlockSize < start + 2 * kBlockSize)
-        ::munmap(reinterpret_cast<void*>(base + kBlockSize), start + 2 * kBlockSize - base - kBlockSize);
-#ifdef MADV_HUGEPAGE
-    if (hugePages) ::madvise(reinterpret_cast<void*>(base), kBlockSize, MADV_HUGEPAGE);
-#endif
     try {
         s.bases.insert(std::upper_bound(s.bases.begin(), s.bases.end(), base), base);
     } catch (const std::bad_alloc&) {
@@ -99,16 +224,36 @@ BlockHead* MapBlock(bool hugePages) {
     return head;
 }
 
+// A fresh block with its head set; null when the system has no memory.
+BlockHead* MapBlock(bool hugePages) {
+    const std::uintptr_t base = MapAligned(hugePages);
+    return base ? Adopt(base) : nullptr;
+}
+
 // The next block for lasting places: on huge pages where the system offers
-// them (far fewer page faults).
+// them (far fewer page faults), made ready ahead when a spare is there. A
+// family that fills one block is likely to fill many: from its second block
+// on, another thread prepares the next.
+constexpr int kWideFrom = 64;
 bool OpenBlock() {
     State& s = S();
     CloseCurrent();
-    BlockHead* head = MapBlock(true);
+    const std::uintptr_t spare = s.spares ? s.spares->Take() : 0;
+    BlockHead* head = spare ? Adopt(spare) : MapBlock(true);
     if (!head) return false;
     s.head = head;
     s.cur = reinterpret_cast<std::uintptr_t>(head) + sizeof(BlockHead);
     s.top = reinterpret_cast<std::uintptr_t>(head) + kBlockSize;
+    if (++s.lastingOpened >= 2 && !s.spares) {
+        try {
+            s.spares = std::make_unique<SparePreparer>();
+        } catch (const std::exception&) {
+            // No thread or no memory for it: blocks are mapped here as they are needed.
+        }
+    }
+    // A family this large takes blocks faster than one spare keeps up with at
+    // times, and a second block is little beside it.
+    if (s.lastingOpened >= kWideFrom && s.spares) s.spares->Widen();
     return true;
 }
 
@@ -216,6 +361,15 @@ bool GrowLatest(const void* place, std::size_t oldSize, std::size_t newSize) noe
 
 std::size_t LiveBlocks() noexcept { return g_stateGone ? 0 : S().bases.size(); }
 
+std::size_t SpareBlocks() noexcept { return g_spares.load(std::memory_order_relaxed); }
+
+void DropSpares() noexcept { S().spares.reset(); }
+
+const void* WaitForSpare() {
+    State& s = S();
+    return s.spares ? reinterpret_cast<const void*>(s.spares->WaitReady()) : nullptr;
+}
+
 void* NewRecord(std::size_t size, std::size_t align) {
     if (void* p = Place(size, align)) return p;
     return ::operator new(size);
@@ -236,5 +390,9 @@ ScopedSharedBlocks::~ScopedSharedBlocks() {
     if (--s.scopes == 0) {
         shared_blocks::CloseCurrent();
         shared_blocks::CloseApart();
+        // An unused spare goes now: the family needs no more, and the
+        // memory peak of the work after the scope stays as it was.
+        s.spares.reset();
+        s.lastingOpened = 0;
     }
 }

@@ -16,6 +16,10 @@
 //   a block.
 // - Outside every scope nothing is placed: Place returns null, records use
 //   the heap. Single-threaded, like the family itself.
+// - While scopes that have filled a block are open, a thread of this file
+//   maps the next blocks and has their pages made ahead; it holds at most
+//   two such spares, which go when the last scope ends (or DropSpares asks).
+//   Nothing else of the blocks is touched by it.
 
 #include <cstddef>
 
@@ -43,6 +47,17 @@ bool Holds(const void* place) noexcept;
 bool GrowLatest(const void* place, std::size_t oldSize, std::size_t newSize) noexcept;
 // Blocks now mapped (tests, benchmarks).
 std::size_t LiveBlocks() noexcept;
+// Blocks mapped ahead for the open scopes and not handed out yet (tests,
+// benchmarks); not among LiveBlocks.
+std::size_t SpareBlocks() noexcept;
+// Gives back the spares: a step inside a scope that places nothing and needs
+// much memory of its own (a sort of the whole family) keeps the memory peak
+// it had without them. Spares are prepared again once the next block opens.
+void DropSpares() noexcept;
+// Waits until a spare is ready and returns its start, where the next block
+// new places need will begin; null when none is prepared (no scope has filled
+// a block, or the system has no memory). Tests.
+const void* WaitForSpare();
 
 // Heap or block memory for records that opt in with
 //   static void* operator new(std::size_t n) { return shared_blocks::NewRecord(n, alignof(T)); }
