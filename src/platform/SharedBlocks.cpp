@@ -53,10 +53,14 @@ std::uintptr_t MapAligned(bool hugePages) {
 // Blocks mapped ahead and not yet taken, ready or being made ready.
 std::atomic<std::size_t> g_spares{0};
 
-// Makes the next lasting blocks ready on a thread of its own: the first
-// write to fresh memory costs the kernel's zeroing of its pages (and on a
-// virtual machine the host's providing them), which would otherwise stall
-// the reading thread once per block. A few blocks wait so that a burst of
+// What a spare becomes: the block lasting places go to, or the one for
+// short-lived texts.
+enum SpareKind { kLastingSpare, kApartSpare, kSpareKinds };
+
+// Makes the next blocks ready on a thread of its own: the first write to
+// fresh memory costs the kernel's zeroing of its pages (and on a virtual
+// machine the host's providing them), which would otherwise stall the
+// reading thread once per block. A spare or two wait so that a burst of
 // places finds them ready; the reader takes one or, when none is ready,
 // maps its own as before, so it never waits for this thread.
 class SparePreparer {
@@ -69,44 +73,55 @@ public:
         }
         wake_.notify_all();
         thread_.join();
-        for (std::size_t i = 0; i < readyCount_; ++i) Unmap(ready_[i]);
+        for (const Spares& spares : spares_)
+            for (std::size_t i = 0; i < spares.count; ++i) Unmap(spares.ready[i]);
     }
     SparePreparer(const SparePreparer&) = delete;
     SparePreparer& operator=(const SparePreparer&) = delete;
 
-    // The ready block made first, whose pages are all there and zero; 0 when none is ready.
-    std::uintptr_t Take() {
+    // The ready block of that kind made first, whose pages are all there and
+    // zero; 0 when none is ready.
+    std::uintptr_t Take(SpareKind kind) {
         std::uintptr_t block = 0;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            if (readyCount_ == 0) return 0;
-            block = ready_[0];
-            std::copy(ready_ + 1, ready_ + readyCount_, ready_);
-            --readyCount_;
+            Spares& spares = spares_[kind];
+            if (spares.count == 0) return 0;
+            block = spares.ready[0];
+            std::copy(spares.ready + 1, spares.ready + spares.count, spares.ready);
+            --spares.count;
         }
         g_spares.fetch_sub(1, std::memory_order_relaxed);
         wake_.notify_all();
         return block;
     }
 
-    // Lets a second spare wait from now on.
-    void Widen() {
+    // Lets up to most spares of that kind wait from now on (at most two).
+    void Keep(SpareKind kind, std::size_t most) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            mostReady_ = kMostReady;
+            if (spares_[kind].most >= most) return;
+            spares_[kind].most = std::min(most, kMostReady);
         }
         wake_.notify_all();
     }
 
-    // Waits until a block is ready and returns the one Take would; 0 when none will be (no memory).
-    std::uintptr_t WaitReady() {
+    // Waits until a block of that kind is ready and returns the one Take
+    // would; 0 when none will be (none is kept, or no memory).
+    std::uintptr_t WaitReady(SpareKind kind) {
         std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [this] { return readyCount_ > 0 || done_; });
-        return readyCount_ > 0 ? ready_[0] : 0;
+        const Spares& spares = spares_[kind];
+        wake_.wait(lock, [this, &spares] { return spares.count > 0 || spares.most == 0 || done_; });
+        return spares.count > 0 ? spares.ready[0] : 0;
     }
 
 private:
     static constexpr std::size_t kMostReady = 2;
+    struct Spares {
+        std::uintptr_t ready[kMostReady] = {};
+        std::size_t count = 0;
+        std::size_t most = 0;
+    };
 
     static void Unmap(std::uintptr_t block) {
         ::munmap(reinterpret_cast<void*>(block), kBlockSize);
@@ -123,12 +138,22 @@ private:
         for (std::size_t at = 0; at < kBlockSize; at += 4096) reinterpret_cast<volatile char*>(block)[at] = 0;
     }
 
+    // The kind to prepare next: one that has none ready first; null when all are full.
+    Spares* Wanted() {
+        for (Spares& spares : spares_)
+            if (spares.count == 0 && spares.most > 0) return &spares;
+        for (Spares& spares : spares_)
+            if (spares.count < spares.most) return &spares;
+        return nullptr;
+    }
+
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return stop_ || readyCount_ < mostReady_; });
+            wake_.wait(lock, [this] { return stop_ || Wanted(); });
             if (stop_) break;
             lock.unlock();
+            // On huge pages whatever it becomes: all of it is written now.
             const std::uintptr_t block = MapAligned(true);
             if (block) {
                 g_spares.fetch_add(1, std::memory_order_relaxed);
@@ -136,7 +161,12 @@ private:
             }
             lock.lock();
             if (!block) break;
-            ready_[readyCount_++] = block;
+            Spares* spares = Wanted();
+            if (!spares) {
+                Unmap(block);
+                continue;
+            }
+            spares->ready[spares->count++] = block;
             wake_.notify_all();
         }
         done_ = true;
@@ -144,10 +174,8 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_; // either side: a block taken or made ready, stop asked
-    std::uintptr_t ready_[kMostReady] = {};
-    std::size_t readyCount_ = 0;
-    std::size_t mostReady_ = 1;
+    std::condition_variable wake_; // either side: a block taken or made ready, more wanted, stop asked
+    Spares spares_[kSpareKinds];
     bool stop_ = false;
     bool done_ = false;
     bool populateByKernel_ = true; // this thread's alone
@@ -167,6 +195,7 @@ struct State {
     std::uintptr_t apartCur = 0;               // its next free byte
     std::vector<std::uintptr_t> bases; // of the mapped blocks, sorted
     int lastingOpened = 0;             // lasting blocks opened since the scopes began
+    int apartOpened = 0;               // blocks for short-lived texts, the same
     std::unique_ptr<SparePreparer> spares; // while the scopes fill more than one block
     ~State();
 };
@@ -238,7 +267,7 @@ constexpr int kWideFrom = 64;
 bool OpenBlock() {
     State& s = S();
     CloseCurrent();
-    const std::uintptr_t spare = s.spares ? s.spares->Take() : 0;
+    const std::uintptr_t spare = s.spares ? s.spares->Take(kLastingSpare) : 0;
     BlockHead* head = spare ? Adopt(spare) : MapBlock(true);
     if (!head) return false;
     s.head = head;
@@ -253,19 +282,23 @@ bool OpenBlock() {
     }
     // A family this large takes blocks faster than one spare keeps up with at
     // times, and a second block is little beside it.
-    if (s.lastingOpened >= kWideFrom && s.spares) s.spares->Widen();
+    if (s.spares) s.spares->Keep(kLastingSpare, s.lastingOpened >= kWideFrom ? 2 : 1);
     return true;
 }
 
 // The next block for short-lived texts: on small pages, since only its
-// written part should count.
+// written part should count. A family that fills one is filled before its
+// texts are all replaced, and likely fills more: from the second on, the
+// next is made ready ahead (wholly, as it will be written wholly).
 bool OpenApartBlock() {
     State& s = S();
     CloseApart();
-    BlockHead* head = MapBlock(false);
+    const std::uintptr_t spare = s.spares ? s.spares->Take(kApartSpare) : 0;
+    BlockHead* head = spare ? Adopt(spare) : MapBlock(false);
     if (!head) return false;
     s.apartHead = head;
     s.apartCur = reinterpret_cast<std::uintptr_t>(head) + sizeof(BlockHead);
+    if (++s.apartOpened >= 2 && s.spares) s.spares->Keep(kApartSpare, 1);
     return true;
 }
 
@@ -365,9 +398,10 @@ std::size_t SpareBlocks() noexcept { return g_spares.load(std::memory_order_rela
 
 void DropSpares() noexcept { S().spares.reset(); }
 
-const void* WaitForSpare() {
+const void* WaitForSpare(bool shortLived) {
     State& s = S();
-    return s.spares ? reinterpret_cast<const void*>(s.spares->WaitReady()) : nullptr;
+    return s.spares ? reinterpret_cast<const void*>(s.spares->WaitReady(shortLived ? kApartSpare : kLastingSpare))
+                    : nullptr;
 }
 
 void* NewRecord(std::size_t size, std::size_t align) {
@@ -393,6 +427,6 @@ ScopedSharedBlocks::~ScopedSharedBlocks() {
         // An unused spare goes now: the family needs no more, and the
         // memory peak of the work after the scope stays as it was.
         s.spares.reset();
-        s.lastingOpened = 0;
+        s.lastingOpened = s.apartOpened = 0;
     }
 }

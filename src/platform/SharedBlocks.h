@@ -18,8 +18,9 @@
 //   the heap. Single-threaded, like the family itself.
 // - While scopes that have filled a block are open, a thread of this file
 //   maps the next blocks and has their pages made ahead; it holds at most
-//   two such spares, which go when the last scope ends (or DropSpares asks).
-//   Nothing else of the blocks is touched by it.
+//   two such spares for lasting places and one for short-lived texts, which
+//   go when the last scope ends (or DropSpares asks). Nothing else of the
+//   blocks is touched by it.
 
 #include <cstddef>
 
@@ -55,9 +56,10 @@ std::size_t SpareBlocks() noexcept;
 // it had without them. Spares are prepared again once the next block opens.
 void DropSpares() noexcept;
 // Waits until a spare is ready and returns its start, where the next block
-// new places need will begin; null when none is prepared (no scope has filled
-// a block, or the system has no memory). Tests.
-const void* WaitForSpare();
+// new places need (of short-lived texts, with shortLived) will begin; null
+// when none is prepared (no scope has filled a block of that kind, or the
+// system has no memory). Tests.
+const void* WaitForSpare(bool shortLived = false);
 
 // Heap or block memory for records that opt in with
 //   static void* operator new(std::size_t n) { return shared_blocks::NewRecord(n, alignof(T)); }

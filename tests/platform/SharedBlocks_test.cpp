@@ -313,88 +313,106 @@ TEST(SharedBlocksTest, TextsAndRecordsMadeInTurnsShareABlockWithoutPadding) {
 }
 
 // A family that fills block after block gets them made ready ahead by
-// another thread: each one handed over starts at a block boundary, reads as
-// zero where it is placed into, counts among the live blocks from then on and
-// goes with its last place, and the places keep what was written into them.
-// Spares left unused are unmapped when the scope ends or when a step asks
-// for it. A scope that fills no more than one block has no spare made.
+// another thread, for lasting places and for short-lived texts alike: each
+// one handed over starts at a block boundary, reads as zero where it is
+// placed into, counts among the live blocks from then on and goes with its
+// last place, and the places keep what was written into them. Spares left
+// unused are unmapped when the scope ends or when a step asks for it. A
+// scope that fills no more than one block has no spare made.
 TEST(SharedBlocksTest, BlocksMadeReadyAheadAreZeroAlignedCountedAndGoBack) {
     constexpr std::size_t kBlock = std::size_t{2} << 20;
     constexpr std::size_t kPlace = std::size_t{64} << 10;
     const auto blockOf = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1); };
+    const auto unmapped = [](const void* block) {
+        unsigned char resident[kBlock / 4096];
+        errno = 0;
+        return ::mincore(const_cast<void*>(block), kBlock, resident) == -1 && errno == ENOMEM;
+    };
     ASSERT_EQ(shared_blocks::LiveBlocks(), 0u);
     EXPECT_EQ(shared_blocks::WaitForSpare(), nullptr);
     {
         const ScopedSharedBlocks small;
         OwnedText text("Anna");
+        OwnedText reference;
+        reference.assignShortLived("@I1@");
         EXPECT_EQ(shared_blocks::WaitForSpare(), nullptr);
+        EXPECT_EQ(shared_blocks::WaitForSpare(true), nullptr);
     }
     EXPECT_EQ(shared_blocks::SpareBlocks(), 0u);
 
-    struct Written {
-        unsigned char* at;
-        unsigned char mark;
+    struct Kind {
+        const char* name;
+        bool shortLived;
     };
-    std::vector<Written> places;
-    // A fresh place is zero throughout; then it is written over.
-    const auto place = [&places]() {
-        auto* at = static_cast<unsigned char*>(shared_blocks::Place(kPlace, 1));
-        if (!at) return at;
-        EXPECT_TRUE(std::all_of(at, at + kPlace, [](unsigned char c) { return c == 0; })) << places.size();
-        const auto mark = static_cast<unsigned char>(places.size() % 251 + 1);
-        std::memset(at, mark, kPlace);
-        places.push_back(Written{at, mark});
-        return at;
-    };
-    const void* unused = nullptr;
-    {
-        const ScopedSharedBlocks blocks;
-        while (shared_blocks::LiveBlocks() < 2) ASSERT_NE(place(), nullptr);
-        for (int round = 0; round < 3; ++round) {
-            SCOPED_TRACE(round);
-            const void* spare = shared_blocks::WaitForSpare();
-            ASSERT_NE(spare, nullptr);
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(spare) % kBlock, 0u);
-            EXPECT_GE(shared_blocks::SpareBlocks(), 1u);
-            EXPECT_LE(shared_blocks::SpareBlocks(), 2u);
-            EXPECT_FALSE(shared_blocks::Holds(spare));
+    for (const Kind kind : {Kind{"lasting", false}, Kind{"short-lived", true}}) {
+        SCOPED_TRACE(kind.name);
+        struct Written {
+            unsigned char* at;
+            unsigned char mark;
+        };
+        std::vector<Written> places;
+        // A fresh place is zero throughout; then it is written over.
+        const auto place = [&places](bool shortLived) {
+            auto* at = static_cast<unsigned char*>(shortLived ? shared_blocks::PlaceApart(kPlace, 1)
+                                                              : shared_blocks::Place(kPlace, 1));
+            if (!at) return at;
+            EXPECT_TRUE(std::all_of(at, at + kPlace, [](unsigned char c) { return c == 0; })) << places.size();
+            const auto mark = static_cast<unsigned char>(places.size() % 251 + 1);
+            std::memset(at, mark, kPlace);
+            places.push_back(Written{at, mark});
+            return at;
+        };
+        // Places of the kind until the next block of it opens; the latest place.
+        const auto fillBlock = [&place](bool shortLived) {
             const std::size_t live = shared_blocks::LiveBlocks();
             unsigned char* at = nullptr;
-            while (shared_blocks::LiveBlocks() == live) ASSERT_NE(at = place(), nullptr);
-            EXPECT_EQ(blockOf(at), reinterpret_cast<std::uintptr_t>(spare));
-            EXPECT_TRUE(shared_blocks::Holds(spare));
-            // The rest of the handed-over block.
-            while (blockOf(at) == reinterpret_cast<std::uintptr_t>(spare)) ASSERT_NE(at = place(), nullptr);
-        }
-        // Spares given back inside the scope are prepared again with the next block.
-        const auto unmapped = [](const void* block) {
-            unsigned char resident[kBlock / 4096];
-            errno = 0;
-            return ::mincore(const_cast<void*>(block), kBlock, resident) == -1 && errno == ENOMEM;
+            while (shared_blocks::LiveBlocks() == live)
+                if (!(at = place(shortLived))) break;
+            return at;
         };
-        unused = shared_blocks::WaitForSpare();
-        ASSERT_NE(unused, nullptr);
-        shared_blocks::DropSpares();
+        const void* unused = nullptr;
+        {
+            const ScopedSharedBlocks blocks;
+            // Two blocks of each kind needed so far.
+            for (bool shortLived : {false, kind.shortLived})
+                for (int i = 0; i < 2; ++i) ASSERT_NE(fillBlock(shortLived), nullptr);
+            for (int round = 0; round < 3; ++round) {
+                SCOPED_TRACE(round);
+                const void* spare = shared_blocks::WaitForSpare(kind.shortLived);
+                ASSERT_NE(spare, nullptr);
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(spare) % kBlock, 0u);
+                EXPECT_GE(shared_blocks::SpareBlocks(), 1u);
+                EXPECT_LE(shared_blocks::SpareBlocks(), 3u);
+                EXPECT_FALSE(shared_blocks::Holds(spare));
+                unsigned char* at = fillBlock(kind.shortLived);
+                ASSERT_NE(at, nullptr);
+                EXPECT_EQ(blockOf(at), reinterpret_cast<std::uintptr_t>(spare));
+                EXPECT_TRUE(shared_blocks::Holds(spare));
+                // The rest of the handed-over block.
+                while (blockOf(at) == reinterpret_cast<std::uintptr_t>(spare)) ASSERT_NE(at = place(kind.shortLived), nullptr);
+            }
+            // Spares given back inside the scope are prepared again once blocks are needed.
+            unused = shared_blocks::WaitForSpare(kind.shortLived);
+            ASSERT_NE(unused, nullptr);
+            shared_blocks::DropSpares();
+            EXPECT_EQ(shared_blocks::SpareBlocks(), 0u);
+            EXPECT_TRUE(unmapped(unused));
+            EXPECT_EQ(shared_blocks::WaitForSpare(kind.shortLived), nullptr);
+            ASSERT_NE(fillBlock(false), nullptr);
+            ASSERT_NE(fillBlock(kind.shortLived), nullptr);
+            unused = shared_blocks::WaitForSpare(kind.shortLived);
+            ASSERT_NE(unused, nullptr);
+            EXPECT_FALSE(unmapped(unused));
+        }
         EXPECT_EQ(shared_blocks::SpareBlocks(), 0u);
-        EXPECT_TRUE(unmapped(unused));
-        EXPECT_EQ(shared_blocks::WaitForSpare(), nullptr);
-        const std::size_t live = shared_blocks::LiveBlocks();
-        while (shared_blocks::LiveBlocks() == live) ASSERT_NE(place(), nullptr);
-        unused = shared_blocks::WaitForSpare();
-        ASSERT_NE(unused, nullptr);
-        EXPECT_FALSE(unmapped(unused));
+        EXPECT_TRUE(unmapped(unused)) << "the unused spare is still mapped";
+        EXPECT_GE(shared_blocks::LiveBlocks(), 5u);
+        for (const Written& w : places) {
+            ASSERT_TRUE(std::all_of(w.at, w.at + kPlace, [&w](unsigned char c) { return c == w.mark; }));
+            shared_blocks::Release(w.at);
+        }
+        EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
     }
-    EXPECT_EQ(shared_blocks::SpareBlocks(), 0u);
-    unsigned char resident[kBlock / 4096];
-    errno = 0;
-    EXPECT_EQ(::mincore(const_cast<void*>(unused), kBlock, resident), -1);
-    EXPECT_EQ(errno, ENOMEM) << "the unused spare is still mapped";
-    EXPECT_GE(shared_blocks::LiveBlocks(), 5u);
-    for (const Written& w : places) {
-        ASSERT_TRUE(std::all_of(w.at, w.at + kPlace, [&w](unsigned char c) { return c == w.mark; }));
-        shared_blocks::Release(w.at);
-    }
-    EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
 }
 
 } // namespace
