@@ -24,6 +24,7 @@
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
+#include "platform/HugePages.h"
 #include "platform/Locale.h"
 #include "platform/SharedBlocks.h"
 
@@ -241,6 +242,9 @@ public:
     explicit DistinctNameKeys(std::size_t persons) {
         std::size_t slots = 16;
         while (slots < persons * 2) slots *= 2;
+        // Every slot is written at once: on huge pages where there is room for them.
+        table_.reserve(slots);
+        AdviseHugePages(table_.data(), slots * sizeof(std::uint32_t));
         table_.assign(slots, kFree);
         // Room for the usual share of distinct names at once: growing would
         // copy the arena into fresh pages again and again, and the part
