@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -13,11 +12,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-// Older C libraries lack the name; kernels without it answer EINVAL.
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
 
 namespace shared_blocks {
 namespace {
@@ -128,13 +122,11 @@ private:
         g_spares.fetch_sub(1, std::memory_order_relaxed);
     }
 
-    // Has the kernel provide every page now; a write per page where it
-    // cannot (the block is not handed out yet, so nothing else sees it).
-    void Populate(std::uintptr_t block) {
-        if (populateByKernel_) {
-            if (::madvise(reinterpret_cast<void*>(block), kBlockSize, MADV_POPULATE_WRITE) == 0) return;
-            if (errno == EINVAL) populateByKernel_ = false;
-        }
+    // A write to every page has the kernel provide it now (the block is not
+    // handed out yet, so nothing else sees it). Faults on the block alone;
+    // asking the kernel to fill in the range would hold the process's map
+    // lock meanwhile and stall the reader's own mmap and brk calls.
+    static void Populate(std::uintptr_t block) {
         for (std::size_t at = 0; at < kBlockSize; at += 4096) reinterpret_cast<volatile char*>(block)[at] = 0;
     }
 
@@ -178,7 +170,6 @@ private:
     Spares spares_[kSpareKinds];
     bool stop_ = false;
     bool done_ = false;
-    bool populateByKernel_ = true; // this thread's alone
     std::thread thread_;           // last: starts once the rest is there
 };
 
