@@ -277,10 +277,10 @@ bool OpenBlock() {
     return true;
 }
 
-// The next block for short-lived texts: on small pages, since only its
-// written part should count. A family that fills one is filled before its
+// The next block for short-lived texts: the first on small pages, since only
+// its written part should count. A family that fills one is filled before its
 // texts are all replaced, and likely fills more: from the second on, the
-// next is made ready ahead (wholly, as it will be written wholly).
+// next is made ready ahead, on huge pages and wholly, as it will be written wholly.
 bool OpenApartBlock() {
     State& s = S();
     CloseApart();
