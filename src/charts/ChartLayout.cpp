@@ -587,6 +587,24 @@ void ChartLayout::PlaceAncestorPartners(TRahmenData* q, TPerson* P, int r) {
 
 // ---- Descendants ---------------------------------------------------------------------
 
+bool LineFollowed(const TPerson& P, const ChartOptions& o) {
+    if (!o.STPartnerNFL) return true;
+    switch (o.ZuDruckendeNF) {
+    case 0: return P.Sex == 1;
+    case 1:
+        if (IsEmptyText(P.BirthName.c_str())) return false;
+        for (int i = 0; i < GetChildCount(&P); ++i) {
+            const TPerson* c = GetChild(&P, i);
+            if (c && !IsEmptyText(c->BirthName.c_str()) &&
+                CompareStringsNoCase(c->BirthName.c_str(), P.BirthName.c_str()) == 0)
+                return true;
+        }
+        return false;
+    case 2: return true;
+    default: return false;
+    }
+}
+
 bool ChartLayout::Followed(const TPerson* P, const TPerson* c) const {
     if (!c) return false;
     switch (o_.ZuDruckendeNF) {
@@ -616,19 +634,7 @@ void ChartLayout::PlaceDescendantsAt(TRahmenData* D, int r, bool insert, int b, 
     D->Row = r;
     // Only the first frame of a person places children: ends own-descendant loops.
     const bool firstFrame = firstDescendantFrame_.emplace(P, D).first->second == D;
-    bool lineFollowed = !o_.STPartnerNFL;
-    if (!lineFollowed) {
-        if (o_.ZuDruckendeNF == 0) lineFollowed = P->Sex == 1;
-        else if (o_.ZuDruckendeNF == 2) lineFollowed = true;
-        else if (o_.ZuDruckendeNF == 1 && !IsEmptyText(P->BirthName.c_str())) {
-            for (int i = 0; i < GetChildCount(P) && !lineFollowed; ++i) {
-                const TPerson* c = GetChild(P, i);
-                lineFollowed = c && !IsEmptyText(c->BirthName.c_str()) &&
-                               CompareStringsNoCase(c->BirthName.c_str(), P->BirthName.c_str()) == 0;
-            }
-        }
-    }
-    if (!o_.STPartner || !lineFollowed || CountMates(P) == 0) {
+    if (!o_.STPartner || !LineFollowed(*P, o_) || CountMates(P) == 0) {
         if (P->WorkNumber != 1 || !firstFrame) return;
         for (int i = 0; i < GetChildCount(P); ++i) {
             TPerson* c = GetChild(P, i);

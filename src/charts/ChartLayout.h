@@ -73,6 +73,12 @@ private:
     std::unordered_map<const TPerson*, const TRahmenData*> firstDescendantFrame_;
 };
 
+// Whether the descendant layout shows the partners of person (and places
+// children by partner): always without STPartnerNFL; with it by the line
+// rule ZuDruckendeNF: 0 a man, 1 a person with a child of the same birth
+// name (both present, case ignored), 2 everyone.
+bool LineFollowed(const TPerson& person, const ChartOptions& options);
+
 // Sort order of the start person's siblings: fewer visits first, then by
 // birth (else baptism) date, undated last; a frame without person last.
 int CompareSiblingFrames(const TRahmenData* a, const TRahmenData* b);

@@ -192,6 +192,46 @@ TEST_F(PosterGridTest, DescendantLineFilters) {
     }
 }
 
+TEST_F(PosterGridTest, LineFollowedDecidesWhosePartnersShow) {
+    TPerson* man = Man("Man", "Meier");
+    TPerson* woman = Woman("Woman", "Meier");
+    TPerson* unknown = Person("Unknown", 0, "Meier");
+    TPerson* nameless = Man("Nameless", "");
+    TPerson* otherName = Man("OtherName", "Vogel");
+    Children(man, nullptr, {Man("Son", "MEIER")});      // same name, other case
+    Children(nullptr, woman, {Woman("Girl", "Krause")}); // another name
+    Children(unknown, nullptr, {Man("Kid", "")});        // a child without name
+    Children(nameless, nullptr, {Man("Child", "")});
+    struct Row {
+        bool nfl;
+        int lines;
+        TPerson* person;
+        bool followed;
+    };
+    const Row rows[] = {
+        {false, 0, woman, true}, // without the option every line is followed
+        {false, 1, otherName, true},
+        {true, 0, man, true},
+        {true, 0, woman, false},
+        {true, 0, unknown, false},
+        {true, 1, man, true},
+        {true, 1, woman, false},
+        {true, 1, unknown, false},
+        {true, 1, nameless, false},
+        {true, 1, otherName, false}, // no children at all
+        {true, 2, woman, true},
+        {true, 2, nameless, true},
+        {true, 3, man, false},       // an unknown rule follows nobody
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(Name(r.person) + " nfl " + std::to_string(r.nfl) + " lines " + std::to_string(r.lines));
+        ChartOptions o;
+        o.STPartnerNFL = r.nfl;
+        o.ZuDruckendeNF = r.lines;
+        EXPECT_EQ(LineFollowed(*r.person, o), r.followed);
+    }
+}
+
 TEST_F(PosterGridTest, TwoPartnersPlacedByCommonChildren) {
     TPerson* p = Man("P");
     TPerson* one = Woman("One");
