@@ -95,7 +95,7 @@ void ChartLayout::PlaceAncestorsAt(TRahmenData* q, int r, int a, bool insert, in
         return;
     }
     TPerson* person = q->Person;
-    if (person->WorkNumber > kVisitBound || runCount_[person] > kVisitBound) {
+    if (person->WorkNumber > kVisitBound || runCount_[person] + startRowVisits_[person] > kVisitBound) {
         // Declined: the caller's links to it go again.
         if (!StandsInRow(q)) Unlink(q);
         return;
@@ -108,6 +108,14 @@ void ChartLayout::PlaceAncestorsAt(TRahmenData* q, int r, int a, bool insert, in
             if (!StandsInRow(q)) Unlink(q);
             q = other;
         }
+        // The start row is not placed again, but it obeys the circular-parentage
+        // test and the visit bound like every row: a parent loop through the
+        // descendant rows of an hourglass would come back here without end.
+        if (CheckCircularParentage(person)) {
+            if (!StandsInRow(q)) Unlink(q);
+            return;
+        }
+        ++startRowVisits_[person];
         PlaceParents(q, r, a, L);
         return;
     }

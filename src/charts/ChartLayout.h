@@ -8,7 +8,9 @@
 // - TPerson::WorkNumber is the visit count the rules read (and in places set
 //   back to 0). Beside it the run keeps its own count of frames per person that
 //   is never set back: nobody gets more than 10 frames in one run, so marriage
-//   cycles end.
+//   cycles end. Visits of the start row, which place no frame, count against
+//   the same bound, and a person with circular parentage gets no parents there
+//   either, so a parent loop through the hourglass's rows ends as well.
 // - A frame the ancestor layout declines is unlinked again: no link points to
 //   a frame that stands in no row, except children beyond the descendant row
 //   limit, which stay linked to their parents on purpose.
@@ -70,6 +72,7 @@ private:
     FrameArena& arena_;
     const ChartOptions& o_;
     std::unordered_map<const TPerson*, int> runCount_;
+    std::unordered_map<const TPerson*, int> startRowVisits_; // kept apart: they do not count as shown
     std::unordered_map<const TPerson*, const TRahmenData*> firstDescendantFrame_;
 };
 
