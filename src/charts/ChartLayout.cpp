@@ -646,7 +646,10 @@ void ChartLayout::PlaceDescendantsAt(TRahmenData* D, int r, bool insert, int b, 
         if (P->WorkNumber != 1 || !firstFrame) return;
         for (int i = 0; i < GetChildCount(P); ++i) {
             TPerson* c = GetChild(P, i);
-            if (!Followed(P, c)) continue;
+            if (!Followed(P, c)) {
+                if (c) LineRuleRefused.emplace_back(c, D->Row + 1);
+                continue;
+            }
             TRahmenData* C = NewFrame(c);
             LinkParent(D, C);
             PlaceDescendants(C, D->Row + 1, L);
@@ -729,7 +732,10 @@ void ChartLayout::PlaceDescendantsAt(TRahmenData* D, int r, bool insert, int b, 
             const int nc = CountChildrenWith(P, M);
             for (int i = 0; i < nc; ++i) {
                 TPerson* c = GetNthChildWith(P, i, M);
-                if (!Followed(P, c)) continue;
+                if (!Followed(P, c)) {
+                    if (c) LineRuleRefused.emplace_back(c, D->Row + 1);
+                    continue;
+                }
                 TRahmenData* CF = grid_.FindPersonInRow(r + 1, c);
                 if (CF) {
                     const int cpos = grid_.IndexOfFrame(r + 1, CF);

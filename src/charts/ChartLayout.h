@@ -20,6 +20,7 @@
 //   runs it on a thread with a large stack.
 
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "charts/ChartOptions.h"
@@ -37,6 +38,9 @@ public:
     // When set, each person gets added the first time the layout counts it:
     // the caller can reset those marks without a walk over the family.
     std::vector<TPerson*>* CountedPersons = nullptr;
+    // The children the line rule (ZuDruckendeNF) did not follow, with the row
+    // they would have stood in: the poster tells how many it left out.
+    std::vector<std::pair<TPerson*, int>> LineRuleRefused;
 
     // Ancestors.
     void PlaceAncestors(TRahmenData* q, int row, bool insert, int limit) { PlaceAncestorsAt(q, row, -1, insert, limit); }

@@ -158,7 +158,9 @@ PosterResult BuildPoster(ChartState& chart, const PosterOptions& options, TPerso
     }
     // Persons the layouts counted without giving them a frame are reset too.
     ClearPersonMarks();
-    result.Status[1] = PosterPersonsText(result.Persons, result.Frames);
+    result.DescendantsLeftOut = poster.DescendantsLeftOut;
+    result.Status[1] = PosterPersonsText(result.Persons, result.Frames) +
+                       PosterLeftOutText(result.DescendantsLeftOut, options.layout.ZuDruckendeNF);
     view.SetStatusText(2, result.Status[1]);
     result.WidthMM = PosterWidthMM(size);
     result.HeightMM = PosterHeightMM(size);
@@ -207,6 +209,12 @@ WideString PosterPersonsText(int persons, int frames) {
     WideString text = FormatLangTextI(persons == 1 ? "XPersonInBoard" : "XPersonsInBoard", persons);
     if (frames != persons) text += u" [" + Number(frames) + u" " + GetLangText("Frames") + u"]";
     return text;
+}
+
+WideString PosterLeftOutText(int leftOut, int lineRule) {
+    if (leftOut < 1 || (lineRule != 0 && lineRule != 1)) return {};
+    return u"; " + FormatLangTextI(leftOut == 1 ? "XDescendantLeftOut" : "XDescendantsLeftOut", leftOut) + u": " +
+           GetLangText(lineRule == 0 ? "LineRuleMale" : "LineRuleSameName");
 }
 
 WideString PosterSizeText(std::int64_t widthMM, std::int64_t heightMM) {

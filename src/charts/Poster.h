@@ -73,6 +73,7 @@ struct PosterResult {
     int SheetsDown = 0;       // PosterSheetsDown
     int Persons = 0;          // persons counted once each
     int Frames = 0;           // frames drawn
+    int DescendantsLeftOut = 0; // by the line rule (PosterGrid::DescendantsLeftOut)
     std::int64_t WidthMM = 0; // PosterWidthMM
     std::int64_t HeightMM = 0;
     WideString Status[3];     // panels 1-3 as shown
@@ -103,8 +104,12 @@ PosterResult BuildPosterOfTab(ChartState& chart, const ChartDialogState& dialog,
 
 // The status texts of a poster (exposed for the format dialog and tests):
 // "Pages: 6 [3x2]"; "1 person" or "N persons" (+ " [F Frames]" when F differs
-// from N); "1.234 mm x 567 mm" with the locale's thousands separator
+// from N, + PosterLeftOutText); "1.234 mm x 567 mm" with the locale's thousands separator
 // (FormatGroupedNumber, platform/TextUtils.h).
 WideString PosterPagesText(int across, int down);
 WideString PosterPersonsText(int persons, int frames);
+// What panel 2 adds when the line rule (ZuDruckendeNF 0 or 1) left
+// descendants out: "; 1 descendant left out: only male lines are followed";
+// empty for none.
+WideString PosterLeftOutText(int leftOut, int lineRule);
 WideString PosterSizeText(std::int64_t widthMM, std::int64_t heightMM);
