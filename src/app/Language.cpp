@@ -324,6 +324,14 @@ void ReadLanguageSettings() {
     ProfileIniFile settings(GetSettingsFilePath(false));
     CurrentLangName = settings.ReadString("Allgemein", "LangName", UserDefaultLanguageName());
     CurrentLangID = LangIDFromText(settings.ReadString("Allgemein", "LangID", std::to_string(UserDefaultLangID())));
+    ApplyLanguageCollation();
+}
+
+void ApplyLanguageCollation() {
+    const int primary = CurrentLangID & 0x3FF;
+    for (const auto& l : kLanguages)
+        if (l.primary == primary) return SetCollationLanguage(l.code);
+    SetCollationLanguage("en_US");
 }
 
 WideString ReadLangConstant(std::string_view key) {

@@ -52,6 +52,9 @@ void FinalizeLanguageUnit();
 // Reads "LangName" and "LangID" of section "Allgemein" from the settings file
 // into CurrentLangName and CurrentLangID, with the user's language as default.
 void ReadLanguageSettings();
+// Collation and case-blind comparison follow CurrentLangID's language where
+// the process's locale is C or POSIX (SetCollationLanguage).
+void ApplyLanguageCollation();
 // The user's language as the system reports it: its English name ("German")
 // and its Windows language identifier (1031). Taken from LC_ALL, LC_MESSAGES
 // or LANG; tests pin it with SetUserLanguageForTesting ("de_DE"; empty: the real one).

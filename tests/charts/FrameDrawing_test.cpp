@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -520,6 +521,26 @@ TEST_F(FrameDrawingTest, PageChartLines) {
 } // namespace
 
 namespace {
+
+// A list made where a freed one stood is another list: nothing kept in the
+// old one may be found for it.
+TEST(ChartPictureStoreTest, AListAtTheAddressOfAFreedOneKeepsNothing) {
+    ChartPictureStore store;
+    std::optional<DisplayList> list(std::in_place);
+    const DisplayList* first = &*list;
+    store.Remember(*list, "person 000000 a.png", list->KeepPicture(TPicture{1, 1, {0xFF000000u}}));
+    EXPECT_EQ(store.Find(*list, "person 000000 a.png"), 0);
+    list.emplace();
+    ASSERT_EQ(&*list, first);
+    EXPECT_EQ(store.Find(*list, "person 000000 a.png"), -1);
+    // A copy is another list as well, and so is one a list was moved from.
+    store.Remember(*list, "k", list->KeepPicture(TPicture{1, 1, {0xFF000000u}}));
+    const DisplayList copy = *list;
+    EXPECT_EQ(store.Find(copy, "k"), -1);
+    const DisplayList moved = std::move(*list);
+    EXPECT_EQ(store.Find(*list, "k"), -1);
+    EXPECT_EQ(store.Find(moved, "k"), -1);
+}
 
 // Person pictures in the square above the text area (margins 10 left and
 // right: a side of 80 picture pixels, 160 on the canvas, from y 840 to 1000).
