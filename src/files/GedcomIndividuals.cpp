@@ -177,7 +177,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     p->GivenNames.assign(given);
     // A differing part is kept behind an empty one of its tag, which the
     // export fills with the field.
-    std::vector<std::string> placed;
+    std::vector<std::string> placed, suffixes;
     auto keepDiffering = [&] {
         const std::string& tag = r.Tag;
         if (std::find(placed.begin(), placed.end(), tag) == placed.end()) {
@@ -207,6 +207,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             if (SameButSlashes(p->GivenNames.view(), g)) p->GivenNames.assign(g);
             const std::string old = p->GivenNames.str();
             std::string remembered;
+            bool differing = false;
             if ((ImportSourceId == "AhnMan" || (!old.empty() && old.size() < g.size())) && !old.empty() &&
                 g.find(old) != std::string::npos) {
                 OwnedText marked(g);
@@ -216,9 +217,17 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             } else {
                 remembered = g;
                 if (old.empty()) p->GivenNames.assign(g);
-                else if (old.find(g) == std::string::npos) p->GivenNames.assign(old + " " + g);
+                // A given-name piece of its own (a short form, another spelling)
+                // is no further name: it is kept and written back as it came.
+                else if (old.find(g) == std::string::npos) differing = true;
             }
+            if (differing) run.KeepCurrentPersonLine();
             if (run.Next() && r.Level == 3 && StartsNoCase(r.Tag, "TYP") && r.Value == "RUF" && !remembered.empty()) {
+                // Named the call name: shown among the given names, and written back as it came.
+                if (differing) {
+                    p->GivenNames.assign(old + " " + g);
+                    run.KeepCurrentPersonLine();
+                }
                 MarkCallName(p->GivenNames, remembered);
             } else {
                 r.LineHeldBack = r.Level >= 0;
@@ -232,12 +241,19 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
                 if (p->Title.empty()) p->Title.assign(v);
                 else if (p->Title.view() != v) keepDiffering();
             }
-        } else if (TagIs(tag, "SPFX") || TagIs(tag, "NSFX")) {
+        } else if (TagIs(tag, "NSFX")) {
+            // Shown behind the birth name once the name's pieces are read (a
+            // SURN after it still compares with the plain surname), but written
+            // back as a suffix.
+            if (!v.empty()) {
+                suffixes.push_back(v);
+                run.KeepCurrentPersonLine();
+            }
+        } else if (TagIs(tag, "SPFX")) {
             if (!v.empty()) {
                 const std::string b = p->BirthName.str();
                 if (b.empty()) p->BirthName.assign("(" + v + ")");
-                else if (b.find(v) == std::string::npos)
-                    p->BirthName.assign(TagIs(tag, "SPFX") ? "(" + v + ") " + b : b + " (" + v + ")");
+                else if (b.find(v) == std::string::npos) p->BirthName.assign("(" + v + ") " + b);
             }
         } else if (TagIs(tag, "_MARNM")) {
             if (!v.empty()) {
@@ -248,6 +264,11 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             run.KeepCurrentPersonLine();
         }
         read = run.Next();
+    }
+    for (const std::string& v : suffixes) {
+        const std::string b = p->BirthName.str();
+        if (b.empty()) p->BirthName.assign("(" + v + ")");
+        else if (b.find(v) == std::string::npos) p->BirthName.assign(b + " (" + v + ")");
     }
     const std::string g = p->GivenNames.str();
     if (const std::size_t blank = g.find(' '); blank != std::string::npos) {

@@ -27,16 +27,16 @@ WideString SlashesToSemicolons(WideString s) {
 
 // emptySurname: given names without a birth name end in "//", so that a
 // reader does not take their last word for the surname.
-WideString ComposedName(const TPerson* p, bool emptySurname) {
+WideString ComposedName(const TPerson* p, const WideString& surname, bool emptySurname) {
     WideString name = SlashesToSemicolons(Wide(p->GivenNames.get()));
     if (!p->SecondGivenNames.empty()) {
         if (!name.empty()) name += u' ';
         name += SlashesToSemicolons(Wide(p->SecondGivenNames.get()));
     }
     name = TrimW(name);
-    if (!p->BirthName.empty()) {
+    if (!surname.empty()) {
         if (!name.empty()) name += u' ';
-        name += u'/' + SlashesToSemicolons(Wide(p->BirthName.get())) + u'/';
+        name += u'/' + SlashesToSemicolons(surname) + u'/';
     } else if (emptySurname && !name.empty()) {
         name += u" //";
     }
@@ -191,6 +191,44 @@ bool TakeKeptSurname(TTagNode* tree) {
         }
     }
     return true;
+}
+
+// A kept name piece of the first NAME with a value (a GIVN of its own) is
+// written in place of the one the fields would give.
+bool KeepsNamePiece(TTagNode* tree, std::string_view tag) {
+    TTagNode* name = FindTop(tree, "NAME");
+    for (TTagNode* n = name ? name->FirstChild.get() : nullptr; n; n = n->NextSibling.get())
+        if (n->Tag.view() == tag && !n->Value.empty()) return true;
+    return false;
+}
+
+// The birth name as the NAME and SURN lines carry it: a kept NSFX that the
+// import showed behind it (" (Jr.)") comes off again. A kept suffix that the
+// birth name no longer holds was taken away by the user and goes.
+WideString SurnameWithoutKeptSuffix(TTagNode* tree, const TPerson* p) {
+    WideString surname = Wide(p->BirthName.get());
+    TTagNode* name = FindTop(tree, "NAME");
+    if (!name) return surname;
+    for (TagTreePtr* slot = &name->FirstChild; *slot;) {
+        TTagNode* n = slot->get();
+        if (n->Tag.view() != "NSFX" || n->Value.empty()) {
+            slot = &n->NextSibling;
+            continue;
+        }
+        const WideString shown = u"(" + Wide(n->Value.get()) + u")";
+        if (surname == shown) {
+            surname.clear();
+        } else if (surname.size() > shown.size() + 1 &&
+                   surname.compare(surname.size() - shown.size() - 1, WideString::npos, u' ' + shown) == 0) {
+            surname.resize(surname.size() - shown.size() - 1);
+        } else if (surname.find(Wide(n->Value.get())) == WideString::npos) {
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+            continue;
+        }
+        slot = &n->NextSibling;
+    }
+    return surname;
 }
 
 // A kept NCHI or NMR value smaller than the count becomes the count.
@@ -388,15 +426,16 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     ResolveKeptPointers(run, tree, pointers, &dropped);
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
-    SetTagValueIfNotEmpty(tree, "NAME", ComposedName(p, run.out.dialect == GedcomDialect551));
+    const WideString surname = SurnameWithoutKeptSuffix(tree.get(), p);
+    SetTagValueIfNotEmpty(tree, "NAME", ComposedName(p, surname, run.out.dialect == GedcomDialect551));
     SetTagValueIfNotEmpty(tree, "NAME.NPFX", Wide(p->Title.get()));
     WideString given = Wide(p->GivenNames.get());
     if (!p->SecondGivenNames.empty()) {
         if (!given.empty()) given += u' ';
         given += Wide(p->SecondGivenNames.get());
     }
-    SetTagValueIfNotEmpty(tree, "NAME.GIVN", given);
-    if (!TakeKeptSurname(tree.get())) SetTagValueIfNotEmpty(tree, "NAME.SURN", Wide(p->BirthName.get()));
+    if (!KeepsNamePiece(tree.get(), "GIVN")) SetTagValueIfNotEmpty(tree, "NAME.GIVN", given);
+    if (!TakeKeptSurname(tree.get())) SetTagValueIfNotEmpty(tree, "NAME.SURN", surname);
     SetTagValueIfNotEmpty(tree, "NAME.NICK", Wide(p->Nicknames.get()));
     SetTagValueIfNotEmpty(tree, "NAME._MARNM", Wide(p->CurrentSurname.get()));
     // 5.5.1 wants a name value; a title alone gets the empty name form.
