@@ -142,6 +142,10 @@ void BuildKeptReferenceMap(GedcomExportRun& run);
 void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers,
                          std::vector<std::string>* dropped = nullptr);
 void WriteKeptRecords(GedcomExportRun& run);
+// The submitter's lines besides its name and address, kept as a record of the
+// file's ("@U1@ SUBM"), which the export writes into its own submitter record.
+bool IsKeptSubmitterLines(const TTagNode* record);
+void WriteKeptSubmitterLines(GedcomExportRun& run);
 
 // The 5.5.1 and GedML records (GedcomRecords.cpp).
 void WriteGedcomIndividuals(GedcomExportRun& run, int pass);

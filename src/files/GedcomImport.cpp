@@ -28,6 +28,7 @@
 
 std::string ImportSourceId;
 std::string ImportSourceProgram;
+std::string ImportPlaceForm;
 
 std::string UpperReference(std::string_view reference) {
     std::string key(reference);
@@ -248,6 +249,7 @@ void ReadHeader(GedcomImportRun& run, GedcomHeaderCoding& coding) {
             if (level1 == "SOUR" && r.Tag == "VERS") version = r.Value;
             else if (level1 == "SOUR" && r.Tag == "NAME") name = r.Value;
             else if (level1 == "_NAVM" && r.Tag == "_NAVI") StartPerson = run.GetGedcomPerson(r.Value);
+            else if (level1 == "PLAC" && r.Tag == "FORM") ImportPlaceForm = r.Value;
         }
     }
     if (sour) {
@@ -328,6 +330,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     }
     ImportSourceId.clear();
     ImportSourceProgram.clear();
+    if (!add) ImportPlaceForm.clear();
     LoadScenarioLists(run);
     // The scenario's date format holds for the rest of the import and after it
     // (the open command puts the system's back).

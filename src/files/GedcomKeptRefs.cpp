@@ -68,6 +68,20 @@ void KeepRecordTypeKept(TTagNode& record, bool utf8) {
 
 } // namespace
 
+bool IsKeptSubmitterLines(const TTagNode* record) {
+    return record && record->Value.view() == "SUBM" && LooksLikeGedcomPointer(record->Tag.view());
+}
+
+void WriteKeptSubmitterLines(GedcomExportRun& run) {
+    for (const TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get()) {
+        if (!IsKeptSubmitterLines(n) || !n->FirstChild) continue;
+        GedcomPointerNodes pointers;
+        TagTreePtr lines = CopyTagTree(n->FirstChild.get());
+        ResolveKeptPointers(run, lines, pointers);
+        WriteTagTree(run.out, 1, lines.get(), &pointers);
+    }
+}
+
 std::string_view KeptRefOf(const TTagNode* tree) {
     for (const TTagNode* n = tree; n; n = n->NextSibling.get())
         if (n->Tag.view() == kRefTag) return n->Value.view();
@@ -98,6 +112,12 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
     int k = 0;
     for (const TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get()) {
         std::string name = n->Tag.str();
+        if (IsKeptSubmitterLines(n)) {
+            // Written into the export's own submitter record.
+            run.keptRecordNames.push_back(name);
+            Note(run.keptRefs, name, "@SUBM@");
+            continue;
+        }
         if (LooksLikeGedcomPointer(name) && (IsOwnReferenceForm(name) || given.count(name))) {
             do name = "@K" + std::to_string(++k) + "@";
             while (taken.count(name) || given.count(name));
@@ -156,6 +176,15 @@ void WriteKeptRecords(GedcomExportRun& run) {
     std::size_t i = 0;
     for (TTagNode* n = copy.get(); n; n = n->NextSibling.get(), ++i)
         if (i < run.keptRecordNames.size()) n->Tag.assign(run.keptRecordNames[i]);
+    for (TagTreePtr* slot = &copy; *slot;) {
+        if (!IsKeptSubmitterLines(slot->get())) {
+            slot = &(*slot)->NextSibling;
+            continue;
+        }
+        TagTreePtr gone = std::move(*slot);
+        *slot = std::move(gone->NextSibling);
+    }
+    if (!copy) return;
     for (TTagNode* n = copy.get(); n; n = n->NextSibling.get()) {
         GedcomPointerNodes inner;
         ResolveKeptPointers(run, n->FirstChild, inner);

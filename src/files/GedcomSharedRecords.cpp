@@ -6,6 +6,7 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomImportRun.h"
 #include "model/Media.h"
+#include "platform/CStrings.h"
 #include "platform/PathParts.h"
 
 void GedcomImportRun::ReadNoteRecord() {
@@ -103,7 +104,21 @@ void GedcomImportRun::ReadSourceRecord() {
 
 void GedcomImportRun::ReadSubmitterRecord() {
     GedcomLineReader& r = reader;
+    const std::string ref(TrimBlanksAndTabs(r.Tag));
+    activeStack = nullptr;
+    // The name and the address are the originator; the submitter's other lines
+    // (phone, mail, identifiers, change dates) are kept with the file's records,
+    // and the export writes them into its own submitter record.
+    bool originator = false, kept = false;
     while (Next() && r.Level > 0) {
+        if (r.Level == 1)
+            originator = r.Tag == "NAME" || r.Tag == "ADDR" || r.Tag == "CONT" || r.Tag == "CONC";
+        if (!originator) {
+            if (!kept) KeepLine(fileStack, 0, ref, "SUBM");
+            kept = true;
+            KeepLine(fileStack, r.Level, r.TagLast(), r.Value);
+            continue;
+        }
         // A CONC line goes on the line before it (an address line too long for one GEDCOM line).
         if (r.Tag == "CONC" && !OriginatorText.empty() && OriginatorText.back() == '\n') OriginatorText.pop_back();
         if (!r.Value.empty()) OriginatorText += r.Value;

@@ -319,7 +319,7 @@ TEST_F(GedcomExportTest, DatesWithTheLanguagesWordsBecomeQualifiersInEveryKindOf
         {"von 01.02.1850 bis 1860", "FROM 1 FEB 1850 TO 1860"},
         {"nach 1200 v. Chr.", "AFT 1200 B.C."},
         {"12.05.1850", "12 MAY 1850"},
-        {"irgendwann", "irgendwann"},
+        {"irgendwann", "(irgendwann)"},
     };
     for (const Case& c : cases) {
         kgfamily::AddPerson("Schlicht", "Sina", c.stored);
