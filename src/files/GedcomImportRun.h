@@ -178,6 +178,7 @@ struct GedcomImportRun {
     TPerson* keptPerson = nullptr;
     KeptNodeStack personStack;
     KeptNodeStack fileStack;
+    int submitterRecords = 0; // SUBM records read so far
     TagTreePtr fileTree;
 
     // Scenario lists.

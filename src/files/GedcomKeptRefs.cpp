@@ -63,13 +63,21 @@ bool HasFamilyMemberLines(const TTagNode* lines) {
 void KeepRecordTypeKept(TTagNode& record, bool utf8) {
     const std::string type = ReadRecordType(CStrToOutputText(record.Value.get(), utf8));
     if (type == "FAM" && record.Value.view() == "FAM" && !HasFamilyMemberLines(record.FirstChild.get())) return;
+    // A further submitter, kept whole, is one to any reader.
+    if (type == "SUBM" && record.Value.view() == "SUBM")
+        for (const TTagNode* n = record.FirstChild.get(); n; n = n->NextSibling.get())
+            if (n->Tag.view() == "NAME") return;
     if (type == "INDI" || type == "FAM" || type == "SUBM") record.Value.assign("_" + record.Value.str());
 }
 
 } // namespace
 
 bool IsKeptSubmitterLines(const TTagNode* record) {
-    return record && record->Value.view() == "SUBM" && LooksLikeGedcomPointer(record->Tag.view());
+    if (!record || record->Value.view() != "SUBM" || !LooksLikeGedcomPointer(record->Tag.view())) return false;
+    // A further submitter record, kept whole, has its name.
+    for (const TTagNode* n = record->FirstChild.get(); n; n = n->NextSibling.get())
+        if (n->Tag.view() == "NAME") return false;
+    return true;
 }
 
 void WriteKeptSubmitterLines(GedcomExportRun& run) {

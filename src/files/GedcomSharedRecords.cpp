@@ -110,14 +110,17 @@ void GedcomImportRun::ReadSubmitterRecord() {
     // (phone, mail, identifiers, change dates) are kept with the file's records,
     // and the export writes them into its own submitter record.
     bool originator = false, kept = false;
+    // The export writes one submitter record of its own: a further one is kept
+    // whole (its name too) and written back as the record it was.
+    const bool further = submitterRecords++ > 0;
     while (Next() && r.Level > 0) {
         if (r.Level == 1)
             originator = r.Tag == "NAME" || r.Tag == "ADDR" || r.Tag == "CONT" || r.Tag == "CONC";
-        if (!originator) {
+        if (!originator || further) {
             if (!kept) KeepLine(fileStack, 0, ref, "SUBM");
             kept = true;
             KeepLine(fileStack, r.Level, r.TagLast(), r.Value);
-            continue;
+            if (!originator) continue;
         }
         // A CONC line goes on the line before it (an address line too long for one GEDCOM line).
         if (r.Tag == "CONC" && !OriginatorText.empty() && OriginatorText.back() == '\n') OriginatorText.pop_back();

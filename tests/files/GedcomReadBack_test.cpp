@@ -233,4 +233,31 @@ TEST_F(GedcomReadBackTest, HeaderAndSubmitterSayOnlyWhatTheFileSaid) {
     EXPECT_EQ(Counted(cut, "2 CONT x"), 1) << file;
 }
 
+// A file that says ASCII but holds 8-bit letters is read by its bytes: UTF-8
+// when they are, else the code page whose letters they make; the report says which.
+TEST_F(GedcomReadBackTest, AFileSayingAsciiIsReadByItsBytes) {
+    const struct {
+        const char* name;
+        const char16_t* given;
+        const char* taken;
+    } cases[] = {
+        {"Honor\xE9", u"Honor\u00E9", "Windows-1252"},
+        {"Honor\xC3\xA9", u"Honor\u00E9", "UTF-8"},
+        {"J\x81rgen", u"J\u00FCrgen", "DOS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken);
+        ImportReport.Clear();
+        const std::string bytes = std::string("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR ASCII\n0 @I1@ INDI\n1 NAME ") +
+                                  c.name + " /Test/\n0 TRLR\n";
+        ASSERT_EQ(ImportBytes(bytes).code, 1);
+        ASSERT_NE(FamilyList, nullptr);
+        EXPECT_EQ(DecodeStoredText(GetFirstPerson(FamilyList)->GivenNames.view()), c.given);
+        bool told = false;
+        for (const WideString& line : ImportReport.AllgemeinList)
+            told = told || line.find(Utf8ToWide(c.taken)) != WideString::npos;
+        EXPECT_TRUE(told);
+    }
+}
+
 } // namespace
