@@ -374,6 +374,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     GedcomReport& report = reader.Report;
     if (!run.result.trailer) report.SonstigesList.push_back(GetLangText("PrematureEOF"));
     run.ResolveSharedRecords();
+    run.ResolveShownTexts();
     if (OriginatorText.empty()) report.SonstigesList.push_back(GetLangText("OriginatorMissing"));
 
     TPerson* first = FamilyList ? GetFirstPerson(FamilyList) : nullptr;

@@ -153,8 +153,11 @@ struct GedcomImportRun {
     };
     std::unordered_map<std::string, OwnedText, ViewHash, std::equal_to<>> referenceTexts;
     void AssignReadText(OwnedText& field, std::string_view text);
-    struct MediaRecord { std::string file, title; };
+    struct MediaRecord { std::string file, title; bool kept = false; };
     std::unordered_map<std::string, MediaRecord> mediaRecords;
+    // Multimedia records a kept line points to (upper case): they are kept
+    // with the file's records, so that the pointer names a record written.
+    std::vector<std::string> keptMediaPointers;
     std::vector<PendingMedia> pendingMedia;
 
     PendingFamily family;
@@ -222,6 +225,13 @@ struct GedcomImportRun {
     void KeepDeeperPersonLines(int level);
     void KeepDeeperFamilyLines(int level);
     void KeepDeeperOccupation();
+    // A kept NOTE or SOUR line whose text the person's notes or sources show
+    // as well: the text goes below it as a hidden line, so that the export
+    // writes it once, with the line, in its place.
+    void KeepShownText(TPerson* person, TTagNode* node, std::string_view text);
+    std::vector<TPerson*> shownTextPersons;
+    // The hidden texts with the shared records' texts in place of their references.
+    void ResolveShownTexts();
 
     // ---- unknown tags ----
     std::string UnknownTagToSourceText(std::string_view path, std::string_view value);
@@ -238,6 +248,9 @@ struct GedcomImportRun {
     }
     std::string LangStored(std::string_view key) const;
 };
+
+// The hidden line below a kept line that holds the text the person shows for it.
+inline constexpr std::string_view kShownTextTag = "_KGTXT";
 
 // A tag against a fixed tag: the length first, then the bytes; up to four
 // of them as one number, so that a chain of tests costs no calls.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/GedcomImportRun.h"
+#include "files/GedcomWriter.h"
 #include "platform/CStrings.h"
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
@@ -66,26 +67,50 @@ struct EventFields {
 
 } // namespace
 
-// Notes or sources of an event (SOUR under BIRT and the like), level 2.
-static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
-    GedcomLineReader& r = run.reader;
-    if (!r.Value.empty()) AppendWithBreak(p->Sources, r.Value, true);
-    while (run.Next() && r.Level > 2) {
-        if (r.Value.empty()) continue;
-        AppendWithBreak(p->Sources, r.Value, r.Tag != "CONC");
-    }
+// The node a kept line of the given level made or found in the person's tree.
+static TTagNode* KeptNodeAt(GedcomImportRun& run, int level) {
+    const auto i = static_cast<std::size_t>(level);
+    return i < run.personStack.depth ? run.personStack.nodes[i] : nullptr;
 }
 
+// A citation of an event (SOUR under BIRT and the like): kept under its event
+// with every line below it; its text goes into the sources as well, where
+// the person shows it (a pointer below it, such as OBJE @M1@, is no text).
+static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
+    GedcomLineReader& r = run.reader;
+    const int level = r.Level;
+    run.KeepCurrentPersonLine();
+    TTagNode* kept = KeptNodeAt(run, level);
+    std::string text = r.Value;
+    while (run.Next() && r.Level > level) {
+        run.KeepCurrentPersonLine();
+        if (r.Value.empty() || LooksLikeGedcomPointer(r.Value)) continue;
+        if (!text.empty() && !TagIs(r.Tag, "CONC")) text += "\r\n";
+        text += r.Value;
+    }
+    if (text.empty()) return;
+    AppendWithBreak(p->Sources, text, true);
+    run.KeepShownText(p, kept, text);
+}
+
+// A note of an event: kept under its event with its continuation lines; its
+// text is added to the person's notes as well.
 static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     GedcomLineReader& r = run.reader;
+    const int level = r.Level;
+    run.KeepCurrentPersonLine();
+    TTagNode* kept = KeptNodeAt(run, level);
+    std::string text = r.Value;
+    while (run.Next() && r.Level == level + 1 && (TagIs(r.Tag, "CONT") || TagIs(r.Tag, "CONC"))) {
+        run.KeepCurrentPersonLine();
+        if (TagIs(r.Tag, "CONT")) text += "\r\n";
+        text += r.Value;
+    }
     std::string s = p->Notes.str();
     if (!s.empty()) s += ", ";
-    s += r.Value;
-    while (run.Next() && r.Level == 3 && (TagIs(r.Tag, "CONT") || TagIs(r.Tag, "CONC"))) {
-        if (TagIs(r.Tag, "CONT")) s += "\r\n";
-        s += r.Value;
-    }
+    s += text;
     AssignPersonText(p->Notes, s);
+    run.KeepShownText(p, kept, text);
 }
 
 static void ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
@@ -256,17 +281,29 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     }
 }
 
-// NOTE or SOUR at level 1: the value, then its CONT and CONC lines.
-static void ReadPersonText(GedcomImportRun& run, OwnedText& field) {
+// NOTE or SOUR at level 1: the value, then its CONT and CONC lines. Other
+// lines below it are kept under it, and with them the text, so that the
+// export writes the text there and not a second time apart.
+static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     GedcomLineReader& r = run.reader;
     std::string s = field.str();
     if (!s.empty()) s += "\r\n";
+    const std::size_t from = s.size();
+    const bool pointer = LooksLikeGedcomPointer(r.Value);
     s += r.Value;
+    TTagNode* kept = nullptr;
     while (run.Next() && r.Level > 1) {
-        if (r.Level == 2 && TagIs(r.Tag, "CONT")) s += "\r\n" + r.Value;
-        else if (r.Level == 2 && TagIs(r.Tag, "CONC")) s += r.Value;
-        else run.KeepCurrentPersonLine();
+        if (r.Level == 2 && TagIs(r.Tag, "CONT")) {
+            s += "\r\n" + r.Value;
+        } else if (r.Level == 2 && TagIs(r.Tag, "CONC")) {
+            s += r.Value;
+        } else {
+            run.KeepCurrentPersonLine();
+            if (!kept) kept = KeptNodeAt(run, 1);
+        }
     }
+    // A kept pointer line finds its record's text by itself.
+    if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from));
     run.AssignReadText(field, s);
 }
 
@@ -323,9 +360,9 @@ void GedcomImportRun::ReadIndividual() {
         } else if (TagIs(tag, "FAMC") || TagIs(tag, "FAMS")) {
             KeepDeeperPersonLines(1);
         } else if (TagIs(tag, "NOTE")) {
-            ReadPersonText(*this, p->Notes);
+            ReadPersonText(*this, p, p->Notes);
         } else if (TagIs(tag, "SOUR")) {
-            ReadPersonText(*this, p->Sources);
+            ReadPersonText(*this, p, p->Sources);
         } else if (TagIs(tag, "ASSO")) {
             const std::string ref = r.Value;
             if (Next() && r.Level == 2 && TagIs(r.Tag, "RELA")) {

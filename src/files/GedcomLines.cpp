@@ -161,6 +161,7 @@ void GedcomLineReader::Reset() {
     encodingFixed_ = false;
     headerDecidesEncoding_ = false;
     previousLevel_ = -1;
+    textLevel_ = -1;
 }
 
 bool GedcomLineReader::ReadFromStart() {
@@ -171,6 +172,7 @@ bool GedcomLineReader::ReadFromStart() {
     LineHeldBack = false;
     GedcomLineNumber = 0;
     previousLevel_ = -1;
+    textLevel_ = -1;
     return true;
 }
 

@@ -16,6 +16,9 @@
 
 namespace {
 
+// Below a kept NOTE or SOUR line: the text the person shows for it (hidden).
+constexpr std::string_view kShownText = "_KGTXT";
+
 WideString Wide(const char* stored) { return StoredToWide(stored); }
 WideString Ascii(const std::string& s) { return AsciiToWide(s); }
 
@@ -127,6 +130,65 @@ void PutTextWithPointers(const GedcomExportRun& run, TagTreePtr& tree, std::stri
         if (text.substr(from, 2) == "\r\n") from += 2;
     }
     AddSplitText(tree, tag, text.substr(from));
+}
+
+// Removes piece from text where it stands between separators (line breaks,
+// or the ", " that joins an event's note), with one separator; false when
+// it stands nowhere.
+bool RemoveShownPiece(std::string& text, std::string_view piece) {
+    auto separator = [&](std::size_t at) {
+        return at + 2 <= text.size() && (text.compare(at, 2, "\r\n") == 0 || text.compare(at, 2, ", ") == 0);
+    };
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+        const std::size_t end = at + piece.size();
+        const bool before = at >= 2 && separator(at - 2);
+        if (!(at == 0 || before) || !(end == text.size() || separator(end))) continue;
+        if (before) text.erase(at - 2, piece.size() + 2);
+        else text.erase(at, piece.size() + (end == text.size() ? 0 : 2));
+        return true;
+    }
+    return false;
+}
+
+// Kept NOTE and SOUR lines with the text the person shows for them (see
+// kShownText): the text is taken out of the notes or sources, which are
+// written apart, and a line without value of its own gets it, with CONT and
+// CONC lines ahead of the kept ones. A pointer that names nothing written
+// leaves the text where it is.
+void PlaceShownTexts(const GedcomExportRun& run, TTagNode* tree, std::string& notes, std::string& sources) {
+    std::vector<TTagNode*> todo;
+    if (tree) todo.push_back(tree);
+    while (!todo.empty()) {
+        TTagNode* n = todo.back();
+        todo.pop_back();
+        if (n->NextSibling) todo.push_back(n->NextSibling.get());
+        if (!n->FirstChild) continue;
+        todo.push_back(n->FirstChild.get());
+        const TTagNode* shown = FindTop(n->FirstChild.get(), kShownText);
+        if (!shown || shown->Value.empty()) continue;
+        if (LooksLikeGedcomPointer(n->Value.view())) {
+            const auto it = run.keptRefs.find(n->Value.str());
+            if (it == run.keptRefs.end() || it->second.empty()) continue;
+        }
+        const std::string_view text = shown->Value.view();
+        if (!RemoveShownPiece(n->Tag.view() == "NOTE" ? notes : sources, text) || n->Value) continue;
+        TagTreePtr lines;
+        TagTreePtr* end = &lines;
+        bool first = true;
+        for (GedcomTextPiece& piece : SplitGedcomText(text)) {
+            if (first) {
+                n->Value.assign(piece.stored);
+                first = false;
+                continue;
+            }
+            *end = std::make_unique<TTagNode>();
+            (*end)->Tag.assign(piece.conc ? "CONC" : "CONT");
+            (*end)->Value.assign(piece.stored);
+            end = &(*end)->NextSibling;
+        }
+        *end = std::move(n->FirstChild);
+        n->FirstChild = std::move(lines);
+    }
 }
 
 // Kept FAMS and FAMC lines (kept for the lines below them) stay only where
@@ -385,6 +447,8 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     GedcomPointerNodes pointers;
     std::vector<std::string> dropped;
     TagTreePtr tree = CopyTagTree(p->TagTree.get());
+    std::string notes = GetNotes(p) ? GetNotes(p) : "", sources = GetSources(p) ? GetSources(p) : "";
+    PlaceShownTexts(run, tree.get(), notes, sources);
     ResolveKeptPointers(run, tree, pointers, &dropped);
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
@@ -419,8 +483,8 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     CheckKeptFamilyLinks(tree, spouse, child, dropped);
     for (int n : spouse) AddPointer(tree, "FAMS", FamilyRef(n), pointers);
     for (int n : child) AddPointer(tree, "FAMC", FamilyRef(n), pointers);
-    PutTextWithPointers(run, tree, "NOTE", GetNotes(p));
-    PutTextWithPointers(run, tree, "SOUR", GetSources(p));
+    PutTextWithPointers(run, tree, "NOTE", notes.c_str());
+    PutTextWithPointers(run, tree, "SOUR", sources.c_str());
     PutMedia(run, p, tree, mediaNumber, pointers, dropped);
     RaiseKeptCount(tree.get(), "NCHI", GetChildCount(p));
     RaiseKeptCount(tree.get(), "NMR", GetPartnerCount(p));

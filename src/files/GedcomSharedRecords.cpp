@@ -3,6 +3,9 @@
 // stand: their texts are collected by reference and put in place of the
 // references once the file is read, each person's texts scanned once.
 
+#include <algorithm>
+#include <vector>
+
 #include "files/FileGlobals.h"
 #include "files/GedcomImportRun.h"
 #include "model/Media.h"
@@ -135,6 +138,7 @@ void GedcomImportRun::ReadMediaRecord() {
         fileStack.SetDepth(0);
         fileStack.SetPointerDepth(0);
         for (const Line& l : lines) KeepLine(fileStack, l.level, l.tag, l.value);
+        record.kept = true;
     }
     mediaRecords[key] = std::move(record);
 }
@@ -255,9 +259,33 @@ void GedcomImportRun::ResolveSharedRecords() {
         TagTreePtr* place = &n->FirstChild;
         while (*place) place = &(*place)->NextSibling;
         *place = std::make_unique<TTagNode>();
-        (*place)->Tag.assign("_KGTXT");
+        (*place)->Tag.assign(kShownTextTag);
         (*place)->Value.assign(it->second.text);
     }
+    // Records that kept lines point to and that were not kept whole.
+    std::sort(keptMediaPointers.begin(), keptMediaPointers.end());
+    keptMediaPointers.erase(std::unique(keptMediaPointers.begin(), keptMediaPointers.end()), keptMediaPointers.end());
+    for (const std::string& ref : keptMediaPointers) {
+        const auto it = mediaRecords.find(ref);
+        if (it == mediaRecords.end() || it->second.kept) continue;
+        it->second.kept = true;
+        TagTreePtr* place = &FileTagTree;
+        while (*place) place = &(*place)->NextSibling;
+        auto record = std::make_unique<TTagNode>();
+        record->Tag.assign(ref);
+        record->Value.assign("OBJE");
+        TagTreePtr* line = &record->FirstChild;
+        for (const auto& [tag, value] : {std::pair<const char*, const std::string&>{"FILE", it->second.file},
+                                          std::pair<const char*, const std::string&>{"TITL", it->second.title}}) {
+            if (value.empty()) continue;
+            *line = std::make_unique<TTagNode>();
+            (*line)->Tag.assign(tag);
+            (*line)->Value.assign(value);
+            line = &(*line)->NextSibling;
+        }
+        *place = std::move(record);
+    }
+    keptMediaPointers.clear();
     for (const PendingMedia& m : pendingMedia) {
         const auto it = mediaRecords.find(m.reference);
         if (it == mediaRecords.end()) continue;
@@ -266,6 +294,28 @@ void GedcomImportRun::ResolveSharedRecords() {
         AddMediaEntryIfNew(m.person, folder, {}, name, it->second.title.empty() ? m.title : it->second.title);
     }
     pendingMedia.clear();
+}
+
+void GedcomImportRun::ResolveShownTexts() {
+    std::sort(shownTextPersons.begin(), shownTextPersons.end());
+    shownTextPersons.erase(std::unique(shownTextPersons.begin(), shownTextPersons.end()), shownTextPersons.end());
+    for (TPerson* p : shownTextPersons) {
+        std::vector<TTagNode*> parents;
+        for (TTagNode* n = p->TagTree.get(); n; n = n->NextSibling.get()) parents.push_back(n);
+        while (!parents.empty()) {
+            TTagNode* parent = parents.back();
+            parents.pop_back();
+            RecordTexts& texts = parent->Tag.view() == "NOTE" ? noteTexts : sourceTexts;
+            for (TTagNode* c = parent->FirstChild.get(); c; c = c->NextSibling.get()) {
+                if (c->Tag.view() == kShownTextTag) {
+                    if (!texts.empty()) ReplaceReferences(c->Value, texts, referenceScratch);
+                } else {
+                    parents.push_back(c);
+                }
+            }
+        }
+    }
+    shownTextPersons.clear();
 }
 
 void AssignPersonText(OwnedText& field, std::string_view text) {

@@ -1,0 +1,144 @@
+// Other programs' GEDCOM structures that the persons' fields do not hold:
+// read, they are kept where they stood, and written back there, so that an
+// export loses no person, event, citation or link and invents nothing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GedcomExportChecks.h"
+#include "GedcomTestSupport.h"
+#include "SettingsSnapshot.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
+#include "files/GedcomReport.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "platform/ScriptedUi.h"
+
+namespace keptstructures {
+
+const std::string kHead = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n";
+
+class GedcomKeptStructuresTest : public ::testing::Test {
+protected:
+    kgtest::ScopedSettings settings_;
+    gedcomtest::ScopedEnglishTexts texts_;
+    ScriptedUi ui_;
+    void TearDown() override { gedcomtest::ClearImportedFamily(); }
+
+    static bool Import(const std::string& bytes) {
+        gedcomtest::ClearImportedFamily();
+        ClearImportReport();
+        GedcomImportOptions o;
+        o.mode = GedcomImportReplaceTo;
+        o.bytes = bytes;
+        return ReadGedcomImport(o).code == 1;
+    }
+    // The records of a file read and written again.
+    static std::string ReExport(const std::string& records) {
+        EXPECT_TRUE(Import(kHead + records + "0 TRLR\n"));
+        return gedexport::Export(GedcomDialect551);
+    }
+    // Export, import, export writes the same file.
+    static void ExpectFixedPoint(const std::string& first) {
+        ASSERT_TRUE(Import(first));
+        EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
+    }
+    static TPerson* ByGiven(std::string_view given) {
+        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
+            if (p->GivenNames.view() == given) return p;
+        return nullptr;
+    }
+    static int PersonCount() {
+        int n = 0;
+        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) ++n;
+        return n;
+    }
+};
+
+std::size_t Count(const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+// The record of the export that begins with the line given, up to the next record.
+std::string Record(const std::string& file, const std::string& firstLine) {
+    const std::size_t at = file.find(firstLine + "\r\n");
+    if (at == std::string::npos) return {};
+    const std::size_t end = file.find("\r\n0 ", at);
+    return file.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+}
+
+// A CONC or CONT at the level of the line it follows continues that line,
+// with a finding in the report; no record of the export begins with one, so
+// that a reader keeps every person.
+TEST_F(GedcomKeptStructuresTest, AContinuationAtTheWrongLevelContinuesItsLine) {
+    const std::string file = ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE First line\n1 CONC  continued\n"
+                                      "1 CONT second\n0 @I2@ INDI\n1 NAME Bert /Berg/\n1 OCCU Smith\n1 CONC y\n");
+    TPerson* anna = ByGiven("Anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->Notes.view(), "First line continued\r\nsecond");
+    ASSERT_NE(ByGiven("Bert"), nullptr);
+    EXPECT_EQ(ByGiven("Bert")->Occupation.view(), "Smith");
+    bool found = false;
+    for (const WideString& item : ImportReport.SonstigesList) found = found || item.find(u"CONC") != WideString::npos;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Count(file, "INDI\r\n1 CONC"), 0u) << file;
+    EXPECT_EQ(Count(file, "INDI\r\n1 CONT"), 0u) << file;
+    EXPECT_NE(file.find("1 NOTE First line continued\r\n2 CONT second\r\n"), std::string::npos) << file;
+    ExpectFixedPoint(file);
+    EXPECT_EQ(PersonCount(), 2);
+}
+
+// Lines below a person's NOTE or SOUR (a citation of the note) come back
+// under it, with its text, and the text is written once.
+TEST_F(GedcomKeptStructuresTest, LinesBelowAPersonsNoteStayUnderIt) {
+    const std::string file =
+        ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE Text\n2 CONT more\n2 SOUR @S1@\n3 PAGE p. 7\n"
+                 "1 SOUR Church book\n2 PAGE 12\n1 NOTE Plain\n0 @S1@ SOUR\n1 TITL Register\n");
+    TPerson* anna = ByGiven("Anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->Notes.view(), "Text\r\nmore\r\nPlain");
+    EXPECT_EQ(anna->Sources.view(), "Church book");
+    const std::string record = Record(file, "0 @I1@ INDI");
+    EXPECT_NE(record.find("1 NOTE Text\r\n2 CONT more\r\n2 SOUR @S1@\r\n3 PAGE p. 7\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("1 SOUR Church book\r\n2 PAGE 12\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("1 NOTE Plain\r\n"), std::string::npos) << record;
+    EXPECT_EQ(Count(record, "1 NOTE"), 2u) << record;
+    EXPECT_EQ(Count(record, "Text"), 1u) << record;
+    EXPECT_EQ(Count(record, "Church book"), 1u) << record;
+    ExpectFixedPoint(file);
+}
+
+} // namespace keptstructures
+
+namespace keptstructures {
+
+// A citation and a note of an event stay under the event with their
+// pointer, page, quality and picture; the person's sources and notes show
+// their texts as before, and the export writes them once.
+TEST_F(GedcomKeptStructuresTest, CitationsAndNotesStayOnTheirEvent) {
+    const std::string file = ReExport(
+        "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 BIRT\n2 DATE 1 JAN 1900\n2 SOUR @S1@\n3 PAGE folio 12\n3 QUAY 2\n"
+        "3 OBJE @M1@\n2 NOTE born at home\n3 CONT early\n1 DEAT\n2 SOUR @S1@\n3 PAGE folio 80\n"
+        "1 NOTE Own note\n0 @S1@ SOUR\n1 TITL Parish register\n0 @M1@ OBJE\n1 FILE scan.jpg\n");
+    TPerson* anna = ByGiven("Anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->Sources.view(), "Parish register\r\nfolio 12\r\n2\r\nParish register\r\nfolio 80");
+    EXPECT_EQ(anna->Notes.view(), "born at home\r\nearly\r\nOwn note");
+    const std::string record = Record(file, "0 @I1@ INDI");
+    EXPECT_NE(record.find("1 BIRT\r\n2 SOUR @S1@\r\n3 PAGE folio 12\r\n3 QUAY 2\r\n3 OBJE @"), std::string::npos) << file;
+    EXPECT_NE(record.find("2 NOTE born at home\r\n3 CONT early\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("1 DEAT\r\n2 SOUR @S1@\r\n3 PAGE folio 80\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("1 NOTE Own note\r\n"), std::string::npos) << record;
+    EXPECT_EQ(Count(record, "Parish register"), 0u) << record;
+    EXPECT_EQ(Count(record, "1 SOUR"), 0u) << record;
+    EXPECT_EQ(Count(record, "born at home"), 1u) << record;
+    EXPECT_EQ(Count(file, "0 @S1@ SOUR"), 1u) << file;
+    ExpectFixedPoint(file);
+}
+
+} // namespace keptstructures
