@@ -306,15 +306,19 @@ void GedcomImportRun::ReadFamilyRecord() {
             read = r.Level >= 0;
             continue;
         } else if (TagIs(tag, "MARR")) {
+            const TTagNode* const lastKept = f.stack.topLast;
+            bool filled = false; // a field took the marriage
             if (!r.Value.empty()) KeepFamilyRecordLine();
             read = Next();
             while (read && r.Level > 1) {
                 if (r.Level == 2 && TagIs(r.Tag, "DATE")) {
                     if (EqualsNoCase(r.Value, "NOT MARRIED")) f.married = false;
                     else f.date = r.Value;
+                    filled = true;
                     while ((read = Next()) && r.Level > 2) KeepFamilyRecordLine();
                 } else if (r.Level == 2 && TagIs(r.Tag, "PLAC")) {
                     f.place = r.Value;
+                    filled = true;
                     while ((read = Next()) && r.Level > 2) KeepFamilyRecordLine();
                 } else if (r.Level == 2 && TagIs(r.Tag, "OBJE")) {
                     ReadGedcomMedia(LangStored("Wedding"), f.husband, f.wife);
@@ -322,6 +326,16 @@ void GedcomImportRun::ReadFamilyRecord() {
                 } else {
                     KeepFamilyRecordLine();
                     read = Next();
+                }
+            }
+            // A marriage that nothing else says ("1 MARR" alone) is kept, so
+            // that it is written again: the export invents none.
+            if (!filled && f.stack.topLast == lastKept) {
+                KeepLine(f.stack, 1, "MARR", std::string_view());
+                // The line read next is not below it.
+                if (r.Level == 1) {
+                    f.stack.nodes[1] = nullptr;
+                    f.stack.tags[1].assign(r.TagLast());
                 }
             }
             continue;

@@ -756,12 +756,15 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
             GedcomPointerNodes pointers;
             std::vector<std::string> dropped;
             TagTreePtr tree = CopyTagTree(GetPartnerFamily(p, i));
+            // A family read from a file is married where the file said so (a
+            // kept MARR line, a date or a place); one entered here is a couple.
+            const bool read = !KeptRefOf(tree.get()).empty();
             ResolveKeptPointers(run, tree, pointers, &dropped);
             WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
             auto [husband, wife] = GedcomCoupleRoles(p, q);
             PutFamilyMembers(tree, husband, wife, GedcomCoupleChildren(p, q), pointers);
             if (e->MarriageDate.empty() && e->MarriagePlace.empty()) {
-                SetTagValue(tree, "MARR", u"Y");
+                if (!read) SetTagValue(tree, "MARR", u"Y");
             } else {
                 SetTagValueIfNotEmpty(tree, "MARR.DATE", GedcomDateWide(run, e->MarriageDate.get()));
                 SetTagValueIfNotEmpty(tree, "MARR.PLAC", Wide(e->MarriagePlace.get()));

@@ -280,7 +280,7 @@ TEST_F(GedcomExportCorpusTest, RepeatedLinesKeepTheirTextsAndAFixedPoint) {
                              "2 NICK x\r\n2 NICK y\r\n", "1 OCCU X\r\n1 OCCU Y\r\n", "1 NAME Eva /Ost/\r\n2 SURN West\r\n",
                              "1 NOTE line two more\r\n", "1 CONT line two\r\n1 CONC  more\r\n",
                              "1 MARR Y\r\n2 _Y b\r\n"})
-        EXPECT_NE(first.find(text), std::string::npos) << text << first;
+        EXPECT_NE(first.find(text), std::string::npos) << text;
     ASSERT_TRUE(ImportBytes(first));
     OriginatorText = "X";
     EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GedcomExportChecks.h"
+#include "GedcomTestFamily.h"
 #include "GedcomTestSupport.h"
 #include "SettingsSnapshot.h"
 #include "files/FileGlobals.h"
@@ -139,6 +140,44 @@ TEST_F(GedcomKeptStructuresTest, CitationsAndNotesStayOnTheirEvent) {
     EXPECT_EQ(Count(record, "born at home"), 1u) << record;
     EXPECT_EQ(Count(file, "0 @S1@ SOUR"), 1u) << file;
     ExpectFixedPoint(file);
+}
+
+} // namespace keptstructures
+
+namespace keptstructures {
+
+// A family is written married only where the file said so or the couple was
+// entered here: no marriage is invented for a family read without one.
+TEST_F(GedcomKeptStructuresTest, OnlyAKnownMarriageIsWritten) {
+    struct Row {
+        const char* name;
+        const char* familyLines;
+        const char* expected; // the family record after its member lines
+    } rows[] = {
+        {"no marriage line", "", "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n"},
+        {"a bare marriage", "1 MARR\n", "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 MARR\r\n"},
+        {"a bare marriage among kept lines", "1 _UID u1\n1 MARR\n1 _X x\n",
+         "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 _UID u1\r\n1 MARR\r\n1 _X x\r\n"},
+        {"a marriage said with Y", "1 MARR Y\n", "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 MARR Y\r\n"},
+        {"a dated marriage", "1 MARR\n2 DATE 1900\n", "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 MARR\r\n2 DATE 1900\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(std::string("0 @I1@ INDI\n1 NAME Hans /Berg/\n1 SEX M\n0 @I2@ INDI\n"
+                                                      "1 NAME Eva /Ost/\n1 SEX F\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n") +
+                                          row.familyLines);
+        const std::string record = Record(file, "0 @F1@ FAM");
+        EXPECT_EQ(record, row.expected) << file;
+        ExpectFixedPoint(file);
+    }
+    // A couple entered in the program is married.
+    gedcomtest::ClearImportedFamily();
+    TPerson* a = gedtest::AddPerson("Berg", "Hans", 1);
+    TPerson* b = gedtest::AddPerson("Ost", "Eva", 2);
+    gedtest::AddPartnerEntry(a, nullptr, nullptr, nullptr, b);
+    gedtest::AddPartnerEntry(b, nullptr, nullptr, nullptr, a);
+    OriginatorText = "X";
+    EXPECT_NE(gedexport::Export(GedcomDialect551).find("1 WIFE @I2@\r\n1 MARR Y\r\n"), std::string::npos);
 }
 
 } // namespace keptstructures
