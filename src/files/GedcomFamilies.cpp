@@ -330,14 +330,7 @@ void GedcomImportRun::ReadFamilyRecord() {
             }
             // A marriage that nothing else says ("1 MARR" alone) is kept, so
             // that it is written again: the export invents none.
-            if (!filled && f.stack.topLast == lastKept) {
-                KeepLine(f.stack, 1, "MARR", std::string_view());
-                // The line read next is not below it.
-                if (r.Level == 1) {
-                    f.stack.nodes[1] = nullptr;
-                    f.stack.tags[1].assign(r.TagLast());
-                }
-            }
+            if (!filled && f.stack.topLast == lastKept) KeepBareLine(f.stack, "MARR");
             continue;
         } else if (TagIs(tag, "NOTE")) {
             KeepFamilyRecordLine();

@@ -225,6 +225,10 @@ struct GedcomImportRun {
     void KeepDeeperPersonLines(int level);
     void KeepDeeperFamilyLines(int level);
     void KeepDeeperOccupation();
+    // Keeps a level-1 line without value for a line a reader took whole (a
+    // marriage or an event that no field holds): the line read next stays the
+    // current line of its level.
+    void KeepBareLine(KeptNodeStack& stack, std::string_view tag);
     // A kept NOTE or SOUR line whose text the person's notes or sources show
     // as well: the text goes below it as a hidden line, so that the export
     // writes it once, with the line, in its place.

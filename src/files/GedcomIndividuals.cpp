@@ -113,8 +113,10 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     run.KeepShownText(p, kept, text);
 }
 
-static void ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
+// Whether a field took anything of the event.
+static bool ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
     GedcomLineReader& r = run.reader;
+    bool filled = false;
     // The event line's own value ("1 DEAT Y") stays in the tree.
     if (!r.Value.empty()) run.KeepCurrentPersonLine();
     bool read = run.Next();
@@ -126,19 +128,27 @@ static void ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
         } else if (TagIs(tag, "DATE")) {
             if (f.date) f.date->assign(r.Value);
             else SetChurch(p, f.dateText, r.Value);
+            filled = true;
         } else if (TagIs(tag, "PLAC")) {
             if (f.place) f.place->assign(r.Value);
             else SetChurch(p, f.placeText, r.Value);
+            filled = true;
         } else if (f.church && (TagIs(tag, "_TEMP") || TagIs(tag, "ADDR"))) {
             SetChurch(p, f.churchText, r.Value);
+            filled = true;
         } else if (f.church && f.dateText == 1 && (TagIs(tag, "_GODF") || TagIs(tag, "_GODP"))) {
             AppendChurch(p, 4, r.Value);
+            filled = true;
         } else if (f.church && f.dateText == 1 && TagIs(tag, "_WTN")) {
             const std::string w = r.Value;
             const int level = r.Level;
             if (run.Next() && r.Level == level + 1 && TagIs(r.Tag, "TYPE")) {
-                if (EqualsNoCase(r.Value, "GODPARENT")) AppendChurch(p, 4, w);
-                else run.KeepLine(run.personStack, r.Level, "TYPE", w + "." + r.Value);
+                if (EqualsNoCase(r.Value, "GODPARENT")) {
+                    AppendChurch(p, 4, w);
+                    filled = true;
+                } else {
+                    run.KeepLine(run.personStack, r.Level, "TYPE", w + "." + r.Value);
+                }
                 read = run.Next();
                 continue;
             }
@@ -158,12 +168,31 @@ static void ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
         }
         read = run.Next();
     }
+    return filled;
 }
 
 static bool HasTopNode(const TTagNode* tree, std::string_view tag) {
     for (const TTagNode* n = tree; n; n = n->NextSibling.get())
         if (n->Tag.view() == tag) return true;
     return false;
+}
+
+// The first event of a kind fills the fields; a further one is kept whole as
+// it came, behind an empty line of the first's tag that the export fills. An
+// event no field holds (a bare "1 DEAT": died, date unknown), and a baptism
+// read as BAPM, keep their line, so that they are written back as they came.
+static void ReadEventOnce(GedcomImportRun& run, TPerson* p, const char*& first, const char* tag, const EventFields& f) {
+    if (first) {
+        if (!HasTopNode(p->TagTree.get(), first)) run.KeepBareLine(run.personStack, first);
+        run.KeepCurrentPersonLine();
+        run.KeepDeeperPersonLines(1);
+        return;
+    }
+    first = tag;
+    const TTagNode* const lastKept = run.personStack.topLast;
+    const bool filled = ReadEvent(run, p, f);
+    if (run.personStack.topLast == lastKept && (!filled || std::string_view(tag) == "BAPM"))
+        run.KeepBareLine(run.personStack, tag);
 }
 
 // The NAME line's text against a part's line when NAME had ";" for "/".
@@ -315,6 +344,8 @@ void GedcomImportRun::ReadIndividual() {
     personStack.Start(&p->TagTree, 1);
     activeStack = &personStack;
     if (p && !HasKeptRef(p->TagTree.get())) KeepLine(personStack, 1, kKeptRefTag, TrimCopy(r.Tag));
+    // The tag of the record's first birth, death, burial, baptism and confirmation.
+    const char* firstEvents[5] = {};
     bool read = Next();
     while (read && r.Level > 0) {
         if (r.Level != 1 || !p) {
@@ -345,18 +376,20 @@ void GedcomImportRun::ReadIndividual() {
                 KeepDeeperOccupation();
             }
         } else if (TagIs(tag, "BIRT")) {
-            ReadEvent(*this, p, {&p->BirthDate, &p->BirthPlace, -1, -1, -1, false, "Birth"});
+            ReadEventOnce(*this, p, firstEvents[0], "BIRT", {&p->BirthDate, &p->BirthPlace, -1, -1, -1, false, "Birth"});
         } else if (TagIs(tag, "DEAT")) {
-            ReadEvent(*this, p, {&p->DeathDate, &p->DeathPlace, -1, -1, -1, false, "Death"});
+            ReadEventOnce(*this, p, firstEvents[1], "DEAT", {&p->DeathDate, &p->DeathPlace, -1, -1, -1, false, "Death"});
         } else if (TagIs(tag, "BURI")) {
-            ReadEvent(*this, p, {nullptr, nullptr, 8, 9, -1, false, "Burial"});
+            ReadEventOnce(*this, p, firstEvents[2], "BURI", {nullptr, nullptr, 8, 9, -1, false, "Burial"});
         } else if (TagIs(tag, "CHR") || TagIs(tag, "BAPM")) {
-            ReadEvent(*this, p, {nullptr, nullptr, 1, 3, 2, true, "Chistening"});
+            ReadEventOnce(*this, p, firstEvents[3], TagIs(tag, "CHR") ? "CHR" : "BAPM",
+                          {nullptr, nullptr, 1, 3, 2, true, "Chistening"});
         } else if (TagIs(tag, "CONF") || TagIs(tag, "BLES")) {
-            ReadEvent(*this, p, {nullptr, nullptr, 5, 7, 6, true, "Chistening"});
+            ReadEventOnce(*this, p, firstEvents[4], TagIs(tag, "CONF") ? "CONF" : "BLES",
+                          {nullptr, nullptr, 5, 7, 6, true, "Chistening"});
         } else if (TagIs(tag, "RELI")) {
             SetChurch(p, 0, r.Value);
-            while (Next() && r.Level > 1) {}
+            KeepDeeperPersonLines(1);
         } else if (TagIs(tag, "FAMC") || TagIs(tag, "FAMS")) {
             KeepDeeperPersonLines(1);
         } else if (TagIs(tag, "NOTE")) {

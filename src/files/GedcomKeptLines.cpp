@@ -159,6 +159,14 @@ void GedcomImportRun::StoreExtraGedcomLine(TPerson* person, std::string_view pat
     }
 }
 
+void GedcomImportRun::KeepBareLine(KeptNodeStack& stack, std::string_view tag) {
+    KeepLine(stack, 1, tag, std::string_view());
+    if (reader.Level == 1) {
+        stack.nodes[1] = nullptr;
+        stack.tags[1].assign(reader.TagLast());
+    }
+}
+
 void GedcomImportRun::KeepShownText(TPerson* person, TTagNode* node, std::string_view text) {
     if (!person || !node || text.empty()) return;
     TagTreePtr* place = &node->FirstChild;

@@ -132,6 +132,14 @@ void PutTextWithPointers(const GedcomExportRun& run, TagTreePtr& tree, std::stri
     AddSplitText(tree, tag, text.substr(from));
 }
 
+// Of two tags, the one whose line comes first on the tree's top level; the
+// fallback when neither is there.
+std::string FirstTopOf(const TTagNode* tree, std::string_view a, std::string_view b, std::string_view fallback) {
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (n->Tag.view() == a || n->Tag.view() == b) return n->Tag.str();
+    return std::string(fallback);
+}
+
 // Removes piece from text where it stands between separators (line breaks,
 // or the ", " that joins an event's note), with one separator; false when
 // it stands nowhere.
@@ -470,10 +478,12 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     SetTagValueIfNotEmpty(tree, "RELI", Wide(GetExtraText(p, 0)));
     SetTagValueIfNotEmpty(tree, "BIRT.DATE", GedcomDateWide(run, GetText(p, 2)));
     SetTagValueIfNotEmpty(tree, "BIRT.PLAC", Wide(GetText(p, 3)));
-    SetTagValueIfNotEmpty(tree, "CHR._GODP", Wide(GetExtraText(p, 4)));
-    PutEvent(run, tree, "CHR", GetExtraText(p, 1), GetExtraText(p, 3), GetExtraText(p, 2));
-    PutEvent(run, tree, run.options.confirmationIsConf ? "CONF" : "BLES", GetExtraText(p, 5), GetExtraText(p, 7),
-             GetExtraText(p, 6));
+    // The baptism and the confirmation under the tag they were read with.
+    const std::string baptism = FirstTopOf(tree.get(), "CHR", "BAPM", "CHR");
+    SetTagValueIfNotEmpty(tree, baptism + "._GODP", Wide(GetExtraText(p, 4)));
+    PutEvent(run, tree, baptism, GetExtraText(p, 1), GetExtraText(p, 3), GetExtraText(p, 2));
+    PutEvent(run, tree, FirstTopOf(tree.get(), "CONF", "BLES", run.options.confirmationIsConf ? "CONF" : "BLES"),
+             GetExtraText(p, 5), GetExtraText(p, 7), GetExtraText(p, 6));
     SetTagValueIfNotEmpty(tree, "DEAT.DATE", GedcomDateWide(run, GetText(p, 27)));
     SetTagValueIfNotEmpty(tree, "DEAT.PLAC", Wide(GetText(p, 28)));
     SetTagValueIfNotEmpty(tree, "BURI.DATE", GedcomDateWide(run, GetExtraText(p, 8)));

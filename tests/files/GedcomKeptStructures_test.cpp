@@ -181,3 +181,50 @@ TEST_F(GedcomKeptStructuresTest, OnlyAKnownMarriageIsWritten) {
 }
 
 } // namespace keptstructures
+
+namespace keptstructures {
+
+// The first event of a kind fills the fields; a bare event, a further event
+// of the kind, a baptism read as BAPM and the lines under RELI come back as
+// they came.
+TEST_F(GedcomKeptStructuresTest, NoEventIsLostOrMixed) {
+    struct Row {
+        const char* name;
+        const char* lines;
+        std::vector<const char*> written; // pieces of the person's record, in this order
+    } rows[] = {
+        {"bare death and birth", "1 BIRT\n1 DEAT\n", {"1 BIRT\r\n", "1 DEAT\r\n"}},
+        {"a second birth", "1 BIRT\n2 DATE 1900\n2 PLAC Ulm\n1 BIRT\n2 DATE 1901\n",
+         {"1 BIRT\r\n2 DATE 1900\r\n2 PLAC Ulm\r\n1 BIRT\r\n2 DATE 1901\r\n"}},
+        {"a second birth after kept lines", "1 BIRT\n2 DATE 1900\n1 _UID u\n1 BIRT\n2 PLAC Rom\n",
+         {"1 _UID u\r\n1 BIRT\r\n2 DATE 1900\r\n1 BIRT\r\n2 PLAC Rom\r\n"}},
+        {"a baptism", "1 BAPM\n2 DATE 1900\n2 PLAC Ulm\n", {"1 BAPM\r\n2 DATE 1900\r\n2 PLAC Ulm\r\n"}},
+        {"a christening and a baptism", "1 CHR\n2 DATE 1900\n1 BAPM\n2 DATE 1901\n",
+         {"1 CHR\r\n2 DATE 1900\r\n1 BAPM\r\n2 DATE 1901\r\n"}},
+        {"lines under the religion", "1 RELI Catholic\n2 DATE 1920\n2 SOUR @S1@\n",
+         {"1 RELI Catholic\r\n2 DATE 1920\r\n2 SOUR @S1@\r\n"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(std::string("0 @I1@ INDI\n1 NAME Anna /Berg/\n") + row.lines +
+                                          "0 @S1@ SOUR\n1 TITL Register\n");
+        const std::string record = Record(file, "0 @I1@ INDI");
+        std::size_t from = 0;
+        for (const char* piece : row.written) {
+            const std::size_t at = record.find(piece, from);
+            EXPECT_NE(at, std::string::npos) << piece << "\n" << record;
+            if (at != std::string::npos) from = at + 1;
+        }
+        ExpectFixedPoint(file);
+    }
+    // The fields hold the first event's data, whole.
+    ASSERT_TRUE(Import(kHead + "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 BIRT\n2 DATE 1900\n1 BIRT\n2 DATE 1901\n2 PLAC Rom\n"
+                               "1 BAPM\n2 PLAC Ulm\n0 TRLR\n"));
+    TPerson* anna = ByGiven("Anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->BirthDate.view(), "1900");
+    EXPECT_EQ(anna->BirthPlace.view(), "");
+    EXPECT_STREQ(GetExtraText(anna, 3), "Ulm");
+}
+
+} // namespace keptstructures
