@@ -227,6 +227,63 @@ void KeepChildLines(PendingFamily& f) {
     }
 }
 
+// A family record of no spouse: its children's CHIL lines and the marriage
+// the fields took go back into its lines, which become a record of the file;
+// every child gets its FAMC line to it.
+void KeepMemberlessFamily(GedcomImportRun& run, PendingFamily& f) {
+    if (!f.tree) return;
+    const std::string ref = f.tree->Tag.view() == "_KGREF" ? f.tree->Value.str() : std::string();
+    if (ref.empty()) return;
+    std::vector<std::string_view> kept;
+    for (const TTagNode* n = f.tree.get(); n; n = n->NextSibling.get())
+        if (n->Tag.view() == "CHIL") kept.push_back(n->Value.view());
+    TagTreePtr* end = &f.tree->NextSibling;
+    for (const std::string& child : f.childRefs) {
+        if (std::find(kept.begin(), kept.end(), std::string_view(child)) != kept.end()) continue;
+        while (*end) end = &(*end)->NextSibling;
+        auto node = std::make_unique<TTagNode>();
+        node->Tag.assign("CHIL");
+        node->Value.assign(child);
+        *end = std::move(node);
+    }
+    if (!f.date.empty() || !f.place.empty()) {
+        TTagNode* marr = nullptr;
+        for (TTagNode* n = f.tree.get(); n && !marr; n = n->NextSibling.get())
+            if (n->Tag.view() == "MARR") marr = n;
+        if (!marr) {
+            while (*end) end = &(*end)->NextSibling;
+            *end = std::make_unique<TTagNode>();
+            (*end)->Tag.assign("MARR");
+            marr = end->get();
+        }
+        TagTreePtr lines;
+        TagTreePtr* at = &lines;
+        for (const auto& [tag, value] : {std::pair<const char*, const std::string&>{"DATE", f.date},
+                                          std::pair<const char*, const std::string&>{"PLAC", f.place}}) {
+            if (value.empty()) continue;
+            *at = std::make_unique<TTagNode>();
+            (*at)->Tag.assign(tag);
+            (*at)->Value.assign(value);
+            at = &(*at)->NextSibling;
+        }
+        *at = std::move(marr->FirstChild);
+        marr->FirstChild = std::move(lines);
+    }
+    if (!f.tree->NextSibling) return;
+    TTagNode* record = run.KeepLine(run.fileStack, 0, ref, "FAM");
+    if (record) record->FirstChild = std::move(f.tree->NextSibling);
+    for (TPerson* child : f.children) {
+        bool linked = false;
+        TagTreePtr* place = &child->TagTree;
+        for (; *place; place = &(*place)->NextSibling)
+            linked = linked || ((*place)->Tag.view() == "FAMC" && (*place)->Value.view() == ref);
+        if (linked) continue;
+        *place = std::make_unique<TTagNode>();
+        (*place)->Tag.assign("FAMC");
+        (*place)->Value.assign(ref);
+    }
+}
+
 } // namespace
 
 void GedcomImportRun::CompletePendingFamily() {
@@ -236,10 +293,15 @@ void GedcomImportRun::CompletePendingFamily() {
     FetchPersonTexts(f.wife);
     for (const TPerson* child : f.children) FetchPersonTexts(child);
     ParentNameTexts parentNames;
-    if (f.married && (f.husband || f.wife || !f.date.empty() || !f.place.empty())) {
-        if (f.husband || f.wife) ++result.partnerships;
+    if (f.married && (f.husband || f.wife)) {
+        ++result.partnerships;
         KeepChildLines(f);
         LinkPartners(*this, f.husband, f.wife, f.date, f.place, std::move(f.tree), parentNames);
+    } else if (!f.husband && !f.wife) {
+        // A family without spouses (children alone, or no member at all)
+        // stays a family record of the file with every line, and each child
+        // keeps its link to it.
+        KeepMemberlessFamily(*this, f);
     } else if (f.tree && f.tree->NextSibling) {
         // An unmarried family's kept lines have no partnership to go to: they
         // stay as a record of the file, and the report says so.

@@ -201,8 +201,8 @@ void PlaceShownTexts(const GedcomExportRun& run, TTagNode* tree, std::string& no
 
 // Kept FAMS and FAMC lines (kept for the lines below them) stay only where
 // they name a family the person is written in.
-void CheckKeptFamilyLinks(TagTreePtr& tree, const std::vector<int>& spouse, const std::vector<int>& child,
-                          std::vector<std::string>& dropped) {
+void CheckKeptFamilyLinks(const GedcomExportRun& run, TagTreePtr& tree, const std::vector<int>& spouse,
+                          const std::vector<int>& child, std::vector<std::string>& dropped) {
     for (TagTreePtr* slot = &tree; *slot;) {
         TTagNode* n = slot->get();
         const bool fams = n->Tag.view() == "FAMS", famc = n->Tag.view() == "FAMC";
@@ -213,6 +213,8 @@ void CheckKeptFamilyLinks(TagTreePtr& tree, const std::vector<int>& spouse, cons
         const std::vector<int>& families = fams ? spouse : child;
         bool known = false;
         for (int f : families) known = known || n->Value.view() == FamilyRef(f);
+        // A family of the file's without spouses holds the child as it did.
+        known = known || (famc && run.keptFamilies.count(n->Value.str()) != 0);
         if (known) {
             slot = &n->NextSibling;
             continue;
@@ -490,7 +492,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     SetTagValueIfNotEmpty(tree, "BURI.PLAC", Wide(GetExtraText(p, 9)));
     SetTagValueIfNotEmpty(tree, "OCCU", Wide(GetText(p, 4)));
     const std::vector<int> spouse = GedcomSpouseFamilies(p), child = GedcomChildFamilies(p);
-    CheckKeptFamilyLinks(tree, spouse, child, dropped);
+    CheckKeptFamilyLinks(run, tree, spouse, child, dropped);
     for (int n : spouse) AddPointer(tree, "FAMS", FamilyRef(n), pointers);
     for (int n : child) AddPointer(tree, "FAMC", FamilyRef(n), pointers);
     PutTextWithPointers(run, tree, "NOTE", notes.c_str());

@@ -228,3 +228,39 @@ TEST_F(GedcomKeptStructuresTest, NoEventIsLostOrMixed) {
 }
 
 } // namespace keptstructures
+
+namespace keptstructures {
+
+// A family without spouses stays a family record with every line and its
+// children's links; a child whose record is missing keeps its family one.
+TEST_F(GedcomKeptStructuresTest, FamiliesStayAsTheyWere) {
+    struct Row {
+        const char* name;
+        const char* lines;
+        std::vector<const char*> written;
+        std::vector<const char*> absent;
+    } rows[] = {
+        {"children without parents",
+         "0 @I2@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F9@\n0 @F9@ FAM\n1 MARR Y\n1 CHIL @I2@\n",
+         {"0 @K1@ FAM\r\n1 MARR Y\r\n1 CHIL @I1@\r\n", "1 FAMC @K1@\r\n"},
+         {"_FAM"}},
+        {"no member at all", "0 @I2@ INDI\n1 NAME Kind /Berg/\n0 @F1@ FAM\n1 MARR\n2 DATE 1900\n2 PLAC Ulm\n",
+         {"0 @K1@ FAM\r\n1 MARR\r\n2 DATE 1900\r\n2 PLAC Ulm\r\n"},
+         {"_FAM"}},
+        {"a child whose record is missing",
+         "0 @I1@ INDI\n1 NAME Hans /Berg/\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I9@\n1 CHIL @I2@\n",
+         {"FAM\r\n1 HUSB @I2@\r\n1 CHIL @I1@\r\n1 CHIL @I3@\r\n"},
+         {"FAM\r\n1 CHIL"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(row.lines);
+        for (const char* piece : row.written) EXPECT_NE(file.find(piece), std::string::npos) << piece << "\n" << file;
+        for (const char* piece : row.absent) EXPECT_EQ(file.find(piece), std::string::npos) << piece << "\n" << file;
+        EXPECT_EQ(Count(file, " FAM\r\n"), 1u) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
+} // namespace keptstructures
