@@ -21,6 +21,8 @@ bool IsMarkedRelation(std::string_view v) {
 
 constexpr std::int64_t kFatherMark = 1;
 constexpr std::int64_t kMotherMark = 2;
+// The child's parents came from a family marked for it (kept over CHIL lines).
+constexpr std::int64_t kParentsFromMarked = 4;
 
 // Families stand apart from their members in a file: a member's record is
 // fetched into the cache as soon as its reference is read, and the texts the
@@ -167,16 +169,30 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
         {mother, &TPerson::Mother, &TPerson::MotherName, kMotherMark, "FurtherNamedMotherIgnored", "FurtherMotherIgnored"},
     };
     const OwnedText* childName = nullptr;
+    const std::int64_t marks = child->WorkNumber & (kFatherMark | kMotherMark);
+    // A family marked for the child pairs none of its parents with one the
+    // child has from another family; a family by birth after a marked one
+    // gives both parents, so that none of the marked family's stays beside them.
+    const bool pairNone = marks != 0 && (child->Father || child->Mother);
+    if (marks == 0 && (child->WorkNumber & kParentsFromMarked)) {
+        for (const Side& s : sides)
+            if (!s.parent && child->*s.link) {
+                child->*s.link = nullptr;
+                (child->*s.text).assign(std::string_view());
+            }
+        child->WorkNumber &= ~kParentsFromMarked;
+    }
     for (std::size_t side = 0; side < 2; ++side) {
         const Side& s = sides[side];
         if (!s.parent) continue;
-        if (child->*s.link && (child->WorkNumber & s.mark)) {
+        if ((child->*s.link && (child->WorkNumber & s.mark)) || (pairNone && child->*s.link != s.parent)) {
             if (HasNames(s.parent))
                 report.IgnoriertList.push_back(FormatLangTextSSI(s.named, DecodeStoredText(FormatGivenNamesEx(s.parent, false)),
                                                                  DecodeStoredText(FormatGivenNamesEx(child, false)), line));
             else
                 report.IgnoriertList.push_back(FormatLangTextSI(s.unnamed, DecodeStoredText(FormatGivenNamesEx(child, false)), line));
         } else {
+            if (marks != 0) child->WorkNumber |= kParentsFromMarked;
             child->*s.link = s.parent;
             std::string& parentName = parentNames.texts[side];
             if (!parentNames.made[side]) {
@@ -209,6 +225,8 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
 void KeepChildLines(PendingFamily& f) {
     if ((f.husband != nullptr) == (f.wife != nullptr) || f.children.empty()) return;
     bool more = !f.date.empty() || !f.place.empty();
+    // A child of other parents (adopted by the one spouse) stands in the family only by its CHIL line.
+    for (const TPerson* child : f.children) more = more || (child->WorkNumber & (kFatherMark | kMotherMark)) != 0;
     TagTreePtr* end = &f.tree;
     std::vector<std::string_view> kept;
     for (; *end; end = &(*end)->NextSibling) {
@@ -350,7 +368,12 @@ void GedcomImportRun::ReadFamilyRecord() {
             FetchPerson(child);
             const std::string ref = r.Value;
             if (child) {
-                child->WorkNumber = 0;
+                child->WorkNumber &= kParentsFromMarked;
+                // The child's own FAMC line said it is no child by birth here.
+                if (f.tree && f.tree->Tag.view() == "_KGREF")
+                    if (const auto it = notBirthChildren.find(f.tree->Value.str()); it != notBirthChildren.end() &&
+                        std::find(it->second.begin(), it->second.end(), child) != it->second.end())
+                        child->WorkNumber |= kFatherMark | kMotherMark;
                 f.children.push_back(child);
                 f.childRefs.push_back(ref);
             }

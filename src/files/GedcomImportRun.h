@@ -161,6 +161,9 @@ struct GedcomImportRun {
     std::vector<PendingMedia> pendingMedia;
 
     PendingFamily family;
+    // Children by the family (upper-case reference) whose FAMC line to it
+    // says they are not its children by birth (PEDI adopted, foster ...).
+    std::unordered_map<std::string, std::vector<const TPerson*>> notBirthChildren;
 
     // The siblings' marks of the second pass (AddSiblingsFromParents), by
     // the persons' numbers in xrefs; for any other person by address.

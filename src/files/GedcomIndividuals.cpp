@@ -391,7 +391,13 @@ void GedcomImportRun::ReadIndividual() {
             SetChurch(p, 0, r.Value);
             KeepDeeperPersonLines(1);
         } else if (TagIs(tag, "FAMC") || TagIs(tag, "FAMS")) {
-            KeepDeeperPersonLines(1);
+            const bool famc = TagIs(tag, "FAMC");
+            const std::string linked = famc ? UpperReference(r.Value) : std::string();
+            while (Next() && r.Level > 1) {
+                KeepCurrentPersonLine();
+                if (famc && r.Level == 2 && TagIs(r.Tag, "PEDI") && !EqualsNoCase(r.Value, "birth"))
+                    notBirthChildren[linked].push_back(p);
+            }
         } else if (TagIs(tag, "NOTE")) {
             ReadPersonText(*this, p, p->Notes);
         } else if (TagIs(tag, "SOUR")) {

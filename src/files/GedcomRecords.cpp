@@ -580,11 +580,14 @@ void WriteOnePartnerFamily(GedcomExportRun& run, TPerson* p, int index, const TP
     }
     std::vector<TPerson*> children;
     for (const TRelativeEntry* c = p->Children.get(); c; c = c->Next.get()) {
-        if (OnePartnerChildFamilyOf(c->Person) == n) children.push_back(c->Person);
+        if (c->Person && (OnePartnerChildFamilyOf(c->Person) == n || StandsInFamilyBeside(c->Person, n)))
+            children.push_back(c->Person);
     }
     // The place the children give the spouse, else the kept member line's, else its sex.
     bool wife = GetPersonSex(p) == 1;
-    if (!children.empty()) wife = children.front()->Mother == p;
+    const auto own = std::find_if(children.begin(), children.end(),
+                                  [p](const TPerson* c) { return c->Father == p || c->Mother == p; });
+    if (own != children.end()) wife = (*own)->Mother == p;
     else if (FindTop(tree.get(), "HUSB") || FindTop(tree.get(), "WIFE")) wife = !FindTop(tree.get(), "HUSB");
     for (const TagTreePtr& k : PutFamilyMembers(tree, wife ? nullptr : p, wife ? p : nullptr, children, pointers))
         if (k->FirstChild) dropped.push_back("CHIL");

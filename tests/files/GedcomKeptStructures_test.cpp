@@ -59,6 +59,9 @@ protected:
     }
 };
 
+// The reference the last export gave the person.
+std::string PersonRef(const TPerson* p) { return "@I" + std::to_string(p->WorkNumber) + "@"; }
+
 std::size_t Count(const std::string& text, const std::string& piece) {
     std::size_t n = 0;
     for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
@@ -259,6 +262,51 @@ TEST_F(GedcomKeptStructuresTest, FamiliesStayAsTheyWere) {
         for (const char* piece : row.written) EXPECT_NE(file.find(piece), std::string::npos) << piece << "\n" << file;
         for (const char* piece : row.absent) EXPECT_EQ(file.find(piece), std::string::npos) << piece << "\n" << file;
         EXPECT_EQ(Count(file, " FAM\r\n"), 1u) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
+} // namespace keptstructures
+
+namespace keptstructures {
+
+// A child with a birth family and an adoptive one keeps both links with
+// their lines; its father and mother are those by birth, whatever the order
+// of the records, and no parent of one family is paired with one of the other.
+TEST_F(GedcomKeptStructuresTest, EveryParentFamilyIsKeptAndNoneMixed) {
+    const std::string persons =
+        "0 @I1@ INDI\n1 NAME Vater /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME Mutter /Berg/\n1 SEX F\n"
+        "0 @I3@ INDI\n1 NAME Adoptiv /Ost/\n1 SEX F\n0 @I4@ INDI\n1 NAME Kind /Berg/\n"
+        "1 FAMC @F1@\n2 PEDI birth\n1 FAMC @F2@\n2 PEDI adopted\n";
+    const std::string birth = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I4@\n";
+    const std::string adoptive = "0 @F2@ FAM\n1 WIFE @I3@\n1 CHIL @I4@\n";
+    struct Row {
+        const char* name;
+        std::string records;
+    } rows[] = {{"birth family first", persons + birth + adoptive}, {"adoptive family first", persons + adoptive + birth}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(row.records);
+        const std::string adoptiveRef = PersonRef(ByGiven("Adoptiv")), childRef = PersonRef(ByGiven("Kind"));
+        TPerson* kind = nullptr;
+        ASSERT_TRUE(Import(file));
+        kind = ByGiven("Kind");
+        ASSERT_NE(kind, nullptr);
+        ASSERT_NE(kind->Father, nullptr);
+        ASSERT_NE(kind->Mother, nullptr);
+        EXPECT_EQ(kind->Father->GivenNames.view(), "Vater");
+        EXPECT_EQ(kind->Mother->GivenNames.view(), "Mutter");
+        const std::size_t name = file.find("1 NAME Kind /Berg/");
+        ASSERT_NE(name, std::string::npos);
+        const std::size_t start = file.rfind("\r\n0 ", name) + 2;
+        const std::string record = file.substr(start, file.find("\r\n0 ", name) + 2 - start);
+        EXPECT_EQ(Count(record, "1 FAMC"), 2u) << file;
+        EXPECT_NE(record.find("2 PEDI birth"), std::string::npos) << file;
+        EXPECT_NE(record.find("2 PEDI adopted"), std::string::npos) << file;
+        // The adoptive mother's family holds the child; no family pairs her with the father.
+        EXPECT_NE(file.find("1 WIFE " + adoptiveRef + "\r\n1 CHIL " + childRef + "\r\n"), std::string::npos) << file;
+        EXPECT_EQ(Count(file, "1 WIFE " + adoptiveRef), 1u) << file;
+        EXPECT_EQ(Count(file, " FAM\r\n"), 2u) << file;
         ExpectFixedPoint(file);
     }
 }
