@@ -281,12 +281,57 @@ void PutEvent(GedcomExportRun& run, TagTreePtr& tree, const std::string& tag, co
     SetTagValueIfNotEmpty(tree, tag + ".ADDR", Wide(church));
 }
 
+// A line of the tag with the value anywhere in the tree.
+bool HoldsPointer(const TTagNode* tree, std::string_view tag, std::string_view value) {
+    std::vector<const TTagNode*> todo;
+    if (tree) todo.push_back(tree);
+    while (!todo.empty()) {
+        const TTagNode* n = todo.back();
+        todo.pop_back();
+        if (n->Tag.view() == tag && n->Value.view() == value) return true;
+        if (n->NextSibling) todo.push_back(n->NextSibling.get());
+        if (n->FirstChild) todo.push_back(n->FirstChild.get());
+    }
+    return false;
+}
+
+// The files (stored form) of the pictures the person's families hold in
+// their kept lines: an OBJE with its FILE, or a pointer to a kept record.
+std::vector<std::string> FamilyPictures(const GedcomExportRun& run, const TPerson* p) {
+    std::vector<std::string> files;
+    if (PartnershipTagTrees.Count() == 0) return files;
+    int i = 0;
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
+        if (e->PartnershipKey.empty()) continue;
+        std::vector<const TTagNode*> todo;
+        if (const TTagNode* t = GetPartnerFamily(p, i)) todo.push_back(t);
+        while (!todo.empty()) {
+            const TTagNode* n = todo.back();
+            todo.pop_back();
+            if (n->NextSibling) todo.push_back(n->NextSibling.get());
+            if (n->Tag.view() != "OBJE") {
+                if (n->FirstChild) todo.push_back(n->FirstChild.get());
+                continue;
+            }
+            if (const TTagNode* file = FindTop(const_cast<TTagNode*>(n->FirstChild.get()), "FILE"))
+                files.push_back(file->Value.str());
+            const auto to = run.keptRefs.find(n->Value.str());
+            if (to == run.keptRefs.end() || to->second.empty()) continue;
+            for (const auto& [file, name] : run.keptMedia)
+                if (name == to->second) files.push_back(file);
+        }
+    }
+    return files;
+}
+
 // One OBJE per picture: an entry that came from a kept OBJE record points to
 // it, one whose OBJE lines were kept fills them; the others are written whole.
 void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumber, GedcomPointerNodes& pointers,
               std::vector<std::string>& dropped) {
     const int count = GetMediaCount(p);
     std::vector<const TTagNode*> filled;
+    const std::vector<std::string> shared =
+        run.out.dialect == GedcomDialectGedML ? std::vector<std::string>() : FamilyPictures(run, p);
     for (int i = 0; i < count; ++i) {
         const std::string path = GedcomMediaPath(p, i);
         if (path.empty()) continue;
@@ -295,7 +340,11 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
             continue;
         }
         const std::string stored = GetMediaFolder(p, i) + GetMediaFileName(p, i);
+        // A family's picture is written with the family.
+        if (std::find(shared.begin(), shared.end(), stored) != shared.end()) continue;
         if (const auto record = run.keptMedia.find(stored); record != run.keptMedia.end()) {
+            // An event's kept pointer to the record says it already.
+            if (HoldsPointer(tree.get(), "OBJE", record->second)) continue;
             TTagNode* link = AddTagValue(tree, "OBJE", {});
             link->Value.assign(record->second);
             pointers.insert(link);

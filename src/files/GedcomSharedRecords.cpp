@@ -153,34 +153,68 @@ void SplitMediaFile(const std::string& file, std::string& folder, std::string& n
 
 } // namespace
 
+namespace {
+
+// The FORM an export gives a file by itself: its extension in lower case, or "unknown".
+std::string FormOfFile(std::string_view file) {
+    const std::size_t slash = file.find_last_of("/\\:");
+    const std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return "unknown";
+    std::string form(name.substr(dot + 1));
+    for (char& c : form)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return form;
+}
+
+} // namespace
+
 void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPerson* b) {
     GedcomLineReader& r = reader;
+    // A family's picture stays in the family's lines, an event's under its
+    // event: the persons' entries show them, the export writes them there.
+    const bool inFamily = activeStack == &family.stack;
+    const bool inEvent = !inFamily && a && a == keptPerson && r.Level > 1;
     if (!r.Value.empty()) {
         for (TPerson* p : {a, b})
             if (p) pendingMedia.push_back({UpperReference(r.Value), p, title});
+        if (inFamily) KeepFamilyRecordLine();
+        else if (inEvent) KeepCurrentPersonLine();
         Next();
         r.LineHeldBack = r.Level >= 0;
         return;
     }
     const int level = r.Level;
     const std::string path = r.CurrentTagPath;
-    std::string mediaTitle = title, file;
+    std::string mediaTitle = title, file, form;
     bool primary = false;
     // The OBJE line kept in the person's tree for lines no entry takes.
     TTagNode* kept = nullptr;
+    if (inFamily) KeepFamilyRecordLine();
+    if (inEvent) {
+        KeepCurrentPersonLine();
+        kept = personStack.nodes[static_cast<std::size_t>(level)];
+    }
     while (Next() && r.Level > level) {
         const bool direct = r.Level == level + 1;
+        if (inFamily) KeepFamilyRecordLine();
         if (direct && r.Tag == "TITL") mediaTitle = r.Value;
         else if (direct && r.Tag == "FILE") file = r.Value;
         else if (direct && r.Tag == "_PRIM") primary = UpperReference(r.Value) == "Y";
+        else if (inFamily) continue;
         else if (r.Tag == "FORM" && title.empty() &&
                  (direct || (r.Level == level + 2 && r.CurrentTagPath.ends_with(".FILE.FORM"))))
-            continue; // 5.5 has FORM under OBJE, 5.5.1 under FILE
+            form = r.Value; // 5.5 has FORM under OBJE, 5.5.1 under FILE
         else {
             for (TPerson* p : {a, b}) StoreExtraGedcomLine(p, r.CurrentTagPath, r.Value);
             if (a && a == keptPerson && personStack.depth > static_cast<std::size_t>(level))
                 kept = personStack.nodes[static_cast<std::size_t>(level)];
         }
+    }
+    // A FORM the file's extension does not tell (URL for a web address) is kept.
+    if (!form.empty() && !file.empty() && form != FormOfFile(file) && a == keptPerson && a && !kept && level == 1) {
+        KeepBareLine(personStack, "OBJE");
+        kept = personStack.topLast;
     }
     // The kept lines name their picture, so that the export writes them with
     // the entry as one OBJE (and without it, leaves them out).
@@ -190,6 +224,11 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
         if (!*place) *place = std::make_unique<TTagNode>();
         (*place)->Tag.assign("FILE");
         (*place)->Value.assign(file);
+        if (!form.empty() && form != FormOfFile(file) && !(*place)->FirstChild) {
+            (*place)->FirstChild = std::make_unique<TTagNode>();
+            (*place)->FirstChild->Tag.assign("FORM");
+            (*place)->FirstChild->Value.assign(form);
+        }
     }
     std::string folder, name;
     SplitMediaFile(file, folder, name);

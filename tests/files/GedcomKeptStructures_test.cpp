@@ -14,6 +14,7 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
+#include "model/Media.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
 #include "platform/ScriptedUi.h"
@@ -309,6 +310,36 @@ TEST_F(GedcomKeptStructuresTest, EveryParentFamilyIsKeptAndNoneMixed) {
         EXPECT_EQ(Count(file, " FAM\r\n"), 2u) << file;
         ExpectFixedPoint(file);
     }
+}
+
+} // namespace keptstructures
+
+namespace keptstructures {
+
+// A family's and an event's pictures come back on their family and event
+// with their FILE, and a FORM the file's name does not tell is kept; the
+// persons still show them.
+TEST_F(GedcomKeptStructuresTest, PicturesStayWhereTheyWere) {
+    const std::string file = ReExport(
+        "0 @I1@ INDI\n1 NAME Hans /Berg/\n1 SEX M\n1 BIRT\n2 DATE 1900\n2 OBJE\n3 FILE birth.jpg\n"
+        "1 OBJE\n2 FILE lisa@school.edu\n3 FORM URL\n0 @I2@ INDI\n1 NAME Eva /Ost/\n1 SEX F\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1920\n1 OBJE\n2 FILE wedding.jpg\n3 FORM jpg\n"
+        "2 TITL Wedding day\n");
+    TPerson* hans = ByGiven("Hans");
+    ASSERT_NE(hans, nullptr);
+    EXPECT_EQ(GetMediaCount(hans), 3);
+    EXPECT_EQ(GetMediaCount(ByGiven("Eva")), 1);
+    const std::string hansRecord = Record(file, "0 @I1@ INDI");
+    EXPECT_NE(hansRecord.find("1 BIRT\r\n2 OBJE\r\n3 FILE birth.jpg\r\n"), std::string::npos) << file;
+    EXPECT_NE(hansRecord.find("1 OBJE\r\n2 FILE lisa@@school.edu\r\n3 FORM URL\r\n"), std::string::npos) << file;
+    EXPECT_EQ(Count(hansRecord, "wedding.jpg"), 0u) << file;
+    EXPECT_EQ(Count(hansRecord, "MARR"), 0u) << file;
+    EXPECT_EQ(Count(Record(file, "0 @I2@ INDI"), "OBJE"), 0u) << file;
+    EXPECT_NE(Record(file, "0 @F1@ FAM").find("1 OBJE\r\n2 FILE wedding.jpg\r\n3 FORM jpg\r\n2 TITL Wedding day\r\n"),
+              std::string::npos)
+        << file;
+    EXPECT_EQ(Count(file, "1 OBJE\r\n") + Count(file, "2 OBJE\r\n"), Count(file, "2 FILE ") + Count(file, "3 FILE "));
+    ExpectFixedPoint(file);
 }
 
 } // namespace keptstructures
