@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct GedcomExportRun {
         std::vector<Qualifier> qualifiers;
         std::vector<std::string> eras;
     } asciiDateWords;
+    // Kept family records (of no spouse) by their references in this export:
+    // a kept FAMC line naming one stays.
+    std::unordered_set<std::string> keptFamilies;
 
     bool Utf8() const { return out.utf8; }
     // Reports the person of a pass to the progress window when the bar moves.

@@ -69,6 +69,12 @@ TPerson* GedcomImportRun::GetGedcomPerson(std::string_view reference) {
     if (!FamilyList) FamilyList = p;
     last = p;
     p->Sex = 3;
+    // The reference from the start: a person no record of the file gives is
+    // still the one the family's kept CHIL line names.
+    auto ref0 = std::make_unique<TTagNode>();
+    ref0->Tag.assign("_KGREF");
+    ref0->Value.assign(ref);
+    p->TagTree = std::move(ref0);
     ++result.personsCreated;
     return p;
 }
@@ -377,6 +383,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     GedcomReport& report = reader.Report;
     if (!run.result.trailer) report.SonstigesList.push_back(GetLangText("PrematureEOF"));
     run.ResolveSharedRecords();
+    run.ResolveShownTexts();
     if (OriginatorText.empty()) report.SonstigesList.push_back(GetLangText("OriginatorMissing"));
 
     TPerson* first = FamilyList ? GetFirstPerson(FamilyList) : nullptr;

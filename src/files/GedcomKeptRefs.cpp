@@ -52,6 +52,12 @@ bool HasFamilyMemberLines(const TTagNode* lines) {
     return false;
 }
 
+bool HasSpouseLines(const TTagNode* lines) {
+    for (const TTagNode* n = lines; n; n = n->NextSibling.get())
+        if (n->Tag.view() == "HUSB" || n->Tag.view() == "WIFE") return true;
+    return false;
+}
+
 // A kept record is kept because the import read it as no person, family or
 // submitter. Written as one of those (a type the conversion into the output
 // encoding shortened, or the lines of an unmarried family kept as "FAM"),
@@ -67,6 +73,8 @@ void KeepRecordTypeKept(TTagNode& record, bool utf8) {
     if (type == "SUBM" && record.Value.view() == "SUBM")
         for (const TTagNode* n = record.FirstChild.get(); n; n = n->NextSibling.get())
             if (n->Tag.view() == "NAME") return;
+    // A family of no spouse (its children, its marriage) reads back as the same lines: a family record still.
+    if (type == "FAM" && record.Value.view() == "FAM" && !HasSpouseLines(record.FirstChild.get())) return;
     if (type == "INDI" || type == "FAM" || type == "SUBM") record.Value.assign("_" + record.Value.str());
 }
 
@@ -99,6 +107,7 @@ std::string_view KeptRefOf(const TTagNode* tree) {
 void BuildKeptReferenceMap(GedcomExportRun& run) {
     run.keptRefs.clear();
     run.keptRecordNames.clear();
+    run.keptFamilies.clear();
     for (std::size_t at = 0; at < run.persons.size(); ++at) {
         TPerson* p = run.persons[at];
         PrefetchPersons(run.persons, at);
@@ -135,6 +144,7 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
         if (!LooksLikeGedcomPointer(n->Tag.view())) continue;
         Note(run.keptRefs, n->Tag.str(), name);
         const std::string_view type = n->Value.view().substr(0, 4);
+        if (n->Value.view() == "FAM") run.keptFamilies.insert(name);
         for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) {
             if (c->Tag.view() == kTextTag) run.keptTexts[name] = c->Value.str();
             else if (type == "OBJE" && c->Tag.view() == "FILE" && !c->Value.empty())

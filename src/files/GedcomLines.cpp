@@ -164,6 +164,7 @@ void GedcomLineReader::Reset() {
     decideByBytes_ = false;
     bytesDecisionsReported_ = 0;
     previousLevel_ = -1;
+    textLevel_ = -1;
 }
 
 bool GedcomLineReader::ReadFromStart() {
@@ -174,6 +175,7 @@ bool GedcomLineReader::ReadFromStart() {
     LineHeldBack = false;
     GedcomLineNumber = 0;
     previousLevel_ = -1;
+    textLevel_ = -1;
     return true;
 }
 

@@ -294,6 +294,8 @@ TEST_F(GedcomExportTest, RecordsWithAndWithoutKeptLinesAreWrittenAlike) {
         for (TPerson* p : {f.anna, f.erna, f.named, f.doc}) AddTagValue(p->TagTree, "_KGREF", u"@X@");
         TagTreePtr tree;
         AddTagValue(tree, "_KGREF", u"@F77@");
+        // A family read from a file is married where a line of it says so.
+        AddTagValue(tree, "MARR", u"Y");
         SetPartnerFamilyKey(f.berta, 0, MakePartnershipTagKey(f.berta, f.hans, std::move(tree)).c_str());
         EXPECT_EQ(Export(dialect), plain);
         for (TPerson* p : {f.anna, f.erna, f.named, f.doc}) p->TagTree.reset();

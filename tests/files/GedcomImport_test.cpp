@@ -220,7 +220,8 @@ TEST_F(GedcomImportTest, EventsFillTheirFieldsAndKeepWhatHasNone) {
     EXPECT_STREQ(GetExtraText(a, 0), "rk");
     EXPECT_EQ(a->Occupation.view(), "Baker");
     EXPECT_EQ(gedcomtest::TreeText(a->TagTree.get()),
-              "_KGREF @I1@\n_UID 123\nBIRT\n  _XYZ x\nDEAT Y\nCONF\n  _X c\nOCCU\n  PLAC Ulm\n");
+              "_KGREF @I1@\n_UID 123\nBIRT\n  NOTE born\n    CONT at night\n    _KGTXT born\r\nat night\n  _XYZ x\nDEAT Y\n"
+              "CONF\n  _X c\nOCCU\n  PLAC Ulm\n");
     TPerson* other = nullptr;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
         if (p != a) other = p;
