@@ -25,24 +25,6 @@ WideString SlashesToSemicolons(WideString s) {
     return s;
 }
 
-// emptySurname: given names without a birth name end in "//", so that a
-// reader does not take their last word for the surname.
-WideString ComposedName(const TPerson* p, bool emptySurname) {
-    WideString name = SlashesToSemicolons(Wide(p->GivenNames.get()));
-    if (!p->SecondGivenNames.empty()) {
-        if (!name.empty()) name += u' ';
-        name += SlashesToSemicolons(Wide(p->SecondGivenNames.get()));
-    }
-    name = TrimW(name);
-    if (!p->BirthName.empty()) {
-        if (!name.empty()) name += u' ';
-        name += u'/' + SlashesToSemicolons(Wide(p->BirthName.get())) + u'/';
-    } else if (emptySurname && !name.empty()) {
-        name += u" //";
-    }
-    return name;
-}
-
 TTagNode* FindTop(TTagNode* tree, std::string_view tag) {
     for (TTagNode* n = tree; n; n = n->NextSibling.get())
         if (n->Tag.view() == tag) return n;
@@ -296,7 +278,7 @@ void ComposedNameOut(const GedcomExportRun& run, const TPerson* p, std::string& 
         part(p->BirthName);
         name += '/';
     } else if (run.out.dialect == GedcomDialect551 && !name.empty()) {
-        name += " //"; // as in ComposedName
+        name += " //"; // as in GedcomComposedName
     }
 }
 
@@ -388,7 +370,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     ResolveKeptPointers(run, tree, pointers, &dropped);
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
-    SetTagValueIfNotEmpty(tree, "NAME", ComposedName(p, run.out.dialect == GedcomDialect551));
+    SetTagValueIfNotEmpty(tree, "NAME", GedcomComposedName(p, run.out.dialect == GedcomDialect551));
     SetTagValueIfNotEmpty(tree, "NAME.NPFX", Wide(p->Title.get()));
     WideString given = Wide(p->GivenNames.get());
     if (!p->SecondGivenNames.empty()) {
@@ -568,6 +550,22 @@ void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& wr
 }
 
 } // namespace
+
+WideString GedcomComposedName(const TPerson* p, bool emptySurname) {
+    WideString name = SlashesToSemicolons(Wide(p->GivenNames.get()));
+    if (!p->SecondGivenNames.empty()) {
+        if (!name.empty()) name += u' ';
+        name += SlashesToSemicolons(Wide(p->SecondGivenNames.get()));
+    }
+    name = TrimW(name);
+    if (!p->BirthName.empty()) {
+        if (!name.empty()) name += u' ';
+        name += u'/' + SlashesToSemicolons(Wide(p->BirthName.get())) + u'/';
+    } else if (emptySurname && !name.empty()) {
+        name += u" //";
+    }
+    return name;
+}
 
 void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {
     auto note = [&](const char* what) { run.result.notWritten.push_back(PersonRef(p) + " " + what); };

@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-#include "../controls/PagePrinterTestSupport.h"
+#include "PagePrinterTestSupport.h"
 #include "OutsideTools.h"
 #include "TestEnvironment.h"
 #include "app/SettingsHooks.h"
