@@ -96,11 +96,44 @@ bool UpperCaseName(OwnedText& owned) {
     return ReplaceTextMarkModifiedC(owned, stored.c_str());
 }
 
+namespace {
+
+// A generation number as names carry it ("Meyer (II)", "Leopold XIV"): I to
+// XXXIX in capitals. Larger numerals share their letters with names (Li, Dix).
+bool IsGenerationNumeral(WideStringView word) {
+    size_t i = 0;
+    for (int tens = 0; i < word.size() && word[i] == u'X' && tens < 3; ++tens) ++i;
+    const WideStringView units = word.substr(i);
+    static constexpr std::u16string_view kUnits[] = {u"I", u"II", u"III", u"IV", u"V",
+                                                     u"VI", u"VII", u"VIII", u"IX"};
+    if (units.empty()) return i > 0;
+    for (std::u16string_view u : kUnits)
+        if (units == u) return true;
+    return false;
+}
+
+} // namespace
+
 bool CapitalizeName(OwnedText& owned) {
     if (owned.empty()) return false;
-    WideString w = WideLower(DecodeStoredText(owned.view()));
+    const WideString original = DecodeStoredText(owned.view());
+    WideString w = WideLower(original);
     for (size_t i = 0; i < w.size(); ++i)
         if (i == 0 || w[i - 1] < u'A') w[i] = WideCharUpper(w[i]);
+    // A numeral after the name keeps its capitals; the first word is the name itself.
+    bool firstWord = true;
+    for (size_t start = 0; start < original.size();) {
+        if (original[start] < u'A') {
+            ++start;
+            continue;
+        }
+        size_t end = start;
+        while (end < original.size() && original[end] >= u'A') ++end;
+        const WideStringView word = WideStringView(original).substr(start, end - start);
+        if (!firstWord && IsGenerationNumeral(word)) w.replace(start, word.size(), word);
+        firstWord = false;
+        start = end;
+    }
     const std::string stored = EncodeStoredText(w);
     return ReplaceTextMarkModifiedC(owned, stored.c_str());
 }

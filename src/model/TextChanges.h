@@ -30,7 +30,8 @@ void MergeTexts(OwnedText& old, const char* newText);
 bool ReplaceTextMarkModifiedC(OwnedText& owned, const char* newText);
 bool ReplaceTextMarkModified(OwnedText& owned, std::string_view newText);
 // The stored text in upper case / capitalised word by word ("o'neil-smith"
-// gives "O'Neil-Smith"), stored back as above. True when changed.
+// gives "O'Neil-Smith"; a generation number after the name, "Meyer (II)",
+// keeps its capitals), stored back as above. True when changed.
 bool UpperCaseName(OwnedText& owned);
 bool CapitalizeName(OwnedText& owned);
 

@@ -58,7 +58,7 @@ void MergePairList::MarkAll(bool ticked) {
 }
 
 WideString MergePairList::Caption() const {
-    return GetLangText("MeltTogether") + u" [" + FormatLangTextI("XPairs", Count()) + u"]";
+    return GetLangText("MeltTogether") + u" [" + FormatLangTextI(Count() == 1 ? "XPair" : "XPairs", Count()) + u"]";
 }
 
 std::string MergePairList::AddByHand(TPerson* first, TPerson* second) {
@@ -124,6 +124,42 @@ bool IsRefusedPair(const TPerson* a, const TPerson* b) {
 
 void MergeInto(OwnedText& old, const OwnedText& added) { MergeTexts(old, added.get()); }
 
+// Dates that disagreed in the last run: the surviving person keeps its own
+// date, the other stands in the report beside it. An entry follows its
+// person through later merges of the run and is dropped with it.
+struct DatesKeptApart {
+    PersonList persons;
+    std::vector<WideString> lines;
+};
+
+DatesKeptApart& KeptDates() {
+    static DatesKeptApart kept;
+    return kept;
+}
+
+// A date stays one date: where joining would make "date ; date", the holder
+// keeps its own and the other goes to the report.
+void MergeDate(TPerson* holder, OwnedText& date, const OwnedText& added) {
+    OwnedText merged(date.get());
+    MergeTexts(merged, added.get());
+    if (!date.empty() && !added.empty() && merged.view() == date.str() + " ; " + added.str()) {
+        KeptDates().persons.Add(holder);
+        KeptDates().lines.push_back(u"  - >" + DecodeStoredText(date.view()) + u" ; " +
+                                    DecodeStoredText(added.view()) + u"<");
+        return;
+    }
+    date = std::move(merged);
+}
+
+// Notes of the two persons follow each other line by line, never run together.
+void MergeNotes(OwnedText& notes, const OwnedText& added) {
+    OwnedText merged(notes.get());
+    MergeTexts(merged, added.get());
+    if (!notes.empty() && !added.empty() && merged.view() == notes.str() + " ; " + added.str())
+        merged.assign(notes.str() + "\r\n" + added.str());
+    notes = std::move(merged);
+}
+
 // A copy of the text merged with another, as the entries' names are merged.
 void MergeCopy(OwnedText& old, const OwnedText& added) {
     OwnedText copy(old.get());
@@ -177,7 +213,11 @@ void AppendMissingNodes(TagTreePtr& target, const TTagNode* added) {
 
 class MergeRun {
 public:
-    MergeRun() { index_.Build(); }
+    MergeRun() {
+        index_.Build();
+        KeptDates().persons.Clear();
+        KeptDates().lines.clear();
+    }
 
     void Add(TPerson* first, TPerson* second) { pending_.emplace_back(first, second); }
 
@@ -358,10 +398,10 @@ private:
         PartnershipTagTrees.Add(d->PartnershipKey.view(), std::move(tree));
     }
 
-    static void MergePartnerTexts(TPartnerEntry* d, TPartnerEntry* x) {
+    static void MergePartnerTexts(TPerson* holder, TPartnerEntry* d, TPartnerEntry* x) {
         MergeCopy(d->PartnerName, x->PartnerName);
         MergeCopy(d->MarriagePlace, x->MarriagePlace);
-        MergeCopy(d->MarriageDate, x->MarriageDate);
+        MergeDate(holder, d->MarriageDate, x->MarriageDate);
         TakePartnership(d, x);
     }
 
@@ -376,7 +416,7 @@ private:
         if (!forE || !forF || forE->MarriageDate.view() != forF->MarriageDate.view() ||
             forE->MarriagePlace.view() != forF->MarriagePlace.view())
             return;
-        MergePartnerTexts(forE, forF);
+        MergePartnerTexts(partner, forE, forF);
         forF->PartnerName.reset();
         forF->MarriagePlace.reset();
         forF->MarriageDate.reset();
@@ -404,7 +444,7 @@ private:
                      NamesSimilar(d->MarriagePlace.c_str(), x->MarriagePlace.c_str()) &&
                      NamesSimilar(d->MarriageDate.c_str(), x->MarriageDate.c_str()) && !AreDistinctPersons(k, l, true));
                 if (!match) continue;
-                MergePartnerTexts(d, x);
+                MergePartnerTexts(e, d, x);
                 if (k != l) Append(k, l);
                 else if (k) MergeEntriesAtPartner(k, e, f);
                 drop(x);
@@ -415,7 +455,7 @@ private:
             for (std::size_t n = entriesF.size(); n-- > 0;) {
                 TPartnerEntry* x = entriesF[n];
                 if (ArePossibleDuplicatesEx(k, x->Partner, true) != -1) continue;
-                MergePartnerTexts(d, x);
+                MergePartnerTexts(e, d, x);
                 Append(k, x->Partner);
                 drop(x);
                 found = true;
@@ -438,7 +478,7 @@ private:
                 else if (!k && l) {
                     Link(d->Partner, e, l);
                 }
-                MergePartnerTexts(d, x);
+                MergePartnerTexts(e, d, x);
                 drop(x);
                 break;
             }
@@ -514,11 +554,15 @@ private:
         MergeRelatives(e, f, false);
         MergeRelatives(e, f, true);
         MergePartners(e, f);
-        for (auto field : {&TPerson::BirthDate, &TPerson::BirthPlace, &TPerson::Occupation, &TPerson::DeathDate,
-                           &TPerson::DeathPlace})
+        for (auto field : {&TPerson::BirthPlace, &TPerson::Occupation, &TPerson::DeathPlace})
             MergeInto(e->*field, f->*field);
-        for (int i = 0; i < 10; ++i) MergeInto(e->ExtraTexts[i], f->ExtraTexts[i]);
-        MergeInto(e->Notes, f->Notes);
+        for (auto field : {&TPerson::BirthDate, &TPerson::DeathDate}) MergeDate(e, e->*field, f->*field);
+        // Of the church and burial texts, 1, 5 and 8 are dates.
+        for (int i = 0; i < 10; ++i) {
+            if (i == 1 || i == 5 || i == 8) MergeDate(e, e->ExtraTexts[i], f->ExtraTexts[i]);
+            else MergeInto(e->ExtraTexts[i], f->ExtraTexts[i]);
+        }
+        MergeNotes(e->Notes, f->Notes);
         MergeInto(e->Sources, f->Sources);
         // What F alone knows stays: title, names, sex and the extra tags.
         for (auto field : {&TPerson::Title, &TPerson::CurrentSurname, &TPerson::Nicknames, &TPerson::SecondGivenNames})
@@ -617,7 +661,9 @@ MergeResult MergeOnePair(TPerson* first, TPerson* second) {
 
 namespace {
 
-WideString CountLabel(int count) { return WideString(Utf8ToWide(std::to_string(count))) + u" " + GetLangText("Personsxxx"); }
+WideString CountLabel(int count) {
+    return WideString(Utf8ToWide(std::to_string(count))) + u" " + GetLangText(count == 1 ? "Personxxx" : "Personsxxx");
+}
 
 void SortLikeListBox(std::vector<WideString>& lines) {
     std::stable_sort(lines.begin(), lines.end(),
@@ -632,9 +678,18 @@ WideString MergeReport::ToCheckLabel() const { return CountLabel(toCheckCount); 
 
 MergeReport BuildMergeReport() {
     MergeReport report;
+    std::unordered_map<const TPerson*, std::vector<WideString>> keptDates;
+    const DatesKeptApart& kept = KeptDates();
+    for (int i = 0; i < kept.persons.Count(); ++i)
+        if (kept.persons[i]) keptDates[kept.persons[i]].push_back(kept.lines[static_cast<std::size_t>(i)]);
+    // Persons left apart under one name: the report says why they were not merged.
+    std::unordered_map<WideString, std::vector<TPerson*>> notMergedByName;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
         std::vector<WideString> lines;
-        if (ListTextOccurrences(p, " ; ", &lines)) {
+        ListTextOccurrences(p, " ; ", &lines);
+        if (auto it = keptDates.find(p); it != keptDates.end())
+            lines.insert(lines.end(), it->second.begin(), it->second.end());
+        if (!lines.empty()) {
             report.toCheck.push_back(FormatSurnameFirstW(p));
             report.toCheck.insert(report.toCheck.end(), lines.begin(), lines.end());
             ++report.toCheckCount;
@@ -642,7 +697,23 @@ MergeReport BuildMergeReport() {
         if (p->WorkNumber > 0) {
             report.merged.push_back(FormatSurnameFirstW(p) + u" [" + Utf8ToWide(std::to_string(p->WorkNumber)) + u"]");
         } else {
-            report.notMerged.push_back(FormatSurnameFirstW(p));
+            notMergedByName[FormatSurnameFirstW(p)].push_back(p);
+        }
+    }
+    for (auto& [name, persons] : notMergedByName) {
+        if (persons.size() == 1) {
+            report.notMerged.push_back(name);
+            continue;
+        }
+        for (TPerson* p : persons) {
+            const char* reason = "NotMergedTooLittle";
+            for (TPerson* q : persons) {
+                if (q == p) continue;
+                if (IsRefusedPair(p, q)) reason = "NotMergedRefused";
+                else if (AreDirectRelatives(p, q) && std::string_view(reason) != "NotMergedRefused")
+                    reason = "NotMergedRelatives";
+            }
+            report.notMerged.push_back(name + u" (" + GetLangText(reason) + u")");
         }
     }
     report.mergedCount = static_cast<int>(report.merged.size());

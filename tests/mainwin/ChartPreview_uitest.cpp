@@ -31,8 +31,8 @@
 #include "charts/ui/PrintDialogForm.h"
 #include "charts/ui/TafelDruckForm.h"
 #include "controls/ui/PagePrinterView.h"
-#include "mainwin/PreviewZoom.h"
-#include "mainwin/ui/ChartPaintBox.h"
+#include "charts/PreviewZoom.h"
+#include "charts/ui/ChartPreviewPanel.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/PersSuche3Form.h"
 #include "files/FileCommands.h"
@@ -138,7 +138,7 @@ TEST_F(ChartPreviewTest, NoPrinterNoPersonAndAnEmptyPosterAreReported) {
         printer_.printerCount = row.printers;
         ui_.Clear();
         AnswerChartDialogs(row.tab, row.chosen ? start : nullptr);
-        MainForm->Erstellen2Click(0);
+        Erstellen2Click(0, *MainForm->PrintPreviewPanel, *MainForm->PaintPreviewPanel);
         EXPECT_EQ(ui_.Shown(), row.shown);
         EXPECT_EQ(ui_.AskedTexts(), row.told);
         EXPECT_FALSE(PageShown());
@@ -160,7 +160,7 @@ TEST_F(ChartPreviewTest, EachPosterItemDrawsItsPosterIntoTheChartPreviewWithItsS
         Item(item)->trigger();
         EXPECT_TRUE(ui_.AskedTexts().empty());
         EXPECT_TRUE(PosterShown());
-        const DisplayList* picture = MainForm->ChartPicture();
+        const DisplayList* picture = MainForm->PaintPreviewPanel->ChartPicture();
         ASSERT_NE(picture, nullptr);
         EXPECT_GT(picture->Width(), 0);
         EXPECT_GT(picture->Height(), 0);
@@ -173,7 +173,7 @@ TEST_F(ChartPreviewTest, EachPosterItemDrawsItsPosterIntoTheChartPreviewWithItsS
 
 TEST_F(ChartPreviewTest, ThePageChartShowsItsPagesAndPrintsTheShownPage) {
     // Nothing to print before anything was shown.
-    MainForm->PPPrintClick();
+    MainForm->PrintPreviewPanel->PPPrintClick();
     EXPECT_EQ(ui_.AskedTexts(), std::vector<std::string>{"There is nothing to print."});
     ui_.Clear();
     TPerson* start = Ancestors(6); // two pages of four generations
@@ -184,24 +184,24 @@ TEST_F(ChartPreviewTest, ThePageChartShowsItsPagesAndPrintsTheShownPage) {
     ASSERT_TRUE(PageShown());
     EXPECT_FALSE(MainForm->NavigatorPanel->isVisibleTo(MainForm));
     EXPECT_FALSE(Item("Datei")->isEnabled());
-    EXPECT_TRUE(MainForm->PageToolBar->isVisibleTo(MainForm));
+    EXPECT_TRUE(MainForm->PrintPreviewPanel->PageToolBar->isVisibleTo(MainForm));
     EXPECT_FALSE(MainForm->MainToolBar->isVisibleTo(MainForm));
-    EXPECT_EQ(MainForm->PrintPreview->property("Tag").toInt(), 1);
+    EXPECT_EQ(MainForm->PrintPreviewPanel->PrintPreview->property("Tag").toInt(), 1);
     EXPECT_EQ(Item("TBPrintOptionen")->property("Tag").toInt(), 1);
-    const int pages = MainForm->PrintPreview->GetPageCount();
+    const int pages = MainForm->PrintPreviewPanel->PrintPreview->GetPageCount();
     ASSERT_GE(pages, 2);
     EXPECT_TRUE(Item("TBPPView2")->isChecked());
-    EXPECT_EQ(MainForm->ZoomList->currentText(), ToQString(ZoomText(MainForm->PrintPreview->GetZoomPercent())));
+    EXPECT_EQ(MainForm->PrintPreviewPanel->ZoomList->currentText(), ToQString(ZoomText(MainForm->PrintPreviewPanel->PrintPreview->GetZoomPercent())));
     EXPECT_EQ(MainForm->StatusPanels[1]->text(), QStringLiteral("Page 1 of %1").arg(pages));
     EXPECT_FALSE(Item("TBPPTLeft")->isEnabled());
     EXPECT_FALSE(Item("TBPPLeft")->isEnabled());
     EXPECT_TRUE(Item("TBPPRight")->isEnabled());
     Item("TBPPTRight")->trigger();
-    EXPECT_EQ(MainForm->PrintPreview->GetPageNumber(), pages);
+    EXPECT_EQ(MainForm->PrintPreviewPanel->PrintPreview->GetPageNumber(), pages);
     EXPECT_FALSE(Item("TBPPRight")->isEnabled());
     EXPECT_TRUE(Item("TBPPLeft")->isEnabled());
     Item("TBPPLeft")->trigger();
-    EXPECT_EQ(MainForm->PrintPreview->GetPageNumber(), pages - 1);
+    EXPECT_EQ(MainForm->PrintPreviewPanel->PrintPreview->GetPageNumber(), pages - 1);
     EXPECT_EQ(MainForm->StatusPanels[1]->text(), QStringLiteral("Page %1 of %2").arg(pages - 1).arg(pages));
     // "Aktuelle Seite" prints the shown page only.
     ui_.Answer([](QDialog& d) {
@@ -212,33 +212,33 @@ TEST_F(ChartPreviewTest, ThePageChartShowsItsPagesAndPrintsTheShownPage) {
     });
     Item("TBPPPrint")->trigger();
     EXPECT_EQ(printer_.pagesDrawn, 1);
-    EXPECT_EQ(MainForm->PrintPreview->GetPrintFromPage(), pages - 1);
-    EXPECT_EQ(MainForm->PrintPreview->GetPrintToPage(), pages - 1);
+    EXPECT_EQ(MainForm->PrintPreviewPanel->PrintPreview->GetPrintFromPage(), pages - 1);
+    EXPECT_EQ(MainForm->PrintPreviewPanel->PrintPreview->GetPrintToPage(), pages - 1);
     // Typed zooms in the page box: held to 1-800 %, text ignored, the view buttons released.
-    MainForm->ZoomList->setEditText("0");
-    PressEnter(MainForm->ZoomList);
-    EXPECT_EQ(MainForm->PrintPreview->GetZoomPercent(), 1);
-    EXPECT_EQ(MainForm->ZoomList->currentText(), "1%");
+    MainForm->PrintPreviewPanel->ZoomList->setEditText("0");
+    PressEnter(MainForm->PrintPreviewPanel->ZoomList);
+    EXPECT_EQ(MainForm->PrintPreviewPanel->PrintPreview->GetZoomPercent(), 1);
+    EXPECT_EQ(MainForm->PrintPreviewPanel->ZoomList->currentText(), "1%");
     EXPECT_FALSE(Item("TBPPView2")->isChecked());
-    MainForm->ZoomList->setEditText("abc");
-    PressEnter(MainForm->ZoomList);
-    EXPECT_EQ(MainForm->PrintPreview->GetZoomPercent(), 1);
-    EXPECT_EQ(MainForm->ZoomList->currentText(), "abc");
+    MainForm->PrintPreviewPanel->ZoomList->setEditText("abc");
+    PressEnter(MainForm->PrintPreviewPanel->ZoomList);
+    EXPECT_EQ(MainForm->PrintPreviewPanel->PrintPreview->GetZoomPercent(), 1);
+    EXPECT_EQ(MainForm->PrintPreviewPanel->ZoomList->currentText(), "abc");
     Item("TBPPView1")->trigger();
-    EXPECT_EQ(MainForm->PrintPreview->GetZoomPercent(), 100);
+    EXPECT_EQ(MainForm->PrintPreviewPanel->PrintPreview->GetZoomPercent(), 100);
     EXPECT_TRUE(Item("TBPPView1")->isChecked());
     // Closing empties both previews and gives the window back.
     Item("TBPPClose")->trigger();
     EXPECT_FALSE(PageShown());
-    ASSERT_LE(MainForm->PrintPreview->GetPageCount(), 1);
-    if (MainForm->PrintPreview->GetPageCount() == 1) {
-        EXPECT_LE(MainForm->PrintPreview->GetPages(1)->Ops().size(), 1u); // a footer at most
+    ASSERT_LE(MainForm->PrintPreviewPanel->PrintPreview->GetPageCount(), 1);
+    if (MainForm->PrintPreviewPanel->PrintPreview->GetPageCount() == 1) {
+        EXPECT_LE(MainForm->PrintPreviewPanel->PrintPreview->GetPages(1)->Ops().size(), 1u); // a footer at most
     }
-    EXPECT_EQ(MainForm->PrintPreview->property("Tag").toInt(), 0);
+    EXPECT_EQ(MainForm->PrintPreviewPanel->PrintPreview->property("Tag").toInt(), 0);
     EXPECT_TRUE(MainForm->StatusPanels[1]->text().isEmpty());
     EXPECT_TRUE(Item("Datei")->isEnabled());
     EXPECT_TRUE(MainForm->MainToolBar->isVisibleTo(MainForm));
-    EXPECT_FALSE(MainForm->PageToolBar->isVisibleTo(MainForm));
+    EXPECT_FALSE(MainForm->PrintPreviewPanel->PageToolBar->isVisibleTo(MainForm));
     EXPECT_TRUE(MainForm->NavigatorPanel->isVisibleTo(MainForm) == navigatorShown);
 }
 
@@ -247,66 +247,66 @@ TEST_F(ChartPreviewTest, AOnePageChartDisablesThePageButtons) {
     FamilyReady();
     AnswerChartDialogs(0, start);
     Item("Ahnentafel1")->trigger();
-    ASSERT_EQ(MainForm->PrintPreview->GetPageCount(), 1);
+    ASSERT_EQ(MainForm->PrintPreviewPanel->PrintPreview->GetPageCount(), 1);
     for (const char* name : {"TBPPTLeft", "TBPPLeft", "TBPPRight", "TBPPTRight"}) EXPECT_FALSE(Item(name)->isEnabled()) << name;
     Item("TBPPTLeft")->trigger();
-    EXPECT_EQ(MainForm->PrintPreview->GetPageNumber(), 1);
+    EXPECT_EQ(MainForm->PrintPreviewPanel->PrintPreview->GetPageNumber(), 1);
 }
 
 TEST_F(ChartPreviewTest, ZoomFitsAndPanningOfTheChartPreview) {
     // 20 x 10 inches at 600 dpi.
     ShowPoster(12000, 6000);
     ASSERT_TRUE(PosterShown());
-    EXPECT_TRUE(MainForm->PosterToolBar->isVisibleTo(MainForm));
+    EXPECT_TRUE(MainForm->PaintPreviewPanel->PosterToolBar->isVisibleTo(MainForm));
     EXPECT_TRUE(Item("TBPPView5")->isChecked());
     const int whole = ChartZoomPercent;
     EXPECT_GE(whole, 5);
-    const QSize client = MainForm->ScrollBox1->viewport()->size();
-    EXPECT_LE(MainForm->ChartViewSize().width(), client.width());
-    EXPECT_LE(MainForm->ChartViewSize().height(), client.height());
+    const QSize client = MainForm->PaintPreviewPanel->ScrollBox1->viewport()->size();
+    EXPECT_LE(MainForm->PaintPreviewPanel->ChartViewSize().width(), client.width());
+    EXPECT_LE(MainForm->PaintPreviewPanel->ChartViewSize().height(), client.height());
     // 100 % is the real size at the screen's resolution.
     Item("TBPPView4")->trigger();
-    const int dpi = MainForm->PaintBox1->logicalDpiX();
-    EXPECT_EQ(MainForm->ChartViewSize().width(), 20 * dpi);
-    EXPECT_EQ(MainForm->ZoomList2->currentText(), "100%");
+    const int dpi = MainForm->PaintPreviewPanel->PaintBox1->logicalDpiX();
+    EXPECT_EQ(MainForm->PaintPreviewPanel->ChartViewSize().width(), 20 * dpi);
+    EXPECT_EQ(MainForm->PaintPreviewPanel->ZoomList2->currentText(), "100%");
     EXPECT_TRUE(Item("TBPPView4")->isChecked());
     EXPECT_FALSE(Item("TBPPView5")->isChecked());
     // A list entry releases the view buttons.
-    MainForm->ZoomList2->setCurrentIndex(1); // 150%
-    MainForm->ZoomList2Click();
+    MainForm->PaintPreviewPanel->ZoomList2->setCurrentIndex(1); // 150%
+    MainForm->PaintPreviewPanel->ZoomList2Click();
     EXPECT_EQ(ChartZoomPercent, 150);
     EXPECT_FALSE(Item("TBPPView4")->isChecked());
     // Typed: "150" and "150%" both give 150 shown as "150%"; "abc" changes nothing.
     for (const char* typed : {"75", "150%"}) {
-        MainForm->ZoomList2->setEditText(QString::fromLatin1(typed));
-        PressEnter(MainForm->ZoomList2);
+        MainForm->PaintPreviewPanel->ZoomList2->setEditText(QString::fromLatin1(typed));
+        PressEnter(MainForm->PaintPreviewPanel->ZoomList2);
     }
     EXPECT_EQ(ChartZoomPercent, 150);
-    EXPECT_EQ(MainForm->ZoomList2->currentText(), "150%");
-    MainForm->ZoomList2->setEditText("abc");
-    PressEnter(MainForm->ZoomList2);
+    EXPECT_EQ(MainForm->PaintPreviewPanel->ZoomList2->currentText(), "150%");
+    MainForm->PaintPreviewPanel->ZoomList2->setEditText("abc");
+    PressEnter(MainForm->PaintPreviewPanel->ZoomList2);
     EXPECT_EQ(ChartZoomPercent, 150);
-    EXPECT_EQ(MainForm->ZoomList2->currentText(), "abc");
-    MainForm->ZoomList2->setEditText("-5");
-    PressEnter(MainForm->ZoomList2);
+    EXPECT_EQ(MainForm->PaintPreviewPanel->ZoomList2->currentText(), "abc");
+    MainForm->PaintPreviewPanel->ZoomList2->setEditText("-5");
+    PressEnter(MainForm->PaintPreviewPanel->ZoomList2);
     EXPECT_EQ(ChartZoomPercent, 1);
     // Panning at 100 %: dragging right at position 0 does not scroll, dragging left does.
     Item("TBPPView4")->trigger();
-    QScrollBar* h = MainForm->ScrollBox1->horizontalScrollBar();
+    QScrollBar* h = MainForm->PaintPreviewPanel->ScrollBox1->horizontalScrollBar();
     h->setValue(0);
-    MainForm->PaintBox1MouseDown({200, 100});
-    MainForm->PaintBox1MouseMove({260, 100});
+    MainForm->PaintPreviewPanel->PaintBox1MouseDown({200, 100});
+    MainForm->PaintPreviewPanel->PaintBox1MouseMove({260, 100});
     EXPECT_EQ(h->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
-    MainForm->PaintBox1MouseMove({150, 100});
+    MainForm->PaintPreviewPanel->PaintBox1MouseMove({150, 100});
     EXPECT_EQ(h->value(), 50);
-    MainForm->PaintBox1MouseUp();
+    MainForm->PaintPreviewPanel->PaintBox1MouseUp();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(MainForm->PaintBox1->cursor().shape(), Qt::OpenHandCursor);
+    EXPECT_EQ(MainForm->PaintPreviewPanel->PaintBox1->cursor().shape(), Qt::OpenHandCursor);
     // The window width; then closing empties the chart.
     Item("TBPPView6")->trigger();
     EXPECT_TRUE(Item("TBPPView6")->isChecked());
-    EXPECT_LE(MainForm->ChartViewSize().width(), client.width());
+    EXPECT_LE(MainForm->PaintPreviewPanel->ChartViewSize().width(), client.width());
     Item("PaintBoxClose")->trigger();
     EXPECT_FALSE(PosterShown());
     EXPECT_TRUE(TafelDruckForm->Chart.ChartMetafile->Empty());
@@ -318,8 +318,8 @@ TEST_F(ChartPreviewTest, PaintingDrawsTheExposedPartOfThePoster) {
     ShowPoster(12000, 6000);
     Item("TBPPView4")->trigger();
     QApplication::processEvents();
-    const int dpi = MainForm->PaintBox1->logicalDpiX();
-    const QImage shot = MainForm->PaintBox1->grab(QRect(0, 0, 2 * dpi, dpi)).toImage();
+    const int dpi = MainForm->PaintPreviewPanel->PaintBox1->logicalDpiX();
+    const QImage shot = MainForm->PaintPreviewPanel->PaintBox1->grab(QRect(0, 0, 2 * dpi, dpi)).toImage();
     // The frame in the top-left corner at the real size (600 x 300 pixels at 600 dpi: 1 x 0.5 inch):
     // its left and right borders, and white inside.
     const auto darkNear = [&shot](int x, int y) {
@@ -351,9 +351,9 @@ TEST_F(ChartPreviewTest, TheSaveMenuOffersWhatFitsThePreviewAndExportsThePoster)
     const QStringList formats{"Enhanced metafile", "Windows metafile", "Bitmap", "GIF image", "JPEG picture",
                               "Portable Network Graphic", "TIFF picture"};
     EXPECT_EQ(DropSaveMenu("TBPPExport2"), formats);
-    auto* button = qobject_cast<QToolButton*>(MainForm->PosterToolBar->widgetForAction(Item("TBPPExport2")));
+    auto* button = qobject_cast<QToolButton*>(MainForm->PaintPreviewPanel->PosterToolBar->widgetForAction(Item("TBPPExport2")));
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->menu(), MainForm->SavePopupMenu);
+    EXPECT_EQ(button->menu(), MainForm->PaintPreviewPanel->SavePopupMenu);
     EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
     // "Portable Network Graphic": the size, then the file in the output folder named after the title.
     ui_.Answer([](QDialog& d) {
@@ -370,7 +370,7 @@ TEST_F(ChartPreviewTest, TheSaveMenuOffersWhatFitsThePreviewAndExportsThePoster)
     const DecodedPicture png = DecodePictureFile((tmp_ / "poster.png").string());
     ASSERT_TRUE(png.ok()) << png.error;
     EXPECT_EQ(png.width, 300);
-    const DisplayList* poster = MainForm->ChartPicture();
+    const DisplayList* poster = MainForm->PaintPreviewPanel->ChartPicture();
     EXPECT_EQ(png.height, static_cast<int>(300.0 * poster->Height() / poster->Width() + 0.5));
     EXPECT_EQ(PictureWidth, 300);
     PictureWidth = PictureHeight = -1;

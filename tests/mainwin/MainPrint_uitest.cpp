@@ -33,7 +33,7 @@
 #include "charts/ui/PrinterSetupDialog.h"
 #include "charts/ui/TafelDruckForm.h"
 #include "controls/ui/PagePrinterView.h"
-#include "mainwin/ListCommands.h"
+#include "reports/ListCommands.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/NavigatorPanel.h"
 #include "mainwin/ui/PersSuche3Form.h"
@@ -189,7 +189,7 @@ TEST_F(MainPrintTest, ThePosterPrintButtonOffersEverySheetAndPrintsTheChosenOnes
     EXPECT_EQ(ui_.AskedTexts(), std::vector<std::string>{"There is nothing to print."});
     // Without a printer the button is disabled.
     printer_.printerCount = 0;
-    MainForm->ShowChartPreview();
+    MainForm->PaintPreviewPanel->ShowChartPreview();
     EXPECT_FALSE(print->isEnabled());
 }
 
@@ -260,21 +260,21 @@ TEST_F(MainPrintTest, PrinterSetupOfThePagePreviewMakesThePageChartAgainAtTheWho
     AnswerChartDialogs(0, start);
     Item("Ahnentafel1")->trigger();
     ASSERT_TRUE(PageShown());
-    ASSERT_GE(MainForm->PrintPreview->GetPageCount(), 1);
-    std::shared_ptr<const DisplayList> page = MainForm->PrintPreview->GetPages(1);
+    ASSERT_GE(MainForm->PrintPreviewPanel->PrintPreview->GetPageCount(), 1);
+    std::shared_ptr<const DisplayList> page = MainForm->PrintPreviewPanel->PrintPreview->GetPages(1);
     ASSERT_LT(page->Width(), page->Height());
     Item("TBPPView1")->trigger();
     Item("TBPPExport")->setEnabled(false);
     AnswerPrinterSetup(true, true);
     Item("TBPrintOptionen")->trigger();
     ASSERT_TRUE(PageShown());
-    EXPECT_TRUE(MainForm->PrintPreview->isVisibleTo(MainForm));
-    page = MainForm->PrintPreview->GetPages(1);
+    EXPECT_TRUE(MainForm->PrintPreviewPanel->PrintPreview->isVisibleTo(MainForm));
+    page = MainForm->PrintPreviewPanel->PrintPreview->GetPages(1);
     EXPECT_GT(page->Width(), page->Height());
     EXPECT_TRUE(Item("TBPPView2")->isChecked());
     EXPECT_FALSE(Item("TBPPExport")->isEnabled()); // left as it was
     EXPECT_FALSE(Item("Datei")->isEnabled());
-    EXPECT_TRUE(MainForm->PageToolBar->isVisibleTo(MainForm));
+    EXPECT_TRUE(MainForm->PrintPreviewPanel->PageToolBar->isVisibleTo(MainForm));
     MainForm->PPCloseClick();
 }
 
@@ -283,19 +283,19 @@ TEST_F(MainPrintTest, TheSaveMenuOfAListMakesItAgainIntoAFileOfTheChosenFormat) 
     PersSuche3Form->ChosenPerson = start;
     RecordingGenerators generators;
     const ScopedListGenerators installed(generators);
-    MainForm->ShowPagePreview(TMainForm::PageView::WholePage);
-    MainForm->PrintPreview->setProperty("Tag", 0);
+    MainForm->PrintPreviewPanel->ShowPagePreview(TPagePreviewPanel::PageView::WholePage);
+    MainForm->PrintPreviewPanel->PrintPreview->setProperty("Tag", 0);
     const auto shown = [] {
         std::string tags;
-        for (QAction* a : MainForm->SavePopupMenu->actions())
+        for (QAction* a : MainForm->PrintPreviewPanel->SavePopupMenu->actions())
             if (a->isVisible()) tags += std::to_string(a->property("Tag").toInt()) + " ";
         return tags;
     };
     ListPrintOptions.Liste = 0;
-    MainForm->TBExportPopup();
+    MainForm->PrintPreviewPanel->TBExportPopup();
     EXPECT_EQ(shown(), "1 3 4 5 6 2 ");
     ListPrintOptions.Liste = 3;
-    MainForm->TBExportPopup();
+    MainForm->PrintPreviewPanel->TBExportPopup();
     EXPECT_EQ(shown(), "1 3 4 5 6 2 7 ");
     // "HTML": the birthday list again, into a file in that format.
     Item("FileFormat4")->trigger();
@@ -342,7 +342,7 @@ TEST_F(MainPrintTest, PrinterSetupOfThePagePreviewMakesTheListOfListeAgain) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.liste * 10 + row.result);
         ListPrintOptions.Liste = static_cast<std::int16_t>(row.liste);
-        MainForm->ShowPagePreview(TMainForm::PageView::WholePage);
+        MainForm->PrintPreviewPanel->ShowPagePreview(TPagePreviewPanel::PageView::WholePage);
         Item("TBPrintOptionen")->setProperty("Tag", 0);
         Item("TBPPView1")->trigger();
         generators.calls.clear();
@@ -353,7 +353,7 @@ TEST_F(MainPrintTest, PrinterSetupOfThePagePreviewMakesTheListOfListeAgain) {
         EXPECT_EQ(generators.calls, std::vector<std::string>{row.call});
         EXPECT_EQ(ReportDestination, ReportToPreview);
         EXPECT_EQ(Item("TBPPView3")->isChecked(), row.shown);
-        EXPECT_TRUE(MainForm->PrintPreview->isVisibleTo(MainForm));
+        EXPECT_TRUE(MainForm->PrintPreviewPanel->PrintPreview->isVisibleTo(MainForm));
         EXPECT_TRUE(ui_.AskedTexts().empty());
     }
     // Cancel makes nothing; without a printer no generator runs and the memo stands in for the pages.
@@ -364,15 +364,15 @@ TEST_F(MainPrintTest, PrinterSetupOfThePagePreviewMakesTheListOfListeAgain) {
     AnswerPrinterSetup(true);
     Item("TBPrintOptionen")->trigger();
     EXPECT_TRUE(generators.calls.empty());
-    EXPECT_FALSE(MainForm->PrintPreview->isVisibleTo(MainForm));
-    ASSERT_TRUE(MainForm->PreviewMemo->isVisibleTo(MainForm));
-    EXPECT_TRUE(MainForm->PreviewMemo->toPlainText().startsWith("Oops, no printer installed!\n\nFor kinsgrove"))
-        << MainForm->PreviewMemo->toPlainText().toStdString();
+    EXPECT_FALSE(MainForm->PrintPreviewPanel->PrintPreview->isVisibleTo(MainForm));
+    ASSERT_TRUE(MainForm->PrintPreviewPanel->PreviewMemo->isVisibleTo(MainForm));
+    EXPECT_TRUE(MainForm->PrintPreviewPanel->PreviewMemo->toPlainText().startsWith("Oops, no printer installed!\n\nFor kinsgrove"))
+        << MainForm->PrintPreviewPanel->PreviewMemo->toPlainText().toStdString();
     EXPECT_FALSE(Item("TBPPPrint")->isEnabled());
     EXPECT_FALSE(Item("TBPPView2")->isVisible());
     int zoomBoxes = 0;
-    for (QAction* action : MainForm->PageToolBar->actions())
-        if (MainForm->PageToolBar->widgetForAction(action) == MainForm->ZoomList) {
+    for (QAction* action : MainForm->PrintPreviewPanel->PageToolBar->actions())
+        if (MainForm->PrintPreviewPanel->PageToolBar->widgetForAction(action) == MainForm->PrintPreviewPanel->ZoomList) {
             ++zoomBoxes;
             EXPECT_FALSE(action->isVisible());
         }
@@ -390,7 +390,7 @@ protected:
         other_ = kgfamily::AddPerson("Schulz", "Erna");
         CurrentPerson = other_;
         MainForm->UpdateMenuState();
-        generators_.preview = MainForm->PrintPreview;
+        generators_.preview = MainForm->PrintPreviewPanel->PrintPreview;
     }
     // Answers the list dialog: records its tab and caption, chooses the options, OK or Cancel.
     void AnswerListDialog(bool ok, const std::function<void(TListDruckForm&)>& choose = {}) {
@@ -468,10 +468,10 @@ TEST_F(MainListTest, EachListItemOpensItsTabAndCallsItsGeneratorIntoThePagePrevi
         EXPECT_TRUE(ui_.AskedTexts().empty());
         ASSERT_TRUE(PageShown());
         EXPECT_EQ(Item("TBPrintOptionen")->property("Tag").toInt(), 0);
-        EXPECT_EQ(MainForm->PrintPreview->property("Tag").toInt(), 0);
+        EXPECT_EQ(MainForm->PrintPreviewPanel->PrintPreview->property("Tag").toInt(), 0);
         EXPECT_TRUE(Item("TBPPView3")->isChecked());
         EXPECT_FALSE(Item("Datei")->isEnabled());
-        EXPECT_TRUE(MainForm->PageToolBar->isVisibleTo(MainForm));
+        EXPECT_TRUE(MainForm->PrintPreviewPanel->PageToolBar->isVisibleTo(MainForm));
         // Page 1 of 3: back disabled, forward enabled.
         EXPECT_EQ(MainForm->StatusPanels[1]->text(), "Page 1 of 3");
         EXPECT_FALSE(Item("TBPPTLeft")->isEnabled());
@@ -515,7 +515,7 @@ TEST_F(MainListTest, CancelEndsSilentlyANoPersonIsSaidAndWithoutAPrinterTheMemoS
         AnswerListDialog(row.listOk);
         const bool asks = std::string(row.item) == "Ahnenliste1" || std::string(row.item) == "Stammliste1";
         if (row.listOk && asks) AnswerStartPerson(row.startOk, row.person);
-        MainForm->ListeDruckenClick(std::string(row.item) == "Ahnenliste1"         ? 1
+        ListeDruckenClick(std::string(row.item) == "Ahnenliste1"         ? 1
                                     : std::string(row.item) == "Stammliste1"       ? 2
                                     : std::string(row.item) == "Geburtstagsliste1" ? 4
                                                                                     : 5);
@@ -523,8 +523,8 @@ TEST_F(MainListTest, CancelEndsSilentlyANoPersonIsSaidAndWithoutAPrinterTheMemoS
         EXPECT_EQ(ui_.AskedTexts(), row.told);
         EXPECT_EQ(PageShown(), row.preview);
         if (row.preview) {
-            EXPECT_TRUE(MainForm->PreviewMemo->isVisibleTo(MainForm));
-            EXPECT_FALSE(MainForm->PrintPreview->isVisibleTo(MainForm));
+            EXPECT_TRUE(MainForm->PrintPreviewPanel->PreviewMemo->isVisibleTo(MainForm));
+            EXPECT_FALSE(MainForm->PrintPreviewPanel->PrintPreview->isVisibleTo(MainForm));
             EXPECT_FALSE(Item("TBPPPrint")->isEnabled());
         }
         MainForm->PPCloseClick();
@@ -561,9 +561,9 @@ TEST_F(MainListTest, ThePersonSheetCommandPrintsTheCurrentPersonAloneAndPrinterS
     // Without a current person, or without a family, the command does nothing.
     generators_.calls.clear();
     CurrentPerson = nullptr;
-    MainForm->Personenblattdrucken1Click();
+    Personenblattdrucken1Click();
     ClearFamily();
-    MainForm->Personenblattdrucken1Click();
+    Personenblattdrucken1Click();
     EXPECT_TRUE(generators_.calls.empty());
     EXPECT_FALSE(PageShown());
 }
@@ -590,7 +590,7 @@ TEST_F(MainListTest, TheExportCommandWritesTheChosenListIntoAFileWithoutAPreview
         Item("TBPrintOptionen")->setProperty("Tag", 1);
         AnswerListDialog(true, [tab = row.tab](TListDruckForm& f) { f.PageControl1->setCurrentIndex(tab); });
         if (row.asks) AnswerStartPerson(true, start_);
-        MainForm->ListeExportierenClick();
+        ListeExportierenClick();
         EXPECT_EQ(caption_, "Export a list");
         EXPECT_EQ(startCaption_, row.tab == 0 ? "Export an ancestor list" : row.tab == 1 ? "Export a descendant list" : "");
         EXPECT_EQ(generators_.calls, std::vector<std::string>{row.call + (row.tab == 3 ? "" : Flags())});
@@ -653,7 +653,7 @@ TEST_F(MainListTest, AListAndThePosterDialogsOfACorpusFamilyInBothLanguages) {
         Item("Ahnenliste1")->trigger();
         ASSERT_TRUE(PageShown());
         QApplication::processEvents();
-        EXPECT_GE(MainForm->PrintPreview->GetPageCount(), 1);
+        EXPECT_GE(MainForm->PrintPreviewPanel->PrintPreview->GetPageCount(), 1);
         EXPECT_TRUE(MainForm->StatusPanels[1]->text().startsWith(language.pageText)) << MainForm->StatusPanels[1]->text().toStdString();
         EXPECT_EQ(Item("TBPrintOptionen")->text(), language.setup);
         save(*MainForm, std::string("list-") + language.code);
@@ -696,14 +696,14 @@ TEST_F(MainListTest, AListAndThePosterDialogsOfACorpusFamilyInBothLanguages) {
         SCOPED_TRACE(name);
         ApplyLanguage(name);
         MainForm->UpdatePersonCount();
-        MainForm->ShowPagePreview(TMainForm::PageView::WindowWidth);
+        MainForm->PrintPreviewPanel->ShowPagePreview(TPagePreviewPanel::PageView::WindowWidth);
         QApplication::processEvents();
-        ASSERT_TRUE(MainForm->PreviewMemo->isVisibleTo(MainForm));
-        const QStringList lines = MainForm->PreviewMemo->toPlainText().split(QLatin1Char('\n'));
+        ASSERT_TRUE(MainForm->PrintPreviewPanel->PreviewMemo->isVisibleTo(MainForm));
+        const QStringList lines = MainForm->PrintPreviewPanel->PreviewMemo->toPlainText().split(QLatin1Char('\n'));
         EXPECT_EQ(lines.size(), 9);
-        const QFontMetrics metrics(MainForm->PreviewMemo->font());
+        const QFontMetrics metrics(MainForm->PrintPreviewPanel->PreviewMemo->font());
         for (const QString& line : lines)
-            EXPECT_LT(metrics.horizontalAdvance(line), MainForm->PreviewMemo->viewport()->width()) << line.toStdString();
+            EXPECT_LT(metrics.horizontalAdvance(line), MainForm->PrintPreviewPanel->PreviewMemo->viewport()->width()) << line.toStdString();
         save(*MainForm, std::string("memo-") + name);
         MainForm->PPCloseClick();
     }

@@ -115,8 +115,8 @@ TEST_F(MainWindowTest, EveryItemCarriesItsShortcutAndTag) {
     EXPECT_TRUE(MainForm->Sprache->menuAction()->isVisible());
     EXPECT_EQ(MainForm->Sprache->property("helpContext").toInt(), 475);
     EXPECT_TRUE(MainForm->NavigatorPanel->isHidden());
-    EXPECT_TRUE(MainForm->PageToolBar->isHidden());
-    EXPECT_TRUE(MainForm->PosterToolBar->isHidden());
+    EXPECT_TRUE(MainForm->PrintPreviewPanel->PageToolBar->isHidden());
+    EXPECT_TRUE(MainForm->PaintPreviewPanel->PosterToolBar->isHidden());
 }
 
 // The keys of the main window's section of a shipped language file, read
@@ -441,7 +441,7 @@ TEST_F(MainWindowTest, TheBirthdayListDrawsIntoTheMainWindowsPreview) {
     kgfamily::AddPerson("Meier", "Anna", "05.03.1950");
     ListPrintOptions.GLnurLebende = 0;
     ASSERT_EQ(CreateBirthdayList(ReportToPreview), 1);
-    EXPECT_EQ(MainForm->PrintPreview->GetPageCount(), 1);
+    EXPECT_EQ(MainForm->PrintPreviewPanel->PrintPreview->GetPageCount(), 1);
     EXPECT_TRUE(ui_.Shown().isEmpty()); // no file, title or style-sheet dialog
     CreateReportGlobals();
 }

@@ -17,6 +17,7 @@
 
 #include <cmath>
 
+#include "charts/ui/PagePreviewPanel.h"
 #include "PagePrinterTestSupport.h"
 #include "OutsideTools.h"
 #include "TestEnvironment.h"
@@ -332,17 +333,17 @@ TEST(PrintProgressDialog, ShowsThePagesAndCancels) {
 TEST(MainWindowPreview, OneHiddenPreviewWithTheWindowsValues) {
     App();
     TMainForm form;
-    ASSERT_NE(form.PrintPreview, nullptr);
-    EXPECT_EQ(form.PrintPreview->parentWidget(), form.PrintPreviewPanel);
+    ASSERT_NE(form.PrintPreviewPanel->PrintPreview, nullptr);
+    EXPECT_EQ(form.PrintPreviewPanel->PrintPreview->parentWidget(), static_cast<QWidget*>(form.PrintPreviewPanel));
     EXPECT_EQ(form.findChildren<TPagePrinterView*>().size(), 1);
     EXPECT_FALSE(form.PrintPreviewPanel->isVisibleTo(&form));
-    EXPECT_DOUBLE_EQ(form.PrintPreview->MarginLeft, 0.25);
-    EXPECT_DOUBLE_EQ(form.PrintPreview->MarginBottom, 0.25);
-    EXPECT_FALSE(form.PrintPreview->GetGradientBackground());
-    EXPECT_EQ(form.PrintPreview->ZoomLocation, zlDefault);
-    EXPECT_EQ(form.PrintPreview->GetFont().Name, "Courier New");
-    EXPECT_EQ(form.PrintPreview->GetFont().Size, 11);
-    EXPECT_EQ(form.PrintPreview->GetZoomPercent(), 25);
+    EXPECT_DOUBLE_EQ(form.PrintPreviewPanel->PrintPreview->MarginLeft, 0.25);
+    EXPECT_DOUBLE_EQ(form.PrintPreviewPanel->PrintPreview->MarginBottom, 0.25);
+    EXPECT_FALSE(form.PrintPreviewPanel->PrintPreview->GetGradientBackground());
+    EXPECT_EQ(form.PrintPreviewPanel->PrintPreview->ZoomLocation, zlDefault);
+    EXPECT_EQ(form.PrintPreviewPanel->PrintPreview->GetFont().Name, "Courier New");
+    EXPECT_EQ(form.PrintPreviewPanel->PrintPreview->GetFont().Size, 11);
+    EXPECT_EQ(form.PrintPreviewPanel->PrintPreview->GetZoomPercent(), 25);
 }
 
 } // namespace

@@ -22,7 +22,7 @@
 #include "charts/ui/FormatForm.h"
 #include "charts/ui/PrintDialogForm.h"
 #include "charts/ui/TafelDruckForm.h"
-#include "mainwin/PreviewZoom.h"
+#include "charts/PreviewZoom.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/PersSuche3Form.h"
 #include "mainwin/ui/PersonenAuswahlForm2.h"
@@ -123,7 +123,7 @@ protected:
         TafelDruckForm->Chart.PosterHeight = height;
         TafelDruckForm->Chart.ChartTitle = u"Ahnentafel Meier";
         MainForm->EnableMainMenus(false);
-        MainForm->PosterRebuildTail();
+        MainForm->PaintPreviewPanel->PosterRebuildTail();
         QApplication::processEvents();
     }
     bool PageShown() const { return MainForm->PrintPreviewPanel->isVisibleTo(MainForm); }

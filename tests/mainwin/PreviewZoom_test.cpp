@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "mainwin/PreviewZoom.h"
+#include "charts/PreviewZoom.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-// Which save-menu items fit the preview on screen: report formats for a list
-// (the birthday table only for the birthday list), chart formats for a
-// poster, nothing for the page chart.
-#include "mainwin/SaveMenu.h"
+// Which save-menu items the previews offer: report formats for a list (the
+// birthday table only for the birthday list), chart formats for a poster,
+// nothing for the page chart.
+#include "charts/ChartSaveMenu.h"
+#include "reports/ReportSaveMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -9,29 +10,39 @@
 
 namespace {
 
-std::string Offered(const SaveMenuContext& context) {
+// The previews as the menu drops down.
+struct Shown {
+    bool list = false;   // the page preview holds a list (not the page chart)
+    int liste = 0;       // the list shown: 3 the birthday list
+    bool poster = false; // the chart preview shows
+};
+
+std::string Offered(const Shown& shown) {
     std::string tags;
-    for (const SaveMenuItem& item : SaveMenuItems)
-        if (SaveMenuItemFits(item.tag, context)) tags += (tags.empty() ? "" : ",") + std::to_string(item.tag);
+    const auto add = [&tags](int tag) { tags += (tags.empty() ? "" : ",") + std::to_string(tag); };
+    for (const SaveMenuItem& item : ReportSaveMenuItems)
+        if (shown.list && ReportSaveItemFits(item.tag, shown.liste)) add(item.tag);
+    for (const SaveMenuItem& item : ChartSaveMenuItems)
+        if (shown.poster) add(item.tag);
     return tags;
 }
 
 TEST(SaveMenu, ItemsFitThePreviewShown) {
     struct Row {
         const char* what;
-        SaveMenuContext context;
+        Shown shown;
         const char* offered;
     } rows[] = {
-        {"an ancestor list", {true, 0, false, 0}, "1,3,4,5,6,2"},
-        {"personal sheets", {true, 0, false, 4}, "1,3,4,5,6,2"},
-        {"the birthday list", {true, 0, false, 3}, "1,3,4,5,6,2,7"},
-        {"the page chart", {true, 1, false, 3}, ""},
-        {"a poster", {false, 0, true, 3}, "8,9,10,11,12,13,14"},
-        {"no preview", {false, 0, false, 3}, ""},
+        {"an ancestor list", {true, 0, false}, "1,3,4,5,6,2"},
+        {"personal sheets", {true, 4, false}, "1,3,4,5,6,2"},
+        {"the birthday list", {true, 3, false}, "1,3,4,5,6,2,7"},
+        {"the page chart", {false, 3, false}, ""},
+        {"a poster", {false, 3, true}, "8,9,10,11,12,13,14"},
+        {"no preview", {false, 3, false}, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(Offered(row.context), row.offered);
+        EXPECT_EQ(Offered(row.shown), row.offered);
     }
 }
 

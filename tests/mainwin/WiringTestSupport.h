@@ -5,6 +5,9 @@
 #include "app/MenuCommand.h"
 #include "app/ui/AppForms.h"
 #include "app/ui/HelpCommands.h"
+#include "charts/ui/ChartMenuCommands.h"
+#include "charts/ui/ChartPreviewPanel.h"
+#include "charts/ui/PagePreviewPanel.h"
 #include "editing/RelationDialogs.h"
 #include "editing/ui/KalenderForm.h"
 #include "mainwin/NavigatorSheetCalls.h"
@@ -17,6 +20,7 @@
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/RelationDialogsQt.h"
 #include "reports/ui/FormReportDialogs.h"
+#include "reports/ui/ListMenuCommands.h"
 
 namespace kgtest {
 
@@ -30,6 +34,8 @@ public:
     FormReportDialogs reportDialogs;
     MainReportPrinter reportPrinter;
     MainToolsHost toolsHost;
+    MainListCommandHost listHost;
+    WindowChartView previewHost;
 
 private:
     ScopedMainWindowAccess mainWindowInstalled_{mainWindow};
@@ -39,12 +45,18 @@ private:
     ScopedReportDialogs reportDialogsInstalled_{reportDialogs};
     ScopedReportPrinterHost reportPrinterInstalled_{reportPrinter};
     ScopedToolsHost toolsHostInstalled_{toolsHost};
+    ScopedListCommandHost listHostInstalled_{listHost};
+    ScopedPreviewHost previewHostInstalled_{previewHost};
 };
 
 // The command rows the program's entry hands to the main window.
 inline MenuCommandRows ProgramCommands(TMainForm& window) {
-    return JoinCommandRows({window.Commands(), KalenderMenuCommands(), PlausiMenuCommands(), StatisticMenuCommands(),
-                            EqualizerMenuCommands(), PictureMenuCommands(), FirstNameMenuCommands(), HelpMenuCommands()});
+    TPagePreviewPanel& pages = *window.PrintPreviewPanel;
+    TChartPreviewPanel& chart = *window.PaintPreviewPanel;
+    return JoinCommandRows({window.Commands(), pages.Commands(), chart.Commands(), ListMenuCommands(),
+                            ChartMenuCommands(pages, chart), KalenderMenuCommands(), PlausiMenuCommands(),
+                            StatisticMenuCommands(), EqualizerMenuCommands(), PictureMenuCommands(),
+                            FirstNameMenuCommands(), HelpMenuCommands()});
 }
 
 // The main window as the program's entry creates it, with every command.

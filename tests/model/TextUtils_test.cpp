@@ -329,6 +329,19 @@ TEST_F(NameStoreTest, UpperCaseAndCapitalize) {
         {"stra\xDF" "e", "STRA\xDF" "E", "Stra\xDF" "e"}, // ß stays one character
         {"\xC5\x82ukasz", "\xC5\x81UKASZ", "\xC5\x81ukasz"},           // UTF-8 stays UTF-8 (ł is not in 1252)
         {"st.-johann", "ST.-JOHANN", "St.-Johann"},
+        // Generation numbers after the name keep their capitals.
+        {"Meyer (II)", "MEYER (II)", "Meyer (II)"},
+        {"schmidt (III)", "SCHMIDT (III)", "Schmidt (III)"},
+        {"Leopold XIV", "LEOPOLD XIV", "Leopold XIV"},
+        {"M\xFCller IX", "M\xDCLLER IX", "M\xFCller IX"},
+        {"Huber XXXIX.", "HUBER XXXIX.", "Huber XXXIX."},
+        // Not a numeral, lower case, or the name itself: capitalised as any word.
+        {"MEYER (IIII)", "MEYER (IIII)", "Meyer (Iiii)"},
+        {"meyer (ii)", "MEYER (II)", "Meyer (Ii)"},
+        {"WANG LI", "WANG LI", "Wang Li"},
+        {"VAN DIX", "VAN DIX", "Van Dix"},
+        {"XI", "XI", "Xi"},
+        {"IVES (VI)", "IVES (VI)", "Ives (VI)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);

@@ -15,6 +15,7 @@
 
 #include "RelationTestSupport.h"
 #include "TestEnvironment.h"
+#include "app/Language.h"
 #include "files/FamilyFile.h"
 #include "model/ChangeState.h"
 #include "model/DuplicateTests.h"
@@ -169,6 +170,85 @@ TEST_F(MergeTest, FathersFollowUnaskedButARefusedRowIsNeverMergedEvenAsParents) 
     }
 }
 
+TEST_F(MergeTest, ADateStaysOneDateAndTheOtherGoesToTheReport) {
+    struct Case {
+        const char* e;
+        const char* f;
+        const char* kept;
+        const char* reported; // the line under "still to check", if any
+    } const cases[] = {
+        {"12.03.1921", "05.07.1930", "12.03.1921", "  - >12.03.1921 ; 05.07.1930<"},
+        {"1921", "12.03.1921", "12.03.1921", nullptr}, // the more precise date
+        {"", "05.07.1930", "05.07.1930", nullptr},
+        {"12.03.1921", "", "12.03.1921", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.e) + " + " + c.f);
+        // Persons told apart by their given names only: the merge is the user's word.
+        TPerson* e = Person("Meier", "Hans");
+        TPerson* f = Person("Meier", "Otto");
+        TPerson* partner = Person("Schulz", "Berta");
+        e->DeathDate.assign(c.e);
+        f->DeathDate.assign(c.f);
+        e->ExtraTexts[8].assign(c.e); // burial date
+        f->ExtraTexts[8].assign(c.f);
+        AddPartnerEntry(e, c.e, "Bonn", "Berta Schulz", partner);
+        AddPartnerEntry(f, c.f, "Bonn", "Berta Schulz", partner);
+        AddPartnerEntry(partner, c.e, "Bonn", "Hans Meier", e);
+        AddPartnerEntry(partner, c.f, "Bonn", "Otto Meier", f);
+        MergeOnePair(e, f);
+        EXPECT_EQ(e->DeathDate.view(), c.kept);
+        EXPECT_EQ(e->ExtraTexts[8].view(), c.kept);
+        ASSERT_NE(e->Partners, nullptr);
+        EXPECT_EQ(e->Partners->MarriageDate.view(), c.kept);
+        const MergeReport report = BuildMergeReport();
+        std::vector<std::string> expected;
+        if (c.reported) {
+            // The names joined as before; each date field named once more with both dates.
+            expected = {"Meier, Hans ; Otto", "  - >Hans ; Otto<", c.reported, c.reported, c.reported};
+        } else {
+            expected = {"Meier, Hans ; Otto", "  - >Hans ; Otto<"};
+        }
+        std::vector<std::string> toCheck = U8(report.toCheck);
+        // The partner's own entries are merged too; their date is reported under the partner.
+        std::erase_if(toCheck, [](const std::string& line) { return line.rfind("Schulz", 0) == 0; });
+        if (c.reported) {
+            ASSERT_FALSE(toCheck.empty());
+            toCheck.resize(std::min<std::size_t>(toCheck.size(), expected.size()));
+        }
+        EXPECT_EQ(toCheck, expected);
+        EXPECT_EQ(CheckLinks(), "");
+        ClearFamily();
+    }
+}
+
+TEST_F(MergeTest, PersonsLeftApartUnderOneNameSayWhyAndCountsAreSingularForOne) {
+    // Texts by key: the language files' wording is checked with the files.
+    // Added to itself: two "Miller, Stephen" with nothing to tell them one person.
+    Person("Miller", "Stephen");
+    Person("Miller", "Stephen");
+    TPerson* a = Person("Meier", "Anna", "01.02.1900");
+    TPerson* b = Person("Meier", "Anna", "01.02.1900");
+    Person("Solo", "Hans");
+    MergePairList list;
+    FindDuplicatePairs(list);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(U8(list.Caption()), U8(GetLangText("MeltTogether") + u" [" + FormatLangTextI("XPair", 1) + u"]"));
+    list.ticks[0] = false; // the user keeps the two Annas apart
+    MergeTickedPairs(list);
+    EXPECT_EQ(a->WorkNumber + b->WorkNumber, 0);
+    const MergeReport report = BuildMergeReport();
+    const std::string refused = " (" + U8(GetLangText("NotMergedRefused")) + ")";
+    const std::string tooLittle = " (" + U8(GetLangText("NotMergedTooLittle")) + ")";
+    EXPECT_EQ(U8(report.notMerged), (std::vector<std::string>{"Meier, Anna" + refused, "Meier, Anna" + refused,
+                                                              "Miller, Stephen" + tooLittle,
+                                                              "Miller, Stephen" + tooLittle, "Solo, Hans"}));
+    EXPECT_EQ(U8(report.MergedLabel()), "0 " + U8(GetLangText("Personsxxx")));
+    MergeReport one;
+    one.toCheckCount = 1;
+    EXPECT_EQ(U8(one.ToCheckLabel()), "1 " + U8(GetLangText("Personxxx")));
+}
+
 TEST_F(MergeTest, TextsJoinAndTheReportListsWhatIsLeftToCheck) {
     struct Case {
         const char* e;
@@ -225,7 +305,7 @@ TEST_F(MergeTest, NothingOfTheSecondPersonIsLost) {
     EXPECT_EQ(e->SecondGivenNames.view(), "Luise");
     EXPECT_EQ(e->CurrentSurname.view(), "Schulz");
     EXPECT_EQ(e->Sex, 2);
-    EXPECT_EQ(e->Notes.view(), "first note ; second note");
+    EXPECT_EQ(e->Notes.view(), "first note\r\nsecond note");
     EXPECT_EQ(e->Sources.view(), "KB Bonn");
     EXPECT_EQ(U8(GetTagValue(e->TagTree.get(), "_MILT")), "1914");
     int uids = 0;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -62,4 +63,13 @@ void StorePrinterOrientation() {
     PrinterDevice& printer = Printer();
     if (printer.PrinterCount() < 1) return;
     WriteSettingInt("Druck", "Ausrichtung", printer.Orientation() == poLandscape ? 1 : 0);
+}
+
+bool PrinterSetupConfirmed(QWidget* parent) {
+    // Kept while its window lives, so the dialog shows the last choice again.
+    static QPointer<TPrinterSetupDialog> dialog;
+    if (!dialog) dialog = new TPrinterSetupDialog(parent);
+    if (!dialog->Execute()) return false;
+    StorePrinterOrientation();
+    return true;
 }

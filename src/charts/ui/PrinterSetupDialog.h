@@ -31,3 +31,7 @@ public:
 // After a confirmed printer setup: [Druck] "Ausrichtung" = the printer's
 // orientation (0 portrait, 1 landscape), when a printer is installed.
 void StorePrinterOrientation();
+
+// The printer setup of the file menu and of both previews: one dialog, made
+// at its first use as a child of parent; the orientation is stored after OK.
+bool PrinterSetupConfirmed(QWidget* parent);

@@ -3,6 +3,8 @@
 
 #include "app/FileAssociations.h"
 #include "app/ui/OptionenForm.h"
+#include "charts/ui/ChartPreviewPanel.h"
+#include "charts/ui/PagePreviewPanel.h"
 #include "controls/ui/PagePrinterView.h"
 #include "editing/RelationEntry.h"
 #include "editing/ui/BlattForm.h"
@@ -10,6 +12,7 @@
 #include "mainwin/PersonSearch.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/PersSuche3Form.h"
+#include "mainwin/ui/PersonenAuswahlForm2.h"
 #include "mainwin/ui/SuchNachForm.h"
 #include "platform/QtStrings.h"
 #include "platform/StoredText.h"
@@ -101,7 +104,68 @@ void MainReportHost::OpenImportOptions() {
 
 void MainReportHost::OfferToOpenFile(const std::string& path) { ::OfferToOpenFile(path); }
 
-TPagePrinter* MainReportPrinter::PagePrinter() { return MainForm != nullptr ? MainForm->PrintPreview : nullptr; }
+TPagePrinter* MainReportPrinter::PagePrinter() {
+    return MainForm != nullptr ? MainForm->PrintPreviewPanel->PrintPreview : nullptr;
+}
+
+// ---- Previews --------------------------------------------------------------------
+
+void WindowChartView::ShowChartPreview() {
+    if (MainForm) MainForm->PaintPreviewPanel->ShowChartPreview();
+}
+
+void WindowChartView::SetStatusText(int panel, const WideString& text) {
+    if (MainForm) MainForm->SetStatusText(panel, text);
+}
+
+void WindowChartView::ShowPanel(PreviewPanel panel) {
+    if (MainForm) MainForm->ShowPreviewPanel(panel);
+}
+
+void WindowChartView::ClosePreviews() {
+    if (MainForm) MainForm->PPCloseClick();
+}
+
+void WindowChartView::EnableMainMenus(bool enable) {
+    if (MainForm) MainForm->EnableMainMenus(enable);
+}
+
+// ---- Lists and charts ------------------------------------------------------------
+
+bool MainListCommandHost::PickStartPerson(const char* captionKey, const char* groupBoxKey, int mode) {
+    if (!PersSuche3Form) return false;
+    PersSuche3Form->setWindowTitle(ToQString(GetLangText(captionKey)));
+    PersSuche3Form->PersonGroupBox->setTitle(ToQString(GetLangText(groupBoxKey)));
+    PersSuche3Form->FillProposals(mode);
+    return PersSuche3Form->ShowModal() == 1;
+}
+
+TPerson* MainListCommandHost::ChosenPerson() {
+    return PersSuche3Form ? static_cast<TPerson*>(PersSuche3Form->ChosenPerson) : nullptr;
+}
+
+bool MainListCommandHost::PickSheetPersons() {
+    if (!PersonenAuswahlForm2) return false;
+    PersonenAuswahlForm2->Fill();
+    return PersonenAuswahlForm2->ShowModal() == 1;
+}
+
+std::vector<TPerson*> MainListCommandHost::SheetPersons() {
+    return PersonenAuswahlForm2 ? PersonenAuswahlForm2->CheckedPersons() : std::vector<TPerson*>{};
+}
+
+bool MainListCommandHost::TickOnlySheetPerson(TPerson* person) {
+    if (!PersonenAuswahlForm2) return false;
+    PersonenAuswahlForm2->TickOnly(person);
+    return true;
+}
+
+void MainListCommandHost::ShowListPreview() {
+    if (!MainForm) return;
+    MainForm->PrintPreviewPanel->SetHoldsPageChart(false);
+    MainForm->PrintPreviewPanel->ShowPagePreview(TPagePreviewPanel::PageView::WindowWidth);
+    MainForm->EnableMainMenus(false);
+}
 
 // ---- Tools -----------------------------------------------------------------------
 

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "app/ui/MainWindowAccess.h"
+#include "charts/PreviewHost.h"
 #include "controls/ReportPrinter.h"
 #include "editing/EditingHost.h"
 #include "files/ui/GedcomFehlerForm.h"
 #include "mainwin/NavigatorSheetCalls.h"
+#include "reports/ListCommandHost.h"
 #include "tools/ToolsHost.h"
 
 // The person sheet's and relation entry's host: the main window's navigator.
@@ -59,10 +61,33 @@ public:
     void OfferToOpenFile(const std::string& path) override;
 };
 
-// The list reports' page preview: the main window's print preview.
+// The list reports' page preview: the page printer of the main window's page preview.
 class MainReportPrinter final : public ReportPrinterHost {
 public:
     TPagePrinter* PagePrinter() override;
+};
+
+// The previews' host and the posters' view: the main window shows a preview
+// in place of the navigator, closes both, and writes the status texts.
+class WindowChartView final : public PreviewHost {
+public:
+    void ShowChartPreview() override;
+    void SetStatusText(int panel, const WideString& text) override;
+    void ShowPanel(PreviewPanel panel) override;
+    void ClosePreviews() override;
+    void EnableMainMenus(bool enable) override;
+};
+
+// The list and chart commands -> the start-person dialog, the personal
+// sheets' person check list, the page preview.
+class MainListCommandHost final : public ListCommandHost {
+public:
+    bool PickStartPerson(const char* captionKey, const char* groupBoxKey, int mode) override;
+    TPerson* ChosenPerson() override;
+    bool PickSheetPersons() override;
+    std::vector<TPerson*> SheetPersons() override;
+    bool TickOnlySheetPerson(TPerson* person) override;
+    void ShowListPreview() override;
 };
 
 // The tools -> the search and its dialog, the start-person pick dialog, the

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -38,7 +37,9 @@
 #include "app/ui/OptionenForm.h"
 #include "app/ui/SplashForm.h"
 #include "app/ui/TBAnpassenForm.h"
-#include "controls/ui/PagePrinterView.h"
+#include "charts/ui/ChartPreviewPanel.h"
+#include "charts/ui/PagePreviewPanel.h"
+#include "charts/ui/PrinterSetupDialog.h"
 #include "controls/ui/TntTips.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomReport.h"
@@ -49,6 +50,7 @@
 #include "mainwin/MenuState.h"
 #include "mainwin/PersonSearch.h"
 #include "mainwin/SearchWordFiles.h"
+#include "mainwin/ui/MainFormIcons.h"
 #include "mainwin/ui/NavigatorPanel.h"
 #include "mainwin/ui/PersSuche2Form.h"
 #include "mainwin/ui/SuchNachForm.h"
@@ -62,10 +64,10 @@
 #include "platform/Folders.h"
 #include "platform/FileOps.h"
 #include "platform/Product.h"
-#include "platform/DisplayListIndex.h"
 #include "platform/QtStrings.h"
 #include "platform/UiServices.h"
 #include "platform/ui/HelpViewer.h"
+#include "reports/ui/ListMenuCommands.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -119,7 +121,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         if (QAction* item = Item(QStringLiteral("zurStartpersongehen1"))) item->setEnabled(StartPersonItemEnabled());
     };
     NavigatorPanel->onSwitchesChanged = [this] { UpdateNavigatorChecks(); };
-    NavigatorPanel->onPrintPersonSheet = [this] { Personenblattdrucken1Click(); };
+    NavigatorPanel->onPrintPersonSheet = [] { Personenblattdrucken1Click(); };
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -154,51 +156,68 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Tipps->setObjectName(QStringLiteral("Tipps"));
     Tipps->AddTip(QStringLiteral("Mit F1 öffnen Sie in jedem Fenster die Hilfe zu diesem Fenster."));
 
-    CreatePrintPreview();
-    layout->addWidget(PrintPreviewPanel, 1);
-    CreateChartPreview();
-    layout->addWidget(PaintPreviewPanel, 1);
-    CreatePreviewToolBars();
+    CreatePreviews(layout);
 }
 
-void TMainForm::CreatePrintPreview() {
-    PrintPreviewPanel = new QWidget(centralWidget());
-    PrintPreviewPanel->setObjectName(QStringLiteral("PrintPreviewPanel"));
-    auto* layout = new QVBoxLayout(PrintPreviewPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    PrintPreview = new TPagePrinterView(PrintPreviewPanel);
-    PrintPreview->setObjectName(QStringLiteral("PrintPreview"));
-    PrintPreview->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(PrintPreview);
-    PrintPreview->BeginLoading();
-    PrintPreview->SetMarginTop(0.25);
-    PrintPreview->SetMarginBottom(0.25);
-    PrintPreview->SetMarginLeft(0.25);
-    PrintPreview->SetMarginRight(0.25);
-    PrintPreview->SetGradientBackground(false);
-    PrintPreview->ZoomLocation = zlDefault;
-    PrintPreview->SetTitle(u"<Unknown>");
-    PrintPreview->SetColor(QColor(0xAB, 0xAB, 0xAB));
-    TFont font;
-    font.Name = "Courier New";
-    font.SetHeight(-15);
-    PrintPreview->SetFont(font);
-    PrintPreview->Loaded();
-    // Shown in place of the pages when no printer is installed.
-    PreviewMemo = new QPlainTextEdit(PrintPreviewPanel);
-    PreviewMemo->setObjectName(QStringLiteral("PreviewMemo"));
-    PreviewMemo->setPlainText(QString::fromUtf8(
-        "Huch, kein Drucker installiert!\n\nDamit %programname% eine Vorschau erzeugen kann,\n"
-        "muss zumindest ein (beliebiger) Drucker installiert sein.\nEs spielt dabei keine Rolle, ob überhaupt ein\n"
-        "Drucker physikalisch vorhanden ist!\n\nAber auch, wenn es keine Vorschau gibt,\n"
-        "das Speichern funktioniert trotzdem!"));
-    PreviewMemo->setEnabled(false);
-    QFont memoFont = PreviewMemo->font();
-    memoFont.setPixelSize(20);
-    PreviewMemo->setFont(memoFont);
-    layout->addWidget(PreviewMemo);
-    PreviewMemo->hide();
+void TMainForm::CreatePreviews(QBoxLayout* layout) {
+    PrintPreviewPanel = new TPagePreviewPanel(centralWidget());
+    layout->addWidget(PrintPreviewPanel, 1);
+    AdoptPanelItems(PrintPreviewPanel, PrintPreviewPanel->PageToolBar);
+    PaintPreviewPanel = new TChartPreviewPanel(centralWidget());
+    layout->addWidget(PaintPreviewPanel, 1);
+    AdoptPanelItems(PaintPreviewPanel, PaintPreviewPanel->PosterToolBar);
+}
+
+void TMainForm::AdoptPanelItems(QWidget* panel, QToolBar* bar) {
+    for (QAction* item : panel->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (item->objectName().isEmpty()) continue;
+        item->setIcon(MainIcon(item->objectName()));
+        item->setVisible(Available(item->objectName()));
+        items_.insert(item->objectName(), item);
+    }
+    bar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(bar, &QWidget::customContextMenuRequested, this,
+            [this, bar](const QPoint& pos) { OnToolBarContextMenu(bar, pos); });
+    // Before the stretch that keeps the bars at the left.
+    auto* bars = static_cast<QBoxLayout*>(CoolBar->layout());
+    bars->insertWidget(bars->count() - 1, bar);
+}
+
+std::vector<QToolBar*> TMainForm::ToolBars() const {
+    return {MainToolBar, PrintPreviewPanel->PageToolBar, PaintPreviewPanel->PosterToolBar};
+}
+
+// ---- Hosting the previews ----------------------------------------------------------
+
+void TMainForm::ShowPreviewPanel(PreviewPanel which) {
+    if (PrintPreviewPanel->isHidden() && PaintPreviewPanel->isHidden())
+        navigatorBeforePreview_ = NavigatorPanel->isVisibleTo(this);
+    NavigatorPanel->hide();
+    if (which == PreviewPanel::Pages) {
+        PrintPreviewPanel->show();
+    } else {
+        PaintPreviewPanel->show();
+    }
+    MainToolBar->hide();
+    (which == PreviewPanel::Pages ? PrintPreviewPanel->PageToolBar : PaintPreviewPanel->PosterToolBar)->show();
+}
+
+void TMainForm::PPCloseClick() {
+    PrintPreviewPanel->Empty();
+    PaintPreviewPanel->Empty();
+    PrintPreviewPanel->PageToolBar->hide();
+    PaintPreviewPanel->PosterToolBar->hide();
+    MainToolBar->show();
+    const bool previewShown = !PrintPreviewPanel->isHidden() || !PaintPreviewPanel->isHidden();
     PrintPreviewPanel->hide();
+    PaintPreviewPanel->hide();
+    if (previewShown && navigatorBeforePreview_) NavigatorPanel->show();
+    EnableMainMenus(true);
+    for (int i = 1; i <= 3; ++i) StatusPanels[i]->clear();
+}
+
+void TMainForm::SetStatusText(int panel, const WideString& text) {
+    if (panel >= 1 && panel <= 3 && StatusPanels[panel]) StatusPanels[panel]->setText(ToQString(text));
 }
 
 TMainForm::~TMainForm() {
@@ -446,6 +465,14 @@ void TMainForm::ZeichentabelleClick() {
             QProcess::startDetached(found, {});
             return;
         }
+    }
+}
+
+void TMainForm::Druckereinrichten1Click() {
+    try {
+        PrinterSetupConfirmed(this);
+    } catch (...) {
+        // Whatever the dialog or the printer raise ends the command quietly.
     }
 }
 

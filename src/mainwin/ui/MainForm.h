@@ -1,9 +1,10 @@
 #pragma once
 // The main window: menus, tool bars and status bar, the start (safety file,
-// start file, timers) and the end (close question, clean-up), dropped files,
-// and the page printer's preview panel. The file road and the other commands
-// live headless in mainwin/ (MainCommands.h, StartUp.h, MenuState.h); this
-// class binds them to widgets.
+// start file, timers) and the end (close question, clean-up), dropped files.
+// It hosts the navigator and the two previews (charts/ui/PagePreviewPanel.h,
+// ChartPreviewPanel.h), which bring their tool bars and command rows. The
+// file road and the other commands live headless in mainwin/
+// (MainCommands.h, StartUp.h, MenuState.h); this class binds them to widgets.
 
 #include <QHash>
 #include <QSet>
@@ -20,25 +21,21 @@
 #include "platform/WideString.h"
 #include "mainwin/RecentFiles.h"
 #include "mainwin/StartUp.h"
+#include "charts/PreviewHost.h"
 #include "mainwin/ui/NavigatorPanel.h"
 
 class QAction;
-class QComboBox;
 class QLabel;
-class QScrollArea;
+class QBoxLayout;
 class QMenu;
-class QPlainTextEdit;
 class QProgressBar;
 class QStatusBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
 class TTntTips;
-class TPagePrinterView;
-class TChartPaintBox;
-class DisplayList;
-class DisplayListIndex;
-class TPrinterSetupDialog;
+class TPagePreviewPanel;
+class TChartPreviewPanel;
 
 class TMainForm : public QMainWindow, public MainView {
     Q_OBJECT
@@ -121,7 +118,6 @@ public:
     // Opens the first of the dropped files (refused while the menus are disabled).
     bool DropFiles(const QStringList& paths);
 
-    TPrinterSetupDialog* PrinterSetupDialog1 = nullptr; // made at its first use
     bool ReadyFlag = false;         // set at the end of the first show
     bool FirstInstanceFlag = true;  // no other instance held the lock at creation
     std::string SafetyFileName;     // this run's safety file, registered at the first show
@@ -149,8 +145,6 @@ public:
     QMenu* ToolBarPopup = nullptr;
     QWidget* CoolBar = nullptr;
     QToolBar* MainToolBar = nullptr;
-    QToolBar* PageToolBar = nullptr;
-    QToolBar* PosterToolBar = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     // Panel 0 the person count; 1-3 the previews' texts (page, or the poster's sheets, persons and size).
     QLabel* StatusPanels[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -162,92 +156,17 @@ public:
     TMRUFileList MRUFileList;
     // The navigator, the default view.
     TNavigatorPanel* NavigatorPanel = nullptr;
-    // The page preview of lists and personal sheets, hidden until one is shown.
-    QWidget* PrintPreviewPanel = nullptr;
-    TPagePrinterView* PrintPreview = nullptr;
-    QPlainTextEdit* PreviewMemo = nullptr; // in place of the pages without a printer
-    // The chart preview of posters: the chart metafile, zoomed and dragged.
-    QWidget* PaintPreviewPanel = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    TChartPaintBox* PaintBox1 = nullptr;
-    QMenu* PaintBoxPopupMenu = nullptr;
-    // The save menu of both previews' save buttons (TBPPExport, TBPPExport2).
-    QMenu* SavePopupMenu = nullptr;
-    QComboBox* ZoomList = nullptr;  // _TBZoomList of the page tool bar
-    QComboBox* ZoomList2 = nullptr; // _TBZoomList2 of the poster tool bar
+    // The page preview of lists, personal sheets and the page chart, and the
+    // chart preview of posters; hidden until one is shown.
+    TPagePreviewPanel* PrintPreviewPanel = nullptr;
+    TChartPreviewPanel* PaintPreviewPanel = nullptr;
 
-    // The chart command (Erstellen > Tafel, the tool button "Tafel"): tag 0
-    // keeps the chart dialog's last tab, 1-4 choose the page chart, the
-    // ancestor, descendant and hourglass poster.
-    void Erstellen2Click(int tag);
-    // Shows the filled page preview (lists, personal sheets, the page chart)
-    // in the whole-page or the window-width view.
-    // After printer setup the save button and the extra fit to the width are left out.
-    enum class PageView { WholePage, WindowWidth };
-    enum class PageRebuild { Command, AfterSetup };
-    void ShowPagePreview(PageView view, PageRebuild rebuild = PageRebuild::Command);
-    // The poster of kind 1-3 for start into the chart dialog's chart state.
-    void BuildPoster(TPerson* start);
-    // After a poster was built: the chart preview on screen, the whole poster
-    // fitted and centred.
-    void ShowChartPreview();
-    void PosterRebuildTail();
-
-    // The page preview's tool bar.
-    void ZoomListClick();
-    void ZoomListKeyPress();
-    void PPView1Click();
-    void PPView2Click();
-    void PPView3Click();
-    void PrintPreviewResize();
-    void PPTLeftClick();
-    void PPLeftClick();
-    void PPRightClick();
-    void PPTRightClick();
-    void PPPrintClick();
-    // Closes whichever preview is shown and empties both.
+    // What the previews ask of their host (PreviewHost, mainwin/ui/HostAdapters.h):
+    // the panel and its tool bar in place of the navigator and the main tool bar;
+    // closing either preview empties both and brings the navigator back.
+    void ShowPreviewPanel(PreviewPanel panel);
     void PPCloseClick();
-    // The chart preview's tool bar and paint box.
-    void ZoomList2Click();
-    void ZoomList2KeyPress();
-    void PPView4Click();
-    void PPView5Click();
-    void PPView6Click();
-    void TBPPFormatClick();
-    // The list commands: the list dialog's list into the page preview (tag 0
-    // keeps the dialog's last tab, 1-5 choose the ancestor, descendant,
-    // family, birthday list or the personal sheets), into a file, and the
-    // personal sheet of the current person into the page preview.
-    void ListeDruckenClick(int tag);
-    void ListeExportierenClick();
-    void Personenblattdrucken1Click();
-    // Poster printing over sheets (the chart preview's print button).
-    void PPPrint2Click();
-    // Printer setup of the chart preview (the poster again) and of the page
-    // preview (the page chart or the list again).
-    void TBPrintOptionen2Click();
-    void TBPrintOptionenClick();
-    // The start person chosen at the last OK of the start-person dialog.
-    TPerson* ChosenPerson() const;
-    // The list of ListPrintOptions.Liste made again into destination (120 the
-    // page preview, 119 a file) for the start person chosen last and the
-    // persons ticked last (mainwin/ListCommands.h); the generator's result.
-    int MakeListOfListeAgain(int destination);
-    // The save menu: only the items that fit the preview shown as it drops
-    // down; a click on either save button's body drops it as its arrow does;
-    // an item exports in its format (its Tag).
-    void TBExportPopup();
-    void TBPPExportClick();
-    void TBPPExport2Click();
-    void FileFormatClick(int tag);
-    void PaintBox1Paint(QPainter& canvas, const QRect& exposed);
-    void PaintBox1MouseDown(const QPoint& at);
-    void PaintBox1MouseMove(const QPoint& at);
-    void PaintBox1MouseUp();
-    // The poster's size on screen at the zoom.
-    QSize ChartViewSize() const;
-    // The chart dialog's metafile, empty without the dialog.
-    const DisplayList* ChartPicture() const;
+    void SetStatusText(int panel, const WideString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -258,26 +177,12 @@ protected:
 private:
     void CreateMenus();
     void CreateToolBars();
-    void CreatePrintPreview();
-    void CreateChartPreview();
-    void CreatePreviewToolBars();
-    QComboBox* CreateZoomBox(QToolBar* bar, const char* name, const QStringList& items);
-    void UpdatePageButtons();
-    void SetViewButtons(const char* const (&names)[3], int down);
-    void FitChartView();
-    void ShowPreviewPanel(QWidget* panel, QToolBar* bar);
-    // The printer setup dialog confirmed; the orientation is stored then.
-    bool PrinterSetupConfirmed();
-    // The start-person dialog of a list (with a family): false after Cancel
-    // or OK without a person ("PersonDoesNotExist").
-    bool AskStartPerson(const char* caption, const char* groupBox, int mode);
-    // The Tags of TBPrintOptionen and PrintPreview: the page preview holds a list.
-    void MarkPageContentAsList();
-    void CreatePreviewToolButton(QToolBar* bar, const char* name, const char* caption, bool checkable = false);
-    void CreateSavePopupMenu();
-    // The tool button showing the save item of the bar.
-    QToolButton* SaveButton(QToolBar* bar, const char* name) const;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void CreatePreviews(QBoxLayout* layout);
+    // A hosted panel's items become the window's (bound by the command rows,
+    // shown only with a row) and its tool bar goes into the cool bar.
+    void AdoptPanelItems(QWidget* panel, QToolBar* bar);
+    // The tool bars of the window and of the previews.
+    std::vector<QToolBar*> ToolBars() const;
     void RebuildRecentFilesMenu();
     void FormShow();
     void FormClose();
@@ -315,12 +220,6 @@ private:
     bool printersAvailable_ = false;
     bool keepSafetyFile_ = false; // the end left unsaved changes in it
     bool navigatorBeforePreview_ = true;
-    // The chart preview's drag state and the index of the metafile it paints.
-    bool dragging_ = false;
-    QPoint grab_, last_;
-    const DisplayList* indexedPicture_ = nullptr;
-    std::size_t indexedOps_ = 0;
-    std::unique_ptr<DisplayListIndex> pictureIndex_;
 };
 
 extern TMainForm* MainForm;

@@ -4,10 +4,8 @@
 #include <QAction>
 #include <QStandardPaths>
 
-#include "charts/ui/PosterdruckForm.h"
 #include "mainwin/FamilyFileRoad.h"
 #include "mainwin/MainCommands.h"
-#include "mainwin/SaveMenu.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/NavigatorPanel.h"
 
@@ -74,48 +72,8 @@ MenuCommandRows TMainForm::Commands() {
         {"TBSortieren", [this] { BearbeitenFamiliesortierenClick(); }},
         {"TBSuchenNach", [this] { SuchenSuchennachClick(); }},
         {"TBTipp", [this] { TippdesTages1Click(); }},
-        {"TBPosterdruck", [] { TBPosterdruckClick(); }},
         {"ToolButton2", [this] { close(); }},
-        // The chart command: the tool button keeps the last tab, an item chooses its own.
-        {"TBTafelDrucken", [this] { Erstellen2Click(0); }},
-        {"Ahnentafel1", [this] { Erstellen2Click(1); }},
-        {"AhnentafelPoster1", [this] { Erstellen2Click(2); }},
-        {"StammtafelPoster1", [this] { Erstellen2Click(3); }},
-        {"SanduhrPoster1", [this] { Erstellen2Click(4); }},
-        // The list commands: the tool button keeps the last tab, an item chooses its own.
-        {"TBListeDrucken", [this] { ListeDruckenClick(0); }},
-        {"Ahnenliste1", [this] { ListeDruckenClick(1); }},
-        {"Stammliste1", [this] { ListeDruckenClick(2); }},
-        {"Familienliste1", [this] { ListeDruckenClick(3); }},
-        {"Geburtstagsliste1", [this] { ListeDruckenClick(4); }},
-        {"Personenbltter1", [this] { ListeDruckenClick(5); }},
-        {"Personenblattdrucken1", [this] { Personenblattdrucken1Click(); }},
-        // The page preview's tool bar.
-        {"TBPPPrint", [this] { PPPrintClick(); }},
-        {"TBPrintOptionen", [this] { TBPrintOptionenClick(); }},
-        {"TBPPTLeft", [this] { PPTLeftClick(); }},
-        {"TBPPLeft", [this] { PPLeftClick(); }},
-        {"TBPPRight", [this] { PPRightClick(); }},
-        {"TBPPTRight", [this] { PPTRightClick(); }},
-        {"TBPPView1", [this] { PPView1Click(); }},
-        {"TBPPView2", [this] { PPView2Click(); }},
-        {"TBPPView3", [this] { PPView3Click(); }},
-        {"TBPPClose", [this] { PPCloseClick(); }},
-        {"TBPPExport", [this] { TBPPExportClick(); }},
-        {"TBPPExport2", [this] { TBPPExport2Click(); }},
-        // The chart preview's tool bar and context menu.
-        {"TBPPPrint2", [this] { PPPrint2Click(); }},
-        {"TBPrintOptionen2", [this] { TBPrintOptionen2Click(); }},
-        {"TBPPView4", [this] { PPView4Click(); }},
-        {"TBPPView5", [this] { PPView5Click(); }},
-        {"TBPPView6", [this] { PPView6Click(); }},
-        {"TBPPFormat", [this] { TBPPFormatClick(); }},
-        {"TBPPClose2", [this] { PPCloseClick(); }},
-        {"PaintBoxClose", [this] { PPCloseClick(); }},
     };
-    // The save menu: report formats of lists, chart formats of posters.
-    for (const SaveMenuItem& item : SaveMenuItems)
-        rows.push_back({item.name, [this, tag = item.tag] { FileFormatClick(tag); }});
     if (CharacterMapInstalled()) rows.push_back({"Zeichentabelle", [this] { ZeichentabelleClick(); }});
     const struct {
         const char* name;

@@ -6,6 +6,9 @@
 #include "app/ui/OptionenForm.h"
 #include "app/ui/QtUiServices.h"
 #include "charts/ui/BildgroesseForm.h"
+#include "charts/ui/ChartMenuCommands.h"
+#include "charts/ui/ChartPreviewPanel.h"
+#include "charts/ui/PagePreviewPanel.h"
 #include "charts/ui/FormatForm.h"
 #include "charts/ui/PrintDialogForm.h"
 #include "charts/ui/PosterdruckForm.h"
@@ -35,6 +38,7 @@
 #include "reports/ui/FormReportDialogs.h"
 #include "reports/ui/HTMLOptionenForm.h"
 #include "reports/ui/ListDruckForm.h"
+#include "reports/ui/ListMenuCommands.h"
 #include "tools/ui/DatenangleicherForm.h"
 #include "tools/ui/GeschlechterForm.h"
 #include "tools/ui/PictureCommands.h"
@@ -66,7 +70,9 @@ int main(int argc, char* argv[]) {
     FamilyBookHooks fileHooks(fileForms);       // file commands -> family book rows, options, export
     MainReportHost reportHost;                  // import report -> options dialog, open with
     FormReportDialogs reportDialogs;            // reports -> HTML options, style-sheet choice
-    MainReportPrinter reportPrinter;            // list reports -> the main window's print preview
+    MainReportPrinter reportPrinter;            // list reports -> the page preview's page printer
+    MainListCommandHost listHost;               // list and chart commands -> pick dialogs, page preview
+    WindowChartView previewHost;                // previews, posters -> shown in the main window, status texts
     MainToolsHost toolsHost;                    // merge, group delete -> search, pick dialog, navigator
     FormToolDialogs toolDialogs;                // merge, group delete, common ancestor -> their dialogs
     const ScopedMainWindowAccess mainWindowInstalled(mainWindow);
@@ -77,6 +83,8 @@ int main(int argc, char* argv[]) {
     const ScopedGedcomReportHost reportHostInstalled(reportHost);
     const ScopedReportDialogs reportDialogsInstalled(reportDialogs);
     const ScopedReportPrinterHost reportPrinterInstalled(reportPrinter);
+    const ScopedListCommandHost listHostInstalled(listHost);
+    const ScopedPreviewHost previewHostInstalled(previewHost);
     const ScopedToolsHost toolsHostInstalled(toolsHost);
     const ScopedToolDialogs toolDialogsInstalled(toolDialogs);
     const ScopedSettingTable groupDeleteSettings(GroupDeleteSettings());
@@ -85,9 +93,13 @@ int main(int argc, char* argv[]) {
     // subsystem; an item without a command stays hidden.
     const auto createMainWindow = [] {
         CreateAppForm(MainForm);
-        MainForm->SetCommands(JoinCommandRows({MainForm->Commands(), KalenderMenuCommands(), PlausiMenuCommands(),
-                                              MergeToolCommands(), StatisticMenuCommands(), EqualizerMenuCommands(),
-                                              PictureMenuCommands(), FirstNameMenuCommands(), HelpMenuCommands()}));
+        TPagePreviewPanel& pages = *MainForm->PrintPreviewPanel;
+        TChartPreviewPanel& chart = *MainForm->PaintPreviewPanel;
+        MainForm->SetCommands(JoinCommandRows(
+            {MainForm->Commands(), pages.Commands(), chart.Commands(), ListMenuCommands(),
+             ChartMenuCommands(pages, chart), KalenderMenuCommands(), PlausiMenuCommands(), MergeToolCommands(),
+             StatisticMenuCommands(), EqualizerMenuCommands(), PictureMenuCommands(), FirstNameMenuCommands(),
+             HelpMenuCommands()}));
     };
     return run.Run(createMainWindow,
                    {{3, [] { CreateAppForm(SuchNachForm); }},

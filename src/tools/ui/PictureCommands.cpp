@@ -23,7 +23,7 @@ void RunPictureSearch() {
         return;
     }
     SetModified(true);
-    ShowInfoMessage(FormatLangTextI("XPicsFound", result.Found()));
+    ShowInfoMessage(FormatLangTextI(result.Found() == 1 ? "XPicFound" : "XPicsFound", result.Found()));
     // Only the picture box changes: a new first picture shows.
     if (CurrentPerson) ToolsHostInUse().ShowFirstPicture(CurrentPerson.get());
 }

@@ -22,7 +22,7 @@
 #include "mainwin/MenuState.h"
 #include "mainwin/ui/MainForm.h"
 #include "mainwin/ui/NavigatorPanel.h"
-#include "mainwin/ui/MainIcons.h"
+#include "mainwin/ui/MainFormIcons.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "app/DataFolders.h"
@@ -105,6 +105,8 @@ void TMainForm::SetCommands(const MenuCommandRows& rows) {
         if (!item || item->menu()) continue;
         connect(item, &QAction::triggered, this, row.handler);
         commands_.insert(item->objectName());
+        // The previews' save menus show an item only when it has a command.
+        item->setProperty("kgCommand", true);
     }
     for (QAction* item : std::as_const(items_))
         if (!item->menu()) item->setVisible(Available(item->objectName()));
@@ -242,11 +244,8 @@ void TMainForm::CreateToolBars() {
         return bar;
     };
     MainToolBar = makeBar("MainToolBar", 1);
-    PageToolBar = makeBar("PageToolBar", 0);
-    PosterToolBar = makeBar("PosterToolBar", 0);
+    // The previews' bars come in front of the stretch when they are hosted.
     layout->addStretch(1);
-    PageToolBar->hide();
-    PosterToolBar->hide();
 
     for (const ButtonDef& b : kButtons) {
         if (std::string_view(b.name) == "TBPosterdruck" || std::string_view(b.name) == "TBHilfe")
@@ -278,13 +277,14 @@ void TMainForm::ToggleToolBarSwitch(bool bigIcons, bool checked) {
 
 void TMainForm::ApplyToolBarImages() {
     const int size = BigIcons ? 24 : 16;
-    for (QToolBar* bar : {MainToolBar, PageToolBar, PosterToolBar}) {
+    const std::vector<QToolBar*> bars = ToolBars();
+    for (QToolBar* bar : bars) {
         bar->setIconSize(QSize(size, size));
         bar->setToolButtonStyle(IconText ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
     }
     // The previews' buttons have no pictures: their captions always show.
-    for (QToolBar* bar : {PageToolBar, PosterToolBar})
-        bar->setToolButtonStyle(IconText ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+    for (QToolBar* bar : bars)
+        if (bar != MainToolBar) bar->setToolButtonStyle(IconText ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
 }
 
 void TMainForm::ApplyToolButtonVisibility(const std::string& flags) {

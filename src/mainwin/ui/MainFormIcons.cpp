@@ -1,4 +1,4 @@
-#include "mainwin/ui/MainIcons.h"
+#include "mainwin/ui/MainFormIcons.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "mainwin/ListCommands.h"
+#include "reports/ListCommands.h"
 
 #include "app/Settings.h"
 #include "model/Person.h"

@@ -1,4 +1,4 @@
-#include "mainwin/PreviewZoom.h"
+#include "charts/PreviewZoom.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,0 +1,9 @@
+#include "reports/ListCommandHost.h"
+
+namespace {
+
+ListCommandHost gNoListHost;
+
+} // namespace
+
+ListCommandHost& ListHost() { return Seam<ListCommandHost>::Current(gNoListHost); }
