@@ -10,6 +10,7 @@
 #include "platform/IniFiles32.h"
 #include "platform/StoredText.h"
 #include "platform/CodePage.h"
+#include "platform/TextUtils.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "platform/Locale.h"
@@ -175,22 +176,6 @@ WideString FormatKey(std::string_view key, std::initializer_list<FormatArg> args
 }
 
 } // namespace
-
-WideString WideReplaceText(WideStringView text, WideStringView from, WideStringView to) {
-    if (from.empty()) return WideString(text);
-    WideString out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    for (;;) {
-        std::size_t hit = text.find(from, pos);
-        if (hit == WideStringView::npos) break;
-        out.append(text.substr(pos, hit - pos));
-        out.append(to);
-        pos = hit + from.size();
-    }
-    out.append(text.substr(pos));
-    return out;
-}
 
 WideString UnescapeLangText(WideStringView text) {
     WideString out;

@@ -45,7 +45,6 @@ void LoadLangConstants(const std::string& langName);
 // The language file beside the program; empty for a name with a folder part.
 std::string GetLangFilePath(const std::string& langName);
 WideString UnescapeLangText(WideStringView text);
-WideString WideReplaceText(WideStringView text, WideStringView from, WideStringView to);
 void InitLanguageUnit();
 void FinalizeLanguageUnit();
 

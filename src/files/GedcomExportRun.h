@@ -134,6 +134,10 @@ std::string OutText(const GedcomExportRun& run, const char* stored);
 // texts), else of its conversion in buffer.
 std::string_view OutView(const GedcomExportRun& run, const char* stored, std::string& buffer);
 std::string OutWide(const GedcomExportRun& run, WideStringView text);
+// "Given Second /Birth name/" with slashes inside the parts made semicolons;
+// emptySurname: given names without a birth name end in "//", so that a
+// reader does not take their last word for the surname.
+WideString GedcomComposedName(const TPerson* p, const WideString& surname, bool emptySurname);
 
 // Kept references (GedcomKeptRefs.cpp).
 // The reference the import kept for a person's or a family's lines ("" for none).

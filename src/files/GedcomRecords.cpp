@@ -28,24 +28,6 @@ WideString SlashesToSemicolons(WideString s) {
     return s;
 }
 
-// emptySurname: given names without a birth name end in "//", so that a
-// reader does not take their last word for the surname.
-WideString ComposedName(const TPerson* p, const WideString& surname, bool emptySurname) {
-    WideString name = SlashesToSemicolons(Wide(p->GivenNames.get()));
-    if (!p->SecondGivenNames.empty()) {
-        if (!name.empty()) name += u' ';
-        name += SlashesToSemicolons(Wide(p->SecondGivenNames.get()));
-    }
-    name = TrimW(name);
-    if (!surname.empty()) {
-        if (!name.empty()) name += u' ';
-        name += u'/' + SlashesToSemicolons(surname) + u'/';
-    } else if (emptySurname && !name.empty()) {
-        name += u" //";
-    }
-    return name;
-}
-
 TTagNode* FindTop(TTagNode* tree, std::string_view tag) {
     for (TTagNode* n = tree; n; n = n->NextSibling.get())
         if (n->Tag.view() == tag) return n;
@@ -455,7 +437,7 @@ void ComposedNameOut(const GedcomExportRun& run, const TPerson* p, std::string& 
         part(p->BirthName);
         name += '/';
     } else if (run.out.dialect == GedcomDialect551 && !name.empty()) {
-        name += " //"; // as in ComposedName
+        name += " //"; // as in GedcomComposedName
     }
 }
 
@@ -550,7 +532,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
     const WideString surname = SurnameWithoutKeptSuffix(tree.get(), p);
-    SetTagValueIfNotEmpty(tree, "NAME", ComposedName(p, surname, run.out.dialect == GedcomDialect551));
+    SetTagValueIfNotEmpty(tree, "NAME", GedcomComposedName(p, surname, run.out.dialect == GedcomDialect551));
     SetTagValueIfNotEmpty(tree, "NAME.NPFX", Wide(p->Title.get()));
     WideString given = Wide(p->GivenNames.get());
     if (!p->SecondGivenNames.empty()) {
@@ -735,6 +717,22 @@ void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& wr
 }
 
 } // namespace
+
+WideString GedcomComposedName(const TPerson* p, const WideString& surname, bool emptySurname) {
+    WideString name = SlashesToSemicolons(Wide(p->GivenNames.get()));
+    if (!p->SecondGivenNames.empty()) {
+        if (!name.empty()) name += u' ';
+        name += SlashesToSemicolons(Wide(p->SecondGivenNames.get()));
+    }
+    name = TrimW(name);
+    if (!surname.empty()) {
+        if (!name.empty()) name += u' ';
+        name += u'/' + SlashesToSemicolons(surname) + u'/';
+    } else if (emptySurname && !name.empty()) {
+        name += u" //";
+    }
+    return name;
+}
 
 void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {
     auto note = [&](const char* what) { run.result.notWritten.push_back(PersonRef(p) + " " + what); };

@@ -237,22 +237,6 @@ void RebuildLookupLists(bool clear) {
 
 // ---- Replacing ----------------------------------------------------------------------
 
-namespace {
-
-WideString ReplaceAllWithCase(const WideString& text, const WideString& part, const WideString& by) {
-    WideString out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(part); at != WideString::npos; at = text.find(part, from)) {
-        out.append(text, from, at - from);
-        out += by;
-        from = at + part.size();
-    }
-    out.append(text, from, WideString::npos);
-    return out;
-}
-
-} // namespace
-
 bool ReplaceInText(OwnedText& text, const char* search, const char* replacement) {
     if (text.empty()) return false;
     const WideString part = StoredToWide(search);
@@ -262,7 +246,7 @@ bool ReplaceInText(OwnedText& text, const char* search, const char* replacement)
     WideString result;
     if (SearchOptions.CaseSensitive) {
         if (value.find(part) == WideString::npos) return false;
-        result = ReplaceAllWithCase(value, part, by);
+        result = WideReplaceText(value, part, by);
     } else {
         if (!ContainsTextW(value, part)) return false;
         result = WideReplaceAllText(value, part, by);

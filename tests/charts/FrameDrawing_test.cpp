@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "ChartFixtures.h"
 #include "PictureSamples.h"
 #include "SettingsSnapshot.h"
+#include "TestEnvironment.h"
 #include "app/Settings.h"
 #include "charts/FrameDrawing.h"
 #include "charts/FramePicture.h"
@@ -545,8 +545,7 @@ TEST(ChartPictureStoreTest, AListAtTheAddressOfAFreedOneKeepsNothing) {
 // Person pictures in the square above the text area (margins 10 left and
 // right: a side of 80 picture pixels, 160 on the canvas, from y 840 to 1000).
 TEST_F(FrameDrawingTest, PersonPicturesShrinkOnlyAndAreKeptOnce) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("framedrawing-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const kgtest::TempDir dir;
     const auto write = [&](const std::string& name, const kgtest::Bytes& bytes) {
         std::ofstream(dir / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -585,7 +584,7 @@ TEST_F(FrameDrawingTest, PersonPicturesShrinkOnlyAndAreKeptOnce) {
         Restart();
         run.options.PictureTone = c.tone;
         TPerson* p = Man("Hans");
-        kgfamily::AddMediaEntry(p, c.file, "", dir.string().c_str(), "");
+        kgfamily::AddMediaEntry(p, c.file, "", dir.str().c_str(), "");
         TRahmenData* f = Frame(p, 1, 0);
         TRahmenData* again = Frame(p, 1, 1);
         Draw(f);
@@ -602,7 +601,6 @@ TEST_F(FrameDrawingTest, PersonPicturesShrinkOnlyAndAreKeptOnce) {
         Draw(again);
         EXPECT_EQ(page->PictureCount(), 2u);
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

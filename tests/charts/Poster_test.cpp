@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../controls/PagePrinterTestSupport.h"
+#include "PagePrinterTestSupport.h"
 #include "ChartFixtures.h"
 #include "TestEnvironment.h"
 #include "PictureSamples.h"

@@ -3,8 +3,8 @@
 // the buttons do what the headless road does, and every key of the six form
 // sections of both languages names a component.
 
-#include "../app/FrameUiTestSupport.h"
-#include "../editing/SheetTestSupport.h"
+#include "FrameUiTestSupport.h"
+#include "SheetTestSupport.h"
 
 #include <QLabel>
 #include <QListWidget>

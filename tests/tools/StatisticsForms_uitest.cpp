@@ -4,8 +4,8 @@
 // ImageMagick), the equaliser's dialog, the first-name lists and the
 // picture list.
 
-#include "../app/FrameUiTestSupport.h"
-#include "../editing/SheetTestSupport.h"
+#include "FrameUiTestSupport.h"
+#include "SheetTestSupport.h"
 #include "OutsideTools.h"
 
 #include <QCheckBox>
