@@ -12,6 +12,7 @@
 #include "files/GedcomExport.h"
 #include "model/GedcomDate.h"
 #include "model/TagTree.h"
+#include "platform/Prefetch.h"
 #include "platform/WideString.h"
 
 // Hashes std::string keys and looks them up by string_view without a copy.
@@ -81,16 +82,16 @@ inline void PrefetchPersons(const std::vector<TPerson*>& persons, std::size_t i)
         for (const void* q : {static_cast<const void*>(p->Partners.get()), static_cast<const void*>(p->Children.get()),
                               static_cast<const void*>(p->Siblings.get()), static_cast<const void*>(p->ImportRecord.get()),
                               static_cast<const void*>(p->Father), static_cast<const void*>(p->Mother)})
-            if (q) __builtin_prefetch(q);
+            if (q) Prefetch(q);
         // Every text the record holds: the passes read different ones, and
         // the record itself is near by now.
         for (const OwnedText* t :
              {&p->BirthName, &p->GivenNames, &p->Title, &p->SecondGivenNames, &p->CurrentSurname, &p->Nicknames,
               &p->BirthDate, &p->BirthPlace, &p->Occupation, &p->FatherName, &p->MotherName, &p->DeathDate,
               &p->DeathPlace, &p->Notes, &p->Sources})
-            if (const char* c = t->get()) __builtin_prefetch(c);
+            if (const char* c = t->get()) Prefetch(c);
         for (const OwnedText& t : p->ExtraTexts)
-            if (const char* c = t.get()) __builtin_prefetch(c);
+            if (const char* c = t.get()) Prefetch(c);
     }
     // The entry lists' further entries, once their first ones are near.
     constexpr std::size_t kSecondAhead = 4, kThirdAhead = 2;
@@ -103,7 +104,7 @@ inline void PrefetchPersons(const std::vector<TPerson*>& persons, std::size_t i)
             return e;
         };
         for (const void* q : {next(p->Partners.get()), next(p->Children.get()), next(p->Siblings.get())})
-            if (q) __builtin_prefetch(q);
+            if (q) Prefetch(q);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
 #include "model/TagTree.h"
+#include "platform/Prefetch.h"
 #include "platform/StoredText.h"
 
 namespace {
@@ -33,9 +34,9 @@ void FetchPerson(const TPerson* p) {
 void FetchPersonTexts(const TPerson* p) {
     if (!p) return;
     for (const OwnedText* t : {&p->GivenNames, &p->BirthName, &p->SecondGivenNames})
-        if (const char* s = t->get()) __builtin_prefetch(s, 0, 3);
-    if (const TPartnerEntry* e = p->Partners.get()) __builtin_prefetch(e, 1, 3);
-    if (const TRelativeEntry* e = p->Children.get()) __builtin_prefetch(e, 1, 3);
+        if (const char* s = t->get()) Prefetch(s);
+    if (const TPartnerEntry* e = p->Partners.get()) Prefetch(e, PrefetchFor::Writing);
+    if (const TRelativeEntry* e = p->Children.get()) Prefetch(e, PrefetchFor::Writing);
 }
 
 bool HasNames(const TPerson* p) { return p && (!p->BirthName.empty() || !p->GivenNames.empty()); }

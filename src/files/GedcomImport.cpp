@@ -22,6 +22,7 @@
 #include "model/RecordTexts.h"
 #include "model/TagTree.h"
 #include "model/Relatives.h"
+#include "platform/Prefetch.h"
 #include "platform/StoredText.h"
 #include "platform/Locale.h"
 #include "platform/SharedBlocks.h"
@@ -101,10 +102,10 @@ void FetchParentsAhead(const TPerson* p) {
     const TPerson* next = p->Next;
     if (!next) return;
     for (const TPerson* parent : {next->Father, next->Mother})
-        if (parent && parent->Children) __builtin_prefetch(parent->Children.get(), 0, 3);
+        if (parent && parent->Children) Prefetch(parent->Children.get());
     if (const TPerson* after = next->Next)
         for (const TPerson* parent : {after->Father, after->Mother})
-            if (parent) __builtin_prefetch(&parent->Children, 0, 3);
+            if (parent) Prefetch(&parent->Children);
 }
 
 // The relatives a person's lists name by reference: linked, and named by their names.
