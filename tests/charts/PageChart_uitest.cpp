@@ -9,6 +9,7 @@
 #include <QProcess>
 
 #include "ChartFixtures.h"
+#include "QtTestApp.h"
 #include "SettingsSnapshot.h"
 #include "RasterMatch.h"
 #include "TestEnvironment.h"
@@ -24,10 +25,7 @@ namespace {
 
 QApplication& ChartApp() {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static int argc = 1;
-    static char name[] = "uitest";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    QApplication& app = kgtest::QtTestApp();
     InstallFontSubstitutions();
     return app;
 }

@@ -20,6 +20,7 @@
 #include "charts/ui/PagePreviewPanel.h"
 #include "PagePrinterTestSupport.h"
 #include "OutsideTools.h"
+#include "QtTestApp.h"
 #include "TestEnvironment.h"
 #include "app/SettingsHooks.h"
 #include "app/ui/QtUiServices.h"
@@ -37,10 +38,7 @@ namespace {
 
 QApplication& App() {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static int argc = 1;
-    static char name[] = "uitest";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    QApplication& app = QtTestApp();
     InstallFontSubstitutions();
     return app;
 }
