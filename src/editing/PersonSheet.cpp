@@ -1,11 +1,14 @@
 #include "editing/PersonSheet.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "editing/EditingHost.h"
 #include "model/ChangeState.h"
+#include "model/DeletePerson.h"
 #include "model/FamilyOrder.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
@@ -13,6 +16,7 @@
 #include "model/RecordTexts.h"
 #include "model/Relations.h"
 #include "model/Relatives.h"
+#include "model/TagTree.h"
 #include "model/TextChanges.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
@@ -257,10 +261,163 @@ void StoreSex(const PersonSheetState& s, TPerson* person, bool guessSex) {
     }
 }
 
+// The texts of the record a store may write, in one list.
+std::vector<OwnedText*> RecordTexts(TPerson* p) {
+    std::vector<OwnedText*> texts{&p->BirthName, &p->GivenNames,     &p->Title,      &p->SecondGivenNames,
+                                  &p->CurrentSurname, &p->Nicknames, &p->BirthDate,  &p->BirthPlace,
+                                  &p->Occupation, &p->FatherName,    &p->MotherName, &p->DeathDate,
+                                  &p->DeathPlace, &p->Notes,         &p->Sources};
+    for (OwnedText& t : p->ExtraTexts) texts.push_back(&t);
+    return texts;
+}
+
 } // namespace
+
+// What a store writes before the input check: the person's own record (a
+// partnership's tree included, since dropping a partner entry frees it), the
+// modified state, and whether the record itself is new.
+struct SheetStoreBackup {
+    PersonPtr person; // null once the person was deleted: nothing to put back
+    bool isNew = false; // the store made the record; putting back removes it
+    int modified = 0;
+    unsigned char autoSavePending = 0;
+    int deletedPersons = 0;
+    std::vector<OwnedText> texts;
+    TPerson* father = nullptr;
+    TPerson* mother = nullptr;
+    int sex = 0;
+    struct Relative {
+        TPerson* person;
+        OwnedText name;
+    };
+    std::vector<Relative> children, siblings;
+    struct Partner {
+        TPerson* partner;
+        OwnedText date, place, name, key;
+        TagTreePtr tree; // a copy of the tree filed under key
+    };
+    std::vector<Partner> partners;
+    struct Medium {
+        OwnedText fileName, title, folder, relativeFolder;
+    };
+    std::vector<Medium> media;
+    TagTreePtr tagTree;
+};
+
+namespace {
+
+std::shared_ptr<SheetStoreBackup> TakeBackup(TPerson* person) {
+    auto b = std::make_shared<SheetStoreBackup>();
+    b->modified = ModifiedFlag;
+    b->autoSavePending = AutoSavePending;
+    b->deletedPersons = DeletedPersonCount;
+    b->person = person;
+    if (!person) {
+        b->isNew = true;
+        return b;
+    }
+    for (OwnedText* t : RecordTexts(person)) b->texts.push_back(*t);
+    b->father = person->Father;
+    b->mother = person->Mother;
+    b->sex = person->Sex;
+    for (const TRelativeEntry* e = person->Children.get(); e; e = e->Next.get())
+        b->children.push_back({e->Person, e->NameText});
+    for (const TRelativeEntry* e = person->Siblings.get(); e; e = e->Next.get())
+        b->siblings.push_back({e->Person, e->NameText});
+    for (const TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get()) {
+        const TTagNode* tree = e->PartnershipKey.empty() ? nullptr : PartnershipTagTrees.Find(e->PartnershipKey.view());
+        b->partners.push_back({e->Partner, e->MarriageDate, e->MarriagePlace, e->PartnerName, e->PartnershipKey,
+                               tree ? CopyTagTree(tree) : nullptr});
+    }
+    for (const TMediaEntry* e = person->Media.get(); e; e = e->Next.get())
+        b->media.push_back({e->FileName, e->Title, e->Folder, e->RelativeFolder});
+    b->tagTree = person->TagTree ? CopyTagTree(person->TagTree.get()) : nullptr;
+    return b;
+}
+
+void RestoreRelatives(std::unique_ptr<TRelativeEntry>& head, std::vector<SheetStoreBackup::Relative>& saved) {
+    head.reset();
+    std::unique_ptr<TRelativeEntry>* end = &head;
+    for (SheetStoreBackup::Relative& r : saved) {
+        *end = std::make_unique<TRelativeEntry>();
+        (*end)->Person = r.person;
+        (*end)->NameText = std::move(r.name);
+        end = &(*end)->Next;
+    }
+}
+
+void RestorePartners(TPerson* person, std::vector<SheetStoreBackup::Partner>& saved) {
+    // Entries that still carry a kept key let go of it without freeing its tree.
+    std::vector<std::string_view> keys;
+    for (const SheetStoreBackup::Partner& s : saved)
+        if (!s.key.empty()) keys.push_back(s.key.view());
+    for (TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get())
+        if (std::find(keys.begin(), keys.end(), e->PartnershipKey.view()) != keys.end()) e->PartnershipKey.reset();
+    person->Partners.reset();
+    std::unique_ptr<TPartnerEntry>* end = &person->Partners;
+    for (SheetStoreBackup::Partner& s : saved) {
+        if (!s.key.empty() && s.tree && !PartnershipTagTrees.Contains(s.key.view()))
+            PartnershipTagTrees.Add(s.key.view(), std::move(s.tree));
+        *end = std::make_unique<TPartnerEntry>();
+        TPartnerEntry& e = **end;
+        e.Partner = s.partner;
+        e.MarriageDate = std::move(s.date);
+        e.MarriagePlace = std::move(s.place);
+        e.PartnerName = std::move(s.name);
+        e.PartnershipKey = std::move(s.key);
+        end = &e.Next;
+    }
+}
+
+void RestoreRecord(SheetStoreBackup& b) {
+    TPerson* p = b.person;
+    const std::vector<OwnedText*> texts = RecordTexts(p);
+    for (std::size_t i = 0; i < texts.size() && i < b.texts.size(); ++i) *texts[i] = std::move(b.texts[i]);
+    p->Father = b.father;
+    p->Mother = b.mother;
+    p->Sex = b.sex;
+    RestoreRelatives(p->Children, b.children);
+    RestoreRelatives(p->Siblings, b.siblings);
+    RestorePartners(p, b.partners);
+    p->Media.reset();
+    std::unique_ptr<TMediaEntry>* end = &p->Media;
+    for (SheetStoreBackup::Medium& m : b.media) {
+        *end = std::make_unique<TMediaEntry>();
+        (*end)->FileName = std::move(m.fileName);
+        (*end)->Title = std::move(m.title);
+        (*end)->Folder = std::move(m.folder);
+        (*end)->RelativeFolder = std::move(m.relativeFolder);
+        end = &(*end)->Next;
+    }
+    p->TagTree = std::move(b.tagTree);
+}
+
+} // namespace
+
+bool UndoRefusedStore(PersonSheetState& s) {
+    const std::shared_ptr<SheetStoreBackup> b = std::move(s.refused);
+    if (!b || !b->person) return false;
+    if (b->isNew) {
+        // Nobody links the new record yet: the refused store left the relatives alone.
+        DeletePersonLinkedBy(b->person, false, nullptr, {});
+        if (CurrentPerson.get() == b->person) CurrentPerson = nullptr;
+    } else {
+        RestoreRecord(*b);
+    }
+    NoteWholeFamilyChanged();
+    NotifyRecordsChanged();
+    ModifiedFlag = b->modified;
+    AutoSavePending = b->autoSavePending;
+    DeletedPersonCount = b->deletedPersons;
+    s.shown = s.fields;
+    return true;
+}
 
 SheetStoreResult StoreSheetState(PersonSheetState& s, const SheetStoreOptions& options) {
     SheetStoreResult result;
+    // Only a store the input check may refuse needs the way back.
+    if (!PlausiBeiEingabe) s.refused.reset();
+    else if (!s.refused || s.refused->person.get() != CurrentPerson.get()) s.refused = TakeBackup(CurrentPerson);
     OwnedPerson created;
     if (!CurrentPerson) {
         created.reset(AppendNewPerson(nullptr));
@@ -281,7 +438,6 @@ SheetStoreResult StoreSheetState(PersonSheetState& s, const SheetStoreOptions& o
         StoreTexts(s, person, SF_Church0, SF_Sources);
     }
     if (options.storeAttachments) options.storeAttachments(person);
-    MirrorMarriages(s, person);
     {
         const PersonChangeScope scope(person);
         StoreSex(s, person, options.guessSex);
@@ -293,12 +449,19 @@ SheetStoreResult StoreSheetState(PersonSheetState& s, const SheetStoreOptions& o
             // A blank new record never enters the list; the sheet stays on a new person.
             CurrentPerson = nullptr;
             created.reset();
+            s.refused.reset();
             result.freedBlank = true;
             return result;
         }
+        if (s.refused) s.refused->person = person;
         InsertPersonSorted(created.release());
         result.inserted = true;
     }
+    if (PlausiBeiEingabe) result.proceed = Host().CheckPersonPlausibility(person);
+    // What reaches beyond the person waits for a store the check accepts.
+    if (!result.proceed) return result;
+    s.refused.reset();
+    MirrorMarriages(s, person);
     if (UseLookupLists) AddPersonToLookupLists(person);
     if (RefreshNamedLinks && (s.marks[SF_GivenNames] || s.marks[SF_BirthName])) {
         const bool named = PropagateNameToRelatives(person);
@@ -308,6 +471,5 @@ SheetStoreResult StoreSheetState(PersonSheetState& s, const SheetStoreOptions& o
         }
         SortPersonListAfterNameChange(person);
     }
-    if (PlausiBeiEingabe) result.proceed = Host().CheckPersonPlausibility(person);
     return result;
 }

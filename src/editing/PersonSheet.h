@@ -17,11 +17,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "editing/SheetSlots.h"
 #include "platform/WideString.h"
 
 struct TPerson;
+struct SheetStoreBackup;
 
 // Fields of the person group, the parents, the church page and the memos.
 enum SheetField : int {
@@ -87,6 +89,10 @@ struct PersonSheetState {
     // Pages shown in link-completion mode (tab visible) and the page chosen there (-1 none).
     std::array<bool, 8> pageVisible{true, true, true, true, true, true, true, true};
     int linkCompletionPage = -1;
+
+    // The family as it was before the first store the input check refused;
+    // null while no refused store is pending (see UndoRefusedStore).
+    std::shared_ptr<SheetStoreBackup> refused;
 };
 
 // Page indices of PageControlMain.
@@ -123,6 +129,15 @@ struct SheetStoreOptions {
 
 // Writes the state into CurrentPerson (creating it when null), in the store's
 // order: names, texts by index and parents, relatives, church texts and
-// memos, attachments, marriage data mirrored into partners, sex, insertion,
-// look-up lists, name upkeep of relatives, input check.
+// memos, attachments, sex, insertion, input check; then, once the check has
+// no objection, marriage data mirrored into partners, look-up lists and name
+// upkeep of relatives. A refused store changed the person's own record alone
+// (and inserted a new one): the state keeps what it was before, so that
+// leaving the sheet without storing can put it back.
 SheetStoreResult StoreSheetState(PersonSheetState& s, const SheetStoreOptions& options);
+
+// Leaving the sheet without storing (Cancel, Escape): puts back the person as
+// it was before the first refused store (a new person leaves the family,
+// CurrentPerson then null) and the modified state with it. False when no
+// refused store was pending.
+bool UndoRefusedStore(PersonSheetState& s);

@@ -1,5 +1,6 @@
 #include "files/ReportFiles.h"
 
+#include "app/FileQuestions.h"
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "platform/CodePage.h"
@@ -50,9 +51,12 @@ std::string AskReportFilePath(WideStringView title, WideStringView filter, const
     std::string folder = FolderSettings[2];
     if (!folder.empty() && folder.back() != '/') folder += '/';
     request.path = folder + proposedName;
-    const FileDialogResult chosen = Ui().SaveFileDialog(request);
-    if (!chosen.accepted || chosen.path.empty()) return {};
-    std::string path = chosen.path;
-    if (FileExtension(path).empty()) path += ".txt";
-    return path;
+    for (;;) {
+        const FileDialogResult chosen = Ui().SaveFileDialog(request);
+        if (!chosen.accepted || chosen.path.empty()) return {};
+        std::string path = chosen.path;
+        if (FileExtension(path).empty()) path += ".txt";
+        if (MayOverwriteFile(path)) return path;
+        request.path = path;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/FileQuestions.h"
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
@@ -105,9 +106,7 @@ bool SaveSearchWords(const ChooseSearchWordFile& choose) {
     std::string path;
     for (;;) {
         if (!choose(FileDialogSaveSearchWords, folder, TargetFileName, path)) return false;
-        if (!FileExists(path)) break;
-        const WideString question = FormatLangTextS("OverwriteFile", DecodeStoredText(path));
-        if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) break;
+        if (MayOverwriteFile(path, DecodeStoredText(path))) break;
     }
     TargetFileName = path;
     std::vector<std::string_view> words;

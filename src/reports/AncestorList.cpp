@@ -25,6 +25,8 @@
 #include "reports/ReportGlobals.h"
 #include "reports/ReportWriter.h"
 
+bool TooManyGenerationsTold = false;
+
 namespace {
 
 struct QueueEntry {
@@ -148,7 +150,8 @@ private:
             const std::int64_t number = entry.number;
             if (number == 1) ++probandsTaken;
             if (number > AncestorNumberLimit) {
-                ShowMessageBox(GetLangText("TooManyGenerations"), 0);
+                if (!TooManyGenerationsTold) ShowMessageBox(GetLangText("TooManyGenerations"), 0);
+                TooManyGenerationsTold = true;
                 Stop();
                 break;
             }

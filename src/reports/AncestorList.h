@@ -3,8 +3,9 @@
 // (the probands 1, a person's father 2n and mother 2n+1), written generation
 // by generation (kind 1) or regrouped into surname lines (kind 2).
 //
-// Bounds on bad data: the list stops (with "TooManyGenerations") before an
-// ancestor number above 2^40; the parents of a person in circular parentage
+// Bounds on bad data: the list stops before an ancestor number above 2^40
+// (saying "TooManyGenerations" the first time in a run of the program, not
+// again for each preview or export of the same family); the parents of a person in circular parentage
 // are not followed; once a generation has written 64 repeated ancestors,
 // repeats are neither written nor followed any more.
 
@@ -19,6 +20,9 @@ class FamilyBookLinks;
 
 inline constexpr std::int64_t AncestorNumberLimit = std::int64_t{1} << 40;
 inline constexpr int RepeatsPerGeneration = 64;
+
+// True once "TooManyGenerations" was shown in this run.
+extern bool TooManyGenerationsTold;
 
 // The title key of the options: "MainLine", "MothersMain", "AncestorPeaks" or "AncestorList".
 const char* AncestorListTitleKey(const ListOptions& options);

@@ -29,7 +29,7 @@ public:
     virtual bool PickSheetPersons() { return false; }
     // The persons ticked last in that list.
     virtual std::vector<TPerson*> SheetPersons() { return {}; }
-    // That person alone ticked; false without the list.
+    // The list holds that person alone, ticked; false without the list.
     virtual bool TickOnlySheetPerson(TPerson* person) {
         (void)person;
         return false;

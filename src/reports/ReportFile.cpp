@@ -1,5 +1,6 @@
 #include "reports/ReportFile.h"
 
+#include "app/FileQuestions.h"
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
@@ -15,9 +16,7 @@ bool ChooseFileToWrite(int kind, const std::string& fileName) {
         TargetFileName.clear();
         if (ShowFileDialogEx(kind, FolderSettings[2], fileName) == 0) return false;
         OutputFormat = SaveFileType;
-        if (!FileExists(TargetFileName)) return true;
-        const WideString question = FormatLangTextS("OverwriteFile", Utf8ToWide(TargetFileName));
-        if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) return true;
+        if (MayOverwriteFile(TargetFileName)) return true;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tools/PictureSearch.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include "app/Language.h"
@@ -59,6 +60,43 @@ std::string ReplaceExtension(const std::string& name, const std::string& ext) {
     return name.substr(0, name.size() - FileExtension(name).size()) + ext;
 }
 
+// A reference's folder read below the chosen folder ("photos/" of
+// "photos/anna.jpg", "\" taken as "/"), with its trailing "/"; "" for none, an
+// absolute folder or one that steps out with "..".
+std::string SubfolderOf(std::string folder) {
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    while (folder.starts_with("./")) folder.erase(0, 2);
+    if (folder.empty() || folder.front() == '/' || (folder.size() > 1 && folder[1] == ':')) return {};
+    if (("/" + folder + "/").find("/../") != std::string::npos) return {};
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// The folders below the chosen one that references name, each listed once when first asked.
+class SubfolderIndexes {
+public:
+    explicit SubfolderIndexes(std::string root) : root_(std::move(root)) {}
+    const FolderIndex& Of(const std::string& subfolder) {
+        auto it = indexes_.find(subfolder);
+        if (it == indexes_.end()) it = indexes_.emplace(subfolder, std::make_unique<FolderIndex>(root_ + subfolder)).first;
+        return *it->second;
+    }
+
+private:
+    std::string root_; // with its trailing "/"
+    std::unordered_map<std::string, std::unique_ptr<FolderIndex>> indexes_;
+};
+
+// The file's real name in index: the name itself, else with a picture extension.
+const std::string* FindPicture(const FolderIndex& index, const std::string& name) {
+    const std::string* found = index.Find(name);
+    for (const std::string& ext : PictureSearchExtensions()) {
+        if (found) break;
+        found = index.Find(ReplaceExtension(name, ext));
+    }
+    return found;
+}
+
 } // namespace
 
 const std::vector<std::string>& PictureSearchExtensions() {
@@ -88,16 +126,28 @@ PictureSearchResult SearchPictures(const std::string& folder) {
     const std::vector<std::string>& extensions = PictureSearchExtensions();
     std::vector<WideString> foldedExtensions;
     for (const std::string& ext : extensions) foldedExtensions.push_back(Fold(ext));
+    SubfolderIndexes subfolders(entryFolder);
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = GetNextPerson(p)) {
         ShowProgress(static_cast<int>(p->WorkNumber), 1, 1);
+        std::vector<std::string> folders, relativeFolders;
+        CollectMediaFolders(p, folders, relativeFolders);
         for (int n = GetMediaCount(p) - 1; n >= 0; --n) {
             const std::string name = ExtractMediaFileName(GetMediaFileName(p, n));
             if (name.empty()) continue;
-            const std::string* found = index.Find(name);
-            for (std::size_t e = 0; !found && e < extensions.size(); ++e)
-                found = index.Find(ReplaceExtension(name, extensions[e]));
+            std::string where = entryFolder;
+            const std::string* found = FindPicture(index, name);
+            // Else where the reference puts it below the chosen folder (its
+            // folder as imported, or its folder relative to the family file).
+            const std::size_t at = static_cast<std::size_t>(n);
+            for (const std::string& folderOfEntry : {folders[at], relativeFolders[at]}) {
+                if (found) break;
+                const std::string subfolder = SubfolderOf(folderOfEntry);
+                if (subfolder.empty()) continue;
+                found = FindPicture(subfolders.Of(subfolder), name);
+                if (found) where = entryFolder + subfolder;
+            }
             if (!found) continue;
-            SetMediaEntry(p, n, entryFolder, "", *found, GetMediaTitle(p, n));
+            SetMediaEntry(p, n, where, "", *found, GetMediaTitle(p, n));
             ++result.repointed;
         }
         for (const std::string& pattern : PictureNamePatterns(p)) {

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "app/DataFolders.h"
+#include "app/FileQuestions.h"
 #include "app/Language.h"
 #include "app/Progress.h"
 #include "model/Dates.h"
@@ -392,9 +393,7 @@ StatisticSaveChoice ChooseStatisticFile(int preselectedRow, const WideString& ca
         choice.path = chosen.substr(0, chosen.size() - FileExtension(chosen).size()) + StatisticSaveExtension(row);
         choice.row = row;
         // The one overwrite question, asked after the extension has been replaced.
-        if (!FileExists(choice.path) ||
-            ShowMessageBox(FormatLangTextS("OverwriteFile", Utf8ToWide(choice.path)),
-                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
+        if (MayOverwriteFile(choice.path)) {
             choice.chosen = true;
             return choice;
         }

@@ -6,6 +6,7 @@
 #include "SheetTestSupport.h"
 
 #include "editing/PersonSheet.h"
+#include "model/LookupLists.h"
 #include "model/PersonTexts.h"
 #include "platform/StoredText.h"
 
@@ -249,6 +250,143 @@ TEST_F(PersonSheetTest, TheInputCheckRunsAfterTheStoreWhenSwitchedOn) {
     ASSERT_EQ(host_.checked.size(), 1u);
     EXPECT_EQ(host_.checked[0], f.person);
     EXPECT_STREQ(GetText(f.person, 2), "31.02.1900"); // stored as typed
+}
+
+// What a refused store could have reached: the family file's bytes (every
+// record, link and name text), the list's order, the look-up lists and the
+// modified state.
+struct FamilyPicture {
+    std::string bytes;
+    std::vector<TPerson*> order;
+    std::vector<WideString> places, surnames;
+    int modified = 0;
+    int count = 0;
+    static FamilyPicture Take() {
+        return {FamilyBytes(), kgfamily::FamilyPersons(), PlaceList.Items(), SurnameList.Items(), ModifiedFlag,
+                static_cast<int>(kgfamily::FamilyPersons().size())};
+    }
+    void ExpectSame(const FamilyPicture& o) const {
+        EXPECT_TRUE(bytes == o.bytes);
+        EXPECT_EQ(order, o.order);
+        EXPECT_EQ(places, o.places);
+        EXPECT_EQ(surnames, o.surnames);
+        EXPECT_EQ(modified, o.modified);
+        EXPECT_EQ(count, o.count);
+    }
+};
+
+TEST_F(PersonSheetTest, LeavingAfterARefusedStorePutsEveryPageBackAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(PersonSheetState&, Fixture&)> edit;
+    };
+    auto text = [](int field, const char16_t* value) {
+        return [field, value](PersonSheetState& s, Fixture&) {
+            s.fields[static_cast<std::size_t>(field)] = value;
+            s.marks[static_cast<std::size_t>(field)] = true;
+        };
+    };
+    const Case cases[] = {
+        {"death date", text(SF_DeathDate, u"30/02/1600")},
+        {"birth date", text(SF_BirthDate, u"31.02.1900")},
+        {"birth name, sorted and told to relatives", text(SF_BirthName, u"Aaberg")},
+        {"given names", text(SF_GivenNames, u"Zita")},
+        {"death place, a new look-up entry", text(SF_DeathPlace, u"Zwettl")},
+        {"baptism date", text(SF_Church0 + 1, u"32.13.1900")},
+        {"burial date", text(SF_Church0 + 8, u"1870")},
+        {"notes", text(SF_Notes, u"neu\nzwei")},
+        {"father emptied", text(SF_Father, u"")},
+        {"sex", [](PersonSheetState& s, Fixture&) { s.sexIndex = 0; }},
+        {"marriage date mirrored", [](PersonSheetState& s, Fixture&) {
+             s.marriages.cells[0].date = u"1800";
+             s.marriages.cells[0].dateMarked = true;
+             s.marriages.cells[0].place = u"Yspertal";
+             s.marriages.cells[0].placeMarked = true;
+         }},
+        {"marriage removed with its tree", [](PersonSheetState& s, Fixture&) {
+             s.marriages.cells[1].date.clear();
+             s.marriages.cells[1].place.clear();
+             s.marriages.cells[1].text.clear();
+         }},
+        {"children cut", [](PersonSheetState& s, Fixture&) {
+             for (SheetSlot& c : s.children.cells) c.text.clear();
+         }},
+        {"sibling added by name", [](PersonSheetState& s, Fixture&) { s.siblings.cells[0].text = u"Neu"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fftest::ResetFamilyState();
+        Fixture f = BuildFixture();
+        // The partnership with partner 2 carries a tree of its own.
+        SetPartnerFamilyKey(f.person, 1, MakePartnershipTagKey(f.person, f.partners[1],
+                                                               CopyTagTree(f.person->TagTree.get())).c_str());
+        RebuildLookupLists(true);
+        ClearModified();
+        const FamilyPicture before = FamilyPicture::Take();
+        sheettest::ScopedSheetSettings on(1, 1, 1);
+        host_.check = [](TPerson*) { return false; };
+        Show(f.person);
+        c.edit(state_, f);
+        SheetStoreOptions options;
+        options.storeAttachments = [](TPerson* p) { kgfamily::AddMediaEntry(p, "neu.jpg", "Neu", "/tmp/", ""); };
+        EXPECT_FALSE(StoreSheetState(state_, options).proceed);
+        EXPECT_FALSE(StoreSheetState(state_, options).proceed); // "Back", then OK once more
+        EXPECT_TRUE(UndoRefusedStore(state_));
+        EXPECT_EQ(CurrentPerson.get(), f.person);
+        FamilyPicture::Take().ExpectSame(before);
+        EXPECT_NE(GetPartnerFamily(f.person, 1), nullptr);
+        EXPECT_FALSE(UndoRefusedStore(state_)); // nothing pending any more
+    }
+}
+
+TEST_F(PersonSheetTest, AStoreTheCheckAcceptsAfterARefusalKeepsEverythingAndReachesTheRelatives) {
+    Fixture f = BuildFixture();
+    RebuildLookupLists(true);
+    sheettest::ScopedSheetSettings on(1, 1, 1);
+    bool accept = false;
+    host_.check = [&accept](TPerson*) { return accept; };
+    Show(f.person);
+    Field(SF_BirthName) = u"Aigner";
+    state_.marks[SF_BirthName] = true;
+    Field(SF_DeathPlace) = u"Zwettl";
+    state_.marriages.cells[0].place = u"Yspertal";
+    state_.marriages.cells[0].placeMarked = true;
+    EXPECT_FALSE(Store().proceed);
+    // Nothing beyond the person yet: relatives, mirrors, look-up lists.
+    EXPECT_STREQ(GetChildName(f.father, 0), "Anna");
+    EXPECT_STREQ(GetMarriagePlace(f.partners[0], 0), "Ort");
+    EXPECT_EQ(PlaceList.IndexOf(u"Zwettl"), -1);
+    accept = true;
+    EXPECT_TRUE(Store().proceed);
+    EXPECT_STRNE(GetChildName(f.father, 0), "Anna");
+    EXPECT_STREQ(GetMarriagePlace(f.partners[0], 0), "Yspertal");
+    EXPECT_GE(PlaceList.IndexOf(u"Zwettl"), 0);
+    EXPECT_EQ(kgfamily::FamilyPersons().front(), f.person);
+    EXPECT_STREQ(f.person->BirthName.c_str(), "Aigner");
+    EXPECT_FALSE(UndoRefusedStore(state_)); // accepted: Cancel keeps it
+    EXPECT_STREQ(f.person->BirthName.c_str(), "Aigner");
+}
+
+TEST_F(PersonSheetTest, ANewPersonRefusedByTheCheckLeavesTheFamilyOnCancel) {
+    kgfamily::AddPerson("Zander", "Zoe");
+    RebuildLookupLists(true);
+    ClearModified();
+    const FamilyPicture before = FamilyPicture::Take();
+    sheettest::ScopedSheetSettings on(1, 1, 1);
+    host_.check = [](TPerson*) { return false; };
+    NewPersonMode = 1;
+    Show(nullptr);
+    Field(SF_BirthName) = u"Adler";
+    Field(SF_GivenNames) = u"Ada";
+    Field(SF_BirthPlace) = u"Zwettl";
+    const SheetStoreResult r = Store();
+    EXPECT_FALSE(r.proceed);
+    EXPECT_TRUE(r.inserted);
+    ASSERT_NE(CurrentPerson.get(), nullptr);
+    EXPECT_TRUE(UndoRefusedStore(state_));
+    EXPECT_EQ(CurrentPerson.get(), nullptr);
+    FamilyPicture::Take().ExpectSame(before);
+    EXPECT_EQ(DeletedPersonCount, 0);
 }
 
 TEST_F(PersonSheetTest, AHitListDisablesSlotButtonsAlsoAfterScrolling) {

@@ -336,12 +336,14 @@ TEST_F(ChartPreviewTest, PaintingDrawsTheExposedPartOfThePoster) {
 TEST_F(ChartPreviewTest, TheSaveMenuOffersWhatFitsThePreviewAndExportsThePoster) {
     TPerson* start = Ancestors(3);
     FamilyReady();
-    // The page chart offers nothing.
+    // The page chart offers nothing: its save button is disabled.
     AnswerChartDialogs(0, start);
     Item("Ahnentafel1")->trigger();
     ASSERT_TRUE(PageShown());
-    EXPECT_TRUE(Item("TBPPExport")->isVisible() && Item("TBPPExport")->isEnabled());
-    EXPECT_TRUE(DropSaveMenu("TBPPExport").isEmpty());
+    EXPECT_TRUE(Item("TBPPExport")->isVisible());
+    EXPECT_FALSE(Item("TBPPExport")->isEnabled());
+    MainForm->PrintPreviewPanel->TBExportPopup();
+    for (QAction* a : MainForm->PrintPreviewPanel->SavePopupMenu->actions()) EXPECT_FALSE(a->isVisible());
     MainForm->PPCloseClick();
     // A poster: the body of the button drops the seven chart formats, as the arrow does.
     ui_.Clear();
@@ -374,6 +376,25 @@ TEST_F(ChartPreviewTest, TheSaveMenuOffersWhatFitsThePreviewAndExportsThePoster)
     EXPECT_EQ(png.height, static_cast<int>(300.0 * poster->Height() / poster->Width() + 0.5));
     EXPECT_EQ(PictureWidth, 300);
     PictureWidth = PictureHeight = -1;
+}
+
+TEST_F(ChartPreviewTest, ThePageToolBarFitsAWindowOf800PixelsInEitherLanguage) {
+    TPerson* start = Ancestors(2);
+    FamilyReady();
+    for (const std::string language : {"English", "Deutsch"}) {
+        SCOPED_TRACE(language);
+        CopyShippedLang(language);
+        ApplyLanguage(language);
+        ui_.Clear();
+        AnswerChartDialogs(0, start);
+        Item("Ahnentafel1")->trigger();
+        ASSERT_TRUE(PageShown());
+        QToolBar* bar = MainForm->PrintPreviewPanel->PageToolBar;
+        EXPECT_LE(bar->sizeHint().width(), 800);
+        MainForm->PPCloseClick();
+    }
+    ApplyLanguage("English");
+    ClearModified();
 }
 
 // The chart preview of a family of the corpus with its save menu dropped, in

@@ -8,6 +8,7 @@
 #include "PreviewTestSupport.h"
 
 #include <QAction>
+#include <QListView>
 #include <QMenu>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -38,6 +39,7 @@
 #include "mainwin/ui/NavigatorPanel.h"
 #include "mainwin/ui/PersSuche3Form.h"
 #include "mainwin/ui/PersonenAuswahlForm2.h"
+#include "model/PersonTexts.h"
 #include "model/Person.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
@@ -539,6 +541,16 @@ TEST_F(MainListTest, ThePersonSheetCommandPrintsTheCurrentPersonAloneAndPrinterS
     const std::string sheet = "sheets Erna - 120 0 " + Flags();
     EXPECT_EQ(generators_.calls, std::vector<std::string>{sheet});
     EXPECT_EQ(PersonenAuswahlForm2->CheckedPersons(), std::vector<TPerson*>{other_});
+    // The list holds that person alone; "all" ticks no one else, and the next Fill shows everybody.
+    QAbstractItemModel* shown = PersonenAuswahlForm2->LBPersonen->model();
+    ASSERT_EQ(shown->rowCount(), 1);
+    EXPECT_EQ(shown->index(0, 0).data().toString(), ToQString(FormatSurnameFirstW(other_)));
+    EXPECT_EQ(shown->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    PersonenAuswahlForm2->MarkAlleClick();
+    EXPECT_EQ(PersonenAuswahlForm2->CheckedPersons(), std::vector<TPerson*>{other_});
+    PersonenAuswahlForm2->Fill();
+    EXPECT_EQ(PersonenAuswahlForm2->LBPersonen->model()->rowCount(), static_cast<int>(kgfamily::FamilyPersons().size()));
+    PersonenAuswahlForm2->ShowOnly(other_);
     EXPECT_EQ(ListPrintOptions.Liste, 4);
     ASSERT_TRUE(PageShown());
     EXPECT_EQ(Item("TBPrintOptionen")->property("Tag").toInt(), 0);
@@ -569,7 +581,7 @@ TEST_F(MainListTest, ThePersonSheetCommandPrintsTheCurrentPersonAloneAndPrinterS
 }
 
 TEST_F(MainListTest, TheExportCommandWritesTheChosenListIntoAFileWithoutAPreview) {
-    PersonenAuswahlForm2->TickOnly(start_);
+    PersonenAuswahlForm2->ShowOnly(start_);
     struct Row {
         int tab;
         bool asks;

@@ -5,7 +5,12 @@
 #include "FrameUiTestSupport.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <sstream>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -13,9 +18,11 @@
 #include "app/Settings.h"
 #include "controls/ui/TntLookupEdit.h"
 #include "editing/ui/BlattForm.h"
+#include "files/GedcomExport.h"
 #include "WiringTestSupport.h"
 #include "mainwin/NavigatorSheetCalls.h"
 #include "mainwin/ui/MainForm.h"
+#include "mainwin/ui/NavigatorPanel.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
@@ -114,6 +121,48 @@ TEST_F(MainSheetTest, TheInputCheckRefusesAStepAndCancelGoesBackToTheNavigatorsC
     // Cancel re-centred the navigator on the person shown last, which is its centre now.
     EXPECT_EQ(CurrentPerson.get(), persons[1]);
     EXPECT_EQ(MainForm->NavigatorCentre(), persons[1]);
+    PlausiBeiEingabe = saved;
+}
+
+std::string GedcomOfFamily() {
+    std::ostringstream out;
+    WriteGedcomStream(out, {});
+    return out.str();
+}
+
+TEST_F(MainSheetTest, EscapeAfterTheInputCheckSentTheUserBackLeavesThePersonAsItWas) {
+    CreateAppForm(PlausiForm);
+    const int saved = PlausiBeiEingabe;
+    PlausiBeiEingabe = 1;
+    auto persons = kgfamily::AddPersons({"A", "B"});
+    TPerson* person = persons[0];
+    ClearModified();
+    MainForm->ShowPersonWithPartner(person);
+    const std::string gedcomBefore = GedcomOfFamily();
+    const QString navigatorBefore = MainForm->NavigatorPanel->PersonBox(1)->text();
+    CurrentPerson = person;
+    bool checked = false;
+    ui_.Answer([&](QDialog& d) {
+        auto& sheet = static_cast<TBlattForm&>(d);
+        sheet.vGestDatum->setText(QStringLiteral("30/02/1600"));
+        sheet.vGestDatum->setModified(true);
+        ui_.AnswerButton(QStringLiteral("_OK")); // "Back"
+        sheet.SBtnOK->click();
+        checked = sheet.isVisible();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&sheet, &escape);
+    });
+    EXPECT_FALSE(SheetCalls().ShowSheet(0, -1).ok);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(ui_.Shown().count(QStringLiteral("PlausiForm")), 1);
+    EXPECT_TRUE(person->DeathDate.empty());
+    EXPECT_EQ(ModifiedFlag, 0);
+    EXPECT_EQ(MainForm->NavigatorPanel->PersonBox(1)->text(), navigatorBefore);
+    EXPECT_FALSE(MainForm->NavigatorPanel->PersonBox(1)->text().contains(QStringLiteral("1600")));
+    const std::string gedcomAfter = GedcomOfFamily();
+    EXPECT_EQ(gedcomAfter.find("1600"), std::string::npos);
+    // The header carries the time of writing: compare the records.
+    EXPECT_EQ(gedcomAfter.substr(gedcomAfter.find("0 @")), gedcomBefore.substr(gedcomBefore.find("0 @")));
     PlausiBeiEingabe = saved;
 }
 

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "app/SafetyFiles.h"
@@ -240,6 +241,63 @@ TEST_F(MainWindowTest, ALanguageSwitchRetranslatesEveryItemAndReappliesTheFlags)
             EXPECT_TRUE(file.ValueExists("MainForm", name.toStdString()));
         }
     }
+}
+
+// Items of one menu (visible ones, in the main menus and their submenus) whose "&" marks the same letter.
+std::vector<std::string> SharedAccelerators(QMenu* menu) {
+    std::vector<std::string> shared;
+    std::map<QChar, QString> seen;
+    for (QAction* action : menu->actions()) {
+        if (!action->isVisible() || action->isSeparator()) continue;
+        if (action->menu()) {
+            const std::vector<std::string> inner = SharedAccelerators(action->menu());
+            shared.insert(shared.end(), inner.begin(), inner.end());
+        }
+        const QString text = action->text();
+        int at = text.indexOf(QLatin1Char('&'));
+        while (at >= 0 && at + 1 < text.size() && text[at + 1] == QLatin1Char('&'))
+            at = text.indexOf(QLatin1Char('&'), at + 2);
+        if (at < 0 || at + 1 >= text.size()) continue;
+        const QChar letter = text[at + 1].toLower();
+        const auto [it, added] = seen.emplace(letter, text);
+        if (!added) shared.push_back((menu->title() + ": " + it->second + " / " + text).toStdString());
+    }
+    return shared;
+}
+
+TEST_F(MainWindowTest, NoTwoItemsOfAMenuShareAnAcceleratorInEitherLanguage) {
+    CopyShippedLang("English");
+    CopyShippedLang("Deutsch");
+    Start();
+    const int english = CheckedLanguageIndex();
+    ASSERT_GE(english, 0);
+    for (int language : {english, english == 0 ? 1 : 0}) {
+        MainForm->LanguageClick(language);
+        SCOPED_TRACE(MainForm->Datei->title().toStdString());
+        std::vector<std::string> shared;
+        for (QMenu* menu : {MainForm->Datei, MainForm->Bearbeiten, MainForm->Ansicht, MainForm->Liste,
+                            MainForm->Suchen, MainForm->Extras, MainForm->Hilfe}) {
+            const std::vector<std::string> found = SharedAccelerators(menu);
+            shared.insert(shared.end(), found.begin(), found.end());
+        }
+        EXPECT_TRUE(shared.empty()) << ::testing::PrintToString(shared);
+    }
+}
+
+TEST_F(MainWindowTest, ThePersonCountFollowsALanguageSwitch) {
+    CopyShippedLang("English");
+    CopyShippedLang("Deutsch");
+    const std::string path = WriteFamily("meier.ahn", 3);
+    Start();
+    const int english = CheckedLanguageIndex();
+    ASSERT_GE(english, 0);
+    ui_.AnswerFileDialog({true, path, 1});
+    Item("Ahnendatei1")->trigger();
+    ASSERT_EQ(PersonCount(), "3 persons");
+    MainForm->LanguageClick(english == 0 ? 1 : 0);
+    EXPECT_EQ(PersonCount(), "3 Personen");
+    MainForm->LanguageClick(english);
+    EXPECT_EQ(PersonCount(), "3 persons");
 }
 
 TEST_F(MainWindowTest, DisabledMenusTakeTheirShortcutsAndRefuseDrops) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FamilyBuilder.h"
@@ -225,17 +226,22 @@ TEST_F(AncestorListTest, SeventyGenerationsStopAfterTwoToTheFortieth) {
         Parents(p, father, nullptr);
         p = father;
     }
-    for (int kind : {1, 2}) {
+    // Told the first time in a run; the list made again (another kind, format or preview) stops silently.
+    const bool told = std::exchange(TooManyGenerationsTold, false);
+    for (int kind : {1, 2, 1}) {
         SCOPED_TRACE(kind);
         const std::size_t asked = ui.Asked().size();
+        const bool first = !TooManyGenerationsTold;
         const std::vector<std::string> numbers = Numbers(List(start, kind));
         ASSERT_EQ(numbers.size(), 41u);
         if (kind == 1) {
             EXPECT_EQ(numbers.back(), FormatThousands(AncestorNumberLimit) + ".");
         }
-        ASSERT_EQ(ui.Asked().size(), asked + 1);
-        EXPECT_EQ(ui.AskedTexts().back(), "TooManyGenerations");
+        ASSERT_EQ(ui.Asked().size(), asked + (first ? 1 : 0));
+        if (first) EXPECT_EQ(ui.AskedTexts().back(), "TooManyGenerations");
     }
+    EXPECT_TRUE(TooManyGenerationsTold);
+    TooManyGenerationsTold = told;
 }
 
 } // namespace

@@ -68,6 +68,39 @@ TEST_F(PictureSearchTest, RepointsAndAddsOncePerFile) {
     EXPECT_EQ(second.repointed, 6);
 }
 
+TEST_F(PictureSearchTest, ReferencesWithAFolderAreFoundBelowTheChosenFolder) {
+    std::filesystem::create_directories(dir / "photos" / "old");
+    std::filesystem::create_directories(dir / "Bilder");
+    Files({"photos/anna.jpg", "photos/old/berta.png", "Bilder/Carl.JPG", "top.jpg", "photos/top.jpg"});
+    const std::string root = dir.str() + "/";
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* folder;
+        const char* relative;
+        std::string expected; // folder|name after the search
+    };
+    const Case cases[] = {
+        {"the folder as imported", "anna.jpg", "photos/", nullptr, root + "photos/|anna.jpg"},
+        {"a deeper folder, another extension", "berta.jpg", "./photos/old/", nullptr, root + "photos/old/|berta.png"},
+        {"backslashes, the name without case", "carl.jpg", "Bilder\\", nullptr, root + "Bilder/|Carl.JPG"},
+        {"the folder relative to the family file", "anna.jpg", "/elsewhere/", "photos/", root + "photos/|anna.jpg"},
+        {"the chosen folder itself first", "top.jpg", "photos/", nullptr, root + "|top.jpg"},
+        {"an absolute folder is not read below it", "anna.jpg", "/photos/", nullptr, "/photos/|anna.jpg"},
+        {"no stepping out", "anna.jpg", "photos/../../photos/", nullptr, "photos/../../photos/|anna.jpg"},
+        {"missing stays", "dora.jpg", "photos/", nullptr, "photos/|dora.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearFamily();
+        TPerson* p = AddPerson("Zett", "Zora");
+        AddMediaEntry(p, c.file, nullptr, c.folder, c.relative);
+        SearchPictures(dir.str());
+        ASSERT_EQ(GetMediaCount(p), 1);
+        EXPECT_EQ(GetMediaFolder(p, 0) + "|" + GetMediaFileName(p, 0), c.expected);
+    }
+}
+
 TEST_F(PictureSearchTest, NamesAreNoWildcardsAndNoPaths) {
     Files({"Meier Karl.jpg", "M*ier Karl.jpg", "Ma Karl.jpg", "x.jpg"});
     TPerson* star = AddPerson("M*ier", "Karl");

@@ -193,6 +193,24 @@ TEST_F(PlausiFormTest, TheReportIsSavedWholeOrAFailureIsShown) {
     ASSERT_FALSE(ui_.FileDialogsAsked().empty());
     EXPECT_NE(ui_.FileDialogsAsked().back().path.find("-Problems.txt"), std::string::npos);
 
+    // The same file again: the overwrite question first; No goes back to the dialog, which is cancelled.
+    ui_.Clear();
+    WriteFileAtomic(path, "kept");
+    const std::size_t dialogs = ui_.FileDialogsAsked().size();
+    ui_.AnswerFileDialog({true, path, 1});
+    ui_.Answer(IDNO);
+    ui_.Answer([&](QDialog& d) {
+        auto& f = static_cast<TPlausiForm&>(d);
+        f.SpeichernClick();
+        f.Abbruch->click();
+    });
+    PlausiForm->ShowModal();
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, "kept");
+    ASSERT_EQ(ui_.AskedTexts().size(), 1u);
+    EXPECT_NE(ui_.AskedTexts()[0].find(path), std::string::npos);
+    EXPECT_EQ(ui_.FileDialogsAsked().size(), dialogs + 2);
+
     ui_.Clear();
     ui_.AnswerFileDialog({true, (tmp_ / "missing" / "r.txt").string(), 1});
     ui_.Answer([&](QDialog& d) {

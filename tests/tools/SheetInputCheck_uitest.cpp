@@ -111,8 +111,8 @@ TEST_F(SheetInputCheckTest, EscapeAfterTheInputChecksBackIsCancelAndStoresNothin
     EXPECT_EQ(ui_.Shown(), (QStringList{"BlattForm", "PlausiForm"})); // no store and no check on the way out
     EXPECT_STREQ(GetText(p, 3), "Wien");
     EXPECT_EQ(GetText(p, 4), nullptr);
-    // OK stored the date before the check; "Back" only keeps the sheet on the person.
-    EXPECT_STREQ(GetText(p, 2), "31.02.1850");
+    // The date the check refused left with the sheet: the person is as it was.
+    EXPECT_EQ(GetText(p, 2), nullptr);
 }
 
 TEST_F(SheetInputCheckTest, TheShippedLanguagesTranslateEveryComponentOfTheCheckDialog) {

@@ -133,6 +133,24 @@ TEST_F(StatisticsFormsTest, FillShowsSlicesLegendRestSummaryAndGrid) {
     EXPECT_EQ(f.ShowModal(), 1);
 }
 
+TEST_F(StatisticsFormsTest, ALongLegendTextIsCutVisiblyAndShownWholeAsItsTip) {
+    const std::u16string whole = u"Sankt Johann im Pongau, Bezirk Sankt Johann, Salzburg, Österreich";
+    TStatistikForm& f = *StatistikForm;
+    f.Fill(u"Places", u"Place", true, {{whole, 3}, {u"Wien", 2}}, 5);
+    ui_.Answer([&](QDialog& d) {
+        auto& form = static_cast<TStatistikForm&>(d);
+        QLabel* cut = form.Texts[0];
+        EXPECT_EQ(cut->toolTip().toStdU16String(), whole);
+        EXPECT_TRUE(cut->text().endsWith(QChar(0x2026))) << cut->text().toStdString();
+        EXPECT_LE(cut->fontMetrics().horizontalAdvance(cut->text()), cut->contentsRect().width());
+        EXPECT_GE(cut->x() + cut->width(), cut->parentWidget()->width() - 4); // to the legend's edge
+        EXPECT_EQ(form.Texts[1]->text(), "Wien");
+        EXPECT_TRUE(form.Texts[1]->toolTip().isEmpty());
+        form.OK->click();
+    });
+    EXPECT_EQ(f.ShowModal(), 1);
+}
+
 TEST_F(StatisticsFormsTest, TableFilesReadBackWithTheSameCells) {
     TStatistikForm& f = *StatistikForm;
     f.Fill(u"Places", u"Place", true, {{u"K\u00f6ln \"S\u00fcd\"", 2}, {u"Berlin", 1}}, 3);

@@ -161,7 +161,8 @@ void TPagePreviewPanel::Empty() {
 void TPagePreviewPanel::ShowPagePreview(PageView view, PageRebuild rebuild) {
     const bool printer = Printer().PrinterCount() > 0;
     SetPrintButton(Item("TBPPPrint"), printer);
-    if (rebuild == PageRebuild::Command) Item("TBPPExport")->setEnabled(true);
+    // The save menu offers list formats only: with the page chart it is empty.
+    Item("TBPPExport")->setEnabled(!HoldsPageChart());
     PreviewHostInUse().ShowPanel(PreviewPanel::Pages);
     PrintPreview->setVisible(printer);
     PreviewMemo->setVisible(!printer);

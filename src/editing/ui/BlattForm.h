@@ -197,6 +197,8 @@ private:
     void ShowNavButtons();
     void FallBackToNavigator();
     void RecentreNavigator();
+    // Leaving without storing: what a refused store wrote goes back.
+    void PutBackRefusedStore();
     QScrollBar* BarOf(const SheetSlots& group) const;
     SlotWidgets* WidgetsOf(const SheetSlots& group);
 

@@ -307,7 +307,14 @@ void TBlattForm::SBtnOKClick() {
     done(1);
 }
 
+void TBlattForm::PutBackRefusedStore() {
+    if (!UndoRefusedStore(State)) return;
+    Host().UpdatePersonCount();
+    Host().UpdateCaption();
+}
+
 void TBlattForm::SBtnCancelClick() {
+    PutBackRefusedStore();
     RecentreNavigator();
     done(2);
 }
@@ -315,6 +322,7 @@ void TBlattForm::SBtnCancelClick() {
 void TBlattForm::done(int result) {
     if (closing_) return;
     closing_ = true;
+    if (result != 1) PutBackRefusedStore();
     setResult(result);
     FormClose();
     QDialog::done(result);

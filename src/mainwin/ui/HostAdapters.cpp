@@ -156,7 +156,7 @@ std::vector<TPerson*> MainListCommandHost::SheetPersons() {
 
 bool MainListCommandHost::TickOnlySheetPerson(TPerson* person) {
     if (!PersonenAuswahlForm2) return false;
-    PersonenAuswahlForm2->TickOnly(person);
+    PersonenAuswahlForm2->ShowOnly(person);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/ui/FormConventions.h"
 #include "mainwin/ui/PersonRowsView.h"
+#include "model/PersonTexts.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 
@@ -20,6 +21,7 @@ TPersonenAuswahlForm2::TPersonenAuswahlForm2(QWidget* parent) : QDialog(parent) 
     Person = new QGroupBox(QStringLiteral("Personen (Geburtsname, Vornamen)"), this);
     Person->setObjectName(QStringLiteral("Person"));
     model_ = new PersonRowsModel(Rows, true, this);
+    oneModel_ = new PersonRowsModel(OneRow, true, this);
     LBPersonen = MakePersonListView("LBPersonen", model_, Person);
     (new QVBoxLayout(Person))->addWidget(LBPersonen);
 
@@ -48,6 +50,7 @@ TPersonenAuswahlForm2::TPersonenAuswahlForm2(QWidget* parent) : QDialog(parent) 
 
 TPersonenAuswahlForm2::~TPersonenAuswahlForm2() {
     Rows.observer = {};
+    OneRow.observer = {};
     if (PersonenAuswahlForm2 == this) PersonenAuswahlForm2 = nullptr;
 }
 
@@ -67,32 +70,51 @@ void TPersonenAuswahlForm2::FormShow() {
     OK->setFocus();
 }
 
-void TPersonenAuswahlForm2::Fill() { FillAllPersons(*this, Rows, *LBPersonen, false, true); }
+PersonRows& TPersonenAuswahlForm2::ShownRows() {
+    if (oneShown_) return OneRow;
+    return Rows;
+}
 
-void TPersonenAuswahlForm2::TickOnly(TPerson* person) {
-    Fill();
-    Rows.SetAllChecked(false);
-    const int row = Rows.RowOf(person);
-    if (row >= 0) Rows.SetChecked(row, true);
-    model_->AllChanged();
+const PersonRows& TPersonenAuswahlForm2::ShownRows() const {
+    if (oneShown_) return OneRow;
+    return Rows;
+}
+
+void TPersonenAuswahlForm2::Fill() {
+    OneRow.Clear();
+    oneShown_ = false;
+    if (LBPersonen->model() != model_) LBPersonen->setModel(model_);
+    FillAllPersons(*this, Rows, *LBPersonen, false, true);
+}
+
+void TPersonenAuswahlForm2::ShowOnly(TPerson* person) {
+    OneRow.Clear();
+    if (person) {
+        OneRow.AddRow(FormatSurnameFirstW(person), person);
+        OneRow.SetChecked(0, true);
+    }
+    oneShown_ = true;
+    if (LBPersonen->model() != oneModel_) LBPersonen->setModel(oneModel_);
+    oneModel_->AllChanged();
 }
 
 void TPersonenAuswahlForm2::MarkAlleClick() {
-    Rows.SetAllChecked(true);
-    model_->AllChanged();
+    ShownRows().SetAllChecked(true);
+    (oneShown_ ? oneModel_ : model_)->AllChanged();
 }
 
 void TPersonenAuswahlForm2::MarkKeineClick() {
-    Rows.SetAllChecked(false);
-    model_->AllChanged();
+    ShownRows().SetAllChecked(false);
+    (oneShown_ ? oneModel_ : model_)->AllChanged();
 }
 
 void TPersonenAuswahlForm2::OKClick() { done(1); }
 
 std::vector<TPerson*> TPersonenAuswahlForm2::CheckedPersons() const {
+    const PersonRows& rows = ShownRows();
     std::vector<TPerson*> out;
-    for (int row = 0; row < Rows.Count(); ++row)
-        if (Rows.Checked(row)) out.push_back(Rows.PersonAt(row));
+    for (int row = 0; row < rows.Count(); ++row)
+        if (rows.Checked(row)) out.push_back(rows.PersonAt(row));
     return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The person check list of the personal sheets: every person of the family,
-// all ticked after Fill, with buttons that tick or untick all. The list and
-// its ticks stay until the next Fill; a deleted person's row leaves at once
+// all ticked after Fill, with buttons that tick or untick all; or, after
+// ShowOnly, the one person of a personal sheet alone. The list and its ticks
+// stay until the next Fill or ShowOnly; a deleted person's row leaves at once
 // and closing the family empties the list, so the persons read from it are
 // always alive. Modal result 1 for OK, 2 for Cancel.
 
@@ -27,8 +28,8 @@ public:
     void FormShow();
     // Rebuilds the list from the open family, every row ticked.
     void Fill();
-    // The list of the open family with only person ticked (the personal sheet of one person).
-    void TickOnly(TPerson* person);
+    // The list holds person alone, ticked (the personal sheet of one person).
+    void ShowOnly(TPerson* person);
     void MarkAlleClick();
     void MarkKeineClick();
     void OKClick();
@@ -44,7 +45,8 @@ public:
     QPushButton* MarkAlle = nullptr;
     QPushButton* MarkKeine = nullptr;
 
-    AllPersonsList Rows{false, false}; // LBPersonen with its ticks
+    AllPersonsList Rows{false, false}; // LBPersonen with its ticks after Fill
+    PersonProposals OneRow;            // LBPersonen after ShowOnly
 
     void reject() override;
 
@@ -52,7 +54,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The rows the list shows now: Rows or OneRow, with their model.
+    PersonRows& ShownRows();
+    const PersonRows& ShownRows() const;
+    bool oneShown_ = false;
     PersonRowsModel* model_ = nullptr;
+    PersonRowsModel* oneModel_ = nullptr;
 };
 
 extern TPersonenAuswahlForm2* PersonenAuswahlForm2;

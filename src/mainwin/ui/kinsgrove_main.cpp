@@ -1,5 +1,6 @@
 // Program entry.
 
+#include "app/FileQuestions.h"
 #include "app/ui/AppForms.h"
 #include "app/ui/AppStart.h"
 #include "app/ui/HelpCommands.h"
@@ -62,7 +63,7 @@ int main(int argc, char* argv[]) {
     // form it forwards to does not exist.
     QtUiServices ui;                            // every question to the user -> boxes, dialogs, main window
     const ScopedUiServices uiInstalled(ui);
-    const ScopedQtPrinter printerInstalled;     // printing and page metrics -> the system's printers
+    const ScopedQtPrinter printerInstalled(ChoosePdfPrintFile); // printing -> system printers; PDF asks its file
     MainFormAccess mainWindow;                  // the frame's forms -> the main window
     MainWindowEditingHost editingHost;          // person sheet, relation entry -> the navigator
     MainWindowSheetCalls sheetCalls;            // navigator, pick dialogs -> person sheet, relation entry

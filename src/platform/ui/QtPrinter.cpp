@@ -136,7 +136,25 @@ void MakeParentFolder(const std::string& path) {
     const std::string folder = FolderPart(path);
     if (folder.size() > 1) QDir().mkpath(QString::fromStdString(folder));
 }
+
+// path, or "stem (n).ext" with the first n from 2 whose file does not exist.
+std::string UnusedFileName(const std::string& path) {
+    if (!FileExists(path)) return path;
+    const std::string extension = FileExtension(path);
+    const std::string stem = path.substr(0, path.size() - extension.size());
+    for (int n = 2;; ++n) {
+        const std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+        if (!FileExists(candidate)) return candidate;
+    }
+}
 } // namespace
+
+std::string QtPrinterDevice::PdfTarget() const {
+    if (!outputFileName_.empty()) return outputFileName_;
+    const std::string proposed = EffectiveOutputFileName();
+    if (choosePdfFile) return choosePdfFile(proposed);
+    return UnusedFileName(proposed);
+}
 
 void QtPrinterDevice::BeginDoc() {
     if (job_) throw EPrinter("Printing in progress");
@@ -148,8 +166,8 @@ void QtPrinterDevice::BeginDoc() {
     const int index = SystemPrinterIndex();
     bool started = false;
     if (index < 0) {
-        job->target = EffectiveOutputFileName();
-        MakeParentFolder(job->target);
+        job->target = PdfTarget();
+        if (!job->target.empty()) MakeParentFolder(job->target);
         job->buffer.open(QIODevice::WriteOnly);
         job->writer = std::make_unique<QPdfWriter>(&job->buffer);
         job->writer->setResolution(PdfResolution);
@@ -208,6 +226,7 @@ void QtPrinterDevice::EndDoc() {
     if (job->writer) {
         job->writer.reset();
         job->buffer.close();
+        if (job->target.empty()) return; // the user chose no file
         const QByteArray& bytes = job->buffer.data();
         if (!WriteFileAtomic(job->target, std::string_view(bytes.constData(), std::size_t(bytes.size()))))
             throw EPrinter("Unable to write " + job->target);

@@ -3,10 +3,14 @@
 // (PaperNames.h) with its resolution, paper and unprintable borders. System
 // printers print through QPrinter; the PDF file printer (the locale's paper
 // at 600 dpi) writes its document into memory and puts the file in place
-// when the job ends, so an aborted job leaves the previous file.
+// when the job ends, so an aborted job leaves the previous file. A print to
+// the PDF printer without an output file set asks for the file, or, while
+// nothing is there to ask, takes a name no file has yet: it never silently
+// writes over a file.
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +47,11 @@ public:
     void SetOutputFileName(const std::string& path) { outputFileName_ = path; }
     const std::string& OutputFileName() const { return outputFileName_; }
     std::string EffectiveOutputFileName() const;
+    // Asked at the start of a PDF print without an output file, with the file
+    // the documents folder would get: the file to write, "" when the user
+    // cancelled (the job then writes nothing). Unset: the proposed name, or
+    // "<title> (2).pdf" and on while that file exists.
+    std::function<std::string(const std::string& proposed)> choosePdfFile;
     bool IsPdfPrinter() const;
     // Forgets what it knows of the printers (after the list or a printer changed).
     void Refresh();
@@ -53,6 +62,8 @@ private:
         int width = 0, height = 0, offsetX = 0, offsetY = 0;
     };
     Geometry CurrentGeometry() const;
+    // The file a PDF job writes: the output file, the one asked for, or an unused name; "" writes none.
+    std::string PdfTarget() const;
     Geometry MeasureGeometry(int index) const;
     int SystemPrinterCount() const;
     int SystemPrinterIndex() const;
@@ -77,8 +88,13 @@ void UninstallQtPrinter();
 // The Qt printer installed for a scope within the application's life.
 class ScopedQtPrinter {
 public:
-    ScopedQtPrinter() { InstallQtPrinter(); }
-    ~ScopedQtPrinter() { UninstallQtPrinter(); }
+    explicit ScopedQtPrinter(std::function<std::string(const std::string&)> choosePdfFile = {}) {
+        InstallQtPrinter().choosePdfFile = std::move(choosePdfFile);
+    }
+    ~ScopedQtPrinter() {
+        InstallQtPrinter().choosePdfFile = nullptr;
+        UninstallQtPrinter();
+    }
     ScopedQtPrinter(const ScopedQtPrinter&) = delete;
     ScopedQtPrinter& operator=(const ScopedQtPrinter&) = delete;
 };

@@ -84,12 +84,44 @@ QLabel* ColorPanel(const QString& name, const QColor& color, QWidget* parent) {
     return panel;
 }
 
+// A legend text: whole where it fits, else cut with "…" and shown whole as its tip
+// (a long place name does not widen the legend or vanish at its edge).
+class LegendText : public QLabel {
+public:
+    using QLabel::QLabel;
+    void SetWholeText(const QString& text) {
+        whole_ = text;
+        Elide();
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        Elide();
+    }
+
+private:
+    void Elide() {
+        const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, contentsRect().width());
+        setText(shown);
+        setToolTip(shown == whole_ ? QString() : whole_);
+    }
+    QString whole_;
+};
+
+void SetLegendText(QLabel* label, const QString& text) {
+    if (auto* legend = dynamic_cast<LegendText*>(label)) legend->SetWholeText(text);
+    else label->setText(text);
+}
+
 QWidget* LegendRow(const QString& name, QLabel*& colorPanel, const QString& colorName, QLabel*& text,
                    const QString& textName, const QColor& color, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(name);
     colorPanel = ColorPanel(colorName, color, row);
-    text = new QLabel(row);
+    text = new LegendText(row);
     text->setObjectName(textName);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(2, 1, 2, 1);
@@ -242,12 +274,12 @@ void TStatistikForm::ShowView(const StatisticView& view) {
     for (std::size_t i = 0; i < 8; ++i) {
         const StatisticLegendRow& row = view_.legend[i];
         Panels[i]->setVisible(row.visible);
-        Texts[i]->setText(ToQString(row.text));
+        SetLegendText(Texts[i], ToQString(row.text));
         ColorPanels[i]->setText(ToQString(row.percent));
     }
     PanelRest->setVisible(view_.rest.visible);
     ColorPanelRest->setText(ToQString(view_.rest.percent));
-    _TextRest->setText(ToQString(view_.rest.text));
+    SetLegendText(_TextRest, ToQString(view_.rest.text));
     _xofy->setText(ToQString(view_.summary));
     model_->Reset(&view_);
     Pie->setVisible(view_.pieVisible);
