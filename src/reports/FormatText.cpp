@@ -31,5 +31,8 @@ void NoSectionBreak(std::string&) {}
 
 } // namespace
 
-extern const ReportFormatRow TextFormatRow{2, nullptr, TextParagraph, LineEnds, TextSectionBreak, nullptr};
-extern const ReportFormatRow BirthdayTableFormatRow{7, nullptr, TableParagraph, LineEnds, NoSectionBreak, nullptr};
+// Plain text has neither bold nor underline: the writer adds no codes and breaks the lines.
+extern const ReportFormatRow TextFormatRow{ReportFormat::Text, nullptr, nullptr, TextParagraph, LineEnds,
+                                           TextSectionBreak, nullptr, true, false, false, false};
+extern const ReportFormatRow BirthdayTableFormatRow{ReportFormat::BirthdayTable, nullptr, nullptr, TableParagraph, LineEnds,
+                                                    NoSectionBreak, nullptr, false, false, false, true};

@@ -22,7 +22,7 @@ protected:
         const std::vector<TPerson*> persons = SelectBirthdayPersons(options);
         StringReportOutput output;
         ReportStyle style;
-        FileReportSink sink(format, output, style);
+        FileReportSink sink(static_cast<ReportFormat>(format), output, style);
         ReportWriter writer(sink);
         WriteBirthdayEntries(writer, persons, options, months);
         EXPECT_TRUE(sink.Finish());

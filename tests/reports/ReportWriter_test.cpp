@@ -16,7 +16,7 @@ protected:
     template <class Body>
     std::string Write(int format, Body body, bool headAndTail = false) {
         StringReportOutput output;
-        FileReportSink sink(format, output, style);
+        FileReportSink sink(static_cast<ReportFormat>(format), output, style);
         ReportWriter writer(sink);
         if (headAndTail) sink.Head();
         body(writer);
@@ -113,7 +113,16 @@ TEST_F(ReportWriterTest, ParagraphsAndLineEndsByteForByte) {
               "<tr><td valign=\"top\">1.</td><td>Max M&#xFC;ller</td></tr>\r\n");
     EXPECT_EQ(Write(3, line(u"", 1)), "<tr><td height=\"10\"></td><td></td></tr>\r\n");
     EXPECT_EQ(Write(3, line(u"10 000. Max", 1)), "<tr><td valign=\"top\">10 000.</td><td>Max</td></tr>\r\n");
-    EXPECT_EQ(Write(3, line(u"\x03" "A HREF=\"x\"\x04Max\x03/A\x04 ok", 1)),
+    // A paragraph that begins with a link keeps it in the text cell.
+    EXPECT_EQ(Write(3,
+                    [](ReportWriter& w) {
+                        IndentedParagraph = 0;
+                        EXPECT_TRUE(w.StartLink("x"));
+                        w.AppendWrappedText(u"Max");
+                        w.EndLink();
+                        w.AppendWrappedText(u" ok");
+                        w.EndParagraph(1);
+                    }),
               "<tr><td valign=\"top\"></td><td><A HREF=\"x\">Max</A> ok</td></tr>\r\n");
     EXPECT_EQ(Write(6, line(u"Text", 2)), "\\pard\\s1\\f0\\fs20\\cf1\\qj\\li283\\fi-283\\sb0\\sa0 Text\\par\r\n\\par\r\n");
     EXPECT_EQ(Write(7, line(u"Name;05.03.1950;1", 1)), "Name;05.03.1950;1\r\n");
@@ -241,7 +250,7 @@ public:
 
 TEST_F(ReportWriterTest, AWriteErrorIsReported) {
     FailingOutput output;
-    FileReportSink sink(2, output, style);
+    FileReportSink sink(ReportFormat::Text, output, style);
     ReportWriter writer(sink);
     writer.AppendWrappedText(u"x");
     writer.EndParagraph(1);
