@@ -63,7 +63,7 @@ int CreateBirthdayList(ListDestination destination) {
     const WideString listName = GetLangText("BirthdayList");
     WideString title = listName;
     bool titleAsked = false;
-    if (preview == nullptr && CurrentReportFormat() == ReportFormat::Html) {
+    if (preview == nullptr && OutputFormatIs(ReportFormat::Html)) {
         if (!ReportDialogsInUse().AskHtmlTitle(title)) return 0;
         titleAsked = true;
     }
@@ -78,7 +78,7 @@ int CreateBirthdayList(ListDestination destination) {
     if (preview != nullptr) return WritePreview(*preview, persons, options, listName);
     if (!ChooseReportFile()) return Done(0);
     // A row that turned the run to HTML asks for the title now.
-    if (CurrentReportFormat() == ReportFormat::Html && !titleAsked && !ReportDialogsInUse().AskHtmlTitle(title)) return Done(0);
+    if (OutputFormatIs(ReportFormat::Html) && !titleAsked && !ReportDialogsInUse().AskHtmlTitle(title)) return Done(0);
 
     AtomicReportOutput output(TargetFileName);
     if (!output.Open()) {
@@ -86,13 +86,13 @@ int CreateBirthdayList(ListDestination destination) {
         return Done(0);
     }
     ScopedWaitCursor hourglass;
-    ReportTitle = CurrentReportFormat() == ReportFormat::Html ? title : listName;
+    ReportTitle = OutputFormatIs(ReportFormat::Html) ? title : listName;
     ReportStyle style = ReportStyle::FromSettings();
-    if (CurrentReportFormat() == ReportFormat::Html) style.cssFileName = ReportDialogsInUse().ChooseCssFile(TargetFileName);
+    if (OutputFormatIs(ReportFormat::Html)) style.cssFileName = ReportDialogsInUse().ChooseCssFile(TargetFileName);
     CssFileName = style.cssFileName;
     FileReportSink sink(CurrentReportFormat(), output, style);
     ReportWriter writer(sink);
-    if (CurrentReportFormat() == ReportFormat::Text) output.Write("\xEF\xBB\xBF"); // the birthday list's text carries a mark
+    if (OutputFormatIs(ReportFormat::Text)) output.Write("\xEF\xBB\xBF"); // the birthday list's text carries a mark
     sink.Head();
     WriteTitleAndEntries(writer, ReportTitle, persons, options);
     sink.Tail();

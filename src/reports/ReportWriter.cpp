@@ -37,6 +37,7 @@ std::size_t FindNoCase(const WideString& text, WideStringView what) {
 } // namespace
 
 ReportFormat CurrentReportFormat() { return static_cast<ReportFormat>(OutputFormat); }
+bool OutputFormatIs(ReportFormat format) { return static_cast<ReportFormat>(OutputFormat) == format; }
 
 void ReportWriter::AppendWrappedText(WideStringView text) {
     if (IsReportText(text)) AppendMarkup(text);

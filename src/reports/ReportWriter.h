@@ -23,8 +23,9 @@ enum class ReportFormat : int { Preview = 0, AmiPro = 1, Text = 2, Html = 3, Lat
 // Where the list commands send a list (ReportDestination).
 enum ListDestination : int { ReportToFile = 119, ReportToPreview = 120 };
 
-// OutputFormat as a format.
+// OutputFormat as a format, and whether it is the one given.
 ReportFormat CurrentReportFormat();
+bool OutputFormatIs(ReportFormat format);
 
 class ReportSink {
 public:

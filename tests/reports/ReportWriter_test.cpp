@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "reports/ReportFormats.h"
 #include "reports/ReportGlobals.h"
@@ -133,6 +135,41 @@ TEST_F(ReportWriterTest, ParagraphsAndLineEndsByteForByte) {
                   w.FlushParagraph(1, 1);
               }),
               "<tr><td align=\"right\" valign=\"top\">7.</td><td>X</td></tr>\r\n");
+}
+
+// Text handed to the writer is written as the same text with blanks for its
+// controls, in every format and through every append: no code in it marks up.
+TEST_F(ReportWriterTest, ControlsInTextAreNeverMarkup) {
+    const WideString hostile = u"_Ka\x02rl_ \x03script\x04x\x01y\x05z\x06\x07\x1F";
+    const WideString blanks = u"_Ka rl_  script x y z   ";
+    const auto appends = [](const WideString& text) {
+        return std::vector<std::function<void(ReportWriter&)>>{
+            [text](ReportWriter& w) { w.AppendWrappedText(text); },
+            [text](ReportWriter& w) { w.AppendText(WideToUtf8(text)); },
+            [text](ReportWriter& w) { w.AppendBoldText(text, u"font size=5"); },
+            [text](ReportWriter& w) { w.AppendGivenNames(text, text, text, true); },
+            [text](ReportWriter& w) {
+                w.StartLink("ab1.htm");
+                w.AppendGivenNames({}, text, {});
+                w.EndLink();
+            },
+        };
+    };
+    const auto hostileAppends = appends(hostile);
+    const auto blankAppends = appends(blanks);
+    for (const int format : {1, 2, 3, 4, 5, 6, 7}) {
+        for (std::size_t i = 0; i < hostileAppends.size(); ++i) {
+            SCOPED_TRACE("format " + std::to_string(format) + " append " + std::to_string(i));
+            const auto write = [&](const std::function<void(ReportWriter&)>& append) {
+                return Write(format, [&](ReportWriter& w) {
+                    IndentedParagraph = 0;
+                    append(w);
+                    w.EndParagraph(1);
+                });
+            };
+            EXPECT_EQ(write(hostileAppends[i]), write(blankAppends[i]));
+        }
+    }
 }
 
 TEST_F(ReportWriterTest, LatexGroupsCloseAtTheNextParagraphOrTheTail) {
