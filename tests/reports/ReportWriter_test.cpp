@@ -165,7 +165,7 @@ TEST_F(ReportWriterTest, ControlsInTextAreNeverMarkup) {
                     IndentedParagraph = 0;
                     append(w);
                     w.EndParagraph(1);
-                });
+                }, true); // whole documents: the LaTeX group closes in each
             };
             EXPECT_EQ(write(hostileAppends[i]), write(blankAppends[i]));
         }
