@@ -9,6 +9,7 @@
 #include "model/PersonTexts.h"
 #include "platform/StoredText.h"
 #include "platform/WideFormat.h"
+#include "reports/ReportFormats.h"
 #include "reports/ReportGlobals.h"
 
 const char* const BirthdayMonthKeys[12] = {"January", "February", "March",     "April",   "May",      "June",
@@ -81,7 +82,11 @@ void WriteBirthdayEntries(ReportWriter& out, const std::vector<TPerson*>& person
         }
         IndentedParagraph = 0;
         if (table) {
-            AppendEntryName(out, person, options, {}, WideFormat(u";%02d.%02d.%d;1", {day, month, year}));
+            // The name is the one cell from data; the line drops its leading blanks.
+            const WideString name = ReportText(FormatGivenNamesSurnameW(person, options.callNameOnly));
+            const std::size_t first = std::min(name.find_first_not_of(u' '), name.size());
+            out.AppendWrappedText(TableCell(WideStringView(name).substr(first)) +
+                                  WideFormat(u";%02d.%02d.%d;1", {day, month, year}));
             out.EndParagraph(1);
             continue;
         }

@@ -31,6 +31,22 @@ void NoSectionBreak(std::string&) {}
 
 } // namespace
 
+WideString FormulaAsText(WideStringView text) {
+    const bool formula = !text.empty() && (text[0] == u'=' || text[0] == u'+' || text[0] == u'-' || text[0] == u'@');
+    return formula ? u"'" + WideString(text) : WideString(text);
+}
+
+WideString TableCell(WideStringView text) {
+    WideString cell = FormulaAsText(text);
+    if (cell.find_first_of(u";\"\r\n") == WideString::npos) return cell;
+    WideString quoted = u"\"";
+    for (const char16_t c : cell) {
+        quoted += c;
+        if (c == u'"') quoted += u'"';
+    }
+    return quoted + u"\"";
+}
+
 // Plain text has neither bold nor underline: the writer adds no codes and breaks the lines.
 extern const ReportFormatRow TextFormatRow{ReportFormat::Text, nullptr, nullptr, TextParagraph, LineEnds,
                                            TextSectionBreak, nullptr, true, false, false, false};

@@ -46,6 +46,13 @@ struct ReportFormatRow {
     bool rawTags = false;      // HTML tags: links, heading tags, the user's title
     bool table = false;        // the birthday table's lines
 };
+// Cells of the ";"-separated tables (birthday table, statistics) as a
+// spreadsheet reads them: data, never a formula. A text beginning with
+// = + - or @ gets an apostrophe in front.
+WideString FormulaAsText(WideStringView text);
+// A cell holding ";", a quote or a line end is quoted, its quotes doubled.
+WideString TableCell(WideStringView text);
+
 // The row of a format 1-7; null for any other.
 const ReportFormatRow* ReportFormatOf(ReportFormat format);
 
