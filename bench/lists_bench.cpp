@@ -115,7 +115,7 @@ void RunHtml(benchmark::State& state, Body body) {
         AtomicReportOutput output(book.report);
         if (!output.Open()) state.SkipWithError("cannot write the report");
         ReportStyle style;
-        FileReportSink sink(3, output, style);
+        FileReportSink sink(ReportFormat::Html, output, style);
         ReportWriter writer(sink);
         FamilyBookLinks links(book.report, true);
         sink.Head();
@@ -180,7 +180,7 @@ void BM_PersonalSheetsRtf(benchmark::State& state) {
         CreateReportGlobals();
         StringReportOutput output;
         ReportStyle style;
-        FileReportSink sink(6, output, style);
+        FileReportSink sink(ReportFormat::Rtf, output, style);
         ReportWriter writer(sink);
         sink.Head();
         WritePersonalSheets(writer, persons, options, nullptr);

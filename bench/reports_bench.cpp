@@ -31,7 +31,7 @@ void BM_BirthdayList(benchmark::State& state) {
         const std::vector<TPerson*> persons = SelectBirthdayPersons(options);
         StringReportOutput output;
         ReportStyle style;
-        FileReportSink sink(format, output, style);
+        FileReportSink sink(static_cast<ReportFormat>(format), output, style);
         ReportWriter writer(sink);
         sink.Head();
         WriteBirthdayEntries(writer, persons, options, Months);
@@ -81,7 +81,7 @@ void BM_WriterPage(benchmark::State& state) {
         CreateReportGlobals();
         StringReportOutput output;
         ReportStyle style;
-        FileReportSink sink(format, output, style);
+        FileReportSink sink(static_cast<ReportFormat>(format), output, style);
         ReportWriter writer(sink);
         for (int i = 0; i < 30; ++i) {
             IndentedParagraph = 0;

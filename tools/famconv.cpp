@@ -738,7 +738,7 @@ int RunList(int argc, char** argv) {
         listKind = std::clamp(listKind, lowest, highest);
     }
     const int flags = ListPrintOptions.PersDaten;
-    const std::function<int(int)> list = [&](int destination) {
+    const std::function<int(ListDestination)> list = [&](ListDestination destination) {
         if (kind == "birthday") return CreateBirthdayList(destination);
         if (kind == "ancestor") return CreateAncestorList(person, destination, listKind, flags);
         if (kind == "sheets") return CreatePersonalSheets(destination, flags, ticked);

@@ -113,8 +113,9 @@ public:
         if (flags_ & EntryOriginator) WriteOriginatorLines(out_);
         const std::vector<TPerson*> probands = Probands(start, options_, placeholders_);
         ProbandSiblingCount = static_cast<int>(probands.size()) - 1;
-        if (out_.Sink().Format() == 3) {
-            out_.AppendBoldText(u"\x03" u"font size=5\x04" + ReportTitle + u"\x03/font\x04");
+        // The title the user gave the document, else the probands' names.
+        if (const WideString* title = out_.Sink().DocumentTitle()) {
+            out_.AppendBoldText(*title, u"font size=5");
             HitList = AddPersonRef(HitList, start, false);
         } else {
             out_.AppendBoldText(ProbandTitle(options_, probands));
@@ -272,7 +273,7 @@ void WriteAncestorList(ReportWriter& out, TPerson* start, int kind, int flags, c
     AncestorRun(out, kind == 2 ? 2 : 1, flags, options, links).Run(start);
 }
 
-int CreateAncestorList(TPerson* start, int destination, int kind, int flags) {
+int CreateAncestorList(TPerson* start, ListDestination destination, int kind, int flags) {
     if (FamilyList == nullptr) {
         ShowNoFamilyAvailable();
         return 0;
@@ -286,7 +287,7 @@ int CreateAncestorList(TPerson* start, int destination, int kind, int flags) {
                                       options);
     };
     return RunListFrame(request, [&](ReportWriter& out) {
-        FamilyBookLinks links(TargetFileName, out.Sink().Format() == 3);
+        FamilyBookLinks links(TargetFileName, out.Sink().HasLinks());
         WriteAncestorList(out, start, kind, flags, options, links);
     });
 }

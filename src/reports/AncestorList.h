@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/WideString.h"
+#include "reports/ReportWriter.h"
 
 struct TPerson;
 struct ListOptions;
@@ -37,4 +38,4 @@ void WriteAncestorList(ReportWriter& out, TPerson* start, int kind, int flags, c
 // The list command: into the page preview (120) or a file the user chooses
 // (119) in OutputFormat. 1 when made; 0 without a family or start person,
 // when a dialog was cancelled or the file could not be written.
-int CreateAncestorList(TPerson* start, int destination, int kind, int flags);
+int CreateAncestorList(TPerson* start, ListDestination destination, int kind, int flags);

@@ -9,6 +9,7 @@
 #include "model/PersonTexts.h"
 #include "platform/StoredText.h"
 #include "platform/WideFormat.h"
+#include "reports/ReportFormats.h"
 #include "reports/ReportGlobals.h"
 
 const char* const BirthdayMonthKeys[12] = {"January", "February", "March",     "April",   "May",      "June",
@@ -45,15 +46,20 @@ std::vector<TPerson*> SelectBirthdayPersons(const BirthdayListOptions& options) 
 
 namespace {
 
-WideString EntryName(const TPerson* person, const BirthdayListOptions& options, int format) {
-    if (options.callNameOnly) return FormatGivenNamesSurnameW(person, true);
-    if (format == 2 || format == 7) return FormatGivenNamesSurnameW(person, false);
-    WideString name = person->GivenNames.get() && *person->GivenNames.get()
-                          ? MarkCallNameW(StoredToWide(person->GivenNames.c_str()))
-                          : WideString(u"...");
-    if (person->BirthName.get() == nullptr || *person->BirthName.get() == '\0') name += u" ...";
-    else name += u" " + StoredToWide(person->BirthName.c_str());
-    return name;
+// Formats without underline take the names without marks.
+void AppendEntryName(ReportWriter& out, const TPerson* person, const BirthdayListOptions& options, WideStringView before,
+                     WideStringView after) {
+    if (options.callNameOnly || !out.Sink().MarksCallNames()) {
+        out.AppendWrappedText(WideString(before) + FormatGivenNamesSurnameW(person, options.callNameOnly) + WideString(after));
+        return;
+    }
+    WideString surname;
+    if (person->BirthName.get() == nullptr || *person->BirthName.get() == '\0') surname = u" ...";
+    else surname = u" " + StoredToWide(person->BirthName.c_str());
+    if (person->GivenNames.get() && *person->GivenNames.get())
+        out.AppendGivenNames(before, StoredToWide(person->GivenNames.c_str()), surname + WideString(after));
+    else
+        out.AppendWrappedText(WideString(before) + u"..." + surname + WideString(after));
 }
 
 WideString Decimal(int value) { return AsciiToWide(std::to_string(value)); }
@@ -62,12 +68,12 @@ WideString Decimal(int value) { return AsciiToWide(std::to_string(value)); }
 
 void WriteBirthdayEntries(ReportWriter& out, const std::vector<TPerson*>& persons, const BirthdayListOptions& options,
                           const WideString (&monthNames)[12]) {
-    const int format = out.Sink().Format();
+    const bool table = out.Sink().Tabular();
     int lastMonth = 0;
     for (TPerson* person : persons) {
         int day = 0, month = 0, year = 0;
         ParseDate(person->BirthDate.c_str(), day, month, year);
-        if (format != 7 && month != lastMonth) {
+        if (!table && month != lastMonth) {
             if (lastMonth != 0) out.EndParagraph(1);
             IndentedParagraph = 1;
             out.AppendBoldText(monthNames[(month - 1) % 12]);
@@ -75,13 +81,16 @@ void WriteBirthdayEntries(ReportWriter& out, const std::vector<TPerson*>& person
             lastMonth = month;
         }
         IndentedParagraph = 0;
-        const WideString name = EntryName(person, options, format);
-        if (format == 7) {
-            out.AppendWrappedText(WideFormat(u"%s;%02d.%02d.%d;1", {name, day, month, year}));
+        if (table) {
+            // The name is the one cell from data; the line drops its leading blanks.
+            const WideString name = ReportText(FormatGivenNamesSurnameW(person, options.callNameOnly));
+            const std::size_t first = std::min(name.find_first_not_of(u' '), name.size());
+            out.AppendWrappedText(TableCell(WideStringView(name).substr(first)) +
+                                  WideFormat(u";%02d.%02d.%d;1", {day, month, year}));
             out.EndParagraph(1);
             continue;
         }
-        out.AppendWrappedText(WideFormat(u"%02d. %s", {day, name}));
+        AppendEntryName(out, person, options, WideFormat(u"%02d. ", {day}), {});
         int deathDay = 0, deathMonth = 0, deathYear = 0;
         ParseDate(person->DeathDate.c_str(), deathDay, deathMonth, deathYear);
         const bool living = IsLiving(person);

@@ -25,7 +25,7 @@ int Done(int result) {
 void WriteTitleAndEntries(ReportWriter& writer, const WideString& title, const std::vector<TPerson*>& persons,
                           const BirthdayListOptions& options) {
     ReportParagraph.clear();
-    if (writer.Sink().Format() != 7) {
+    if (!writer.Sink().Tabular()) {
         writer.AppendBoldText(title);
         writer.EndParagraph(2);
     }
@@ -48,7 +48,7 @@ int WritePreview(TPagePrinter& printer, const std::vector<TPerson*>& persons, co
 
 } // namespace
 
-int CreateBirthdayList(int destination) {
+int CreateBirthdayList(ListDestination destination) {
     if (FamilyList == nullptr) {
         ShowNoFamilyAvailable();
         return 0;
@@ -63,7 +63,7 @@ int CreateBirthdayList(int destination) {
     const WideString listName = GetLangText("BirthdayList");
     WideString title = listName;
     bool titleAsked = false;
-    if (preview == nullptr && OutputFormat == 3) {
+    if (preview == nullptr && OutputFormatIs(ReportFormat::Html)) {
         if (!ReportDialogsInUse().AskHtmlTitle(title)) return 0;
         titleAsked = true;
     }
@@ -78,7 +78,7 @@ int CreateBirthdayList(int destination) {
     if (preview != nullptr) return WritePreview(*preview, persons, options, listName);
     if (!ChooseReportFile()) return Done(0);
     // A row that turned the run to HTML asks for the title now.
-    if (OutputFormat == 3 && !titleAsked && !ReportDialogsInUse().AskHtmlTitle(title)) return Done(0);
+    if (OutputFormatIs(ReportFormat::Html) && !titleAsked && !ReportDialogsInUse().AskHtmlTitle(title)) return Done(0);
 
     AtomicReportOutput output(TargetFileName);
     if (!output.Open()) {
@@ -86,13 +86,13 @@ int CreateBirthdayList(int destination) {
         return Done(0);
     }
     ScopedWaitCursor hourglass;
-    ReportTitle = OutputFormat == 3 ? title : listName;
+    ReportTitle = OutputFormatIs(ReportFormat::Html) ? title : listName;
     ReportStyle style = ReportStyle::FromSettings();
-    if (OutputFormat == 3) style.cssFileName = ReportDialogsInUse().ChooseCssFile(TargetFileName);
+    if (OutputFormatIs(ReportFormat::Html)) style.cssFileName = ReportDialogsInUse().ChooseCssFile(TargetFileName);
     CssFileName = style.cssFileName;
-    FileReportSink sink(OutputFormat, output, style);
+    FileReportSink sink(CurrentReportFormat(), output, style);
     ReportWriter writer(sink);
-    if (OutputFormat == 2) output.Write("\xEF\xBB\xBF"); // the birthday list's text carries a mark
+    if (OutputFormatIs(ReportFormat::Text)) output.Write("\xEF\xBB\xBF"); // the birthday list's text carries a mark
     sink.Head();
     WriteTitleAndEntries(writer, ReportTitle, persons, options);
     sink.Tail();

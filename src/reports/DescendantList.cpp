@@ -69,8 +69,8 @@ public:
         ClearPersonRefList();
         if (flags_ & EntryOriginator) WriteOriginatorLines(out_);
         if (!family) {
-            if (out_.Sink().Format() == 3) {
-                out_.AppendBoldText(u"\x03" u"FONT SIZE=5\x04" + ReportTitle + u"\x03/FONT\x04");
+            if (const WideString* title = out_.Sink().DocumentTitle()) {
+                out_.AppendBoldText(*title, u"FONT SIZE=5");
             } else {
                 out_.AppendBoldText(DescendantTitle(start_, options_, "MainList"));
             }
@@ -225,7 +225,7 @@ void WriteDescendantList(ReportWriter& out, TPerson* start, int kind, int flags,
     DescendantRun(out, start, kind, flags, options, links).Run();
 }
 
-int CreateDescendantList(TPerson* start, int destination, int kind, int flags) {
+int CreateDescendantList(TPerson* start, ListDestination destination, int kind, int flags) {
     if (FamilyList == nullptr) {
         ShowNoFamilyAvailable();
         return 0;
@@ -238,7 +238,7 @@ int CreateDescendantList(TPerson* start, int destination, int kind, int flags) {
         return IsFamilyList(kind) ? FamilyTitle() : DescendantTitle(start, options, "MainLine");
     };
     return RunListFrame(request, [&](ReportWriter& out) {
-        FamilyBookLinks links(TargetFileName, out.Sink().Format() == 3);
+        FamilyBookLinks links(TargetFileName, out.Sink().HasLinks());
         WriteDescendantList(out, start, kind, flags, options, links);
     });
 }

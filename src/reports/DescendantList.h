@@ -10,9 +10,10 @@
 // through parents of the same name. Descendant lists mark the partners of
 // written persons with WorkNumber -1; the numbers stay set after the run.
 
+#include "reports/ReportWriter.h"
+
 struct TPerson;
 struct ListOptions;
-class ReportWriter;
 class FamilyBookLinks;
 
 // The body of the list after the frame's start: originator lines (flags bit
@@ -24,4 +25,4 @@ void WriteDescendantList(ReportWriter& out, TPerson* start, int kind, int flags,
 // The list command into the page preview (120) or a file (119). 1 when made;
 // 0 without a family (or start person for kinds 1-3), a cancelled dialog or a
 // file that could not be written.
-int CreateDescendantList(TPerson* start, int destination, int kind, int flags);
+int CreateDescendantList(TPerson* start, ListDestination destination, int kind, int flags);

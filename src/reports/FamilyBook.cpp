@@ -59,7 +59,7 @@ std::vector<WideString> OriginatorLines(const FamilyBookOptions& options) {
     std::vector<WideString> lines;
     const int count = CountTextLines(options.originator.c_str());
     for (int i = 1; i <= count; ++i)
-        lines.push_back(ReplaceDatePlaceholders(GetTextLineW(options.originator.c_str(), i), options.today));
+        lines.push_back(ReportText(ReplaceDatePlaceholders(GetTextLineW(options.originator.c_str(), i), options.today)));
     return lines;
 }
 

@@ -11,14 +11,19 @@
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
+#include "reports/MarkupConverters.h"
 
 namespace {
 
-WideString Text(const char* stored) { return stored ? StoredToWide(stored) : WideString(); }
+// Person texts enter the entry's markup as text: their controls become blanks.
+WideString Text(const char* stored) { return stored ? ReportText(StoredToWide(stored)) : WideString(); }
 
 // Appends the decoded stored text; plain ASCII, the usual case, without a copy.
 void AppendText(WideString& out, const char* stored) {
-    if (stored) AppendStoredText(out, stored);
+    if (!stored) return;
+    const std::size_t from = out.size();
+    AppendStoredText(out, stored);
+    if (!IsReportText(WideStringView(out).substr(from))) out.replace(from, WideString::npos, ReportText(WideStringView(out).substr(from)));
 }
 
 // ", " and the text.
@@ -119,7 +124,7 @@ WideString FamilyBookLifeLine(const TPerson* person, const FamilyBookEntryOption
     AppendChurchEvent(line, person, symbol[2], 5, options);
     AppendEvent(line, person, symbol[4], GetText(person, 27), GetText(person, 28), options);
     AppendEvent(line, person, symbol[5], GetExtraText(person, 8), GetExtraText(person, 9), options);
-    const WideString notes = GetNotesText(person);
+    const WideString notes = ReportText(GetNotesText(person));
     if (!notes.empty() && FamilyBookVisible(person, PDK_Notes, options)) {
         line += u'\n';
         line += notes;
@@ -188,7 +193,7 @@ WideString FamilyBookMarriageLine(const TPerson* person, const FamilyBookEntryOp
 WideString FamilyBookSourcesLine(const TPerson* person, const FamilyBookEntryOptions& options) {
     const WideString sources = GetSourcesText(person);
     if (sources.empty() || !FamilyBookVisible(person, PDK_Sources, options)) return {};
-    return options.sourcesLabel + u": " + sources;
+    return options.sourcesLabel + u": " + ReportText(sources);
 }
 
 void FamilyBookRelatives(const TPerson* person, const FamilyBookEntryOptions& options, std::vector<FamilyBookRelative>& rows) {

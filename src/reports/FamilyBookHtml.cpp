@@ -68,7 +68,7 @@ bool StoredAscii(const char* stored) {
 // The group key of a person: the decoded surname, "..." for none.
 WideString GroupKey(const TPerson* person) {
     const char* surname = GetText(person, 0);
-    return surname && *surname ? StoredToWide(surname) : WideString(u"...");
+    return surname && *surname ? ReportText(StoredToWide(surname)) : WideString(u"...");
 }
 
 // The index letter of a key: its ASCII letter upper-cased, or '?' for every
@@ -143,7 +143,8 @@ private:
     std::string PageName(std::int64_t number) const { return "ab" + std::to_string(number) + ".htm"; }
 
     // The head of a page up to its title, the title, and the rest.
-    void WriteHead(std::string& out, const WideString& title, bool startPage) const {
+    void WriteHead(std::string& out, const WideString& data, bool startPage) const {
+        const WideString title = ReportText(data);
         out += headStart_;
         // Converted text is empty only for an empty title.
         if (!title.empty()) {
@@ -362,12 +363,12 @@ private:
         const char* givenStored = GetText(p, 1);
         std::string given = "...";
         if (givenStored && *givenStored) {
-            WideString text = StoredToWide(givenStored);
+            WideString text = ReportText(StoredToWide(givenStored));
             NumberUnderscores(text);
             given = Html(text, options_);
         }
         const bool dates = FamilyBookVisible(p, PDK_Dates, options_.entry);
-        const WideString life = FormatLifeDataEx(p, false, dates);
+        const WideString life = ReportText(FormatLifeDataEx(p, false, dates));
         std::string& b = start_.Buffer();
         b += "<a href=\"";
         b += folderHref_;

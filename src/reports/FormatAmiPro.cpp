@@ -63,4 +63,5 @@ void WriteAmiProHead(std::string& out, const ReportStyle& style) {
 
 void WriteAmiProTail(std::string& out, const ReportStyle&) { out += "\r\n>\r\n"; }
 
-extern const ReportFormatRow AmiProFormatRow{1, WriteAmiProHead, Paragraph, LineEnds, SectionBreak, WriteAmiProTail};
+extern const ReportFormatRow AmiProFormatRow{ReportFormat::AmiPro, &AmiProMarkupCodes, WriteAmiProHead, Paragraph, LineEnds,
+                                             SectionBreak, WriteAmiProTail};

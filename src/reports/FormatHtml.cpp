@@ -88,7 +88,7 @@ void WriteReportHtmlHead(std::string& out, const ReportStyle& style) {
     out += "<head>\r\n<meta http-equiv=\"CONTENT-TYPE\" content=\"text/html; charset=iso-8859-1\" />\r\n";
     out += "<meta name=\"GENERATOR\" content=\"" + product + " 2.62\" />\r\n";
     // The head takes a converted copy; the title paragraph converts the title itself.
-    const WideString title = u" - " + style.title;
+    const WideString title = u" - " + ReportText(style.title);
     out += "<meta name=\"DESCRIPTION\" content=\"" + product + HtmlAttributeText(title) + "\" />\r\n";
     std::uint8_t unused = 0;
     out += "<title>" + product + MarkupToHtml(title, MarkupOptions{}, unused) + "</title>\r\n";
@@ -122,4 +122,5 @@ void WriteReportHtmlTail(std::string& out, const ReportStyle& style) {
     out += "</font><br />\r\n</center>\r\n</blockquote></blockquote>\r\n<br /><br /><br /><br />\r\n</body>\r\n</html>\r\n";
 }
 
-extern const ReportFormatRow HtmlFormatRow{3, WriteReportHtmlHead, Paragraph, LineEnds, SectionBreak, WriteReportHtmlTail};
+extern const ReportFormatRow HtmlFormatRow{ReportFormat::Html, &HtmlMarkupCodes, WriteReportHtmlHead, Paragraph, LineEnds,
+                                           SectionBreak, WriteReportHtmlTail, false, true, true, false};

@@ -44,4 +44,5 @@ void WriteLatexTail(std::string& out, const ReportStyle&) {
     out += "\\end{document}\r\n";
 }
 
-extern const ReportFormatRow LatexFormatRow{4, WriteLatexHead, Paragraph, LineEnds, SectionBreak, WriteLatexTail};
+extern const ReportFormatRow LatexFormatRow{ReportFormat::Latex, &LatexMarkupCodes, WriteLatexHead, Paragraph, LineEnds,
+                                            SectionBreak, WriteLatexTail};

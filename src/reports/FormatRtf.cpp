@@ -44,7 +44,7 @@ void RtfSectionBreak(std::string& out) {
 
 void WriteRtfHead(std::string& out, const ReportStyle& style) {
     std::uint8_t unused = 0;
-    const std::string font = MarkupToRtf(StoredToWide(style.fontName.c_str()), MarkupOptions{}, unused);
+    const std::string font = MarkupToRtf(ReportText(StoredToWide(style.fontName.c_str())), MarkupOptions{}, unused);
     out += "{\\rtf1\\ansi\\pard\\plain\\ftnbj\r\n";
     out += "{\\colortbl;\\red0\\green0\\blue0;}\r\n";
     out += "{\\fonttbl{\\f0\\fnil " + font + ";}}\r\n";
@@ -58,5 +58,7 @@ void WriteRtfHead(std::string& out, const ReportStyle& style) {
 
 void WriteRtfTail(std::string& out, const ReportStyle&) { out += "}\r\n"; }
 
-extern const ReportFormatRow WordFormatRow{5, WriteRtfHead, Paragraph, LineEnds, WordSectionBreak, WriteRtfTail};
-extern const ReportFormatRow RtfFormatRow{6, WriteRtfHead, Paragraph, LineEnds, RtfSectionBreak, WriteRtfTail};
+extern const ReportFormatRow WordFormatRow{ReportFormat::Word, &RtfMarkupCodes, WriteRtfHead, Paragraph, LineEnds,
+                                           WordSectionBreak, WriteRtfTail};
+extern const ReportFormatRow RtfFormatRow{ReportFormat::Rtf, &RtfMarkupCodes, WriteRtfHead, Paragraph, LineEnds,
+                                          RtfSectionBreak, WriteRtfTail};

@@ -31,5 +31,24 @@ void NoSectionBreak(std::string&) {}
 
 } // namespace
 
-extern const ReportFormatRow TextFormatRow{2, nullptr, TextParagraph, LineEnds, TextSectionBreak, nullptr};
-extern const ReportFormatRow BirthdayTableFormatRow{7, nullptr, TableParagraph, LineEnds, NoSectionBreak, nullptr};
+WideString FormulaAsText(WideStringView text) {
+    const bool formula = !text.empty() && (text[0] == u'=' || text[0] == u'+' || text[0] == u'-' || text[0] == u'@');
+    return formula ? u"'" + WideString(text) : WideString(text);
+}
+
+WideString TableCell(WideStringView text) {
+    WideString cell = FormulaAsText(text);
+    if (cell.find_first_of(u";\"\r\n") == WideString::npos) return cell;
+    WideString quoted = u"\"";
+    for (const char16_t c : cell) {
+        quoted += c;
+        if (c == u'"') quoted += u'"';
+    }
+    return quoted + u"\"";
+}
+
+// Plain text has neither bold nor underline: the writer adds no codes and breaks the lines.
+extern const ReportFormatRow TextFormatRow{ReportFormat::Text, nullptr, nullptr, TextParagraph, LineEnds,
+                                           TextSectionBreak, nullptr, true, false, false, false};
+extern const ReportFormatRow BirthdayTableFormatRow{ReportFormat::BirthdayTable, nullptr, nullptr, TableParagraph, LineEnds,
+                                                    NoSectionBreak, nullptr, false, false, false, true};

@@ -8,17 +8,17 @@
 #include "reports/PersonalSheets.h"
 #include "reports/ReportGlobals.h"
 
-int ListGenerators::AncestorList(TPerson* start, int destination, int kind, int flags) {
+int ListGenerators::AncestorList(TPerson* start, ListDestination destination, int kind, int flags) {
     return CreateAncestorList(start, destination, kind, flags);
 }
 
-int ListGenerators::DescendantList(TPerson* start, int destination, int kind, int flags) {
+int ListGenerators::DescendantList(TPerson* start, ListDestination destination, int kind, int flags) {
     return CreateDescendantList(start, destination, kind, flags);
 }
 
-int ListGenerators::BirthdayList(int destination) { return CreateBirthdayList(destination); }
+int ListGenerators::BirthdayList(ListDestination destination) { return CreateBirthdayList(destination); }
 
-int ListGenerators::PersonalSheets(int destination, int flags, const std::vector<TPerson*>& checked) {
+int ListGenerators::PersonalSheets(ListDestination destination, int flags, const std::vector<TPerson*>& checked) {
     return CreatePersonalSheets(destination, flags, checked);
 }
 
@@ -31,7 +31,7 @@ int AncestorListKind() { return ListPrintOptions.ALSortierung + 1; }
 int DescendantListKind() { return ListPrintOptions.Partner + 1; }
 int FamilyListKind() { return ListPrintOptions.FLSortierung + 4; }
 
-int MakeListAgain(int destination, TPerson* chosen, const std::vector<TPerson*>& ticked) {
+int MakeListAgain(ListDestination destination, TPerson* chosen, const std::vector<TPerson*>& ticked) {
     ReportDestination = destination;
     const int flags = ListPrintOptions.PersDaten;
     ListGenerators& make = Generators();

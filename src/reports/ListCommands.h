@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Seam.h"
+#include "reports/ReportWriter.h"
 
 struct TPerson;
 
@@ -19,10 +20,10 @@ public:
     virtual ~ListGenerators() = default;
     // CreateAncestorList, CreateDescendantList, CreateBirthdayList and
     // CreatePersonalSheets; each nonzero when it made the list.
-    virtual int AncestorList(TPerson* start, int destination, int kind, int flags);
-    virtual int DescendantList(TPerson* start, int destination, int kind, int flags);
-    virtual int BirthdayList(int destination);
-    virtual int PersonalSheets(int destination, int flags, const std::vector<TPerson*>& checked);
+    virtual int AncestorList(TPerson* start, ListDestination destination, int kind, int flags);
+    virtual int DescendantList(TPerson* start, ListDestination destination, int kind, int flags);
+    virtual int BirthdayList(ListDestination destination);
+    virtual int PersonalSheets(ListDestination destination, int flags, const std::vector<TPerson*>& checked);
 };
 
 ListGenerators& Generators();
@@ -38,4 +39,4 @@ int FamilyListKind();
 // set to it): 0 ancestor and 1 descendant list of chosen, 2 the family list
 // of the current person, 3 the birthday list, 4 the personal sheets of
 // ticked, with PersDaten. The generator's result; 0 for a Liste outside 0-4.
-int MakeListAgain(int destination, TPerson* chosen, const std::vector<TPerson*>& ticked);
+int MakeListAgain(ListDestination destination, TPerson* chosen, const std::vector<TPerson*>& ticked);

@@ -56,13 +56,13 @@ int RunListFrame(const ListFrameRequest& request, const std::function<void(Repor
     if (request.destination != ReportToFile) return 0;
     ReportTitle.clear();
     bool asked = false;
-    if (OutputFormat == 3) {
+    if (OutputFormatIs(ReportFormat::Html)) {
         if (!AskTitle(request)) return 0;
         asked = true;
     }
     if (!ChooseReportFile()) return 0;
-    if (OutputFormat == 3 && !asked && !AskTitle(request)) return 0;
-    if (OutputFormat != 3) ReportTitle.clear();
+    if (OutputFormatIs(ReportFormat::Html) && !asked && !AskTitle(request)) return 0;
+    if (!OutputFormatIs(ReportFormat::Html)) ReportTitle.clear();
 
     AtomicReportOutput output(TargetFileName);
     if (!output.Open()) {
@@ -70,11 +70,11 @@ int RunListFrame(const ListFrameRequest& request, const std::function<void(Repor
         return 0;
     }
     ReportStyle style = ReportStyle::FromSettings();
-    if (OutputFormat == 3) style.cssFileName = ReportDialogsInUse().ChooseCssFile(TargetFileName);
+    if (OutputFormatIs(ReportFormat::Html)) style.cssFileName = ReportDialogsInUse().ChooseCssFile(TargetFileName);
     CssFileName = style.cssFileName;
-    FileReportSink sink(OutputFormat, output, style);
+    FileReportSink sink(CurrentReportFormat(), output, style);
     ReportWriter writer(sink);
-    if (OutputFormat == 2 && request.byteOrderMark) output.Write("\xEF\xBB\xBF");
+    if (OutputFormatIs(ReportFormat::Text) && request.byteOrderMark) output.Write("\xEF\xBB\xBF");
     sink.Head();
     StartReport();
     {

@@ -8,12 +8,12 @@
 #include <functional>
 
 #include "platform/WideString.h"
+#include "reports/ReportWriter.h"
 
-class ReportWriter;
 class TPagePrinter;
 
 struct ListFrameRequest {
-    int destination = 0;                  // ReportToFile (119) or ReportToPreview (120)
+    ListDestination destination = ReportToPreview;
     // The prefilled HTML title; called only for an HTML file, before the save
     // dialog (or after it, when its row turned the run to HTML).
     std::function<WideString()> htmlTitle;

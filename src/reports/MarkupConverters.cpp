@@ -58,6 +58,32 @@ void AppendRtfParagraphHead(std::string& out, const MarkupOptions& options, bool
 
 } // namespace
 
+// The code rows of the formats; the LaTeX bold switch ends in a command word,
+// so a letter after it takes a blank first.
+const MarkupCodeTexts AmiProMarkupCodes{{"<+!>", "<-!>", nullptr, nullptr, "<+#>", "<-#>"}};
+const MarkupCodeTexts RtfMarkupCodes{{"{\\b ", "}", "{", "\\", "{\\ul ", "}"}};
+const MarkupCodeTexts HtmlMarkupCodes{{"<b>", "</b>", "<", ">", "<u>", "</u>"}};
+const MarkupCodeTexts LatexMarkupCodes{{"{\\bf", "}", nullptr, nullptr, "{\\underline{", "}}"}};
+
+namespace {
+
+bool IsMarkupControl(char16_t c) { return c < 32 && c != u'\t' && c != u'\r' && c != u'\n'; }
+
+} // namespace
+
+bool IsReportText(WideStringView text) {
+    for (const char16_t c : text)
+        if (IsMarkupControl(c)) return false;
+    return true;
+}
+
+WideString ReportText(WideStringView text) {
+    WideString out(text);
+    for (char16_t& c : out)
+        if (IsMarkupControl(c)) c = u' ';
+    return out;
+}
+
 MarkupOptions MarkupOptions::FromSettings() {
     MarkupOptions options;
     options.replaceNewlines = ReplaceNewlines != 0;
@@ -85,11 +111,11 @@ std::string MarkupToAmiPro(std::string_view input, const MarkupOptions& options,
     for (std::size_t i = 0; i < input.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(input[i]);
         if (c == 0) break; // read up to its terminating zero
+        if (const char* code = AmiProMarkupCodes.Of(c)) {
+            out += code;
+            continue;
+        }
         switch (c) {
-        case 1: out += "<+!>"; break;
-        case 2: out += "<-!>"; break;
-        case 5: out += "<+#>"; break;
-        case 6: out += "<-#>"; break;
         case '\r':
         case '\n':
             if (c == '\r' && i + 1 < input.size() && input[i + 1] == '\n') ++i;
@@ -138,13 +164,11 @@ void AppendMarkupToRtf(std::string& out, WideStringView text, const MarkupOption
             i = AppendPlainRun(out, text, i, plain) - 1;
             continue;
         }
+        if (const char* code = RtfMarkupCodes.Of(c)) {
+            out += code;
+            continue;
+        }
         switch (c) {
-        case 1: out += "{\\b "; break;
-        case 2: out += "}"; break;
-        case 3: out += "{"; break;
-        case 4: out += "\\"; break;
-        case 5: out += "{\\ul "; break;
-        case 6: out += "}"; break;
         case u'\r':
         case u'\n':
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
@@ -203,13 +227,13 @@ void AppendHtmlText(std::string& out, WideStringView text, const MarkupOptions& 
             i = AppendPlainRun(out, text, i, plain) - 1;
             continue;
         }
+        // An attribute's text is never markup.
+        const char* code = Attribute ? nullptr : HtmlMarkupCodes.Of(c);
+        if (code != nullptr) {
+            out += code;
+            continue;
+        }
         switch (c) {
-        case 1: out += "<b>"; break;
-        case 2: out += "</b>"; break;
-        case 3: out += "<"; break;
-        case 4: out += ">"; break;
-        case 5: out += "<u>"; break;
-        case 6: out += "</u>"; break;
         case u'\r':
         case u'\n':
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
@@ -249,6 +273,13 @@ struct LatexIndex {
 const LatexIndex& Index() {
     static const LatexIndex index;
     return index;
+}
+
+// Whether a letter right after the text would lengthen its last command word.
+bool EndsInCommandWord(std::string_view text) {
+    std::size_t i = text.size();
+    while (i > 0 && ((text[i - 1] >= 'a' && text[i - 1] <= 'z') || (text[i - 1] >= 'A' && text[i - 1] <= 'Z'))) --i;
+    return i < text.size() && i > 0 && text[i - 1] == '\\';
 }
 
 // Characters of the text that LaTeX would read as commands, printed as themselves
@@ -322,6 +353,11 @@ std::string UnicodeToLatex(WideStringView text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c == 0) break;
+        if (const char* code = LatexMarkupCodes.Of(c)) {
+            out += code;
+            blankPending = EndsInCommandWord(code);
+            continue;
+        }
         const int row = c < index.row.size() ? index.row[c] : -1;
         if (row >= 0) {
             out += LatexCharTable[row].text;

@@ -16,6 +16,25 @@
 
 #include "platform/WideString.h"
 
+// The texts of the markup codes 1 to 6 in one format: bold on, bold off, raw
+// tag open, raw tag close, underline on, underline off. Null where the format
+// has no such thing: the code is then written as any other control, a blank.
+struct MarkupCodeTexts {
+    const char* text[6];
+    const char* Of(unsigned code) const { return code >= 1 && code <= 6 ? text[code - 1] : nullptr; }
+};
+extern const MarkupCodeTexts AmiProMarkupCodes;
+extern const MarkupCodeTexts RtfMarkupCodes;
+extern const MarkupCodeTexts HtmlMarkupCodes;
+extern const MarkupCodeTexts LatexMarkupCodes;
+
+// Text that enters report markup from data or the user: every control
+// character but tab, CR and LF becomes a blank, as the converters write
+// controls, so that no text carries a markup code.
+WideString ReportText(WideStringView text);
+// Whether the text is as ReportText leaves it.
+bool IsReportText(WideStringView text);
+
 struct MarkupOptions {
     bool replaceNewlines = false; // a line break becomes ", "
     bool sheetMode = false;       // personal sheets and family book: breaks keep the first style

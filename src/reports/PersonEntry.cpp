@@ -71,12 +71,6 @@ std::string RawTagHref(std::string_view utf8) {
     return out;
 }
 
-WideString GivenNamesText(const TPerson* person, bool plainText) {
-    if (!Has(person->GivenNames.c_str())) return u"...";
-    const WideString given = Wide(person->GivenNames.c_str());
-    return plainText ? StripCallNameMarksW(given) : MarkCallNameW(given);
-}
-
 // Writes the life data items of one person, each after ", ".
 class EntryText {
 public:
@@ -135,8 +129,9 @@ void WriteLifeData(EntryText& t, const TPerson* p, int flags) {
     if (flags & EntryNotes) t.Notes(GetNotesText(p));
 }
 
-void WritePartner(ReportWriter& out, EntryText& t, const TPerson* partner, int flags, bool plainText) {
-    out.AppendWrappedText(u" " + GivenNamesText(partner, plainText) + u" ");
+void WritePartner(ReportWriter& out, EntryText& t, const TPerson* partner, int flags) {
+    if (Has(partner->GivenNames.c_str())) out.AppendGivenNames(u" ", Wide(partner->GivenNames.c_str()), u" ");
+    else out.AppendWrappedText(u" ... ");
     if (Has(partner->BirthName.c_str())) out.AppendBoldTextA(partner->BirthName.c_str());
     else out.AppendWrappedText(u"...");
     t.Item(Wide(partner->Occupation.c_str()));
@@ -146,7 +141,7 @@ void WritePartner(ReportWriter& out, EntryText& t, const TPerson* partner, int f
 }
 
 // true when a marriage paragraph was written (and ended).
-bool WriteMarriages(ReportWriter& out, EntryText& t, const TPerson* p, int flags, bool plainText) {
+bool WriteMarriages(ReportWriter& out, EntryText& t, const TPerson* p, int flags) {
     std::vector<int> counted;
     const int count = GetPartnerCount(p);
     for (int i = 0; i < count; ++i)
@@ -164,7 +159,7 @@ bool WriteMarriages(ReportWriter& out, EntryText& t, const TPerson* p, int flags
         const bool partnerData = (flags & EntryPartnerData) != 0 && partner != nullptr;
         if (!partnerData && Has(GetPartnerNameText(p, i))) text += u" " + Wide(GetPartnerNameText(p, i));
         out.AppendWrappedText(text);
-        if (partnerData) WritePartner(out, t, partner, flags, plainText);
+        if (partnerData) WritePartner(out, t, partner, flags);
         if (k + 1 < counted.size()) out.AppendWrappedText(u",");
     }
     out.EndParagraph(1);
@@ -212,8 +207,8 @@ std::string FamilyBookLinks::Href(const TPerson* person) {
 int WritePersonEntry(ReportWriter& out, std::int64_t number, TPerson* person, int flags, const ListOptions& options,
                      FamilyBookLinks& links) {
     if (person == nullptr) return 0;
-    const bool preview = out.Sink().Format() == 0;
-    const bool plainText = out.Sink().Format() == 2;
+    // The preview shows more of the names, and shows them at once.
+    const bool preview = out.ToPreview();
     if (preview) out.Sink().ReturnToLeftMargin();
     else IndentedParagraph = 0;
 
@@ -228,9 +223,9 @@ int WritePersonEntry(ReportWriter& out, std::int64_t number, TPerson* person, in
     numberText += ". ";
     if (shown != -1) out.AppendWrappedText(AsciiToWide(numberText));
 
-    const std::string href = out.Sink().Format() == 3 ? links.Href(person) : std::string();
-    if (!href.empty()) {
-        ReportParagraph += u"\x03" u"A HREF=\"" + AsciiToWide(href) + u"\"\x04";
+    // Where the format has no links the name stays bold instead.
+    const bool linked = out.StartLink(links.Href(person));
+    if (linked) {
         if (Has(person->BirthName.c_str())) out.AppendText(person->BirthName.c_str());
         else out.AppendWrappedText(u"...");
         out.AppendWrappedText(u", ");
@@ -243,16 +238,14 @@ int WritePersonEntry(ReportWriter& out, std::int64_t number, TPerson* person, in
     } else {
         out.AppendWrappedText(u"..., ");
     }
-    WideString given = GivenNamesText(person, plainText);
-    if (preview) {
-        if (Has(person->SecondGivenNames.c_str())) {
-            if (Has(person->GivenNames.c_str())) given += u" " + Wide(person->SecondGivenNames.c_str());
-            else given = Wide(person->SecondGivenNames.c_str());
-        }
-        if (Has(person->Title.c_str())) given += u", " + Wide(person->Title.c_str());
-    }
-    out.AppendWrappedText(given);
-    if (!href.empty()) ReportParagraph += u"\x03/A\x04";
+    const bool givenNames = Has(person->GivenNames.c_str());
+    const bool second = preview && Has(person->SecondGivenNames.c_str());
+    WideString after;
+    if (second) after = (givenNames ? u" " : u"") + Wide(person->SecondGivenNames.c_str());
+    if (preview && Has(person->Title.c_str())) after += u", " + Wide(person->Title.c_str());
+    if (givenNames) out.AppendGivenNames({}, Wide(person->GivenNames.c_str()), after);
+    else out.AppendWrappedText((second ? WideString() : WideString(u"...")) + after);
+    if (linked) out.EndLink();
     if (repeated) {
         out.EndParagraph(1);
         return 0;
@@ -261,7 +254,7 @@ int WritePersonEntry(ReportWriter& out, std::int64_t number, TPerson* person, in
     EntryText text(out, options);
     WriteLifeData(text, person, flags);
     // The marriages end their paragraph; without any the person's is still open.
-    bool open = !WriteMarriages(out, text, person, flags, plainText);
+    bool open = !WriteMarriages(out, text, person, flags);
     if (flags & EntrySources) {
         if (open) out.EndParagraph(1);
         open = false;

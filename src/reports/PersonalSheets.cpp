@@ -16,8 +16,6 @@
 #include "model/RecordTexts.h"
 #include "model/Relatives.h"
 #include "platform/MessageBox.h"
-#include "platform/PictureReaders.h"
-#include "platform/RectFit.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 #include "reports/BirthdayReport.h"
@@ -122,7 +120,6 @@ private:
         if (preview_ == nullptr || first) return;
         preview_->CurrentX = labelWidth_ - (marriages ? preview_->WideTextWidth(u" ") : 0);
     }
-    void Pictures(const TPerson* p, int titleWidth);
 
     ReportWriter& out_;
     const SheetOptions& options_;
@@ -132,34 +129,6 @@ private:
     int subLabelWidth_ = 0;
 };
 
-void SheetWriter::Pictures(const TPerson* p, int titleWidth) {
-    TPagePrinter& pv = *preview_;
-    const int pictureHeight = 8 * pv.GetCanvas().TextHeight();
-    const int left = pv.StartingLeft();
-    int right = left + pv.PixelPrintWidth();
-    const int limit = left + titleWidth;
-    const int top = pv.StartingTop();
-    const int bottom = top + pictureHeight;
-    const int gap = pv.GetCanvas().TextHeight();
-    const int count = CountPictures(p);
-    for (int n = 0; n < count; ++n) {
-        const std::string path = GetMediaFullPath(p, IndexOfNthPicture(p, n));
-        if (path.empty()) continue;
-        PictureOptions decode;
-        decode.boxHeight = pictureHeight;
-        decode.boxWidth = pv.PixelPrintWidth();
-        DecodedPicture picture = DecodePictureFile(path, decode);
-        // A picture that cannot be read, or has no height to scale by, is left out.
-        if (!picture.ok() || picture.height <= 0 || picture.width <= 0) continue;
-        const int width = static_cast<int>(static_cast<double>(picture.width) / picture.height * pictureHeight + 0.5);
-        if (right - width < limit) break;
-        const EdgeRect r = FittedRect(right - width, top, right, bottom, picture.width, picture.height, true);
-        pv.GetCanvas().StretchDraw(r.left, r.top, r.right, r.bottom,
-                                   TPicture{picture.width, picture.height, std::move(picture.pixels)});
-        right -= width + gap;
-    }
-}
-
 void SheetWriter::Sheet(TPerson* p) {
     IndentedParagraph = 0;
     PersonalSheetMode = 1;
@@ -167,14 +136,16 @@ void SheetWriter::Sheet(TPerson* p) {
     if (p->WorkNumber > 0) out_.WriteSectionBreak();
     const WideString title = GetLangText("PersonalSheet");
     int titleWidth = 0;
+    if (preview_ != nullptr) titleWidth = Width(*preview_, title, true, 10);
+    // Pictures top right, never over the title: eight lines high.
     bool drewPictures = false;
+    if (options_.pictures && CountPictures(p) > 0) {
+        std::vector<std::string> paths;
+        for (int n = 0; n < CountPictures(p); ++n) paths.push_back(GetMediaFullPath(p, IndexOfNthPicture(p, n)));
+        drewPictures = out_.Sink().PicturesTopRight(paths, titleWidth, 8);
+    }
     if (preview_ != nullptr) {
-        titleWidth = Width(*preview_, title, true, 10);
         preview_->CurrentX = 0;
-        if (options_.pictures && CountPictures(p) > 0) {
-            Pictures(p, titleWidth);
-            drewPictures = true;
-        }
         TFont font = preview_->GetFont();
         font.Size += 10;
         preview_->SetFont(font);
@@ -200,15 +171,10 @@ void SheetWriter::Sheet(TPerson* p) {
     out_.AppendBoldTextA(p->BirthName.c_str() ? p->BirthName.c_str() : "");
     End(1);
     BoldLabel(FirstNames);
-    // The plain text has no underline: the marks go.
-    const WideString stored = StoredToWide(p->GivenNames.c_str());
-    WideString given = out_.Sink().Format() == 2 ? StripCallNameMarksW(stored) : MarkCallNameW(stored);
-    if (!Has(p->GivenNames.c_str())) given.clear();
-    if (Has(p->SecondGivenNames.c_str())) {
-        if (!given.empty()) given += u' ';
-        given += StoredToWide(p->SecondGivenNames.c_str());
-    }
-    out_.AppendBoldText(given);
+    const bool given = Has(p->GivenNames.c_str());
+    WideString second;
+    if (Has(p->SecondGivenNames.c_str())) second = (given ? u" " : u"") + StoredToWide(p->SecondGivenNames.c_str());
+    out_.AppendGivenNames({}, given ? StoredToWide(p->GivenNames.c_str()) : WideString(), second, true);
     End(2);
     PlainLabel(Gender, false);
     out_.AppendWrappedText(GetLangText(p->Sex == 1 ? "male" : p->Sex == 2 ? "female" : "unknown"));
@@ -347,7 +313,7 @@ void WritePersonalSheets(ReportWriter& out, const std::vector<TPerson*>& persons
     PersonalSheetMode = 0;
 }
 
-int CreatePersonalSheets(int destination, int flags, const std::vector<TPerson*>& checked) {
+int CreatePersonalSheets(ListDestination destination, int flags, const std::vector<TPerson*>& checked) {
     if (FamilyList == nullptr) {
         ShowNoFamilyAvailable();
         return 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/WideString.h"
+#include "reports/ReportWriter.h"
 
 struct TPerson;
 class ReportWriter;
@@ -33,4 +34,4 @@ void WritePersonalSheets(ReportWriter& out, const std::vector<TPerson*>& persons
 // Every other person gets WorkNumber -1. 1 when made; 0 without a family,
 // without a checked person ("NoPersonChoosenForPrinting"), a cancelled dialog
 // or a file that could not be written.
-int CreatePersonalSheets(int destination, int flags, const std::vector<TPerson*>& checked);
+int CreatePersonalSheets(ListDestination destination, int flags, const std::vector<TPerson*>& checked);

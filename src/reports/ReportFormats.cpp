@@ -37,14 +37,35 @@ MarkupOptions ReportStyle::Markup() const {
     return options;
 }
 
-const ReportFormatRow* ReportFormatOf(int format) {
+const ReportFormatRow* ReportFormatOf(ReportFormat format) {
     static const ReportFormatRow* const rows[] = {&AmiProFormatRow, &TextFormatRow, &HtmlFormatRow, &LatexFormatRow,
                                                   &WordFormatRow,   &RtfFormatRow,  &BirthdayTableFormatRow};
-    return format >= 1 && format <= 7 ? rows[format - 1] : nullptr;
+    const int code = static_cast<int>(format);
+    return code >= 1 && code <= 7 ? rows[code - 1] : nullptr;
 }
 
-FileReportSink::FileReportSink(int format, ReportOutput& output, const ReportStyle& style)
-    : format_(format), row_(ReportFormatOf(format)), output_(output), style_(style) {}
+FileReportSink::FileReportSink(ReportFormat format, ReportOutput& output, const ReportStyle& style)
+    : row_(ReportFormatOf(format)), output_(output), style_(style) {}
+
+WideString FileReportSink::LinkStart(std::string_view href) const {
+    if (!HasLinks()) return {};
+    return u"\x03" u"A HREF=\"" + AsciiToWide(href) + u"\"\x04";
+}
+
+WideString FileReportSink::LinkEnd() const {
+    if (!HasLinks()) return {};
+    return u"\x03/A\x04";
+}
+
+WideString FileReportSink::HeadingTag(WideStringView tag) const {
+    if (row_ == nullptr || !row_->rawTags) return {};
+    return u"\x03" + WideString(tag) + u"\x04";
+}
+
+// The title the HTML title dialog gave; the frame clears it for other formats.
+const WideString* FileReportSink::DocumentTitle() const {
+    return row_ != nullptr && row_->rawTags ? &ReportTitle : nullptr;
+}
 
 void FileReportSink::Paragraph(WideStringView markup, bool indented, int align) {
     if (row_ == nullptr) return; // any other format writes no paragraph text

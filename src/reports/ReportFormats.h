@@ -1,7 +1,8 @@
 #pragma once
-// The file formats of the report writer, one row each: head, paragraph, line
-// ends, section break and tail, written byte for byte into a byte buffer, and
-// the file sink that drives a row. Formats: 1 AmiPro (system code page), 2 text
+// The file formats of the report writer, one row each: the markup codes,
+// head, paragraph, line ends, section break and tail, written byte for byte
+// into a byte buffer, and what the format can show; and the file sink that
+// drives a row. Formats: 1 AmiPro (system code page), 2 text
 // (UTF-8, wrapped at 75), 3 HTML, 4 LaTeX, 5 Word and 6 RTF (pure ASCII), 7
 // birthday table (UTF-8 lines).
 
@@ -30,15 +31,30 @@ struct ReportStyle {
 };
 
 struct ReportFormatRow {
-    int format;
+    ReportFormat format;
+    // The texts of the markup codes, as the format's converter writes them;
+    // null where the paragraphs are written without codes.
+    const MarkupCodeTexts* codes;
     void (*head)(std::string& out, const ReportStyle& style);
     void (*paragraph)(std::string& out, WideStringView markup, bool indented, int align, const ReportStyle& style);
     void (*lineEnds)(std::string& out, int count, bool afterText);
     void (*sectionBreak)(std::string& out);
     void (*tail)(std::string& out, const ReportStyle& style);
+    // What the format can show (ReportSink).
+    bool breaksLines = false;  // plain text: wrapped by the writer, no style codes
+    bool underlines = true;    // call names underlined
+    bool rawTags = false;      // HTML tags: links, heading tags, the user's title
+    bool table = false;        // the birthday table's lines
 };
+// Cells of the ";"-separated tables (birthday table, statistics) as a
+// spreadsheet reads them: data, never a formula. A text beginning with
+// = + - or @ gets an apostrophe in front.
+WideString FormulaAsText(WideStringView text);
+// A cell holding ";", a quote or a line end is quoted, its quotes doubled.
+WideString TableCell(WideStringView text);
+
 // The row of a format 1-7; null for any other.
-const ReportFormatRow* ReportFormatOf(int format);
+const ReportFormatRow* ReportFormatOf(ReportFormat format);
 
 // The heads and tails by their design names.
 void WriteAmiProHead(std::string& out, const ReportStyle& style);
@@ -70,12 +86,21 @@ public:
 // write error is kept and later writes are skipped.
 class FileReportSink : public ReportSink {
 public:
-    FileReportSink(int format, ReportOutput& output, const ReportStyle& style);
+    // Any format without a row writes no paragraph text.
+    FileReportSink(ReportFormat format, ReportOutput& output, const ReportStyle& style);
     ~FileReportSink() override = default;
-    int Format() const override { return format_; }
+    ListDestination Destination() const override { return ReportToFile; }
     void Paragraph(WideStringView markup, bool indented, int align) override;
     void LineEnds(int count, bool afterText) override;
     void SectionBreak() override;
+    bool BreaksLines() const override { return row_ != nullptr && row_->breaksLines; }
+    bool MarksCallNames() const override { return row_ == nullptr || row_->underlines; }
+    bool HasLinks() const override { return row_ != nullptr && row_->rawTags; }
+    WideString LinkStart(std::string_view href) const override;
+    WideString LinkEnd() const override;
+    WideString HeadingTag(WideStringView tag) const override;
+    const WideString* DocumentTitle() const override;
+    bool Tabular() const override { return row_ != nullptr && row_->table; }
     void Head();
     void Tail();
     // Writes what is collected; false when any write failed.
@@ -84,7 +109,6 @@ public:
 
 private:
     void Pass(bool all);
-    int format_;
     const ReportFormatRow* row_;
     ReportOutput& output_;
     const ReportStyle& style_;

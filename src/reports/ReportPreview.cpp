@@ -2,6 +2,8 @@
 
 #include "app/Settings.h"
 #include "controls/PagePrinter.h"
+#include "platform/PictureReaders.h"
+#include "platform/RectFit.h"
 #include "platform/TextUtils.h"
 #include "reports/MarkupConverters.h"
 
@@ -38,6 +40,35 @@ void PreviewReportSink::LineEnds(int count, bool) {
 void PreviewReportSink::ReturnToLeftMargin() { printer_.CurrentX = 0; }
 
 void PreviewReportSink::SectionBreak() { printer_.NewPage(); }
+
+// Right to left from the right margin on the top line, as high as pictureLines
+// text lines; a picture that would reach left of leftLimit ends the row, one
+// that cannot be read (or has no size to scale by) is left out.
+bool PreviewReportSink::PicturesTopRight(const std::vector<std::string>& paths, int leftLimit, int pictureLines) {
+    TPagePrinter& pv = printer_;
+    const int pictureHeight = pictureLines * pv.GetCanvas().TextHeight();
+    const int left = pv.StartingLeft();
+    int right = left + pv.PixelPrintWidth();
+    const int limit = left + leftLimit;
+    const int top = pv.StartingTop();
+    const int bottom = top + pictureHeight;
+    const int gap = pv.GetCanvas().TextHeight();
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        PictureOptions decode;
+        decode.boxHeight = pictureHeight;
+        decode.boxWidth = pv.PixelPrintWidth();
+        DecodedPicture picture = DecodePictureFile(path, decode);
+        if (!picture.ok() || picture.height <= 0 || picture.width <= 0) continue;
+        const int width = static_cast<int>(static_cast<double>(picture.width) / picture.height * pictureHeight + 0.5);
+        if (right - width < limit) break;
+        const EdgeRect r = FittedRect(right - width, top, right, bottom, picture.width, picture.height, true);
+        pv.GetCanvas().StretchDraw(r.left, r.top, r.right, r.bottom,
+                                   TPicture{picture.width, picture.height, std::move(picture.pixels)});
+        right -= width + gap;
+    }
+    return true;
+}
 
 void PreviewReportSink::Begin(const ReportPreviewStyle& style, const std::function<void(TPagePrinter&)>& setUp) {
     printer_.BeginDoc();

@@ -1,7 +1,9 @@
 #include "reports/ReportWriter.h"
 
+#include "model/PersonTexts.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
+#include "reports/MarkupConverters.h"
 #include "reports/ReportGlobals.h"
 
 namespace {
@@ -34,8 +36,16 @@ std::size_t FindNoCase(const WideString& text, WideStringView what) {
 
 } // namespace
 
+ReportFormat CurrentReportFormat() { return static_cast<ReportFormat>(OutputFormat); }
+bool OutputFormatIs(ReportFormat format) { return static_cast<ReportFormat>(OutputFormat) == format; }
+
 void ReportWriter::AppendWrappedText(WideStringView text) {
-    if (Preview()) {
+    if (IsReportText(text)) AppendMarkup(text);
+    else AppendMarkup(ReportText(text));
+}
+
+void ReportWriter::AppendMarkup(WideStringView text) {
+    if (ToPreview()) {
         if (!ReportParagraph.empty()) {
             sink_.Print(ReportParagraph);
             ReportParagraph.clear();
@@ -44,7 +54,7 @@ void ReportWriter::AppendWrappedText(WideStringView text) {
         return;
     }
     if (text.empty()) return;
-    if (sink_.Format() != 2) {
+    if (!sink_.BreaksLines()) {
         // Only the text format breaks lines; the words go in unchanged.
         ReportParagraph += ReportParagraph.empty() ? DropLeadingBlanks(text) : text;
         return;
@@ -98,29 +108,61 @@ void ReportWriter::AppendWrappedText(WideStringView text) {
 
 void ReportWriter::AppendText(std::string_view stored) { AppendWrappedText(StoredStringToWide(stored)); }
 
-void ReportWriter::AppendBoldText(WideStringView text) {
-    if (Preview()) {
+void ReportWriter::AppendBoldText(WideStringView text, WideStringView tag) {
+    WideString markup;
+    if (!tag.empty()) markup = sink_.HeadingTag(tag);
+    const bool tagged = !markup.empty();
+    markup += IsReportText(text) ? WideString(text) : ReportText(text);
+    if (tagged) markup += sink_.HeadingTag(u"/" + WideString(tag.substr(0, tag.find(u' '))));
+    AppendBoldMarkup(markup);
+}
+
+void ReportWriter::AppendBoldMarkup(WideStringView markup) {
+    if (ToPreview()) {
         WideString marked;
-        marked.reserve(text.size() + 2);
+        marked.reserve(markup.size() + 2);
         marked += u'\x01';
-        marked += text;
+        marked += markup;
         marked += u'\x02';
         sink_.Print(marked);
         return;
     }
-    if (sink_.Format() == 2) {
-        AppendWrappedText(text);
+    if (sink_.BreaksLines()) {
+        AppendMarkup(markup);
         return;
     }
     ReportParagraph += u'\x01';
-    AppendWrappedText(text);
+    AppendMarkup(markup);
     ReportParagraph += u'\x02';
 }
 
 void ReportWriter::AppendBoldTextA(std::string_view stored) { AppendBoldText(StoredStringToWide(stored)); }
 
+WideString ReportWriter::GivenNamesMarkup(WideStringView given) const {
+    const WideString text = ReportText(given);
+    return sink_.MarksCallNames() ? MarkCallNameW(text) : StripCallNameMarksW(text);
+}
+
+void ReportWriter::AppendGivenNames(WideStringView before, WideStringView given, WideStringView after, bool bold) {
+    WideString markup = ReportText(before);
+    markup += GivenNamesMarkup(given);
+    markup += ReportText(after);
+    if (bold) AppendBoldMarkup(markup);
+    else AppendMarkup(markup);
+}
+
+bool ReportWriter::StartLink(std::string_view href) {
+    if (href.empty()) return false;
+    const WideString start = sink_.LinkStart(href);
+    if (start.empty()) return false;
+    ReportParagraph += start;
+    return true;
+}
+
+void ReportWriter::EndLink() { ReportParagraph += sink_.LinkEnd(); }
+
 void ReportWriter::FlushParagraph(int count, int align) {
-    if (!Preview()) {
+    if (!ToPreview()) {
         std::size_t end = ReportParagraph.size();
         while (end > 0 && ReportParagraph[end - 1] == u' ') --end;
         const bool wrote = end > 0;
@@ -131,7 +173,7 @@ void ReportWriter::FlushParagraph(int count, int align) {
     }
     ReportParagraph.clear();
     IndentedParagraph = PersonalSheetMode ? 0 : 1;
-    if (Preview() && PersonalSheetMode) sink_.ReturnToLeftMargin();
+    if (ToPreview() && PersonalSheetMode) sink_.ReturnToLeftMargin();
 }
 
 WideString ReplaceDatePlaceholders(WideString line, const WideString& today) {

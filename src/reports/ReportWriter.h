@@ -6,17 +6,31 @@
 //
 // Order of a report: the sink's head, then any mix of appends and EndParagraph,
 // then the sink's tail. The writer keeps the report globals of ReportGlobals.h.
+//
+// Text handed to the writer is never markup: its controls other than tab and
+// line ends become blanks (ReportText), so that only the codes the writer and
+// its sink add themselves mark bold, underline, raw tags and links.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/WideString.h"
+
+// The report formats by their codes in OutputFormat; Preview for the page preview.
+enum class ReportFormat : int { Preview = 0, AmiPro = 1, Text = 2, Html = 3, Latex = 4, Word = 5, Rtf = 6, BirthdayTable = 7 };
+
+// Where the list commands send a list (ReportDestination).
+enum ListDestination : int { ReportToFile = 119, ReportToPreview = 120 };
+
+// OutputFormat as a format, and whether it is the one given.
+ReportFormat CurrentReportFormat();
+bool OutputFormatIs(ReportFormat format);
 
 class ReportSink {
 public:
     virtual ~ReportSink() = default;
-    // OutputFormat 1-7 of a file; 0 for the page preview.
-    virtual int Format() const = 0;
+    virtual ListDestination Destination() const = 0;
     // Preview: prints report markup at once. Files ignore it.
     virtual void Print(WideStringView markup) { (void)markup; }
     // A finished paragraph (trailing blanks removed, not empty) in the style given.
@@ -25,7 +39,32 @@ public:
     virtual void LineEnds(int count, bool afterText) = 0;
     // Preview: the next text starts at the left margin (personal sheets).
     virtual void ReturnToLeftMargin() {}
+    // The break between sections and sheets: a new page where the format has pages.
     virtual void SectionBreak() = 0;
+
+    // What the formats do differently. A format that cannot do a thing
+    // degrades here, not in the generators.
+    // Plain text: the writer breaks the lines and adds no style codes.
+    virtual bool BreaksLines() const { return false; }
+    // Call names underlined; formats without underline show the names without marks.
+    virtual bool MarksCallNames() const { return true; }
+    virtual bool HasLinks() const { return false; }
+    // The raw tags of a link to href and of its end; empty where the format
+    // has no links (the text then stays as it is).
+    virtual WideString LinkStart(std::string_view href) const { (void)href; return {}; }
+    virtual WideString LinkEnd() const { return {}; }
+    // A raw tag of the format around a heading (HTML); empty where there is none.
+    virtual WideString HeadingTag(WideStringView tag) const { (void)tag; return {}; }
+    // The title the user gave the document (HTML), null where the format has none.
+    virtual const WideString* DocumentTitle() const { return nullptr; }
+    // One semicolon-separated line per entry, without headings (birthday table).
+    virtual bool Tabular() const { return false; }
+    // Pictures at the top right, left of x = right edge and right of leftLimit,
+    // pictureLines text lines high. Only the preview shows pictures; true when it did.
+    virtual bool PicturesTopRight(const std::vector<std::string>& paths, int leftLimit, int pictureLines) {
+        (void)paths, (void)leftLimit, (void)pictureLines;
+        return false;
+    }
 };
 
 class ReportWriter {
@@ -34,8 +73,17 @@ public:
 
     void AppendWrappedText(WideStringView text);
     void AppendText(std::string_view stored);       // stored encoding
-    void AppendBoldText(WideStringView text);
+    // tag: a raw tag of the format (the sink's HeadingTag) around the text inside the bold, closed by "/" and its first word.
+    void AppendBoldText(WideStringView text, WideStringView tag = {});
     void AppendBoldTextA(std::string_view stored);
+    // Given names with the call name marked as the sink shows it, between before and after.
+    void AppendGivenNames(WideStringView before, WideStringView given, WideStringView after, bool bold = false);
+    // The given names as AppendGivenNames writes them (without marks for formats without underline).
+    WideString GivenNamesMarkup(WideStringView given) const;
+    // A link to href around what follows up to EndLink; false (nothing written)
+    // for an empty href or a format without links.
+    bool StartLink(std::string_view href);
+    void EndLink();
     void FlushParagraph(int count, int align);
     void EndParagraph(int count) { FlushParagraph(count, 0); }
     void WriteSectionBreak() { sink_.SectionBreak(); }
@@ -44,9 +92,11 @@ public:
     void WriteHeaderLines(std::string_view originatorStored, const WideString& today);
 
     ReportSink& Sink() { return sink_; }
+    bool ToPreview() const { return sink_.Destination() == ReportToPreview; }
 
 private:
-    bool Preview() const { return sink_.Format() == 0; }
+    void AppendMarkup(WideStringView markup);
+    void AppendBoldMarkup(WideStringView markup);
     ReportSink& sink_;
 };
 

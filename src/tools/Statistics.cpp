@@ -23,6 +23,7 @@
 #include "app/Settings.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
+#include "reports/ReportFormats.h"
 
 // ---- Counting -------------------------------------------------------------------
 
@@ -317,9 +318,10 @@ StatisticView LayoutStatistic(const WideString& title, const WideString& columnC
 
 namespace {
 
+// A spreadsheet reads every cell as data: a leading formula character is kept as text.
 WideString Quoted(const WideString& text) {
     WideString out = u"\"";
-    for (char16_t c : text) {
+    for (char16_t c : FormulaAsText(text)) {
         out += c;
         if (c == u'"') out += u'"';
     }

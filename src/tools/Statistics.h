@@ -10,7 +10,8 @@
 //   ANSI code page, ASCII letters without regard to case; characters the code
 //   page cannot hold sort after all others by their code point (never as "?").
 // - Counting changes nothing but the persons' work numbers.
-// - The table file: quotes inside a text are doubled; ANSI with ";" when every
+// - The table file: quotes inside a text are doubled, a leading formula
+//   character is kept as text (FormulaAsText); ANSI with ";" when every
 //   cell survives the code page, else UTF-16 LE with its byte-order mark and TAB.
 
 #include <array>

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         style.replaceNewlines = options.replaceNewlines;
         style.title = text;
         StringReportOutput output;
-        FileReportSink sink(format, output, style);
+        FileReportSink sink(static_cast<ReportFormat>(format), output, style);
         ReportWriter writer(sink);
         sink.Head();
         IndentedParagraph = (flags & 4) ? 1 : 0;

@@ -71,14 +71,14 @@ public:
 // The generators' calls as "kind person destination generatorKind flags".
 class RecordingGenerators : public ListGenerators {
 public:
-    int AncestorList(TPerson* start, int destination, int kind, int flags) override {
+    int AncestorList(TPerson* start, ListDestination destination, int kind, int flags) override {
         return Record("ancestor", start, destination, kind, flags);
     }
-    int DescendantList(TPerson* start, int destination, int kind, int flags) override {
+    int DescendantList(TPerson* start, ListDestination destination, int kind, int flags) override {
         return Record("descendant", start, destination, kind, flags);
     }
-    int BirthdayList(int destination) override { return Record("birthday", nullptr, destination, 0, 0); }
-    int PersonalSheets(int destination, int flags, const std::vector<TPerson*>& checked) override {
+    int BirthdayList(ListDestination destination) override { return Record("birthday", nullptr, destination, 0, 0); }
+    int PersonalSheets(ListDestination destination, int flags, const std::vector<TPerson*>& checked) override {
         std::string names;
         for (const TPerson* p : checked) names += (names.empty() ? "" : ",") + p->GivenNames.str();
         return Record("sheets " + names, nullptr, destination, 0, flags);

@@ -22,7 +22,7 @@ protected:
         const std::vector<TPerson*> persons = SelectBirthdayPersons(options);
         StringReportOutput output;
         ReportStyle style;
-        FileReportSink sink(format, output, style);
+        FileReportSink sink(static_cast<ReportFormat>(format), output, style);
         ReportWriter writer(sink);
         WriteBirthdayEntries(writer, persons, options, months);
         EXPECT_TRUE(sink.Finish());
@@ -78,6 +78,34 @@ TEST_F(BirthdayListTest, CallNameMarkupOutsideTheTextFormats) {
     EXPECT_NE(List(2).find("05. Hans Peter M\xC3\xBCller (1950)"), std::string::npos);
     options.callNameOnly = true;
     EXPECT_NE(List(7).find("Peter M\xC3\xBCller;05.03.1950;1"), std::string::npos);
+}
+
+// Each name is one cell, read as text: quoted where it holds the separator,
+// a quote or a line end, and never a formula.
+TEST_F(BirthdayListTest, TableNamesStayOneCellOfText) {
+    struct Case {
+        const char* given;
+        const char* surname;
+        const char* line;
+    } cases[] = {
+        {"Anna", "A", "Anna A;03.03.1950;1\r\n"},
+        {"Anna; Maria", "A", "\"Anna; Maria A\";03.03.1950;1\r\n"},
+        {"Hans", "\"Q\"", "\"Hans \"\"Q\"\"\";03.03.1950;1\r\n"},
+        {"=HYPERLINK(\"x\")", "B", "\"'=HYPERLINK(\"\"x\"\") B\";03.03.1950;1\r\n"},
+        {"+1", "B", "'+1 B;03.03.1950;1\r\n"},
+        {"-2", "B", "'-2 B;03.03.1950;1\r\n"},
+        {"@SUM(A1)", "B", "'@SUM(A1) B;03.03.1950;1\r\n"},
+        {"  =1", "B", "'=1 B;03.03.1950;1\r\n"},
+        {"\x01=1", "B", "'=1 B;03.03.1950;1\r\n"},
+        {"Eva\r\nLuise", "C", "\"Eva\r\nLuise C\";03.03.1950;1\r\n"},
+        {"Eva", "M=1-2", "Eva M=1-2;03.03.1950;1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        kgfamily::AddPerson(c.surname, c.given, "03.03.1950");
+        EXPECT_EQ(List(7), c.line);
+        ClearFamily();
+    }
 }
 
 } // namespace

@@ -21,7 +21,7 @@ namespace liststest {
 inline std::string Written(const std::function<void(ReportWriter&)>& body, int format = 2) {
     StringReportOutput output;
     ReportStyle style;
-    FileReportSink sink(format, output, style);
+    FileReportSink sink(static_cast<ReportFormat>(format), output, style);
     ReportWriter writer(sink);
     IndentedParagraph = 1;
     ReportParagraph.clear();

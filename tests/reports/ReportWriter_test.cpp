@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "reports/ReportFormats.h"
 #include "reports/ReportGlobals.h"
@@ -16,7 +18,7 @@ protected:
     template <class Body>
     std::string Write(int format, Body body, bool headAndTail = false) {
         StringReportOutput output;
-        FileReportSink sink(format, output, style);
+        FileReportSink sink(static_cast<ReportFormat>(format), output, style);
         ReportWriter writer(sink);
         if (headAndTail) sink.Head();
         body(writer);
@@ -113,7 +115,16 @@ TEST_F(ReportWriterTest, ParagraphsAndLineEndsByteForByte) {
               "<tr><td valign=\"top\">1.</td><td>Max M&#xFC;ller</td></tr>\r\n");
     EXPECT_EQ(Write(3, line(u"", 1)), "<tr><td height=\"10\"></td><td></td></tr>\r\n");
     EXPECT_EQ(Write(3, line(u"10 000. Max", 1)), "<tr><td valign=\"top\">10 000.</td><td>Max</td></tr>\r\n");
-    EXPECT_EQ(Write(3, line(u"\x03" "A HREF=\"x\"\x04Max\x03/A\x04 ok", 1)),
+    // A paragraph that begins with a link keeps it in the text cell.
+    EXPECT_EQ(Write(3,
+                    [](ReportWriter& w) {
+                        IndentedParagraph = 0;
+                        EXPECT_TRUE(w.StartLink("x"));
+                        w.AppendWrappedText(u"Max");
+                        w.EndLink();
+                        w.AppendWrappedText(u" ok");
+                        w.EndParagraph(1);
+                    }),
               "<tr><td valign=\"top\"></td><td><A HREF=\"x\">Max</A> ok</td></tr>\r\n");
     EXPECT_EQ(Write(6, line(u"Text", 2)), "\\pard\\s1\\f0\\fs20\\cf1\\qj\\li283\\fi-283\\sb0\\sa0 Text\\par\r\n\\par\r\n");
     EXPECT_EQ(Write(7, line(u"Name;05.03.1950;1", 1)), "Name;05.03.1950;1\r\n");
@@ -124,6 +135,41 @@ TEST_F(ReportWriterTest, ParagraphsAndLineEndsByteForByte) {
                   w.FlushParagraph(1, 1);
               }),
               "<tr><td align=\"right\" valign=\"top\">7.</td><td>X</td></tr>\r\n");
+}
+
+// Text handed to the writer is written as the same text with blanks for its
+// controls, in every format and through every append: no code in it marks up.
+TEST_F(ReportWriterTest, ControlsInTextAreNeverMarkup) {
+    const WideString hostile = u"_Ka\x02rl_ \x03script\x04x\x01y\x05z\x06\x07\x1F";
+    const WideString blanks = u"_Ka rl_  script x y z   ";
+    const auto appends = [](const WideString& text) {
+        return std::vector<std::function<void(ReportWriter&)>>{
+            [text](ReportWriter& w) { w.AppendWrappedText(text); },
+            [text](ReportWriter& w) { w.AppendText(WideToUtf8(text)); },
+            [text](ReportWriter& w) { w.AppendBoldText(text, u"font size=5"); },
+            [text](ReportWriter& w) { w.AppendGivenNames(text, text, text, true); },
+            [text](ReportWriter& w) {
+                w.StartLink("ab1.htm");
+                w.AppendGivenNames({}, text, {});
+                w.EndLink();
+            },
+        };
+    };
+    const auto hostileAppends = appends(hostile);
+    const auto blankAppends = appends(blanks);
+    for (const int format : {1, 2, 3, 4, 5, 6, 7}) {
+        for (std::size_t i = 0; i < hostileAppends.size(); ++i) {
+            SCOPED_TRACE("format " + std::to_string(format) + " append " + std::to_string(i));
+            const auto write = [&](const std::function<void(ReportWriter&)>& append) {
+                return Write(format, [&](ReportWriter& w) {
+                    IndentedParagraph = 0;
+                    append(w);
+                    w.EndParagraph(1);
+                }, true); // whole documents: the LaTeX group closes in each
+            };
+            EXPECT_EQ(write(hostileAppends[i]), write(blankAppends[i]));
+        }
+    }
 }
 
 TEST_F(ReportWriterTest, LatexGroupsCloseAtTheNextParagraphOrTheTail) {
@@ -241,7 +287,7 @@ public:
 
 TEST_F(ReportWriterTest, AWriteErrorIsReported) {
     FailingOutput output;
-    FileReportSink sink(2, output, style);
+    FileReportSink sink(ReportFormat::Text, output, style);
     ReportWriter writer(sink);
     writer.AppendWrappedText(u"x");
     writer.EndParagraph(1);

@@ -223,6 +223,14 @@ TEST_F(StatisticsTest, TableFileBytesInAnsiAndUtf16) {
     EXPECT_EQ(StatisticCsvBytes(empty), "\"Place\";\"Count\"\n");
 }
 
+TEST_F(StatisticsTest, TableCellsAreNeverFormulas) {
+    SetSystemCodePages(1252, 850);
+    const StatisticView view = LayoutStatistic(
+        u"Places", u"Place", true, {{u"=1+2", 5}, {u"+49", 4}, {u"-Ulm", 3}, {u"@A1", 2}, {u"Ulm=S\u00fcd", 1}}, 15, 15);
+    EXPECT_EQ(StatisticCsvBytes(view), std::string("\"Place\";\"Count\"\n\"'=1+2\";\"5\"\n\"'+49\";\"4\"\n"
+                                                   "\"'-Ulm\";\"3\"\n\"'@A1\";\"2\"\n\"Ulm=S\xFC" "d\";\"1\"\n"));
+}
+
 // The counter against a literal list search per value, on a generated family.
 TEST_F(StatisticsTest, CountsEqualALiteralListSearchPerValue) {
     familygen::Options options;
