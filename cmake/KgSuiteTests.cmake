@@ -2,13 +2,19 @@
 # with one entry per test suite, so that each process start (sanitizer set-up,
 # Qt's libraries, the leak check at exit) serves a whole suite. A test whose
 # suite or own name ends in "Slow" gets an entry of its own with the label
-# `slow`.
-#   cmake -D EXE=… -D OUT=… -D WORKDIR=… -P KgSuiteTests.cmake
+# `slow`, as does one named in the list SLOW (tests/slow.txt).
+#   cmake -D EXE=… -D OUT=… -D WORKDIR=… -D SLOW=… -P KgSuiteTests.cmake
+cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...) in script mode
 set(ENV{QT_QPA_PLATFORM} offscreen)
 execute_process(COMMAND "${EXE}" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 60)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${EXE} --gtest_list_tests failed (${result}):\n${errors}")
+endif()
+
+set(measured)
+if(SLOW AND EXISTS "${SLOW}")
+    file(STRINGS "${SLOW}" measured REGEX "^[^#]")
 endif()
 
 string(REPLACE ";" "\\;" listing "${listing}")
@@ -22,7 +28,7 @@ foreach(line IN LISTS lines)
     endif()
     if(line MATCHES "^  +(.+)$")
         set(test "${CMAKE_MATCH_1}")
-        if(suite MATCHES "Slow$" OR test MATCHES "Slow$")
+        if(suite MATCHES "Slow$" OR test MATCHES "Slow$" OR "${suite}.${test}" IN_LIST measured)
             list(APPEND slow_${suite} "${test}")
         else()
             set(fast_${suite} TRUE)

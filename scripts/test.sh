@@ -14,9 +14,27 @@ python3 scripts/check_layers.py
 export QT_QPA_PLATFORM=offscreen
 # File types and settings of the tests go below a folder of their own, never the user's.
 KG_TEST_HOME=$(mktemp -d)
-trap 'rm -rf "$KG_TEST_HOME"' EXIT
+# The temporary folder of the tests is one of their own: what a test leaves in it fails the run.
+KG_TEST_TMP=$(mktemp -d)
+trap 'rm -rf "$KG_TEST_HOME" "$KG_TEST_TMP"' EXIT
 export XDG_DATA_HOME="$KG_TEST_HOME/data" XDG_CONFIG_HOME="$KG_TEST_HOME/config"
+# Qt makes one in the temporary folder when none is given.
+export XDG_RUNTIME_DIR="$KG_TEST_HOME/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Every test, those labelled `slow` included (the everyday run is `ctest -LE slow`).
-ctest --test-dir build-asan --output-on-failure -j "${KG_JOBS:-$(nproc)}"
+# One more entry than cores: many wait for outside programs or child processes
+# (measured on 2 cores: 987 s with 3 entries at a time against 1045 s with 2).
+# Each test program writes an XML report, from which the tests over five
+# seconds that lack the label slow are named.
+status=0
+TMPDIR="$KG_TEST_TMP" GTEST_OUTPUT="xml:$KG_TEST_HOME/reports/" \
+    ctest --test-dir build-asan --output-on-failure -j "${KG_JOBS:-$(( $(nproc) + 1 ))}" || status=$?
+python3 scripts/slow_tests.py "$KG_TEST_HOME/reports" tests/slow.txt
+if [ -n "$(ls -A "$KG_TEST_TMP")" ]; then
+    echo "The tests left these in the temporary folder:" >&2
+    ls -lA "$KG_TEST_TMP" >&2
+    status=1
+fi
+exit "$status"

@@ -112,13 +112,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <QGuiApplication>
 
+#include "app/DataFolders.h"
 #include "app/Language.h"
 #include "charts/ChartDialogState.h"
 #include "charts/ChartRounding.h"
@@ -281,32 +284,40 @@ public:
 };
 
 // The settings the program would read from ini (none: an empty settings
-// file), through a settings folder of the driver's own that lives as long as
-// the driver runs: what the chart dialog writes goes there and is dropped.
+// file): a copy in a folder of the driver's own stands in for the settings
+// file while the driver runs, so that what the chart dialog writes goes there
+// and is dropped. The per-user folder (frame styles, scenarios) stays the
+// user's; nothing is left in the temporary folder.
 class DriverSettings {
 public:
     bool Load(const std::string& ini) {
         std::error_code ec;
-        folder_ = std::filesystem::temp_directory_path(ec) /
-                  ("famconv-settings-" + std::to_string(static_cast<long>(::getpid())));
-        std::filesystem::create_directories(folder_ / "kinsgrove", ec);
-        if (ec) return false;
-        if (!ini.empty()) {
-            std::filesystem::copy_file(ini, folder_ / "kinsgrove" / "kinsgrove.ini",
-                                       std::filesystem::copy_options::overwrite_existing, ec);
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "famconv-settings-XXXXXX").string();
+        if (ec || !::mkdtemp(pattern.data())) return false;
+        folder_ = pattern;
+        const std::filesystem::path file = folder_ / "kinsgrove.ini";
+        if (ini.empty()) {
+            if (!std::ofstream(file)) return false;
+        } else {
+            std::filesystem::copy_file(ini, file, std::filesystem::copy_options::overwrite_existing, ec);
             if (ec) return false;
         }
-        ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+        file_.emplace(file.string());
         LoadSettings();
         return true;
     }
+    DriverSettings() = default;
+    DriverSettings(const DriverSettings&) = delete;
+    DriverSettings& operator=(const DriverSettings&) = delete;
     ~DriverSettings() {
+        file_.reset();
         std::error_code ec;
         if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
     }
 
 private:
     std::filesystem::path folder_;
+    std::optional<ScopedSettingsFile> file_;
 };
 
 std::string Lower(const std::string& text) {

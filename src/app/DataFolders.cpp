@@ -1,6 +1,7 @@
 #include "app/DataFolders.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
@@ -9,6 +10,12 @@
 namespace {
 
 enum ShellFolderId { FolderDocuments = 5, FolderAppData = 26, FolderPictures = 39 };
+
+// The settings file in place of the per-user one (ScopedSettingsFile), empty for none.
+std::string& SettingsFileOverride() {
+    static std::string path;
+    return path;
+}
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -86,7 +93,16 @@ std::string GetIniFilePath(const std::string& name, bool forWriting) {
 
 std::string GetPerUserFolder() { return PerUserFolder(); }
 
-std::string GetSettingsFilePath(bool forWriting) { return GetIniFilePath(ProductName, forWriting); }
+std::string GetSettingsFilePath(bool forWriting) {
+    if (!SettingsFileOverride().empty()) return SettingsFileOverride();
+    return GetIniFilePath(ProductName, forWriting);
+}
+
+ScopedSettingsFile::ScopedSettingsFile(std::string path) : previous_(std::move(SettingsFileOverride())) {
+    SettingsFileOverride() = std::move(path);
+}
+
+ScopedSettingsFile::~ScopedSettingsFile() { SettingsFileOverride() = std::move(previous_); }
 
 std::string GetUserDataPath(const std::string& name) {
     const std::string userFolder = PerUserFolder();

@@ -10,6 +10,7 @@
 #include "platform/IniFiles32.h"
 #include "platform/StoredText.h"
 #include "platform/CodePage.h"
+#include "platform/TextUtils.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "platform/Locale.h"
@@ -176,22 +177,6 @@ WideString FormatKey(std::string_view key, std::initializer_list<FormatArg> args
 
 } // namespace
 
-WideString WideReplaceText(WideStringView text, WideStringView from, WideStringView to) {
-    if (from.empty()) return WideString(text);
-    WideString out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    for (;;) {
-        std::size_t hit = text.find(from, pos);
-        if (hit == WideStringView::npos) break;
-        out.append(text.substr(pos, hit - pos));
-        out.append(to);
-        pos = hit + from.size();
-    }
-    out.append(text.substr(pos));
-    return out;
-}
-
 WideString UnescapeLangText(WideStringView text) {
     WideString out;
     out.reserve(text.size());
@@ -324,6 +309,14 @@ void ReadLanguageSettings() {
     ProfileIniFile settings(GetSettingsFilePath(false));
     CurrentLangName = settings.ReadString("Allgemein", "LangName", UserDefaultLanguageName());
     CurrentLangID = LangIDFromText(settings.ReadString("Allgemein", "LangID", std::to_string(UserDefaultLangID())));
+    ApplyLanguageCollation();
+}
+
+void ApplyLanguageCollation() {
+    const int primary = CurrentLangID & 0x3FF;
+    for (const auto& l : kLanguages)
+        if (l.primary == primary) return SetCollationLanguage(l.code);
+    SetCollationLanguage("en_US");
 }
 
 WideString ReadLangConstant(std::string_view key) {

@@ -45,13 +45,15 @@ void LoadLangConstants(const std::string& langName);
 // The language file beside the program; empty for a name with a folder part.
 std::string GetLangFilePath(const std::string& langName);
 WideString UnescapeLangText(WideStringView text);
-WideString WideReplaceText(WideStringView text, WideStringView from, WideStringView to);
 void InitLanguageUnit();
 void FinalizeLanguageUnit();
 
 // Reads "LangName" and "LangID" of section "Allgemein" from the settings file
 // into CurrentLangName and CurrentLangID, with the user's language as default.
 void ReadLanguageSettings();
+// Collation and case-blind comparison follow CurrentLangID's language where
+// the process's locale is C or POSIX (SetCollationLanguage).
+void ApplyLanguageCollation();
 // The user's language as the system reports it: its English name ("German")
 // and its Windows language identifier (1031). Taken from LC_ALL, LC_MESSAGES
 // or LANG; tests pin it with SetUserLanguageForTesting ("de_DE"; empty: the real one).

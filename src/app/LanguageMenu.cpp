@@ -94,6 +94,7 @@ LanguageMenuPlan PlanLanguageMenu(int userLangID) {
         if (LangMenuNames.empty()) {
             CurrentLangName.clear();
             CurrentLangID = 1033;
+            ApplyLanguageCollation();
         }
         return plan;
     }
@@ -113,4 +114,5 @@ void SelectLanguageEntry(int index) {
     if (index < 0 || std::size_t(index) >= LangMenuNames.size()) return;
     CurrentLangName = LangMenuNames[index];
     CurrentLangID = LangIDFromText(index < int(LangMenuIDs.size()) ? LangMenuIDs[index] : std::string());
+    ApplyLanguageCollation();
 }

@@ -54,6 +54,17 @@ int SelectStyle(StyleBox& box, int style) {
     return style;
 }
 
+// The stored style while the chart options are still the ones it sets; -1
+// (the user-defined entry) once they differ, changed on the options page or
+// never set by it: the dialog then shows, and OK keeps, what the chart draws.
+int StyleInForce(int style, bool ancestors) {
+    const ChartOptions now = ChartOptions::FromSettings();
+    ChartOptions styled = now;
+    if (ancestors) styled.ApplyAncestorStyle(style);
+    else styled.ApplyDescendantStyle(style);
+    return styled == now ? style : -1;
+}
+
 int StyleOf(const StyleBox& box) { return box.Text() == UserDefinedStyleText() ? -1 : box.Index; }
 
 } // namespace
@@ -145,8 +156,8 @@ void ChartDialogState::Show(ChartState& chart) {
         if (HeaderFont.empty()) HeaderFont = reportFont;
         if (FrameFont.empty()) FrameFont = reportFont;
     }
-    ATStil = SelectStyle(ATStilCB, ATStil);
-    STStil = SelectStyle(STStilCB, STStil);
+    ATStil = SelectStyle(ATStilCB, StyleInForce(ATStil, true));
+    STStil = SelectStyle(STStilCB, StyleInForce(STStil, false));
     SUATStilCB.Items = ATStilCB.Items;
     SUATStilCB.Index = ATStil;
     SUSTStilCB.Items = STStilCB.Items;

@@ -3,7 +3,9 @@
 //
 // - Load reads the dialog's own keys of the settings file (the form's
 //   construction); Show does the show handler's part (data items again, the
-//   style list on the first show, the chosen style, fonts, style boxes).
+//   style list on the first show, the chosen style, fonts, style boxes). A
+//   stored style whose options no longer hold (the options page changed
+//   them) shows as the user-defined entry, so OK keeps the options.
 // - Ok runs OK's checks and stores: "PersonFramesTooSmall" on the page-based
 //   tab, ApplyChartStyles, the data items into the chart state, the dialog's
 //   keys (only when the settings file can be appended to; write errors are

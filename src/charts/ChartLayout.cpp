@@ -95,7 +95,7 @@ void ChartLayout::PlaceAncestorsAt(TRahmenData* q, int r, int a, bool insert, in
         return;
     }
     TPerson* person = q->Person;
-    if (person->WorkNumber > kVisitBound || runCount_[person] > kVisitBound) {
+    if (person->WorkNumber > kVisitBound || runCount_[person] + startRowVisits_[person] > kVisitBound) {
         // Declined: the caller's links to it go again.
         if (!StandsInRow(q)) Unlink(q);
         return;
@@ -108,6 +108,14 @@ void ChartLayout::PlaceAncestorsAt(TRahmenData* q, int r, int a, bool insert, in
             if (!StandsInRow(q)) Unlink(q);
             q = other;
         }
+        // The start row is not placed again, but it obeys the circular-parentage
+        // test and the visit bound like every row: a parent loop through the
+        // descendant rows of an hourglass would come back here without end.
+        if (CheckCircularParentage(person)) {
+            if (!StandsInRow(q)) Unlink(q);
+            return;
+        }
+        ++startRowVisits_[person];
         PlaceParents(q, r, a, L);
         return;
     }
@@ -587,6 +595,24 @@ void ChartLayout::PlaceAncestorPartners(TRahmenData* q, TPerson* P, int r) {
 
 // ---- Descendants ---------------------------------------------------------------------
 
+bool LineFollowed(const TPerson& P, const ChartOptions& o) {
+    if (!o.STPartnerNFL) return true;
+    switch (o.ZuDruckendeNF) {
+    case 0: return P.Sex == 1;
+    case 1:
+        if (IsEmptyText(P.BirthName.c_str())) return false;
+        for (int i = 0; i < GetChildCount(&P); ++i) {
+            const TPerson* c = GetChild(&P, i);
+            if (c && !IsEmptyText(c->BirthName.c_str()) &&
+                CompareStringsNoCase(c->BirthName.c_str(), P.BirthName.c_str()) == 0)
+                return true;
+        }
+        return false;
+    case 2: return true;
+    default: return false;
+    }
+}
+
 bool ChartLayout::Followed(const TPerson* P, const TPerson* c) const {
     if (!c) return false;
     switch (o_.ZuDruckendeNF) {
@@ -616,23 +642,14 @@ void ChartLayout::PlaceDescendantsAt(TRahmenData* D, int r, bool insert, int b, 
     D->Row = r;
     // Only the first frame of a person places children: ends own-descendant loops.
     const bool firstFrame = firstDescendantFrame_.emplace(P, D).first->second == D;
-    bool lineFollowed = !o_.STPartnerNFL;
-    if (!lineFollowed) {
-        if (o_.ZuDruckendeNF == 0) lineFollowed = P->Sex == 1;
-        else if (o_.ZuDruckendeNF == 2) lineFollowed = true;
-        else if (o_.ZuDruckendeNF == 1 && !IsEmptyText(P->BirthName.c_str())) {
-            for (int i = 0; i < GetChildCount(P) && !lineFollowed; ++i) {
-                const TPerson* c = GetChild(P, i);
-                lineFollowed = c && !IsEmptyText(c->BirthName.c_str()) &&
-                               CompareStringsNoCase(c->BirthName.c_str(), P->BirthName.c_str()) == 0;
-            }
-        }
-    }
-    if (!o_.STPartner || !lineFollowed || CountMates(P) == 0) {
+    if (!o_.STPartner || !LineFollowed(*P, o_) || CountMates(P) == 0) {
         if (P->WorkNumber != 1 || !firstFrame) return;
         for (int i = 0; i < GetChildCount(P); ++i) {
             TPerson* c = GetChild(P, i);
-            if (!Followed(P, c)) continue;
+            if (!Followed(P, c)) {
+                if (c) LineRuleRefused.emplace_back(c, D->Row + 1);
+                continue;
+            }
             TRahmenData* C = NewFrame(c);
             LinkParent(D, C);
             PlaceDescendants(C, D->Row + 1, L);
@@ -715,7 +732,10 @@ void ChartLayout::PlaceDescendantsAt(TRahmenData* D, int r, bool insert, int b, 
             const int nc = CountChildrenWith(P, M);
             for (int i = 0; i < nc; ++i) {
                 TPerson* c = GetNthChildWith(P, i, M);
-                if (!Followed(P, c)) continue;
+                if (!Followed(P, c)) {
+                    if (c) LineRuleRefused.emplace_back(c, D->Row + 1);
+                    continue;
+                }
                 TRahmenData* CF = grid_.FindPersonInRow(r + 1, c);
                 if (CF) {
                     const int cpos = grid_.IndexOfFrame(r + 1, CF);

@@ -8,7 +8,9 @@
 // - TPerson::WorkNumber is the visit count the rules read (and in places set
 //   back to 0). Beside it the run keeps its own count of frames per person that
 //   is never set back: nobody gets more than 10 frames in one run, so marriage
-//   cycles end.
+//   cycles end. Visits of the start row, which place no frame, count against
+//   the same bound, and a person with circular parentage gets no parents there
+//   either, so a parent loop through the hourglass's rows ends as well.
 // - A frame the ancestor layout declines is unlinked again: no link points to
 //   a frame that stands in no row, except children beyond the descendant row
 //   limit, which stay linked to their parents on purpose.
@@ -18,6 +20,7 @@
 //   runs it on a thread with a large stack.
 
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "charts/ChartOptions.h"
@@ -35,6 +38,9 @@ public:
     // When set, each person gets added the first time the layout counts it:
     // the caller can reset those marks without a walk over the family.
     std::vector<TPerson*>* CountedPersons = nullptr;
+    // The children the line rule (ZuDruckendeNF) did not follow, with the row
+    // they would have stood in: the poster tells how many it left out.
+    std::vector<std::pair<TPerson*, int>> LineRuleRefused;
 
     // Ancestors.
     void PlaceAncestors(TRahmenData* q, int row, bool insert, int limit) { PlaceAncestorsAt(q, row, -1, insert, limit); }
@@ -70,8 +76,15 @@ private:
     FrameArena& arena_;
     const ChartOptions& o_;
     std::unordered_map<const TPerson*, int> runCount_;
+    std::unordered_map<const TPerson*, int> startRowVisits_; // kept apart: they do not count as shown
     std::unordered_map<const TPerson*, const TRahmenData*> firstDescendantFrame_;
 };
+
+// Whether the descendant layout shows the partners of person (and places
+// children by partner): always without STPartnerNFL; with it by the line
+// rule ZuDruckendeNF: 0 a man, 1 a person with a child of the same birth
+// name (both present, case ignored), 2 everyone.
+bool LineFollowed(const TPerson& person, const ChartOptions& options);
 
 // Sort order of the start person's siblings: fewer visits first, then by
 // birth (else baptism) date, undated last; a frame without person last.

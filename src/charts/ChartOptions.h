@@ -26,6 +26,7 @@ struct ChartOptions {
     int ZuDruckendeNF = 2; // 0 male line, 1 same birth name, 2 all
 
     static ChartOptions FromSettings();
+    bool operator==(const ChartOptions&) const = default;
     // The option groups of the five ancestor styles (0-4) and the four
     // descendant styles (0-3); other values change nothing.
     void ApplyAncestorStyle(int style);

@@ -47,12 +47,12 @@ std::size_t ChartPictureStore::FramePicture(TPageCanvas& canvas, const TMyPictur
 }
 
 long long ChartPictureStore::Find(const DisplayList& list, const std::string& key) const {
-    const auto it = kept_.find({&list, key});
+    const auto it = kept_.find({list.Identity(), key});
     return it == kept_.end() ? -1 : static_cast<long long>(it->second);
 }
 
 void ChartPictureStore::Remember(const DisplayList& list, const std::string& key, std::size_t index) {
-    kept_[{&list, key}] = index;
+    kept_[{list.Identity(), key}] = index;
 }
 
 namespace {

@@ -48,7 +48,8 @@ struct PageChartPlace {
     int generations = 4; // per page
 };
 
-// Pictures already kept in a display list.
+// Pictures already kept in a display list, known by the list's identity: a
+// list freed and another made at its address keep nothing in common.
 class ChartPictureStore {
 public:
     // Index of the frame picture in the canvas's list, kept on first use.
@@ -58,7 +59,7 @@ public:
     void Remember(const DisplayList& list, const std::string& key, std::size_t index);
 
 private:
-    std::map<std::pair<const DisplayList*, std::string>, std::size_t> kept_;
+    std::map<std::pair<std::uint64_t, std::string>, std::size_t> kept_;
 };
 
 // What stays the same over the frames of one chart run.

@@ -124,27 +124,17 @@ void DrawFrameNameLine(const ChartState& chart, TPageCanvas& canvas, int x, int 
     if (!part3.empty()) canvas.TextOut(canvas.PenPos().x, top, part3);
 }
 
-int FitFrameFontSizeOn(const ChartState& chart, TPageCanvas* canvas, int width, int& lineHeight, int* measured) {
-    std::unique_ptr<TPageCanvas> temporary;
-    if (!canvas) {
-        temporary = std::make_unique<TPageCanvas>(std::make_shared<DisplayList>(), Printer().Metrics());
-        try {
-            temporary->Font.PixelsPerInch = Printer().LogPixelsY();
-        } catch (const EPrinter&) {
-            temporary->Font.PixelsPerInch = 96;
-        }
-        canvas = temporary.get();
-    }
-    canvas->Font.Name = chart.FrameFont;
-    canvas->Font.Size = 100;
-    canvas->Font.Style = static_cast<std::uint8_t>(canvas->Font.Style | fsBold);
+int FitFrameFontSizeOf(const ChartState& chart, TPageCanvas& canvas, const std::vector<const TPerson*>& persons,
+                       int width, int& lineHeight, int* measured) {
+    canvas.Font.Name = chart.FrameFont;
+    canvas.Font.Size = 100;
+    canvas.Font.Style = static_cast<std::uint8_t>(canvas.Font.Style | fsBold);
     std::vector<int> widths;
-    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = GetNextPerson(p)) {
-        if (p->WorkNumber == 0) continue;
-        if (!p->BirthName.empty()) widths.push_back(canvas->TextWidth(DecodeStoredText(p->BirthName.view())));
+    for (const TPerson* p : persons) {
+        if (!p->BirthName.empty()) widths.push_back(canvas.TextWidth(DecodeStoredText(p->BirthName.view())));
         if (!p->GivenNames.empty()) {
             const WideString given = DecodeStoredText(p->GivenNames.view());
-            widths.push_back(canvas->TextWidth(chart.NurErsterVorname ? GetCallNameW(given) : StripCallNameMarksW(given)));
+            widths.push_back(canvas.TextWidth(chart.NurErsterVorname ? GetCallNameW(given) : StripCallNameMarksW(given)));
         }
     }
     std::sort(widths.begin(), widths.end());
@@ -157,11 +147,32 @@ int FitFrameFontSizeOn(const ChartState& chart, TPageCanvas* canvas, int width, 
         c = std::max(c, 1);
     }
     const int size = AtLeastOne(T(static_cast<double>(width) * 100 / c));
-    canvas->Font.Size = size;
-    lineHeight = canvas->TextHeight();
-    canvas->Font.Style = static_cast<std::uint8_t>(canvas->Font.Style & ~fsBold);
+    canvas.Font.Size = size;
+    lineHeight = canvas.TextHeight();
+    canvas.Font.Style = static_cast<std::uint8_t>(canvas.Font.Style & ~fsBold);
     if (measured) *measured = n;
     return size;
+}
+
+std::vector<const TPerson*> MarkedPersons() {
+    std::vector<const TPerson*> marked;
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = GetNextPerson(p))
+        if (p->WorkNumber != 0) marked.push_back(p);
+    return marked;
+}
+
+int FitFrameFontSizeOn(const ChartState& chart, TPageCanvas* canvas, int width, int& lineHeight, int* measured) {
+    std::unique_ptr<TPageCanvas> temporary;
+    if (!canvas) {
+        temporary = std::make_unique<TPageCanvas>(std::make_shared<DisplayList>(), Printer().Metrics());
+        try {
+            temporary->Font.PixelsPerInch = Printer().LogPixelsY();
+        } catch (const EPrinter&) {
+            temporary->Font.PixelsPerInch = 96;
+        }
+        canvas = temporary.get();
+    }
+    return FitFrameFontSizeOf(chart, *canvas, MarkedPersons(), width, lineHeight, measured);
 }
 
 int FitFrameFontSize(const ChartState& chart, int width, int& lineHeight, int* measured) {

@@ -16,10 +16,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "charts/ChartState.h"
 
 class TPageCanvas;
+struct TPerson;
 
 // Lines of a frame: the data items less the marriage date, at least 1.
 int FrameLineCount(const ChartState& chart);
@@ -42,6 +44,11 @@ void DrawFrameNameLine(const ChartState& chart, TPageCanvas& canvas, int x, int 
 // names measured. Without a canvas, a temporary one on the printer's metrics.
 int FitFrameFontSizeOn(const ChartState& chart, TPageCanvas* canvas, int width, int& lineHeight,
                        int* measured = nullptr);
+// The same over the names of the persons given, on the canvas given.
+int FitFrameFontSizeOf(const ChartState& chart, TPageCanvas& canvas, const std::vector<const TPerson*>& persons,
+                       int width, int& lineHeight, int* measured = nullptr);
+// The persons whose WorkNumber is not 0, in the family's order.
+std::vector<const TPerson*> MarkedPersons();
 int FitFrameFontSize(const ChartState& chart, int width, int& lineHeight, int* measured = nullptr);
 
 bool HasMarriageDateItem(const ChartState& chart);

@@ -1,17 +1,16 @@
 #pragma once
 // The three posters: the ancestor poster and the hourglass chart
-// (AhnenPoster) and the descendant poster (StammPoster). Each lays the frames
-// out (BuildPosterGrid), scales the frame style's male picture to the frame
-// width, fits the frame font, fixes the frame height, sizes the poster, and
-// draws background, title and every frame (DrawChartFrame) into
-// chart.ChartMetafile, a DisplayList at the printer's resolution. Then it
-// shows the chart preview and writes the three status texts through the
-// ChartView handed in, counts the persons and frees every frame.
+// (AhnenPoster) and the descendant poster (StammPoster). Each runs the stages
+// in order: the grid (BuildPosterGrid, PosterGrid.h), measuring and drawing
+// (MeasurePoster and DrawPoster, PosterStages.h) into chart.ChartMetafile, a
+// DisplayList at the printer's resolution; then it shows the chart preview
+// and writes the three status texts through the ChartView handed in, counts
+// the persons and frees every frame.
 //
-// - Everything is measured through Printer() (its resolution and
-//   TextMetrics): the frame font, the title and the rooms beyond the outer
-//   rows (the rooms on the same printer metrics as the drawing, not on a
-//   screen). Tests install a FixedPrinterDevice.
+// - The poster is made for Printer(): its resolution and TextMetrics are
+//   read once here and handed to the stages, so the frame font, the title and
+//   the rooms beyond the outer rows are measured on the same metrics as the
+//   drawing, not on a screen. Tests install a FixedPrinterDevice.
 // - Afterwards chart.ChartMetafile holds a list of PosterWidth x PosterHeight
 //   pixels at the printer's dpi, chart.PosterWidth/PosterHeight/ChartTitle are
 //   set, RepeatedPersonList holds the persons drawn more than once (in the
@@ -74,6 +73,7 @@ struct PosterResult {
     int SheetsDown = 0;       // PosterSheetsDown
     int Persons = 0;          // persons counted once each
     int Frames = 0;           // frames drawn
+    int DescendantsLeftOut = 0; // by the line rule (PosterGrid::DescendantsLeftOut)
     std::int64_t WidthMM = 0; // PosterWidthMM
     std::int64_t HeightMM = 0;
     WideString Status[3];     // panels 1-3 as shown
@@ -104,8 +104,12 @@ PosterResult BuildPosterOfTab(ChartState& chart, const ChartDialogState& dialog,
 
 // The status texts of a poster (exposed for the format dialog and tests):
 // "Pages: 6 [3x2]"; "1 person" or "N persons" (+ " [F Frames]" when F differs
-// from N); "1.234 mm x 567 mm" with the locale's thousands separator
+// from N, + PosterLeftOutText); "1.234 mm x 567 mm" with the locale's thousands separator
 // (FormatGroupedNumber, platform/TextUtils.h).
 WideString PosterPagesText(int across, int down);
 WideString PosterPersonsText(int persons, int frames);
+// What panel 2 adds when the line rule (ZuDruckendeNF 0 or 1) left
+// descendants out: "; 1 descendant left out: only male lines are followed";
+// empty for none.
+WideString PosterLeftOutText(int leftOut, int lineRule);
 WideString PosterSizeText(std::int64_t widthMM, std::int64_t heightMM);

@@ -4,6 +4,8 @@
 
 #include <exception>
 #include <stdexcept>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "charts/Arrangement.h"
@@ -48,7 +50,36 @@ struct Job {
     double F;
     PosterGrid* out;
     std::exception_ptr error;
+    std::vector<std::pair<TPerson*, int>> refused; // by the line rule, with their rows
+    int limit = -1;                                // the descendant rows' limit
 };
+
+void KeepRefused(Job& job, ChartLayout& layout) {
+    job.refused.insert(job.refused.end(), layout.LineRuleRefused.begin(), layout.LineRuleRefused.end());
+    layout.LineRuleRefused.clear();
+}
+
+// The refused children and their descendants within the row limit that stand
+// in no frame, each counted once.
+int CountLeftOut(const Job& job, const TArray& grid) {
+    if (job.refused.empty()) return 0;
+    std::unordered_set<const TPerson*> shown;
+    for (int r = 1; r <= grid.RowCount(); ++r)
+        for (const TRahmenData* f : grid.RowFrames(r))
+            if (f && f->Person) shown.insert(f->Person);
+    std::unordered_set<const TPerson*> seen;
+    std::vector<std::pair<TPerson*, int>> todo(job.refused.rbegin(), job.refused.rend());
+    int leftOut = 0;
+    while (!todo.empty()) {
+        const auto [person, row] = todo.back();
+        todo.pop_back();
+        if ((job.limit != -1 && row > job.limit) || !seen.insert(person).second) continue;
+        if (!shown.count(person)) ++leftOut;
+        for (int i = 0; i < GetChildCount(person); ++i)
+            if (TPerson* c = GetChild(person, i)) todo.emplace_back(c, row + 1);
+    }
+    return leftOut;
+}
 
 void PlaceStartRow(ChartLayout& layout, TArray& grid, TPerson* start, TRahmenData*& startFrame, int h, bool hourglass,
                    const ChartOptions& o) {
@@ -118,10 +149,13 @@ void Build(Job& job) {
         layout.MaxGenerationRow = out.MaxGenerationRow;
         if (o.STProbandenGeschwister) layout.PlaceProbandSiblings(startFrame, 1, false, out.MaxGenerationRow);
         else layout.PlaceDescendants(startFrame, 1, out.MaxGenerationRow);
+        KeepRefused(job, layout);
+        job.limit = out.MaxGenerationRow;
         out.PosterWidth = charts::R(job.F * (1.1 * grid.MaxRowLength() - 0.1));
         ArrangeFramesHorizontally(grid, job.F, out.PosterWidth, false);
         grid.ClosePartnerGaps(charts::R(job.F * 1.1));
         CountFrameVisits(grid);
+        out.DescendantsLeftOut = CountLeftOut(job, grid);
         return;
     }
     const bool hourglass = job.kind == 3;
@@ -136,6 +170,8 @@ void Build(Job& job) {
         startFrame->Mark = o.STProbandenGeschwister ? 1 : 0;
         if (o.STProbandenGeschwister) layout.PlaceProbandSiblings(startFrame, 1, true, limit);
         else layout.PlaceDescendants(startFrame, 1, limit);
+        KeepRefused(job, layout);
+        job.limit = limit;
     }
     if (hourglass)
         marks.Clear();
@@ -177,6 +213,7 @@ void Build(Job& job) {
             s->WorkNumber = 0;
             down.PlaceDescendantsOf(f, f->Row, false, limit);
         }
+        KeepRefused(job, down);
         grid.AdoptRowsReversed(turned);
         Renumber(grid, marks);
     }
@@ -191,6 +228,7 @@ void Build(Job& job) {
             if (hourglass) f->Row = r;
         }
     CountFrameVisits(grid);
+    out.DescendantsLeftOut = CountLeftOut(job, grid);
 }
 
 void* RunJob(void* arg) {
@@ -217,7 +255,7 @@ void RunWithLargeStack(void (*work)(void*), void* context) {
 
 PosterGrid BuildPosterGrid(TPerson& start, int kind, const ChartOptions& options, double frameWidth) {
     PosterGrid out;
-    Job job{&start, kind, &options, frameWidth, &out, nullptr};
+    Job job{&start, kind, &options, frameWidth, &out, nullptr, {}, -1};
     RunWithLargeStack(
         [](void* p) {
             auto& j = *static_cast<Job*>(p);

@@ -8,6 +8,8 @@
 // - frameWidth: F, the frame width in printer pixels (a real number).
 // - Uses TPerson::WorkNumber of the family (FamilyList) as the layouts do and
 //   leaves each charted person's count of frames in it.
+// - DescendantsLeftOut counts each person once, whatever the loops in the
+//   family; 0 when every line is followed.
 // - Runs on a worker thread with a large stack, so tens of thousands of
 //   generations lay out without exhausting the stack.
 
@@ -23,6 +25,9 @@ struct PosterGrid {
     int MaxGenerationRow = -1;
     int ProbandRowOffset = 0;
     std::int32_t PosterWidth = 0;   // R(F x (1.1 x longest row - 0.1))
+    // Descendants (within the row limit) the line rule left out: in no frame,
+    // below a child the rule did not follow.
+    int DescendantsLeftOut = 0;
     const TArray& Grid() const { return frames.grid; }
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Locale.h"
+#include "platform/TextUtils.h"
 
 namespace {
 
@@ -42,19 +43,7 @@ std::vector<WideString> WideTokenizeString(WideStringView text, char16_t separat
 }
 
 WideString ReplaceSubString(WideStringView find, WideStringView replacement, WideStringView source) {
-    if (find.empty()) return WideString(source);
-    WideString out;
-    out.reserve(source.size());
-    std::size_t pos = 0;
-    for (;;) {
-        const std::size_t hit = source.find(find, pos);
-        if (hit == WideStringView::npos) break;
-        out.append(source.substr(pos, hit - pos));
-        out.append(replacement);
-        pos = hit + find.size();
-    }
-    out.append(source.substr(pos));
-    return out;
+    return WideReplaceText(source, find, replacement);
 }
 
 std::string GenSpace(std::size_t n) { return std::string(n, ' '); }

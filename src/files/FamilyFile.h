@@ -52,6 +52,8 @@
 #include "model/Person.h"
 
 class AtomicFileWriter;
+class PartnershipTreeHolders;
+class PartTreeWriter;
 
 // Results: ReadFamilyFile gives the number of person blocks read (0 or more)
 // or one of the negative codes; WriteFamilyFile gives 0 or -2 / -5.
@@ -154,16 +156,18 @@ struct FamilyFileWriteResult {
     int encoderThreads = 0;  // threads that encoded person blocks beside the writing one
 };
 
+// Who writes the person blocks: the plain writer one after the other on the
+// calling thread, the fast one (FamilyFileFastWriter.h) reading ahead and with
+// other threads. Both give the same bytes.
+enum class FamilyFileWriter { Fast, Plain };
+
 // Writes the chain at FileRecordList (which may stand on any of its persons
 // and ends on the first) through a temporary file that replaces path only
 // when everything was written.
-FamilyFileWriteResult WriteFamilyFile(const std::string& path);
+FamilyFileWriteResult WriteFamilyFile(const std::string& path, FamilyFileWriter writer = FamilyFileWriter::Fast);
 // The same bytes into memory (tests and tools); the code is always 0.
-FamilyFileWriteResult WriteFamilyFileBytes(std::string& bytes, const std::string& familyFilePath);
-// Threads that encode the person blocks of a large family while the calling
-// thread writes them out in order: -1 (the default) by the machine's cores,
-// 0 none (every block written by the calling thread). The bytes are the same.
-void SetFamilyFileEncoderThreads(int threads);
+FamilyFileWriteResult WriteFamilyFileBytes(std::string& bytes, const std::string& familyFilePath,
+                                           FamilyFileWriter writer = FamilyFileWriter::Fast);
 // The version of the family file at path (read from its first bytes); -1
 // when it cannot be opened or is no family file.
 int FamilyFileVersionOf(const std::string& path);
@@ -293,6 +297,38 @@ std::int32_t ReadFamilyFileInt(std::string_view data);
 // A reference field's index: as ReadFamilyFileInt, with the 2-byte 0xFFFF as
 // -1; an index not below FilePersonCount becomes -1.
 std::int32_t ReadFamilyFileRefIndex(std::string_view data);
+
+// ---- Person blocks: what the plain and the fast writer share ---------------------
+
+// The block of person p of a chain of chainCount persons numbered in ListIndex
+// (links to persons outside it written as none); its trees through trees, in
+// chain order (PartnershipTreeHolders), or for a part of the chain written
+// apart (PartTreeWriter).
+void WriteFamilyFilePerson(FamilyFileOut& f, const TPerson* p, int chainCount, const std::string& familyFilePath,
+                           PartnershipTreeHolders& trees);
+void WriteFamilyFilePerson(FamilyFileOut& f, const TPerson* p, int chainCount, const std::string& familyFilePath,
+                           PartTreeWriter& trees);
+
+// Moves the progress window's bar when it is shown, else the main window's
+// bar; only when the bar would move, so that large families do not spend
+// their time repainting.
+class FamilyFileWriteProgress {
+public:
+    explicit FamilyFileWriteProgress(int count);
+    // The person at index is written next.
+    void Step(int index) {
+        const int step = static_cast<int>(static_cast<long long>(index) * 1000 / count_);
+        if (step == last_) return;
+        last_ = step;
+        Move(index);
+    }
+
+private:
+    void Move(int index);
+    int count_;
+    bool window_;
+    int last_ = -1;
+};
 
 // ---- List operations ---------------------------------------------------------------
 

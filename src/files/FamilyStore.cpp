@@ -215,6 +215,8 @@ int StoreFamilyFile(const std::string& path, bool interactive) {
     FamilyList = GetFirstPerson(FileRecordList);
     const int result = written.code;
     FileShortDateFormat.reset();
+    // The persons stay the family's: no file global may hold them past the save.
+    FileRecordList = nullptr;
     FileStartPerson = nullptr;
 
     if (interactive)

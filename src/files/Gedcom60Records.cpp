@@ -22,25 +22,6 @@ void Text(GedcomExportRun& run, int level, std::string_view tag, const std::stri
     if (!value.empty()) WriteGedcomText(run.out, level, tag, value);
 }
 
-WideString ComposedName60(const TPerson* p) {
-    auto semi = [](WideString s) {
-        for (char16_t& c : s)
-            if (c == u'/') c = u';';
-        return s;
-    };
-    WideString name = semi(StoredToWide(p->GivenNames.get()));
-    if (!p->SecondGivenNames.empty()) {
-        if (!name.empty()) name += u' ';
-        name += semi(StoredToWide(p->SecondGivenNames.get()));
-    }
-    name = TrimW(name);
-    if (!p->BirthName.empty()) {
-        if (!name.empty()) name += u' ';
-        name += u'/' + semi(StoredToWide(p->BirthName.get())) + u'/';
-    }
-    return name;
-}
-
 // "M", "F" or "" by the person's sex, else by the partners' sexes when they agree.
 const char* Sex60(const TPerson* p) {
     const int sex = GetPersonSex(p);
@@ -131,7 +112,7 @@ void WriteGedcom60Individuals(GedcomExportRun& run, int pass, bool eventPass) {
         const std::string me = PersonRef(p);
         if (!eventPass) {
             WriteGedcomLine(run.out, 0, me, "INDI");
-            const std::string name = OutWide(run, ComposedName60(p));
+            const std::string name = OutWide(run, GedcomComposedName(p, StoredToWide(p->BirthName.get()), false));
             if (!name.empty()) {
                 WriteGedcomText(run.out, 1, "NAME", name);
                 Text(run, 2, "TITL", OutText(run, p->Title.get()));

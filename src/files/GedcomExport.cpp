@@ -10,6 +10,7 @@
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExportRun.h"
+#include "files/GedcomImport.h"
 #include "model/ChangeState.h"
 #include "model/GedcomDate.h"
 #include "model/Media.h"
@@ -58,12 +59,16 @@ void WriteHeader(GedcomExportRun& run) {
     WriteGedcomText(out, 2, "FORM", "LINEAGE-LINKED");
     WriteGedcomText(out, 1, "CHAR", out.utf8 ? "UTF-8" : "ANSI");
     if (!out.utf8) WriteGedcomText(out, 2, "VERS", std::to_string(SystemAnsiCodePage()));
-    WriteGedcomTag(out, 1, "PLAC");
-    WriteGedcomText(out, 2, "FORM", "street, postal_code, city, region, country");
+    // Freely typed places follow no form: only one the imported file declared is declared again.
+    if (!ImportPlaceForm.empty()) {
+        WriteGedcomTag(out, 1, "PLAC");
+        WriteGedcomText(out, 2, "FORM", StoredToOutputText(ImportPlaceForm, out.utf8));
+    }
 }
 
 void WriteStartPerson(GedcomExportRun& run) {
-    if (StartPersonMode < 0) return;
+    // The usual start (mode 0, no person chosen) is what a file without the line gives.
+    if (StartPersonMode < 0 || (StartPersonMode == 0 && !StartPerson)) return;
     WriteGedcomText(run.out, 1, "_NAVM", std::to_string(StartPersonMode));
     TPerson* start = StartPerson.get();
     if (start && start->WorkNumber > 0) WriteGedcomLine(run.out, 2, "_NAVI", PersonRef(start));
@@ -259,7 +264,8 @@ std::string GedcomDateText(GedcomExportRun& run, const char* stored) {
     if (std::optional<std::string> plain = PlainStoredDateToGedcom(stored)) return std::move(*plain);
     const std::string_view key(stored);
     // Most dates with words ("ca. 1920", "vor 12.05.1850") are read without the cache.
-    if (std::string ascii; IsPrintableAscii(key) && AsciiWordDateToGedcom(run.asciiDateWords, key, 0, ascii))
+    if (std::string ascii; IsPrintableAscii(key) && AsciiWordDateToGedcom(run.asciiDateWords, key, 0, ascii) &&
+                           IsGedcomDateValue(ascii))
         return ascii;
     // Other dates with words: the many repeated ones are worked out once.
     if (const auto it = run.dates.find(key); it != run.dates.end()) return it->second;
@@ -273,7 +279,8 @@ WideString GedcomDateWide(GedcomExportRun& run, const char* stored) {
     if (std::string fast; FastStoredDateToGedcom(stored, fast)) return AsciiToWide(fast);
     if (std::optional<std::string> plain = PlainStoredDateToGedcom(stored)) return AsciiToWide(*plain);
     const std::string_view key(stored);
-    if (std::string ascii; IsPrintableAscii(key) && AsciiWordDateToGedcom(run.asciiDateWords, key, 0, ascii))
+    if (std::string ascii; IsPrintableAscii(key) && AsciiWordDateToGedcom(run.asciiDateWords, key, 0, ascii) &&
+                           IsGedcomDateValue(ascii))
         return AsciiToWide(ascii);
     return StoredDateToGedcom(key, run.dateWords);
 }
@@ -316,16 +323,36 @@ void WriteGedcomSubmitter(GedcomExportRun& run) {
     int lines = 1;
     for (std::size_t i = 0; i < OriginatorText.size(); ++i)
         if (OriginatorText[i] == '\n' && i + 1 < OriginatorText.size()) ++lines;
-    // The address: its line and at most three CONT lines, further lines joined into the last.
+    // The address: its line and at most three CONT lines, further lines joined
+    // into the last. An address takes no CONC: a long line goes on in CONT
+    // lines, and what four lines cannot hold is cut (and reported).
+    constexpr std::size_t room = GedcomMaxLineBytes - 2 - std::char_traits<char>::length("2 CONT ");
     std::vector<std::string> address;
-    for (int line = 2; line <= lines; ++line) address.push_back(OutWide(run, GetTextLineW(text, line)));
+    for (int line = 2; line <= lines; ++line) {
+        std::string rest = OutWide(run, GetTextLineW(text, line));
+        while (rest.size() > room && address.size() + 1 < kMaxAddressLines) {
+            std::size_t cut = GedcomCutPosition(rest, room, out.utf8);
+            if (cut == 0 || cut > room) cut = room;
+            address.push_back(rest.substr(0, cut));
+            rest.erase(0, cut);
+        }
+        address.push_back(std::move(rest));
+    }
     if (address.size() > kMaxAddressLines) {
         const std::vector<std::string_view> views(address.begin(), address.end());
         address[kMaxAddressLines - 1] = JoinAddressLines(views, kMaxAddressLines - 1);
         address.resize(kMaxAddressLines);
     }
+    for (std::string& line : address) {
+        if (line.size() <= room) continue;
+        std::size_t cut = room;
+        while (cut > 0 && out.utf8 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        line.resize(cut);
+        out.cutTags.emplace_back("ADDR");
+    }
     for (std::size_t i = 0; i < address.size(); ++i)
         WriteGedcomText(out, i == 0 ? 1 : 2, i == 0 ? "ADDR" : "CONT", address[i]);
+    if (out.dialect != GedcomDialect60) WriteKeptSubmitterLines(run);
 }
 
 void WriteGedcomMediaRecords(GedcomExportRun& run, int pass) {
@@ -358,7 +385,7 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
     const ScopedFolderListings listings;
     GedcomOutput out(stream, options.dialect, options.utf8, options.clock);
     GedcomExportRun run{out, options, result, nullptr, {}, 2, {}, {}, {}, {}, -1, {}, false, {}, {}, {}, {},
-                        DisplayDateWords::FromLanguage(), {}};
+                        DisplayDateWords::FromLanguage(), {}, {}};
     run.asciiDateWords = AsciiDateWordsOf(run.dateWords);
     run.passes = options.dialect == GedcomDialect551 ? 2 : options.dialect == GedcomDialectGedML ? 3 : 7;
 

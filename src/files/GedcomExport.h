@@ -141,6 +141,9 @@ int CoupleFamilyOfEntry(const TPerson* person, int index);
 // The family with the one spouse of the person's partner entry i; 0 for none.
 int OnePartnerFamilyOfEntry(const TPerson* person, int index);
 // The family with the one spouse that lists the child; 0 for none.
+// Whether the child stands in the family beside its own parents' (a child
+// of other parents that a family with one spouse held).
+bool StandsInFamilyBeside(const TPerson* child, int family);
 int OnePartnerChildFamilyOf(const TPerson* child);
 // The partner entry without partner is written as a family with the one
 // spouse: it holds a name, marriage data or kept lines beyond its reference

@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "files/GedcomExport.h"
 #include "model/GedcomDate.h"
 #include "model/TagTree.h"
+#include "platform/Prefetch.h"
 #include "platform/WideString.h"
 
 // Hashes std::string keys and looks them up by string_view without a copy.
@@ -58,6 +60,9 @@ struct GedcomExportRun {
         std::vector<Qualifier> qualifiers;
         std::vector<std::string> eras;
     } asciiDateWords;
+    // Kept family records (of no spouse) by their references in this export:
+    // a kept FAMC line naming one stays.
+    std::unordered_set<std::string> keptFamilies;
 
     bool Utf8() const { return out.utf8; }
     // Reports the person of a pass to the progress window when the bar moves.
@@ -77,16 +82,16 @@ inline void PrefetchPersons(const std::vector<TPerson*>& persons, std::size_t i)
         for (const void* q : {static_cast<const void*>(p->Partners.get()), static_cast<const void*>(p->Children.get()),
                               static_cast<const void*>(p->Siblings.get()), static_cast<const void*>(p->ImportRecord.get()),
                               static_cast<const void*>(p->Father), static_cast<const void*>(p->Mother)})
-            if (q) __builtin_prefetch(q);
+            if (q) Prefetch(q);
         // Every text the record holds: the passes read different ones, and
         // the record itself is near by now.
         for (const OwnedText* t :
              {&p->BirthName, &p->GivenNames, &p->Title, &p->SecondGivenNames, &p->CurrentSurname, &p->Nicknames,
               &p->BirthDate, &p->BirthPlace, &p->Occupation, &p->FatherName, &p->MotherName, &p->DeathDate,
               &p->DeathPlace, &p->Notes, &p->Sources})
-            if (const char* c = t->get()) __builtin_prefetch(c);
+            if (const char* c = t->get()) Prefetch(c);
         for (const OwnedText& t : p->ExtraTexts)
-            if (const char* c = t.get()) __builtin_prefetch(c);
+            if (const char* c = t.get()) Prefetch(c);
     }
     // The entry lists' further entries, once their first ones are near.
     constexpr std::size_t kSecondAhead = 4, kThirdAhead = 2;
@@ -99,7 +104,7 @@ inline void PrefetchPersons(const std::vector<TPerson*>& persons, std::size_t i)
             return e;
         };
         for (const void* q : {next(p->Partners.get()), next(p->Children.get()), next(p->Siblings.get())})
-            if (q) __builtin_prefetch(q);
+            if (q) Prefetch(q);
     }
 }
 
@@ -130,6 +135,10 @@ std::string OutText(const GedcomExportRun& run, const char* stored);
 // texts), else of its conversion in buffer.
 std::string_view OutView(const GedcomExportRun& run, const char* stored, std::string& buffer);
 std::string OutWide(const GedcomExportRun& run, WideStringView text);
+// "Given Second /Birth name/" with slashes inside the parts made semicolons;
+// emptySurname: given names without a birth name end in "//", so that a
+// reader does not take their last word for the surname.
+WideString GedcomComposedName(const TPerson* p, const WideString& surname, bool emptySurname);
 
 // Kept references (GedcomKeptRefs.cpp).
 // The reference the import kept for a person's or a family's lines ("" for none).
@@ -142,6 +151,10 @@ void BuildKeptReferenceMap(GedcomExportRun& run);
 void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers,
                          std::vector<std::string>* dropped = nullptr);
 void WriteKeptRecords(GedcomExportRun& run);
+// The submitter's lines besides its name and address, kept as a record of the
+// file's ("@U1@ SUBM"), which the export writes into its own submitter record.
+bool IsKeptSubmitterLines(const TTagNode* record);
+void WriteKeptSubmitterLines(GedcomExportRun& run);
 
 // The 5.5.1 and GedML records (GedcomRecords.cpp).
 void WriteGedcomIndividuals(GedcomExportRun& run, int pass);

@@ -9,6 +9,7 @@
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
 #include "model/TagTree.h"
+#include "platform/Prefetch.h"
 #include "platform/StoredText.h"
 
 namespace {
@@ -21,6 +22,8 @@ bool IsMarkedRelation(std::string_view v) {
 
 constexpr std::int64_t kFatherMark = 1;
 constexpr std::int64_t kMotherMark = 2;
+// The child's parents came from a family marked for it (kept over CHIL lines).
+constexpr std::int64_t kParentsFromMarked = 4;
 
 // Families stand apart from their members in a file: a member's record is
 // fetched into the cache as soon as its reference is read, and the texts the
@@ -31,9 +34,9 @@ void FetchPerson(const TPerson* p) {
 void FetchPersonTexts(const TPerson* p) {
     if (!p) return;
     for (const OwnedText* t : {&p->GivenNames, &p->BirthName, &p->SecondGivenNames})
-        if (const char* s = t->get()) __builtin_prefetch(s, 0, 3);
-    if (const TPartnerEntry* e = p->Partners.get()) __builtin_prefetch(e, 1, 3);
-    if (const TRelativeEntry* e = p->Children.get()) __builtin_prefetch(e, 1, 3);
+        if (const char* s = t->get()) Prefetch(s);
+    if (const TPartnerEntry* e = p->Partners.get()) Prefetch(e, PrefetchFor::Writing);
+    if (const TRelativeEntry* e = p->Children.get()) Prefetch(e, PrefetchFor::Writing);
 }
 
 bool HasNames(const TPerson* p) { return p && (!p->BirthName.empty() || !p->GivenNames.empty()); }
@@ -167,16 +170,30 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
         {mother, &TPerson::Mother, &TPerson::MotherName, kMotherMark, "FurtherNamedMotherIgnored", "FurtherMotherIgnored"},
     };
     const OwnedText* childName = nullptr;
+    const std::int64_t marks = child->WorkNumber & (kFatherMark | kMotherMark);
+    // A family marked for the child pairs none of its parents with one the
+    // child has from another family; a family by birth after a marked one
+    // gives both parents, so that none of the marked family's stays beside them.
+    const bool pairNone = marks != 0 && (child->Father || child->Mother);
+    if (marks == 0 && (child->WorkNumber & kParentsFromMarked)) {
+        for (const Side& s : sides)
+            if (!s.parent && child->*s.link) {
+                child->*s.link = nullptr;
+                (child->*s.text).assign(std::string_view());
+            }
+        child->WorkNumber &= ~kParentsFromMarked;
+    }
     for (std::size_t side = 0; side < 2; ++side) {
         const Side& s = sides[side];
         if (!s.parent) continue;
-        if (child->*s.link && (child->WorkNumber & s.mark)) {
+        if ((child->*s.link && (child->WorkNumber & s.mark)) || (pairNone && child->*s.link != s.parent)) {
             if (HasNames(s.parent))
                 report.IgnoriertList.push_back(FormatLangTextSSI(s.named, DecodeStoredText(FormatGivenNamesEx(s.parent, false)),
                                                                  DecodeStoredText(FormatGivenNamesEx(child, false)), line));
             else
                 report.IgnoriertList.push_back(FormatLangTextSI(s.unnamed, DecodeStoredText(FormatGivenNamesEx(child, false)), line));
         } else {
+            if (marks != 0) child->WorkNumber |= kParentsFromMarked;
             child->*s.link = s.parent;
             std::string& parentName = parentNames.texts[side];
             if (!parentNames.made[side]) {
@@ -209,6 +226,8 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
 void KeepChildLines(PendingFamily& f) {
     if ((f.husband != nullptr) == (f.wife != nullptr) || f.children.empty()) return;
     bool more = !f.date.empty() || !f.place.empty();
+    // A child of other parents (adopted by the one spouse) stands in the family only by its CHIL line.
+    for (const TPerson* child : f.children) more = more || (child->WorkNumber & (kFatherMark | kMotherMark)) != 0;
     TagTreePtr* end = &f.tree;
     std::vector<std::string_view> kept;
     for (; *end; end = &(*end)->NextSibling) {
@@ -227,6 +246,63 @@ void KeepChildLines(PendingFamily& f) {
     }
 }
 
+// A family record of no spouse: its children's CHIL lines and the marriage
+// the fields took go back into its lines, which become a record of the file;
+// every child gets its FAMC line to it.
+void KeepMemberlessFamily(GedcomImportRun& run, PendingFamily& f) {
+    if (!f.tree) return;
+    const std::string ref = f.tree->Tag.view() == "_KGREF" ? f.tree->Value.str() : std::string();
+    if (ref.empty()) return;
+    std::vector<std::string_view> kept;
+    for (const TTagNode* n = f.tree.get(); n; n = n->NextSibling.get())
+        if (n->Tag.view() == "CHIL") kept.push_back(n->Value.view());
+    TagTreePtr* end = &f.tree->NextSibling;
+    for (const std::string& child : f.childRefs) {
+        if (std::find(kept.begin(), kept.end(), std::string_view(child)) != kept.end()) continue;
+        while (*end) end = &(*end)->NextSibling;
+        auto node = std::make_unique<TTagNode>();
+        node->Tag.assign("CHIL");
+        node->Value.assign(child);
+        *end = std::move(node);
+    }
+    if (!f.date.empty() || !f.place.empty()) {
+        TTagNode* marr = nullptr;
+        for (TTagNode* n = f.tree.get(); n && !marr; n = n->NextSibling.get())
+            if (n->Tag.view() == "MARR") marr = n;
+        if (!marr) {
+            while (*end) end = &(*end)->NextSibling;
+            *end = std::make_unique<TTagNode>();
+            (*end)->Tag.assign("MARR");
+            marr = end->get();
+        }
+        TagTreePtr lines;
+        TagTreePtr* at = &lines;
+        for (const auto& [tag, value] : {std::pair<const char*, const std::string&>{"DATE", f.date},
+                                          std::pair<const char*, const std::string&>{"PLAC", f.place}}) {
+            if (value.empty()) continue;
+            *at = std::make_unique<TTagNode>();
+            (*at)->Tag.assign(tag);
+            (*at)->Value.assign(value);
+            at = &(*at)->NextSibling;
+        }
+        *at = std::move(marr->FirstChild);
+        marr->FirstChild = std::move(lines);
+    }
+    if (!f.tree->NextSibling) return;
+    TTagNode* record = run.KeepLine(run.fileStack, 0, ref, "FAM");
+    if (record) record->FirstChild = std::move(f.tree->NextSibling);
+    for (TPerson* child : f.children) {
+        bool linked = false;
+        TagTreePtr* place = &child->TagTree;
+        for (; *place; place = &(*place)->NextSibling)
+            linked = linked || ((*place)->Tag.view() == "FAMC" && (*place)->Value.view() == ref);
+        if (linked) continue;
+        *place = std::make_unique<TTagNode>();
+        (*place)->Tag.assign("FAMC");
+        (*place)->Value.assign(ref);
+    }
+}
+
 } // namespace
 
 void GedcomImportRun::CompletePendingFamily() {
@@ -236,10 +312,15 @@ void GedcomImportRun::CompletePendingFamily() {
     FetchPersonTexts(f.wife);
     for (const TPerson* child : f.children) FetchPersonTexts(child);
     ParentNameTexts parentNames;
-    if (f.married && (f.husband || f.wife || !f.date.empty() || !f.place.empty())) {
-        if (f.husband || f.wife) ++result.partnerships;
+    if (f.married && (f.husband || f.wife)) {
+        ++result.partnerships;
         KeepChildLines(f);
         LinkPartners(*this, f.husband, f.wife, f.date, f.place, std::move(f.tree), parentNames);
+    } else if (!f.husband && !f.wife) {
+        // A family without spouses (children alone, or no member at all)
+        // stays a family record of the file with every line, and each child
+        // keeps its link to it.
+        KeepMemberlessFamily(*this, f);
     } else if (f.tree && f.tree->NextSibling) {
         // An unmarried family's kept lines have no partnership to go to: they
         // stay as a record of the file, and the report says so.
@@ -288,7 +369,12 @@ void GedcomImportRun::ReadFamilyRecord() {
             FetchPerson(child);
             const std::string ref = r.Value;
             if (child) {
-                child->WorkNumber = 0;
+                child->WorkNumber &= kParentsFromMarked;
+                // The child's own FAMC line said it is no child by birth here.
+                if (f.tree && f.tree->Tag.view() == "_KGREF")
+                    if (const auto it = notBirthChildren.find(f.tree->Value.str()); it != notBirthChildren.end() &&
+                        std::find(it->second.begin(), it->second.end(), child) != it->second.end())
+                        child->WorkNumber |= kFatherMark | kMotherMark;
                 f.children.push_back(child);
                 f.childRefs.push_back(ref);
             }
@@ -306,15 +392,19 @@ void GedcomImportRun::ReadFamilyRecord() {
             read = r.Level >= 0;
             continue;
         } else if (TagIs(tag, "MARR")) {
+            const TTagNode* const lastKept = f.stack.topLast;
+            bool filled = false; // a field took the marriage
             if (!r.Value.empty()) KeepFamilyRecordLine();
             read = Next();
             while (read && r.Level > 1) {
                 if (r.Level == 2 && TagIs(r.Tag, "DATE")) {
                     if (EqualsNoCase(r.Value, "NOT MARRIED")) f.married = false;
                     else f.date = r.Value;
+                    filled = true;
                     while ((read = Next()) && r.Level > 2) KeepFamilyRecordLine();
                 } else if (r.Level == 2 && TagIs(r.Tag, "PLAC")) {
                     f.place = r.Value;
+                    filled = true;
                     while ((read = Next()) && r.Level > 2) KeepFamilyRecordLine();
                 } else if (r.Level == 2 && TagIs(r.Tag, "OBJE")) {
                     ReadGedcomMedia(LangStored("Wedding"), f.husband, f.wife);
@@ -324,6 +414,9 @@ void GedcomImportRun::ReadFamilyRecord() {
                     read = Next();
                 }
             }
+            // A marriage that nothing else says ("1 MARR" alone) is kept, so
+            // that it is written again: the export invents none.
+            if (!filled && f.stack.topLast == lastKept) KeepBareLine(f.stack, "MARR");
             continue;
         } else if (TagIs(tag, "NOTE")) {
             KeepFamilyRecordLine();

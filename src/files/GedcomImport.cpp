@@ -22,12 +22,14 @@
 #include "model/RecordTexts.h"
 #include "model/TagTree.h"
 #include "model/Relatives.h"
+#include "platform/Prefetch.h"
 #include "platform/StoredText.h"
 #include "platform/Locale.h"
 #include "platform/SharedBlocks.h"
 
 std::string ImportSourceId;
 std::string ImportSourceProgram;
+std::string ImportPlaceForm;
 
 std::string UpperReference(std::string_view reference) {
     std::string key(reference);
@@ -68,6 +70,12 @@ TPerson* GedcomImportRun::GetGedcomPerson(std::string_view reference) {
     if (!FamilyList) FamilyList = p;
     last = p;
     p->Sex = 3;
+    // The reference from the start: a person no record of the file gives is
+    // still the one the family's kept CHIL line names.
+    auto ref0 = std::make_unique<TTagNode>();
+    ref0->Tag.assign("_KGREF");
+    ref0->Value.assign(ref);
+    p->TagTree = std::move(ref0);
     ++result.personsCreated;
     return p;
 }
@@ -94,10 +102,10 @@ void FetchParentsAhead(const TPerson* p) {
     const TPerson* next = p->Next;
     if (!next) return;
     for (const TPerson* parent : {next->Father, next->Mother})
-        if (parent && parent->Children) __builtin_prefetch(parent->Children.get(), 0, 3);
+        if (parent && parent->Children) Prefetch(parent->Children.get());
     if (const TPerson* after = next->Next)
         for (const TPerson* parent : {after->Father, after->Mother})
-            if (parent) __builtin_prefetch(&parent->Children, 0, 3);
+            if (parent) Prefetch(&parent->Children);
 }
 
 // The relatives a person's lists name by reference: linked, and named by their names.
@@ -248,6 +256,7 @@ void ReadHeader(GedcomImportRun& run, GedcomHeaderCoding& coding) {
             if (level1 == "SOUR" && r.Tag == "VERS") version = r.Value;
             else if (level1 == "SOUR" && r.Tag == "NAME") name = r.Value;
             else if (level1 == "_NAVM" && r.Tag == "_NAVI") StartPerson = run.GetGedcomPerson(r.Value);
+            else if (level1 == "PLAC" && r.Tag == "FORM") ImportPlaceForm = r.Value;
         }
     }
     if (sour) {
@@ -328,6 +337,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     }
     ImportSourceId.clear();
     ImportSourceProgram.clear();
+    if (!add) ImportPlaceForm.clear();
     LoadScenarioLists(run);
     // The scenario's date format holds for the rest of the import and after it
     // (the open command puts the system's back).
@@ -374,6 +384,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     GedcomReport& report = reader.Report;
     if (!run.result.trailer) report.SonstigesList.push_back(GetLangText("PrematureEOF"));
     run.ResolveSharedRecords();
+    run.ResolveShownTexts();
     if (OriginatorText.empty()) report.SonstigesList.push_back(GetLangText("OriginatorMissing"));
 
     TPerson* first = FamilyList ? GetFirstPerson(FamilyList) : nullptr;

@@ -65,6 +65,9 @@ struct GedcomImportResult {
 // The module texts of the last import (the open command clears them).
 extern std::string ImportSourceId;
 extern std::string ImportSourceProgram;
+// The place form the file's header declared (PLAC.FORM), which the GEDCOM
+// export declares again; empty when it declared none.
+extern std::string ImportPlaceForm;
 
 // Reads the file into the family; report lines go to ImportReport.
 GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options);

@@ -153,11 +153,17 @@ struct GedcomImportRun {
     };
     std::unordered_map<std::string, OwnedText, ViewHash, std::equal_to<>> referenceTexts;
     void AssignReadText(OwnedText& field, std::string_view text);
-    struct MediaRecord { std::string file, title; };
+    struct MediaRecord { std::string file, title; bool kept = false; };
     std::unordered_map<std::string, MediaRecord> mediaRecords;
+    // Multimedia records a kept line points to (upper case): they are kept
+    // with the file's records, so that the pointer names a record written.
+    std::vector<std::string> keptMediaPointers;
     std::vector<PendingMedia> pendingMedia;
 
     PendingFamily family;
+    // Children by the family (upper-case reference) whose FAMC line to it
+    // says they are not its children by birth (PEDI adopted, foster ...).
+    std::unordered_map<std::string, std::vector<const TPerson*>> notBirthChildren;
 
     // The siblings' marks of the second pass (AddSiblingsFromParents), by
     // the persons' numbers in xrefs; for any other person by address.
@@ -178,6 +184,7 @@ struct GedcomImportRun {
     TPerson* keptPerson = nullptr;
     KeptNodeStack personStack;
     KeptNodeStack fileStack;
+    int submitterRecords = 0; // SUBM records read so far
     TagTreePtr fileTree;
 
     // Scenario lists.
@@ -222,6 +229,17 @@ struct GedcomImportRun {
     void KeepDeeperPersonLines(int level);
     void KeepDeeperFamilyLines(int level);
     void KeepDeeperOccupation();
+    // Keeps a level-1 line without value for a line a reader took whole (a
+    // marriage or an event that no field holds): the line read next stays the
+    // current line of its level.
+    void KeepBareLine(KeptNodeStack& stack, std::string_view tag);
+    // A kept NOTE or SOUR line whose text the person's notes or sources show
+    // as well: the text goes below it as a hidden line, so that the export
+    // writes it once, with the line, in its place.
+    void KeepShownText(TPerson* person, TTagNode* node, std::string_view text);
+    std::vector<TPerson*> shownTextPersons;
+    // The hidden texts with the shared records' texts in place of their references.
+    void ResolveShownTexts();
 
     // ---- unknown tags ----
     std::string UnknownTagToSourceText(std::string_view path, std::string_view value);
@@ -238,6 +256,9 @@ struct GedcomImportRun {
     }
     std::string LangStored(std::string_view key) const;
 };
+
+// The hidden line below a kept line that holds the text the person shows for it.
+inline constexpr std::string_view kShownTextTag = "_KGTXT";
 
 // A tag against a fixed tag: the length first, then the bytes; up to four
 // of them as one number, so that a chain of tests costs no calls.

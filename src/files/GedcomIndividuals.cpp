@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/GedcomImportRun.h"
+#include "files/GedcomWriter.h"
 #include "platform/CStrings.h"
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
@@ -66,30 +67,56 @@ struct EventFields {
 
 } // namespace
 
-// Notes or sources of an event (SOUR under BIRT and the like), level 2.
+// The node a kept line of the given level made or found in the person's tree.
+static TTagNode* KeptNodeAt(GedcomImportRun& run, int level) {
+    const auto i = static_cast<std::size_t>(level);
+    return i < run.personStack.depth ? run.personStack.nodes[i] : nullptr;
+}
+
+// A citation of an event (SOUR under BIRT and the like): kept under its event
+// with every line below it; its text goes into the sources as well, where
+// the person shows it (a pointer below it, such as OBJE @M1@, is no text).
 static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     GedcomLineReader& r = run.reader;
-    if (!r.Value.empty()) AppendWithBreak(p->Sources, r.Value, true);
-    while (run.Next() && r.Level > 2) {
-        if (r.Value.empty()) continue;
-        AppendWithBreak(p->Sources, r.Value, r.Tag != "CONC");
+    const int level = r.Level;
+    run.KeepCurrentPersonLine();
+    TTagNode* kept = KeptNodeAt(run, level);
+    std::string text = r.Value;
+    while (run.Next() && r.Level > level) {
+        run.KeepCurrentPersonLine();
+        if (r.Value.empty() || LooksLikeGedcomPointer(r.Value)) continue;
+        if (!text.empty() && !TagIs(r.Tag, "CONC")) text += "\r\n";
+        text += r.Value;
     }
+    if (text.empty()) return;
+    AppendWithBreak(p->Sources, text, true);
+    run.KeepShownText(p, kept, text);
 }
 
+// A note of an event: kept under its event with its continuation lines; its
+// text is added to the person's notes as well.
 static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     GedcomLineReader& r = run.reader;
+    const int level = r.Level;
+    run.KeepCurrentPersonLine();
+    TTagNode* kept = KeptNodeAt(run, level);
+    std::string text = r.Value;
+    while (run.Next() && r.Level == level + 1 && (TagIs(r.Tag, "CONT") || TagIs(r.Tag, "CONC"))) {
+        run.KeepCurrentPersonLine();
+        if (TagIs(r.Tag, "CONT")) text += "\r\n";
+        text += r.Value;
+    }
     std::string s = p->Notes.str();
     if (!s.empty()) s += ", ";
-    s += r.Value;
-    while (run.Next() && r.Level == 3 && (TagIs(r.Tag, "CONT") || TagIs(r.Tag, "CONC"))) {
-        if (TagIs(r.Tag, "CONT")) s += "\r\n";
-        s += r.Value;
-    }
+    s += text;
     AssignPersonText(p->Notes, s);
+    run.KeepShownText(p, kept, text);
 }
 
-static void ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
+// Whether a field took anything of the event.
+static bool ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
     GedcomLineReader& r = run.reader;
+    bool filled = false;
     // The event line's own value ("1 DEAT Y") stays in the tree.
     if (!r.Value.empty()) run.KeepCurrentPersonLine();
     bool read = run.Next();
@@ -101,19 +128,27 @@ static void ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
         } else if (TagIs(tag, "DATE")) {
             if (f.date) f.date->assign(r.Value);
             else SetChurch(p, f.dateText, r.Value);
+            filled = true;
         } else if (TagIs(tag, "PLAC")) {
             if (f.place) f.place->assign(r.Value);
             else SetChurch(p, f.placeText, r.Value);
+            filled = true;
         } else if (f.church && (TagIs(tag, "_TEMP") || TagIs(tag, "ADDR"))) {
             SetChurch(p, f.churchText, r.Value);
+            filled = true;
         } else if (f.church && f.dateText == 1 && (TagIs(tag, "_GODF") || TagIs(tag, "_GODP"))) {
             AppendChurch(p, 4, r.Value);
+            filled = true;
         } else if (f.church && f.dateText == 1 && TagIs(tag, "_WTN")) {
             const std::string w = r.Value;
             const int level = r.Level;
             if (run.Next() && r.Level == level + 1 && TagIs(r.Tag, "TYPE")) {
-                if (EqualsNoCase(r.Value, "GODPARENT")) AppendChurch(p, 4, w);
-                else run.KeepLine(run.personStack, r.Level, "TYPE", w + "." + r.Value);
+                if (EqualsNoCase(r.Value, "GODPARENT")) {
+                    AppendChurch(p, 4, w);
+                    filled = true;
+                } else {
+                    run.KeepLine(run.personStack, r.Level, "TYPE", w + "." + r.Value);
+                }
                 read = run.Next();
                 continue;
             }
@@ -133,12 +168,31 @@ static void ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
         }
         read = run.Next();
     }
+    return filled;
 }
 
 static bool HasTopNode(const TTagNode* tree, std::string_view tag) {
     for (const TTagNode* n = tree; n; n = n->NextSibling.get())
         if (n->Tag.view() == tag) return true;
     return false;
+}
+
+// The first event of a kind fills the fields; a further one is kept whole as
+// it came, behind an empty line of the first's tag that the export fills. An
+// event no field holds (a bare "1 DEAT": died, date unknown), and a baptism
+// read as BAPM, keep their line, so that they are written back as they came.
+static void ReadEventOnce(GedcomImportRun& run, TPerson* p, const char*& first, const char* tag, const EventFields& f) {
+    if (first) {
+        if (!HasTopNode(p->TagTree.get(), first)) run.KeepBareLine(run.personStack, first);
+        run.KeepCurrentPersonLine();
+        run.KeepDeeperPersonLines(1);
+        return;
+    }
+    first = tag;
+    const TTagNode* const lastKept = run.personStack.topLast;
+    const bool filled = ReadEvent(run, p, f);
+    if (run.personStack.topLast == lastKept && (!filled || std::string_view(tag) == "BAPM"))
+        run.KeepBareLine(run.personStack, tag);
 }
 
 // The NAME line's text against a part's line when NAME had ";" for "/".
@@ -177,7 +231,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     p->GivenNames.assign(given);
     // A differing part is kept behind an empty one of its tag, which the
     // export fills with the field.
-    std::vector<std::string> placed;
+    std::vector<std::string> placed, suffixes;
     auto keepDiffering = [&] {
         const std::string& tag = r.Tag;
         if (std::find(placed.begin(), placed.end(), tag) == placed.end()) {
@@ -207,6 +261,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             if (SameButSlashes(p->GivenNames.view(), g)) p->GivenNames.assign(g);
             const std::string old = p->GivenNames.str();
             std::string remembered;
+            bool differing = false;
             if ((ImportSourceId == "AhnMan" || (!old.empty() && old.size() < g.size())) && !old.empty() &&
                 g.find(old) != std::string::npos) {
                 OwnedText marked(g);
@@ -216,9 +271,17 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             } else {
                 remembered = g;
                 if (old.empty()) p->GivenNames.assign(g);
-                else if (old.find(g) == std::string::npos) p->GivenNames.assign(old + " " + g);
+                // A given-name piece of its own (a short form, another spelling)
+                // is no further name: it is kept and written back as it came.
+                else if (old.find(g) == std::string::npos) differing = true;
             }
+            if (differing) run.KeepCurrentPersonLine();
             if (run.Next() && r.Level == 3 && StartsNoCase(r.Tag, "TYP") && r.Value == "RUF" && !remembered.empty()) {
+                // Named the call name: shown among the given names, and written back as it came.
+                if (differing) {
+                    p->GivenNames.assign(old + " " + g);
+                    run.KeepCurrentPersonLine();
+                }
                 MarkCallName(p->GivenNames, remembered);
             } else {
                 r.LineHeldBack = r.Level >= 0;
@@ -232,12 +295,19 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
                 if (p->Title.empty()) p->Title.assign(v);
                 else if (p->Title.view() != v) keepDiffering();
             }
-        } else if (TagIs(tag, "SPFX") || TagIs(tag, "NSFX")) {
+        } else if (TagIs(tag, "NSFX")) {
+            // Shown behind the birth name once the name's pieces are read (a
+            // SURN after it still compares with the plain surname), but written
+            // back as a suffix.
+            if (!v.empty()) {
+                suffixes.push_back(v);
+                run.KeepCurrentPersonLine();
+            }
+        } else if (TagIs(tag, "SPFX")) {
             if (!v.empty()) {
                 const std::string b = p->BirthName.str();
                 if (b.empty()) p->BirthName.assign("(" + v + ")");
-                else if (b.find(v) == std::string::npos)
-                    p->BirthName.assign(TagIs(tag, "SPFX") ? "(" + v + ") " + b : b + " (" + v + ")");
+                else if (b.find(v) == std::string::npos) p->BirthName.assign("(" + v + ") " + b);
             }
         } else if (TagIs(tag, "_MARNM")) {
             if (!v.empty()) {
@@ -249,6 +319,11 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         }
         read = run.Next();
     }
+    for (const std::string& v : suffixes) {
+        const std::string b = p->BirthName.str();
+        if (b.empty()) p->BirthName.assign("(" + v + ")");
+        else if (b.find(v) == std::string::npos) p->BirthName.assign(b + " (" + v + ")");
+    }
     const std::string g = p->GivenNames.str();
     if (const std::size_t blank = g.find(' '); blank != std::string::npos) {
         p->GivenNames.assign(g.substr(0, blank));
@@ -256,17 +331,29 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     }
 }
 
-// NOTE or SOUR at level 1: the value, then its CONT and CONC lines.
-static void ReadPersonText(GedcomImportRun& run, OwnedText& field) {
+// NOTE or SOUR at level 1: the value, then its CONT and CONC lines. Other
+// lines below it are kept under it, and with them the text, so that the
+// export writes the text there and not a second time apart.
+static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     GedcomLineReader& r = run.reader;
     std::string s = field.str();
     if (!s.empty()) s += "\r\n";
+    const std::size_t from = s.size();
+    const bool pointer = LooksLikeGedcomPointer(r.Value);
     s += r.Value;
+    TTagNode* kept = nullptr;
     while (run.Next() && r.Level > 1) {
-        if (r.Level == 2 && TagIs(r.Tag, "CONT")) s += "\r\n" + r.Value;
-        else if (r.Level == 2 && TagIs(r.Tag, "CONC")) s += r.Value;
-        else run.KeepCurrentPersonLine();
+        if (r.Level == 2 && TagIs(r.Tag, "CONT")) {
+            s += "\r\n" + r.Value;
+        } else if (r.Level == 2 && TagIs(r.Tag, "CONC")) {
+            s += r.Value;
+        } else {
+            run.KeepCurrentPersonLine();
+            if (!kept) kept = KeptNodeAt(run, 1);
+        }
     }
+    // A kept pointer line finds its record's text by itself.
+    if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from));
     run.AssignReadText(field, s);
 }
 
@@ -278,6 +365,8 @@ void GedcomImportRun::ReadIndividual() {
     personStack.Start(&p->TagTree, 1);
     activeStack = &personStack;
     if (p && !HasKeptRef(p->TagTree.get())) KeepLine(personStack, 1, kKeptRefTag, TrimCopy(r.Tag));
+    // The tag of the record's first birth, death, burial, baptism and confirmation.
+    const char* firstEvents[5] = {};
     bool read = Next();
     while (read && r.Level > 0) {
         if (r.Level != 1 || !p) {
@@ -308,24 +397,32 @@ void GedcomImportRun::ReadIndividual() {
                 KeepDeeperOccupation();
             }
         } else if (TagIs(tag, "BIRT")) {
-            ReadEvent(*this, p, {&p->BirthDate, &p->BirthPlace, -1, -1, -1, false, "Birth"});
+            ReadEventOnce(*this, p, firstEvents[0], "BIRT", {&p->BirthDate, &p->BirthPlace, -1, -1, -1, false, "Birth"});
         } else if (TagIs(tag, "DEAT")) {
-            ReadEvent(*this, p, {&p->DeathDate, &p->DeathPlace, -1, -1, -1, false, "Death"});
+            ReadEventOnce(*this, p, firstEvents[1], "DEAT", {&p->DeathDate, &p->DeathPlace, -1, -1, -1, false, "Death"});
         } else if (TagIs(tag, "BURI")) {
-            ReadEvent(*this, p, {nullptr, nullptr, 8, 9, -1, false, "Burial"});
+            ReadEventOnce(*this, p, firstEvents[2], "BURI", {nullptr, nullptr, 8, 9, -1, false, "Burial"});
         } else if (TagIs(tag, "CHR") || TagIs(tag, "BAPM")) {
-            ReadEvent(*this, p, {nullptr, nullptr, 1, 3, 2, true, "Chistening"});
+            ReadEventOnce(*this, p, firstEvents[3], TagIs(tag, "CHR") ? "CHR" : "BAPM",
+                          {nullptr, nullptr, 1, 3, 2, true, "Chistening"});
         } else if (TagIs(tag, "CONF") || TagIs(tag, "BLES")) {
-            ReadEvent(*this, p, {nullptr, nullptr, 5, 7, 6, true, "Chistening"});
+            ReadEventOnce(*this, p, firstEvents[4], TagIs(tag, "CONF") ? "CONF" : "BLES",
+                          {nullptr, nullptr, 5, 7, 6, true, "Chistening"});
         } else if (TagIs(tag, "RELI")) {
             SetChurch(p, 0, r.Value);
-            while (Next() && r.Level > 1) {}
-        } else if (TagIs(tag, "FAMC") || TagIs(tag, "FAMS")) {
             KeepDeeperPersonLines(1);
+        } else if (TagIs(tag, "FAMC") || TagIs(tag, "FAMS")) {
+            const bool famc = TagIs(tag, "FAMC");
+            const std::string linked = famc ? UpperReference(r.Value) : std::string();
+            while (Next() && r.Level > 1) {
+                KeepCurrentPersonLine();
+                if (famc && r.Level == 2 && TagIs(r.Tag, "PEDI") && !EqualsNoCase(r.Value, "birth"))
+                    notBirthChildren[linked].push_back(p);
+            }
         } else if (TagIs(tag, "NOTE")) {
-            ReadPersonText(*this, p->Notes);
+            ReadPersonText(*this, p, p->Notes);
         } else if (TagIs(tag, "SOUR")) {
-            ReadPersonText(*this, p->Sources);
+            ReadPersonText(*this, p, p->Sources);
         } else if (TagIs(tag, "ASSO")) {
             const std::string ref = r.Value;
             if (Next() && r.Level == 2 && TagIs(r.Tag, "RELA")) {

@@ -74,6 +74,8 @@ TTagNode* GedcomImportRun::KeepLine(KeptNodeStack& stack, int level, std::string
             else if (i < stack.pointerDepth && !stack.pointers[i].empty()) node->Value.assign(stack.pointers[i].view());
             node->Tag.assign(t);
         }
+        if (node->Tag.view() == "OBJE" && LooksLikeGedcomPointer(node->Value.view()))
+            keptMediaPointers.push_back(UpperReference(node->Value.view()));
         TTagNode* raw = node.get();
         if (lv == stack.base) {
             if (stack.topLast) stack.topLast->NextSibling = std::move(node);
@@ -155,6 +157,26 @@ void GedcomImportRun::StoreExtraGedcomLine(TPerson* person, std::string_view pat
         }
         place = &tail->FirstChild;
     }
+}
+
+void GedcomImportRun::KeepBareLine(KeptNodeStack& stack, std::string_view tag) {
+    KeepLine(stack, 1, tag, std::string_view());
+    if (reader.Level == 1) {
+        stack.nodes[1] = nullptr;
+        stack.tags[1].assign(reader.TagLast());
+    }
+}
+
+void GedcomImportRun::KeepShownText(TPerson* person, TTagNode* node, std::string_view text) {
+    if (!person || !node || text.empty()) return;
+    TagTreePtr* place = &node->FirstChild;
+    while (*place) place = &(*place)->NextSibling;
+    *place = std::make_unique<TTagNode>();
+    (*place)->Tag.assign(kShownTextTag);
+    (*place)->Value.assign(text);
+    if (text.find('@') != std::string_view::npos &&
+        (shownTextPersons.empty() || shownTextPersons.back() != person))
+        shownTextPersons.push_back(person);
 }
 
 void GedcomImportRun::KeepDeeperPersonLines(int level) {

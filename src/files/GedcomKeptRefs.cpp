@@ -52,6 +52,12 @@ bool HasFamilyMemberLines(const TTagNode* lines) {
     return false;
 }
 
+bool HasSpouseLines(const TTagNode* lines) {
+    for (const TTagNode* n = lines; n; n = n->NextSibling.get())
+        if (n->Tag.view() == "HUSB" || n->Tag.view() == "WIFE") return true;
+    return false;
+}
+
 // A kept record is kept because the import read it as no person, family or
 // submitter. Written as one of those (a type the conversion into the output
 // encoding shortened, or the lines of an unmarried family kept as "FAM"),
@@ -63,10 +69,34 @@ bool HasFamilyMemberLines(const TTagNode* lines) {
 void KeepRecordTypeKept(TTagNode& record, bool utf8) {
     const std::string type = ReadRecordType(CStrToOutputText(record.Value.get(), utf8));
     if (type == "FAM" && record.Value.view() == "FAM" && !HasFamilyMemberLines(record.FirstChild.get())) return;
+    // A further submitter, kept whole, is one to any reader.
+    if (type == "SUBM" && record.Value.view() == "SUBM")
+        for (const TTagNode* n = record.FirstChild.get(); n; n = n->NextSibling.get())
+            if (n->Tag.view() == "NAME") return;
+    // A family of no spouse (its children, its marriage) reads back as the same lines: a family record still.
+    if (type == "FAM" && record.Value.view() == "FAM" && !HasSpouseLines(record.FirstChild.get())) return;
     if (type == "INDI" || type == "FAM" || type == "SUBM") record.Value.assign("_" + record.Value.str());
 }
 
 } // namespace
+
+bool IsKeptSubmitterLines(const TTagNode* record) {
+    if (!record || record->Value.view() != "SUBM" || !LooksLikeGedcomPointer(record->Tag.view())) return false;
+    // A further submitter record, kept whole, has its name.
+    for (const TTagNode* n = record->FirstChild.get(); n; n = n->NextSibling.get())
+        if (n->Tag.view() == "NAME") return false;
+    return true;
+}
+
+void WriteKeptSubmitterLines(GedcomExportRun& run) {
+    for (const TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get()) {
+        if (!IsKeptSubmitterLines(n) || !n->FirstChild) continue;
+        GedcomPointerNodes pointers;
+        TagTreePtr lines = CopyTagTree(n->FirstChild.get());
+        ResolveKeptPointers(run, lines, pointers);
+        WriteTagTree(run.out, 1, lines.get(), &pointers);
+    }
+}
 
 std::string_view KeptRefOf(const TTagNode* tree) {
     for (const TTagNode* n = tree; n; n = n->NextSibling.get())
@@ -77,6 +107,7 @@ std::string_view KeptRefOf(const TTagNode* tree) {
 void BuildKeptReferenceMap(GedcomExportRun& run) {
     run.keptRefs.clear();
     run.keptRecordNames.clear();
+    run.keptFamilies.clear();
     for (std::size_t at = 0; at < run.persons.size(); ++at) {
         TPerson* p = run.persons[at];
         PrefetchPersons(run.persons, at);
@@ -98,6 +129,12 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
     int k = 0;
     for (const TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get()) {
         std::string name = n->Tag.str();
+        if (IsKeptSubmitterLines(n)) {
+            // Written into the export's own submitter record.
+            run.keptRecordNames.push_back(name);
+            Note(run.keptRefs, name, "@SUBM@");
+            continue;
+        }
         if (LooksLikeGedcomPointer(name) && (IsOwnReferenceForm(name) || given.count(name))) {
             do name = "@K" + std::to_string(++k) + "@";
             while (taken.count(name) || given.count(name));
@@ -107,6 +144,7 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
         if (!LooksLikeGedcomPointer(n->Tag.view())) continue;
         Note(run.keptRefs, n->Tag.str(), name);
         const std::string_view type = n->Value.view().substr(0, 4);
+        if (n->Value.view() == "FAM") run.keptFamilies.insert(name);
         for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) {
             if (c->Tag.view() == kTextTag) run.keptTexts[name] = c->Value.str();
             else if (type == "OBJE" && c->Tag.view() == "FILE" && !c->Value.empty())
@@ -156,6 +194,15 @@ void WriteKeptRecords(GedcomExportRun& run) {
     std::size_t i = 0;
     for (TTagNode* n = copy.get(); n; n = n->NextSibling.get(), ++i)
         if (i < run.keptRecordNames.size()) n->Tag.assign(run.keptRecordNames[i]);
+    for (TagTreePtr* slot = &copy; *slot;) {
+        if (!IsKeptSubmitterLines(slot->get())) {
+            slot = &(*slot)->NextSibling;
+            continue;
+        }
+        TagTreePtr gone = std::move(*slot);
+        *slot = std::move(gone->NextSibling);
+    }
+    if (!copy) return;
     for (TTagNode* n = copy.get(); n; n = n->NextSibling.get()) {
         GedcomPointerNodes inner;
         ResolveKeptPointers(run, n->FirstChild, inner);

@@ -251,7 +251,6 @@ bool GedcomLineReader::SplitLine() {
         point = Tag.find('.') != std::string::npos;
     }
     const char first = static_cast<char>(head & 0xFF);
-
     // CONC, CONT and NOTE keep every blank after the one that ends the tag.
     std::size_t v = i;
     if (Tag.size() == 4 && (head == TagHead("CONC") || head == TagHead("CONT") || head == TagHead("NOTE"))) {
@@ -282,6 +281,21 @@ bool GedcomLineReader::SplitLine() {
         UnescapeGedcomAt(RecordText);
     } else if (MayHoldAt(s.data() + v, e - v, currentRoom_ - v)) {
         UnescapeGedcomAt(Value);
+    }
+
+    // A CONC or CONT at the level of the line it follows continues that
+    // line's text, as it would one level deeper: kept as a line of its own,
+    // it would be written back where it continues another line. ("1 @N1@ CONT"
+    // continues a note record as its CONT would.)
+    const bool continuation = first == '@' ? EqualsNoCase(Value, "CONC") || EqualsNoCase(Value, "CONT")
+                                           : Tag.size() == 4 && (head == TagHead("CONC") || head == TagHead("CONT"));
+    if (!continuation) {
+        textLevel_ = Level;
+    } else if (Level > 0 && Level == textLevel_) {
+        ReportLine(ReportSonstiges, "GedcomContinuationLevel",
+                   [&] { return FormatLangTextIS("GedcomContinuationLevel", GedcomLineNumber, DecodeStoredText(Tag)); });
+        Level = textLevel_ + 1;
+        previousLevel_ = Level;
     }
 
     // The path up to its (level - 1)-th point, from the points' places kept for the path before.

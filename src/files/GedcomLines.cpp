@@ -19,6 +19,7 @@
 #include "files/GedcomDecoders.h"
 #include "platform/StoredText.h"
 #include "platform/CodePage.h"
+#include "platform/Locale.h"
 
 namespace {
 
@@ -160,7 +161,10 @@ void GedcomLineReader::Reset() {
     skippedFindings_ = 0;
     encodingFixed_ = false;
     headerDecidesEncoding_ = false;
+    decideByBytes_ = false;
+    bytesDecisionsReported_ = 0;
     previousLevel_ = -1;
+    textLevel_ = -1;
 }
 
 bool GedcomLineReader::ReadFromStart() {
@@ -171,6 +175,7 @@ bool GedcomLineReader::ReadFromStart() {
     LineHeldBack = false;
     GedcomLineNumber = 0;
     previousLevel_ = -1;
+    textLevel_ = -1;
     return true;
 }
 
@@ -229,6 +234,7 @@ bool GedcomLineReader::DetectGedcomEncoding() {
     if (charset.Named()) {
         GedcomEncoding = scan.GedcomEncoding;
         FileCodePage = scan.FileCodePage;
+        decideByBytes_ = scan.decideByBytes_;
         headerDecidesEncoding_ = true;
     } else if (inHeader) {
         // A header without a known CHAR makes the file ANSI, the header itself too.
@@ -258,6 +264,7 @@ bool GedcomLineReader::ApplyGedcomCharValue(std::string_view value) {
     if (named == GedcomEncodingNone) return false;
     // A byte-order mark or UTF-16 text says more than the header can.
     if (!encodingFixed_) GedcomEncoding = named;
+    decideByBytes_ = named == GedcomEncodingOem && StartsWithNoCase(value, "ASCII");
     return true;
 }
 
@@ -408,6 +415,44 @@ bool Utf8ToLatin1(std::string_view in, std::string& out) {
 
 } // namespace
 
+bool GedcomLineReader::DecodeByBytes(std::string_view raw) {
+    // 0: UTF-8, 1: the Windows code page, 2: the DOS code page.
+    int taken = 2;
+    if (DecodeStoredUtf8(raw, &wide_)) {
+        taken = 0;
+    } else {
+        // Latin letters only (the DOS code page's Greek and box characters are
+        // no names' letters), and no capital right after a small letter.
+        const auto letters = [](const WideString& w) {
+            int n = 0;
+            for (std::size_t i = 0; i < w.size(); ++i) {
+                const char16_t c = w[i];
+                if (c < 0xC0 || c > 0x24F || c == 0xD7 || c == 0xF7 || !WideCharIsLetterOrDigit(c)) continue;
+                const bool capital = WideCharUpper(c) == c && WideCharLower(c) != c;
+                const char16_t before = i > 0 ? w[i - 1] : u' ';
+                const bool afterSmall = WideCharIsLetterOrDigit(before) && WideCharLower(before) == before &&
+                                        WideCharUpper(before) != before;
+                if (!(capital && afterSmall)) ++n;
+            }
+            return n;
+        };
+        WideString windows = DecodeTextFromCodePage(raw, 1252);
+        if (letters(windows) > letters(CodePageToWide(raw, SystemOemCodePage()))) {
+            taken = 1;
+            wide_ = std::move(windows);
+        }
+    }
+    if (!(bytesDecisionsReported_ & (1u << taken))) {
+        bytesDecisionsReported_ |= 1u << taken;
+        const char16_t* names[] = {u"UTF-8", u"Windows-1252", u"DOS"};
+        ReportLine(ReportAllgemein, "CharacterCodingByBytes",
+                   [&] { return FormatLangTextSI("CharacterCodingByBytes", names[taken], GedcomLineNumber); });
+    }
+    if (taken == 2) return false;
+    StoreFromWide(wide_, line_);
+    return true;
+}
+
 void GedcomLineReader::DecodeNarrow(std::string_view raw, bool ascii, bool zero) {
     if (raw.size() > GedcomMaxLineLength)
         ReportLine(ReportSonstiges, "GedcomLineTooLong", [&] { return FormatLangTextI("GedcomLineTooLong", GedcomLineNumber); });
@@ -425,6 +470,7 @@ void GedcomLineReader::DecodeNarrow(std::string_view raw, bool ascii, bool zero)
         line_ = EncodeStoredText(DecodeTextFromCodePage(raw, FileCodePage));
         break;
     case GedcomEncodingOem: {
+        if (decideByBytes_ && DecodeByBytes(raw)) break;
         const std::string text(raw);
         // A line that already holds ANSI umlauts was written in ANSI.
         if (HasAnsiUmlauts(text.c_str())) return;

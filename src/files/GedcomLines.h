@@ -191,7 +191,13 @@ private:
     std::int64_t skippedFindings_ = 0;
     bool encodingFixed_ = false;
     bool headerDecidesEncoding_ = false;
+    // The header said ASCII: lines with 8-bit letters are read by their bytes
+    // (UTF-8 when they are, else the code page whose letters they make).
+    bool decideByBytes_ = false;
+    unsigned bytesDecisionsReported_ = 0; // one report line per encoding taken
+    bool DecodeByBytes(std::string_view raw);
     int previousLevel_ = -1;
+    int textLevel_ = -1; // level of the latest line that is no CONC or CONT
     std::vector<std::size_t> pathPoints_; // places of the points in CurrentTagPath
     std::string_view current_; // the current physical line, stored form (in the input or in line_)
     std::size_t currentRoom_ = 0; // bytes readable from current_.data(), at least its size

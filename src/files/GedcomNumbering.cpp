@@ -145,12 +145,20 @@ int PlaceOnePartnerChildren(TPerson* p, const TTagNode* kept, int n) {
     int j = 0, placed = 0;
     for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get(), ++j) {
         TPerson* c = e->Person;
-        if (!IsChildOfOneParent(c, p) || OnePartnerChildFamilyOf(c) != 0) continue;
-        const std::string_view ref = KeptRefOf(c->TagTree.get());
+        if (!c || OnePartnerChildFamilyOf(c) != 0) continue;
+        const std::string_view ref = c ? KeptRefOf(c->TagTree.get()) : std::string_view();
         bool listed = false;
         for (const TTagNode* t = kept; t && !listed && !ref.empty(); t = t->NextSibling.get())
             listed = t->Tag.view() == "CHIL" && t->Value.view() == ref;
         if (!listed) continue;
+        if (!IsChildOfOneParent(c, p)) {
+            // A child of other parents the family held (adopted by the one
+            // spouse): it stands there too, beside its own parents' family.
+            if (c->Father == p || c->Mother == p || (!c->Father && !c->Mother)) continue;
+            AllocFamilyNumbers(c).MoreOf().ExtraChildFamilies.push_back(n);
+            ++placed;
+            continue;
+        }
         AllocFamilyNumbers(c).OnePartnerChildFamily = n;
         SetEntryNumber(p, base + j, n);
         ++placed;
@@ -201,6 +209,13 @@ int OnePartnerFamilyOfEntry(const TPerson* person, int index) {
     const FamilyNumbersRecord* r = GetFamilyNumbersRecord(person);
     if (!r || !r->More || index < 0 || static_cast<std::size_t>(index) >= r->More->OnePartnerNumbers.size()) return 0;
     return r->More->OnePartnerNumbers[static_cast<std::size_t>(index)];
+}
+
+bool StandsInFamilyBeside(const TPerson* child, int family) {
+    const FamilyNumbersRecord* r = GetFamilyNumbersRecord(child);
+    if (!r || !r->More) return false;
+    const std::vector<std::int32_t>& extra = r->More->ExtraChildFamilies;
+    return std::find(extra.begin(), extra.end(), family) != extra.end();
 }
 
 int OnePartnerChildFamilyOf(const TPerson* child) {

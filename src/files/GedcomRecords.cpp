@@ -16,6 +16,9 @@
 
 namespace {
 
+// Below a kept NOTE or SOUR line: the text the person shows for it (hidden).
+constexpr std::string_view kShownText = "_KGTXT";
+
 WideString Wide(const char* stored) { return StoredToWide(stored); }
 WideString Ascii(const std::string& s) { return AsciiToWide(s); }
 
@@ -23,24 +26,6 @@ WideString SlashesToSemicolons(WideString s) {
     for (char16_t& c : s)
         if (c == u'/') c = u';';
     return s;
-}
-
-// emptySurname: given names without a birth name end in "//", so that a
-// reader does not take their last word for the surname.
-WideString ComposedName(const TPerson* p, bool emptySurname) {
-    WideString name = SlashesToSemicolons(Wide(p->GivenNames.get()));
-    if (!p->SecondGivenNames.empty()) {
-        if (!name.empty()) name += u' ';
-        name += SlashesToSemicolons(Wide(p->SecondGivenNames.get()));
-    }
-    name = TrimW(name);
-    if (!p->BirthName.empty()) {
-        if (!name.empty()) name += u' ';
-        name += u'/' + SlashesToSemicolons(Wide(p->BirthName.get())) + u'/';
-    } else if (emptySurname && !name.empty()) {
-        name += u" //";
-    }
-    return name;
 }
 
 TTagNode* FindTop(TTagNode* tree, std::string_view tag) {
@@ -129,10 +114,77 @@ void PutTextWithPointers(const GedcomExportRun& run, TagTreePtr& tree, std::stri
     AddSplitText(tree, tag, text.substr(from));
 }
 
+// Of two tags, the one whose line comes first on the tree's top level; the
+// fallback when neither is there.
+std::string FirstTopOf(const TTagNode* tree, std::string_view a, std::string_view b, std::string_view fallback) {
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (n->Tag.view() == a || n->Tag.view() == b) return n->Tag.str();
+    return std::string(fallback);
+}
+
+// Removes piece from text where it stands between separators (line breaks,
+// or the ", " that joins an event's note), with one separator; false when
+// it stands nowhere.
+bool RemoveShownPiece(std::string& text, std::string_view piece) {
+    auto separator = [&](std::size_t at) {
+        return at + 2 <= text.size() && (text.compare(at, 2, "\r\n") == 0 || text.compare(at, 2, ", ") == 0);
+    };
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+        const std::size_t end = at + piece.size();
+        const bool before = at >= 2 && separator(at - 2);
+        if (!(at == 0 || before) || !(end == text.size() || separator(end))) continue;
+        if (before) text.erase(at - 2, piece.size() + 2);
+        else text.erase(at, piece.size() + (end == text.size() ? 0 : 2));
+        return true;
+    }
+    return false;
+}
+
+// Kept NOTE and SOUR lines with the text the person shows for them (see
+// kShownText): the text is taken out of the notes or sources, which are
+// written apart, and a line without value of its own gets it, with CONT and
+// CONC lines ahead of the kept ones. A pointer that names nothing written
+// leaves the text where it is.
+void PlaceShownTexts(const GedcomExportRun& run, TTagNode* tree, std::string& notes, std::string& sources) {
+    std::vector<TTagNode*> todo;
+    if (tree) todo.push_back(tree);
+    while (!todo.empty()) {
+        TTagNode* n = todo.back();
+        todo.pop_back();
+        if (n->NextSibling) todo.push_back(n->NextSibling.get());
+        if (!n->FirstChild) continue;
+        todo.push_back(n->FirstChild.get());
+        const TTagNode* shown = FindTop(n->FirstChild.get(), kShownText);
+        if (!shown || shown->Value.empty()) continue;
+        if (LooksLikeGedcomPointer(n->Value.view())) {
+            const auto it = run.keptRefs.find(n->Value.str());
+            if (it == run.keptRefs.end() || it->second.empty()) continue;
+        }
+        const std::string_view text = shown->Value.view();
+        if (!RemoveShownPiece(n->Tag.view() == "NOTE" ? notes : sources, text) || n->Value) continue;
+        TagTreePtr lines;
+        TagTreePtr* end = &lines;
+        bool first = true;
+        for (GedcomTextPiece& piece : SplitGedcomText(text)) {
+            if (first) {
+                n->Value.assign(piece.stored);
+                first = false;
+                continue;
+            }
+            *end = std::make_unique<TTagNode>();
+            (*end)->Tag.assign(piece.conc ? "CONC" : "CONT");
+            (*end)->Value.assign(piece.stored);
+            end = &(*end)->NextSibling;
+        }
+        *end = std::move(n->FirstChild);
+        n->FirstChild = std::move(lines);
+    }
+}
+
 // Kept FAMS and FAMC lines (kept for the lines below them) stay only where
 // they name a family the person is written in.
-void CheckKeptFamilyLinks(TagTreePtr& tree, const std::vector<int>& spouse, const std::vector<int>& child,
-                          std::vector<std::string>& dropped) {
+void CheckKeptFamilyLinks(const GedcomExportRun& run, TagTreePtr& tree, const std::vector<int>& spouse,
+                          const std::vector<int>& child, std::vector<std::string>& dropped) {
     for (TagTreePtr* slot = &tree; *slot;) {
         TTagNode* n = slot->get();
         const bool fams = n->Tag.view() == "FAMS", famc = n->Tag.view() == "FAMC";
@@ -143,6 +195,8 @@ void CheckKeptFamilyLinks(TagTreePtr& tree, const std::vector<int>& spouse, cons
         const std::vector<int>& families = fams ? spouse : child;
         bool known = false;
         for (int f : families) known = known || n->Value.view() == FamilyRef(f);
+        // A family of the file's without spouses holds the child as it did.
+        known = known || (famc && run.keptFamilies.count(n->Value.str()) != 0);
         if (known) {
             slot = &n->NextSibling;
             continue;
@@ -193,6 +247,44 @@ bool TakeKeptSurname(TTagNode* tree) {
     return true;
 }
 
+// A kept name piece of the first NAME with a value (a GIVN of its own) is
+// written in place of the one the fields would give.
+bool KeepsNamePiece(TTagNode* tree, std::string_view tag) {
+    TTagNode* name = FindTop(tree, "NAME");
+    for (TTagNode* n = name ? name->FirstChild.get() : nullptr; n; n = n->NextSibling.get())
+        if (n->Tag.view() == tag && !n->Value.empty()) return true;
+    return false;
+}
+
+// The birth name as the NAME and SURN lines carry it: a kept NSFX that the
+// import showed behind it (" (Jr.)") comes off again. A kept suffix that the
+// birth name no longer holds was taken away by the user and goes.
+WideString SurnameWithoutKeptSuffix(TTagNode* tree, const TPerson* p) {
+    WideString surname = Wide(p->BirthName.get());
+    TTagNode* name = FindTop(tree, "NAME");
+    if (!name) return surname;
+    for (TagTreePtr* slot = &name->FirstChild; *slot;) {
+        TTagNode* n = slot->get();
+        if (n->Tag.view() != "NSFX" || n->Value.empty()) {
+            slot = &n->NextSibling;
+            continue;
+        }
+        const WideString shown = u"(" + Wide(n->Value.get()) + u")";
+        if (surname == shown) {
+            surname.clear();
+        } else if (surname.size() > shown.size() + 1 &&
+                   surname.compare(surname.size() - shown.size() - 1, WideString::npos, u' ' + shown) == 0) {
+            surname.resize(surname.size() - shown.size() - 1);
+        } else if (surname.find(Wide(n->Value.get())) == WideString::npos) {
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+            continue;
+        }
+        slot = &n->NextSibling;
+    }
+    return surname;
+}
+
 // A kept NCHI or NMR value smaller than the count becomes the count.
 void RaiseKeptCount(TTagNode* tree, std::string_view tag, int count) {
     TTagNode* n = FindTop(tree, tag);
@@ -209,12 +301,57 @@ void PutEvent(GedcomExportRun& run, TagTreePtr& tree, const std::string& tag, co
     SetTagValueIfNotEmpty(tree, tag + ".ADDR", Wide(church));
 }
 
+// A line of the tag with the value anywhere in the tree.
+bool HoldsPointer(const TTagNode* tree, std::string_view tag, std::string_view value) {
+    std::vector<const TTagNode*> todo;
+    if (tree) todo.push_back(tree);
+    while (!todo.empty()) {
+        const TTagNode* n = todo.back();
+        todo.pop_back();
+        if (n->Tag.view() == tag && n->Value.view() == value) return true;
+        if (n->NextSibling) todo.push_back(n->NextSibling.get());
+        if (n->FirstChild) todo.push_back(n->FirstChild.get());
+    }
+    return false;
+}
+
+// The files (stored form) of the pictures the person's families hold in
+// their kept lines: an OBJE with its FILE, or a pointer to a kept record.
+std::vector<std::string> FamilyPictures(const GedcomExportRun& run, const TPerson* p) {
+    std::vector<std::string> files;
+    if (PartnershipTagTrees.Count() == 0) return files;
+    int i = 0;
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
+        if (e->PartnershipKey.empty()) continue;
+        std::vector<const TTagNode*> todo;
+        if (const TTagNode* t = GetPartnerFamily(p, i)) todo.push_back(t);
+        while (!todo.empty()) {
+            const TTagNode* n = todo.back();
+            todo.pop_back();
+            if (n->NextSibling) todo.push_back(n->NextSibling.get());
+            if (n->Tag.view() != "OBJE") {
+                if (n->FirstChild) todo.push_back(n->FirstChild.get());
+                continue;
+            }
+            if (const TTagNode* file = FindTop(const_cast<TTagNode*>(n->FirstChild.get()), "FILE"))
+                files.push_back(file->Value.str());
+            const auto to = run.keptRefs.find(n->Value.str());
+            if (to == run.keptRefs.end() || to->second.empty()) continue;
+            for (const auto& [file, name] : run.keptMedia)
+                if (name == to->second) files.push_back(file);
+        }
+    }
+    return files;
+}
+
 // One OBJE per picture: an entry that came from a kept OBJE record points to
 // it, one whose OBJE lines were kept fills them; the others are written whole.
 void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumber, GedcomPointerNodes& pointers,
               std::vector<std::string>& dropped) {
     const int count = GetMediaCount(p);
     std::vector<const TTagNode*> filled;
+    const std::vector<std::string> shared =
+        run.out.dialect == GedcomDialectGedML ? std::vector<std::string>() : FamilyPictures(run, p);
     for (int i = 0; i < count; ++i) {
         const std::string path = GedcomMediaPath(p, i);
         if (path.empty()) continue;
@@ -223,7 +360,11 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
             continue;
         }
         const std::string stored = GetMediaFolder(p, i) + GetMediaFileName(p, i);
+        // A family's picture is written with the family.
+        if (std::find(shared.begin(), shared.end(), stored) != shared.end()) continue;
         if (const auto record = run.keptMedia.find(stored); record != run.keptMedia.end()) {
+            // An event's kept pointer to the record says it already.
+            if (HoldsPointer(tree.get(), "OBJE", record->second)) continue;
             TTagNode* link = AddTagValue(tree, "OBJE", {});
             link->Value.assign(record->second);
             pointers.insert(link);
@@ -296,7 +437,7 @@ void ComposedNameOut(const GedcomExportRun& run, const TPerson* p, std::string& 
         part(p->BirthName);
         name += '/';
     } else if (run.out.dialect == GedcomDialect551 && !name.empty()) {
-        name += " //"; // as in ComposedName
+        name += " //"; // as in GedcomComposedName
     }
 }
 
@@ -385,18 +526,21 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     GedcomPointerNodes pointers;
     std::vector<std::string> dropped;
     TagTreePtr tree = CopyTagTree(p->TagTree.get());
+    std::string notes = GetNotes(p) ? GetNotes(p) : "", sources = GetSources(p) ? GetSources(p) : "";
+    PlaceShownTexts(run, tree.get(), notes, sources);
     ResolveKeptPointers(run, tree, pointers, &dropped);
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
-    SetTagValueIfNotEmpty(tree, "NAME", ComposedName(p, run.out.dialect == GedcomDialect551));
+    const WideString surname = SurnameWithoutKeptSuffix(tree.get(), p);
+    SetTagValueIfNotEmpty(tree, "NAME", GedcomComposedName(p, surname, run.out.dialect == GedcomDialect551));
     SetTagValueIfNotEmpty(tree, "NAME.NPFX", Wide(p->Title.get()));
     WideString given = Wide(p->GivenNames.get());
     if (!p->SecondGivenNames.empty()) {
         if (!given.empty()) given += u' ';
         given += Wide(p->SecondGivenNames.get());
     }
-    SetTagValueIfNotEmpty(tree, "NAME.GIVN", given);
-    if (!TakeKeptSurname(tree.get())) SetTagValueIfNotEmpty(tree, "NAME.SURN", Wide(p->BirthName.get()));
+    if (!KeepsNamePiece(tree.get(), "GIVN")) SetTagValueIfNotEmpty(tree, "NAME.GIVN", given);
+    if (!TakeKeptSurname(tree.get())) SetTagValueIfNotEmpty(tree, "NAME.SURN", surname);
     SetTagValueIfNotEmpty(tree, "NAME.NICK", Wide(p->Nicknames.get()));
     SetTagValueIfNotEmpty(tree, "NAME._MARNM", Wide(p->CurrentSurname.get()));
     // 5.5.1 wants a name value; a title alone gets the empty name form.
@@ -406,21 +550,23 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     SetTagValueIfNotEmpty(tree, "RELI", Wide(GetExtraText(p, 0)));
     SetTagValueIfNotEmpty(tree, "BIRT.DATE", GedcomDateWide(run, GetText(p, 2)));
     SetTagValueIfNotEmpty(tree, "BIRT.PLAC", Wide(GetText(p, 3)));
-    SetTagValueIfNotEmpty(tree, "CHR._GODP", Wide(GetExtraText(p, 4)));
-    PutEvent(run, tree, "CHR", GetExtraText(p, 1), GetExtraText(p, 3), GetExtraText(p, 2));
-    PutEvent(run, tree, run.options.confirmationIsConf ? "CONF" : "BLES", GetExtraText(p, 5), GetExtraText(p, 7),
-             GetExtraText(p, 6));
+    // The baptism and the confirmation under the tag they were read with.
+    const std::string baptism = FirstTopOf(tree.get(), "CHR", "BAPM", "CHR");
+    SetTagValueIfNotEmpty(tree, baptism + "._GODP", Wide(GetExtraText(p, 4)));
+    PutEvent(run, tree, baptism, GetExtraText(p, 1), GetExtraText(p, 3), GetExtraText(p, 2));
+    PutEvent(run, tree, FirstTopOf(tree.get(), "CONF", "BLES", run.options.confirmationIsConf ? "CONF" : "BLES"),
+             GetExtraText(p, 5), GetExtraText(p, 7), GetExtraText(p, 6));
     SetTagValueIfNotEmpty(tree, "DEAT.DATE", GedcomDateWide(run, GetText(p, 27)));
     SetTagValueIfNotEmpty(tree, "DEAT.PLAC", Wide(GetText(p, 28)));
     SetTagValueIfNotEmpty(tree, "BURI.DATE", GedcomDateWide(run, GetExtraText(p, 8)));
     SetTagValueIfNotEmpty(tree, "BURI.PLAC", Wide(GetExtraText(p, 9)));
     SetTagValueIfNotEmpty(tree, "OCCU", Wide(GetText(p, 4)));
     const std::vector<int> spouse = GedcomSpouseFamilies(p), child = GedcomChildFamilies(p);
-    CheckKeptFamilyLinks(tree, spouse, child, dropped);
+    CheckKeptFamilyLinks(run, tree, spouse, child, dropped);
     for (int n : spouse) AddPointer(tree, "FAMS", FamilyRef(n), pointers);
     for (int n : child) AddPointer(tree, "FAMC", FamilyRef(n), pointers);
-    PutTextWithPointers(run, tree, "NOTE", GetNotes(p));
-    PutTextWithPointers(run, tree, "SOUR", GetSources(p));
+    PutTextWithPointers(run, tree, "NOTE", notes.c_str());
+    PutTextWithPointers(run, tree, "SOUR", sources.c_str());
     PutMedia(run, p, tree, mediaNumber, pointers, dropped);
     RaiseKeptCount(tree.get(), "NCHI", GetChildCount(p));
     RaiseKeptCount(tree.get(), "NMR", GetPartnerCount(p));
@@ -504,11 +650,14 @@ void WriteOnePartnerFamily(GedcomExportRun& run, TPerson* p, int index, const TP
     }
     std::vector<TPerson*> children;
     for (const TRelativeEntry* c = p->Children.get(); c; c = c->Next.get()) {
-        if (OnePartnerChildFamilyOf(c->Person) == n) children.push_back(c->Person);
+        if (c->Person && (OnePartnerChildFamilyOf(c->Person) == n || StandsInFamilyBeside(c->Person, n)))
+            children.push_back(c->Person);
     }
     // The place the children give the spouse, else the kept member line's, else its sex.
     bool wife = GetPersonSex(p) == 1;
-    if (!children.empty()) wife = children.front()->Mother == p;
+    const auto own = std::find_if(children.begin(), children.end(),
+                                  [p](const TPerson* c) { return c->Father == p || c->Mother == p; });
+    if (own != children.end()) wife = (*own)->Mother == p;
     else if (FindTop(tree.get(), "HUSB") || FindTop(tree.get(), "WIFE")) wife = !FindTop(tree.get(), "HUSB");
     for (const TagTreePtr& k : PutFamilyMembers(tree, wife ? nullptr : p, wife ? p : nullptr, children, pointers))
         if (k->FirstChild) dropped.push_back("CHIL");
@@ -568,6 +717,22 @@ void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& wr
 }
 
 } // namespace
+
+WideString GedcomComposedName(const TPerson* p, const WideString& surname, bool emptySurname) {
+    WideString name = SlashesToSemicolons(Wide(p->GivenNames.get()));
+    if (!p->SecondGivenNames.empty()) {
+        if (!name.empty()) name += u' ';
+        name += SlashesToSemicolons(Wide(p->SecondGivenNames.get()));
+    }
+    name = TrimW(name);
+    if (!surname.empty()) {
+        if (!name.empty()) name += u' ';
+        name += u'/' + SlashesToSemicolons(surname) + u'/';
+    } else if (emptySurname && !name.empty()) {
+        name += u" //";
+    }
+    return name;
+}
 
 void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {
     auto note = [&](const char* what) { run.result.notWritten.push_back(PersonRef(p) + " " + what); };
@@ -692,12 +857,15 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
             GedcomPointerNodes pointers;
             std::vector<std::string> dropped;
             TagTreePtr tree = CopyTagTree(GetPartnerFamily(p, i));
+            // A family read from a file is married where the file said so (a
+            // kept MARR line, a date or a place); one entered here is a couple.
+            const bool read = !KeptRefOf(tree.get()).empty();
             ResolveKeptPointers(run, tree, pointers, &dropped);
             WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
             auto [husband, wife] = GedcomCoupleRoles(p, q);
             PutFamilyMembers(tree, husband, wife, GedcomCoupleChildren(p, q), pointers);
             if (e->MarriageDate.empty() && e->MarriagePlace.empty()) {
-                SetTagValue(tree, "MARR", u"Y");
+                if (!read) SetTagValue(tree, "MARR", u"Y");
             } else {
                 SetTagValueIfNotEmpty(tree, "MARR.DATE", GedcomDateWide(run, e->MarriageDate.get()));
                 SetTagValueIfNotEmpty(tree, "MARR.PLAC", Wide(e->MarriagePlace.get()));

@@ -3,9 +3,13 @@
 // stand: their texts are collected by reference and put in place of the
 // references once the file is read, each person's texts scanned once.
 
+#include <algorithm>
+#include <vector>
+
 #include "files/FileGlobals.h"
 #include "files/GedcomImportRun.h"
 #include "model/Media.h"
+#include "platform/CStrings.h"
 #include "platform/PathParts.h"
 
 void GedcomImportRun::ReadNoteRecord() {
@@ -103,7 +107,24 @@ void GedcomImportRun::ReadSourceRecord() {
 
 void GedcomImportRun::ReadSubmitterRecord() {
     GedcomLineReader& r = reader;
+    const std::string ref(TrimBlanksAndTabs(r.Tag));
+    activeStack = nullptr;
+    // The name and the address are the originator; the submitter's other lines
+    // (phone, mail, identifiers, change dates) are kept with the file's records,
+    // and the export writes them into its own submitter record.
+    bool originator = false, kept = false;
+    // The export writes one submitter record of its own: a further one is kept
+    // whole (its name too) and written back as the record it was.
+    const bool further = submitterRecords++ > 0;
     while (Next() && r.Level > 0) {
+        if (r.Level == 1)
+            originator = r.Tag == "NAME" || r.Tag == "ADDR" || r.Tag == "CONT" || r.Tag == "CONC";
+        if (!originator || further) {
+            if (!kept) KeepLine(fileStack, 0, ref, "SUBM");
+            kept = true;
+            KeepLine(fileStack, r.Level, r.TagLast(), r.Value);
+            if (!originator) continue;
+        }
         // A CONC line goes on the line before it (an address line too long for one GEDCOM line).
         if (r.Tag == "CONC" && !OriginatorText.empty() && OriginatorText.back() == '\n') OriginatorText.pop_back();
         if (!r.Value.empty()) OriginatorText += r.Value;
@@ -135,6 +156,7 @@ void GedcomImportRun::ReadMediaRecord() {
         fileStack.SetDepth(0);
         fileStack.SetPointerDepth(0);
         for (const Line& l : lines) KeepLine(fileStack, l.level, l.tag, l.value);
+        record.kept = true;
     }
     mediaRecords[key] = std::move(record);
 }
@@ -149,34 +171,68 @@ void SplitMediaFile(const std::string& file, std::string& folder, std::string& n
 
 } // namespace
 
+namespace {
+
+// The FORM an export gives a file by itself: its extension in lower case, or "unknown".
+std::string FormOfFile(std::string_view file) {
+    const std::size_t slash = file.find_last_of("/\\:");
+    const std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return "unknown";
+    std::string form(name.substr(dot + 1));
+    for (char& c : form)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return form;
+}
+
+} // namespace
+
 void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPerson* b) {
     GedcomLineReader& r = reader;
+    // A family's picture stays in the family's lines, an event's under its
+    // event: the persons' entries show them, the export writes them there.
+    const bool inFamily = activeStack == &family.stack;
+    const bool inEvent = !inFamily && a && a == keptPerson && r.Level > 1;
     if (!r.Value.empty()) {
         for (TPerson* p : {a, b})
             if (p) pendingMedia.push_back({UpperReference(r.Value), p, title});
+        if (inFamily) KeepFamilyRecordLine();
+        else if (inEvent) KeepCurrentPersonLine();
         Next();
         r.LineHeldBack = r.Level >= 0;
         return;
     }
     const int level = r.Level;
     const std::string path = r.CurrentTagPath;
-    std::string mediaTitle = title, file;
+    std::string mediaTitle = title, file, form;
     bool primary = false;
     // The OBJE line kept in the person's tree for lines no entry takes.
     TTagNode* kept = nullptr;
+    if (inFamily) KeepFamilyRecordLine();
+    if (inEvent) {
+        KeepCurrentPersonLine();
+        kept = personStack.nodes[static_cast<std::size_t>(level)];
+    }
     while (Next() && r.Level > level) {
         const bool direct = r.Level == level + 1;
+        if (inFamily) KeepFamilyRecordLine();
         if (direct && r.Tag == "TITL") mediaTitle = r.Value;
         else if (direct && r.Tag == "FILE") file = r.Value;
         else if (direct && r.Tag == "_PRIM") primary = UpperReference(r.Value) == "Y";
+        else if (inFamily) continue;
         else if (r.Tag == "FORM" && title.empty() &&
                  (direct || (r.Level == level + 2 && r.CurrentTagPath.ends_with(".FILE.FORM"))))
-            continue; // 5.5 has FORM under OBJE, 5.5.1 under FILE
+            form = r.Value; // 5.5 has FORM under OBJE, 5.5.1 under FILE
         else {
             for (TPerson* p : {a, b}) StoreExtraGedcomLine(p, r.CurrentTagPath, r.Value);
             if (a && a == keptPerson && personStack.depth > static_cast<std::size_t>(level))
                 kept = personStack.nodes[static_cast<std::size_t>(level)];
         }
+    }
+    // A FORM the file's extension does not tell (URL for a web address) is kept.
+    if (!form.empty() && !file.empty() && form != FormOfFile(file) && a == keptPerson && a && !kept && level == 1) {
+        KeepBareLine(personStack, "OBJE");
+        kept = personStack.topLast;
     }
     // The kept lines name their picture, so that the export writes them with
     // the entry as one OBJE (and without it, leaves them out).
@@ -186,6 +242,11 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
         if (!*place) *place = std::make_unique<TTagNode>();
         (*place)->Tag.assign("FILE");
         (*place)->Value.assign(file);
+        if (!form.empty() && form != FormOfFile(file) && !(*place)->FirstChild) {
+            (*place)->FirstChild = std::make_unique<TTagNode>();
+            (*place)->FirstChild->Tag.assign("FORM");
+            (*place)->FirstChild->Value.assign(form);
+        }
     }
     std::string folder, name;
     SplitMediaFile(file, folder, name);
@@ -255,9 +316,33 @@ void GedcomImportRun::ResolveSharedRecords() {
         TagTreePtr* place = &n->FirstChild;
         while (*place) place = &(*place)->NextSibling;
         *place = std::make_unique<TTagNode>();
-        (*place)->Tag.assign("_KGTXT");
+        (*place)->Tag.assign(kShownTextTag);
         (*place)->Value.assign(it->second.text);
     }
+    // Records that kept lines point to and that were not kept whole.
+    std::sort(keptMediaPointers.begin(), keptMediaPointers.end());
+    keptMediaPointers.erase(std::unique(keptMediaPointers.begin(), keptMediaPointers.end()), keptMediaPointers.end());
+    for (const std::string& ref : keptMediaPointers) {
+        const auto it = mediaRecords.find(ref);
+        if (it == mediaRecords.end() || it->second.kept) continue;
+        it->second.kept = true;
+        TagTreePtr* place = &FileTagTree;
+        while (*place) place = &(*place)->NextSibling;
+        auto record = std::make_unique<TTagNode>();
+        record->Tag.assign(ref);
+        record->Value.assign("OBJE");
+        TagTreePtr* line = &record->FirstChild;
+        for (const auto& [tag, value] : {std::pair<const char*, const std::string&>{"FILE", it->second.file},
+                                          std::pair<const char*, const std::string&>{"TITL", it->second.title}}) {
+            if (value.empty()) continue;
+            *line = std::make_unique<TTagNode>();
+            (*line)->Tag.assign(tag);
+            (*line)->Value.assign(value);
+            line = &(*line)->NextSibling;
+        }
+        *place = std::move(record);
+    }
+    keptMediaPointers.clear();
     for (const PendingMedia& m : pendingMedia) {
         const auto it = mediaRecords.find(m.reference);
         if (it == mediaRecords.end()) continue;
@@ -266,6 +351,28 @@ void GedcomImportRun::ResolveSharedRecords() {
         AddMediaEntryIfNew(m.person, folder, {}, name, it->second.title.empty() ? m.title : it->second.title);
     }
     pendingMedia.clear();
+}
+
+void GedcomImportRun::ResolveShownTexts() {
+    std::sort(shownTextPersons.begin(), shownTextPersons.end());
+    shownTextPersons.erase(std::unique(shownTextPersons.begin(), shownTextPersons.end()), shownTextPersons.end());
+    for (TPerson* p : shownTextPersons) {
+        std::vector<TTagNode*> parents;
+        for (TTagNode* n = p->TagTree.get(); n; n = n->NextSibling.get()) parents.push_back(n);
+        while (!parents.empty()) {
+            TTagNode* parent = parents.back();
+            parents.pop_back();
+            RecordTexts& texts = parent->Tag.view() == "NOTE" ? noteTexts : sourceTexts;
+            for (TTagNode* c = parent->FirstChild.get(); c; c = c->NextSibling.get()) {
+                if (c->Tag.view() == kShownTextTag) {
+                    if (!texts.empty()) ReplaceReferences(c->Value, texts, referenceScratch);
+                } else {
+                    parents.push_back(c);
+                }
+            }
+        }
+    }
+    shownTextPersons.clear();
 }
 
 void AssignPersonText(OwnedText& field, std::string_view text) {

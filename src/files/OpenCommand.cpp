@@ -84,6 +84,7 @@ int ReadFamilyFileStep(int mode, bool quiet, bool&) {
     CreatingProgramText.clear();
     ImportSourceId.clear();
     ImportSourceProgram.clear();
+    if (mode != OpenAppend) ImportPlaceForm.clear();
     const int result = LoadFamily(mode, quiet);
     if (result != 0 && mode == OpenAppend) SetModified(true);
     return result;

@@ -16,6 +16,7 @@
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
+#include "platform/Prefetch.h"
 
 std::unique_ptr<SearchWordEntry> SearchWords;
 
@@ -472,10 +473,10 @@ void SearchPersons(bool allFields) {
     // heap: asking for them ahead lets their loads overlap.
     const std::size_t n = texts.PersonCount();
     constexpr std::size_t kAhead = 32;
-    for (std::size_t i = 0; i < std::min(n, kAhead); ++i) __builtin_prefetch(&texts.Person(i)->WorkNumber, 1);
+    for (std::size_t i = 0; i < std::min(n, kAhead); ++i) Prefetch(&texts.Person(i)->WorkNumber, PrefetchFor::Writing);
     SetProgressCount(static_cast<int>(n));
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(&texts.Person(i + kAhead)->WorkNumber, 1);
+        if (i + kAhead < n) Prefetch(&texts.Person(i + kAhead)->WorkNumber, PrefetchFor::Writing);
         TPerson* p = texts.Person(i);
         p->WorkNumber = static_cast<std::int64_t>(i);
         ShowProgress(static_cast<int>(i), 1, 1);

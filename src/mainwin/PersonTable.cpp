@@ -10,6 +10,7 @@
 #include "model/PersonHolders.h"
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
+#include "platform/Prefetch.h"
 
 namespace {
 
@@ -91,8 +92,6 @@ private:
 // while this one is made, instead of waiting for each of their texts in turn.
 constexpr std::size_t kRecordsAhead = 16;
 constexpr std::size_t kTextsAhead = 8;
-
-void Prefetch(const void* address) { __builtin_prefetch(address); }
 
 void PrefetchRecord(const TPerson* p) {
     Prefetch(&p->Children);

@@ -8,6 +8,7 @@
 #include "mainwin/CodeMemo.h"
 #include "model/ChangeState.h"
 #include "platform/CodePage.h"
+#include "platform/Prefetch.h"
 
 namespace {
 
@@ -182,9 +183,9 @@ void FamilyTexts::Build() {
     };
     auto prefetchRecord = [](TPerson& p) { FetchPersonRecord(&p); };
     auto prefetchLists = [](TPerson& p) {
-        __builtin_prefetch(p.Partners.get());
-        __builtin_prefetch(p.Children.get());
-        __builtin_prefetch(p.Siblings.get());
+        Prefetch(p.Partners.get());
+        Prefetch(p.Children.get());
+        Prefetch(p.Siblings.get());
     };
     auto gather = [&](std::size_t b) {
         Gathered& g = gathered[b & 1];
@@ -194,7 +195,7 @@ void FamilyTexts::Build() {
             for (int group = 0; group < SearchGroupCount; ++group) {
                 ForEachSearchGroupText(p, group, [&g](OwnedText& t) {
                     if (const char* text = t.get()) {
-                        __builtin_prefetch(text);
+                        Prefetch(text);
                         g.texts.push_back(text);
                     }
                     return false;
@@ -218,13 +219,13 @@ void FamilyTexts::Build() {
         for (const char* text : g.texts) {
             views.emplace_back(text);
             viewHashes.push_back(HashText(views.back()));
-            __builtin_prefetch(&textSlots_[viewHashes.back() & (textSlots_.size() - 1)]);
+            Prefetch(&textSlots_[viewHashes.back() & (textSlots_.size() - 1)]);
         }
         // A text seen before is compared with its kept copy: ask for those too.
         for (std::size_t j = 0; j < views.size(); ++j) {
             const std::uint64_t slot = textSlots_[viewHashes[j] & (textSlots_.size() - 1)];
             if (slot && slot >> 32 == viewHashes[j])
-                __builtin_prefetch(bytes_.data() + texts_[static_cast<std::uint32_t>(slot) - 1].at);
+                Prefetch(bytes_.data() + texts_[static_cast<std::uint32_t>(slot) - 1].at);
         }
         std::size_t k = 0;
         std::size_t person = b * kBlock;

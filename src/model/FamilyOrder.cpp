@@ -27,6 +27,7 @@
 #include "platform/HugePages.h"
 #include "platform/Locale.h"
 #include "platform/SharedBlocks.h"
+#include "platform/Prefetch.h"
 
 namespace {
 
@@ -266,10 +267,10 @@ public:
         return static_cast<std::uint32_t>(count_++);
     }
 
-    void FetchSlot(std::size_t hash) const { __builtin_prefetch(&table_[hash & (table_.size() - 1)], 0, 3); }
+    void FetchSlot(std::size_t hash) const { Prefetch(&table_[hash & (table_.size() - 1)]); }
     void FetchText(std::size_t hash) const {
         const std::uint32_t place = table_[hash & (table_.size() - 1)];
-        if (place != kFree) __builtin_prefetch(arena_.data() + place, 0, 3);
+        if (place != kFree) Prefetch(arena_.data() + place);
     }
 
     // The distinct texts decoded, in the order of their numbers; the table
@@ -382,8 +383,8 @@ TPerson* SortCollectedByName(const std::vector<TPerson*>& persons, bool showProg
     constexpr std::size_t kRecordAhead = 16;
     constexpr std::size_t kSlotAhead = 2 * kRecordAhead;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i + kSlotAhead < order.size()) __builtin_prefetch(&persons[order[i + kSlotAhead]], 0, 3);
-        if (i + kRecordAhead < order.size()) __builtin_prefetch(&persons[order[i + kRecordAhead]]->Next, 1, 3);
+        if (i + kSlotAhead < order.size()) Prefetch(&persons[order[i + kSlotAhead]]);
+        if (i + kRecordAhead < order.size()) Prefetch(&persons[order[i + kRecordAhead]]->Next, PrefetchFor::Writing);
         TPerson* p = persons[order[i]];
         p->Previous = previous;
         p->Next = nullptr;

@@ -78,6 +78,8 @@ constexpr std::array<const char*, 9> kExportKeys = {
 // language's words ("GEDCOM.BC", the first one shown) and these spellings are read.
 constexpr std::array<std::u16string_view, 4> kEraSpellings = {u"B.C.", u"BC", u"B.C", u"BCE"};
 constexpr const char* kEraKey = LANG_KEY("GEDCOM.BC");
+// The same spellings as read at import, the longer of two alike first.
+constexpr std::array<std::string_view, 4> kEraWords = {"B.C.", "BCE", "B.C", "BC"};
 
 // Ranges nest only this deep on export; deeper text is given back as it stands.
 constexpr int kMaxExportDepth = 32;
@@ -209,6 +211,20 @@ std::string FirstDisplayWord(const char* key) { return WideToStored(ValueBeforeS
 bool EqualsTail(std::string_view text, std::string_view word) {
     if (text.size() < word.size()) return false;
     return HasPrefixNoCase(text.substr(text.size() - word.size()), word);
+}
+
+// The length of the era word that ends a date ("356 B.C.", "356BC", "ABT 970
+// BCE") with the blanks before it; 0 when the text has none or nothing before it.
+size_t EraTailLength(std::string_view t) {
+    for (std::string_view word : kEraWords) {
+        if (t.size() <= word.size() || !EqualsTail(t, word)) continue;
+        size_t front = t.size() - word.size();
+        const char before = t[front - 1];
+        if (before != ' ' && !IsDigit(before)) continue;
+        while (front > 0 && t[front - 1] == ' ') --front;
+        return front == 0 ? 0 : t.size() - front;
+    }
+    return 0;
 }
 
 std::string CollapseBlanks(std::string_view s) {
@@ -364,6 +380,18 @@ std::optional<std::string> TranslateCommonPhrase(std::string_view t) {
 // which is then kept as it is.
 std::optional<std::string> TranslatePhraseGeneral(std::string_view value) {
     if (value.empty()) return std::string();
+    // A date phrase ("(Late in June 1712)", "INT 1712 (June)") is the sender's
+    // own words: a translation would take them apart. A day and month without
+    // a year, which is no date of the grammar, come as the phrase "(10 JAN)".
+    if (value.find('(') != std::string_view::npos) {
+        const std::string_view inner = value.size() > 2 ? value.substr(1, value.size() - 2) : std::string_view();
+        const size_t blank = inner.find(' ');
+        if (value.front() != '(' || value.back() != ')' || blank == std::string_view::npos) return std::nullopt;
+        const int month = EnglishMonth(inner.substr(blank + 1));
+        const std::string_view day = inner.substr(0, blank);
+        if (month == 0 || !AllDigits(day, 2) || LeadingInt(day) < 1 || LeadingInt(day) > 31) return std::nullopt;
+        return DmyToDateText(0, month, LeadingInt(day));
+    }
     const std::string collapsed = CollapseBlanks(value);
     {
         const std::string upper = UpperSameLength(collapsed);
@@ -373,8 +401,8 @@ std::optional<std::string> TranslatePhraseGeneral(std::string_view value) {
     const std::string trimmed = TrimBlanks(collapsed);
     const std::string_view t = trimmed;
     // "ABT 1200 B.C.": the date before the era, then the language's era word.
-    if (t.size() > 5 && EqualsTail(t, " B.C.")) {
-        std::optional<std::string> before = TranslatePhraseGeneral(t.substr(0, t.size() - 5));
+    if (const size_t era = EraTailLength(t)) {
+        std::optional<std::string> before = TranslatePhraseGeneral(t.substr(0, t.size() - era));
         if (!before) return std::nullopt;
         return *before + " " + FirstDisplayWord(kEraKey);
     }
@@ -484,6 +512,28 @@ std::optional<std::string> DateWordToGedcom(std::string_view word) {
     return out;
 }
 
+// Date words that the locale's rules leave out: a year below 100 ("85"), a
+// year with the one after it ("1103/04", "1103/1104"), a day and month without
+// a year ("10.01.", written "10 JAN", which the caller puts in parentheses).
+std::optional<std::string> OtherDateWordToGedcom(std::string_view word) {
+    if (AllDigits(word, 2) && word[0] != '0') return std::string(word);
+    if (const size_t slash = word.find('/'); slash != std::string_view::npos) {
+        const std::string_view first = word.substr(0, slash), second = word.substr(slash + 1);
+        if (AllDigits(first, 4) && first[0] != '0' && (second.size() == 2 || second.size() == 4) &&
+            AllDigits(second, 4)) {
+            const int year = LeadingInt(first), next = LeadingInt(second);
+            const bool following = second.size() == 2 ? (year + 1) % 100 == next : year + 1 == next;
+            if (following) return std::string(first) + '/' + std::string(word.substr(word.size() - 2));
+        }
+        return std::nullopt;
+    }
+    int day = 0, month = 0, year = 0;
+    ParseDate(word, day, month, year);
+    if (year != 0 || day <= 0 || day > 31 || month <= 0 || month > 12 || IsDayBeyondMonth(day, month, 2000))
+        return std::nullopt;
+    return std::to_string(day) + ' ' + kGedcomMonths[static_cast<size_t>(month - 1)];
+}
+
 // Takes an era word off the end of text (with or without a blank before it,
 // but after a digit or a blank); true when there was one.
 bool StripEra(WideStringView& text, const DisplayDateWords& words) {
@@ -505,7 +555,10 @@ bool StripEra(WideStringView& text, const DisplayDateWords& words) {
 std::optional<std::string> DateToGedcom(WideStringView text) {
     if (text.empty()) return std::nullopt;
     const std::string ansi = WideToAnsi(text);
-    if (ansi.find(' ') == std::string::npos) return DateWordToGedcom(ansi);
+    if (ansi.find(' ') == std::string::npos) {
+        if (std::optional<std::string> date = DateWordToGedcom(ansi)) return date;
+        return OtherDateWordToGedcom(ansi);
+    }
     if (DateSeparator == ' ') {
         bool numbers = true;
         for (char c : ansi) numbers = numbers && (c == ' ' || IsDateChar(c));
@@ -554,6 +607,16 @@ WideString DisplayToGedcom(WideStringView text, int depth, const DisplayDateWord
     const WideString remaining = TrimW(t);
     if (found && remaining.empty()) return result + tail;
     WideStringView date = remaining;
+    // A calendar's escape ("@#DJULIAN@") stands before the date as it came.
+    if (date.size() > 4 && date.substr(0, 3) == u"@#D") {
+        const size_t close = date.find(u'@', 3);
+        if (close != WideStringView::npos && close + 1 < date.size() && date[close + 1] == u' ') {
+            if (!result.empty()) result.push_back(u' ');
+            result += date.substr(0, close + 1);
+            date.remove_prefix(close + 2);
+            while (!date.empty() && date.front() == u' ') date.remove_prefix(1);
+        }
+    }
     const bool era = StripEra(date, words);
     std::optional<std::string> gedcom = DateToGedcom(date);
     // Before our era a year of one or two digits is a year too.
@@ -569,6 +632,78 @@ WideString DisplayToGedcom(WideStringView text, int depth, const DisplayDateWord
     return trimmed;
 }
 
+// ---- The GEDCOM 5.5.1 date grammar ------------------------------------------
+
+std::vector<std::string_view> SplitAtBlanks(std::string_view s) {
+    std::vector<std::string_view> out;
+    size_t from = 0;
+    while (from <= s.size()) {
+        size_t blank = s.find(' ', from);
+        if (blank == std::string_view::npos) blank = s.size();
+        out.push_back(s.substr(from, blank - from));
+        from = blank + 1;
+    }
+    return out;
+}
+
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// "[@#DCAL@] [[DAY] MONTH] YEAR[/YY] [B.C.]" as single-blank words.
+bool IsGedcomDateWords(std::vector<std::string_view> w) {
+    enum class Calendar { Gregorian, Julian, Hebrew, French, Other };
+    Calendar calendar = Calendar::Gregorian;
+    if (!w.empty() && w.front().substr(0, 3) == "@#D") {
+        // "@#DFRENCH R@" holds a blank of its own.
+        if (w.front() == "@#DFRENCH" && w.size() > 1 && w[1] == "R@") {
+            calendar = Calendar::French;
+            w.erase(w.begin());
+        } else if (w.front() == "@#DGREGORIAN@") {
+            calendar = Calendar::Gregorian;
+        } else if (w.front() == "@#DJULIAN@") {
+            calendar = Calendar::Julian;
+        } else if (w.front() == "@#DHEBREW@") {
+            calendar = Calendar::Hebrew;
+        } else if (w.front() == "@#DROMAN@" || w.front() == "@#DUNKNOWN@") {
+            calendar = Calendar::Other;
+        } else {
+            return false;
+        }
+        w.erase(w.begin());
+    }
+    if (!w.empty() && (w.back() == "B.C." || w.back() == "(B.C.)")) w.pop_back();
+    else if (!w.empty() && w.back().size() > 4 && EqualsTail(w.back(), "B.C.") && w.back() == UpperSameLength(w.back()))
+        w.back().remove_suffix(4);
+    if (w.empty() || w.size() > 3) return false;
+    std::string_view year = w.back();
+    if (const size_t slash = year.find('/'); slash != std::string_view::npos) {
+        if (calendar != Calendar::Gregorian || year.size() != slash + 3 || !AllDigits(year.substr(slash + 1), 2))
+            return false;
+        year = year.substr(0, slash);
+    }
+    if (!AllDigits(year, 4) || year[0] == '0') return false;
+    if (w.size() == 1) return true;
+    const std::string_view month = w[w.size() - 2];
+    bool known = false;
+    switch (calendar) {
+    case Calendar::Gregorian:
+    case Calendar::Julian: known = EnglishMonth(month) > 0 && month == UpperSameLength(month); break;
+    case Calendar::Hebrew:
+        known = IsOneOf(month, {"TSH", "CSH", "KSL", "TVT", "SHV", "ADR", "ADS", "NSN", "IYR", "SVN", "TMZ", "AAV", "ELL"});
+        break;
+    case Calendar::French:
+        known = IsOneOf(month, {"VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM", "FLOR", "PRAI", "MESS", "THER",
+                                "FRUC", "COMP"});
+        break;
+    case Calendar::Other: known = true; break;
+    }
+    if (!known) return false;
+    if (w.size() == 2) return true;
+    const std::string_view day = w[0];
+    return AllDigits(day, 2) && LeadingInt(day) >= 1 && LeadingInt(day) <= 31;
+}
+
 bool IsPlainDateWord(std::string_view text) {
     if (text.empty()) return false;
     for (char c : text)
@@ -577,6 +712,31 @@ bool IsPlainDateWord(std::string_view text) {
 }
 
 } // namespace
+
+bool IsGedcomDateValue(std::string_view value) {
+    if (value.empty()) return false;
+    if (value.front() == '(' && value.back() == ')') return true;
+    if (value.find("  ") != std::string_view::npos || value.front() == ' ' || value.back() == ' ') return false;
+    const std::vector<std::string_view> w = SplitAtBlanks(value);
+    const auto words = [&](size_t from, size_t to) { return std::vector<std::string_view>(w.begin() + static_cast<std::ptrdiff_t>(from), w.begin() + static_cast<std::ptrdiff_t>(to)); };
+    const std::string_view first = w.front();
+    if (first == "INT") {
+        // INT <date> (<phrase>)
+        const size_t open = value.find(" (");
+        if (value.back() != ')' || open == std::string_view::npos) return false;
+        return IsGedcomDateWords(SplitAtBlanks(value.substr(4, open - 4)));
+    }
+    if (IsOneOf(first, {"ABT", "CAL", "EST", "BEF", "AFT", "TO"})) return IsGedcomDateWords(words(1, w.size()));
+    const std::pair<std::string_view, std::string_view> ranges[] = {{"FROM", "TO"}, {"BET", "AND"}};
+    for (const auto& [opener, closer] : ranges) {
+        if (first != opener) continue;
+        const auto at = std::find(w.begin() + 1, w.end(), closer);
+        if (at == w.end()) return opener == "FROM" && IsGedcomDateWords(words(1, w.size()));
+        const size_t split = static_cast<size_t>(at - w.begin());
+        return IsGedcomDateWords(words(1, split)) && IsGedcomDateWords(words(split + 1, w.size()));
+    }
+    return IsGedcomDateWords(w);
+}
 
 const char* ContainsGedcomWord(const char* text, const char* word) {
     if (!text || !word) return nullptr;
@@ -602,7 +762,11 @@ bool IsGedcomDatePhrase(const char* text) {
 
 bool IsGedcomDatePhraseGeneral(const char* text) {
     if (!text || !*text) return false;
-    if (EqualsTail(TrimBlanks(text), " B.C.")) return true;
+    if (*text == '(') {
+        const std::optional<std::string> shown = TranslatePhraseGeneral(text);
+        return shown && *shown != text;
+    }
+    if (EraTailLength(TrimBlanks(text)) > 0) return true;
     const Prepared p(text);
     for (size_t i = 0; i < kMonthWords.size(); ++i)
         if (FindMonth(p, MonthWordFor(i, p.utf8)) != std::string_view::npos) return true;
@@ -703,7 +867,16 @@ DisplayDateWords DisplayDateWords::FromLanguage() {
     return words;
 }
 
-WideString DisplayDateToGedcom(WideStringView text, const DisplayDateWords& words) { return DisplayToGedcom(text, 0, words); }
+WideString DisplayDateToGedcom(WideStringView text, const DisplayDateWords& words) {
+    WideString gedcom = DisplayToGedcom(text, 0, words);
+    const std::string narrow = WideToUtf8(gedcom);
+    if (gedcom.empty() || IsGedcomDateValue(narrow)) return gedcom;
+    // What is no date of the grammar goes as a date phrase: the text as shown,
+    // unless a day and month without a year read better in GEDCOM's words.
+    if (narrow.find_first_of("()") == std::string::npos && IsGedcomDateWords(SplitAtBlanks(narrow + " 1")))
+        return u"(" + gedcom + u")";
+    return u"(" + TrimW(text) + u")";
+}
 
 WideString DisplayDateToGedcom(WideStringView text) { return DisplayDateToGedcom(text, DisplayDateWords::FromLanguage()); }
 
@@ -724,8 +897,8 @@ std::optional<std::string> PlainStoredDateToGedcom(std::string_view text) {
         digits = digits || IsDigit(c);
     }
     if (letters && digits) return std::nullopt;
-    std::optional<std::string> date = DateWordToGedcom(text);
-    return date ? std::move(date) : std::string(text);
+    // What is no date takes the general rules, which make it a date phrase.
+    return DateWordToGedcom(text);
 }
 
 namespace {

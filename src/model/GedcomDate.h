@@ -56,8 +56,11 @@ struct DisplayDateWords {
     static DisplayDateWords FromLanguage();
 };
 
+// True for a GEDCOM 5.5.1 date value: a date of a calendar, a period, a range,
+// an approximation, an interpreted date or a date phrase in parentheses.
+bool IsGedcomDateValue(std::string_view value);
 // A display date back to a GEDCOM date value; text that is no date it
-// understands comes back trimmed but otherwise unchanged.
+// understands comes back as a date phrase: trimmed, in parentheses.
 WideString DisplayDateToGedcom(WideStringView text, const DisplayDateWords& words);
 // The same with the language's words as they are now.
 WideString DisplayDateToGedcom(WideStringView text);
@@ -65,7 +68,7 @@ WideString DisplayDateToGedcom(WideStringView text);
 WideString StoredDateToGedcom(const char* text);
 WideString StoredDateToGedcom(std::string_view text);
 WideString StoredDateToGedcom(std::string_view text, const DisplayDateWords& words);
-// StoredDateToGedcom in ASCII for a text of printable ASCII without blanks (most
+// StoredDateToGedcom in ASCII for a date of printable ASCII without blanks (most
 // dates), sparing the conversions; nullopt for any other text.
 std::optional<std::string> PlainStoredDateToGedcom(std::string_view text);
 // The common stored dates (a four-digit year; a complete date in the locale's

@@ -16,6 +16,7 @@
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 #include "platform/Locale.h"
+#include "platform/Prefetch.h"
 
 LookupList PlaceList;
 LookupList SurnameList;
@@ -121,14 +122,14 @@ void ForEachLookupText(const TPerson* p, Add add) {
 void FetchLookupTexts(const TPerson* p) {
     for (const OwnedText* t : {&p->BirthPlace, &p->DeathPlace, &p->ExtraTexts[0], &p->ExtraTexts[2], &p->ExtraTexts[3],
                                &p->ExtraTexts[6], &p->ExtraTexts[7], &p->ExtraTexts[9], &p->Occupation, &p->BirthName})
-        if (const char* s = t->get()) __builtin_prefetch(s, 0, 3);
-    if (const TPartnerEntry* e = p->Partners.get()) __builtin_prefetch(e, 0, 3);
+        if (const char* s = t->get()) Prefetch(s);
+    if (const TPartnerEntry* e = p->Partners.get()) Prefetch(e);
 }
 
 // The first partner entry's place (the entry was asked for before).
 void FetchLookupEntryText(const TPerson* p) {
     if (const TPartnerEntry* e = p->Partners.get())
-        if (const char* s = e->MarriagePlace.get()) __builtin_prefetch(s, 0, 3);
+        if (const char* s = e->MarriagePlace.get()) Prefetch(s);
 }
 
 // The distinct stored texts of one list, each with where it first appears
@@ -215,7 +216,7 @@ void RebuildLookupLists(bool clear) {
     constexpr std::size_t kSlotAhead = 2 * kRecordAhead;
     const std::size_t n = visit.size();
     for (std::size_t k = 0; k < n; ++k) {
-        if (k + kSlotAhead < n) __builtin_prefetch(&persons[visit[k + kSlotAhead]], 0, 3);
+        if (k + kSlotAhead < n) Prefetch(&persons[visit[k + kSlotAhead]]);
         if (k + kRecordAhead < n) FetchPersonRecord(persons[visit[k + kRecordAhead]]);
         if (k + kTextsAhead < n) FetchLookupTexts(persons[visit[k + kTextsAhead]]);
         if (k + kEntryAhead < n) FetchLookupEntryText(persons[visit[k + kEntryAhead]]);
@@ -236,22 +237,6 @@ void RebuildLookupLists(bool clear) {
 
 // ---- Replacing ----------------------------------------------------------------------
 
-namespace {
-
-WideString ReplaceAllWithCase(const WideString& text, const WideString& part, const WideString& by) {
-    WideString out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(part); at != WideString::npos; at = text.find(part, from)) {
-        out.append(text, from, at - from);
-        out += by;
-        from = at + part.size();
-    }
-    out.append(text, from, WideString::npos);
-    return out;
-}
-
-} // namespace
-
 bool ReplaceInText(OwnedText& text, const char* search, const char* replacement) {
     if (text.empty()) return false;
     const WideString part = StoredToWide(search);
@@ -261,7 +246,7 @@ bool ReplaceInText(OwnedText& text, const char* search, const char* replacement)
     WideString result;
     if (SearchOptions.CaseSensitive) {
         if (value.find(part) == WideString::npos) return false;
-        result = ReplaceAllWithCase(value, part, by);
+        result = WideReplaceText(value, part, by);
     } else {
         if (!ContainsTextW(value, part)) return false;
         result = WideReplaceAllText(value, part, by);

@@ -15,6 +15,7 @@
 #include "platform/CStrings.h"
 #include "model/ChangeState.h"
 #include "platform/StoredText.h"
+#include "platform/Prefetch.h"
 
 TPerson* FamilyList = nullptr;
 PersonPtr CurrentPerson(PersonPtr::FollowReplacement);
@@ -52,7 +53,7 @@ bool RememberedChainHolds(const TPerson* person) {
     constexpr std::size_t kAhead = 16;
     const std::size_t n = v.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(&v[i + kAhead]->Next, 0, 3);
+        if (i + kAhead < n) Prefetch(&v[i + kAhead]->Next);
         if (v[i]->Previous != (i > 0 ? v[i - 1] : nullptr) || v[i]->Next != (i + 1 < n ? v[i + 1] : nullptr))
             return false;
     }
@@ -99,7 +100,7 @@ void FetchOwnedHeads(const TPerson* p) {
     for (const void* head : {static_cast<const void*>(p->Children.get()), static_cast<const void*>(p->Siblings.get()),
                              static_cast<const void*>(p->Partners.get()), static_cast<const void*>(p->Media.get()),
                              static_cast<const void*>(p->TagTree.get())})
-        if (head) __builtin_prefetch(head, 1, 3);
+        if (head) Prefetch(head, PrefetchFor::Writing);
 }
 
 // The entries behind the heads (asked for a few persons earlier).
@@ -108,7 +109,7 @@ void FetchSecondEntries(const TPerson* p) {
          {static_cast<const void*>(p->Children ? p->Children->Next.get() : nullptr),
           static_cast<const void*>(p->Siblings ? p->Siblings->Next.get() : nullptr),
           static_cast<const void*>(p->Partners ? p->Partners->Next.get() : nullptr)})
-        if (second) __builtin_prefetch(second, 1, 3);
+        if (second) Prefetch(second, PrefetchFor::Writing);
 }
 
 // Frees along the chain, for when no list of the persons can be made.
@@ -151,7 +152,7 @@ void DestroyPersonChain(TPerson* person) noexcept {
     constexpr std::size_t kSlotAhead = 2 * kRecordAhead;
     const std::size_t n = order.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kSlotAhead < n) __builtin_prefetch(&persons[order[i + kSlotAhead]], 0, 3);
+        if (i + kSlotAhead < n) Prefetch(&persons[order[i + kSlotAhead]]);
         if (i + kRecordAhead < n) FetchPersonRecord<true>(persons[order[i + kRecordAhead]]);
         if (i + kHeadsAhead < n) FetchOwnedHeads(persons[order[i + kHeadsAhead]]);
         if (i + kSecondAhead < n) FetchSecondEntries(persons[order[i + kSecondAhead]]);

@@ -26,6 +26,7 @@
 #include "platform/SharedBlocks.h"
 #include "model/PersonHolders.h"
 #include "model/TagTree.h"
+#include "platform/Prefetch.h"
 
 struct TPerson;
 
@@ -294,8 +295,9 @@ std::vector<std::uint32_t> PositionsInMemoryOrder(const std::vector<TPerson*>& p
 template <bool ForWrite = false>
 inline void FetchPersonRecord(const TPerson* p) {
     const char* b = reinterpret_cast<const char*>(p);
-    for (std::size_t at = 0; at < sizeof(TPerson); at += 64) __builtin_prefetch(b + at, ForWrite ? 1 : 0, 3);
-    __builtin_prefetch(b + sizeof(TPerson) - 1, ForWrite ? 1 : 0, 3);
+    constexpr PrefetchFor use = ForWrite ? PrefetchFor::Writing : PrefetchFor::Reading;
+    for (std::size_t at = 0; at < sizeof(TPerson); at += 64) Prefetch(b + at, use);
+    Prefetch(b + sizeof(TPerson) - 1, use);
 }
 TPerson* GetNextPerson(const TPerson* person);
 TPerson* GetPrevPerson(const TPerson* person);

@@ -8,6 +8,7 @@
 #include "model/Person.h"
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
+#include "platform/Prefetch.h"
 
 TTagTreeList PartnershipTagTrees;
 
@@ -292,7 +293,7 @@ TTagNode* TTagTreeList::Find(std::string_view key) const {
 }
 
 void TTagTreeList::FetchAhead(std::string_view key) const {
-    if (slots_) __builtin_prefetch(&slots_[Hash(key) & mask_], 0, 3);
+    if (slots_) Prefetch(&slots_[Hash(key) & mask_]);
 }
 
 bool TTagTreeList::Remove(std::string_view key) {

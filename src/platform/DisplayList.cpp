@@ -1,5 +1,6 @@
 #include "platform/DisplayList.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -75,6 +76,11 @@ void DisplayList::AddPoints(DrawKind kind, const TPen& pen, const TBrush& brush,
 
 void DisplayList::AddPicture(int left, int top, int right, int bottom, TPicture picture) {
     AddPictureRef(left, top, right, bottom, KeepPicture(std::move(picture)));
+}
+
+std::uint64_t DisplayListIdentity::Next() noexcept {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
 
 std::size_t DisplayList::KeepPicture(TPicture picture) {

@@ -95,6 +95,32 @@ struct DrawOp {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
+// A number no other list of the process has had: caches of what a list keeps
+// are keyed by it, never by the list's address, which a later list may take
+// over once this one is freed. A copied, moved or replaced list is another
+// list and takes a new number (the one moved from too).
+class DisplayListIdentity {
+public:
+    DisplayListIdentity() : value_(Next()) {}
+    DisplayListIdentity(const DisplayListIdentity&) : value_(Next()) {}
+    DisplayListIdentity(DisplayListIdentity&& other) noexcept : value_(Next()) { other.value_ = Next(); }
+    DisplayListIdentity& operator=(const DisplayListIdentity&) {
+        value_ = Next();
+        return *this;
+    }
+    DisplayListIdentity& operator=(DisplayListIdentity&& other) noexcept {
+        value_ = Next();
+        other.value_ = Next();
+        return *this;
+    }
+    ~DisplayListIdentity() = default;
+    std::uint64_t Value() const { return value_; }
+
+private:
+    static std::uint64_t Next() noexcept;
+    std::uint64_t value_;
+};
+
 class DisplayList {
 public:
     DisplayList() = default;
@@ -127,6 +153,8 @@ public:
     // The picture as it is drawn: a keyed one with its key colour's pixels made fully transparent.
     TPicture DrawnPictureOf(const DrawOp& op) const;
     bool Empty() const { return ops_.empty(); }
+    // Tells this list apart from every other list of the process (see DisplayListIdentity).
+    std::uint64_t Identity() const { return identity_.Value(); }
 
     // One line per operation, for tests and golden files.
     std::string Dump() const;
@@ -145,4 +173,5 @@ private:
     std::vector<ShapeData> shapes_;
     std::vector<TFont> fonts_;
     std::vector<TPicture> pictures_;
+    DisplayListIdentity identity_;
 };

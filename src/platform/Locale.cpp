@@ -31,6 +31,8 @@ struct LocaleState {
     std::unique_ptr<QCollator> collator;
     std::unique_ptr<QCollator> collatorNoCase;
     std::unique_ptr<QCollator> collatorNumbers; // without case, digits by value
+    std::optional<QLocale> pinned;              // SetCollationLocale
+    QLocale language{QLocale::English, QLocale::UnitedStates}; // SetCollationLanguage
 };
 
 LocaleState& S() {
@@ -69,8 +71,18 @@ void LoadDateSettings() {
 
 QStringView View(WideStringView w) { return QStringView(w.data(), static_cast<qsizetype>(w.size())); }
 
-void MakeCollators(const QLocale& locale) {
+// The locale collation follows: the one pinned, else the user's. C and POSIX
+// compare code units alone, so that case-blind keys keep case and umlauts
+// follow "z": there the chosen language's collation stands in.
+QLocale CollationLocale() {
+    const auto& s = S();
+    const QLocale locale = s.pinned ? *s.pinned : QLocale::system();
+    return locale.language() == QLocale::C ? s.language : locale;
+}
+
+void MakeCollators() {
     auto& s = S();
+    const QLocale locale = CollationLocale();
     s.collator = std::make_unique<QCollator>(locale);
     s.collator->setCaseSensitivity(Qt::CaseSensitive);
     s.collatorNoCase = std::make_unique<QCollator>(locale);
@@ -82,7 +94,7 @@ void MakeCollators(const QLocale& locale) {
 
 QCollator& Collator(bool caseSensitive) {
     auto& s = S();
-    if (!s.collator) MakeCollators(QLocale::system());
+    if (!s.collator) MakeCollators();
     return caseSensitive ? *s.collator : *s.collatorNoCase;
 }
 
@@ -203,10 +215,28 @@ std::vector<std::uint32_t> LocaleRanksTextW(std::vector<WideString>&& texts, boo
     return RanksOf(texts, numbersByValue);
 }
 
+namespace {
+
+QLocale NamedLocale(std::string_view name) {
+    return QLocale(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+} // namespace
+
 void SetCollationLocale(std::string_view localeName) {
-    MakeCollators(localeName.empty()
-                      ? QLocale::system()
-                      : QLocale(QString::fromUtf8(localeName.data(), static_cast<qsizetype>(localeName.size()))));
+    if (localeName.empty())
+        S().pinned.reset();
+    else
+        S().pinned = NamedLocale(localeName);
+    MakeCollators();
+}
+
+void SetCollationLanguage(std::string_view localeName) {
+    QLocale language = NamedLocale(localeName);
+    if (language.language() == QLocale::C) language = QLocale(QLocale::English, QLocale::UnitedStates);
+    if (language == S().language) return;
+    S().language = language;
+    if (S().collator) MakeCollators();
 }
 
 char16_t WideCharUpper(char16_t c) {

@@ -56,6 +56,10 @@ std::vector<std::uint32_t> LocaleRanksTextW(const std::vector<WideString>& texts
 std::vector<std::uint32_t> LocaleRanksTextW(std::vector<WideString>&& texts, bool numbersByValue = false);
 // Collation follows this locale ("de_DE"); empty = the user's locale.
 void SetCollationLocale(std::string_view localeName);
+// The language the user chose ("de", "en_US"): where the locale collation
+// follows is C or POSIX, which know no letters beyond code units, collation
+// and case-blind comparison follow this language instead. English by default.
+void SetCollationLanguage(std::string_view localeName);
 
 // Per-character case, never expanding a character ("ß" stays "ß").
 char16_t WideCharUpper(char16_t c);

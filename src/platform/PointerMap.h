@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Prefetch.h"
+
 template <class Value>
 class PointerMap {
 public:
@@ -39,7 +41,7 @@ public:
 
     // Asks the memory for the slot where the search for key starts, ahead of a lookup.
     void FetchAhead(const void* key) const {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[Start(key)], 1, 3);
+        if (!slots_.empty()) Prefetch(&slots_[Start(key)], PrefetchFor::Writing);
     }
 
     // Empty again, keeping the room: a table refilled for each of many small sets.

@@ -250,16 +250,18 @@ BlockHead* MapBlock(bool hugePages) {
     return base ? Adopt(base) : nullptr;
 }
 
-// The next block for lasting places: on huge pages where the system offers
-// them (far fewer page faults), made ready ahead when a spare is there. A
-// family that fills one block is likely to fill many: from its second block
-// on, another thread prepares the next.
+// The next block for lasting places. The first of a scope is on small pages:
+// a small family pays only for the pages it writes, and a huge page's first
+// write can stall for many milliseconds while the kernel gathers 2 MiB of
+// free memory. A family that fills one block is likely to fill many: from
+// its second block on, they are on huge pages where the system offers them
+// (far fewer page faults), and another thread prepares the next.
 constexpr int kWideFrom = 64;
 bool OpenBlock() {
     State& s = S();
     CloseCurrent();
     const std::uintptr_t spare = s.spares ? s.spares->Take(kLastingSpare) : 0;
-    BlockHead* head = spare ? Adopt(spare) : MapBlock(true);
+    BlockHead* head = spare ? Adopt(spare) : MapBlock(s.lastingOpened > 0);
     if (!head) return false;
     s.head = head;
     s.cur = reinterpret_cast<std::uintptr_t>(head) + sizeof(BlockHead);

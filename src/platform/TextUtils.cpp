@@ -429,6 +429,22 @@ bool ContainsTextW(WideStringView text, WideStringView part) {
     return WideLower(text).find(WideLower(part)) != WideString::npos;
 }
 
+WideString WideReplaceText(WideStringView text, WideStringView from, WideStringView to) {
+    if (from.empty()) return WideString(text);
+    WideString out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t hit = text.find(from, pos);
+        if (hit == WideStringView::npos) break;
+        out.append(text.substr(pos, hit - pos));
+        out.append(to);
+        pos = hit + from.size();
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
 WideString WideReplaceAllText(WideStringView text, WideStringView oldPart, WideStringView newPart) {
     if (oldPart.empty()) return WideString(text);
     // Lower-casing keeps every position, so hits in the lowered text are hits in the original.

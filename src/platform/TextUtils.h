@@ -95,6 +95,8 @@ WideString CapitalizeFirstW(WideStringView text);
 bool StartsWithTextW(WideStringView text, WideStringView prefix);
 // Contains part, ignoring case; an empty part is found nowhere.
 bool ContainsTextW(WideStringView text, WideStringView part);
+// Every occurrence of from replaced, case as it stands; an empty from replaces nothing.
+WideString WideReplaceText(WideStringView text, WideStringView from, WideStringView to);
 // Every occurrence of oldPart replaced, ignoring case; an empty oldPart replaces nothing.
 WideString WideReplaceAllText(WideStringView text, WideStringView oldPart, WideStringView newPart);
 // Unless separator is "=", the text after the first "=" (when there is one);

@@ -102,14 +102,6 @@ TEST_F(LanguageTest, EscapesAndProgramName) {
     }
 }
 
-TEST_F(LanguageTest, WideReplaceText) {
-    EXPECT_EQ(U8(WideReplaceText(u"aaaa", u"aa", u"b")), "bb");
-    EXPECT_EQ(U8(WideReplaceText(u"aaa", u"aa", u"aab")), "aaba");
-    EXPECT_EQ(U8(WideReplaceText(u"Abc abc", u"abc", u"x")), "Abc x");
-    EXPECT_EQ(U8(WideReplaceText(u"text", u"", u"x")), "text");
-    EXPECT_EQ(U8(WideReplaceText(u"", u"a", u"x")), "");
-}
-
 TEST_F(LanguageTest, FormattingVariantsFillTheirArguments) {
     LangConstants = {u"I=%d persons", u"II=page %d of %d", u"III=%d-%d-%d", u"S=file %s", u"SI=%s:%d",
                      u"IS=%d:%s", u"SII=%s %d %d", u"SSI=%s %s %d", u"ISS=%d %s %s", u"SS=%s+%s",

@@ -195,6 +195,59 @@ TEST_F(ChartDialogTest, StyleBoxesAndApplyChartStyles) {
     EXPECT_TRUE(s.MitBild);
 }
 
+TEST_F(ChartDialogTest, TheStyleBoxShowsWhatTheOptionsDraw) {
+    const WideString user = u"user-defined";
+    struct Row {
+        const char* what;
+        int stored;        // STStil, as the settings hold it
+        int lines;         // ZuDruckendeNF, as the options page left it
+        bool userDefined;  // the box shows the user-defined entry
+        int linesAfterOk;
+    };
+    const Row rows[] = {
+        // The first start: "klassisch" would follow male lines, the options page says all.
+        {"defaults", 0, 2, true, 2},
+        {"male lines chosen by the style", 0, 0, false, 0},
+        {"options page changed to same name", 0, 1, true, 1},
+        {"all lines of style 1", 1, 2, false, 2},
+        {"style 1 changed to male lines", 1, 0, true, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        STStil = r.stored;
+        ZuDruckendeNF = r.lines;
+        ChartDialogState s = Loaded();
+        s.Show(chart);
+        EXPECT_EQ(s.STStilCB.Text() == user, r.userDefined);
+        EXPECT_EQ(s.SUSTStilCB.Text() == user, r.userDefined);
+        ASSERT_TRUE(s.Ok(chart));
+        EXPECT_EQ(ZuDruckendeNF, r.linesAfterOk);
+        EXPECT_EQ(Key("Stammposter", "ZuDruckendeNF"), std::to_string(r.linesAfterOk));
+        // Shown again after OK: the same entry.
+        ChartDialogState again = Loaded();
+        again.Show(chart);
+        EXPECT_EQ(again.STStilCB.Text() == user, r.userDefined);
+    }
+    // Choosing a style in the box still sets its options.
+    ZuDruckendeNF = 2;
+    STStil = 1;
+    ChartDialogState s = Loaded();
+    s.Show(chart);
+    s.STStilCB.Index = 0;
+    s.StyleBoxChanged(s.STStilCB);
+    ASSERT_TRUE(s.Ok(chart));
+    EXPECT_EQ(ZuDruckendeNF, 0);
+    // An ancestor option changed on the options page: its box too.
+    ATStil = 0;
+    ATGeschwister = 1;
+    ChartDialogState a = Loaded();
+    a.Show(chart);
+    EXPECT_EQ(a.ATStilCB.Text(), user);
+    EXPECT_EQ(a.SUATStilCB.Text(), user);
+    ASSERT_TRUE(a.Ok(chart));
+    EXPECT_EQ(ATGeschwister, 1);
+}
+
 TEST_F(ChartDialogTest, StyleFiles) {
     // None: an empty box, nothing read.
     ChartDialogState empty = Loaded();

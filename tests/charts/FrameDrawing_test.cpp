@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "ChartFixtures.h"
 #include "PictureSamples.h"
 #include "SettingsSnapshot.h"
+#include "TestEnvironment.h"
 #include "app/Settings.h"
 #include "charts/FrameDrawing.h"
 #include "charts/FramePicture.h"
@@ -521,11 +522,30 @@ TEST_F(FrameDrawingTest, PageChartLines) {
 
 namespace {
 
+// A list made where a freed one stood is another list: nothing kept in the
+// old one may be found for it.
+TEST(ChartPictureStoreTest, AListAtTheAddressOfAFreedOneKeepsNothing) {
+    ChartPictureStore store;
+    std::optional<DisplayList> list(std::in_place);
+    const DisplayList* first = &*list;
+    store.Remember(*list, "person 000000 a.png", list->KeepPicture(TPicture{1, 1, {0xFF000000u}}));
+    EXPECT_EQ(store.Find(*list, "person 000000 a.png"), 0);
+    list.emplace();
+    ASSERT_EQ(&*list, first);
+    EXPECT_EQ(store.Find(*list, "person 000000 a.png"), -1);
+    // A copy is another list as well, and so is one a list was moved from.
+    store.Remember(*list, "k", list->KeepPicture(TPicture{1, 1, {0xFF000000u}}));
+    const DisplayList copy = *list;
+    EXPECT_EQ(store.Find(copy, "k"), -1);
+    const DisplayList moved = std::move(*list);
+    EXPECT_EQ(store.Find(*list, "k"), -1);
+    EXPECT_EQ(store.Find(moved, "k"), -1);
+}
+
 // Person pictures in the square above the text area (margins 10 left and
 // right: a side of 80 picture pixels, 160 on the canvas, from y 840 to 1000).
 TEST_F(FrameDrawingTest, PersonPicturesShrinkOnlyAndAreKeptOnce) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("framedrawing-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const kgtest::TempDir dir;
     const auto write = [&](const std::string& name, const kgtest::Bytes& bytes) {
         std::ofstream(dir / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -564,7 +584,7 @@ TEST_F(FrameDrawingTest, PersonPicturesShrinkOnlyAndAreKeptOnce) {
         Restart();
         run.options.PictureTone = c.tone;
         TPerson* p = Man("Hans");
-        kgfamily::AddMediaEntry(p, c.file, "", dir.string().c_str(), "");
+        kgfamily::AddMediaEntry(p, c.file, "", dir.str().c_str(), "");
         TRahmenData* f = Frame(p, 1, 0);
         TRahmenData* again = Frame(p, 1, 1);
         Draw(f);
@@ -581,7 +601,6 @@ TEST_F(FrameDrawingTest, PersonPicturesShrinkOnlyAndAreKeptOnce) {
         Draw(again);
         EXPECT_EQ(page->PictureCount(), 2u);
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../controls/PagePrinterTestSupport.h"
+#include "PagePrinterTestSupport.h"
 #include "ChartFixtures.h"
 #include "ScopedState.h"
 #include "SettingsSnapshot.h"

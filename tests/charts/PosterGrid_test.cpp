@@ -192,6 +192,100 @@ TEST_F(PosterGridTest, DescendantLineFilters) {
     }
 }
 
+TEST_F(PosterGridTest, LineFollowedDecidesWhosePartnersShow) {
+    TPerson* man = Man("Man", "Meier");
+    TPerson* woman = Woman("Woman", "Meier");
+    TPerson* unknown = Person("Unknown", 0, "Meier");
+    TPerson* nameless = Man("Nameless", "");
+    TPerson* otherName = Man("OtherName", "Vogel");
+    Children(man, nullptr, {Man("Son", "MEIER")});      // same name, other case
+    Children(nullptr, woman, {Woman("Girl", "Krause")}); // another name
+    Children(unknown, nullptr, {Man("Kid", "")});        // a child without name
+    Children(nameless, nullptr, {Man("Child", "")});
+    struct Row {
+        bool nfl;
+        int lines;
+        TPerson* person;
+        bool followed;
+    };
+    const Row rows[] = {
+        {false, 0, woman, true}, // without the option every line is followed
+        {false, 1, otherName, true},
+        {true, 0, man, true},
+        {true, 0, woman, false},
+        {true, 0, unknown, false},
+        {true, 1, man, true},
+        {true, 1, woman, false},
+        {true, 1, unknown, false},
+        {true, 1, nameless, false},
+        {true, 1, otherName, false}, // no children at all
+        {true, 2, woman, true},
+        {true, 2, nameless, true},
+        {true, 3, man, false},       // an unknown rule follows nobody
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(Name(r.person) + " nfl " + std::to_string(r.nfl) + " lines " + std::to_string(r.lines));
+        ChartOptions o;
+        o.STPartnerNFL = r.nfl;
+        o.ZuDruckendeNF = r.lines;
+        EXPECT_EQ(LineFollowed(*r.person, o), r.followed);
+    }
+}
+
+TEST_F(PosterGridTest, DescendantsTheLineRuleLeavesOut) {
+    // Dad and Mum: a son with a son, a daughter Meier with two children
+    // Vogel (one with a child), a daughter Krause without children.
+    TPerson* dad = Man("Dad", "Meier");
+    TPerson* mum = Woman("Mum", "Schulz");
+    TPerson* son = Man("Son", "Meier");
+    TPerson* daughter = Woman("Daughter", "Meier");
+    TPerson* vogel = Man("Vogel", "Vogel");
+    TPerson* v1 = Man("V1", "Vogel");
+    Children(dad, mum, {son, daughter, Woman("Krause", "Krause")});
+    Children(son, nullptr, {Man("Grandson", "Meier")});
+    Children(vogel, daughter, {v1, Woman("V2", "Vogel")});
+    Children(v1, nullptr, {Man("V11", "Vogel")});
+    struct Row {
+        const char* what;
+        TPerson* start;
+        int kind, lines, generations, leftOut;
+    };
+    const Row rows[] = {
+        {"male line from the father", dad, 2, 0, -1, 3},   // the daughter's V1, V2, V11
+        {"male line from the mother", mum, 2, 0, -1, 7},   // all below her: she is nobody's father
+        {"same name", dad, 2, 1, -1, 4},                   // Krause; V1, V2, V11 below Meier
+        {"all lines", mum, 2, 2, -1, 0},
+        {"within three rows", dad, 2, 0, 3, 2},            // V11 stands beyond the limit
+        {"hourglass, male line", dad, 3, 0, -1, 3},
+        {"hourglass from the mother", mum, 3, 0, -1, 7},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ChartOptions o;
+        o.ZuDruckendeNF = r.lines;
+        o.STNichtAlleGen = r.generations > 0;
+        o.STMaxAnzGen = r.generations;
+        const PosterGrid pg = BuildPosterGrid(*r.start, r.kind, o, kF);
+        EXPECT_EQ(pg.DescendantsLeftOut, r.leftOut);
+        ClearPersonMarks();
+    }
+}
+
+TEST_F(PosterGridTest, LeftOutDescendantsInALoopCountOnce) {
+    // B, a daughter's son, is his own grandfather's father: the walk below
+    // the refused daughter comes back to persons it has counted.
+    TPerson* a = Man("A");
+    TPerson* d = Woman("D");
+    TPerson* b = Man("B");
+    Children(a, nullptr, {d});
+    Children(nullptr, d, {b});
+    Children(b, nullptr, {a});
+    ChartOptions o;
+    o.ZuDruckendeNF = 0;
+    const PosterGrid pg = BuildPosterGrid(*a, 2, o, kF);
+    EXPECT_EQ(pg.DescendantsLeftOut, 1); // B; A stands in the chart
+}
+
 TEST_F(PosterGridTest, TwoPartnersPlacedByCommonChildren) {
     TPerson* p = Man("P");
     TPerson* one = Woman("One");

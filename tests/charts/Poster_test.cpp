@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../controls/PagePrinterTestSupport.h"
+#include "PagePrinterTestSupport.h"
 #include "ChartFixtures.h"
 #include "TestEnvironment.h"
 #include "PictureSamples.h"
@@ -382,6 +382,33 @@ TEST_F(PosterTest, ImplexPersonCountedOnceWithItsFrames) {
 // Ten children make row 2 R(F x 10.9) = 10299 px wide: three sheets of
 // 4,760 px overlapping by 236; four rows and the title (112 pt, t = 1189)
 // make the poster R(3768 s + 1189) = 9145 px high: two sheets of 6,816.
+TEST_F(PosterTest, StatusSaysHowManyDescendantsTheLineRuleLeftOut) {
+    LangConstants.push_back(u"XDescendantsLeftOut=%d descendants left out");
+    LangConstants.push_back(u"LineRuleMale=only male lines are followed");
+    ReindexLangConstants();
+    // A woman with three children, one of whom has a son.
+    TPerson* mum = Woman("Mum");
+    TPerson* dad = Man("Dad");
+    TPerson* son = Man("Son");
+    Children(dad, mum, {son, Woman("Ann"), Man("Bob")});
+    Children(son, nullptr, {Man("Kid")});
+    options.layout.ZuDruckendeNF = 0;
+    Descendants(mum);
+    EXPECT_EQ(result.Persons, 1);
+    EXPECT_EQ(result.DescendantsLeftOut, 4);
+    EXPECT_EQ(WideToUtf8(result.Status[1]),
+              "1 person in the chart; 4 descendants left out: only male lines are followed");
+    EXPECT_NE(std::find(view.calls.begin(), view.calls.end(), "2 " + WideToUtf8(result.Status[1])), view.calls.end());
+    // The hourglass's lower half says the same; all lines leave nobody out.
+    Ancestors(mum, 0, 1);
+    EXPECT_EQ(result.DescendantsLeftOut, 4);
+    options.layout.ZuDruckendeNF = 2;
+    Descendants(mum);
+    EXPECT_EQ(result.Persons, 5);
+    EXPECT_EQ(result.DescendantsLeftOut, 0);
+    EXPECT_EQ(WideToUtf8(result.Status[1]), "5 persons in the chart");
+}
+
 TEST_F(PosterTest, SheetCountsInTheStatus) {
     TPerson* roo = Man("Roo");
     std::vector<TPerson*> kids;
@@ -456,6 +483,28 @@ TEST(PosterTexts, StatusTexts) {
     EXPECT_EQ(WideToUtf8(PosterPersonsText(1, 1)), "1 Person");
     EXPECT_EQ(WideToUtf8(PosterPersonsText(1, 2)), "1 Person [2 Rahmen]");
     EXPECT_EQ(WideToUtf8(PosterPersonsText(12, 12)), "12 Personen");
+}
+
+TEST(PosterTexts, DescendantsLeftOutByTheLineRule) {
+    kgtest::ScopedLanguageState language;
+    LangConstants = {u"XDescendantLeftOut=%d descendant left out", u"XDescendantsLeftOut=%d descendants left out",
+                     u"LineRuleMale=only male lines", u"LineRuleSameName=only the same name"};
+    ReindexLangConstants();
+    struct Row {
+        int leftOut, rule;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0, 0, ""},
+        {1, 0, "; 1 descendant left out: only male lines"},
+        {9, 0, "; 9 descendants left out: only male lines"},
+        {2, 1, "; 2 descendants left out: only the same name"},
+        {5, 2, ""}, // all lines: nothing the rule left out
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(WideToUtf8(PosterLeftOutText(r.leftOut, r.rule)), r.text);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 #include "controls/ui/QProgBar.h"
 #include "controls/ui/Win95pie.h"
 

@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 #include "controls/ui/TntLookupEdit.h"
 #include "controls/ui/TntPictureComboBox.h"
 

@@ -2,7 +2,7 @@
 // preview with their size, damaged ones leave it empty, missing files say so;
 // the buttons, the file dialog and drops change the rows.
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 
 #include <QDropEvent>
 #include <QLabel>

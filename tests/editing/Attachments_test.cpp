@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../files/PrivateMount.h"
+#include "PrivateMount.h"
 #include "ScopedState.h"
 #include "SettingsSnapshot.h"
 #include "TestEnvironment.h"

@@ -1,6 +1,6 @@
 // The picture viewer in both modes and the calendar on screen.
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

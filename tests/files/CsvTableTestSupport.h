@@ -22,11 +22,7 @@ namespace csvtest {
 
 inline std::string GoldenTable(const std::string& name) { return kgtest::ReadFileBytes(fftest::GoldenDir() / name); }
 
-inline TPerson* AddPerson(const char* birthName, const char* givenNames, int sex) {
-    TPerson* p = kgfamily::AddPerson(birthName, givenNames);
-    kgfamily::SetSex(p, sex);
-    return p;
-}
+using kgfamily::AddPerson;
 using kgfamily::AddChildEntry;
 using kgfamily::AddMediaEntry;
 using kgfamily::AddPartnerEntry;

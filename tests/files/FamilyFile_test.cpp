@@ -15,7 +15,9 @@
 #include "PrivateMount.h"
 #include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
+#include "FamilyBuilder.h"
 #include "files/FamilyFile.h"
+#include "files/FamilyFileFastWriter.h"
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
@@ -323,28 +325,30 @@ void BuildLargeFamily(int count, const std::string& mediaFolder) {
 }
 
 // The family's bytes as the saver writes them, into memory.
-FamilyFileWriteResult WriteFamilyBytes(std::string& bytes, const std::string& path) {
+FamilyFileWriteResult WriteFamilyBytes(std::string& bytes, const std::string& path,
+                                       FamilyFileWriter writer = FamilyFileWriter::Fast) {
     FileRecordList = FamilyList;
     FileStartPerson = StartPerson.get();
     FileDateSeparator = DateSeparator;
     FileShortDateFormat.assign(ShortDateFormat);
-    const FamilyFileWriteResult result = WriteFamilyFileBytes(bytes, path);
+    const FamilyFileWriteResult result = WriteFamilyFileBytes(bytes, path, writer);
     FileRecordList = nullptr;
     FileStartPerson = nullptr;
     FileShortDateFormat.reset();
     return result;
 }
 
-TEST_F(FamilyFileTest, AFamilyWrittenInPartsByOtherThreadsGivesTheBytesOfTheWriteByOneThread) {
+// The fast writer, alone and with other threads encoding parts of the
+// chain, gives the bytes of the plain one.
+TEST_F(FamilyFileTest, AFamilyWrittenInPartsByOtherThreadsGivesTheBytesOfThePlainWriter) {
     std::filesystem::create_directories(dir_ / "fam" / "pics");
     kgtest::WriteFileBytes(dir_ / "fam" / "pics" / "found.jpg", "x");
     BuildLargeFamily(70000, dir_.str() + "/fam/pics/");
     const std::string path = Path("fam/family.ahn");
 
-    std::string alone;
+    std::string plain;
     {
-        const EncoderThreadsChoice choice(0);
-        const FamilyFileWriteResult result = WriteFamilyBytes(alone, path);
+        const FamilyFileWriteResult result = WriteFamilyBytes(plain, path, FamilyFileWriter::Plain);
         EXPECT_EQ(result.encoderThreads, 0);
         EXPECT_EQ(result.textsShortened, 4);
     }
@@ -352,22 +356,22 @@ TEST_F(FamilyFileTest, AFamilyWrittenInPartsByOtherThreadsGivesTheBytesOfTheWrit
         int threads;
         bool toFile;
     };
-    for (const Case c : {Case{1, false}, Case{3, true}}) {
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{3, true}}) {
         SCOPED_TRACE(c.threads);
         const EncoderThreadsChoice choice(c.threads);
-        std::string parts;
+        std::string fast;
         FamilyFileWriteResult result;
         if (c.toFile) {
             result = fftest::WriteFamily(path);
             ASSERT_EQ(result.code, 0);
-            parts = kgtest::ReadFileBytes(path);
+            fast = kgtest::ReadFileBytes(path);
         } else {
-            result = WriteFamilyBytes(parts, path);
+            result = WriteFamilyBytes(fast, path);
         }
         EXPECT_EQ(result.encoderThreads, c.threads);
         EXPECT_EQ(result.textsShortened, 4);
-        ASSERT_EQ(parts.size(), alone.size());
-        EXPECT_TRUE(parts == alone);
+        ASSERT_EQ(fast.size(), plain.size());
+        EXPECT_TRUE(fast == plain);
     }
     EXPECT_TRUE(WideReferences);
     // A family of a few parts is written by one thread whatever the choice.
@@ -376,6 +380,46 @@ TEST_F(FamilyFileTest, AFamilyWrittenInPartsByOtherThreadsGivesTheBytesOfTheWrit
     const EncoderThreadsChoice choice(3);
     std::string small;
     EXPECT_EQ(WriteFamilyBytes(small, path).encoderThreads, 0);
+}
+
+// The generated families (names, dates, places, relatives known by name
+// only, media, second marriages), in name order as after loading and in the
+// order an import makes them: the fast writer, alone and with other threads,
+// gives the plain writer's bytes.
+TEST_F(FamilyFileTest, TheFastWriterGivesThePlainWritersBytesForTheGeneratedFamilies) {
+    struct Case {
+        const char* name;
+        familygen::Options options;
+        std::vector<int> threads;
+    };
+    familygen::Options imported;
+    imported.persons = 300;
+    imported.seed = 7;
+    imported.order = familygen::ListOrder::Creation;
+    imported.dateWords = true;
+    // Just large enough for the parts of other threads.
+    familygen::Options sorted;
+    sorted.persons = 17000;
+    const Case cases[] = {
+        {"a few hundred as imported", imported, {0, 3}},
+        {"seventeen parts in name order", sorted, {0, 1, 3}},
+    };
+    const std::string path = Path("generated.ahn");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kgfamily::GenerateFamily(c.options);
+        std::string plain;
+        WriteFamilyBytes(plain, path, FamilyFileWriter::Plain);
+        for (const int threads : c.threads) {
+            SCOPED_TRACE(threads);
+            const EncoderThreadsChoice choice(threads);
+            std::string fast;
+            EXPECT_EQ(WriteFamilyBytes(fast, path).encoderThreads, c.options.persons > 16384 ? threads : 0);
+            ASSERT_EQ(fast.size(), plain.size());
+            EXPECT_TRUE(fast == plain);
+        }
+        fftest::ResetFamilyState();
+    }
 }
 
 TEST_F(FamilyFileTest, AFullDiskMidwayThroughAWriteInPartsIsReportedAndLeavesThePreviousFile) {

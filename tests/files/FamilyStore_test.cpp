@@ -105,6 +105,9 @@ TEST_F(FamilyStoreTest, LoadingReplacesTheFamilyAndInstallsItsStartPersonAndDate
     EXPECT_EQ(ShortDateFormat, "dd.MM.yyyy");
     EXPECT_EQ(ModifiedFlag, 0);
     EXPECT_EQ(DeletedPersonCount, 0);
+    // The family's persons are the family's alone: a later read or cleanup must not find them there.
+    EXPECT_EQ(FileRecordList, nullptr);
+    EXPECT_EQ(FileStartPerson, nullptr);
     EXPECT_TRUE(boxes_.Asked().empty());
     ASSERT_EQ(progress_.captions.size(), 1u);
     EXPECT_EQ(progress_.captions[0], u"LoadFile");
@@ -454,6 +457,7 @@ TEST_F(FamilyStoreTest, AFolderAsTargetGivesCouldNotOpenFileInEitherMode) {
         EXPECT_EQ(boxes_.AskedTexts()[0], "CouldNotOpenFile");
         EXPECT_EQ(boxes_.Asked()[0].flags, unsigned(MB_OK | MB_ICONEXCLAMATION));
         EXPECT_TRUE(fs::is_directory(dir_ / "folder.ahn"));
+        EXPECT_EQ(FileRecordList, nullptr);
         EXPECT_EQ(ModifiedFlag, 1);
         EXPECT_TRUE(CurrentFamilyFileName.empty());
     }

@@ -294,6 +294,8 @@ TEST_F(GedcomExportTest, RecordsWithAndWithoutKeptLinesAreWrittenAlike) {
         for (TPerson* p : {f.anna, f.erna, f.named, f.doc}) AddTagValue(p->TagTree, "_KGREF", u"@X@");
         TagTreePtr tree;
         AddTagValue(tree, "_KGREF", u"@F77@");
+        // A family read from a file is married where a line of it says so.
+        AddTagValue(tree, "MARR", u"Y");
         SetPartnerFamilyKey(f.berta, 0, MakePartnershipTagKey(f.berta, f.hans, std::move(tree)).c_str());
         EXPECT_EQ(Export(dialect), plain);
         for (TPerson* p : {f.anna, f.erna, f.named, f.doc}) p->TagTree.reset();
@@ -319,7 +321,7 @@ TEST_F(GedcomExportTest, DatesWithTheLanguagesWordsBecomeQualifiersInEveryKindOf
         {"von 01.02.1850 bis 1860", "FROM 1 FEB 1850 TO 1860"},
         {"nach 1200 v. Chr.", "AFT 1200 B.C."},
         {"12.05.1850", "12 MAY 1850"},
-        {"irgendwann", "irgendwann"},
+        {"irgendwann", "(irgendwann)"},
     };
     for (const Case& c : cases) {
         kgfamily::AddPerson("Schlicht", "Sina", c.stored);

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 #include "GedcomTestSupport.h"
 #include "files/GedcomReport.h"
 #include "files/ui/FileFormHooks.h"

@@ -170,7 +170,8 @@ TEST_F(GedcomImportTest, NamesFillTheNameFields) {
         {"1 NAME Johann Peter /Meier/\n", "Meier", "Johann", "Peter"},
         {"1 NAME Peter /Meier/\n2 GIVN Johann Peter\n", "Meier", "Johann", "_Peter_"},
         {"1 NAME Anna /Berg/\n2 GIVN Maria\n3 TYPE RUF\n", "Berg", "Anna", "_Maria_"},
-        {"1 NAME Anna /Berg/\n2 GIVN Maria\n3 TYPE Ruf\n", "Berg", "Anna", "Maria"},
+        // A GIVN of its own without the call-name mark is kept, not added to the names.
+        {"1 NAME Anna /Berg/\n2 GIVN Maria\n3 TYPE Ruf\n", "Berg", "Anna", ""},
         {"1 NAME Anna /Berg/\n2 SPFX von\n", "(von) Berg", "Anna", ""},
         {"1 NAME Anna /Berg/\n2 NSFX Jr.\n", "Berg (Jr.)", "Anna", ""},
         {"1 NAME /Berg/\n2 SURN Berg\n2 GIVN Anna\n", "Berg", "Anna", ""},
@@ -219,7 +220,8 @@ TEST_F(GedcomImportTest, EventsFillTheirFieldsAndKeepWhatHasNone) {
     EXPECT_STREQ(GetExtraText(a, 0), "rk");
     EXPECT_EQ(a->Occupation.view(), "Baker");
     EXPECT_EQ(gedcomtest::TreeText(a->TagTree.get()),
-              "_KGREF @I1@\n_UID 123\nBIRT\n  _XYZ x\nDEAT Y\nCONF\n  _X c\nOCCU\n  PLAC Ulm\n");
+              "_KGREF @I1@\n_UID 123\nBIRT\n  NOTE born\n    CONT at night\n    _KGTXT born\r\nat night\n  _XYZ x\nDEAT Y\n"
+              "CONF\n  _X c\nOCCU\n  PLAC Ulm\n");
     TPerson* other = nullptr;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
         if (p != a) other = p;

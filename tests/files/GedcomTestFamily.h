@@ -19,12 +19,7 @@ using kgfamily::AddChildEntry;
 using kgfamily::AddMediaEntry;
 using kgfamily::AddPartnerEntry;
 
-// A person at the end of the family list with names and sex code.
-inline TPerson* AddPerson(const char* birthName, const char* givenNames, int sex) {
-    TPerson* p = kgfamily::AddPerson(birthName, givenNames);
-    kgfamily::SetSex(p, sex);
-    return p;
-}
+using kgfamily::AddPerson;
 
 // Parent and child linked both ways.
 inline void LinkChild(TPerson* parent, TPerson* child) {

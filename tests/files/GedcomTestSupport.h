@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/GedcomLineDump.h"
+#include "GedcomLineDump.h"
 #include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "../files/FamilyChainCheck.h"
+#include "FamilyChainCheck.h"
 #include "files/CsvTable.h"
 #include "model/Person.h"
 #include "platform/CodePage.h"

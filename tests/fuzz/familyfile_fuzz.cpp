@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../files/FamilyChainCheck.h"
+#include "FamilyChainCheck.h"
 #include "files/FamilyFile.h"
 #include "files/FamilyFileTrees.h"
 #include "model/Person.h"

@@ -1,4 +1,4 @@
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -84,6 +84,10 @@ TEST_F(AppStartTest, FormsAreCreatedInTheirOrderAndTheFirstShowAppliesTheSetting
 
     MainForm->show();
     EXPECT_TRUE(MainForm->ReadyFlag);
+    // The splash timer was started; the test lets it run out below, not while a
+    // slow machine still translates the forms.
+    ASSERT_TRUE(MainForm->SplashTimer->isActive());
+    MainForm->SplashTimer->start(3600 * 1000);
     EXPECT_TRUE(ui_.Asked().empty()); // the help pages are there: no message
     EXPECT_EQ(CurrentLangName, "Deutsch");
     EXPECT_EQ(LangCode, "de");

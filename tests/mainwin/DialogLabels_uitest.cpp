@@ -1,7 +1,7 @@
 // Every dialog of the program, laid out offscreen at its minimum size in each
 // shipped language: no label, check box or radio button shows less than its
 // whole text.
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

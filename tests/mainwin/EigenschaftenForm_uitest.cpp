@@ -2,7 +2,7 @@
 // edits on OK, leaves everything on Cancel, and every text of the shipped
 // languages reaches a component.
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "../files/FamilyFileTestSupport.h"
+#include "FamilyFileTestSupport.h"
 #include "app/ui/FormTranslation.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"

@@ -1,4 +1,4 @@
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -2,7 +2,7 @@
 // its question when persons exist), the new-family command, and the
 // navigator's call of the sheet.
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 #include "WiringTestSupport.h"
 #include "NavigatorTestSupport.h"
 

@@ -18,7 +18,7 @@
 #include <cmath>
 
 #include "charts/ui/PagePreviewPanel.h"
-#include "../controls/PagePrinterTestSupport.h"
+#include "PagePrinterTestSupport.h"
 #include "OutsideTools.h"
 #include "TestEnvironment.h"
 #include "app/SettingsHooks.h"

@@ -1,6 +1,6 @@
 // The pick dialogs offscreen, answered by scripts: go-to, start person, link
 // target, name search and the person check list.
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 #include "WiringTestSupport.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // shipped frame styles and English texts; a line of fathers to chart, a
 // poster put straight into the chart preview, and the chart dialogs answered.
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 #include "WiringTestSupport.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 
 #include <QCloseEvent>
 #include "controls/ui/QProgBar.h"

@@ -1,6 +1,6 @@
 // Relation entry through the windowed dialogs, offscreen: the navigator's
 // empty father box, the parents dialog's OK check and the children dialog.
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

@@ -2,7 +2,7 @@
 // script: what follows the search on each page and switch, the hit list's
 // buttons, the word-list page's files, and the shipped translations.
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 
 #include <QCheckBox>
 #include <QLabel>

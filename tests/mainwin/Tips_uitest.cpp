@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 #include "app/SettingsHooks.h"
 #include "app/ui/FormTranslation.h"
 #include "controls/ui/TntTips.h"

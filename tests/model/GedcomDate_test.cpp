@@ -161,20 +161,20 @@ TEST_F(GedcomDateTest, DisplayToGedcom) {
         {DMY, "nach 12.1850", "AFT DEC 1850"},
         {DMY, "bis 1860", "TO 1860"},
         {DMY, "von 05.1850 bis 12.06.1860", "FROM MAY 1850 TO 12 JUN 1860"},
-        {DMY, "ca. von 1850 bis 1860", "ABT FROM 1850 TO 1860"},
+        {DMY, "ca. von 1850 bis 1860", "(ca. von 1850 bis 1860)"}, // no date of the grammar: a phrase
         {DMY, "12.05.1850", "12 MAY 1850"},
         {DMY, "05.1850", "MAY 1850"},
         {DMY, "1850", "1850"},
         {DMY, "  12.05.1850  ", "12 MAY 1850"},
         {DMY, "ca.  1850", "ABT 1850"},
-        {DMY, "12. Mai 1850", "12. Mai 1850"},          // a blank no qualifier explains
-        {DMY, "12.05.", "12.05."},                      // no year
-        {DMY, "12.05.18??", "12.05.18??"},              // wildcards
-        {DMY, "18??", "18??"},
-        {DMY, "32.05.1850", "32.05.1850"},
+        {DMY, "12. Mai 1850", "(12. Mai 1850)"},        // a blank no qualifier explains
+        {DMY, "12.05.", "(12 MAY)"},                    // no year
+        {DMY, "12.05.18??", "(12.05.18?\?)"},            // wildcards
+        {DMY, "18??", "(18?\?)"},
+        {DMY, "32.05.1850", "(32.05.1850)"},
         {DMY, "ABT 1850", "ABT 1850"},                  // not a display word
-        {DMY, "verstorben", "verstorben"},
-        {DMY, "12.05.1850 Berlin", "12.05.1850 Berlin"},
+        {DMY, "verstorben", "(verstorben)"},
+        {DMY, "12.05.1850 Berlin", "(12.05.1850 Berlin)"},
         {DMY, "", ""},
         {DMY, "   ", ""},
         {MDY, "ca. 5/12/1850", "ABT 12 MAY 1850"},
@@ -184,10 +184,11 @@ TEST_F(GedcomDateTest, DisplayToGedcom) {
     };
     ForEachRowInItsFormat(rows, [](const Row& r) {
         EXPECT_EQ(WideToUtf8(DisplayDateToGedcom(Utf8ToWide(r.text))), r.gedcom);
-        // The export's shortcut for one-word dates gives the same, and declines the rest.
+        // The export's shortcut for one-word dates gives the same, and declines
+        // the rest and what is no date.
         const std::string_view text = r.text;
         const std::optional<std::string> plain = PlainStoredDateToGedcom(text);
-        const bool oneWord = !text.empty() && text.find(' ') == std::string_view::npos;
+        const bool oneWord = !text.empty() && text.find(' ') == std::string_view::npos && r.gedcom[0] != '(';
         EXPECT_EQ(plain.has_value(), oneWord);
         if (plain) {
             EXPECT_EQ(*plain, r.gedcom);
@@ -221,7 +222,7 @@ TEST_F(GedcomDateTest, ErasAndBlankSeparators) {
     const Row exports[] = {
         {"ABT 1200 B.C.", "ca. 1200B.C."}, {"ABT 1200 B.C.", "ca. 1200 BC"},  {"1150 B.C.", "1150 B.C."},
         {"1150 B.C.", "1150 v.Chr."},        {"1150 B.C.", "1150bc"},          {"12 MAY 1850", "12 MAY 1850"},
-        {"ABC 1150", "ABC 1150"},
+        {"(ABC 1150)", "ABC 1150"},
     };
     for (const Row& r : exports) {
         SCOPED_TRACE(r.display);

@@ -252,6 +252,14 @@ TEST(WideText, SearchAndReplaceIgnoreCase) {
     for (const auto& c : cases) EXPECT_EQ(WideReplaceAllText(c.text, c.oldPart, c.newPart), c.expected);
 }
 
+TEST(WideText, ReplaceKeepsCase) {
+    EXPECT_EQ(WideReplaceText(u"aaaa", u"aa", u"b"), u"bb");
+    EXPECT_EQ(WideReplaceText(u"aaa", u"aa", u"aab"), u"aaba");
+    EXPECT_EQ(WideReplaceText(u"Abc abc", u"abc", u"x"), u"Abc x");
+    EXPECT_EQ(WideReplaceText(u"text", u"", u"x"), u"text");
+    EXPECT_EQ(WideReplaceText(u"", u"a", u"x"), u"");
+}
+
 TEST(WideText, ValuesAndCommaLists) {
     EXPECT_EQ(ValueBeforeSeparator(u"ABT= um ; ca.", u';'), u"um");
     EXPECT_EQ(ValueBeforeSeparator(u" plain ", u';'), u"plain");

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 #include "platform/ui/FileDialogs.h"
 
 namespace {

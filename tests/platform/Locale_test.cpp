@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,30 @@ TEST(LocaleTest, RanksOfKeptAndHandedOverTextsAgree) {
         EXPECT_EQ(LocaleRanksTextW(std::move(handed), c.numbersByValue), c.ranks);
         EXPECT_TRUE(handed.empty());
     }
+}
+
+// The C locale compares code units alone; case and letters must not follow it:
+// there the chosen language collates.
+TEST(LocaleTest, UnderTheCLocaleTheChosenLanguageCollates) {
+    struct Restore {
+        ~Restore() {
+            SetCollationLanguage("en_US");
+            SetCollationLocale("de_DE");
+        }
+    } restore;
+    for (const char* locale : {"C", "C.UTF-8", "POSIX"})
+        for (const char* language : {"de", "en_US"}) {
+            SCOPED_TRACE(std::string(locale) + " " + language);
+            SetCollationLanguage(language);
+            SetCollationLocale(locale);
+            EXPECT_EQ(LocaleCompareTextW(u"Schmidt", u"SCHMIDT"), 0);
+            EXPECT_LT(LocaleCompareW(u"Özdemir", u"Zett"), 0);
+            EXPECT_LT(LocaleCompareW(u"Müller", u"Mylius"), 0);
+            EXPECT_LT(LocaleCompareTextAnsi("\xC4rger", "Zorn"), 0);
+            EXPECT_EQ(LocaleCompareTextAnsi("\xC4RGER", "\xE4rger"), 0);
+            EXPECT_EQ(LocaleRanksTextW({u"Schmidt", u"Zett", u"SCHMIDT", u"schmidt", u"Özdemir"}),
+                      (std::vector<std::uint32_t>{1, 2, 1, 1, 0}));
+        }
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -413,6 +416,53 @@ TEST(SharedBlocksTest, BlocksMadeReadyAheadAreZeroAlignedCountedAndGoBack) {
         }
         EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
     }
+}
+
+// Whether the mapping holding address asked for huge pages (its VmFlags in
+// /proc/self/smaps hold "hg"); nullopt when the mapping is not found.
+std::optional<bool> AskedForHugePages(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        unsigned long long from = 0, to = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> from >> dash >> to && dash == '-') {
+            inside = at >= from && at < to;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            std::istringstream flags(line.substr(8));
+            std::string flag;
+            while (flags >> flag)
+                if (flag == "hg") return true;
+            return false;
+        }
+    }
+    return std::nullopt;
+}
+
+// The first block of a scope is on small pages: a small family pays only for
+// the pages it writes, never for gathering a huge page. The blocks after it
+// ask for huge pages where the system has them.
+TEST(SharedBlocksTest, OnlyTheBlocksAfterTheFirstOfAScopeAskForHugePages) {
+    constexpr std::size_t kPlace = std::size_t{64} << 10;
+    ASSERT_EQ(shared_blocks::LiveBlocks(), 0u);
+    std::vector<void*> places;
+    {
+        const ScopedSharedBlocks blocks;
+        places.push_back(shared_blocks::Place(kPlace, 1));
+        ASSERT_NE(places.back(), nullptr);
+        EXPECT_EQ(AskedForHugePages(places.back()), std::optional<bool>(false));
+        while (shared_blocks::LiveBlocks() == 1) {
+            places.push_back(shared_blocks::Place(kPlace, 1));
+            ASSERT_NE(places.back(), nullptr);
+        }
+        if (std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+            EXPECT_EQ(AskedForHugePages(places.back()), std::optional<bool>(true));
+    }
+    for (const void* place : places) shared_blocks::Release(place);
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
 }
 
 } // namespace

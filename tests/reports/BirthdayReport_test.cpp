@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "../controls/PagePrinterTestSupport.h"
-#include "../files/PrivateMount.h"
+#include "PagePrinterTestSupport.h"
+#include "PrivateMount.h"
 #include "FamilyBuilder.h"
 #include "SettingsSnapshot.h"
 #include "TestEnvironment.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 #include "FamilyBuilder.h"
 #include "app/StandardWarnings.h"
 #include "files/FileCommands.h"

@@ -7,7 +7,7 @@
 #include <regex>
 #include <string>
 
-#include "../files/PrivateMount.h"
+#include "PrivateMount.h"
 #include "FamilyBookSamples.h"
 #include "FamilyBuilder.h"
 #include "PictureSamples.h"

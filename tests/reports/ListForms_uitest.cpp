@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 #include "app/SettingTable.h"
 #include "app/Settings.h"
 #include "app/ui/FormTranslation.h"

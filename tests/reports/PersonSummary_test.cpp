@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../model/ModelTestSupport.h"
+#include "ModelTestSupport.h"
 #include "FamilyBuilder.h"
 #include "app/Settings.h"
 #include "model/PersonDates.h"

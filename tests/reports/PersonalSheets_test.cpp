@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../controls/PagePrinterTestSupport.h"
+#include "PagePrinterTestSupport.h"
 #include "FamilyBuilder.h"
 #include "ListTestSupport.h"
 #include "PictureSamples.h"

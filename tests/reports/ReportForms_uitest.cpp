@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/FrameUiTestSupport.h"
+#include "FrameUiTestSupport.h"
 #include "app/SettingTable.h"
 #include "app/ui/FormTranslation.h"
 #include "app/ui/OptionenForm.h"

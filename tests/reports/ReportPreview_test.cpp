@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../controls/PagePrinterTestSupport.h"
+#include "PagePrinterTestSupport.h"
 #include "reports/ReportGlobals.h"
 #include "reports/ReportPreview.h"
 

@@ -57,6 +57,13 @@ inline TPerson* AddPerson(const char* birthName = nullptr, const char* givenName
 
 inline void SetSex(TPerson* p, int sex) { p->Sex = sex; }
 
+// A new person at the end of the family list with names and sex code.
+inline TPerson* AddPerson(const char* birthName, const char* givenNames, int sex) {
+    TPerson* p = AddPerson(birthName, givenNames);
+    SetSex(p, sex);
+    return p;
+}
+
 // One person per name (birth name and given names both the name), appended in
 // turn: auto [a, b, c] = AddPersons({"A", "B", "C"});
 template <std::size_t N>

@@ -36,6 +36,11 @@ public:
         ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
         ::setenv("XDG_DOCUMENTS_DIR", (home / "Documents").c_str(), 1);
         ::setenv("XDG_PICTURES_DIR", (home / "Pictures").c_str(), 1);
+        // Qt makes a runtime folder in the temporary folder when none is given.
+        const auto runtime = root_ / "runtime";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         // A German Windows installation is the reference machine of the tests.
         SetSystemCodePages(1252, 850);
         SetLocaleDateSettings('.', "dd.MM.yyyy");

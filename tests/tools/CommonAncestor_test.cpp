@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../editing/RelationTestSupport.h"
+#include "RelationTestSupport.h"
 #include "app/Language.h"
 #include "model/Relations.h"
 #include "tools/CommonAncestor.h"

@@ -13,7 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "../editing/RelationTestSupport.h"
+#include "RelationTestSupport.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "files/FamilyFile.h"

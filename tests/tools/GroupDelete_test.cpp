@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../editing/RelationTestSupport.h"
+#include "RelationTestSupport.h"
 #include "app/Language.h"
 #include "tools/GroupDelete.h"
 

@@ -3,8 +3,8 @@
 // the buttons do what the headless road does, and every key of the six form
 // sections of both languages names a component.
 
-#include "../app/FrameUiTestSupport.h"
-#include "../editing/SheetTestSupport.h"
+#include "FrameUiTestSupport.h"
+#include "SheetTestSupport.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -128,7 +128,7 @@ TEST_F(MergeFormsTest, TheReportShowsItsListsAndSavesThem) {
         auto& f = static_cast<TVerschmelzerForm&>(d);
         EXPECT_EQ(f.PageControl1->currentWidget(), f.VerschmolzenTab);
         EXPECT_EQ(Rows(f.VerschmolzenList), QStringList{"[ ] Meier, Anna [1]"});
-        EXPECT_EQ(f.NichtVerschmolzenPersonLabel->text(), "1 " + QString::fromStdU16String(GetLangText("Personsxxx")));
+        EXPECT_EQ(f.NichtVerschmolzenPersonLabel->text(), "1 " + QString::fromStdU16String(GetLangText("Personxxx")));
         EXPECT_EQ(f.ProtokollList->count(), 2);
         EXPECT_TRUE(f.Pruefen->isEnabled());
         ui_.AnswerFileDialog({true, path, 1});

@@ -3,8 +3,8 @@
 // close, the report file, OK opening the sheet on the row, refreshing in
 // place, "NoProblems", stop mode, and the sex question of the repair.
 
-#include "../app/FrameUiTestSupport.h"
-#include "../editing/SheetTestSupport.h"
+#include "FrameUiTestSupport.h"
+#include "SheetTestSupport.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,8 +4,8 @@
 // ImageMagick), the equaliser's dialog, the first-name lists and the
 // picture list.
 
-#include "../app/FrameUiTestSupport.h"
-#include "../editing/SheetTestSupport.h"
+#include "FrameUiTestSupport.h"
+#include "SheetTestSupport.h"
 #include "OutsideTools.h"
 
 #include <QCheckBox>
@@ -440,7 +440,7 @@ TEST_F(StatisticsFormsTest, PictureSearchAsksForAFolderAndReports) {
     ui_.Clear();
     ui_.AnswerFolder(Out("pics"));
     RunPictureSearch();
-    EXPECT_EQ(ui_.AskedTexts(), std::vector<std::string>{"1 pictures or files were found."});
+    EXPECT_EQ(ui_.AskedTexts(), std::vector<std::string>{"1 picture or file was found."});
     EXPECT_NE(ModifiedFlag, 0);
     // Only the navigator's picture box shows the new first picture.
     EXPECT_EQ(tools_.calls, std::vector<std::string>{"picture Karl"});

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "../editing/RelationTestSupport.h"
+#include "RelationTestSupport.h"
 #include "ProgressRecorder.h"
 #include "app/Language.h"
 #include "model/DuplicateTests.h"

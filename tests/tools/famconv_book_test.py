@@ -5,7 +5,7 @@ famconv_book_test.py CHECK FAMCONV FIXTURE CORPUS WORK
 CHECK: variants (no outside program), tidy, links, office, corpus.
 A check whose program is missing exits 77 (skipped) naming the Debian package;
 with CI set in the environment a missing program fails."""
-import glob, os, re, shutil, struct, subprocess, sys
+import glob, os, re, shutil, struct, subprocess, sys, tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from list_checks import expect, failures, need  # noqa: E402
@@ -85,16 +85,25 @@ def tidy(path):
 
 
 def links(start):
-    config = os.path.join(work, "linkcheck.conf")
-    with open(config, "w") as f:
-        f.write("[AnchorCheck]\n")
-    # As root, linkchecker reads as nobody: everything readable.
-    for root, dirs, files in os.walk(work):
-        os.chmod(root, 0o755)
-        for name in files:
-            os.chmod(os.path.join(root, name), 0o644)
-    result = subprocess.run(["linkchecker", "-f", config, "--no-status", "--ignore-url=^mailto:", start],
-                            capture_output=True, text=True)
+    # As root, linkchecker reads as nobody, who may not pass the folders above the build
+    # folder: it checks a readable copy of the site in the temporary folder.
+    copy = tempfile.mkdtemp(prefix="famconv-links-")
+    try:
+        site_copy = os.path.join(copy, "site")
+        shutil.copytree(os.path.dirname(start), site_copy)
+        for root, dirs, files in os.walk(copy):
+            os.chmod(root, 0o755)
+            for name in files:
+                os.chmod(os.path.join(root, name), 0o644)
+        config = os.path.join(copy, "linkcheck.conf")
+        with open(config, "w") as f:
+            f.write("[AnchorCheck]\n")
+        os.chmod(config, 0o644)
+        start_copy = os.path.join(site_copy, os.path.basename(start))
+        result = subprocess.run(["linkchecker", "-f", config, "--no-status", "--ignore-url=^mailto:", start_copy],
+                                capture_output=True, text=True)
+    finally:
+        shutil.rmtree(copy, ignore_errors=True)
     out = result.stdout + result.stderr
     expect(result.returncode == 0, f"linkchecker {start} exited {result.returncode}: {out[-3000:]}")
     expect(re.search(r"\b0 warnings found", out) is not None, f"linkchecker {start}: warnings: {out[-3000:]}")

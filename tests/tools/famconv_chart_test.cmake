@@ -79,3 +79,42 @@ foreach(args "--chart;1;--start;1;--out;${WORK}/keep.txt;--out;${WORK}/keep.pdf;
         message(FATAL_ERROR "famconv ${args}: exit ${rc}, expected 2 and the file kept")
     endif()
 endforeach()
+
+# The user's own frame styles stay visible and untouched; --settings stands in
+# for the settings file alone, and the driver leaves nothing in the temporary folder.
+set(user ${WORK}/home/.config/kinsgrove)
+file(MAKE_DIRECTORY ${user}/Rahmen ${WORK}/tmp)
+file(WRITE ${user}/Rahmen/Eigen.ini "[Mein Rahmen]\r\nRandLinks=21\r\nRandRechts=22\r\nRandOben=23\r\nRandUnten=24\r\n")
+set(userSettings "[Tafel]\nRahmen=Einfach\n")
+file(WRITE ${user}/kinsgrove.ini "${userSettings}")
+file(WRITE ${WORK}/own_style.ini "[Tafel]\r\nRahmen=Mein Rahmen\r\n")
+foreach(settings "--settings;${WORK}/own_style.ini" "")
+    file(REMOVE ${WORK}/own.txt)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp
+                            ${FAMCONV} ${CASES}/chart_family.ged --chart 1 --start @I6@ ${settings} --out ${WORK}/own.txt
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "famconv with the user's frame style (${settings}) failed (${rc}): ${err}")
+    endif()
+    file(READ ${WORK}/own.txt got)
+    # Without --settings the values of an empty settings file: the first style by name.
+    if(settings STREQUAL "")
+        set(style "Abgerundet")
+    else()
+        set(style "Mein Rahmen")
+    endif()
+    if(NOT got MATCHES "\nstyle ${style}\n")
+        message(FATAL_ERROR "famconv ${settings}: not the style ${style}:\n${got}")
+    endif()
+    # Qt's own runtime folder when the session has none is not the driver's.
+    file(GLOB left ${WORK}/tmp/*)
+    list(FILTER left EXCLUDE REGEX "/runtime-[^/]*$")
+    if(left)
+        message(FATAL_ERROR "famconv ${settings} left in the temporary folder: ${left}")
+    endif()
+endforeach()
+file(READ ${user}/kinsgrove.ini kept)
+file(GLOB_RECURSE userFiles RELATIVE ${user} ${user}/*)
+if(NOT kept STREQUAL userSettings OR NOT userFiles STREQUAL "Rahmen/Eigen.ini;kinsgrove.ini")
+    message(FATAL_ERROR "famconv changed the user's folder: ${userFiles}, settings \"${kept}\"")
+endif()

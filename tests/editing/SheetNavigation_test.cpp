@@ -1,7 +1,7 @@
 // Walking the person sheet through the family and a search result, its
 // caption and button states, and deleting the shown person.
 
-#include "../editing/SheetTestSupport.h"
+#include "SheetTestSupport.h"
 #include "SettingsSnapshot.h"
 
 #include "editing/SheetNavigation.h"

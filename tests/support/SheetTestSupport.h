@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../files/FamilyFileTestSupport.h"
+#include "FamilyFileTestSupport.h"
 #include "FamilyBuilder.h"
 #include "app/Language.h"
 #include "app/Settings.h"

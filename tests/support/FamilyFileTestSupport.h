@@ -61,14 +61,8 @@ inline void ResetFamilyState() {
     ClearModified();
 }
 
-// A new person at the end of the family list.
-inline TPerson* AddPerson(const char* birthName, const char* givenNames, int sex) {
-    TPerson* p = kgfamily::AddPerson(birthName, givenNames);
-    kgfamily::SetSex(p, sex);
-    return p;
-}
-
 using kgfamily::AddChildEntry;
+using kgfamily::AddPerson;
 using kgfamily::AddMediaEntry;
 using kgfamily::AddPartnerEntry;
 using kgfamily::AddSiblingEntry;

@@ -3,9 +3,9 @@
 // a popup menu item goes to its entry, and the delete icons remove a link on
 // both sides, which Cancel of the sheet does not bring back.
 
-#include "../app/FrameUiTestSupport.h"
-#include "../editing/RelationTestSupport.h"
-#include "../editing/SheetTestSupport.h"
+#include "FrameUiTestSupport.h"
+#include "RelationTestSupport.h"
+#include "SheetTestSupport.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -18,7 +18,6 @@
 #include "controls/ui/TntPictureComboBox.h"
 #include "editing/ui/BlattForm.h"
 #include "platform/StoredText.h"
-#include "tools/ui/PlausiForm.h"
 
 namespace {
 
@@ -38,7 +37,6 @@ protected:
         fftest::ResetFamilyState();
         InsertPersonInfo = 0; // no question before an entry
         CreateAppForm(BlattForm);
-        CreateAppForm(PlausiForm);
         BlattForm->ShiftHeld = [] { return false; };
     }
     void TearDown() override {

@@ -1,11 +1,10 @@
 // The person sheet on screen: every field goes through its control into the
 // family file, OK on an unchanged person changes nothing, Cancel, Esc and the
-// close box ask nothing and keep only stored edits, the input check keeps the
-// sheet on the person, steps and deletion, and the shipped languages reach
-// every component.
+// close box ask nothing and keep only stored edits, steps and deletion, and
+// the shipped languages reach every component.
 
-#include "../app/FrameUiTestSupport.h"
-#include "../editing/SheetTestSupport.h"
+#include "FrameUiTestSupport.h"
+#include "SheetTestSupport.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -27,7 +26,6 @@
 #include "platform/IniFiles32.h"
 #include "model/Relations.h"
 #include "platform/StoredText.h"
-#include "tools/ui/PlausiForm.h"
 
 namespace {
 
@@ -49,7 +47,6 @@ protected:
         FrameUiTest::SetUp();
         fftest::ResetFamilyState();
         CreateAppForm(BlattForm);
-        CreateAppForm(PlausiForm);
         BlattForm->ShiftHeld = [this] { return shift_; };
     }
     void TearDown() override {
@@ -215,70 +212,6 @@ TEST_F(BlattFormTest, CancelEscAndTheCloseBoxAskNothingAndKeepOnlyStoredEdits) {
     }
 }
 
-TEST_F(BlattFormTest, TheInputCheckKeepsTheSheetOnThePersonUntilIgnored) {
-    sheettest::ScopedSheetSettings on(1, 0, 1);
-    host_.check = [](TPerson* p) { return RunInputCheck(p); };
-    TPerson* p = kgfamily::AddPerson("Berger", "Anna");
-    CurrentPerson = p;
-    QStringList seen;
-    EXPECT_EQ(Open([&](TBlattForm& form) {
-                  Type(form.vGebDatum, "31.02.1900");
-                  ui_.Answer([&](QDialog& d) {
-                      auto& plausi = static_cast<TPlausiForm&>(d);
-                      seen << plausi.OK->text() << plausi.Abbruch->text() << plausi.PersonenMemo->toPlainText();
-                      EXPECT_TRUE(plausi.PlausiOption->isVisibleTo(&plausi));
-                      plausi.OK->click(); // "Back"
-                  });
-                  form.SBtnOK->click();
-                  EXPECT_TRUE(form.isVisible());
-                  EXPECT_EQ(form.vGebDatum->text(), "31.02.1900");
-                  EXPECT_EQ(CurrentPerson.get(), p);
-                  ui_.AnswerButton(QStringLiteral("_Abbruch")); // "Ignore"
-                  form.SBtnOK->click();
-              }),
-              1);
-    ASSERT_EQ(seen.size(), 3);
-    EXPECT_EQ(seen[0], QString::fromStdU16String(GetLangText("Back")));
-    EXPECT_EQ(seen[1], QString::fromStdU16String(GetLangText("Ignore")));
-    EXPECT_EQ(seen[2], QString::fromStdU16String(GetLangText("InvalidBirthday")) + " [31.02.1900].");
-    EXPECT_STREQ(GetText(p, 2), "31.02.1900");
-    EXPECT_EQ(PlausiForm->State.inputCheckMode, 0);
-}
-
-TEST_F(BlattFormTest, EscapeAfterTheInputChecksBackIsCancelAndStoresNothingMore) {
-    sheettest::ScopedSheetSettings on(1, 0, 1);
-    host_.check = [](TPerson* p) { return RunInputCheck(p); };
-    TPerson* p = kgfamily::AddPerson("Berger", "Anna");
-    p->BirthPlace = OwnedText("Wien");
-    CurrentPerson = p;
-    const auto key = [](QWidget* w, int k) {
-        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-    };
-    EXPECT_EQ(Open([&](TBlattForm& form) {
-                  Type(form.vGebDatum, "31.02.1850");
-                  ui_.Answer([](QDialog& d) { static_cast<TPlausiForm&>(d).OK->click(); }); // "Back"
-                  form.SBtnOK->click();
-                  ASSERT_TRUE(form.isVisible());
-                  // Edits after "Back"; Esc in a look-up edit first restores its text, then cancels.
-                  Type(form.vBeruf, "Schmied");
-                  QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
-                  QApplication::sendEvent(form.vGebOrt, &in);
-                  Type(form.vGebOrt, "Graz");
-                  key(form.vGebOrt, Qt::Key_Escape);
-                  EXPECT_TRUE(form.isVisible());
-                  EXPECT_EQ(form.vGebOrt->text(), "Wien");
-                  key(form.vGebOrt, Qt::Key_Escape);
-                  EXPECT_FALSE(form.isVisible());
-              }),
-              2);
-    EXPECT_EQ(ui_.Shown(), (QStringList{"BlattForm", "PlausiForm"})); // no store and no check on the way out
-    EXPECT_STREQ(GetText(p, 3), "Wien");
-    EXPECT_EQ(GetText(p, 4), nullptr);
-    // OK stored the date before the check; "Back" only keeps the sheet on the person.
-    EXPECT_STREQ(GetText(p, 2), "31.02.1850");
-}
-
 TEST_F(BlattFormTest, ANewPersonIsInsertedAndABlankOneNotKept) {
     TPerson* a = kgfamily::AddPerson("Zander", "Zoe");
     host_.centre = a;
@@ -380,18 +313,15 @@ TEST_F(BlattFormTest, TheShippedLanguagesTranslateEveryComponent) {
         SCOPED_TRACE(language);
         CopyShippedLang(language);
         ApplyLanguage(language);
-        for (const char* formName : {"BlattForm", "PlausiForm"}) {
-            TIniFile32 file((tmp_ / "prog" / (std::string(language) + ".lng")).string());
-            std::vector<WideString> keys;
-            ReadIniSectionW(file, formName, keys);
-            ASSERT_FALSE(keys.empty());
-            QWidget* form = std::string(formName) == "BlattForm" ? static_cast<QWidget*>(BlattForm) : PlausiForm;
-            for (const WideString& line : keys) {
-                QString key = QString::fromStdU16String(line.substr(0, line.find(u'=')));
-                if (key == "$CAPTION") continue;
-                key = key.section(QLatin1Char('.'), 0, 0);
-                EXPECT_NE(form->findChild<QObject*>(key), nullptr) << key.toStdString();
-            }
+        TIniFile32 file((tmp_ / "prog" / (std::string(language) + ".lng")).string());
+        std::vector<WideString> keys;
+        ReadIniSectionW(file, "BlattForm", keys);
+        ASSERT_FALSE(keys.empty());
+        for (const WideString& line : keys) {
+            QString key = QString::fromStdU16String(line.substr(0, line.find(u'=')));
+            if (key == "$CAPTION") continue;
+            key = key.section(QLatin1Char('.'), 0, 0);
+            EXPECT_NE(BlattForm->findChild<QObject*>(key), nullptr) << key.toStdString();
         }
     }
     EXPECT_EQ(Form().PageControlMain->tabText(PageBilder), "Bilder/Dateien");

@@ -1,0 +1,345 @@
+// Other programs' GEDCOM structures that the persons' fields do not hold:
+// read, they are kept where they stood, and written back there, so that an
+// export loses no person, event, citation or link and invents nothing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GedcomExportChecks.h"
+#include "GedcomTestFamily.h"
+#include "GedcomTestSupport.h"
+#include "SettingsSnapshot.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
+#include "files/GedcomReport.h"
+#include "model/Media.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "platform/ScriptedUi.h"
+
+namespace keptstructures {
+
+const std::string kHead = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n";
+
+class GedcomKeptStructuresTest : public ::testing::Test {
+protected:
+    kgtest::ScopedSettings settings_;
+    gedcomtest::ScopedEnglishTexts texts_;
+    ScriptedUi ui_;
+    void TearDown() override { gedcomtest::ClearImportedFamily(); }
+
+    static bool Import(const std::string& bytes) {
+        gedcomtest::ClearImportedFamily();
+        ClearImportReport();
+        GedcomImportOptions o;
+        o.mode = GedcomImportReplaceTo;
+        o.bytes = bytes;
+        return ReadGedcomImport(o).code == 1;
+    }
+    // The records of a file read and written again.
+    static std::string ReExport(const std::string& records) {
+        EXPECT_TRUE(Import(kHead + records + "0 TRLR\n"));
+        return gedexport::Export(GedcomDialect551);
+    }
+    // Export, import, export writes the same file.
+    static void ExpectFixedPoint(const std::string& first) {
+        ASSERT_TRUE(Import(first));
+        EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
+    }
+    static TPerson* ByGiven(std::string_view given) {
+        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
+            if (p->GivenNames.view() == given) return p;
+        return nullptr;
+    }
+    static int PersonCount() {
+        int n = 0;
+        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) ++n;
+        return n;
+    }
+};
+
+// The reference the last export gave the person.
+std::string PersonRef(const TPerson* p) { return "@I" + std::to_string(p->WorkNumber) + "@"; }
+
+std::size_t Count(const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+// The record of the export that begins with the line given, up to the next record.
+std::string Record(const std::string& file, const std::string& firstLine) {
+    const std::size_t at = file.find(firstLine + "\r\n");
+    if (at == std::string::npos) return {};
+    const std::size_t end = file.find("\r\n0 ", at);
+    return file.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+}
+
+// A CONC or CONT at the level of the line it follows continues that line,
+// with a finding in the report; no record of the export begins with one, so
+// that a reader keeps every person.
+TEST_F(GedcomKeptStructuresTest, AContinuationAtTheWrongLevelContinuesItsLine) {
+    const std::string file = ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE First line\n1 CONC  continued\n"
+                                      "1 CONT second\n0 @I2@ INDI\n1 NAME Bert /Berg/\n1 OCCU Smith\n1 CONC y\n");
+    TPerson* anna = ByGiven("Anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->Notes.view(), "First line continued\r\nsecond");
+    ASSERT_NE(ByGiven("Bert"), nullptr);
+    EXPECT_EQ(ByGiven("Bert")->Occupation.view(), "Smith");
+    bool found = false;
+    for (const WideString& item : ImportReport.SonstigesList) found = found || item.find(u"CONC") != WideString::npos;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Count(file, "INDI\r\n1 CONC"), 0u) << file;
+    EXPECT_EQ(Count(file, "INDI\r\n1 CONT"), 0u) << file;
+    EXPECT_NE(file.find("1 NOTE First line continued\r\n2 CONT second\r\n"), std::string::npos) << file;
+    ExpectFixedPoint(file);
+    EXPECT_EQ(PersonCount(), 2);
+}
+
+// Lines below a person's NOTE or SOUR (a citation of the note) come back
+// under it, with its text, and the text is written once.
+TEST_F(GedcomKeptStructuresTest, LinesBelowAPersonsNoteStayUnderIt) {
+    const std::string file =
+        ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE Text\n2 CONT more\n2 SOUR @S1@\n3 PAGE p. 7\n"
+                 "1 SOUR Church book\n2 PAGE 12\n1 NOTE Plain\n0 @S1@ SOUR\n1 TITL Register\n");
+    TPerson* anna = ByGiven("Anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->Notes.view(), "Text\r\nmore\r\nPlain");
+    EXPECT_EQ(anna->Sources.view(), "Church book");
+    const std::string record = Record(file, "0 @I1@ INDI");
+    EXPECT_NE(record.find("1 NOTE Text\r\n2 CONT more\r\n2 SOUR @S1@\r\n3 PAGE p. 7\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("1 SOUR Church book\r\n2 PAGE 12\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("1 NOTE Plain\r\n"), std::string::npos) << record;
+    EXPECT_EQ(Count(record, "1 NOTE"), 2u) << record;
+    EXPECT_EQ(Count(record, "Text"), 1u) << record;
+    EXPECT_EQ(Count(record, "Church book"), 1u) << record;
+    ExpectFixedPoint(file);
+}
+
+} // namespace keptstructures
+
+namespace keptstructures {
+
+// A citation and a note of an event stay under the event with their
+// pointer, page, quality and picture; the person's sources and notes show
+// their texts as before, and the export writes them once.
+TEST_F(GedcomKeptStructuresTest, CitationsAndNotesStayOnTheirEvent) {
+    const std::string file = ReExport(
+        "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 BIRT\n2 DATE 1 JAN 1900\n2 SOUR @S1@\n3 PAGE folio 12\n3 QUAY 2\n"
+        "3 OBJE @M1@\n2 NOTE born at home\n3 CONT early\n1 DEAT\n2 SOUR @S1@\n3 PAGE folio 80\n"
+        "1 NOTE Own note\n0 @S1@ SOUR\n1 TITL Parish register\n0 @M1@ OBJE\n1 FILE scan.jpg\n");
+    TPerson* anna = ByGiven("Anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->Sources.view(), "Parish register\r\nfolio 12\r\n2\r\nParish register\r\nfolio 80");
+    EXPECT_EQ(anna->Notes.view(), "born at home\r\nearly\r\nOwn note");
+    const std::string record = Record(file, "0 @I1@ INDI");
+    EXPECT_NE(record.find("1 BIRT\r\n2 SOUR @S1@\r\n3 PAGE folio 12\r\n3 QUAY 2\r\n3 OBJE @"), std::string::npos) << file;
+    EXPECT_NE(record.find("2 NOTE born at home\r\n3 CONT early\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("1 DEAT\r\n2 SOUR @S1@\r\n3 PAGE folio 80\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("1 NOTE Own note\r\n"), std::string::npos) << record;
+    EXPECT_EQ(Count(record, "Parish register"), 0u) << record;
+    EXPECT_EQ(Count(record, "1 SOUR"), 0u) << record;
+    EXPECT_EQ(Count(record, "born at home"), 1u) << record;
+    EXPECT_EQ(Count(file, "0 @S1@ SOUR"), 1u) << file;
+    ExpectFixedPoint(file);
+}
+
+} // namespace keptstructures
+
+namespace keptstructures {
+
+// A family is written married only where the file said so or the couple was
+// entered here: no marriage is invented for a family read without one.
+TEST_F(GedcomKeptStructuresTest, OnlyAKnownMarriageIsWritten) {
+    struct Row {
+        const char* name;
+        const char* familyLines;
+        const char* expected; // the family record after its member lines
+    } rows[] = {
+        {"no marriage line", "", "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n"},
+        {"a bare marriage", "1 MARR\n", "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 MARR\r\n"},
+        {"a bare marriage among kept lines", "1 _UID u1\n1 MARR\n1 _X x\n",
+         "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 _UID u1\r\n1 MARR\r\n1 _X x\r\n"},
+        {"a marriage said with Y", "1 MARR Y\n", "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 MARR Y\r\n"},
+        {"a dated marriage", "1 MARR\n2 DATE 1900\n", "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 MARR\r\n2 DATE 1900\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(std::string("0 @I1@ INDI\n1 NAME Hans /Berg/\n1 SEX M\n0 @I2@ INDI\n"
+                                                      "1 NAME Eva /Ost/\n1 SEX F\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n") +
+                                          row.familyLines);
+        const std::string record = Record(file, "0 @F1@ FAM");
+        EXPECT_EQ(record, row.expected) << file;
+        ExpectFixedPoint(file);
+    }
+    // A couple entered in the program is married.
+    gedcomtest::ClearImportedFamily();
+    TPerson* a = gedtest::AddPerson("Berg", "Hans", 1);
+    TPerson* b = gedtest::AddPerson("Ost", "Eva", 2);
+    gedtest::AddPartnerEntry(a, nullptr, nullptr, nullptr, b);
+    gedtest::AddPartnerEntry(b, nullptr, nullptr, nullptr, a);
+    OriginatorText = "X";
+    EXPECT_NE(gedexport::Export(GedcomDialect551).find("1 WIFE @I2@\r\n1 MARR Y\r\n"), std::string::npos);
+}
+
+} // namespace keptstructures
+
+namespace keptstructures {
+
+// The first event of a kind fills the fields; a bare event, a further event
+// of the kind, a baptism read as BAPM and the lines under RELI come back as
+// they came.
+TEST_F(GedcomKeptStructuresTest, NoEventIsLostOrMixed) {
+    struct Row {
+        const char* name;
+        const char* lines;
+        std::vector<const char*> written; // pieces of the person's record, in this order
+    } rows[] = {
+        {"bare death and birth", "1 BIRT\n1 DEAT\n", {"1 BIRT\r\n", "1 DEAT\r\n"}},
+        {"a second birth", "1 BIRT\n2 DATE 1900\n2 PLAC Ulm\n1 BIRT\n2 DATE 1901\n",
+         {"1 BIRT\r\n2 DATE 1900\r\n2 PLAC Ulm\r\n1 BIRT\r\n2 DATE 1901\r\n"}},
+        {"a second birth after kept lines", "1 BIRT\n2 DATE 1900\n1 _UID u\n1 BIRT\n2 PLAC Rom\n",
+         {"1 _UID u\r\n1 BIRT\r\n2 DATE 1900\r\n1 BIRT\r\n2 PLAC Rom\r\n"}},
+        {"a baptism", "1 BAPM\n2 DATE 1900\n2 PLAC Ulm\n", {"1 BAPM\r\n2 DATE 1900\r\n2 PLAC Ulm\r\n"}},
+        {"a christening and a baptism", "1 CHR\n2 DATE 1900\n1 BAPM\n2 DATE 1901\n",
+         {"1 CHR\r\n2 DATE 1900\r\n1 BAPM\r\n2 DATE 1901\r\n"}},
+        {"lines under the religion", "1 RELI Catholic\n2 DATE 1920\n2 SOUR @S1@\n",
+         {"1 RELI Catholic\r\n2 DATE 1920\r\n2 SOUR @S1@\r\n"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(std::string("0 @I1@ INDI\n1 NAME Anna /Berg/\n") + row.lines +
+                                          "0 @S1@ SOUR\n1 TITL Register\n");
+        const std::string record = Record(file, "0 @I1@ INDI");
+        std::size_t from = 0;
+        for (const char* piece : row.written) {
+            const std::size_t at = record.find(piece, from);
+            EXPECT_NE(at, std::string::npos) << piece << "\n" << record;
+            if (at != std::string::npos) from = at + 1;
+        }
+        ExpectFixedPoint(file);
+    }
+    // The fields hold the first event's data, whole.
+    ASSERT_TRUE(Import(kHead + "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 BIRT\n2 DATE 1900\n1 BIRT\n2 DATE 1901\n2 PLAC Rom\n"
+                               "1 BAPM\n2 PLAC Ulm\n0 TRLR\n"));
+    TPerson* anna = ByGiven("Anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->BirthDate.view(), "1900");
+    EXPECT_EQ(anna->BirthPlace.view(), "");
+    EXPECT_STREQ(GetExtraText(anna, 3), "Ulm");
+}
+
+} // namespace keptstructures
+
+namespace keptstructures {
+
+// A family without spouses stays a family record with every line and its
+// children's links; a child whose record is missing keeps its family one.
+TEST_F(GedcomKeptStructuresTest, FamiliesStayAsTheyWere) {
+    struct Row {
+        const char* name;
+        const char* lines;
+        std::vector<const char*> written;
+        std::vector<const char*> absent;
+    } rows[] = {
+        {"children without parents",
+         "0 @I2@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F9@\n0 @F9@ FAM\n1 MARR Y\n1 CHIL @I2@\n",
+         {"0 @K1@ FAM\r\n1 MARR Y\r\n1 CHIL @I1@\r\n", "1 FAMC @K1@\r\n"},
+         {"_FAM"}},
+        {"no member at all", "0 @I2@ INDI\n1 NAME Kind /Berg/\n0 @F1@ FAM\n1 MARR\n2 DATE 1900\n2 PLAC Ulm\n",
+         {"0 @K1@ FAM\r\n1 MARR\r\n2 DATE 1900\r\n2 PLAC Ulm\r\n"},
+         {"_FAM"}},
+        {"a child whose record is missing",
+         "0 @I1@ INDI\n1 NAME Hans /Berg/\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I9@\n1 CHIL @I2@\n",
+         {"FAM\r\n1 HUSB @I2@\r\n1 CHIL @I1@\r\n1 CHIL @I3@\r\n"},
+         {"FAM\r\n1 CHIL"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(row.lines);
+        for (const char* piece : row.written) EXPECT_NE(file.find(piece), std::string::npos) << piece << "\n" << file;
+        for (const char* piece : row.absent) EXPECT_EQ(file.find(piece), std::string::npos) << piece << "\n" << file;
+        EXPECT_EQ(Count(file, " FAM\r\n"), 1u) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
+} // namespace keptstructures
+
+namespace keptstructures {
+
+// A child with a birth family and an adoptive one keeps both links with
+// their lines; its father and mother are those by birth, whatever the order
+// of the records, and no parent of one family is paired with one of the other.
+TEST_F(GedcomKeptStructuresTest, EveryParentFamilyIsKeptAndNoneMixed) {
+    const std::string persons =
+        "0 @I1@ INDI\n1 NAME Vater /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME Mutter /Berg/\n1 SEX F\n"
+        "0 @I3@ INDI\n1 NAME Adoptiv /Ost/\n1 SEX F\n0 @I4@ INDI\n1 NAME Kind /Berg/\n"
+        "1 FAMC @F1@\n2 PEDI birth\n1 FAMC @F2@\n2 PEDI adopted\n";
+    const std::string birth = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I4@\n";
+    const std::string adoptive = "0 @F2@ FAM\n1 WIFE @I3@\n1 CHIL @I4@\n";
+    struct Row {
+        const char* name;
+        std::string records;
+    } rows[] = {{"birth family first", persons + birth + adoptive}, {"adoptive family first", persons + adoptive + birth}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(row.records);
+        const std::string adoptiveRef = PersonRef(ByGiven("Adoptiv")), childRef = PersonRef(ByGiven("Kind"));
+        TPerson* kind = nullptr;
+        ASSERT_TRUE(Import(file));
+        kind = ByGiven("Kind");
+        ASSERT_NE(kind, nullptr);
+        ASSERT_NE(kind->Father, nullptr);
+        ASSERT_NE(kind->Mother, nullptr);
+        EXPECT_EQ(kind->Father->GivenNames.view(), "Vater");
+        EXPECT_EQ(kind->Mother->GivenNames.view(), "Mutter");
+        const std::size_t name = file.find("1 NAME Kind /Berg/");
+        ASSERT_NE(name, std::string::npos);
+        const std::size_t start = file.rfind("\r\n0 ", name) + 2;
+        const std::string record = file.substr(start, file.find("\r\n0 ", name) + 2 - start);
+        EXPECT_EQ(Count(record, "1 FAMC"), 2u) << file;
+        EXPECT_NE(record.find("2 PEDI birth"), std::string::npos) << file;
+        EXPECT_NE(record.find("2 PEDI adopted"), std::string::npos) << file;
+        // The adoptive mother's family holds the child; no family pairs her with the father.
+        EXPECT_NE(file.find("1 WIFE " + adoptiveRef + "\r\n1 CHIL " + childRef + "\r\n"), std::string::npos) << file;
+        EXPECT_EQ(Count(file, "1 WIFE " + adoptiveRef), 1u) << file;
+        EXPECT_EQ(Count(file, " FAM\r\n"), 2u) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
+} // namespace keptstructures
+
+namespace keptstructures {
+
+// A family's and an event's pictures come back on their family and event
+// with their FILE, and a FORM the file's name does not tell is kept; the
+// persons still show them.
+TEST_F(GedcomKeptStructuresTest, PicturesStayWhereTheyWere) {
+    const std::string file = ReExport(
+        "0 @I1@ INDI\n1 NAME Hans /Berg/\n1 SEX M\n1 BIRT\n2 DATE 1900\n2 OBJE\n3 FILE birth.jpg\n"
+        "1 OBJE\n2 FILE lisa@school.edu\n3 FORM URL\n0 @I2@ INDI\n1 NAME Eva /Ost/\n1 SEX F\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1920\n1 OBJE\n2 FILE wedding.jpg\n3 FORM jpg\n"
+        "2 TITL Wedding day\n");
+    TPerson* hans = ByGiven("Hans");
+    ASSERT_NE(hans, nullptr);
+    EXPECT_EQ(GetMediaCount(hans), 3);
+    EXPECT_EQ(GetMediaCount(ByGiven("Eva")), 1);
+    const std::string hansRecord = Record(file, "0 @I1@ INDI");
+    EXPECT_NE(hansRecord.find("1 BIRT\r\n2 OBJE\r\n3 FILE birth.jpg\r\n"), std::string::npos) << file;
+    EXPECT_NE(hansRecord.find("1 OBJE\r\n2 FILE lisa@@school.edu\r\n3 FORM URL\r\n"), std::string::npos) << file;
+    EXPECT_EQ(Count(hansRecord, "wedding.jpg"), 0u) << file;
+    EXPECT_EQ(Count(hansRecord, "MARR"), 0u) << file;
+    EXPECT_EQ(Count(Record(file, "0 @I2@ INDI"), "OBJE"), 0u) << file;
+    EXPECT_NE(Record(file, "0 @F1@ FAM").find("1 OBJE\r\n2 FILE wedding.jpg\r\n3 FORM jpg\r\n2 TITL Wedding day\r\n"),
+              std::string::npos)
+        << file;
+    EXPECT_EQ(Count(file, "1 OBJE\r\n") + Count(file, "2 OBJE\r\n"), Count(file, "2 FILE ") + Count(file, "3 FILE "));
+    ExpectFixedPoint(file);
+}
+
+} // namespace keptstructures

@@ -1,0 +1,263 @@
+// What other programs read back of an export: eras, name pieces, dates, the
+// header's place form, the submitter, the structure and the file's encoding,
+// each from a small file of its own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GedcomExportChecks.h"
+#include "GedcomTestSupport.h"
+#include "TestEnvironment.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomExport.h"
+#include "files/GedcomImport.h"
+#include "model/GedcomDate.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kReadBackHead = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 SUBM @U1@\n"
+                                  "0 @U1@ SUBM\n1 NAME Tester\n";
+
+std::vector<std::string> LinesOf(const std::string& file) {
+    std::vector<std::string> out;
+    std::istringstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The lines of the record that begins with start ("0 @I1@ INDI") or holds the line has.
+std::vector<std::string> RecordWith(const std::string& file, const std::string& has) {
+    std::vector<std::string> record;
+    std::vector<std::string> found;
+    auto close = [&] {
+        if (std::find(record.begin(), record.end(), has) != record.end()) found = record;
+        record.clear();
+    };
+    for (const std::string& line : LinesOf(file)) {
+        if (line.rfind("0 ", 0) == 0) close();
+        record.push_back(line);
+    }
+    close();
+    return found;
+}
+
+int Counted(const std::vector<std::string>& lines, const std::string& start) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
+}
+
+TPerson* PersonNamed(const char* given) {
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
+        if (p->GivenNames.view() == given) return p;
+    return nullptr;
+}
+
+class GedcomReadBackTest : public ::testing::Test {
+protected:
+    void TearDown() override { gedcomtest::ClearImportedFamily(); }
+
+    static GedcomImportResult ImportBytes(const std::string& bytes) {
+        gedcomtest::ClearImportedFamily();
+        GedcomImportOptions o;
+        o.mode = GedcomImportReplaceTo;
+        o.bytes = bytes;
+        return ReadGedcomImport(o);
+    }
+    static void Import(const std::string& records) {
+        ASSERT_EQ(ImportBytes(kReadBackHead + records + "0 TRLR\n").code, 1);
+    }
+    // Export, import that, export again: the same file.
+    static void ExpectFixedPoint(const std::string& file) {
+        ASSERT_EQ(ImportBytes(file).code, 1);
+        EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+    }
+
+    gedcomtest::ScopedEnglishTexts texts_;
+    ScriptedUi ui_;
+    kgtest::TempDir dir_;
+};
+
+// Every spelling of the era that other programs write is read as the era,
+// as "B.C." is: the date shows and comes back the same way.
+TEST_F(GedcomReadBackTest, ErasAreReadInEverySpelling) {
+    const struct {
+        const char* value;
+        const char* same; // the spelling the import has always read
+    } cases[] = {
+        {"356B.C.", "356 B.C."}, {"356 BC", "356 B.C."},        {"356BC", "356 B.C."},
+        {"356 B.C", "356 B.C."}, {"356 BCE", "356 B.C."},       {"356bce", "356 B.C."},
+        {"ABT 970 BC", "ABT 970 B.C."}, {"BEF 12 BCE", "BEF 12 B.C."}, {"10 MAR 44 BC", "10 MAR 44 B.C."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Import(std::string("0 @I1@ INDI\n1 NAME Cato /Alt/\n1 BIRT\n2 DATE ") + c.same + "\n");
+        ASSERT_NE(PersonNamed("Cato"), nullptr);
+        const std::string expected = PersonNamed("Cato")->BirthDate.str();
+        Import(std::string("0 @I1@ INDI\n1 NAME Cato /Alt/\n1 BIRT\n2 DATE ") + c.value + "\n");
+        ASSERT_NE(PersonNamed("Cato"), nullptr);
+        EXPECT_EQ(PersonNamed("Cato")->BirthDate.str(), expected);
+        const std::vector<std::string> record = RecordWith(gedexport::Export(GedcomDialect551), "1 NAME Cato /Alt/");
+        EXPECT_EQ(Counted(record, std::string("2 DATE ") + c.same), 1);
+    }
+    // Words that only end in the letters are no era.
+    Import("0 @I1@ INDI\n1 NAME Cato /Alt/\n1 BIRT\n2 DATE 1850 ABC\n");
+    EXPECT_EQ(PersonNamed("Cato")->BirthDate.view(), "1850 ABC");
+}
+
+// A name suffix and a given-name piece of its own come back as they came;
+// the program shows the suffix with the birth name as before.
+TEST_F(GedcomReadBackTest, NamePiecesComeBackAsGiven) {
+    Import("0 @I1@ INDI\n1 NAME Anna /Beispiel/\n2 NSFX Jr.\n"
+           "0 @I2@ INDI\n1 NAME Berta Maria /Beispiel/\n2 GIVN Anni\n"
+           "0 @I3@ INDI\n1 NAME Carl Otto /Beispiel/\n2 GIVN Carl Otto\n");
+    TPerson* anna = PersonNamed("Anna");
+    TPerson* berta = PersonNamed("Berta");
+    ASSERT_NE(anna, nullptr);
+    ASSERT_NE(berta, nullptr);
+    EXPECT_EQ(anna->BirthName.view(), "Beispiel (Jr.)");
+    EXPECT_EQ(berta->SecondGivenNames.view(), "Maria");
+    const std::string file = gedexport::Export(GedcomDialect551);
+    const std::vector<std::string> a = RecordWith(file, "1 NAME Anna /Beispiel/");
+    ASSERT_FALSE(a.empty()) << file;
+    EXPECT_EQ(Counted(a, "2 NSFX Jr."), 1);
+    EXPECT_EQ(Counted(a, "2 SURN Beispiel"), 1);
+    EXPECT_EQ(Counted(a, "2 SURN"), 1);
+    const std::vector<std::string> b = RecordWith(file, "1 NAME Berta Maria /Beispiel/");
+    ASSERT_FALSE(b.empty()) << file;
+    EXPECT_EQ(Counted(b, "2 GIVN Anni"), 1);
+    EXPECT_EQ(Counted(b, "2 GIVN"), 1);
+    // A GIVN that holds the NAME's given names is still theirs.
+    const std::vector<std::string> c = RecordWith(file, "1 NAME Carl Otto /Beispiel/");
+    EXPECT_EQ(Counted(c, "2 GIVN Carl Otto"), 1) << file;
+    ExpectFixedPoint(file);
+
+    // A suffix the user took off the birth name is not written back.
+    Import("0 @I1@ INDI\n1 NAME Anna /Beispiel/\n2 NSFX Jr.\n");
+    PersonNamed("Anna")->BirthName.assign("Muster");
+    const std::vector<std::string> changed = RecordWith(gedexport::Export(GedcomDialect551), "1 NAME Anna /Muster/");
+    ASSERT_FALSE(changed.empty());
+    EXPECT_EQ(Counted(changed, "2 NSFX"), 0);
+}
+
+// Every date the export writes is one of the grammar or a date phrase, and
+// comes back as it went.
+TEST_F(GedcomReadBackTest, EveryDateWrittenIsADateOrAPhrase) {
+    const struct {
+        const char* value;
+        const char* written;
+    } cases[] = {
+        {"@#DJULIAN@ 24 APR 1827", "@#DJULIAN@ 24 APR 1827"},
+        {"ABT @#DJULIAN@ 1709", "ABT @#DJULIAN@ 1709"},
+        {"@#DFRENCH R@ 1 VEND 12", "@#DFRENCH R@ 1 VEND 12"},
+        {"ABT 1103/1104", "ABT 1103/04"},
+        {"1750/51", "1750/51"},
+        {"10 JAN", "(10 JAN)"},
+        {"ABT 85", "ABT 85"},
+        {"BET 12 AND 14", "BET 12 AND 14"},
+        {"AFT 37", "AFT 37"},
+        {"(Late in June 1712)", "(Late in June 1712)"},
+        {"(Late in Jun 1712)", "(Late in Jun 1712)"},
+        {"INT 1712 (about June)", "INT 1712 (about June)"},
+        {"FROM 3 MAY 1850 TO 1860", "FROM 3 MAY 1850 TO 1860"},
+        {"12 MAY 1850", "12 MAY 1850"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Import(std::string("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 BIRT\n2 DATE ") + c.value + "\n");
+        const std::string file = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(Counted(RecordWith(file, "1 NAME Eva /Alt/"), std::string("2 DATE ") + c.written), 1) << file;
+        EXPECT_TRUE(IsGedcomDateValue(c.written));
+        ExpectFixedPoint(file);
+    }
+    // What the user typed that is no date goes as a phrase.
+    const struct {
+        const char* typed;
+        const char* written;
+    } typed[] = {
+        {"unbekannt", "(unbekannt)"}, {"12.05.", "(12 MAY)"}, {"18?\?", "(18?\?)"}, {"um 18?\?", "(um 18?\?)"},
+    };
+    for (const auto& c : typed) {
+        SCOPED_TRACE(c.typed);
+        Import("0 @I1@ INDI\n1 NAME Eva /Alt/\n");
+        PersonNamed("Eva")->BirthDate.assign(c.typed);
+        EXPECT_EQ(Counted(RecordWith(gedexport::Export(GedcomDialect551), "1 NAME Eva /Alt/"),
+                          std::string("2 DATE ") + c.written), 1);
+    }
+    for (const char* wrong : {"abt. 1850", "12.05.1850", "ABT  1850", "32 JAN 1850", "JAN", "1850 ABT", "BET 1850"})
+        EXPECT_FALSE(IsGedcomDateValue(wrong)) << wrong;
+}
+
+// The header declares a place form only where the file's places follow one;
+// the submitter's name and address are the originator, its other lines come
+// back in the submitter record; a long address line goes on in CONT lines.
+TEST_F(GedcomReadBackTest, HeaderAndSubmitterSayOnlyWhatTheFileSaid) {
+    const std::string head = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 SUBM @U1@\n";
+    const std::string submitter = "0 @U1@ SUBM\n1 NAME Tester\n1 ADDR Weg 1\n2 CONT 12345 Ort\n1 PHON 0123 456\n"
+                                  "1 _UID 42\n1 CHAN\n2 DATE 1 JAN 2020\n";
+    const std::string person = "0 @I1@ INDI\n1 NAME Eva /Alt/\n1 BIRT\n2 PLAC Ort, Kreis, Land\n0 TRLR\n";
+    ASSERT_EQ(ImportBytes(head + "1 PLAC\n2 FORM City, County, Country\n" + submitter + person).code, 1);
+    EXPECT_EQ(OriginatorText, "Tester\nWeg 1\n12345 Ort\n");
+    std::string file = gedexport::Export(GedcomDialect551);
+    const std::vector<std::string> header = RecordWith(file, "1 GEDC");
+    EXPECT_EQ(Counted(header, "1 PLAC"), 1) << file;
+    EXPECT_EQ(Counted(header, "2 FORM City, County, Country"), 1);
+    const std::vector<std::string> subm = RecordWith(file, "0 @SUBM@ SUBM");
+    for (const char* line : {"1 NAME Tester", "1 ADDR Weg 1", "2 CONT 12345 Ort", "1 PHON 0123 456", "1 _UID 42", "1 CHAN",
+                             "2 DATE 1 JAN 2020"})
+        EXPECT_EQ(Counted(subm, line), 1) << line << "\n" << file;
+    EXPECT_EQ(Counted(LinesOf(file), "0 @U1@"), 0);
+    ExpectFixedPoint(file);
+
+    // No place form declared: none is invented. An address line too long for
+    // one line goes on in CONT lines, never in CONC.
+    ASSERT_EQ(ImportBytes(head + submitter + person).code, 1);
+    OriginatorText = "Tester\n" + std::string(300, 'x') + "\n";
+    file = gedexport::Export(GedcomDialect551);
+    EXPECT_EQ(Counted(RecordWith(file, "1 GEDC"), "1 PLAC"), 0);
+    const std::vector<std::string> cut = RecordWith(file, "0 @SUBM@ SUBM");
+    EXPECT_EQ(Counted(cut, "2 CONC"), 0) << file;
+    EXPECT_EQ(Counted(cut, "2 CONT x"), 1) << file;
+}
+
+// A file that says ASCII but holds 8-bit letters is read by its bytes: UTF-8
+// when they are, else the code page whose letters they make; the report says which.
+TEST_F(GedcomReadBackTest, AFileSayingAsciiIsReadByItsBytes) {
+    const struct {
+        const char* name;
+        const char16_t* given;
+        const char* taken;
+    } cases[] = {
+        {"Honor\xE9", u"Honor\u00E9", "Windows-1252"},
+        {"Honor\xC3\xA9", u"Honor\u00E9", "UTF-8"},
+        {"J\x81rgen", u"J\u00FCrgen", "DOS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken);
+        ImportReport.Clear();
+        const std::string bytes = std::string("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR ASCII\n0 @I1@ INDI\n1 NAME ") +
+                                  c.name + " /Test/\n0 TRLR\n";
+        ASSERT_EQ(ImportBytes(bytes).code, 1);
+        ASSERT_NE(FamilyList, nullptr);
+        EXPECT_EQ(DecodeStoredText(GetFirstPerson(FamilyList)->GivenNames.view()), c.given);
+        bool told = false;
+        for (const WideString& line : ImportReport.AllgemeinList)
+            told = told || line.find(Utf8ToWide(c.taken)) != WideString::npos;
+        EXPECT_TRUE(told);
+    }
+}
+
+} // namespace
