@@ -180,14 +180,32 @@ long OwnerOfTempName(std::string_view name, std::string_view marker) {
     return pid;
 }
 
-// Removes one stale temporary file: a regular file of this user that no
-// writer holds locked and that still stands under its name.
-bool RemoveStaleFile(int folder, const char* name) {
+// Empties a stale private folder of many files' writer (open as fd) of its
+// files and links; a folder in it is left, and so is the folder.
+void EmptyStaleFolder(int fd) {
+    const int listFd = ::dup(fd);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0) ::close(listFd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir))
+        if (e->d_type != DT_DIR && std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+            names.emplace_back(e->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) ::unlinkat(fd, name.c_str(), 0);
+}
+
+// Removes one stale temporary file (or, with isFolder, folder with its files):
+// one of this user that no writer holds locked and that still stands under
+// its name.
+bool RemoveStaleFile(int folder, const char* name, bool isFolder = false) {
     struct stat before {};
-    if (::fstatat(folder, name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode) ||
-        before.st_uid != ::geteuid())
+    if (::fstatat(folder, name, &before, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !(isFolder ? S_ISDIR(before.st_mode) : S_ISREG(before.st_mode)) || before.st_uid != ::geteuid())
         return false;
-    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(folder, name, (isFolder ? O_DIRECTORY : 0) | O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     bool removed = false;
@@ -197,8 +215,10 @@ bool RemoveStaleFile(int folder, const char* name) {
     // cannot ask about; its lock still says that the file is in use.
     if (::fstat(fd, &st) == 0 && st.st_dev == before.st_dev && st.st_ino == before.st_ino &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-        now.st_dev == st.st_dev && now.st_ino == st.st_ino)
-        removed = ::unlinkat(folder, name, 0) == 0;
+        now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+        if (isFolder) EmptyStaleFolder(fd);
+        removed = ::unlinkat(folder, name, isFolder ? AT_REMOVEDIR : 0) == 0;
+    }
     ::close(fd);
     return removed;
 }
@@ -215,7 +235,10 @@ std::string OwnedTempPath(const std::string& target, std::string_view tail) {
     return folder + "." + name + suffix;
 }
 
-int RemoveStaleTempFiles(const std::string& folder) {
+namespace {
+
+// The stale temporary files, or the folders named after base, in folder.
+int RemoveStale(const std::string& folder, const std::string* base) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return 0;
@@ -227,17 +250,26 @@ int RemoveStaleTempFiles(const std::string& folder) {
     const std::string marker = OwnerMarker();
     const long self = ::getpid();
     std::vector<std::string> stale;
+    const std::string prefix = base ? "." + *base + marker : std::string();
     while (const dirent* e = ::readdir(dir)) {
+        if (base && std::string_view(e->d_name).compare(0, prefix.size(), prefix) != 0)
+            continue;
         const long pid = OwnerOfTempName(e->d_name, marker);
         if (pid > 0 && pid != self && !ProcessExists(pid))
             stale.emplace_back(e->d_name);
     }
     int removed = 0;
     for (const std::string& name : stale)
-        removed += RemoveStaleFile(::dirfd(dir), name.c_str()) ? 1 : 0;
+        removed += RemoveStaleFile(::dirfd(dir), name.c_str(), base != nullptr) ? 1 : 0;
     ::closedir(dir);
     return removed;
 }
+
+} // namespace
+
+int RemoveStaleTempFiles(const std::string& folder) { return RemoveStale(folder, nullptr); }
+
+int RemoveStaleTempFolders(const std::string& folder, const std::string& base) { return RemoveStale(folder, &base); }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();

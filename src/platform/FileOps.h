@@ -124,3 +124,6 @@ std::string OwnedTempPath(const std::string& target, std::string_view tail);
 // taken again by another program counts), one its writer still holds locked,
 // one of another user or host and every other file stay. Returns how many went.
 int RemoveStaleTempFiles(const std::string& folder);
+// The same for the temporary folders named OwnedTempPath(folder + "/" + base,
+// ...), each removed with the files in it.
+int RemoveStaleTempFolders(const std::string& folder, const std::string& base);

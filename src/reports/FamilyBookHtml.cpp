@@ -87,9 +87,9 @@ std::size_t FirstCharLength(WideStringView key) {
 class HtmlBook {
 public:
     HtmlBook(const std::string& target, const FamilyBookOptions& options, TPerson* first)
-        : options_(options), first_(first), target_(target), start_(target), variant_(options.variant) {
+        : options_(options), first_(first), target_(target), start_(target), variant_(options.variant),
+          folder_(FamilyBookFolder(target)), pages_(folder_) {
         startName_ = FileNamePart(target);
-        folder_ = FamilyBookFolder(target);
         folderName_ = FileNameWithoutExt(target);
         // What every page repeats is made once.
         folderHref_ = HtmlHrefText(folderName_);
@@ -111,6 +111,7 @@ public:
         if (Site()) {
             if (!CreateDirectories(folder_)) return Failed(folder_, true, false);
             RemoveStaleTempFiles(folder_);
+            if (!pages_.Begin()) return Failed(folder_, true, pages_.DiskFull());
         }
         FamilyBookResult result;
         for (TPerson* p = first_; p; p = p->Next) {
@@ -128,10 +129,18 @@ public:
         if (Site()) start_.Line("<br /><hr />");
         start_.Text(pageEnd_);
         if (Site()) {
-            RemoveEarlierPages();
+            // The new pages replace the earlier ones only when all of them and
+            // the start page so far are written, and on disk; a failure from
+            // here on puts the earlier ones back.
+            if (start_.Failed()) return Failed(target_, false, start_.DiskFull());
             SyncFileSystemOf(folder_);
+            if (!pages_.Place()) return Failed(folder_ + "/" + pages_.FailedName(), false, pages_.DiskFull());
         }
         if (!start_.Commit()) return Failed(target_, false, start_.DiskFull());
+        if (Site()) {
+            pages_.Finish();
+            RemoveEarlierPages();
+        }
         result.written = true;
         return result;
     }
@@ -399,7 +408,7 @@ private:
             if (!picture.ok() || picture.storedHeight <= 0) continue;
             const std::string copy = "ab" + std::to_string(p->WorkNumber) + "-" + std::to_string(i + 1) + "-" +
                                      ReplaceControlChars(FileNamePart(path));
-            if (!CopyFileReplace(path, folder_ + "/" + copy)) continue;
+            if (!ReadWholeFile(path, pictureBytes_) || !pages_.Write(copy, pictureBytes_)) continue;
             written_.insert(copy);
             const std::string href = HtmlHrefText(copy);
             page.Line("<a href=\"" + href + "\"><img src=\"" + href + "\" height=\"200\" border=\"0\" title=\"" +
@@ -411,7 +420,7 @@ private:
         SiteLine(p);
         const std::string name = PageName(p->WorkNumber);
         const std::string path = folder_ + "/" + name;
-        BookFile page(path, pageText_);
+        BookFile page(path, pageText_, pages_);
         if (!page.Open()) return Failed(path, true, page.DiskFull());
         WriteHead(page.Buffer(), StripCallNameMarksW(FormatSurnameFirstW(p)), false);
         page.Line("</center>");
@@ -423,7 +432,6 @@ private:
         Content(page, p);
         if (variant_ == 6) page.Line("<br /><hr />");
         page.Text(pageEnd_);
-        // A page written without a name meets a folder in its place only here.
         if (!page.Commit()) return Failed(path, page.OpenFailed(), page.DiskFull());
         const auto number = static_cast<std::size_t>(p->WorkNumber);
         if (number >= pagesWritten_.size()) pagesWritten_.resize(number + 1);
@@ -441,24 +449,23 @@ private:
         return number < pagesWritten_.size() && pagesWritten_[number];
     }
 
-    // Pages and picture copies of an earlier export that this one did not write.
+    // Pages and picture copies of an earlier export that this one did not
+    // write: files, and links to files (the link goes, never its file).
     void RemoveEarlierPages() {
         // In listing order: a sorted list of a hundred thousand names would serve no one.
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (std::filesystem::directory_iterator it(folder_, std::filesystem::directory_options::skip_permission_denied, ec), end;
-             !ec && it != end; it.increment(ec)) {
-            std::error_code typeEc;
-            std::string name = it->path().filename().string();
-            if (name.compare(0, 2, "ab") == 0 && it->is_regular_file(typeEc)) names.push_back(std::move(name));
-        }
-        for (const std::string& name : names) {
+        for (const FolderReplacement::Entry& entry : pages_.Listing()) {
+            const std::string& name = entry.name;
+            if (name.compare(0, 2, "ab") != 0 || entry.kind == FolderReplacement::Kind::Other) continue;
             std::size_t digits = 2;
             while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
             if (digits == 2) continue;
             const std::string_view rest = std::string_view(name).substr(digits);
             if (rest != ".htm" && (rest.empty() || rest[0] != '-')) continue;
-            if (!WrittenNow(name, digits)) DeleteFileIfExists(folder_ + "/" + name);
+            if (WrittenNow(name, digits)) continue;
+            const std::string path = folder_ + "/" + name;
+            std::error_code ec;
+            if (entry.kind == FolderReplacement::Kind::File || std::filesystem::is_regular_file(path, ec))
+                DeleteFileIfExists(path);
         }
     }
 
@@ -467,12 +474,15 @@ private:
     std::string target_;
     BookFile start_;
     int variant_;
-    std::string startName_, folder_, folderName_, folderHref_;
+    std::string folder_;
+    FolderReplacement pages_;              // the site's pages and picture copies
+    std::string startName_, folderName_, folderHref_;
     // Made once: the head of every page up to its title and after it, the
     // end of every page, the relatives' label cells.
     std::string headStart_, pageHeadEnd_, pageEnd_;
     std::string labelCells_[4];
     std::string pageText_;                 // a person page's text, its room kept
+    std::string pictureBytes_;             // a picture copied, its room kept
     std::vector<FamilyBookRelative> rows_; // an entry's relatives, their room kept
     WideString groupKey_;
     std::string groupStored_;              // a stored surname of the group

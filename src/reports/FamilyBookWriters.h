@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "platform/FileOps.h"
+#include "platform/FolderReplacement.h"
+#include "platform/PathParts.h"
 #include "reports/FamilyBook.h"
 #include "reports/MarkupConverters.h"
 
@@ -20,12 +22,13 @@ class BookFile {
 public:
     explicit BookFile(std::string path, bool deferredSync = false)
         : path_(std::move(path)), writer_(path_, deferredSync), buffer_(own_) {}
-    // A page of many: its text is built in buffer, which keeps its room from page to page.
-    BookFile(std::string path, std::string& buffer)
-        : path_(std::move(path)), writer_(path_, true), buffer_(buffer) {
+    // A page of many: its text is built whole in buffer, which keeps its room
+    // from page to page, and written on Commit among the folder's new files.
+    BookFile(std::string path, std::string& buffer, FolderReplacement& folder)
+        : path_(std::move(path)), writer_(std::string()), buffer_(buffer), folder_(&folder) {
         buffer_.clear();
     }
-    bool Open() { return writer_.Open(); }
+    bool Open() { return folder_ || writer_.Open(); }
     template <class... Pieces>
     void Text(const Pieces&... pieces) {
         (Append(pieces), ...);
@@ -39,11 +42,14 @@ public:
     }
     std::string& Buffer() { return buffer_; }
     bool Commit() {
+        if (folder_) return folder_->Write(FileNamePart(path_), buffer_);
         Flush();
         return writer_.Commit();
     }
-    bool DiskFull() const { return writer_.DiskFull(); }
-    bool OpenFailed() const { return writer_.OpenFailed(); }
+    // A block written so far failed.
+    bool Failed() const { return !folder_ && writer_.Failed(); }
+    bool DiskFull() const { return folder_ ? folder_->DiskFull() : writer_.DiskFull(); }
+    bool OpenFailed() const { return folder_ ? folder_->OpenFailed() : writer_.OpenFailed(); }
     const std::string& Path() const { return path_; }
 
 private:
@@ -51,13 +57,15 @@ private:
     void Append(std::string_view piece) { buffer_ += piece; }
     void Append(char c) { buffer_ += c; }
     void Flush() {
-        if (!buffer_.empty()) writer_.Write(buffer_);
+        if (folder_ || buffer_.empty()) return;
+        writer_.Write(buffer_);
         buffer_.clear();
     }
     std::string path_;
     AtomicFileWriter writer_;
     std::string own_;
     std::string& buffer_;
+    FolderReplacement* folder_ = nullptr;
 };
 
 // The failure of file: its path, and whether the disk was full.

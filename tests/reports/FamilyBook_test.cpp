@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -411,6 +412,28 @@ TEST_F(FamilyBookTest, PicturesCopiedUnderPageNamesAndEarlierPagesRemoved) {
     EXPECT_EQ(Read(dir / "fam.htm").find("Jana"), std::string::npos);
 }
 
+// Links in the site folder (an unpacked copy of a relative's site, a shared
+// folder) are replaced by pages or go as earlier pages; what they point to stays.
+TEST_F(FamilyBookTest, LinksInTheSiteFolderAreNeverWrittenThrough) {
+    TwoPersons();
+    kgtest::WriteFileBytes(dir / "outside.txt", "keep 1");
+    kgtest::WriteFileBytes(dir / "other.txt", "keep 2");
+    fs::create_directories(dir / "fam");
+    fs::create_symlink(dir / "outside.txt", dir / "fam" / "ab1.htm"); // a page of this run
+    fs::create_symlink(dir / "nowhere.txt", dir / "fam" / "ab2.htm"); // dangling
+    fs::create_symlink(dir / "other.txt", dir / "fam" / "ab9.htm");   // an earlier page
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), Options(6)).written);
+    EXPECT_EQ(Read(dir / "outside.txt"), "keep 1");
+    EXPECT_EQ(Read(dir / "other.txt"), "keep 2");
+    EXPECT_FALSE(fs::exists(dir / "nowhere.txt"));
+    for (const char* page : {"ab1.htm", "ab2.htm"}) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "fam" / page)));
+        EXPECT_NE(Read(dir / "fam" / page).find("<h2>"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "fam" / "ab9.htm")));
+}
+
 TEST_F(FamilyBookTest, FailuresKeepThePreviousStartPageAndNameTheFile) {
     for (const char* name : {"A", "B", "C"}) kgfamily::AddPerson(name, name);
     kgtest::WriteFileBytes(dir / "fam.htm", "previous");
@@ -451,6 +474,34 @@ TEST_F(FamilyBookTest, FullDiskReportsAndKeepsThePreviousPage) {
             if (!ReadWholeFile(target, back) || back != "previous") return 4;
         }
         return 0;
+    });
+    if (code == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(code, 0);
+}
+
+// A run that fails for lack of space changes nothing of the site it was to
+// replace: every page keeps its bytes, and nothing of the run is left.
+TEST_F(FamilyBookTest, AFailedRunLeavesTheEarlierSiteWhole) {
+    for (const char* name : {"B", "C", "D"}) kgfamily::AddPerson(name, name);
+    const fs::path mountPoint = dir.path() / "small";
+    fs::create_directory(mountPoint);
+    const int code = kgtest::RunWithPrivateMount(mountPoint, "size=64k", [&] {
+        const std::string target = (mountPoint / "fam.htm").string();
+        if (!WriteFamilyBook(target, Options(6)).written) return 2;
+        const auto snapshot = [&] {
+            std::map<std::string, std::string> files;
+            for (const auto& e : fs::recursive_directory_iterator(mountPoint))
+                files[e.path().string()] = e.is_regular_file() ? Read(e.path()) : "(folder)";
+            return files;
+        };
+        const std::map<std::string, std::string> before = snapshot();
+        if (before.size() != 5) return 3;
+        // Persons sorted first take the earlier pages' numbers.
+        for (int i = 0; i < 2000; ++i) kgfamily::AddPerson("Aaron", "Vorname Zweitname");
+        const FamilyBookResult result = WriteFamilyBook(target, Options(6));
+        if (result.written) return 4;
+        if (!result.diskFull) return 5;
+        return snapshot() == before ? 0 : 6;
     });
     if (code == 77) GTEST_SKIP() << "no private mount namespace here";
     EXPECT_EQ(code, 0);

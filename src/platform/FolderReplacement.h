@@ -1,0 +1,79 @@
+#pragma once
+// Many files written into one folder that replace the folder's files of the
+// same names only together, once all of them are written: each is created in
+// a private folder inside it and moved in at the end. Whatever stands in the
+// folder under a name is replaced, never written through: a link there never
+// sends the bytes to the file it points to.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class FolderReplacement {
+public:
+    enum class Kind : std::uint8_t { File, Link, Other }; // Other: a folder or device, never replaced
+
+    struct Entry {
+        std::string name;
+        Kind kind;
+    };
+
+    explicit FolderReplacement(std::string folder);
+    // Unless Finish was called, the folder is left as it was before Place and
+    // the files written go.
+    ~FolderReplacement();
+    FolderReplacement(const FolderReplacement&) = delete;
+    FolderReplacement& operator=(const FolderReplacement&) = delete;
+
+    // Lists the folder, which must exist, and makes the private folder in it.
+    bool Begin();
+    // What stood in the folder at Begin, in listing order.
+    const std::vector<Entry>& Listing() const { return listing_; }
+    // Writes bytes as the new file name (no folder part). False when a folder
+    // or device stands under that name (OpenFailed) or the file could not be
+    // written whole (DiskFull when space ran out). A file that replaces one
+    // keeps that file's rights and owner.
+    bool Write(const std::string& name, std::string_view bytes);
+    // Moves every file written into the folder. False when one could not be
+    // moved (FailedName); the folder is then as it was.
+    bool Place();
+    // After Place: removes what the new files replaced, and the private folder.
+    void Finish();
+
+    bool DiskFull() const { return diskFull_; }
+    bool OpenFailed() const { return openFailed_; }
+    const std::string& FailedName() const { return failedName_; }
+
+private:
+    enum class State : std::uint8_t { Written, Added, Exchanged, Retired };
+    struct Staged {
+        std::string name;
+        State state;
+    };
+
+    const Entry* Find(const std::string& name) const;
+    bool PlaceOne(Staged& file);
+    bool Retire(Staged& file);
+    void Undo();
+    void Clear();
+    void Fail(int err, const std::string& name);
+
+    std::string folder_;
+    int folderFd_ = -1;
+    int stagingFd_ = -1;   // the private folder, locked while it lives
+    int retiredFd_ = -1;   // replaced files where the system cannot swap two names
+    std::string stagingName_, retiredName_;
+    std::vector<Entry> listing_;
+    std::unordered_map<std::string_view, std::size_t> index_;
+    std::vector<Staged> staged_;
+    mode_t newMode_ = 0;   // the rights a new file gets; 0 until the first is made
+    bool placed_ = false;
+    bool finished_ = false;
+    bool diskFull_ = false;
+    bool openFailed_ = false;
+    std::string failedName_;
+};
