@@ -458,8 +458,9 @@ TEST(SharedBlocksTest, OnlyTheBlocksAfterTheFirstOfAScopeAskForHugePages) {
             places.push_back(shared_blocks::Place(kPlace, 1));
             ASSERT_NE(places.back(), nullptr);
         }
-        if (std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+        if (std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled")) {
             EXPECT_EQ(AskedForHugePages(places.back()), std::optional<bool>(true));
+        }
     }
     for (const void* place : places) shared_blocks::Release(place);
     EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
