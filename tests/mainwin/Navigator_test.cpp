@@ -266,6 +266,11 @@ TEST_F(NavigatorTest, HistoryStepsStopAtTheEndOfAShortenedListAndNeverRecordNull
     // Deleting a person takes it out of both lists and out of the boxes.
     bool refill = false;
     nav.onListsChanged = [&refill] { refill = true; };
+    // The fixture's tear-down clears the family, when refill is gone.
+    struct Unhook {
+        TNavigator& n;
+        ~Unhook() { n.onListsChanged = nullptr; }
+    } unhook{nav};
     DeletePerson(p["B"]);
     EXPECT_TRUE(refill);
     EXPECT_EQ(Names(BackHistory), "C A");

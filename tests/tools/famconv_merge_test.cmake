@@ -35,7 +35,7 @@ if(NOT out STREQUAL "merged 3\n")
 endif()
 file(READ ${WORK}/report.txt report)
 foreach(line "MERGED (3 persons):" "  Meier, Hans [1]" "NOT MERGED (2 persons):" "  Schulz, Anna"
-             "STILL TO CHECK (1 persons):" "    - >Bonn ")
+             "STILL TO CHECK (1 person):" "    - >Bonn ")
     string(FIND "${report}" "${line}" at)
     if(at LESS 0)
         message(FATAL_ERROR "the report lacks ${line}:\n${report}")
