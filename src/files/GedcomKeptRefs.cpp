@@ -1,7 +1,9 @@
 // Kept references of an imported file: which record a kept pointer names in
 // this export, and the kept records of no person (see GedcomExport.h).
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <unordered_set>
 
 #include "files/GedcomExportRun.h"
@@ -93,6 +95,15 @@ void WriteKeptSubmitterLines(GedcomExportRun& run) {
         if (!IsKeptSubmitterLines(n) || !n->FirstChild) continue;
         GedcomPointerNodes pointers;
         TagTreePtr lines = CopyTagTree(n->FirstChild.get());
+        // Tags of older versions (COMM) go out as our own, so the record stays valid 5.5.1 and keeps them.
+        static constexpr std::string_view kSubmitterTags[] = {"NAME", "ADDR", "PHON", "EMAIL", "FAX", "WWW", "OBJE",
+                                                              "LANG", "RFN", "RIN", "NOTE", "CHAN"};
+        for (TTagNode* line = lines.get(); line; line = line->NextSibling.get()) {
+            const std::string_view tag = line->Tag.view();
+            if (tag.empty() || tag[0] == '_' || tag == kRefTag) continue;
+            if (std::find(std::begin(kSubmitterTags), std::end(kSubmitterTags), tag) == std::end(kSubmitterTags))
+                line->Tag.assign("_" + std::string(tag));
+        }
         ResolveKeptPointers(run, lines, pointers);
         WriteTagTree(run.out, 1, lines.get(), &pointers);
     }
