@@ -16,6 +16,8 @@ export QT_QPA_PLATFORM=offscreen
 KG_TEST_HOME=$(mktemp -d)
 # The temporary folder of the tests is one of their own: what a test leaves in it fails the run.
 KG_TEST_TMP=$(mktemp -d)
+# The link check runs as nobody when started as root and reads its copy of a site there.
+chmod 755 "$KG_TEST_TMP"
 trap 'rm -rf "$KG_TEST_HOME" "$KG_TEST_TMP"' EXIT
 export XDG_DATA_HOME="$KG_TEST_HOME/data" XDG_CONFIG_HOME="$KG_TEST_HOME/config"
 # Qt makes one in the temporary folder when none is given.
