@@ -3,8 +3,7 @@
 // close box ask nothing and keep only stored edits, steps and deletion, and
 // the shipped languages reach every component.
 
-#include "FrameUiTestSupport.h"
-#include "SheetTestSupport.h"
+#include "SheetFormTestSupport.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -41,29 +40,7 @@ void Type(QPlainTextEdit* memo, const QString& text) {
     memo->document()->setModified(true);
 }
 
-class BlattFormTest : public kgtest::FrameUiTest {
-protected:
-    void SetUp() override {
-        FrameUiTest::SetUp();
-        fftest::ResetFamilyState();
-        CreateAppForm(BlattForm);
-        BlattForm->ShiftHeld = [this] { return shift_; };
-    }
-    void TearDown() override {
-        ClearPersonRefList();
-        fftest::ResetFamilyState();
-        FrameUiTest::TearDown();
-    }
-    TBlattForm& Form() { return *BlattForm; }
-    int Open(std::function<void(TBlattForm&)> action) {
-        ui_.Answer([action](QDialog& d) { action(static_cast<TBlattForm&>(d)); });
-        return Form().ShowModal();
-    }
-
-    sheettest::ScopedSheetSettings settings_{1, 0, 0};
-    sheettest::RecordingHost host_;
-    ScopedEditingHost scopedHost_{host_};
-    bool shift_ = false;
+class BlattFormTest : public sheettest::SheetFormTest {
 };
 
 // The changes of the round trip, made once through the model (expected) and

@@ -3,8 +3,7 @@
 // without a further store or check, and the shipped languages reach every
 // component of the dialog.
 
-#include "FrameUiTestSupport.h"
-#include "SheetTestSupport.h"
+#include "SheetFormTestSupport.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -26,29 +25,12 @@ void TypeInto(QLineEdit* edit, const QString& text) {
     edit->setModified(true);
 }
 
-class SheetInputCheckTest : public kgtest::FrameUiTest {
+class SheetInputCheckTest : public sheettest::SheetFormTest {
 protected:
     void SetUp() override {
-        FrameUiTest::SetUp();
-        fftest::ResetFamilyState();
-        CreateAppForm(BlattForm);
+        SheetFormTest::SetUp();
         CreateAppForm(PlausiForm);
-        BlattForm->ShiftHeld = [] { return false; };
     }
-    void TearDown() override {
-        ClearPersonRefList();
-        fftest::ResetFamilyState();
-        FrameUiTest::TearDown();
-    }
-    TBlattForm& Form() { return *BlattForm; }
-    int Open(std::function<void(TBlattForm&)> action) {
-        ui_.Answer([action](QDialog& d) { action(static_cast<TBlattForm&>(d)); });
-        return Form().ShowModal();
-    }
-
-    sheettest::ScopedSheetSettings settings_{1, 0, 0};
-    sheettest::RecordingHost host_;
-    ScopedEditingHost scopedHost_{host_};
 };
 
 TEST_F(SheetInputCheckTest, TheInputCheckKeepsTheSheetOnThePersonUntilIgnored) {
