@@ -289,7 +289,9 @@ bool GedcomLineReader::SplitLine() {
     // continues a note record as its CONT would.)
     const bool continuation = first == '@' ? EqualsNoCase(Value, "CONC") || EqualsNoCase(Value, "CONT")
                                            : Tag.size() == 4 && (head == TagHead("CONC") || head == TagHead("CONT"));
-    if (!continuation) {
+    // A continuation above the text's level ("0 CONT" after "1 NOTE") ends
+    // that text: one after it at its own level may go one deeper, no more.
+    if (!continuation || Level < textLevel_) {
         textLevel_ = Level;
     } else if (Level > 0 && Level == textLevel_) {
         ReportLine(ReportSonstiges, "GedcomContinuationLevel",

@@ -154,6 +154,36 @@ TEST_F(GedcomLinesTest, AHeldBackLineIsDeliveredAgain) {
     EXPECT_FALSE(r.ReadGedcomLine());
 }
 
+// A continuation at its text's own level goes one level deeper; one above
+// the text's level ends the text, so no line is delivered more than one
+// level below the line before it.
+TEST_F(GedcomLinesTest, ContinuationsAtOtherLevelsKeepTheLevelsInStep) {
+    const struct {
+        const char* bytes;
+        const char* levels;
+        const char* paths;
+    } cases[] = {
+        {"0 H\n1 NOTE a\n1 CONC b\n1 CONT c\n", "0122", "H NOTE NOTE.CONC NOTE.CONT"},
+        {"0 H\n1 t\n0 CONT\n2 CONT\n", "0101", "H T CONT CONT"},
+        {"0 H\n1 NOTE a\n2 CONT b\n0 CONC\n1 CONC\n", "01201", "H NOTE NOTE.CONT CONC CONC"},
+        {"0 @N1@ NOTE a\n1 @N2@ CONT b\n", "01", "@N1@ @N2@"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        GedcomLineReader r;
+        r.OpenBytes(c.bytes);
+        r.DetectGedcomEncoding();
+        std::string levels;
+        std::string paths;
+        while (r.ReadGedcomLine()) {
+            levels += static_cast<char>('0' + r.Level);
+            paths += (paths.empty() ? "" : " ") + r.CurrentTagPath;
+        }
+        EXPECT_EQ(levels, c.levels);
+        EXPECT_EQ(paths, c.paths);
+    }
+}
+
 // Tags and values read a word at a time give what a byte-by-byte reading
 // gives, wherever a tag or a doubled "@" ends in the word, with the input
 // going on after the line and with the line as the input's last bytes.
