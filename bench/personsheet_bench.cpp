@@ -61,7 +61,7 @@ Fixture& Family() {
 
 void BM_ShowAndStoreState(benchmark::State& state) {
     Fixture& f = Family();
-    PersonSheetState sheet;
+    BlattFormState sheet;
     for (auto _ : state) {
         CurrentPerson = f.person;
         ShowSheetState(sheet, f.person, SheetModes{});
@@ -85,7 +85,7 @@ BENCHMARK(BM_ShowAndStoreForm)->Unit(benchmark::kMillisecond);
 void BM_StoreAfterBirthNameChange(benchmark::State& state) {
     Fixture& f = Family();
     RefreshNamedLinks = 1;
-    PersonSheetState sheet;
+    BlattFormState sheet;
     int round = 0;
     for (auto _ : state) {
         CurrentPerson = f.person;

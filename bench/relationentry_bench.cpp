@@ -31,11 +31,11 @@ public:
         r.chosen = target;
         return target ? PickOk : PickNewPerson;
     }
-    int ShowParents(ParentsDialogState& s) override {
+    int ShowParents(ElternFormState& s) override {
         s.Closed();
         return 1;
     }
-    int ShowChildren(ChildrenDialogState&) override { return 1; }
+    int ShowChildren(KinderFormState&) override { return 1; }
 };
 
 struct Setup {

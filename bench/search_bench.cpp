@@ -138,7 +138,7 @@ void BM_SearchAfterOnePersonStored(benchmark::State& state) {
     Words({u"Leipzig", u"B\u00E4cker"});
     RepeatSearch();
     TPerson* person = s.family.persons[s.family.persons.size() / 2];
-    PersonSheetState sheet;
+    BlattFormState sheet;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -123,7 +123,7 @@
 
 #include "app/DataFolders.h"
 #include "app/Language.h"
-#include "charts/ChartDialogState.h"
+#include "charts/TafelDruckFormState.h"
 #include "charts/ChartRounding.h"
 #include "charts/ChartState.h"
 #include "charts/ChartTitle.h"
@@ -491,7 +491,7 @@ int RunChart(int argc, char** argv) {
     }
 
     // The chart dialog on the kind's tab, confirmed.
-    ChartDialogState dialog;
+    TafelDruckFormState dialog;
     ChartState chart;
     dialog.Load();
     dialog.Tab = kind;

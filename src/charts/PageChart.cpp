@@ -9,7 +9,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "charts/ChartBackground.h"
-#include "charts/ChartDialogState.h"
+#include "charts/TafelDruckFormState.h"
 #include "charts/ChartRounding.h"
 #include "charts/FramePicture.h"
 #include "charts/FrameText.h"
@@ -26,7 +26,7 @@
 using charts::R;
 using charts::T;
 
-PageChartOptions PageChartOptions::FromSettings(const ChartDialogState& dialog) {
+PageChartOptions PageChartOptions::FromSettings(const TafelDruckFormState& dialog) {
     PageChartOptions o;
     o.ReadSettings();
     o.AnzGen = dialog.AnzGen;

@@ -25,7 +25,7 @@
 
 class TPagePrinter;
 struct TPerson;
-struct ChartDialogState;
+struct TafelDruckFormState;
 
 struct PageChartOptions : ChartSheetOptions {
     int AnzGen = 4;             // generations per page
@@ -33,7 +33,7 @@ struct PageChartOptions : ChartSheetOptions {
     int MaxAnzGen = 4;
 
     // The dialog's values and the settings.
-    static PageChartOptions FromSettings(const ChartDialogState& dialog);
+    static PageChartOptions FromSettings(const TafelDruckFormState& dialog);
 };
 
 // One frame as drawn, for tables and tests.

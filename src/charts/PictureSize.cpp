@@ -1,4 +1,4 @@
-#include "charts/PictureSize.h"
+#include "charts/BildgroesseFormState.h"
 
 #include <climits>
 #include <cmath>
@@ -34,27 +34,27 @@ PictureSize ProposePictureSize(std::int64_t width, std::int64_t height) {
     return {RoundHalfUp(static_cast<double>(width) / f), RoundHalfUp(static_cast<double>(height) / f)};
 }
 
-PictureSizeDialogState PictureSizeDialogState::Open(PictureSize proposal) {
-    PictureSizeDialogState state;
+BildgroesseFormState BildgroesseFormState::Open(PictureSize proposal) {
+    BildgroesseFormState state;
     state.proposal = proposal;
     state.widthText = std::to_string(proposal.width);
     state.heightText = std::to_string(proposal.height);
     return state;
 }
 
-void PictureSizeDialogState::WidthLeft() {
+void BildgroesseFormState::WidthLeft() {
     const int width = StrToIntAtLeast(widthText, 1);
     widthText = std::to_string(width);
     heightText = std::to_string(Follow(width, proposal.height, proposal.width));
 }
 
-void PictureSizeDialogState::HeightLeft() {
+void BildgroesseFormState::HeightLeft() {
     const int height = StrToIntAtLeast(heightText, 1);
     heightText = std::to_string(height);
     widthText = std::to_string(Follow(height, proposal.width, proposal.height));
 }
 
-PictureSize PictureSizeDialogState::Ok(Focus focus) {
+PictureSize BildgroesseFormState::Ok(Focus focus) {
     if (focus == Focus::Width) WidthLeft();
     if (focus == Focus::Height) HeightLeft();
     return {StrToIntAtLeast(widthText, 1), StrToIntAtLeast(heightText, 1)};

@@ -23,19 +23,3 @@ struct PictureSize {
 
 // The proposal for a poster of width x height metafile units.
 PictureSize ProposePictureSize(std::int64_t width, std::int64_t height);
-
-// The dialog's values. The ratio while editing is always the proposal's.
-struct PictureSizeDialogState {
-    PictureSize proposal;
-    std::string widthText;  // MyBreite
-    std::string heightText; // MyHoehe
-
-    // On show: the proposal in both edits.
-    static PictureSizeDialogState Open(PictureSize proposal);
-    // Leaving an edit: its number (at least 1) written back, the other edit after the proposal's ratio.
-    void WidthLeft();
-    void HeightLeft();
-    enum class Focus { Elsewhere, Width, Height };
-    // OK: the leave handler of the edit that has the focus, then the chosen size.
-    PictureSize Ok(Focus focus);
-};

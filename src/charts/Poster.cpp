@@ -5,7 +5,7 @@
 
 #include "app/Language.h"
 #include "charts/ChartBackground.h"
-#include "charts/ChartDialogState.h"
+#include "charts/TafelDruckFormState.h"
 #include "charts/ChartTitle.h"
 #include "charts/FramePicture.h"
 #include "charts/FrameTable.h"
@@ -171,7 +171,7 @@ PosterResult BuildPoster(ChartState& chart, const PosterOptions& options, TPerso
 
 } // namespace
 
-PosterOptions PosterOptions::FromSettings(const ChartDialogState& dialog, int tab) {
+PosterOptions PosterOptions::FromSettings(const TafelDruckFormState& dialog, int tab) {
     PosterOptions o;
     o.ReadSettings();
     o.layout = ChartOptions::FromSettings();
@@ -190,7 +190,7 @@ PosterResult StammPoster(ChartState& chart, const PosterOptions& options, TPerso
     return BuildPoster(chart, options, start, startPosition, Kind::Descendants, view, request);
 }
 
-PosterResult BuildPosterOfTab(ChartState& chart, const ChartDialogState& dialog, TPerson* start, ChartView& view,
+PosterResult BuildPosterOfTab(ChartState& chart, const TafelDruckFormState& dialog, TPerson* start, ChartView& view,
                               const PosterRequest& request) {
     switch (dialog.Tab) {
     case 1: return AhnenPoster(chart, PosterOptions::FromSettings(dialog, 1), start, dialog.StartPosAT, 0, view, request);

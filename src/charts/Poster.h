@@ -34,7 +34,7 @@
 #include "platform/WideString.h"
 
 struct TPerson;
-struct ChartDialogState;
+struct TafelDruckFormState;
 
 // What the posters ask of the main window's chart preview. The main window
 // implements it; the defaults do nothing (famconv and tests record).
@@ -64,7 +64,7 @@ struct PosterOptions : ChartSheetOptions {
 
     // The settings globals and the dialog's frame width of the tab
     // (1 ancestor poster, 2 descendant poster, 3 hourglass chart).
-    static PosterOptions FromSettings(const ChartDialogState& dialog, int tab);
+    static PosterOptions FromSettings(const TafelDruckFormState& dialog, int tab);
 };
 
 // What a poster reports besides the chart state.
@@ -99,7 +99,7 @@ PosterResult StammPoster(ChartState& chart, const PosterOptions& options, TPerso
 // they stand and the tab's start position, as the chart command, the format
 // rebuild and the printer-setup rebuild call it; tab 0 and others do nothing
 // and return an empty result.
-PosterResult BuildPosterOfTab(ChartState& chart, const ChartDialogState& dialog, TPerson* start, ChartView& view,
+PosterResult BuildPosterOfTab(ChartState& chart, const TafelDruckFormState& dialog, TPerson* start, ChartView& view,
                               const PosterRequest& request = {});
 
 // The status texts of a poster (exposed for the format dialog and tests):

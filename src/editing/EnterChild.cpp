@@ -66,8 +66,8 @@ void PreselectOther(ParentGroupState& g, const TPerson* child) {
     g.byPerson = true;
 }
 
-ParentsDialogState ChildParentsState(TPerson* person, TPerson* child, int sex) {
-    ParentsDialogState state;
+ElternFormState ChildParentsState(TPerson* person, TPerson* child, int sex) {
+    ElternFormState state;
     state.requiredParent = person;
     state.labelKind = FormatSurnameFirstW(child);
     for (ParentGroupState* g : {&state.father, &state.mother}) {
@@ -157,7 +157,7 @@ TPerson* EnterChild(TPerson* person, TPerson* otherParent, int n) {
         InsertPersonSorted(child);
     }
 
-    ParentsDialogState state = ChildParentsState(person, child, sex);
+    ElternFormState state = ChildParentsState(person, child, sex);
     if (RelationDialogsInUse().ShowParents(state) != 1) {
         if (isNew) DeletePersonEx(child, origEmpty);
         return person;

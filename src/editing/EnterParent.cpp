@@ -29,8 +29,8 @@ void SetParentNameText(TPerson* person, bool father, const char* text) {
 }
 
 // Step 7: the rows of the children check list.
-ChildrenDialogState ChildRows(TPerson* person, TPerson* parent, bool father, bool& anyChoice) {
-    ChildrenDialogState rows;
+KinderFormState ChildRows(TPerson* person, TPerson* parent, bool father, bool& anyChoice) {
+    KinderFormState rows;
     for (const TRelativeEntry* e = parent->Children.get(); e; e = e->Next.get()) {
         if (e->Person) {
             rows.Add(PersonListText(e->Person), e->Person, true, false);
@@ -58,9 +58,9 @@ ChildrenDialogState ChildRows(TPerson* person, TPerson* parent, bool father, boo
 }
 
 // Step 8.
-void ApplyChildRows(TPerson* person, TPerson* parent, bool father, const ChildrenDialogState& rows) {
+void ApplyChildRows(TPerson* person, TPerson* parent, bool father, const KinderFormState& rows) {
     const std::string personName = DisplayNameOf(person);
-    for (const ChildrenDialogState::Row& row : rows.rows) {
+    for (const KinderFormState::Row& row : rows.rows) {
         TPerson* o = row.person;
         if (o == person) {
             if (MayBeParentOf(parent, person)) EnsureChildEntry(parent, person, personName.c_str());
@@ -129,7 +129,7 @@ void OfferMarriage(TPerson* person, TPerson* parent, bool father) {
 
 // Step 11: the other parent from the parent's partners. False when cancelled.
 bool AskOtherParent(TPerson* person, TPerson* parent, bool father) {
-    ParentsDialogState state;
+    ElternFormState state;
     state.labelKind = FormatSurnameFirstW(person);
     ParentGroupState& own = father ? state.father : state.mother;
     ParentGroupState& other = father ? state.mother : state.father;
@@ -212,7 +212,7 @@ TPerson* EnterParent(TPerson* person, char kind, bool withSearch) {
     }
 
     bool anyChoice = false;
-    ChildrenDialogState rows = ChildRows(person, parent, father, anyChoice);
+    KinderFormState rows = ChildRows(person, parent, father, anyChoice);
     if (anyChoice) {
         rows.labelName = StoredStringToWide(NameSearchSurname) + u", " + StoredStringToWide(NameSearchGivenNames);
         rows.coupleMode = 0;

@@ -17,7 +17,7 @@ constexpr std::size_t kSlotSurnameLimit = 39;
 
 // Whether a child of `self` may be marked as a child of the couple, and
 // whether it starts checked.
-void AddCoupleRow(ChildrenDialogState& rows, const TRelativeEntry& e, const TPerson* self, const TPerson* mate,
+void AddCoupleRow(KinderFormState& rows, const TRelativeEntry& e, const TPerson* self, const TPerson* mate,
                   const char* mateName, bool nameOnlyChecked) {
     TPerson* c = e.Person;
     const WideString text = StoredToWide(e.NameText.c_str());
@@ -112,7 +112,7 @@ TPerson* EnterPartner(TPerson* person, int n) {
     if (slotWritten) SetPartnerName(person, n, ComposeNameText(true).c_str());
 
     // Step 5: the children of the couple.
-    ChildrenDialogState rows;
+    KinderFormState rows;
     const char* partnerNameN = GetPartnerNameText(person, n);
     for (const TRelativeEntry* e = person->Children.get(); e; e = e->Next.get()) {
         if (e->NameText.empty()) continue;
@@ -167,7 +167,7 @@ TPerson* EnterPartner(TPerson* person, int n) {
     }
 
     // Step 10: the marked children get both parents.
-    for (const ChildrenDialogState::Row& row : rows.rows) {
+    for (const KinderFormState::Row& row : rows.rows) {
         if (!row.checked || !row.enabled) continue;
         const std::string text = WideToStored(row.text);
         if (row.person) {

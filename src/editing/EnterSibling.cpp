@@ -87,7 +87,7 @@ void ApplyParentGroup(TPerson* child, bool father, const ParentGroupState& g) {
 } // namespace
 
 // Shared with the child entry: the parents dialog's groups read back.
-void ApplyParentsDialog(TPerson* child, const ParentsDialogState& state) {
+void ApplyParentsDialog(TPerson* child, const ElternFormState& state) {
     ApplyParentGroup(child, true, state.father);
     ApplyParentGroup(child, false, state.mother);
 }
@@ -153,7 +153,7 @@ TPerson* EnterSibling(TPerson* person, int n) {
     SetSiblingLink(person, n, sibling);
 
     if (sibling->FatherName.empty() || sibling->MotherName.empty()) {
-        ParentsDialogState state;
+        ElternFormState state;
         state.labelKind = FormatSurnameFirstW(sibling);
         state.father.name = StoredToWide(sibling->FatherName.c_str());
         state.mother.name = StoredToWide(sibling->MotherName.c_str());

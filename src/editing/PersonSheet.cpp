@@ -118,7 +118,7 @@ bool SameList(const std::vector<RelativeListItem>& a, const std::vector<Relative
     return true;
 }
 
-void BuildMenu(std::vector<PersonSheetState::MenuItem>& menu, const TPerson* person, int kind, int count) {
+void BuildMenu(std::vector<BlattFormState::MenuItem>& menu, const TPerson* person, int kind, int count) {
     menu.clear();
     for (int i = 0; i < count; ++i) {
         WideString name = StoredToWide(GetRelationText(kind, person, i));
@@ -126,7 +126,7 @@ void BuildMenu(std::vector<PersonSheetState::MenuItem>& menu, const TPerson* per
     }
 }
 
-void ParentControls(PersonSheetState& s, const TPerson* person, const SheetModes& modes, int unlinked) {
+void ParentControls(BlattFormState& s, const TPerson* person, const SheetModes& modes, int unlinked) {
     TPerson* father = GetFather(person);
     TPerson* mother = GetMother(person);
     s.fatherHint = father ? PersonInfoText(father) : WideString();
@@ -142,7 +142,7 @@ void ParentControls(PersonSheetState& s, const TPerson* person, const SheetModes
 }
 
 // Tabs and the active page of link-completion mode.
-void LinkCompletionPages(PersonSheetState& s, const SheetModes& modes, int unlinked) {
+void LinkCompletionPages(BlattFormState& s, const SheetModes& modes, int unlinked) {
     s.pageVisible.fill(true);
     s.linkCompletionPage = -1;
     if (!modes.linkCompletion || modes.hitList) return;
@@ -158,7 +158,7 @@ void LinkCompletionPages(PersonSheetState& s, const SheetModes& modes, int unlin
 
 const char* SheetFieldName(int field) { return field >= 0 && field < SF_Count ? kFields[field].name : ""; }
 
-void ShowSheetState(PersonSheetState& s, TPerson* person, const SheetModes& modes) {
+void ShowSheetState(BlattFormState& s, TPerson* person, const SheetModes& modes) {
     for (WideString& f : s.fields) f.clear();
     s.marks.fill(false);
     const bool present = person && !IsBlankPerson(person);
@@ -193,8 +193,8 @@ void ShowSheetState(PersonSheetState& s, TPerson* person, const SheetModes& mode
     LinkCompletionPages(s, modes, unlinked);
 }
 
-void RebuildSheetMenus(PersonSheetState& s) {
-    auto rebuild = [](SheetSlots& slots, std::vector<PersonSheetState::MenuItem>& menu) {
+void RebuildSheetMenus(BlattFormState& s) {
+    auto rebuild = [](SheetSlots& slots, std::vector<BlattFormState::MenuItem>& menu) {
         ReadSlots(slots);
         menu.clear();
         for (std::size_t i = 0; i < slots.list.size(); ++i) {
@@ -213,7 +213,7 @@ void RebuildSheetMenus(PersonSheetState& s) {
 
 namespace {
 
-void StoreTexts(PersonSheetState& s, TPerson* person, int first, int last) {
+void StoreTexts(BlattFormState& s, TPerson* person, int first, int last) {
     for (int i = first; i <= last; ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
         if (s.fields[at] == s.shown[at]) continue; // an unchanged text keeps its bytes
@@ -235,7 +235,7 @@ void StoreRelatives(SheetSlots& slots, TPerson* person) {
     slots.loaded = slots.list;
 }
 
-void MirrorMarriages(const PersonSheetState& s, TPerson* person) {
+void MirrorMarriages(const BlattFormState& s, TPerson* person) {
     for (int k = 0; k < s.marriages.count; ++k) {
         const SheetSlot& slot = s.marriages.cells[static_cast<std::size_t>(k)];
         if (!slot.dateMarked && !slot.placeMarked) continue;
@@ -249,7 +249,7 @@ void MirrorMarriages(const PersonSheetState& s, TPerson* person) {
     }
 }
 
-void StoreSex(const PersonSheetState& s, TPerson* person, bool guessSex) {
+void StoreSex(const BlattFormState& s, TPerson* person, bool guessSex) {
     if (person->Sex == 0 && s.sexIndex < 0) {
         if (guessSex) SetModified(DetermineSex(person));
         return;
@@ -394,7 +394,7 @@ void RestoreRecord(SheetStoreBackup& b) {
 
 } // namespace
 
-bool UndoRefusedStore(PersonSheetState& s) {
+bool UndoRefusedStore(BlattFormState& s) {
     const std::shared_ptr<SheetStoreBackup> b = std::move(s.refused);
     if (!b || !b->person) return false;
     if (b->isNew) {
@@ -413,7 +413,7 @@ bool UndoRefusedStore(PersonSheetState& s) {
     return true;
 }
 
-SheetStoreResult StoreSheetState(PersonSheetState& s, const SheetStoreOptions& options) {
+SheetStoreResult StoreSheetState(BlattFormState& s, const SheetStoreOptions& options) {
     SheetStoreResult result;
     // Only a store the input check may refuse needs the way back.
     if (!PlausiBeiEingabe) s.refused.reset();

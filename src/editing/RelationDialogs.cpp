@@ -4,7 +4,7 @@
 
 WideString PickRequest::Row::Text() const { return PersonListText(person); }
 
-int RelationDialogs::ShowParents(ParentsDialogState& state) {
+int RelationDialogs::ShowParents(ElternFormState& state) {
     state.Closed();
     return 2;
 }

@@ -8,7 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "editing/RelationDialogState.h"
+#include "editing/ElternFormState.h"
+#include "editing/KinderFormState.h"
 #include "platform/Seam.h"
 #include "platform/UiServices.h"
 #include "platform/WideString.h"
@@ -52,8 +53,8 @@ public:
     virtual int PickPerson(PickRequest& /*request*/) { return PickCancel; }
     // The parents and children dialogs on their state: 1 OK, 2 cancelled.
     // The implementation runs the OK check of the parents dialog.
-    virtual int ShowParents(ParentsDialogState& state);
-    virtual int ShowChildren(ChildrenDialogState& /*state*/) { return 2; }
+    virtual int ShowParents(ElternFormState& state);
+    virtual int ShowChildren(KinderFormState& /*state*/) { return 2; }
 };
 
 // The installed dialogs, or ones that cancel everything.

@@ -8,7 +8,7 @@
 #include "platform/WideString.h"
 
 struct TPerson;
-struct ParentsDialogState;
+struct ElternFormState;
 
 // FormatPersonName / BuildPersonName with surname, as stored texts.
 std::string DisplayNameOf(const TPerson* person);
@@ -40,4 +40,4 @@ void StripChildParentheses(TPerson* person, int n);
 void MakeMutualSiblings(TPerson* a, TPerson* b);
 // The parents dialog's two groups read back into the child's parent name
 // texts and links.
-void ApplyParentsDialog(TPerson* child, const ParentsDialogState& state);
+void ApplyParentsDialog(TPerson* child, const ElternFormState& state);

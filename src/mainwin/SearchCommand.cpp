@@ -6,7 +6,7 @@
 #include "app/StandardWarnings.h"
 #include "mainwin/MainView.h"
 #include "mainwin/PersonSearch.h"
-#include "mainwin/SearchDialogState.h"
+#include "mainwin/SuchNachFormState.h"
 #include "model/ChangeState.h"
 #include "model/NameBuffers.h"
 #include "model/PersonTexts.h"
@@ -31,7 +31,7 @@ WideString LifeDataWithoutChildren(const TPerson* person) {
 
 } // namespace
 
-void ExecuteSearch(bool searchOnly, SearchDialogState& state, const SearchCommandCalls& calls, MainView& view) {
+void ExecuteSearch(bool searchOnly, SuchNachFormState& state, const SearchCommandCalls& calls, MainView& view) {
     if (!FamilyList) {
         ShowNoFamilyAvailable();
         return;
@@ -64,7 +64,7 @@ void ExecuteSearch(bool searchOnly, SearchDialogState& state, const SearchComman
     if (FamilyList && view.NavigatorShown()) view.ShowFamilyInNavigator();
 }
 
-void RepeatSearchCommand(SearchDialogState& state, const SearchCommandCalls& calls, MainView& view) {
+void RepeatSearchCommand(SuchNachFormState& state, const SearchCommandCalls& calls, MainView& view) {
     if (!SearchWords) {
         ExecuteSearch(true, state, calls, view);
         return;

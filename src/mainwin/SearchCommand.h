@@ -11,7 +11,7 @@
 #include "platform/WideString.h"
 
 class MainView;
-struct SearchDialogState;
+struct SuchNachFormState;
 
 // Results of the search dialog and the hit list.
 inline constexpr int SearchDialogOk = 1;
@@ -34,12 +34,12 @@ struct SearchCommandCalls {
 // replace page), searches, then per the dialog's switches lists the hits,
 // replaces in them or opens the person sheet on one, and shows the current
 // person in the navigator. HitList is empty when it returns.
-void ExecuteSearch(bool searchOnly, SearchDialogState& state, const SearchCommandCalls& calls, MainView& view);
+void ExecuteSearch(bool searchOnly, SuchNachFormState& state, const SearchCommandCalls& calls, MainView& view);
 
 // Repeat search (F3): with no search words the search dialog as above;
 // else the search again and the person sheet on the first hit (stepping
 // through the hits when the search group is closed), then the navigator.
-void RepeatSearchCommand(SearchDialogState& state, const SearchCommandCalls& calls, MainView& view);
+void RepeatSearchCommand(SuchNachFormState& state, const SearchCommandCalls& calls, MainView& view);
 
 // One line of the hit list: the person's name, surname first, with its life
 // data in brackets when there are any; the node of HitList it stands for.

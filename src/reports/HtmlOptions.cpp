@@ -4,8 +4,8 @@
 #include "platform/FileOps.h"
 #include "platform/PathParts.h"
 
-HtmlOptionsState HtmlOptionsState::FromSettings() {
-    HtmlOptionsState state;
+HTMLOptionenFormState HTMLOptionenFormState::FromSettings() {
+    HTMLOptionenFormState state;
     const int colors[6] = {HTMLColor, HTMLColor1, HTMLColor2, HTMLColor3, HTMLColor4, HTMLColor5};
     for (int i = 0; i < 6; ++i) state.colors[i] = colors[i];
     state.pictures = HTMLPics != 0;
@@ -14,7 +14,7 @@ HtmlOptionsState HtmlOptionsState::FromSettings() {
     return state;
 }
 
-bool HtmlOptionsState::Apply() const {
+bool HTMLOptionenFormState::Apply() const {
     HTMLPics = pictures ? 1 : 0;
     HTMLDatenschutz = privacy ? 1 : 0;
     HTMLFont = font;

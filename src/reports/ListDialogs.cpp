@@ -23,8 +23,8 @@ std::int16_t EditNumber16(WideStringView text) {
     return Low16(negative ? ~value + 1 : value);
 }
 
-ListPrintDialogState ListPrintDialogState::Load() {
-    ListPrintDialogState s;
+ListDruckFormState ListDruckFormState::Load() {
+    ListDruckFormState s;
     const TListPrintOptions& o = ListPrintOptions;
     s.page = o.Liste >= 0 && o.Liste <= 4 ? o.Liste : 0;
     s.ancestorOrder = o.ALSortierung != 0 ? 1 : 0;
@@ -41,11 +41,11 @@ ListPrintDialogState ListPrintDialogState::Load() {
     return s;
 }
 
-int ListPrintDialogState::PersDaten() const {
+int ListDruckFormState::PersDaten() const {
     return (notes ? 1 : 0) | (sources ? 2 : 0) | (church ? 4 : 0) | (originator ? 8 : 0);
 }
 
-bool ListPrintDialogState::Apply() const {
+bool ListDruckFormState::Apply() const {
     TListPrintOptions& o = ListPrintOptions;
     o.Liste = static_cast<std::int16_t>(page);
     if (ancestorOrder >= 0) o.ALSortierung = static_cast<std::int16_t>(ancestorOrder);
@@ -59,8 +59,8 @@ bool ListPrintDialogState::Apply() const {
     return SavePrintSettings() && written;
 }
 
-AncestorOptionsState AncestorOptionsState::Load() {
-    AncestorOptionsState s;
+ALOptionenFormState ALOptionenFormState::Load() {
+    ALOptionenFormState s;
     const TListPrintOptions& o = ListPrintOptions;
     s.siblings = o.Geschwister != 0;
     s.genMax = Decimal(o.GenMax);
@@ -71,7 +71,7 @@ AncestorOptionsState AncestorOptionsState::Load() {
     return s;
 }
 
-void AncestorOptionsState::Apply() const {
+void ALOptionenFormState::Apply() const {
     TListPrintOptions& o = ListPrintOptions;
     if (line >= 0) o.Linie = static_cast<std::int16_t>(line);
     if (order >= 0) o.ALSortierung = static_cast<std::int16_t>(order);

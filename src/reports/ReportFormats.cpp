@@ -18,7 +18,7 @@ ReportStyle ReportStyle::FromSettings() {
     ReportStyle style;
     if (!TextModuleStrings[10].empty()) style.fontName = TextModuleStrings[10];
     style.fontSize = ListFontSize(TextModuleStrings[11]);
-    const HtmlOptionsState html = HtmlOptionsState::FromSettings();
+    const HTMLOptionenFormState html = HTMLOptionenFormState::FromSettings();
     for (int i = 0; i < 6; ++i) style.htmlColors[i] = html.colors[i];
     style.htmlFont = html.font;
     style.title = ReportTitle;

@@ -22,7 +22,7 @@
 #include <QTreeWidget>
 
 #include "FrameUiTestSupport.h"
-#include "app/OptionsState.h"
+#include "app/OptionenFormState.h"
 #include "app/ui/HelpCommands.h"
 #include "app/ui/OptionenForm.h"
 #include "controls/ui/TntCheckGroupBox.h"

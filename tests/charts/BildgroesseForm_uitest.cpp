@@ -11,6 +11,7 @@
 
 #include "QtTestApp.h"
 #include "platform/ui/ModalDialogs.h"
+#include "charts/BildgroesseFormState.h"
 
 namespace {
 
@@ -52,9 +53,9 @@ TEST_F(BildgroesseFormTest, TypedWidthGivesTheHeightOfTheProposalsRatio) {
         EXPECT_EQ(shown[2], "5164");
         EXPECT_EQ(shown[3], "4131");
         // The headless road gives the same.
-        PictureSizeDialogState state = PictureSizeDialogState::Open({5164, 4131});
+        BildgroesseFormState state = BildgroesseFormState::Open({5164, 4131});
         state.widthText = typed;
-        const PictureSize expected = state.Ok(PictureSizeDialogState::Focus::Width);
+        const PictureSize expected = state.Ok(BildgroesseFormState::Focus::Width);
         EXPECT_EQ(PictureWidth, expected.width);
         EXPECT_EQ(PictureHeight, expected.height);
     }

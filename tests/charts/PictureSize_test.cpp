@@ -1,5 +1,5 @@
 // The picture size proposal and the size dialog's values.
-#include "charts/PictureSize.h"
+#include "charts/BildgroesseFormState.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ TEST(PictureSizeDialog, EditsFollowTheProposalsRatio) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        PictureSizeDialogState state = PictureSizeDialogState::Open({5164, 4131});
+        BildgroesseFormState state = BildgroesseFormState::Open({5164, 4131});
         EXPECT_EQ(state.widthText, "5164");
         EXPECT_EQ(state.heightText, "4131");
         if (c.intoWidth) {
@@ -57,19 +57,19 @@ TEST(PictureSizeDialog, EditsFollowTheProposalsRatio) {
 }
 
 TEST(PictureSizeDialog, OkRunsTheLeaveHandlerOfTheFocusedEditFirst) {
-    PictureSizeDialogState state = PictureSizeDialogState::Open({5164, 4131});
+    BildgroesseFormState state = BildgroesseFormState::Open({5164, 4131});
     state.widthText = "0";
-    EXPECT_EQ(state.Ok(PictureSizeDialogState::Focus::Width), (PictureSize{1, 1}));
+    EXPECT_EQ(state.Ok(BildgroesseFormState::Focus::Width), (PictureSize{1, 1}));
 
-    state = PictureSizeDialogState::Open({5164, 4131});
+    state = BildgroesseFormState::Open({5164, 4131});
     state.heightText = "1000";
-    EXPECT_EQ(state.Ok(PictureSizeDialogState::Focus::Height), (PictureSize{1250, 1000}));
+    EXPECT_EQ(state.Ok(BildgroesseFormState::Focus::Height), (PictureSize{1250, 1000}));
 
     // Focus elsewhere: the edits as they stand, each at least 1.
-    state = PictureSizeDialogState::Open({5164, 4131});
+    state = BildgroesseFormState::Open({5164, 4131});
     state.widthText = "300";
     state.heightText = "x";
-    EXPECT_EQ(state.Ok(PictureSizeDialogState::Focus::Elsewhere), (PictureSize{300, 1}));
+    EXPECT_EQ(state.Ok(BildgroesseFormState::Focus::Elsewhere), (PictureSize{300, 1}));
 }
 
 } // namespace

@@ -40,7 +40,7 @@ TEST_F(PrintDialogFormTest, ThePagesOfferedFollowTheDocumentAndEveryShowingCheck
                   f.OK->click();
               }),
               1);
-    EXPECT_EQ(PrintDialogForm->State().PrintRange, PrintDialogState::Range::ActualPage);
+    EXPECT_EQ(PrintDialogForm->State().PrintRange, PrintDialogFormState::Range::ActualPage);
     EXPECT_EQ(PrintDialogForm->State().FirstPage(7), 7);
     EXPECT_EQ(PrintDialogForm->State().LastPage(7, 120), 7);
     // A later, shorter document: its own pages; copies and collation are kept, "all" is checked again.
@@ -72,7 +72,7 @@ TEST_F(PrintDialogFormTest, TouchingAPageNumberChoosesPagesAndOneCopyCannotBeCol
                   f.OK->click();
               }),
               1);
-    const PrintDialogState& chosen = PrintDialogForm->State();
+    const PrintDialogFormState& chosen = PrintDialogForm->State();
     EXPECT_EQ(chosen.FirstPage(1), 4);
     EXPECT_EQ(chosen.LastPage(1, 20), 12);
     EXPECT_EQ(chosen.PrintCopies, 2);

@@ -65,7 +65,7 @@ TEST_F(TafelDruckFormTest, ShowsTheLoadedValuesAndStoresThemOnOk) {
     EXPECT_EQ(ini.ReadString("Ahnentafel", "NichtAlleGen", ""), "1");
     EXPECT_EQ(ini.ReadString("Sanduhr", "RahmenBreite", ""), "70");
     EXPECT_EQ(ini.ReadString("Tafel", "TafelDaten2", ""), "111000001");
-    ChartDialogState headless;
+    TafelDruckFormState headless;
     headless.Load();
     EXPECT_EQ(headless.Tab, 3);
     EXPECT_EQ(headless.RahmenBreiteSU, 70);

@@ -39,7 +39,7 @@ protected:
     sheettest::ScopedSheetSettings settings_{1, 1, 0};
     sheettest::RecordingHost host_;
     ScopedEditingHost scopedHost_{host_};
-    PersonSheetState state_;
+    BlattFormState state_;
 };
 
 TEST_F(PersonSheetTest, ShowsEveryFieldDecodedAndMemosWithLf) {
@@ -278,10 +278,10 @@ struct FamilyPicture {
 TEST_F(PersonSheetTest, LeavingAfterARefusedStorePutsEveryPageBackAsItWas) {
     struct Case {
         const char* what;
-        std::function<void(PersonSheetState&, Fixture&)> edit;
+        std::function<void(BlattFormState&, Fixture&)> edit;
     };
     auto text = [](int field, const char16_t* value) {
-        return [field, value](PersonSheetState& s, Fixture&) {
+        return [field, value](BlattFormState& s, Fixture&) {
             s.fields[static_cast<std::size_t>(field)] = value;
             s.marks[static_cast<std::size_t>(field)] = true;
         };
@@ -296,22 +296,22 @@ TEST_F(PersonSheetTest, LeavingAfterARefusedStorePutsEveryPageBackAsItWas) {
         {"burial date", text(SF_Church0 + 8, u"1870")},
         {"notes", text(SF_Notes, u"neu\nzwei")},
         {"father emptied", text(SF_Father, u"")},
-        {"sex", [](PersonSheetState& s, Fixture&) { s.sexIndex = 0; }},
-        {"marriage date mirrored", [](PersonSheetState& s, Fixture&) {
+        {"sex", [](BlattFormState& s, Fixture&) { s.sexIndex = 0; }},
+        {"marriage date mirrored", [](BlattFormState& s, Fixture&) {
              s.marriages.cells[0].date = u"1800";
              s.marriages.cells[0].dateMarked = true;
              s.marriages.cells[0].place = u"Yspertal";
              s.marriages.cells[0].placeMarked = true;
          }},
-        {"marriage removed with its tree", [](PersonSheetState& s, Fixture&) {
+        {"marriage removed with its tree", [](BlattFormState& s, Fixture&) {
              s.marriages.cells[1].date.clear();
              s.marriages.cells[1].place.clear();
              s.marriages.cells[1].text.clear();
          }},
-        {"children cut", [](PersonSheetState& s, Fixture&) {
+        {"children cut", [](BlattFormState& s, Fixture&) {
              for (SheetSlot& c : s.children.cells) c.text.clear();
          }},
-        {"sibling added by name", [](PersonSheetState& s, Fixture&) { s.siblings.cells[0].text = u"Neu"; }},
+        {"sibling added by name", [](BlattFormState& s, Fixture&) { s.siblings.cells[0].text = u"Neu"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -41,7 +41,7 @@ TEST_F(RelationEntryTest, RoadFromAnEmptyFatherBox) {
     Add("Meier", "Hannelore", 2); // a woman is not proposed as father
     dialogs.Name("Meier", "Han");
     dialogs.Pick(hans);
-    dialogs.children.push_back([&](ChildrenDialogState& s) {
+    dialogs.children.push_back([&](KinderFormState& s) {
         for (auto& row : s.rows)
             if (row.person == anna) row.checked = true;
         return 1;
@@ -54,7 +54,7 @@ TEST_F(RelationEntryTest, RoadFromAnEmptyFatherBox) {
     ASSERT_EQ(dialogs.pickRequests[0].proposals.size(), 1u);
     EXPECT_EQ(dialogs.pickRequests[0].proposals[0].person, hans);
     // Rows: Karl on top (checked, fixed), Anna (free, unchecked), Otto by name (checked).
-    const ChildrenDialogState& rows = dialogs.childStates[0];
+    const KinderFormState& rows = dialogs.childStates[0];
     ASSERT_EQ(rows.rows.size(), 3u);
     EXPECT_EQ(rows.rows[0].person, karl);
     EXPECT_FALSE(rows.rows[0].enabled);
@@ -190,7 +190,7 @@ TEST_F(RelationEntryTest, CancelInTheChildrenDialogUndoesTheParent) {
     Family();
     const std::string before = DumpFamily();
     dialogs.Name("Meier", "Hans");
-    dialogs.children.push_back([](ChildrenDialogState&) { return 2; });
+    dialogs.children.push_back([](KinderFormState&) { return 2; });
     EXPECT_EQ(EnterParent(karl, 'L', true), karl);
     EXPECT_EQ(DumpFamily(), before);
 }
@@ -209,7 +209,7 @@ TEST_F(RelationEntryTest, SiblingJoinsTheSiblingsAndTheParents) {
     TPerson* otto = EnterSibling(karl, 1);
     ASSERT_NE(otto, karl);
     EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"name", "parents"}));
-    const ParentsDialogState& st = dialogs.parentStates[0];
+    const ElternFormState& st = dialogs.parentStates[0];
     ASSERT_EQ(st.father.items.size(), 1u);
     EXPECT_EQ(st.father.items[0].person, hans);
     EXPECT_EQ(st.father.selected, 0);
@@ -268,11 +268,11 @@ TEST_F(RelationEntryTest, ChildOfACouple) {
         return true;
     });
     // First OK without the person is refused; the second takes him as father.
-    dialogs.parents.push_back([](ParentsDialogState& s) {
+    dialogs.parents.push_back([](ElternFormState& s) {
         s.father.byPerson = false;
         return 1;
     });
-    dialogs.parents.push_back([](ParentsDialogState& s) {
+    dialogs.parents.push_back([](ElternFormState& s) {
         s.father.byPerson = true;
         return 1;
     });
@@ -280,7 +280,7 @@ TEST_F(RelationEntryTest, ChildOfACouple) {
     ASSERT_NE(paul, hans);
     EXPECT_EQ(seenSurname, "Meier");
     EXPECT_EQ(dialogs.refusals, std::vector<std::string>{"ThisPersonMustBeSelected"});
-    const ParentsDialogState& st = dialogs.parentStates[0];
+    const ElternFormState& st = dialogs.parentStates[0];
     EXPECT_EQ(st.father.selected, 0);
     EXPECT_EQ(st.mother.selected, 1);
     EXPECT_TRUE(st.mother.byPerson);
@@ -338,7 +338,7 @@ TEST_F(RelationEntryTest, CancelInTheParentsDialogDeletesTheNewChild) {
     CurrentPerson = maria;
     const std::string before = DumpFamily();
     dialogs.Name("Meier", "Paul");
-    dialogs.parents.push_back([](ParentsDialogState&) { return 2; });
+    dialogs.parents.push_back([](ElternFormState&) { return 2; });
     EXPECT_EQ(EnterChildNoPartner(maria, 2), maria);
     EXPECT_EQ(DumpFamily(), before);
 }
@@ -355,7 +355,7 @@ TEST_F(RelationEntryTest, PartnerWithTheChildrenOfTheCouple) {
     TPerson* maria2 = EnterPartner(hans, 0);
     ASSERT_NE(maria2, hans);
     EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"name", "children"}));
-    const ChildrenDialogState& rows = dialogs.childStates[0];
+    const KinderFormState& rows = dialogs.childStates[0];
     EXPECT_EQ(rows.coupleMode, 1);
     ASSERT_EQ(rows.rows.size(), 2u);
     EXPECT_TRUE(rows.rows[0].checked);
@@ -418,7 +418,7 @@ TEST_F(RelationEntryTest, CancelInTheCoupleDialogClearsTheWrittenSlot) {
     CurrentPerson = hans;
     const std::string before = DumpFamily();
     dialogs.Name("Schulz", "Maria");
-    dialogs.children.push_back([](ChildrenDialogState&) { return 2; });
+    dialogs.children.push_back([](KinderFormState&) { return 2; });
     EXPECT_EQ(EnterPartner(hans, 0), hans);
     EXPECT_EQ(GetPartnerCount(hans), 0);
     EXPECT_EQ(kgfamily::FamilyPersons().size(), 1u);

@@ -117,7 +117,7 @@ protected:
         }
         for (int i = 0; i < 4; ++i) {
             const unsigned r = R();
-            dialogs.parents.push_back([r](ParentsDialogState& s) {
+            dialogs.parents.push_back([r](ElternFormState& s) {
                 if (r % 7 == 0) return 2;
                 unsigned x = r;
                 for (ParentGroupState* g : {&s.father, &s.mother}) {
@@ -134,7 +134,7 @@ protected:
         }
         for (int i = 0; i < 4; ++i) {
             const unsigned r = R();
-            dialogs.children.push_back([r](ChildrenDialogState& s) {
+            dialogs.children.push_back([r](KinderFormState& s) {
                 if (r % 7 == 0) return 2;
                 unsigned x = r;
                 for (auto& row : s.rows) {

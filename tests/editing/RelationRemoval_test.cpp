@@ -140,7 +140,7 @@ TEST_F(RelationRemovalTest, EntriesBeyond255) {
 
 // ---- Dialog states ------------------------------------------------------------------
 
-TEST(ParentsDialogStateTest, OkCheck) {
+TEST(ElternFormStateTest, OkCheck) {
     TPerson a, b, c;
     struct Row {
         const char* name;
@@ -160,7 +160,7 @@ TEST(ParentsDialogStateTest, OkCheck) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ParentsDialogState s;
+        ElternFormState s;
         s.requiredParent = row.required;
         for (auto [g, p] : {std::pair{&s.father, row.father}, std::pair{&s.mother, row.mother}}) {
             if (p) {
@@ -174,9 +174,9 @@ TEST(ParentsDialogStateTest, OkCheck) {
     }
 }
 
-TEST(ParentsDialogStateTest, HandlersAndClose) {
+TEST(ElternFormStateTest, HandlersAndClose) {
     TPerson a;
-    ParentsDialogState s;
+    ElternFormState s;
     s.father.AddItem(u"A", &a);
     s.father.selected = 0;
     // Typing or clicking into the name edit chooses the typed name.
@@ -215,7 +215,7 @@ TEST_F(RelationRemovalTest, OtherParentDialogOfAParentEntry) {
     CurrentPerson = kid;
     dialogs.Name("Meier", "Hans");
     dialogs.Pick(hansP);
-    dialogs.parents.push_back([&](ParentsDialogState& s) {
+    dialogs.parents.push_back([&](ElternFormState& s) {
         EXPECT_FALSE(s.father.nameRadioEnabled);
         EXPECT_FALSE(s.father.personRadioEnabled == false);
         EXPECT_EQ(s.mother.items.size(), 2u);

@@ -139,7 +139,7 @@ TEST_F(RelationFormsTest, RoadThroughTheNameSearchAndThePickDialog) {
 
 TEST_F(RelationFormsTest, ParentsDialogRefusesTheSamePersonTwice) {
     TPerson a, b;
-    ParentsDialogState state;
+    ElternFormState state;
     state.labelKind = u"Meier, Paul";
     for (ParentGroupState* g : {&state.father, &state.mother}) {
         g->AddItem(u"Hans Meier", &a);
@@ -174,7 +174,7 @@ TEST_F(RelationFormsTest, ParentsDialogRefusesTheSamePersonTwice) {
 
 TEST_F(RelationFormsTest, TypingChoosesTheTypedName) {
     TPerson a;
-    ParentsDialogState state;
+    ElternFormState state;
     state.father.AddItem(u"Hans Meier", &a);
     state.father.selected = 0;
     state.mother.byPerson = false;
@@ -192,7 +192,7 @@ TEST_F(RelationFormsTest, TypingChoosesTheTypedName) {
 }
 
 TEST_F(RelationFormsTest, EscapeInAParentsNameRestoresItFirstAndThenCancels) {
-    ParentsDialogState state;
+    ElternFormState state;
     state.father.byPerson = false;
     state.father.name = u"Hans";
     state.mother.byPerson = false;

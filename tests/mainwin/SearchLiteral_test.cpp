@@ -23,6 +23,7 @@
 
 namespace {
 
+using kgfamily::AddPerson;
 using searchtest::SearchTest;
 
 WideString LiteralCode(WideStringView text) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SearchTestSupport.h"
-#include "mainwin/SearchDialogState.h"
+#include "mainwin/SuchNachFormState.h"
 #include "model/TextChanges.h"
 #include "platform/CStrings.h"
 #include "model/ChangeState.h"

@@ -8,7 +8,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
-#include "mainwin/SearchDialogState.h"
+#include "mainwin/SuchNachFormState.h"
 #include "mainwin/SearchWordFiles.h"
 
 namespace {

@@ -238,7 +238,9 @@ TEST_F(AncestorListTest, SeventyGenerationsStopAfterTwoToTheFortieth) {
             EXPECT_EQ(numbers.back(), FormatThousands(AncestorNumberLimit) + ".");
         }
         ASSERT_EQ(ui.Asked().size(), asked + (first ? 1 : 0));
-        if (first) EXPECT_EQ(ui.AskedTexts().back(), "TooManyGenerations");
+        if (first) {
+            EXPECT_EQ(ui.AskedTexts().back(), "TooManyGenerations");
+        }
     }
     EXPECT_TRUE(TooManyGenerationsTold);
     TooManyGenerationsTold = told;

@@ -27,7 +27,7 @@ TEST(HtmlOptionsTest, FontOutsideItsRangeReadsZero) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         HTMLFont = c.stored;
-        EXPECT_EQ(HtmlOptionsState::FromSettings().font, c.read);
+        EXPECT_EQ(HTMLOptionenFormState::FromSettings().font, c.read);
         EXPECT_STREQ(HtmlSampleFont(c.stored), c.sample);
     }
 }
@@ -36,7 +36,7 @@ TEST(HtmlOptionsTest, ApplyStoresEveryValueInTheSettingsFile) {
     kgtest::ScopedSettings saved;
     kgtest::TempDir dir;
     kgtest::ScopedEnvVar config("XDG_CONFIG_HOME", dir.str());
-    HtmlOptionsState state = HtmlOptionsState::FromSettings();
+    HTMLOptionenFormState state = HTMLOptionenFormState::FromSettings();
     for (int i = 0; i < 6; ++i) state.colors[i] = 0x010203 * (i + 1);
     state.pictures = false;
     state.privacy = false;

@@ -26,14 +26,14 @@ TEST(ListDialogsTest, RadioGroupsLoadAnyOtherValueAsTheLastAndNoneCheckedKeepsTh
     ListPrintOptions.Linie = 9;
     ListPrintOptions.GenArt = -1;
     ListPrintOptions.PersDaten = 15;
-    const ListPrintDialogState list = ListPrintDialogState::Load();
+    const ListDruckFormState list = ListDruckFormState::Load();
     EXPECT_EQ(list.inLaws, 2);
     EXPECT_EQ(list.PersDaten(), 15);
-    const AncestorOptionsState options = AncestorOptionsState::Load();
+    const ALOptionenFormState options = ALOptionenFormState::Load();
     EXPECT_EQ(options.line, 2);
     EXPECT_EQ(options.generations, 2);
 
-    AncestorOptionsState none = options;
+    ALOptionenFormState none = options;
     none.line = -1;
     none.order = -1;
     none.generations = -1;

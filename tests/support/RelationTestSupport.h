@@ -39,8 +39,8 @@ public:
     std::deque<NoticeAnswer> questions;
     std::deque<std::function<bool()>> names;
     std::deque<std::function<int(PickRequest&)>> picks;
-    std::deque<std::function<int(ParentsDialogState&)>> parents;
-    std::deque<std::function<int(ChildrenDialogState&)>> children;
+    std::deque<std::function<int(ElternFormState&)>> parents;
+    std::deque<std::function<int(KinderFormState&)>> children;
 
     // Script helpers.
     void Question(int result, bool alwaysShow = true) { questions.push_back({result, alwaysShow}); }
@@ -65,8 +65,8 @@ public:
     std::vector<std::string> shown; // "question:<text>", "name", "pick", "parents", "children"
     std::vector<PickRequest> pickRequests;
     std::vector<std::string> refusals;
-    std::vector<ParentsDialogState> parentStates;   // as shown
-    std::vector<ChildrenDialogState> childStates;   // as shown
+    std::vector<ElternFormState> parentStates;   // as shown
+    std::vector<KinderFormState> childStates;   // as shown
 
     NoticeAnswer AskInsert(const WideString& text) override {
         shown.push_back("question:" + U8(text));
@@ -102,7 +102,7 @@ public:
         }
         return PickCancel;
     }
-    int ShowParents(ParentsDialogState& state) override {
+    int ShowParents(ElternFormState& state) override {
         shown.push_back("parents");
         parentStates.push_back(state);
         int r = 1;
@@ -124,7 +124,7 @@ public:
         state.Closed();
         return r;
     }
-    int ShowChildren(ChildrenDialogState& state) override {
+    int ShowChildren(KinderFormState& state) override {
         shown.push_back("children");
         childStates.push_back(state);
         if (children.empty()) return 1;

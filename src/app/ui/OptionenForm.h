@@ -1,6 +1,6 @@
 #pragma once
 // The options dialog: a tree of pages on the left, the pages on the right.
-// Showing it fills every page from the settings globals (OptionsState), OK
+// Showing it fills every page from the settings globals (OptionenFormState), OK
 // checks the page margins, copies the pages back, writes the GEDCOM scenario
 // and runs the general and print savers; Cancel changes nothing.
 
@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "app/OptionsState.h"
+#include "app/OptionenFormState.h"
 
 class QCheckBox;
 class QComboBox;
@@ -128,7 +128,7 @@ private:
     int ColorOfPanel() const;
     void SetPanelColor(int color);
 
-    OptionsState state_;
+    OptionenFormState state_;
     ScenarioPage scenario_;
     std::vector<QTreeWidgetItem*> nodes_;
     bool fillingScenario_ = false;

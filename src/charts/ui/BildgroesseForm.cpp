@@ -11,6 +11,7 @@
 #include "app/ui/FormConventions.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
+#include "charts/BildgroesseFormState.h"
 
 TBildgroesseForm* BildgroesseForm = nullptr;
 
@@ -104,7 +105,7 @@ void TBildgroesseForm::Store() {
 
 void TBildgroesseForm::FormShow() {
     FormShowConventions(this);
-    state_ = PictureSizeDialogState::Open({PictureWidth, PictureHeight});
+    state_ = BildgroesseFormState::Open({PictureWidth, PictureHeight});
     Load();
     MyBreite->setFocus();
 }
@@ -124,9 +125,9 @@ void TBildgroesseForm::MyHoeheExit() {
 void TBildgroesseForm::OKClick() {
     Store();
     const QWidget* focus = focusWidget();
-    const auto where = focus == MyBreite  ? PictureSizeDialogState::Focus::Width
-                       : focus == MyHoehe ? PictureSizeDialogState::Focus::Height
-                                          : PictureSizeDialogState::Focus::Elsewhere;
+    const auto where = focus == MyBreite  ? BildgroesseFormState::Focus::Width
+                       : focus == MyHoehe ? BildgroesseFormState::Focus::Height
+                                          : BildgroesseFormState::Focus::Elsewhere;
     const PictureSize chosen = state_.Ok(where);
     Load();
     PictureWidth = chosen.width;

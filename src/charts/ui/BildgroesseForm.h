@@ -1,12 +1,12 @@
 #pragma once
 // The picture size dialog of the chart export: the proposal as the
 // recommended maximum and two edits for the chosen size that keep the
-// proposal's ratio. The values live in PictureSizeDialogState
+// proposal's ratio. The values live in BildgroesseFormState
 // (charts/PictureSize.h); the form copies them.
 
 #include <QDialog>
 
-#include "charts/PictureSize.h"
+#include "charts/BildgroesseFormState.h"
 
 class QGroupBox;
 class QLabel;
@@ -51,7 +51,7 @@ private:
     void Load();
     void Store();
 
-    PictureSizeDialogState state_;
+    BildgroesseFormState state_;
 };
 
 extern TBildgroesseForm* BildgroesseForm;

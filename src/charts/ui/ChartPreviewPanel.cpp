@@ -197,7 +197,7 @@ void TChartPreviewPanel::PPPrint2Click() {
     const ChartState& chart = TafelDruckForm->Chart;
     const PosterSheetGrid grid = MeasurePosterSheets(chart.PosterWidth, chart.PosterHeight);
     const int sheets = static_cast<int>(std::clamp<long long>(grid.Count(), 1, INT_MAX));
-    PrintDialogState& offered = PrintDialogForm->State();
+    PrintDialogFormState& offered = PrintDialogForm->State();
     offered.FromMaximum = sheets;
     offered.PrintFrom = 1;
     offered.ToMaximum = sheets;
@@ -206,7 +206,7 @@ void TChartPreviewPanel::PPPrint2Click() {
     PrintDialogForm->PagePreviewShown = false;
     PrintDialogForm->PageCount = sheets;
     if (PrintDialogForm->ShowModal() != 1) return;
-    const PrintDialogState& chosen = PrintDialogForm->State();
+    const PrintDialogFormState& chosen = PrintDialogForm->State();
     PosterPrintRequest request;
     request.from = chosen.FirstPage(1);
     request.to = chosen.LastPage(1, sheets);

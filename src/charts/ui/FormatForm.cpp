@@ -45,7 +45,7 @@ QPixmap OrientationPicture(bool portrait) {
 
 QSpinBox* Spin(QWidget* parent, const char* name) {
     auto* spin = NamedWidget(new QSpinBox(parent), name);
-    spin->setRange(FormatDialogState::MinValue, FormatDialogState::MaxValue);
+    spin->setRange(FormatFormState::MinValue, FormatFormState::MaxValue);
     spin->setKeyboardTracking(false);
     return spin;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The chart format dialog: frame width in millimetres, sheets across and
 // down, portrait or landscape, and "Optimierung". The values live in
-// FormatDialogState (charts/FormatDialogState.h); the form copies them, with
+// FormatFormState (charts/FormatFormState.h); the form copies them, with
 // the spin boxes' signals blocked, so only the user's own change recomputes.
 // It reads the chart kind, the frame widths and the poster's size of the
 // chart dialog (TafelDruckForm); OK sets the printer's orientation and the
@@ -9,7 +9,7 @@
 
 #include <QDialog>
 
-#include "charts/FormatDialogState.h"
+#include "charts/FormatFormState.h"
 
 class QGroupBox;
 class QLabel;
@@ -38,7 +38,7 @@ public:
     void OptimierungClick();
     void OKClick();
 
-    FormatDialogState& State() { return state_; }
+    FormatFormState& State() { return state_; }
 
     QGroupBox* GroupBox1 = nullptr; // "Drucker"
     QLabel* Label1 = nullptr;
@@ -67,7 +67,7 @@ private:
     void Load();
     void ShowOrientationPicture();
 
-    FormatDialogState state_;
+    FormatFormState state_;
 };
 
 extern TFormatForm* FormatForm;

@@ -261,7 +261,7 @@ void TPagePreviewPanel::PPPrintClick() {
     PrintDialogForm->PagePreviewShown = !isHidden();
     PrintDialogForm->PageCount = count;
     if (PrintDialogForm->ShowModal() != 1) return;
-    const PrintDialogState& chosen = PrintDialogForm->State();
+    const PrintDialogFormState& chosen = PrintDialogForm->State();
     PrintPreview->SetCopies(chosen.PrintCopies);
     PrintPreview->Collate = chosen.PrintCollate;
     const int shown = PrintPreview->GetPageNumber();

@@ -158,7 +158,7 @@ void TPrintDialogForm::Load() {
 
 void TPrintDialogForm::Store() {
     const int range = CheckedRadioIndex({PrintAll, PrintActPage, PrintPages});
-    state_.PrintRange = range < 0 ? PrintDialogState::Range::All : static_cast<PrintDialogState::Range>(range);
+    state_.PrintRange = range < 0 ? PrintDialogFormState::Range::All : static_cast<PrintDialogFormState::Range>(range);
     state_.ActualPageEnabled = PrintActPage->isEnabled();
     state_.PrintFrom = PrintFrom->value();
     state_.PrintTo = PrintTo->value();

@@ -1,13 +1,13 @@
 #pragma once
 // The print dialog of the page preview and of poster printing: printer name,
 // range (all, the shown page, from-to), copies and collation. The values live
-// in PrintDialogState (charts/PrintDialogState.h); the form copies them. The
+// in PrintDialogFormState (charts/PrintDialogFormState.h); the form copies them. The
 // caller sets PagePreviewShown and PageCount (or the range values) before
 // ShowModal and reads State() after OK (1).
 
 #include <QDialog>
 
-#include "charts/PrintDialogState.h"
+#include "charts/PrintDialogFormState.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -34,7 +34,7 @@ public:
     void PrintCopiesChange();
     void PrintPagesChecked();
 
-    PrintDialogState& State() { return state_; }
+    PrintDialogFormState& State() { return state_; }
     // Asked by the show handler.
     bool PagePreviewShown = false;
     int PageCount = 0;
@@ -65,7 +65,7 @@ private:
     void Load();
     void Store();
 
-    PrintDialogState state_;
+    PrintDialogFormState state_;
     bool loading_ = false;
 };
 

@@ -272,7 +272,7 @@ void TTafelDruckForm::FormCreate() {
 
 void TTafelDruckForm::FormDestroy() { Chart.RepeatedPersonList.clear(); }
 
-void TTafelDruckForm::Load(const ChartDialogState& s) {
+void TTafelDruckForm::Load(const TafelDruckFormState& s) {
     loading_ = true;
     PageControl1->setCurrentIndex(s.Tab);
     AnzGen->setValue(s.AnzGen);
@@ -312,7 +312,7 @@ void TTafelDruckForm::LoadStyleBoxes() {
     LoadCombo(SUSTStilCB, state_.SUSTStilCB);
 }
 
-void TTafelDruckForm::Store(ChartDialogState& s) const {
+void TTafelDruckForm::Store(TafelDruckFormState& s) const {
     s.Tab = PageControl1->currentIndex();
     s.AnzGen = AnzGen->value();
     s.NichtAlleGen = NichtAlleGen->isChecked();
@@ -400,7 +400,7 @@ void TTafelDruckForm::SelectHFClick() { SelectFont(HeaderFont); }
 
 void TTafelDruckForm::SelectFFClick() { SelectFont(FrameFont); }
 
-void TTafelDruckForm::StyleBoxChange(StyleBox ChartDialogState::*box) {
+void TTafelDruckForm::StyleBoxChange(StyleBox TafelDruckFormState::*box) {
     Store(state_);
     state_.StyleBoxChanged(state_.*box);
     LoadStyleBoxes();

@@ -2,13 +2,13 @@
 // The chart dialog: chart kind (the tabs), generations, frame widths and
 // start positions, the ancestor and descendant styles, the frame style with
 // its previews, the fonts and the data printed in each frame. The state
-// (charts/ChartDialogState.h) holds every value and does what the buttons
+// (charts/TafelDruckFormState.h) holds every value and does what the buttons
 // do; the form copies it to and from its widgets. Chart holds the chart
 // being built, which the chart routines read after OK.
 
 #include <QDialog>
 
-#include "charts/ChartDialogState.h"
+#include "charts/TafelDruckFormState.h"
 #include "charts/ChartState.h"
 #include "charts/PageChart.h"
 
@@ -30,8 +30,8 @@ public:
 
     void FormCreate();
     void FormDestroy();
-    void Load(const ChartDialogState& state);
-    void Store(ChartDialogState& state) const;
+    void Load(const TafelDruckFormState& state);
+    void Store(TafelDruckFormState& state) const;
     // Runs the dialog modally (through the modal dialog seam): 1 OK, 2 cancelled.
     int ShowModal();
 
@@ -39,14 +39,14 @@ public:
     void NichtAlleGenClick();
     void SelectHFClick();
     void SelectFFClick();
-    void ATStilCBChange() { StyleBoxChange(&ChartDialogState::ATStilCB); }
-    void STStilCBChange() { StyleBoxChange(&ChartDialogState::STStilCB); }
-    void SUATStilCBChange() { StyleBoxChange(&ChartDialogState::SUATStilCB); }
-    void SUSTStilCBChange() { StyleBoxChange(&ChartDialogState::SUSTStilCB); }
+    void ATStilCBChange() { StyleBoxChange(&TafelDruckFormState::ATStilCB); }
+    void STStilCBChange() { StyleBoxChange(&TafelDruckFormState::STStilCB); }
+    void SUATStilCBChange() { StyleBoxChange(&TafelDruckFormState::SUATStilCB); }
+    void SUSTStilCBChange() { StyleBoxChange(&TafelDruckFormState::SUSTStilCB); }
     void Optionen2Click();
     void OKClick();
 
-    ChartDialogState& State() { return state_; }
+    TafelDruckFormState& State() { return state_; }
     ChartState Chart;
     // The page-based ancestor chart of start onto the page printer handed in (the main window's preview).
     void AhnenSeiten(TPagePrinter& printer, TPerson* start) {
@@ -102,12 +102,12 @@ private:
     QWidget* CreateLookPage();
     QWidget* CreateDataPage();
     void FormShow();
-    void StyleBoxChange(StyleBox ChartDialogState::*box);
+    void StyleBoxChange(StyleBox TafelDruckFormState::*box);
     void LoadStyleBoxes();
     void ShowPreviews();
     void SelectFont(QLineEdit* edit);
 
-    ChartDialogState state_;
+    TafelDruckFormState state_;
     bool loading_ = false;
 };
 

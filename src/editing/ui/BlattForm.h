@@ -92,7 +92,7 @@ public:
     // Whether a Shift key is held (the extra-tag page's tab); tests replace it.
     std::function<bool()> ShiftHeld;
 
-    PersonSheetState State;
+    BlattFormState State;
     SheetModes Modes;
 
     QGroupBox* vGroupBox2 = nullptr;

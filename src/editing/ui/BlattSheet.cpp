@@ -227,12 +227,12 @@ void TBlattForm::FillMenus() {
 
 void TBlattForm::BuildMenuItems(QMenu* menu) {
     if (!menusDirty_ && !menu->isEmpty()) return;
-    const std::pair<QMenu*, const std::vector<PersonSheetState::MenuItem>*> menus[] = {
+    const std::pair<QMenu*, const std::vector<BlattFormState::MenuItem>*> menus[] = {
         {PopupMenuGeschwister, &State.siblingMenu}, {PopupMenuEhen, &State.marriageMenu},
         {PopupMenuKinder, &State.childMenu}};
     for (auto [m, items] : menus) {
         m->clear();
-        for (const PersonSheetState::MenuItem& item : *items) {
+        for (const BlattFormState::MenuItem& item : *items) {
             QAction* a = m->addAction(ToQString(item.caption));
             a->setData(item.entry + 1); // the item's Tag
             a->setEnabled(State.menuItemsEnabled);

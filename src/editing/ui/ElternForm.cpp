@@ -125,14 +125,14 @@ void TElternForm::StoreGroup(ParentGroupState& g, const QRadioButton* rb1, const
     g.name = ToWide(edit->text());
 }
 
-void TElternForm::Load(const ParentsDialogState& state) {
+void TElternForm::Load(const ElternFormState& state) {
     state_ = state;
     LabelKind->setText(ToQString(state.labelKind));
     LoadGroup(state.father, RBVater1, CBVater, RBVater2, Vater);
     LoadGroup(state.mother, RBMutter1, CBMutter, RBMutter2, Mutter);
 }
 
-void TElternForm::Store(ParentsDialogState& state) const {
+void TElternForm::Store(ElternFormState& state) const {
     state = state_;
     StoreGroup(state.father, RBVater1, CBVater, Vater);
     StoreGroup(state.mother, RBMutter1, CBMutter, Mutter);
@@ -156,7 +156,7 @@ void TElternForm::FormShow() {
 
 void TElternForm::done(int result) {
     if (result != 2 && result != QDialog::Rejected) {
-        ParentsDialogState check;
+        ElternFormState check;
         Store(check);
         const WideString refusal = check.OkRefusal();
         if (!refusal.empty()) {

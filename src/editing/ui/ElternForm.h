@@ -1,11 +1,12 @@
 #pragma once
 // The parents dialog: the father and the mother of a child, each a person
-// from its combo box or a typed name. The state (editing/RelationDialogState.h)
+// from its combo box or a typed name. The state (editing/ElternFormState.h)
 // holds everything; the form copies it to and from its widgets.
 
 #include <QDialog>
 
-#include "editing/RelationDialogState.h"
+#include "editing/ElternFormState.h"
+#include "editing/KinderFormState.h"
 
 class QComboBox;
 class QGroupBox;
@@ -21,8 +22,8 @@ public:
     ~TElternForm() override;
 
     void FormCreate();
-    void Load(const ParentsDialogState& state);
-    void Store(ParentsDialogState& state) const;
+    void Load(const ElternFormState& state);
+    void Store(ElternFormState& state) const;
     // Runs the dialog modally (through the modal dialog seam): 1 OK, 2 cancelled.
     int ShowModal();
 
@@ -56,7 +57,7 @@ private:
     void StoreGroup(ParentGroupState& g, const QRadioButton* rb1, const QComboBox* cb, const TTntLookupEdit* edit) const;
     void FormShow();
 
-    ParentsDialogState state_;
+    ElternFormState state_;
 };
 
 extern TElternForm* ElternForm;

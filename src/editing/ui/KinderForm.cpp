@@ -66,14 +66,14 @@ TKinderForm::~TKinderForm() = default;
 
 void TKinderForm::FormCreate() { FormCreateConventions(this); }
 
-void TKinderForm::Load(const ChildrenDialogState& state) {
+void TKinderForm::Load(const KinderFormState& state) {
     state_ = state;
     CoupleMode = state.coupleMode;
     LabelVater->setText(QString::fromStdU16String(state.labelFather));
     LabelMutter->setText(QString::fromStdU16String(state.labelMother));
     LabelName->setText(QString::fromStdU16String(state.labelName));
     KinderListe->clear();
-    for (const ChildrenDialogState::Row& row : state.rows) {
+    for (const KinderFormState::Row& row : state.rows) {
         auto* item = new QListWidgetItem(QString::fromStdU16String(IsolateRightToLeftRuns(row.text)), KinderListe);
         Qt::ItemFlags flags = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
         if (row.enabled) flags |= Qt::ItemIsEnabled;
@@ -82,7 +82,7 @@ void TKinderForm::Load(const ChildrenDialogState& state) {
     }
 }
 
-void TKinderForm::Store(ChildrenDialogState& state) const {
+void TKinderForm::Store(KinderFormState& state) const {
     state = state_;
     for (int i = 0; i < KinderListe->count() && i < static_cast<int>(state.rows.size()); ++i)
         state.rows[static_cast<std::size_t>(i)].checked = KinderListe->item(i)->checkState() == Qt::Checked;

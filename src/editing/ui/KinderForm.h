@@ -1,11 +1,12 @@
 #pragma once
 // The children dialog: the user ticks the children that belong to a parent
 // (CoupleMode 0) or to a couple (CoupleMode 1). The state
-// (editing/RelationDialogState.h) holds the rows; the form copies it.
+// (editing/KinderFormState.h) holds the rows; the form copies it.
 
 #include <QDialog>
 
-#include "editing/RelationDialogState.h"
+#include "editing/ElternFormState.h"
+#include "editing/KinderFormState.h"
 
 class QLabel;
 class QListWidget;
@@ -19,8 +20,8 @@ public:
     ~TKinderForm() override;
 
     void FormCreate();
-    void Load(const ChildrenDialogState& state);
-    void Store(ChildrenDialogState& state) const;
+    void Load(const KinderFormState& state);
+    void Store(KinderFormState& state) const;
     // Runs the dialog modally (through the modal dialog seam): 1 OK, 2 cancelled.
     int ShowModal();
 
@@ -43,7 +44,7 @@ protected:
 
 private:
     void FormShow();
-    ChildrenDialogState state_;
+    KinderFormState state_;
 };
 
 extern TKinderForm* KinderForm;

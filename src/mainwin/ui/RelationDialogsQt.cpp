@@ -37,7 +37,7 @@ int RelationDialogsQt::PickPerson(PickRequest& request) {
     return result == PickOk || result == PickNewPerson ? result : PickCancel;
 }
 
-int RelationDialogsQt::ShowParents(ParentsDialogState& state) {
+int RelationDialogsQt::ShowParents(ElternFormState& state) {
     if (!ElternForm) {
         state.Closed();
         return 2;
@@ -49,7 +49,7 @@ int RelationDialogsQt::ShowParents(ParentsDialogState& state) {
     return result;
 }
 
-int RelationDialogsQt::ShowChildren(ChildrenDialogState& state) {
+int RelationDialogsQt::ShowChildren(KinderFormState& state) {
     if (!KinderForm) return 2;
     KinderForm->Load(state);
     const int result = KinderForm->ShowModal();

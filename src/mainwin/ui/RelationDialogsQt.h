@@ -12,8 +12,8 @@ public:
     NoticeAnswer AskInsert(const WideString& text) override;
     bool SearchName() override;
     int PickPerson(PickRequest& request) override;
-    int ShowParents(ParentsDialogState& state) override;
-    int ShowChildren(ChildrenDialogState& state) override;
+    int ShowParents(ElternFormState& state) override;
+    int ShowChildren(KinderFormState& state) override;
 
     // In place of the name search and pick dialogs when set (tests).
     std::function<bool()> nameSearch;

@@ -1,12 +1,12 @@
 #pragma once
 // The search-and-replace dialog. Its values and rules are in
-// mainwin/SearchDialogState.h and the command around it in
+// mainwin/SuchNachFormState.h and the command around it in
 // mainwin/SearchCommand.h; the form copies widgets to and from the state.
 // Modal result 1 for OK, 2 for Cancel or Esc.
 
 #include <QDialog>
 
-#include "mainwin/SearchDialogState.h"
+#include "mainwin/SuchNachFormState.h"
 
 class MainView;
 class QCheckBox;
@@ -62,7 +62,7 @@ public:
     QCheckBox* GeschlosseneGruppe = nullptr;
 
     // The dialog's values; SearchOnly and HideReplace are set before a show.
-    SearchDialogState State;
+    SuchNachFormState State;
 
     void reject() override;
 

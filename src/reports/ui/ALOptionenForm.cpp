@@ -66,7 +66,7 @@ TALOptionenForm::TALOptionenForm(QWidget* parent) : QDialog(parent) {
 void TALOptionenForm::FormCreate() { FormCreateConventions(this); }
 
 int TALOptionenForm::ShowModal() {
-    state = AncestorOptionsState::Load();
+    state = ALOptionenFormState::Load();
     LoadState();
     return ExecModal(*this);
 }

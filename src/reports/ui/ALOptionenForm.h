@@ -1,6 +1,6 @@
 #pragma once
 // The ancestor-list options dialog ("Ahnenliste - Optionen"): line, order,
-// generations and siblings as probands, over an AncestorOptionsState.
+// generations and siblings as probands, over an ALOptionenFormState.
 // Created once at start.
 
 #include <QDialog>
@@ -40,7 +40,7 @@ public:
     QCheckBox* GeschwisterauchalsProbanden = nullptr;
     QPushButton* OK = nullptr;
     QPushButton* Abbruch = nullptr;
-    AncestorOptionsState state;
+    ALOptionenFormState state;
 
 protected:
     void showEvent(QShowEvent* event) override;

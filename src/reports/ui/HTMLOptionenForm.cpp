@@ -111,7 +111,7 @@ THTMLOptionenForm::THTMLOptionenForm(QWidget* parent) : QDialog(parent) {
 void THTMLOptionenForm::FormCreate() { FormCreateConventions(this); }
 
 int THTMLOptionenForm::ShowModal() {
-    state = HtmlOptionsState::FromSettings();
+    state = HTMLOptionenFormState::FromSettings();
     LoadState();
     return ExecModal(*this);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The HTML options dialog: the document title, the page colours, the font
 // family and, for the family book, the picture and privacy switches. Created
-// once at start. The values live in an HtmlOptionsState while the dialog is
+// once at start. The values live in an HTMLOptionenFormState while the dialog is
 // open; the form copies its widgets to and from it.
 
 #include <QDialog>
@@ -46,7 +46,7 @@ public:
     QPushButton* OK = nullptr;
     QPushButton* Abbruch = nullptr;
     QColorDialog* ColorDialog1 = nullptr;
-    HtmlOptionsState state; // the working colours and switches while the dialog is open
+    HTMLOptionenFormState state; // the working colours and switches while the dialog is open
 
 protected:
     void showEvent(QShowEvent* event) override;

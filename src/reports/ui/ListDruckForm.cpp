@@ -121,7 +121,7 @@ TListDruckForm::TListDruckForm(QWidget* parent) : QDialog(parent) {
 void TListDruckForm::FormCreate() { FormCreateConventions(this); }
 
 int TListDruckForm::ShowModal(int page) {
-    state = ListPrintDialogState::Load();
+    state = ListDruckFormState::Load();
     if (page >= 0 && page <= 4) state.page = page;
     LoadState();
     return ExecModal(*this);

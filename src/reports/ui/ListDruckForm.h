@@ -1,6 +1,6 @@
 #pragma once
 // The list dialog ("Drucken einer Liste"): a page per list kind with its
-// options and the common "inklusive" boxes, over a ListPrintDialogState.
+// options and the common "inklusive" boxes, over a ListDruckFormState.
 // Created once at start; the main window's list commands set its caption,
 // may preselect a page and run the page's list after OK.
 
@@ -60,7 +60,7 @@ public:
     QCheckBox* Kurznamen = nullptr;
     QGroupBox* GroupBox6 = nullptr;
     QCheckBox* cbPrintPics = nullptr;
-    ListPrintDialogState state;
+    ListDruckFormState state;
 
 protected:
     void showEvent(QShowEvent* event) override;

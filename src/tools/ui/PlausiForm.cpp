@@ -165,7 +165,7 @@ void TPlausiForm::FormShow() {
     FormShowConventions(this);
     // The view forgets its current row with the reset; the state chooses it anew.
     model_->Reset();
-    const PlausiDialogState::Face face = State.Show(Ui().ShiftHeld());
+    const PlausiFormState::Face face = State.Show(Ui().ShiftHeld());
     PlausiOption->setChecked(State.plausiOption);
     OK->setText(ToQString(face.okText));
     Abbruch->setText(ToQString(face.cancelText));

@@ -8,13 +8,13 @@
 // (result 2), and a check box switches the input check off.
 //
 // The rows, the selection and the decisions live in State
-// (tools/PlausiDialogState.h); the list is a view on a model over the rows,
+// (tools/PlausiFormState.h); the list is a view on a model over the rows,
 // each row's text made when it is shown.
 
 #include <QDialog>
 
 #include "platform/WideString.h"
-#include "tools/PlausiDialogState.h"
+#include "tools/PlausiFormState.h"
 
 struct TPerson;
 class PlausiRowModel;
@@ -51,7 +51,7 @@ public:
     // The row text as the list shows it.
     QString RowText(int row) const;
 
-    PlausiDialogState State;
+    PlausiFormState State;
 
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Header = nullptr; // "_Header"

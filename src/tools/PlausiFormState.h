@@ -8,7 +8,7 @@
 #include "platform/WideString.h"
 #include "tools/PlausibilityCheck.h"
 
-struct PlausiDialogState {
+struct PlausiFormState {
     PlausiRows rows;
     unsigned char inputCheckMode = 0; // 1 while it shows the input check of one person
     int selected = -1;

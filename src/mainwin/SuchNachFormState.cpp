@@ -1,4 +1,4 @@
-#include "mainwin/SearchDialogState.h"
+#include "mainwin/SuchNachFormState.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -15,7 +15,7 @@
 
 // ---- The dialog's values --------------------------------------------------------------
 
-void SearchDialogState::Load() {
+void SuchNachFormState::Load() {
     if (WordMode != ExactText) WordMode = SearchOptions.AnyWord ? AnyOfTheWords : AllWords;
     Phonetic = SearchOptions.Phonetic != 0;
     ShowHitListFirst = SuchlisteVorab != 0;
@@ -36,7 +36,7 @@ void SearchDialogState::Load() {
     }
 }
 
-const char* SearchDialogState::FocusControl() const {
+const char* SuchNachFormState::FocusControl() const {
     switch (ActivePage) {
     case SearchPageWordList: return "SWListe";
     case SearchPageReplace: return "Suchwoerter";
@@ -44,7 +44,7 @@ const char* SearchDialogState::FocusControl() const {
     }
 }
 
-std::string SearchDialogState::Apply() {
+std::string SuchNachFormState::Apply() {
     // A tab or line break would split the one-line fields it is written into.
     if (ActivePage == SearchPageReplace && HasControlChars(ReplaceWithText))
         return LANG_KEY("ReplacementHasControlChars");
@@ -63,11 +63,11 @@ std::string SearchDialogState::Apply() {
     return {};
 }
 
-void SearchDialogState::BeforeOptions() {
+void SuchNachFormState::BeforeOptions() {
     if (WordMode != ExactText) SearchOptions.AnyWord = WordMode == AnyOfTheWords ? 1 : 0;
 }
 
-void SearchDialogState::AfterOptions(bool accepted) {
+void SuchNachFormState::AfterOptions(bool accepted) {
     if (accepted) WordMode = SearchOptions.AnyWord ? AnyOfTheWords : AllWords;
 }
 

@@ -9,7 +9,7 @@
 
 #include "AppTestFolders.h"
 #include "app/Language.h"
-#include "app/OptionsState.h"
+#include "app/OptionenFormState.h"
 #include "app/Settings.h"
 #include "platform/FileOps.h"
 #include "platform/ScriptedUi.h"
@@ -18,7 +18,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class OptionsStateTest : public kgtest::ProgramFolderTest {
+class OptionenFormStateTest : public kgtest::ProgramFolderTest {
 protected:
     void SetUp() override {
         InitLanguageUnit();
@@ -37,7 +37,7 @@ protected:
     ScriptedUi ui_;
 };
 
-TEST_F(OptionsStateTest, EveryBoundControlNamesANumberSetting) {
+TEST_F(OptionenFormStateTest, EveryBoundControlNamesANumberSetting) {
     for (const OptionBinding& b : OptionBindings()) {
         SCOPED_TRACE(b.control);
         EXPECT_TRUE(HasSettingNumber(b.section, b.key)) << b.section << "/" << b.key;
@@ -47,8 +47,8 @@ TEST_F(OptionsStateTest, EveryBoundControlNamesANumberSetting) {
     }
 }
 
-TEST_F(OptionsStateTest, SearchBoxesPairWithTheirKeysNotTheirCaptions) {
-    OptionsState s;
+TEST_F(OptionenFormStateTest, SearchBoxesPairWithTheirKeysNotTheirCaptions) {
+    OptionenFormState s;
     s.Load();
     for (const char* box : {"VorGeburtsnamen", "Beruf", "Datumsfelder", "Ortsfelder", "Eltern", "Partner",
                             "GeschwisterKinder", "brigeKirchenfelder", "Quellen", "Zustze"})
@@ -61,12 +61,12 @@ TEST_F(OptionsStateTest, SearchBoxesPairWithTheirKeysNotTheirCaptions) {
     EXPECT_EQ(SearchOptions.Names, 0);
 }
 
-TEST_F(OptionsStateTest, LoadAndApplyMapValuesAsTheControlsShowThem) {
+TEST_F(OptionenFormStateTest, LoadAndApplyMapValuesAsTheControlsShowThem) {
     NavigatorBild = 1;
     ATMaxAnzGen = 500;     // beyond the spin edit's range
     BackupNum = -3;
     PlatzZwischenRahmen = 0.29f;
-    OptionsState s;
+    OptionenFormState s;
     s.Load();
     EXPECT_EQ(s.Value("AllgemeineOptionen.10"), 0); // "hide pictures" is the inverse
     EXPECT_EQ(s.Value("MaxAnzGenAT"), 99);
@@ -88,8 +88,8 @@ TEST_F(OptionsStateTest, LoadAndApplyMapValuesAsTheControlsShowThem) {
     EXPECT_EQ(SiblingGenerationLimit, 7);
 }
 
-TEST_F(OptionsStateTest, TextsAndFoldersRoundTripAndEmptyMeansNone) {
-    OptionsState s;
+TEST_F(OptionenFormStateTest, TextsAndFoldersRoundTripAndEmptyMeansNone) {
+    OptionenFormState s;
     s.Load();
     s.TextModules[1].clear();       // "getauft:"
     s.TextModules[0] = u"\u2605";   // a symbol beyond the code page
@@ -97,13 +97,13 @@ TEST_F(OptionsStateTest, TextsAndFoldersRoundTripAndEmptyMeansNone) {
     s.Apply();
     EXPECT_TRUE(TextModuleStrings[1].empty());
     EXPECT_EQ(FolderSettings[2], "/tmp/out");
-    OptionsState again;
+    OptionenFormState again;
     again.Load();
     EXPECT_TRUE(again.TextModules[1].empty());
     EXPECT_EQ(again.TextModules[0], u"\u2605");
 }
 
-TEST_F(OptionsStateTest, MarginsMustBeNumbersOfZeroOrMore) {
+TEST_F(OptionenFormStateTest, MarginsMustBeNumbersOfZeroOrMore) {
     const struct {
         const char16_t* margins[4];
         int bad;
@@ -114,14 +114,14 @@ TEST_F(OptionsStateTest, MarginsMustBeNumbersOfZeroOrMore) {
         {{u"2", u"2", u"2", u""}, 3},
     };
     for (const auto& row : rows) {
-        OptionsState s;
+        OptionenFormState s;
         for (int i = 0; i < 4; ++i) s.TextModules[6 + i] = row.margins[i];
         SCOPED_TRACE(row.bad);
         EXPECT_EQ(s.BadMargin(), row.bad);
     }
 }
 
-TEST_F(OptionsStateTest, LeadingNumberOfAnEdit) {
+TEST_F(OptionenFormStateTest, LeadingNumberOfAnEdit) {
     const struct {
         const char* text;
         int value;
@@ -132,7 +132,7 @@ TEST_F(OptionsStateTest, LeadingNumberOfAnEdit) {
     }
 }
 
-TEST_F(OptionsStateTest, ScenarioDateFormatsFromTheDropDownsAndBack) {
+TEST_F(OptionenFormStateTest, ScenarioDateFormatsFromTheDropDownsAndBack) {
     char sep = 0;
     std::string format;
     ScenarioFormatFromChoice(1, 2, sep, format); // "/" and "JJJJ.MM.TT"
@@ -149,7 +149,7 @@ TEST_F(OptionsStateTest, ScenarioDateFormatsFromTheDropDownsAndBack) {
     EXPECT_EQ(f, 1);
 }
 
-TEST_F(OptionsStateTest, ScenarioListIsSortedFromBothFoldersAndDeletingSelectsTheNeighbour) {
+TEST_F(OptionenFormStateTest, ScenarioListIsSortedFromBothFoldersAndDeletingSelectsTheNeighbour) {
     WriteScenario(ProgramScenarios(), "beta", "[General]\r\nUseIgnoreList=1\r\n");
     WriteScenario(UserScenarios(), "Alpha", "");
     WriteScenario(UserScenarios(), "gamma", "");
@@ -174,7 +174,7 @@ TEST_F(OptionsStateTest, ScenarioListIsSortedFromBothFoldersAndDeletingSelectsTh
     EXPECT_TRUE(page.Scenario.UseIgnoreList);
 }
 
-TEST_F(OptionsStateTest, WithoutScenariosTheProgramsGedcomIniBecomesOne) {
+TEST_F(OptionenFormStateTest, WithoutScenariosTheProgramsGedcomIniBecomesOne) {
     kgtest::WriteFileBytes(tmp_ / "prog" / "Gedcom.ini", "[General]\r\nUseReplaceList=1\r\n");
     GedcomSzenario.clear();
     ScenarioPage page;
@@ -192,7 +192,7 @@ TEST_F(OptionsStateTest, WithoutScenariosTheProgramsGedcomIniBecomesOne) {
     EXPECT_TRUE(FileExists((UserFolder() / "Gedcom.ini").string()));
 }
 
-TEST_F(OptionsStateTest, CopiesGoIntoTheUsersScenarioFolderAndFolderNamesAreRefused) {
+TEST_F(OptionenFormStateTest, CopiesGoIntoTheUsersScenarioFolderAndFolderNamesAreRefused) {
     ScenarioPage page;
     page.Rebuild('.', "dd.MM.yyyy");
     page.Scenario.IgnoreList = {"_UID", "", "NCHI"};

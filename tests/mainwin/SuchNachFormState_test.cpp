@@ -6,7 +6,7 @@
 #include "SearchTestSupport.h"
 #include "app/Language.h"
 #include "files/FamilyFile.h"
-#include "mainwin/SearchDialogState.h"
+#include "mainwin/SuchNachFormState.h"
 #include "model/ChangeState.h"
 #include "model/Relatives.h"
 
@@ -46,7 +46,7 @@ TEST_F(SearchDialogTest, TypedDuplicatesMergeAndTheListShowsTheWords) {
 }
 
 TEST_F(SearchDialogTest, ShowingSetsButtonsCaptionAndPage) {
-    SearchDialogState s;
+    SuchNachFormState s;
     SearchOptions.AnyWord = 0;
     SearchOptions.Phonetic = 1;
     SuchlisteVorab = 0;
@@ -83,7 +83,7 @@ TEST_F(SearchDialogTest, ShowingSetsButtonsCaptionAndPage) {
 }
 
 TEST_F(SearchDialogTest, OkTakesTheWordsOfTheActivePage) {
-    SearchDialogState s;
+    SuchNachFormState s;
     s.SearchTerm = u"Meier  Berlin";
     s.ReplaceSearchText = u"ß x";
     s.ReplaceWithText = u"ss";
@@ -123,7 +123,7 @@ TEST_F(SearchDialogTest, OkTakesTheWordsOfTheActivePage) {
 }
 
 TEST_F(SearchDialogTest, OptionsButtonKeepsTheWordModeInTheSettings) {
-    SearchDialogState s;
+    SuchNachFormState s;
     s.WordMode = AnyOfTheWords;
     s.BeforeOptions();
     EXPECT_EQ(SearchOptions.AnyWord, 1);

@@ -6,7 +6,7 @@
 
 #include "platform/WideString.h"
 
-struct PrintDialogState {
+struct PrintDialogFormState {
     enum class Range { All, ActualPage, Pages };
 
     WideString PrinterName;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "charts/FormatDialogState.h"
+#include "charts/FormatFormState.h"
 #include "platform/Printer.h"
 
 namespace {
 
 // A 600-dpi printer with a printable page of 4800 x 6600 pixels; the sheets overlap by 236 pixels (10 mm).
-class FormatDialogStateTest : public ::testing::Test {
+class FormatFormStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         printer_.printerCount = 1;
@@ -14,8 +14,8 @@ protected:
         printer_.physicalWidth = 4800;
         printer_.physicalHeight = 6600;
     }
-    FormatDialogState Shown(int width, int height, int frameWidth = 40) {
-        FormatDialogState state;
+    FormatFormState Shown(int width, int height, int frameWidth = 40) {
+        FormatFormState state;
         state.Show({width, height}, frameWidth, printer_.Orientation(), PosterPage::FromPrinter());
         return state;
     }
@@ -23,7 +23,7 @@ protected:
     ScopedPrinter installed_{printer_};
 };
 
-TEST_F(FormatDialogStateTest, PageSidesAndOverlapComeFromThePrinter) {
+TEST_F(FormatFormStateTest, PageSidesAndOverlapComeFromThePrinter) {
     const PosterPage page = PosterPage::FromPrinter();
     EXPECT_EQ(page.width, 4800);
     EXPECT_EQ(page.height, 6600);
@@ -35,8 +35,8 @@ TEST_F(FormatDialogStateTest, PageSidesAndOverlapComeFromThePrinter) {
     EXPECT_EQ(none.overlap, 60);
 }
 
-TEST_F(FormatDialogStateTest, FewerSheetsAcrossShrinkTheFramesAndTheSheetsDownFollow) {
-    FormatDialogState state = Shown(10000, 3000);
+TEST_F(FormatFormStateTest, FewerSheetsAcrossShrinkTheFramesAndTheSheetsDownFollow) {
+    FormatFormState state = Shown(10000, 3000);
     EXPECT_EQ(state.Seitenbreite, 3); // (10000 - 236) / 4564 needs a third sheet
     EXPECT_EQ(state.Seitenhoehe, 1);
     // Two sheets cover 2 x 4800 - 236 = 9364 pixels: frames of trunc(40 x 0.9364) = 37 mm.
@@ -55,7 +55,7 @@ TEST_F(FormatDialogStateTest, FewerSheetsAcrossShrinkTheFramesAndTheSheetsDownFo
     EXPECT_EQ(state.Seitenhoehe, 1);
 }
 
-TEST_F(FormatDialogStateTest, OptimisationTakesTheOrientationOfFewerSheetsAndOnATieTheWiderFrames) {
+TEST_F(FormatFormStateTest, OptimisationTakesTheOrientationOfFewerSheetsAndOnATieTheWiderFrames) {
     struct Row {
         const char* what;
         TPrinterOrientation printer;
@@ -73,7 +73,7 @@ TEST_F(FormatDialogStateTest, OptimisationTakesTheOrientationOfFewerSheetsAndOnA
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         printer_.orientation = row.printer;
-        FormatDialogState state = Shown(row.width, row.height);
+        FormatFormState state = Shown(row.width, row.height);
         state.OptimierungClick();
         EXPECT_EQ(state.Hochformat, row.portrait);
         EXPECT_EQ(state.Seitenbreite, row.across);
@@ -84,15 +84,15 @@ TEST_F(FormatDialogStateTest, OptimisationTakesTheOrientationOfFewerSheetsAndOnA
     printer_.orientation = poPortrait;
 }
 
-TEST_F(FormatDialogStateTest, AnEmptyPosterOrNoFrameWidthChangesNothing) {
-    FormatDialogState state = Shown(0, 0);
+TEST_F(FormatFormStateTest, AnEmptyPosterOrNoFrameWidthChangesNothing) {
+    FormatFormState state = Shown(0, 0);
     EXPECT_EQ(state.Seitenbreite, 1);
     state.SeitenbreiteChange(4);
     EXPECT_EQ(state.Rahmenbreite, 40);
     state.OptimierungClick();
     EXPECT_EQ(state.Rahmenbreite, 40);
     // Kind 0 keeps the last frame width.
-    FormatDialogState kept = Shown(10000, 3000, 55);
+    FormatFormState kept = Shown(10000, 3000, 55);
     kept.Show({10000, 3000}, -1, poPortrait, PosterPage::FromPrinter());
     EXPECT_EQ(kept.Rahmenbreite, 55);
 }

@@ -1,4 +1,4 @@
-#include "app/OptionsState.h"
+#include "app/OptionenFormState.h"
 
 #include <algorithm>
 #include <climits>
@@ -171,16 +171,16 @@ int LeadingNumber(const std::string& text) {
     return any ? static_cast<int>(n) : 0;
 }
 
-int& OptionsState::Value(const char* control) {
+int& OptionenFormState::Value(const char* control) {
     const auto& b = OptionBindings();
     for (std::size_t i = 0; i < b.size(); ++i)
         if (std::strcmp(b[i].control, control) == 0) return values.at(i);
     throw std::out_of_range(control);
 }
 
-int OptionsState::Value(const char* control) const { return const_cast<OptionsState*>(this)->Value(control); }
+int OptionenFormState::Value(const char* control) const { return const_cast<OptionenFormState*>(this)->Value(control); }
 
-void OptionsState::Load(bool withNavigatorColor) {
+void OptionenFormState::Load(bool withNavigatorColor) {
     values.clear();
     for (const OptionBinding& b : OptionBindings()) values.push_back(LoadValue(b));
     if (withNavigatorColor) NavigatorColor = ::NavigatorColor;
@@ -194,13 +194,13 @@ void OptionsState::Load(bool withNavigatorColor) {
     TafelUeberschriftText = ::TafelUeberschriftText;
 }
 
-int OptionsState::BadMargin() const {
+int OptionenFormState::BadMargin() const {
     for (int i = 0; i < 4; ++i)
         if (StrToFloatTolerant(WideToUtf8(TextModules[6 + i]), -1.0) < 0) return i;
     return -1;
 }
 
-void OptionsState::Apply() const {
+void OptionenFormState::Apply() const {
     const auto& b = OptionBindings();
     for (std::size_t i = 0; i < b.size() && i < values.size(); ++i)
         SetSettingNumber(b[i].section, b[i].key, StoreValue(b[i], values[i]));

@@ -1,10 +1,8 @@
 #pragma once
-// Headless state of the parents dialog TElternForm and the children dialog
-// TKinderForm. Relation entry fills a state, the dialog shows it and its
-// handlers change it, relation entry reads it back. The forms only copy
-// widgets to and from these structs.
+// Headless state of the parents dialog TElternForm. Relation entry fills it,
+// the dialog shows it and its handlers change it, relation entry reads it
+// back; the form only copies widgets to and from it.
 
-#include <string>
 #include <vector>
 
 #include "platform/WideString.h"
@@ -37,7 +35,7 @@ struct ParentGroupState {
     void ComboChanged(int index);
 };
 
-struct ParentsDialogState {
+struct ElternFormState {
     WideString labelKind; // LabelKind: the child's name
     ParentGroupState father;
     ParentGroupState mother;
@@ -49,21 +47,4 @@ struct ParentsDialogState {
     void Closed();
     // Where the focus goes on showing: 0 the father's name edit, 1 the mother's, 2 ButtonOK.
     int FocusTarget() const;
-};
-
-struct ChildrenDialogState {
-    struct Row {
-        WideString text;
-        TPerson* person = nullptr; // null for a child known only by name
-        bool checked = false;
-        bool enabled = true;
-    };
-    std::vector<Row> rows; // KinderListe
-    int coupleMode = 0;    // CoupleMode: 1 GemeinsameKinder, 0 Kinder
-    WideString labelFather; // LabelVater
-    WideString labelMother; // LabelMutter
-    WideString labelName;   // LabelName
-
-    void Add(WideString text, TPerson* person, bool checked, bool enabled);
-    bool AnyEnabled() const;
 };

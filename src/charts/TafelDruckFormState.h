@@ -53,7 +53,7 @@ struct FramePreview {
 FramePreview PlaceFramePreview(const TMyPicture* picture, int boxWidth, int boxHeight,
                                const FramePreview* male = nullptr);
 
-struct ChartDialogState {
+struct TafelDruckFormState {
     // Tab of PageControl1: 0 page-based ancestor chart, 1 ancestor poster,
     // 2 descendant poster, 3 hourglass; the form's own is 1.
     int Tab = 1;
@@ -76,7 +76,7 @@ struct ChartDialogState {
     bool NurJahreszahlen = false;
     bool MitBild = false;
 
-    ChartDialogState();
+    TafelDruckFormState();
 
     void Load();
     void Show(ChartState& chart);

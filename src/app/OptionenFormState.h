@@ -34,7 +34,7 @@ const std::vector<OptionBinding>& OptionBindings();
 // many digits give the largest int).
 int LeadingNumber(const std::string& text);
 
-struct OptionsState {
+struct OptionenFormState {
     std::vector<int> values;        // one per OptionBindings() row
     int NavigatorColor = 0;
     bool ShowSplash = true;

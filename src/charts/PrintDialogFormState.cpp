@@ -1,8 +1,8 @@
-#include "charts/PrintDialogState.h"
+#include "charts/PrintDialogFormState.h"
 
 #include <algorithm>
 
-void PrintDialogState::Show(const WideString& printerName, bool pagePreview, int pageCount) {
+void PrintDialogFormState::Show(const WideString& printerName, bool pagePreview, int pageCount) {
     PrinterName = printerName;
     if (pagePreview) {
         const int count = std::max(1, pageCount);
@@ -15,12 +15,12 @@ void PrintDialogState::Show(const WideString& printerName, bool pagePreview, int
     PrintRange = Range::All;
 }
 
-void PrintDialogState::CopiesChanged(int copies) {
+void PrintDialogFormState::CopiesChanged(int copies) {
     PrintCopies = copies;
     CollateEnabled = copies > 1;
 }
 
-int PrintDialogState::FirstPage(int shown) const {
+int PrintDialogFormState::FirstPage(int shown) const {
     switch (PrintRange) {
     case Range::All: return 1;
     case Range::ActualPage: return shown;
@@ -29,7 +29,7 @@ int PrintDialogState::FirstPage(int shown) const {
     return 1;
 }
 
-int PrintDialogState::LastPage(int shown, int pageCount) const {
+int PrintDialogFormState::LastPage(int shown, int pageCount) const {
     switch (PrintRange) {
     case Range::All: return pageCount;
     case Range::ActualPage: return shown;

@@ -1,11 +1,11 @@
-#include "tools/PlausiDialogState.h"
+#include "tools/PlausiFormState.h"
 
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "model/Person.h"
 #include "platform/PathParts.h"
 
-PlausiDialogState::Face PlausiDialogState::Show(bool shiftHeld) {
+PlausiFormState::Face PlausiFormState::Show(bool shiftHeld) {
     plausiOption = PlausiBeiEingabe != 0;
     const bool input = inputCheckMode != 0;
     Face face;
@@ -19,28 +19,28 @@ PlausiDialogState::Face PlausiDialogState::Show(bool shiftHeld) {
     return face;
 }
 
-WideString PlausiDialogState::SelectedMessage() const {
+WideString PlausiFormState::SelectedMessage() const {
     return selected >= 0 && selected < rows.Count() ? rows.Rows()[std::size_t(selected)].message : WideString();
 }
 
-WideString PlausiDialogState::OkRefusal() const {
+WideString PlausiFormState::OkRefusal() const {
     return selected >= 0 && selected < rows.Count() ? WideString() : GetLangText("NoPersonChoosen");
 }
 
-void PlausiDialogState::ChooseSelected() {
+void PlausiFormState::ChooseSelected() {
     if (selected < 0 || selected >= rows.Count()) return;
     TPerson* person = rows.Rows()[std::size_t(selected)].person;
     CurrentPerson = person;
     person->WorkNumber = selected;
 }
 
-void PlausiDialogState::Close() {
+void PlausiFormState::Close() {
     inputCheckMode = 0;
     PlausiBeiEingabe = plausiOption ? 1 : 0;
     WriteSettingInt("Allgemein", "PlausiBeiEingabe", PlausiBeiEingabe);
 }
 
-int PlausiDialogState::PageOfRow(long long row) const {
+int PlausiFormState::PageOfRow(long long row) const {
     return row >= 0 && row < rows.Count() ? rows.Rows()[std::size_t(row)].page : -1;
 }
 

@@ -1,4 +1,4 @@
-#include "editing/RelationDialogState.h"
+#include "editing/ElternFormState.h"
 
 #include <utility>
 
@@ -44,7 +44,7 @@ void ParentGroupState::ComboChanged(int index) {
     if (index >= 0 && personRadioEnabled) byPerson = true;
 }
 
-WideString ParentsDialogState::OkRefusal() const {
+WideString ElternFormState::OkRefusal() const {
     TPerson* f = father.Chosen();
     TPerson* m = mother.Chosen();
     if (f && m && f == m) return GetLangText("ParentsMustDiffer");
@@ -53,7 +53,7 @@ WideString ParentsDialogState::OkRefusal() const {
     return {};
 }
 
-void ParentsDialogState::Closed() {
+void ElternFormState::Closed() {
     requiredParent = nullptr;
     for (ParentGroupState* g : {&father, &mother}) {
         g->personRadioEnabled = true;
@@ -61,18 +61,8 @@ void ParentsDialogState::Closed() {
     }
 }
 
-int ParentsDialogState::FocusTarget() const {
+int ElternFormState::FocusTarget() const {
     if (!father.byPerson) return 0;
     if (!mother.byPerson) return 1;
     return 2;
-}
-
-void ChildrenDialogState::Add(WideString text, TPerson* person, bool checked, bool enabled) {
-    rows.push_back({std::move(text), person, checked, enabled});
-}
-
-bool ChildrenDialogState::AnyEnabled() const {
-    for (const Row& r : rows)
-        if (r.enabled) return true;
-    return false;
 }

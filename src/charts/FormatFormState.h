@@ -22,7 +22,7 @@ struct PosterPage {
     static PosterPage FromPrinter();
 };
 
-struct FormatDialogState {
+struct FormatFormState {
     static constexpr int MinValue = 1;
     static constexpr int MaxValue = 9999;
 

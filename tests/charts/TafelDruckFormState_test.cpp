@@ -9,7 +9,7 @@
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "app/Settings.h"
-#include "charts/ChartDialogState.h"
+#include "charts/TafelDruckFormState.h"
 #include "charts/FramePicture.h"
 #include "platform/ProfileIni.h"
 #include "platform/Printer.h"
@@ -32,12 +32,12 @@ protected:
     std::string Key(const char* section, const char* key) const {
         return ProfileIniFile(SettingsPath()).ReadString(section, key, "<none>");
     }
-    static ChartDialogState Loaded() {
-        ChartDialogState s;
+    static TafelDruckFormState Loaded() {
+        TafelDruckFormState s;
         s.Load();
         return s;
     }
-    static std::string Items(const ChartDialogState& s) { return s.DataItemFlags(); }
+    static std::string Items(const TafelDruckFormState& s) { return s.DataItemFlags(); }
 
     kgtest::ScopedEnvVar config{"XDG_CONFIG_HOME", (dir / "config").string()};
     kgtest::ScopedPlatformFolders program{(dir / "prog").string()};
@@ -66,7 +66,7 @@ TEST_F(ChartDialogTest, LoadReadsTheDialogsKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Settings(c.file);
-        const ChartDialogState s = Loaded();
+        const TafelDruckFormState s = Loaded();
         EXPECT_EQ(Items(s), c.items);
         EXPECT_EQ(s.NurJahreszahlen, c.yearsOnly);
         EXPECT_EQ(s.Tab, c.tab);
@@ -79,7 +79,7 @@ TEST_F(ChartDialogTest, LoadReadsTheDialogsKeys) {
 
 TEST_F(ChartDialogTest, OkWritesTheKeysThenTheChartOptions) {
     Settings("[Tafel]\nSchriftRahmen=Times New Roman\n[Sanduhr]\nRahmenBreite=55\nStartPos=1\n");
-    ChartDialogState s = Loaded();
+    TafelDruckFormState s = Loaded();
     s.Show(chart);
     s.DataItems = {true, false, true, false, false, false, false, false, true};
     s.MitBild = true;
@@ -105,7 +105,7 @@ TEST_F(ChartDialogTest, OkWritesTheKeysThenTheChartOptions) {
 TEST_F(ChartDialogTest, AnUnappendableFileSkipsTheDialogsKeys) {
     std::filesystem::remove(SettingsPath());
     std::filesystem::create_directories(SettingsPath()); // a folder where the file should be
-    ChartDialogState s = Loaded();
+    TafelDruckFormState s = Loaded();
     s.Show(chart);
     ASSERT_TRUE(s.Ok(chart));
     // The chart options were still saved (and failed, told once).
@@ -121,7 +121,7 @@ TEST_F(ChartDialogTest, OkChecks) {
     printer.physicalHeight = 7000;
     const ScopedPrinter installed(printer);
     Settings("[Tafel]\nRahmen=Old\n");
-    ChartDialogState s = Loaded();
+    TafelDruckFormState s = Loaded();
     s.Show(chart);
     s.Tab = 0;
     s.AnzGen = 5;
@@ -155,7 +155,7 @@ TEST_F(ChartDialogTest, StyleBoxesAndApplyChartStyles) {
     const WideString user = u"user-defined";
     ATStil = -1;
     STStil = 9;
-    ChartDialogState s = Loaded();
+    TafelDruckFormState s = Loaded();
     s.Show(chart);
     // A user-defined setup: the entry is added and chosen in both twins.
     EXPECT_EQ(s.ATStilCB.Text(), user);
@@ -216,7 +216,7 @@ TEST_F(ChartDialogTest, TheStyleBoxShowsWhatTheOptionsDraw) {
         SCOPED_TRACE(r.what);
         STStil = r.stored;
         ZuDruckendeNF = r.lines;
-        ChartDialogState s = Loaded();
+        TafelDruckFormState s = Loaded();
         s.Show(chart);
         EXPECT_EQ(s.STStilCB.Text() == user, r.userDefined);
         EXPECT_EQ(s.SUSTStilCB.Text() == user, r.userDefined);
@@ -224,14 +224,14 @@ TEST_F(ChartDialogTest, TheStyleBoxShowsWhatTheOptionsDraw) {
         EXPECT_EQ(ZuDruckendeNF, r.linesAfterOk);
         EXPECT_EQ(Key("Stammposter", "ZuDruckendeNF"), std::to_string(r.linesAfterOk));
         // Shown again after OK: the same entry.
-        ChartDialogState again = Loaded();
+        TafelDruckFormState again = Loaded();
         again.Show(chart);
         EXPECT_EQ(again.STStilCB.Text() == user, r.userDefined);
     }
     // Choosing a style in the box still sets its options.
     ZuDruckendeNF = 2;
     STStil = 1;
-    ChartDialogState s = Loaded();
+    TafelDruckFormState s = Loaded();
     s.Show(chart);
     s.STStilCB.Index = 0;
     s.StyleBoxChanged(s.STStilCB);
@@ -240,7 +240,7 @@ TEST_F(ChartDialogTest, TheStyleBoxShowsWhatTheOptionsDraw) {
     // An ancestor option changed on the options page: its box too.
     ATStil = 0;
     ATGeschwister = 1;
-    ChartDialogState a = Loaded();
+    TafelDruckFormState a = Loaded();
     a.Show(chart);
     EXPECT_EQ(a.ATStilCB.Text(), user);
     EXPECT_EQ(a.SUATStilCB.Text(), user);
@@ -250,7 +250,7 @@ TEST_F(ChartDialogTest, TheStyleBoxShowsWhatTheOptionsDraw) {
 
 TEST_F(ChartDialogTest, StyleFiles) {
     // None: an empty box, nothing read.
-    ChartDialogState empty = Loaded();
+    TafelDruckFormState empty = Loaded();
     empty.Show(chart);
     EXPECT_TRUE(empty.Kastenwahl.Names.empty());
     EXPECT_EQ(empty.KastenwahlIndex, -1);
@@ -261,7 +261,7 @@ TEST_F(ChartDialogTest, StyleFiles) {
     Make("[zweig]\nMann=x.png\n", "prog/Rahmen/Rahmen2.ini");
     Make("[Blatt]\nRandUnten=7\n", "config/kinsgrove/Rahmen/Mein.ini");
     Settings("[Tafel]\nRahmen=Zweig\n");
-    ChartDialogState s = Loaded();
+    TafelDruckFormState s = Loaded();
     s.Show(chart);
     EXPECT_EQ(s.Kastenwahl.Names, (std::vector<std::string>{"Alt", "Blatt", "Zweig", "zweig"}));
     const std::string prog = (dir / "prog").string();

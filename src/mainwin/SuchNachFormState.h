@@ -16,7 +16,7 @@ enum SearchDialogPage : int { SearchPageWords = 0, SearchPageWordList = 1, Searc
 // The three radio buttons of the search page.
 enum SearchWordMode : int { AllWords = 0, AnyOfTheWords = 1, ExactText = 2 };
 
-struct SearchDialogState {
+struct SuchNachFormState {
     int ActivePage = SearchPageWords;
     WideString SearchTerm;                 // Suchbegriff
     bool Phonetic = false;                 // PhonetischeSuche

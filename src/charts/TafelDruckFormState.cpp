@@ -1,4 +1,4 @@
-#include "charts/ChartDialogState.h"
+#include "charts/TafelDruckFormState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,13 +109,13 @@ FramePreview PlaceFramePreview(const TMyPicture* picture, int boxWidth, int boxH
     return p;
 }
 
-ChartDialogState::ChartDialogState() {
+TafelDruckFormState::TafelDruckFormState() {
     ATStilCB.Items = SUATStilCB.Items = AncestorStyleItems();
     STStilCB.Items = SUSTStilCB.Items = DescendantStyleItems();
     ATStilCB.Index = SUATStilCB.Index = STStilCB.Index = SUSTStilCB.Index = 0;
 }
 
-void ChartDialogState::Load() {
+void TafelDruckFormState::Load() {
     const ProfileIniFile ini(GetSettingsFilePath(false));
     FrameStyleName = ini.ReadString(kTafel, "Rahmen", "");
     HeaderFont = ini.ReadString(kTafel, "SchriftTitel", "Arial");
@@ -142,7 +142,7 @@ void ChartDialogState::Load() {
     }
 }
 
-void ChartDialogState::Show(ChartState& chart) {
+void TafelDruckFormState::Show(ChartState& chart) {
     const ProfileIniFile ini(GetSettingsFilePath(false));
     SetItems(DataItems, ini.ReadString(kTafel, "TafelDaten", kDefaultDataItems), 8);
     if (KastenwahlIndex < 0) {
@@ -165,7 +165,7 @@ void ChartDialogState::Show(ChartState& chart) {
     MitBild = RahmenMitBilder != 0;
 }
 
-void ChartDialogState::KastenwahlChange(ChartState& chart) const {
+void TafelDruckFormState::KastenwahlChange(ChartState& chart) const {
     if (KastenwahlIndex < 0 || KastenwahlIndex >= static_cast<int>(Kastenwahl.Names.size())) return;
     const auto i = static_cast<std::size_t>(KastenwahlIndex);
     const FrameStyle style = ReadFrameStyle(Kastenwahl.Files[i], Kastenwahl.Names[i]);
@@ -177,14 +177,14 @@ void ChartDialogState::KastenwahlChange(ChartState& chart) const {
     chart.FrameMarginBottom = chart.FrameStyleMarginBottom = style.MarginBottom;
 }
 
-StyleBox& ChartDialogState::TwinOf(StyleBox& box) {
+StyleBox& TafelDruckFormState::TwinOf(StyleBox& box) {
     if (&box == &ATStilCB) return SUATStilCB;
     if (&box == &SUATStilCB) return ATStilCB;
     if (&box == &STStilCB) return SUSTStilCB;
     return STStilCB;
 }
 
-void ChartDialogState::StyleBoxChanged(StyleBox& box) {
+void TafelDruckFormState::StyleBoxChanged(StyleBox& box) {
     StyleBox& twin = TwinOf(box);
     twin.Index = box.Index;
     if (box.Text() != UserDefinedStyleText()) {
@@ -193,7 +193,7 @@ void ChartDialogState::StyleBoxChanged(StyleBox& box) {
     }
 }
 
-void ChartDialogState::OptionsConfirmed() {
+void TafelDruckFormState::OptionsConfirmed() {
     for (StyleBox* box : {&ATStilCB, &SUATStilCB, &STStilCB, &SUSTStilCB}) {
         EnsureUserDefined(*box);
         box->Index = static_cast<int>(box->Items.size()) - 1;
@@ -201,7 +201,7 @@ void ChartDialogState::OptionsConfirmed() {
     MitBild = RahmenMitBilder != 0;
 }
 
-void ChartDialogState::ApplyChartStyles() {
+void TafelDruckFormState::ApplyChartStyles() {
     ChartOptions options = ChartOptions::FromSettings();
     ATStil = StyleOf(ATStilCB);
     options.ApplyAncestorStyle(ATStil);
@@ -212,13 +212,13 @@ void ChartDialogState::ApplyChartStyles() {
     RahmenMitBilder = MitBild ? 1 : 0;
 }
 
-std::string ChartDialogState::DataItemFlags() const {
+std::string TafelDruckFormState::DataItemFlags() const {
     std::string flags;
     for (bool on : DataItems) flags += on ? '1' : '0';
     return flags;
 }
 
-bool ChartDialogState::Ok(ChartState& chart) {
+bool TafelDruckFormState::Ok(ChartState& chart) {
     if (Tab == 0) {
         try {
             PrinterDevice& printer = Printer();

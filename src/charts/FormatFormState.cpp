@@ -1,4 +1,4 @@
-#include "charts/FormatDialogState.h"
+#include "charts/FormatFormState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 namespace {
 
 int Held(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, FormatDialogState::MinValue, FormatDialogState::MaxValue));
+    return static_cast<int>(std::clamp<long long>(value, FormatFormState::MinValue, FormatFormState::MaxValue));
 }
 
 } // namespace
@@ -23,7 +23,7 @@ PosterPage PosterPage::FromPrinter() {
     }
 }
 
-void FormatDialogState::Show(const PosterSize& poster, int frameWidth, TPrinterOrientation printerOrientation,
+void FormatFormState::Show(const PosterSize& poster, int frameWidth, TPrinterOrientation printerOrientation,
                              const PosterPage& page) {
     Poster = poster;
     Page = page;
@@ -35,19 +35,19 @@ void FormatDialogState::Show(const PosterSize& poster, int frameWidth, TPrinterO
     Seitenhoehe = Held(PosterSheetsDown(Poster));
 }
 
-void FormatDialogState::CountSheets() {
+void FormatFormState::CountSheets() {
     if (InitialFrameWidth <= 0) return;
     const float s = static_cast<float>(Rahmenbreite) / static_cast<float>(InitialFrameWidth);
     Seitenbreite = Held(PosterSheetsAcrossAt(Poster, SameOrientation(), s));
     Seitenhoehe = Held(PosterSheetsDownAt(Poster, SameOrientation(), s));
 }
 
-void FormatDialogState::RahmenbreiteChange(int value) {
+void FormatFormState::RahmenbreiteChange(int value) {
     Rahmenbreite = Held(value);
     CountSheets();
 }
 
-void FormatDialogState::SheetsChanged(int sheets, long long side, long long posterSide) {
+void FormatFormState::SheetsChanged(int sheets, long long side, long long posterSide) {
     if (posterSide <= 0 || InitialFrameWidth <= 0) return; // nothing to scale against
     const long long n = sheets;
     const auto r = static_cast<float>(static_cast<double>(side * n - Page.overlap * (n - 1)) /
@@ -56,32 +56,32 @@ void FormatDialogState::SheetsChanged(int sheets, long long side, long long post
     if (width != Rahmenbreite) RahmenbreiteChange(width);
 }
 
-void FormatDialogState::SeitenbreiteChange(int value) {
+void FormatFormState::SeitenbreiteChange(int value) {
     Seitenbreite = Held(value);
     SheetsChanged(Seitenbreite, SameOrientation() ? Page.width : Page.height, Poster.width);
 }
 
-void FormatDialogState::SeitenhoeheChange(int value) {
+void FormatFormState::SeitenhoeheChange(int value) {
     Seitenhoehe = Held(value);
     SheetsChanged(Seitenhoehe, SameOrientation() ? Page.height : Page.width, Poster.height);
 }
 
-void FormatDialogState::SetOrientation(bool portrait) {
+void FormatFormState::SetOrientation(bool portrait) {
     Hochformat = portrait;
     CountSheets();
 }
 
-void FormatDialogState::HochformatClick() { SetOrientation(true); }
-void FormatDialogState::QuerformatClick() { SetOrientation(false); }
+void FormatFormState::HochformatClick() { SetOrientation(true); }
+void FormatFormState::QuerformatClick() { SetOrientation(false); }
 
-void FormatDialogState::Settle() {
+void FormatFormState::Settle() {
     const int down = Seitenhoehe;
     if (Seitenbreite < MaxValue) SeitenbreiteChange(Seitenbreite + 1);
     if (Seitenbreite > MinValue) SeitenbreiteChange(Seitenbreite - 1);
     if (Seitenhoehe != down) SeitenhoeheChange(down);
 }
 
-void FormatDialogState::OptimierungClick() {
+void FormatFormState::OptimierungClick() {
     if (InitialFrameWidth <= 0) return;
     const int a0 = Seitenbreite, d0 = Seitenhoehe;
     const long long p = static_cast<long long>(a0) * d0;
