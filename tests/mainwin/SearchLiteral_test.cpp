@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "SearchTestSupport.h"
@@ -26,7 +27,7 @@ namespace {
 using kgfamily::AddPerson;
 using searchtest::SearchTest;
 
-WideString LiteralCode(WideStringView text) {
+WideString CodeByEveryRule(WideStringView text) {
     if (TrimControlChars(text).empty()) return {};
     WideString code(TrimControlChars(text));
     for (char16_t& c : code)
@@ -40,12 +41,23 @@ WideString LiteralCode(WideStringView text) {
     return code;
 }
 
+// The code is a function of the text alone: kept per text, the large family's
+// comparisons stay affordable under the sanitizers.
+WideString LiteralCode(WideStringView text) {
+    static std::unordered_map<WideString, WideString> codes;
+    const WideString key(text);
+    auto it = codes.find(key);
+    if (it == codes.end()) it = codes.emplace(key, CodeByEveryRule(text)).first;
+    return it->second;
+}
+
 WideString Prepare(const char* stored, bool allFields) {
     WideString w = StoredToWide(stored);
     if (!SearchOptions.CaseSensitive) w = WideLower(w);
     if (SearchOptions.Phonetic && !allFields) w = LiteralCode(w);
     return w;
 }
+
 
 bool StandsAlone(const WideString& t, std::size_t at, const WideString& w) {
     auto word = [](char16_t c) { return WideCharIsLetterOrDigit(c); };
