@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -429,6 +430,9 @@ TEST_F(GedcomDateTest, CommonFormsTranslateAsTheGeneralPathSlow) {
     std::vector<std::string> values = GeneratedDateValues();
     const std::vector<std::string> corpus = CorpusDateValues();
     values.insert(values.end(), corpus.begin(), corpus.end());
+    // A value met again shows nothing new (the corpus repeats most of its dates).
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
     ASSERT_GT(values.size(), 30000u);
     for (const bool german : {true, false}) {
         if (german) UseGermanWords();
