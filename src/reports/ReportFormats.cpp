@@ -23,6 +23,7 @@ ReportStyle ReportStyle::FromSettings() {
     style.htmlFont = html.font;
     style.title = ReportTitle;
     style.madeWith = GetLangText("MadeWith");
+    style.latexLanguage = GetLangText("LatexLanguage");
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &style.now);
     style.replaceNewlines = ReplaceNewlines != 0;

@@ -24,6 +24,7 @@ struct ReportStyle {
     std::string cssFileName;         // style sheet beside the HTML file; empty: inline style
     WideString title;                // report title (HTML head, unconverted)
     WideString madeWith;             // "MadeWith" of the language file
+    WideString latexLanguage;        // "LatexLanguage" of the language file: hyphenation and quotes
     std::tm now{};                   // local time of the HTML comment
     bool replaceNewlines = false;
     static ReportStyle FromSettings();
