@@ -23,7 +23,14 @@ void LineEnds(std::string& out, int count, bool afterText) {
     for (int i = afterText ? 1 : 0; i < count; ++i) out += afterText || LatexGroupOpen ? "\\\\" : "\\mbox{}\\\\";
 }
 
-void SectionBreak(std::string&) {}
+// Each personal sheet starts a page of its own.
+void SectionBreak(std::string& out) {
+    if (LatexGroupOpen) {
+        out += "}\r\n\r\n";
+        LatexGroupOpen = 0;
+    }
+    out += "\\newpage\r\n\r\n";
+}
 
 // The babel name of the session's language; English where the language file has
 // none or names something other than a plain word.

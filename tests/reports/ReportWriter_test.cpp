@@ -257,11 +257,22 @@ TEST_F(ReportWriterTest, SectionBreaksByFormat) {
         {2, std::string(60, '=') + "\r\n\r\n"},
         {3, "<tr><td height=\"20\" colspan=\"2\"></td></tr>\r\n<tr><td height=\"20\" colspan=\"2\" "
             "style=\"border-top: #000000 1px solid\">&nbsp;</td></tr>\r\n"},
-        {4, ""},
+        {4, "\\newpage\r\n\r\n"},
         {5, "\\pard\\s1\\par\\page\r\n"},
         {6, "\\pard\\s1\\ul" + std::string(101, ' ') + "\\ulnone\\par\r\n\\par\r\n"},
     };
     for (const auto& [format, bytes] : breaks) EXPECT_EQ(Write(format, [](ReportWriter& w) { w.WriteSectionBreak(); }), bytes) << format;
+    // The LaTeX paragraph left open ends before the new page.
+    EXPECT_EQ(Write(4,
+                    [](ReportWriter& w) {
+                        IndentedParagraph = 0;
+                        w.AppendWrappedText(u"a");
+                        w.EndParagraph(1);
+                        w.WriteSectionBreak();
+                        w.AppendWrappedText(u"b");
+                        w.EndParagraph(1);
+                    }),
+              "{\\ABa a}\r\n\r\n\\newpage\r\n\r\n{\\ABb b");
 }
 
 TEST_F(ReportWriterTest, HeaderLinesTakeTodayAndSheetModeKeepsTheFirstStyle) {
