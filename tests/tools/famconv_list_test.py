@@ -80,7 +80,7 @@ elif check == "latex":
     need("pdftotext", "poppler-utils")
     path = make("tex")
     result = subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", os.path.basename(path)],
-                            cwd=work, capture_output=True, text=True)
+                            cwd=work, capture_output=True, text=True, errors="replace")
     expect(result.returncode == 0, "pdflatex failed: " + result.stdout[-600:])
     if result.returncode == 0:
         shown = subprocess.run(["pdftotext", path[:-4] + ".pdf", "-"], capture_output=True, text=True).stdout
@@ -108,7 +108,7 @@ elif check == "letters":
     path = make("tex", source)
     expect(max(open(path, "rb").read()) < 128, "LaTeX: not pure ASCII")
     result = subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", os.path.basename(path)],
-                            cwd=work, capture_output=True, text=True)
+                            cwd=work, capture_output=True, text=True, errors="replace")
     expect(result.returncode == 0, "pdflatex failed: " + result.stdout[-600:])
     if result.returncode == 0:
         shown = subprocess.run(["pdftotext", path[:-4] + ".pdf", "-"], capture_output=True, text=True).stdout
@@ -144,7 +144,7 @@ elif check == "corpus":
         expect(result.returncode < 2, f"tidy on {path}: {result.stderr[:400]}")
         path = make("tex", source)
         result = subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", os.path.basename(path)],
-                                cwd=work, capture_output=True, text=True)
+                                cwd=work, capture_output=True, text=True, errors="replace")
         expect(result.returncode == 0, f"pdflatex on {path}: " + result.stdout[-600:])
 elif check == "pdf":
     need("pdfinfo", "poppler-utils")
