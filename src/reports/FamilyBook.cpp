@@ -42,6 +42,9 @@ FamilyBookOptions FamilyBookOptions::FromSettings(int variant, const WideString&
     options.backToStartpage = GetLangText("BackToStartpage");
     options.navigateHint = GetLangText("NavigateHint");
     options.helpFileMadeWith = GetLangText("HelpFileMadeWith");
+    options.helpTitlePage = GetLangText("HelpTitlePage");
+    options.helpTitleKeyword = GetLangText("HelpTitleKeyword");
+    options.comment = GeneratorCommentTexts::FromLanguage();
     options.fatherLabel = GetLangText("Father");
     options.motherLabel = GetLangText("Mother");
     options.broSisLabel = GetLangText("BroSis");

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/ReportFormats.h"
 #include "files/FileCommandHooks.h"
 #include "platform/WideString.h"
 #include "reports/FamilyBookEntry.h"
@@ -45,6 +46,8 @@ struct FamilyBookOptions {
     std::tm now{};                   // local time of the HTML comment
     // Language texts.
     WideString madeWith, backToStartpage, navigateHint, helpFileMadeWith;
+    WideString helpTitlePage = u"Titelseite", helpTitleKeyword = u"Titel"; // the help project's title topic
+    GeneratorCommentTexts comment; // the HTML heads' note
     WideString fatherLabel, motherLabel, broSisLabel, childrenLabel;
 
     // The settings, the language file, the family's globals; the title given.

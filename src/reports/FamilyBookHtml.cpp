@@ -24,6 +24,7 @@
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 #include "reports/FamilyBookWriters.h"
+#include "reports/ReportFormats.h"
 
 namespace familybook {
 
@@ -176,17 +177,13 @@ private:
     // The head up to the title in the description.
     void WriteHeadStart(std::string& out) const {
         const std::string product = ProductDisplayName;
-        const std::string host = ProductHomepage;
+        const GeneratorComment comment = MakeGeneratorComment(options_.now, options_.comment);
         out += "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\">\r\n<html>\r\n";
-        out += "<!-- *** Dieses Dokument wurde erstellt mit dem   ***\r\n";
-        out += "     *** Programm " + product + (host.empty() ? "" : " (" + host + ")") + "  ***\r\n";
-        char when[96];
-        const std::tm& now = options_.now;
-        std::snprintf(when, sizeof when, "     *** am %02d.%02d.%d um %02d:%02d Uhr.              *** -->\r\n",
-                      now.tm_mday, now.tm_mon + 1, now.tm_year + 1900, now.tm_hour, now.tm_min);
-        out += when;
+        out += "<!-- *** " + comment.madeWith + "  ***\r\n";
+        out += "     *** " + comment.by + "  ***\r\n";
+        out += "     *** " + comment.madeOn + "  *** -->\r\n";
         out += "<head>\r\n<meta http-equiv=\"CONTENT-TYPE\" content=\"text/html; charset=iso-8859-1\" />\r\n";
-        out += "<meta name=\"GENERATOR\" content=\"" + product + " 2.62\" />\r\n";
+        out += "<meta name=\"GENERATOR\" content=\"" + GeneratorName() + "\" />\r\n";
         out += "<meta name=\"DESCRIPTION\" content=\"" + product;
     }
 

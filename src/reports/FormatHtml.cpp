@@ -74,19 +74,14 @@ void SectionBreak(std::string& out) {
 
 void WriteReportHtmlHead(std::string& out, const ReportStyle& style) {
     const std::string product = ProductDisplayName;
-    const std::string homepage = ProductHomepage;
-    char when[96];
-    std::snprintf(when, sizeof when, "     *** am %02d.%02d.%d um %02d:%02d Uhr.\r\n", style.now.tm_mday,
-                  style.now.tm_mon + 1, style.now.tm_year + 1900, style.now.tm_hour, style.now.tm_min);
+    const GeneratorComment comment = MakeGeneratorComment(style.now, style.comment);
     out += "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\">\r\n<html>\r\n";
-    out += "<!-- *** Dieses Dokument wurde erstellt mit dem Programm " + product + "\r\n";
-    out += "     *** von " + product;
-    if (!homepage.empty()) out += " (" + homepage + ")";
-    out += "\r\n";
-    out += when;
+    out += "<!-- *** " + comment.madeWith + "\r\n";
+    out += "     *** " + comment.by + "\r\n";
+    out += "     *** " + comment.madeOn + "\r\n";
     out += "     *** -->\r\n";
     out += "<head>\r\n<meta http-equiv=\"CONTENT-TYPE\" content=\"text/html; charset=iso-8859-1\" />\r\n";
-    out += "<meta name=\"GENERATOR\" content=\"" + product + " 2.62\" />\r\n";
+    out += "<meta name=\"GENERATOR\" content=\"" + GeneratorName() + "\" />\r\n";
     // The head takes a converted copy; the title paragraph converts the title itself.
     const WideString title = u" - " + ReportText(style.title);
     out += "<meta name=\"DESCRIPTION\" content=\"" + product + HtmlAttributeText(title) + "\" />\r\n";

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/StoredText.h"
+#include "platform/Product.h"
 #include "reports/ReportFormats.h"
 #include "reports/ReportGlobals.h"
 
@@ -50,9 +51,9 @@ void WriteRtfHead(std::string& out, const ReportStyle& style) {
     out += "{\\fonttbl{\\f0\\fnil " + font + ";}}\r\n";
     out += "{\\stylesheet{";
     AppendStyleWords(out, true, style);
-    out += "Wurzelhain 2;}\r\n{";
+    out += std::string(ProductName) + " 2;}\r\n{";
     AppendStyleWords(out, false, style);
-    out += "Wurzelhain 1;}}\r\n";
+    out += std::string(ProductName) + " 1;}}\r\n";
     out += "\\paperw11907\\paperh16839\r\n";
 }
 

@@ -1,9 +1,12 @@
 #include "reports/MarkupConverters.h"
 
+#include <algorithm>
+#include <iterator>
+
 // In row order; where a code point occurs twice the first row is the one used.
-// Commands that the document head (LaTeX 2.09 style, OT1 fonts, no packages)
-// does not know are given as math forms, the base letter in braces or "?", so
-// every row compiles.
+// The document head sets T1 fonts (with the text companion symbols); what they
+// lack is given as a math form, the base letter in braces or "?", so every row
+// compiles.
 const LatexCharRow LatexCharTable[LatexCharTableSize] = {
     {"{\\bf", 0x0001, 1},
     {"}", 0x0002, 0},
@@ -25,30 +28,30 @@ const LatexCharRow LatexCharTable[LatexCharTableSize] = {
     {"\\'u", 0x00FA, 0},
     {"\\nobreakspace", 0x00A0, 1},
     {"\\textexclamdown", 0x00A1, 1},
-    {"{c}", 0x00A2, 0},
+    {"\\textcent", 0x00A2, 1},
     {"\\pounds", 0x00A3, 1},
-    {"?", 0x00A4, 0},
-    {"{Y}", 0x00A5, 0},
-    {"$|$", 0x00A6, 0},
+    {"\\textcurrency", 0x00A4, 1},
+    {"\\textyen", 0x00A5, 1},
+    {"\\textbrokenbar", 0x00A6, 1},
     {"\\S", 0x00A7, 1},
     {"\\\"{}", 0x00A8, 0},
     {"\\copyright", 0x00A9, 1},
     {"\\textordfeminine", 0x00AA, 1},
-    {"$\\ll$", 0x00AB, 0},
-    {"$\\neg$", 0x00AC, 0},
+    {"\\guillemotleft", 0x00AB, 1},
+    {"\\textlnot", 0x00AC, 1},
     {"\\-", 0x00AD, 0},
     {"\\textregistered", 0x00AE, 1},
-    {"$^\\circ$", 0x00B0, 0},
-    {"$\\pm$", 0x00B1, 0},
-    {"$^2$", 0x00B2, 0},
-    {"$^3$", 0x00B3, 0},
+    {"\\textdegree", 0x00B0, 1},
+    {"\\textpm", 0x00B1, 1},
+    {"\\texttwosuperior", 0x00B2, 1},
+    {"\\textthreesuperior", 0x00B3, 1},
     {"$\\mu $", 0x00B5, 0},
     {"\\P", 0x00B6, 1},
-    {"$\\cdot$", 0x00B7, 0},
+    {"\\textperiodcentered", 0x00B7, 1},
     {"\\c{}", 0x00B8, 0},
-    {"$^1$", 0x00B9, 0},
+    {"\\textonesuperior", 0x00B9, 1},
     {"\\textordmasculine", 0x00BA, 1},
-    {"$\\gg$", 0x00BB, 0},
+    {"\\guillemotright", 0x00BB, 1},
     {"$\\frac14 $", 0x00BC, 0},
     {"$\\frac12 $", 0x00BD, 0},
     {"$\\frac34 $", 0x00BE, 0},
@@ -69,21 +72,21 @@ const LatexCharRow LatexCharTable[LatexCharTableSize] = {
     {"\\'I", 0x00CD, 0},
     {"\\^I", 0x00CE, 0},
     {"\\\"I", 0x00CF, 0},
-    {"{D}", 0x00D0, 0},
+    {"\\DH", 0x00D0, 1},
     {"\\~N", 0x00D1, 0},
     {"\\`O", 0x00D2, 0},
     {"\\'O", 0x00D3, 0},
     {"\\^O", 0x00D4, 0},
     {"\\~O", 0x00D5, 0},
     {"\\\"O", 0x00D6, 0},
-    {"$\\times$", 0x00D7, 0},
+    {"\\texttimes", 0x00D7, 1},
     {"\\O", 0x00D8, 1},
     {"\\`U", 0x00D9, 0},
     {"\\'U", 0x00DA, 0},
     {"\\^U", 0x00DB, 0},
     {"\\\"U", 0x00DC, 0},
     {"\\'Y", 0x00DD, 0},
-    {"{Th}", 0x00DE, 0},
+    {"\\TH", 0x00DE, 1},
     {"\\ss", 0x00DF, 1},
     {"\\`a", 0x00E0, 0},
     {"\\'a", 0x00E1, 0},
@@ -101,26 +104,26 @@ const LatexCharRow LatexCharTable[LatexCharTableSize] = {
     {"\\'i", 0x00ED, 0},
     {"\\^\\i", 0x00EE, 1},
     {"\\\"\\i", 0x00EF, 1},
-    {"{d}", 0x00F0, 0},
+    {"\\dh", 0x00F0, 1},
     {"\\~n", 0x00F1, 0},
     {"\\`o", 0x00F2, 0},
     {"\\'o", 0x00F3, 0},
     {"\\^o", 0x00F4, 0},
     {"\\~o", 0x00F5, 0},
     {"\\\"o", 0x00F6, 0},
-    {"$\\div$", 0x00F7, 0},
+    {"\\textdiv", 0x00F7, 1},
     {"\\o", 0x00F8, 1},
     {"\\`u", 0x00F9, 0},
     {"\\'u", 0x00FA, 0},
     {"\\^u", 0x00FB, 0},
     {"\\\"u", 0x00FC, 0},
     {"\\'y", 0x00FD, 0},
-    {"{th}", 0x00FE, 0},
+    {"\\th", 0x00FE, 1},
     {"\\\"y", 0x00FF, 0},
     {"\\u A", 0x0102, 0},
     {"\\u a", 0x0103, 0},
-    {"{A}", 0x0104, 0},
-    {"{a}", 0x0105, 0},
+    {"\\k A", 0x0104, 0},
+    {"\\k a", 0x0105, 0},
     {"\\^C", 0x0108, 0},
     {"\\^c", 0x0109, 0},
     {"\\.C", 0x010A, 0},
@@ -129,14 +132,14 @@ const LatexCharRow LatexCharTable[LatexCharTableSize] = {
     {"\\v c", 0x010D, 0},
     {"\\v D", 0x010E, 0},
     {"\\v d", 0x010F, 0},
-    {"{D}", 0x0110, 0},
-    {"{d}", 0x0111, 0},
+    {"\\DJ", 0x0110, 1},
+    {"\\dj", 0x0111, 1},
     {"\\u E", 0x0114, 0},
     {"\\u e", 0x0115, 0},
     {"\\.E", 0x0116, 0},
     {"\\.e", 0x0117, 0},
-    {"{E}", 0x0118, 0},
-    {"{e}", 0x0119, 0},
+    {"\\k E", 0x0118, 0},
+    {"\\k e", 0x0119, 0},
     {"\\v E", 0x011A, 0},
     {"\\v e", 0x011B, 0},
     {"\\^G", 0x011C, 0},
@@ -170,8 +173,8 @@ const LatexCharRow LatexCharTable[LatexCharTableSize] = {
     {"\\c n", 0x0146, 0},
     {"\\v N", 0x0147, 0},
     {"\\v n", 0x0148, 0},
-    {"{N}", 0x014A, 0},
-    {"{n}", 0x014B, 0},
+    {"\\NG", 0x014A, 1},
+    {"\\ng", 0x014B, 1},
     {"\\u O", 0x014E, 0},
     {"\\u o", 0x014F, 0},
     {"\\H O", 0x0150, 0},
@@ -222,8 +225,8 @@ const LatexCharRow LatexCharTable[LatexCharTableSize] = {
     {"\\v g", 0x01E7, 0},
     {"\\v K", 0x01E8, 0},
     {"\\v k", 0x01E9, 0},
-    {"{O}", 0x01EA, 0},
-    {"{o}", 0x01EB, 0},
+    {"\\k O", 0x01EA, 0},
+    {"\\k o", 0x01EB, 0},
     {"{a}", 0x0250, 0},
     {"{a}", 0x0251, 0},
     {"{a}", 0x0252, 0},
@@ -658,3 +661,116 @@ const LatexCharRow LatexCharTable[LatexCharTableSize] = {
     {"$\\rangle$", 0x232A, 0},
     {"\\fbox{}", 0x25A1, 0},
 };
+
+// Letters of Latin names beyond the table, and those the table draws with a
+// mark below, which T1 has no glyph for: the mark goes first and the letter
+// last, so the PDF's text (wrapped as one character by \\kgchar) stays a word.
+const LatexLetterRow LatexLetterTable[] = {
+    {0x0100, "\\=A"},
+    {0x0101, "\\=a"},
+    {0x0106, "\\'C"},
+    {0x0107, "\\'c"},
+    {0x0112, "\\=E"},
+    {0x0113, "\\=e"},
+    {0x0122, "\\kgbelow{0122}{11}{G}"},
+    {0x0123, "\\kgchar{0123}{\\accent96 g}"},
+    {0x0129, "\\kgchar{0129}{\\~\\i}"},
+    {0x012A, "\\=I"},
+    {0x012B, "\\kgchar{012B}{\\=\\i}"},
+    {0x012D, "\\kgchar{012D}{\\u\\i}"},
+    {0x012E, "\\kgbelow{012E}{12}{I}"},
+    {0x012F, "\\kgbelow{012F}{12}{i}"},
+    {0x0132, "\\IJ"},
+    {0x0133, "\\ij"},
+    {0x0136, "\\kgbelow{0136}{11}{K}"},
+    {0x0137, "\\kgbelow{0137}{11}{k}"},
+    {0x0139, "\\'L"},
+    {0x013A, "\\'l"},
+    {0x013B, "\\kgbelow{013B}{11}{L}"},
+    {0x013C, "\\kgbelow{013C}{11}{l}"},
+    {0x0143, "\\'N"},
+    {0x0144, "\\'n"},
+    {0x0145, "\\kgbelow{0145}{11}{N}"},
+    {0x0146, "\\kgbelow{0146}{11}{n}"},
+    {0x014C, "\\=O"},
+    {0x014D, "\\=o"},
+    {0x0154, "\\'R"},
+    {0x0155, "\\'r"},
+    {0x0156, "\\kgbelow{0156}{11}{R}"},
+    {0x0157, "\\kgbelow{0157}{11}{r}"},
+    {0x015A, "\\'S"},
+    {0x015B, "\\'s"},
+    {0x016A, "\\=U"},
+    {0x016B, "\\=u"},
+    {0x0172, "\\kgbelow{0172}{12}{U}"},
+    {0x0173, "\\kgbelow{0173}{12}{u}"},
+    {0x017E, "\\v z"},
+    {0x01D0, "\\kgchar{01D0}{\\v\\i}"},
+    {0x0218, "\\kgbelow{0218}{13}{S}"},
+    {0x0219, "\\kgbelow{0219}{13}{s}"},
+    {0x021A, "\\kgbelow{021A}{13}{T}"},
+    {0x021B, "\\kgbelow{021B}{13}{t}"},
+};
+const std::size_t LatexLetterTableSize = sizeof LatexLetterTable / sizeof LatexLetterTable[0];
+
+namespace {
+
+// LGR spells Greek in Latin letters; an accent before the letter joins it.
+struct GreekLetter {
+    std::uint32_t codePoint;
+    const char* text;
+};
+const GreekLetter GreekLetters[] = {
+    {0x0386, "'A"}, {0x0388, "'E"}, {0x0389, "'H"}, {0x038A, "'I"}, {0x038C, "'O"}, {0x038E, "'U"}, {0x038F, "'W"},
+    {0x0390, "\\char34'i"}, {0x0391, "A"}, {0x0392, "B"}, {0x0393, "G"}, {0x0394, "D"}, {0x0395, "E"}, {0x0396, "Z"},
+    {0x0397, "H"}, {0x0398, "J"}, {0x0399, "I"}, {0x039A, "K"}, {0x039B, "L"}, {0x039C, "M"}, {0x039D, "N"},
+    {0x039E, "X"}, {0x039F, "O"}, {0x03A0, "P"}, {0x03A1, "R"}, {0x03A3, "S"}, {0x03A4, "T"}, {0x03A5, "U"},
+    {0x03A6, "F"}, {0x03A7, "Q"}, {0x03A8, "Y"}, {0x03A9, "W"}, {0x03AA, "\\char34I"}, {0x03AB, "\\char34U"},
+    {0x03AC, "'a"}, {0x03AD, "'e"}, {0x03AE, "'h"}, {0x03AF, "'i"}, {0x03B0, "\\char34'u"}, {0x03B1, "a"},
+    {0x03B2, "b"}, {0x03B3, "g"}, {0x03B4, "d"}, {0x03B5, "e"}, {0x03B6, "z"}, {0x03B7, "h"}, {0x03B8, "j"},
+    {0x03B9, "i"}, {0x03BA, "k"}, {0x03BB, "l"}, {0x03BC, "m"}, {0x03BD, "n"}, {0x03BE, "x"}, {0x03BF, "o"},
+    {0x03C0, "p"}, {0x03C1, "r"}, {0x03C2, "c"}, {0x03C3, "s"}, {0x03C4, "t"}, {0x03C5, "u"}, {0x03C6, "f"},
+    {0x03C7, "q"}, {0x03C8, "y"}, {0x03C9, "w"}, {0x03CA, "\\char34i"}, {0x03CB, "\\char34u"}, {0x03CC, "'o"},
+    {0x03CD, "'u"}, {0x03CE, "'w"},
+};
+
+// T2A names the Cyrillic letters U+0400 to U+045F in this order.
+const char* const CyrillicLetters[0x60] = {
+    "\\`\\CYRE", "\\CYRYO", "\\CYRDJE", "\\'\\CYRG", "\\CYRIE", "\\CYRDZE", "\\CYRII", "\\CYRYI",
+    "\\CYRJE", "\\CYRLJE", "\\CYRNJE", "\\CYRTSHE", "\\'\\CYRK", "\\`\\CYRI", "\\CYRUSHRT", "\\CYRDZHE",
+    "\\CYRA", "\\CYRB", "\\CYRV", "\\CYRG", "\\CYRD", "\\CYRE", "\\CYRZH", "\\CYRZ",
+    "\\CYRI", "\\CYRISHRT", "\\CYRK", "\\CYRL", "\\CYRM", "\\CYRN", "\\CYRO", "\\CYRP",
+    "\\CYRR", "\\CYRS", "\\CYRT", "\\CYRU", "\\CYRF", "\\CYRH", "\\CYRC", "\\CYRCH",
+    "\\CYRSH", "\\CYRSHCH", "\\CYRHRDSN", "\\CYRERY", "\\CYRSFTSN", "\\CYREREV", "\\CYRYU", "\\CYRYA",
+    "\\cyra", "\\cyrb", "\\cyrv", "\\cyrg", "\\cyrd", "\\cyre", "\\cyrzh", "\\cyrz",
+    "\\cyri", "\\cyrishrt", "\\cyrk", "\\cyrl", "\\cyrm", "\\cyrn", "\\cyro", "\\cyrp",
+    "\\cyrr", "\\cyrs", "\\cyrt", "\\cyru", "\\cyrf", "\\cyrh", "\\cyrc", "\\cyrch",
+    "\\cyrsh", "\\cyrshch", "\\cyrhrdsn", "\\cyrery", "\\cyrsftsn", "\\cyrerev", "\\cyryu", "\\cyrya",
+    "\\`\\cyre", "\\cyryo", "\\cyrdje", "\\'\\cyrg", "\\cyrie", "\\cyrdze", "\\cyrii", "\\cyryi",
+    "\\cyrje", "\\cyrlje", "\\cyrnje", "\\cyrtshe", "\\'\\cyrk", "\\`\\cyri", "\\cyrushrt", "\\cyrdzhe",
+};
+
+} // namespace
+
+const char* LatexLetterOf(std::uint32_t codePoint) {
+    const auto* end = LatexLetterTable + LatexLetterTableSize;
+    const auto* row = std::lower_bound(LatexLetterTable, end, codePoint,
+                                       [](const LatexLetterRow& r, std::uint32_t c) { return r.codePoint < c; });
+    return row != end && row->codePoint == codePoint ? row->text : nullptr;
+}
+
+const char* LatexScriptOf(std::uint32_t codePoint) {
+    if (codePoint >= 0x0386 && codePoint <= 0x03CE) return LatexScriptLetter(codePoint) ? "LGR" : nullptr;
+    if ((codePoint >= 0x0400 && codePoint <= 0x045F) || codePoint == 0x0490 || codePoint == 0x0491) return "T2A";
+    return nullptr;
+}
+
+const char* LatexScriptLetter(std::uint32_t codePoint) {
+    if (codePoint >= 0x0400 && codePoint <= 0x045F) return CyrillicLetters[codePoint - 0x0400];
+    if (codePoint == 0x0490) return "\\CYRGUP";
+    if (codePoint == 0x0491) return "\\cyrgup";
+    const auto* end = std::end(GreekLetters);
+    const auto* row = std::lower_bound(std::begin(GreekLetters), end, codePoint,
+                                       [](const GreekLetter& r, std::uint32_t c) { return r.codePoint < c; });
+    return row != end && row->codePoint == codePoint ? row->text : nullptr;
+}

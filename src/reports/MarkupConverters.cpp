@@ -283,7 +283,7 @@ bool EndsInCommandWord(std::string_view text) {
 }
 
 // Characters of the text that LaTeX would read as commands, printed as themselves
-// under the fixed head (OT1, german.sty makes '"' active).
+// under the fixed head (T1; the German language makes '"' active).
 const char* LatexEscape(char16_t c) {
     switch (c) {
     case u'#': return "\\#";
@@ -350,12 +350,40 @@ std::string UnicodeToLatex(WideStringView text) {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
     bool blankPending = false;
+    const char* script = nullptr; // the font encoding of the open group of Greek or Cyrillic letters
+    const auto closeScript = [&] {
+        if (!script) return;
+        out += '}';
+        script = nullptr;
+        blankPending = false;
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c == 0) break;
+        if (const char* encoding = LatexScriptOf(c)) {
+            if (script != encoding) {
+                closeScript();
+                out += "{\\fontencoding{";
+                out += encoding;
+                out += "}\\selectfont";
+                blankPending = true;
+                script = encoding;
+            }
+            const char* letter = LatexScriptLetter(c);
+            if (blankPending && letter[0] != '\\') out += ' ';
+            out += letter;
+            blankPending = EndsInCommandWord(letter);
+            continue;
+        }
+        closeScript();
         if (const char* code = LatexMarkupCodes.Of(c)) {
             out += code;
             blankPending = EndsInCommandWord(code);
+            continue;
+        }
+        if (const char* letter = LatexLetterOf(c)) {
+            out += letter;
+            blankPending = EndsInCommandWord(letter);
             continue;
         }
         const int row = c < index.row.size() ? index.row[c] : -1;
@@ -379,6 +407,7 @@ std::string UnicodeToLatex(WideStringView text) {
             out += '?';
         }
     }
+    closeScript();
     return out;
 }
 

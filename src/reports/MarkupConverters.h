@@ -81,3 +81,21 @@ inline constexpr int LatexCharTableSize = 652;
 extern const LatexCharRow LatexCharTable[LatexCharTableSize];
 // The first row of the code point, or -1.
 int LatexCharRowOf(std::uint32_t codePoint);
+
+// Letters of names the character table lacks or draws so that a reader of the
+// PDF file gets the mark but not the letter; searched before the table.
+// "\kgchar" and "\kgbelow" are defined by the LaTeX head.
+struct LatexLetterRow {
+    std::uint32_t codePoint;
+    const char* text;
+};
+extern const LatexLetterRow LatexLetterTable[];
+extern const std::size_t LatexLetterTableSize;
+// The text of a letter of that table, or null.
+const char* LatexLetterOf(std::uint32_t codePoint);
+
+// Greek and Cyrillic letters are set in their own font encodings (LGR, T2A):
+// the encoding's name, and the letter's text in it; null where the letter is
+// not of these scripts or the encoding lacks it.
+const char* LatexScriptOf(std::uint32_t codePoint);
+const char* LatexScriptLetter(std::uint32_t codePoint);

@@ -1,9 +1,12 @@
 #include "reports/ReportFormats.h"
 
 #include "app/Language.h"
+#include "app/ProgramVersion.h"
 #include "app/Settings.h"
 #include "reports/HtmlOptions.h"
 #include "reports/ReportGlobals.h"
+#include "platform/Product.h"
+#include "platform/TextUtils.h"
 
 // The rows live with their formats.
 extern const ReportFormatRow AmiProFormatRow;
@@ -23,6 +26,8 @@ ReportStyle ReportStyle::FromSettings() {
     style.htmlFont = html.font;
     style.title = ReportTitle;
     style.madeWith = GetLangText("MadeWith");
+    style.latexLanguage = GetLangText("LatexLanguage");
+    style.comment = GeneratorCommentTexts::FromLanguage();
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &style.now);
     style.replaceNewlines = ReplaceNewlines != 0;
@@ -101,3 +106,38 @@ void FileReportSink::Pass(bool all) {
     if (!failed_ && !buffer_.empty() && !output_.Write(buffer_)) failed_ = true;
     buffer_.clear();
 }
+
+namespace {
+
+std::string CommentText(WideString text) {
+    std::string out = HtmlAttributeText(ReportText(text));
+    for (std::size_t at = out.find("--"); at != std::string::npos; at = out.find("--", at)) out.replace(at, 2, "- -");
+    return out;
+}
+
+WideString Number(int value, int digits) {
+    std::string text = std::to_string(value);
+    if (static_cast<int>(text.size()) < digits) text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
+    return AsciiToWide(text);
+}
+
+} // namespace
+
+GeneratorCommentTexts GeneratorCommentTexts::FromLanguage() {
+    return {GetLangText("HtmlCommentMadeWith"), GetLangText("HtmlCommentBy"), GetLangText("HtmlCommentMadeOn")};
+}
+
+GeneratorComment MakeGeneratorComment(const std::tm& now, const GeneratorCommentTexts& texts) {
+    WideString on = texts.madeOn;
+    const std::pair<const char16_t*, WideString> fields[] = {
+        {u"%DD%", Number(now.tm_mday, 2)},          {u"%MM%", Number(now.tm_mon + 1, 2)},
+        {u"%YYYY%", Number(now.tm_year + 1900, 1)}, {u"%hh%", Number(now.tm_hour, 2)},
+        {u"%mm%", Number(now.tm_min, 2)},
+    };
+    for (const auto& [name, value] : fields) on = WideReplaceText(on, name, value);
+    WideString by = texts.by + u" " + AsciiToWide(ProductDisplayName);
+    if (*ProductHomepage) by += u" (" + AsciiToWide(ProductHomepage) + u")";
+    return {CommentText(texts.madeWith), CommentText(by), CommentText(on)};
+}
+
+std::string GeneratorName() { return std::string(ProductDisplayName) + " " + ProgramVersionText; }

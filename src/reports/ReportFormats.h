@@ -15,6 +15,21 @@
 #include "reports/ReportWriter.h"
 
 // What the heads and paragraphs take of the settings, taken once per report.
+// The HTML files' note of who made them and when, in the session's language:
+// the program line, the maker line and the time line, ASCII without "--".
+struct GeneratorComment {
+    std::string madeWith, by, madeOn;
+};
+// Its texts as the language file has them; the time line's %DD%, %MM%, %YYYY%,
+// %hh% and %mm% stand for the parts of the time.
+struct GeneratorCommentTexts {
+    WideString madeWith, by, madeOn;
+    static GeneratorCommentTexts FromLanguage();
+};
+GeneratorComment MakeGeneratorComment(const std::tm& now, const GeneratorCommentTexts& texts);
+// The generator meta value: the program and its version.
+std::string GeneratorName();
+
 struct ReportStyle {
     std::string fontName = "Arial";  // list font, stored encoding
     int fontSize = 10;               // points
@@ -24,6 +39,8 @@ struct ReportStyle {
     std::string cssFileName;         // style sheet beside the HTML file; empty: inline style
     WideString title;                // report title (HTML head, unconverted)
     WideString madeWith;             // "MadeWith" of the language file
+    WideString latexLanguage;        // "LatexLanguage" of the language file: hyphenation and quotes
+    GeneratorCommentTexts comment;   // the HTML head's note
     std::tm now{};                   // local time of the HTML comment
     bool replaceNewlines = false;
     static ReportStyle FromSettings();
@@ -55,6 +72,8 @@ WideString TableCell(WideStringView text);
 
 // The row of a format 1-7; null for any other.
 const ReportFormatRow* ReportFormatOf(ReportFormat format);
+
+
 
 // The heads and tails by their design names.
 void WriteAmiProHead(std::string& out, const ReportStyle& style);

@@ -46,7 +46,8 @@ const MarkupRow MarkupTable[] = {
     {W("50 % _#$~^|"), "50 % _#$~^|", "50 % _#$~^|", "50 % _#$~^|",
      "50 \\% \\_\\#\\$\\textasciitilde{}\\textasciicircum{}$|$"},
     {W("\U0001F600!"), "?!", "\\u-10179?\\u-8704?!", "&#128512;!", "?!"},
-    {W("\u2260\u0416\u4e2d"), "=??", "\\u8800?\\u1046?\\u20013?", "&#8800;&#1046;&#20013;", "$\\neq$??"},
+    {W("\u2260\u0416\u4e2d"), "=??", "\\u8800?\\u1046?\\u20013?", "&#8800;&#1046;&#20013;",
+     "$\\neq${\\fontencoding{T2A}\\selectfont\\CYRZH}?"},
     {W("\u0141ukasz \u0142"), "Lukasz l", "\\u321?ukasz \\u322?", "&#321;ukasz &#322;", "\\L ukasz \\l"},
     {W("a\tb\x00" "c"), "a b", "a b c", "a b c", "a b"},
 };
@@ -109,6 +110,45 @@ TEST_F(MarkupConverterTest, LatexTableHasItsRowsAndTheFirstRowWins) {
     EXPECT_EQ(LatexCharRowOf('a'), -1);
     EXPECT_EQ(UnicodeToLatex(u"\u00df\u00e4"), "\\ss\\\"a"); // a command after a command gets no blank
     EXPECT_EQ(UnicodeToLatex(u"\x01" "1\x02"), "{\\bf 1}");
+}
+
+TEST_F(MarkupConverterTest, LatexKeepsTheLettersOfEuropeanNames) {
+    // Letters T1 draws from pieces come wrapped, so the PDF's text holds the letter.
+    const struct {
+        const char* language;
+        const char16_t* name;
+        const char* latex;
+    } names[] = {
+        {"Polish", u"\u0141ukasz \u015awi\u0105tek", "\\L ukasz \\'Swi\\k atek"},
+        {"Polish", u"Gorze\u0144 \u017bak", "Gorze\\'n \\.Zak"},
+        {"Czech", u"Ji\u0159\u00ed Dvo\u0159\u00e1k \u017e", "Ji\\v r\\'i Dvo\\v r\\'ak \\v z"},
+        {"Latvian", u"J\u0101nis B\u0113rzi\u0146\u0161", "J\\=anis B\\=erzi\\kgbelow{0146}{11}{n}\\v s"},
+        {"Latvian", u"\u0122irts L\u012bga", "\\kgbelow{0122}{11}{G}irts L\\kgchar{012B}{\\=\\i}ga"},
+        {"Lithuanian", u"\u012e\u017e", "\\kgbelow{012E}{12}{I}\\v z"},
+        {"Croatian", u"\u0110uro \u0111", "\\DJ uro \\dj"},
+        // A Greek name is one group of LGR letters, the accent before its letter.
+        {"Greek", u"\u0393\u03b9\u03ce\u03c1\u03b3\u03bf\u03c2", "{\\fontencoding{LGR}\\selectfont Gi'wrgoc}"},
+        {"Greek", u"\u03ca\u03a3, \u03b1", "{\\fontencoding{LGR}\\selectfont\\char34iS}, {\\fontencoding{LGR}\\selectfont a}"},
+        {"Russian", u"\u041f\u0451\u0442\u0440 \u0429",
+         "{\\fontencoding{T2A}\\selectfont\\CYRP\\cyryo\\cyrt\\cyrr} {\\fontencoding{T2A}\\selectfont\\CYRSHCH}"},
+        {"Ukrainian", u"\u0490\u0457a", "{\\fontencoding{T2A}\\selectfont\\CYRGUP\\cyryi}a"},
+        // Bold around a Cyrillic name closes the script's group first.
+        {"bold", u"\x01\u0418\x02", "{\\bf{\\fontencoding{T2A}\\selectfont\\CYRI}}"},
+    };
+    for (const auto& row : names) {
+        SCOPED_TRACE(row.language);
+        EXPECT_EQ(UnicodeToLatex(row.name), row.latex);
+    }
+    // No letter of these blocks is lost.
+    for (std::uint32_t c = 0x0100; c <= 0x017D; ++c) {
+        if (c == 0x0138 || c == 0x0149 || (c >= 0x0126 && c <= 0x0127) || (c >= 0x013F && c <= 0x0140) || (c >= 0x0166 && c <= 0x0167))
+            continue; // letters of no name T1 can set
+        EXPECT_EQ(UnicodeToLatex(std::u16string(1, static_cast<char16_t>(c))).find('?'), std::string::npos) << std::hex << c;
+    }
+    for (std::uint32_t c = 0x0400; c <= 0x045F; ++c)
+        EXPECT_EQ(UnicodeToLatex(std::u16string(1, static_cast<char16_t>(c))).find('?'), std::string::npos) << std::hex << c;
+    for (std::uint32_t c = 0x0391; c <= 0x03CE; ++c)
+        if (c != 0x03A2) EXPECT_EQ(UnicodeToLatex(std::u16string(1, static_cast<char16_t>(c))).find('?'), std::string::npos) << std::hex << c;
 }
 
 TEST_F(MarkupConverterTest, AttributeTextsAndFontSizes) {

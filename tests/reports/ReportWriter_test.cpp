@@ -218,11 +218,13 @@ TEST_F(ReportWriterTest, HeadsAndTails) {
                           spacing + "Wurzelhain 2\r\n0\r\n0\r\n[edoc]\r\n\r\n>\r\n");
     EXPECT_EQ(Write(6, [](ReportWriter&) {}, true),
               "{\\rtf1\\ansi\\pard\\plain\\ftnbj\r\n{\\colortbl;\\red0\\green0\\blue0;}\r\n{\\fonttbl{\\f0\\fnil Arial;}}\r\n"
-              "{\\stylesheet{\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 Wurzelhain 2;}\r\n"
-              "{\\s1\\f0\\fs20\\cf1\\qj\\li283\\fi-283\\sb0\\sa0 Wurzelhain 1;}}\r\n\\paperw11907\\paperh16839\r\n}\r\n");
+              "{\\stylesheet{\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 kinsgrove 2;}\r\n"
+              "{\\s1\\f0\\fs20\\cf1\\qj\\li283\\fi-283\\sb0\\sa0 kinsgrove 1;}}\r\n\\paperw11907\\paperh16839\r\n}\r\n");
 
     style.title = u"Geburtstage \"M\u00fcller\" & Co";
     style.madeWith = u"Erstellt mit";
+    style.comment = {u"Dieses Dokument wurde erstellt mit dem Programm kinsgrove - Home Edition", u"von",
+                     u"am %DD%.%MM%.%YYYY% um %hh%:%mm% Uhr."};
     style.now.tm_mday = 5;
     style.now.tm_mon = 2;
     style.now.tm_year = 126;
@@ -234,7 +236,7 @@ TEST_F(ReportWriterTest, HeadsAndTails) {
               "<!-- *** Dieses Dokument wurde erstellt mit dem Programm kinsgrove - Home Edition\r\n"
               "     *** von kinsgrove - Home Edition\r\n     *** am 05.03.2026 um 09:07 Uhr.\r\n     *** -->\r\n"
               "<head>\r\n<meta http-equiv=\"CONTENT-TYPE\" content=\"text/html; charset=iso-8859-1\" />\r\n"
-              "<meta name=\"GENERATOR\" content=\"kinsgrove - Home Edition 2.62\" />\r\n"
+              "<meta name=\"GENERATOR\" content=\"kinsgrove - Home Edition 1.05\" />\r\n"
               "<meta name=\"DESCRIPTION\" content=\"kinsgrove - Home Edition - Geburtstage &quot;M&#xFC;ller&quot; &amp; Co\" />\r\n"
               "<title>kinsgrove - Home Edition - Geburtstage \"M&#xFC;ller\" &amp; Co</title>\r\n"
               "<style type=\"text/css\">\r\n  body { font-family:'Times New Roman',Times,serif; }\r\n"
@@ -243,6 +245,24 @@ TEST_F(ReportWriterTest, HeadsAndTails) {
               "background=\"back.jpg\">\r\n<blockquote><blockquote>\r\n<table border=\"0\">\r\n"
               "</table>\r\n<br /><hr />\r\n<center>\r\n<font size=\"-2\">\r\nErstellt mit KINSGROVE - HOME EDITION.<br />\r\n"
               "</font><br />\r\n</center>\r\n</blockquote></blockquote>\r\n<br /><br /><br /><br />\r\n</body>\r\n</html>\r\n");
+
+    // An English session: the note and the LaTeX typesetting follow the language, the program names itself.
+    style.comment = {u"This document was made with the program kinsgrove - Home Edition", u"by",
+                     u"on %YYYY%-%MM%-%DD% at %hh%:%mm%."};
+    style.latexLanguage = u"english";
+    const std::string english = Write(3, [](ReportWriter&) {}, true);
+    EXPECT_NE(english.find("<!-- *** This document was made with the program kinsgrove - Home Edition\r\n"
+                           "     *** by kinsgrove - Home Edition\r\n     *** on 2026-03-05 at 09:07.\r\n     *** -->\r\n"),
+              std::string::npos)
+        << english;
+    const std::string latex = Write(4, [](ReportWriter&) {}, true);
+    EXPECT_EQ(latex.rfind("\\documentclass[11pt]{article}\r\n\\usepackage[LGR,T2A,T1]{fontenc}\r\n"
+                          "\\usepackage[english]{babel}\r\n\\author{kinsgrove - Home Edition 1.05}\r\n", 0), 0u)
+        << latex;
+    style.latexLanguage = u"ngerman";
+    EXPECT_NE(Write(4, [](ReportWriter&) {}, true).find("\\usepackage[ngerman]{babel}"), std::string::npos);
+    style.latexLanguage = u"x]{y";
+    EXPECT_NE(Write(4, [](ReportWriter&) {}, true).find("\\usepackage[english]{babel}"), std::string::npos);
     style.cssFileName = "a\"b.css";
     style.htmlFont = 2;
     const std::string css = Write(3, [](ReportWriter&) {}, true);
@@ -257,11 +277,22 @@ TEST_F(ReportWriterTest, SectionBreaksByFormat) {
         {2, std::string(60, '=') + "\r\n\r\n"},
         {3, "<tr><td height=\"20\" colspan=\"2\"></td></tr>\r\n<tr><td height=\"20\" colspan=\"2\" "
             "style=\"border-top: #000000 1px solid\">&nbsp;</td></tr>\r\n"},
-        {4, ""},
+        {4, "\\newpage\r\n\r\n"},
         {5, "\\pard\\s1\\par\\page\r\n"},
         {6, "\\pard\\s1\\ul" + std::string(101, ' ') + "\\ulnone\\par\r\n\\par\r\n"},
     };
     for (const auto& [format, bytes] : breaks) EXPECT_EQ(Write(format, [](ReportWriter& w) { w.WriteSectionBreak(); }), bytes) << format;
+    // The LaTeX paragraph left open ends before the new page.
+    EXPECT_EQ(Write(4,
+                    [](ReportWriter& w) {
+                        IndentedParagraph = 0;
+                        w.AppendWrappedText(u"a");
+                        w.EndParagraph(1);
+                        w.WriteSectionBreak();
+                        w.AppendWrappedText(u"b");
+                        w.EndParagraph(1);
+                    }),
+              "{\\ABa a}\r\n\r\n\\newpage\r\n\r\n{\\ABb b");
 }
 
 TEST_F(ReportWriterTest, HeaderLinesTakeTodayAndSheetModeKeepsTheFirstStyle) {

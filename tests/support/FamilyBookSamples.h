@@ -33,6 +33,8 @@ inline FamilyBookOptions SampleBookOptions(int variant, bool privacy = false) {
     o.now.tm_hour = 9;
     o.now.tm_min = 5;
     o.madeWith = u"Erstellt mit";
+    o.comment = {u"Dieses Dokument wurde erstellt mit dem Programm kinsgrove - Home Edition", u"von",
+                 u"am %DD%.%MM%.%YYYY% um %hh%:%mm% Uhr."};
     o.backToStartpage = u"Zur\u00fcck";
     o.navigateHint = u"Bl\u00e4ttern";
     o.helpFileMadeWith = u"Gemacht mit %s von %s. %s";

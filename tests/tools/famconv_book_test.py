@@ -174,7 +174,7 @@ elif check == "office":
             for line in text.splitlines():
                 if any(name in line for name in ("Zora", "Karl Abel", "Anna Abel")):
                     expect("page0" not in line, f"{pdf}: a hidden jump target shows: {line!r}")
-            expect("Wurzelhain" in text, f"{pdf}: no title topic")
+            expect("kinsgrove - Home Edition" in text, f"{pdf}: no title topic")
 
 elif check == "corpus":
     need("tidy", "tidy")

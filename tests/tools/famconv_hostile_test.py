@@ -132,7 +132,7 @@ def rtf_checks(path):
 
 def latex_checks(path):
     result = subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", os.path.basename(path)],
-                            cwd=os.path.dirname(path), capture_output=True, text=True)
+                            cwd=os.path.dirname(path), capture_output=True, text=True, errors="replace")
     expect(result.returncode == 0, f"pdflatex on {path}: " + result.stdout[-600:])
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs `famconv IN --list birthday` and checks the files with the programs
 people open them with. famconv_list_test.py CHECK FAMCONV FIXTURE CORPUS WORK
-CHECK: formats (no outside program), tidy, latex, office, corpus, pdf.
+CHECK: formats (no outside program), tidy, latex, letters, office, corpus, pdf.
 A check whose program is missing exits 77 (skipped) naming the Debian package;
 with CI set in the environment a missing program fails."""
 import html, os, re, subprocess, sys, unicodedata
@@ -80,7 +80,7 @@ elif check == "latex":
     need("pdftotext", "poppler-utils")
     path = make("tex")
     result = subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", os.path.basename(path)],
-                            cwd=work, capture_output=True, text=True)
+                            cwd=work, capture_output=True, text=True, errors="replace")
     expect(result.returncode == 0, "pdflatex failed: " + result.stdout[-600:])
     if result.returncode == 0:
         shown = subprocess.run(["pdftotext", path[:-4] + ".pdf", "-"], capture_output=True, text=True).stdout
@@ -88,6 +88,33 @@ elif check == "latex":
         shown = unicodedata.normalize("NFC", shown)
         for name in ["Müller", "Straße", "Kowalski", "Lacher", "Hash#&Pct%", "Slash${Brace}", "Less<More>Pipe|"]:
             expect(name in shown, f"PDF: {name} not shown")
+elif check == "letters":
+    need("pdflatex", "texlive-latex-base, texlive-lang-greek, texlive-lang-cyrillic and cm-super")
+    need("pdftotext", "poppler-utils")
+    # Names of the languages whose letters lie beyond Latin-1, each as given and surname.
+    names = [
+        ("Polish", "Łukasz", "Świątek"), ("Polish", "Żaneta", "Woźniak-Ćwikła"), ("Polish", "Józef", "Gorzeń"),
+        ("Czech", "Jiří", "Dvořák"), ("Czech", "Růžena", "Šťastná"), ("Czech", "Věra", "Čapková"),
+        ("Latvian", "Jānis", "Bērziņš"), ("Latvian", "Ģirts", "Kalniņš"), ("Latvian", "Līga", "Ķēpa"),
+        ("Latvian", "Ļuba", "Ūdre"),
+        ("Greek", "Γιώργος", "Παπαδόπουλος"), ("Greek", "Σωκράτης", "Βασιλείου"),
+        ("Russian", "Пётр", "Щербаков"), ("Russian", "Наталья", "Ёлкина"), ("Ukrainian", "Олена", "Ґудзь"),
+    ]
+    source = os.path.join(work, "letters.ged")
+    records = "".join(f"0 @I{i}@ INDI\n1 NAME {given} /{surname}/\n1 SEX F\n1 BIRT\n2 DATE {i} MAY 1950\n"
+                      for i, (_, given, surname) in enumerate(names, 1))
+    with open(source, "w", encoding="utf-8") as f:
+        f.write("0 HEAD\n1 CHAR UTF-8\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n" + records + "0 TRLR\n")
+    path = make("tex", source)
+    expect(max(open(path, "rb").read()) < 128, "LaTeX: not pure ASCII")
+    result = subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", os.path.basename(path)],
+                            cwd=work, capture_output=True, text=True, errors="replace")
+    expect(result.returncode == 0, "pdflatex failed: " + result.stdout[-600:])
+    if result.returncode == 0:
+        shown = subprocess.run(["pdftotext", path[:-4] + ".pdf", "-"], capture_output=True, text=True).stdout
+        shown = unicodedata.normalize("NFC", shown)
+        for language, given, surname in names:
+            expect(f"{given} {surname}" in shown, f"PDF: {language} name {given} {surname} not shown")
 elif check == "office":
     need("soffice", "libreoffice-writer-nogui")
     files = [make("rtf"), make("doc")]
@@ -117,7 +144,7 @@ elif check == "corpus":
         expect(result.returncode < 2, f"tidy on {path}: {result.stderr[:400]}")
         path = make("tex", source)
         result = subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", os.path.basename(path)],
-                                cwd=work, capture_output=True, text=True)
+                                cwd=work, capture_output=True, text=True, errors="replace")
         expect(result.returncode == 0, f"pdflatex on {path}: " + result.stdout[-600:])
 elif check == "pdf":
     need("pdfinfo", "poppler-utils")

@@ -58,7 +58,7 @@ def tidy(path):
 
 def pdflatex(path):
     result = subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", os.path.basename(path)],
-                            cwd=os.path.dirname(path), capture_output=True, text=True)
+                            cwd=os.path.dirname(path), capture_output=True, text=True, errors="replace")
     expect(result.returncode == 0, f"pdflatex on {path}: " + result.stdout[-600:])
     return result.returncode == 0
 
@@ -184,6 +184,12 @@ elif check == "latex":
             shown = subprocess.run(["pdftotext", path[:-4] + ".pdf", "-"], capture_output=True, text=True).stdout
             shown = unicodedata.normalize("NFC", shown)
             expect("Müller" in shown, f"{kind} {number}: PDF without Müller")
+    # Each personal sheet starts a page of its own.
+    path = make("tex", "sheets", None, fixture, "--persons", "@I1@,@I2@,@I3@")
+    if pdflatex(path):
+        shown = subprocess.run(["pdftotext", path[:-4] + ".pdf", "-"], capture_output=True, text=True).stdout
+        pages = [page for page in shown.split("\f") if page.strip()]
+        expect(len(pages) == 3, f"three sheets on {len(pages)} pages")
 elif check == "office":
     need("soffice", "libreoffice-writer-nogui")
     files = [make(ext, kind, number) for kind, number in KINDS for ext in ("rtf", "doc")]
