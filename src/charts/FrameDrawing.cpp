@@ -1,6 +1,7 @@
 #include "charts/FrameDrawing.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 #include "app/Settings.h"
@@ -290,10 +291,11 @@ template <typename Pred> Span SpanOf(const FrameList& children, Pred pass) {
 bool Contains(const FrameList& list, const TRahmenData* f) { return std::find(list.begin(), list.end(), f) != list.end(); }
 
 // A line from the pen to (x, y) as right-angled steps: across at the level
-// crossY where the two ends do not line up, never a diagonal.
+// crossY where the two ends do not line up, never a diagonal. A pixel of
+// rounding between them is no step.
 void StepTo(TPageCanvas& canvas, int x, int y, int crossY) {
     const TPoint from = canvas.PenPos();
-    if (from.x != x && from.y != y) {
+    if (std::abs(from.x - x) > 1 && from.y != y) {
         canvas.LineTo(from.x, crossY);
         canvas.LineTo(x, crossY);
     }
