@@ -11,6 +11,7 @@
 #include "BenchFolders.h"
 #include "FamilyBookSamples.h"
 #include "FamilyGenerator.h"
+#include "platform/FolderReplacement.h"
 #include "reports/FamilyBook.h"
 
 namespace {
@@ -64,6 +65,7 @@ void BM_WebSite(benchmark::State& state) {
         std::filesystem::remove_all(out, ec);
         std::filesystem::create_directories(out);
         if (over && !WriteFamilyBook(target, sample).written) state.SkipWithError("earlier site not written");
+        WaitForDetachedRemovals();
         state.ResumeTiming();
         const FamilyBookOptions options = sample;
         const FamilyBookResult result = WriteFamilyBook(target, options);
@@ -71,6 +73,8 @@ void BM_WebSite(benchmark::State& state) {
         entries = result.entries;
     }
     state.counters["entries"] = entries;
+    // The earlier pages go after the export has returned, off the timed path.
+    WaitForDetachedRemovals();
     std::filesystem::remove_all(out, ec);
 }
 BENCHMARK(BM_WebSite)

@@ -1,6 +1,7 @@
 #include "charts/FrameDrawing.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 #include "app/Settings.h"
@@ -289,6 +290,18 @@ template <typename Pred> Span SpanOf(const FrameList& children, Pred pass) {
 
 bool Contains(const FrameList& list, const TRahmenData* f) { return std::find(list.begin(), list.end(), f) != list.end(); }
 
+// A line from the pen to (x, y) as right-angled steps: across at the level
+// crossY where the two ends do not line up, never a diagonal. A pixel of
+// rounding between them is no step.
+void StepTo(TPageCanvas& canvas, int x, int y, int crossY) {
+    const TPoint from = canvas.PenPos();
+    if (std::abs(from.x - x) > 1 && from.y != y) {
+        canvas.LineTo(from.x, crossY);
+        canvas.LineTo(x, crossY);
+    }
+    canvas.LineTo(x, y);
+}
+
 bool Drawable(const TRahmenData* parent, const TRahmenData& frame) {
     return parent && parent->Person && parent->Person != frame.Person && parent->Row != 0;
 }
@@ -301,6 +314,9 @@ void ParentLines(const Geometry& g, TPageCanvas& canvas, const TArray* grid, TRa
         return R((g.w + a->X + b->X) * 0.5);
     };
     const auto spanMiddle = [&](const Span& s) { return R((g.w + static_cast<double>(s.lo + s.hi)) * 0.5); };
+    // Up to the parents' level, stepping across halfway between the children's bar and the parents' bar.
+    const int crossY = g.YP((SiblingBarLevel + 1 - CoupleBarLevel) * 0.5f);
+    const auto upTo = [&](int x) { StepTo(canvas, x, g.YP(1 - CoupleBarLevel), crossY); };
     // A lone parent's line: a junction over the children's span, then down to the parent.
     const auto loneParent = [&](const TRahmenData* parent, bool withSpan) {
         if (withSpan) {
@@ -310,7 +326,7 @@ void ParentLines(const Geometry& g, TPageCanvas& canvas, const TArray* grid, TRa
                 canvas.LineTo(span.lo < cx && cx < span.hi ? cx : spanMiddle(span), g.YP(SiblingBarLevel));
             }
         }
-        canvas.LineTo(g.Cx(parent), g.YP(1 - CoupleBarLevel));
+        upTo(g.Cx(parent));
         canvas.LineTo(g.Cx(parent), g.YP(1 - LineClearance));
     };
     if (Drawable(p1, frame)) {
@@ -327,10 +343,10 @@ void ParentLines(const Geometry& g, TPageCanvas& canvas, const TArray* grid, TRa
             }
             const Between b = LinkedBetween(grid, p1->Row, p1, p2, false);
             if (b.valid() && b.j - b.i != 1 && b.linked) {
-                canvas.LineTo(g.Cx(p2), g.YP(1 - CoupleBarLevel));
+                upTo(g.Cx(p2));
                 canvas.LineTo(g.Cx(p2), g.YP(1 - LineClearance));
             } else {
-                canvas.LineTo(between(p1, p2), g.YP(1 - CoupleBarLevel));
+                upTo(between(p1, p2));
             }
         } else {
             loneParent(p1, CountParents(frame.Person) == 2 || CountChildrenWith(p1->Person, nullptr) >= 2);
@@ -437,7 +453,8 @@ void PageChartLines(ChartFrameRun& run, const Geometry& frameGeometry, TPageCanv
             canvas.MoveTo(x, R(lowY));
             canvas.LineTo(x, R(barY));
         }
-        canvas.LineTo(target.x, target.y);
+        // Across halfway between the couple's bar and the child's frame.
+        StepTo(canvas, target.x, target.y, (R(barY) + target.y) / 2);
     }
 }
 

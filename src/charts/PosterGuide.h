@@ -1,8 +1,8 @@
 #pragma once
 // The poster guide's pages: local HTML files "PosterInfo/step<n>_<LangCode>.htm"
 // below the program's folder (names in any case), one per step and language.
-// The program ships none, as no poster service is known to it, so the
-// guide's tool button stays hidden; the service's address is empty.
+// The shipped pages tell how to have a poster printed (export, print shop,
+// gluing sheets); no poster service is known, so the address is empty.
 
 #include <string>
 

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <mutex>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/FileOps.h"
@@ -21,6 +24,25 @@ namespace {
 // The private folders: the new files, and the replaced ones where two names cannot be swapped.
 const std::string kStagingBase = "new-files";
 const std::string kRetiredBase = "replaced-files";
+
+// Fewer replaced files than this are removed at once: a child costs more.
+constexpr std::size_t kDetachedRemovalFrom = 256;
+
+std::mutex g_removersMutex;
+std::vector<pid_t> g_removers;
+
+// Collects the children that have ended; with wait, waits for all of them.
+void ReapRemovers(bool wait) {
+    std::lock_guard<std::mutex> lock(g_removersMutex);
+    std::erase_if(g_removers, [wait](pid_t pid) {
+        int status = 0;
+        pid_t done;
+        do {
+            done = ::waitpid(pid, &status, wait ? 0 : WNOHANG);
+        } while (done < 0 && errno == EINTR);
+        return done != 0; // ended, or not ours to wait for
+    });
+}
 
 bool OutOfSpace(int err) { return err == ENOSPC || err == EDQUOT; }
 
@@ -273,6 +295,51 @@ void FolderReplacement::Finish() {
     finished_ = true;
     Clear();
 }
+
+void FolderReplacement::FinishDetached() {
+    if (!placed_) return;
+    finished_ = true;
+    ReapRemovers(false);
+    std::size_t replaced = 0;
+    for (const Staged& file : staged_) replaced += file.state != State::Added ? 1 : 0;
+    if (replaced < kDetachedRemovalFrom || !RemoveInChild()) Clear();
+}
+
+// The child does only what is safe after a fork in a program with threads:
+// system calls on names made before, relative to the private folders.
+bool FolderReplacement::RemoveInChild() {
+    std::vector<const char*> staging, retired;
+    staging.reserve(staged_.size());
+    for (const Staged& file : staged_) {
+        if (file.state == State::Retired) retired.push_back(file.name.c_str());
+        else if (file.state != State::Added) staging.push_back(file.name.c_str());
+    }
+    std::lock_guard<std::mutex> lock(g_removersMutex);
+    g_removers.reserve(g_removers.size() + 1);
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        // Whoever reads the program's output does not wait for this child.
+        for (int fd = 0; fd < 3; ++fd) ::close(fd);
+        for (const char* name : staging) ::unlinkat(stagingFd_, name, 0);
+        for (const char* name : retired) ::unlinkat(retiredFd_, name, 0);
+        for (const std::string* name : {&stagingName_, &retiredName_})
+            if (!name->empty()) ::unlinkat(folderFd_, name->c_str(), AT_REMOVEDIR);
+        ::_exit(0);
+    }
+    g_removers.push_back(pid);
+    // The child holds the folders (and their locks) now.
+    for (int* fd : {&stagingFd_, &retiredFd_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+    stagingName_.clear();
+    retiredName_.clear();
+    staged_.clear();
+    return true;
+}
+
+void WaitForDetachedRemovals() { ReapRemovers(true); }
 
 // Removes the private folders with what they hold: after Finish the replaced
 // files, otherwise the files written. A folder found in one (moved there by

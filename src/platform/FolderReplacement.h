@@ -43,6 +43,10 @@ public:
     bool Place();
     // After Place: removes what the new files replaced, and the private folder.
     void Finish();
+    // As Finish, but many replaced files are removed by a detached child
+    // process that touches nothing but the private folders, so the caller
+    // goes on at once instead of waiting for the file system.
+    void FinishDetached();
 
     bool DiskFull() const { return diskFull_; }
     bool OpenFailed() const { return openFailed_; }
@@ -60,6 +64,7 @@ private:
     bool Retire(Staged& file);
     void Undo();
     void Clear();
+    bool RemoveInChild();
     void Fail(int err, const std::string& name);
 
     std::string folder_;
@@ -77,3 +82,6 @@ private:
     bool openFailed_ = false;
     std::string failedName_;
 };
+
+// Waits for the removals FinishDetached left to child processes.
+void WaitForDetachedRemovals();

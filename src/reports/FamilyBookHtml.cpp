@@ -139,7 +139,7 @@ public:
         }
         if (!start_.Commit()) return Failed(target_, false, start_.DiskFull());
         if (Site()) {
-            pages_.Finish();
+            pages_.FinishDetached();
             RemoveEarlierPages();
         }
         result.written = true;

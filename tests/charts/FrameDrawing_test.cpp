@@ -265,10 +265,13 @@ TEST_F(FrameDrawingTest, ParentLines) {
         {"to the couple's midpoint inside the children's span", 0, 1, 0, 1, false,
          {"100,1105-100,1115", "100,1115-250,1115", "250,1115-250,1175"}},
         // The second parent's pass repeats the bar to the span's middle (it differs only where the spans do).
+        // Parents off to one side: up, across halfway to their bar (0.45 g), up again.
         {"to the middle of the children's span when the midpoint lies outside", 0, 1, 3, 4, false,
-         {"1000,1105-1000,1115", "1000,1115-1150,1115", "1150,1115-250,1175", "1000,1115-1150,1115"}},
+         {"1000,1105-1000,1115", "1000,1115-1150,1115", "1150,1115-1150,1145", "1150,1145-250,1145",
+          "250,1145-250,1175", "1000,1115-1150,1115"}},
         {"far parents: down to the second parent's frame", 0, 2, 0, 1, true,
-         {"100,1105-100,1115", "100,1115-250,1115", "250,1115-700,1175", "700,1175-700,1195", "100,1115-250,1115"}},
+         {"100,1105-100,1115", "100,1115-250,1115", "250,1115-250,1145", "250,1145-700,1145", "700,1145-700,1175",
+          "700,1175-700,1195", "100,1115-250,1115"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,6 +305,14 @@ TEST_F(FrameDrawingTest, ParentLines) {
     fLone->Children = {fOnly};
     Draw(fOnly);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"100,1105-100,1115", "100,1115-100,1175", "100,1175-100,1195"}));
+
+    // The child two places to the right of its parent: right-angled steps, not a diagonal.
+    Restart();
+    fOnly->X = 600;
+    Draw(fOnly);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"700,1105-700,1115", "700,1115-700,1145", "700,1145-100,1145",
+                                                 "100,1145-100,1175", "100,1175-100,1195"}));
+    fOnly->X = 0;
 
     // The parents' row above (descendant charts upward): the same lines mirrored.
     Restart();
@@ -483,6 +494,7 @@ TEST_F(FrameDrawingTest, PageChartLines) {
     Draw(fd, y(2), 2);
     const int xc = x(2) + 100, bar = y(2) - 25, low = y(2) - 5;
     const auto pt = [](int a, int b) { return std::to_string(a) + "," + std::to_string(b); };
+    // The couple's middle stands over the child: one straight line.
     EXPECT_EQ(Lines(), (std::vector<std::string>{pt(xc, low) + "-" + pt(xc, bar), pt(xc, bar) + "-" + pt(xc + 220, bar),
                                                  pt(xc + 220, bar) + "-" + pt(xc + 220, low),
                                                  pt(x(2) + 210, bar) + "-" + target}));
@@ -509,12 +521,16 @@ TEST_F(FrameDrawingTest, PageChartLines) {
     mum->WorkNumber = 3;
     fd->Person = dad;
     fm->Person = mum;
+    // Each parent stands off to one side of the child: up, across halfway, up to the child.
     for (auto [frame, a] : {std::pair{fd, 2}, std::pair{fm, 3}}) {
         Restart();
         Draw(frame, y(a), a);
         const int cx = x(a) + 100;
+        const int across = (y(a) - 25 + y(1) + 105) / 2;
         EXPECT_EQ(Lines(), (std::vector<std::string>{pt(cx, y(a) - 5) + "-" + pt(cx, y(a) - 25),
-                                                     pt(cx, y(a) - 25) + "-" + target}));
+                                                     pt(cx, y(a) - 25) + "-" + pt(cx, across),
+                                                     pt(cx, across) + "-" + pt(x(1) + 100, across),
+                                                     pt(x(1) + 100, across) + "-" + target}));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QLabel>
+#include <QTextBrowser>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
@@ -16,6 +17,7 @@
 
 #include "app/SafetyFiles.h"
 #include "app/ui/FormTranslation.h"
+#include "charts/ui/PosterdruckForm.h"
 #include "editing/ui/KalenderForm.h"
 #include "mainwin/MainCommands.h"
 #include "mainwin/ui/MainForm.h"
@@ -492,6 +494,40 @@ TEST_F(MainWindowTest, TheLinksPageFollowsTheLanguage) {
     ASSERT_EQ(HelpOpened().size(), 2u);
     EXPECT_TRUE(HelpOpened()[0].path().endsWith("/links_1031.htm"));
     EXPECT_TRUE(HelpOpened()[1].path().endsWith("/links.htm"));
+}
+
+TEST_F(MainWindowTest, ThePosterGuideShipsItsThreePagesInBothLanguages) {
+    CopyShippedLang("English");
+    CopyShippedLang("Deutsch");
+    std::filesystem::path root = kgtest::SourceDir();
+    if (root.empty()) root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::filesystem::copy(root / "data" / "PosterInfo", tmp_ / "prog" / "PosterInfo");
+    Start();
+    CreateAppForm(PosterdruckForm);
+    const int english = CheckedLanguageIndex();
+    ASSERT_GE(english, 0);
+    for (const int language : {english == 0 ? 1 : 0, english}) {
+        MainForm->LanguageClick(language);
+        SCOPED_TRACE(LangCode);
+        EXPECT_TRUE(Item("TBPosterdruck")->isVisible());
+        QStringList titles, labels, pages;
+        ui_.Answer([&](QDialog& d) {
+            auto& guide = static_cast<TPosterdruckForm&>(d);
+            for (QLabel* label : {guide.Step1Label, guide.Step2Label, guide.Step3Label}) {
+                guide.StepLabelClick(label);
+                // Each step's page is in the session's language and heads with its label's text.
+                labels << label->text();
+                titles << guide.WebBrowser->documentTitle();
+                pages << guide.WebBrowser->source().fileName();
+            }
+            d.done(1);
+        });
+        Item("TBPosterdruck")->trigger();
+        const QString code = QString::fromStdString(LangCode);
+        EXPECT_EQ(pages, (QStringList{"step1_" + code + ".htm", "step2_" + code + ".htm", "step3_" + code + ".htm"}));
+        EXPECT_EQ(titles, labels);
+    }
+    EXPECT_EQ(ui_.Shown(), (QStringList{"PosterdruckForm", "PosterdruckForm"}));
 }
 
 TEST_F(MainWindowTest, TheBirthdayListDrawsIntoTheMainWindowsPreview) {

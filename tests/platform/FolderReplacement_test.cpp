@@ -140,4 +140,33 @@ TEST_F(FolderReplacementTest, TheNextRunRemovesWhatAKilledOneLeft) {
     }
 }
 
+// Replaced files may go after the caller has gone on (many of them in a child
+// process): the new files stand at once, and once that removal has run nothing
+// but the folder's own files is left, the user's untouched.
+TEST_F(FolderReplacementTest, ReplacedFilesGoWithoutTheCallerWaitingAndLeaveNothing) {
+    for (const int files : {3, 1000}) {
+        SCOPED_TRACE(files);
+        std::vector<std::string> expected{"keep.txt", "link", "outside"};
+        for (int i = 0; i < files; ++i) {
+            const std::string name = "p" + std::to_string(i) + ".htm";
+            WriteFileBytes(dir / name, "old " + name);
+            expected.push_back(name);
+        }
+        expected.push_back("a");
+        std::sort(expected.begin(), expected.end());
+        FolderReplacement r(dir.str());
+        ASSERT_TRUE(r.Begin());
+        for (int i = 0; i < files; ++i) ASSERT_TRUE(r.Write("p" + std::to_string(i) + ".htm", "new"));
+        ASSERT_TRUE(r.Place());
+        r.FinishDetached();
+        EXPECT_EQ(ReadFileBytes(dir / ("p" + std::to_string(files - 1) + ".htm")), "new");
+        WaitForDetachedRemovals();
+        EXPECT_EQ(Entries(dir.path()), expected);
+        EXPECT_EQ(ReadFileBytes(dir / "a"), "old a");
+        EXPECT_EQ(ReadFileBytes(dir / "keep.txt"), "the user's");
+        EXPECT_EQ(ReadFileBytes(dir / "outside"), "outside");
+        for (int i = 0; i < files; ++i) fs::remove(dir / ("p" + std::to_string(i) + ".htm"));
+    }
+}
+
 } // namespace folder_replacement_test

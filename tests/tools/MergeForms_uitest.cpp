@@ -6,6 +6,7 @@
 #include "FrameUiTestSupport.h"
 #include "SheetTestSupport.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -216,6 +217,12 @@ TEST_F(MergeFormsTest, TheTwoPersonDialogAsksForMissingNamesAndTheViewShowsTheLi
         EXPECT_EQ(f.Panels[0]->text(), "Meier, Links");
         EXPECT_EQ(f.Panels[8]->text(), "Meier, Rechts");
         EXPECT_EQ(f.Panels[1]->text(), "");
+        // Connectors lead only into filled panels, from the ancestor to each first one.
+        std::vector<bool> shown;
+        for (const QFrame* line : f.Connectors) shown.push_back(!line->isHidden());
+        std::vector<bool> expected(16, false);
+        expected[0] = expected[8] = true;
+        EXPECT_EQ(shown, expected);
         f.Panels[8]->click();
     });
     ExecModal(*GemVorfahrForm);

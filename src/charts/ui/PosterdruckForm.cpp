@@ -52,9 +52,9 @@ TPosterdruckForm::TPosterdruckForm(QWidget* parent) : QDialog(parent) {
     NaviPanel->setBackgroundRole(QPalette::Base); // the window colour of the design
     NaviPanel->setFixedWidth(180);
     auto* steps = new QVBoxLayout(NaviPanel);
-    Step1Panel = NewStepPanel(NaviPanel, "Step1Panel", Step1Label, "Step1Label", "Schritt 1: GEDCOM-Datei exportieren", 1);
-    Step2Panel = NewStepPanel(NaviPanel, "Step2Panel", Step2Label, "Step2Label", "Schritt 2: GEDCOM-Datei importieren", 2);
-    Step3Panel = NewStepPanel(NaviPanel, "Step3Panel", Step3Label, "Step3Label", "Schritt 3: Poster gestalten und bestellen", 3);
+    Step1Panel = NewStepPanel(NaviPanel, "Step1Panel", Step1Label, "Step1Label", "Schritt 1: Poster speichern", 1);
+    Step2Panel = NewStepPanel(NaviPanel, "Step2Panel", Step2Label, "Step2Label", "Schritt 2: Zur Druckerei", 2);
+    Step3Panel = NewStepPanel(NaviPanel, "Step3Panel", Step3Label, "Step3Label", "Schritt 3: Blätter kleben", 3);
     for (QFrame* panel : {Step1Panel, Step2Panel, Step3Panel}) steps->addWidget(panel);
     steps->addStretch(1);
     WebBrowser = NamedWidget(new QTextBrowser(this), "WebBrowser");

@@ -1,6 +1,6 @@
 #pragma once
-// The poster guide: three steps of ordering a printed poster from a web
-// service, each a local HTML page (charts/PosterGuide.h) shown in a browser
+// The poster guide: three steps of having a poster printed, each a local
+// HTML page (charts/PosterGuide.h) shown in a browser
 // control, chosen by clicking the step's label on the left. Esc closes it.
 
 #include <QDialog>

@@ -189,6 +189,7 @@ TGemVorfahrForm::TGemVorfahrForm(QWidget* parent) : QDialog(parent) {
         const int x = column == 0 ? 128 : 365;
         const int top = r == 0 ? 29 : tops[r - 1] + 18;
         line->setGeometry(x, top, 2, tops[r] - top);
+        Connectors[i] = line;
     }
     OK = new QPushButton(QStringLiteral("&OK"), this);
     OK->setObjectName(QStringLiteral("OK"));
@@ -247,6 +248,12 @@ void TGemVorfahrForm::FormShow() {
     for (int i = 0; i < 8; ++i) {
         ShowPanel(Panels[i], left[static_cast<std::size_t>(i)].person, left[static_cast<std::size_t>(i)].text);
         ShowPanel(Panels[8 + i], right[static_cast<std::size_t>(i)].person, right[static_cast<std::size_t>(i)].text);
+    }
+    // A short line leaves the lower panels of its column empty: no connector leads into them.
+    for (int i = 0; i < 8; ++i) {
+        Connectors[i]->setVisible(left[static_cast<std::size_t>(i)].person || !left[static_cast<std::size_t>(i)].text.empty());
+        Connectors[8 + i]->setVisible(right[static_cast<std::size_t>(i)].person ||
+                                      !right[static_cast<std::size_t>(i)].text.empty());
     }
     OK->setFocus();
 }

@@ -10,6 +10,7 @@
 #include "model/PersonHolders.h"
 #include "platform/WideString.h"
 
+class QFrame;
 class QGroupBox;
 class QPushButton;
 class TTntLookupEdit;
@@ -62,6 +63,7 @@ public:
 
     QPushButton* _GVPerson = nullptr;
     QPushButton* Panels[16] = {}; // by Tag: _GVL8 ... _GVL1, _GVR8 ... _GVR1
+    QFrame* Connectors[16] = {};  // Bevel1 ... Bevel16: the line into the panel of the same Tag
     QPushButton* OK = nullptr;
 
 protected:
