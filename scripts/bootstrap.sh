@@ -5,7 +5,7 @@ set -eu
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev libpng-dev libtiff-dev libgif-dev
 zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev ccache fonts-liberation2 fonts-dejavu-core
 qt6-translations-l10n xdg-utils xvfb clang libclang-rt-14-dev lld python3 poppler-utils libxml2-utils libgedcom-perl locales
-libreoffice-writer-nogui texlive-latex-base texlive-lang-german texlive-lang-greek texlive-lang-cyrillic cm-super tidy
+libreoffice-writer-nogui texlive-latex-base texlive-lang-german texlive-lang-greek texlive-lang-cyrillic cm-super tidy gramps
 libreoffice-draw-nogui libreoffice-calc-nogui libwmf-bin fonts-urw-base35 imagemagick libtiff-tools pngcheck linkchecker"
 # The export is tested under these locales (a fresh system has only C and POSIX).
 LOCALES="de_DE.UTF-8 en_US.UTF-8"

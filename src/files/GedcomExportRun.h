@@ -147,9 +147,14 @@ void BuildKeptReferenceMap(GedcomExportRun& run);
 // Gives kept pointers of a copied tree their new references (recording the
 // nodes in pointers), drops pointers that cannot be told with their lines (their
 // tags go to dropped, those of bare HUSB, WIFE and CHIL lines aside) and the
-// import's own hidden lines.
+// import's own hidden lines. A sealing to parents whose every family is not
+// written goes whole (its tag to dropped).
 void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers,
                          std::vector<std::string>* dropped = nullptr);
+// A kept CONC or CONT that followed its record's line (the first of the
+// record's resolved kept lines) goes out as our own tag: other readers join
+// it to the record line and lose the record, or to a line put ahead of it.
+void KeepRecordHeadNoContinuation(TTagNode* first);
 void WriteKeptRecords(GedcomExportRun& run);
 // The submitter's lines besides its name and address, kept as a record of the
 // file's ("@U1@ SUBM"), which the export writes into its own submitter record.

@@ -166,6 +166,28 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
 
 void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers,
                          std::vector<std::string>* dropped) {
+    const auto names = [&run](std::string_view value) {
+        const auto it = run.keptRefs.find(std::string(value));
+        return it != run.keptRefs.end() && !it->second.empty();
+    };
+    // A sealing to parents is nothing without its family: one whose family is
+    // not written goes whole, rather than out without the FAMC it must have.
+    for (TagTreePtr* slot = &tree; *slot;) {
+        int families = 0, lost = 0;
+        if ((*slot)->Tag.view() == "SLGC")
+            for (const TTagNode* c = (*slot)->FirstChild.get(); c; c = c->NextSibling.get()) {
+                if (c->Tag.view() != "FAMC") continue;
+                ++families;
+                if (LooksLikeGedcomPointer(c->Value.view()) && !names(c->Value.view())) ++lost;
+            }
+        if (families == 0 || lost < families) {
+            slot = &(*slot)->NextSibling;
+            continue;
+        }
+        if (dropped) dropped->push_back("SLGC");
+        TagTreePtr gone = std::move(*slot);
+        *slot = std::move(gone->NextSibling);
+    }
     std::vector<TagTreePtr*> chains;
     if (tree) chains.push_back(&tree);
     while (!chains.empty()) {
@@ -197,6 +219,10 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
     }
 }
 
+void KeepRecordHeadNoContinuation(TTagNode* first) {
+    if (first && (first->Tag.view() == "CONC" || first->Tag.view() == "CONT")) first->Tag.assign("_" + first->Tag.str());
+}
+
 void WriteKeptRecords(GedcomExportRun& run) {
     if (!FileTagTree) return;
     GedcomPointerNodes pointers;
@@ -219,6 +245,8 @@ void WriteKeptRecords(GedcomExportRun& run) {
         ResolveKeptPointers(run, n->FirstChild, inner);
         pointers.insert(inner.begin(), inner.end());
         KeepRecordTypeKept(*n, run.Utf8());
+        // A note record's line holds its text, which a continuation goes on.
+        if (n->Value.view().substr(0, 4) != "NOTE") KeepRecordHeadNoContinuation(n->FirstChild.get());
         if (LooksLikeGedcomPointer(n->Value.view()) && run.keptRefs.count(n->Value.str())) {
             // "0 TAG @X@" records (rare) point like any other line.
             const std::string& to = run.keptRefs.at(n->Value.str());

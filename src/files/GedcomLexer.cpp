@@ -293,6 +293,12 @@ bool GedcomLineReader::SplitLine() {
     // that text: one after it at its own level may go one deeper, no more.
     if (!continuation || Level < textLevel_) {
         textLevel_ = Level;
+        textlessRecord_ = Level == 0 && !EqualsNoCase(first == '@' ? Value : Tag, "NOTE");
+    } else if (Level == 1 && textLevel_ == 0 && textlessRecord_) {
+        // Nothing to continue: kept as a line of the record, which the export
+        // never writes as a record's first line.
+        ReportLine(ReportSonstiges, "GedcomContinuationOfRecord",
+                   [&] { return FormatLangTextIS("GedcomContinuationOfRecord", GedcomLineNumber, DecodeStoredText(Tag)); });
     } else if (Level > 0 && Level == textLevel_) {
         ReportLine(ReportSonstiges, "GedcomContinuationLevel",
                    [&] { return FormatLangTextIS("GedcomContinuationLevel", GedcomLineNumber, DecodeStoredText(Tag)); });

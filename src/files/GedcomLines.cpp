@@ -165,6 +165,7 @@ void GedcomLineReader::Reset() {
     bytesDecisionsReported_ = 0;
     previousLevel_ = -1;
     textLevel_ = -1;
+    textlessRecord_ = false;
 }
 
 bool GedcomLineReader::ReadFromStart() {
@@ -176,6 +177,7 @@ bool GedcomLineReader::ReadFromStart() {
     GedcomLineNumber = 0;
     previousLevel_ = -1;
     textLevel_ = -1;
+    textlessRecord_ = false;
     return true;
 }
 

@@ -529,6 +529,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     std::string notes = GetNotes(p) ? GetNotes(p) : "", sources = GetSources(p) ? GetSources(p) : "";
     PlaceShownTexts(run, tree.get(), notes, sources);
     ResolveKeptPointers(run, tree, pointers, &dropped);
+    KeepRecordHeadNoContinuation(tree.get());
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
     const WideString surname = SurnameWithoutKeptSuffix(tree.get(), p);
@@ -647,6 +648,7 @@ void WriteOnePartnerFamily(GedcomExportRun& run, TPerson* p, int index, const TP
     if (const TTagNode* kept = GetPartnerFamily(p, index)) {
         tree = CopyTagTree(kept);
         ResolveKeptPointers(run, tree, pointers, &dropped);
+        KeepRecordHeadNoContinuation(tree.get());
     }
     std::vector<TPerson*> children;
     for (const TRelativeEntry* c = p->Children.get(); c; c = c->Next.get()) {
@@ -861,6 +863,7 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
             // kept MARR line, a date or a place); one entered here is a couple.
             const bool read = !KeptRefOf(tree.get()).empty();
             ResolveKeptPointers(run, tree, pointers, &dropped);
+            KeepRecordHeadNoContinuation(tree.get());
             WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
             auto [husband, wife] = GedcomCoupleRoles(p, q);
             PutFamilyMembers(tree, husband, wife, GedcomCoupleChildren(p, q), pointers);

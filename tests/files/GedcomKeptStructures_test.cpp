@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GedcomExportChecks.h"
+#include "GedcomStructureCheck.h"
 #include "GedcomTestFamily.h"
 #include "GedcomTestSupport.h"
 #include "SettingsSnapshot.h"
@@ -96,6 +97,63 @@ TEST_F(GedcomKeptStructuresTest, AContinuationAtTheWrongLevelContinuesItsLine) {
     EXPECT_NE(file.find("1 NOTE First line continued\r\n2 CONT second\r\n"), std::string::npos) << file;
     ExpectFixedPoint(file);
     EXPECT_EQ(PersonCount(), 2);
+}
+
+// A continuation right below a record line that holds no text continues
+// nothing: kept with a finding, and written back as a line of our own there,
+// never as the record's first line (which a reader joins to the record line,
+// losing the record) nor behind the member lines a family puts first.
+TEST_F(GedcomKeptStructuresTest, NoRecordBeginsWithAContinuation) {
+    const struct Row {
+        const char* name;
+        const char* records;
+        const char* recordLine; // in the export
+        const char* expected;   // the start of that record
+    } rows[] = {
+        {"person", "0 @I1@ INDI\n1 CONC lost text\n1 NAME Anna /Berg/\n", "0 @I1@ INDI",
+         "0 @I1@ INDI\r\n1 _CONC lost text\r\n1 NAME Anna /Berg/\r\n"},
+        {"family", "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SEX F\n0 @I2@ INDI\n1 NAME Carl /Berg/\n1 SEX M\n"
+                   "0 @F1@ FAM\n1 CONT kept\n1 HUSB @I2@\n1 WIFE @I1@\n1 MARR\n2 DATE 1900\n",
+         "0 @F1@ FAM", "0 @F1@ FAM\r\n1 HUSB @I2@\r\n1 WIFE @I1@\r\n1 _CONT kept\r\n"},
+        {"kept record", "0 @I1@ INDI\n1 NAME Anna /Berg/\n0 @R1@ REPO\n1 CONC Archive\n1 NAME Archive\n",
+         "0 @R1@ REPO", "0 @R1@ REPO\r\n1 _CONC Archive\r\n1 NAME Archive\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(row.records);
+        bool found = false;
+        for (const WideString& item : ImportReport.SonstigesList)
+            found = found || item.find(u"continues a record line") != WideString::npos;
+        EXPECT_TRUE(found);
+        EXPECT_EQ(Record(file, row.recordLine).rfind(row.expected, 0), 0u) << file;
+        ExpectFixedPoint(file);
+        EXPECT_NE(ByGiven("Anna"), nullptr);
+    }
+    // A note record's line holds its text, which a continuation goes on.
+    const std::string file = ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE @N1@\n0 @N1@ NOTE\n1 CONC Text\n");
+    EXPECT_EQ(ByGiven("Anna")->Notes.view(), "Text");
+    for (const WideString& item : ImportReport.SonstigesList)
+        EXPECT_EQ(item.find(u"continues a record line"), WideString::npos);
+    EXPECT_EQ(Count(file, "_CONC"), 0u) << file;
+}
+
+// No pointer to a record the export does not write, and no sealing to
+// parents without the family it must name: a sealing whose every family is
+// missing goes whole, and is reported.
+TEST_F(GedcomKeptStructuresTest, NoPointerToARecordNotWritten) {
+    const std::string file = ReExport(
+        "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SLGC\n2 DATE 1 JAN 1900\n2 FAMC @F9@\n1 SLGC\n2 DATE 2 FEB 1902\n"
+        "2 FAMC @F9@\n2 FAMC @F1@\n1 SLGC\n2 TEMP SLAKE\n1 OBJE @M9@\n1 FAMC @F1@\n0 @I2@ INDI\n"
+        "1 NAME Carl /Berg/\n1 SEX M\n0 @I3@ INDI\n1 NAME Eva /Ost/\n1 SEX F\n"
+        "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL @I1@\n1 MARR\n2 PLAC Bern\n");
+    const std::string record = Record(file, "0 @I1@ INDI");
+    EXPECT_EQ(Count(record, "1 SLGC\r\n"), 2u) << record;
+    EXPECT_EQ(record.find("1 JAN 1900"), std::string::npos) << record;
+    EXPECT_NE(record.find("1 SLGC\r\n2 DATE 2 FEB 1902\r\n2 FAMC @F1@\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("1 SLGC\r\n2 TEMP SLAKE\r\n"), std::string::npos) << record;
+    EXPECT_EQ(record.find("@M"), std::string::npos) << record;
+    EXPECT_EQ(gedcheck::CheckGedcom551(file), std::vector<std::string>{});
+    ExpectFixedPoint(file);
 }
 
 // Lines below a person's NOTE or SOUR (a citation of the note) come back
