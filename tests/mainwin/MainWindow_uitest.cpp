@@ -256,7 +256,7 @@ std::vector<std::string> SharedAccelerators(QMenu* menu) {
             shared.insert(shared.end(), inner.begin(), inner.end());
         }
         const QString text = action->text();
-        int at = text.indexOf(QLatin1Char('&'));
+        qsizetype at = text.indexOf(QLatin1Char('&'));
         while (at >= 0 && at + 1 < text.size() && text[at + 1] == QLatin1Char('&'))
             at = text.indexOf(QLatin1Char('&'), at + 2);
         if (at < 0 || at + 1 >= text.size()) continue;

@@ -147,8 +147,10 @@ TEST_F(MarkupConverterTest, LatexKeepsTheLettersOfEuropeanNames) {
     }
     for (std::uint32_t c = 0x0400; c <= 0x045F; ++c)
         EXPECT_EQ(UnicodeToLatex(std::u16string(1, static_cast<char16_t>(c))).find('?'), std::string::npos) << std::hex << c;
-    for (std::uint32_t c = 0x0391; c <= 0x03CE; ++c)
-        if (c != 0x03A2) EXPECT_EQ(UnicodeToLatex(std::u16string(1, static_cast<char16_t>(c))).find('?'), std::string::npos) << std::hex << c;
+    for (std::uint32_t c = 0x0391; c <= 0x03CE; ++c) {
+        if (c == 0x03A2) continue; // no letter there
+        EXPECT_EQ(UnicodeToLatex(std::u16string(1, static_cast<char16_t>(c))).find('?'), std::string::npos) << std::hex << c;
+    }
 }
 
 TEST_F(MarkupConverterTest, AttributeTextsAndFontSizes) {
