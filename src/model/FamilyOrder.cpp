@@ -96,6 +96,16 @@ void StableExchangeOrder(int n, std::vector<int>& order, Exchange exchange) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return exchange(b, a); });
 }
 
+// Lists this short (nearly all) and lists already in order take the passes
+// no longer than the sort's set-up.
+constexpr int kShortList = 16;
+
+bool InOrder(int n, const auto& exchange) {
+    for (int i = 0; i + 1 < n; ++i)
+        if (exchange(i, i + 1)) return false;
+    return true;
+}
+
 bool IsIdentity(const std::vector<int>& order) {
     for (std::size_t i = 0; i < order.size(); ++i)
         if (order[i] != static_cast<int>(i)) return false;
@@ -251,18 +261,26 @@ public:
         const auto exchange = [&](int a, int b) {
             return RelativeExchange(keys_[static_cast<std::size_t>(a)], keys_[static_cast<std::size_t>(b)], children);
         };
+        const int n = static_cast<int>(keys_.size());
+        if (n > kShortList && InOrder(n, exchange)) return false;
+        if (n <= kShortList)
+            ExchangeOrder(n, order_, exchange);
         // The sibling rules are always a consistent order.
-        if (!children || ConsistentChildRules(keys_))
-            StableExchangeOrder(static_cast<int>(keys_.size()), order_, exchange);
+        else if (!children || ConsistentChildRules(keys_))
+            StableExchangeOrder(n, order_, exchange);
         else
-            ExchangeOrder(static_cast<int>(keys_.size()), order_, exchange);
+            ExchangeOrder(n, order_, exchange);
+        return ApplyOrder(head);
+    }
+
+private:
+    bool ApplyOrder(std::unique_ptr<TRelativeEntry>& head) {
         if (IsIdentity(order_)) return false;
         ReorderChain(head, order_);
         SetModified(true);
         return true;
     }
 
-private:
     struct DateSlot {
         const TPerson* person = nullptr;
         bool dated = false;
