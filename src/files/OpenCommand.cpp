@@ -90,8 +90,8 @@ int ReadFamilyFileStep(int mode, bool quiet, bool&) {
     return result;
 }
 
-int ReadGedcomStep(int mode, bool quiet, bool&) {
-    const int result = ImportGedcomFile(mode, quiet);
+int ReadGedcomStep(int mode, bool quiet, bool& told) {
+    const int result = ImportGedcomFile(mode, quiet, &told);
     if (result != 0 && mode == OpenAppend) SetModified(true);
     return result;
 }
