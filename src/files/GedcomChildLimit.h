@@ -13,7 +13,7 @@
 
 // Far more than any real family, and at most two million sibling entries
 // (some 60 MB) for the children of one pair of parents.
-inline constexpr int GedcomMaxChildren = 1000;
+inline constexpr int MaxChildrenOfOneParent = 1000;
 
 enum class GedcomChildCount {
     Within,     // no family and no parent has more children than the bound
@@ -25,4 +25,4 @@ enum class GedcomChildCount {
 // (GedcomEncodingCode) after the opening: only UTF-16 is read otherwise
 // than byte by byte.
 GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<std::string_view> bytes, int encoding,
-                                     int limit = GedcomMaxChildren);
+                                     int limit = MaxChildrenOfOneParent);

@@ -313,7 +313,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     case GedcomChildCount::Within: break;
     case GedcomChildCount::TooMany:
         run.result.code = GedcomImportRefused;
-        run.result.messages.push_back({FileMessage::Error, LANG_KEY("TooManyChildrenInFamily"), GedcomMaxChildren});
+        run.result.messages.push_back({FileMessage::Error, LANG_KEY("TooManyChildrenInFamily"), MaxChildrenOfOneParent});
         return run.result;
     case GedcomChildCount::CannotRead:
         run.result.code = GedcomOpenCannotRead;

@@ -109,7 +109,7 @@ int ReadTableStep(int mode, bool quiet, bool& told) {
         told = true;
         return 0;
     }
-    const int result = ImportCsvFile(quiet);
+    const int result = ImportCsvFile(quiet, &told);
     if (result != 0) {
         ClearModified();
         DeletedPersonCount = 0;

@@ -153,11 +153,11 @@ TEST_F(GedcomChildLimitTest, AFamilyOverTheBoundIsRefusedAndTheFamilyOpenStays) 
         const std::string before = gedcomtest::ExportText();
         const TPerson* first = FamilyList;
 
-        const GedcomImportResult r = Import(FamilyOf(GedcomMaxChildren + 1), mode);
+        const GedcomImportResult r = Import(FamilyOf(MaxChildrenOfOneParent + 1), mode);
         EXPECT_EQ(r.code, GedcomImportRefused);
         ASSERT_EQ(r.messages.size(), 1u);
         EXPECT_EQ(std::string(r.messages[0].key), "TooManyChildrenInFamily");
-        EXPECT_EQ(r.messages[0].number, GedcomMaxChildren);
+        EXPECT_EQ(r.messages[0].number, MaxChildrenOfOneParent);
         EXPECT_EQ(FamilyList, first);
         EXPECT_EQ(gedcomtest::ExportText(), before);
         EXPECT_EQ(CurrentFamilyFileName, "/somewhere/mine.ahn");
@@ -167,20 +167,20 @@ TEST_F(GedcomChildLimitTest, AFamilyOverTheBoundIsRefusedAndTheFamilyOpenStays) 
 }
 
 TEST_F(GedcomChildLimitTest, AFamilyAtTheBoundImports) {
-    const GedcomImportResult r = Import(FamilyOf(GedcomMaxChildren), GedcomImportReplaceTo);
+    const GedcomImportResult r = Import(FamilyOf(MaxChildrenOfOneParent), GedcomImportReplaceTo);
     ASSERT_EQ(r.code, 1);
-    EXPECT_EQ(MostChildren(), GedcomMaxChildren);
+    EXPECT_EQ(MostChildren(), MaxChildrenOfOneParent);
     const TPerson* child = FamilyList;
     while (child && !child->Father) child = child->Next;
     ASSERT_TRUE(child);
-    EXPECT_EQ(GetSiblingCount(child), GedcomMaxChildren - 1);
+    EXPECT_EQ(GetSiblingCount(child), MaxChildrenOfOneParent - 1);
 }
 
 TEST_F(GedcomChildLimitTest, TheCommandSaysWhyAlsoWhenQuiet) {
     kgtest::TempDir dir;
     const std::string saved = TargetFileName;
     TargetFileName = (dir.path() / "many.ged").string();
-    kgtest::WriteFileBytes(TargetFileName, FamilyOf(GedcomMaxChildren + 1));
+    kgtest::WriteFileBytes(TargetFileName, FamilyOf(MaxChildrenOfOneParent + 1));
     for (const bool quiet : {false, true}) {
         SCOPED_TRACE(quiet);
         ui_.Clear();
