@@ -146,10 +146,16 @@ public:
 
     // False once the count is decided.
     bool Feed(std::string_view text) {
+        // The next CR and the next LF are each looked for again only once
+        // passed: a file of one kind of line end is not searched for the other at every line.
+        std::size_t cr = text.find('\r');
+        std::size_t lf = text.find('\n');
+        const auto passed = [&](std::size_t& at, std::size_t k, char c) {
+            if (at != std::string_view::npos) at = at == k ? text.find(c) : at - (k + 1);
+        };
         while (!text.empty()) {
-            const auto end = std::find_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
-            const std::size_t k = static_cast<std::size_t>(end - text.begin());
-            if (k == text.size()) {
+            const std::size_t k = std::min(lf, cr);
+            if (k == std::string_view::npos) {
                 carry_.append(text);
                 return true;
             }
@@ -165,6 +171,8 @@ public:
             // A pair of CR and LF ends one line; the empty line after a lone
             // end is passed over as the reader passes it over.
             text.remove_prefix(k + 1);
+            passed(cr, k, '\r');
+            passed(lf, k, '\n');
         }
         return true;
     }
