@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "FamilyBuilder.h"
@@ -13,6 +15,7 @@
 #include "model/FamilyOrder.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
+#include "model/Relatives.h"
 
 namespace {
 
@@ -63,6 +66,52 @@ void BM_SortSortedFamilyFull(benchmark::State& state) {
     ClearFamily();
 }
 BENCHMARK(BM_SortSortedFamilyFull)->Unit(benchmark::kMillisecond);
+
+// One couple with many children, entered youngest first, each child with
+// every other as its sibling: the full sort reverses the child list and
+// every sibling list (birth years repeat, so equal dates are many).
+void BuildManyChildren(int children) {
+    TPerson* father = kgfamily::AddPerson("Meier", "Johann");
+    TPerson* mother = kgfamily::AddPerson("Schulz", "Anna");
+    SetPartnerLink(father, 0, mother);
+    SetPartnerLink(mother, 0, father);
+    std::vector<TPerson*> kids;
+    for (int i = children; i-- > 0;) {
+        const std::string name = "Kind " + std::to_string(i);
+        const std::string date = std::to_string(1800 + i / 4);
+        TPerson* c = kgfamily::AddPerson("Meier", name.c_str(), date.c_str());
+        c->Father = father;
+        c->Mother = mother;
+        AddChild(father, c, name.c_str());
+        AddChild(mother, c, name.c_str());
+        kids.push_back(c);
+    }
+    for (TPerson* c : kids) {
+        std::unique_ptr<TRelativeEntry>* tail = &c->Siblings;
+        for (TPerson* s : kids) {
+            if (s == c) continue;
+            *tail = std::make_unique<TRelativeEntry>();
+            (*tail)->Person = s;
+            (*tail)->NameText = s->GivenNames;
+            tail = &(*tail)->Next;
+        }
+    }
+}
+
+void BM_SortFamilyManyChildren(benchmark::State& state) {
+    kgfamily::PinGeneratedLocale();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearFamily();
+        BuildManyChildren(static_cast<int>(state.range(0)));
+        ClearModified();
+        state.ResumeTiming();
+        SortFamily(false, false);
+    }
+    state.counters["children"] = static_cast<double>(state.range(0));
+    ClearFamily();
+}
+BENCHMARK(BM_SortFamilyManyChildren)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RebuildLookupLists(benchmark::State& state) {
     Generate(familygen::ListOrder::Sorted);

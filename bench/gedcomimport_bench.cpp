@@ -15,6 +15,8 @@
 #include "GedcomGenerator.h"
 #include "files/FamilyFile.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomChildLimit.h"
+#include "files/GedcomLines.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
 #include "model/Person.h"
@@ -120,6 +122,16 @@ void BM_ImportAndWriteFamilyFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportAndWriteFamilyFile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The count of children per family and parent that every import makes
+// before it touches the family: its share of BM_ImportGedcom.
+void BM_CountGedcomChildren(benchmark::State& state) {
+    const std::string& path = GeneratedFile(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        if (CountGedcomChildren(path, {}, GedcomEncodingUtf8) != GedcomChildCount::Within) state.SkipWithError("refused");
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_CountGedcomChildren)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // A million persons (about 250 MB of GEDCOM, a minute or more): the long run,
 // left out of everyday runs with --benchmark_filter=-LongRun.
 void BM_ImportGedcom_LongRun(benchmark::State& state) { BM_ImportGedcom(state); }
@@ -132,8 +144,9 @@ BENCHMARK(BM_ImportAndWriteFamilyFile_LongRun)->Arg(1000000)->Unit(benchmark::kM
 namespace {
 
 // One family of many children, the children known only by their references
-// (about 15 bytes a child: 3,000 children make 44 KB). Every child gets every
-// other as a sibling, so the sibling lists hold n*(n-1) entries.
+// (about 15 bytes a child: 1,000 children make 15 KB). Every child gets every
+// other as a sibling, so the sibling lists hold n*(n-1) entries; the import
+// takes families up to MaxChildrenOfOneParent, one over it is refused.
 std::string LargeFamilyFile(int children) {
     std::string s = "0 HEAD\r\n1 CHAR UTF-8\r\n0 @SUB@ SUBM\r\n1 NAME Bench\r\n";
     s += "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n";
@@ -151,12 +164,19 @@ void BM_ImportLargeFamily(benchmark::State& state) {
     for (auto _ : state) {
         FreeFamilyOutsideTheTime(state);
         const GedcomImportResult r = ReadGedcomImport(options);
+        if (r.code != (children > MaxChildrenOfOneParent ? GedcomImportRefused : 1)) state.SkipWithError("import failed");
         benchmark::DoNotOptimize(r.personsCreated);
     }
     state.counters["children"] = children;
     state.counters["KB"] = static_cast<double>(bytes.size()) / 1e3;
     FreeImportedFamily();
 }
-BENCHMARK(BM_ImportLargeFamily)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportLargeFamily)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(MaxChildrenOfOneParent)
+    ->Arg(10000) // refused
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

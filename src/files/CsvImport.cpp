@@ -1,5 +1,6 @@
 // Reading a table into new persons, and the import command.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "app/StandardWarnings.h"
 #include "files/CsvTable.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomChildLimit.h"
 #include "model/FamilyOrder.h"
 #include "model/Person.h"
 #include "model/RecordTexts.h"
@@ -201,7 +203,12 @@ private:
         result_.persons = static_cast<int>(persons_.size());
         SetPendingReferences();
         LinkPersons();
-        AddSiblings();
+        // Every child holds every other of its parents as a sibling: a parent
+        // of too many children is refused before the entries are made.
+        if (std::any_of(childCounts_.begin(), childCounts_.end(), [](int n) { return n > MaxChildrenOfOneParent; }))
+            result_.code = CsvTooManyChildren;
+        else
+            AddSiblings();
         for (TPerson* p : persons_) {
             if (p->Sex == 0) {
                 const int sex = GetSex(p);
@@ -246,11 +253,13 @@ private:
         TRelativeEntry* raw = entry.get();
         (tail ? tail->Next : parent->Children) = std::move(entry);
         tail = raw;
+        ++childCounts_[static_cast<std::size_t>(parent->WorkNumber)];
     }
 
     void LinkPersons() {
         names_.assign(persons_.size(), std::string());
         childTails_.assign(persons_.size(), nullptr);
+        childCounts_.assign(persons_.size(), 0);
         const int total = static_cast<int>(persons_.size());
         for (TPerson* p : persons_) {
             const CsvPendingRefs* refs = PendingRefsOf(p);
@@ -301,6 +310,7 @@ private:
     std::vector<TPerson*> persons_;
     std::vector<std::string> names_;
     std::vector<TRelativeEntry*> childTails_;
+    std::vector<int> childCounts_;
     CsvRefnIndex index_;
 };
 
@@ -353,7 +363,10 @@ CsvImportResult ReadTableIntoFamily(const std::string& path) {
     out.code = result.code;
     if (result.code != CsvOk) {
         ProgressClose();
-        out.messages.push_back({FileMessage::Error, LANG_KEY("NoCsvFile"), 0});
+        if (result.code == CsvTooManyChildren)
+            out.messages.push_back({FileMessage::Error, LANG_KEY("TooManyChildrenInFamily"), MaxChildrenOfOneParent});
+        else
+            out.messages.push_back({FileMessage::Error, LANG_KEY("NoCsvFile"), 0});
         return out;
     }
 
@@ -374,13 +387,17 @@ CsvImportResult ReadTableIntoFamily(const std::string& path) {
     return out;
 }
 
-int ImportCsvFile(bool quiet) {
+int ImportCsvFile(bool quiet, bool* told) {
     ShowFileWaitCursor(true);
     const CsvImportResult result = ReadTableIntoFamily(TargetFileName);
     ShowFileWaitCursor(false);
     for (const FileMessage& m : result.messages) {
         if (m.kind == FileMessage::Notice) {
             ShowOkNotice(Info, "Dateien", "Info", FormatLangCount(m.key, m.number));
+        } else if (result.code == CsvTooManyChildren) {
+            // A table refused is no file of another format: it is said why.
+            ShowMessageBox(FormatLangTextI(m.key, m.number), MB_OK | MB_ICONEXCLAMATION);
+            if (told) *told = true;
         } else if (!quiet) {
             if (result.code == CsvOpenError)
                 ShowCouldNotOpenFile();

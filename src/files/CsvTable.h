@@ -31,6 +31,7 @@ enum CsvTableCode : int {
     CsvNoTable = -2,     // the header names no known column
     CsvCreateError = -3, // the file cannot be created
     CsvWriteError = -4,  // writing failed part way (disk full, I/O error)
+    CsvTooManyChildren = -5, // a parent has more children than MaxChildrenOfOneParent (nothing read)
 };
 
 // ---- Writing -------------------------------------------------------------------
@@ -119,10 +120,11 @@ private:
 CsvReadResult ReadCsvTable(std::string_view bytes, const CsvReadOptions& options = {});
 
 struct CsvImportResult {
-    int code = CsvOk; // CsvOk, CsvOpenError or CsvNoTable
+    int code = CsvOk; // CsvOk, CsvOpenError, CsvNoTable or CsvTooManyChildren
     int persons = 0;
-    // What to show, in order: "CouldNotOpenFile" (with the path) or "NoCsvFile"
-    // as errors, or the notice "xPersonsLoaded" with the number of persons.
+    // What to show, in order: "CouldNotOpenFile" (with the path), "NoCsvFile"
+    // or "TooManyChildrenInFamily" (with the bound) as errors, or the notice
+    // "xPersonsLoaded" with the number of persons.
     std::vector<FileMessage> messages;
     bool Loaded() const { return code == CsvOk; }
 };
@@ -134,8 +136,9 @@ struct CsvImportResult {
 CsvImportResult ReadTableIntoFamily(const std::string& path);
 
 // The command: ReadTableIntoFamily of TargetFileName, then the result's
-// messages (quiet leaves out the errors). 1 on success, else 0.
-int ImportCsvFile(bool quiet);
+// messages (quiet leaves out the errors, but for a table refused for a
+// parent of too many children, which sets told). 1 on success, else 0.
+int ImportCsvFile(bool quiet, bool* told = nullptr);
 
 // ---- Cells and columns ---------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomChildLimit.h"
 #include "files/GedcomImportRun.h"
 #include "files/GedcomOpening.h"
 #include "platform/CStrings.h"
@@ -305,6 +306,18 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     if (opened.code != GedcomOpenOk) {
         run.result.code = opened.code;
         run.result.messages = opened.messages;
+        return run.result;
+    }
+    // A family too large for memory is refused before the family is touched.
+    switch (CountGedcomChildren(options.fileName, options.bytes, reader.GedcomEncoding)) {
+    case GedcomChildCount::Within: break;
+    case GedcomChildCount::TooMany:
+        run.result.code = GedcomImportRefused;
+        run.result.messages.push_back({FileMessage::Error, LANG_KEY("TooManyChildrenInFamily"), MaxChildrenOfOneParent});
+        return run.result;
+    case GedcomChildCount::CannotRead:
+        run.result.code = GedcomOpenCannotRead;
+        run.result.messages.push_back({FileMessage::Error, LANG_KEY("CouldNotOpenFile"), 0});
         return run.result;
     }
     ProgressShow();

@@ -49,8 +49,12 @@ struct GedcomImportOptions {
     bool replaceOnly = false;              // "UnknownGEDCOMReplaceOnly"
 };
 
+// The result's code of a file refused whole (a family over the bound of
+// files/GedcomChildLimit.h): nothing of the family was changed.
+inline constexpr int GedcomImportRefused = -2;
+
 struct GedcomImportResult {
-    int code = 0;           // 1 read, 0 not a GEDCOM file, -1 cannot be read
+    int code = 0;           // 1 read, 0 not a GEDCOM file, -1 cannot be read, GedcomImportRefused
     int persons = 0;        // INDI records read
     int personsCreated = 0; // persons the import added (records and references to missing ones)
     int families = 0;       // FAM records read
@@ -73,7 +77,8 @@ extern std::string ImportPlaceForm;
 GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options);
 
 // The command: mode 0 and 2 replace the family, 1 adds the file; quiet shows
-// nothing for a file that is no GEDCOM file. Reads TargetFileName. 1 when
-// the file was read, 0 otherwise.
-int ImportGedcomFile(int mode, bool quiet);
+// nothing for a file that is no GEDCOM file (a refused file is always
+// named, and told set). Reads TargetFileName. 1 when the file was read, 0
+// otherwise.
+int ImportGedcomFile(int mode, bool quiet, bool* told = nullptr);
 

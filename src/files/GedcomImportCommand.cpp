@@ -12,7 +12,7 @@
 #include "platform/StoredText.h"
 #include "platform/UiServices.h"
 
-int ImportGedcomFile(int mode, bool quiet) {
+int ImportGedcomFile(int mode, bool quiet, bool* told) {
     GedcomImportOptions options;
     options.mode = mode;
     options.fileName = TargetFileName;
@@ -29,7 +29,10 @@ int ImportGedcomFile(int mode, bool quiet) {
         opened.code = result.code;
         opened.messages = result.messages;
         opened.fileName = options.fileName;
-        ShowGedcomOpenMessages(opened, quiet);
+        // A GEDCOM file refused is no file of another format: it is said why.
+        const bool refused = result.code == GedcomImportRefused;
+        ShowGedcomOpenMessages(opened, quiet && !refused);
+        if (told && refused) *told = true;
         return 0;
     }
     const bool reportShown = ShowGedcomReport && FileHooks().ShowImportReport();

@@ -90,8 +90,8 @@ int ReadFamilyFileStep(int mode, bool quiet, bool&) {
     return result;
 }
 
-int ReadGedcomStep(int mode, bool quiet, bool&) {
-    const int result = ImportGedcomFile(mode, quiet);
+int ReadGedcomStep(int mode, bool quiet, bool& told) {
+    const int result = ImportGedcomFile(mode, quiet, &told);
     if (result != 0 && mode == OpenAppend) SetModified(true);
     return result;
 }
@@ -109,7 +109,7 @@ int ReadTableStep(int mode, bool quiet, bool& told) {
         told = true;
         return 0;
     }
-    const int result = ImportCsvFile(quiet);
+    const int result = ImportCsvFile(quiet, &told);
     if (result != 0) {
         ClearModified();
         DeletedPersonCount = 0;

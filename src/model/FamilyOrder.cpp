@@ -1,6 +1,7 @@
 #include "model/FamilyOrder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -63,11 +64,10 @@ struct ProgressWindowScope {
 // The neighbour-exchange passes over positions 0 .. n-1: pass k compares the
 // pairs (0,1) ... (k-1,k) for k = n-1 down to 1 and exchanges a pair when
 // exchange(lower, upper) says the upper entry goes first. A pass without an
-// exchange ends the sort: every later pass would compare the same pairs
-// again. The child rules are not a consistent order over three entries
-// (dates decide one pair, the other parent the next), so the passes are run
-// as they are rather than replaced by another sort; the rules only look at precomputed data, which keeps each
-// comparison cheap. order receives the new order as original positions.
+// exchange ends the sort. These passes define the order of every relative
+// list; where the pair rules form a consistent order the sorts below reach
+// the same result in n log n steps, and the passes run only where they do
+// not. order receives the new order as original positions.
 template <class Exchange>
 void ExchangeOrder(int n, std::vector<int>& order, Exchange exchange) {
     order.resize(static_cast<std::size_t>(std::max(n, 0)));
@@ -82,6 +82,28 @@ void ExchangeOrder(int n, std::vector<int>& order, Exchange exchange) {
         }
         if (!exchanged) break;
     }
+}
+
+// The passes' result for pair rules that are a consistent order (no pair
+// exchanged both ways, and entries that exchange with neither of two others
+// never exchange with each other): the passes then only ever exchange an
+// entry that goes later with one that goes first, and stop at the one stable
+// order of the rule.
+template <class Exchange>
+void StableExchangeOrder(int n, std::vector<int>& order, Exchange exchange) {
+    order.resize(static_cast<std::size_t>(std::max(n, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return exchange(b, a); });
+}
+
+// Lists this short (nearly all) and lists already in order take the passes
+// no longer than the sort's set-up.
+constexpr int kShortList = 16;
+
+bool InOrder(int n, const auto& exchange) {
+    for (int i = 0; i + 1 < n; ++i)
+        if (exchange(i, i + 1)) return false;
+    return true;
 }
 
 bool IsIdentity(const std::vector<int>& order) {
@@ -118,12 +140,33 @@ struct PartnerKey {
     std::int64_t dateKey;
 };
 
-bool PartnerExchange(const PartnerKey& a, const PartnerKey& b) {
-    if (!b.hasData) return false;
-    if (!a.hasData) return true; // entries with data go first
-    if (a.dated != b.dated) return b.dated; // dated marriages first
-    if (a.dated && a.dateKey > 0 && b.dateKey > 0) return a.dateKey > b.dateKey;
-    return false;
+// The partner rules: entries with a marriage date first, then the others
+// with data, then those without; two marriage dates with keys by their keys.
+// A date of key 0 exchanges with no dated entry, so the passes never move a
+// dated entry across it: each run of keyed dates between such dates is put
+// in order on its own, equal keys in their old order.
+void PartnerOrder(const std::vector<PartnerKey>& keys, std::vector<int>& order) {
+    order.resize(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto rank = [&](int i) {
+        const PartnerKey& k = keys[static_cast<std::size_t>(i)];
+        return !k.hasData ? 2 : (k.dated ? 0 : 1);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rank(a) < rank(b); });
+    const auto keyed = [&](int i) { return keys[static_cast<std::size_t>(i)].dateKey > 0; };
+    auto run = order.begin();
+    while (run != order.end() && rank(*run) == 0) {
+        if (!keyed(*run)) {
+            ++run;
+            continue;
+        }
+        auto end = run;
+        while (end != order.end() && rank(*end) == 0 && keyed(*end)) ++end;
+        std::stable_sort(run, end, [&](int a, int b) {
+            return keys[static_cast<std::size_t>(a)].dateKey < keys[static_cast<std::size_t>(b)].dateKey;
+        });
+        run = end;
+    }
 }
 
 // ---- Sibling and child pairs -----------------------------------------------------
@@ -156,6 +199,28 @@ bool RelativeExchange(const RelativeKey& a, const RelativeKey& b, bool children)
         if (a.dated && (a.dateKey == 0) != (b.dateKey == 0)) return a.dateKey == 0;
     }
     return CompareStringsNoCase(a.name, b.name) > 0;
+}
+
+// The child rules order two dated children by their dates whatever their
+// other parents, and every other pair of different other parents by the
+// partner entries first. That is a consistent order when the dated children
+// of each partner entry are born before those of the later entries (or when
+// every linked child is dated); else the result depends on the passes.
+bool ConsistentChildRules(const std::vector<RelativeKey>& keys) {
+    std::vector<std::pair<int, std::int64_t>> dated; // partner entry (none last), date
+    bool undated = false;
+    for (const RelativeKey& k : keys) {
+        if (!*k.name || !k.linked) continue;
+        if (k.dated && k.dateKey > 0)
+            dated.emplace_back(k.partnerIndex < 0 ? INT_MAX : k.partnerIndex, k.dateKey);
+        else
+            undated = true;
+    }
+    if (!undated || dated.size() < 2) return true;
+    std::sort(dated.begin(), dated.end());
+    for (std::size_t i = 1; i < dated.size(); ++i)
+        if (dated[i].first != dated[i - 1].first && dated[i].second <= dated[i - 1].second) return false;
+    return true;
 }
 
 // A linked relative's date: the birth date, or the baptism date when there is none.
@@ -193,16 +258,29 @@ public:
             }
             keys_.push_back(k);
         }
-        ExchangeOrder(static_cast<int>(keys_.size()), order_, [&](int a, int b) {
+        const auto exchange = [&](int a, int b) {
             return RelativeExchange(keys_[static_cast<std::size_t>(a)], keys_[static_cast<std::size_t>(b)], children);
-        });
+        };
+        const int n = static_cast<int>(keys_.size());
+        if (n > kShortList && InOrder(n, exchange)) return false;
+        if (n <= kShortList)
+            ExchangeOrder(n, order_, exchange);
+        // The sibling rules are always a consistent order.
+        else if (!children || ConsistentChildRules(keys_))
+            StableExchangeOrder(n, order_, exchange);
+        else
+            ExchangeOrder(n, order_, exchange);
+        return ApplyOrder(head);
+    }
+
+private:
+    bool ApplyOrder(std::unique_ptr<TRelativeEntry>& head) {
         if (IsIdentity(order_)) return false;
         ReorderChain(head, order_);
         SetModified(true);
         return true;
     }
 
-private:
     struct DateSlot {
         const TPerson* person = nullptr;
         bool dated = false;
@@ -415,9 +493,7 @@ bool SortPartnerList(TPerson* person) {
         keys.push_back(k);
     }
     std::vector<int> order;
-    ExchangeOrder(static_cast<int>(keys.size()), order, [&](int a, int b) {
-        return PartnerExchange(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
-    });
+    PartnerOrder(keys, order);
     if (IsIdentity(order)) return false;
     ReorderChain(person->Partners, order);
     SetModified(true);

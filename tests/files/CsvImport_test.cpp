@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/Notices.h"
 #include "app/Settings.h"
 #include "files/CsvTable.h"
+#include "files/GedcomChildLimit.h"
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
 #include "model/Relatives.h"
@@ -410,6 +412,31 @@ TEST_F(CsvImportCommandTest, WhatIsNoTableLeavesTheFamilyAsItWas) {
             EXPECT_EQ(boxes_.AskedTexts(), quiet ? std::vector<std::string>{} : std::vector<std::string>{row.message});
         }
     }
+}
+
+TEST_F(CsvImportCommandTest, AParentOfTooManyChildrenIsRefusedAndSaidAlsoWhenQuiet) {
+    const auto table = [](int children) {
+        std::string t = "NAME;FATH.NAME\r\nHans Zeller\r\n";
+        for (int i = 0; i < children; ++i) t += "Kind" + std::to_string(i) + " Zeller;Hans Zeller\r\n";
+        return t;
+    };
+    for (bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        fftest::ResetFamilyState();
+        TPerson* own = MakeOwnFamily();
+        boxes_.Clear();
+        TargetFileName = Put("many.csv", table(MaxChildrenOfOneParent + 1));
+        bool told = false;
+        EXPECT_EQ(ImportCsvFile(quiet, &told), 0);
+        EXPECT_TRUE(told);
+        ExpectOwnFamilyKept(own);
+        EXPECT_EQ(boxes_.AskedTexts(), std::vector<std::string>{"TooManyChildrenInFamily"});
+    }
+    TargetFileName = Put("bound.csv", table(MaxChildrenOfOneParent));
+    ASSERT_EQ(ImportCsvFile(false), 1);
+    int most = 0;
+    for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) most = std::max(most, GetChildCount(p));
+    EXPECT_EQ(most, MaxChildrenOfOneParent);
 }
 
 } // namespace

@@ -445,7 +445,7 @@ private:
 TEST_F(FamilyOrderTest, RandomListsGiveTheResultOfTheLiteralPassesAndStaySortedWhenSortedAgain) {
     std::mt19937 rng(7);
     const char* names[] = {"", "Anna", "anna", "Bernd", "Zoe", "Carl", "Carl"};
-    const char* dates[] = {nullptr, "1850", "12.05.1850", "00.00.0000", "unbekannt", "03.1849", "1849"};
+    const char* dates[] = {nullptr, "1850", "12.05.1850", "00.00.0000", "unbekannt", "03.1849", "1849", "1870", "1841"};
     auto snapshot = [](const TPerson* p, bool children) {
         std::vector<std::pair<std::string, TPerson*>> out;
         for (const TRelativeEntry* e = (children ? p->Children : p->Siblings).get(); e; e = e->Next.get())
@@ -463,7 +463,8 @@ TEST_F(FamilyOrderTest, RandomListsGiveTheResultOfTheLiteralPassesAndStaySortedW
             SetPartnerName(p, 1, "Unbekannt");
             SetPartnerLink(p, 2, mates[1]);
         }
-        const int n = 2 + static_cast<int>(rng() % 9);
+        // Long lists too: children of several partners whose dates cross.
+        const int n = 2 + static_cast<int>(rng() % (round % 4 < 2 ? 9 : 40));
         for (int i = 0; i < n; ++i) {
             const char* name = names[rng() % std::size(names)];
             TPerson* link = nullptr;
@@ -496,6 +497,70 @@ TEST_F(FamilyOrderTest, RandomListsGiveTheResultOfTheLiteralPassesAndStaySortedW
         ClearModified();
         EXPECT_FALSE(children ? SortChildList(sorted) : SortSiblingList(sorted)) << "round " << round;
         EXPECT_EQ(ModifiedFlag, 0) << "round " << round;
+    }
+}
+
+TEST_F(FamilyOrderTest, RandomPartnerListsGiveTheResultOfTheLiteralPasses) {
+    struct Row {
+        std::string date, place, name;
+        TPerson* link;
+        bool operator==(const Row&) const = default;
+    };
+    const auto shown = [](const std::vector<Row>& rows) {
+        std::string out;
+        for (const Row& r : rows) out += "[" + r.date + "|" + r.place + "|" + r.name + (r.link ? "|L]" : "]");
+        return out;
+    };
+    // The first count entries (an entry without content may move behind the count).
+    const auto snapshot = [](const TPerson* p, int count) {
+        std::vector<Row> out;
+        for (int i = 0; i < count; ++i) {
+            const auto text = [](const char* t) { return std::string(t ? t : ""); };
+            out.push_back({text(GetMarriageDate(p, i)), text(GetMarriagePlace(p, i)), text(GetPartnerNameText(p, i)),
+                           GetPartnerAt(p, i)});
+        }
+        return out;
+    };
+    // Exchange when the second entry goes first.
+    const auto exchange = [](const Row& a, const Row& b) {
+        const bool dataA = !a.date.empty() || !a.place.empty() || !a.name.empty();
+        const bool dataB = !b.date.empty() || !b.place.empty() || !b.name.empty();
+        if (!dataB) return false;
+        if (!dataA) return true;
+        if (a.date.empty() != b.date.empty()) return !b.date.empty();
+        if (!a.date.empty() && DateSortKey(a.date.c_str()) > 0 && DateSortKey(b.date.c_str()) > 0)
+            return DateSortKey(a.date.c_str()) > DateSortKey(b.date.c_str());
+        return false;
+    };
+    std::mt19937 rng(11);
+    const char* dates[] = {nullptr, "1870", "05.1870", "1865", "unbekannt", "00.00.0000", "1880", "12.03.1859"};
+    const char* places[] = {nullptr, nullptr, "Kassel"};
+    const char* names[] = {nullptr, "Anna", "Berta"};
+    for (int round = 0; round < 300; ++round) {
+        TPerson* p = StartOver();
+        const int n = 2 + static_cast<int>(rng() % (round % 3 == 0 ? 40 : 8));
+        for (int i = 0; i < n; ++i) {
+            if (rng() % 4 != 0) SetPartnerLink(p, i, AddPerson("M", "M"));
+            if (const char* d = dates[rng() % std::size(dates)]) CopyMarriageDate(p, i, d);
+            if (const char* pl = places[rng() % std::size(places)]) CopyMarriagePlace(p, i, pl);
+            if (const char* nm = names[rng() % std::size(names)]) SetPartnerName(p, i, nm);
+        }
+        const int count = GetPartnerCount(p);
+        const std::vector<Row> before = snapshot(p, count);
+        std::vector<Row> expected = before;
+        for (std::size_t k = expected.size(); k-- > 1;) {
+            bool exchanged = false;
+            for (std::size_t i = 0; i < k; ++i)
+                if (exchange(expected[i], expected[i + 1])) {
+                    std::swap(expected[i], expected[i + 1]);
+                    exchanged = true;
+                }
+            if (!exchanged) break;
+        }
+        ClearModified();
+        EXPECT_EQ(SortPartnerList(p), before != expected) << "round " << round;
+        ASSERT_EQ(shown(snapshot(p, count)), shown(expected)) << "round " << round;
+        EXPECT_EQ(ModifiedFlag != 0, before != expected) << "round " << round;
     }
 }
 
