@@ -7,7 +7,8 @@
 #include "SheetTestSupport.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QKeyEvent>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -58,11 +59,18 @@ protected:
         GVAuswahlForm = nullptr;
         GemVorfahrForm = nullptr;
     }
-    static QStringList Rows(QListWidget* list) {
+    static QStringList Rows(const QListView* list) {
         QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out << (list->item(i)->checkState() == Qt::Checked ? "[x] " : "[ ] ") + list->item(i)->text();
+        const QAbstractItemModel& rows = *list->model();
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            const QModelIndex row = rows.index(i, 0);
+            out << (row.data(Qt::CheckStateRole).toInt() == Qt::Checked ? "[x] " : "[ ] ") + row.data().toString();
+        }
         return out;
+    }
+    // Ticks or unticks a row as a click on its box does.
+    static void Tick(QListView* list, int row, bool ticked) {
+        list->model()->setData(list->model()->index(row, 0), ticked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     }
     FormToolDialogs dialogs_;
     ScopedToolDialogs dialogsInstalled_{dialogs_};
@@ -129,7 +137,7 @@ TEST_F(MergeFormsTest, TheReportShowsItsListsAndSavesThem) {
         EXPECT_EQ(f.PageControl1->currentWidget(), f.VerschmolzenTab);
         EXPECT_EQ(Rows(f.VerschmolzenList), QStringList{"[ ] Meier, Anna [1]"});
         EXPECT_EQ(f.NichtVerschmolzenPersonLabel->text(), "1 " + QString::fromStdU16String(GetLangText("Personxxx")));
-        EXPECT_EQ(f.ProtokollList->count(), 2);
+        EXPECT_EQ(f.ProtokollList->model()->rowCount(), 2);
         EXPECT_TRUE(f.Pruefen->isEnabled());
         ui_.AnswerFileDialog({true, path, 1});
         f.Speichern->click();
@@ -168,11 +176,17 @@ TEST_F(MergeFormsTest, TheGroupDialogsKeepTheirSettingsAndCountTheTicks) {
     ui_.Answer([&](QDialog& d) {
         auto& f = static_cast<TGruppenLoeschFrage&>(d);
         EXPECT_EQ(f._CheckedPersons->text(), "0");
-        f.LBPersonen->item(1)->setCheckState(Qt::Checked);
+        Tick(f.LBPersonen, 1, true);
+        EXPECT_EQ(f._CheckedPersons->text(), "1");
+        Tick(f.LBPersonen, 1, true); // a tick set again counts once
         EXPECT_EQ(f._CheckedPersons->text(), "1");
         f.MarkAlle->click();
         EXPECT_EQ(f._CheckedPersons->text(), "3");
-        f.LBPersonen->item(2)->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(Rows(f.LBPersonen), (QStringList{"[x] Meier, Anna", "[x] Meier, Karl", "[x] Schulz, Eva"}));
+        // The space bar on the current row flips its box as a click does.
+        f.LBPersonen->setCurrentIndex(f.LBPersonen->model()->index(2, 0));
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(f.LBPersonen, &space);
         EXPECT_EQ(f._CheckedPersons->text(), "2");
         f.ButtonJa->click();
     });

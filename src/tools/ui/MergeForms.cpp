@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -23,6 +23,7 @@
 #include "platform/UiServices.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/TextRowsModel.h"
 #include "tools/PlausibilityCheck.h"
 #include "tools/ToolCommands.h"
 #include "tools/ToolsHost.h"
@@ -37,13 +38,16 @@ QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
     return NamedWidget(new QPushButton(caption, parent), name);
 }
 
-QListWidget* List(const char* name, QWidget* parent) { return NamedWidget(new QListWidget(parent), name); }
+QListView* List(const char* name, QWidget* parent) {
+    TextRowsModel* rows = nullptr;
+    return MakeTextRowsView(name, parent, rows);
+}
 
 QLabel* Label(const char* name, QWidget* parent) { return NamedWidget(new QLabel(parent), name); }
 
-void FillList(QListWidget* list, const std::vector<WideString>& lines) {
-    list->clear();
-    for (const WideString& line : lines) list->addItem(ToQString(line));
+void FillList(QListView* list, const std::vector<WideString>& lines) {
+    RowsOf(*list).SetRows(static_cast<int>(lines.size()),
+                          [&lines](int row) { return ToQString(lines[static_cast<std::size_t>(row)]); });
 }
 
 } // namespace
@@ -55,7 +59,7 @@ TVerschmelzlisteForm::TVerschmelzlisteForm(QWidget* parent) : QDialog(parent) {
     resize(470, 420);
     Person = new QGroupBox(QStringLiteral("Doppelte Personen (Name, Vorname)"), this);
     Person->setObjectName(QStringLiteral("Person"));
-    VerschmelzPersonen = List("VerschmelzPersonen", Person);
+    VerschmelzPersonen = MakeTextRowsView("VerschmelzPersonen", Person, rows_);
     MarkAlle = Button("MarkAlle", QStringLiteral("alle markieren"), Person);
     MarkKeine = Button("MarkKeine", QStringLiteral("keine markieren"), Person);
     auto* marks = new QHBoxLayout;
@@ -80,10 +84,7 @@ TVerschmelzlisteForm::TVerschmelzlisteForm(QWidget* parent) : QDialog(parent) {
     connect(MarkAlle, &QPushButton::clicked, this, [this] { MarkAlleClick(); });
     connect(MarkKeine, &QPushButton::clicked, this, [this] { MarkKeineClick(); });
     connect(Hinzufuegen, &QPushButton::clicked, this, [this] { HinzufuegenClick(); });
-    connect(OK, &QPushButton::clicked, this, [this] {
-        Store();
-        done(1);
-    });
+    connect(OK, &QPushButton::clicked, this, [this] { done(1); });
     connect(Abbruch, &QPushButton::clicked, this, [this] { done(2); });
 }
 
@@ -104,30 +105,23 @@ void TVerschmelzlisteForm::ShowPairCount() {
     if (list_) setWindowTitle(ToQString(list_->Caption()));
 }
 
+// The ticks stay in the list: a click on a row's box changes the list at once.
 void TVerschmelzlisteForm::Load() {
-    VerschmelzPersonen->clear();
-    if (!list_) return;
-    for (int i = 0; i < list_->Count(); ++i) {
-        auto* item = new QListWidgetItem(ToQString(list_->rows[static_cast<std::size_t>(i)]), VerschmelzPersonen);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(list_->ticks[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+    if (!list_) {
+        rows_->Clear();
+        return;
     }
-}
-
-void TVerschmelzlisteForm::Store() {
-    if (!list_) return;
-    for (int i = 0; i < VerschmelzPersonen->count() && i < list_->Count(); ++i)
-        list_->ticks[static_cast<std::size_t>(i)] = VerschmelzPersonen->item(i)->checkState() == Qt::Checked;
+    MergePairList& list = *list_;
+    rows_->SetRows(
+        list.Count(), [&list](int row) { return ToQString(list.rows[static_cast<std::size_t>(row)]); }, &list.ticks);
 }
 
 void TVerschmelzlisteForm::MarkAlleClick() {
-    Store();
     if (list_) list_->MarkAll(true);
     Load();
 }
 
 void TVerschmelzlisteForm::MarkKeineClick() {
-    Store();
     if (list_) list_->MarkAll(false);
     Load();
 }
@@ -139,7 +133,6 @@ void TVerschmelzlisteForm::HinzufuegenClick() {
     if (!GVAuswahlForm || GVAuswahlForm->ExecuteWithCaption(GetLangText("SelectSamePersons"), 429) != 1) return;
     first = GVAuswahlForm->FirstPerson;
     second = GVAuswahlForm->SecondPerson;
-    Store();
     const std::string refused = list_->AddByHand(first, second);
     if (!refused.empty()) {
         ShowMessageBox(GetLangText(refused), MB_OK | MB_ICONEXCLAMATION);
@@ -153,8 +146,8 @@ int TVerschmelzlisteForm::Execute(MergePairList& list) {
     list_ = &list;
     Load();
     const int result = ExecModal(*this);
-    VerschmelzPersonen->clear();
     list_ = nullptr;
+    Load();
     return result;
 }
 
@@ -166,7 +159,7 @@ TVerschmelzerForm::TVerschmelzerForm(QWidget* parent) : QDialog(parent) {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto page = [this](const char* name, const QString& caption, QLabel*& label, const char* labelName,
-                       QListWidget*& list, const char* listName) {
+                       QListView*& list, const char* listName) {
         auto* tab = new QWidget(PageControl1);
         tab->setObjectName(QString::fromLatin1(name));
         label = Label(labelName, tab);
@@ -212,11 +205,12 @@ void TVerschmelzerForm::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-int TVerschmelzerForm::ScrollExtent(QListWidget* list) {
+int TVerschmelzerForm::ScrollExtent(const QListView* list) {
     int extent = list->width();
     const QFontMetrics metrics(list->font());
-    for (int i = 0; i < list->count(); ++i) {
-        const double w = metrics.horizontalAdvance(list->item(i)->text());
+    const TextRowsModel& rows = RowsOf(*list);
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        const double w = metrics.horizontalAdvance(rows.Text(i));
         if (extent <= w * 1.1 + 100) extent = static_cast<int>(w * 1.1 + 100);
     }
     return list->width() >= extent ? 0 : extent;
@@ -225,19 +219,19 @@ int TVerschmelzerForm::ScrollExtent(QListWidget* list) {
 void TVerschmelzerForm::FormShow() {
     FormShowConventions(this);
     PageControl1->setCurrentWidget(VerschmolzenTab);
-    for (QListWidget* list : {ProtokollList, VerschmolzenList, NichtVerschmolzenList}) {
+    for (QListView* list : {ProtokollList, VerschmolzenList, NichtVerschmolzenList}) {
         const int extent = ScrollExtent(list);
         list->setHorizontalScrollBarPolicy(extent > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     }
-    Pruefen->setEnabled(ProtokollList->count() > 0);
+    Pruefen->setEnabled(ProtokollList->model()->rowCount() > 0);
     OK->setFocus();
 }
 
 void TVerschmelzerForm::Fill(const MergeReport& report) {
     report_ = report;
-    FillList(VerschmolzenList, report.merged);
-    FillList(NichtVerschmolzenList, report.notMerged);
-    FillList(ProtokollList, report.toCheck);
+    FillList(VerschmolzenList, report_.merged);
+    FillList(NichtVerschmolzenList, report_.notMerged);
+    FillList(ProtokollList, report_.toCheck);
     VerschmolzenPersonLabel->setText(ToQString(report.MergedLabel()));
     NichtVerschmolzenPersonLabel->setText(ToQString(report.NotMergedLabel()));
     PruefPersonLabel->setText(ToQString(report.ToCheckLabel()));
