@@ -149,6 +149,40 @@ TEST_F(MergeFormsTest, TheReportShowsItsListsAndSavesThem) {
     EXPECT_NE(text.find("Bonn ; K"), std::string::npos) << text;
 }
 
+TEST_F(MergeFormsTest, TheReportsScrollExtentIsTheWidestRowMeasuredWhole) {
+    // Rows whose widest is not the one with the most characters, nor the one
+    // whose characters measured apart are widest: kerning, joining, marks,
+    // wide scripts and characters beyond the basic plane.
+    const struct {
+        const char* name;
+        std::vector<std::u16string> rows;
+    } cases[] = {
+        {"few wide against many narrow", {u"iiiiiiiiiiiiiiiiiiii, Ilja", u"WWWWMMMM, Wim", u"lll"}},
+        {"kerning pairs", {u"AVAVAVAVAVAVAVAVAV", u"AAAAAAAAAAAAAAAAAA", u"To, Ty, Yo, Wa, Va"}},
+        {"joined script", {u"\u0645\u062D\u0645\u062F \u0628\u0646 \u0639\u0628\u062F\u0627\u0644\u0644\u0647", u"Muhammad ibn Abdallah"}},
+        {"combining marks", {u"e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301", u"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9x"}},
+        {"wide script", {u"\u5F20\u4F1F\u5F20\u4F1F\u5F20\u4F1F", u"Zhang Wei Zhang"}},
+        {"beyond the basic plane", {u"\U0001F600\U0001F600\U0001F600\U0001F600", u"\U00020000\U00020001 Ab", u"abcd"}},
+        {"equal rows", {u"Meier, Anna", u"Meier, Anna", u"Meier, Anna"}},
+        {"one empty row", {u""}},
+        {"no rows", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MergeReport report;
+        report.merged = c.rows;
+        VerschmelzerForm->Fill(report);
+        QListView* list = VerschmelzerForm->VerschmolzenList;
+        list->resize(10, 100);
+        // Every row measured whole; a list without rows has nothing to scroll.
+        int extent = 0;
+        const QFontMetrics metrics(list->font());
+        for (const std::u16string& row : c.rows)
+            extent = std::max(extent, static_cast<int>(metrics.horizontalAdvance(QString::fromStdU16String(row)) * 1.1 + 100));
+        EXPECT_EQ(TVerschmelzerForm::ScrollExtent(list), extent);
+    }
+}
+
 TEST_F(MergeFormsTest, TheGroupDialogsKeepTheirSettingsAndCountTheTicks) {
     TPerson* a = AddPerson("Meier", "Anna");
     TPerson* b = AddPerson("Meier", "Karl");

@@ -11,6 +11,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 #include "app/FileAssociations.h"
 #include "app/Language.h"
 #include "app/Settings.h"
@@ -33,6 +37,47 @@ TVerschmelzlisteForm* VerschmelzlisteForm = nullptr;
 TVerschmelzerForm* VerschmelzerForm = nullptr;
 
 namespace {
+
+// The widest advance among the rows. Shaping a whole row is slow on lists of
+// a hundred thousand; the sum of its characters' advances, each measured once,
+// stays close to the row's own, so only the rows whose sum could reach the
+// widest measured row are measured whole. -1 without rows.
+int WidestRowAdvance(const QFont& font, const TextRowsModel& rows) {
+    const QFontMetrics metrics(font);
+    const QFontMetricsF fine(font);
+    // Kerning and joining may widen a row a little beyond its characters' sum.
+    constexpr double kSlack = 1.2;
+    constexpr double kPad = 8;
+    std::vector<double> bmp(0x10000, -1);
+    std::unordered_map<char32_t, double> astral;
+    auto advance = [&](char32_t c) {
+        double& w = c < 0x10000 ? bmp[c] : astral.try_emplace(c, -1).first->second;
+        if (w < 0) w = fine.horizontalAdvance(QString::fromUcs4(&c, 1));
+        return w;
+    };
+    const int count = rows.rowCount();
+    std::vector<double> sums(static_cast<std::size_t>(count));
+    int longest = -1;
+    for (int i = 0; i < count; ++i) {
+        const QString text = rows.Text(i);
+        double sum = 0;
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            const QChar c = text[k];
+            if (c.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate())
+                sum += advance(QChar::surrogateToUcs4(c, text[++k]));
+            else
+                sum += advance(c.unicode());
+        }
+        sums[static_cast<std::size_t>(i)] = sum;
+        if (longest < 0 || sum > sums[static_cast<std::size_t>(longest)]) longest = i;
+    }
+    if (longest < 0) return -1;
+    int widest = metrics.horizontalAdvance(rows.Text(longest));
+    for (int i = 0; i < count; ++i)
+        if (i != longest && sums[static_cast<std::size_t>(i)] * kSlack + kPad > widest)
+            widest = std::max(widest, metrics.horizontalAdvance(rows.Text(i)));
+    return widest;
+}
 
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
     return NamedWidget(new QPushButton(caption, parent), name);
@@ -206,13 +251,9 @@ void TVerschmelzerForm::showEvent(QShowEvent* event) {
 }
 
 int TVerschmelzerForm::ScrollExtent(const QListView* list) {
+    const int widest = WidestRowAdvance(list->font(), RowsOf(*list));
     int extent = list->width();
-    const QFontMetrics metrics(list->font());
-    const TextRowsModel& rows = RowsOf(*list);
-    for (int i = 0; i < rows.rowCount(); ++i) {
-        const double w = metrics.horizontalAdvance(rows.Text(i));
-        if (extent <= w * 1.1 + 100) extent = static_cast<int>(w * 1.1 + 100);
-    }
+    if (widest >= 0 && extent <= widest * 1.1 + 100) extent = static_cast<int>(widest * 1.1 + 100);
     return list->width() >= extent ? 0 : extent;
 }
 
