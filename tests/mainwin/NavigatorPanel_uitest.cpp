@@ -10,7 +10,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -400,7 +400,7 @@ TEST_F(NavigatorPanelTest, ToolsShowPersonsWithTheNavigatorsHistory) {
     kgfamily::AddMediaEntry(w, "w.jpg", nullptr, "/nowhere/", nullptr);
     ui_.Answer([](QDialog& d) {
         auto& f = static_cast<TPicViewForm&>(d);
-        f.PersList->setCurrentRow(1);
+        f.PersList->setCurrentIndex(f.PersList->model()->index(1, 0));
         f.GoButton->click();
     });
     ShowAllPictures();

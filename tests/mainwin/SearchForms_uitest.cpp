@@ -7,7 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,12 +171,13 @@ TEST_F(SearchFormsTest, TheHitListIsSortedReplacesStaysOpenAndGoesToTheChosenPer
     ui_.Answer([&](QDialog& d) {
         auto& f = static_cast<TSuchlisteForm&>(d);
         shown = f.AllesErsetzen->isVisible() && f.AllesErsetzen->isEnabled();
-        for (int i = 0; i < f.LBPersonen->count(); ++i) items << f.LBPersonen->item(i)->text();
+        const QAbstractItemModel& rows = *f.LBPersonen->model();
+        for (int i = 0; i < rows.rowCount(); ++i) items << rows.index(i, 0).data().toString();
         EXPECT_EQ(f.windowTitle(), QString::fromStdU16String(FormatLangTextI("HitListXPersons", 2)));
         f.AllesErsetzen->click();
         stayedOpen = f.isVisible();
         disabledAfter = !f.AllesErsetzen->isEnabled();
-        f.LBPersonen->setCurrentRow(0); // Albers, in the list after Meier
+        f.LBPersonen->setCurrentIndex(rows.index(0, 0)); // Albers, in the list after Meier
         f.OK->click();
     });
     Form().ExecuteSearchDialog(false, view);
@@ -200,7 +201,7 @@ TEST_F(SearchFormsTest, GoToWithoutAChoiceAsksAndTheSearchPageHidesTheReplaceBut
         auto& f = static_cast<TSuchlisteForm&>(d);
         replaceHidden = f.AllesErsetzen->isHidden();
         f.LBPersonen->clearSelection();
-        f.LBPersonen->setCurrentItem(nullptr);
+        f.LBPersonen->setCurrentIndex(QModelIndex());
         f.OK->click();
         EXPECT_TRUE(f.isVisible());
         f.Abbruch->click();

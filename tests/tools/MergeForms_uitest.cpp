@@ -8,7 +8,8 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QListWidget>
+#include <QKeyEvent>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -59,11 +60,18 @@ protected:
         GVAuswahlForm = nullptr;
         GemVorfahrForm = nullptr;
     }
-    static QStringList Rows(QListWidget* list) {
+    static QStringList Rows(const QListView* list) {
         QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out << (list->item(i)->checkState() == Qt::Checked ? "[x] " : "[ ] ") + list->item(i)->text();
+        const QAbstractItemModel& rows = *list->model();
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            const QModelIndex row = rows.index(i, 0);
+            out << (row.data(Qt::CheckStateRole).toInt() == Qt::Checked ? "[x] " : "[ ] ") + row.data().toString();
+        }
         return out;
+    }
+    // Ticks or unticks a row as a click on its box does.
+    static void Tick(QListView* list, int row, bool ticked) {
+        list->model()->setData(list->model()->index(row, 0), ticked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     }
     FormToolDialogs dialogs_;
     ScopedToolDialogs dialogsInstalled_{dialogs_};
@@ -130,7 +138,7 @@ TEST_F(MergeFormsTest, TheReportShowsItsListsAndSavesThem) {
         EXPECT_EQ(f.PageControl1->currentWidget(), f.VerschmolzenTab);
         EXPECT_EQ(Rows(f.VerschmolzenList), QStringList{"[ ] Meier, Anna [1]"});
         EXPECT_EQ(f.NichtVerschmolzenPersonLabel->text(), "1 " + QString::fromStdU16String(GetLangText("Personxxx")));
-        EXPECT_EQ(f.ProtokollList->count(), 2);
+        EXPECT_EQ(f.ProtokollList->model()->rowCount(), 2);
         EXPECT_TRUE(f.Pruefen->isEnabled());
         ui_.AnswerFileDialog({true, path, 1});
         f.Speichern->click();
@@ -140,6 +148,40 @@ TEST_F(MergeFormsTest, TheReportShowsItsListsAndSavesThem) {
     const std::string text = kgtest::ReadFileBytes(path);
     EXPECT_NE(text.find("  Meier, Anna [1]\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Bonn ; K"), std::string::npos) << text;
+}
+
+TEST_F(MergeFormsTest, TheReportsScrollExtentIsTheWidestRowMeasuredWhole) {
+    // Rows whose widest is not the one with the most characters, nor the one
+    // whose characters measured apart are widest: kerning, joining, marks,
+    // wide scripts and characters beyond the basic plane.
+    const struct {
+        const char* name;
+        std::vector<std::u16string> rows;
+    } cases[] = {
+        {"few wide against many narrow", {u"iiiiiiiiiiiiiiiiiiii, Ilja", u"WWWWMMMM, Wim", u"lll"}},
+        {"kerning pairs", {u"AVAVAVAVAVAVAVAVAV", u"AAAAAAAAAAAAAAAAAA", u"To, Ty, Yo, Wa, Va"}},
+        {"joined script", {u"\u0645\u062D\u0645\u062F \u0628\u0646 \u0639\u0628\u062F\u0627\u0644\u0644\u0647", u"Muhammad ibn Abdallah"}},
+        {"combining marks", {u"e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301", u"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9x"}},
+        {"wide script", {u"\u5F20\u4F1F\u5F20\u4F1F\u5F20\u4F1F", u"Zhang Wei Zhang"}},
+        {"beyond the basic plane", {u"\U0001F600\U0001F600\U0001F600\U0001F600", u"\U00020000\U00020001 Ab", u"abcd"}},
+        {"equal rows", {u"Meier, Anna", u"Meier, Anna", u"Meier, Anna"}},
+        {"one empty row", {u""}},
+        {"no rows", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MergeReport report;
+        report.merged = c.rows;
+        VerschmelzerForm->Fill(report);
+        QListView* list = VerschmelzerForm->VerschmolzenList;
+        list->resize(10, 100);
+        // Every row measured whole; a list without rows has nothing to scroll.
+        int extent = 0;
+        const QFontMetrics metrics(list->font());
+        for (const std::u16string& row : c.rows)
+            extent = std::max(extent, static_cast<int>(metrics.horizontalAdvance(QString::fromStdU16String(row)) * 1.1 + 100));
+        EXPECT_EQ(TVerschmelzerForm::ScrollExtent(list), extent);
+    }
 }
 
 TEST_F(MergeFormsTest, TheGroupDialogsKeepTheirSettingsAndCountTheTicks) {
@@ -169,11 +211,17 @@ TEST_F(MergeFormsTest, TheGroupDialogsKeepTheirSettingsAndCountTheTicks) {
     ui_.Answer([&](QDialog& d) {
         auto& f = static_cast<TGruppenLoeschFrage&>(d);
         EXPECT_EQ(f._CheckedPersons->text(), "0");
-        f.LBPersonen->item(1)->setCheckState(Qt::Checked);
+        Tick(f.LBPersonen, 1, true);
+        EXPECT_EQ(f._CheckedPersons->text(), "1");
+        Tick(f.LBPersonen, 1, true); // a tick set again counts once
         EXPECT_EQ(f._CheckedPersons->text(), "1");
         f.MarkAlle->click();
         EXPECT_EQ(f._CheckedPersons->text(), "3");
-        f.LBPersonen->item(2)->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(Rows(f.LBPersonen), (QStringList{"[x] Meier, Anna", "[x] Meier, Karl", "[x] Schulz, Eva"}));
+        // The space bar on the current row flips its box as a click does.
+        f.LBPersonen->setCurrentIndex(f.LBPersonen->model()->index(2, 0));
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(f.LBPersonen, &space);
         EXPECT_EQ(f._CheckedPersons->text(), "2");
         f.ButtonJa->click();
     });

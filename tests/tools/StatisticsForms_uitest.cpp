@@ -10,7 +10,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -431,11 +431,12 @@ TEST_F(StatisticsFormsTest, PictureListRowsNoPicturesAndGoTo) {
     kgfamily::AddMediaEntry(a, "y.jpg", nullptr, "/nowhere/", nullptr);
     ui_.Answer([&](QDialog& d) {
         auto& f = static_cast<TPicViewForm&>(d);
-        ASSERT_EQ(f.PersList->count(), 2);
-        EXPECT_EQ(f.PersList->item(0)->text(), "[1] Meier, Anna");
-        EXPECT_EQ(f.PersList->item(1)->text(), "[1] Kern, Bert");
+        const QAbstractItemModel& rows = *f.PersList->model();
+        ASSERT_EQ(rows.rowCount(), 2);
+        EXPECT_EQ(rows.index(0, 0).data().toString(), "[1] Meier, Anna");
+        EXPECT_EQ(rows.index(1, 0).data().toString(), "[1] Kern, Bert");
         EXPECT_FALSE(f.MenuPanel->isHidden());
-        f.PersList->setCurrentRow(1);
+        f.PersList->setCurrentIndex(rows.index(1, 0));
         f.GoButton->click();
     });
     ShowAllPictures();

@@ -5,7 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -26,6 +26,7 @@
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/PictureImage.h"
+#include "platform/ui/TextRowsModel.h"
 
 TPicViewForm* PicViewForm = nullptr;
 
@@ -48,10 +49,6 @@ QToolButton* StepButton(QWidget* parent, const char* name, QStyle::StandardPixma
     b->setToolTip(QString::fromUtf8(hint));
     b->setAutoRaise(true);
     return b;
-}
-
-TPerson* PersonOfLine(const QListWidgetItem* item) {
-    return item ? static_cast<TPerson*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
 }
 
 } // namespace
@@ -117,15 +114,14 @@ TPicViewForm::TPicViewForm(QWidget* parent) : QDialog(parent) {
     QPalette grey = MenuPanel->palette();
     grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     MenuPanel->setPalette(grey);
-    PersList = new QListWidget(MenuPanel);
-    PersList->setObjectName(QStringLiteral("PersList"));
+    PersList = MakeTextRowsView("PersList", MenuPanel, listRows_);
     GoButton = new QPushButton(QStringLiteral("Gehe zu ..."), MenuPanel);
     GoButton->setObjectName(QStringLiteral("GoButton"));
     auto* menuLayout = new QVBoxLayout(MenuPanel);
     menuLayout->setContentsMargins(20, 20, 20, 20);
     menuLayout->addWidget(PersList, 1);
     menuLayout->addWidget(GoButton);
-    connect(PersList, &QListWidget::itemClicked, this, [this] { PersListClick(); });
+    connect(PersList, &QListView::clicked, this, [this] { PersListClick(); });
     connect(GoButton, &QPushButton::clicked, this, [this] { GoButtonClick(); });
 
     auto* layout = new QHBoxLayout(this);
@@ -150,11 +146,26 @@ void TPicViewForm::SetSideListMode(bool on) {
 
 bool TPicViewForm::SideListMode() const { return !MenuPanel->isHidden(); }
 
-void TPicViewForm::ClearPersonList() { PersList->clear(); }
+void TPicViewForm::ClearPersonList() {
+    lines_.clear();
+    linePersons_.clear();
+    SyncList();
+}
 
 void TPicViewForm::AddListPerson(const QString& line, TPerson* person) {
-    auto* item = new QListWidgetItem(line, PersList);
-    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(person)));
+    lines_.push_back(line);
+    linePersons_.push_back(person);
+}
+
+void TPicViewForm::SyncList() {
+    if (listRows_->rowCount() == static_cast<int>(lines_.size())) return;
+    listRows_->SetRows(static_cast<int>(lines_.size()),
+                       [this](int row) { return lines_[static_cast<std::size_t>(row)]; });
+}
+
+int TPicViewForm::ListLine() const {
+    const QModelIndex current = PersList->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 int TPicViewForm::ShowSheetAttachments(const AttachmentList& rows, int index) {
@@ -183,6 +194,7 @@ void TPicViewForm::FormShow() {
         }
     }
     if (SideListMode()) {
+        SyncList();
         SelectListLine(0);
     } else {
         ViewPerson = CurrentPerson;
@@ -206,18 +218,18 @@ std::string TPicViewForm::PathOf(int index) const {
 }
 
 void TPicViewForm::SelectListLine(int line) {
-    if (line < 0 || line >= PersList->count()) return;
-    PersList->setCurrentRow(line);
-    ViewPerson = PersonOfLine(PersList->item(line));
+    if (line < 0 || line >= listRows_->rowCount()) return;
+    SetCurrentRow(*PersList, line);
+    ViewPerson = linePersons_[static_cast<std::size_t>(line)];
 }
 
 void TPicViewForm::ShowPicture(int index) {
     PictureIndex = index;
     const int count = Count();
     const bool side = SideListMode();
-    const int line = PersList->currentRow();
+    const int line = ListLine();
     const bool notFirstLine = side && line > 0;
-    const bool notLastLine = side && line >= 0 && line < PersList->count() - 1;
+    const bool notLastLine = side && line >= 0 && line < listRows_->rowCount() - 1;
     SBtnZZZurueck->setEnabled(index > 0 || notFirstLine);
     SBtnZurueck->setEnabled(index > 0 || notFirstLine);
     SBtnVor->setEnabled(index < count - 1 || notLastLine);
@@ -303,8 +315,8 @@ void TPicViewForm::SBtnZZZurueckClick() {
 
 void TPicViewForm::SBtnZurueckClick() {
     if (SideListMode() && PictureIndex <= 0) {
-        if (PersList->currentRow() <= 0) return;
-        SelectListLine(PersList->currentRow() - 1);
+        if (ListLine() <= 0) return;
+        SelectListLine(ListLine() - 1);
         ShowPicture(GetMediaCount(ViewPerson) - 1);
         return;
     }
@@ -313,8 +325,8 @@ void TPicViewForm::SBtnZurueckClick() {
 
 void TPicViewForm::SBtnVorClick() {
     if (SideListMode() && PictureIndex >= GetMediaCount(ViewPerson) - 1) {
-        if (PersList->currentRow() >= PersList->count() - 1) return;
-        SelectListLine(PersList->currentRow() + 1);
+        if (ListLine() >= listRows_->rowCount() - 1) return;
+        SelectListLine(ListLine() + 1);
         ShowPicture(0);
         return;
     }
@@ -323,7 +335,7 @@ void TPicViewForm::SBtnVorClick() {
 
 void TPicViewForm::SBtnVVVorClick() {
     if (SideListMode()) {
-        SelectListLine(PersList->count() - 1);
+        SelectListLine(listRows_->rowCount() - 1);
         ShowPicture(GetMediaCount(ViewPerson) - 1);
         return;
     }
@@ -335,12 +347,13 @@ void TPicViewForm::SBtnCancelClick() { done(2); }
 void TPicViewForm::reject() { done(2); }
 
 void TPicViewForm::PersListClick() {
-    SelectListLine(PersList->currentRow());
+    SelectListLine(ListLine());
     ShowPicture(0);
 }
 
 void TPicViewForm::GoButtonClick() {
-    TPerson* person = PersonOfLine(PersList->currentItem());
+    const int line = ListLine();
+    TPerson* person = line >= 0 && line < listRows_->rowCount() ? linePersons_[static_cast<std::size_t>(line)] : nullptr;
     if (!person) return;
     CurrentPerson = person;
     done(1);

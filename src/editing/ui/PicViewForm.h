@@ -11,14 +11,16 @@
 #include <QImage>
 
 #include <string>
+#include <vector>
 
 class AttachmentList;
 class QFrame;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QToolButton;
 class QWidget;
+class TextRowsModel;
 struct TPerson;
 
 class TPicViewForm : public QDialog {
@@ -66,7 +68,7 @@ public:
     QToolButton* SBtnCancel = nullptr;
     QWidget* MenuPanel = nullptr;
     QFrame* Splitter = nullptr;
-    QListWidget* PersList = nullptr;
+    QListView* PersList = nullptr;
     QPushButton* GoButton = nullptr;
 
     // The shown picture's decoded size (empty when none), for tests.
@@ -83,11 +85,18 @@ private:
     int Count() const;
     std::string PathOf(int index) const;
     void SelectListLine(int line);
+    int ListLine() const;
+    // The list view follows rows added since the last show.
+    void SyncList();
     void ScaleShown();
 
     QImage shown_;
     bool shownIsPicture_ = false;
     QSize shownSize_;
+    // The side list's rows: its lines and their persons.
+    std::vector<QString> lines_;
+    std::vector<TPerson*> linePersons_;
+    TextRowsModel* listRows_ = nullptr;
 };
 
 extern TPicViewForm* PicViewForm;

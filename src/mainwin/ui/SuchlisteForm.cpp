@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,7 +12,9 @@
 #include "platform/MessageBox.h"
 #include "platform/UiServices.h"
 #include "platform/ui/DialogFrame.h"
+#include "platform/QtStrings.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/TextRowsModel.h"
 
 TSuchlisteForm* SuchlisteForm = nullptr;
 
@@ -22,12 +24,10 @@ TSuchlisteForm::TSuchlisteForm(QWidget* parent) : QDialog(parent) {
 
     Person = new QGroupBox(QStringLiteral("Personen (Name, Vorname)"), this);
     Person->setObjectName(QStringLiteral("Person"));
-    LBPersonen = new QListWidget(Person);
-    LBPersonen->setObjectName(QStringLiteral("LBPersonen"));
-    LBPersonen->setUniformItemSizes(true);
+    LBPersonen = MakeTextRowsView("LBPersonen", Person, rows_);
     auto* list = new QVBoxLayout(Person);
     list->addWidget(LBPersonen);
-    connect(LBPersonen, &QListWidget::itemDoubleClicked, this, [this] { OKClick(); });
+    connect(LBPersonen, &QListView::doubleClicked, this, [this] { OKClick(); });
 
     OK = new QPushButton(QStringLiteral("&Gehe zu..."), this);
     OK->setObjectName(QStringLiteral("OK"));
@@ -67,12 +67,11 @@ void TSuchlisteForm::showEvent(QShowEvent* event) {
 void TSuchlisteForm::FormShow() {
     FormShowConventions(this);
     ScopedWaitCursor busy;
-    LBPersonen->clear();
+    rows_->Clear();
     items_ = HitListItems();
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        auto* item = new QListWidgetItem(QString::fromStdU16String(IsolateRightToLeftRuns(items_[i].Text)), LBPersonen);
-        item->setData(Qt::UserRole, static_cast<qulonglong>(i));
-    }
+    rows_->SetRows(static_cast<int>(items_.size()), [this](int row) {
+        return ToQString(IsolateRightToLeftRuns(items_[static_cast<std::size_t>(row)].Text));
+    });
     int count = 0;
     for (TPersonRef* node = HitList; node; node = node->Next) ++count;
     setWindowTitle(QString::fromStdU16String(FormatLangCount("HitListXPersons", count)));
@@ -87,13 +86,13 @@ int TSuchlisteForm::ShowHits(bool replaceButtonShown) {
 
 void TSuchlisteForm::OKClick() {
     OK->setFocus();
-    QListWidgetItem* item = LBPersonen->currentItem();
-    if (!item || !item->isSelected()) {
+    const int row = CurrentSelectedRow(*LBPersonen);
+    if (row < 0 || static_cast<std::size_t>(row) >= items_.size()) {
         ShowInfoMessage(GetLangText("NoPersonChoosen"));
         LBPersonen->setFocus();
         return;
     }
-    GoToHit(items_[item->data(Qt::UserRole).toULongLong()].Node);
+    GoToHit(items_[static_cast<std::size_t>(row)].Node);
     done(HitListGoTo);
 }
 

@@ -10,8 +10,9 @@
 #include "mainwin/SearchCommand.h"
 
 class QGroupBox;
-class QListWidget;
+class QListView;
 class QPushButton;
+class TextRowsModel;
 
 class TSuchlisteForm : public QDialog {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
     int ShowHits(bool replaceButtonShown);
 
     QGroupBox* Person = nullptr;
-    QListWidget* LBPersonen = nullptr;
+    QListView* LBPersonen = nullptr;
     QPushButton* OK = nullptr;
     QPushButton* Abbruch = nullptr;
     QPushButton* AllesErsetzen = nullptr;
@@ -40,6 +41,7 @@ protected:
 
 private:
     std::vector<HitListItem> items_;
+    TextRowsModel* rows_ = nullptr;
 };
 
 extern TSuchlisteForm* SuchlisteForm;

@@ -4,7 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -16,6 +16,7 @@
 #include "platform/QtStrings.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/TextRowsModel.h"
 
 TGLoeschenForm* GLoeschenForm = nullptr;
 TGruppenLoeschFrage* GruppenLoeschFrage = nullptr;
@@ -126,7 +127,7 @@ TGruppenLoeschFrage::TGruppenLoeschFrage(QWidget* parent) : QDialog(parent) {
     Zeile1 = NamedWidget(new QLabel(this), "Zeile1");
     _Zeile2 = NamedWidget(new QLabel(this), "_Zeile2");
     Zeile3 = NamedWidget(new QLabel(this), "Zeile3");
-    LBPersonen = NamedWidget(new QListWidget(this), "LBPersonen");
+    LBPersonen = MakeTextRowsView("LBPersonen", this, rows_);
     MarkAlle = NamedWidget(new QPushButton(QStringLiteral("alle markieren"), this), "MarkAlle");
     MarkKeine = NamedWidget(new QPushButton(QStringLiteral("keine markieren"), this), "MarkKeine");
     Label1 = NamedWidget(new QLabel(QString::fromUtf8("Anzahl der zum Löschen markierten Personen:"), this), "Label1");
@@ -154,8 +155,7 @@ TGruppenLoeschFrage::TGruppenLoeschFrage(QWidget* parent) : QDialog(parent) {
     layout->addLayout(count);
     layout->addWidget(Frage);
     layout->addLayout(buttons);
-    connect(LBPersonen, &QListWidget::itemChanged, this,
-            [this](QListWidgetItem* item) { LBPersonenClickCheck(LBPersonen->row(item)); });
+    rows_->onClickCheck = [this](int row, bool) { LBPersonenClickCheck(row); };
     connect(MarkAlle, &QPushButton::clicked, this, [this] { MarkAlleClick(); });
     connect(MarkKeine, &QPushButton::clicked, this, [this] { MarkKeineClick(); });
     connect(ButtonJa, &QPushButton::clicked, this, [this] { ButtonJaClick(); });
@@ -181,21 +181,17 @@ void TGruppenLoeschFrage::Fill(GroupDeleteQuestion& question) {
     Zeile1->setText(ToQString(question.line1));
     _Zeile2->setText(ToQString(question.line2));
     Zeile3->setText(ToQString(question.line3));
-    const QSignalBlocker quiet(LBPersonen);
-    LBPersonen->clear();
-    for (std::size_t i = 0; i < question.rows.size(); ++i) {
-        auto* item = new QListWidgetItem(ToQString(question.rows[i]), LBPersonen);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(question.ticks[i] ? Qt::Checked : Qt::Unchecked);
-    }
+    rows_->SetRows(
+        static_cast<int>(question.rows.size()),
+        [&question](int row) { return ToQString(question.rows[static_cast<std::size_t>(row)]); }, &question.ticks);
     CheckedCount = question.CheckedCount();
     ShowCount();
 }
 
 void TGruppenLoeschFrage::LBPersonenClickCheck(int row) {
     if (!question_ || row < 0 || static_cast<std::size_t>(row) >= question_->ticks.size()) return;
-    const bool checked = LBPersonen->item(row)->checkState() == Qt::Checked;
-    question_->ticks[static_cast<std::size_t>(row)] = checked;
+    // The model has stored the tick already.
+    const bool checked = question_->ticks[static_cast<std::size_t>(row)];
     CheckedCount += checked ? 1 : -1;
     ShowCount();
 }
@@ -217,8 +213,7 @@ void TGruppenLoeschFrage::ButtonJaClick() { done(6); }
 int TGruppenLoeschFrage::Execute(GroupDeleteQuestion& question) {
     Fill(question);
     const int result = ExecModal(*this);
-    const QSignalBlocker quiet(LBPersonen);
-    LBPersonen->clear();
+    rows_->Clear();
     question_ = nullptr;
     return result;
 }

@@ -9,10 +9,11 @@
 
 class QGroupBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class TextRowsModel;
 
 class TGLoeschenForm : public QDialog {
 public:
@@ -62,7 +63,7 @@ public:
     QLabel* Zeile1 = nullptr;
     QLabel* _Zeile2 = nullptr;
     QLabel* Zeile3 = nullptr;
-    QListWidget* LBPersonen = nullptr;
+    QListView* LBPersonen = nullptr;
     QPushButton* MarkAlle = nullptr;
     QPushButton* MarkKeine = nullptr;
     QLabel* Label1 = nullptr;
@@ -77,6 +78,7 @@ protected:
 private:
     void ShowCount();
     GroupDeleteQuestion* question_ = nullptr;
+    TextRowsModel* rows_ = nullptr;
 };
 
 extern TGLoeschenForm* GLoeschenForm;

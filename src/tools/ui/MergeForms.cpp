@@ -5,11 +5,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "app/FileAssociations.h"
 #include "app/Language.h"
@@ -23,6 +27,7 @@
 #include "platform/UiServices.h"
 #include "platform/ui/DialogFrame.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/TextRowsModel.h"
 #include "tools/PlausibilityCheck.h"
 #include "tools/ToolCommands.h"
 #include "tools/ToolsHost.h"
@@ -33,17 +38,61 @@ TVerschmelzerForm* VerschmelzerForm = nullptr;
 
 namespace {
 
+// The widest advance among the rows. Shaping a whole row is slow on lists of
+// a hundred thousand; the sum of its characters' advances, each measured once,
+// stays close to the row's own, so only the rows whose sum could reach the
+// widest measured row are measured whole. -1 without rows.
+int WidestRowAdvance(const QFont& font, const TextRowsModel& rows) {
+    const QFontMetrics metrics(font);
+    const QFontMetricsF fine(font);
+    // Kerning and joining may widen a row a little beyond its characters' sum.
+    constexpr double kSlack = 1.2;
+    constexpr double kPad = 8;
+    std::vector<double> bmp(0x10000, -1);
+    std::unordered_map<char32_t, double> astral;
+    auto advance = [&](char32_t c) {
+        double& w = c < 0x10000 ? bmp[c] : astral.try_emplace(c, -1).first->second;
+        if (w < 0) w = fine.horizontalAdvance(QString::fromUcs4(&c, 1));
+        return w;
+    };
+    const int count = rows.rowCount();
+    std::vector<double> sums(static_cast<std::size_t>(count));
+    int longest = -1;
+    for (int i = 0; i < count; ++i) {
+        const QString text = rows.Text(i);
+        double sum = 0;
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            const QChar c = text[k];
+            if (c.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate())
+                sum += advance(QChar::surrogateToUcs4(c, text[++k]));
+            else
+                sum += advance(c.unicode());
+        }
+        sums[static_cast<std::size_t>(i)] = sum;
+        if (longest < 0 || sum > sums[static_cast<std::size_t>(longest)]) longest = i;
+    }
+    if (longest < 0) return -1;
+    int widest = metrics.horizontalAdvance(rows.Text(longest));
+    for (int i = 0; i < count; ++i)
+        if (i != longest && sums[static_cast<std::size_t>(i)] * kSlack + kPad > widest)
+            widest = std::max(widest, metrics.horizontalAdvance(rows.Text(i)));
+    return widest;
+}
+
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
     return NamedWidget(new QPushButton(caption, parent), name);
 }
 
-QListWidget* List(const char* name, QWidget* parent) { return NamedWidget(new QListWidget(parent), name); }
+QListView* List(const char* name, QWidget* parent) {
+    TextRowsModel* rows = nullptr;
+    return MakeTextRowsView(name, parent, rows);
+}
 
 QLabel* Label(const char* name, QWidget* parent) { return NamedWidget(new QLabel(parent), name); }
 
-void FillList(QListWidget* list, const std::vector<WideString>& lines) {
-    list->clear();
-    for (const WideString& line : lines) list->addItem(ToQString(line));
+void FillList(QListView* list, const std::vector<WideString>& lines) {
+    RowsOf(*list).SetRows(static_cast<int>(lines.size()),
+                          [&lines](int row) { return ToQString(lines[static_cast<std::size_t>(row)]); });
 }
 
 } // namespace
@@ -55,7 +104,7 @@ TVerschmelzlisteForm::TVerschmelzlisteForm(QWidget* parent) : QDialog(parent) {
     resize(470, 420);
     Person = new QGroupBox(QStringLiteral("Doppelte Personen (Name, Vorname)"), this);
     Person->setObjectName(QStringLiteral("Person"));
-    VerschmelzPersonen = List("VerschmelzPersonen", Person);
+    VerschmelzPersonen = MakeTextRowsView("VerschmelzPersonen", Person, rows_);
     MarkAlle = Button("MarkAlle", QStringLiteral("alle markieren"), Person);
     MarkKeine = Button("MarkKeine", QStringLiteral("keine markieren"), Person);
     auto* marks = new QHBoxLayout;
@@ -80,10 +129,7 @@ TVerschmelzlisteForm::TVerschmelzlisteForm(QWidget* parent) : QDialog(parent) {
     connect(MarkAlle, &QPushButton::clicked, this, [this] { MarkAlleClick(); });
     connect(MarkKeine, &QPushButton::clicked, this, [this] { MarkKeineClick(); });
     connect(Hinzufuegen, &QPushButton::clicked, this, [this] { HinzufuegenClick(); });
-    connect(OK, &QPushButton::clicked, this, [this] {
-        Store();
-        done(1);
-    });
+    connect(OK, &QPushButton::clicked, this, [this] { done(1); });
     connect(Abbruch, &QPushButton::clicked, this, [this] { done(2); });
 }
 
@@ -104,30 +150,23 @@ void TVerschmelzlisteForm::ShowPairCount() {
     if (list_) setWindowTitle(ToQString(list_->Caption()));
 }
 
+// The ticks stay in the list: a click on a row's box changes the list at once.
 void TVerschmelzlisteForm::Load() {
-    VerschmelzPersonen->clear();
-    if (!list_) return;
-    for (int i = 0; i < list_->Count(); ++i) {
-        auto* item = new QListWidgetItem(ToQString(list_->rows[static_cast<std::size_t>(i)]), VerschmelzPersonen);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(list_->ticks[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+    if (!list_) {
+        rows_->Clear();
+        return;
     }
-}
-
-void TVerschmelzlisteForm::Store() {
-    if (!list_) return;
-    for (int i = 0; i < VerschmelzPersonen->count() && i < list_->Count(); ++i)
-        list_->ticks[static_cast<std::size_t>(i)] = VerschmelzPersonen->item(i)->checkState() == Qt::Checked;
+    MergePairList& list = *list_;
+    rows_->SetRows(
+        list.Count(), [&list](int row) { return ToQString(list.rows[static_cast<std::size_t>(row)]); }, &list.ticks);
 }
 
 void TVerschmelzlisteForm::MarkAlleClick() {
-    Store();
     if (list_) list_->MarkAll(true);
     Load();
 }
 
 void TVerschmelzlisteForm::MarkKeineClick() {
-    Store();
     if (list_) list_->MarkAll(false);
     Load();
 }
@@ -139,7 +178,6 @@ void TVerschmelzlisteForm::HinzufuegenClick() {
     if (!GVAuswahlForm || GVAuswahlForm->ExecuteWithCaption(GetLangText("SelectSamePersons"), 429) != 1) return;
     first = GVAuswahlForm->FirstPerson;
     second = GVAuswahlForm->SecondPerson;
-    Store();
     const std::string refused = list_->AddByHand(first, second);
     if (!refused.empty()) {
         ShowMessageBox(GetLangText(refused), MB_OK | MB_ICONEXCLAMATION);
@@ -153,8 +191,8 @@ int TVerschmelzlisteForm::Execute(MergePairList& list) {
     list_ = &list;
     Load();
     const int result = ExecModal(*this);
-    VerschmelzPersonen->clear();
     list_ = nullptr;
+    Load();
     return result;
 }
 
@@ -166,7 +204,7 @@ TVerschmelzerForm::TVerschmelzerForm(QWidget* parent) : QDialog(parent) {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto page = [this](const char* name, const QString& caption, QLabel*& label, const char* labelName,
-                       QListWidget*& list, const char* listName) {
+                       QListView*& list, const char* listName) {
         auto* tab = new QWidget(PageControl1);
         tab->setObjectName(QString::fromLatin1(name));
         label = Label(labelName, tab);
@@ -212,32 +250,29 @@ void TVerschmelzerForm::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-int TVerschmelzerForm::ScrollExtent(QListWidget* list) {
+int TVerschmelzerForm::ScrollExtent(const QListView* list) {
+    const int widest = WidestRowAdvance(list->font(), RowsOf(*list));
     int extent = list->width();
-    const QFontMetrics metrics(list->font());
-    for (int i = 0; i < list->count(); ++i) {
-        const double w = metrics.horizontalAdvance(list->item(i)->text());
-        if (extent <= w * 1.1 + 100) extent = static_cast<int>(w * 1.1 + 100);
-    }
+    if (widest >= 0 && extent <= widest * 1.1 + 100) extent = static_cast<int>(widest * 1.1 + 100);
     return list->width() >= extent ? 0 : extent;
 }
 
 void TVerschmelzerForm::FormShow() {
     FormShowConventions(this);
     PageControl1->setCurrentWidget(VerschmolzenTab);
-    for (QListWidget* list : {ProtokollList, VerschmolzenList, NichtVerschmolzenList}) {
+    for (QListView* list : {ProtokollList, VerschmolzenList, NichtVerschmolzenList}) {
         const int extent = ScrollExtent(list);
         list->setHorizontalScrollBarPolicy(extent > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     }
-    Pruefen->setEnabled(ProtokollList->count() > 0);
+    Pruefen->setEnabled(ProtokollList->model()->rowCount() > 0);
     OK->setFocus();
 }
 
 void TVerschmelzerForm::Fill(const MergeReport& report) {
     report_ = report;
-    FillList(VerschmolzenList, report.merged);
-    FillList(NichtVerschmolzenList, report.notMerged);
-    FillList(ProtokollList, report.toCheck);
+    FillList(VerschmolzenList, report_.merged);
+    FillList(NichtVerschmolzenList, report_.notMerged);
+    FillList(ProtokollList, report_.toCheck);
     VerschmolzenPersonLabel->setText(ToQString(report.MergedLabel()));
     NichtVerschmolzenPersonLabel->setText(ToQString(report.NotMergedLabel()));
     PruefPersonLabel->setText(ToQString(report.ToCheckLabel()));

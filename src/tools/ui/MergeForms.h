@@ -11,10 +11,11 @@
 class QFileDialog;
 class QGroupBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TextRowsModel;
 
 class TVerschmelzlisteForm : public QDialog {
 public:
@@ -30,7 +31,7 @@ public:
     int Execute(MergePairList& list);
 
     QGroupBox* Person = nullptr;
-    QListWidget* VerschmelzPersonen = nullptr;
+    QListView* VerschmelzPersonen = nullptr;
     QPushButton* MarkAlle = nullptr;
     QPushButton* MarkKeine = nullptr;
     QPushButton* Hinzufuegen = nullptr;
@@ -42,8 +43,8 @@ protected:
 
 private:
     void Load();
-    void Store();
     MergePairList* list_ = nullptr;
+    TextRowsModel* rows_ = nullptr;
 };
 
 class TVerschmelzerForm : public QDialog {
@@ -57,7 +58,7 @@ public:
     void SpeichernClick();
     void PruefenClick();
     // The horizontal extent of a list: 0 when its longest line fits.
-    static int ScrollExtent(QListWidget* list);
+    static int ScrollExtent(const QListView* list);
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* VerschmolzenTab = nullptr;
@@ -66,9 +67,9 @@ public:
     QLabel* VerschmolzenPersonLabel = nullptr;
     QLabel* NichtVerschmolzenPersonLabel = nullptr;
     QLabel* PruefPersonLabel = nullptr;
-    QListWidget* VerschmolzenList = nullptr;
-    QListWidget* NichtVerschmolzenList = nullptr;
-    QListWidget* ProtokollList = nullptr;
+    QListView* VerschmolzenList = nullptr;
+    QListView* NichtVerschmolzenList = nullptr;
+    QListView* ProtokollList = nullptr;
     QPushButton* OK = nullptr;
     QPushButton* Speichern = nullptr;
     QPushButton* Pruefen = nullptr;
