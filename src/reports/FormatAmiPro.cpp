@@ -1,5 +1,5 @@
-// AmiPro: a fixed head of two paragraph styles, paragraphs "@Wurzelhain 1@" or
-// "@Wurzelhain 2@" plus the converted text in the system code page, tail
+// AmiPro: a fixed head of two paragraph styles, paragraphs "@kinsgrove 1@" or
+// "@kinsgrove 2@" plus the converted text in the system code page, tail
 // "\r\n>\r\n".
 #include <cstdio>
 
@@ -29,7 +29,7 @@ void SpacingItems(std::string& out) {
 }
 
 void Paragraph(std::string& out, WideStringView markup, bool indented, int, const ReportStyle& style) {
-    out += indented ? "@Wurzelhain 2@" : "@Wurzelhain 1@";
+    out += indented ? "@kinsgrove 2@" : "@kinsgrove 1@";
     out += MarkupToAmiPro(NarrowForAmiPro(markup), style.Markup(), IndentedParagraph);
 }
 
@@ -37,7 +37,7 @@ void Paragraph(std::string& out, WideStringView markup, bool indented, int, cons
 // empty paragraph of the second style.
 void LineEnds(std::string& out, int count, bool afterText) {
     for (int i = 0; i < count; ++i) {
-        out += i == 0 && afterText ? "\r\n" : "@Wurzelhain 2@";
+        out += i == 0 && afterText ? "\r\n" : "@kinsgrove 2@";
         out += "\r\n";
     }
 }
@@ -48,16 +48,16 @@ void SectionBreak(std::string& out) { out += "<:p<* >>\r\n\r\n"; }
 
 void WriteAmiProHead(std::string& out, const ReportStyle& style) {
     out += "[ver]\r\n4\r\n[sty]\r\n_default.sty\r\n[revision]\r\n0\r\n[lang]\r\n7\r\n";
-    out += "[tag]\r\nWurzelhain 1\r\n2\r\n";
+    out += "[tag]\r\nkinsgrove 1\r\n2\r\n";
     Font(out, style);
     out += "[algn]\r\n8\r\n2\r\n0\r\n0\r\n283\r\n";
     SpacingItems(out);
-    out += "Wurzelhain 1\r\n0\r\n0\r\n";
-    out += "[tag]\r\nWurzelhain 2\r\n3\r\n";
+    out += "kinsgrove 1\r\n0\r\n0\r\n";
+    out += "[tag]\r\nkinsgrove 2\r\n3\r\n";
     Font(out, style);
     out += "[algn]\r\n8\r\n2\r\n283\r\n0\r\n0\r\n";
     SpacingItems(out);
-    out += "Wurzelhain 2\r\n0\r\n0\r\n";
+    out += "kinsgrove 2\r\n0\r\n0\r\n";
     out += "[edoc]\r\n";
 }
 

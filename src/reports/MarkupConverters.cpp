@@ -119,7 +119,7 @@ std::string MarkupToAmiPro(std::string_view input, const MarkupOptions& options,
         case '\r':
         case '\n':
             if (c == '\r' && i + 1 < input.size() && input[i + 1] == '\n') ++i;
-            if (LineBreakRule(out, options, indented)) out += "\r\n\r\n@Wurzelhain 2@";
+            if (LineBreakRule(out, options, indented)) out += "\r\n\r\n@kinsgrove 2@";
             break;
         case '<': out += "<<"; break;
         case '>': out += "<;>"; break;

@@ -25,11 +25,11 @@ struct MarkupRow {
 // takes the nearest letter where it has one).
 const MarkupRow MarkupTable[] = {
     {W(""), "", "", "", ""},
-    {W("a\r\nb"), "a\r\n\r\n@Wurzelhain 2@b", "a\\par\r\n\\pard\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 b", "a<br />b", "a  b"},
-    {W("a\r\r\nb"), "a\r\n\r\n@Wurzelhain 2@\r\n\r\n@Wurzelhain 2@b",
+    {W("a\r\nb"), "a\r\n\r\n@kinsgrove 2@b", "a\\par\r\n\\pard\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 b", "a<br />b", "a  b"},
+    {W("a\r\r\nb"), "a\r\n\r\n@kinsgrove 2@\r\n\r\n@kinsgrove 2@b",
      "a\\par\r\n\\pard\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 \\par\r\n\\pard\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 b",
      "a<br /><br />b", "a   b"},
-    {W("a\n\rb"), "a\r\n\r\n@Wurzelhain 2@\r\n\r\n@Wurzelhain 2@b",
+    {W("a\n\rb"), "a\r\n\r\n@kinsgrove 2@\r\n\r\n@kinsgrove 2@b",
      "a\\par\r\n\\pard\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 \\par\r\n\\pard\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 b",
      "a<br /><br />b", "a  b"},
     {W("\x01Max\x02"), "<+!>Max<-!>", "{\\b Max}", "<b>Max</b>", "{\\bf Max}"},

@@ -96,7 +96,7 @@ TEST_F(ReportWriterTest, BoldOnlyThroughConverters) {
         w.EndParagraph(1);
     };
     EXPECT_EQ(Write(2, bold), "  Max\r\n");
-    EXPECT_EQ(Write(1, bold), "@Wurzelhain 2@<+!>Max<-!>\r\n\r\n");
+    EXPECT_EQ(Write(1, bold), "@kinsgrove 2@<+!>Max<-!>\r\n\r\n");
     EXPECT_EQ(Write(6, bold), "\\pard\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 {\\b Max}\\par\r\n");
     EXPECT_EQ(Write(3, bold), "<tr><td></td><td><b>Max</b></td></tr>\r\n");
 }
@@ -109,7 +109,7 @@ TEST_F(ReportWriterTest, ParagraphsAndLineEndsByteForByte) {
             w.EndParagraph(count);
         };
     };
-    EXPECT_EQ(Write(1, line(u"Text", 2)), "@Wurzelhain 1@Text\r\n\r\n@Wurzelhain 2@\r\n");
+    EXPECT_EQ(Write(1, line(u"Text", 2)), "@kinsgrove 1@Text\r\n\r\n@kinsgrove 2@\r\n");
     EXPECT_EQ(Write(4, line(u"Text", 2)), "{\\ABa Text\\\\");
     EXPECT_EQ(Write(3, line(u"1. Max M\u00fcller  ", 1)),
               "<tr><td valign=\"top\">1.</td><td>Max M&#xFC;ller</td></tr>\r\n");
@@ -211,11 +211,11 @@ TEST_F(ReportWriterTest, HeadsAndTails) {
                                 "[spec]\r\n0\r\n0\r\n\r\n0\r\n2\r\n1\r\n0\r\n0\r\n0\r\n0\r\n"
                                 "[nfmt]\r\n280\r\n1\r\n2\r\n,\r\n.\r\nDM\r\n";
     EXPECT_EQ(amiPro, "[ver]\r\n4\r\n[sty]\r\n_default.sty\r\n[revision]\r\n0\r\n[lang]\r\n7\r\n"
-                      "[tag]\r\nWurzelhain 1\r\n2\r\n[fnt]\r\nArial\r\n200\r\n0\r\n49152\r\n"
+                      "[tag]\r\nkinsgrove 1\r\n2\r\n[fnt]\r\nArial\r\n200\r\n0\r\n49152\r\n"
                       "[algn]\r\n8\r\n2\r\n0\r\n0\r\n283\r\n" +
-                          spacing + "Wurzelhain 1\r\n0\r\n0\r\n[tag]\r\nWurzelhain 2\r\n3\r\n"
+                          spacing + "kinsgrove 1\r\n0\r\n0\r\n[tag]\r\nkinsgrove 2\r\n3\r\n"
                                     "[fnt]\r\nArial\r\n200\r\n0\r\n49152\r\n[algn]\r\n8\r\n2\r\n283\r\n0\r\n0\r\n" +
-                          spacing + "Wurzelhain 2\r\n0\r\n0\r\n[edoc]\r\n\r\n>\r\n");
+                          spacing + "kinsgrove 2\r\n0\r\n0\r\n[edoc]\r\n\r\n>\r\n");
     EXPECT_EQ(Write(6, [](ReportWriter&) {}, true),
               "{\\rtf1\\ansi\\pard\\plain\\ftnbj\r\n{\\colortbl;\\red0\\green0\\blue0;}\r\n{\\fonttbl{\\f0\\fnil Arial;}}\r\n"
               "{\\stylesheet{\\s2\\f0\\fs20\\cf1\\qj\\li283\\sb0\\sa0 kinsgrove 2;}\r\n"
@@ -308,7 +308,7 @@ TEST_F(ReportWriterTest, HeaderLinesTakeTodayAndSheetModeKeepsTheFirstStyle) {
                   w.AppendWrappedText(u"b");
                   w.EndParagraph(1);
               }),
-              "@Wurzelhain 1@a\r\n\r\n@Wurzelhain 1@b\r\n\r\n");
+              "@kinsgrove 1@a\r\n\r\n@kinsgrove 1@b\r\n\r\n");
 }
 
 class FailingOutput : public ReportOutput {

@@ -53,7 +53,7 @@ if check == "formats":
     table = open(make("csv"), "rb").read().decode("utf-8")
     expect("Hans Müller;05.03.1950;1\r\n" in table, "table: no line for Hans Müller")
     sam = open(make("sam"), "rb").read()
-    expect(b"@Wurzelhain 1@05. Hans M<\\|>ller (1950)\r\n\r\n" in sam, "AmiPro: no entry with the converted umlaut")
+    expect(b"@kinsgrove 1@05. Hans M<\\|>ller (1950)\r\n\r\n" in sam, "AmiPro: no entry with the converted umlaut")
     expect(sam.endswith(b"\r\n>\r\n"), "AmiPro: no tail")
     for ext in ("htm", "tex", "rtf", "doc"):
         expect(max(open(make(ext), "rb").read()) < 128, f".{ext} is not pure ASCII")
