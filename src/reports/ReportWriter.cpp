@@ -131,6 +131,7 @@ void ReportWriter::AppendBoldMarkup(WideStringView markup) {
         AppendMarkup(markup);
         return;
     }
+    if (markup.empty()) return; // an empty element in the file (an empty birth name)
     ReportParagraph += u'\x01';
     AppendMarkup(markup);
     ReportParagraph += u'\x02';

@@ -263,8 +263,8 @@ TEST_F(FamilyBookTest, WebSitePagesWhole) {
                    "<title>Zett, Zora</title>\n" +
                    style + body + "../back.jpg\">\n"
                    "<center>\n"
-                   "<blockquote><blockquote><a href=\"../fam.htm\"><font size=\"2\"><div align=\"right\">"
-                   "[Zur&#xFC;ck]</div></font></a></blockquote></blockquote>\n"
+                   "<blockquote><blockquote><div align=\"right\"><a href=\"../fam.htm\"><font size=\"2\">"
+                   "[Zur&#xFC;ck]</font></a></div></blockquote></blockquote>\n"
                    "</center>\n"
                    "<blockquote><blockquote>\n"
                    "<a name=\"2\"> </a>\n"
@@ -312,8 +312,7 @@ TEST_F(FamilyBookTest, IndexAnchorsAndGroupsOfTheHtmlVariants) {
         EXPECT_EQ(page.find("<a href=\"#Z\">") != std::string::npos, c.zett);
         EXPECT_EQ(page.find("Zoe") != std::string::npos, c.zett);
         // One anchor per letter; later groups of the letter, or of "?", write a break on the sites.
-        EXPECT_NE(page.find("<a name=\"UNKNOWN\">"), std::string::npos);
-        for (const char* anchor : {"<a name=\"A\">", "<a name=\"M\">"}) {
+        for (const char* anchor : {"<a name=\"UNKNOWN\">", "<a name=\"A\">", "<a name=\"M\">"}) {
             const std::size_t at = page.find(anchor);
             EXPECT_NE(at, std::string::npos) << anchor;
             EXPECT_EQ(page.find(anchor, at + 1), std::string::npos) << anchor;

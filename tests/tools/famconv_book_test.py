@@ -8,7 +8,7 @@ with CI set in the environment a missing program fails."""
 import glob, os, re, shutil, struct, subprocess, sys, tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from list_checks import expect, failures, need  # noqa: E402
+from list_checks import check_html, expect, failures, need  # noqa: E402
 
 check, famconv, fixture, corpus, work = sys.argv[1:6]
 shutil.rmtree(work, ignore_errors=True)
@@ -80,8 +80,7 @@ def ascii_only(path):
 
 
 def tidy(path):
-    result = subprocess.run(["tidy", "-q", "-e", path], capture_output=True, text=True)
-    expect(result.returncode < 2, f"tidy {path} exited {result.returncode}: {result.stderr[:2000]}")
+    check_html(path)
 
 
 def links(start):
