@@ -152,6 +152,18 @@ void ReportWriter::AppendGivenNames(WideStringView before, WideStringView given,
     else AppendMarkup(markup);
 }
 
+void ReportWriter::AppendNameText(WideStringView before, std::string_view nameText, std::string_view linkedGiven) {
+    const WideString text = StoredStringToWide(nameText);
+    const WideString given = StoredStringToWide(linkedGiven);
+    std::size_t cut = text.rfind(u' ');
+    if (!given.empty() && text.starts_with(given) && (text.size() == given.size() || text[given.size()] == u' '))
+        cut = given.size();
+    else if (cut == WideString::npos)
+        cut = text.size();
+    const WideStringView view = text;
+    AppendGivenNames(before, view.substr(0, cut), view.substr(cut));
+}
+
 bool ReportWriter::StartLink(std::string_view href) {
     if (href.empty()) return false;
     const WideString start = sink_.LinkStart(href);
