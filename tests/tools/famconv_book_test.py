@@ -115,6 +115,11 @@ if check == "variants":
     expect("{\\uldb Zora Zett}{\\v page00005}" in topic or "{\\v page0000" in topic, "help: no jump to a relative")
     expect(len(glob.glob(os.path.join(work, "help", "page0000?-1.bmp"))) == 3, "help: not three bitmaps beside the project")
     expect("[FILES]\r\nbook.rtf\r\n" in open(help_start, "rb").read().decode("ascii"), "help: no topic file named")
+    # The web site's privacy rule holds for the help project: no topic and no bitmap of the living.
+    site("help-private", 3, PRIVATE)
+    topic = open(os.path.join(work, "help-private", "book.rtf"), "rb").read().decode("ascii")
+    expect("zdemir" not in topic and "Zett" in topic, "help with privacy: the living person's topic")
+    expect(len(glob.glob(os.path.join(work, "help-private", "page0000?-1.bmp"))) == 2, "help with privacy: a bitmap of the living")
     for variant in (4, 6, 7):
         for label, ini in (("plain", PLAIN), ("private", PRIVATE)):
             start = site(f"v{variant}-{label}", variant, ini)
