@@ -52,7 +52,8 @@
 // famconv IN --check REPORT.txt [--findings FINDINGS.tsv] [--settings INI]: the
 // plausibility check of the whole family in list mode; REPORT as the result
 // dialog saves it (English texts), FINDINGS one line per row "REF TAB PAGE TAB
-// KEY TAB MESSAGE" (UTF-8, LF; line breaks in messages written "\n"). REF is
+// KEY TAB MESSAGE" (UTF-8, LF; in messages line breaks written "\n", tabs
+// "\t", a backslash "\\"). REF is
 // the person's "@X@" as imported, else its position from 1 as read.
 // Exit 0 written, 1 IN unreadable or a write failed, 2 usage.
 //

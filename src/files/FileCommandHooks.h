@@ -20,7 +20,7 @@ public:
 
     // Rows the save dialog offers for the family book types.
     virtual std::vector<FileDialogRow> FamilyBookRows() { return {}; }
-    // The HTML options dialog before a family book of type 4, 6 or 7; true on
+    // The options dialog before a family book of type 3, 4, 6 or 7; true on
     // OK. Default: no dialog, the save goes on.
     virtual bool FamilyBookOptions(int /*type*/) { return true; }
     // Writes the family book of the type to TargetFileName; non-zero on success.

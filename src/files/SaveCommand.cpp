@@ -129,7 +129,7 @@ int SaveByFileType(int askName) {
         }
     }
 
-    if (CurrentFileType == 4 || CurrentFileType == 6 || CurrentFileType == 7) {
+    if (CurrentFileType == 3 || CurrentFileType == 4 || CurrentFileType == 6 || CurrentFileType == 7) {
         if (!FileHooks().FamilyBookOptions(CurrentFileType)) return 0;
     }
 

@@ -5,8 +5,9 @@
 // jump for the help project, an anchor or a person page for HTML) and whether
 // privacy thins the entry out; the writers of FamilyBook.h convert and frame it.
 //
-// Privacy is decided here, once, through MayShowPersonData: it applies to the
-// HTML variants (4, 6 and 7) when the switch is on, never to the help project.
+// Privacy is decided here, once, through MayShowPersonData: it applies to
+// every variant when the switch is on, as a living person is as public in a
+// help file or a single page as on a web site.
 
 #include <cstdint>
 #include <vector>
@@ -23,7 +24,7 @@ struct FamilyBookEntryOptions {
     WideString symbols[6];
     WideString sourcesLabel;  // text of "Sources"
 
-    bool PrivacyApplies() const { return privacy && variant != 3; }
+    bool PrivacyApplies() const { return privacy; }
     // What privacy lets each person show (MayShowPersonDataMask), asked once
     // per person of a run: a person's dates are read for every entry that
     // names them.

@@ -8,6 +8,7 @@
 #include "app/Progress.h"
 #include "model/Media.h"
 #include "model/Person.h"
+#include "model/PersonDates.h"
 #include "platform/PathParts.h"
 #include "platform/PictureReaders.h"
 #include "platform/PictureScale.h"
@@ -184,7 +185,8 @@ struct HelpWriter {
         topic.Line("\\pard", s2, title, "\\par");
         topic.Line("\\pard", s1, "\\par\\plain\\ql");
         bool pictures = false;
-        for (int i = 0; i < CountPictures(person); ++i) pictures = Picture(person, i, "page" + number) || pictures;
+        if (FamilyBookVisible(person, PDK_Pictures, options.entry))
+            for (int i = 0; i < CountPictures(person); ++i) pictures = Picture(person, i, "page" + number) || pictures;
         if (pictures) topic.Line("\\par");
         topic.Text("\\pard", s1, "\\par\\plain\\ql", s1);
         AppendRtf(FamilyBookLifeLine(person, options.entry));
@@ -246,6 +248,8 @@ FamilyBookResult WriteHelpProject(const std::string& target, const FamilyBookOpt
     FamilyBookResult result;
     for (TPerson* p = first; p; p = p->Next) {
         ShowProgress(static_cast<int>(p->WorkNumber), 1, 1);
+        // A person privacy hides gets no topic: links to them read "...".
+        if (!FamilyBookVisible(p, PDK_Person, options.entry)) continue;
         writer.Person(p);
         ++result.entries;
     }

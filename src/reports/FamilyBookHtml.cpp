@@ -214,8 +214,9 @@ private:
                                      : "<font size=\"7\"><b>" + t + "</b></font><br /><br />\r\n";
         } else {
             if (variant_ != 7) out += "<blockquote><blockquote>";
-            out += "<a href=\"../" + HtmlHrefText(startName_) + "\"><font size=\"2\"><div align=\"right\">[" +
-                   Html(options_.backToStartpage, options_) + "]</div></font></a>";
+            // The block outside, the inline elements inside it: a link may not hold a division.
+            out += "<div align=\"right\"><a href=\"../" + HtmlHrefText(startName_) + "\"><font size=\"2\">[" +
+                   Html(options_.backToStartpage, options_) + "]</font></a></div>";
             if (variant_ != 7) out += "</blockquote></blockquote>\r\n";
         }
     }
@@ -270,13 +271,16 @@ private:
         if (Site() && !groupKey_.empty()) start_.Line("</blockquote>");
         groupKey_ = std::move(key);
         const char letter = IndexLetter(groupKey_);
-        if (letter == indexLetter_) {
+        // An anchor name is written once: a second "?" group after a letter
+        // (a surname with an umlaut sorts after Z) would define it twice.
+        if (letter == indexLetter_ || anchorsWritten_.find(letter) != std::string::npos) {
             if (Site()) start_.Text("<br />");
         } else {
             start_.Text(letter == '?' ? std::string("<a name=\"UNKNOWN\"> </a>")
                                       : std::string("<a name=\"") + letter + "\"> </a>");
-            indexLetter_ = letter;
+            anchorsWritten_ += letter;
         }
+        indexLetter_ = letter;
         if (Site()) {
             const std::size_t first = FirstCharLength(groupKey_);
             const WideStringView group = groupKey_;
@@ -485,6 +489,7 @@ private:
     std::string groupStored_;              // a stored surname of the group
     bool groupStarted_ = false;
     char indexLetter_ = ' ';
+    std::string anchorsWritten_;
     std::set<std::string> written_;        // picture copies
     std::vector<bool> pagesWritten_;       // by number
 };

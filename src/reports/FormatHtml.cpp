@@ -42,17 +42,47 @@ std::size_t NumberCellLength(WideStringView text) {
     return end;
 }
 
+// The bold and underline runs still open at the end of text, innermost last.
+WideString OpenRuns(WideStringView text) {
+    WideString open;
+    for (const char16_t c : text) {
+        if (c == u'\x01' || c == u'\x05') {
+            open += c;
+        } else if (c == u'\x02' || c == u'\x06') {
+            const std::size_t at = open.rfind(c == u'\x02' ? u'\x01' : u'\x05');
+            if (at != WideString::npos) open.erase(at, 1);
+        }
+    }
+    return open;
+}
+
 void Paragraph(std::string& out, WideStringView markup, bool indented, int align, const ReportStyle& style) {
     const MarkupOptions options = style.Markup();
+    WideString rest;
     if (indented) {
         out += "<tr><td></td><td>";
     } else {
         const std::size_t cut = NumberCellLength(markup);
         out += align > 0 ? "<tr><td align=\"right\" valign=\"top\">" : "<tr><td valign=\"top\">";
-        AppendMarkupToHtml(out, markup.substr(0, cut), options, IndentedParagraph);
+        // A run that spans the cut ("Birth name:" in bold) is closed at the end
+        // of the first cell and opened again in the second, so that each cell
+        // holds whole elements.
+        const WideString open = OpenRuns(markup.substr(0, cut));
+        WideString first(markup.substr(0, cut));
+        for (auto c = open.rbegin(); c != open.rend(); ++c) first += static_cast<char16_t>(*c + 1);
+        AppendMarkupToHtml(out, first, options, IndentedParagraph);
         out += "</td><td>";
         markup.remove_prefix(cut);
         while (!markup.empty() && markup.front() == u' ') markup.remove_prefix(1);
+        // Reopened runs that close at once would be empty elements.
+        std::size_t kept = 0;
+        while (kept < open.size() && !markup.empty() && markup.front() == open[open.size() - 1 - kept] + 1) {
+            markup.remove_prefix(1);
+            ++kept;
+        }
+        rest.assign(open, 0, open.size() - kept);
+        rest += markup;
+        markup = rest;
     }
     AppendMarkupToHtml(out, markup, options, IndentedParagraph);
     out += "</td></tr>";

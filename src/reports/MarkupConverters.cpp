@@ -209,7 +209,8 @@ void AppendHtmlChar(std::string& out, WideStringView text, std::size_t& i) {
     }
     std::size_t units = 1;
     std::uint32_t cp = CodePointAt(text, i, units);
-    if (units == 1 && (IsHighSurrogate(c) || IsLowSurrogate(c))) cp = 0xFFFD; // a lone half is no character
+    // A lone half, U+FFFE and U+FFFF are no characters: a reference to them is invalid.
+    if ((units == 1 && (IsHighSurrogate(c) || IsLowSurrogate(c))) || cp == 0xFFFE || cp == 0xFFFF) cp = 0xFFFD;
     i += units - 1;
     out += "&#";
     AppendDecimal(out, static_cast<long>(cp));

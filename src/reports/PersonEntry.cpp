@@ -157,8 +157,9 @@ bool WriteMarriages(ReportWriter& out, EntryText& t, const TPerson* p, int flags
         if (Has(GetMarriageDate(p, i))) text += u" " + Wide(GetMarriageDate(p, i));
         const TPerson* partner = GetPartner(p, i);
         const bool partnerData = (flags & EntryPartnerData) != 0 && partner != nullptr;
-        if (!partnerData && Has(GetPartnerNameText(p, i))) text += u" " + Wide(GetPartnerNameText(p, i));
         out.AppendWrappedText(text);
+        if (!partnerData && Has(GetPartnerNameText(p, i)))
+            out.AppendNameText(u" ", GetPartnerNameText(p, i), partner ? partner->GivenNames.view() : std::string_view());
         if (partnerData) WritePartner(out, t, partner, flags);
         if (k + 1 < counted.size()) out.AppendWrappedText(u",");
     }

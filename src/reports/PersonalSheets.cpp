@@ -97,7 +97,7 @@ private:
             if (!life.empty()) text += u" [" + life + u"]";
             out_.AppendWrappedText(text);
         } else {
-            out_.AppendText(nameText != nullptr ? nameText : "");
+            out_.AppendNameText({}, nameText != nullptr ? nameText : "");
         }
     }
     void End(int count) { out_.FlushParagraph(count, 1); }

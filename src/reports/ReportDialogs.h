@@ -17,9 +17,10 @@ public:
         (void)title;
         return true;
     }
-    // The HTML options dialog before a family book of type 4, 6 or 7, with
-    // the title prefilled and the family book's switches shown; false when
-    // cancelled.
+    // The HTML options dialog before a family book of type 3, 4, 6 or 7, with
+    // the title prefilled and the family book's switches shown (the help
+    // project, which has no title or colours, shows its privacy switch
+    // alone); false when cancelled.
     virtual bool AskFamilyBookOptions(int type, WideString& title) {
         (void)type;
         (void)title;

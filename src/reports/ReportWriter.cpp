@@ -131,6 +131,7 @@ void ReportWriter::AppendBoldMarkup(WideStringView markup) {
         AppendMarkup(markup);
         return;
     }
+    if (markup.empty()) return; // an empty element in the file (an empty birth name)
     ReportParagraph += u'\x01';
     AppendMarkup(markup);
     ReportParagraph += u'\x02';
@@ -149,6 +150,18 @@ void ReportWriter::AppendGivenNames(WideStringView before, WideStringView given,
     markup += ReportText(after);
     if (bold) AppendBoldMarkup(markup);
     else AppendMarkup(markup);
+}
+
+void ReportWriter::AppendNameText(WideStringView before, std::string_view nameText, std::string_view linkedGiven) {
+    const WideString text = StoredStringToWide(nameText);
+    const WideString given = StoredStringToWide(linkedGiven);
+    std::size_t cut = text.rfind(u' ');
+    if (!given.empty() && text.starts_with(given) && (text.size() == given.size() || text[given.size()] == u' '))
+        cut = given.size();
+    else if (cut == WideString::npos)
+        cut = text.size();
+    const WideStringView view = text;
+    AppendGivenNames(before, view.substr(0, cut), view.substr(cut));
 }
 
 bool ReportWriter::StartLink(std::string_view href) {

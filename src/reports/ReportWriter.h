@@ -80,6 +80,11 @@ public:
     void AppendGivenNames(WideStringView before, WideStringView given, WideStringView after, bool bold = false);
     // The given names as AppendGivenNames writes them (without marks for formats without underline).
     WideString GivenNamesMarkup(WideStringView given) const;
+    // A relative's stored name text ("given names surname") after before, its
+    // given names shown as AppendGivenNames shows them: those of the linked
+    // relative (linkedGiven, stored) when the text begins with them, else all
+    // words but the last.
+    void AppendNameText(WideStringView before, std::string_view nameText, std::string_view linkedGiven = {});
     // A link to href around what follows up to EndLink; false (nothing written)
     // for an empty href or a format without links.
     bool StartLink(std::string_view href);

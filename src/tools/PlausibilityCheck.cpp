@@ -103,13 +103,18 @@ std::string PlausiFindingsTsv(const std::vector<PlausiRow>& rows,
     std::string out;
     for (const PlausiRow& row : rows) {
         std::string message = WideToUtf8(row.message);
+        // One line of four fields whatever the message holds: tabs and line
+        // breaks are escaped, and so is the escape character itself.
         std::string escaped;
         for (std::size_t i = 0; i < message.size(); ++i) {
             if (message[i] == '\r' && i + 1 < message.size() && message[i + 1] == '\n') continue;
-            if (message[i] == '\n')
-                escaped += "\\n";
-            else
-                escaped += message[i];
+            switch (message[i]) {
+            case '\r':
+            case '\n': escaped += "\\n"; break;
+            case '\t': escaped += "\\t"; break;
+            case '\\': escaped += "\\\\"; break;
+            default: escaped += message[i];
+            }
         }
         out += refOf(row.person) + '\t' + std::to_string(row.page) + '\t' + row.key + '\t' + escaped + '\n';
     }

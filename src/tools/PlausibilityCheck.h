@@ -58,5 +58,6 @@ private:
 // CR LF CR LF, then per row "* " row text CR LF message CR LF CR LF.
 WideString PlausiReportText(const WideString& title, const WideString& headline, const std::vector<PlausiRow>& rows);
 // The findings file of the test driver: "REF TAB PAGE TAB KEY TAB MESSAGE" per
-// row, CR LF and LF in messages written "\n"; refOf names the person.
+// row; in messages CR LF, LF and CR are written "\n", a tab "\t" and a
+// backslash "\\"; refOf names the person.
 std::string PlausiFindingsTsv(const std::vector<PlausiRow>& rows, const std::function<std::string(const TPerson*)>& refOf);

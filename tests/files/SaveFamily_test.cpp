@@ -339,10 +339,15 @@ TEST_F(SaveFamilyTest, TheFamilyBookGoesThroughItsHooksWithoutBackups) {
     hooks.familyBookRows = {{"HtmlBookFilter", 4, ".htm"}, {"HelpBookFilter", 3, ".hpj"}};
     const ScopedFileCommandHooks installed(hooks);
 
-    CurrentFileType = SaveFileType = 4;
-    EXPECT_EQ(SaveFamily(1), 0); // the options dialog cancelled
-    EXPECT_TRUE(ui_.FileDialogsAsked().empty());
+    // The options dialog cancelled, the help project's as the HTML page's.
+    for (const int type : {4, 3}) {
+        SCOPED_TRACE(type);
+        CurrentFileType = SaveFileType = type;
+        EXPECT_EQ(SaveFamily(1), 0);
+        EXPECT_TRUE(ui_.FileDialogsAsked().empty());
+    }
 
+    optionsOk = true;
     CurrentFileType = SaveFileType = 3;
     ui_.AnswerFileDialog({true, Path("book"), 7});
     EXPECT_EQ(SaveFamily(1), 1);

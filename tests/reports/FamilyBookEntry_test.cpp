@@ -121,8 +121,7 @@ TEST_F(FamilyBookEntryTest, LifeMarriageAndSourcesLines) {
          4, false, 0, "\neins\nzwei", "", ""},
         {"living under default privacy: names only", living, 6, true, 0, "", "oo Karl Mann", ""},
         {"the compact site hides as the site does", living, 7, true, 0, "", "oo Karl Mann", ""},
-        {"the help project never hides", living, 3, true, 0, "Lehrerin, * Ulm 01.01.1990\nprivat",
-         "oo Bonn 2015 Karl Mann", "Quellen: KB Ulm"},
+        {"the help project hides as the site does", living, 3, true, 0, "", "oo Karl Mann", ""},
         {"places without dates", living, 4, true, 2, "Lehrerin, * Ulm", "oo Bonn Karl Mann", ""},
         {"a birth with only a date under places without dates",
          [] { return kgfamily::AddPerson("D", "D", "02.02.1995"); }, 4, true, 2, "", "", ""},
@@ -200,7 +199,8 @@ TEST_F(FamilyBookEntryTest, RelativesRowsLabelsLinksAndHiddenOnes) {
               "0L Vater V #2\n1L Mutter M\n2L Bruder K #3\n2  Schwester\n3L Enkel\n");
     DSLebende = 0; // the living father is hidden; names without links never are
     EXPECT_EQ(rows(Options(4, true)), "0L ...\n1L Mutter M\n2L ...\n2  Schwester\n3L Enkel\n");
-    EXPECT_EQ(rows(Options(3, true)),
+    EXPECT_EQ(rows(Options(3, true)), "0L ...\n1L Mutter M\n2L ...\n2  Schwester\n3L Enkel\n");
+    EXPECT_EQ(rows(Options(3, false)),
               "0L Vater V #2\n1L Mutter M\n2L Bruder K #3\n2  Schwester\n3L Enkel\n");
 }
 

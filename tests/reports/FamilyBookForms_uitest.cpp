@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <filesystem>
 #include <string>
@@ -51,20 +53,27 @@ protected:
 
 TEST_F(FamilyBookFormsTest, OptionsShowTheFamilyBookSwitchesAndCancelWritesNothing) {
     const std::string target = (tmp_ / "fam.htm").string();
-    for (const int type : {4, 6}) {
+    const QString caption = HTMLOptionenForm->windowTitle();
+    // The help project offers the privacy switches alone: it has no heading or page colours.
+    for (const int type : {3, 4, 6}) {
         SCOPED_TRACE(type);
-        ui_.Answer([type](QDialog& d) {
+        ui_.Answer([type, caption](QDialog& d) {
             auto& f = static_cast<THTMLOptionenForm&>(d);
             EXPECT_EQ(ToWide(f.HTMLTitel->text()), GetLangText("MyFamily"));
             EXPECT_EQ(f.Bildausgabe->isVisibleTo(&f), type == 6);
             EXPECT_TRUE(f.Datenschutz->isVisibleTo(&f));
             EXPECT_TRUE(f.DatenschutzOptionen->isVisibleTo(&f));
+            EXPECT_EQ(f.TitelGroupBox->isVisibleTo(&f), type != 3);
+            EXPECT_EQ(f.PageControl1->isVisibleTo(&f), type != 3);
+            EXPECT_EQ(ToWide(f.windowTitle()), type == 3 ? GetLangText("HelpProjectOptions") : ToWide(caption));
             f.Abbruch->click();
         });
         EXPECT_EQ(SaveAs(type), 0);
         EXPECT_TRUE(ui_.FileDialogsAsked().empty());
         EXPECT_FALSE(HTMLOptionenForm->Bildausgabe->isVisibleTo(HTMLOptionenForm));
         EXPECT_FALSE(HTMLOptionenForm->Datenschutz->isVisibleTo(HTMLOptionenForm));
+        EXPECT_TRUE(HTMLOptionenForm->TitelGroupBox->isVisibleTo(HTMLOptionenForm));
+        EXPECT_EQ(HTMLOptionenForm->windowTitle(), caption);
     }
     EXPECT_FALSE(std::filesystem::exists(target));
 

@@ -123,7 +123,7 @@ TEST_F(FamilyBookTest, HelpProjectOfTheEmptyFamily) {
 
 TEST_F(FamilyBookTest, HelpProjectTopicsInDisplayNameOrderWithJumps) {
     TwoPersons();
-    const FamilyBookResult result = WriteFamilyBook(Path("book.hpj"), Options(3, true));
+    const FamilyBookResult result = WriteFamilyBook(Path("book.hpj"), Options(3));
     ASSERT_TRUE(result.written);
     EXPECT_EQ(result.entries, 2);
     const std::string s1 = S1;
@@ -263,8 +263,8 @@ TEST_F(FamilyBookTest, WebSitePagesWhole) {
                    "<title>Zett, Zora</title>\n" +
                    style + body + "../back.jpg\">\n"
                    "<center>\n"
-                   "<blockquote><blockquote><a href=\"../fam.htm\"><font size=\"2\"><div align=\"right\">"
-                   "[Zur&#xFC;ck]</div></font></a></blockquote></blockquote>\n"
+                   "<blockquote><blockquote><div align=\"right\"><a href=\"../fam.htm\"><font size=\"2\">"
+                   "[Zur&#xFC;ck]</font></a></div></blockquote></blockquote>\n"
                    "</center>\n"
                    "<blockquote><blockquote>\n"
                    "<a name=\"2\"> </a>\n"
@@ -312,8 +312,7 @@ TEST_F(FamilyBookTest, IndexAnchorsAndGroupsOfTheHtmlVariants) {
         EXPECT_EQ(page.find("<a href=\"#Z\">") != std::string::npos, c.zett);
         EXPECT_EQ(page.find("Zoe") != std::string::npos, c.zett);
         // One anchor per letter; later groups of the letter, or of "?", write a break on the sites.
-        EXPECT_NE(page.find("<a name=\"UNKNOWN\">"), std::string::npos);
-        for (const char* anchor : {"<a name=\"A\">", "<a name=\"M\">"}) {
+        for (const char* anchor : {"<a name=\"UNKNOWN\">", "<a name=\"A\">", "<a name=\"M\">"}) {
             const std::size_t at = page.find(anchor);
             EXPECT_NE(at, std::string::npos) << anchor;
             EXPECT_EQ(page.find(anchor, at + 1), std::string::npos) << anchor;
@@ -344,6 +343,60 @@ TEST_F(FamilyBookTest, IndexAnchorsAndGroupsOfTheHtmlVariants) {
             EXPECT_TRUE(std::regex_search(page, std::regex("<hr />\r\n<a name=\"[0-9]+\"> </a>\r\n<h2>Mohn, Mia")));
         }
         for (const char byte : page) EXPECT_GE(static_cast<signed char>(byte), 0) << "a byte above 0x7F";
+    }
+}
+
+// A living daughter (born 1957) with a biography and a picture, her mother
+// dead long ago: with privacy on, every variant shows of the daughter what the
+// privacy settings allow, and none her birth, her biography or her picture.
+TEST_F(FamilyBookTest, PrivacyHidesTheLivingInEveryVariant) {
+    kgtest::WriteFileBytes(dir / "tochter.png", [] {
+        const kgtest::Bytes png = kgtest::WritePng(kgtest::QuarterPicture(30, 40), false);
+        return std::string(png.begin(), png.end());
+    }());
+    TPerson* mother = kgfamily::AddPerson("Abel", "Berta", "1.1.1790");
+    mother->DeathDate = OwnedText("1850");
+    mother->Notes = OwnedText("Hebamme in Ulm");
+    TPerson* daughter = kgfamily::AddPerson("Abel", "Clara", "3.4.1957");
+    daughter->BirthPlace = OwnedText("Ulm");
+    daughter->Notes = OwnedText("Lebenslauf der Tochter");
+    kgfamily::AddMediaEntry(daughter, "tochter.png", "", (dir.str() + "/").c_str(), "");
+    kgfamily::AddChildEntry(mother, "Clara Abel", daughter);
+    SetMother(daughter, mother);
+    SetMotherName(daughter, "Berta Abel");
+    // Everything one variant wrote, the topic file or the pages, and whether it holds a picture.
+    const auto written = [&](int variant, const std::string& name) {
+        const fs::path out = dir / name;
+        fs::create_directory(out);
+        const fs::path target = out / (variant == 3 ? "book.hpj" : "book.htm");
+        EXPECT_TRUE(WriteFamilyBook(target.string(), Options(variant, true)).written);
+        std::string text;
+        bool picture = false;
+        for (const auto& e : fs::recursive_directory_iterator(out)) {
+            const std::string file = e.path().filename().string();
+            if (file.ends_with(".rtf") || file.ends_with(".htm")) text += Read(e.path());
+            picture = picture || file.ends_with(".bmp") || file.ends_with(".png");
+        }
+        return std::pair(text, picture);
+    };
+    const struct {
+        int living; // DSLebende: whether the living are named at all
+        const char* shown;
+    } rules[] = {{1, "Abel, Clara"}, {0, nullptr}};
+    for (const auto& rule : rules) {
+        DSLebende = rule.living;
+        for (const int variant : {3, 4, 6, 7}) {
+            SCOPED_TRACE("variant " + std::to_string(variant) + " DSLebende " + std::to_string(rule.living));
+            const auto [text, picture] =
+                written(variant, "v" + std::to_string(variant) + "-" + std::to_string(rule.living));
+            EXPECT_NE(text.find("1790"), std::string::npos) << "the mother's data are shown";
+            EXPECT_NE(text.find("Hebamme"), std::string::npos);
+            EXPECT_EQ(text.find("1957"), std::string::npos);
+            EXPECT_EQ(text.find("Lebenslauf"), std::string::npos);
+            EXPECT_FALSE(picture);
+            if (rule.shown != nullptr) EXPECT_NE(text.find(rule.shown), std::string::npos);
+            else EXPECT_EQ(text.find("Clara"), std::string::npos);
+        }
     }
 }
 

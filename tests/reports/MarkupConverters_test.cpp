@@ -161,6 +161,27 @@ TEST_F(MarkupConverterTest, AttributeTextsAndFontSizes) {
     for (const auto& [text, size] : sizes) EXPECT_EQ(ListFontSize(text), size) << text;
 }
 
+// A reference names a character XML allows: what is none (U+FFFE, U+FFFF, a
+// lone surrogate) is written as the replacement character, in text and attributes.
+TEST_F(MarkupConverterTest, HtmlReferencesNameOnlyCharacters) {
+    struct Case {
+        WideString text;
+        const char* html;
+    } cases[] = {
+        {WideString(u"a\uFFFEb"), "a&#65533;b"},
+        {WideString(u"\uFFFF"), "&#65533;"},
+        {WideString(1, u'\xD800') + u"x", "&#65533;x"},
+        {WideString(1, u'\xDC00'), "&#65533;"},
+        {WideString(u"\uFFFD\uFEFF\U0001FFFE"), "&#65533;&#65279;&#131070;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        std::uint8_t indented = 0;
+        EXPECT_EQ(MarkupToHtml(c.text, MarkupOptions{}, indented), c.html);
+        EXPECT_EQ(HtmlAttributeText(c.text), c.html);
+    }
+}
+
 TEST_F(MarkupConverterTest, PersonListPositionCountsFromTheFirst) {
     TPerson first, second;
     EXPECT_EQ(PersonListPosition(&first), 0);

@@ -109,6 +109,37 @@ TEST_F(PersonEntryTest, MarriagesPartnerDataNotesAndSources) {
                                        "  oo I. Bonn 1925 Anna Schmidt, II. 1940 Berta Klein\n");
 }
 
+// A spouse's name text shows its call-name marks as the spouse's own entry
+// shows them: removed in plain text, the call name underlined in HTML.
+TEST_F(PersonEntryTest, SpouseNamesShowCallNameMarksAsTheirOwnEntries) {
+    TPerson* p = kgfamily::AddPerson("Muster", "Carl");
+    TPerson* leopold = kgfamily::AddPerson(nullptr, "Leopold_III");
+    TPerson* anna = kgfamily::AddPerson("Berg", "Anna _Maria_");
+    p->WorkNumber = 1;
+    leopold->WorkNumber = 2;
+    anna->WorkNumber = 3;
+    kgfamily::AddPartnerEntry(p, nullptr, nullptr, "Leopold_III ...", leopold);
+    kgfamily::AddPartnerEntry(p, nullptr, nullptr, "Anna _Maria_ Berg", anna);
+    kgfamily::AddPartnerEntry(p, nullptr, nullptr, "Karl _Otto_ Klein", nullptr);
+    struct Case {
+        int format;
+        const TPerson* person;
+        const char* shows;
+    } cases[] = {
+        {2, p, "oo I. Leopold III ..., II. Anna Maria Berg, III. Karl Otto Klein"},
+        {2, leopold, "..., Leopold III"},
+        {3, p, "oo I. Leopold<u>III</u> ..., II. Anna <u>Maria</u> Berg, III. Karl <u>Otto</u> Klein"},
+        {3, leopold, "..., Leopold<u>III</u>"},
+        {3, anna, "<b>Berg</b>, Anna <u>Maria</u>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        const std::string entry = Entry(const_cast<TPerson*>(c.person), 0, 0, c.format);
+        EXPECT_NE(entry.find(c.shows), std::string::npos) << entry;
+        EXPECT_EQ(entry.find('_'), std::string::npos) << entry;
+    }
+}
+
 TEST_F(PersonEntryTest, ProbandLettersOnlyWithSeveralProbandsOfTheAncestorList) {
     TPerson* p = kgfamily::AddPerson("Muster", "Carl");
     p->WorkNumber = 1;

@@ -78,17 +78,18 @@ TEST_F(PersonalSheetsTest, RelativesByLinkOrByName) {
     carl->MotherName.assign("Erna Klein");
     kgfamily::AddSiblingEntry(carl, nullptr, nullptr);   // an empty first entry: the label waits
     kgfamily::AddSiblingEntry(carl, "Berta Muster", nullptr);
-    kgfamily::AddPartnerEntry(carl, "1925", "Bonn", "Anna Schmidt", nullptr);
+    // Names known only by their text show their call-name marks as a sheet's own names do.
+    kgfamily::AddPartnerEntry(carl, "1925", "Bonn", "_Anna_ Schmidt", nullptr);
     kgfamily::AddPartnerEntry(carl, "1940", nullptr, nullptr, nullptr);
     kgfamily::AddChildEntry(carl, "Otto Muster", nullptr);
-    kgfamily::AddChildEntry(carl, "Paul Muster", nullptr);
+    kgfamily::AddChildEntry(carl, "Paul_II Muster", nullptr);
     carl->Notes.assign("kam aus Bonn\n//privat");
     carl->Sources.assign("KB Bonn");
     options.flags = 3;
     const std::vector<std::string> lines = Sheet(carl);
     const std::vector<std::string> expected = {
         "Father: Max Muster [1870 - 1940]", "Mother: Erna Klein", "BroSis: Berta Muster",
-        "Marriages: 1925 In Bonn With Anna Schmidt", "  1940", "Children: Otto Muster", "  Paul Muster",
+        "Marriages: 1925 In Bonn With Anna Schmidt", "  1940", "Children: Otto Muster", "  Paul II Muster",
         "Infos: kam aus Bonn", "Sources: KB Bonn"};
     ASSERT_GE(lines.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(expected.size()), lines.end()), expected);

@@ -137,6 +137,54 @@ TEST_F(ReportWriterTest, ParagraphsAndLineEndsByteForByte) {
               "<tr><td align=\"right\" valign=\"top\">7.</td><td>X</td></tr>\r\n");
 }
 
+// The first word goes into a cell of its own; a bold or underlined run across
+// that cut is closed in the first cell and opened again in the second.
+TEST_F(ReportWriterTest, HtmlCellsHoldWholeElements) {
+    struct Case {
+        const char* name;
+        std::function<void(ReportWriter&)> append;
+        const char* row;
+    } cases[] = {
+        {"bold two-word label",
+         [](ReportWriter& w) {
+             w.AppendBoldText(u"Birth name:");
+             w.AppendWrappedText(u" Muster");
+         },
+         "<td align=\"right\" valign=\"top\"><b>Birth</b></td><td><b>name:</b> Muster</td>"},
+        {"bold one-word label",
+         [](ReportWriter& w) {
+             w.AppendBoldText(u"Name:");
+             w.AppendWrappedText(u" Muster");
+         },
+         "<td align=\"right\" valign=\"top\"><b>Name:</b></td><td>Muster</td>"},
+        {"bold ends at the cut",
+         [](ReportWriter& w) {
+             w.AppendBoldText(u"Name ");
+             w.AppendWrappedText(u"Muster");
+         },
+         "<td align=\"right\" valign=\"top\"><b>Name</b></td><td>Muster</td>"},
+        {"empty bold value",
+         [](ReportWriter& w) {
+             w.AppendBoldText(u"Birth name:");
+             w.AppendText(" ");
+             w.AppendBoldTextA("");
+         },
+         "<td align=\"right\" valign=\"top\"><b>Birth</b></td><td><b>name:</b></td>"},
+        {"underlined call names inside bold",
+         [](ReportWriter& w) { w.AppendGivenNames({}, u"_Karl Heinz_ Otto", u":", true); },
+         "<td align=\"right\" valign=\"top\"><b><u>Karl</u></b></td><td><b><u>Heinz</u> Otto:</b></td>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string row = Write(3, [&](ReportWriter& w) {
+            IndentedParagraph = 0;
+            c.append(w);
+            w.FlushParagraph(1, 1);
+        });
+        EXPECT_EQ(row, std::string("<tr>") + c.row + "</tr>\r\n");
+    }
+}
+
 // Text handed to the writer is written as the same text with blanks for its
 // controls, in every format and through every append: no code in it marks up.
 TEST_F(ReportWriterTest, ControlsInTextAreNeverMarkup) {

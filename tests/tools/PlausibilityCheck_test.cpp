@@ -133,6 +133,28 @@ TEST_F(PlausibilityCheckTest, ReportKeepsCrLfOnceAndFallsBackToUtf8ForForeignNam
     SetSystemCodePages(ansi, oem);
 }
 
+// A message holding the table's own separators (a place typed with a tab, a
+// note's line breaks) stays one line of four fields.
+TEST_F(PlausibilityCheckTest, FindingsStayOneLineOfFourFields) {
+    struct Case {
+        const char16_t* message;
+        const char* field;
+    } cases[] = {
+        {u"born in Ulm\tOst", "born in Ulm\\tOst"},
+        {u"a\r\nb\nc\rd", "a\\nb\\nc\\nd"},
+        {u"C:\\n\\t", "C:\\\\n\\\\t"},
+        {u"\t\r\n", "\\t\\n"},
+    };
+    TPerson* a = AddPerson("Berg", "Anna");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        PlausiRows rows;
+        rows.Add(a, c.message, 2);
+        EXPECT_EQ(PlausiFindingsTsv(rows.Rows(), [](const TPerson*) { return std::string("@I1@"); }),
+                  std::string("@I1@\t2\t\t") + c.field + "\n");
+    }
+}
+
 TEST_F(PlausibilityCheckTest, AFailedWriteSaysWhyAndKeepsTheOlderFile) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("plausi-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

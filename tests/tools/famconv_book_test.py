@@ -8,7 +8,7 @@ with CI set in the environment a missing program fails."""
 import glob, os, re, shutil, struct, subprocess, sys, tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from list_checks import expect, failures, need  # noqa: E402
+from list_checks import check_html, expect, failures, need  # noqa: E402
 
 check, famconv, fixture, corpus, work = sys.argv[1:6]
 shutil.rmtree(work, ignore_errors=True)
@@ -80,8 +80,7 @@ def ascii_only(path):
 
 
 def tidy(path):
-    result = subprocess.run(["tidy", "-q", "-e", path], capture_output=True, text=True)
-    expect(result.returncode < 2, f"tidy {path} exited {result.returncode}: {result.stderr[:2000]}")
+    check_html(path)
 
 
 def links(start):
@@ -116,6 +115,11 @@ if check == "variants":
     expect("{\\uldb Zora Zett}{\\v page00005}" in topic or "{\\v page0000" in topic, "help: no jump to a relative")
     expect(len(glob.glob(os.path.join(work, "help", "page0000?-1.bmp"))) == 3, "help: not three bitmaps beside the project")
     expect("[FILES]\r\nbook.rtf\r\n" in open(help_start, "rb").read().decode("ascii"), "help: no topic file named")
+    # The web site's privacy rule holds for the help project: no topic and no bitmap of the living.
+    site("help-private", 3, PRIVATE)
+    topic = open(os.path.join(work, "help-private", "book.rtf"), "rb").read().decode("ascii")
+    expect("zdemir" not in topic and "Zett" in topic, "help with privacy: the living person's topic")
+    expect(len(glob.glob(os.path.join(work, "help-private", "page0000?-1.bmp"))) == 2, "help with privacy: a bitmap of the living")
     for variant in (4, 6, 7):
         for label, ini in (("plain", PLAIN), ("private", PRIVATE)):
             start = site(f"v{variant}-{label}", variant, ini)

@@ -9,7 +9,7 @@ with CI set in the environment it fails."""
 import glob, html.parser, os, re, shutil, subprocess, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from list_checks import expect, failures, need  # noqa: E402
+from list_checks import check_html, expect, failures, need  # noqa: E402
 
 famconv, work = sys.argv[1:3]
 need("xmllint", "libxml2-utils")
@@ -107,8 +107,7 @@ def html_checks(path):
     result = subprocess.run(["xmllint", "--html", "--xpath", xpath, path], capture_output=True, text=True)
     expect(result.stdout.strip() == "0", f"{path}: elements from person data ({result.stdout.strip()}): "
            + result.stderr[:300])
-    result = subprocess.run(["tidy", "-q", "-e", path], capture_output=True, text=True)
-    expect(result.returncode < 2, f"tidy on {path}: {result.stderr[:400]}")
+    check_html(path)
 
 
 def rtf_checks(path):

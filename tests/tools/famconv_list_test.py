@@ -7,7 +7,7 @@ with CI set in the environment a missing program fails."""
 import html, os, re, subprocess, sys, unicodedata
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from list_checks import TextOf, expect, failures, need, pdf_pages  # noqa: E402
+from list_checks import TextOf, check_html, expect, failures, need, pdf_pages  # noqa: E402
 
 check, famconv, fixture, corpus, work = sys.argv[1:6]
 os.makedirs(work, exist_ok=True)
@@ -67,8 +67,7 @@ if check == "formats":
 elif check == "tidy":
     need("tidy", "tidy")
     path = make("htm", fixture, "--title", "Geburtstage Müller & Co")
-    result = subprocess.run(["tidy", "-q", "-e", path], capture_output=True, text=True)
-    expect(result.returncode < 2, f"tidy found errors: {result.stderr}")
+    check_html(path)
     parser = TextOf()
     parser.feed(open(path, encoding="latin-1").read())
     shown = "".join(parser.parts)
@@ -140,8 +139,7 @@ elif check == "corpus":
     for source in sources:
         check_text(make("txt", source))
         path = make("htm", source)
-        result = subprocess.run(["tidy", "-q", "-e", path], capture_output=True, text=True)
-        expect(result.returncode < 2, f"tidy on {path}: {result.stderr[:400]}")
+        check_html(path)
         path = make("tex", source)
         result = subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", os.path.basename(path)],
                                 cwd=work, capture_output=True, text=True, errors="replace")

@@ -8,7 +8,7 @@ with CI set in the environment a missing program fails."""
 import datetime, os, re, struct, subprocess, sys, unicodedata, zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from list_checks import TextOf, expect, failures, need, pdf_pages  # noqa: E402
+from list_checks import TextOf, check_html, expect, failures, need, pdf_pages  # noqa: E402
 
 check, famconv, fixture, corpus, work = sys.argv[1:6]
 os.makedirs(work, exist_ok=True)
@@ -52,8 +52,7 @@ def check_text(path):
 
 
 def tidy(path):
-    result = subprocess.run(["tidy", "-q", "-e", path], capture_output=True, text=True)
-    expect(result.returncode < 2, f"tidy on {path}: {result.stderr[:400]}")
+    check_html(path)
 
 
 def pdflatex(path):

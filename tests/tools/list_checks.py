@@ -1,5 +1,6 @@
 """What the checks of famconv's files share: skipping for a missing program,
-collecting failures, the text an HTML file shows, and pdfinfo's page count."""
+collecting failures, the reading of an HTML file by tidy and xmllint, the text
+an HTML file shows, and pdfinfo's page count."""
 import html.parser, os, re, shutil, subprocess, sys
 
 failures = []
@@ -20,6 +21,20 @@ def expect(condition, text):
     if not condition:
         failures.append(text)
         print("FAIL:", text)
+
+
+def check_html(path):
+    """tidy and xmllint read the HTML file without an error and without a
+    complaint about its structure (elements closed out of order or across
+    cells, a name defined twice, an empty element); tidy's accessibility notes
+    (a table's summary, a picture's alternative text) are no fault."""
+    result = subprocess.run(["tidy", "-q", "-e", path], capture_output=True, text=True)
+    expect(result.returncode < 2, f"tidy on {path}: {result.stderr[:400]}")
+    said = [line for line in result.stderr.splitlines() if line.strip() and not re.search(r'lacks "(summary|alt)" attribute', line)]
+    expect(said == [], f"tidy on {path}: " + "\n".join(said[:10]))
+    if shutil.which("xmllint"):
+        result = subprocess.run(["xmllint", "--html", "--noout", path], capture_output=True, text=True)
+        expect(result.stderr.strip() == "", f"xmllint on {path}: {result.stderr[:600]}")
 
 
 class TextOf(html.parser.HTMLParser):

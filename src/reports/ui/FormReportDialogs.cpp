@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/Language.h"
 #include "platform/QtStrings.h"
 #include "reports/ui/CSSSelectForm.h"
 #include "reports/ui/HTMLOptionenForm.h"
@@ -22,7 +23,16 @@ bool FormReportDialogs::AskFamilyBookOptions(int type, WideString& title) {
     form.Bildausgabe->setVisible(type == 6 || type == 7);
     form.Datenschutz->setVisible(true);
     form.DatenschutzOptionen->setVisible(true);
+    // The help project has no heading and no page colours to choose.
+    const bool help = type == 3;
+    const QString caption = form.windowTitle();
+    if (help) form.setWindowTitle(ToQString(GetLangText("HelpProjectOptions")));
+    form.TitelGroupBox->setVisible(!help);
+    form.PageControl1->setVisible(!help);
     const bool ok = AskHtmlTitle(title);
+    form.setWindowTitle(caption);
+    form.TitelGroupBox->setVisible(true);
+    form.PageControl1->setVisible(true);
     form.Bildausgabe->setVisible(false);
     form.Datenschutz->setVisible(false);
     form.DatenschutzOptionen->setVisible(false);

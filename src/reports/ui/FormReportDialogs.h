@@ -9,7 +9,8 @@ class FormReportDialogs : public ReportDialogs {
 public:
     bool AskHtmlTitle(WideString& title) override;
     // Shows the pictures switch for the web sites and the privacy switches
-    // for every HTML variant, and hides them again afterwards.
+    // for every variant, and hides them again afterwards; for the help
+    // project only the privacy switches, under a caption of its own.
     bool AskFamilyBookOptions(int type, WideString& title) override;
     std::string ChooseCssFile(const std::string& targetPath) override;
 };

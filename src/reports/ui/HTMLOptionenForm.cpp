@@ -44,7 +44,7 @@ THTMLOptionenForm::THTMLOptionenForm(QWidget* parent) : QDialog(parent) {
     SetUpDialog(this, "HTMLOptionenForm", QStringLiteral("HTML Optionen"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* titleGroup = NamedWidget(new QGroupBox(QStringLiteral("Überschrift"), this), "TitelGroupBox");
+    auto* titleGroup = TitelGroupBox = NamedWidget(new QGroupBox(QStringLiteral("Überschrift"), this), "TitelGroupBox");
     HTMLTitel = NamedWidget(new QLineEdit(titleGroup), "HTMLTitel");
     (new QVBoxLayout(titleGroup))->addWidget(HTMLTitel);
     layout->addWidget(titleGroup);
@@ -64,7 +64,7 @@ THTMLOptionenForm::THTMLOptionenForm(QWidget* parent) : QDialog(parent) {
     DatenschutzOptionen->setVisible(false);
     layout->addWidget(optionGroup);
 
-    auto* pages = NamedWidget(new QTabWidget(this), "PageControl1");
+    auto* pages = PageControl1 = NamedWidget(new QTabWidget(this), "PageControl1");
     auto* page = NamedWidget(new QWidget(pages), "TSBenutzerdefiniert");
     pages->addTab(page, QStringLiteral("Benutzerdefiniert"));
     auto* colourGroup = NamedWidget(new QGroupBox(QStringLiteral("Seitenfarben"), page), "FarbenGroupBox");

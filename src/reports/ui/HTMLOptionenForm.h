@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
+class QTabWidget;
 class QToolButton;
 
 class THTMLOptionenForm : public QDialog {
@@ -34,12 +35,14 @@ public:
     void DatenschutzOptionenClick();
     void OKClick();
 
+    QGroupBox* TitelGroupBox = nullptr;
     QLineEdit* HTMLTitel = nullptr;
     QGroupBox* OptionenGroupBox = nullptr; // shown only while one of its three switches is
     QCheckBox* Bildausgabe = nullptr;
     QCheckBox* Datenschutz = nullptr;
     QPushButton* DatenschutzOptionen = nullptr;
     QToolButton* ColorButtons[6] = {}; // HTMLCol, HTMLCol1 ... HTMLCol5
+    QTabWidget* PageControl1 = nullptr; // the page colours and the font
     QFrame* SamplePanel = nullptr;
     QLabel* SampleTexts[5] = {};       // SampleText1 ... SampleText5
     QComboBox* _HTMLFontCB = nullptr;

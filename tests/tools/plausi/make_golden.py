@@ -5,7 +5,8 @@
 #           text CR LF, message (line breaks CR LF) CR LF CR LF; Windows-1252
 #           when every character fits, else UTF-8 with a byte-order mark.
 #   findings: per row REF TAB PAGE TAB KEY TAB MESSAGE LF, UTF-8, line
-#           breaks in the message written as backslash n.
+#           breaks in the message written as backslash n, tabs as backslash
+#           t, a backslash as two.
 # Rows in the check's order: the family sorted by name, each person's findings.
 import os
 
@@ -49,10 +50,15 @@ def report(rows):
         return b"\xef\xbb\xbf" + text.encode("utf-8")
 
 
+def escape(message):
+    message = message.replace("\\", "\\\\").replace("\t", "\\t").replace("\r\n", "\n").replace("\r", "\n")
+    return message.replace("\n", "\\n")
+
+
 def findings(rows):
     out = ""
     for ref, _, page, key, message in rows:
-        out += "%s\t%d\t%s\t%s\n" % (ref, page, key, message.replace("\r\n", "\\n"))
+        out += "%s\t%d\t%s\t%s\n" % (ref, page, key, escape(message))
     return out.encode("utf-8")
 
 
