@@ -408,8 +408,8 @@ private:
     // Each font is created once in a handle of its own and selected again
     // whenever a text needs it; past KeptFonts the oldest handle is reused.
     static constexpr std::uint32_t FirstFontHandle = 5, KeptFonts = 256;
-    std::map<std::vector<std::uint8_t>, std::uint32_t> fontHandles_;
-    std::vector<const std::vector<std::uint8_t>*> fontOfHandle_;
+    std::map<std::string, std::uint32_t> fontHandles_; // LOGFONTW bytes -> handle
+    std::vector<const std::string*> fontOfHandle_;
     std::uint32_t nextFont_ = 0;
 };
 
@@ -460,7 +460,7 @@ void EmfWriter::UseFont(const TFont& font) {
     logFont.U8(0);
     const WideString face = Utf8ToWide(font.Name);
     for (std::size_t i = 0; i < 32; ++i) logFont.U16(i < 31 && i < face.size() ? face[i] : 0);
-    const std::vector<std::uint8_t> key(logFont.Bytes().begin(), logFont.Bytes().end());
+    const std::string& key = logFont.Bytes();
     const auto found = fontHandles_.find(key);
     if (found != fontHandles_.end()) {
         Simple(EMR_SELECTOBJECT, found->second);
