@@ -250,7 +250,7 @@ void RunPosterMetafile(benchmark::State& state, int generations, bool enhanced) 
     ChartView view;
     static TPerson* const deep = [] {
         Family();
-        return AddPedigree(15);
+        return chartbench::AddPedigree(15);
     }();
     TPerson* start = generations == 15 ? deep : Family().proband;
     PosterOptions options = Options(0, 0);
