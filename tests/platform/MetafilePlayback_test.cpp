@@ -122,6 +122,32 @@ TEST_F(MetafilePlayback, OurOwnFilesPlayBackAsTheyWereDrawn) {
     }
 }
 
+TEST_F(MetafilePlayback, MoreFontsThanTheWritersKeepComeBackEachWithItsText) {
+    // 300 sizes, each text followed by one in the first font again: the writers reuse their oldest handles.
+    DisplayList drawn(20000, 20000, 72, 72);
+    TFont font;
+    font.Name = "Arial";
+    font.PixelsPerInch = 72;
+    for (int i = 0; i < 300; ++i) {
+        font.Size = 4 + i;
+        drawn.AddText(10, 60 * i, font, u"Anna");
+        font.Size = 4;
+        drawn.AddText(5000, 60 * i, font, u"Otto");
+    }
+    FixedAdvanceMetrics metrics;
+    ASSERT_TRUE(WriteEmfFile(Path("fonts.emf"), drawn, metrics));
+    ASSERT_TRUE(WriteWmfFile(Path("fonts.wmf"), drawn, metrics));
+    for (const char* name : {"fonts.emf", "fonts.wmf"}) {
+        SCOPED_TRACE(name);
+        const PlayedMetafile played = PlayMetafileFile(Path(name));
+        ASSERT_TRUE(played.ok) << played.error;
+        ASSERT_EQ(played.list.Ops().size(), drawn.Ops().size());
+        // The WMF holds 20,000 pixels in 16 bits at 72 units an inch: sizes as they were.
+        for (std::size_t i = 0; i < drawn.Ops().size(); ++i)
+            ASSERT_EQ(played.list.FontOf(played.list.Ops()[i]).Size, drawn.FontOf(drawn.Ops()[i]).Size) << i;
+    }
+}
+
 // Records of other writers, little-endian, built by hand.
 struct Records {
     std::string bytes;
