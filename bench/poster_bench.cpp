@@ -7,6 +7,9 @@
 // plain replay and once as the chart preview paints (operations meeting the
 // exposed area, found through the list's index; at 100 % a window among the
 // frames). The layouts run on a worker thread: the posters count the process's CPU time.
+// The ancestor posters of 12 and 15 generations with the 240 x 120 bitmap
+// frame of the shipped styles saved as EMF and WMF: the file's bytes a frame
+// (a WMF the 16-bit units cannot hold is refused: wmf_refused 1).
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +29,11 @@
 #include "app/Settings.h"
 #include "charts/ChartOptions.h"
 #include "charts/Poster.h"
+#include "BenchFolders.h"
+#include "PictureSamples.h"
+#include "charts/FramePicture.h"
 #include "platform/DisplayListIndex.h"
+#include "platform/MetafileWriters.h"
 #include "platform/ui/DisplayListPainter.h"
 
 namespace {
@@ -205,5 +212,73 @@ void BM_PreviewIndexOfDescendantPoster(benchmark::State& state) {
     ChartFrameFontSize = 10;
 }
 BENCHMARK(BM_PreviewIndexOfDescendantPoster)->Unit(benchmark::kMillisecond);
+
+// A 240 x 120 frame as the shipped bitmap styles draw one: a border of three
+// pixels on white, two pixels in from the edge.
+std::string FrameBitmap(const std::string& folder) {
+    kgtest::SamplePicture frame{240, 120, std::vector<std::uint32_t>(240 * 120, 0xFFFFFFFFu)};
+    for (int y = 2; y < 118; ++y)
+        for (int x = 2; x < 238; ++x)
+            if (std::min({x - 2, 237 - x, y - 2, 117 - y}) < 3) frame.pixels[static_cast<std::size_t>(y * 240 + x)] = 0xFF1E3C96u;
+    const kgtest::Bytes bytes = kgtest::WriteBmp(frame, 24);
+    const std::string path = folder + "/frame.bmp";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+long long FileBytes(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    std::fseek(f, 0, SEEK_END);
+    const long long n = std::ftell(f);
+    std::fclose(f);
+    return n;
+}
+
+void RunPosterMetafile(benchmark::State& state, int generations, bool enhanced) {
+    App();
+    FontPrinter printer;
+    const ScopedPrinter installed(printer);
+    const BenchFolders folders("postermeta");
+    ChartState chart = BenchChart();
+    chart.MaleFramePictureFile = chart.FemaleFramePictureFile = FrameBitmap(folders.Root().string());
+    chart.SetAllMargins(10);
+    ChartView view;
+    static TPerson* const deep = [] {
+        Family();
+        return chartbench::AddPedigree(15);
+    }();
+    TPerson* start = generations == 15 ? deep : Family().proband;
+    PosterOptions options = Options(0, 0);
+    const PosterResult result = AhnenPoster(chart, options, start, 0, 0, view);
+    const DisplayList& list = *chart.ChartMetafile;
+    const std::string target = (folders.Root() / (enhanced ? "poster.emf" : "poster.wmf")).string();
+    bool refused = false;
+    for (auto _ : state) {
+        refused = !enhanced && !WmfCanHold(list);
+        const bool ok = enhanced ? WriteEmfFile(target, list, printer.Metrics(), EmfReference{4960, 7016})
+                                 : WriteWmfFile(target, list, printer.Metrics());
+        if (!ok && !refused) state.SkipWithError("not written");
+    }
+    const long long bytes = FileBytes(target);
+    state.counters["frames"] = result.Frames;
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["KB_per_frame"] = result.Frames ? static_cast<double>(bytes) / 1e3 / result.Frames : 0;
+    state.counters["wmf_refused"] = refused ? 1 : 0;
+    ChartFrameFontSize = 10;
+}
+
+void BM_AncestorPoster12Emf(benchmark::State& state) { RunPosterMetafile(state, 12, true); }
+BENCHMARK(BM_AncestorPoster12Emf)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_AncestorPoster12Wmf(benchmark::State& state) { RunPosterMetafile(state, 12, false); }
+BENCHMARK(BM_AncestorPoster12Wmf)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_AncestorPoster15Emf(benchmark::State& state) { RunPosterMetafile(state, 15, true); }
+BENCHMARK(BM_AncestorPoster15Emf)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_AncestorPoster15Wmf(benchmark::State& state) { RunPosterMetafile(state, 15, false); }
+BENCHMARK(BM_AncestorPoster15Wmf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

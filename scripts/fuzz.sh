@@ -53,6 +53,7 @@ run gedcomlines_fuzz tests/fuzz/gedcomlines.dict build-fuzz/seeds-gedcom/*
 for format in jpeg png tiff gif bmp; do
     RUN_SECONDS="$pictureSeconds" run "picture_${format}_fuzz" - tests/fuzz/pictures/"$format"/*
 done
+RUN_SECONDS="$pictureSeconds" run metafile_fuzz - tests/fuzz/metafiles/*
 run csvtable_fuzz tests/fuzz/csvtable.dict tests/files/golden/*.csv
 # Report markup: a flags byte, then UTF-16 little-endian text.
 run markup_fuzz - tests/fuzz/markup/*

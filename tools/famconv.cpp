@@ -337,6 +337,7 @@ std::string Hex(TColor c) {
 std::string PictureLine(const TMyPicture& p) {
     const int w = p.Graphic().Width, h = p.Graphic().Height;
     std::string line = std::to_string(p.GetWidth()) + " " + std::to_string(p.GetHeight()) + " ";
+    if (p.Metafile()) return line + "metafile " + Hex(p.PixelColor(0, 0)); // the drawing's inside colour
     line += p.IsFallback() ? "fallback" : p.IsBitmap() ? "bitmap" : "picture";
     if (w > 0 && h > 0)
         for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {w / 2, h / 2}})

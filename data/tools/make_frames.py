@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Builds the frame styles shipped with the program: ../Rahmen.ini with its
-bitmap frames and ../Rahmen/ with a style file of its own whose frames are PNG
-pictures. Run it from anywhere: python3 make_frames.py
+metafile frames and ../Rahmen/ with a style file of its own whose frames are
+PNG pictures. Run it from anywhere: python3 make_frames.py
 
-Bitmap frames are 24-bit BMPs drawn on white: the program makes the white area
-outside the border transparent. The PNG frames carry their own transparency.
+The three plain styles are enhanced metafiles (EMF): their borders are lines
+and shapes, so they stay sharp at any size a poster draws them. The same
+frames as 24-bit BMPs drawn on white stay beside them for styles that name
+them (the program makes the white area outside a bitmap's border
+transparent). The PNG frames carry their own transparency.
 """
 import math
 import os
@@ -97,6 +100,66 @@ def write_bmp(path, pixels):
         f.write(header + info + body)
 
 
+# Metafile frames: 10 device units a pixel of the bitmaps (960 dpi), so the
+# picture's own size is the bitmaps' 240 x 120 pixels of 96 dpi.
+UNIT = 10
+
+
+def colorref(colour):
+    return colour[0] | (colour[1] << 8) | (colour[2] << 16)
+
+
+def emf_record(kind, payload):
+    return struct.pack('<II', kind, 8 + len(payload)) + payload
+
+
+def emf_shapes(colour):
+    """The shapes of each style: (kind, box in pixels of the path's centre, pen width, fill or None, corner)."""
+    light = tuple(255 - (255 - c) // 8 for c in colour)
+    return {
+        'einfach': [('rect', (3.5, 3.5, W - 3.5, H - 3.5), 3, WHITE, 0)],
+        'doppelt': [('rect', (4, 4, W - 4, H - 4), 4, WHITE, 0), ('rect', (10, 10, W - 10, H - 10), 2, None, 0)],
+        'abgerundet': [('round', (3.5, 3.5, W - 3.5, H - 3.5), 3, light, 33)],
+    }
+
+
+def write_emf(path, shapes, colour):
+    body = bytearray()
+    for kind, box, width, fill, corner in shapes:
+        body += emf_record(38, struct.pack('<IIiiI', 1, 0, width * UNIT, 0, colorref(colour)))  # CREATEPEN
+        body += emf_record(37, struct.pack('<I', 1))
+        body += emf_record(39, struct.pack('<IIII', 2, 1 if fill is None else 0, colorref(fill or WHITE), 0))
+        body += emf_record(37, struct.pack('<I', 2))
+        l, t, r, b = (int(round(v * UNIT)) for v in box)
+        if kind == 'rect':
+            body += emf_record(43, struct.pack('<iiii', l, t, r, b))  # RECTANGLE
+        else:
+            body += emf_record(44, struct.pack('<iiiiii', l, t, r, b, corner * UNIT, corner * UNIT))  # ROUNDRECT
+        body += emf_record(37, struct.pack('<I', 0x80000007))  # the stock pen and brush, so both can go
+        body += emf_record(37, struct.pack('<I', 0x80000000))
+        body += emf_record(40, struct.pack('<I', 1))
+        body += emf_record(40, struct.pack('<I', 2))
+    body += emf_record(14, struct.pack('<III', 0, 16, 20))
+    width_mm, height_mm = W * 25.4 / 96, H * 25.4 / 96
+    header_size = 108
+    count = 1 + sum(1 for _ in iter_records(bytes(body)))
+    header = struct.pack('<iiii', 0, 0, W * UNIT - 1, H * UNIT - 1)
+    header += struct.pack('<iiii', 0, 0, int(round(width_mm * 100)) - 1, int(round(height_mm * 100)) - 1)
+    header += struct.pack('<IIIIHHIII', 0x464D4520, 0x10000, header_size + len(body), count, 3, 0, 0, 0, 0)
+    header += struct.pack('<iiii', W * UNIT, H * UNIT, int(round(width_mm)), int(round(height_mm)))
+    header += struct.pack('<IIIII', 0, 0, 0, int(round(width_mm * 1000)), int(round(height_mm * 1000)))
+    with open(path, 'wb') as f:
+        f.write(emf_record(1, header) + bytes(body))
+
+
+def iter_records(data):
+    at = 0
+    while at < len(data):
+        size = struct.unpack_from('<I', data, at + 4)[0]
+        yield at
+        at += size
+
+
 def write_png(path, pixels):
     raw = b''.join(b'\x00' + b''.join(bytes(px) for px in line) for line in pixels)
 
@@ -118,7 +181,9 @@ def main():
     for name, stem, draw, margin in styles:
         write_bmp(os.path.join(folder, stem + '_m.bmp'), draw(MALE))
         write_bmp(os.path.join(folder, stem + '_w.bmp'), draw(FEMALE))
-        lines += ['[%s]' % name, 'Mann=Rahmen\\%s_m.bmp' % stem, 'Frau=Rahmen\\%s_w.bmp' % stem,
+        write_emf(os.path.join(folder, stem + '_m.emf'), emf_shapes(MALE)[stem], MALE)
+        write_emf(os.path.join(folder, stem + '_w.emf'), emf_shapes(FEMALE)[stem], FEMALE)
+        lines += ['[%s]' % name, 'Mann=Rahmen\\%s_m.emf' % stem, 'Frau=Rahmen\\%s_w.emf' % stem,
                   'RandLinks=%d' % margin, 'RandRechts=%d' % margin, 'RandOben=%d' % margin,
                   'RandUnten=%d' % margin, '']
     with open(os.path.join(DATA, 'Rahmen.ini'), 'w', newline='\r\n') as f:

@@ -47,6 +47,12 @@ std::size_t ChartPictureStore::FramePicture(TPageCanvas& canvas, const TMyPictur
     return index;
 }
 
+const PlayedMetafile* ChartPictureStore::PersonMetafile(const std::string& path) {
+    auto [it, added] = personMetafiles_.try_emplace(path);
+    if (added) it->second = std::make_unique<PlayedMetafile>(PlayMetafileFile(path));
+    return it->second->ok ? it->second.get() : nullptr;
+}
+
 long long ChartPictureStore::Find(const DisplayList& list, const std::string& key) const {
     const auto it = kept_.find({list.Identity(), key});
     return it == kept_.end() ? -1 : static_cast<long long>(it->second);
@@ -99,6 +105,13 @@ struct Geometry {
 TColor DrawFramePicture(ChartFrameRun& run, TPageCanvas& canvas, const Geometry& g, const TPerson* person) {
     const TMyPicture& picture = GetPersonSex(person) == 1 ? run.female : run.male;
     const double wp = picture.GetWidth(), hp = picture.GetHeight();
+    if (const DisplayList* drawing = picture.Metafile()) {
+        char key[32];
+        std::snprintf(key, sizeof key, "frame %p", static_cast<const void*>(&picture));
+        DrawListInto(canvas.Page(), *drawing, g.left, g.top, R(wp * g.s + g.left), R(hp * g.s + g.top),
+                     run.pictures.MetafilePictures(canvas.Page(), key));
+        return MetafileCentreColour(*drawing);
+    }
     const std::size_t index = run.pictures.FramePicture(canvas, picture);
     const TPicture& graphic = picture.Graphic();
     TColor inner = FrameTransparentColor;
@@ -128,6 +141,15 @@ void DrawPersonPicture(ChartFrameRun& run, TPageCanvas& canvas, const Geometry& 
     const int l = T(g.left + chart.FrameMarginLeft * g.s), t = T(g.top + (chart.FrameMarginTop - a) * g.s);
     const int r = T(g.left + (chart.FrameMarginLeft + a) * g.s), b = T(g.top + chart.FrameMarginTop * g.s);
 
+    if (IsMetafileFile(path)) {
+        // Drawn as it is, scaled to the square keeping its proportions.
+        const PlayedMetafile* played = run.pictures.PersonMetafile(path);
+        if (!played) return;
+        const EdgeRect fit = FittedRect(l, t, r, b, played->width96, played->height96, true);
+        DrawListInto(canvas.Page(), played->list, fit.left, fit.top, fit.right, fit.bottom,
+                     run.pictures.MetafilePictures(canvas.Page(), "person " + path));
+        return;
+    }
     char colour[16];
     std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(inner));
     const std::string key = "person " + std::string(colour) + " " + path;

@@ -17,9 +17,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 #include <tuple>
 
+#include "platform/MetafilePlayback.h"
 #include "charts/ChartState.h"
 #include "charts/FrameGrid.h"
 #include "charts/SheetArithmetic.h"
@@ -57,9 +60,17 @@ public:
     // -1 when not kept yet.
     long long Find(const DisplayList& list, const std::string& key) const;
     void Remember(const DisplayList& list, const std::string& key, std::size_t index);
+    // The indices in list of the pictures a metafile drawn there holds (see DrawListInto).
+    std::vector<std::size_t>& MetafilePictures(const DisplayList& list, const std::string& key) {
+        return metafilePictures_[{list.Identity(), key}];
+    }
+    // A person's metafile picture, played once per run; null when it cannot be played.
+    const PlayedMetafile* PersonMetafile(const std::string& path);
 
 private:
     std::map<std::pair<std::uint64_t, std::string>, std::size_t> kept_;
+    std::map<std::pair<std::uint64_t, std::string>, std::vector<std::size_t>> metafilePictures_;
+    std::map<std::string, std::unique_ptr<PlayedMetafile>> personMetafiles_;
 };
 
 // What stays the same over the frames of one chart run.

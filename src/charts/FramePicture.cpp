@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/FileOps.h"
+#include "platform/MetafilePlayback.h"
 #include "platform/PictureReaders.h"
 
 namespace {
@@ -28,9 +29,19 @@ std::size_t Index(const TPicture& p, int x, int y) {
 
 bool TMyPicture::LoadFromFile(const std::string& path) {
     graphic_ = TPicture();
+    metafile_.reset();
     kind_ = Kind::None;
     std::string found = FileExists(path) ? path : FindFileNoCase(path);
     if (found.empty()) return false;
+    if (IsMetafileFile(found)) {
+        PlayedMetafile played = PlayMetafileFile(found);
+        if (!played.ok) return false;
+        graphic_.Width = played.width96;
+        graphic_.Height = played.height96;
+        metafile_ = std::make_shared<const DisplayList>(std::move(played.list));
+        kind_ = Kind::Metafile;
+        return true;
+    }
     DecodedPicture decoded = DecodePictureFile(found);
     if (!decoded.ok()) return false;
     graphic_.Width = decoded.width;
@@ -41,6 +52,7 @@ bool TMyPicture::LoadFromFile(const std::string& path) {
 }
 
 void TMyPicture::MakeBitmap(int width, int height, TColor colour) {
+    metafile_.reset();
     graphic_.Width = width > 0 ? width : 0;
     graphic_.Height = height > 0 ? height : 0;
     graphic_.Pixels.assign(static_cast<std::size_t>(graphic_.Width) * static_cast<std::size_t>(graphic_.Height),
@@ -48,12 +60,19 @@ void TMyPicture::MakeBitmap(int width, int height, TColor colour) {
     kind_ = Kind::Bitmap;
 }
 
-std::uint32_t TMyPicture::Pixel(int x, int y) const { return graphic_.Pixels[Index(graphic_, x, y)]; }
+std::uint32_t TMyPicture::Pixel(int x, int y) const {
+    // A metafile has no pixels: every one is the colour its drawing shows at the centre.
+    if (metafile_) return ToPixel(MetafileCentreColour(*metafile_));
+    return graphic_.Pixels[Index(graphic_, x, y)];
+}
 
 TColor TMyPicture::PixelColor(int x, int y) const { return ToColor(Pixel(x, y)); }
 
 TColor TMyPicture::GetCenterColor() {
-    if (centreColour_ == 0x1FFFFFFF) centreColour_ = Empty() ? clBlack : PixelColor(graphic_.Width / 2, graphic_.Height / 2);
+    if (centreColour_ == 0x1FFFFFFF)
+        centreColour_ = metafile_ ? MetafileCentreColour(*metafile_)
+                        : Empty()  ? clBlack
+                                   : PixelColor(graphic_.Width / 2, graphic_.Height / 2);
     return centreColour_;
 }
 
@@ -63,7 +82,10 @@ void TMyPicture::Resize(int width, int height) {
     resized.Height = height > 0 ? height : 0;
     resized.Pixels.assign(static_cast<std::size_t>(resized.Width) * static_cast<std::size_t>(resized.Height),
                           ToPixel(clWhite));
-    if (!Empty()) {
+    if (metafile_) {
+        // Without a painter here the bitmap takes the drawing's centre colour.
+        resized.Pixels.assign(resized.Pixels.size(), ToPixel(MetafileCentreColour(*metafile_)));
+    } else if (!Empty()) {
         for (int y = 0; y < resized.Height; ++y) {
             const int sy = static_cast<int>(static_cast<long long>(y) * graphic_.Height / resized.Height);
             for (int x = 0; x < resized.Width; ++x) {
@@ -73,6 +95,7 @@ void TMyPicture::Resize(int width, int height) {
         }
     }
     graphic_ = std::move(resized);
+    metafile_.reset();
     kind_ = Kind::Bitmap;
 }
 

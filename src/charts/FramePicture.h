@@ -5,7 +5,9 @@
 //
 // - A picture is a bitmap when it came from a BMP file, is the fallback or
 //   was resized; other formats (JPEG, PNG, GIF, TIFF) are "pictures" and are
-//   drawn as loaded. Metafile frames are not read: they fall back.
+//   drawn as loaded. An EMF or placeable WMF is a metafile: its drawing is
+//   played once and drawn scaled wherever the picture goes, so it stays sharp
+//   at any size; its size is its own in pixels of 96 per inch.
 // - LoadFramePicture never fails. A file that cannot be read, is empty, has a
 //   side of 0, or whose text area the margins leave empty gives the fallback:
 //   a white 400 x 200 bitmap (which the preparation turns wholly magenta, so
@@ -27,7 +29,7 @@ inline constexpr TColor FrameTransparentColor = clFuchsia;
 
 class TMyPicture {
 public:
-    enum class Kind { None, Bitmap, Picture };
+    enum class Kind { None, Bitmap, Picture, Metafile };
 
     // Loads the file; false (and an empty picture) when it cannot be read.
     bool LoadFromFile(const std::string& path);
@@ -52,11 +54,15 @@ public:
     // The graphic's pixel (0xAARRGGBB) and its colour as the design keeps it.
     std::uint32_t Pixel(int x, int y) const;
     TColor PixelColor(int x, int y) const;
+    // The played drawing of a metafile picture (null for the others); its
+    // graphic then has the picture's size and no pixels.
+    const DisplayList* Metafile() const { return metafile_.get(); }
     const TPicture& Graphic() const { return graphic_; }
     TPicture& Graphic() { return graphic_; }
 
 private:
     TPicture graphic_;
+    std::shared_ptr<const DisplayList> metafile_;
     Kind kind_ = Kind::None;
     int fixedHeight_ = -1;
     int fixedWidth_ = -1;

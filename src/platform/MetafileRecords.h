@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -63,12 +65,18 @@ private:
 
 // Whether the picture has pixels to leave out (alpha below one half).
 bool HasTransparentPixels(const TPicture& picture);
-// BITMAPINFOHEADER and bottom-up 24-bit rows of the picture; transparent
-// pixels black (for the SRCPAINT blit after the mask).
+// A DIB: BITMAPINFOHEADER, colour table and rows bottom-up. The picture's
+// colours (transparent pixels black, for the SRCPAINT blit after the mask)
+// as an 8-bit table, run-length coded where that is shorter, when it has no
+// more than 256 colours, else as 24-bit rows: a frame of a poster is drawn
+// thousands of times and each draw carries its pixels.
 std::string ColourDib(const TPicture& picture);
-// The mask for the SRCAND blit: white where the picture is transparent, black elsewhere.
+// The mask for the SRCAND blit as 1-bit rows: white where the picture is
+// transparent, black elsewhere.
 std::string MaskDib(const TPicture& picture);
 inline constexpr std::size_t DibHeaderSize = 40;
+// The bytes of the header and colour table at the DIB's start.
+std::size_t DibInfoSize(const std::string& dib);
 
 inline constexpr std::uint32_t RopSrcCopy = 0x00CC0020;
 inline constexpr std::uint32_t RopSrcAnd = 0x008800C6;
@@ -82,6 +90,16 @@ struct Blit {
     std::uint32_t rop;
 };
 std::vector<Blit> PictureBlits(const TPicture& picture);
+
+// The blits of each picture the list draws, made once however often it is
+// drawn (a keyed picture apart for each key colour).
+class BlitCache {
+public:
+    const std::vector<Blit>& Of(const DisplayList& list, const DrawOp& op);
+
+private:
+    std::map<std::tuple<std::size_t, bool, TColor>, std::vector<Blit>> blits_;
+};
 
 // The LOGPEN style of a pen: PS_SOLID, PS_DASH, PS_DOT, PS_NULL.
 int PenStyleCode(TPenStyle style);

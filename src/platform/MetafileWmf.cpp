@@ -1,6 +1,8 @@
 // The placeable Windows metafile writer of MetafileWriters.h.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -117,6 +119,10 @@ private:
     metafiledetail::Selection<TBrush> brushValue_;
     metafiledetail::Selection<std::pair<TFont, int>> fontValue_; // without its colour; the charset
     metafiledetail::Selection<TColor> textColor_;
+    metafiledetail::BlitCache blits_;
+    static constexpr std::size_t KeptFonts = 64;
+    std::map<std::string, int> fontObjects_; // LOGFONT bytes -> object index
+    std::vector<std::string> keptFonts_;      // oldest first
 };
 
 void WmfWriter::UsePen(const TPen& pen) {
@@ -152,25 +158,48 @@ void WmfWriter::UseFont(const TFont& font, int charset) {
     TFont shape = font;
     shape.Color = clBlack;
     if (!fontValue_.Changes({shape, charset})) return;
-    Replace(font_, [&] {
+    Record logFont;
+    logFont.I16(-std::max(1, static_cast<int>(std::lround(std::abs(font.Height()) * sy_))));
+    logFont.I16(0);
+    logFont.I16(font.Angle * 10); // escapement and orientation, tenths of a degree
+    logFont.I16(font.Angle * 10);
+    logFont.I16(font.Style & fsBold ? 700 : 400);
+    logFont.U8(font.Style & fsItalic ? 1 : 0);
+    logFont.U8(font.Style & fsUnderline ? 1 : 0);
+    logFont.U8(font.Style & fsStrikeOut ? 1 : 0);
+    logFont.U8(static_cast<std::uint32_t>(charset));
+    logFont.U8(0);
+    logFont.U8(0);
+    logFont.U8(0);
+    logFont.U8(0);
+    const std::string face = WideToCodePage(Utf8ToWide(font.Name), 1252);
+    for (std::size_t i = 0; i < 32; ++i) logFont.U8(i < 31 && i < face.size() ? static_cast<std::uint8_t>(face[i]) : 0);
+    // Each font is created once and selected again whenever a text needs it.
+    const auto found = fontObjects_.find(logFont.Bytes());
+    if (found != fontObjects_.end()) {
+        Simple(META_SELECTOBJECT, found->second);
+        font_ = found->second;
+        return;
+    }
+    if (keptFonts_.size() >= KeptFonts) {
+        // The oldest font that is not selected goes.
+        const auto oldest = std::find_if(keptFonts_.begin(), keptFonts_.end(),
+                                         [&](const std::string& k) { return fontObjects_.at(k) != font_; });
+        const int index = fontObjects_.at(*oldest);
+        Simple(META_DELETEOBJECT, index);
+        used_[std::size_t(index)] = false;
+        fontObjects_.erase(*oldest);
+        keptFonts_.erase(oldest);
+    }
+    int kept = -1;
+    Replace(kept, [&] {
         Record r = Begin(META_CREATEFONTINDIRECT);
-        r.I16(-std::max(1, static_cast<int>(std::lround(std::abs(font.Height()) * sy_))));
-        r.I16(0);
-        r.I16(font.Angle * 10); // escapement and orientation, tenths of a degree
-        r.I16(font.Angle * 10);
-        r.I16(font.Style & fsBold ? 700 : 400);
-        r.U8(font.Style & fsItalic ? 1 : 0);
-        r.U8(font.Style & fsUnderline ? 1 : 0);
-        r.U8(font.Style & fsStrikeOut ? 1 : 0);
-        r.U8(static_cast<std::uint32_t>(charset));
-        r.U8(0);
-        r.U8(0);
-        r.U8(0);
-        r.U8(0);
-        const std::string face = WideToCodePage(Utf8ToWide(font.Name), 1252);
-        for (std::size_t i = 0; i < 32; ++i) r.U8(i < 31 && i < face.size() ? static_cast<std::uint8_t>(face[i]) : 0);
+        r.Append(logFont.Bytes());
         return r;
     });
+    font_ = kept;
+    fontObjects_.emplace(logFont.Bytes(), kept);
+    keptFonts_.push_back(logFont.Bytes());
 }
 
 void WmfWriter::Text(const DrawOp& op) {
@@ -271,22 +300,17 @@ void WmfWriter::Blit(const DrawOp& op, const TPicture& picture, const std::strin
 }
 
 void WmfWriter::Picture(const DrawOp& op) {
-    const bool keyed = list_.ShapeOf(op).keyed;
-    const TPicture keyedCopy = keyed ? list_.DrawnPictureOf(op) : TPicture{};
-    const TPicture& picture = keyed ? keyedCopy : list_.PictureOf(op);
+    const TPicture& picture = list_.PictureOf(op);
     // The source size is a 16-bit field too.
     if (picture.Width > MaxCoordinate || picture.Height > MaxCoordinate) return;
-    for (const metafiledetail::Blit& blit : metafiledetail::PictureBlits(picture)) Blit(op, picture, blit.dib, blit.rop);
+    for (const metafiledetail::Blit& blit : blits_.Of(list_, op)) Blit(op, picture, blit.dib, blit.rop);
 }
 
 bool WmfWriter::Write() {
     const int w = std::max(1, list_.Width()), h = std::max(1, list_.Height());
     const int dpiX = std::max(1, list_.DpiX()), dpiY = std::max(1, list_.DpiY());
-    // Units per inch: the resolution, lowered until the longer side fits 16 bits.
-    long long units = std::min({dpiX, dpiY, 1440});
-    units = std::min(units, static_cast<long long>(MaxCoordinate) * dpiX / w);
-    units = std::min(units, static_cast<long long>(MaxCoordinate) * dpiY / h);
-    units = std::max(1LL, units);
+    if (!WmfCanHold(list_)) return false;
+    const long long units = WmfUnitsPerInch(list_);
     sx_ = static_cast<double>(units) / dpiX;
     sy_ = static_cast<double>(units) / dpiY;
     const int right = X(w), bottom = Y(h);
@@ -335,6 +359,26 @@ bool WmfWriter::Write() {
 }
 
 } // namespace
+
+int WmfUnitsPerInch(const DisplayList& list) {
+    const long long w = std::max(1, list.Width()), h = std::max(1, list.Height());
+    const long long dpiX = std::max(1, list.DpiX()), dpiY = std::max(1, list.DpiY());
+    // The resolution, lowered until the longer side fits 16 bits.
+    long long units = std::min({dpiX, dpiY, 1440LL});
+    units = std::min(units, MaxCoordinate * dpiX / w);
+    units = std::min(units, MaxCoordinate * dpiY / h);
+    return static_cast<int>(units);
+}
+
+bool WmfCanHold(const DisplayList& list) {
+    const int units = WmfUnitsPerInch(list);
+    if (units < 1) return false;
+    const double sy = static_cast<double>(units) / std::max(1, list.DpiY());
+    for (const DrawOp& op : list.Ops())
+        if (op.kind == DrawKind::Text && op.length > 0 && std::lround(std::abs(list.FontOf(op).Height()) * sy) < 1)
+            return false;
+    return true;
+}
 
 bool WriteWmfStream(std::FILE* out, const DisplayList& list, const TextMetrics& metrics) {
     if (!out) return false;

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -58,50 +59,125 @@ bool HasTransparentPixels(const TPicture& picture) {
 
 namespace {
 
-std::size_t DibStride(int width) { return (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t(3); }
+constexpr std::uint32_t BiRgb = 0, BiRle8 = 1;
 
-std::string DibHeader(const TPicture& picture) {
+std::string DibHeader(const TPicture& picture, int bits, std::uint32_t compression, std::size_t imageBytes,
+                      std::uint32_t colours) {
     Record r;
     r.U32(40);
     r.I32(picture.Width);
     r.I32(picture.Height); // bottom-up
     r.U16(1);
-    r.U16(24);
-    r.U32(0); // BI_RGB
-    r.U32(static_cast<std::uint32_t>(DibStride(picture.Width) * static_cast<std::size_t>(picture.Height)));
+    r.U16(static_cast<std::uint32_t>(bits));
+    r.U32(compression);
+    r.U32(static_cast<std::uint32_t>(imageBytes));
     r.I32(0);
     r.I32(0);
-    r.U32(0);
+    r.U32(colours);
     r.U32(0);
     return r.Bytes();
 }
 
-template <typename PixelFn> std::string Dib(const TPicture& picture, PixelFn pixel) {
-    std::string out = DibHeader(picture);
-    const std::size_t stride = DibStride(picture.Width);
-    const std::size_t head = out.size();
-    out.resize(head + stride * static_cast<std::size_t>(picture.Height), '\0');
+std::size_t Stride(int width, int bits) {
+    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31) / 32 * 4;
+}
+
+const std::uint32_t* Row(const TPicture& picture, int y) {
+    return picture.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Width);
+}
+
+bool Transparent(std::uint32_t p) { return (p >> 24) < 0x80; }
+
+std::string TrueColourDib(const TPicture& picture) {
+    const std::size_t stride = Stride(picture.Width, 24);
+    std::string bits(stride * static_cast<std::size_t>(picture.Height), '\0');
     for (int y = 0; y < picture.Height; ++y) {
-        char* row = out.data() + head + stride * static_cast<std::size_t>(picture.Height - 1 - y);
-        const std::uint32_t* src = picture.Pixels.data() + static_cast<std::size_t>(y) * std::size_t(picture.Width);
+        char* row = bits.data() + stride * static_cast<std::size_t>(picture.Height - 1 - y);
+        const std::uint32_t* src = Row(picture, y);
         for (int x = 0; x < picture.Width; ++x) {
-            const std::uint32_t p = pixel(src[x]);
+            const std::uint32_t p = Transparent(src[x]) ? 0u : src[x];
             row[3 * x] = static_cast<char>(p & 0xFF);
             row[3 * x + 1] = static_cast<char>((p >> 8) & 0xFF);
             row[3 * x + 2] = static_cast<char>((p >> 16) & 0xFF);
         }
     }
+    return DibHeader(picture, 24, BiRgb, bits.size(), 0) + bits;
+}
+
+// Rows of palette indices bottom-up, each as runs of one index (at most 255
+// long) and an end of line; a run of two or more differing indices would
+// save little on the pictures posters use.
+std::string Rle8(const std::vector<std::uint8_t>& indices, int width, int height) {
+    std::string out;
+    for (int y = height - 1; y >= 0; --y) {
+        const std::uint8_t* row = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width;) {
+            int n = 1;
+            while (x + n < width && n < 255 && row[x + n] == row[x]) ++n;
+            out.push_back(static_cast<char>(n));
+            out.push_back(static_cast<char>(row[x]));
+            x += n;
+        }
+        out.append("\0\0", 2);
+    }
+    out.append("\0\1", 2);
     return out;
 }
 
 } // namespace
 
 std::string ColourDib(const TPicture& picture) {
-    return Dib(picture, [](std::uint32_t p) { return (p >> 24) < 0x80 ? 0u : p; });
+    std::map<std::uint32_t, std::uint8_t> palette;
+    std::vector<std::uint8_t> indices(picture.Pixels.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const std::uint32_t p = Transparent(picture.Pixels[i]) ? 0u : picture.Pixels[i] & 0xFFFFFFu;
+        auto it = palette.find(p);
+        if (it == palette.end()) {
+            if (palette.size() == 256) return TrueColourDib(picture);
+            it = palette.emplace(p, static_cast<std::uint8_t>(palette.size())).first;
+        }
+        indices[i] = it->second;
+    }
+    std::string table(palette.size() * 4, '\0');
+    for (const auto& [colour, index] : palette) {
+        table[4u * index] = static_cast<char>(colour & 0xFF);
+        table[4u * index + 1] = static_cast<char>((colour >> 8) & 0xFF);
+        table[4u * index + 2] = static_cast<char>((colour >> 16) & 0xFF);
+    }
+    const auto colours = static_cast<std::uint32_t>(palette.size());
+    const std::string coded = Rle8(indices, picture.Width, picture.Height);
+    const std::size_t stride = Stride(picture.Width, 8);
+    if (coded.size() < stride * static_cast<std::size_t>(picture.Height))
+        return DibHeader(picture, 8, BiRle8, coded.size(), colours) + table + coded;
+    std::string bits(stride * static_cast<std::size_t>(picture.Height), '\0');
+    for (int y = 0; y < picture.Height; ++y)
+        for (int x = 0; x < picture.Width; ++x)
+            bits[stride * static_cast<std::size_t>(picture.Height - 1 - y) + static_cast<std::size_t>(x)] =
+                static_cast<char>(indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Width) +
+                                          static_cast<std::size_t>(x)]);
+    return DibHeader(picture, 8, BiRgb, bits.size(), colours) + table + bits;
 }
 
 std::string MaskDib(const TPicture& picture) {
-    return Dib(picture, [](std::uint32_t p) { return (p >> 24) < 0x80 ? 0xFFFFFFu : 0u; });
+    const std::size_t stride = Stride(picture.Width, 1);
+    std::string bits(stride * static_cast<std::size_t>(picture.Height), '\0');
+    for (int y = 0; y < picture.Height; ++y) {
+        char* row = bits.data() + stride * static_cast<std::size_t>(picture.Height - 1 - y);
+        const std::uint32_t* src = Row(picture, y);
+        for (int x = 0; x < picture.Width; ++x)
+            if (Transparent(src[x])) row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+    }
+    static const char table[8] = {0, 0, 0, 0, '\xFF', '\xFF', '\xFF', 0};
+    return DibHeader(picture, 1, BiRgb, bits.size(), 2) + std::string(table, 8) + bits;
+}
+
+std::size_t DibInfoSize(const std::string& dib) {
+    if (dib.size() < DibHeaderSize) return dib.size();
+    const auto bits = static_cast<std::uint8_t>(dib[14]);
+    std::uint32_t colours = 0;
+    for (int i = 3; i >= 0; --i) colours = (colours << 8) | static_cast<std::uint8_t>(dib[32 + std::size_t(i)]);
+    if (colours == 0 && bits <= 8) colours = 1u << bits;
+    return DibHeaderSize + 4 * static_cast<std::size_t>(colours);
 }
 
 std::vector<Blit> PictureBlits(const TPicture& picture) {
@@ -110,6 +186,18 @@ std::vector<Blit> PictureBlits(const TPicture& picture) {
         return {};
     if (!HasTransparentPixels(picture)) return {{ColourDib(picture), RopSrcCopy}};
     return {{MaskDib(picture), RopSrcAnd}, {ColourDib(picture), RopSrcPaint}};
+}
+
+const std::vector<Blit>& BlitCache::Of(const DisplayList& list, const DrawOp& op) {
+    const ShapeData& shape = list.ShapeOf(op);
+    const auto key = std::make_tuple(shape.pictureIndex, shape.keyed, shape.keyed ? shape.keyColour : TColor(0));
+    auto it = blits_.find(key);
+    if (it == blits_.end()) {
+        const std::vector<Blit> made =
+            PictureBlits(shape.keyed ? list.DrawnPictureOf(op) : list.PictureOf(op));
+        it = blits_.emplace(key, made).first;
+    }
+    return it->second;
 }
 
 int PenStyleCode(TPenStyle style) {
@@ -311,11 +399,18 @@ private:
     const DisplayList& list_;
     const TextMetrics& metrics_;
     std::uint32_t records_ = 0;
-    Slots pens_{1, 2}, brushes_{3, 4}, fonts_{5, 6};
+    Slots pens_{1, 2}, brushes_{3, 4};
     metafiledetail::Selection<TPen> pen_;
     metafiledetail::Selection<TBrush> brush_;
     metafiledetail::Selection<TFont> font_; // without its colour: that is the text colour's
     metafiledetail::Selection<TColor> textColor_;
+    metafiledetail::BlitCache blits_;
+    // Each font is created once in a handle of its own and selected again
+    // whenever a text needs it; past KeptFonts the oldest handle is reused.
+    static constexpr std::uint32_t FirstFontHandle = 5, KeptFonts = 256;
+    std::map<std::string, std::uint32_t> fontHandles_; // LOGFONTW bytes -> handle
+    std::vector<const std::string*> fontOfHandle_;
+    std::uint32_t nextFont_ = 0;
 };
 
 void EmfWriter::UsePen(const TPen& pen) {
@@ -348,27 +443,47 @@ void EmfWriter::UseFont(const TFont& font) {
     TFont shape = font;
     shape.Color = clBlack;
     if (!font_.Changes(shape)) return;
-    Replace(fonts_, [&](std::uint32_t slot) {
-        Record r = Begin(EMR_EXTCREATEFONTINDIRECTW);
-        r.U32(slot);
-        // LOGFONTW
-        r.I32(font.Height());
-        r.I32(0);
-        r.I32(font.Angle * 10); // escapement and orientation, tenths of a degree
-        r.I32(font.Angle * 10);
-        r.I32(font.Style & fsBold ? 700 : 400);
-        r.U8(font.Style & fsItalic ? 1 : 0);
-        r.U8(font.Style & fsUnderline ? 1 : 0);
-        r.U8(font.Style & fsStrikeOut ? 1 : 0);
-        r.U8(1); // DEFAULT_CHARSET: the text is UTF-16
-        r.U8(0);
-        r.U8(0);
-        r.U8(0);
-        r.U8(0);
-        const WideString face = Utf8ToWide(font.Name);
-        for (std::size_t i = 0; i < 32; ++i) r.U16(i < 31 && i < face.size() ? face[i] : 0);
-        return r;
-    });
+    // LOGFONTW
+    Record logFont;
+    logFont.I32(font.Height());
+    logFont.I32(0);
+    logFont.I32(font.Angle * 10); // escapement and orientation, tenths of a degree
+    logFont.I32(font.Angle * 10);
+    logFont.I32(font.Style & fsBold ? 700 : 400);
+    logFont.U8(font.Style & fsItalic ? 1 : 0);
+    logFont.U8(font.Style & fsUnderline ? 1 : 0);
+    logFont.U8(font.Style & fsStrikeOut ? 1 : 0);
+    logFont.U8(1); // DEFAULT_CHARSET: the text is UTF-16
+    logFont.U8(0);
+    logFont.U8(0);
+    logFont.U8(0);
+    logFont.U8(0);
+    const WideString face = Utf8ToWide(font.Name);
+    for (std::size_t i = 0; i < 32; ++i) logFont.U16(i < 31 && i < face.size() ? face[i] : 0);
+    const std::string& key = logFont.Bytes();
+    const auto found = fontHandles_.find(key);
+    if (found != fontHandles_.end()) {
+        Simple(EMR_SELECTOBJECT, found->second);
+        return;
+    }
+    std::uint32_t slot = 0;
+    if (fontOfHandle_.size() < KeptFonts) {
+        slot = FirstFontHandle + static_cast<std::uint32_t>(fontOfHandle_.size());
+        fontOfHandle_.push_back(nullptr);
+    } else {
+        slot = FirstFontHandle + nextFont_;
+        nextFont_ = (nextFont_ + 1) % KeptFonts;
+        // A stock font is selected first, so the handle is never deleted while selected.
+        Simple(EMR_SELECTOBJECT, 0x8000000D); // SYSTEM_FONT
+        Simple(EMR_DELETEOBJECT, slot);
+        fontHandles_.erase(*fontOfHandle_[slot - FirstFontHandle]);
+    }
+    Record r = Begin(EMR_EXTCREATEFONTINDIRECTW);
+    r.U32(slot);
+    r.Append(logFont.Bytes());
+    Put(r);
+    Simple(EMR_SELECTOBJECT, slot);
+    fontOfHandle_[slot - FirstFontHandle] = &fontHandles_.emplace(key, slot).first->first;
 }
 
 void EmfWriter::Text(const DrawOp& op) {
@@ -457,6 +572,7 @@ void EmfWriter::Shape(const DrawOp& op, const ShapeData& shape) {
 }
 
 void EmfWriter::Blit(const DrawOp& op, const TPicture& picture, const std::string& dib, std::uint32_t rop) {
+    const std::size_t info = metafiledetail::DibInfoSize(dib);
     Record r = Begin(EMR_STRETCHDIBITS);
     Rect(r, op.x1, op.y1, op.x2 - 1, op.y2 - 1);
     r.I32(op.x1);
@@ -466,22 +582,21 @@ void EmfWriter::Blit(const DrawOp& op, const TPicture& picture, const std::strin
     r.I32(picture.Width);
     r.I32(picture.Height);
     r.U32(80);
-    r.U32(static_cast<std::uint32_t>(metafiledetail::DibHeaderSize));
-    r.U32(static_cast<std::uint32_t>(80 + metafiledetail::DibHeaderSize));
-    r.U32(static_cast<std::uint32_t>(dib.size() - metafiledetail::DibHeaderSize));
+    r.U32(static_cast<std::uint32_t>(info));
+    r.U32(static_cast<std::uint32_t>(80 + info));
+    r.U32(static_cast<std::uint32_t>(dib.size() - info));
     r.U32(0); // DIB_RGB_COLORS
     r.U32(rop);
     r.I32(op.x2 - op.x1);
     r.I32(op.y2 - op.y1);
     r.Append(dib);
+    r.PadTo(4);
     Put(r);
 }
 
 void EmfWriter::Picture(const DrawOp& op) {
-    const bool keyed = list_.ShapeOf(op).keyed;
-    const TPicture keyedCopy = keyed ? list_.DrawnPictureOf(op) : TPicture{};
-    const TPicture& picture = keyed ? keyedCopy : list_.PictureOf(op);
-    for (const metafiledetail::Blit& blit : metafiledetail::PictureBlits(picture)) Blit(op, picture, blit.dib, blit.rop);
+    const TPicture& picture = list_.PictureOf(op);
+    for (const metafiledetail::Blit& blit : blits_.Of(list_, op)) Blit(op, picture, blit.dib, blit.rop);
 }
 
 bool EmfWriter::Write(const EmfReference& reference) {
@@ -501,7 +616,8 @@ bool EmfWriter::Write(const EmfReference& reference) {
         r.U32(0x00010000);
         r.U32(static_cast<std::uint32_t>(bytes));
         r.U32(records_ + 1);
-        r.U16(7); // handle table: 0 and three pairs of slots
+        // Handle table: 0, two pen and two brush slots, the kept fonts.
+        r.U16(FirstFontHandle + static_cast<std::uint32_t>(fontOfHandle_.size()));
         r.U16(0);
         r.U32(0);
         r.U32(0);

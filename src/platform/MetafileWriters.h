@@ -37,6 +37,13 @@ bool WriteEmfStream(std::FILE* out, const DisplayList& list, const TextMetrics& 
                     const EmfReference& reference = {});
 bool WriteWmfStream(std::FILE* out, const DisplayList& list, const TextMetrics& metrics);
 
+// Units per inch of the placeable WMF of the list (below 1 when the list is
+// too large for 16-bit coordinates at any scale), and whether that scale still
+// holds the list: it fits and no text shrinks below one unit. A list it does
+// not hold is not written.
+int WmfUnitsPerInch(const DisplayList& list);
+bool WmfCanHold(const DisplayList& list);
+
 // The same through a temporary file that replaces path only on success.
 bool WriteEmfFile(const std::string& path, const DisplayList& list, const TextMetrics& metrics,
                   const EmfReference& reference = {});

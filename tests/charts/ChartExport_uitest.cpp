@@ -221,4 +221,23 @@ TEST_F(ChartExportTest, AFailedWriteShowsErrorWhileSavingAndLeavesTheTarget) {
     EXPECT_EQ(Head(kept, 10), "old");
 }
 
+TEST_F(ChartExportTest, AWmfItsCoordinatesCannotHoldIsRefusedWithItsReason) {
+    // 500 m wide: a text of the frames would shrink to nothing in 16-bit units.
+    DisplayList wide(12'000'000, 9000, 600, 600);
+    TFont font;
+    font.PixelsPerInch = 600;
+    font.SetHeight(-100);
+    wide.AddText(100, 100, font, u"Anna");
+    AnswerFile("wide.wmf", 2);
+    EXPECT_FALSE(ExportChart(ChartExportWmf, wide, u"Poster"));
+    ASSERT_EQ(ui_.Asked().size(), 1u);
+    EXPECT_EQ(WideToUtf8(ui_.Asked()[0].text).rfind("WmfTooLarge", 0), 0u);
+    EXPECT_EQ(ui_.Asked()[0].flags, 16u);
+    EXPECT_FALSE(FileExists(Path("wide.wmf")));
+    // The enhanced metafile holds it.
+    AnswerFile("wide.emf", 1);
+    ui_.Answer(IDNO); // the offer to open
+    EXPECT_TRUE(ExportChart(ChartExportEmf, wide, u"Poster"));
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "charts/FrameDrawing.h"
 #include "charts/FramePicture.h"
 #include "charts/FrameText.h"
+#include "platform/MetafileWriters.h"
 #include "platform/PageCanvas.h"
 #include "platform/Printer.h"
 
@@ -617,6 +618,40 @@ TEST_F(FrameDrawingTest, PersonPicturesShrinkOnlyAndAreKeptOnce) {
         Draw(again);
         EXPECT_EQ(page->PictureCount(), 2u);
     }
+}
+
+TEST_F(FrameDrawingTest, MetafileFramesAndPicturesAreDrawnAsTheirShapesScaled) {
+    const kgtest::TempDir dir;
+    FixedAdvanceMetrics fixed;
+    // The male frame: 100 x 50 at 96 dpi, a filled rectangle with a border of 2.
+    DisplayList frame(100, 50, 96, 96);
+    frame.AddShape(DrawKind::Rectangle, TPen{clBlack, 2, TPenStyle::Solid}, TBrush{RGBColor(255, 250, 230), TBrushStyle::Solid},
+                   0, 0, 100, 50);
+    ASSERT_TRUE(WriteEmfFile((dir / "frame.emf").string(), frame, fixed));
+    // The person's picture: 40 x 20, an ellipse filling it; a metafile read by its content (a person's
+    // pictures are those with a picture's extension).
+    DisplayList person(40, 20, 96, 96);
+    person.AddShape(DrawKind::Ellipse, TPen{}, TBrush{clBlue, TBrushStyle::Solid}, 0, 0, 40, 20);
+    ASSERT_TRUE(WriteWmfFile((dir / "anna.bmp").string(), person, fixed));
+    ASSERT_TRUE(male.LoadFromFile((dir / "frame.emf").string()));
+    chart.FrameMarginLeft = chart.FrameMarginRight = 10;
+    run.options.WithPictures = true;
+    TPerson* p = Man("Hans");
+    kgfamily::AddMediaEntry(p, "anna.bmp", "", dir.str().c_str(), "");
+    Draw(Frame(p, 1, 0));
+    Draw(Frame(p, 1, 1));
+    std::vector<std::string> shapes;
+    std::istringstream dump(page->Dump());
+    for (std::string line; std::getline(dump, line);)
+        if (line.rfind("rect", 0) == 0 || line.rfind("ellipse", 0) == 0 || line.rfind("picture", 0) == 0)
+            shapes.push_back(line);
+    // Scale 2: the frame over the frame's box, the picture fitted to the square above the text area; no pixels.
+    EXPECT_EQ(shapes, (std::vector<std::string>{"rect 0,1000-200,1100", "ellipse 20,880-180,960", "rect 300,1000-500,1100",
+                                                "ellipse 320,880-480,960"}));
+    EXPECT_EQ(page->PictureCount(), 0u);
+    EXPECT_EQ(canvas.Brush.Color, RGBColor(255, 250, 230)) << "the inner colour";
+    const DrawOp& border = page->Ops()[0];
+    EXPECT_EQ(page->ShapeOf(border).pen.Width, 4);
 }
 
 } // namespace

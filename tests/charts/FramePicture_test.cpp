@@ -6,6 +6,7 @@
 #include "PictureSamples.h"
 #include "TestEnvironment.h"
 #include "charts/FramePicture.h"
+#include "platform/MetafileWriters.h"
 
 namespace {
 
@@ -166,6 +167,41 @@ TEST_F(FramePictureTest, FillKeepsTheStackOnALargePicture) {
         for (int y = (x % 4 == 1 ? 0 : 1); y < (x % 4 == 1 ? 299 : 300); ++y) comb.Pixels[static_cast<std::size_t>(y * 301 + x)] = Black;
     EXPECT_EQ(FloodFillPicture(comb, 0, 0, Magenta), 151 * 300 + 150);
     EXPECT_EQ(FloodFillPicture(comb, 0, 0, Magenta), 0);
+}
+
+// A frame of 480 x 240 pixels at 192 dpi (240 x 120 at 96): a filled, rounded border.
+DisplayList MetafileFrame() {
+    DisplayList frame(480, 240, 192, 192);
+    frame.AddPoints(DrawKind::Polygon, TPen{RGBColor(0, 0, 128), 6, TPenStyle::Solid},
+                    TBrush{RGBColor(255, 250, 230), TBrushStyle::Solid},
+                    {{20, 0}, {460, 0}, {480, 20}, {480, 220}, {460, 240}, {20, 240}, {0, 220}, {0, 20}});
+    return frame;
+}
+
+TEST_F(FramePictureTest, MetafileFramesArePlayedAtTheirOwnSize) {
+    FixedAdvanceMetrics metrics;
+    ASSERT_TRUE(WriteEmfFile(Path("frame.emf"), MetafileFrame(), metrics));
+    ASSERT_TRUE(WriteWmfFile(Path("frame.wmf"), MetafileFrame(), metrics));
+    for (const char* name : {"frame.emf", "frame.wmf"}) {
+        SCOPED_TRACE(name);
+        chart.SetAllMargins(12);
+        const auto picture = LoadFramePicture(chart, Path(name), FrameSex::Male);
+        EXPECT_FALSE(picture->IsFallback());
+        EXPECT_FALSE(picture->IsBitmap());
+        EXPECT_EQ(picture->GraphicKind(), TMyPicture::Kind::Metafile);
+        ASSERT_NE(picture->Metafile(), nullptr);
+        EXPECT_EQ(picture->Metafile()->Ops().size(), 1u);
+        EXPECT_EQ(picture->GetWidth(), 240);
+        EXPECT_EQ(picture->GetHeight(), 120);
+        EXPECT_EQ(chart.FrameMarginLeft, 12);
+        // Its inside is the colour the frame is filled with.
+        EXPECT_EQ(picture->GetCenterColor(), RGBColor(255, 250, 230));
+        EXPECT_EQ(picture->PixelColor(120, 60), RGBColor(255, 250, 230));
+    }
+    // A damaged metafile is no frame.
+    const std::string cut = kgtest::ReadFileBytes(dir / "frame.emf").substr(0, 50);
+    const auto broken = LoadFramePicture(chart, Make(cut, "cut.emf"), FrameSex::Male);
+    EXPECT_TRUE(broken->IsFallback());
 }
 
 } // namespace

@@ -139,7 +139,8 @@ TEST_F(MetafileWriters, EmfHeaderRecordsAndTexts) {
         } else if (r.type == 81) { // STRETCHDIBITS
             rops.push_back(U32(b, r.at + 68));
             EXPECT_EQ(U32(b, r.at + 48), 80u);
-            EXPECT_EQ(U16(b, r.at + 80 + 14), 24); // 24-bit DIB
+            // The mask in one bit per pixel, the few colours of the picture in a table of eight bits.
+            EXPECT_EQ(U16(b, r.at + 80 + 14), rops.size() == 1 ? 1 : 8);
             EXPECT_EQ(I32(b, r.at + 40), 40);      // picture width
         } else if (r.type == 37 || r.type == 40) {  // SELECTOBJECT, DELETEOBJECT
             EXPECT_LT(U32(b, r.at + 8), handles);
@@ -257,6 +258,97 @@ TEST_F(MetafileWriters, WmfTextsInTheirCodePagesAndSizeInInches) {
         // The line down from the top frame keeps its place in the scaled units.
         ASSERT_FALSE(f.lines.empty());
         EXPECT_NEAR(f.lines[0][0], c.width / 2.0 * f.inch / c.dpi, 1);
+    }
+}
+
+// A poster of frames as the charts draw them: each frame a keyed 240 x 120
+// frame picture kept once in the list, a bold name and three plain lines.
+DisplayList FramePoster(int frames) {
+    TPicture frame;
+    frame.Width = 240;
+    frame.Height = 120;
+    frame.Pixels.assign(240 * 120, 0xFFFFFFFFu);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 240; ++x) {
+            // A rounded border of four pixels, magenta outside it.
+            const int dx = std::max({0, 20 - x, x - 219}), dy = std::max({0, 20 - y, y - 99});
+            const int d2 = dx * dx + dy * dy;
+            std::uint32_t& p = frame.Pixels[std::size_t(y * 240 + x)];
+            if (d2 > 400) p = 0xFFFF00FFu;
+            else if (d2 > 256 || x < 4 || y < 4 || x > 235 || y > 115) p = 0xFF1F3F7Fu;
+        }
+    const int columns = 50;
+    DisplayList list(columns * 1000, (frames / columns + 1) * 700, 600, 600);
+    const std::size_t picture = list.KeepPicture(frame);
+    TFont font;
+    font.Name = "Arial";
+    font.PixelsPerInch = 600;
+    font.Size = 9;
+    TPen pen;
+    pen.Width = 4;
+    for (int i = 0; i < frames; ++i) {
+        const int x = (i % columns) * 1000, y = (i / columns) * 700;
+        list.AddKeyedPictureRef(x, y, x + 944, y + 472, picture, clFuchsia);
+        font.Style = fsBold;
+        list.AddText(x + 40, y + 40, font, u"Müller, Johann Friedrich (" + Utf8ToWide(std::to_string(i)) + u")");
+        font.Style = 0;
+        list.AddText(x + 40, y + 160, font, u"* 12.03.1901 Görlitz");
+        list.AddText(x + 40, y + 260, font, u"⚭ 04.05.1925 Łódź");
+        list.AddText(x + 40, y + 360, font, u"† 30.11.1980 Köln");
+        list.AddShape(DrawKind::Line, pen, TBrush{}, x + 472, y + 472, x + 472, y + 700);
+    }
+    return list;
+}
+
+TEST_F(MetafileWriters, PostersFramesCostTheirTextsNotTheirPicturesAgain) {
+    const int frames = 400;
+    const DisplayList poster = FramePoster(frames);
+    FixedAdvanceMetrics metrics;
+    ASSERT_TRUE(WriteEmfFile(Path("p.emf"), poster, metrics));
+    ASSERT_TRUE(WriteWmfFile(Path("p.wmf"), poster, metrics));
+    const std::string emf = kgtest::ReadFileBytes(dir / "p.emf");
+    const std::string wmf = kgtest::ReadFileBytes(dir / "p.wmf");
+    // Far below the 170 KB that two 24-bit copies of the frame picture take.
+    EXPECT_LT(emf.size() / frames, 15'000u) << emf.size() / frames;
+    EXPECT_LT(wmf.size() / frames, 15'000u) << wmf.size() / frames;
+    // The two fonts are made once each, however often the frames switch between them.
+    int fonts = 0, texts = 0;
+    for (const EmfRecord& r : EmfRecords(emf)) {
+        fonts += r.type == 82 ? 1 : 0;
+        texts += r.type == 84 ? 1 : 0;
+    }
+    EXPECT_EQ(fonts, 2);
+    EXPECT_EQ(texts, 4 * frames);
+    int wmfFonts = 0;
+    for (std::size_t at = 22 + 18; at + 6 <= wmf.size() && U32(wmf, at) >= 3; at += U32(wmf, at) * 2)
+        wmfFonts += U16(wmf, at + 4) == 0x02FB ? 1 : 0;
+    EXPECT_EQ(wmfFonts, 3) << "the bold and plain font in 1252, the plain one in 1250 for Łódź";
+}
+
+TEST_F(MetafileWriters, WmfRefusesAPosterItsSixteenBitsCannotHold) {
+    struct Case {
+        int width, height, dpi, textHeight;
+        bool holds;
+    } cases[] = {
+        {47244, 5906, 600, 100, true},         // 2 m wide
+        {2'000'000, 9000, 600, 100, true},     // 85 m: 9 units an inch, texts still 2 units high
+        {12'000'000, 9000, 600, 100, false},   // 500 m: a text of 4 mm rounds to nothing
+        {20'000'000, 9000, 600, 20'000, false}, // past 32,767 inches: no unit is small enough
+    };
+    FixedAdvanceMetrics metrics;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        DisplayList list(c.width, c.height, c.dpi, c.dpi);
+        TFont font;
+        font.PixelsPerInch = c.dpi;
+        font.SetHeight(-c.textHeight);
+        list.AddText(100, 100, font, u"Anna");
+        EXPECT_EQ(WmfCanHold(list), c.holds);
+        const std::string target = Make("old", "a.wmf");
+        EXPECT_EQ(WriteWmfFile(target, list, metrics), c.holds);
+        if (!c.holds) {
+            EXPECT_EQ(kgtest::ReadFileBytes(target), "old");
+        }
     }
 }
 

@@ -6,7 +6,7 @@ sheet counts with the sheet rule for A4 at 600 dpi (10 mm overlap), the frame
 and person counts with the table, the three status lines with those numbers
 (German locale: "." groups the thousands). Every frame stands inside the
 poster with the same height, rows in order from the top for start position 0,
-each drawn with its frame picture; a person in several frames carries one
+each drawn with its frame picture (or a metafile frame's shapes); a person in several frames carries one
 number on all of them, a person in one frame none; the title is drawn
 centred on the first line."""
 
@@ -81,13 +81,19 @@ def check(famconv, ged, work, kind, ref):
     fh = heights.pop()
     tops = {}
     pictures = set(re.findall(r"^picture (-?\d+),(-?\d+)-", dump, re.M))
+    # A metafile frame is drawn as its shapes: one whose top-left lies just inside the frame's corner.
+    shapes = [(int(a), int(b)) for a, b in re.findall(r"^rect (-?\d+),(-?\d+)-", dump, re.M)]
+    for points in re.findall(r"^polygon ((?:-?\d+,-?\d+ ?)+)$", dump, re.M):
+        xy = [tuple(int(v) for v in p.split(",")) for p in points.split()]
+        shapes.append((min(x for x, _ in xy), min(y for _, y in xy)))
     for r in rows:
         x, y, fw, row = int(r[5]), int(r[6]), int(r[7]), int(r[4])
         if x < 0 or y < 0 or x + fw > w + 1 or y + fh > h:
             fail("kind %s: frame outside the poster: %r" % (kind, r))
         if tops.setdefault(row, y) != y:
             fail("kind %s: row %d has tops %d and %d" % (kind, row, tops[row], y))
-        if (str(x), str(y)) not in pictures:
+        if (str(x), str(y)) not in pictures and not any(
+                x <= sx <= x + fw // 20 and y <= sy <= y + fh // 20 for sx, sy in shapes):
             fail("kind %s: no frame picture at %d,%d" % (kind, x, y))
     ordered = [tops[k] for k in sorted(tops)]
     if ordered != sorted(ordered) or len(set(ordered)) != len(ordered):

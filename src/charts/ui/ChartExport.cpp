@@ -67,6 +67,10 @@ bool ExportChart(int type, const DisplayList& poster, const WideString& title) {
     if (IsChartPictureType(chosen) && (PictureWidth == -1 || PictureHeight == -1) &&
         !AskPictureSize(poster.Width(), poster.Height()))
         return false;
+    if (chosen == ChartExportWmf && !WmfCanHold(poster)) {
+        ShowMessageBox(GetLangText("WmfTooLarge"), MB_OK | MB_ICONHAND);
+        return false;
+    }
     bool written = false;
     {
         ScopedWaitCursor wait;

@@ -25,6 +25,7 @@
 #include "platform/Colors.h"
 #include "platform/QtStrings.h"
 #include "platform/ui/DialogFrame.h"
+#include "platform/ui/DisplayListPainter.h"
 #include "platform/ui/ModalDialogs.h"
 
 TTafelDruckForm* TafelDruckForm = nullptr;
@@ -90,11 +91,17 @@ void StoreCombo(const QComboBox* combo, StyleBox& box) {
 QPixmap PreviewPixmap(const TMyPicture& picture, const FramePreview& place) {
     QPixmap pixmap(kPreviewWidth, kPreviewHeight);
     pixmap.fill(Qt::white);
+    const QRect box(place.left, place.top, place.right - place.left, place.bottom - place.top);
+    if (const DisplayList* drawing = picture.Metafile()) {
+        QPainter painter(&pixmap);
+        ReplayDisplayListInto(painter, *drawing, box);
+        return pixmap;
+    }
     const TPicture& g = picture.Graphic();
     const QImage image(reinterpret_cast<const uchar*>(g.Pixels.data()), g.Width, g.Height, g.Width * 4,
                        QImage::Format_ARGB32);
     QPainter painter(&pixmap);
-    painter.drawImage(QRect(place.left, place.top, place.right - place.left, place.bottom - place.top), image);
+    painter.drawImage(box, image);
     return pixmap;
 }
 

@@ -1,0 +1,40 @@
+// libFuzzer target of the metafile player: any input ends without a crash or
+// a hang, either played (a list of a size, every picture as many pixels as
+// its size says, no more than the limit together) or with an error text.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "platform/MetafilePlayback.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const PlayedMetafile played = PlayMetafile(std::span<const std::uint8_t>(data, size));
+    if (!played.ok) {
+        Check(!played.error.empty());
+        return 0;
+    }
+    Check(played.list.Width() > 0 && played.list.Height() > 0);
+    std::size_t pixels = 0;
+    for (std::size_t i = 0; i < played.list.PictureCount(); ++i) {
+        const TPicture& p = played.list.Picture(i);
+        Check(p.Pixels.size() == static_cast<std::size_t>(p.Width) * static_cast<std::size_t>(p.Height));
+        pixels += p.Pixels.size();
+    }
+    Check(pixels <= MaxMetafilePixels);
+    // Drawn into a box it stays whole.
+    DisplayList target(1000, 1000, 96, 96);
+    std::vector<std::size_t> kept;
+    DrawListInto(target, played.list, 10, 10, 500, 300, kept);
+    Check(target.Ops().size() == played.list.Ops().size());
+    return 0;
+}
