@@ -1,5 +1,6 @@
 // The merge, the group delete and the common ancestor over the generated
-// family of 100,000 persons: the search up to the filled pair list; the
+// family of 100,000 persons: the search up to the filled pair list (also at
+// 10,000 and a million persons, and over many entries of one person); the
 // family merged with its own file added (every pair and the relatives
 // following, at three sizes to show the growth); the complete descendants of
 // a first-generation ancestor selected and listed, then deleted; the common
@@ -68,14 +69,27 @@ void AddOwnFile() {
 
 void BM_SearchToThePairList(benchmark::State& state) {
     Prepare();
-    Generate(100000);
+    Generate(static_cast<int>(state.range(0)));
     MergePairList list;
     for (auto _ : state) benchmark::DoNotOptimize(FindDuplicatePairs(list));
     state.counters["pairs"] = list.Count();
     list.Clear();
     ClearFamily();
 }
-BENCHMARK(BM_SearchToThePairList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchToThePairList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Many entries of one person in a small family: every two of them are a pair.
+void BM_SearchManyEntriesOfOnePerson(benchmark::State& state) {
+    Prepare();
+    Generate(1000);
+    for (int i = 0; i < 3000; ++i) kgfamily::AddPerson("Smith", "John", "1 JAN 1900");
+    MergePairList list;
+    for (auto _ : state) benchmark::DoNotOptimize(FindDuplicatePairs(list));
+    state.counters["pairs"] = list.Count();
+    list.Clear();
+    ClearFamily();
+}
+BENCHMARK(BM_SearchManyEntriesOfOnePerson)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_MergeWithOwnFile(benchmark::State& state) {
     Prepare();

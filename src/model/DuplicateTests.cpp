@@ -138,8 +138,14 @@ int ArePossibleDuplicatesEx(const TPerson* a, const TPerson* b, bool refusedPair
     if (a == b) return 1;
     if ((a->BirthName.empty() && a->GivenNames.empty()) || (b->BirthName.empty() && b->GivenNames.empty())) return 0;
     if (refusedPairs && AreDistinctPersons(a, b, true)) return 0;
-    if (!EqualNoCase(StripCallNameMarks(a->BirthName.view()), StripCallNameMarks(b->BirthName.view()))) return 0;
-    if (!EqualNoCase(StripCallNameMarks(a->GivenNames.view()), StripCallNameMarks(b->GivenNames.view()))) return 0;
+    // Names of the same bytes are equal without the marks too; the search
+    // compares only such pairs, so it builds no texts for them.
+    if (a->BirthName.view() != b->BirthName.view() &&
+        !EqualNoCase(StripCallNameMarks(a->BirthName.view()), StripCallNameMarks(b->BirthName.view())))
+        return 0;
+    if (a->GivenNames.view() != b->GivenNames.view() &&
+        !EqualNoCase(StripCallNameMarks(a->GivenNames.view()), StripCallNameMarks(b->GivenNames.view())))
+        return 0;
 
     const OwnedText* da[5];
     const OwnedText* db[5];
