@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BenchFolders.h"
 #include "FamilyBuilder.h"
 #include "files/FamilyFile.h"
 #include "model/DuplicateTests.h"
@@ -37,6 +38,8 @@ void Prepare() {
     static bool done = false;
     if (done) return;
     done = true;
+    // The media of the family are looked for in these folders, not the user's.
+    static const BenchFolders folders("merge");
     SetSystemCodePages(1252, 850);
     SetLocaleDateSettings('.', "dd.MM.yyyy");
     ResetProcessDateSettings();

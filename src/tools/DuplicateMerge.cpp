@@ -24,6 +24,7 @@
 #include "model/TagTree.h"
 #include "model/TextChanges.h"
 #include "platform/CStrings.h"
+#include "platform/FileOps.h"
 #include "platform/Locale.h"
 #include "platform/PathParts.h"
 #include "platform/StoredText.h"
@@ -134,7 +135,8 @@ DuplicateSearch FindDuplicatePairs(MergePairList& list) {
     DuplicateSearch result;
     ProgressSetCaption(GetLangText("Search"));
     ProgressShow();
-    SetProgressCount(NumberPersonList(FamilyList));
+    const int personCount = NumberPersonList(FamilyList);
+    SetProgressCount(personCount);
     int done = 0;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
         ShowProgress(done++, 1, 2);
@@ -156,9 +158,13 @@ DuplicateSearch FindDuplicatePairs(MergePairList& list) {
         }
     };
     constexpr std::uint32_t kNoGroup = ~std::uint32_t{0};
+    const std::size_t count = static_cast<std::size_t>(std::max(personCount, 0));
     std::unordered_map<NameKey, std::uint32_t, NameHash> groupOf;
+    groupOf.reserve(count);
     std::vector<TPerson*> persons;
+    persons.reserve(count);
     std::vector<std::uint32_t> groups;
+    groups.reserve(count);
     std::vector<std::uint32_t> groupSizes;
     done = 0;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
@@ -178,8 +184,9 @@ DuplicateSearch FindDuplicatePairs(MergePairList& list) {
     groupOf.clear();
 
     // The keys of every person with a namesake, in key order and within one
-    // key in list order; a person's keys are found through first/last.
+    // key in list order; a person's keys are found through keyStart and keyAt.
     std::vector<SearchKey> keys;
+    keys.reserve(4 * persons.size());
     for (std::uint32_t i = 0; i < persons.size(); ++i)
         if (groups[i] != kNoGroup && groupSizes[groups[i]] > 1) AddKeys(keys, persons[i], groups[i], i);
     std::sort(keys.begin(), keys.end(), [](const SearchKey& a, const SearchKey& b) {
@@ -325,6 +332,10 @@ void AppendMissingNodes(TagTreePtr& target, const TTagNode* added) {
 }
 
 class MergeRun {
+    // Media files are looked for in the same few folders again and again;
+    // nothing is written while the run lasts.
+    const ScopedFolderListings listings_;
+
 public:
     MergeRun() {
         index_.Build();
