@@ -2,7 +2,8 @@
 // family of 100,000 persons: the search up to the filled pair list (also at
 // 10,000 and a million persons, and over many entries of one person); the
 // family merged with its own file added (every pair and the relatives
-// following, at three sizes to show the growth); the complete descendants of
+// following, at three sizes to show the growth, also with every other pair
+// refused); the complete descendants of
 // a first-generation ancestor selected and listed, then deleted; the common
 // ancestor over 12 generations; and the dialogs that list every person.
 
@@ -113,6 +114,29 @@ void BM_MergeWithOwnFile(benchmark::State& state) {
     ClearFamily();
 }
 BENCHMARK(BM_MergeWithOwnFile)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with every other pair refused: the refused pairs stay in their
+// lists while the rest are merged.
+void BM_MergeWithOwnFileHalfRefused(benchmark::State& state) {
+    Prepare();
+    MergeResult result;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Generate(static_cast<int>(state.range(0)));
+        AddOwnFile();
+        state.ResumeTiming();
+        MergePairList list;
+        FindDuplicatePairs(list);
+        for (std::size_t i = 0; i < list.ticks.size(); i += 2) list.ticks[i] = false;
+        result = MergeTickedPairs(list);
+    }
+    state.counters["merged"] = result.merged;
+    state.counters["refused"] = RefusedFirst.Count();
+    RefusedFirst.Clear();
+    RefusedSecond.Clear();
+    ClearFamily();
+}
+BENCHMARK(BM_MergeWithOwnFileHalfRefused)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A person of the first generation (created first) with the most descendants,
 // counted by a walk of each one's descendants, not of the whole family.
