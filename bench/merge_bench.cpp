@@ -95,7 +95,9 @@ void BM_SearchManyEntriesOfOnePerson(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchManyEntriesOfOnePerson)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_MergeWithOwnFile(benchmark::State& state) {
+// The family merged with its own copy; with refuseEveryOther, every other
+// pair is refused and stays in the refused lists while the rest are merged.
+void MergeWithOwnFile(benchmark::State& state, bool refuseEveryOther) {
     Prepare();
     MergeResult result;
     for (auto _ : state) {
@@ -105,37 +107,22 @@ void BM_MergeWithOwnFile(benchmark::State& state) {
         state.ResumeTiming();
         MergePairList list;
         FindDuplicatePairs(list);
+        if (refuseEveryOther)
+            for (std::size_t i = 0; i < list.ticks.size(); i += 2) list.ticks[i] = false;
         result = MergeTickedPairs(list);
     }
     state.counters["merged"] = result.merged;
     state.counters["persons"] = static_cast<double>(kgfamily::FamilyPersons().size());
-    RefusedFirst.Clear();
-    RefusedSecond.Clear();
-    ClearFamily();
-}
-BENCHMARK(BM_MergeWithOwnFile)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// The same with every other pair refused: the refused pairs stay in their
-// lists while the rest are merged.
-void BM_MergeWithOwnFileHalfRefused(benchmark::State& state) {
-    Prepare();
-    MergeResult result;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Generate(static_cast<int>(state.range(0)));
-        AddOwnFile();
-        state.ResumeTiming();
-        MergePairList list;
-        FindDuplicatePairs(list);
-        for (std::size_t i = 0; i < list.ticks.size(); i += 2) list.ticks[i] = false;
-        result = MergeTickedPairs(list);
-    }
-    state.counters["merged"] = result.merged;
     state.counters["refused"] = RefusedFirst.Count();
     RefusedFirst.Clear();
     RefusedSecond.Clear();
     ClearFamily();
 }
+
+void BM_MergeWithOwnFile(benchmark::State& state) { MergeWithOwnFile(state, false); }
+BENCHMARK(BM_MergeWithOwnFile)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MergeWithOwnFileHalfRefused(benchmark::State& state) { MergeWithOwnFile(state, true); }
 BENCHMARK(BM_MergeWithOwnFileHalfRefused)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A person of the first generation (created first) with the most descendants,
