@@ -1,7 +1,9 @@
 // The merge, the group delete and the common ancestor over the generated
-// family of 100,000 persons: the search up to the filled pair list; the
+// family of 100,000 persons: the search up to the filled pair list (also at
+// 10,000 and a million persons, and over many entries of one person); the
 // family merged with its own file added (every pair and the relatives
-// following, at three sizes to show the growth); the complete descendants of
+// following, at three sizes to show the growth, also with every other pair
+// refused); the complete descendants of
 // a first-generation ancestor selected and listed, then deleted; the common
 // ancestor over 12 generations; and the dialogs that list every person.
 
@@ -15,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BenchFolders.h"
 #include "FamilyBuilder.h"
 #include "files/FamilyFile.h"
 #include "model/DuplicateTests.h"
@@ -36,6 +39,8 @@ void Prepare() {
     static bool done = false;
     if (done) return;
     done = true;
+    // The media of the family are looked for in these folders, not the user's.
+    static const BenchFolders folders("merge");
     SetSystemCodePages(1252, 850);
     SetLocaleDateSettings('.', "dd.MM.yyyy");
     ResetProcessDateSettings();
@@ -68,16 +73,31 @@ void AddOwnFile() {
 
 void BM_SearchToThePairList(benchmark::State& state) {
     Prepare();
-    Generate(100000);
+    Generate(static_cast<int>(state.range(0)));
     MergePairList list;
     for (auto _ : state) benchmark::DoNotOptimize(FindDuplicatePairs(list));
     state.counters["pairs"] = list.Count();
     list.Clear();
     ClearFamily();
 }
-BENCHMARK(BM_SearchToThePairList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchToThePairList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_MergeWithOwnFile(benchmark::State& state) {
+// Many entries of one person in a small family: every two of them are a pair.
+void BM_SearchManyEntriesOfOnePerson(benchmark::State& state) {
+    Prepare();
+    Generate(1000);
+    for (int i = 0; i < 3000; ++i) kgfamily::AddPerson("Smith", "John", "1 JAN 1900");
+    MergePairList list;
+    for (auto _ : state) benchmark::DoNotOptimize(FindDuplicatePairs(list));
+    state.counters["pairs"] = list.Count();
+    list.Clear();
+    ClearFamily();
+}
+BENCHMARK(BM_SearchManyEntriesOfOnePerson)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The family merged with its own copy; with refuseEveryOther, every other
+// pair is refused and stays in the refused lists while the rest are merged.
+void MergeWithOwnFile(benchmark::State& state, bool refuseEveryOther) {
     Prepare();
     MergeResult result;
     for (auto _ : state) {
@@ -87,15 +107,23 @@ void BM_MergeWithOwnFile(benchmark::State& state) {
         state.ResumeTiming();
         MergePairList list;
         FindDuplicatePairs(list);
+        if (refuseEveryOther)
+            for (std::size_t i = 0; i < list.ticks.size(); i += 2) list.ticks[i] = false;
         result = MergeTickedPairs(list);
     }
     state.counters["merged"] = result.merged;
     state.counters["persons"] = static_cast<double>(kgfamily::FamilyPersons().size());
+    state.counters["refused"] = RefusedFirst.Count();
     RefusedFirst.Clear();
     RefusedSecond.Clear();
     ClearFamily();
 }
+
+void BM_MergeWithOwnFile(benchmark::State& state) { MergeWithOwnFile(state, false); }
 BENCHMARK(BM_MergeWithOwnFile)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MergeWithOwnFileHalfRefused(benchmark::State& state) { MergeWithOwnFile(state, true); }
+BENCHMARK(BM_MergeWithOwnFileHalfRefused)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A person of the first generation (created first) with the most descendants,
 // counted by a walk of each one's descendants, not of the whole family.

@@ -1,10 +1,7 @@
 #include "model/DuplicateTests.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <functional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 #include "platform/CStrings.h"
@@ -55,42 +52,16 @@ void DatesOf(const TPerson* p, const OwnedText* (&out)[5]) {
     out[4] = &p->ExtraTexts[8];
 }
 
-// The refused pairs as a set of unordered pairs, built again only when either
-// list changed since: the merge asks for every pair of relatives it meets.
-struct RefusedPairHash {
-    std::size_t operator()(const std::pair<const TPerson*, const TPerson*>& p) const {
-        const auto a = reinterpret_cast<std::uintptr_t>(p.first), b = reinterpret_cast<std::uintptr_t>(p.second);
-        return std::hash<std::uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
-    }
-};
-
-struct RefusedPairSet {
-    bool built = false;
-    unsigned long long firstRevision = 0, secondRevision = 0;
-    std::unordered_set<std::pair<const TPerson*, const TPerson*>, RefusedPairHash> pairs;
-};
-
-std::pair<const TPerson*, const TPerson*> Unordered(const TPerson* a, const TPerson* b) {
-    return std::less<const TPerson*>()(a, b) ? std::pair{a, b} : std::pair{b, a};
-}
-
-const RefusedPairSet& CurrentRefusedPairs() {
-    static RefusedPairSet set;
-    if (set.built && set.firstRevision == RefusedFirst.Revision() && set.secondRevision == RefusedSecond.Revision())
-        return set;
-    set.pairs.clear();
-    const int n = std::min(RefusedFirst.Count(), RefusedSecond.Count());
-    for (int i = 0; i < n; ++i)
-        if (RefusedFirst[i] && RefusedSecond[i]) set.pairs.insert(Unordered(RefusedFirst[i], RefusedSecond[i]));
-    set.built = true;
-    set.firstRevision = RefusedFirst.Revision();
-    set.secondRevision = RefusedSecond.Revision();
-    return set;
-}
-
+// A refused pair in either order, at any position: looked up through the
+// places the lists keep, since the merge asks for every pair of relatives it
+// meets while it replaces persons in these lists.
 bool IsRefusedPair(const TPerson* a, const TPerson* b) {
-    if (RefusedFirst.Count() == 0 || RefusedSecond.Count() == 0) return false;
-    return CurrentRefusedPairs().pairs.count(Unordered(a, b)) > 0;
+    const std::size_t n = static_cast<std::size_t>(std::min(RefusedFirst.Count(), RefusedSecond.Count()));
+    if (n == 0 || !a || !b) return false;
+    for (const auto& [first, second] : {std::pair{a, b}, std::pair{b, a}})
+        for (std::size_t i : RefusedFirst.PlacesOf(first))
+            if (i < n && RefusedSecond[static_cast<int>(i)] == second) return true;
+    return false;
 }
 
 bool SharesLinkedChild(const TPerson* a, const TPerson* b) {
@@ -138,8 +109,14 @@ int ArePossibleDuplicatesEx(const TPerson* a, const TPerson* b, bool refusedPair
     if (a == b) return 1;
     if ((a->BirthName.empty() && a->GivenNames.empty()) || (b->BirthName.empty() && b->GivenNames.empty())) return 0;
     if (refusedPairs && AreDistinctPersons(a, b, true)) return 0;
-    if (!EqualNoCase(StripCallNameMarks(a->BirthName.view()), StripCallNameMarks(b->BirthName.view()))) return 0;
-    if (!EqualNoCase(StripCallNameMarks(a->GivenNames.view()), StripCallNameMarks(b->GivenNames.view()))) return 0;
+    // Names of the same bytes are equal without the marks too; the search
+    // compares only such pairs, so it builds no texts for them.
+    if (a->BirthName.view() != b->BirthName.view() &&
+        !EqualNoCase(StripCallNameMarks(a->BirthName.view()), StripCallNameMarks(b->BirthName.view())))
+        return 0;
+    if (a->GivenNames.view() != b->GivenNames.view() &&
+        !EqualNoCase(StripCallNameMarks(a->GivenNames.view()), StripCallNameMarks(b->GivenNames.view())))
+        return 0;
 
     const OwnedText* da[5];
     const OwnedText* db[5];

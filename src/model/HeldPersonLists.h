@@ -9,6 +9,7 @@
 //   null, so parallel lists stay aligned.
 // Clearing the family empties both kinds.
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/WideString.h"
@@ -62,21 +63,36 @@ public:
     void Add(TPerson* person) {
         items_.push_back(person);
         ++revision_;
+        if (placesBuilt_) places_[person].push_back(items_.size() - 1);
     }
     void Clear() {
         items_.clear();
+        places_.clear();
+        placesBuilt_ = false;
         ++revision_;
     }
     void Reserve(std::size_t count) { items_.reserve(count); }
     // First position holding the person; -1 when none (and for null).
     int IndexOf(const TPerson* person) const;
+    // Every position holding the person, in order.
+    std::vector<std::size_t> PlacesOf(const TPerson* person) const;
     // Raised by every change of the entries (a replaced or deleted person's
     // too), so an index built over the list knows when it is stale.
     unsigned long long Revision() const { return revision_; }
 
 private:
+    // The entries of a removed person take its replacement.
+    void PersonGone(TPerson* gone, TPerson* replacement);
+    // True when the places are kept (made now for a long list).
+    bool KeepsPlaces() const;
+
     std::vector<TPerson*> items_;
     unsigned long long revision_ = 0;
+    // Where each person stands, made when a long list is first asked or hears
+    // of a removal: a merge of many persons would otherwise walk every entry
+    // (the refused pairs) for each person it removes or pair it tests.
+    mutable std::unordered_map<const TPerson*, std::vector<std::size_t>> places_;
+    mutable bool placesBuilt_ = false;
     int holderId_;
 };
 

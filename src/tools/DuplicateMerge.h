@@ -7,7 +7,11 @@
 // - The search trims every text, sorts the family by name and pairs persons
 //   whose birth names and given names are byte for byte equal, in list order,
 //   grouped by name (a spelling in another case between them does not part
-//   them), when ArePossibleDuplicates gives 1.
+//   them), when ArePossibleDuplicates gives 1. Only persons of one name that
+//   share a date, a linked child, a mate or a partner's name are compared.
+// - The pair list is bounded: it stops at 100,000 pairs (or one per person in
+//   larger families), or when the persons of one name share too much to be
+//   compared in bounded time, and says so (incomplete).
 // - The merge never loses data: texts are joined with MergeTexts, F's entries
 //   for relatives, media and extra-tag nodes that E lacks are carried over,
 //   and no link is left one-sided (a relative that cannot follow keeps its
@@ -58,6 +62,7 @@ bool AreDirectRelatives(const TPerson* a, const TPerson* b);
 struct DuplicateSearch {
     int brokenLinks = 0;   // persons with relatives named only
     bool textsTrimmed = false;
+    bool incomplete = false; // the list stopped at its bound: more pairs may follow
 };
 // Steps of the run before the pair dialog: trims every text, sorts the family
 // by name, fills the list with the candidate pairs (ticked). The modified flag

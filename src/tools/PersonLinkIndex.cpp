@@ -8,7 +8,12 @@
 void PersonLinkIndex::Build() {
     linkers_.clear();
     removed_.clear();
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) NoteLinksOf(p);
+    // One entry per person at most: sized once instead of rehashed as it grows.
+    std::size_t persons = 0;
+    TPerson* const first = GetFirstPerson(FamilyList);
+    for (TPerson* p = first; p; p = p->Next) ++persons;
+    linkers_.reserve(persons);
+    for (TPerson* p = first; p; p = p->Next) NoteLinksOf(p);
 }
 
 void PersonLinkIndex::Note(TPerson* from, TPerson* to) {

@@ -44,6 +44,8 @@ bool MergeDuplicatePersons() {
         ToolDialogsInUse().RunPlausibilityCheck();
         return false;
     }
+    if (found.incomplete)
+        ShowMessageBox(FormatLangTextI("TooManyDuplicates", MergeList.Count()), MB_OK | MB_ICONASTERISK);
     if (ToolDialogsInUse().ShowPairList(MergeList) != 1) {
         MergeList.Clear();
         return false;

@@ -254,6 +254,47 @@ TEST_F(DeletePersonTest, RefusedPairsFollowAMergeAndStayAligned) {
     EXPECT_EQ(RefusedSecond.Count(), 0);
 }
 
+// A list long enough to keep an index of its entries ends as the walk over
+// every entry says: the entries of a removed person, repeats included, take
+// its replacement or become null in place, also entries added after the
+// index was made, and the places it names for a person are those the walk
+// finds; clearing the family empties it.
+TEST_F(DeletePersonTest, ALongListFollowsRemovalsAsTheWalkOverItsEntries) {
+    familygen::Options opt;
+    opt.persons = 300;
+    const familygen::Family fam = kgfamily::GenerateFamily(opt);
+    std::vector<TPerson*> live = fam.persons;
+    std::mt19937 rng(7);
+    auto any = [&]() { return live[rng() % live.size()]; };
+    PersonList list;
+    std::vector<TPerson*> walked;
+    auto add = [&](TPerson* p) {
+        list.Add(p);
+        walked.push_back(p);
+    };
+    for (int i = 0; i < 400; ++i) add(any());
+    for (int round = 0; round < 250; ++round) {
+        const std::size_t victimAt = rng() % live.size();
+        TPerson* victim = live[victimAt];
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(victimAt));
+        TPerson* replacement = rng() % 2 ? any() : nullptr;
+        if (replacement) ReplacePerson(victim, replacement);
+        else DeletePersonEx(victim, false);
+        for (TPerson*& p : walked)
+            if (p == victim) p = replacement;
+        if (round % 20 == 5) add(any());
+        ASSERT_EQ(list.Items(), walked) << "round " << round;
+        for (TPerson* p : {any(), replacement}) {
+            std::vector<std::size_t> places;
+            for (std::size_t i = 0; i < walked.size(); ++i)
+                if (walked[i] == p) places.push_back(i);
+            ASSERT_EQ(list.PlacesOf(p), places) << "round " << round;
+        }
+    }
+    ClearFamily();
+    EXPECT_EQ(list.Count(), 0);
+}
+
 // A group removed at once leaves the family, the names kept at the relatives,
 // the list's anchor, the holders and the change state exactly as removing its
 // persons one by one does; a null and a repeat in the group are skipped.

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "RelationTestSupport.h"
@@ -45,6 +47,26 @@ TPerson* FindPersonForTest(const char* surname, const char* given) {
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
         if (p->BirthName.view() == surname && p->GivenNames.view() == given) return p;
     return nullptr;
+}
+
+using PairVector = std::vector<std::pair<TPerson*, TPerson*>>;
+
+// The literal walk over every later person of the same bytes, in list order.
+PairVector LiteralPairs() {
+    const std::vector<TPerson*> all = kgfamily::FamilyPersons();
+    PairVector literal;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j)
+            if (all[i]->BirthName == all[j]->BirthName && all[i]->GivenNames == all[j]->GivenNames &&
+                ArePossibleDuplicates(all[i], all[j]) == 1)
+                literal.emplace_back(all[i], all[j]);
+    return literal;
+}
+
+PairVector ListedPairs(const MergePairList& list) {
+    PairVector found;
+    for (int i = 0; i < list.Count(); ++i) found.emplace_back(list.MergeFirst[i], list.MergeSecond[i]);
+    return found;
 }
 
 class MergeTest : public reltest::RelationTest {
@@ -110,6 +132,57 @@ TEST_F(MergeTest, SearchPairsEqualNamesInListOrderAcrossOtherSpellings) {
     EXPECT_EQ(list.MergeSecond[2], c);
     EXPECT_EQ(Rows(list)[0], "Meier, Anna / Meier, Anna");
     EXPECT_TRUE(list.ticks[2]);
+}
+
+// Generated families with namesakes added that share or lack each thing a
+// duplicate is told by (long and short dates of every kind, the parents'
+// names, a linked child, a mate, a partner's name and marriage place): the
+// search proposes exactly the pairs of the literal walk, in its order.
+TEST_F(MergeTest, SearchOfGeneratedFamiliesProposesThePairsOfTheLiteralWalk) {
+    struct Case {
+        std::uint64_t seed;
+        bool dateWords;
+        int duplicatePerMille;
+    };
+    for (const Case& c : {Case{11, false, 5}, Case{12, true, 60}, Case{13, false, 250}}) {
+        SCOPED_TRACE(c.seed);
+        familygen::Options o;
+        o.persons = 1500;
+        o.seed = c.seed;
+        o.dateWords = c.dateWords;
+        o.duplicatePerMille = c.duplicatePerMille;
+        const familygen::Family family = kgfamily::GenerateFamily(o);
+        std::mt19937 rng(static_cast<unsigned>(c.seed));
+        auto chance = [&rng](unsigned percent) { return rng() % 100 < percent; };
+        for (std::size_t i = 0; i < family.persons.size(); i += 5) {
+            const TPerson* p = family.persons[i];
+            TPerson* q = kgfamily::AddPerson(p->BirthName.c_str(), p->GivenNames.c_str());
+            for (OwnedText TPerson::*date : {&TPerson::BirthDate, &TPerson::DeathDate})
+                if (chance(50)) (q->*date).assign((p->*date).c_str());
+            for (int extra : {1, 5, 8})
+                if (chance(30)) q->ExtraTexts[extra].assign(p->ExtraTexts[extra].c_str());
+            if (chance(25)) q->BirthDate.assign(std::to_string(1700 + rng() % 200));
+            if (chance(60)) {
+                q->FatherName.assign(p->FatherName.c_str());
+                q->MotherName.assign(p->MotherName.c_str());
+            }
+            if (chance(40))
+                for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
+                    if (e->Person) {
+                        AddChildEntry(q, e->NameText.c_str(), e->Person);
+                        break;
+                    }
+            if (const TPartnerEntry* x = p->Partners.get(); x && chance(40))
+                AddPartnerEntry(q, x->MarriageDate.c_str(), chance(70) ? x->MarriagePlace.c_str() : "Irgendwo am Rhein",
+                                chance(60) ? x->PartnerName.c_str() : "N. N.", chance(50) ? x->Partner : nullptr);
+        }
+        MergePairList list;
+        FindDuplicatePairs(list);
+        EXPECT_EQ(ListedPairs(list), LiteralPairs());
+        EXPECT_GT(list.Count(), 100);
+        list.Clear();
+        ClearFamily();
+    }
 }
 
 TEST_F(MergeTest, ThreeEntriesOfOnePersonMergeIntoTheFirstWithCountTwo) {
@@ -532,17 +605,7 @@ protected:
     std::string MergeStep() {
         MergePairList list;
         FindDuplicatePairs(list);
-        // The literal walk over every later person of the same bytes gives the same pairs.
-        const std::vector<TPerson*> all = All();
-        std::vector<std::pair<TPerson*, TPerson*>> literal;
-        for (std::size_t i = 0; i < all.size(); ++i)
-            for (std::size_t j = i + 1; j < all.size(); ++j)
-                if (all[i]->BirthName == all[j]->BirthName && all[i]->GivenNames == all[j]->GivenNames &&
-                    ArePossibleDuplicates(all[i], all[j]) == 1)
-                    literal.emplace_back(all[i], all[j]);
-        std::vector<std::pair<TPerson*, TPerson*>> found;
-        for (int i = 0; i < list.Count(); ++i) found.emplace_back(list.MergeFirst[i], list.MergeSecond[i]);
-        if (found != literal) return "the pairs differ from the literal walk";
+        if (ListedPairs(list) != LiteralPairs()) return "the pairs differ from the literal walk";
         for (std::size_t i = 0; i < list.ticks.size(); ++i) list.ticks[i] = Chance(80);
         for (int i = Rand(3); i > 0; --i) list.AddByHand(Any(), Any());
         MergeTickedPairs(list);

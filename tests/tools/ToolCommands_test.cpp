@@ -149,6 +149,27 @@ TEST_F(ToolCommandsTest, StartMergesAndYesDeletes) {
     ClearModified();
 }
 
+// Many entries of one person would make a pair of every two of them: the list
+// stays bounded and says so, and Start still merges them all into the first.
+TEST_F(ToolCommandsTest, ManyEntriesOfOnePersonGiveABoundedListThatStillMergesThemAll) {
+    constexpr int kEntries = 1000;
+    for (int i = 0; i < kEntries; ++i) kgfamily::AddPerson("Smith", "John", "01.01.1900");
+    int listed = 0;
+    dialogs.pairList = [&](MergePairList& list) {
+        listed = list.Count();
+        return 1;
+    };
+    VerschmelzenClick();
+    EXPECT_GT(listed, kEntries);
+    EXPECT_LE(listed, 100000);
+    ASSERT_EQ(ui.Asked().size(), 1u);
+    EXPECT_EQ(WideToUtf8(ui.Asked()[0].text), WideToUtf8(FormatLangTextI("TooManyDuplicates", listed)));
+    EXPECT_EQ(kgfamily::FamilyPersons().size(), 3u);
+    EXPECT_EQ(LastMergeReport.mergedCount, 2);
+    EXPECT_EQ(WideToUtf8(LastMergeReport.merged.back()), "Smith, John [" + std::to_string(kEntries - 1) + "]");
+    ClearModified();
+}
+
 // The progress window: its captions and bar for each step, and closed before
 // any question or dialog is shown.
 TEST_F(ToolCommandsTest, ProgressWindowStepsOfTheSearchAndTheGroupDelete) {
