@@ -1,5 +1,7 @@
 #include "reports/ui/FormReportDialogs.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,13 +28,22 @@ bool FormReportDialogs::AskFamilyBookOptions(int type, WideString& title) {
     // The help project has no heading and no page colours to choose.
     const bool help = type == 3;
     const QString caption = form.windowTitle();
-    if (help) form.setWindowTitle(ToQString(GetLangText("HelpProjectOptions")));
+    const int minimumWidth = form.minimumWidth();
+    const QSize size = form.size();
+    if (help) {
+        form.setWindowTitle(ToQString(GetLangText("HelpProjectOptions")));
+        // The small form is as wide as its caption, which the title bar would cut.
+        form.setMinimumWidth(std::max(minimumWidth, form.fontMetrics().horizontalAdvance(form.windowTitle()) + 160));
+    }
     form.TitelGroupBox->setVisible(!help);
     form.PageControl1->setVisible(!help);
+    if (help) form.adjustSize();
     const bool ok = AskHtmlTitle(title);
     form.setWindowTitle(caption);
+    form.setMinimumWidth(minimumWidth);
     form.TitelGroupBox->setVisible(true);
     form.PageControl1->setVisible(true);
+    form.resize(size);
     form.Bildausgabe->setVisible(false);
     form.Datenschutz->setVisible(false);
     form.DatenschutzOptionen->setVisible(false);
