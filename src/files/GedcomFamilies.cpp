@@ -438,3 +438,43 @@ void GedcomImportRun::ReadFamilyRecord() {
         read = Next();
     }
 }
+
+// The families are read in record order; in our own files a person's FAMS
+// lines give the order of its partner entries: the entries of the families it
+// names take that order among the places they hold, any other keeps its place.
+void GedcomImportRun::OrderPartnersBySpouseLines() {
+    for (auto& [person, order] : spouseFamilyOrder) {
+        std::vector<std::size_t> slots, ranks;
+        std::size_t count = 0;
+        for (const TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get(), ++count) {
+            std::string ref;
+            for (const TTagNode* n = GetPartnerFamily(person, static_cast<int>(count)); n && ref.empty();
+                 n = n->NextSibling.get())
+                if (n->Tag.view() == "_KGREF") ref = UpperReference(n->Value.view());
+            const auto at = std::find(order.begin(), order.end(), ref);
+            if (ref.empty() || at == order.end()) continue;
+            slots.push_back(count);
+            ranks.push_back(static_cast<std::size_t>(at - order.begin()));
+        }
+        if (slots.size() < 2) continue;
+        std::vector<std::unique_ptr<TPartnerEntry>> entries;
+        for (std::unique_ptr<TPartnerEntry> e = std::move(person->Partners); e;) {
+            std::unique_ptr<TPartnerEntry> next = std::move(e->Next);
+            entries.push_back(std::move(e));
+            e = std::move(next);
+        }
+        std::vector<std::size_t> byRank(slots.size());
+        for (std::size_t k = 0; k < byRank.size(); ++k) byRank[k] = k;
+        std::stable_sort(byRank.begin(), byRank.end(), [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
+        std::vector<std::unique_ptr<TPartnerEntry>> ordered(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (std::find(slots.begin(), slots.end(), i) == slots.end()) ordered[i] = std::move(entries[i]);
+        for (std::size_t k = 0; k < slots.size(); ++k) ordered[slots[k]] = std::move(entries[slots[byRank[k]]]);
+        std::unique_ptr<TPartnerEntry>* tail = &person->Partners;
+        for (std::unique_ptr<TPartnerEntry>& e : ordered) {
+            *tail = std::move(e);
+            tail = &(*tail)->Next;
+        }
+    }
+    spouseFamilyOrder.clear();
+}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "files/GedcomImportRun.h"
@@ -367,6 +368,9 @@ void GedcomImportRun::ReadIndividual() {
     if (p && !HasKeptRef(p->TagTree.get())) KeepLine(personStack, 1, kKeptRefTag, TrimCopy(r.Tag));
     // The tag of the record's first birth, death, burial, baptism and confirmation.
     const char* firstEvents[5] = {};
+    // The record's spouse families in the order its FAMS lines give them.
+    std::vector<std::string> spouseFamilies;
+    bool childFamilySeen = false;
     bool read = Next();
     while (read && r.Level > 0) {
         if (r.Level != 1 || !p) {
@@ -414,6 +418,8 @@ void GedcomImportRun::ReadIndividual() {
         } else if (TagIs(tag, "FAMC") || TagIs(tag, "FAMS")) {
             const bool famc = TagIs(tag, "FAMC");
             const std::string linked = famc ? UpperReference(r.Value) : std::string();
+            if (ownExport && !famc) spouseFamilies.push_back(UpperReference(TrimCopy(r.Value)));
+            if (ownExport && famc && std::exchange(childFamilySeen, true)) notBirthChildren[linked].push_back(p);
             while (Next() && r.Level > 1) {
                 KeepCurrentPersonLine();
                 if (famc && r.Level == 2 && TagIs(r.Tag, "PEDI") && !EqualsNoCase(r.Value, "birth"))
@@ -457,6 +463,10 @@ void GedcomImportRun::ReadIndividual() {
             KeepDeeperPersonLines(1);
         }
         read = r.Level >= 0;
+    }
+    if (spouseFamilies.size() > 1) {
+        std::vector<std::string>& order = spouseFamilyOrder[p];
+        for (std::string& f : spouseFamilies) order.push_back(std::move(f));
     }
     keptPerson = nullptr;
 }
