@@ -204,6 +204,22 @@ TEST_F(GedcomKeptStructuresTest, CitationsAndNotesStayOnTheirEvent) {
     ExpectFixedPoint(file);
 }
 
+// An event's note whose continuation lines are followed by further lines
+// below it (a citation, a custom tag): its text is written once, under its event.
+TEST_F(GedcomKeptStructuresTest, AnEventNoteWithLinesAfterItsContinuationIsWrittenOnce) {
+    for (const char* below : {"3 SOUR @S1@\n", "3 _X one\n3 SOUR @S1@\n4 PAGE p. 7\n"}) {
+        SCOPED_TRACE(below);
+        const std::string file = ReExport(std::string("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE Own note\n1 DEAT\n"
+                                                      "2 DATE 1795\n2 NOTE captured\n3 CONT later\n3 CONC  on\n") +
+                                          below + "0 @S1@ SOUR\n1 TITL Register\n");
+        const std::string record = Record(file, "0 @I1@ INDI");
+        EXPECT_EQ(Count(record, "captured"), 1u) << record;
+        EXPECT_NE(record.find("2 NOTE captured\r\n3 CONT later\r\n3 CONC  on\r\n"), std::string::npos) << record;
+        EXPECT_NE(record.find("1 NOTE Own note\r\n"), std::string::npos) << record;
+        ExpectFixedPoint(file);
+    }
+}
+
 } // namespace keptstructures
 
 namespace keptstructures {
