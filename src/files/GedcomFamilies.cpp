@@ -350,6 +350,7 @@ void GedcomImportRun::ReadFamilyRecord() {
     f.stack.Start(&f.tree, 1);
     activeStack = &f.stack;
     KeepLine(f.stack, 1, "_KGREF", r.Tag);
+    bool marriageSeen = false;
     bool read = Next();
     while (read && r.Level > 0) {
         if (r.Level != 1) {
@@ -391,7 +392,18 @@ void GedcomImportRun::ReadFamilyRecord() {
             }
             read = r.Level >= 0;
             continue;
+        } else if (TagIs(tag, "MARR") && marriageSeen) {
+            // The first marriage fills the fields; a further one is kept as
+            // it came, behind a line that stands for the first.
+            bool kept = false;
+            for (const TTagNode* n = f.tree.get(); n && !kept; n = n->NextSibling.get()) kept = n->Tag.view() == "MARR";
+            if (!kept) KeepBareLine(f.stack, "MARR");
+            KeepFamilyRecordLine();
+            KeepDeeperFamilyLines(1);
+            read = r.Level >= 0;
+            continue;
         } else if (TagIs(tag, "MARR")) {
+            marriageSeen = true;
             const TTagNode* const lastKept = f.stack.topLast;
             bool filled = false; // a field took the marriage
             if (!r.Value.empty()) KeepFamilyRecordLine();

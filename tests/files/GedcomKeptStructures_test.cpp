@@ -220,6 +220,35 @@ TEST_F(GedcomKeptStructuresTest, AnEventNoteWithLinesAfterItsContinuationIsWritt
     }
 }
 
+// A family with two marriage structures: the first fills the marriage data,
+// the second comes back as it was, its place and lines below it included.
+TEST_F(GedcomKeptStructuresTest, AFurtherMarriageIsKeptAsItCame) {
+    const struct {
+        const char* lines;
+        const char* date;
+        const char* written;
+    } rows[] = {
+        {"1 MARR\n2 DATE 1640\n2 PLAC Virginia\n3 MAP\n4 LATI N38\n1 MARR\n2 DATE 1641\n2 PLAC Virginia\n3 MAP\n"
+         "4 LATI N38\n2 SOUR @S1@\n",
+         "1640",
+         "1 MARR\r\n2 PLAC Virginia\r\n3 MAP\r\n4 LATI N38\r\n2 DATE 1640\r\n1 MARR\r\n2 DATE 1641\r\n2 PLAC Virginia\r\n"
+         "3 MAP\r\n4 LATI N38\r\n2 SOUR @S1@\r\n"},
+        {"1 MARR\n2 DATE 1900\n1 MARR\n2 DATE 1901\n2 PLAC Ulm\n", "1900",
+         "1 MARR\r\n2 DATE 1900\r\n1 MARR\r\n2 DATE 1901\r\n2 PLAC Ulm\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lines);
+        const std::string file = ReExport(std::string("0 @I1@ INDI\n1 NAME Hans /Berg/\n0 @I2@ INDI\n1 NAME Eva /Ost/\n"
+                                                      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n") +
+                                          row.lines + "0 @S1@ SOUR\n1 TITL Register\n");
+        TPerson* hans = ByGiven("Hans");
+        ASSERT_TRUE(hans && hans->Partners);
+        EXPECT_EQ(hans->Partners->MarriageDate.view(), row.date);
+        EXPECT_NE(file.find(row.written), std::string::npos) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
 } // namespace keptstructures
 
 namespace keptstructures {
