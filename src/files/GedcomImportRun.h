@@ -166,8 +166,9 @@ struct GedcomImportRun {
     std::unordered_map<std::string, std::vector<const TPerson*>> notBirthChildren;
     // The file is one of our own exports: a person's FAMS lines give the
     // order of its partner entries (the family records, numbered by the first
-    // partner of each couple, do not), its first FAMC line the family of its
-    // parents, any further one a family it is no child of by birth.
+    // partner of each couple, do not), its first FAMC line without a PEDI
+    // other than birth the family of its parents, any further one a family it
+    // is no child of by birth.
     bool ownExport = false;
     // The spouse families (upper-case references) of a person whose record
     // names two or more, in the order of its FAMS lines, in our own exports.

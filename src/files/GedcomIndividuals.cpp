@@ -419,12 +419,14 @@ void GedcomImportRun::ReadIndividual() {
             const bool famc = TagIs(tag, "FAMC");
             const std::string linked = famc ? UpperReference(r.Value) : std::string();
             if (ownExport && !famc) spouseFamilies.push_back(UpperReference(TrimCopy(r.Value)));
-            if (ownExport && famc && std::exchange(childFamilySeen, true)) notBirthChildren[linked].push_back(p);
+            bool byBirth = true;
             while (Next() && r.Level > 1) {
                 KeepCurrentPersonLine();
-                if (famc && r.Level == 2 && TagIs(r.Tag, "PEDI") && !EqualsNoCase(r.Value, "birth"))
-                    notBirthChildren[linked].push_back(p);
+                if (famc && r.Level == 2 && TagIs(r.Tag, "PEDI") && !EqualsNoCase(r.Value, "birth")) byBirth = false;
             }
+            // In our own files the parents' family is the first one the person is a child of by birth.
+            if (famc && (!byBirth || (ownExport && std::exchange(childFamilySeen, true))))
+                notBirthChildren[linked].push_back(p);
         } else if (TagIs(tag, "NOTE")) {
             ReadPersonText(*this, p, p->Notes);
         } else if (TagIs(tag, "SOUR")) {

@@ -413,20 +413,27 @@ TEST_F(GedcomImportTest, AMarkedFatherNeverReplacesAnEarlierOne) {
 // A file of our own export numbers the families by the first partner of each
 // couple, so its family records need not stand in a person's order of
 // marriages: there the FAMS lines give the partners' order and the first FAMC
-// line the parents; other programs' files keep the order of the records.
+// line by birth the parents; other programs' files keep the order of the records.
 TEST_F(GedcomImportTest, OurOwnFilesKeepThePartnersOrderAndTheParents) {
-    const std::string body =
-        "0 @I1@ INDI\n1 NAME Hans /Berg/\n1 FAMS @F2@\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Eva /Ost/\n1 FAMS @F1@\n"
-        "0 @I3@ INDI\n1 NAME Ida /West/\n1 FAMS @F2@\n0 @I4@ INDI\n1 NAME Kid /Berg/\n1 FAMC @F1@\n1 FAMC @F2@\n"
-        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I4@\n0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 CHIL @I4@\n"
-        "0 TRLR\n";
+    const std::string f1 = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I4@\n";
+    const std::string f2 = "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 CHIL @I4@\n";
     const struct {
         const char* sender;
+        const char* childLines;
+        bool secondFamilyFirst;
         const char* firstWife;
         const char* mother;
-    } rows[] = {{"KINSGROVE", "Ida", "Eva"}, {"OTHER", "Eva", "Ida"}};
+    } rows[] = {
+        {"KINSGROVE", "1 FAMC @F1@\n1 FAMC @F2@\n", false, "Ida", "Eva"},
+        {"OTHER", "1 FAMC @F1@\n1 FAMC @F2@\n", false, "Eva", "Ida"},
+        {"KINSGROVE", "1 FAMC @F2@\n2 PEDI adopted\n1 FAMC @F1@\n", true, "Ida", "Eva"},
+    };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.sender);
+        SCOPED_TRACE(std::string(row.sender) + " " + row.childLines);
+        const std::string body =
+            "0 @I1@ INDI\n1 NAME Hans /Berg/\n1 FAMS @F2@\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Eva /Ost/\n1 FAMS @F1@\n"
+            "0 @I3@ INDI\n1 NAME Ida /West/\n1 FAMS @F2@\n0 @I4@ INDI\n1 NAME Kid /Berg/\n" +
+            std::string(row.childLines) + (row.secondFamilyFirst ? f2 + f1 : f1 + f2) + "0 TRLR\n";
         ASSERT_EQ(Import(std::string("0 HEAD\n1 SOUR ") + row.sender + "\n1 CHAR UTF-8\n" + body).code, 1);
         TPerson* hans = ByGiven("Hans");
         ASSERT_TRUE(hans && hans->Partners && hans->Partners->Next);
