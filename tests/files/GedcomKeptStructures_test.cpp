@@ -249,6 +249,25 @@ TEST_F(GedcomKeptStructuresTest, AFurtherMarriageIsKeptAsItCame) {
     }
 }
 
+// A picture structure kept below a line the import takes no pictures from
+// (an occupation, a further birth) stays there, whether or not the person has
+// a picture of the same file of its own, which is written besides.
+TEST_F(GedcomKeptStructuresTest, APictureKeptBelowAnotherLineStaysBesideThePersonsOwn) {
+    const std::string obje = "2 OBJE\n3 FORM gif\n3 TITL Kept\n3 FILE img.gif\n";
+    const std::string keptObje = "2 OBJE\r\n3 FORM gif\r\n3 TITL Kept\r\n3 FILE img.gif\r\n";
+    for (const std::string& own : {std::string(), std::string("1 OBJE\n2 FILE img.gif\n2 TITL Own\n")}) {
+        SCOPED_TRACE(own);
+        const std::string file = ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 OCCU Baker\n" + obje + "2 SOUR @S1@\n" +
+                                          "1 BIRT\n2 DATE 1900\n1 BIRT\n2 DATE 1901\n" + obje + own +
+                                          "0 @S1@ SOUR\n1 TITL Register\n");
+        const std::string record = Record(file, "0 @I1@ INDI");
+        EXPECT_NE(record.find("1 OCCU Baker\r\n" + keptObje + "2 SOUR @S1@\r\n"), std::string::npos) << record;
+        EXPECT_NE(record.find("1 BIRT\r\n2 DATE 1901\r\n" + keptObje), std::string::npos) << record;
+        EXPECT_EQ(Count(record, "TITL Own"), own.empty() ? 0u : 1u) << record;
+        ExpectFixedPoint(file);
+    }
+}
+
 } // namespace keptstructures
 
 namespace keptstructures {
