@@ -766,6 +766,10 @@ TEST_F(GedcomImportTest, CallNamesTakeTheProgramsMarks) {
         {"Anna Maria 'Maria'", "Anna _Maria_"},
         {"Anna 'Maria'", "Anna 'Maria'"},
         {"Anna \xC2\xB0Maria\xC2\xB0 *Luise", "Anna _Maria_ *Luise"},
+        {"N***", "N_**_"},
+        // Marked as this program marks, as its exports write them: read as they are.
+        {"N_**_", "N_**_"},
+        {"Anna _Maria_ >Luise<", "Anna _Maria_ >Luise<"},
     };
     for (const auto& [in, out] : rows) {
         SCOPED_TRACE(in);
