@@ -350,6 +350,7 @@ void GedcomImportRun::ReadFamilyRecord() {
     f.stack.Start(&f.tree, 1);
     activeStack = &f.stack;
     KeepLine(f.stack, 1, "_KGREF", r.Tag);
+    bool marriageSeen = false;
     bool read = Next();
     while (read && r.Level > 0) {
         if (r.Level != 1) {
@@ -391,7 +392,18 @@ void GedcomImportRun::ReadFamilyRecord() {
             }
             read = r.Level >= 0;
             continue;
+        } else if (TagIs(tag, "MARR") && marriageSeen) {
+            // The first marriage fills the fields; a further one is kept as
+            // it came, behind a line that stands for the first.
+            bool kept = false;
+            for (const TTagNode* n = f.tree.get(); n && !kept; n = n->NextSibling.get()) kept = n->Tag.view() == "MARR";
+            if (!kept) KeepBareLine(f.stack, "MARR");
+            KeepFamilyRecordLine();
+            KeepDeeperFamilyLines(1);
+            read = r.Level >= 0;
+            continue;
         } else if (TagIs(tag, "MARR")) {
+            marriageSeen = true;
             const TTagNode* const lastKept = f.stack.topLast;
             bool filled = false; // a field took the marriage
             if (!r.Value.empty()) KeepFamilyRecordLine();
@@ -437,4 +449,44 @@ void GedcomImportRun::ReadFamilyRecord() {
         }
         read = Next();
     }
+}
+
+// The families are read in record order; in our own files a person's FAMS
+// lines give the order of its partner entries: the entries of the families it
+// names take that order among the places they hold, any other keeps its place.
+void GedcomImportRun::OrderPartnersBySpouseLines() {
+    for (auto& [person, order] : spouseFamilyOrder) {
+        std::vector<std::size_t> slots, ranks;
+        std::size_t count = 0;
+        for (const TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get(), ++count) {
+            std::string ref;
+            for (const TTagNode* n = GetPartnerFamily(person, static_cast<int>(count)); n && ref.empty();
+                 n = n->NextSibling.get())
+                if (n->Tag.view() == "_KGREF") ref = UpperReference(n->Value.view());
+            const auto at = std::find(order.begin(), order.end(), ref);
+            if (ref.empty() || at == order.end()) continue;
+            slots.push_back(count);
+            ranks.push_back(static_cast<std::size_t>(at - order.begin()));
+        }
+        if (slots.size() < 2) continue;
+        std::vector<std::unique_ptr<TPartnerEntry>> entries;
+        for (std::unique_ptr<TPartnerEntry> e = std::move(person->Partners); e;) {
+            std::unique_ptr<TPartnerEntry> next = std::move(e->Next);
+            entries.push_back(std::move(e));
+            e = std::move(next);
+        }
+        std::vector<std::size_t> byRank(slots.size());
+        for (std::size_t k = 0; k < byRank.size(); ++k) byRank[k] = k;
+        std::stable_sort(byRank.begin(), byRank.end(), [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
+        std::vector<std::unique_ptr<TPartnerEntry>> ordered(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (std::find(slots.begin(), slots.end(), i) == slots.end()) ordered[i] = std::move(entries[i]);
+        for (std::size_t k = 0; k < slots.size(); ++k) ordered[slots[k]] = std::move(entries[slots[byRank[k]]]);
+        std::unique_ptr<TPartnerEntry>* tail = &person->Partners;
+        for (std::unique_ptr<TPartnerEntry>& e : ordered) {
+            *tail = std::move(e);
+            tail = &(*tail)->Next;
+        }
+    }
+    spouseFamilyOrder.clear();
 }

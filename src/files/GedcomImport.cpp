@@ -16,6 +16,7 @@
 #include "files/GedcomImportRun.h"
 #include "files/GedcomOpening.h"
 #include "platform/CStrings.h"
+#include "platform/Product.h"
 #include "model/ChangeState.h"
 #include "model/FamilyOrder.h"
 #include "model/GedcomDate.h"
@@ -366,6 +367,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
 
     GedcomHeaderCoding coding(opened);
     ReadHeader(run, coding);
+    run.ownExport = EqualsNoCase(ImportSourceId, ProductName);
 
     // Records.
     while (run.Next()) {
@@ -394,6 +396,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     }
     run.activeStack = nullptr;
     run.CompletePendingFamily();
+    run.OrderPartnersBySpouseLines();
     GedcomReport& report = reader.Report;
     if (!run.result.trailer) report.SonstigesList.push_back(GetLangText("PrematureEOF"));
     run.ResolveSharedRecords();

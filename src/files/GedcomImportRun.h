@@ -164,6 +164,16 @@ struct GedcomImportRun {
     // Children by the family (upper-case reference) whose FAMC line to it
     // says they are not its children by birth (PEDI adopted, foster ...).
     std::unordered_map<std::string, std::vector<const TPerson*>> notBirthChildren;
+    // The file is one of our own exports: a person's FAMS lines give the
+    // order of its partner entries (the family records, numbered by the first
+    // partner of each couple, do not), its first FAMC line without a PEDI
+    // other than birth the family of its parents, any further one a family it
+    // is no child of by birth.
+    bool ownExport = false;
+    // The spouse families (upper-case references) of a person whose record
+    // names two or more, in the order of its FAMS lines, in our own exports.
+    std::unordered_map<TPerson*, std::vector<std::string>> spouseFamilyOrder;
+    void OrderPartnersBySpouseLines();
 
     // The siblings' marks of the second pass (AddSiblingsFromParents), by
     // the persons' numbers in xrefs; for any other person by address.

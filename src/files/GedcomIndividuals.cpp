@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "files/GedcomImportRun.h"
@@ -367,6 +368,9 @@ void GedcomImportRun::ReadIndividual() {
     if (p && !HasKeptRef(p->TagTree.get())) KeepLine(personStack, 1, kKeptRefTag, TrimCopy(r.Tag));
     // The tag of the record's first birth, death, burial, baptism and confirmation.
     const char* firstEvents[5] = {};
+    // The record's spouse families in the order its FAMS lines give them.
+    std::vector<std::string> spouseFamilies;
+    bool childFamilySeen = false;
     bool read = Next();
     while (read && r.Level > 0) {
         if (r.Level != 1 || !p) {
@@ -414,11 +418,15 @@ void GedcomImportRun::ReadIndividual() {
         } else if (TagIs(tag, "FAMC") || TagIs(tag, "FAMS")) {
             const bool famc = TagIs(tag, "FAMC");
             const std::string linked = famc ? UpperReference(r.Value) : std::string();
+            if (ownExport && !famc) spouseFamilies.push_back(UpperReference(TrimCopy(r.Value)));
+            bool byBirth = true;
             while (Next() && r.Level > 1) {
                 KeepCurrentPersonLine();
-                if (famc && r.Level == 2 && TagIs(r.Tag, "PEDI") && !EqualsNoCase(r.Value, "birth"))
-                    notBirthChildren[linked].push_back(p);
+                if (famc && r.Level == 2 && TagIs(r.Tag, "PEDI") && !EqualsNoCase(r.Value, "birth")) byBirth = false;
             }
+            // In our own files the parents' family is the first one the person is a child of by birth.
+            if (famc && (!byBirth || (ownExport && std::exchange(childFamilySeen, true))))
+                notBirthChildren[linked].push_back(p);
         } else if (TagIs(tag, "NOTE")) {
             ReadPersonText(*this, p, p->Notes);
         } else if (TagIs(tag, "SOUR")) {
@@ -457,6 +465,10 @@ void GedcomImportRun::ReadIndividual() {
             KeepDeeperPersonLines(1);
         }
         read = r.Level >= 0;
+    }
+    if (spouseFamilies.size() > 1) {
+        std::vector<std::string>& order = spouseFamilyOrder[p];
+        for (std::string& f : spouseFamilies) order.push_back(std::move(f));
     }
     keptPerson = nullptr;
 }

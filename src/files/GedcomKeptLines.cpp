@@ -174,6 +174,9 @@ void GedcomImportRun::KeepShownText(TPerson* person, TTagNode* node, std::string
     *place = std::make_unique<TTagNode>();
     (*place)->Tag.assign(kShownTextTag);
     (*place)->Value.assign(text);
+    // Kept lines that still come below the node go after the text, not over it.
+    for (std::size_t i = 0; i < personStack.lastChildParent.size(); ++i)
+        if (personStack.lastChildParent[i] == node) personStack.lastChild[i] = place->get();
     if (text.find('@') != std::string_view::npos &&
         (shownTextPersons.empty() || shownTextPersons.back() != person))
         shownTextPersons.push_back(person);

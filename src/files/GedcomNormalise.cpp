@@ -184,6 +184,8 @@ bool MayMarkCallName(std::string_view text) {
 
 std::string NormalizeCallName(std::string_view givenNames) {
     WideString g = DecodeStoredText(givenNames);
+    // A call name marked as this program marks it (our own exports) is no other program's mark.
+    if (std::count(g.begin(), g.end(), u'_') >= 2) return std::string(givenNames);
     if (DegreeWithBlank(g) || Pair(g, kDegree, kDegree, false) || Pair(g, u'>', u'<', false) ||
         Pair(g, u'"', u'"', true) || Asterisk(g) || Apostrophes(g))
         return WideToStored(g);

@@ -207,20 +207,41 @@ void CheckKeptFamilyLinks(const GedcomExportRun& run, TagTreePtr& tree, const st
     }
 }
 
-// A kept OBJE line anywhere in the tree whose FILE names the path.
-TTagNode* FindKeptMedia(TTagNode* tree, std::string_view path) {
-    std::vector<TTagNode*> todo;
-    if (tree) todo.push_back(tree);
-    while (!todo.empty()) {
-        TTagNode* n = todo.back();
-        todo.pop_back();
-        if (n->NextSibling) todo.push_back(n->NextSibling.get());
-        if (n->Tag.view() == "OBJE" && n->Value.empty()) {
-            for (TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
-                if (c->Tag.view() == "FILE" && c->Value.view() == path) return n;
-            continue;
+// The top-level lines below which the import takes pictures into the
+// person's entries: OBJE itself, and the first of each event it reads them
+// from. An OBJE kept anywhere else (under OCCU, a further BIRT) is no entry's.
+std::vector<TTagNode*> PictureLines(TTagNode* tree) {
+    static constexpr std::string_view kEvents[] = {"BIRT", "DEAT", "BURI", "CHR", "BAPM", "CONF", "BLES", "MARR"};
+    std::vector<TTagNode*> out;
+    std::vector<std::string_view> seen;
+    for (TTagNode* n = tree; n; n = n->NextSibling.get()) {
+        const std::string_view tag = n->Tag.view();
+        if (tag == "OBJE") {
+            out.push_back(n);
+        } else if (std::find(std::begin(kEvents), std::end(kEvents), tag) != std::end(kEvents) &&
+                   std::find(seen.begin(), seen.end(), tag) == seen.end()) {
+            seen.push_back(tag);
+            out.push_back(n);
         }
-        if (n->FirstChild) todo.push_back(n->FirstChild.get());
+    }
+    return out;
+}
+
+// A kept OBJE line of a picture whose FILE names the path.
+TTagNode* FindKeptMedia(TTagNode* tree, std::string_view path) {
+    for (TTagNode* top : PictureLines(tree)) {
+        std::vector<TTagNode*> todo{top};
+        while (!todo.empty()) {
+            TTagNode* n = todo.back();
+            todo.pop_back();
+            if (n != top && n->NextSibling) todo.push_back(n->NextSibling.get());
+            if (n->Tag.view() == "OBJE" && n->Value.empty()) {
+                for (TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+                    if (c->Tag.view() == "FILE" && c->Value.view() == path) return n;
+                continue;
+            }
+            if (n->FirstChild) todo.push_back(n->FirstChild.get());
+        }
     }
     return nullptr;
 }
@@ -391,7 +412,20 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
     }
     // Kept OBJE lines of a picture the person no longer has go with it.
     std::vector<TagTreePtr*> chains;
-    if (tree) chains.push_back(&tree);
+    const std::vector<TTagNode*> pictureLines = PictureLines(tree.get());
+    for (TagTreePtr* slot = &tree; *slot;) {
+        TTagNode* n = slot->get();
+        const bool media = n->Tag.view() == "OBJE" && n->Value.empty() && FindTop(n->FirstChild.get(), "FILE");
+        if (media && std::find(filled.begin(), filled.end(), n) == filled.end()) {
+            dropped.push_back("OBJE");
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+            continue;
+        }
+        if (!media && n->FirstChild && std::find(pictureLines.begin(), pictureLines.end(), n) != pictureLines.end())
+            chains.push_back(&n->FirstChild);
+        slot = &n->NextSibling;
+    }
     while (!chains.empty()) {
         TagTreePtr* slot = chains.back();
         chains.pop_back();

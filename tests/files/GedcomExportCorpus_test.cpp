@@ -208,8 +208,8 @@ TEST_F(GedcomExportCorpusTest, ReExportsAddNoFaultClassOfTheirOwn) {
     }
 }
 
-// A person's FAMS and FAMC lines in the order of the numbers: the import
-// orders a person's partners by the family records, not by the FAMS lines.
+// A person's FAMS and FAMC lines in the order of the numbers (the test
+// family's lines to families that are no couple's may change their order).
 std::string SortFamilyLinks(const std::string& file) {
     std::istringstream in(file);
     std::string out, line;
@@ -233,21 +233,45 @@ std::string SortFamilyLinks(const std::string& file) {
     return out;
 }
 
-// Export, import, export: the second export is the first (the header's
-// DATE, TIME and FILE aside, which the fixed clock and name keep equal).
+// Files whose second export still differs from the first, by a piece of the
+// name: a text holding "@@" (an "@" doubled in the data) is cut into its
+// lines elsewhere once read back, a suffix whose word the surname holds
+// ("/de Berg/ de") is read back without it, which moves the person in the
+// sorted family, and a note ending in empty lines loses one.
+const char* const kNotYetFixedPoints[] = {"TGC55", "vendor-ancestris11-export", "test_geni_badlines"};
+
+// Export, import, export of every GEDCOM file of the corpus that the import
+// reads: the second export is the first, line by line (the header's DATE,
+// TIME and FILE aside, which the fixed clock and name keep equal).
 TEST_F(GedcomExportCorpusTest, ExportImportExportIsAFixedPointSlow) {
     const fs::path corpus = kgtest::CorpusDir();
     if (corpus.empty()) GTEST_SKIP() << "no corpus";
-    for (const char* name : {"gedcom4j/willis.ged", "gedcom4j/willis-ascii.ged", "gedcom4j/willis-unicode-littleendian.ged",
-                             "gedcom-go/gedcom-5.5/royal92.ged"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(ImportFile(corpus / name));
+    std::vector<fs::path> inputs;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(corpus)) {
+        std::string ext = e.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (e.is_regular_file() && ext == ".ged") inputs.push_back(e.path());
+    }
+    std::sort(inputs.begin(), inputs.end());
+    int compared = 0;
+    for (const fs::path& input : inputs) {
+        SCOPED_TRACE(input.string());
+        Clear();
+        if (!ImportFile(input)) continue;
+        if (OriginatorText.empty()) OriginatorText = "Corpus";
         const std::string first = gedexport::Export(GedcomDialect551);
         ASSERT_TRUE(ImportBytes(first));
-        const std::string second = gedexport::Export(GedcomDialect551);
-        EXPECT_EQ(gedexport::FirstDifference(SortFamilyLinks(first), SortFamilyLinks(second)), "");
-        Clear();
+        const std::string difference = gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551));
+        bool known = false;
+        for (const char* piece : kNotYetFixedPoints) known = known || input.string().find(piece) != std::string::npos;
+        if (!known) {
+            EXPECT_EQ(difference, "");
+        }
+        ++compared;
     }
+    Clear();
+    // The corpus's files are read, not passed over.
+    EXPECT_GT(compared, 100);
 }
 
 // The test family as an import leaves it (its persons in the program's

@@ -410,6 +410,45 @@ TEST_F(GedcomImportTest, AMarkedFatherNeverReplacesAnEarlierOne) {
     ASSERT_EQ(ImportReport.IgnoriertList.size(), 1u);
 }
 
+// A file of our own export numbers the families by the first partner of each
+// couple, so its family records need not stand in a person's order of
+// marriages: there the FAMS lines give the partners' order and the first FAMC
+// line by birth the parents; other programs' files keep the order of the records.
+TEST_F(GedcomImportTest, OurOwnFilesKeepThePartnersOrderAndTheParents) {
+    const std::string f1 = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I4@\n";
+    const std::string f2 = "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 CHIL @I4@\n";
+    const struct {
+        const char* sender;
+        const char* childLines;
+        bool secondFamilyFirst;
+        const char* firstWife;
+        const char* mother;
+    } rows[] = {
+        {"KINSGROVE", "1 FAMC @F1@\n1 FAMC @F2@\n", false, "Ida", "Eva"},
+        {"OTHER", "1 FAMC @F1@\n1 FAMC @F2@\n", false, "Eva", "Ida"},
+        {"KINSGROVE", "1 FAMC @F2@\n2 PEDI adopted\n1 FAMC @F1@\n", true, "Ida", "Eva"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.sender) + " " + row.childLines);
+        const std::string body =
+            "0 @I1@ INDI\n1 NAME Hans /Berg/\n1 FAMS @F2@\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Eva /Ost/\n1 FAMS @F1@\n"
+            "0 @I3@ INDI\n1 NAME Ida /West/\n1 FAMS @F2@\n0 @I4@ INDI\n1 NAME Kid /Berg/\n" +
+            std::string(row.childLines) + (row.secondFamilyFirst ? f2 + f1 : f1 + f2) + "0 TRLR\n";
+        ASSERT_EQ(Import(std::string("0 HEAD\n1 SOUR ") + row.sender + "\n1 CHAR UTF-8\n" + body).code, 1);
+        TPerson* hans = ByGiven("Hans");
+        ASSERT_TRUE(hans && hans->Partners && hans->Partners->Next);
+        EXPECT_EQ(hans->Partners->Partner, ByGiven(row.firstWife));
+        EXPECT_EQ(hans->Partners->PartnershipKey, ByGiven(row.firstWife)->Partners->PartnershipKey);
+        EXPECT_NE(hans->Partners->Next->Partner, ByGiven(row.firstWife));
+        TPerson* kid = ByGiven("Kid");
+        EXPECT_EQ(kid->Father, hans);
+        EXPECT_EQ(kid->Mother, ByGiven(row.mother));
+        EXPECT_EQ(GetChildCount(ByGiven("Ida")), 1);
+        EXPECT_EQ(GetChildCount(ByGiven("Eva")), 1);
+        TearDown();
+    }
+}
+
 TEST_F(GedcomImportTest, SharedRecordsApplyWhereverTheyStand) {
     Import(Ged("0 @N1@ NOTE First line\n1 CONT second\n1 CONC more\n"
                "0 @S1@ SOUR\n1 TITL Church book\n1 ABBR CB\n1 TEXT page 3\n"
@@ -727,6 +766,10 @@ TEST_F(GedcomImportTest, CallNamesTakeTheProgramsMarks) {
         {"Anna Maria 'Maria'", "Anna _Maria_"},
         {"Anna 'Maria'", "Anna 'Maria'"},
         {"Anna \xC2\xB0Maria\xC2\xB0 *Luise", "Anna _Maria_ *Luise"},
+        {"N***", "N_**_"},
+        // Marked as this program marks, as its exports write them: read as they are.
+        {"N_**_", "N_**_"},
+        {"Anna _Maria_ >Luise<", "Anna _Maria_ >Luise<"},
     };
     for (const auto& [in, out] : rows) {
         SCOPED_TRACE(in);

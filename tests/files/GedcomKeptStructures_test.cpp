@@ -204,6 +204,70 @@ TEST_F(GedcomKeptStructuresTest, CitationsAndNotesStayOnTheirEvent) {
     ExpectFixedPoint(file);
 }
 
+// An event's note whose continuation lines are followed by further lines
+// below it (a citation, a custom tag): its text is written once, under its event.
+TEST_F(GedcomKeptStructuresTest, AnEventNoteWithLinesAfterItsContinuationIsWrittenOnce) {
+    for (const char* below : {"3 SOUR @S1@\n", "3 _X one\n3 SOUR @S1@\n4 PAGE p. 7\n"}) {
+        SCOPED_TRACE(below);
+        const std::string file = ReExport(std::string("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE Own note\n1 DEAT\n"
+                                                      "2 DATE 1795\n2 NOTE captured\n3 CONT later\n3 CONC  on\n") +
+                                          below + "0 @S1@ SOUR\n1 TITL Register\n");
+        const std::string record = Record(file, "0 @I1@ INDI");
+        EXPECT_EQ(Count(record, "captured"), 1u) << record;
+        EXPECT_NE(record.find("2 NOTE captured\r\n3 CONT later\r\n3 CONC  on\r\n"), std::string::npos) << record;
+        EXPECT_NE(record.find("1 NOTE Own note\r\n"), std::string::npos) << record;
+        ExpectFixedPoint(file);
+    }
+}
+
+// A family with two marriage structures: the first fills the marriage data,
+// the second comes back as it was, its place and lines below it included.
+TEST_F(GedcomKeptStructuresTest, AFurtherMarriageIsKeptAsItCame) {
+    const struct {
+        const char* lines;
+        const char* date;
+        const char* written;
+    } rows[] = {
+        {"1 MARR\n2 DATE 1640\n2 PLAC Virginia\n3 MAP\n4 LATI N38\n1 MARR\n2 DATE 1641\n2 PLAC Virginia\n3 MAP\n"
+         "4 LATI N38\n2 SOUR @S1@\n",
+         "1640",
+         "1 MARR\r\n2 PLAC Virginia\r\n3 MAP\r\n4 LATI N38\r\n2 DATE 1640\r\n1 MARR\r\n2 DATE 1641\r\n2 PLAC Virginia\r\n"
+         "3 MAP\r\n4 LATI N38\r\n2 SOUR @S1@\r\n"},
+        {"1 MARR\n2 DATE 1900\n1 MARR\n2 DATE 1901\n2 PLAC Ulm\n", "1900",
+         "1 MARR\r\n2 DATE 1900\r\n1 MARR\r\n2 DATE 1901\r\n2 PLAC Ulm\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lines);
+        const std::string file = ReExport(std::string("0 @I1@ INDI\n1 NAME Hans /Berg/\n0 @I2@ INDI\n1 NAME Eva /Ost/\n"
+                                                      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n") +
+                                          row.lines + "0 @S1@ SOUR\n1 TITL Register\n");
+        TPerson* hans = ByGiven("Hans");
+        ASSERT_TRUE(hans && hans->Partners);
+        EXPECT_EQ(hans->Partners->MarriageDate.view(), row.date);
+        EXPECT_NE(file.find(row.written), std::string::npos) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
+// A picture structure kept below a line the import takes no pictures from
+// (an occupation, a further birth) stays there, whether or not the person has
+// a picture of the same file of its own, which is written besides.
+TEST_F(GedcomKeptStructuresTest, APictureKeptBelowAnotherLineStaysBesideThePersonsOwn) {
+    const std::string obje = "2 OBJE\n3 FORM gif\n3 TITL Kept\n3 FILE img.gif\n";
+    const std::string keptObje = "2 OBJE\r\n3 FORM gif\r\n3 TITL Kept\r\n3 FILE img.gif\r\n";
+    for (const std::string& own : {std::string(), std::string("1 OBJE\n2 FILE img.gif\n2 TITL Own\n")}) {
+        SCOPED_TRACE(own);
+        const std::string file = ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 OCCU Baker\n" + obje + "2 SOUR @S1@\n" +
+                                          "1 BIRT\n2 DATE 1900\n1 BIRT\n2 DATE 1901\n" + obje + own +
+                                          "0 @S1@ SOUR\n1 TITL Register\n");
+        const std::string record = Record(file, "0 @I1@ INDI");
+        EXPECT_NE(record.find("1 OCCU Baker\r\n" + keptObje + "2 SOUR @S1@\r\n"), std::string::npos) << record;
+        EXPECT_NE(record.find("1 BIRT\r\n2 DATE 1901\r\n" + keptObje), std::string::npos) << record;
+        EXPECT_EQ(Count(record, "TITL Own"), own.empty() ? 0u : 1u) << record;
+        ExpectFixedPoint(file);
+    }
+}
+
 } // namespace keptstructures
 
 namespace keptstructures {
