@@ -17,18 +17,6 @@ void RewindHitList() {
     while (HitList && HitList->Previous) HitList = HitList->Previous;
 }
 
-// The short life data without the number of children.
-WideString LifeDataWithoutChildren(const TPerson* person) {
-    WideString life = FormatLifeData(person, false, true, u"c", u"c");
-    const WideString children = FormatLifeData(person, false, false, u"c", u"c");
-    if (!children.empty() && life.size() >= children.size() &&
-        life.compare(life.size() - children.size(), children.size(), children) == 0) {
-        life.resize(life.size() - children.size());
-        if (!life.empty() && life.back() == u' ') life.pop_back();
-    }
-    return life;
-}
-
 } // namespace
 
 void ExecuteSearch(bool searchOnly, SuchNachFormState& state, const SearchCommandCalls& calls, MainView& view) {
@@ -82,16 +70,28 @@ void RepeatSearchCommand(SuchNachFormState& state, const SearchCommandCalls& cal
     if (FamilyList && view.NavigatorShown()) view.ShowFamilyInNavigator();
 }
 
-std::vector<HitListItem> HitListItems() {
-    std::vector<HitListItem> items;
+std::vector<HitListItem> HitListItems(WideString& texts) {
+    // All texts in one buffer: a text apiece costs an allocation per hit.
+    texts.clear();
+    std::vector<std::size_t> ends;
+    std::vector<TPersonRef*> nodes;
     RewindHitList();
     for (TPersonRef* node = HitList; node; node = node->Next) {
         if (!node->Person) continue;
-        HitListItem item{FormatSurnameFirstW(node->Person), node};
-        const WideString life = LifeDataWithoutChildren(node->Person);
-        if (!life.empty()) item.Text += u" [" + life + u"]";
-        items.push_back(std::move(item));
+        // The short life data without the number of children: the dates alone.
+        AppendSurnameFirstW(texts, node->Person);
+        const std::size_t nameEnd = texts.size();
+        texts += u" [";
+        AppendLifeDatesText(texts, node->Person);
+        if (texts.size() == nameEnd + 2) texts.resize(nameEnd);
+        else texts += u']';
+        ends.push_back(texts.size());
+        nodes.push_back(node);
     }
+    std::vector<HitListItem> items(nodes.size());
+    const WideStringView all(texts);
+    for (std::size_t i = 0, start = 0; i < items.size(); start = ends[i++])
+        items[i] = {all.substr(start, ends[i] - start), nodes[i]};
     std::stable_sort(items.begin(), items.end(),
                      [](const HitListItem& a, const HitListItem& b) { return a.Text < b.Text; });
     return items;

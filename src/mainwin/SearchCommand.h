@@ -44,11 +44,12 @@ void RepeatSearchCommand(SuchNachFormState& state, const SearchCommandCalls& cal
 // One line of the hit list: the person's name, surname first, with its life
 // data in brackets when there are any; the node of HitList it stands for.
 struct HitListItem {
-    WideString Text;
+    WideStringView Text;
     TPersonRef* Node = nullptr;
 };
-// The hits sorted by their text (HitList moves to its first node).
-std::vector<HitListItem> HitListItems();
+// The hits sorted by their text (HitList moves to its first node); the texts
+// point into texts, which the call fills.
+std::vector<HitListItem> HitListItems(WideString& texts);
 // Go-to: HitList = node, CurrentPerson = its person, and the name buffers
 // hold its birth name and given names ("..." for a missing one).
 void GoToHit(TPersonRef* node);

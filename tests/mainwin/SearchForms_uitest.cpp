@@ -166,6 +166,9 @@ TEST_F(SearchFormsTest, TheReplacePageWithoutHitListReplacesAtOnce) {
 
 TEST_F(SearchFormsTest, TheHitListIsSortedReplacesStaysOpenAndGoesToTheChosenPerson) {
     AnswerReplace(QStringLiteral("Meier"), QStringLiteral("Maier"), true);
+    // Children are not counted in the rows, with or without dates.
+    kgfamily::AddChildEntry(anna, "Albers, Berta", berta);
+    kgfamily::AddChildEntry(berta, "Albers, Dora", nullptr);
     QStringList items;
     bool stayedOpen = false, disabledAfter = false, shown = false;
     ui_.Answer([&](QDialog& d) {

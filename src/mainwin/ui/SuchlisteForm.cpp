@@ -68,7 +68,7 @@ void TSuchlisteForm::FormShow() {
     FormShowConventions(this);
     ScopedWaitCursor busy;
     rows_->Clear();
-    items_ = HitListItems();
+    items_ = HitListItems(texts_);
     rows_->SetRows(static_cast<int>(items_.size()), [this](int row) {
         return ToQString(IsolateRightToLeftRuns(items_[static_cast<std::size_t>(row)].Text));
     });

@@ -41,6 +41,7 @@ protected:
 
 private:
     std::vector<HitListItem> items_;
+    WideString texts_; // the texts of items_
     TextRowsModel* rows_ = nullptr;
 };
 
