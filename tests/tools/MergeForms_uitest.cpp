@@ -16,8 +16,10 @@
 #include <QTabWidget>
 
 #include "controls/ui/TntLookupEdit.h"
+#include "model/DeletePerson.h"
 #include "model/DuplicateTests.h"
 #include "model/Relatives.h"
+#include "model/TextChanges.h"
 #include "tools/CommonAncestor.h"
 #include "tools/ToolCommands.h"
 #include "tools/ui/AncestorForms.h"
@@ -231,6 +233,36 @@ TEST_F(MergeFormsTest, TheGroupDialogsKeepTheirSettingsAndCountTheTicks) {
     EXPECT_EQ(kgfamily::FamilyPersons().size(), 1u);
     (void)a;
     (void)b;
+}
+
+TEST_F(MergeFormsTest, TheTwoPersonDialogsNamesFollowTheFamilyBetweenShows) {
+    TPerson* anna = AddPerson("Meier", "Anna");
+    TPerson* karl = AddPerson("Meier", "Karl");
+    TPerson* eva = AddPerson("Schulz", "Eva");
+    using Pair = std::pair<TPerson*, TPerson*>;
+    // Each show picks two typed names; the family changes between shows.
+    auto pick = [&](const char* first, const char* second) {
+        ui_.Answer([&](QDialog& d) {
+            auto& f = static_cast<TGVAuswahlForm&>(d);
+            f.LEPerson1->setText(first);
+            f.LEPerson2->setText(second);
+            f.OK->click();
+            if (f.isVisible()) f.Abbruch->click();
+        });
+        const int result = GVAuswahlForm->ExecuteWithCaption(u"x", 461);
+        return result == 1 ? Pair(GVAuswahlForm->FirstPerson.get(), GVAuswahlForm->SecondPerson.get()) : Pair{};
+    };
+    EXPECT_EQ(pick("Meier, Anna", "Schulz, Eva"), Pair(anna, eva));
+    EXPECT_EQ(pick("Meier, Anna", "Schulz, Eva"), Pair(anna, eva)); // unchanged: the same names
+    ReplaceStr(eva->GivenNames, "Eva Maria");
+    EXPECT_EQ(pick("Meier, Karl", "Schulz, Eva"), Pair{});
+    EXPECT_EQ(pick("Meier, Karl", "Schulz, Eva Maria"), Pair(karl, eva));
+    // A deleted person's name leaves, and the names after it still stand for their persons.
+    DeletePerson(anna);
+    EXPECT_EQ(pick("Meier, Anna", "Schulz, Eva Maria"), Pair{});
+    EXPECT_EQ(pick("Schulz, Eva Maria", "Meier, Karl"), Pair(eva, karl));
+    TPerson* neu = AddPerson("Berg", "Neu");
+    EXPECT_EQ(pick("Berg, Neu", "Meier, Karl"), Pair(neu, karl));
 }
 
 TEST_F(MergeFormsTest, TheTwoPersonDialogAsksForMissingNamesAndTheViewShowsTheLines) {

@@ -13,6 +13,7 @@
 #include "app/Settings.h"
 #include "app/ui/FormConventions.h"
 #include "controls/ui/TntLookupEdit.h"
+#include "model/ChangeState.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "model/RecordTexts.h"
@@ -91,11 +92,17 @@ void TGVAuswahlForm::hideEvent(QHideEvent* event) {
 
 void TGVAuswahlForm::FormShow() {
     FormShowConventions(this);
-    names_.clear();
-    persons_.Clear();
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
-        names_.push_back(FormatSurnameFirstW(p));
-        persons_.Add(p);
+    // The names stay from the last show while the family is unchanged.
+    if (!namesMade_ || namesGeneration_ != FamilyGeneration || namesAnchor_ != FamilyList) {
+        names_.clear();
+        persons_.Clear();
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+            AppendSurnameFirstW(names_.emplace_back(), p);
+            persons_.Add(p);
+        }
+        namesMade_ = true;
+        namesGeneration_ = FamilyGeneration;
+        namesAnchor_ = FamilyList;
     }
     LEPerson1->clear();
     LEPerson2->clear();
@@ -109,8 +116,6 @@ void TGVAuswahlForm::FormShow() {
 void TGVAuswahlForm::FormClose() {
     LEPerson1->SetStringList(nullptr);
     LEPerson2->SetStringList(nullptr);
-    names_.clear();
-    persons_.Clear();
 }
 
 int TGVAuswahlForm::Find(const QString& text) const {

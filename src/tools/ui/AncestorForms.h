@@ -48,6 +48,10 @@ private:
     // The name list: surname first, one entry per person in list order.
     std::vector<WideString> names_;
     PersonList persons_;
+    // The family the names were made from (FamilyGeneration, FamilyList).
+    bool namesMade_ = false;
+    unsigned long long namesGeneration_ = 0;
+    const TPerson* namesAnchor_ = nullptr;
     int Find(const QString& text) const;
     void Pick(bool first);
 };
