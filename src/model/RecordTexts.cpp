@@ -136,18 +136,50 @@ bool PersonNeedsUnicode(const TPerson* person) {
 
 // ---- Name texts of relatives -------------------------------------------------------
 
-bool RefreshRelativeNames(TPerson* person) {
+namespace {
+
+template <class FullName, class ShortName>
+bool RefreshRelativeNamesWith(TPerson* person, FullName full, ShortName brief) {
     if (!person) return false;
     bool changed = false;
-    if (person->Father) changed |= ReplaceStr(person->FatherName, BuildPersonName(person->Father, false).c_str());
-    if (person->Mother) changed |= ReplaceStr(person->MotherName, BuildPersonName(person->Mother, false).c_str());
+    if (person->Father) changed |= ReplaceStr(person->FatherName, full(person->Father).c_str());
+    if (person->Mother) changed |= ReplaceStr(person->MotherName, full(person->Mother).c_str());
     for (TRelativeEntry* e = person->Children.get(); e; e = e->Next.get())
-        if (e->Person) changed |= ReplaceStr(e->NameText, FormatPersonName(e->Person).c_str());
+        if (e->Person) changed |= ReplaceStr(e->NameText, brief(e->Person).c_str());
     for (TRelativeEntry* e = person->Siblings.get(); e; e = e->Next.get())
-        if (e->Person) changed |= ReplaceStr(e->NameText, FormatPersonName(e->Person).c_str());
+        if (e->Person) changed |= ReplaceStr(e->NameText, brief(e->Person).c_str());
     for (TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get())
-        if (e->Partner) changed |= ReplaceStr(e->PartnerName, BuildPersonName(e->Partner, false).c_str());
+        if (e->Partner) changed |= ReplaceStr(e->PartnerName, full(e->Partner).c_str());
     return changed;
+}
+
+} // namespace
+
+bool RefreshRelativeNames(TPerson* person) {
+    return RefreshRelativeNamesWith(
+        person, [](const TPerson* p) { return BuildPersonName(p, false); },
+        [](const TPerson* p) { return FormatPersonName(p); });
+}
+
+RelativeNameTexts::Texts& RelativeNameTexts::Of(const TPerson* person) {
+    const std::int64_t number = person->WorkNumber;
+    Texts& t = number >= 0 && static_cast<std::uint64_t>(number) < texts_.size() ? texts_[static_cast<std::size_t>(number)]
+                                                                                 : spare_;
+    if (t.person != person || &t == &spare_) {
+        t.person = person;
+        t.full = BuildPersonName(person, false);
+        t.brief = FormatPersonName(person);
+    }
+    return t;
+}
+
+const std::string& RelativeNameTexts::Full(const TPerson* person) { return Of(person).full; }
+const std::string& RelativeNameTexts::Short(const TPerson* person) { return Of(person).brief; }
+
+bool RefreshRelativeNames(TPerson* person, RelativeNameTexts& names) {
+    return RefreshRelativeNamesWith(
+        person, [&names](const TPerson* p) -> const std::string& { return names.Full(p); },
+        [&names](const TPerson* p) -> const std::string& { return names.Short(p); });
 }
 
 bool PropagateNameToRelatives(TPerson* person) {

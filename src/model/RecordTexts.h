@@ -18,6 +18,7 @@
 // pass that to SetModified.
 
 #include <string>
+#include <vector>
 
 #include "platform/WideString.h"
 
@@ -46,6 +47,25 @@ bool PersonNeedsUnicode(const TPerson* person);
 // The name texts the person keeps for its linked parents, children, siblings
 // and partners rebuilt from those relatives (texts of unlinked entries stay).
 bool RefreshRelativeNames(TPerson* person);
+// The same for a walk over the whole family in which no person's own names
+// change: each person's name texts are made once, not once per relative.
+// Persons are found by WorkNumber (0 to count - 1, as NumberPersonList sets it).
+class RelativeNameTexts {
+public:
+    explicit RelativeNameTexts(std::size_t count) : texts_(count) {}
+    const std::string& Full(const TPerson* person);  // BuildPersonName without omitting the surname
+    const std::string& Short(const TPerson* person); // FormatPersonName
+
+private:
+    struct Texts {
+        const TPerson* person = nullptr;
+        std::string full, brief;
+    };
+    Texts& Of(const TPerson* person);
+    std::vector<Texts> texts_;
+    Texts spare_; // a person outside the numbering
+};
+bool RefreshRelativeNames(TPerson* person, RelativeNameTexts& names);
 // The name texts that the person's linked relatives keep for it rebuilt from
 // the person.
 bool PropagateNameToRelatives(TPerson* person);

@@ -1,5 +1,6 @@
 #include "tools/DataEqualizer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/DataFolders.h"
@@ -93,10 +94,12 @@ EqualizeResult EqualizeData(const EqualizerOptions& options) {
     }
     if (options.trimFields) SortPersonList();
     first = GetFirstPerson(FamilyList);
-    NumberPersonList(first);
+    const int count = NumberPersonList(first);
+    // The persons' own names are final now: each is made once for all its relatives.
+    RelativeNameTexts names(options.relativeNames ? static_cast<std::size_t>(std::max(count, 0)) : 0);
     for (TPerson* p = first; p; p = GetNextPerson(p)) {
         ShowProgress(static_cast<int>(p->WorkNumber), 2, 2);
-        if (options.relativeNames) changed |= RefreshRelativeNames(p);
+        if (options.relativeNames) changed |= RefreshRelativeNames(p, names);
     }
     ProgressClose();
     // Trimming and the relatives' names report their changes without marking

@@ -20,6 +20,7 @@
 #include "files/FamilyFile.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
+#include "model/RecordTexts.h"
 #include "model/Relatives.h"
 #include "platform/ProfileIni.h"
 #include "tools/DataEqualizer.h"
@@ -264,6 +265,8 @@ TEST_F(DataEqualizerTest, RandomFamiliesKeepTheirLinksAndNames) {
         for (TPerson* p : kgfamily::FamilyPersons()) {
             EXPECT_FALSE(p->BirthName.empty());
             EXPECT_FALSE(p->GivenNames.empty());
+            // The relatives' names are those of the relatives, made one by one.
+            EXPECT_FALSE(RefreshRelativeNames(p)) << p->GivenNames.str();
         }
         // Every sibling known only by name is still known, trimmed.
         for (const auto& [person, name] : known) {
