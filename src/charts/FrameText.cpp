@@ -156,8 +156,16 @@ int FitFrameFontSizeOf(const ChartState& chart, TPageCanvas& canvas, const std::
 
 std::vector<const TPerson*> MarkedPersons() {
     std::vector<const TPerson*> marked;
-    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = GetNextPerson(p))
-        if (p->WorkNumber != 0) marked.push_back(p);
+    if (!FamilyList) return marked;
+    // A walk along the links waits for every record in turn; the collected
+    // chain lets the marks be asked for ahead.
+    const std::vector<TPerson*>& persons = CollectedChain(FamilyList);
+    constexpr std::size_t kAhead = 16;
+    const std::size_t n = persons.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) Prefetch(&persons[i + kAhead]->WorkNumber);
+        if (persons[i]->WorkNumber != 0) marked.push_back(persons[i]);
+    }
     return marked;
 }
 

@@ -6,6 +6,8 @@
 #include "FamilyBuilder.h"
 #include "app/Settings.h"
 #include "charts/FrameText.h"
+#include "model/DeletePerson.h"
+#include "model/FamilyOrder.h"
 #include "platform/PageCanvas.h"
 #include "platform/Printer.h"
 
@@ -165,6 +167,24 @@ TEST_F(FrameTextTest, FontSizeMeasuresCallNamesAndBirthNames) {
     chart.NurErsterVorname = false;
     // "Johann Fritz Wilhelm" is 20 characters: c = 1000.
     EXPECT_EQ(FitFrameFontSizeOn(chart, &canvas, 500, lineHeight, &measured), 50);
+}
+
+TEST_F(FrameTextTest, MarkedPersonsFollowTheListOrderFromWhereverTheListStands) {
+    TPerson* zorn = kgfamily::AddPerson("Zorn", "Anna");
+    TPerson* adler = kgfamily::AddPerson("Adler", "Carl");
+    TPerson* meier = kgfamily::AddPerson("Meier", "Eva");
+    kgfamily::AddPerson("Berg", "Otto");
+    for (TPerson* p : {zorn, adler, meier}) p->WorkNumber = 1;
+    using Persons = std::vector<const TPerson*>;
+    FamilyList = meier;
+    EXPECT_EQ(MarkedPersons(), (Persons{zorn, adler, meier}));
+    // Asked again after the list was sorted and after a person left it.
+    SortPersonList();
+    EXPECT_EQ(MarkedPersons(), (Persons{adler, meier, zorn}));
+    DeletePerson(adler);
+    EXPECT_EQ(MarkedPersons(), (Persons{meier, zorn}));
+    ClearFamily();
+    EXPECT_TRUE(MarkedPersons().empty());
 }
 
 TEST_F(FrameTextTest, NamesOfNoWidthGiveAFiniteSize) {
