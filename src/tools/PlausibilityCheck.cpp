@@ -20,13 +20,16 @@ int CheckWholeFamily(bool listMode, const PlausiOptions& options, PlausiSink& si
     ProgressSetCaption(GetLangText("ExamineData"));
     ProgressShow();
     SortPersonList();
-    SetProgressCount(NumberPersonList(FamilyList));
+    // The sort leaves FamilyList on the last person: the first is looked up
+    // once, in the chain the sort collected, not by a walk back per pass.
+    TPerson* const first = CollectedChain(FamilyList).front();
+    SetProgressCount(NumberPersonList(first));
     // The missing-file rule looks into the same few folders for every person.
     std::optional<ScopedFolderListings> listings;
     if (options.suchtBilder) listings.emplace();
 
     int found = 0;
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+    for (TPerson* p = first; p; p = p->Next) {
         ShowProgress(static_cast<int>(p->WorkNumber), 1, 2);
         if (GetUnlinkedRelationFlags(p) == 0) continue;
         sink.Deliver({p, GetLangText("LinksNotComplete"), PageLinkCompletion, "LinksNotComplete", 0});
@@ -37,7 +40,7 @@ int CheckWholeFamily(bool listMode, const PlausiOptions& options, PlausiSink& si
         ++found;
     }
     PlausibilityEngine engine(options, today);
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+    for (TPerson* p = first; p; p = p->Next) {
         ShowProgress(static_cast<int>(p->WorkNumber), 2, 2);
         const int result = engine.Check(p, {listMode, false}, sink);
         if (result < 0) {
