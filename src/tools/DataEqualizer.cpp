@@ -92,8 +92,10 @@ EqualizeResult EqualizeData(const EqualizerOptions& options) {
         if (options.rebuildSiblings) changed |= RebuildSiblingList(p);
         if (options.relativeNames) changed |= RefreshRelativeNames(p);
     }
+    // A sort leaves FamilyList on the last person; the chain it collected
+    // gives the first without a walk back over every record.
     if (options.trimFields) SortPersonList();
-    first = GetFirstPerson(FamilyList);
+    first = FamilyList ? CollectedChain(FamilyList).front() : nullptr;
     const int count = NumberPersonList(first);
     // The persons' own names are final now: each is made once for all its relatives.
     RelativeNameTexts names(options.relativeNames ? static_cast<std::size_t>(std::max(count, 0)) : 0);
