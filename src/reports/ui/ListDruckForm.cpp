@@ -188,4 +188,6 @@ void TListDruckForm::OptionenClick() {
     CheckRadioIndex({Kennziffern, Staemme}, state.ancestorOrder);
 }
 
-void TListDruckForm::PageControl1Change() { Inklusive->setVisible(PageControl1->currentIndex() != 3); }
+void TListDruckForm::PageControl1Change() {
+    Inklusive->setVisible(ListDruckFormState{.page = PageControl1->currentIndex()}.IncludeVisible());
+}
