@@ -27,6 +27,7 @@
 #include "platform/FileOps.h"
 #include "platform/Locale.h"
 #include "platform/PathParts.h"
+#include "platform/PointerMap.h"
 #include "platform/StoredText.h"
 #include "tools/PersonLinkIndex.h"
 
@@ -135,16 +136,22 @@ DuplicateSearch FindDuplicatePairs(MergePairList& list) {
     DuplicateSearch result;
     ProgressSetCaption(GetLangText("Search"));
     ProgressShow();
-    const int personCount = NumberPersonList(FamilyList);
-    SetProgressCount(personCount);
-    int done = 0;
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
-        ShowProgress(done++, 1, 2);
-        if (TrimAllTexts(p)) result.textsTrimmed = true;
+    // Numbered and trimmed in list order, in one pass over the collected chain.
+    {
+        const std::vector<TPerson*> before = CollectChain(FamilyList);
+        SetProgressCount(static_cast<int>(before.size()));
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            TPerson* p = before[i];
+            p->WorkNumber = static_cast<std::int64_t>(i);
+            ShowProgress(static_cast<int>(i), 1, 2);
+            if (TrimAllTexts(p)) result.textsTrimmed = true;
+        }
     }
     SetModified(result.textsTrimmed);
     SortPersonList();
     list.Clear();
+    // The sort keeps the chain it made: no walk along the scattered records.
+    const std::vector<TPerson*> persons = CollectChain(FamilyList);
 
     // Groups of byte-equal names (a missing text equals an empty one); a
     // person without any name pairs with nobody.
@@ -158,19 +165,16 @@ DuplicateSearch FindDuplicatePairs(MergePairList& list) {
         }
     };
     constexpr std::uint32_t kNoGroup = ~std::uint32_t{0};
-    const std::size_t count = static_cast<std::size_t>(std::max(personCount, 0));
+    const std::size_t count = persons.size();
     std::unordered_map<NameKey, std::uint32_t, NameHash> groupOf;
     groupOf.reserve(count);
-    std::vector<TPerson*> persons;
-    persons.reserve(count);
     std::vector<std::uint32_t> groups;
     groups.reserve(count);
     std::vector<std::uint32_t> groupSizes;
-    done = 0;
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+    int done = 0;
+    for (TPerson* p : persons) {
         ShowProgress(done++, 2, 2);
         if (GetUnlinkedRelationFlags(p) != 0) ++result.brokenLinks;
-        persons.push_back(p);
         if (p->BirthName.empty() && p->GivenNames.empty()) {
             groups.push_back(kNoGroup);
             continue;
@@ -186,7 +190,9 @@ DuplicateSearch FindDuplicatePairs(MergePairList& list) {
     // The keys of every person with a namesake, in key order and within one
     // key in list order; a person's keys are found through keyStart and keyAt.
     std::vector<SearchKey> keys;
-    keys.reserve(4 * persons.size());
+    // A person with dates, children and partners has a dozen keys: room for
+    // them at once, as a copy of a grown array costs more than pages never touched.
+    keys.reserve(16 * persons.size());
     for (std::uint32_t i = 0; i < persons.size(); ++i)
         if (groups[i] != kNoGroup && groupSizes[groups[i]] > 1) AddKeys(keys, persons[i], groups[i], i);
     std::sort(keys.begin(), keys.end(), [](const SearchKey& a, const SearchKey& b) {
@@ -221,13 +227,23 @@ DuplicateSearch FindDuplicatePairs(MergePairList& list) {
         }
         std::sort(candidates.begin(), candidates.end());
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        // The row shows the surname and the call name, which come from the
+        // name bytes every person of the group shares: made once for i.
+        WideString row;
         for (const std::uint32_t j : candidates) {
             if (groups[j] != groups[i] || ArePossibleDuplicates(persons[i], persons[j]) != 1) continue;
             if (static_cast<std::size_t>(list.Count()) == maxPairs) {
                 result.incomplete = true;
                 break;
             }
-            list.Append(persons[i], persons[j]);
+            if (row.empty()) {
+                const WideString name = FormatSurnameFirstExW(persons[i], true);
+                row = name + u" / " + name;
+            }
+            list.MergeFirst.Add(persons[i]);
+            list.MergeSecond.Add(persons[j]);
+            list.rows.push_back(row);
+            list.ticks.push_back(true);
         }
     }
     ProgressClose();
@@ -294,6 +310,14 @@ std::vector<Entry*> EntriesOf(const std::unique_ptr<Entry>& head) {
     return out;
 }
 
+// The same into a buffer kept from merge to merge.
+template <class Entry>
+const std::vector<Entry*>& EntriesOf(const std::unique_ptr<Entry>& head, std::vector<Entry*>& out) {
+    out.clear();
+    for (Entry* e = head.get(); e; e = e->Next.get()) out.push_back(e);
+    return out;
+}
+
 // One top-level node with its subtree as text, for telling whether a tree already holds it.
 std::string NodeText(const TTagNode* node) {
     std::string out;
@@ -346,6 +370,7 @@ public:
     void Add(TPerson* first, TPerson* second) { pending_.emplace_back(first, second); }
 
     MergeResult Run() {
+        replacedBy_.Reserve(pending_.size());
         for (std::size_t i = 0; i < pending_.size(); ++i) {
             TPerson* e = Resolve(pending_[i].first);
             TPerson* f = Resolve(pending_[i].second);
@@ -363,21 +388,25 @@ public:
 private:
     PersonLinkIndex index_;
     std::vector<std::pair<TPerson*, TPerson*>> pending_;
-    std::unordered_map<TPerson*, TPerson*> replacedBy_;
+    PointerMap<TPerson*> replacedBy_;
     std::vector<TPerson*> survivors_;
     MergeResult result_;
+    // Entry lists of the two persons of the merge that runs, kept for the next.
+    std::vector<TRelativeEntry*> relativesE_, relativesF_;
+    std::vector<TPartnerEntry*> partnersE_, partnersF_;
 
     TPerson* Resolve(TPerson* p) {
         TPerson* q = p;
-        for (auto it = replacedBy_.find(q); it != replacedBy_.end(); it = replacedBy_.find(q)) q = it->second;
+        for (TPerson* const* next = replacedBy_.Find(q); next; next = replacedBy_.Find(q)) q = *next;
         // Shorten the chain for the next look-up.
-        for (auto it = replacedBy_.find(p); it != replacedBy_.end() && it->second != q; it = replacedBy_.find(p)) {
-            TPerson* next = it->second;
-            it->second = q;
-            p = next;
+        for (TPerson** next = FindReplacement(p); next && *next != q; next = FindReplacement(p)) {
+            p = *next;
+            *next = q;
         }
         return q;
     }
+
+    TPerson** FindReplacement(TPerson* p) { return const_cast<TPerson**>(replacedBy_.Find(p)); }
 
     // Appends the pair unless the two are certainly different or may never be
     // merged; true when appended.
@@ -456,8 +485,8 @@ private:
     void MergeRelatives(TPerson* e, TPerson* f, bool siblings) {
         std::unique_ptr<TRelativeEntry>& headE = siblings ? e->Siblings : e->Children;
         std::unique_ptr<TRelativeEntry>& headF = siblings ? f->Siblings : f->Children;
-        const std::vector<TRelativeEntry*> entriesE = EntriesOf(headE);
-        const std::vector<TRelativeEntry*> entriesF = EntriesOf(headF);
+        const std::vector<TRelativeEntry*>& entriesE = EntriesOf(headE, relativesE_);
+        const std::vector<TRelativeEntry*>& entriesF = EntriesOf(headF, relativesF_);
         auto takeOver = [&](TRelativeEntry* d, TRelativeEntry* x) {
             if (d->NameText.view() != x->NameText.view()) MergeCopy(d->NameText, x->NameText);
             Append(d->Person, x->Person);
@@ -548,8 +577,8 @@ private:
     }
 
     void MergePartners(TPerson* e, TPerson* f) {
-        const std::vector<TPartnerEntry*> entriesE = EntriesOf(e->Partners);
-        const std::vector<TPartnerEntry*> entriesF = EntriesOf(f->Partners);
+        const std::vector<TPartnerEntry*>& entriesE = EntriesOf(e->Partners, partnersE_);
+        const std::vector<TPartnerEntry*>& entriesF = EntriesOf(f->Partners, partnersF_);
         auto drop = [](TPartnerEntry* x) {
             x->Partner = nullptr;
             x->PartnerName.reset();
@@ -696,7 +725,7 @@ private:
         MergeMedia(e, f);
 
         e->WorkNumber += f->WorkNumber + 1;
-        replacedBy_[f] = e;
+        *replacedBy_.TryEmplace(f, e).first = e;
         index_.Remove(f, false, e);
         survivors_.push_back(e);
         ++result_.merged;
@@ -705,10 +734,11 @@ private:
     // A safety net behind the passes: no link of a merged person, or of those
     // linking it, is left without its back link.
     void SettleLinks() {
-        std::unordered_set<TPerson*> seen;
+        PointerMap<bool> seen;
+        seen.Reserve(survivors_.size());
         std::vector<TPerson*> todo;
         auto add = [&](TPerson* p) {
-            if (p && !index_.IsRemoved(p) && seen.insert(p).second) todo.push_back(p);
+            if (p && !index_.IsRemoved(p) && seen.TryEmplace(p, true).second) todo.push_back(p);
         };
         for (TPerson* s : survivors_) {
             if (index_.IsRemoved(s)) continue;
@@ -764,7 +794,13 @@ MergeResult MergeTickedPairs(MergePairList& list) {
     for (int i = 0; i < list.Count(); ++i)
         if (list.ticks[static_cast<std::size_t>(i)]) ticked.emplace_back(list.MergeFirst[i], list.MergeSecond[i]);
     list.Clear();
-    ClearPersonMarks();
+    // The marks cleared along the chain the search's sort kept, not by a
+    // walk back from the last person; the list starts on its first person.
+    {
+        const std::vector<TPerson*>& chain = CollectedChain(FamilyList);
+        if (!chain.empty()) FamilyList = chain.front();
+        for (TPerson* p : chain) p->WorkNumber = 0;
+    }
     MergeResult result;
     if (FamilyList) {
         MergeRun run;
