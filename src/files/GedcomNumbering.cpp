@@ -153,8 +153,9 @@ int PlaceOnePartnerChildren(TPerson* p, const TTagNode* kept, int n) {
         if (!listed) continue;
         if (!IsChildOfOneParent(c, p)) {
             // A child of other parents the family held (adopted by the one
-            // spouse): it stands there too, beside its own parents' family.
-            if (c->Father == p || c->Mother == p || (!c->Father && !c->Mother)) continue;
+            // spouse, or by its own parent alone beside the couple's family):
+            // it stands there too, beside its own parents' family.
+            if (!c->Father && !c->Mother) continue;
             AllocFamilyNumbers(c).MoreOf().ExtraChildFamilies.push_back(n);
             ++placed;
             continue;

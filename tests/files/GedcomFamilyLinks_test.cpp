@@ -1,0 +1,107 @@
+// Families, child links and partners of other programs' files: read and
+// written again, every family stays one, every child keeps each family it
+// stood in, and no parent, child or family is invented.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GedcomExportChecks.h"
+#include "GedcomTestFamily.h"
+#include "GedcomTestSupport.h"
+#include "SettingsSnapshot.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
+#include "files/GedcomReport.h"
+#include "model/Person.h"
+#include "model/Relatives.h"
+#include "platform/ScriptedUi.h"
+
+namespace familylinks {
+
+const std::string kHead = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n";
+
+class GedcomFamilyLinksTest : public ::testing::Test {
+protected:
+    kgtest::ScopedSettings settings_;
+    gedcomtest::ScopedEnglishTexts texts_;
+    ScriptedUi ui_;
+    void TearDown() override { gedcomtest::ClearImportedFamily(); }
+
+    static bool Import(const std::string& bytes) {
+        gedcomtest::ClearImportedFamily();
+        ClearImportReport();
+        GedcomImportOptions o;
+        o.mode = GedcomImportReplaceTo;
+        o.bytes = bytes;
+        return ReadGedcomImport(o).code == 1;
+    }
+    static std::string ReExport(const std::string& records) {
+        EXPECT_TRUE(Import(kHead + records + "0 TRLR\n"));
+        return gedexport::Export(GedcomDialect551);
+    }
+    static void ExpectFixedPoint(const std::string& first) {
+        ASSERT_TRUE(Import(first));
+        EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
+    }
+    static TPerson* ByGiven(std::string_view given) {
+        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
+            if (p->GivenNames.view() == given) return p;
+        return nullptr;
+    }
+};
+
+std::size_t CountOf(const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+// The export's record of the person with the given name ("Kind"), up to the next record.
+std::string PersonRecord(const std::string& file, const std::string& given) {
+    const std::size_t name = file.find("1 NAME " + given + " ");
+    if (name == std::string::npos) return {};
+    const std::size_t start = file.rfind("\r\n0 ", name) + 2;
+    return file.substr(start, file.find("\r\n0 ", name) + 2 - start);
+}
+
+const std::string kCouple = "0 @I1@ INDI\n1 NAME Vater /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME Mutter /Berg/\n1 SEX F\n";
+
+// Each row: the records read; pieces the export holds (the persons are
+// written in the order of their names: Kind @I1@, Mutter @I2@, Vater @I3@);
+// pieces the child's record holds; the number of families written.
+struct FamilyRow {
+    const char* name;
+    std::string records;
+    std::vector<std::string> written;
+    std::vector<std::string> childLines;
+    std::size_t families;
+};
+
+TEST_F(GedcomFamilyLinksTest, EveryFamilyOfAChildIsKept) {
+    const FamilyRow rows[] = {
+        {"adopted by its own father alone beside the couple's family",
+         kCouple + "0 @I3@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n1 FAMC @F2@\n2 PEDI adopted\n"
+                   "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n",
+         {"1 HUSB @I3@\r\n1 WIFE @I2@\r\n1 CHIL @I1@\r\n", "1 HUSB @I3@\r\n1 CHIL @I1@\r\n"},
+         {"1 FAMC @F1@\r\n", "1 FAMC @F2@\r\n2 PEDI adopted\r\n"},
+         2},
+    };
+    for (const FamilyRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(row.records);
+        for (const std::string& piece : row.written) EXPECT_NE(file.find(piece), std::string::npos) << piece << "\n" << file;
+        const std::string child = PersonRecord(file, "Kind");
+        for (const std::string& piece : row.childLines) EXPECT_NE(child.find(piece), std::string::npos) << piece << "\n" << file;
+        EXPECT_EQ(CountOf(file, " FAM\r\n"), row.families) << file;
+        ExpectFixedPoint(file);
+        // The father and mother are those by birth.
+        const TPerson* kind = ByGiven("Kind");
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->Father, ByGiven("Vater"));
+        EXPECT_EQ(kind->Mother, ByGiven("Mutter"));
+    }
+}
+
+} // namespace familylinks
