@@ -145,6 +145,10 @@ int OnePartnerFamilyOfEntry(const TPerson* person, int index);
 // of other parents that a family with one spouse held).
 bool StandsInFamilyBeside(const TPerson* child, int family);
 int OnePartnerChildFamilyOf(const TPerson* child);
+// Entry index of the person (a couple) holds the child: where the pair has
+// two or more families whose kept CHIL lines list children, the child stands
+// in those that list it, one listed by none in the pair's first; otherwise in each.
+bool CoupleEntryHoldsChild(const TPerson* person, int index, const TPerson* child);
 // The partner entry without partner is written as a family with the one
 // spouse: it holds a name, marriage data or kept lines beyond its reference
 // and its CHIL lines (those make a family when a child stands in it).

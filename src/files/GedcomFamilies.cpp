@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/Language.h"
+#include "files/GedcomExportRun.h"
 #include "files/GedcomImportRun.h"
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
@@ -246,6 +247,48 @@ void KeepChildLines(PendingFamily& f) {
     }
 }
 
+// Appends a CHIL line for each reference the tree does not list yet.
+void KeepChildReferences(TTagNode* tree, const std::vector<std::string>& refs) {
+    if (!tree) return;
+    TTagNode* last = tree;
+    std::vector<std::string_view> kept;
+    for (TTagNode* n = tree; n; n = n->NextSibling.get()) {
+        if (n->Tag.view() == "CHIL") kept.push_back(n->Value.view());
+        last = n;
+    }
+    for (const std::string& ref : refs) {
+        if (std::find(kept.begin(), kept.end(), std::string_view(ref)) != kept.end()) continue;
+        last->NextSibling = std::make_unique<TTagNode>();
+        last = last->NextSibling.get();
+        last->Tag.assign("CHIL");
+        last->Value.assign(ref);
+    }
+}
+
+// A couple read in a second family record: each of the pair's families
+// lists its own children by CHIL lines, so that the export places each child
+// in the families it stood in, not in every family of the pair.
+void KeepChildLinesOfFamiliesOfPair(PendingFamily& f) {
+    TPerson* h = f.husband;
+    TPerson* w = f.wife;
+    if (!h || !w || h == w || IndexOfPartner(h, w) < 0) return;
+    int earlier = -1, count = 0, i = 0;
+    for (const TPartnerEntry* e = h->Partners.get(); e; e = e->Next.get(), ++i)
+        if (e->Partner == w) {
+            earlier = i;
+            ++count;
+        }
+    // With two or more, the earlier ones list theirs already.
+    if (count == 1) {
+        std::vector<std::string> refs;
+        for (const TRelativeEntry* c = h->Children.get(); c; c = c->Next.get())
+            if (c->Person && c->Person->Father == h && c->Person->Mother == w)
+                if (const std::string_view ref = KeptRefOf(c->Person->TagTree.get()); !ref.empty()) refs.emplace_back(ref);
+        KeepChildReferences(GetPartnerFamily(h, earlier), refs);
+    }
+    KeepChildReferences(f.tree.get(), f.childRefs);
+}
+
 // A family record of no spouse: its children's CHIL lines and the marriage
 // the fields took go back into its lines, which become a record of the file;
 // every child gets its FAMC line to it.
@@ -315,6 +358,7 @@ void GedcomImportRun::CompletePendingFamily() {
     if (f.married && (f.husband || f.wife)) {
         ++result.partnerships;
         KeepChildLines(f);
+        KeepChildLinesOfFamiliesOfPair(f);
         LinkPartners(*this, f.husband, f.wife, f.date, f.place, std::move(f.tree), parentNames);
     } else if (!f.husband && !f.wife) {
         // A family without spouses (children alone, or no member at all)

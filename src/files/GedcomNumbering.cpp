@@ -248,6 +248,27 @@ int GetFamilyNumberNth(const TPerson* partner, const TPerson* person, int index)
     return EntryNumber(partner, IndexOfKthPartner(partner, k, person));
 }
 
+bool CoupleEntryHoldsChild(const TPerson* person, int index, const TPerson* child) {
+    const TPerson* partner = GetPartner(person, index);
+    const std::string_view ref = child ? KeptRefOf(child->TagTree.get()) : std::string_view();
+    int first = -1, families = 0, i = 0;
+    bool listing = false, here = false, anywhere = false;
+    for (const TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get(), ++i) {
+        if (e->Partner != partner) continue;
+        ++families;
+        if (first < 0) first = i;
+        for (const TTagNode* t = GetPartnerFamily(person, i); t; t = t->NextSibling.get()) {
+            if (t->Tag.view() != "CHIL") continue;
+            listing = true;
+            if (ref.empty() || t->Value.view() != ref) continue;
+            anywhere = true;
+            here = here || i == index;
+        }
+    }
+    if (!partner || families < 2 || !listing) return true;
+    return anywhere ? here : index == first;
+}
+
 int CoupleFamilyOfEntry(const TPerson* person, int index) {
     const TPerson* q = GetPartner(person, index);
     if (!q) return OnePartnerFamilyOfEntry(person, index);
@@ -258,17 +279,18 @@ int CoupleFamilyOfEntry(const TPerson* person, int index) {
 
 namespace {
 
-// Calls add(n) for every couple family of the pair (n may repeat or be 0),
-// from the side that holds more of them.
+// Calls add(n) for every couple family of the pair that holds the child (n
+// may repeat or be 0), from the side that holds more of them.
 template <class Add>
-void ForEachFamilyOfPair(const TPerson* f, const TPerson* m, Add add) {
+void ForEachFamilyOfPair(const TPerson* f, const TPerson* m, const TPerson* child, Add add) {
     const int fm = CountPartnerEntries(f, m);
     const int mf = CountPartnerEntries(m, f);
     const TPerson* x = (fm > mf || (fm == mf && Num(f) < Num(m))) ? f : m;
     const TPerson* y = x == f ? m : f;
+    const bool several = std::max(fm, mf) > 1;
     int i = 0;
     for (const TPartnerEntry* e = x->Partners.get(); e; e = e->Next.get(), ++i)
-        if (e->Partner == y) add(CoupleFamilyOfEntry(x, i));
+        if (e->Partner == y && (!several || CoupleEntryHoldsChild(x, i, child))) add(CoupleFamilyOfEntry(x, i));
 }
 
 } // namespace
@@ -324,7 +346,7 @@ std::vector<TPerson*> NumberGedcomPersons(TPerson* first, bool onePartnerFamilie
             // now, while its parents' entries are at hand.
             int family = 0;
             bool more = false;
-            ForEachFamilyOfPair(f, m, [&](int n) {
+            ForEachFamilyOfPair(f, m, d, [&](int n) {
                 if (n <= 0 || n == family) return;
                 if (family == 0) family = n;
                 else more = true;
@@ -433,7 +455,7 @@ std::vector<int> GedcomChildFamilies(const TPerson* p) {
     if (r && r->CoupleChildFamily >= 0) {
         if (r->CoupleChildFamily > 0) out.push_back(r->CoupleChildFamily);
     } else {
-        ForEachFamilyOfPair(f, m, [&out](int n) { AddOnce(out, n); });
+        ForEachFamilyOfPair(f, m, p, [&out](int n) { AddOnce(out, n); });
     }
     return AddStepFamilies(p, out);
 }

@@ -900,7 +900,10 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
             KeepRecordHeadNoContinuation(tree.get());
             WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
             auto [husband, wife] = GedcomCoupleRoles(p, q);
-            PutFamilyMembers(tree, husband, wife, GedcomCoupleChildren(p, q), pointers);
+            std::vector<TPerson*> children = GedcomCoupleChildren(p, q);
+            if (CountPartnerEntries(p, q) > 1)
+                std::erase_if(children, [&](const TPerson* c) { return !CoupleEntryHoldsChild(p, i, c); });
+            PutFamilyMembers(tree, husband, wife, children, pointers);
             if (e->MarriageDate.empty() && e->MarriagePlace.empty()) {
                 if (!read) SetTagValue(tree, "MARR", u"Y");
             } else {

@@ -104,4 +104,26 @@ TEST_F(GedcomFamilyLinksTest, EveryFamilyOfAChildIsKept) {
     }
 }
 
+// A couple read in two family records: each child stands in the family that
+// listed it, not in both, whichever of the two lists it.
+TEST_F(GedcomFamilyLinksTest, TwoFamiliesOfOneCoupleKeepTheirOwnChildren) {
+    const std::string child = "0 @I3@ INDI\n1 NAME Kind /Berg/\n";
+    const std::string empty = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n";
+    const std::string withChild = "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 MARR\n2 DATE 1900\n";
+    struct Row {
+        const char* name;
+        std::string records;
+    } rows[] = {{"the child in the second family", kCouple + child + empty + withChild},
+                {"the child in the first family", kCouple + child + withChild + empty}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(row.records);
+        EXPECT_EQ(CountOf(file, " FAM\r\n"), 2u) << file;
+        EXPECT_EQ(CountOf(file, "1 CHIL @I1@\r\n"), 1u) << file;
+        EXPECT_NE(file.find("1 CHIL @I1@\r\n1 MARR\r\n2 DATE 1900\r\n"), std::string::npos) << file;
+        EXPECT_EQ(CountOf(PersonRecord(file, "Kind"), "1 FAMC"), 1u) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
 } // namespace familylinks
