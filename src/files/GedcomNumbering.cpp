@@ -154,8 +154,10 @@ int PlaceOnePartnerChildren(TPerson* p, const TTagNode* kept, int n) {
         if (!IsChildOfOneParent(c, p)) {
             // A child of other parents the family held (adopted by the one
             // spouse, or by its own parent alone beside the couple's family):
-            // it stands there too, beside its own parents' family.
-            if (!c->Father && !c->Mother) continue;
+            // it stands there too, beside its own parents' family. A child of
+            // the spouse and someone who is no partner stands in that family alone.
+            const bool ownChild = c->Father == p || c->Mother == p;
+            if ((!c->Father && !c->Mother) || (ownChild && ParentsNotPartners(c->Father, c->Mother))) continue;
             AllocFamilyNumbers(c).MoreOf().ExtraChildFamilies.push_back(n);
             ++placed;
             continue;
