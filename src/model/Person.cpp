@@ -407,8 +407,12 @@ int NumberPersonList(TPerson* person) {
 }
 
 void ClearPersonMarks() {
-    FamilyList = GetFirstPerson(FamilyList);
-    for (TPerson* p = FamilyList; p; p = p->Next) p->WorkNumber = 0;
+    if (!FamilyList) return;
+    // From the chain the last sort or walk collected: a walk along the links
+    // of a sorted list waits for each record in turn, the writes do not.
+    const std::vector<TPerson*>& persons = CollectedChain(FamilyList);
+    for (TPerson* p : persons) p->WorkNumber = 0;
+    FamilyList = persons.front();
 }
 
 void ClearPersonMarksAll() {

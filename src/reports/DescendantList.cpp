@@ -59,11 +59,9 @@ public:
         SortFamily(false, false);
         if (family) {
             ProgressSetCaption(GetLangText("CreateFamilyList"));
-            // Counted both ways from FamilyList, which the sort leaves at the list's end.
-            int count = 0;
-            for (TPerson* p = FamilyList; p != nullptr; p = p->Previous) ++count;
-            for (TPerson* p = FamilyList != nullptr ? FamilyList->Next : nullptr; p != nullptr; p = p->Next) ++count;
-            SetProgressCount(count);
+            // The sort collected the chain: no walk along the links of the sorted list.
+            persons_ = CollectChain(FamilyList);
+            SetProgressCount(static_cast<int>(persons_.size()));
             ProgressShow();
         }
         ClearPersonRefList();
@@ -111,9 +109,16 @@ private:
 
     // Breadth-first from root; entriesOnly writes the root and nothing of its descendants.
     void Process(TPerson* root, const std::vector<TPerson*>& alsoQueued, bool entriesOnly) {
-        std::deque<TPerson*> queue{root};
+        if (entriesOnly && alsoQueued.empty() && root->WorkNumber < 1) {
+            Write(root);
+            return;
+        }
+        // The queue and the children keep their room from root to root.
+        std::deque<TPerson*>& queue = queue_;
+        queue.clear();
+        queue.push_back(root);
         queue.insert(queue.end(), alsoQueued.begin(), alsoQueued.end());
-        std::vector<TPerson*> children;
+        std::vector<TPerson*>& children = children_;
         while (!queue.empty()) {
             TPerson* p = queue.front();
             if (p->WorkNumber < 1) {
@@ -188,12 +193,15 @@ private:
     }
 
     void FamilyRoots() {
-        TPerson* cursor = GetFirstPerson(FamilyList);
-        for (;;) {
+        const std::size_t n = persons_.size();
+        for (std::size_t at = 0;;) {
             // Numbers never fall back below 1, so earlier persons need no second look.
-            while (cursor != nullptr && cursor->WorkNumber >= 1) cursor = cursor->Next;
-            if (cursor == nullptr) break;
+            while (at < n && persons_[at]->WorkNumber >= 1) ++at;
+            if (at == n) break;
+            TPerson* const cursor = persons_[at];
             if (kind_ == 4) {
+                // Kind 4 writes the persons in list order.
+                FetchEntriesAhead(persons_, at);
                 Process(cursor, {}, true);
                 continue;
             }
@@ -215,6 +223,9 @@ private:
     FamilyBookLinks& links_;
     std::int64_t next_ = 1;
     int lastProgress_ = -2;
+    std::vector<TPerson*> persons_; // the family list's chain (family lists)
+    std::deque<TPerson*> queue_;
+    std::vector<TPerson*> children_;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "model/RecordTexts.h"
 #include "model/Relatives.h"
 #include "platform/PathParts.h"
+#include "platform/Prefetch.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 #include "reports/ListOptions.h"
@@ -191,18 +192,55 @@ std::string FamilyBookLinks::Href(const TPerson* person) {
     if (pages_.empty() || person == nullptr) return {};
     if (!counted_) {
         counted_ = true;
-        std::vector<const TPerson*> persons;
-        for (const TPerson* p = GetFirstPerson(FamilyList); p != nullptr; p = p->Next) persons.push_back(p);
-        positions_.Reserve(persons.size());
+        // The chain the sort collected: no walk along the links of the sorted list.
+        if (FamilyList != nullptr) persons_ = CollectChain(FamilyList);
+        positions_.Reserve(persons_.size());
         int n = 0;
-        for (const TPerson* p : persons) *positions_.TryEmplace(p, 0).first = ++n;
-        if (n == 1) *positions_.TryEmplace(persons[0], 0).first = 0; // the only person
+        for (const TPerson* p : persons_) *positions_.TryEmplace(p, 0).first = ++n;
+        if (n == 1) *positions_.TryEmplace(persons_[0], 0).first = 0; // the only person
+        pageAt_.assign(persons_.size() + 1, false);
+        for (const long long page : pages_)
+            if (page >= 0 && page <= n) pageAt_[static_cast<std::size_t>(page)] = true;
         baseHref_ = RawTagHref(base_);
     }
-    const int* found = positions_.Find(person);
-    const int position = found == nullptr ? PersonListPosition(person) : *found;
-    if (pages_.count(position) == 0) return {};
+    int position = 0;
+    // A list written in list order finds each person right after the last.
+    if (next_ < persons_.size() && persons_[next_] == person) {
+        position = persons_.size() == 1 ? 0 : static_cast<int>(next_ + 1);
+        ++next_;
+    } else if (const int* found = positions_.Find(person)) {
+        position = *found;
+        next_ = static_cast<std::size_t>(position);
+    } else {
+        position = PersonListPosition(person);
+    }
+    const bool page = position >= 0 && static_cast<std::size_t>(position) < pageAt_.size()
+                          ? pageAt_[static_cast<std::size_t>(position)]
+                          : pages_.count(position) != 0;
+    if (!page) return {};
     return baseHref_ + "/ab" + std::to_string(position) + ".htm";
+}
+
+void FetchEntriesAhead(const std::vector<TPerson*>& persons, std::size_t i) {
+    constexpr std::size_t kRecordAhead = 16, kTextsAhead = 8, kPartnersAhead = 4;
+    const std::size_t n = persons.size();
+    if (i + kRecordAhead < n) FetchPersonRecord(persons[i + kRecordAhead]);
+    if (i + kTextsAhead < n) {
+        const TPerson* p = persons[i + kTextsAhead];
+        if (const TPartnerEntry* e = p->Partners.get()) Prefetch(e);
+        for (const OwnedText* t : {&p->BirthName, &p->GivenNames, &p->BirthDate, &p->BirthPlace, &p->Occupation,
+                                   &p->DeathDate, &p->DeathPlace, &p->Notes, &p->Sources})
+            if (const char* c = t->get()) Prefetch(c);
+        for (const OwnedText& t : p->ExtraTexts)
+            if (const char* c = t.get()) Prefetch(c);
+    }
+    if (i + kPartnersAhead < n) {
+        for (const TPartnerEntry* e = persons[i + kPartnersAhead]->Partners.get(); e; e = e->Next.get()) {
+            for (const OwnedText* t : {&e->MarriageDate, &e->MarriagePlace, &e->PartnerName})
+                if (const char* c = t->get()) Prefetch(c);
+            if (e->Partner) Prefetch(&e->Partner->GivenNames);
+        }
+    }
 }
 
 int WritePersonEntry(ReportWriter& out, std::int64_t number, TPerson* person, int flags, const ListOptions& options,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/PointerMap.h"
 
@@ -37,9 +38,17 @@ private:
     std::string base_;
     std::string baseHref_;
     std::unordered_set<long long> pages_;
+    std::vector<bool> pageAt_;       // pages_ of the positions 0 .. persons
+    std::vector<TPerson*> persons_;  // the family list
     PointerMap<int> positions_; // a family list looks up every person
+    std::size_t next_ = 0;      // the place in persons_ after the person last looked up
     bool counted_ = false;
 };
+
+// Asks for what the entries of persons[i + a few] read (records, texts,
+// marriages, partners), so that a pass writing the entries in the order of
+// persons waits on several of them at once instead of on each in turn.
+void FetchEntriesAhead(const std::vector<TPerson*>& persons, std::size_t i);
 
 // Writes person's entry. number 0 stands for the person's WorkNumber, -1
 // leaves the number out (it overflowed); any other number unlike the
