@@ -311,6 +311,31 @@ private:
 
 std::vector<TPerson*> CollectPersons() { return CollectChain(FamilyList); }
 
+// Asks for what the relative sorts of persons[i + a few] read: the record,
+// the first entries of its lists, then the entries behind them and the
+// relatives they link.
+void FetchRelativeListsAhead(const std::vector<TPerson*>& persons, std::size_t i) {
+    constexpr std::size_t kRecordAhead = 16, kHeadsAhead = 8, kEntriesAhead = 4;
+    const std::size_t n = persons.size();
+    if (i + kRecordAhead < n) Prefetch(persons[i + kRecordAhead]);
+    if (i + kHeadsAhead < n) {
+        const TPerson* p = persons[i + kHeadsAhead];
+        for (const void* head : {static_cast<const void*>(p->Partners.get()), static_cast<const void*>(p->Children.get()),
+                                 static_cast<const void*>(p->Siblings.get())})
+            if (head) Prefetch(head);
+    }
+    if (i + kEntriesAhead < n) {
+        const TPerson* p = persons[i + kEntriesAhead];
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
+            if (e->Next) Prefetch(e->Next.get());
+        for (const TRelativeEntry* list : {p->Children.get(), p->Siblings.get()})
+            for (const TRelativeEntry* e = list; e; e = e->Next.get()) {
+                if (e->Next) Prefetch(e->Next.get());
+                if (e->Person) Prefetch(&e->Person->WorkNumber);
+            }
+    }
+}
+
 // Keys of the family list: surname-first texts with blank placeholders,
 // ranked once per distinct text under the locale's comparison without case.
 // The distinct texts lie one after another in one arena, each behind its
@@ -400,6 +425,12 @@ std::vector<std::uint32_t> NameKeyRanks(const std::vector<TPerson*>& persons, Pr
     const std::size_t n = persons.size();
     for (std::size_t from = 0; from < n; from += kBatch) {
         const std::size_t m = std::min(kBatch, n - from);
+        // The names of the next batch and the records of the one after it
+        // are asked for while this one is keyed.
+        for (std::size_t j = from + 2 * kBatch; j < std::min(n, from + 3 * kBatch); ++j) Prefetch(&persons[j]->BirthName);
+        for (std::size_t j = from + kBatch; j < std::min(n, from + 2 * kBatch); ++j)
+            for (const OwnedText* name : {&persons[j]->BirthName, &persons[j]->GivenNames})
+                if (const char* text = name->get()) Prefetch(text);
         for (std::size_t j = 0; j < m; ++j) {
             keys[j] = FormatSurnameFirst(persons[from + j], false, true);
             hashes[j] = std::hash<std::string_view>()(keys[j]);
@@ -576,9 +607,15 @@ void SortFamily(bool namesOnly, bool report) {
             // The bar follows the walk (the persons' old numbers would make it jump).
             ProgressStepper progress(true, 1, 1);
             RelativeSorter sorter(count);
-            std::int64_t done = 0;
-            for (TPerson* p = first; p; p = p->Next) {
-                progress.Show(done++);
+            // The chain the name sort collected, in its new order: a walk along
+            // the links would wait for every record in turn, so the records and
+            // their lists are asked for some places ahead.
+            const std::vector<TPerson*> sorted = CollectChain(first);
+            const std::size_t n = sorted.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                FetchRelativeListsAhead(sorted, i);
+                TPerson* const p = sorted[i];
+                progress.Show(static_cast<std::int64_t>(i));
                 SortPartnerList(p);
                 sorter.Sort(p, p->Siblings, GetSiblingCount(p), false);
                 sorter.Sort(p, p->Children, GetChildCount(p), true);
