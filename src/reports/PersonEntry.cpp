@@ -41,19 +41,6 @@ WideString FlattenLineBreaksW(WideStringView text) {
     return out;
 }
 
-// An event: symbol, place and date, the non-empty ones joined by blanks;
-// nothing without place and date.
-WideString Event(const std::string& symbol, const char* place, const char* date) {
-    if (!Has(place) && !Has(date)) return {};
-    WideString out;
-    for (const char* part : {symbol.c_str(), place, date}) {
-        if (!Has(part)) continue;
-        if (!out.empty()) out += u' ';
-        out += Wide(part);
-    }
-    return out;
-}
-
 // An href inside a raw tag: the converter escapes '&' itself; quotes, angle
 // brackets, blanks, '%' and bytes outside printable ASCII are percent-encoded.
 std::string RawTagHref(std::string_view utf8) {
@@ -76,9 +63,30 @@ std::string RawTagHref(std::string_view utf8) {
 class EntryText {
 public:
     EntryText(ReportWriter& out, const ListOptions& options) : out_(out), options_(options) {}
-    void Item(const WideString& text) {
+    void Item(WideStringView text) {
         if (text.empty()) return;
-        out_.AppendWrappedText(u", " + text);
+        item_.assign(u", ");
+        item_ += text;
+        out_.AppendWrappedText(item_);
+    }
+    // The decoded stored text as an item.
+    void StoredItem(const char* stored) {
+        if (stored == nullptr) return;
+        item_.assign(u", ");
+        AppendStoredText(item_, stored);
+        if (item_.size() > 2) out_.AppendWrappedText(item_);
+    }
+    // An event: symbol, place and date, the non-empty ones joined by blanks;
+    // nothing without place and date.
+    void Event(const std::string& symbol, const char* place, const char* date) {
+        if (!Has(place) && !Has(date)) return;
+        event_.clear();
+        for (const char* part : {symbol.c_str(), place, date}) {
+            if (!Has(part)) continue;
+            if (!event_.empty()) event_ += u' ';
+            AppendStoredText(event_, part);
+        }
+        Item(event_);
     }
     void Notes(const WideString& notes) {
         if (notes.empty()) return;
@@ -90,13 +98,14 @@ public:
 private:
     ReportWriter& out_;
     const ListOptions& options_;
+    WideString item_, event_; // their room kept from item to item
 };
 
 void WriteLifeData(EntryText& t, const TPerson* p, int flags) {
     const bool church = (flags & EntryChurch) != 0;
-    if (church) t.Item(Wide(GetExtraText(p, 0)));
-    t.Item(Wide(GetText(p, 4)));
-    t.Item(Event(t.Sym(Born), p->BirthPlace.c_str(), p->BirthDate.c_str()));
+    if (church) t.StoredItem(GetExtraText(p, 0));
+    t.StoredItem(GetText(p, 4));
+    t.Event(t.Sym(Born), p->BirthPlace.c_str(), p->BirthDate.c_str());
     const char* bDate = GetExtraText(p, 1);
     const char* bChurch = GetExtraText(p, 2);
     const char* bPlace = GetExtraText(p, 3);
@@ -122,11 +131,11 @@ void WriteLifeData(EntryText& t, const TPerson* p, int flags) {
         while (!text.empty() && text.front() == u' ') text.erase(0, 1);
         t.Item(text);
     }
-    t.Item(Event(t.Sym(Died), p->DeathPlace.c_str(), p->DeathDate.c_str()));
+    t.Event(t.Sym(Died), p->DeathPlace.c_str(), p->DeathDate.c_str());
     const char* uDate = GetExtraText(p, 8);
     const char* uPlace = GetExtraText(p, 9);
     const bool noDeath = !Has(p->DeathDate.c_str()) && !Has(p->DeathPlace.c_str());
-    if ((church || noDeath) && (Has(uDate) || Has(uPlace))) t.Item(Event(t.Sym(Buried), uPlace, uDate));
+    if ((church || noDeath) && (Has(uDate) || Has(uPlace))) t.Event(t.Sym(Buried), uPlace, uDate);
     if (flags & EntryNotes) t.Notes(GetNotesText(p));
 }
 
@@ -135,9 +144,9 @@ void WritePartner(ReportWriter& out, EntryText& t, const TPerson* partner, int f
     else out.AppendWrappedText(u" ... ");
     if (Has(partner->BirthName.c_str())) out.AppendBoldTextA(partner->BirthName.c_str());
     else out.AppendWrappedText(u"...");
-    t.Item(Wide(partner->Occupation.c_str()));
-    t.Item(Event(t.Sym(Born), partner->BirthPlace.c_str(), partner->BirthDate.c_str()));
-    t.Item(Event(t.Sym(Died), partner->DeathPlace.c_str(), partner->DeathDate.c_str()));
+    t.StoredItem(partner->Occupation.c_str());
+    t.Event(t.Sym(Born), partner->BirthPlace.c_str(), partner->BirthDate.c_str());
+    t.Event(t.Sym(Died), partner->DeathPlace.c_str(), partner->DeathDate.c_str());
     if (flags & EntryNotes) t.Notes(GetNotesText(partner));
 }
 
