@@ -72,9 +72,11 @@ FamilyBookResult WriteFamilyBook(const std::string& target, const FamilyBookOpti
     // List order is display-name order from here on, and the numbers follow it.
     SortPersonList();
     // The sort leaves FamilyList at the end: the writers start from here.
-    TPerson* const first = GetFirstPerson(FamilyList);
+    // Its collected chain spares a walk back and one along the sorted links.
+    const std::vector<TPerson*>& persons = CollectedChain(FamilyList);
+    TPerson* const first = persons.empty() ? nullptr : persons.front();
     std::int64_t number = 0;
-    for (TPerson* p = first; p; p = p->Next) p->WorkNumber = ++number;
+    for (TPerson* p : persons) p->WorkNumber = ++number;
     SetProgressCount(static_cast<int>(number + 1));
     // Every picture is looked for in the same few folders: each is listed once.
     const ScopedFolderListings listings;

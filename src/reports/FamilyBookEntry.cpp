@@ -9,6 +9,7 @@
 #include "model/PersonTexts.h"
 #include "model/RecordTexts.h"
 #include "model/Relatives.h"
+#include "platform/Prefetch.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 #include "reports/MarkupConverters.h"
@@ -240,4 +241,48 @@ std::vector<FamilyBookRelative> FamilyBookRelatives(const TPerson* person, const
     std::vector<FamilyBookRelative> rows;
     FamilyBookRelatives(person, options, rows);
     return rows;
+}
+
+namespace {
+
+// The record lines of a relative that its entry row and privacy read.
+void FetchRelative(const TPerson* relative, const FamilyBookEntryOptions& options) {
+    if (relative == nullptr) return;
+    FetchPersonRecord(relative);
+    if (options.PrivacyApplies()) options.shownKinds.FetchAhead(relative);
+}
+
+} // namespace
+
+void FetchBookEntriesAhead(const std::vector<TPerson*>& persons, std::size_t i, const FamilyBookEntryOptions& options) {
+    constexpr std::size_t kRecordAhead = 16, kTextsAhead = 8, kEntriesAhead = 4;
+    const std::size_t n = persons.size();
+    if (i + kRecordAhead < n) FetchPersonRecord(persons[i + kRecordAhead]);
+    if (i + kTextsAhead < n) {
+        const TPerson* p = persons[i + kTextsAhead];
+        if (options.PrivacyApplies()) options.shownKinds.FetchAhead(p);
+        for (const void* q : {static_cast<const void*>(p->Partners.get()), static_cast<const void*>(p->Children.get()),
+                              static_cast<const void*>(p->Siblings.get())})
+            if (q) Prefetch(q);
+        for (const OwnedText* t : {&p->BirthName, &p->GivenNames, &p->BirthDate, &p->BirthPlace, &p->Occupation,
+                                   &p->DeathDate, &p->DeathPlace, &p->FatherName, &p->MotherName, &p->Notes, &p->Sources})
+            if (const char* c = t->get()) Prefetch(c);
+        for (const OwnedText& t : p->ExtraTexts)
+            if (const char* c = t.get()) Prefetch(c);
+        FetchRelative(p->Father, options);
+        FetchRelative(p->Mother, options);
+    }
+    if (i + kEntriesAhead < n) {
+        const TPerson* p = persons[i + kEntriesAhead];
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) {
+            for (const OwnedText* t : {&e->MarriageDate, &e->MarriagePlace, &e->PartnerName})
+                if (const char* c = t->get()) Prefetch(c);
+            FetchRelative(e->Partner, options);
+        }
+        for (const TRelativeEntry* list : {p->Siblings.get(), p->Children.get()})
+            for (const TRelativeEntry* e = list; e; e = e->Next.get()) {
+                if (const char* c = e->NameText.get()) Prefetch(c);
+                FetchRelative(e->Person, options);
+            }
+    }
 }

@@ -62,3 +62,8 @@ struct FamilyBookRelative {
 std::vector<FamilyBookRelative> FamilyBookRelatives(const TPerson* person, const FamilyBookEntryOptions& options);
 // The same into rows, whose entries are reused.
 void FamilyBookRelatives(const TPerson* person, const FamilyBookEntryOptions& options, std::vector<FamilyBookRelative>& rows);
+
+// Asks for what the entries of persons[i + a few] read (records, texts,
+// marriages, relatives and what privacy knows of them), so that a pass over
+// the family list waits on several entries at once instead of on each in turn.
+void FetchBookEntriesAhead(const std::vector<TPerson*>& persons, std::size_t i, const FamilyBookEntryOptions& options);

@@ -20,6 +20,7 @@
 #include "platform/FileOps.h"
 #include "platform/PathParts.h"
 #include "platform/PictureReaders.h"
+#include "platform/Prefetch.h"
 #include "platform/Product.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
@@ -102,6 +103,8 @@ public:
     }
 
     FamilyBookResult Run() {
+        // The chain the sort collected: the passes read it ahead instead of walking the links.
+        persons_ = CollectChain(first_);
         if (!start_.Open()) return Failed(target_, true, start_.DiskFull());
         WriteHead(start_.Buffer(), options_.title, true);
         Originator();
@@ -115,7 +118,9 @@ public:
             if (!pages_.Begin()) return Failed(folder_, true, pages_.DiskFull());
         }
         FamilyBookResult result;
-        for (TPerson* p = first_; p; p = p->Next) {
+        for (std::size_t i = 0; i < persons_.size(); ++i) {
+            FetchBookEntriesAhead(persons_, i, options_.entry);
+            TPerson* const p = persons_[i];
             ShowProgress(static_cast<int>(p->WorkNumber), 1, 1);
             if (!Written(p)) continue;
             GroupStep(p);
@@ -148,6 +153,19 @@ public:
 
 private:
     bool Site() const { return variant_ == 6 || variant_ == 7; }
+
+    // What the index reads of persons_[i + a few]: the record, the surname,
+    // and the dates privacy decides by.
+    void FetchIndexAhead(std::size_t i) const {
+        constexpr std::size_t kRecordAhead = 16, kTextsAhead = 8;
+        if (i + kRecordAhead < persons_.size()) FetchPersonRecord(persons_[i + kRecordAhead]);
+        if (i + kTextsAhead >= persons_.size()) return;
+        const TPerson* p = persons_[i + kTextsAhead];
+        if (options_.entry.PrivacyApplies()) options_.entry.shownKinds.FetchAhead(p);
+        for (const OwnedText* t : {&p->BirthName, &p->BirthDate, &p->DeathDate, &p->DeathPlace, &p->ExtraTexts[1],
+                                   &p->ExtraTexts[8], &p->ExtraTexts[9]})
+            if (const char* c = t->get()) Prefetch(c);
+    }
     bool Written(const TPerson* p) const { return FamilyBookVisible(p, PDK_Person, options_.entry); }
 
     std::string PageName(std::int64_t number) const { return "ab" + std::to_string(number) + ".htm"; }
@@ -237,7 +255,9 @@ private:
 
     void Index() {
         std::set<char> letters;
-        for (const TPerson* p = first_; p; p = p->Next) {
+        for (std::size_t i = 0; i < persons_.size(); ++i) {
+            FetchIndexAhead(i);
+            const TPerson* const p = persons_[i];
             if (!Written(p)) continue;
             const char* surname = GetText(p, 0);
             // Plain ASCII decodes to itself: its first byte is the key's first character.
@@ -492,6 +512,7 @@ private:
     std::string anchorsWritten_;
     std::set<std::string> written_;        // picture copies
     std::vector<bool> pagesWritten_;       // by number
+    std::vector<TPerson*> persons_;        // the family list from first_
 };
 
 } // namespace
