@@ -105,6 +105,8 @@ public:
     FamilyBookResult Run() {
         // The chain the sort collected: the passes read it ahead instead of walking the links.
         persons_ = CollectChain(first_);
+        // The index asks privacy about every person: the table is made whole at once.
+        if (options_.entry.PrivacyApplies()) options_.entry.shownKinds.Reserve(persons_.size());
         if (!start_.Open()) return Failed(target_, true, start_.DiskFull());
         WriteHead(start_.Buffer(), options_.title, true);
         Originator();

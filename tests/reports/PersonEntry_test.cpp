@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "FamilyBuilder.h"
 #include "ListTestSupport.h"
@@ -188,6 +190,28 @@ TEST_F(PersonEntryTest, HtmlLinksOnlyExistingFamilyBookPagesWithTheNameEscaped) 
     // A text file gets no links.
     EXPECT_EQ(Written([&](ReportWriter& w) { WritePersonEntry(w, 0, second, 0, options, book); }),
               "12 346. Muster, Carl\n");
+}
+
+// A page goes by the person's place in the family list, whatever order the
+// list asks in: in list order, backwards, in jumps and twice in a row; a
+// record in no list stands at place 0, which has no page here.
+TEST_F(PersonEntryTest, FamilyBookPagesGoByListPlaceInAnyOrderOfAsking) {
+    kgtest::TempDir dir;
+    const std::string report = (dir.path() / "book.htm").string();
+    std::filesystem::create_directories(dir.path() / "book");
+    for (const char* page : {"ab1.htm", "ab3.htm", "ab4.htm", "ab9.htm"}) kgtest::WriteFileBytes(dir.path() / "book" / page, "x");
+    const auto persons = kgfamily::AddPersons({"A", "B", "C", "D", "E"});
+    const OwnedPerson outside = std::make_unique<TPerson>();
+    const char* const pages[] = {"book/ab1.htm", "", "book/ab3.htm", "book/ab4.htm", ""};
+    FamilyBookLinks book(report, true);
+    const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 0, 3, 3, 1, 4, 2}, {1, 2, 3}};
+    for (const std::vector<int>& order : orders) {
+        for (const int i : order) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(book.Href(persons[static_cast<std::size_t>(i)]), pages[i]);
+        }
+        EXPECT_EQ(book.Href(outside.get()), "");
+    }
 }
 
 } // namespace
