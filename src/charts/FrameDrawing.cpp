@@ -161,7 +161,7 @@ void DrawPersonPicture(ChartFrameRun& run, TPageCanvas& canvas, const Geometry& 
         if (!decoded.ok() || decoded.width <= 0 || decoded.height <= 0) return;
         TMyPicture picture;
         picture.Graphic() = TPicture{decoded.width, decoded.height, std::move(decoded.pixels)};
-        std::vector<std::uint32_t>& px = picture.Graphic().Pixels;
+        std::vector<std::uint32_t>& px = picture.Graphic().Pixels.Write();
         const bool png = Lower(path).ends_with(".png");
         if (png) {
             // Transparent parts take the frame's inner colour.

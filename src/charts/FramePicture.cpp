@@ -86,11 +86,12 @@ void TMyPicture::Resize(int width, int height) {
         // Without a painter here the bitmap takes the drawing's centre colour.
         resized.Pixels.assign(resized.Pixels.size(), ToPixel(MetafileCentreColour(*metafile_)));
     } else if (!Empty()) {
+        std::vector<std::uint32_t>& out = resized.Pixels.Write();
         for (int y = 0; y < resized.Height; ++y) {
             const int sy = static_cast<int>(static_cast<long long>(y) * graphic_.Height / resized.Height);
             for (int x = 0; x < resized.Width; ++x) {
                 const int sx = static_cast<int>(static_cast<long long>(x) * graphic_.Width / resized.Width);
-                resized.Pixels[Index(resized, x, y)] = graphic_.Pixels[Index(graphic_, sx, sy)];
+                out[Index(resized, x, y)] = graphic_.Pixels[Index(graphic_, sx, sy)];
             }
         }
     }
@@ -102,9 +103,10 @@ void TMyPicture::Resize(int width, int height) {
 long long FloodFillPicture(TPicture& picture, int x, int y, TColor colour) {
     if (x < 0 || y < 0 || x >= picture.Width || y >= picture.Height) return 0;
     const std::uint32_t fill = ToPixel(colour) & 0xFFFFFFu;
-    const std::uint32_t target = picture.Pixels[Index(picture, x, y)] & 0xFFFFFFu;
+    const std::uint32_t target = std::as_const(picture.Pixels)[Index(picture, x, y)] & 0xFFFFFFu;
     if (target == fill) return 0;
-    auto matches = [&](int px, int py) { return (picture.Pixels[Index(picture, px, py)] & 0xFFFFFFu) == target; };
+    std::vector<std::uint32_t>& pixels = picture.Pixels.Write();
+    auto matches = [&](int px, int py) { return (pixels[Index(picture, px, py)] & 0xFFFFFFu) == target; };
     long long changed = 0;
     // Scan lines: each seed fills its run and pushes the runs above and below.
     std::vector<std::pair<int, int>> seeds{{x, y}};
@@ -117,7 +119,7 @@ long long FloodFillPicture(TPicture& picture, int x, int y, TColor colour) {
         int right = sx;
         while (right + 1 < picture.Width && matches(right + 1, sy)) ++right;
         for (int i = left; i <= right; ++i) {
-            std::uint32_t& p = picture.Pixels[Index(picture, i, sy)];
+            std::uint32_t& p = pixels[Index(picture, i, sy)];
             p = (p & 0xFF000000u) | fill;
         }
         changed += right - left + 1;
@@ -151,7 +153,7 @@ std::unique_ptr<TMyPicture> LoadFramePicture(ChartState& chart, const std::strin
     }
     if (picture->IsBitmap()) {
         TPicture& g = picture->Graphic();
-        for (std::uint32_t& p : g.Pixels) p |= kOpaque; // 24 bits per pixel
+        for (std::uint32_t& p : g.Pixels.Write()) p |= kOpaque; // 24 bits per pixel
         const int w = g.Width;
         const int h = g.Height;
         const TColor centre = picture->PixelColor(w / 2, h / 2);

@@ -111,7 +111,7 @@ TPicture DisplayList::DrawnPictureOf(const DrawOp& op) const {
     if (!shape.keyed) return picture;
     const std::uint32_t key = static_cast<std::uint32_t>((GetRValue(shape.keyColour) << 16) |
                                                          (GetGValue(shape.keyColour) << 8) | GetBValue(shape.keyColour));
-    for (std::uint32_t& p : picture.Pixels)
+    for (std::uint32_t& p : picture.Pixels.Write())
         if ((p & 0xFFFFFF) == key) p = key;
     return picture;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Colors.h"
+#include "platform/PixelBuffer.h"
 #include "platform/WideString.h"
 
 
@@ -61,11 +62,12 @@ struct TPoint {
     bool operator==(const TPoint&) const = default;
 };
 
-// A picture as 32-bit ARGB pixels, row by row.
+// A picture as 32-bit ARGB pixels, row by row; copies share the pixels
+// until one is written (see PixelBuffer).
 struct TPicture {
     int Width = 0;
     int Height = 0;
-    std::vector<std::uint32_t> Pixels;
+    PixelBuffer Pixels;
 };
 
 enum class DrawKind : std::uint8_t { Text, Line, Rectangle, Ellipse, Pie, Polygon, Polyline, Picture };

@@ -95,12 +95,13 @@ std::optional<TPicture> DecodeDib(std::span<const std::uint8_t> infoBytes, std::
     picture.Width = static_cast<int>(width);
     picture.Height = static_cast<int>(height);
     picture.Pixels.assign(pixels, bitCount <= 8 ? colourOf(0) : Opaque(0, 0, 0));
+    std::vector<std::uint32_t>& out = picture.Pixels.Write();
     pixelBudget -= pixels;
     // Row y of the file (bottom-up unless topDown) is picture row:
     auto rowOf = [&](long long fileRow) { return topDown ? fileRow : height - 1 - fileRow; };
     auto put = [&](long long x, long long fileRow, std::uint32_t p) {
         if (x < 0 || x >= width || fileRow < 0 || fileRow >= height) return;
-        picture.Pixels[static_cast<std::size_t>(rowOf(fileRow) * width + x)] = p;
+        out[static_cast<std::size_t>(rowOf(fileRow) * width + x)] = p;
     };
 
     if ((compression == 1 && bitCount == 8) || (compression == 2 && bitCount == 4)) {
@@ -170,10 +171,11 @@ TPicture Crop(TPicture picture, int x, int y, int w, int h) {
     TPicture part;
     part.Width = w;
     part.Height = h;
-    part.Pixels.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    std::vector<std::uint32_t>& out = part.Pixels.Write();
+    out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int row = y; row < y + h; ++row) {
         const auto begin = picture.Pixels.begin() + static_cast<std::ptrdiff_t>(row) * picture.Width + x;
-        part.Pixels.insert(part.Pixels.end(), begin, begin + w);
+        out.insert(out.end(), begin, begin + w);
     }
     return part;
 }
@@ -400,9 +402,10 @@ public:
         TPicture drawn = std::move(*picture);
         if (rop == RopSrcPaint) {
             const bool paired = mask_ && mask_->l == l && mask_->t == t && mask_->r == r && mask_->b == b;
+            std::vector<std::uint32_t>& pixels = drawn.Pixels.Write();
             for (int py = 0; py < drawn.Height; ++py)
                 for (int px = 0; px < drawn.Width; ++px) {
-                    std::uint32_t& p = drawn.Pixels[static_cast<std::size_t>(py) * std::size_t(drawn.Width) + std::size_t(px)];
+                    std::uint32_t& p = pixels[static_cast<std::size_t>(py) * std::size_t(drawn.Width) + std::size_t(px)];
                     bool clear = false;
                     if (paired) {
                         const TPicture& m = mask_->picture;

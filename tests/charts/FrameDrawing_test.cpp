@@ -363,6 +363,27 @@ TEST_F(FrameDrawingTest, FramePictureBySexWithoutMagentaAndTheInnerColour) {
     EXPECT_EQ(texts[2], (Run{300 + 95, 1000, 20, fsBold, "W"}));
 }
 
+// Every page of a chart keeps the frame picture's pixels without a copy of
+// its own; a later change to the frame picture reaches no page drawn before.
+TEST_F(FrameDrawingTest, PagesShareTheFramePixelsAndKeepThemAsDrawn) {
+    TRahmenData* fm = Frame(Man("M"), 1, 0);
+    Draw(fm);
+    const std::shared_ptr<DisplayList> first = page;
+    Restart();
+    Draw(fm);
+    ASSERT_EQ(first->PictureCount(), 1u);
+    ASSERT_EQ(page->PictureCount(), 1u);
+    EXPECT_TRUE(first->Picture(0).Pixels.SharesWith(page->Picture(0).Pixels));
+    EXPECT_TRUE(page->Picture(0).Pixels.SharesWith(male.Graphic().Pixels));
+    const std::uint32_t drawn = page->Picture(0).Pixels[0];
+    EXPECT_EQ(FloodFillPicture(male.Graphic(), 0, 0, clBlue), 100 * 50);
+    for (const DisplayList* list : {first.get(), page.get()}) {
+        SCOPED_TRACE(list == first.get() ? "first page" : "second page");
+        EXPECT_EQ(list->Picture(0).Pixels[0], drawn);
+        EXPECT_EQ(list->Picture(0).Pixels[100 * 50 - 1], drawn);
+    }
+}
+
 struct PersonCase {
     const char* what;
     std::vector<int> items;

@@ -548,11 +548,11 @@ void TNavigatorPanel::NavigatordruckenClick() {
         TPicture picture;
         picture.Width = image.width();
         picture.Height = image.height();
-        picture.Pixels.resize(static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height));
+        std::vector<std::uint32_t>& pixels = picture.Pixels.Write();
+        pixels.resize(static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height));
         for (int y = 0; y < picture.Height; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-            std::copy(row, row + picture.Width,
-                      picture.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.Width);
+            std::copy(row, row + picture.Width, pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.Width);
         }
         result = PrintNavigatorPicture(Printer(), picture);
     }
