@@ -92,13 +92,14 @@ struct Blit {
 std::vector<Blit> PictureBlits(const TPicture& picture);
 
 // The blits of each picture the list draws, made once however often it is
-// drawn (a keyed picture apart for each key colour).
+// drawn (a keyed picture apart for each key colour). Pictures kept apart that
+// share their pixels (copies of one picture) share their blits too.
 class BlitCache {
 public:
     const std::vector<Blit>& Of(const DisplayList& list, const DrawOp& op);
 
 private:
-    std::map<std::tuple<std::size_t, bool, TColor>, std::vector<Blit>> blits_;
+    std::map<std::tuple<const std::uint32_t*, int, int, bool, TColor>, std::vector<Blit>> blits_;
 };
 
 // The LOGPEN style of a pen: PS_SOLID, PS_DASH, PS_DOT, PS_NULL.

@@ -190,13 +190,12 @@ std::vector<Blit> PictureBlits(const TPicture& picture) {
 
 const std::vector<Blit>& BlitCache::Of(const DisplayList& list, const DrawOp& op) {
     const ShapeData& shape = list.ShapeOf(op);
-    const auto key = std::make_tuple(shape.pictureIndex, shape.keyed, shape.keyed ? shape.keyColour : TColor(0));
+    const TPicture& picture = list.PictureOf(op);
+    const auto key = std::make_tuple(picture.Pixels.data(), picture.Width, picture.Height, shape.keyed,
+                                     shape.keyed ? shape.keyColour : TColor(0));
     auto it = blits_.find(key);
-    if (it == blits_.end()) {
-        const std::vector<Blit> made =
-            PictureBlits(shape.keyed ? list.DrawnPictureOf(op) : list.PictureOf(op));
-        it = blits_.emplace(key, made).first;
-    }
+    if (it == blits_.end())
+        it = blits_.emplace(key, PictureBlits(shape.keyed ? list.DrawnPictureOf(op) : picture)).first;
     return it->second;
 }
 

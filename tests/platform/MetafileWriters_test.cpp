@@ -325,6 +325,43 @@ TEST_F(MetafileWriters, PostersFramesCostTheirTextsNotTheirPicturesAgain) {
     EXPECT_EQ(wmfFonts, 3) << "the bold and plain font in 1252, the plain one in 1250 for Łódź";
 }
 
+// A picture's blits are made once for all pictures sharing its pixels: the
+// file is the one that pictures with equal pixels of their own give, the
+// same pixels seen at another shape or key colour made anew.
+TEST_F(MetafileWriters, SharedPixelsWriteWhatEqualPixelsOfTheirOwnWrite) {
+    const std::vector<std::uint32_t> pixels{0xFFFF00FFu, 0xFF102030u, 0x00000000u,
+                                            0xFF405060u, 0xFFFFFFFFu, 0xFF708090u};
+    const TPicture one{3, 2, pixels};
+    auto draw = [&](bool share) {
+        // Shared: copies of one picture, the turned one too; else each with pixels of its own.
+        auto make = [&](int width, int height) {
+            TPicture p = share ? one : TPicture{0, 0, pixels};
+            p.Width = width;
+            p.Height = height;
+            return p;
+        };
+        DisplayList list(200, 100, 96, 96);
+        list.AddPicture(0, 0, 30, 20, make(3, 2));
+        list.AddKeyedPictureRef(40, 0, 70, 20, list.KeepPicture(make(3, 2)), clFuchsia);
+        list.AddKeyedPictureRef(80, 0, 110, 20, list.KeepPicture(make(3, 2)), clWhite);
+        list.AddPicture(0, 40, 20, 70, make(2, 3));
+        list.AddKeyedPictureRef(40, 40, 60, 70, list.KeepPicture(make(2, 3)), clFuchsia);
+        EXPECT_EQ(list.Picture(0).Pixels.SharesWith(list.Picture(list.PictureCount() - 1).Pixels), share);
+        return list;
+    };
+    FixedAdvanceMetrics metrics;
+    std::string files[2][2];
+    for (const bool share : {false, true}) {
+        const DisplayList list = draw(share);
+        ASSERT_TRUE(WriteEmfFile(Path("s.emf"), list, metrics));
+        ASSERT_TRUE(WriteWmfFile(Path("s.wmf"), list, metrics));
+        files[share][0] = kgtest::ReadFileBytes(dir / "s.emf");
+        files[share][1] = kgtest::ReadFileBytes(dir / "s.wmf");
+    }
+    EXPECT_TRUE(files[1][0] == files[0][0]) << "EMF";
+    EXPECT_TRUE(files[1][1] == files[0][1]) << "WMF";
+}
+
 TEST_F(MetafileWriters, WmfRefusesAPosterItsSixteenBitsCannotHold) {
     struct Case {
         int width, height, dpi, textHeight;
