@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -331,6 +332,11 @@ std::vector<std::string> ListMatchingFiles(const std::string& folder, std::strin
         std::error_code ec;
         if (MatchesMask(name, mask) && (!regularFilesOnly || entry.is_regular_file(ec))) names.push_back(std::move(name));
     });
-    std::sort(names.begin(), names.end(), NameLessNoCase);
+    // NameLessNoCase's order with each name folded once, not once per comparison.
+    std::vector<std::pair<std::u16string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) keyed.emplace_back(FoldWith(name, &WideUpper, true), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
     return names;
 }

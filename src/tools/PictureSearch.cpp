@@ -34,16 +34,30 @@ public:
         const auto it = byName_.find(Fold(name));
         return it == byName_.end() ? nullptr : &files_[it->second].name;
     }
-    // Files whose folded names begin with the folded prefix and end with the
-    // folded extension, the two not overlapping, in name order.
+    // The files whose folded names begin with the folded prefix, among
+    // [first, last) (a range that itself shares a prefix of it), in name order.
+    struct Range {
+        std::size_t first = 0, last = 0;
+        bool empty() const { return first == last; }
+    };
+    Range All() const { return {0, files_.size()}; }
+    Range Beginning(WideStringView prefix, Range within) const {
+        const auto begin = files_.begin() + static_cast<std::ptrdiff_t>(within.first);
+        const auto end = files_.begin() + static_cast<std::ptrdiff_t>(within.last);
+        const auto lo = std::lower_bound(begin, end, prefix,
+                                         [](const File& file, WideStringView p) { return WideStringView(file.folded) < p; });
+        const auto hi = std::partition_point(lo, end, [prefix](const File& file) {
+            return WideStringView(file.folded).starts_with(prefix);
+        });
+        return {static_cast<std::size_t>(lo - files_.begin()), static_cast<std::size_t>(hi - files_.begin())};
+    }
+    // Files of the range whose folded names end with the folded extension
+    // after at least prefixSize characters, in name order.
     template <class F>
-    void ForEachMatch(const WideString& prefix, const WideString& ext, F&& f) const {
-        auto it = std::lower_bound(files_.begin(), files_.end(), prefix,
-                                   [](const File& file, const WideString& p) { return file.folded < p; });
-        for (; it != files_.end() && it->folded.compare(0, prefix.size(), prefix) == 0; ++it) {
-            const WideString& n = it->folded;
-            if (n.size() >= prefix.size() + ext.size() && n.compare(n.size() - ext.size(), ext.size(), ext) == 0)
-                f(it->name);
+    void ForEachMatch(Range range, std::size_t prefixSize, const WideString& ext, F&& f) const {
+        for (std::size_t i = range.first; i < range.last; ++i) {
+            const WideString& n = files_[i].folded;
+            if (n.size() >= prefixSize + ext.size() && WideStringView(n).ends_with(ext)) f(files_[i].name);
         }
     }
 
@@ -95,6 +109,47 @@ const std::string* FindPicture(const FolderIndex& index, const std::string& name
         found = index.Find(ReplaceExtension(name, ext));
     }
     return found;
+}
+
+// Adds the files that begin with one of the person's name patterns, pattern
+// by pattern in the order of PictureNamePatterns, each pattern extension by
+// extension. The patterns are put together from the folded parts (folding
+// goes character by character), each searched only among the files that
+// begin with its first part.
+void AddNamedPictures(TPerson* p, const FolderIndex& index, const std::string& entryFolder,
+                      const std::vector<WideString>& extensions, PictureSearchResult& result) {
+    const char* birth = GetText(p, 0);
+    const char* given = GetText(p, 1);
+    if (IsEmptyText(birth) || IsEmptyText(given)) return;
+    const WideString givenWide = StoredToWide(given);
+    enum { Birth, Given, Call };
+    const WideString parts[] = {Fold(WideToUtf8(StoredToWide(birth))), Fold(WideToUtf8(givenWide)),
+                                Fold(WideToUtf8(GetCallNameW(givenWide)))};
+    struct Pattern {
+        int first;
+        WideStringView separator;
+        int second;
+    };
+    // The order of PictureNamePatterns.
+    static constexpr Pattern kPatterns[] = {
+        {Call, u"", Birth},  {Call, u" ", Birth},  {Given, u"", Birth},  {Given, u" ", Birth},   {Birth, u"", Call},
+        {Birth, u"", Given}, {Birth, u" ", Call},  {Birth, u" ", Given}, {Birth, u", ", Call}, {Birth, u", ", Given}};
+    bool usable[3];
+    FolderIndex::Range ranges[3];
+    for (int i = 0; i < 3; ++i) {
+        usable[i] = parts[i].find_first_of(u"/\\") == WideString::npos;
+        if (usable[i]) ranges[i] = index.Beginning(parts[i], index.All());
+    }
+    WideString prefix;
+    for (const Pattern& pattern : kPatterns) {
+        if (!usable[pattern.first] || !usable[pattern.second] || ranges[pattern.first].empty()) continue;
+        prefix.assign(parts[pattern.first]).append(pattern.separator).append(parts[pattern.second]);
+        const FolderIndex::Range range = index.Beginning(prefix, ranges[pattern.first]);
+        for (const WideString& ext : extensions)
+            index.ForEachMatch(range, prefix.size(), ext, [&](const std::string& file) {
+                if (AddMediaEntryIfNew(p, entryFolder, "", file, "")) ++result.added;
+            });
+    }
 }
 
 } // namespace
@@ -150,14 +205,7 @@ PictureSearchResult SearchPictures(const std::string& folder) {
             SetMediaEntry(p, n, where, "", *found, GetMediaTitle(p, n));
             ++result.repointed;
         }
-        for (const std::string& pattern : PictureNamePatterns(p)) {
-            if (pattern.find_first_of("/\\") != std::string::npos) continue;
-            const WideString prefix = Fold(pattern);
-            for (const WideString& ext : foldedExtensions)
-                index.ForEachMatch(prefix, ext, [&](const std::string& file) {
-                    if (AddMediaEntryIfNew(p, entryFolder, "", file, "")) ++result.added;
-                });
-        }
+        AddNamedPictures(p, index, entryFolder, foldedExtensions, result);
     }
     ProgressClose();
     return result;
