@@ -1,7 +1,9 @@
 #include "model/RecordTexts.h"
 
-#include <string_view>
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -138,18 +140,21 @@ bool PersonNeedsUnicode(const TPerson* person) {
 
 namespace {
 
+const char* CStr(const std::string& text) { return text.c_str(); }
+const char* CStr(const char* text) { return text; }
+
 template <class FullName, class ShortName>
 bool RefreshRelativeNamesWith(TPerson* person, FullName full, ShortName brief) {
     if (!person) return false;
     bool changed = false;
-    if (person->Father) changed |= ReplaceStr(person->FatherName, full(person->Father).c_str());
-    if (person->Mother) changed |= ReplaceStr(person->MotherName, full(person->Mother).c_str());
+    if (person->Father) changed |= ReplaceStr(person->FatherName, CStr(full(person->Father)));
+    if (person->Mother) changed |= ReplaceStr(person->MotherName, CStr(full(person->Mother)));
     for (TRelativeEntry* e = person->Children.get(); e; e = e->Next.get())
-        if (e->Person) changed |= ReplaceStr(e->NameText, brief(e->Person).c_str());
+        if (e->Person) changed |= ReplaceStr(e->NameText, CStr(brief(e->Person)));
     for (TRelativeEntry* e = person->Siblings.get(); e; e = e->Next.get())
-        if (e->Person) changed |= ReplaceStr(e->NameText, brief(e->Person).c_str());
+        if (e->Person) changed |= ReplaceStr(e->NameText, CStr(brief(e->Person)));
     for (TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get())
-        if (e->Partner) changed |= ReplaceStr(e->PartnerName, full(e->Partner).c_str());
+        if (e->Partner) changed |= ReplaceStr(e->PartnerName, CStr(full(e->Partner)));
     return changed;
 }
 
@@ -161,25 +166,58 @@ bool RefreshRelativeNames(TPerson* person) {
         [](const TPerson* p) { return FormatPersonName(p); });
 }
 
-RelativeNameTexts::Texts& RelativeNameTexts::Of(const TPerson* person) {
+RelativeNameTexts::Slot* RelativeNameTexts::SlotOf(const TPerson* person) {
     const std::int64_t number = person->WorkNumber;
-    Texts& t = number >= 0 && static_cast<std::uint64_t>(number) < texts_.size() ? texts_[static_cast<std::size_t>(number)]
-                                                                                 : spare_;
-    if (t.person != person || &t == &spare_) {
-        t.person = person;
-        t.full = BuildPersonName(person, false);
-        t.brief = FormatPersonName(person);
+    if (number < 0 || static_cast<std::uint64_t>(number) >= slots_.size()) return nullptr;
+    Slot& slot = slots_[static_cast<std::size_t>(number)];
+    if (slot.person != person) {
+        slot.person = person;
+        const std::string full = BuildPersonName(person, false);
+        slot.full = arena_.size();
+        arena_.append(full).push_back('\0');
+        if (NoSurname) {
+            slot.brief = arena_.size();
+            arena_.append(FormatPersonName(person)).push_back('\0');
+        } else {
+            slot.brief = slot.full; // the same text
+        }
     }
-    return t;
+    return &slot;
 }
 
-const std::string& RelativeNameTexts::Full(const TPerson* person) { return Of(person).full; }
-const std::string& RelativeNameTexts::Short(const TPerson* person) { return Of(person).brief; }
+const char* RelativeNameTexts::Full(const TPerson* person) {
+    if (const Slot* slot = SlotOf(person)) return arena_.data() + slot->full;
+    spareFull_ = BuildPersonName(person, false);
+    return spareFull_.c_str();
+}
+
+const char* RelativeNameTexts::Short(const TPerson* person) {
+    if (const Slot* slot = SlotOf(person)) return arena_.data() + slot->brief;
+    spareBrief_ = FormatPersonName(person);
+    return spareBrief_.c_str();
+}
+
+void RelativeNameTexts::Forget(const TPerson* person) {
+    const std::int64_t number = person ? person->WorkNumber : -1;
+    if (number < 0 || static_cast<std::uint64_t>(number) >= slots_.size()) return;
+    Slot& slot = slots_[static_cast<std::size_t>(number)];
+    if (slot.person == person) slot.person = nullptr;
+}
+
+void RelativeNameTexts::Renumbered() {
+    std::vector<Slot> moved(slots_.size());
+    for (const Slot& slot : slots_) {
+        if (!slot.person) continue;
+        const std::int64_t number = slot.person->WorkNumber;
+        if (number >= 0 && static_cast<std::uint64_t>(number) < moved.size()) moved[static_cast<std::size_t>(number)] = slot;
+    }
+    slots_ = std::move(moved);
+}
 
 bool RefreshRelativeNames(TPerson* person, RelativeNameTexts& names) {
     return RefreshRelativeNamesWith(
-        person, [&names](const TPerson* p) -> const std::string& { return names.Full(p); },
-        [&names](const TPerson* p) -> const std::string& { return names.Short(p); });
+        person, [&names](const TPerson* p) { return names.Full(p); },
+        [&names](const TPerson* p) { return names.Short(p); });
 }
 
 bool PropagateNameToRelatives(TPerson* person) {
@@ -216,6 +254,38 @@ bool PropagateNameToRelatives(TPerson* person) {
     return changed;
 }
 
+namespace {
+
+// A set that stays a short array while it is small: a person's siblings are
+// few, and a hashed set allocated for each person costs more than the walk.
+template <class T>
+class SmallSet {
+public:
+    bool contains(const T& value) const {
+        if (!set_.empty()) return set_.count(value) != 0;
+        return std::find(few_.begin(), few_.begin() + static_cast<std::ptrdiff_t>(count_), value) !=
+               few_.begin() + static_cast<std::ptrdiff_t>(count_);
+    }
+    // False when it was there already.
+    bool insert(const T& value) {
+        if (contains(value)) return false;
+        if (set_.empty() && count_ < few_.size()) {
+            few_[count_++] = value;
+            return true;
+        }
+        if (set_.empty()) set_.insert(few_.begin(), few_.end());
+        set_.insert(value);
+        return true;
+    }
+
+private:
+    std::array<T, 16> few_{};
+    std::size_t count_ = 0;
+    std::unordered_set<T> set_;
+};
+
+} // namespace
+
 bool RebuildSiblingList(TPerson* person) {
     if (!person) return false;
     bool changed = false;
@@ -235,22 +305,27 @@ bool RebuildSiblingList(TPerson* person) {
     // siblings known only by name, and linked siblings without linked parents,
     // whom no parent's list can hold. A linked sibling with other parents goes,
     // and its entry for this person with it, so no link is left one-sided.
+    // An item's name is the entry's own text, copied only when the list is
+    // rebuilt, or one made for a link without a name.
     struct Item {
         TPerson* link;
-        OwnedText name;
+        const OwnedText* name;
+        OwnedText made;
+        std::string_view view() const { return name ? name->view() : made.view(); }
     };
     std::vector<Item> items;
-    std::unordered_set<const TPerson*> links;
-    std::unordered_set<std::string_view> names;
+    SmallSet<const TPerson*> links;
+    SmallSet<std::string_view> names;
     auto take = [&](TPerson* link, const OwnedText& name) {
         if (link) {
-            if (link == person || !links.insert(link).second) return;
-            items.push_back({link, name.empty() ? OwnedText(FormatPersonName(link)) : name});
+            if (link == person || !links.insert(link)) return;
+            if (name.empty()) items.push_back({link, nullptr, OwnedText(FormatPersonName(link))});
+            else items.push_back({link, &name, {}});
         } else {
-            if (name.empty() || names.count(name.view())) return;
-            items.push_back({nullptr, name});
+            if (name.empty() || names.contains(name.view())) return;
+            items.push_back({nullptr, &name, {}});
         }
-        if (!items.back().name.empty()) names.insert(items.back().name.view());
+        if (!items.back().view().empty()) names.insert(items.back().view());
     };
     for (TPerson* parent : {person->Father, person->Mother})
         if (parent)
@@ -258,10 +333,10 @@ bool RebuildSiblingList(TPerson* person) {
     std::vector<TPerson*> dropped;
     for (const TRelativeEntry* e = person->Siblings.get(); e; e = e->Next.get()) {
         if (e->Person) {
-            if (links.count(e->Person)) continue;
+            if (links.contains(e->Person)) continue;
             if (e->Person->Father || e->Person->Mother) dropped.push_back(e->Person);
             else take(e->Person, e->NameText);
-        } else if (!e->NameText.empty() && !names.count(e->NameText.view())) {
+        } else if (!e->NameText.empty() && !names.contains(e->NameText.view())) {
             take(nullptr, e->NameText);
         }
     }
@@ -269,7 +344,7 @@ bool RebuildSiblingList(TPerson* person) {
     const TRelativeEntry* old = person->Siblings.get();
     for (const Item& item : items) {
         while (old && !old->Person && old->NameText.empty()) old = old->Next.get();
-        if (!old || old->Person != item.link || old->NameText.view() != item.name.view()) {
+        if (!old || old->Person != item.link || old->NameText.view() != item.view()) {
             changed = true;
             break;
         }
@@ -285,7 +360,7 @@ bool RebuildSiblingList(TPerson* person) {
         for (Item& item : items) {
             *slot = std::make_unique<TRelativeEntry>();
             (*slot)->Person = item.link;
-            (*slot)->NameText = std::move(item.name);
+            (*slot)->NameText = item.name ? OwnedText(*item.name) : std::move(item.made);
             slot = &(*slot)->Next;
         }
         person->Siblings = std::move(head);

@@ -48,22 +48,31 @@ bool PersonNeedsUnicode(const TPerson* person);
 // and partners rebuilt from those relatives (texts of unlinked entries stay).
 bool RefreshRelativeNames(TPerson* person);
 // The same for a walk over the whole family in which no person's own names
-// change: each person's name texts are made once, not once per relative.
+// change, or each one that changes is forgotten: each person's name texts are
+// made once, not once per relative.
 // Persons are found by WorkNumber (0 to count - 1, as NumberPersonList sets it).
 class RelativeNameTexts {
 public:
-    explicit RelativeNameTexts(std::size_t count) : texts_(count) {}
-    const std::string& Full(const TPerson* person);  // BuildPersonName without omitting the surname
-    const std::string& Short(const TPerson* person); // FormatPersonName
+    explicit RelativeNameTexts(std::size_t count) : slots_(count) { arena_.reserve(count * 32); }
+    // The texts stay valid until the next call.
+    const char* Full(const TPerson* person);  // BuildPersonName without omitting the surname
+    const char* Short(const TPerson* person); // FormatPersonName
+    // The person's own names changed: its texts are made anew when next asked for.
+    void Forget(const TPerson* person);
+    // After NumberPersonList gave new numbers: the texts made so far go with their persons.
+    void Renumbered();
 
 private:
-    struct Texts {
+    // Places in arena_ of NUL-terminated texts; small slots and one arena,
+    // as relatives are asked for all over the family.
+    struct Slot {
         const TPerson* person = nullptr;
-        std::string full, brief;
+        std::size_t full = 0, brief = 0;
     };
-    Texts& Of(const TPerson* person);
-    std::vector<Texts> texts_;
-    Texts spare_; // a person outside the numbering
+    Slot* SlotOf(const TPerson* person);
+    std::vector<Slot> slots_;
+    std::string arena_;
+    std::string spareFull_, spareBrief_; // a person outside the numbering
 };
 bool RefreshRelativeNames(TPerson* person, RelativeNameTexts& names);
 // The name texts that the person's linked relatives keep for it rebuilt from

@@ -83,22 +83,30 @@ EqualizeResult EqualizeData(const EqualizerOptions& options) {
     ProgressSetCaption(GetLangText("EqualizeData"));
     ProgressShow();
     bool changed = false;
+    // A person's name texts are made once for all its relatives, not anew for
+    // each; those made before the person's own texts changed are forgotten then.
+    RelativeNameTexts names(options.relativeNames ? static_cast<std::size_t>(std::max(result.persons, 0)) : 0);
     for (TPerson* p = first; p; p = GetNextPerson(p)) {
         ShowProgress(static_cast<int>(p->WorkNumber), 1, 2);
-        if (options.ascii2Ansi) changed |= RepairAllUmlauts(p);
+        bool own = false; // a text of the person itself changed
+        if (options.ascii2Ansi) own |= RepairAllUmlauts(p);
         if (options.birthNamesOn)
-            changed |= options.birthNamesUpper ? UpperCaseName(p->BirthName) : CapitalizeName(p->BirthName);
-        if (options.trimFields) changed |= TrimAllTexts(p);
+            own |= options.birthNamesUpper ? UpperCaseName(p->BirthName) : CapitalizeName(p->BirthName);
+        if (options.trimFields) own |= TrimAllTexts(p);
+        changed |= own;
         if (options.rebuildSiblings) changed |= RebuildSiblingList(p);
-        if (options.relativeNames) changed |= RefreshRelativeNames(p);
+        if (options.relativeNames) {
+            if (own) names.Forget(p);
+            changed |= RefreshRelativeNames(p, names);
+        }
     }
     // A sort leaves FamilyList on the last person; the chain it collected
     // gives the first without a walk back over every record.
     if (options.trimFields) SortPersonList();
     first = FamilyList ? CollectedChain(FamilyList).front() : nullptr;
-    const int count = NumberPersonList(first);
-    // The persons' own names are final now: each is made once for all its relatives.
-    RelativeNameTexts names(options.relativeNames ? static_cast<std::size_t>(std::max(count, 0)) : 0);
+    NumberPersonList(first);
+    // The persons' own names are final now: the texts made go with them to their new numbers.
+    if (options.relativeNames) names.Renumbered();
     for (TPerson* p = first; p; p = GetNextPerson(p)) {
         ShowProgress(static_cast<int>(p->WorkNumber), 2, 2);
         if (options.relativeNames) changed |= RefreshRelativeNames(p, names);

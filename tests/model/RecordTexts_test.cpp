@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ModelTestSupport.h"
 #include "app/Settings.h"
@@ -345,6 +346,75 @@ TEST_F(RelativeNamesTest, RebuildSiblingListWithoutParentsRemovesRepeatedLinksOn
     TPerson lonely;
     EXPECT_FALSE(RebuildSiblingList(&lonely));
     EXPECT_FALSE(RebuildSiblingList(nullptr));
+}
+
+// Beyond a handful of siblings the links and names already taken are looked up
+// another way; the list must come out the same: each once, in the parents' order.
+TEST_F(RelativeNamesTest, RebuildSiblingListKeepsEachSiblingOnceInALargeFamily) {
+    constexpr int kChildren = 40;
+    std::vector<TPerson> children(kChildren);
+    SetFather(&person, &father);
+    SetMother(&person, &mother);
+    int fatherAt = 0, motherAt = 0;
+    for (int i = 0; i < kChildren; ++i) {
+        SetNames(children[static_cast<std::size_t>(i)], ("Kind" + std::to_string(i)).c_str(), "Meier");
+        SetChildLink(&father, fatherAt, &children[static_cast<std::size_t>(i)]);
+        SetChildName(&father, fatherAt++, ("Kind" + std::to_string(i)).c_str());
+        // The mother's list repeats every child in reverse, with names only between.
+        SetChildLink(&mother, motherAt, &children[static_cast<std::size_t>(kChildren - 1 - i)]);
+        SetChildName(&mother, motherAt++, "anders");
+        SetChildName(&mother, motherAt++, i % 2 ? "Nur Name" : ("Name" + std::to_string(i / 2)).c_str());
+    }
+    SetChildLink(&father, fatherAt, &person);
+    // Old entries: a repeated link and a name the parents' lists hold already.
+    SetSiblingLink(&person, 0, &children[30]);
+    SetSiblingName(&person, 1, "Name3");
+    SetSiblingName(&person, 2, "Eigener");
+
+    EXPECT_TRUE(RebuildSiblingList(&person));
+    std::vector<std::string> expected;
+    for (int i = 0; i < kChildren; ++i) expected.push_back("Kind" + std::to_string(i));
+    expected.push_back("Name0");
+    expected.push_back("Nur Name");
+    for (int i = 1; i < kChildren / 2; ++i) expected.push_back("Name" + std::to_string(i));
+    expected.push_back("Eigener");
+    std::vector<std::string> got;
+    for (int i = 0; i < GetSiblingCount(&person); ++i) {
+        got.push_back(S(GetSiblingName(&person, i)));
+        if (i < kChildren) EXPECT_EQ(GetSibling(&person, i), &children[static_cast<std::size_t>(i)]);
+        else EXPECT_EQ(GetSibling(&person, i), nullptr);
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_FALSE(RebuildSiblingList(&person));
+}
+
+// The name texts made once for a walk: Short follows NoSurname, a person whose
+// names changed is made anew once forgotten, and texts follow a renumbering.
+TEST_F(RelativeNamesTest, RelativeNameTextsAreMadeOnceAndForgottenOnRequest) {
+    father.WorkNumber = 0;
+    mother.WorkNumber = 1;
+    RelativeNameTexts names(2);
+    EXPECT_EQ(S(names.Full(&father)), "Karl Meier");
+    EXPECT_EQ(S(names.Short(&father)), "Karl");
+    EXPECT_EQ(S(names.Full(&mother)), "Anna Schulz");
+
+    SetNames(father, "_Fritz_", "Lang");
+    EXPECT_EQ(S(names.Full(&father)), "Karl Meier"); // made once
+    names.Forget(&father);
+    EXPECT_EQ(S(names.Full(&father)), "Fritz Lang");
+    EXPECT_EQ(S(names.Short(&father)), "Fritz");
+
+    father.WorkNumber = 1;
+    mother.WorkNumber = 0;
+    names.Renumbered();
+    SetNames(mother, "Erna", "Kurz");
+    EXPECT_EQ(S(names.Full(&mother)), "Anna Schulz"); // moved with its person, not made anew
+    EXPECT_EQ(S(names.Short(&father)), "Fritz");
+    // A person outside the numbering is made each time.
+    child.WorkNumber = 7;
+    EXPECT_EQ(S(names.Full(&child)), "Otto Meier");
+    SetNames(child, "Paul", "Meier");
+    EXPECT_EQ(S(names.Full(&child)), "Paul Meier");
 }
 
 // ---- Notes and sources ------------------------------------------------------------------
