@@ -303,7 +303,6 @@ std::string EscapeGedcomAt(std::string_view value) {
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         if (c != '@') { out += c; continue; }
-        if (i + 1 < value.size() && value[i + 1] == '@') { out += "@@"; ++i; continue; }
         if (i + 1 < value.size() && value[i + 1] == '#') {
             const std::size_t close = value.find('@', i + 2);
             if (close != std::string_view::npos) {

@@ -129,7 +129,8 @@ bool GedcomTagTakesConc(std::string_view tag);
 inline constexpr std::size_t kMaxAddressLines = 4;
 // Lines from "from" on, the empty ones left out, joined by ", ".
 std::string JoinAddressLines(const std::vector<std::string_view>& lines, std::size_t from);
-// A text value for a 5.5.1 line: a lone "@" doubled; "@@" and date escapes such as "@#DJULIAN@" kept.
+// A text value for a 5.5.1 line: every "@" of the text doubled (the import reads "@@" as one), date
+// escapes such as "@#DJULIAN@" kept.
 std::string EscapeGedcomAt(std::string_view value);
 // The largest cut at most limit bytes into text that falls on a character
 // boundary and between two bytes that are neither blanks nor "@"; when there is

@@ -1012,17 +1012,19 @@ namespace {
 TEST_F(GedcomImportTest, DoubledAtSignsInTextsReadAsOneAndStayAFixedPoint) {
     ASSERT_EQ(Import("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ada /Ring/\n"
                      "1 NOTE @@N24@@ mail a@@b.example, @#DJULIAN@ stays\n"
-                     "2 CONT line @@\n"
-                     "1 _MINE x @@ y\n0 @I2@ INDI\n1 NAME Bea /Ring/\n1 NOTE @@N24@@\n0 TRLR\n")
+                     "2 CONT line @@\n2 CONT two @@@@ stay two\n"
+                     "1 _MINE x @@ y @@@@\n0 @I2@ INDI\n1 NAME Bea /Ring/\n1 NOTE @@N24@@\n0 TRLR\n")
                   .code,
               1);
-    const char* note = "@N24@ mail a@b.example, @#DJULIAN@ stays\r\nline @";
+    const char* note = "@N24@ mail a@b.example, @#DJULIAN@ stays\r\nline @\r\ntwo @@ stay two";
     ASSERT_NE(ByGiven("Ada"), nullptr);
     EXPECT_EQ(ByGiven("Ada")->Notes.view(), note);
     std::string second;
     const std::string first = ExportImportExport(second);
     EXPECT_NE(first.find("1 NOTE @@N24@@ mail a@@b.example, @#DJULIAN@ stays\r\n"), std::string::npos) << first;
-    EXPECT_NE(first.find("1 _MINE x @@ y"), std::string::npos) << first;
+    // Two "@" of the data are written as four, which read back as two.
+    for (const char* line : {"1 _MINE x @@ y @@@@\r\n", "2 CONT two @@@@ stay two\r\n"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << first;
     ASSERT_NE(ByGiven("Ada"), nullptr);
     EXPECT_EQ(ByGiven("Ada")->Notes.view(), note);
     ASSERT_NE(ByGiven("Bea"), nullptr);

@@ -60,7 +60,8 @@ TEST(GedcomLineWriter, Gedcom551LinesAndEscapes) {
         // Texts that look like pointers, lone and doubled "@", date escapes.
         {{1, "NOTE", "@N1@", true}, "1 NOTE @@N1@@\r\n"},
         {{1, "EMAIL", "a@b.example", true}, "1 EMAIL a@@b.example\r\n"},
-        {{1, "NOTE", "x @@ y", true}, "1 NOTE x @@ y\r\n"},
+        // Two "@" of the text are two, each doubled: read back, the text is the same.
+        {{1, "NOTE", "x @@ y", true}, "1 NOTE x @@@@ y\r\n"},
         {{2, "DATE", "@#DJULIAN@ 1700", true}, "2 DATE @#DJULIAN@ 1700\r\n"},
         // Line breaks: CONT where the tag takes it, a blank elsewhere.
         {{1, "NOTE", "a\r\nb\nc", true}, "1 NOTE a\r\n2 CONT b\r\n2 CONT c\r\n"},
