@@ -320,10 +320,16 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         }
         read = run.Next();
     }
+    // A suffix the NAME line already gave ("/Berg/ Jr." shows "Berg (Jr.)", "/Berg Jr./")
+    // is not shown twice; the same word elsewhere in the surname ("/de Berg/" with
+    // suffix "de") is no suffix, or the name would change on reading it back.
     for (const std::string& v : suffixes) {
         const std::string b = p->BirthName.str();
+        const bool shown = b == v || b.find("(" + v + ")") != std::string::npos ||
+                           (b.size() > v.size() && b.compare(b.size() - v.size(), v.size(), v) == 0 &&
+                            b[b.size() - v.size() - 1] == ' ');
         if (b.empty()) p->BirthName.assign("(" + v + ")");
-        else if (b.find(v) == std::string::npos) p->BirthName.assign(b + " (" + v + ")");
+        else if (!shown) p->BirthName.assign(b + " (" + v + ")");
     }
     const std::string g = p->GivenNames.str();
     if (const std::size_t blank = g.find(' '); blank != std::string::npos) {

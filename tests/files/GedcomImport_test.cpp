@@ -174,6 +174,13 @@ TEST_F(GedcomImportTest, NamesFillTheNameFields) {
         {"1 NAME Anna /Berg/\n2 GIVN Maria\n3 TYPE Ruf\n", "Berg", "Anna", ""},
         {"1 NAME Anna /Berg/\n2 SPFX von\n", "(von) Berg", "Anna", ""},
         {"1 NAME Anna /Berg/\n2 NSFX Jr.\n", "Berg (Jr.)", "Anna", ""},
+        // A suffix the NAME line shows already is not added again; its word
+        // elsewhere in the surname does not stand for it (an export writes
+        // "/de Berg/" with NSFX de, which must read back as it was read).
+        {"1 NAME Anna /Berg/ Jr.\n2 NSFX Jr.\n", "Berg (Jr.)", "Anna", ""},
+        {"1 NAME Anna /Berg Jr./\n2 NSFX Jr.\n", "Berg Jr.", "Anna", ""},
+        {"1 NAME Anna /de Berg/ de\n2 NSFX de\n", "de Berg (de)", "Anna", ""},
+        {"1 NAME Anna /de Berg/\n2 NSFX de\n", "de Berg (de)", "Anna", ""},
         {"1 NAME /Berg/\n2 SURN Berg\n2 GIVN Anna\n", "Berg", "Anna", ""},
         // A further name changes no field (its GIVN would turn John William into John Jack).
         {"1 NAME John William /Smith/\n1 NAME Jack //\n2 GIVN Jack\n2 SURN Smith\n", "Smith", "John", "William"},
