@@ -165,7 +165,15 @@ void PlaceShownTexts(const GedcomExportRun& run, TTagNode* tree, std::string& no
         TagTreePtr lines;
         TagTreePtr* end = &lines;
         bool first = true;
-        for (GedcomTextPiece& piece : SplitGedcomText(text)) {
+        std::vector<GedcomTextPiece> pieces = SplitGedcomText(text);
+        // An empty CONT kept ahead (it holds deeper lines) is the text's
+        // closing empty line, which a reader reads into the text again.
+        const TTagNode* kept = n->FirstChild.get();
+        while (kept && kept->Tag.view() == kShownText) kept = kept->NextSibling.get();
+        if (pieces.size() > 1 && pieces.back().stored.empty() && !pieces.back().conc && kept &&
+            kept->Tag.view() == "CONT" && kept->Value.empty() && kept->FirstChild)
+            pieces.pop_back();
+        for (GedcomTextPiece& piece : pieces) {
             if (first) {
                 n->Value.assign(piece.stored);
                 first = false;
@@ -817,7 +825,7 @@ std::pair<TPerson*, TPerson*> GedcomCoupleRoles(TPerson* p, TPerson* q) {
 std::vector<GedcomTextPiece> SplitGedcomText(std::string_view rest) {
     std::vector<GedcomTextPiece> pieces;
     const bool utf8 = IsStoredUtf8(rest);
-    bool conc = false;
+    bool conc = false, broken = false;
     while (!rest.empty()) {
         const std::size_t cr = rest.find('\r');
         GedcomTextPiece piece;
@@ -827,17 +835,23 @@ std::vector<GedcomTextPiece> SplitGedcomText(std::string_view rest) {
             rest.remove_prefix(cr + 1);
             if (!rest.empty() && rest[0] == '\n') rest.remove_prefix(1);
             conc = false;
+            broken = true;
         } else if (rest.size() > 188) {
             const std::size_t cut = GedcomCutPosition(rest, 188, utf8);
             piece.stored = std::string(rest.substr(0, cut));
             rest.remove_prefix(cut);
             conc = true;
+            broken = false;
         } else {
             piece.stored = std::string(rest);
             rest = {};
+            broken = false;
         }
         pieces.push_back(std::move(piece));
     }
+    // A text that ends in a line break ends in an empty line, which a reader
+    // reads back as the break.
+    if (broken) pieces.emplace_back();
     return pieces;
 }
 

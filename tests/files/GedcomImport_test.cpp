@@ -1039,6 +1039,27 @@ TEST_F(GedcomImportTest, DoubledAtSignsInTextsReadAsOneAndStayAFixedPoint) {
     EXPECT_EQ(first, second);
 }
 
+// A note that ends in empty lines keeps each of them, in the record
+// written with kept lines (Ada) and in the one written without (Bea); a
+// closing empty line with a deeper line below it (Cai) is written once.
+TEST_F(GedcomImportTest, EmptyLinesAtTheEndOfANoteStay) {
+    ASSERT_EQ(Import("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ada /Ring/\n1 NOTE a\n2 CONT b\n2 CONT\n2 CONT\n"
+                     "1 _MINE kept\n0 @I2@ INDI\n1 NAME Bea /Ring/\n1 NOTE\n2 CONT\n"
+                     "0 @I3@ INDI\n1 NAME Cai /Ring/\n1 NOTE c\n2 CONT\n2 CONT\n3 CONT deeper\n0 TRLR\n")
+                  .code,
+              1);
+    std::string second;
+    const std::string first = ExportImportExport(second);
+    for (const char* lines : {"1 NOTE a\r\n2 CONT b\r\n2 CONT\r\n2 CONT\r\n",
+                              "1 NOTE c\r\n2 CONT\r\n2 CONT\r\n3 CONT deeper\r\n"})
+        EXPECT_NE(first.find(lines), std::string::npos) << lines << first;
+    ASSERT_NE(ByGiven("Ada"), nullptr);
+    EXPECT_EQ(ByGiven("Ada")->Notes.view(), "a\r\nb\r\n\r\n");
+    ASSERT_NE(ByGiven("Bea"), nullptr);
+    EXPECT_EQ(ByGiven("Bea")->Notes.view(), "\r\n");
+    EXPECT_EQ(first, second);
+}
+
 TEST_F(GedcomImportTest, GivenNamesWithoutBirthNameStayWithoutSurname) {
     // Elva has a kept line (the tree writer), Ben has none (the direct writer).
     ASSERT_EQ(Import("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Elva E. //\n1 _MINE kept\n"
