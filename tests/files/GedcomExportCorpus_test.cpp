@@ -233,13 +233,6 @@ std::string SortFamilyLinks(const std::string& file) {
     return out;
 }
 
-// Files whose second export still differs from the first, by a piece of the
-// name: a text holding "@@" (an "@" doubled in the data) is cut into its
-// lines elsewhere once read back, a suffix whose word the surname holds
-// ("/de Berg/ de") is read back without it, which moves the person in the
-// sorted family, and a note ending in empty lines loses one.
-const char* const kNotYetFixedPoints[] = {"TGC55", "vendor-ancestris11-export", "test_geni_badlines"};
-
 // Export, import, export of every GEDCOM file of the corpus that the import
 // reads: the second export is the first, line by line (the header's DATE,
 // TIME and FILE aside, which the fixed clock and name keep equal).
@@ -261,12 +254,7 @@ TEST_F(GedcomExportCorpusTest, ExportImportExportIsAFixedPointSlow) {
         if (OriginatorText.empty()) OriginatorText = "Corpus";
         const std::string first = gedexport::Export(GedcomDialect551);
         ASSERT_TRUE(ImportBytes(first));
-        const std::string difference = gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551));
-        bool known = false;
-        for (const char* piece : kNotYetFixedPoints) known = known || input.string().find(piece) != std::string::npos;
-        if (!known) {
-            EXPECT_EQ(difference, "");
-        }
+        EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
         ++compared;
     }
     Clear();
