@@ -408,6 +408,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     // The persons' dates in the same pass; their call names after it.
     ImportedNameNormalizer names(static_cast<std::size_t>(run.result.personsCreated));
     SecondPass(run, first, names);
+    run.TakeOutPointersWithoutRecord();
 
     // Closing: the references are done with before the names are sorted.
     run.xrefs.Clear();

@@ -221,6 +221,15 @@ struct GedcomImportRun {
     // person (the second pass), the notes and sources in place of their references.
     void ResolveSharedRecords();
     void ResolvePersonReferences(TPerson* person);
+    // NOTE and SOUR pointers of persons, looked up once the file is read.
+    struct PointerText {
+        TPerson* person;
+        bool note;
+        bool kept; // its line is kept already (an event's citation)
+        std::string ref;
+    };
+    std::vector<PointerText> pointerTexts;
+    void TakeOutPointersWithoutRecord();
     std::string referenceScratch;
     void AddSiblingsFromParents(TPerson* person);
 

@@ -279,8 +279,12 @@ bool GedcomLineReader::SplitLine() {
         // A record type of another program's own ("_PLAC") keeps its name, as its tags do.
         else if (Value.size() > 4 && Value[0] != '_') Value.resize(4);
         UnescapeGedcomAt(RecordText);
+        ValueBeganEscaped = false;
     } else if (MayHoldAt(s.data() + v, e - v, currentRoom_ - v)) {
+        ValueBeganEscaped = s[v] == '@' && s[v + 1] == '@';
         UnescapeGedcomAt(Value);
+    } else {
+        ValueBeganEscaped = false;
     }
 
     // A CONC or CONT at the level of the line it follows continues that

@@ -110,6 +110,8 @@ public:
     std::string RecordText; // what follows the type on a record line
     std::string CurrentTagPath; // "BIRT.DATE"; the bare tag at levels 0 and 1
     bool LineHeldBack = false;
+    // The value began with "@@": a text that begins with "@", never a pointer.
+    bool ValueBeganEscaped = false;
     // The tag's part after its last "." (TagPathLast of it): nearly always the whole tag.
     std::string_view TagLast() const;
 

@@ -9,6 +9,7 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomImportRun.h"
 #include "model/Media.h"
+#include "model/RecordTexts.h"
 #include "platform/CStrings.h"
 #include "platform/PathParts.h"
 
@@ -391,6 +392,60 @@ void GedcomImportRun::AssignReadText(OwnedText& field, std::string_view text) {
         it->second.assignShortLived(text);
     }
     field = it->second;
+}
+
+namespace {
+
+bool HoldsTopLine(const TTagNode* tree, std::string_view tag, std::string_view value) {
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (n->Tag.view() == tag && EqualsNoCase(n->Value.view(), value)) return true;
+    return false;
+}
+
+// The person's reference as the file gave it.
+std::string PersonReference(const TPerson* p) {
+    for (const TTagNode* n = p->TagTree.get(); n; n = n->NextSibling.get())
+        if (n->Tag.view() == "_KGREF") return n->Value.str();
+    return FormatPersonName(p);
+}
+
+} // namespace
+
+// A person's NOTE or SOUR pointer to no record of the file ("1 SOUR @S9@"
+// without "0 @S9@ SOUR") is no text: its line comes out of the notes or
+// sources and stays a kept pointer line, which the import report names and
+// the export leaves out with a finding, never writing the text "@@S9@@".
+void GedcomImportRun::TakeOutPointersWithoutRecord() {
+    for (const PointerText& t : pointerTexts) {
+        if (noteTexts.count(t.ref) || sourceTexts.count(t.ref) || mediaRecords.count(UpperReference(t.ref))) continue;
+        OwnedText& field = t.note ? t.person->Notes : t.person->Sources;
+        const std::string_view s = field.view();
+        for (std::size_t from = 0; from <= s.size();) {
+            std::size_t end = s.find("\r\n", from);
+            if (end == std::string_view::npos) end = s.size();
+            if (s.substr(from, end - from) == t.ref) {
+                std::string rest(s.substr(0, from > 0 ? from - 2 : 0));
+                if (end < s.size()) rest.append(s.substr(from > 0 ? end : end + 2));
+                field.assign(rest);
+                break;
+            }
+            if (end == s.size()) break;
+            from = end + 2;
+        }
+        const std::string_view tag = t.note ? "NOTE" : "SOUR";
+        if (!t.kept && !HoldsTopLine(t.person->TagTree.get(), tag, t.ref)) {
+            TagTreePtr* place = &t.person->TagTree;
+            while (*place) place = &(*place)->NextSibling;
+            *place = std::make_unique<TTagNode>();
+            (*place)->Tag.assign(tag);
+            (*place)->Value.assign(t.ref);
+        }
+        reader.Report.AddRepeated(ReportSonstiges, "GedcomPointerWithoutRecord", [&] {
+            return FormatLangTextSS("GedcomPointerWithoutRecord", DecodeStoredText(PersonReference(t.person)),
+                                    DecodeStoredText(std::string(tag) + " " + t.ref));
+        });
+    }
+    pointerTexts.clear();
 }
 
 void GedcomImportRun::ResolvePersonReferences(TPerson* p) {

@@ -257,7 +257,7 @@ TEST_F(GedcomImportTest, RepeatedAndNestedLinesKeepTheirData) {
         {"1 OBJE\n2 FILE a.jpg\n3 FORM jpg\n2 TITL A\n", "", "", 1, "_KGREF @I1@\n"},
         {"1 OBJE\n2 FORM jpg\n2 FILE a.jpg\n", "", "", 1, "_KGREF @I1@\n"},
         // A kept line's parent made from a pointer longer than the short ones.
-        {"1 OCCU Baker\n1 NOTE @N-A-REFERENCE-OF-SOME-LENGTH-1@\n2 _QUAY 3\n", "Baker", "@N-A-REFERENCE-OF-SOME-LENGTH-1@", 0,
+        {"1 OCCU Baker\n1 NOTE @N-A-REFERENCE-OF-SOME-LENGTH-1@\n2 _QUAY 3\n", "Baker", "", 0,
          "_KGREF @I1@\nNOTE @N-A-REFERENCE-OF-SOME-LENGTH-1@\n  _QUAY 3\n"},
     };
     for (const Row& row : rows) {
@@ -496,10 +496,11 @@ TEST_F(GedcomImportTest, RecordTextsByReferenceStayEachPersonsOwn) {
     } expected[] = {
         {"A", "Shared\r\nsecond line", "Church book"},
         {"C", "Shared\r\nsecond line", "Church book"},
-        {"D", "see Shared\r\nsecond line and @N9@", "@S9@"},
+        // A reference in a text stays as given; a line that is a reference to no record is no text.
+        {"D", "see Shared\r\nsecond line and @N9@", ""},
         {"E", "", "@N1@"}, // a note record without text; a note's reference among the sources
-        {"F", "@n9@", ""}, // no record: each as given
-        {"G", "@N9@", ""},
+        {"F", "", ""},
+        {"G", "", ""},
         {"H", "Shared\r\nsecond line\r\nmore", ""},
     };
     for (const auto& e : expected) {
@@ -1037,6 +1038,36 @@ TEST_F(GedcomImportTest, DoubledAtSignsInTextsReadAsOneAndStayAFixedPoint) {
     ASSERT_NE(ByGiven("Bea"), nullptr);
     EXPECT_EQ(ByGiven("Bea")->Notes.view(), "@N24@");
     EXPECT_EQ(first, second);
+}
+
+// A NOTE or SOUR pointer to no record is no text: the export never writes it
+// as the text "@@S9@@". Its line is kept (with its PAGE) and named in the
+// report; a text that begins with "@" ("@@N7@@") stays a text.
+TEST_F(GedcomImportTest, PointersWithoutRecordAreNoTexts) {
+    ASSERT_EQ(Import("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ada /Ring/\n1 SOUR @S9@\n2 PAGE p. 4\n"
+                     "1 SOUR Own text\n1 BIRT\n2 DATE 1900\n2 SOUR @S8@\n1 NOTE @N7@\n1 NOTE @@N7@@\n"
+                     "0 @I2@ INDI\n1 NAME Bea /Ring/\n1 SOUR @S9@\n1 SOUR @S1@\n0 @S1@ SOUR\n1 TITL Real\n0 TRLR\n")
+                  .code,
+              1);
+    const TPerson* ada = ByGiven("Ada");
+    const TPerson* bea = ByGiven("Bea");
+    ASSERT_NE(ada, nullptr);
+    ASSERT_NE(bea, nullptr);
+    EXPECT_EQ(ada->Sources.view(), "Own text");
+    EXPECT_EQ(ada->Notes.view(), "@N7@");
+    EXPECT_EQ(bea->Sources.view(), "Real");
+    const std::string tree = gedcomtest::TreeText(ada->TagTree.get());
+    for (const char* kept : {"SOUR @S9@\n  PAGE p. 4\n", "SOUR @S8@\n", "NOTE @N7@\n"})
+        EXPECT_NE(tree.find(kept), std::string::npos) << kept << tree;
+    EXPECT_NE(gedcomtest::TreeText(bea->TagTree.get()).find("SOUR @S9@\n"), std::string::npos);
+    const auto& other = ImportReport.SonstigesList;
+    for (const auto& [ref, line] : {std::pair{u"@I1@", u"SOUR @S9@"}, {u"@I1@", u"SOUR @S8@"}, {u"@I1@", u"NOTE @N7@"},
+                                    {u"@I2@", u"SOUR @S9@"}})
+        EXPECT_NE(std::find(other.begin(), other.end(), FormatLangTextSS("GedcomPointerWithoutRecord", ref, line)),
+                  other.end());
+    const std::string file = ExportText();
+    for (const char* text : {"@@S9@@", "@@S8@@", "1 NOTE @@N7@@\r\n2"}) EXPECT_EQ(file.find(text), std::string::npos) << text;
+    EXPECT_NE(file.find("1 NOTE @@N7@@\r\n"), std::string::npos) << file;
 }
 
 // A note that ends in empty lines keeps each of them, in the record
