@@ -512,21 +512,32 @@ std::optional<std::string> DateWordToGedcom(std::string_view word) {
     return out;
 }
 
+// A year with the one after it ("1606/7", "1606/07", "1606/1607") in the
+// GEDCOM form "1606/07"; nullopt when it is none.
+std::optional<std::string> DualYearToGedcom(std::string_view word) {
+    const size_t slash = word.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view first = word.substr(0, slash), second = word.substr(slash + 1);
+    if (!AllDigits(first, 4) || first.size() != 4 || first[0] == '0' || second.empty() || !AllDigits(second, 4))
+        return std::nullopt;
+    int modulus = 1;
+    for (std::size_t i = 0; i < second.size(); ++i) modulus *= 10;
+    const int next = LeadingInt(first) + 1;
+    if (next % modulus != LeadingInt(second)) return std::nullopt;
+    std::string out(first);
+    out += '/';
+    out += static_cast<char>('0' + next / 10 % 10);
+    out += static_cast<char>('0' + next % 10);
+    return out;
+}
+
 // Date words that the locale's rules leave out: a year below 100 ("85"), a
-// year with the one after it ("1103/04", "1103/1104"), a day and month without
-// a year ("10.01.", written "10 JAN", which the caller puts in parentheses).
+// year with the one after it ("1103/4", "1103/04", "1103/1104"), a day and
+// month without a year ("10.01.", written "10 JAN", which the caller puts in
+// parentheses).
 std::optional<std::string> OtherDateWordToGedcom(std::string_view word) {
     if (AllDigits(word, 2) && word[0] != '0') return std::string(word);
-    if (const size_t slash = word.find('/'); slash != std::string_view::npos) {
-        const std::string_view first = word.substr(0, slash), second = word.substr(slash + 1);
-        if (AllDigits(first, 4) && first[0] != '0' && (second.size() == 2 || second.size() == 4) &&
-            AllDigits(second, 4)) {
-            const int year = LeadingInt(first), next = LeadingInt(second);
-            const bool following = second.size() == 2 ? (year + 1) % 100 == next : year + 1 == next;
-            if (following) return std::string(first) + '/' + std::string(word.substr(word.size() - 2));
-        }
-        return std::nullopt;
-    }
+    if (word.find('/') != std::string_view::npos) return DualYearToGedcom(word);
     int day = 0, month = 0, year = 0;
     ParseDate(word, day, month, year);
     if (year != 0 || day <= 0 || day > 31 || month <= 0 || month > 12 || IsDayBeyondMonth(day, month, 2000))
@@ -566,8 +577,15 @@ std::optional<std::string> DateToGedcom(WideStringView text) {
     }
     std::string upper = ansi;
     for (char& c : upper) c = AsciiUpper(c);
+    // "12 MAR 1637/1638", "17 JAN 1606/7": a dual year in its GEDCOM form ("/38").
+    std::string dualTail;
+    if (const size_t blank = upper.rfind(' '); upper.find('/', blank) != std::string::npos)
+        if (std::optional<std::string> dual = DualYearToGedcom(std::string_view(upper).substr(blank + 1))) {
+            upper = upper.substr(0, blank + 1) + dual->substr(0, 4);
+            dualTail = dual->substr(4);
+        }
     CommonDate common;
-    if (ReadCommonDate(upper, common)) return upper;
+    if (ReadCommonDate(upper, common)) return upper + dualTail;
     return std::nullopt;
 }
 

@@ -165,6 +165,13 @@ TEST_F(GedcomReadBackTest, EveryDateWrittenIsADateOrAPhrase) {
         {"@#DFRENCH R@ 1 VEND 12", "@#DFRENCH R@ 1 VEND 12"},
         {"ABT 1103/1104", "ABT 1103/04"},
         {"1750/51", "1750/51"},
+        // A dual year as other programs give it, with a day and month too.
+        {"1407/8", "1407/08"},
+        {"ABT 1604/5", "ABT 1604/05"},
+        {"17 JAN 1606/7", "17 JAN 1606/07"},
+        {"12 MAR 1637/1638", "12 MAR 1637/38"},
+        {"MAR 1699/1700", "MAR 1699/00"},
+        {"1056/1060", "(1056/1060)"},
         {"10 JAN", "(10 JAN)"},
         {"ABT 85", "ABT 85"},
         {"BET 12 AND 14", "BET 12 AND 14"},
