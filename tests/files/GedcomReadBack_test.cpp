@@ -214,7 +214,7 @@ TEST_F(GedcomReadBackTest, EveryDateWrittenIsADateOrAPhrase) {
 TEST_F(GedcomReadBackTest, HeaderAndSubmitterSayOnlyWhatTheFileSaid) {
     const std::string head = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 SUBM @U1@\n";
     const std::string submitter = "0 @U1@ SUBM\n1 NAME Tester\n1 ADDR Weg 1\n2 CONT 12345 Ort\n1 PHON 0123 456\n"
-                                  "1 _UID 42\n1 CHAN\n2 DATE 1 JAN 2020\n";
+                                  "1 EMAIL t@example.org\n1 _UID 42\n1 CHAN\n2 DATE 1 JAN 2020\n";
     const std::string person = "0 @I1@ INDI\n1 NAME Eva /Alt/\n1 BIRT\n2 PLAC Ort, Kreis, Land\n0 TRLR\n";
     ASSERT_EQ(ImportBytes(head + "1 PLAC\n2 FORM City, County, Country\n" + submitter + person).code, 1);
     EXPECT_EQ(OriginatorText, "Tester\nWeg 1\n12345 Ort\n");
@@ -223,8 +223,8 @@ TEST_F(GedcomReadBackTest, HeaderAndSubmitterSayOnlyWhatTheFileSaid) {
     EXPECT_EQ(Counted(header, "1 PLAC"), 1) << file;
     EXPECT_EQ(Counted(header, "2 FORM City, County, Country"), 1);
     const std::vector<std::string> subm = RecordWith(file, "0 @SUBM@ SUBM");
-    for (const char* line : {"1 NAME Tester", "1 ADDR Weg 1", "2 CONT 12345 Ort", "1 PHON 0123 456", "1 _UID 42", "1 CHAN",
-                             "2 DATE 1 JAN 2020"})
+    for (const char* line : {"1 NAME Tester", "1 ADDR Weg 1", "2 CONT 12345 Ort", "1 PHON 0123 456",
+                             "1 EMAIL t@@example.org", "1 _UID 42", "1 CHAN", "2 DATE 1 JAN 2020"})
         EXPECT_EQ(Counted(subm, line), 1) << line << "\n" << file;
     EXPECT_EQ(Counted(LinesOf(file), "0 @U1@"), 0);
     ExpectFixedPoint(file);
