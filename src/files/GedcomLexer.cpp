@@ -239,6 +239,16 @@ bool GedcomLineReader::SplitLine() {
     } else {
         head = AssignUpper(Tag, s.data() + tagStart, i - tagStart, point);
     }
+    // "0 @N1 x@ NOTE": a reference with a blank in it ends at its closing "@",
+    // not at the blank, or the rest would be taken for the record's type.
+    if (Level == 0 && Tag.size() > 1 && Tag[0] == '@' && Tag.back() != '@') {
+        std::size_t close = i;
+        while (close < n && s[close] != '@') ++close;
+        if (close < n && (close + 1 == n || IsBlank(s[close + 1]))) {
+            i = close + 1;
+            head = AssignUpper(Tag, s.data() + tagStart, i - tagStart, point);
+        }
+    }
     if (Tag.size() > 4) {
         if (Tag == "TRAILER") {
             Tag = "TRLR";

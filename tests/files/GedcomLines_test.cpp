@@ -230,6 +230,34 @@ TEST_F(GedcomLinesTest, TagsAndValuesReadAlikeInEveryPlaceOfTheWord) {
     }
 }
 
+// A record's reference ends at its closing "@", a blank in it or not; the
+// type and the text follow it.
+TEST_F(GedcomLinesTest, RecordReferencesEndAtTheirClosingAt) {
+    const struct {
+        const char* line;
+        const char* tag;
+        const char* type;
+        const char* text;
+    } cases[] = {
+        {"0 @N1@ NOTE text", "@N1@", "NOTE", "text"},
+        {"0 @NoTe ref@ NOTE mixed case", "@NOTE REF@", "NOTE", "mixed case"},
+        {"0 @a b c@ INDI", "@A B C@", "INDI", ""},
+        {"0 @N1 NOTE text", "@N1", "NOTE", "text"}, // no closing "@": the first word
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string bytes = std::string("0 HEAD\n1 CHAR ASCII\n") + c.line + "\n0 TRLR\n";
+        GedcomLineReader r;
+        r.OpenBytes(bytes);
+        r.DetectGedcomEncoding();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(r.ReadGedcomLine());
+        EXPECT_EQ(r.Level, 0);
+        EXPECT_EQ(r.Tag, c.tag);
+        EXPECT_EQ(r.Value, c.type);
+        EXPECT_EQ(r.RecordText, c.text);
+    }
+}
+
 TEST(GedcomTagPaths, PrefixLastAndReference) {
     EXPECT_EQ(TagPathPrefix("BIRT", 2), "BIRT.");
     EXPECT_EQ(TagPathPrefix("BIRT.SOUR.PAGE", 1), "BIRT.");
