@@ -407,8 +407,9 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     FamilyList = first;
     // The persons' dates in the same pass; their call names after it.
     ImportedNameNormalizer names(static_cast<std::size_t>(run.result.personsCreated));
-    SecondPass(run, first, names);
+    // Before the references are replaced by their records' texts.
     run.TakeOutPointersWithoutRecord();
+    SecondPass(run, first, names);
 
     // Closing: the references are done with before the names are sorted.
     run.xrefs.Clear();

@@ -402,6 +402,14 @@ bool HoldsTopLine(const TTagNode* tree, std::string_view tag, std::string_view v
     return false;
 }
 
+void AppendTopLine(TagTreePtr& tree, std::string_view tag, std::string_view value) {
+    TagTreePtr* place = &tree;
+    while (*place) place = &(*place)->NextSibling;
+    *place = std::make_unique<TTagNode>();
+    (*place)->Tag.assign(tag);
+    (*place)->Value.assign(value);
+}
+
 // The person's reference as the file gave it.
 std::string PersonReference(const TPerson* p) {
     for (const TTagNode* n = p->TagTree.get(); n; n = n->NextSibling.get())
@@ -415,9 +423,19 @@ std::string PersonReference(const TPerson* p) {
 // without "0 @S9@ SOUR") is no text: its line comes out of the notes or
 // sources and stays a kept pointer line, which the import report names and
 // the export leaves out with a finding, never writing the text "@@S9@@".
+// One to a record without text stays a pointer line too, and the export
+// writes it, pointing to that record.
 void GedcomImportRun::TakeOutPointersWithoutRecord() {
     for (const PointerText& t : pointerTexts) {
-        if (noteTexts.count(t.ref) || sourceTexts.count(t.ref) || mediaRecords.count(UpperReference(t.ref))) continue;
+        const std::string_view tag = t.note ? "NOTE" : "SOUR";
+        const RecordTexts& own = t.note ? noteTexts : sourceTexts;
+        // A record without text gives the person none: the pointer is kept,
+        // or the citation would be lost.
+        const auto it = own.find(t.ref);
+        const bool textless = it != own.end() && it->second.text.empty();
+        if (!textless &&
+            (noteTexts.count(t.ref) || sourceTexts.count(t.ref) || mediaRecords.count(UpperReference(t.ref))))
+            continue;
         OwnedText& field = t.note ? t.person->Notes : t.person->Sources;
         const std::string_view s = field.view();
         for (std::size_t from = 0; from <= s.size();) {
@@ -432,14 +450,8 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
             if (end == s.size()) break;
             from = end + 2;
         }
-        const std::string_view tag = t.note ? "NOTE" : "SOUR";
-        if (!t.kept && !HoldsTopLine(t.person->TagTree.get(), tag, t.ref)) {
-            TagTreePtr* place = &t.person->TagTree;
-            while (*place) place = &(*place)->NextSibling;
-            *place = std::make_unique<TTagNode>();
-            (*place)->Tag.assign(tag);
-            (*place)->Value.assign(t.ref);
-        }
+        if (!t.kept && !HoldsTopLine(t.person->TagTree.get(), tag, t.ref)) AppendTopLine(t.person->TagTree, tag, t.ref);
+        if (textless) continue;
         reader.Report.AddRepeated(ReportSonstiges, "GedcomPointerWithoutRecord", [&] {
             return FormatLangTextSS("GedcomPointerWithoutRecord", DecodeStoredText(PersonReference(t.person)),
                                     DecodeStoredText(std::string(tag) + " " + t.ref));

@@ -1046,7 +1046,8 @@ TEST_F(GedcomImportTest, DoubledAtSignsInTextsReadAsOneAndStayAFixedPoint) {
 TEST_F(GedcomImportTest, PointersWithoutRecordAreNoTexts) {
     ASSERT_EQ(Import("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ada /Ring/\n1 SOUR @S9@\n2 PAGE p. 4\n"
                      "1 SOUR Own text\n1 BIRT\n2 DATE 1900\n2 SOUR @S8@\n1 NOTE @N7@\n1 NOTE @@N7@@\n"
-                     "0 @I2@ INDI\n1 NAME Bea /Ring/\n1 SOUR @S9@\n1 SOUR @S1@\n0 @S1@ SOUR\n1 TITL Real\n0 TRLR\n")
+                     "0 @I2@ INDI\n1 NAME Bea /Ring/\n1 SOUR @S9@\n1 SOUR @S1@\n1 SOUR @S2@\n0 @S1@ SOUR\n1 TITL Real\n"
+                     "0 @S2@ SOUR\n1 DATA\n2 EVEN BIRT\n0 TRLR\n")
                   .code,
               1);
     const TPerson* ada = ByGiven("Ada");
@@ -1068,6 +1069,9 @@ TEST_F(GedcomImportTest, PointersWithoutRecordAreNoTexts) {
     const std::string file = ExportText();
     for (const char* text : {"@@S9@@", "@@S8@@", "1 NOTE @@N7@@\r\n2"}) EXPECT_EQ(file.find(text), std::string::npos) << text;
     EXPECT_NE(file.find("1 NOTE @@N7@@\r\n"), std::string::npos) << file;
+    // A record without a text gives the person none: the citation stays a pointer to it.
+    EXPECT_NE(file.find("1 SOUR @S2@\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("0 @S2@ SOUR\r\n1 DATA\r\n2 EVEN BIRT\r\n"), std::string::npos) << file;
 }
 
 // A note that ends in empty lines keeps each of them, in the record
