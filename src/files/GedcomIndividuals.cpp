@@ -217,6 +217,15 @@ static bool SamePiece(std::string_view part, std::string_view piece) {
     return part == piece || fold(part) == fold(piece);
 }
 
+// The text behind the closing slash of a name with given names before its
+// surname, trimmed; empty when there is none.
+static std::string TrailingNameSuffix(std::string_view value) {
+    const std::size_t s1 = value.find('/');
+    const std::size_t s2 = value.rfind('/');
+    if (s1 == std::string_view::npos || s1 == 0 || s2 == s1) return std::string();
+    return std::string(TrimBlanksAndTabs(value.substr(s2 + 1)));
+}
+
 static void ReadName(GedcomImportRun& run, TPerson* p) {
     GedcomLineReader& r = run.reader;
     std::string given, surname;
@@ -229,11 +238,21 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         run.KeepDeeperPersonLines(1);
         return;
     }
+    // A suffix behind the surname's slashes ("John /Smith/ Jr.") is shown like
+    // an NSFX and written back as one, so other programs do not take it for
+    // part of the surname.
+    std::vector<std::string> placed, suffixes;
+    const std::string trailing = TrailingNameSuffix(r.Value);
+    if (!trailing.empty() && surname.size() > trailing.size() + 3 &&
+        std::string_view(surname).substr(surname.size() - trailing.size() - 3) == " (" + trailing + ")") {
+        surname.resize(surname.size() - trailing.size() - 3);
+        suffixes.push_back(trailing);
+        run.KeepLine(run.personStack, 2, "NSFX", trailing);
+    }
     p->BirthName.assign(surname);
     p->GivenNames.assign(given);
     // A differing part is kept behind an empty one of its tag, which the
     // export fills with the field.
-    std::vector<std::string> placed, suffixes;
     auto keepDiffering = [&] {
         const std::string& tag = r.Tag;
         if (std::find(placed.begin(), placed.end(), tag) == placed.end()) {
@@ -301,7 +320,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             // Shown behind the birth name once the name's pieces are read (a
             // SURN after it still compares with the plain surname), but written
             // back as a suffix.
-            if (!v.empty()) {
+            if (!v.empty() && v != trailing) {
                 suffixes.push_back(v);
                 run.KeepCurrentPersonLine();
             }

@@ -145,6 +145,21 @@ TEST_F(GedcomReadBackTest, NamePiecesComeBackAsGiven) {
     EXPECT_EQ(Counted(c, "2 GIVN Carl Otto"), 1) << file;
     ExpectFixedPoint(file);
 
+    // A suffix behind the surname's slashes is one too, with or without its NSFX line.
+    Import("0 @I1@ INDI\n1 NAME Dora /Beispiel/ Sr.\n1 SEX F\n"
+           "0 @I2@ INDI\n1 NAME Emil /Beispiel/ Jr.\n2 NSFX Jr.\n");
+    ASSERT_NE(PersonNamed("Dora"), nullptr);
+    EXPECT_EQ(PersonNamed("Dora")->BirthName.view(), "Beispiel (Sr.)");
+    const std::string suffixed = gedexport::Export(GedcomDialect551);
+    for (const char* name : {"Dora", "Emil"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> d = RecordWith(suffixed, std::string("1 NAME ") + name + " /Beispiel/");
+        ASSERT_FALSE(d.empty()) << suffixed;
+        EXPECT_EQ(Counted(d, "2 NSFX"), 1);
+        EXPECT_EQ(Counted(d, "2 SURN Beispiel"), 1);
+    }
+    ExpectFixedPoint(suffixed);
+
     // A suffix the user took off the birth name is not written back.
     Import("0 @I1@ INDI\n1 NAME Anna /Beispiel/\n2 NSFX Jr.\n");
     PersonNamed("Anna")->BirthName.assign("Muster");
