@@ -106,7 +106,6 @@
 
 #include <unistd.h>
 
-#include <QApplication>
 
 #include <algorithm>
 #include <cctype>
@@ -120,8 +119,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <QGuiApplication>
-
 #include "app/DataFolders.h"
 #include "app/Language.h"
 #include "charts/TafelDruckFormState.h"
@@ -133,15 +130,12 @@
 #include "model/PersonTexts.h"
 #include "model/RecordTexts.h"
 #include "model/RelativeMarks.h"
-#include "platform/ui/PaperNames.h"
-#include "platform/ui/QtPrinter.h"
 #include "charts/ChartOptions.h"
 #include "charts/FrameTable.h"
 #include "charts/PageChart.h"
 #include "charts/PictureSize.h"
 #include "charts/Poster.h"
 #include "charts/PosterPrint.h"
-#include "charts/ui/ChartExport.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
 #include "model/TagTree.h"
@@ -171,9 +165,6 @@
 #include "reports/ReportGlobals.h"
 #include "controls/PagePrinter.h"
 #include "controls/ReportPrinter.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/PaperNames.h"
-#include "platform/ui/QtPrinter.h"
 #include "platform/Folders.h"
 #include "platform/WideString.h"
 #include "tools/DataEqualizer.h"
@@ -188,8 +179,18 @@
 #include "tools/GroupDelete.h"
 #include "tools/PlausiRepair.h"
 #include "tools/Statistics.h"
-#include "tools/ui/StatistikForm.h"
 #include "tools/PlausibilityCheck.h"
+
+#ifdef KG_FAMCONV_FORMS
+#include <QApplication>
+#include <QGuiApplication>
+
+#include "charts/ui/ChartExport.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/PaperNames.h"
+#include "platform/ui/QtPrinter.h"
+#include "tools/ui/StatistikForm.h"
+#endif
 
 namespace {
 
@@ -321,6 +322,7 @@ private:
     std::optional<ScopedSettingsFile> file_;
 };
 
+#ifdef KG_FAMCONV_FORMS
 std::string Lower(const std::string& text) {
     std::string lower;
     for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -651,6 +653,22 @@ int PrintListPreview(const std::string& file, const std::string& dump, const std
     UninstallQtPrinter();
     return result;
 }
+#else
+// The roads that lay out with real fonts or print (charts, list previews,
+// statistic pictures) run in famconv_forms beside this program, with the same
+// arguments, outputs and exit code: linking Qt's GUI here would make every
+// small conversion pay for loading it.
+int RunWithForms(char** argv) {
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) path = argv[0];
+    const std::string forms = path.replace_filename("famconv_forms").string();
+    std::fflush(nullptr);
+    ::execv(forms.c_str(), argv);
+    std::fprintf(stderr, "famconv: cannot start %s\n", forms.c_str());
+    return 1;
+}
+#endif
 
 // The persons of --persons: "all" (or none given) the whole family in list
 // order, else each REF of a comma list; false when a REF names nobody.
@@ -709,6 +727,9 @@ int RunList(int argc, char** argv) {
     const int lastFormat = kind == "birthday" ? 7 : 6;
     if (!pdf && (format < 1 || format > lastFormat))
         return Fail("no report format for \"" + out + "\" (--format 1-" + std::to_string(lastFormat) + ")");
+#ifndef KG_FAMCONV_FORMS
+    if (pdf) return RunWithForms(argv);
+#endif
     LoadEnglishTexts();
     DriverSettings driverSettings;
     const bool settingsRead = driverSettings.Load(settings);
@@ -750,7 +771,9 @@ int RunList(int argc, char** argv) {
     answers.row = format;
     const ScopedUiServices ui(answers);
     const ScopedReportDialogs dialogs(answers);
+#ifdef KG_FAMCONV_FORMS
     if (pdf) return PrintListPreview(answers.file, dump.empty() ? dump : Absolute(dump), [&] { return list(ReportToPreview); });
+#endif
     OutputFormat = format;
     return list(ReportToFile) != 0 ? 0 : 1;
 }
@@ -833,6 +856,7 @@ int RunCheck(int argc, char** argv) {
     return 0;
 }
 
+#ifdef KG_FAMCONV_FORMS
 // Writes the statistic's picture of the window's chart tab; 0 when written.
 int SaveStatisticPicture(const StatisticView& view, const std::string& out, int row) {
     const DriverApplication app;
@@ -840,6 +864,7 @@ int SaveStatisticPicture(const StatisticView& view, const std::string& out, int 
     form.ShowView(view);
     return form.SaveTo(out, row) ? 0 : 1;
 }
+#endif
 
 int RunStatistics(int argc, char** argv) {
     std::vector<std::string> files;
@@ -855,6 +880,9 @@ int RunStatistics(int argc, char** argv) {
     const int row = files.size() == 2 ? StatisticSaveRowOfExtension(files[1]) : 0;
     if (!command || row == 0)
         return Fail("usage: famconv IN --statistics ITEM OUT.csv|.bmp|.gif|.jpg|.png|.tif [--settings INI]");
+#ifndef KG_FAMCONV_FORMS
+    if (row != 1) return RunWithForms(argv); // a picture of the window's chart
+#endif
     LoadEnglishTexts();
     InitSystemDateFormat();
     DriverSettings driverSettings;
@@ -877,9 +905,12 @@ int RunStatistics(int argc, char** argv) {
     int result = 0;
     if (row == 1) {
         result = WriteStatisticTable(files[1], view) ? 0 : 1;
-    } else {
+    }
+#ifdef KG_FAMCONV_FORMS
+    else {
         result = SaveStatisticPicture(view, files[1], row);
     }
+#endif
     if (result != 0) std::fprintf(stderr, "famconv: %s\n", WideToUtf8(GetLangText("ErrorWhileSaving")).c_str());
     return result;
 }
@@ -1117,7 +1148,11 @@ public:
 int main(int argc, char** argv) {
     const FamilyClosedAtExit familyClosed;
     for (int i = 1; i < argc; ++i) {
+#ifdef KG_FAMCONV_FORMS
         if (std::string(argv[i]) == "--chart") return RunChart(argc, argv);
+#else
+        if (std::string(argv[i]) == "--chart") return RunWithForms(argv);
+#endif
         if (std::string(argv[i]) == "--list") return RunList(argc, argv);
         if (std::string(argv[i]) == "--check") return RunCheck(argc, argv);
         if (std::string(argv[i]) == "--statistics") return RunStatistics(argc, argv);
