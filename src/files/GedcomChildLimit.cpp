@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "files/GedcomReferenceMap.h"
 
 namespace {
+
+constexpr std::size_t kCountBlock = 1 << 20;
 
 inline bool IsLineBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsLevelDigit(char c) { return c >= '0' && c <= '9'; }
@@ -256,13 +259,14 @@ GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<
     } else {
         std::ifstream in(fileName, std::ios::binary);
         if (!in) return GedcomChildCount::CannotRead;
-        std::vector<char> block(1 << 20);
+        // Not zeroed: a small file touches only the pages it fills.
+        const auto block = std::make_unique_for_overwrite<char[]>(kCountBlock);
         bool going = true;
         while (going && in) {
-            in.read(block.data(), static_cast<std::streamsize>(block.size()));
+            in.read(block.get(), static_cast<std::streamsize>(kCountBlock));
             const std::streamsize got = in.gcount();
             if (got <= 0) break;
-            going = feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
+            going = feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
         }
         if (in.bad()) return GedcomChildCount::CannotRead;
         if (going) lines.Finish();

@@ -25,9 +25,15 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 18;
 
+// A file smaller than a block gets a buffer of its size (and one byte to see
+// its end): zeroing a whole block cost a small import more than reading it.
+std::size_t FirstBlock(std::int64_t size) {
+    return size >= 0 && static_cast<std::uint64_t>(size) < kBlock ? static_cast<std::size_t>(size) + 1 : kBlock;
+}
+
 } // namespace
 
-GedcomLineReader::Source::Source(int fd, std::int64_t size) : fd_(fd), size_(size), buf_(kBlock) {}
+GedcomLineReader::Source::Source(int fd, std::int64_t size) : fd_(fd), size_(size), buf_(FirstBlock(size)) {}
 
 GedcomLineReader::Source::~Source() {
     if (fd_ >= 0) ::close(fd_);

@@ -26,7 +26,8 @@ struct GedcomNumberTable {
     // n numbers, all 0.
     std::span<std::int32_t> Slice(std::size_t n) {
         if (blocks.empty() || blockSize - blockUsed < n) {
-            blockSize = std::max<std::size_t>(n, std::size_t{1} << 16);
+            // Blocks grow from small ones: a small family zeroes no large block.
+            blockSize = std::max(n, std::clamp<std::size_t>(blockSize * 2, 256, std::size_t{1} << 16));
             blocks.push_back(std::make_unique<std::int32_t[]>(blockSize));
             blockUsed = 0;
         }
