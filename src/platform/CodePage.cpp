@@ -167,14 +167,30 @@ std::string ToUtf16LeBytes(WideStringView w) {
     return b;
 }
 
+// The character of one byte alone, as a conversion of that byte would give it;
+// false when the byte is no character of its own. One converter serves every
+// byte: opening one per byte cost a start more than the rest of a small import.
+bool DecodeOneByte(const IconvHandle& h, char byte, char16_t& unit) {
+    iconv(h.h, nullptr, nullptr, nullptr, nullptr);
+    char* inp = &byte;
+    size_t inleft = 1;
+    char out[16];
+    char* outp = out;
+    size_t outleft = sizeof out;
+    if (iconv(h.h, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1)) return false;
+    iconv(h.h, nullptr, nullptr, &outp, &outleft);
+    if (sizeof out - outleft != 2) return false;
+    unit = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+    return true;
+}
+
 std::unique_ptr<SingleByteTable> BuildSingleByteTable(const std::string& name) {
     auto t = std::make_unique<SingleByteTable>();
+    const IconvHandle h(iconv_open("UTF-16LE", name.c_str()));
     for (int b = 0; b < 256; ++b) {
-        char c = static_cast<char>(b);
-        std::string out;
-        if (ConvertIconv(name, "UTF-16LE", std::string_view(&c, 1), out, true) && out.size() == 2) {
-            t->decode[b] = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
-                                                 (static_cast<unsigned char>(out[1]) << 8));
+        char16_t unit = 0;
+        if (h.ok() && DecodeOneByte(h, static_cast<char>(b), unit)) {
+            t->decode[b] = unit;
             t->defined[b] = true;
         } else {
             // Windows maps undefined bytes to the control character of the same value.
