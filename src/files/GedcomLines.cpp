@@ -27,8 +27,9 @@ constexpr std::size_t kBlock = 1 << 18;
 
 // A file smaller than a block gets a buffer of its size (and one byte to see
 // its end): zeroing a whole block cost a small import more than reading it.
+// Without a size (a pipe), a whole block.
 std::size_t FirstBlock(std::int64_t size) {
-    return size >= 0 && static_cast<std::uint64_t>(size) < kBlock ? static_cast<std::size_t>(size) + 1 : kBlock;
+    return size > 0 && static_cast<std::uint64_t>(size) < kBlock ? static_cast<std::size_t>(size) + 1 : kBlock;
 }
 
 } // namespace
