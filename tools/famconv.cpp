@@ -102,6 +102,8 @@
 // famconv --lines FILE: prints every line the GEDCOM line reader delivers
 // (level, tag path, value in UTF-8; a record line's text after " | "), then
 // the five lists of the import report.
+// The charts, the lists into .pdf and the statistic pictures run in
+// famconv_forms, built from this file with the forms and found beside famconv.
 // Not part of the product.
 
 #include <unistd.h>
