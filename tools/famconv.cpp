@@ -345,7 +345,7 @@ std::string PictureLine(const TMyPicture& p) {
     line += p.IsFallback() ? "fallback" : p.IsBitmap() ? "bitmap" : "picture";
     if (w > 0 && h > 0)
         for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {w / 2, h / 2}})
-            line += " " + Hex(p.PixelColor(x, y));
+            line.append(" ").append(Hex(p.PixelColor(x, y)));
     return line;
 }
 
