@@ -346,11 +346,58 @@ void KeepMemberlessFamily(GedcomImportRun& run, PendingFamily& f) {
     }
 }
 
+// A child of the pending family, by its CHIL line or its own FAMC line.
+void EnterFamilyChild(GedcomImportRun& run, TPerson* child, std::string_view ref) {
+    PendingFamily& f = run.family;
+    child->WorkNumber &= kParentsFromMarked;
+    // The child's own FAMC line said it is no child by birth here.
+    if (f.tree && f.tree->Tag.view() == "_KGREF")
+        if (const auto it = run.notBirthChildren.find(f.tree->Value.str()); it != run.notBirthChildren.end() &&
+            std::find(it->second.begin(), it->second.end(), child) != it->second.end())
+            child->WorkNumber |= kFatherMark | kMotherMark;
+    f.children.push_back(child);
+    f.childRefs.emplace_back(ref);
+}
+
+// A FAMC line kept as it came, after the node it followed when read (ahead of
+// all kept lines without one); lines kept so before follow in turn.
+void KeepChildFamilyLine(TPerson* p, TTagNode* after, std::string_view ref) {
+    TagTreePtr* slot = after ? &after->NextSibling : &p->TagTree;
+    while (*slot && (*slot)->Tag.view() == "FAMC" && !(*slot)->FirstChild) slot = &(*slot)->NextSibling;
+    auto node = std::make_unique<TTagNode>();
+    node->Tag.assign("FAMC");
+    node->Value.assign(ref);
+    node->NextSibling = std::move(*slot);
+    *slot = std::move(node);
+}
+
 } // namespace
+
+// A person whose FAMC line names the pending family but whom the family does
+// not list is its child all the same; the family's own spouse cannot be its
+// own child in the family, so that line is kept as it came.
+void GedcomImportRun::TakeChildFamilyLines() {
+    PendingFamily& f = family;
+    if (childFamilyLines.empty() || !f.tree || f.tree->Tag.view() != "_KGREF") return;
+    const auto it = childFamilyLines.find(UpperReference(f.tree->Value.view()));
+    if (it == childFamilyLines.end()) return;
+    for (const ChildFamilyLine& line : it->second) {
+        TPerson* p = line.person;
+        if (!p || std::find(f.children.begin(), f.children.end(), p) != f.children.end()) continue;
+        if (p == f.husband || p == f.wife) {
+            if (!line.kept) KeepChildFamilyLine(p, line.after, f.tree->Value.view());
+            continue;
+        }
+        const std::string_view ref = KeptRefOf(p->TagTree.get());
+        if (!ref.empty()) EnterFamilyChild(*this, p, ref);
+    }
+    childFamilyLines.erase(it);
+}
 
 void GedcomImportRun::CompletePendingFamily() {
     PendingFamily& f = family;
     if (!f.active) return;
+    TakeChildFamilyLines();
     FetchPersonTexts(f.husband);
     FetchPersonTexts(f.wife);
     for (const TPerson* child : f.children) FetchPersonTexts(child);
@@ -413,16 +460,7 @@ void GedcomImportRun::ReadFamilyRecord() {
             TPerson* child = GetGedcomPerson(r.Value);
             FetchPerson(child);
             const std::string ref = r.Value;
-            if (child) {
-                child->WorkNumber &= kParentsFromMarked;
-                // The child's own FAMC line said it is no child by birth here.
-                if (f.tree && f.tree->Tag.view() == "_KGREF")
-                    if (const auto it = notBirthChildren.find(f.tree->Value.str()); it != notBirthChildren.end() &&
-                        std::find(it->second.begin(), it->second.end(), child) != it->second.end())
-                        child->WorkNumber |= kFatherMark | kMotherMark;
-                f.children.push_back(child);
-                f.childRefs.push_back(ref);
-            }
+            if (child) EnterFamilyChild(*this, child, ref);
             bool first = true;
             while (Next() && r.Level > 1) {
                 // The kept lines stand under a CHIL line that names the child.

@@ -164,6 +164,17 @@ struct GedcomImportRun {
     // Children by the family (upper-case reference) whose FAMC line to it
     // says they are not its children by birth (PEDI adopted, foster ...).
     std::unordered_map<std::string, std::vector<const TPerson*>> notBirthChildren;
+    // The FAMC lines by the family they name (upper-case reference): a
+    // family that does not list the person as its child takes it; where the
+    // person is the family's own spouse the line is kept where it stood
+    // (after the kept node `after`), unless a node of its own holds it.
+    struct ChildFamilyLine {
+        TPerson* person;
+        TTagNode* after;
+        bool kept;
+    };
+    std::unordered_map<std::string, std::vector<ChildFamilyLine>> childFamilyLines;
+    void TakeChildFamilyLines();
     // The file is one of our own exports: a person's FAMS lines give the
     // order of its partner entries (the family records, numbered by the first
     // partner of each couple, do not), its first FAMC line without a PEDI

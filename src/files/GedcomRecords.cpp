@@ -190,7 +190,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TTagNode* tree, std::string& no
 }
 
 // Kept FAMS and FAMC lines (kept for the lines below them) stay only where
-// they name a family the person is written in.
+// they name a family the person is written in (a FAMC line, as child or spouse).
 void CheckKeptFamilyLinks(const GedcomExportRun& run, TagTreePtr& tree, const std::vector<int>& spouse,
                           const std::vector<int>& child, std::vector<std::string>& dropped) {
     for (TagTreePtr* slot = &tree; *slot;) {
@@ -205,6 +205,8 @@ void CheckKeptFamilyLinks(const GedcomExportRun& run, TagTreePtr& tree, const st
         for (int f : families) known = known || n->Value.view() == FamilyRef(f);
         // A family of the file's without spouses holds the child as it did.
         known = known || (famc && run.keptFamilies.count(n->Value.str()) != 0);
+        // A person named its own family as its parents': the line stays as it came.
+        for (int f : spouse) known = known || (famc && n->Value.view() == FamilyRef(f));
         if (known) {
             slot = &n->NextSibling;
             continue;

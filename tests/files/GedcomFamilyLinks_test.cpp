@@ -87,6 +87,17 @@ TEST_F(GedcomFamilyLinksTest, EveryFamilyOfAChildIsKept) {
          {"1 HUSB @I3@\r\n1 WIFE @I2@\r\n1 CHIL @I1@\r\n", "1 HUSB @I3@\r\n1 CHIL @I1@\r\n"},
          {"1 FAMC @F1@\r\n", "1 FAMC @F2@\r\n2 PEDI adopted\r\n"},
          2},
+        {"named by its own FAMC line, not listed by the family",
+         kCouple + "0 @I3@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n",
+         {"1 HUSB @I3@\r\n1 WIFE @I2@\r\n1 CHIL @I1@\r\n"},
+         {"1 FAMC @F1@\r\n"},
+         1},
+        {"named by its FAMC line twice, listed once",
+         kCouple + "0 @I3@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n1 FAMC @F1@\n"
+                   "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n",
+         {"1 HUSB @I3@\r\n1 WIFE @I2@\r\n1 CHIL @I1@\r\n0 "},
+         {"1 FAMC @F1@\r\n"},
+         1},
     };
     for (const FamilyRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -101,6 +112,37 @@ TEST_F(GedcomFamilyLinksTest, EveryFamilyOfAChildIsKept) {
         ASSERT_NE(kind, nullptr);
         EXPECT_EQ(kind->Father, ByGiven("Vater"));
         EXPECT_EQ(kind->Mother, ByGiven("Mutter"));
+    }
+}
+
+// A spouse whose FAMC line names its own family cannot be its own child: the
+// line is kept as it came and written again, every other link stays.
+TEST_F(GedcomFamilyLinksTest, AFamilysOwnSpouseNamedAsItsChildKeepsTheLine) {
+    const std::string child = "0 @I3@ INDI\n1 NAME Kind /Berg/\n";
+    const std::string family = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n";
+    struct Row {
+        const char* name;
+        std::string husband;
+        std::string kept;
+    } rows[] = {
+        {"a bare line", "0 @I1@ INDI\n1 NAME Vater /Berg/\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F1@\n", "1 FAMC @F1@\r\n"},
+        {"a line with a pedigree", "0 @I1@ INDI\n1 NAME Vater /Berg/\n1 SEX M\n1 FAMC @F1@\n2 PEDI birth\n",
+         "1 FAMC @F1@\r\n2 PEDI birth\r\n"},
+        {"the line twice", "0 @I1@ INDI\n1 NAME Vater /Berg/\n1 SEX M\n1 FAMC @F1@\n1 FAMC @F1@\n",
+         "1 FAMC @F1@\r\n1 FAMC @F1@\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file =
+            ReExport(row.husband + "0 @I2@ INDI\n1 NAME Mutter /Berg/\n1 SEX F\n" + child + family);
+        EXPECT_NE(PersonRecord(file, "Vater").find(row.kept), std::string::npos) << file;
+        EXPECT_EQ(CountOf(file, "1 FAMC @F1@\r\n"), CountOf(row.kept, "FAMC") + 1) << file;
+        EXPECT_NE(file.find("1 HUSB @I3@\r\n1 WIFE @I2@\r\n1 CHIL @I1@\r\n"), std::string::npos) << file;
+        ExpectFixedPoint(file);
+        const TPerson* vater = ByGiven("Vater");
+        ASSERT_NE(vater, nullptr);
+        EXPECT_EQ(vater->Father, nullptr);
+        EXPECT_EQ(ByGiven("Kind")->Father, vater);
     }
 }
 
