@@ -60,8 +60,8 @@ struct GedcomExportRun {
         std::vector<Qualifier> qualifiers;
         std::vector<std::string> eras;
     } asciiDateWords;
-    // Kept family records (of no spouse) by their references in this export:
-    // a kept FAMC line naming one stays.
+    // Kept family records (of no spouse, or one person as both) by their
+    // references in this export: a kept FAMC or FAMS line naming one stays.
     std::unordered_set<std::string> keptFamilies;
 
     bool Utf8() const { return out.utf8; }

@@ -289,13 +289,37 @@ void KeepChildLinesOfFamiliesOfPair(PendingFamily& f) {
     KeepChildReferences(f.tree.get(), f.childRefs);
 }
 
+// Appends a line to a person's kept lines unless one like it is there.
+void KeepLinkLine(TPerson* p, std::string_view tag, std::string_view ref) {
+    TagTreePtr* place = &p->TagTree;
+    for (; *place; place = &(*place)->NextSibling)
+        if ((*place)->Tag.view() == tag && (*place)->Value.view() == ref) return;
+    *place = std::make_unique<TTagNode>();
+    (*place)->Tag.assign(tag);
+    (*place)->Value.assign(ref);
+}
+
 // A family record of no spouse: its children's CHIL lines and the marriage
-// the fields took go back into its lines, which become a record of the file;
-// every child gets its FAMC line to it.
-void KeepMemberlessFamily(GedcomImportRun& run, PendingFamily& f) {
+// the fields took go back into its lines, which become a record of the file,
+// even one without a line; every child gets its FAMC line to it. A family
+// whose husband and wife are one person goes the same way, its member lines
+// ahead, and the person gets its FAMS line to it.
+void KeepMemberlessFamily(GedcomImportRun& run, PendingFamily& f, TPerson* both = nullptr) {
     if (!f.tree) return;
     const std::string ref = f.tree->Tag.view() == "_KGREF" ? f.tree->Value.str() : std::string();
     if (ref.empty()) return;
+    if (both) {
+        const std::string_view own = KeptRefOf(both->TagTree.get());
+        if (own.empty()) return;
+        for (const char* tag : {"WIFE", "HUSB"}) {
+            auto node = std::make_unique<TTagNode>();
+            node->Tag.assign(tag);
+            node->Value.assign(own);
+            node->NextSibling = std::move(f.tree->NextSibling);
+            f.tree->NextSibling = std::move(node);
+        }
+        KeepLinkLine(both, "FAMS", ref);
+    }
     std::vector<std::string_view> kept;
     for (const TTagNode* n = f.tree.get(); n; n = n->NextSibling.get())
         if (n->Tag.view() == "CHIL") kept.push_back(n->Value.view());
@@ -331,19 +355,9 @@ void KeepMemberlessFamily(GedcomImportRun& run, PendingFamily& f) {
         *at = std::move(marr->FirstChild);
         marr->FirstChild = std::move(lines);
     }
-    if (!f.tree->NextSibling) return;
     TTagNode* record = run.KeepLine(run.fileStack, 0, ref, "FAM");
     if (record) record->FirstChild = std::move(f.tree->NextSibling);
-    for (TPerson* child : f.children) {
-        bool linked = false;
-        TagTreePtr* place = &child->TagTree;
-        for (; *place; place = &(*place)->NextSibling)
-            linked = linked || ((*place)->Tag.view() == "FAMC" && (*place)->Value.view() == ref);
-        if (linked) continue;
-        *place = std::make_unique<TTagNode>();
-        (*place)->Tag.assign("FAMC");
-        (*place)->Value.assign(ref);
-    }
+    for (TPerson* child : f.children) KeepLinkLine(child, "FAMC", ref);
 }
 
 // A child of the pending family, by its CHIL line or its own FAMC line.
@@ -402,7 +416,12 @@ void GedcomImportRun::CompletePendingFamily() {
     FetchPersonTexts(f.wife);
     for (const TPerson* child : f.children) FetchPersonTexts(child);
     ParentNameTexts parentNames;
-    if (f.married && (f.husband || f.wife)) {
+    if (f.husband && f.husband == f.wife) {
+        // One person as husband and wife: no partnership the model holds, so
+        // the family stays a record of the file with every line and member.
+        KeepMemberlessFamily(*this, f, f.husband);
+        f.husband = f.wife = nullptr;
+    } else if (f.married && (f.husband || f.wife)) {
         ++result.partnerships;
         KeepChildLines(f);
         KeepChildLinesOfFamiliesOfPair(f);
@@ -450,12 +469,16 @@ void GedcomImportRun::ReadFamilyRecord() {
             continue;
         }
         const std::string& tag = r.Tag; // read before any further line
-        if (TagIs(tag, "HUSB")) {
-            f.husband = GetGedcomPerson(r.Value);
-            FetchPerson(f.husband);
-        } else if (TagIs(tag, "WIFE")) {
-            f.wife = GetGedcomPerson(r.Value);
-            FetchPerson(f.wife);
+        if (TagIs(tag, "HUSB") || TagIs(tag, "WIFE")) {
+            TPerson*& spouse = TagIs(tag, "HUSB") ? f.husband : f.wife;
+            TPerson* const named = GetGedcomPerson(r.Value);
+            // The first fills the family; a further one is kept as it came.
+            if (spouse && named && named != spouse) {
+                KeepFamilyRecordLine();
+            } else if (named) {
+                spouse = named;
+                FetchPerson(spouse);
+            }
         } else if (TagIs(tag, "CHIL")) {
             TPerson* child = GetGedcomPerson(r.Value);
             FetchPerson(child);

@@ -60,6 +60,18 @@ bool HasSpouseLines(const TTagNode* lines) {
     return false;
 }
 
+// One person is husband and wife: the import keeps such a family as a record
+// again, and makes no partnership of it.
+bool HasOneSpouseAsBoth(const TTagNode* lines) {
+    const TTagNode* husband = nullptr;
+    const TTagNode* wife = nullptr;
+    for (const TTagNode* n = lines; n; n = n->NextSibling.get()) {
+        if (n->Tag.view() == "HUSB" && !husband) husband = n;
+        else if (n->Tag.view() == "WIFE" && !wife) wife = n;
+    }
+    return husband && wife && LooksLikeGedcomPointer(husband->Value.view()) && husband->Value.view() == wife->Value.view();
+}
+
 // A kept record is kept because the import read it as no person, family or
 // submitter. Written as one of those (a type the conversion into the output
 // encoding shortened, or the lines of an unmarried family kept as "FAM"),
@@ -76,7 +88,9 @@ void KeepRecordTypeKept(TTagNode& record, bool utf8) {
         for (const TTagNode* n = record.FirstChild.get(); n; n = n->NextSibling.get())
             if (n->Tag.view() == "NAME") return;
     // A family of no spouse (its children, its marriage) reads back as the same lines: a family record still.
-    if (type == "FAM" && record.Value.view() == "FAM" && !HasSpouseLines(record.FirstChild.get())) return;
+    if (type == "FAM" && record.Value.view() == "FAM" &&
+        (!HasSpouseLines(record.FirstChild.get()) || HasOneSpouseAsBoth(record.FirstChild.get())))
+        return;
     if (type == "INDI" || type == "FAM" || type == "SUBM") record.Value.assign("_" + record.Value.str());
 }
 

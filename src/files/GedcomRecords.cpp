@@ -203,8 +203,8 @@ void CheckKeptFamilyLinks(const GedcomExportRun& run, TagTreePtr& tree, const st
         const std::vector<int>& families = fams ? spouse : child;
         bool known = false;
         for (int f : families) known = known || n->Value.view() == FamilyRef(f);
-        // A family of the file's without spouses holds the child as it did.
-        known = known || (famc && run.keptFamilies.count(n->Value.str()) != 0);
+        // A family kept as a record of the file holds the child or spouse as it did.
+        known = known || run.keptFamilies.count(n->Value.str()) != 0;
         // A person named its own family as its parents': the line stays as it came.
         for (int f : spouse) known = known || (famc && n->Value.view() == FamilyRef(f));
         if (known) {
@@ -631,9 +631,15 @@ std::vector<TagTreePtr> PutFamilyMembers(TagTreePtr& tree, const TPerson* husban
     // The kept member lines (with the lines below them) come out of the tree.
     std::vector<TagTreePtr> keptChildren;
     TagTreePtr keptHusband, keptWife;
+    const std::string husbandRef = husband ? PersonRef(husband) : std::string();
+    const std::string wifeRef = wife ? PersonRef(wife) : std::string();
     for (TagTreePtr* slot = &tree; *slot;) {
         const std::string_view tag = (*slot)->Tag.view();
-        TagTreePtr* taker = tag == "CHIL" ? nullptr : tag == "HUSB" && !keptHusband ? &keptHusband
+        // A further spouse the family named (kept as it came) stays where it stood.
+        const std::string_view value = (*slot)->Value.view();
+        const bool further = (tag == "HUSB" || tag == "WIFE") && LooksLikeGedcomPointer(value) && value != husbandRef &&
+                             value != wifeRef;
+        TagTreePtr* taker = further ? slot : tag == "CHIL" ? nullptr : tag == "HUSB" && !keptHusband ? &keptHusband
                           : tag == "WIFE" && !keptWife                   ? &keptWife
                                                                          : slot;
         if (taker == slot) {

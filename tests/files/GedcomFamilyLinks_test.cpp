@@ -146,6 +146,45 @@ TEST_F(GedcomFamilyLinksTest, AFamilysOwnSpouseNamedAsItsChildKeepsTheLine) {
     }
 }
 
+// Families the model makes no couple of stay in the file as they came: each
+// row's records, pieces the export holds, pieces the record of the person
+// named holds.
+TEST_F(GedcomFamilyLinksTest, FamiliesNoCoupleHoldsAreWrittenAsTheyCame) {
+    struct Row {
+        const char* name;
+        std::string records;
+        std::vector<std::string> written;
+        std::string given;
+        std::vector<std::string> personLines;
+    } rows[] = {
+        {"one person as husband and wife, with a marriage, a note and a child",
+         "0 @I1@ INDI\n1 NAME Selbst /Berg/\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n1 MARR\n2 DATE 1900\n1 NOTE Allein\n",
+         {"0 @K1@ FAM\r\n1 HUSB @I2@\r\n1 WIFE @I2@\r\n1 NOTE Allein\r\n1 CHIL @I1@\r\n1 MARR\r\n2 DATE 1900\r\n"},
+         "Selbst",
+         {"1 FAMS @K1@\r\n"}},
+        {"a second husband beside the first",
+         "0 @I1@ INDI\n1 NAME Vater /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME Onkel /Berg/\n1 SEX M\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 HUSB @I2@\n1 MARR\n2 DATE 1901\n",
+         {"0 @F1@ FAM\r\n1 HUSB @I2@\r\n1 HUSB @I1@\r\n1 MARR\r\n2 DATE 1901\r\n"},
+         "Vater",
+         {"1 FAMS @F1@\r\n"}},
+        {"a family record without a line",
+         "0 @I1@ INDI\n1 NAME Vater /Berg/\n0 @F7@ FAM\n",
+         {"0 @K1@ FAM\r\n0 TRLR"},
+         "Vater",
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(row.records);
+        for (const std::string& piece : row.written) EXPECT_NE(file.find(piece), std::string::npos) << piece << "\n" << file;
+        const std::string person = PersonRecord(file, row.given);
+        for (const std::string& piece : row.personLines) EXPECT_NE(person.find(piece), std::string::npos) << piece << "\n" << file;
+        ExpectFixedPoint(file);
+    }
+}
+
 // A couple read in two family records: each child stands in the family that
 // listed it, not in both, whichever of the two lists it.
 TEST_F(GedcomFamilyLinksTest, TwoFamiliesOfOneCoupleKeepTheirOwnChildren) {
