@@ -460,6 +460,7 @@ void GedcomImportRun::ReadFamilyRecord() {
     f.stack.Start(&f.tree, 1);
     activeStack = &f.stack;
     KeepLine(f.stack, 1, "_KGREF", r.Tag);
+    familyRecords.insert(UpperReference(r.Tag));
     bool marriageSeen = false;
     bool read = Next();
     while (read && r.Level > 0) {
@@ -594,4 +595,22 @@ void GedcomImportRun::OrderPartnersBySpouseLines() {
         }
     }
     spouseFamilyOrder.clear();
+}
+
+void GedcomImportRun::ReportLinksToNoFamily() {
+    std::vector<WideString> lines;
+    const auto report = [&](const TPerson* p, const char* tag, const std::string& ref) {
+        if (familyRecords.count(ref)) return;
+        lines.push_back(FormatLangTextSSS("FamilyLinkWithoutRecord", DecodeStoredText(tag), DecodeStoredText(ref),
+                                          DecodeStoredText(FormatGivenNamesEx(p, false))));
+    };
+    for (const auto& [ref, claims] : childFamilyLines)
+        for (const ChildFamilyLine& line : claims) report(line.person, "FAMC", ref);
+    for (const auto& [person, ref] : spouseFamilyLines) report(person, "FAMS", ref);
+    // The same order whatever order the table holds them in.
+    std::sort(lines.begin(), lines.end());
+    for (WideString& line : lines) reader.Report.SonstigesList.push_back(std::move(line));
+    childFamilyLines.clear();
+    spouseFamilyLines.clear();
+    familyRecords.clear();
 }

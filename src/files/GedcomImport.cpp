@@ -397,6 +397,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     run.activeStack = nullptr;
     run.CompletePendingFamily();
     run.OrderPartnersBySpouseLines();
+    run.ReportLinksToNoFamily();
     GedcomReport& report = reader.Report;
     if (!run.result.trailer) report.SonstigesList.push_back(GetLangText("PrematureEOF"));
     run.ResolveSharedRecords();

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "files/GedcomImport.h"
@@ -175,6 +176,11 @@ struct GedcomImportRun {
     };
     std::unordered_map<std::string, std::vector<ChildFamilyLine>> childFamilyLines;
     void TakeChildFamilyLines();
+    // The family records read and the FAMS lines (upper-case references):
+    // a line naming no record of the file is reported, as it is not written.
+    std::unordered_set<std::string> familyRecords;
+    std::vector<std::pair<const TPerson*, std::string>> spouseFamilyLines;
+    void ReportLinksToNoFamily();
     // The file is one of our own exports: a person's FAMS lines give the
     // order of its partner entries (the family records, numbered by the first
     // partner of each couple, do not), its first FAMC line without a PEDI

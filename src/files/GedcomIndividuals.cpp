@@ -446,6 +446,7 @@ void GedcomImportRun::ReadIndividual() {
             const bool famc = TagIs(tag, "FAMC");
             const std::string linked = famc ? UpperReference(r.Value) : std::string();
             if (ownExport && !famc) spouseFamilies.push_back(UpperReference(TrimCopy(r.Value)));
+            if (!famc && !ownExport) spouseFamilyLines.emplace_back(p, UpperReference(r.Value));
             bool byBirth = true;
             TTagNode* const before = personStack.topLast;
             if (famc && !linked.empty())

@@ -185,6 +185,21 @@ TEST_F(GedcomFamilyLinksTest, FamiliesNoCoupleHoldsAreWrittenAsTheyCame) {
     }
 }
 
+// A FAMC or FAMS line naming no family record of the file is not written:
+// the report says so, once per line, and nothing is made up for it.
+TEST_F(GedcomFamilyLinksTest, ALinkToNoFamilyRecordIsReported) {
+    const std::string file = ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 FAMC @F999@\n1 FAMS @F998@\n"
+                                      "0 @I2@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n0 @F1@ FAM\n1 CHIL @I2@\n");
+    EXPECT_EQ(file.find("@F99"), std::string::npos) << file;
+    EXPECT_EQ(CountOf(file, " FAM\r\n"), 1u) << file;
+    const std::vector<WideString> expected = {u"The line FAMC @F999@ of Anna Berg names no family record of the file and is left out",
+                                              u"The line FAMS @F998@ of Anna Berg names no family record of the file and is left out"};
+    std::vector<WideString> found;
+    for (const WideString& line : ImportReport.SonstigesList)
+        if (line.find(u"family record") != WideString::npos) found.push_back(line);
+    EXPECT_EQ(found, expected);
+}
+
 // A couple read in two family records: each child stands in the family that
 // listed it, not in both, whichever of the two lists it.
 TEST_F(GedcomFamilyLinksTest, TwoFamiliesOfOneCoupleKeepTheirOwnChildren) {
