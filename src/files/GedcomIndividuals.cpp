@@ -130,11 +130,12 @@ static bool ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
         } else if (TagIs(tag, "DATE")) {
             if (f.date) f.date->assign(r.Value);
             else SetChurch(p, f.dateText, r.Value);
-            filled = true;
+            // An empty date or place says nothing: the event is still one of its own.
+            filled = filled || !r.Value.empty();
         } else if (TagIs(tag, "PLAC")) {
             if (f.place) f.place->assign(r.Value);
             else SetChurch(p, f.placeText, r.Value);
-            filled = true;
+            filled = filled || !r.Value.empty();
         } else if (f.church && (TagIs(tag, "_TEMP") || TagIs(tag, "ADDR"))) {
             SetChurch(p, f.churchText, r.Value);
             filled = true;

@@ -320,6 +320,8 @@ TEST_F(GedcomKeptStructuresTest, NoEventIsLostOrMixed) {
         std::vector<const char*> written; // pieces of the person's record, in this order
     } rows[] = {
         {"bare death and birth", "1 BIRT\n1 DEAT\n", {"1 BIRT\r\n", "1 DEAT\r\n"}},
+        {"a birth and a burial of empty date and place lines", "1 BIRT\n2 DATE\n2 PLAC\n1 BURI\n2 PLAC\n",
+         {"1 BIRT\r\n", "1 BURI\r\n"}},
         {"a second birth", "1 BIRT\n2 DATE 1900\n2 PLAC Ulm\n1 BIRT\n2 DATE 1901\n",
          {"1 BIRT\r\n2 DATE 1900\r\n2 PLAC Ulm\r\n1 BIRT\r\n2 DATE 1901\r\n"}},
         {"a second birth after kept lines", "1 BIRT\n2 DATE 1900\n1 _UID u\n1 BIRT\n2 PLAC Rom\n",
