@@ -179,7 +179,9 @@ void WriteGedcomSubmitter(GedcomExportRun& run);
 void WriteGedcomMediaRecords(GedcomExportRun& run, int pass);
 // The couple's roles: husband first. A common child's father and mother
 // decide; else by sex, an unknown sex taking the opposite of the partner's.
-std::pair<TPerson*, TPerson*> GedcomCoupleRoles(TPerson* person, TPerson* partner);
+// family: the couple's kept lines with the export's references, whose HUSB
+// line names the husband the file gave where neither child nor sex tells.
+std::pair<TPerson*, TPerson*> GedcomCoupleRoles(TPerson* person, TPerson* partner, const TTagNode* family = nullptr);
 // Notes in the result what the person's record cannot hold.
 void ReportNotWritten(GedcomExportRun& run, const TPerson* person);
 // Notes and sources cut into pieces: {text, continues a line (CONC) or starts one (CONT)}.

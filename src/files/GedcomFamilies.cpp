@@ -8,6 +8,7 @@
 #include "files/GedcomExportRun.h"
 #include "files/GedcomImportRun.h"
 #include "model/PersonTexts.h"
+#include "model/Relations.h"
 #include "model/Relatives.h"
 #include "model/TagTree.h"
 #include "platform/Prefetch.h"
@@ -425,6 +426,12 @@ void GedcomImportRun::CompletePendingFamily() {
         ++result.partnerships;
         KeepChildLines(f);
         KeepChildLinesOfFamiliesOfPair(f);
+        if (f.tree) {
+            bool holds = !f.date.empty() || !f.place.empty();
+            for (const TTagNode* n = f.tree.get(); n && !holds; n = n->NextSibling.get())
+                holds = n->Tag.view() != "_KGREF" && n->Tag.view() != "CHIL";
+            couplesRead.push_back({f.tree.get(), f.husband, f.wife, holds});
+        }
         LinkPartners(*this, f.husband, f.wife, f.date, f.place, std::move(f.tree), parentNames);
     } else if (!f.husband && !f.wife) {
         // A family without spouses (children alone, or no member at all)
@@ -613,4 +620,34 @@ void GedcomImportRun::ReportLinksToNoFamily() {
     childFamilyLines.clear();
     spouseFamilyLines.clear();
     familyRecords.clear();
+}
+
+void GedcomImportRun::KeepRolesSexDoesNotTell() {
+    for (const CoupleRead& c : couplesRead) {
+        const int husband = GetPersonSex(c.husband), wife = GetPersonSex(c.wife);
+        const char* tag = "HUSB";
+        if (c.husband && c.wife) {
+            // A man beside a woman or one of unknown sex, or a woman beside a
+            // man or one of unknown sex: the export finds the roles by sex.
+            if ((husband == 0 && wife != 0) || (wife == 1 && husband != 1)) continue;
+        } else {
+            // One spouse is written as wife when female, else as husband; a
+            // family of the spouse alone and nothing else is not written.
+            if (!c.holds || (c.husband ? husband != 1 : wife == 1)) continue;
+            if (c.wife) tag = "WIFE";
+        }
+        const TPerson* named = c.husband ? c.husband : c.wife;
+        const std::string_view ref = named ? KeptRefOf(named->TagTree.get()) : std::string_view();
+        if (ref.empty() || c.family->Tag.view() != "_KGREF") continue;
+        bool kept = false;
+        for (const TTagNode* n = c.family; n && !kept; n = n->NextSibling.get())
+            kept = n->Tag.view() == "HUSB" || n->Tag.view() == "WIFE";
+        if (kept) continue;
+        auto node = std::make_unique<TTagNode>();
+        node->Tag.assign(tag);
+        node->Value.assign(ref);
+        node->NextSibling = std::move(c.family->NextSibling);
+        c.family->NextSibling = std::move(node);
+    }
+    couplesRead.clear();
 }

@@ -398,6 +398,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     run.CompletePendingFamily();
     run.OrderPartnersBySpouseLines();
     run.ReportLinksToNoFamily();
+    run.KeepRolesSexDoesNotTell();
     GedcomReport& report = reader.Report;
     if (!run.result.trailer) report.SonstigesList.push_back(GetLangText("PrematureEOF"));
     run.ResolveSharedRecords();

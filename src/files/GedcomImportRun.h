@@ -181,6 +181,17 @@ struct GedcomImportRun {
     std::unordered_set<std::string> familyRecords;
     std::vector<std::pair<const TPerson*, std::string>> spouseFamilyLines;
     void ReportLinksToNoFamily();
+    // The families of spouses read (their kept lines, husband, wife, whether
+    // a family of one spouse holds more than its member): where the sexes do
+    // not tell the roles, the family's lines keep the member line that does.
+    struct CoupleRead {
+        TTagNode* family;
+        const TPerson* husband;
+        const TPerson* wife;
+        bool holds;
+    };
+    std::vector<CoupleRead> couplesRead;
+    void KeepRolesSexDoesNotTell();
     // The file is one of our own exports: a person's FAMS lines give the
     // order of its partner entries (the family records, numbered by the first
     // partner of each couple, do not), its first FAMC line without a PEDI

@@ -811,7 +811,7 @@ void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {
     }
 }
 
-std::pair<TPerson*, TPerson*> GedcomCoupleRoles(TPerson* p, TPerson* q) {
+std::pair<TPerson*, TPerson*> GedcomCoupleRoles(TPerson* p, TPerson* q, const TTagNode* family) {
     // A common child names its father and mother: their places decide, as an
     // import links the child by HUSB and WIFE (roles by sex would swap the
     // child's parents of a couple whose sexes do not tell them).
@@ -821,6 +821,12 @@ std::pair<TPerson*, TPerson*> GedcomCoupleRoles(TPerson* p, TPerson* q) {
             if (c && c->Father == p && c->Mother == q) return {p, q};
             if (c && c->Father == q && c->Mother == p) return {q, p};
         }
+    if (q)
+        for (const TTagNode* n = family; n; n = n->NextSibling.get())
+            if (n->Tag.view() == "HUSB") {
+                if (n->Value.view() == PersonRef(p)) return {p, q};
+                if (n->Value.view() == PersonRef(q)) return {q, p};
+            }
     int sex = GetPersonSex(p);
     if (sex < 0 && q) {
         const int other = GetPersonSex(q);
@@ -921,7 +927,7 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
             ResolveKeptPointers(run, tree, pointers, &dropped);
             KeepRecordHeadNoContinuation(tree.get());
             WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
-            auto [husband, wife] = GedcomCoupleRoles(p, q);
+            auto [husband, wife] = GedcomCoupleRoles(p, q, tree.get());
             std::vector<TPerson*> children = GedcomCoupleChildren(p, q);
             if (CountPartnerEntries(p, q) > 1)
                 std::erase_if(children, [&](const TPerson* c) { return !CoupleEntryHoldsChild(p, i, c); });

@@ -146,9 +146,9 @@ TEST_F(GedcomFamilyLinksTest, AFamilysOwnSpouseNamedAsItsChildKeepsTheLine) {
     }
 }
 
-// Families the model makes no couple of stay in the file as they came: each
-// row's records, pieces the export holds, pieces the record of the person
-// named holds.
+// Families the model makes no couple of, or whose roles the sexes do not
+// tell, stay in the file as they came: each row's records, pieces the export
+// holds, pieces the record of the person named holds.
 TEST_F(GedcomFamilyLinksTest, FamiliesNoCoupleHoldsAreWrittenAsTheyCame) {
     struct Row {
         const char* name;
@@ -168,6 +168,17 @@ TEST_F(GedcomFamilyLinksTest, FamiliesNoCoupleHoldsAreWrittenAsTheyCame) {
          "0 @F1@ FAM\n1 HUSB @I1@\n1 HUSB @I2@\n1 MARR\n2 DATE 1901\n",
          {"0 @F1@ FAM\r\n1 HUSB @I2@\r\n1 HUSB @I1@\r\n1 MARR\r\n2 DATE 1901\r\n"},
          "Vater",
+         {"1 FAMS @F1@\r\n"}},
+        {"husband and wife of unknown sex",
+         "0 @I1@ INDI\n1 NAME Berta /Berg/\n1 SEX U\n0 @I2@ INDI\n1 NAME Anton /Berg/\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1900\n",
+         {"0 @F1@ FAM\r\n1 HUSB @I2@\r\n1 WIFE @I1@\r\n1 MARR\r\n2 DATE 1900\r\n"},
+         "Berta",
+         {"1 FAMS @F1@\r\n"}},
+        {"a wife alone of unknown sex with her marriage",
+         "0 @I1@ INDI\n1 NAME Carla /Berg/\n1 SEX U\n0 @F1@ FAM\n1 WIFE @I1@\n1 MARR\n2 DATE 1910\n",
+         {"0 @F1@ FAM\r\n1 WIFE @I1@\r\n1 MARR\r\n2 DATE 1910\r\n"},
+         "Carla",
          {"1 FAMS @F1@\r\n"}},
         {"a family record without a line",
          "0 @I1@ INDI\n1 NAME Vater /Berg/\n0 @F7@ FAM\n",

@@ -556,8 +556,9 @@ TEST_F(GedcomImportTest, KeptLinesStandInTheirPlaces) {
     TPerson* h = ByGiven("H");
     ASSERT_TRUE(h->Partners);
     const TTagNode* family = GetPartnerFamily(h, 0);
+    // No sex tells the husband (H has none, @I2@ no record): the HUSB line stays for its role.
     EXPECT_EQ(gedcomtest::TreeText(family),
-              "_KGREF @F1@\nCHIL @I3@\n  _FREL STEP\nCHIL @I4@\n  _MREL Natural\nMARR\n  TYPE civil\n_X y\n");
+              "_KGREF @F1@\nHUSB @I1@\nCHIL @I3@\n  _FREL STEP\nCHIL @I4@\n  _MREL Natural\nMARR\n  TYPE civil\n_X y\n");
     EXPECT_EQ(gedcomtest::TreeText(h->TagTree.get()), "_KGREF @I1@\nASSO @I2@\n  RELA Friend\nALIA @I3@\n");
     EXPECT_EQ(gedcomtest::TreeText(FileTagTree.get()), "@R1@ REPO\n  NAME Archive\n");
 }
