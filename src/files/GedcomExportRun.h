@@ -63,6 +63,10 @@ struct GedcomExportRun {
     // Kept family records (of no spouse, or one person as both) by their
     // references in this export: a kept FAMC or FAMS line naming one stays.
     std::unordered_set<std::string> keptFamilies;
+    // "@person@ @family@" for each HUSB and WIFE line a couple family keeps
+    // (the person by the reference read, the family by this export's): a
+    // further spouse's kept FAMS line naming that family stays.
+    std::unordered_set<std::string> keptSpouseLines;
 
     bool Utf8() const { return out.utf8; }
     // Reports the person of a pass to the progress window when the bar moves.

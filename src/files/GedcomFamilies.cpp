@@ -483,6 +483,7 @@ void GedcomImportRun::ReadFamilyRecord() {
             // The first fills the family; a further one is kept as it came.
             if (spouse && named && named != spouse) {
                 KeepFamilyRecordLine();
+                if (f.tree) KeepLinkLine(named, "FAMS", f.tree->Value.view());
             } else if (named) {
                 spouse = named;
                 FetchPerson(spouse);

@@ -134,6 +134,7 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
     run.keptRefs.clear();
     run.keptRecordNames.clear();
     run.keptFamilies.clear();
+    run.keptSpouseLines.clear();
     for (std::size_t at = 0; at < run.persons.size(); ++at) {
         TPerson* p = run.persons[at];
         PrefetchPersons(run.persons, at);
@@ -145,6 +146,10 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
             const std::string_view ref = KeptRefOf(GetPartnerFamily(p, i));
             const int n = CoupleFamilyOfEntry(p, i);
             if (!ref.empty() && n > 0) Note(run.keptRefs, std::string(ref), FamilyRef(n));
+            if (n > 0)
+                for (const TTagNode* t = GetPartnerFamily(p, i); t; t = t->NextSibling.get())
+                    if ((t->Tag.view() == "HUSB" || t->Tag.view() == "WIFE") && LooksLikeGedcomPointer(t->Value.view()))
+                        run.keptSpouseLines.insert(t->Value.str() + " " + FamilyRef(n));
         }
     }
     // Kept records keep their references unless the export's own records or

@@ -192,7 +192,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TTagNode* tree, std::string& no
 // Kept FAMS and FAMC lines (kept for the lines below them) stay only where
 // they name a family the person is written in (a FAMC line, as child or spouse).
 void CheckKeptFamilyLinks(const GedcomExportRun& run, TagTreePtr& tree, const std::vector<int>& spouse,
-                          const std::vector<int>& child, std::vector<std::string>& dropped) {
+                          const std::vector<int>& child, std::string_view own, std::vector<std::string>& dropped) {
     for (TagTreePtr* slot = &tree; *slot;) {
         TTagNode* n = slot->get();
         const bool fams = n->Tag.view() == "FAMS", famc = n->Tag.view() == "FAMC";
@@ -207,6 +207,8 @@ void CheckKeptFamilyLinks(const GedcomExportRun& run, TagTreePtr& tree, const st
         known = known || run.keptFamilies.count(n->Value.str()) != 0;
         // A person named its own family as its parents': the line stays as it came.
         for (int f : spouse) known = known || (famc && n->Value.view() == FamilyRef(f));
+        // A further spouse the family keeps a line of.
+        known = known || (fams && !own.empty() && run.keptSpouseLines.count(std::string(own) + " " + n->Value.str()) != 0);
         if (known) {
             slot = &n->NextSibling;
             continue;
@@ -607,7 +609,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     SetTagValueIfNotEmpty(tree, "BURI.PLAC", Wide(GetExtraText(p, 9)));
     SetTagValueIfNotEmpty(tree, "OCCU", Wide(GetText(p, 4)));
     const std::vector<int> spouse = GedcomSpouseFamilies(p), child = GedcomChildFamilies(p);
-    CheckKeptFamilyLinks(run, tree, spouse, child, dropped);
+    CheckKeptFamilyLinks(run, tree, spouse, child, KeptRefOf(p->TagTree.get()), dropped);
     for (int n : spouse) AddPointer(tree, "FAMS", FamilyRef(n), pointers);
     for (int n : child) AddPointer(tree, "FAMC", FamilyRef(n), pointers);
     PutTextWithPointers(run, tree, "NOTE", notes.c_str());

@@ -167,7 +167,7 @@ TEST_F(GedcomFamilyLinksTest, FamiliesNoCoupleHoldsAreWrittenAsTheyCame) {
          "0 @I1@ INDI\n1 NAME Vater /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME Onkel /Berg/\n1 SEX M\n"
          "0 @F1@ FAM\n1 HUSB @I1@\n1 HUSB @I2@\n1 MARR\n2 DATE 1901\n",
          {"0 @F1@ FAM\r\n1 HUSB @I2@\r\n1 HUSB @I1@\r\n1 MARR\r\n2 DATE 1901\r\n"},
-         "Vater",
+         "Onkel",
          {"1 FAMS @F1@\r\n"}},
         {"husband and wife of unknown sex",
          "0 @I1@ INDI\n1 NAME Berta /Berg/\n1 SEX U\n0 @I2@ INDI\n1 NAME Anton /Berg/\n"
