@@ -64,9 +64,12 @@ Scan ScanGedcom(std::string bytes) {
         bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
     std::set<std::string> indi;
     std::set<std::string> referenced;
-    struct Fam { std::string husb, wife; std::vector<std::string> chil; bool married = true; };
+    struct Fam { std::string ref, husb, wife; std::vector<std::string> chil; bool married = true; };
     std::vector<Fam> fams;
     Fam* fam = nullptr;
+    // A person's FAMC lines (person, family): a family that does not list the person takes it.
+    std::vector<std::pair<std::string, std::string>> famc;
+    std::string person;
     std::string l1;
     std::istringstream in(bytes);
     std::string line;
@@ -87,18 +90,21 @@ Scan ScanGedcom(std::string bytes) {
             tag = Upper(tag);
             if (level == 0) {
                 fam = nullptr;
+                person = !ref.empty() && tag == "INDI" ? Upper(ref) : std::string();
                 if (!ref.empty() && tag == "INDI") indi.insert(Upper(ref));
-                if (!ref.empty() && tag == "FAM") { fams.emplace_back(); fam = &fams.back(); }
+                if (!ref.empty() && tag == "FAM") { fams.emplace_back(); fam = &fams.back(); fam->ref = Upper(ref); }
                 if (tag == "TRLR") break;
                 continue;
             }
             if (level == 1) l1 = tag;
             if (level == 2 && l1 == "_NAVM" && tag == "_NAVI" && !value.empty()) referenced.insert(Upper(value));
+            if (level == 1 && !person.empty() && tag == "FAMC" && !value.empty()) famc.emplace_back(person, Upper(value));
             if (!fam) continue;
             if (level == 1 && (tag == "HUSB" || tag == "WIFE" || tag == "CHIL") && !value.empty()) {
                 referenced.insert(Upper(value));
-                if (tag == "HUSB") fam->husb = Upper(value);
-                else if (tag == "WIFE") fam->wife = Upper(value);
+                // The first husband and wife fill the family; a further one is a kept line.
+                if (tag == "HUSB") { if (fam->husb.empty()) fam->husb = Upper(value); }
+                else if (tag == "WIFE") { if (fam->wife.empty()) fam->wife = Upper(value); }
                 else fam->chil.push_back(Upper(value));
             }
             if (level == 1 && tag == "_MARR" && value == "N") fam->married = false;
@@ -111,7 +117,18 @@ Scan ScanGedcom(std::string bytes) {
     all.insert(referenced.begin(), referenced.end());
     s.persons = static_cast<int>(all.size());
     std::set<std::pair<std::string, std::string>> links;
+    for (auto& [child, ref] : famc)
+        for (Fam& f : fams)
+            if (f.ref == ref) {
+                // One's own child cannot be: that line stays a kept line.
+                if (child != f.husb && child != f.wife &&
+                    std::find(f.chil.begin(), f.chil.end(), child) == f.chil.end())
+                    f.chil.push_back(child);
+                break;
+            }
     for (const Fam& f : fams) {
+        // One person as husband and wife makes a kept family record, no partnership.
+        if (!f.husb.empty() && f.husb == f.wife) continue;
         if (f.married && !f.husb.empty() && !f.wife.empty()) s.partnerEntries += 2;
         for (const std::string& c : f.chil) {
             if (!f.husb.empty()) links.insert({f.husb, c});
