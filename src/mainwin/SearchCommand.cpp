@@ -10,6 +10,7 @@
 #include "model/ChangeState.h"
 #include "model/NameBuffers.h"
 #include "model/PersonTexts.h"
+#include "platform/Prefetch.h"
 
 namespace {
 
@@ -73,20 +74,33 @@ void RepeatSearchCommand(SuchNachFormState& state, const SearchCommandCalls& cal
 std::vector<HitListItem> HitListItems(WideString& texts) {
     // All texts in one buffer: a text apiece costs an allocation per hit.
     texts.clear();
-    std::vector<std::size_t> ends;
     std::vector<TPersonRef*> nodes;
     RewindHitList();
-    for (TPersonRef* node = HitList; node; node = node->Next) {
-        if (!node->Person) continue;
+    for (TPersonRef* node = HitList; node; node = node->Next)
+        if (node->Person) nodes.push_back(node);
+    std::vector<std::size_t> ends;
+    ends.reserve(nodes.size());
+    texts.reserve(nodes.size() * 40);
+    // The hits' records and texts lie scattered: asked for some rows ahead,
+    // the waits on them overlap.
+    constexpr std::size_t kRecordAhead = 16, kTextsAhead = 8;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (i + kRecordAhead < nodes.size()) FetchPersonRecord(nodes[i + kRecordAhead]->Person);
+        if (i + kTextsAhead < nodes.size()) {
+            const TPerson* ahead = nodes[i + kTextsAhead]->Person;
+            for (const char* c : {ahead->BirthName.get(), ahead->GivenNames.get(), ahead->SecondGivenNames.get(),
+                                  ahead->BirthDate.get(), ahead->DeathDate.get()})
+                if (c) Prefetch(c);
+        }
+        const TPerson* person = nodes[i]->Person;
         // The short life data without the number of children: the dates alone.
-        AppendSurnameFirstW(texts, node->Person);
+        AppendSurnameFirstW(texts, person);
         const std::size_t nameEnd = texts.size();
         texts += u" [";
-        AppendLifeDatesText(texts, node->Person);
+        AppendLifeDatesText(texts, person);
         if (texts.size() == nameEnd + 2) texts.resize(nameEnd);
         else texts += u']';
         ends.push_back(texts.size());
-        nodes.push_back(node);
     }
     std::vector<HitListItem> items(nodes.size());
     const WideStringView all(texts);
