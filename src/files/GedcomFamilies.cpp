@@ -300,6 +300,33 @@ void KeepLinkLine(TPerson* p, std::string_view tag, std::string_view ref) {
     (*place)->Value.assign(ref);
 }
 
+// A person's second family record without a partner: each of the person's
+// families of one spouse lists its own children by CHIL lines, so that the
+// export does not make one family, as of one other parent, of children who
+// stood in families apart.
+void KeepChildLinesOfFamiliesOfOneParent(PendingFamily& f) {
+    if ((f.husband != nullptr) == (f.wife != nullptr) || f.children.empty()) return;
+    TPerson* p = f.husband ? f.husband : f.wife;
+    int earlier = -1, count = 0, i = 0;
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i)
+        if (!e->Partner && !e->PartnershipKey.empty()) {
+            earlier = i;
+            ++count;
+        }
+    if (count == 0) return;
+    // With two or more, the earlier ones list theirs already.
+    if (count == 1) {
+        std::vector<std::string> refs;
+        for (const TRelativeEntry* c = p->Children.get(); c; c = c->Next.get()) {
+            const TPerson* child = c->Person;
+            if (!child || (child->Father == p ? child->Mother : child->Father) != nullptr) continue;
+            if (const std::string_view ref = KeptRefOf(child->TagTree.get()); !ref.empty()) refs.emplace_back(ref);
+        }
+        KeepChildReferences(GetPartnerFamily(p, earlier), refs);
+    }
+    KeepChildReferences(f.tree.get(), f.childRefs);
+}
+
 // A family record of no spouse: its children's CHIL lines and the marriage
 // the fields took go back into its lines, which become a record of the file,
 // even one without a line; every child gets its FAMC line to it. A family
@@ -426,6 +453,7 @@ void GedcomImportRun::CompletePendingFamily() {
         ++result.partnerships;
         KeepChildLines(f);
         KeepChildLinesOfFamiliesOfPair(f);
+        KeepChildLinesOfFamiliesOfOneParent(f);
         if (f.tree) {
             bool holds = !f.date.empty() || !f.place.empty();
             for (const TTagNode* n = f.tree.get(); n && !holds; n = n->NextSibling.get())

@@ -233,4 +233,33 @@ TEST_F(GedcomFamilyLinksTest, TwoFamiliesOfOneCoupleKeepTheirOwnChildren) {
     }
 }
 
+// A parent's families without a second spouse, each with a child of its own:
+// the children stand apart, not in one family as of one other parent.
+TEST_F(GedcomFamilyLinksTest, FamiliesOfOneParentKeepTheirOwnChildren) {
+    const std::string father = "0 @I1@ INDI\n1 NAME Vater /Berg/\n1 SEX M\n";
+    const std::string kids = "0 @I2@ INDI\n1 NAME Anna /Berg/\n0 @I3@ INDI\n1 NAME Bert /Berg/\n"
+                             "0 @I4@ INDI\n1 NAME Carl /Berg/\n";
+    struct Row {
+        const char* name;
+        std::string records;
+        std::size_t families;
+    } rows[] = {
+        {"two families", father + kids + "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 CHIL @I4@\n"
+                                         "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n", 2},
+        {"three families", father + kids + "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I1@\n"
+                                           "1 CHIL @I3@\n0 @F3@ FAM\n1 HUSB @I1@\n1 CHIL @I4@\n", 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(row.records);
+        EXPECT_EQ(CountOf(file, " FAM\r\n"), row.families) << file;
+        // Anna and Bert never share a family; each child has one.
+        const std::string anna = PersonRecord(file, "Anna"), bert = PersonRecord(file, "Bert");
+        ASSERT_EQ(CountOf(anna, "1 FAMC"), 1u) << file;
+        ASSERT_EQ(CountOf(bert, "1 FAMC"), 1u) << file;
+        EXPECT_NE(anna.substr(anna.find("1 FAMC")), bert.substr(bert.find("1 FAMC"))) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
 } // namespace familylinks
