@@ -327,6 +327,30 @@ void KeepChildLinesOfFamiliesOfOneParent(PendingFamily& f) {
     KeepChildReferences(f.tree.get(), f.childRefs);
 }
 
+// A couple's child whom one of the pair's families without a second spouse
+// listed before: that family keeps its CHIL line, or the export would leave
+// the child out of it once the child has both parents.
+void KeepChildLinesOfEarlierOneParentFamily(PendingFamily& f) {
+    if (!f.husband || !f.wife || f.husband == f.wife) return;
+    for (const TPerson* child : f.children) {
+        if (!child || (child->Father != nullptr) == (child->Mother != nullptr)) continue;
+        TPerson* p = child->Father ? child->Father : child->Mother;
+        if (p != f.husband && p != f.wife) continue;
+        const std::string_view ref = KeptRefOf(child->TagTree.get());
+        if (ref.empty()) continue;
+        int alone = -1, count = 0, i = 0;
+        bool listed = false;
+        for (const TPartnerEntry* e = p->Partners.get(); e && !listed; e = e->Next.get(), ++i) {
+            if (e->Partner || e->PartnershipKey.empty()) continue;
+            alone = i;
+            ++count;
+            for (const TTagNode* t = GetPartnerFamily(p, i); t && !listed; t = t->NextSibling.get())
+                listed = t->Tag.view() == "CHIL" && t->Value.view() == ref;
+        }
+        if (!listed && count == 1) KeepChildReferences(GetPartnerFamily(p, alone), {std::string(ref)});
+    }
+}
+
 // A family record of no spouse: its children's CHIL lines and the marriage
 // the fields took go back into its lines, which become a record of the file,
 // even one without a line; every child gets its FAMC line to it. A family
@@ -454,6 +478,7 @@ void GedcomImportRun::CompletePendingFamily() {
         KeepChildLines(f);
         KeepChildLinesOfFamiliesOfPair(f);
         KeepChildLinesOfFamiliesOfOneParent(f);
+        KeepChildLinesOfEarlierOneParentFamily(f);
         if (f.tree) {
             bool holds = !f.date.empty() || !f.place.empty();
             for (const TTagNode* n = f.tree.get(); n && !holds; n = n->NextSibling.get())

@@ -692,8 +692,7 @@ TEST_F(GedcomImportTest, WillisInEveryCharacterSetGivesTheSameFamily) {
     std::vector<std::string> differ;
     for (std::string a, b; std::getline(utf8, a) && std::getline(utf16, b);)
         if (a != b) differ.push_back(a + " / " + b);
-    EXPECT_EQ(differ, (std::vector<std::string>{"Horton|John||3 / Horton|John||2",
-                                                "Willis|Elizabeth|Olula|2 / Willis|Elizabeth|Olula|1",
+    EXPECT_EQ(differ, (std::vector<std::string>{"Willis|Elizabeth|Olula|2 / Willis|Elizabeth|Olula|1",
                                                 "Willis|John||2 / Willis|John||1"}));
 }
 
