@@ -230,6 +230,11 @@ void KeepChildLines(PendingFamily& f) {
     bool more = !f.date.empty() || !f.place.empty();
     // A child of other parents (adopted by the one spouse) stands in the family only by its CHIL line.
     for (const TPerson* child : f.children) more = more || (child->WorkNumber & (kFatherMark | kMotherMark)) != 0;
+    // A child the spouse has with a partner from a family read before stands
+    // here only by its CHIL line too.
+    const TPerson* spouse = f.husband ? f.husband : f.wife;
+    for (const TPerson* child : f.children)
+        more = more || (child->Father && child->Mother && (child->Father == spouse || child->Mother == spouse));
     TagTreePtr* end = &f.tree;
     std::vector<std::string_view> kept;
     for (; *end; end = &(*end)->NextSibling) {

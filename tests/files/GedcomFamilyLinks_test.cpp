@@ -93,6 +93,12 @@ TEST_F(GedcomFamilyLinksTest, EveryFamilyOfAChildIsKept) {
          {"1 HUSB @I3@\r\n1 WIFE @I2@\r\n1 CHIL @I1@\r\n", "1 HUSB @I3@\r\n1 CHIL @I1@\r\n"},
          {"1 FAMC @F1@\r\n", "1 FAMC @F2@\r\n"},
          2},
+        {"listed by its own father alone after the couple's family",
+         kCouple + "0 @I3@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F2@\n1 FAMC @F1@\n"
+                   "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n",
+         {"1 HUSB @I3@\r\n1 WIFE @I2@\r\n1 CHIL @I1@\r\n", "1 HUSB @I3@\r\n1 CHIL @I1@\r\n"},
+         {"1 FAMC @F1@\r\n", "1 FAMC @F2@\r\n"},
+         2},
         {"named by its own FAMC line, not listed by the family",
          kCouple + "0 @I3@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n",
          {"1 HUSB @I3@\r\n1 WIFE @I2@\r\n1 CHIL @I1@\r\n"},
