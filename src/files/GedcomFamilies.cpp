@@ -271,6 +271,19 @@ void KeepChildReferences(TTagNode* tree, const std::vector<std::string>& refs) {
     }
 }
 
+// How many of p's partner entries are families with partner (null: the
+// families of p alone the import made); last: the index of the last one.
+int FamiliesWith(const TPerson* p, const TPerson* partner, int& last) {
+    int count = 0, i = 0;
+    last = -1;
+    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i)
+        if (e->Partner == partner && (partner || !e->PartnershipKey.empty())) {
+            last = i;
+            ++count;
+        }
+    return count;
+}
+
 // A couple read in a second family record: each of the pair's families
 // lists its own children by CHIL lines, so that the export places each child
 // in the families it stood in, not in every family of the pair.
@@ -278,14 +291,9 @@ void KeepChildLinesOfFamiliesOfPair(PendingFamily& f) {
     TPerson* h = f.husband;
     TPerson* w = f.wife;
     if (!h || !w || h == w || IndexOfPartner(h, w) < 0) return;
-    int earlier = -1, count = 0, i = 0;
-    for (const TPartnerEntry* e = h->Partners.get(); e; e = e->Next.get(), ++i)
-        if (e->Partner == w) {
-            earlier = i;
-            ++count;
-        }
+    int earlier = -1;
     // With two or more, the earlier ones list theirs already.
-    if (count == 1) {
+    if (FamiliesWith(h, w, earlier) == 1) {
         std::vector<std::string> refs;
         for (const TRelativeEntry* c = h->Children.get(); c; c = c->Next.get())
             if (c->Person && c->Person->Father == h && c->Person->Mother == w)
@@ -312,12 +320,8 @@ void KeepLinkLine(TPerson* p, std::string_view tag, std::string_view ref) {
 void KeepChildLinesOfFamiliesOfOneParent(PendingFamily& f) {
     if ((f.husband != nullptr) == (f.wife != nullptr) || f.children.empty()) return;
     TPerson* p = f.husband ? f.husband : f.wife;
-    int earlier = -1, count = 0, i = 0;
-    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i)
-        if (!e->Partner && !e->PartnershipKey.empty()) {
-            earlier = i;
-            ++count;
-        }
+    int earlier = -1;
+    const int count = FamiliesWith(p, nullptr, earlier);
     if (count == 0) return;
     // With two or more, the earlier ones list theirs already.
     if (count == 1) {
@@ -342,17 +346,10 @@ void KeepChildLinesOfEarlierOneParentFamily(PendingFamily& f) {
         TPerson* p = child->Father ? child->Father : child->Mother;
         if (p != f.husband && p != f.wife) continue;
         const std::string_view ref = KeptRefOf(child->TagTree.get());
-        if (ref.empty()) continue;
-        int alone = -1, count = 0, i = 0;
-        bool listed = false;
-        for (const TPartnerEntry* e = p->Partners.get(); e && !listed; e = e->Next.get(), ++i) {
-            if (e->Partner || e->PartnershipKey.empty()) continue;
-            alone = i;
-            ++count;
-            for (const TTagNode* t = GetPartnerFamily(p, i); t && !listed; t = t->NextSibling.get())
-                listed = t->Tag.view() == "CHIL" && t->Value.view() == ref;
-        }
-        if (!listed && count == 1) KeepChildReferences(GetPartnerFamily(p, alone), {std::string(ref)});
+        int alone = -1;
+        // The one family of p alone; a line it lists already stays single.
+        if (!ref.empty() && FamiliesWith(p, nullptr, alone) == 1)
+            KeepChildReferences(GetPartnerFamily(p, alone), {std::string(ref)});
     }
 }
 
