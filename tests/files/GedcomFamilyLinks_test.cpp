@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GedcomReExportFixture.h"
+
 #include <string>
 #include <vector>
 
@@ -20,37 +22,7 @@
 
 namespace familylinks {
 
-const std::string kHead = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n";
-
-class GedcomFamilyLinksTest : public ::testing::Test {
-protected:
-    kgtest::ScopedSettings settings_;
-    gedcomtest::ScopedEnglishTexts texts_;
-    ScriptedUi ui_;
-    void TearDown() override { gedcomtest::ClearImportedFamily(); }
-
-    static bool Import(const std::string& bytes) {
-        gedcomtest::ClearImportedFamily();
-        ClearImportReport();
-        GedcomImportOptions o;
-        o.mode = GedcomImportReplaceTo;
-        o.bytes = bytes;
-        return ReadGedcomImport(o).code == 1;
-    }
-    static std::string ReExport(const std::string& records) {
-        EXPECT_TRUE(Import(kHead + records + "0 TRLR\n"));
-        return gedexport::Export(GedcomDialect551);
-    }
-    static void ExpectFixedPoint(const std::string& first) {
-        ASSERT_TRUE(Import(first));
-        EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
-    }
-    static TPerson* ByGiven(std::string_view given) {
-        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
-            if (p->GivenNames.view() == given) return p;
-        return nullptr;
-    }
-};
+class GedcomFamilyLinksTest : public gedcomtest::ReExportTest {};
 
 std::size_t CountOf(const std::string& text, const std::string& piece) {
     std::size_t n = 0;

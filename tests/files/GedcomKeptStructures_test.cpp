@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GedcomReExportFixture.h"
+
 #include <string>
 #include <vector>
 
@@ -22,38 +24,10 @@
 
 namespace keptstructures {
 
-const std::string kHead = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n";
+const std::string& kHead = gedcomtest::kReExportHead;
 
-class GedcomKeptStructuresTest : public ::testing::Test {
+class GedcomKeptStructuresTest : public gedcomtest::ReExportTest {
 protected:
-    kgtest::ScopedSettings settings_;
-    gedcomtest::ScopedEnglishTexts texts_;
-    ScriptedUi ui_;
-    void TearDown() override { gedcomtest::ClearImportedFamily(); }
-
-    static bool Import(const std::string& bytes) {
-        gedcomtest::ClearImportedFamily();
-        ClearImportReport();
-        GedcomImportOptions o;
-        o.mode = GedcomImportReplaceTo;
-        o.bytes = bytes;
-        return ReadGedcomImport(o).code == 1;
-    }
-    // The records of a file read and written again.
-    static std::string ReExport(const std::string& records) {
-        EXPECT_TRUE(Import(kHead + records + "0 TRLR\n"));
-        return gedexport::Export(GedcomDialect551);
-    }
-    // Export, import, export writes the same file.
-    static void ExpectFixedPoint(const std::string& first) {
-        ASSERT_TRUE(Import(first));
-        EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
-    }
-    static TPerson* ByGiven(std::string_view given) {
-        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
-            if (p->GivenNames.view() == given) return p;
-        return nullptr;
-    }
     static int PersonCount() {
         int n = 0;
         for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) ++n;
