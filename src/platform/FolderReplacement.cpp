@@ -1,5 +1,6 @@
-// Files that replace a folder's files together: written into a private folder
-// with plain creates, swapped in by name at the end.
+// Files that replace a folder's files together: written into a new folder
+// beside it that takes its place in one rename, or into a private folder
+// inside it and swapped in by name at the end.
 
 #include "platform/FolderReplacement.h"
 
@@ -8,6 +9,8 @@
 #include <cstdlib>
 
 #include <mutex>
+#include <system_error>
+#include <unordered_set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/FileOps.h"
@@ -24,6 +28,12 @@ namespace {
 // The private folders: the new files, and the replaced ones where two names cannot be swapped.
 const std::string kStagingBase = "new-files";
 const std::string kRetiredBase = "replaced-files";
+// After the folder's own name: the new folder built beside it, later the old one.
+const std::string kSwapTail = "-pages";
+
+// From this many entries the old files' rights are read by a thread of their
+// own while the new files are written.
+constexpr std::size_t kRightsThreadFrom = 256;
 
 // Fewer replaced files than this are removed at once: a child costs more.
 constexpr std::size_t kDetachedRemovalFrom = 256;
@@ -57,6 +67,36 @@ FolderReplacement::Kind EntryKindOf(mode_t mode) {
     return FolderReplacement::Kind::Other;
 }
 
+// What stands in the folder, in listing order; false when it cannot be listed.
+bool ListFolder(int folderFd, std::vector<FolderReplacement::Entry>& out) {
+    const int listFd = ::dup(folderFd);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0) ::close(listFd);
+        return false;
+    }
+    ::rewinddir(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        FolderReplacement::Kind kind = FolderReplacement::Kind::Other;
+        if (e->d_type == DT_REG) {
+            kind = FolderReplacement::Kind::File;
+        } else if (e->d_type == DT_LNK) {
+            kind = FolderReplacement::Kind::Link;
+        } else if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(folderFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) kind = EntryKindOf(st.st_mode);
+        }
+        out.push_back({std::string(name), kind});
+    }
+    ::closedir(dir);
+    return true;
+}
+
+// Access lists and labels a new folder would not carry over.
+bool HasExtendedAttributes(int fd) { return ::flistxattr(fd, nullptr, 0) > 0; }
+
 // A private folder in folderFd named after pathTemplate (ending in "XXXXXX");
 // its descriptor, locked, or -1. name receives its name.
 int MakeStagingFolder(int folderFd, const std::string& pathTemplate, std::string& name) {
@@ -79,9 +119,12 @@ int MakeStagingFolder(int folderFd, const std::string& pathTemplate, std::string
 FolderReplacement::FolderReplacement(std::string folder) : folder_(std::move(folder)) {}
 
 FolderReplacement::~FolderReplacement() {
+    stopReading_ = true;
+    if (rightsReader_.joinable()) rightsReader_.join();
     if (placed_ && !finished_) Undo();
     Clear();
     if (folderFd_ >= 0) ::close(folderFd_);
+    if (parentFd_ >= 0) ::close(parentFd_);
 }
 
 bool FolderReplacement::Begin() {
@@ -94,38 +137,79 @@ bool FolderReplacement::Begin() {
     RemoveStaleTempFolders(folder_, kStagingBase);
     RemoveStaleTempFolders(folder_, kRetiredBase);
     // The listing is made before the private folder, which it so never holds.
-    const int listFd = ::dup(folderFd_);
-    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!dir) {
-        if (listFd >= 0) ::close(listFd);
+    if (!ListFolder(folderFd_, listing_)) {
         openFailed_ = true;
         return false;
     }
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string_view name = e->d_name;
-        if (name == "." || name == "..") continue;
-        Kind kind = Kind::Other;
-        if (e->d_type == DT_REG) {
-            kind = Kind::File;
-        } else if (e->d_type == DT_LNK) {
-            kind = Kind::Link;
-        } else if (e->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            if (::fstatat(folderFd_, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) kind = EntryKindOf(st.st_mode);
-        }
-        listing_.push_back({std::string(name), kind});
-    }
-    ::closedir(dir);
     index_.reserve(listing_.size());
     for (std::size_t i = 0; i < listing_.size(); ++i) index_.emplace(listing_[i].name, i);
+    replaced_.assign(listing_.size(), false);
+    // Each replacement keeps the rights of the file it replaces. Looking them
+    // up in a large folder costs as much as writing, so it runs beside.
+    oldRights_.assign(listing_.size(), Rights{});
+    bool reading = false;
+    if (listing_.size() >= kRightsThreadFrom) {
+        try {
+            rightsReader_ = std::thread([this] { ReadOldRights(); });
+            reading = true;
+        } catch (const std::system_error&) {
+        }
+    }
+    if (!reading) ReadOldRights();
 
-    stagingFd_ = MakeStagingFolder(folderFd_, OwnedTempPath(folder_ + "/" + kStagingBase, "XXXXXX"), stagingName_);
+    swapFolders_ = ChooseSwap();
+    if (!swapFolders_)
+        stagingFd_ = MakeStagingFolder(folderFd_, OwnedTempPath(folder_ + "/" + kStagingBase, "XXXXXX"), stagingName_);
     if (stagingFd_ < 0) {
         diskFull_ = OutOfSpace(errno);
         openFailed_ = true;
         return false;
     }
     return true;
+}
+
+// Whether the new folder can be built beside this one and swapped with it;
+// if so, makes it. Everything the user could tell apart afterwards must come
+// across: the folder's rights and group, and its other files under their names.
+bool FolderReplacement::ChooseSwap() {
+    std::string path = folder_;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    ownName_ = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (ownName_.empty() || ownName_ == "." || ownName_ == "..") return false;
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    parentFd_ = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd_ < 0) return false;
+    // A killed run's new folder, or the old one it had swapped out.
+    RemoveStaleTempFolders(parent, ownName_ + kSwapTail);
+    struct stat self {}, entry {}, up {};
+    if (::fstat(folderFd_, &self) != 0 || ::fstat(parentFd_, &up) != 0 ||
+        ::fstatat(parentFd_, ownName_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    // The name must be the folder itself, not a link to it, nor a mount point.
+    if (!S_ISDIR(entry.st_mode) || entry.st_dev != self.st_dev || entry.st_ino != self.st_ino || up.st_dev != self.st_dev)
+        return false;
+    // A folder of another owner could not be given back its owner; one the
+    // user cannot write to must stay unwritten.
+    if (self.st_uid != ::geteuid() || (self.st_mode & S_IWUSR) == 0 ||
+        ::faccessat(parentFd_, ownName_.c_str(), W_OK | X_OK, AT_EACCESS) != 0 || HasExtendedAttributes(folderFd_))
+        return false;
+    for (const Entry& e : listing_)
+        if (e.kind == Kind::Other) return false;
+    stagingFd_ = MakeStagingFolder(parentFd_, OwnedTempPath(parent + "/" + ownName_ + kSwapTail, "XXXXXX"), stagingName_);
+    if (stagingFd_ < 0) return false;
+    // Files made in it get the group they would get in the old folder.
+    struct stat made {};
+    bool ok = ::fstat(stagingFd_, &made) == 0 && !HasExtendedAttributes(stagingFd_);
+    if (ok && made.st_gid != self.st_gid) ok = ::fchown(stagingFd_, static_cast<uid_t>(-1), self.st_gid) == 0;
+    if (ok) ok = ::fchmod(stagingFd_, (self.st_mode & 07777) | S_IRWXU) == 0;
+    if (!ok) {
+        ::close(stagingFd_);
+        stagingFd_ = -1;
+        ::unlinkat(parentFd_, stagingName_.c_str(), AT_REMOVEDIR);
+        stagingName_.clear();
+    }
+    return ok;
 }
 
 const FolderReplacement::Entry* FolderReplacement::Find(const std::string& name) const {
@@ -150,6 +234,10 @@ bool FolderReplacement::Write(const std::string& name, std::string_view bytes) {
         failedName_ = name;
         return false;
     }
+    // Only a file written whole replaces the old one: a failed copy keeps it.
+    const auto markReplaced = [&](bool written) {
+        if (old) replaced_[static_cast<std::size_t>(old - listing_.data())] = written;
+    };
     int fd = ::openat(stagingFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     bool again = false;
     if (fd < 0 && errno == EEXIST) {
@@ -169,17 +257,11 @@ bool FolderReplacement::Write(const std::string& name, std::string_view bytes) {
         if (done <= 0) err = done < 0 ? errno : EIO;
         else at += done;
     }
-    if (err == 0) {
-        if (newMode_ == 0) {
-            struct stat st {};
-            if (::fstat(fd, &st) == 0) newMode_ = st.st_mode & 07777;
-        }
-        // A replacement gets the rights and owner of the file it replaces; a link is replaced by a new file.
-        struct stat was {};
-        if (old && old->kind == Kind::File && ::fstatat(folderFd_, name.c_str(), &was, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(was.st_mode)) {
-            if (was.st_uid != ::geteuid() || was.st_gid != ::getegid()) (void)::fchown(fd, was.st_uid, was.st_gid);
-            if ((was.st_mode & 07777) != newMode_) ::fchmod(fd, was.st_mode & 07777);
+    if (err == 0 && newMode_ == 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) {
+            newMode_ = st.st_mode & 07777;
+            newGroup_ = st.st_gid;
         }
     }
     if (::close(fd) != 0 && err == 0) err = errno;
@@ -189,10 +271,12 @@ bool FolderReplacement::Write(const std::string& name, std::string_view bytes) {
         if (again) {
             for (std::size_t i = 0; i < staged_.size(); ++i)
                 if (staged_[i].name == name) staged_.erase(staged_.begin() + static_cast<std::ptrdiff_t>(i));
+            markReplaced(false);
         }
         return false;
     }
     if (!again) staged_.push_back({name, State::Written});
+    markReplaced(true);
     return true;
 }
 
@@ -256,10 +340,121 @@ bool FolderReplacement::PlaceOne(Staged& file) {
     return false;
 }
 
+// Gives the new folder a second name of each other file of the old one, then
+// swaps the two folders. Anything that might not come across whole (a folder
+// that appeared, a name that cannot be linked, a folder that moved) leaves the
+// files to be moved in one by one instead.
+FolderReplacement::SwapResult FolderReplacement::SwapFolders() {
+    std::vector<Entry> now;
+    if (!ListFolder(folderFd_, now)) return SwapResult::OneByOne;
+    std::unordered_set<std::string_view> stagedNew; // written under names the old folder lacked at Begin
+    bool stagedNewKnown = false;
+    for (const Entry& e : now) {
+        bool written = false;
+        if (const auto it = index_.find(e.name); it != index_.end()) {
+            written = replaced_[it->second];
+        } else {
+            if (!stagedNewKnown) {
+                for (const Staged& file : staged_)
+                    if (!Find(file.name)) stagedNew.insert(file.name);
+                stagedNewKnown = true;
+            }
+            written = stagedNew.count(e.name) != 0;
+            appeared_.push_back(e.name);
+        }
+        if (written && e.kind == Kind::Other) {
+            DropCarried();
+            failedName_ = e.name;
+            errno = EISDIR;
+            return SwapResult::Failed;
+        }
+        if (written) continue;
+        if (e.kind == Kind::Other || ::linkat(folderFd_, e.name.c_str(), stagingFd_, e.name.c_str(), 0) != 0) {
+            DropCarried();
+            return SwapResult::OneByOne;
+        }
+        carried_.push_back(e.name);
+    }
+    // The name must still be the folder the files were written for.
+    struct stat self {}, entry {};
+    if (::fstat(folderFd_, &self) != 0 || ::fstatat(parentFd_, ownName_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+        entry.st_dev != self.st_dev || entry.st_ino != self.st_ino || (self.st_mode & S_IWUSR) == 0) {
+        DropCarried();
+        return SwapResult::OneByOne;
+    }
+    folderMode_ = self.st_mode & 07777;
+    if (::fchmod(stagingFd_, folderMode_) != 0 ||
+        ::renameat2(parentFd_, stagingName_.c_str(), parentFd_, ownName_.c_str(), RENAME_EXCHANGE) != 0) {
+        (void)::fchmod(stagingFd_, folderMode_ | S_IRWXU);
+        DropCarried();
+        return SwapResult::OneByOne;
+    }
+    swapped_ = true;
+    // What appeared in the old folder between its listing and the swap moves over.
+    std::vector<Entry> late;
+    if (ListFolder(folderFd_, late)) {
+        const std::unordered_set<std::string_view> known(appeared_.begin(), appeared_.end());
+        for (const Entry& e : late) {
+            if (index_.count(e.name) != 0 || known.count(e.name) != 0) continue;
+            if (::renameat2(folderFd_, e.name.c_str(), stagingFd_, e.name.c_str(), RENAME_NOREPLACE) == 0)
+                moved_.push_back(e.name);
+        }
+    }
+    return SwapResult::Swapped;
+}
+
+void FolderReplacement::DropCarried() {
+    for (const std::string& name : carried_) ::unlinkat(stagingFd_, name.c_str(), 0);
+    carried_.clear();
+    appeared_.clear();
+}
+
+void FolderReplacement::ReadOldRights() {
+    for (std::size_t i = 0; i < listing_.size() && !stopReading_; ++i) {
+        if (listing_[i].kind != Kind::File) continue; // a link is replaced by a new file
+        struct stat st {};
+        if (::fstatat(folderFd_, listing_[i].name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            oldRights_[i] = {static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid, true};
+    }
+}
+
+// A replacement gets the rights and owner of the file it replaces; most are
+// as the new file is already.
+void FolderReplacement::GiveOldRights() {
+    if (rightsReader_.joinable()) rightsReader_.join();
+    for (std::size_t i = 0; i < listing_.size(); ++i) {
+        const Rights& was = oldRights_[i];
+        if (!replaced_[i] || !was.known) continue;
+        const bool owner = was.owner != ::geteuid() || was.group != newGroup_;
+        if (!owner && was.mode == newMode_) continue;
+        const int fd = ::openat(stagingFd_, listing_[i].name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (owner) (void)::fchown(fd, was.owner, was.group);
+        if (owner || was.mode != newMode_) (void)::fchmod(fd, was.mode);
+        ::close(fd);
+    }
+}
+
 bool FolderReplacement::Place() {
     if (stagingFd_ < 0 || placed_) return false;
+    GiveOldRights();
     placed_ = true;
     diskFull_ = openFailed_ = false;
+    if (swapFolders_) {
+        switch (SwapFolders()) {
+        case SwapResult::Swapped:
+            return true;
+        case SwapResult::Failed: {
+            const int err = errno;
+            const std::string name = failedName_;
+            Fail(err, name);
+            placed_ = false;
+            return false;
+        }
+        case SwapResult::OneByOne:
+            break;
+        }
+    }
     for (Staged& file : staged_) {
         if (!PlaceOne(file)) {
             Fail(errno, file.name);
@@ -272,6 +467,16 @@ bool FolderReplacement::Place() {
 }
 
 void FolderReplacement::Undo() {
+    if (swapped_) {
+        for (auto it = moved_.rbegin(); it != moved_.rend(); ++it)
+            (void)::renameat2(stagingFd_, it->c_str(), folderFd_, it->c_str(), RENAME_NOREPLACE);
+        moved_.clear();
+        if (::renameat2(parentFd_, stagingName_.c_str(), parentFd_, ownName_.c_str(), RENAME_EXCHANGE) == 0) {
+            swapped_ = false;
+            (void)::fchmod(stagingFd_, folderMode_ | S_IRWXU);
+        }
+        return;
+    }
     for (auto it = staged_.rbegin(); it != staged_.rend(); ++it) {
         const char* name = it->name.c_str();
         switch (it->state) {
@@ -301,7 +506,11 @@ void FolderReplacement::FinishDetached() {
     finished_ = true;
     ReapRemovers(false);
     std::size_t replaced = 0;
-    for (const Staged& file : staged_) replaced += file.state != State::Added ? 1 : 0;
+    if (swapped_) {
+        replaced = listing_.size() + appeared_.size();
+    } else {
+        for (const Staged& file : staged_) replaced += file.state != State::Added ? 1 : 0;
+    }
     if (replaced < kDetachedRemovalFrom || !RemoveInChild()) Clear();
 }
 
@@ -309,11 +518,20 @@ void FolderReplacement::FinishDetached() {
 // system calls on names made before, relative to the private folders.
 bool FolderReplacement::RemoveInChild() {
     std::vector<const char*> staging, retired;
-    staging.reserve(staged_.size());
-    for (const Staged& file : staged_) {
-        if (file.state == State::Retired) retired.push_back(file.name.c_str());
-        else if (file.state != State::Added) staging.push_back(file.name.c_str());
+    if (swapped_) {
+        // The old folder, now under the private name: all it held goes.
+        staging.reserve(listing_.size() + appeared_.size());
+        for (const Entry& e : listing_) staging.push_back(e.name.c_str());
+        for (const std::string& name : appeared_) staging.push_back(name.c_str());
+    } else {
+        staging.reserve(staged_.size());
+        for (const Staged& file : staged_) {
+            if (file.state == State::Retired) retired.push_back(file.name.c_str());
+            else if (file.state != State::Added) staging.push_back(file.name.c_str());
+        }
     }
+    const int stagingFd = swapped_ ? folderFd_ : stagingFd_;
+    const int stagingParent = swapFolders_ ? parentFd_ : folderFd_;
     std::lock_guard<std::mutex> lock(g_removersMutex);
     g_removers.reserve(g_removers.size() + 1);
     const pid_t pid = ::fork();
@@ -321,10 +539,10 @@ bool FolderReplacement::RemoveInChild() {
     if (pid == 0) {
         // Whoever reads the program's output does not wait for this child.
         for (int fd = 0; fd < 3; ++fd) ::close(fd);
-        for (const char* name : staging) ::unlinkat(stagingFd_, name, 0);
+        for (const char* name : staging) ::unlinkat(stagingFd, name, 0);
         for (const char* name : retired) ::unlinkat(retiredFd_, name, 0);
-        for (const std::string* name : {&stagingName_, &retiredName_})
-            if (!name->empty()) ::unlinkat(folderFd_, name->c_str(), AT_REMOVEDIR);
+        if (!stagingName_.empty()) ::unlinkat(stagingParent, stagingName_.c_str(), AT_REMOVEDIR);
+        if (!retiredName_.empty()) ::unlinkat(folderFd_, retiredName_.c_str(), AT_REMOVEDIR);
         ::_exit(0);
     }
     g_removers.push_back(pid);
@@ -336,15 +554,32 @@ bool FolderReplacement::RemoveInChild() {
     stagingName_.clear();
     retiredName_.clear();
     staged_.clear();
+    carried_.clear();
+    appeared_.clear();
+    moved_.clear();
+    swapped_ = false;
     return true;
 }
 
 void WaitForDetachedRemovals() { ReapRemovers(true); }
 
 // Removes the private folders with what they hold: after Finish the replaced
-// files, otherwise the files written. A folder found in one (moved there by
-// someone meanwhile) keeps it standing.
+// files (or the old folder swapped out), otherwise the files written. A
+// folder found in one (moved there by someone meanwhile) keeps it standing.
 void FolderReplacement::Clear() {
+    if (swapped_) {
+        for (const Entry& e : listing_) ::unlinkat(folderFd_, e.name.c_str(), 0);
+        for (const std::string& name : appeared_) ::unlinkat(folderFd_, name.c_str(), 0);
+        ::unlinkat(parentFd_, stagingName_.c_str(), AT_REMOVEDIR);
+        stagingName_.clear();
+        staged_.clear();
+        carried_.clear();
+        appeared_.clear();
+        moved_.clear();
+        swapped_ = false;
+    }
+    for (const std::string& name : carried_) ::unlinkat(stagingFd_, name.c_str(), 0);
+    carried_.clear();
     for (const Staged& file : staged_) {
         const bool retired = file.state == State::Retired;
         if (retired && retiredFd_ >= 0) ::unlinkat(retiredFd_, file.name.c_str(), 0);
@@ -354,9 +589,9 @@ void FolderReplacement::Clear() {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;
     }
-    for (std::string* name : {&stagingName_, &retiredName_}) {
-        if (!name->empty()) ::unlinkat(folderFd_, name->c_str(), AT_REMOVEDIR);
-        name->clear();
-    }
+    if (!stagingName_.empty()) ::unlinkat(swapFolders_ ? parentFd_ : folderFd_, stagingName_.c_str(), AT_REMOVEDIR);
+    if (!retiredName_.empty()) ::unlinkat(folderFd_, retiredName_.c_str(), AT_REMOVEDIR);
+    stagingName_.clear();
+    retiredName_.clear();
     staged_.clear();
 }

@@ -1,15 +1,24 @@
 #pragma once
 // Many files written into one folder that replace the folder's files of the
-// same names only together, once all of them are written: each is created in
-// a private folder inside it and moved in at the end. Whatever stands in the
-// folder under a name is replaced, never written through: a link there never
-// sends the bytes to the file it points to.
+// same names only together, once all of them are written. Whatever stands in
+// the folder under a name is replaced, never written through: a link there
+// never sends the bytes to the file it points to.
+//
+// Where it can, the new folder is built beside the old one, given a second
+// name for each of the old folder's other files, and swapped with the old
+// folder in one rename: one directory operation per file fewer than moving
+// each file in. Where it cannot (a folder reached through a link, a mount
+// point, a folder of another owner or with extended attributes, one holding
+// folders), the files are written into a private folder inside it and moved
+// in one by one.
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -29,7 +38,8 @@ public:
     FolderReplacement(const FolderReplacement&) = delete;
     FolderReplacement& operator=(const FolderReplacement&) = delete;
 
-    // Lists the folder, which must exist, and makes the private folder in it.
+    // Lists the folder, which must exist, and makes the folder the new files
+    // are written into.
     bool Begin();
     // What stood in the folder at Begin, in listing order.
     const std::vector<Entry>& Listing() const { return listing_; }
@@ -39,7 +49,8 @@ public:
     // keeps that file's rights and owner.
     bool Write(const std::string& name, std::string_view bytes);
     // Moves every file written into the folder. False when one could not be
-    // moved (FailedName); the folder is then as it was.
+    // moved (FailedName); the folder is then as it was. Files, links and
+    // folders that appeared in the folder meanwhile under other names stay.
     bool Place();
     // After Place: removes what the new files replaced, and the private folder.
     void Finish();
@@ -59,7 +70,20 @@ private:
         State state;
     };
 
+    enum class SwapResult : std::uint8_t { Swapped, Failed, OneByOne };
+    struct Rights {
+        mode_t mode = 0;
+        uid_t owner = 0;
+        gid_t group = 0;
+        bool known = false;
+    };
+
     const Entry* Find(const std::string& name) const;
+    bool ChooseSwap();
+    SwapResult SwapFolders();
+    void DropCarried();
+    void ReadOldRights();
+    void GiveOldRights();
     bool PlaceOne(Staged& file);
     bool Retire(Staged& file);
     void Undo();
@@ -72,10 +96,26 @@ private:
     int stagingFd_ = -1;   // the private folder, locked while it lives
     int retiredFd_ = -1;   // replaced files where the system cannot swap two names
     std::string stagingName_, retiredName_;
+    // Swapping whole folders: the parent, the folder's name in it, and once
+    // swapped, folderFd_ is the old folder under stagingName_.
+    int parentFd_ = -1;
+    std::string ownName_;
+    bool swapFolders_ = false;
+    bool swapped_ = false;
+    mode_t folderMode_ = 0;
+    std::vector<std::string> carried_;  // second names of the old folder's other files
+    std::vector<std::string> appeared_; // entries of the old folder since Begin, carried or moved
+    std::vector<std::string> moved_;    // moved from the old folder after the swap
     std::vector<Entry> listing_;
     std::unordered_map<std::string_view, std::size_t> index_;
     std::vector<Staged> staged_;
+    std::vector<bool> replaced_;        // by listing position: written anew in this run
+    // The rights of the old files, read beside the writing for a large folder.
+    std::vector<Rights> oldRights_;
+    std::thread rightsReader_;
+    std::atomic<bool> stopReading_{false};
     mode_t newMode_ = 0;   // the rights a new file gets; 0 until the first is made
+    gid_t newGroup_ = 0;
     bool placed_ = false;
     bool finished_ = false;
     bool diskFull_ = false;
