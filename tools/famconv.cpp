@@ -201,8 +201,7 @@ void LoadEnglishTexts() {
 #ifdef KG_LANG_DIR
     const std::string path = std::string(KG_LANG_DIR) + "/English.lng";
     if (!FileExists(path)) return;
-    TIniFile32 file(path);
-    ReadIniSectionW(file, "$CONSTANTS", LangConstants);
+    ReadIniFileSectionW(path, "$CONSTANTS", LangConstants);
     ReindexLangConstants();
 #endif
 }

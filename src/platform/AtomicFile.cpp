@@ -282,13 +282,16 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
         ::close(fd);
         return false;
     }
-    if (st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
     // Read to the end rather than trusting the size: files may grow, and
-    // some (those under /proc) report 0.
-    std::string chunk(64 * 1024, '\0');
+    // some (those under /proc) report 0. The bytes go straight into the text,
+    // one byte beyond the size leaving room to see the end, so that a short
+    // run touches each page once.
+    bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096);
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -298,8 +301,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
         }
         if (got == 0)
             break;
-        bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        used += static_cast<std::size_t>(got);
     }
+    bytes.resize(used);
     ::close(fd);
     return true;
 }

@@ -146,6 +146,24 @@ void ReadIniSectionW(const TIniFile32& file, std::string_view section, std::vect
         list.push_back(DecodeStoredText(line));
 }
 
+void ReadIniFileSectionW(const std::string& path, std::string_view section, std::vector<WideString>& list) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
+        return;
+    std::string_view rest = DropIniByteOrderMark(bytes, nullptr);
+    const std::string header = IniSectionLine(section);
+    std::string_view line;
+    // As the index finds it: the first line that is exactly "[name]" in any case.
+    while (TakeIniLine(rest, line))
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']' && IniEqualNoCase(line, header))
+            break;
+    while (TakeIniLine(rest, line) && !TIniFile32::IsSection(line)) {
+        const std::string_view name = IniEntryName(line);
+        if (!name.empty())
+            list.push_back(DecodeStoredText(IniEntryLine(name, IniEntryValue(line))));
+    }
+}
+
 // --- writing ----------------------------------------------------------------------
 
 bool TIniFile32::WriteString(std::string_view section, std::string_view key, std::string_view value) {

@@ -68,3 +68,7 @@ private:
 
 // Appends every name=value line of a section, each decoded as stored text, to the list.
 void ReadIniSectionW(const TIniFile32& file, std::string_view section, std::vector<WideString>& list);
+// The same entries as ReadIniSectionW over a TIniFile32 of the file at path,
+// read in one pass that keeps none of the file's lines: for a short-lived
+// program that needs one section of a large file.
+void ReadIniFileSectionW(const std::string& path, std::string_view section, std::vector<WideString>& list);

@@ -46,24 +46,32 @@ bool ReadIniFile(const std::string& path, std::vector<std::string>& lines, bool*
 
 void SplitIniLines(std::string_view bytes, std::vector<std::string>& lines, bool* hadBom) {
     lines.clear();
-    bool bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+    bytes = DropIniByteOrderMark(bytes, hadBom);
+    std::string_view line;
+    while (TakeIniLine(bytes, line))
+        lines.emplace_back(line);
+}
+
+std::string_view DropIniByteOrderMark(std::string_view bytes, bool* hadBom) {
+    const bool bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
     if (bom)
         bytes.remove_prefix(kUtf8Bom.size());
     if (hadBom)
         *hadBom = bom;
-    std::size_t start = 0;
-    const std::size_t n = bytes.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.emplace_back(bytes.substr(start, i - start));
-        if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.emplace_back(bytes.substr(start));
+    return bytes;
+}
+
+bool TakeIniLine(std::string_view& bytes, std::string_view& line) {
+    if (bytes.empty())
+        return false;
+    std::size_t i = 0;
+    while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
+        ++i;
+    line = bytes.substr(0, i);
+    if (i < bytes.size())
+        i += bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+    bytes.remove_prefix(i);
+    return true;
 }
 
 std::string JoinIniLines(const std::vector<std::string>& lines, bool withBom) {

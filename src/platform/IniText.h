@@ -16,6 +16,11 @@ bool ReadIniFile(const std::string& path, std::vector<std::string>& lines, bool*
 // start another line. A UTF-8 byte-order mark at the start is dropped and
 // reported through *hadBom. Any other byte (NUL, invalid UTF-8) stays in its line.
 void SplitIniLines(std::string_view bytes, std::vector<std::string>& lines, bool* hadBom);
+// The same rule one line at a time, for a reader that keeps no lines: drops the
+// byte-order mark, then takes the next line off the front of bytes (false when
+// none is left).
+std::string_view DropIniByteOrderMark(std::string_view bytes, bool* hadBom);
+bool TakeIniLine(std::string_view& bytes, std::string_view& line);
 
 // The lines again, each followed by CR LF, behind the byte-order mark when asked.
 std::string JoinIniLines(const std::vector<std::string>& lines, bool withBom);

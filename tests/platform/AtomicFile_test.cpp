@@ -192,6 +192,12 @@ TEST(AtomicFileTest, ReadWholeFile) {
     // Files that report no size are read to their end as well.
     EXPECT_TRUE(ReadWholeFile("/proc/self/status", bytes));
     EXPECT_NE(bytes.find("Umask:"), std::string::npos);
+    // Longer than the first read of such a file: every line to the last.
+    EXPECT_TRUE(ReadWholeFile("/proc/self/maps", bytes));
+    EXPECT_GT(bytes.size(), 4096u);
+    EXPECT_NE(bytes.find("[stack]"), std::string::npos);
+    EXPECT_EQ(bytes.back(), '\n');
+    EXPECT_EQ(bytes.find('\0'), std::string::npos);
 }
 
 // A target name of the longest length still leaves room for the owner in the temporary file's name.

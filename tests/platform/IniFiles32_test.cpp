@@ -295,6 +295,9 @@ TEST_F(IniFiles32Test, BinaryInputNeverCrashes) {
                 (void)ini.ReadInteger(s, TIniFile32::GetName(k), 0);
             std::vector<WideString> wide;
             ReadIniSectionW(ini, s, wide);
+            std::vector<WideString> onePass;
+            ReadIniFileSectionW(path, s, onePass);
+            ASSERT_EQ(onePass, wide) << "round " << round << " section " << s;
         }
         EXPECT_TRUE(ini.WriteString("a", "b", "c"));
         EXPECT_TRUE(ini.EraseSection(sections.front()));
@@ -338,6 +341,63 @@ TEST_F(IniFiles32Test, ReadIniSectionWAppendsDecodedLines) {
     EXPECT_EQ(list, (std::vector<WideString>{u"kept", u"Hello=Grüß dich", u"Ansi=Müller"}));
     ReadIniSectionW(ini, "missing", list);
     EXPECT_EQ(list.size(), 3u);
+}
+
+// The one-pass read of a section gives what the whole file's object gives.
+TEST_F(IniFiles32Test, OnePassSectionReadMatchesTheFileObject) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* section;
+    };
+    const Case cases[] = {
+        {"line breaks of every kind", "[A]\r\na=1\rb=2\nc=3\r\n\r\n[B]\r\nd=4", "A"},
+        {"last line without a break", "x=0\r\n[A]\r\na=1", "A"},
+        {"byte-order mark", "\xEF\xBB\xBF[A]\r\na=1\r\n", "A"},
+        {"mark not at the start", "\r\n\xEF\xBB\xBF[A]\r\na=1\r\n", "A"},
+        {"any case, also Latin-1 letters", "[\xC3\x84rger]\r\nk=v\r\n", "\xC3\xA4RGER"},
+        {"first of two sections wins", "[A]\r\na=1\r\n[B]\r\n[a]\r\nb=2\r\n", "a"},
+        {"a header with blanks opens nothing but ends the section",
+         " [A] \r\nx=0\r\n[A]\r\na=1\r\n [B]\r\nb=2\r\n", "A"},
+        {"names and values trimmed, lines without a name left out",
+         "[A]\r\n  k  =  v \r\nnoequals\r\n=x\r\n;c=1\r\nn=a=b\r\n", "A"},
+        {"stored text: UTF-8, code page, NUL", "[A]\r\nu=Gr\xC3\xBC\xC3\x9F\r\nw=M\xFCller\r\nz=a\0b\r\n"s, "A"},
+        {"missing section", "[A]\r\na=1\r\n", "B"},
+        {"empty file", "", "A"},
+        {"header on the last line", "[B]\r\nb=1\r\n[A]", "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Make(c.bytes);
+        std::vector<WideString> expected{u"kept"};
+        ReadIniSectionW(TIniFile32(path), c.section, expected);
+        std::vector<WideString> onePass{u"kept"};
+        ReadIniFileSectionW(path, c.section, onePass);
+        EXPECT_EQ(onePass, expected);
+    }
+    std::vector<WideString> none;
+    ReadIniFileSectionW(Path("absent.ini"), "A", none);
+    EXPECT_TRUE(none.empty());
+}
+
+// The shipped language files: every section, so that a reader of the texts
+// at start gets what the forms' reader gets.
+TEST_F(IniFiles32Test, OnePassSectionReadOfTheLanguageFiles) {
+    for (const char* name : {"English.lng", "Deutsch.lng"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (kgtest::SourceDir() / "lang" / name).string();
+        const TIniFile32 file(path);
+        std::vector<std::string> sections;
+        file.ReadSections(sections);
+        ASSERT_GT(sections.size(), 10u);
+        for (const std::string& section : sections) {
+            std::vector<WideString> expected;
+            ReadIniSectionW(file, section, expected);
+            std::vector<WideString> onePass;
+            ReadIniFileSectionW(path, section, onePass);
+            ASSERT_EQ(onePass, expected) << section;
+        }
+    }
 }
 
 } // namespace
