@@ -2,6 +2,7 @@
 
 #include <sys/vfs.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include <pwd.h>
@@ -132,11 +134,16 @@ struct MountEntry {
     std::string source;
 };
 
-bool ParseMountLine(const std::string& line, MountEntry& e) {
-    std::istringstream in(line);
+bool ParseMountLine(std::string_view line, MountEntry& e) {
+    // The fields between blanks, as a stream reads words, without a stream:
+    // a family's opening asks, and a stream's first use costs more than this.
+    constexpr std::string_view blanks = " \t\n\v\f\r";
     std::vector<std::string> fields;
-    std::string f;
-    while (in >> f) fields.push_back(f);
+    for (std::size_t b = line.find_first_not_of(blanks); b != std::string_view::npos;) {
+        const std::size_t end = std::min(line.find_first_of(blanks, b), line.size());
+        fields.emplace_back(line.substr(b, end - b));
+        b = line.find_first_not_of(blanks, end);
+    }
     // id parent major:minor root mountpoint options [optional...] - fstype source superoptions
     if (fields.size() < 7) return false;
     std::size_t dash = 6;
@@ -251,7 +258,7 @@ bool MountHolding(std::string_view mountInfo, const std::string& absolutePath, M
         if (end == std::string_view::npos) end = mountInfo.size();
         MountEntry e;
         // A later mount on the same point hides the earlier one, so ">=" keeps the last.
-        if (ParseMountLine(std::string(mountInfo.substr(pos, end - pos)), e) && PathIsBelow(absolutePath, e.mountPoint) &&
+        if (ParseMountLine(mountInfo.substr(pos, end - pos), e) && PathIsBelow(absolutePath, e.mountPoint) &&
             (!found || e.mountPoint.size() >= best.mountPoint.size())) {
             best = std::move(e);
             found = true;
