@@ -1144,10 +1144,7 @@ public:
     ~FamilyClosedAtExit() { ClearFamily(); }
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const FamilyClosedAtExit familyClosed;
+int RunDriver(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
 #ifdef KG_FAMCONV_FORMS
         if (std::string(argv[i]) == "--chart") return RunChart(argc, argv);
@@ -1274,4 +1271,20 @@ int main(int argc, char** argv) {
     SaveFileType = PlainType(type);
     if ((type == 4 || type == 6 || type == 7) && !FileHooks().FamilyBookOptions(type)) return 1;
     return WriteByFileType(false, false) == 0 ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+#if defined(__SANITIZE_ADDRESS__) || defined(KG_FAMCONV_FORMS)
+    const FamilyClosedAtExit familyClosed;
+    return RunDriver(argc, argv);
+#else
+    const int code = RunDriver(argc, argv);
+    // Every file is written and closed by now: freeing the family and running
+    // the libraries' exit handlers would only touch pages to give back memory
+    // the system takes back anyway. The leak check's build frees it all.
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
 }
