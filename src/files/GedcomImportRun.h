@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -250,13 +251,21 @@ struct GedcomImportRun {
     void ResolveSharedRecords();
     void ResolvePersonReferences(TPerson* person);
     // NOTE and SOUR pointers of persons, looked up once the file is read.
+    // Most persons of a large file have some: the entries are small, their
+    // references lie in one text, and the list grows without moving.
     struct PointerText {
         TPerson* person;
+        std::size_t refAt; // in pointerRefs
+        std::uint32_t refSize;
         bool note;
         bool kept; // its line is kept already (an event's citation)
-        std::string ref;
     };
-    std::vector<PointerText> pointerTexts;
+    std::deque<PointerText> pointerTexts;
+    std::string pointerRefs;
+    void AddPointerText(TPerson* person, bool note, bool kept, std::string_view ref) {
+        pointerTexts.push_back({person, pointerRefs.size(), static_cast<std::uint32_t>(ref.size()), note, kept});
+        pointerRefs.append(ref);
+    }
     void TakeOutPointersWithoutRecord();
     std::string referenceScratch;
     void AddSiblingsFromParents(TPerson* person);

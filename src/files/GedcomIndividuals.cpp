@@ -83,7 +83,7 @@ static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     run.KeepCurrentPersonLine();
     TTagNode* kept = KeptNodeAt(run, level);
     std::string text = r.Value;
-    if (LooksLikeGedcomPointer(text) && !r.ValueBeganEscaped) run.pointerTexts.push_back({p, false, true, text});
+    if (LooksLikeGedcomPointer(text) && !r.ValueBeganEscaped) run.AddPointerText(p, false, true, text);
     while (run.Next() && r.Level > level) {
         run.KeepCurrentPersonLine();
         if (r.Value.empty() || LooksLikeGedcomPointer(r.Value)) continue;
@@ -368,7 +368,7 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     if (!s.empty()) s += "\r\n";
     const std::size_t from = s.size();
     const bool pointer = LooksLikeGedcomPointer(r.Value);
-    if (pointer && !r.ValueBeganEscaped) run.pointerTexts.push_back({p, &field == &p->Notes, false, r.Value});
+    if (pointer && !r.ValueBeganEscaped) run.AddPointerText(p, &field == &p->Notes, false, r.Value);
     s += r.Value;
     TTagNode* kept = nullptr;
     while (run.Next() && r.Level > 1) {

@@ -426,22 +426,24 @@ std::string PersonReference(const TPerson* p) {
 // One to a record without text stays a pointer line too, and the export
 // writes it, pointing to that record.
 void GedcomImportRun::TakeOutPointersWithoutRecord() {
+    std::string ref;
     for (const PointerText& t : pointerTexts) {
+        ref.assign(pointerRefs, t.refAt, t.refSize);
         const std::string_view tag = t.note ? "NOTE" : "SOUR";
         const RecordTexts& own = t.note ? noteTexts : sourceTexts;
         // A record without text gives the person none: the pointer is kept,
         // or the citation would be lost.
-        const auto it = own.find(t.ref);
+        const auto it = own.find(ref);
         const bool textless = it != own.end() && it->second.text.empty();
         if (!textless &&
-            (noteTexts.count(t.ref) || sourceTexts.count(t.ref) || mediaRecords.count(UpperReference(t.ref))))
+            (noteTexts.count(ref) || sourceTexts.count(ref) || mediaRecords.count(UpperReference(ref))))
             continue;
         OwnedText& field = t.note ? t.person->Notes : t.person->Sources;
         const std::string_view s = field.view();
         for (std::size_t from = 0; from <= s.size();) {
             std::size_t end = s.find("\r\n", from);
             if (end == std::string_view::npos) end = s.size();
-            if (s.substr(from, end - from) == t.ref) {
+            if (s.substr(from, end - from) == ref) {
                 std::string rest(s.substr(0, from > 0 ? from - 2 : 0));
                 if (end < s.size()) rest.append(s.substr(from > 0 ? end : end + 2));
                 field.assign(rest);
@@ -450,14 +452,15 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
             if (end == s.size()) break;
             from = end + 2;
         }
-        if (!t.kept && !HoldsTopLine(t.person->TagTree.get(), tag, t.ref)) AppendTopLine(t.person->TagTree, tag, t.ref);
+        if (!t.kept && !HoldsTopLine(t.person->TagTree.get(), tag, ref)) AppendTopLine(t.person->TagTree, tag, ref);
         if (textless) continue;
         reader.Report.AddRepeated(ReportSonstiges, "GedcomPointerWithoutRecord", [&] {
             return FormatLangTextSS("GedcomPointerWithoutRecord", DecodeStoredText(PersonReference(t.person)),
-                                    DecodeStoredText(std::string(tag) + " " + t.ref));
+                                    DecodeStoredText(std::string(tag) + " " + ref));
         });
     }
     pointerTexts.clear();
+    pointerRefs.clear();
 }
 
 void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
