@@ -444,12 +444,74 @@ void KeepChildFamilyLine(TPerson* p, TTagNode* after, std::string_view ref) {
 // A person whose FAMC line names the pending family but whom the family does
 // not list is its child all the same; the family's own spouse cannot be its
 // own child in the family, so that line is kept as it came.
+std::uint32_t GedcomImportRun::FamilyNumbers::Of(std::string_view ref, bool add) {
+    std::size_t number = 0;
+    if (InTable(ref, number)) {
+        if (number < byNumber_.size() && byNumber_[number] != kNone) return byNumber_[number];
+        if (!add) return kNone;
+        if (number >= byNumber_.size()) byNumber_.resize(number + 1, kNone);
+        byNumber_[number] = static_cast<std::uint32_t>(keys_.size());
+        keys_.push_back(number);
+        return byNumber_[number];
+    }
+    const std::string key(ref);
+    if (const auto it = otherNumbers_.find(key); it != otherNumbers_.end()) return it->second;
+    if (!add) return kNone;
+    const auto ours = static_cast<std::uint32_t>(keys_.size());
+    keys_.push_back(kOther | others_.size());
+    others_.push_back(key);
+    otherNumbers_.emplace(key, ours);
+    return ours;
+}
+
+// "@", the prefix of the first such reference, a number without leading
+// zero, "@"; the number not far beyond those seen, so the table stays small.
+bool GedcomImportRun::FamilyNumbers::InTable(std::string_view ref, std::size_t& number) {
+    if (ref.size() < 3 || ref.front() != '@' || ref.back() != '@') return false;
+    const std::string_view inner = ref.substr(1, ref.size() - 2);
+    std::size_t digits = inner.size();
+    while (digits > 0 && inner[digits - 1] >= '0' && inner[digits - 1] <= '9') --digits;
+    const std::string_view prefix = inner.substr(0, digits);
+    const std::string_view numberText = inner.substr(digits);
+    if (numberText.empty() || numberText.size() > 9 || numberText[0] == '0') return false;
+    if (prefix.find_first_of("0123456789@") != std::string_view::npos) return false;
+    if (havePrefix_ && prefix != prefix_) return false;
+    number = 0;
+    for (const char c : numberText) number = number * 10 + static_cast<std::size_t>(c - '0');
+    if (number >= 4 * (keys_.size() + 4096)) return false;
+    if (!havePrefix_) {
+        prefix_.assign(prefix);
+        havePrefix_ = true;
+    }
+    return true;
+}
+
+std::string GedcomImportRun::FamilyNumbers::Text(std::uint32_t number) const {
+    const std::uint64_t key = keys_[number];
+    if (key & kOther) return others_[static_cast<std::size_t>(key & ~kOther)];
+    return "@" + prefix_ + std::to_string(key) + "@";
+}
+
+std::uint32_t GedcomImportRun::AddChildFamilyLine(std::uint32_t named, TPerson* person, TTagNode* after) {
+    const auto line = static_cast<std::uint32_t>(childFamilyLines.size());
+    childFamilyLines.push_back({person, after, FamilyNumbers::kNone, false});
+    if (named >= childFamilyChains.size()) childFamilyChains.resize(named + 1, {FamilyNumbers::kNone, FamilyNumbers::kNone});
+    auto& chain = childFamilyChains[named];
+    if (chain.first == FamilyNumbers::kNone) chain.first = line;
+    else childFamilyLines[chain.second].next = line;
+    chain.second = line;
+    return line;
+}
+
 void GedcomImportRun::TakeChildFamilyLines() {
     PendingFamily& f = family;
     if (childFamilyLines.empty() || !f.tree || f.tree->Tag.view() != "_KGREF") return;
-    const auto it = childFamilyLines.find(UpperReference(f.tree->Value.view()));
-    if (it == childFamilyLines.end()) return;
-    for (const ChildFamilyLine& line : it->second) {
+    const std::uint32_t number = familyNumbers.Of(UpperReference(f.tree->Value.view()), false);
+    if (number == FamilyNumbers::kNone || number >= childFamilyChains.size()) return;
+    const std::uint32_t first = std::exchange(childFamilyChains[number].first, FamilyNumbers::kNone);
+    childFamilyChains[number].second = FamilyNumbers::kNone;
+    for (std::uint32_t at = first; at != FamilyNumbers::kNone; at = childFamilyLines[at].next) {
+        const ChildFamilyLine& line = childFamilyLines[at];
         TPerson* p = line.person;
         if (!p || std::find(f.children.begin(), f.children.end(), p) != f.children.end()) continue;
         if (p == f.husband || p == f.wife) {
@@ -459,7 +521,6 @@ void GedcomImportRun::TakeChildFamilyLines() {
         const std::string_view ref = KeptRefOf(p->TagTree.get());
         if (!ref.empty()) EnterFamilyChild(*this, p, ref);
     }
-    childFamilyLines.erase(it);
 }
 
 void GedcomImportRun::CompletePendingFamily() {
@@ -522,7 +583,9 @@ void GedcomImportRun::ReadFamilyRecord() {
     f.stack.Start(&f.tree, 1);
     activeStack = &f.stack;
     KeepLine(f.stack, 1, "_KGREF", r.Tag);
-    familyRecords.insert(UpperReference(r.Tag));
+    const std::uint32_t number = familyNumbers.Of(UpperReference(r.Tag));
+    if (number >= familyRecords.size()) familyRecords.resize(number + 1, false);
+    familyRecords[number] = true;
     bool marriageSeen = false;
     bool read = Next();
     while (read && r.Level > 0) {
@@ -662,18 +725,21 @@ void GedcomImportRun::OrderPartnersBySpouseLines() {
 
 void GedcomImportRun::ReportLinksToNoFamily() {
     std::vector<WideString> lines;
-    const auto report = [&](const TPerson* p, const char* tag, const std::string& ref) {
-        if (familyRecords.count(ref)) return;
-        lines.push_back(FormatLangTextSSS("FamilyLinkWithoutRecord", DecodeStoredText(tag), DecodeStoredText(ref),
+    const auto report = [&](const TPerson* p, const char* tag, std::uint32_t number) {
+        if (number < familyRecords.size() && familyRecords[number]) return;
+        lines.push_back(FormatLangTextSSS("FamilyLinkWithoutRecord", DecodeStoredText(tag),
+                                          DecodeStoredText(familyNumbers.Text(number)),
                                           DecodeStoredText(FormatGivenNamesEx(p, false))));
     };
-    for (const auto& [ref, claims] : childFamilyLines)
-        for (const ChildFamilyLine& line : claims) report(line.person, "FAMC", ref);
-    for (const auto& [person, ref] : spouseFamilyLines) report(person, "FAMS", ref);
+    for (std::uint32_t number = 0; number < childFamilyChains.size(); ++number)
+        for (std::uint32_t at = childFamilyChains[number].first; at != FamilyNumbers::kNone; at = childFamilyLines[at].next)
+            report(childFamilyLines[at].person, "FAMC", number);
+    for (const auto& [person, number] : spouseFamilyLines) report(person, "FAMS", number);
     // The same order whatever order the table holds them in.
     std::sort(lines.begin(), lines.end());
     for (WideString& line : lines) reader.Report.SonstigesList.push_back(std::move(line));
     childFamilyLines.clear();
+    childFamilyChains.clear();
     spouseFamilyLines.clear();
     familyRecords.clear();
 }

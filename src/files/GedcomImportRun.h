@@ -166,21 +166,47 @@ struct GedcomImportRun {
     // Children by the family (upper-case reference) whose FAMC line to it
     // says they are not its children by birth (PEDI adopted, foster ...).
     std::unordered_map<std::string, std::vector<const TPerson*>> notBirthChildren;
-    // The FAMC lines by the family they name (upper-case reference): a
-    // family that does not list the person as its child takes it; where the
-    // person is the family's own spouse the line is kept where it stood
-    // (after the kept node `after`), unless a node of its own holds it.
+    // The family references of the file (upper case), each numbered on first
+    // sight. Most files number them with one prefix ("@F1@", "@F2@", ...):
+    // those are found by their number, without a text of their own.
+    class FamilyNumbers {
+    public:
+        static constexpr std::uint32_t kNone = UINT32_MAX;
+        // Its number; with add, a new one for a reference not seen before.
+        std::uint32_t Of(std::string_view ref, bool add = true);
+        std::string Text(std::uint32_t number) const;
+        std::size_t Size() const { return keys_.size(); }
+
+    private:
+        static constexpr std::uint64_t kOther = std::uint64_t{1} << 63;
+        bool InTable(std::string_view ref, std::size_t& number);
+        std::string prefix_;
+        bool havePrefix_ = false;
+        std::vector<std::uint32_t> byNumber_;            // the reference's number in the file -> ours
+        std::vector<std::uint64_t> keys_;                // ours -> its number in the file, or kOther and its place in others_
+        std::vector<std::string> others_;
+        std::unordered_map<std::string, std::uint32_t> otherNumbers_;
+    };
+    FamilyNumbers familyNumbers;
+    // The FAMC lines by the family they name: a family that does not list
+    // the person as its child takes it; where the person is the family's own
+    // spouse the line is kept where it stood (after the kept node `after`),
+    // unless a node of its own holds it. Each family's lines form a chain
+    // through `next`, from its first and last in childFamilyChains.
     struct ChildFamilyLine {
         TPerson* person;
         TTagNode* after;
+        std::uint32_t next;
         bool kept;
     };
-    std::unordered_map<std::string, std::vector<ChildFamilyLine>> childFamilyLines;
+    std::vector<ChildFamilyLine> childFamilyLines;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> childFamilyChains;
+    std::uint32_t AddChildFamilyLine(std::uint32_t named, TPerson* person, TTagNode* after);
     void TakeChildFamilyLines();
-    // The family records read and the FAMS lines (upper-case references):
-    // a line naming no record of the file is reported, as it is not written.
-    std::unordered_set<std::string> familyRecords;
-    std::vector<std::pair<const TPerson*, std::string>> spouseFamilyLines;
+    // The family records read (by number) and the FAMS lines: a line naming
+    // no record of the file is reported, as it is not written.
+    std::vector<bool> familyRecords;
+    std::vector<std::pair<const TPerson*, std::uint32_t>> spouseFamilyLines;
     void ReportLinksToNoFamily();
     // The families of spouses read (their kept lines, husband, wife, whether
     // a family of one spouse holds more than its member): where the sexes do

@@ -447,17 +447,16 @@ void GedcomImportRun::ReadIndividual() {
             const bool famc = TagIs(tag, "FAMC");
             const std::string linked = famc ? UpperReference(r.Value) : std::string();
             if (ownExport && !famc) spouseFamilies.push_back(UpperReference(TrimCopy(r.Value)));
-            if (!famc && !ownExport) spouseFamilyLines.emplace_back(p, UpperReference(r.Value));
+            if (!famc && !ownExport) spouseFamilyLines.emplace_back(p, familyNumbers.Of(UpperReference(r.Value)));
             bool byBirth = true;
             TTagNode* const before = personStack.topLast;
-            if (famc && !linked.empty())
-                childFamilyLines[linked].push_back({p, before, false});
+            std::uint32_t claim = FamilyNumbers::kNone;
+            if (famc && !linked.empty()) claim = AddChildFamilyLine(familyNumbers.Of(linked), p, before);
             while (Next() && r.Level > 1) {
                 KeepCurrentPersonLine();
                 if (famc && r.Level == 2 && TagIs(r.Tag, "PEDI") && !EqualsNoCase(r.Value, "birth")) byBirth = false;
             }
-            if (famc && !linked.empty() && personStack.topLast != before)
-                childFamilyLines[linked].back().kept = true;
+            if (claim != FamilyNumbers::kNone && personStack.topLast != before) childFamilyLines[claim].kept = true;
             // In our own files the parents' family is the first one the person is a child of by birth.
             if (famc && (!byBirth || (ownExport && std::exchange(childFamilySeen, true))))
                 notBirthChildren[linked].push_back(p);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/GedcomImportRun.h"
 #include "files/GedcomReferenceMap.h"
 #include "model/Person.h"
 
@@ -180,6 +181,28 @@ TEST(GedcomReferenceMapTest, NumberedReferencesNameTheirPersonsInAnyCaseAndKeepT
     EXPECT_EQ(numbers.size(), persons.size());
     EXPECT_EQ(numbers.count(0), 0u);
     for (const char* absent : {"@I6000@", "@I03@", "@P2@", "@2@", "@i12345@", "@I1@ "}) EXPECT_EQ(map.Find(absent), nullptr) << absent;
+}
+
+// The family references of an import: numbered ones of the first prefix by
+// their number, all others by their text; each reference keeps one number
+// and gives back its own text, however the forms mix.
+TEST(GedcomReferenceMapTest, FamilyReferencesKeepOneNumberEachAndTheirText) {
+    GedcomImportRun::FamilyNumbers numbers;
+    const std::vector<std::string> refs = {"@F1@",  "@F01@", "@G1@",      "@F2@", "@F@",     "@F0@",
+                                           "@1@",   "@F1X@", "@F9999999@", "@F3@", "@F 4@",  "@F1234567890@",
+                                           "@FF1@", "F5",    "@F5@",       "@F6",  "@@F7@@", "@F10@"};
+    std::vector<std::uint32_t> given;
+    for (const std::string& ref : refs) given.push_back(numbers.Of(ref));
+    EXPECT_EQ(std::set<std::uint32_t>(given.begin(), given.end()).size(), refs.size()) << "one number each";
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        SCOPED_TRACE(refs[i]);
+        EXPECT_EQ(numbers.Of(refs[i]), given[i]);
+        EXPECT_EQ(numbers.Of(refs[i], false), given[i]);
+        EXPECT_EQ(numbers.Text(given[i]), refs[i]);
+    }
+    EXPECT_EQ(numbers.Of("@F11@", false), GedcomImportRun::FamilyNumbers::kNone);
+    EXPECT_EQ(numbers.Of("@X11@", false), GedcomImportRun::FamilyNumbers::kNone);
+    EXPECT_EQ(numbers.Size(), refs.size());
 }
 
 } // namespace
