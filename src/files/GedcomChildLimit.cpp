@@ -68,14 +68,18 @@ public:
 
         std::string_view tag = s.substr(tagStart, i - tagStart);
         if (EqualsNoCase(tag, "TRAILER")) tag = "TRLR";
-        while (i < n && IsLineBlank(s[i])) ++i;
-        std::size_t e = n;
-        while (e > i && IsLineBlank(s[e - 1])) --e;
-        const std::string_view value = s.substr(i, e - i);
+        // The value, trimmed, when a record's type or a family member is read from it.
+        const auto value = [&] {
+            std::size_t b = i;
+            while (b < n && IsLineBlank(s[b])) ++b;
+            std::size_t e = n;
+            while (e > b && IsLineBlank(s[e - 1])) --e;
+            return s.substr(b, e - b);
+        };
         const bool record = tag.front() == '@';
         std::string_view type;
         if (record) {
-            type = FirstWord(value);
+            type = FirstWord(value());
             if (EqualsNoCase(type, "FAMILY")) type = "FAM";
             else if (type.size() > 4 && type.front() != '_') type = type.substr(0, 4);
         }
@@ -95,9 +99,11 @@ public:
             if (!headSeen_) headSeen_ = EqualsNoCase(head, "HEAD");
             else if (EqualsNoCase(head, "TRLR")) return false;
             inFamily_ = record && EqualsNoCase(type, "FAM");
-        } else if (lineLevel == 1 && inFamily_ && !value.empty()) {
+        } else if (lineLevel == 1 && inFamily_) {
+            const std::string_view member = value();
+            if (member.empty()) return true;
             if (TagIsNoCase(tag, "CHIL")) ++children_;
-            else if (TagIsNoCase(tag, "HUSB") || TagIsNoCase(tag, "WIFE")) parents_.push_back(ReferenceKey(value));
+            else if (TagIsNoCase(tag, "HUSB") || TagIsNoCase(tag, "WIFE")) parents_.push_back(ReferenceKey(member));
         }
         return true;
     }

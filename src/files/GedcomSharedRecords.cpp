@@ -434,10 +434,10 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
         // A record without text gives the person none: the pointer is kept,
         // or the citation would be lost.
         const auto it = own.find(ref);
-        const bool textless = it != own.end() && it->second.text.empty();
-        if (!textless &&
-            (noteTexts.count(ref) || sourceTexts.count(ref) || mediaRecords.count(UpperReference(ref))))
-            continue;
+        if (it != own.end() && !it->second.text.empty()) continue; // most: a record of its kind with text
+        const bool textless = it != own.end();
+        const RecordTexts& other = t.note ? sourceTexts : noteTexts;
+        if (!textless && (other.count(ref) || mediaRecords.count(UpperReference(ref)))) continue;
         OwnedText& field = t.note ? t.person->Notes : t.person->Sources;
         const std::string_view s = field.view();
         for (std::size_t from = 0; from <= s.size();) {
