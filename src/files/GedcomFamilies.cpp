@@ -448,6 +448,9 @@ std::uint32_t GedcomImportRun::FamilyNumbers::Of(std::string_view ref, bool add)
     std::size_t number = 0;
     if (InTable(ref, number)) {
         if (number < byNumber_.size() && byNumber_[number] != kNone) return byNumber_[number];
+        // Seen while its number was still too far beyond the others: it keeps the number it got then.
+        if (!otherNumbers_.empty())
+            if (const auto it = otherNumbers_.find(std::string(ref)); it != otherNumbers_.end()) return it->second;
         if (!add) return kNone;
         if (number >= byNumber_.size()) byNumber_.resize(number + 1, kNone);
         byNumber_[number] = static_cast<std::uint32_t>(keys_.size());

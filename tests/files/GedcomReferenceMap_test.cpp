@@ -200,9 +200,15 @@ TEST(GedcomReferenceMapTest, FamilyReferencesKeepOneNumberEachAndTheirText) {
         EXPECT_EQ(numbers.Of(refs[i], false), given[i]);
         EXPECT_EQ(numbers.Text(given[i]), refs[i]);
     }
+    // A number far beyond the others when first seen, and again once many more stand between.
+    const std::uint32_t far = numbers.Of("@F40000@");
+    for (int i = 100; i < 10100; ++i) numbers.Of("@F" + std::to_string(i) + "@");
+    EXPECT_EQ(numbers.Of("@F40000@", false), far);
+    EXPECT_EQ(numbers.Of("@F40000@"), far);
+    EXPECT_EQ(numbers.Text(far), "@F40000@");
     EXPECT_EQ(numbers.Of("@F11@", false), GedcomImportRun::FamilyNumbers::kNone);
     EXPECT_EQ(numbers.Of("@X11@", false), GedcomImportRun::FamilyNumbers::kNone);
-    EXPECT_EQ(numbers.Size(), refs.size());
+    EXPECT_EQ(numbers.Size(), refs.size() + 1 + 10000);
 }
 
 } // namespace
