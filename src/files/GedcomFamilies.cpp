@@ -467,20 +467,12 @@ std::uint32_t GedcomImportRun::FamilyNumbers::Of(std::string_view ref, bool add)
     return ours;
 }
 
-// "@", the prefix of the first such reference, a number without leading
-// zero, "@"; the number not far beyond those seen, so the table stays small.
+// Numbered with the prefix of the first such reference, the number not far
+// beyond those seen, so that the table stays small.
 bool GedcomImportRun::FamilyNumbers::InTable(std::string_view ref, std::size_t& number) {
-    if (ref.size() < 3 || ref.front() != '@' || ref.back() != '@') return false;
-    const std::string_view inner = ref.substr(1, ref.size() - 2);
-    std::size_t digits = inner.size();
-    while (digits > 0 && inner[digits - 1] >= '0' && inner[digits - 1] <= '9') --digits;
-    const std::string_view prefix = inner.substr(0, digits);
-    const std::string_view numberText = inner.substr(digits);
-    if (numberText.empty() || numberText.size() > 9 || numberText[0] == '0') return false;
-    if (prefix.find_first_of("0123456789@") != std::string_view::npos) return false;
+    std::string_view prefix;
+    if (!GedcomReferenceMap::Numbered(ref, prefix, number)) return false;
     if (havePrefix_ && prefix != prefix_) return false;
-    number = 0;
-    for (const char c : numberText) number = number * 10 + static_cast<std::size_t>(c - '0');
     if (number >= 4 * (keys_.size() + 4096)) return false;
     if (!havePrefix_) {
         prefix_.assign(prefix);

@@ -32,6 +32,22 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 class GedcomReferenceMap {
 public:
+    // "@", a prefix, a number of at most nine digits without a leading zero
+    // and "@": the number gives the reference back with the prefix.
+    static bool Numbered(std::string_view ref, std::string_view& prefix, std::size_t& number) {
+        const std::size_t size = ref.size();
+        if (size < 3 || ref.front() != '@' || ref.back() != '@') return false;
+        std::size_t from = size - 1;
+        while (from > 1 && ref[from - 1] >= '0' && ref[from - 1] <= '9') --from;
+        const std::size_t digits = size - 1 - from;
+        if (digits == 0 || digits > 9 || (digits > 1 && ref[from] == '0')) return false;
+        std::size_t n = 0;
+        for (std::size_t i = from; i < size - 1; ++i) n = n * 10 + static_cast<std::size_t>(ref[i] - '0');
+        prefix = ref.substr(1, from - 1);
+        number = n;
+        return true;
+    }
+
     // About n references to come: the slots for them are made when the
     // first reference that the table does not take arrives, and numbers up to
     // twice n are taken by the table.
@@ -180,21 +196,6 @@ private:
         std::uint8_t size;
     };
 
-    // "@", a prefix, a number of at most nine digits without a leading zero
-    // and "@": the number gives the reference back with the prefix.
-    static bool Numbered(std::string_view ref, std::string_view& prefix, std::size_t& number) {
-        const std::size_t size = ref.size();
-        if (size < 3 || ref.front() != '@' || ref.back() != '@') return false;
-        std::size_t from = size - 1;
-        while (from > 1 && ref[from - 1] >= '0' && ref[from - 1] <= '9') --from;
-        const std::size_t digits = size - 1 - from;
-        if (digits == 0 || digits > 9 || (digits > 1 && ref[from] == '0')) return false;
-        std::size_t n = 0;
-        for (std::size_t i = from; i < size - 1; ++i) n = n * 10 + static_cast<std::size_t>(ref[i] - '0');
-        prefix = ref.substr(1, from - 1);
-        number = n;
-        return true;
-    }
     // Where the table may hold the reference: its prefix in any case.
     bool InTable(std::string_view prefix, std::size_t number) const {
         return number < table_.size() && EqualsNoCase(prefix, prefix_);
