@@ -84,8 +84,13 @@ WideString FileDialogFilter(int kind) {
     for (const FileDialogRow& row : FileDialogRows(kind)) {
         WideString text = GetLangText(row.key);
         if (text.empty() || text.find(u'|') == WideString::npos) {
-            const WideString pattern = u"*" + AsciiToWide(row.extension);
-            text = u"unknown filetype (" + pattern + u")|" + pattern;
+            // Appended, not added to a literal: GCC 12 warns of an overlap it imagines there.
+            WideString pattern = u"*";
+            pattern += AsciiToWide(row.extension);
+            text = u"unknown filetype (";
+            text += pattern;
+            text += u")|";
+            text += pattern;
         }
         if (kind == OpenFamilyDialog && first) text += u";*.*";
         first = false;

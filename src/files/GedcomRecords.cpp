@@ -302,7 +302,10 @@ WideString SurnameWithoutKeptSuffix(TTagNode* tree, const TPerson* p) {
             slot = &n->NextSibling;
             continue;
         }
-        const WideString shown = u"(" + Wide(n->Value.get()) + u")";
+        // Appended, not added to a literal: GCC 12 warns of an overlap it imagines there.
+        WideString shown = u"(";
+        shown += Wide(n->Value.get());
+        shown += u')';
         if (surname == shown) {
             surname.clear();
         } else if (surname.size() > shown.size() + 1 &&

@@ -437,11 +437,12 @@ std::string PersonsAndLinks() {
     const auto name = [](const TPerson* p) { return p ? p->GivenNames.str() + " " + p->BirthName.str() : "-"; };
     for (const TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) {
         out += name(p) + ": father " + name(p->Father) + ", mother " + name(p->Mother) + ", partners";
-        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) out += " " + name(e->Partner);
+        // Appended, not added to a literal: GCC 12 warns of an overlap it imagines there.
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) (out += ' ') += name(e->Partner);
         out += ", children";
-        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) out += " " + name(e->Person);
+        for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) (out += ' ') += name(e->Person);
         out += ", siblings";
-        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) out += " " + name(e->Person);
+        for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) (out += ' ') += name(e->Person);
         out += "\n";
     }
     return out;

@@ -27,6 +27,8 @@ std::vector<std::string> Entries(const fs::path& folder) {
     return names;
 }
 
+std::string PageName(int i) { return kgtest::NumberedName("p", static_cast<std::size_t>(i), ".htm"); }
+
 mode_t ModeOf(const fs::path& p) {
     struct stat st {};
     ::lstat(p.c_str(), &st);
@@ -194,7 +196,7 @@ TEST_P(FolderReplacementTest, ReplacedFilesGoWithoutTheCallerWaitingAndLeaveNoth
         SCOPED_TRACE(files);
         std::vector<std::string> expected{"keep.txt", "link", "outside"};
         for (int i = 0; i < files; ++i) {
-            const std::string name = "p" + std::to_string(i) + ".htm";
+            const std::string name = PageName(i);
             WriteFileBytes(site / name, "old " + name);
             expected.push_back(name);
         }
@@ -204,17 +206,17 @@ TEST_P(FolderReplacementTest, ReplacedFilesGoWithoutTheCallerWaitingAndLeaveNoth
         ::chmod((site / "p1.htm").c_str(), 0604);
         FolderReplacement r(Folder());
         ASSERT_TRUE(r.Begin());
-        for (int i = 0; i < files; ++i) ASSERT_TRUE(r.Write("p" + std::to_string(i) + ".htm", "new"));
+        for (int i = 0; i < files; ++i) ASSERT_TRUE(r.Write(PageName(i), "new"));
         ASSERT_TRUE(r.Place());
         r.FinishDetached();
-        EXPECT_EQ(ReadFileBytes(site / ("p" + std::to_string(files - 1) + ".htm")), "new");
+        EXPECT_EQ(ReadFileBytes(site / PageName(files - 1)), "new");
         EXPECT_EQ(ModeOf(site / "p1.htm"), 0604u);
         WaitForDetachedRemovals();
         EXPECT_EQ(Entries(site), expected);
         EXPECT_EQ(ReadFileBytes(site / "a"), "old a");
         EXPECT_EQ(ReadFileBytes(site / "keep.txt"), "the user's");
         EXPECT_EQ(ReadFileBytes(site / "outside"), "outside");
-        for (int i = 0; i < files; ++i) fs::remove(site / ("p" + std::to_string(i) + ".htm"));
+        for (int i = 0; i < files; ++i) fs::remove(site / PageName(i));
     }
 }
 

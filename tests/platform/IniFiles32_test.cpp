@@ -111,10 +111,10 @@ TEST_F(IniFiles32Test, ReadIntegerAndBool) {
     };
     std::string text = "[N]\r\n";
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        text += "k" + std::to_string(i) + "=" + cases[i].value + "\r\n";
+        text += kgtest::NumberedName("k", i) + "=" + cases[i].value + "\r\n";
     TIniFile32 ini(Make(text));
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(ini.ReadInteger("N", "k" + std::to_string(i), -99), cases[i].expected) << cases[i].value;
+        EXPECT_EQ(ini.ReadInteger("N", kgtest::NumberedName("k", i), -99), cases[i].expected) << cases[i].value;
 
     TIniFile32 b(Make("[B]\r\none=1\r\nzero=0\r\ntwo=2\r\ntext=abc\r\n", "b.ini"));
     EXPECT_TRUE(b.ReadBool("B", "one", false));

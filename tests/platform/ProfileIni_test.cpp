@@ -111,10 +111,10 @@ TEST_F(ProfileIniTest, ReadInteger) {
     };
     std::string text = "[N]\r\n";
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        text += "k" + std::to_string(i) + "=" + cases[i].value + "\r\n";
+        text += kgtest::NumberedName("k", i) + "=" + cases[i].value + "\r\n";
     ProfileIniFile ini(Make(text));
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(ini.ReadInteger("N", "k" + std::to_string(i), -99), cases[i].expected) << cases[i].value;
+        EXPECT_EQ(ini.ReadInteger("N", kgtest::NumberedName("k", i), -99), cases[i].expected) << cases[i].value;
     EXPECT_EQ(ini.ReadInteger("N", "missing", -99), -99);
     EXPECT_TRUE(ini.ReadBool("N", "k0", false));
     EXPECT_FALSE(ini.ReadBool("N", "k11", true)); // "0x" reads as 0
@@ -208,18 +208,18 @@ TEST_F(ProfileIniTest, WriteSequencesKeepTheirBytes) {
     {
         Case many{"many deletions then writes", "[A]\r\n", {}, "[A]\r\n"};
         for (int i = 0; i < 200; ++i)
-            many.before += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+            many.before += kgtest::NumberedName("k", static_cast<std::size_t>(i)) + "=" + std::to_string(i) + "\r\n";
         many.before += "\r\n[B]\r\nb=1\r\n";
         for (int i = 0; i < 200; ++i)
-            keys.push_back("K" + std::to_string(i));
+            keys.push_back(kgtest::NumberedName("K", static_cast<std::size_t>(i)));
         for (int i = 0; i < 200; ++i)
             if (i % 4 != 0)
                 many.ops.push_back({'d', "A", keys[static_cast<std::size_t>(i)].c_str(), ""});
         for (int i = 0; i < 200; i += 4)
-            many.after += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+            many.after += kgtest::NumberedName("k", static_cast<std::size_t>(i)) + "=" + std::to_string(i) + "\r\n";
         for (int i = 1; i < 200; i += 4) {
             many.ops.push_back({'w', "A", keys[static_cast<std::size_t>(i)].c_str(), "n"});
-            many.after += "K" + std::to_string(i) + "=n\r\n";
+            many.after += kgtest::NumberedName("K", static_cast<std::size_t>(i)) + "=n\r\n";
         }
         many.after += "\r\n[B]\r\nb=1\r\n";
         cases.push_back(std::move(many));

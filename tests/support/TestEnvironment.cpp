@@ -97,4 +97,11 @@ std::filesystem::path SourceDir() {
     return c ? std::filesystem::path(c) : std::filesystem::path(KG_SOURCE_DIR_DEFAULT);
 }
 
+std::string NumberedName(std::string_view prefix, std::size_t number, std::string_view suffix) {
+    std::string name(prefix);
+    name += std::to_string(number);
+    name += suffix;
+    return name;
+}
+
 } // namespace kgtest

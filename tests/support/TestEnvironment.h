@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,9 @@ private:
 // Whole-file helpers.
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
+// prefix, number, suffix ("p7.htm"): appended, as GCC 12 warns of an overlap
+// it imagines where a literal and a number's text are added.
+std::string NumberedName(std::string_view prefix, std::size_t number, std::string_view suffix = {});
 
 // A test with its own folder and files written into it by name.
 class FolderTest : public ::testing::Test {
