@@ -7,10 +7,13 @@
 
 #include "files/GedcomChildLimit.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -263,18 +266,24 @@ GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<
     if (bytes) {
         if (feed(*bytes)) lines.Finish();
     } else {
-        std::ifstream in(fileName, std::ios::binary);
-        if (!in) return GedcomChildCount::CannotRead;
+        // Read without a stream: a stream's locale is set up on first use,
+        // a cost a small import would otherwise pay here alone.
+        const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return GedcomChildCount::CannotRead;
+        const struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
         // Not zeroed: a small file touches only the pages it fills.
         const auto block = std::make_unique_for_overwrite<char[]>(kCountBlock);
         bool going = true;
-        while (going && in) {
-            in.read(block.get(), static_cast<std::streamsize>(kCountBlock));
-            const std::streamsize got = in.gcount();
-            if (got <= 0) break;
+        while (going) {
+            const ssize_t got = ::read(fd, block.get(), kCountBlock);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return GedcomChildCount::CannotRead;
+            if (got == 0) break;
             going = feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
         }
-        if (in.bad()) return GedcomChildCount::CannotRead;
         if (going) lines.Finish();
     }
     counter.EndFamily();

@@ -97,9 +97,27 @@ std::string FindIconvName(int cp) {
 struct SingleByteTable {
     std::array<char16_t, 256> decode{};
     std::array<bool, 256> defined{};
-    // 0 = not yet computed, else (byte + 1), or 0x100 + '?' for "lossy fallback" marker.
-    std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(65536, 0);
-    std::vector<bool> exact = std::vector<bool>(65536, false);
+
+    // The encode table in blocks of 256 characters, each made when a character
+    // of it is first met: a whole table zeroed up front touched 32 pages, the
+    // larger part of a small conversion's own page faults.
+    struct Block {
+        // 0 = not yet computed, else (byte + 1), or 0x100 + '?' for "lossy fallback" marker.
+        std::array<std::uint16_t, 256> encode{};
+        std::array<bool, 256> exact{};
+    };
+    std::array<std::unique_ptr<Block>, 256> blocks;
+
+    Block& BlockOf(char16_t u) {
+        auto& b = blocks[u >> 8];
+        if (!b) b = std::make_unique<Block>();
+        return *b;
+    }
+    std::uint16_t& Encode(char16_t u) { return BlockOf(u).encode[u & 0xFF]; }
+    bool Exact(char16_t u) const {
+        const auto& b = blocks[u >> 8];
+        return b && b->exact[u & 0xFF];
+    }
 };
 
 struct CodePageInfo {
@@ -201,8 +219,9 @@ std::unique_ptr<SingleByteTable> BuildSingleByteTable(const std::string& name) {
     // Exact reverse mappings; the first byte wins where two bytes share a character.
     for (int b = 255; b >= 0; --b) {
         char16_t u = t->decode[b];
-        t->encode[u] = static_cast<std::uint16_t>(b + 1);
-        t->exact[u] = true;
+        SingleByteTable::Block& block = t->BlockOf(u);
+        block.encode[u & 0xFF] = static_cast<std::uint16_t>(b + 1);
+        block.exact[u & 0xFF] = true;
     }
     return t;
 }
@@ -257,12 +276,12 @@ std::uint16_t BestFit(SingleByteTable& t, char16_t u) {
         {u'\u0167', u't'}, {u'\u2018', u'\''}, {u'\u2019', u'\''}, {u'\u201C', u'"'}, {u'\u201D', u'"'},
         {u'\u2013', u'-'}, {u'\u2014', u'-'}, {u'\u00A0', u' '}};
     for (const auto& [from, to] : strokes)
-        if (u == from && t.exact[to]) return t.encode[to];
+        if (u == from && t.Exact(to)) return t.Encode(to);
     QChar qc(u);
     QString d = qc.decomposition();
     if (!d.isEmpty()) {
         char16_t base = d.at(0).unicode();
-        if (t.exact[base]) return t.encode[base];
+        if (t.Exact(base)) return t.Encode(base);
     }
     return static_cast<std::uint16_t>('?' + 1);
 }
@@ -380,12 +399,13 @@ std::string WideToCodePage(WideStringView text, int codePage, bool* lossless) {
         std::lock_guard<std::mutex> lock(Mutex());
         for (size_t i = 0; i < text.size(); ++i) {
             char16_t u = text[i];
-            std::uint16_t e = t.encode[u];
+            SingleByteTable::Block& block = t.BlockOf(u);
+            std::uint16_t e = block.encode[u & 0xFF];
             if (e == 0) {
                 e = BestFit(t, u);
-                t.encode[u] = e;
+                block.encode[u & 0xFF] = e;
             }
-            if (!t.exact[u]) exactAll = false;
+            if (!block.exact[u & 0xFF]) exactAll = false;
             out[i] = static_cast<char>(e - 1);
         }
         if (lossless) *lossless = exactAll;
