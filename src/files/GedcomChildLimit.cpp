@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -266,8 +266,8 @@ GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<
     if (bytes) {
         if (feed(*bytes)) lines.Finish();
     } else {
-        // Read without a stream: a stream's locale is set up on first use,
-        // a cost a small import would otherwise pay here alone.
+        // Read without a stream: a stream's first use sets up the locale,
+        // which a small conversion to a family file needs nowhere else.
         const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return GedcomChildCount::CannotRead;
         const struct Closer {

@@ -173,8 +173,8 @@ bool PathIsBelow(const std::string& path, const std::string& mountPoint) {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// Read without a stream: a stream's locale is set up on first use, a cost
-// that a small conversion otherwise pays here alone.
+// Read without a stream: a stream's first use sets up the locale, which a
+// small conversion to a family file needs nowhere else.
 std::string FirstLineOf(const fs::path& p) {
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return {};
