@@ -7,13 +7,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -176,14 +174,9 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 // Read without a stream: a stream's first use sets up the locale, which a
 // small conversion to a family file needs nowhere else.
 std::string FirstLineOf(const fs::path& p) {
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return {};
-    char buf[256];
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    ::close(fd);
-    if (n <= 0) return {};
-    const std::string_view text(buf, static_cast<std::size_t>(n));
-    return std::string(text.substr(0, text.find('\n')));
+    std::string text;
+    if (!ReadWholeFile(p.string(), text)) return {};
+    return text.substr(0, text.find('\n'));
 }
 
 DriveType BlockDeviceType(unsigned major, unsigned minor, const std::string& source, const std::string& sysfsRoot) {
