@@ -285,8 +285,10 @@ void ReindexLangConstants() { BuildIndex(); }
 void LoadLangConstants(const std::string& langName) {
     LangConstants.clear();
     std::string path = GetLangFilePath(langName);
-    if (!path.empty() && FileExists(path))
-        ReadIniFileSectionW(path, "$CONSTANTS", LangConstants);
+    if (!path.empty() && FileExists(path)) {
+        TIniFile32 file(path);
+        ReadIniSectionW(file, "$CONSTANTS", LangConstants);
+    }
     BuildIndex();
 }
 
