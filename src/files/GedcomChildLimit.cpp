@@ -1,9 +1,9 @@
 // The count of children per family and per parent ahead of the import: the
 // lines are split by the rules of the line reader (levels clamped to one
 // below the line before, continuations, tags cut to four letters), so that
-// the CHIL lines counted are the ones the import takes as children. Only
-// ASCII decides a line's level, tag and reference, so the bytes are read as
-// they stand; other letters are looked at as one byte above 0x7F.
+// the children counted are the ones the import links. Only ASCII decides a
+// line's level, tag and reference, so the bytes are read as they stand; other
+// letters are looked at as one byte above 0x7F.
 
 #include "files/GedcomChildLimit.h"
 
@@ -45,8 +45,8 @@ class ChildCounter {
 public:
     explicit ChildCounter(int limit) : limit_(limit) {}
 
-    // One physical line; false once the count is decided (over the bound,
-    // or the trailer ends what the import reads).
+    // One physical line; false once the count is decided (a family over the
+    // bound, or the trailer ends what the import reads).
     bool Line(std::string_view s) {
         std::size_t i = 0;
         const std::size_t n = s.size();
@@ -69,6 +69,12 @@ public:
         int lineLevel = static_cast<int>(level);
         previousLevel_ = lineLevel;
 
+        // "0 @I 1@ INDI": a record's reference with a blank ends at its closing "@".
+        if (lineLevel == 0 && i - tagStart > 1 && s[tagStart] == '@' && s[i - 1] != '@') {
+            std::size_t close = i;
+            while (close < n && s[close] != '@') ++close;
+            if (close < n && (close + 1 == n || IsLineBlank(s[close + 1]))) i = close + 1;
+        }
         std::string_view tag = s.substr(tagStart, i - tagStart);
         if (EqualsNoCase(tag, "TRAILER")) tag = "TRLR";
         // The value, trimmed, when a record's type or a family member is read from it.
@@ -97,57 +103,144 @@ public:
 
         if (lineLevel == 0) {
             if (!EndFamily()) return false;
+            inPerson_ = false;
             const std::string_view head = tag.substr(0, std::min<std::size_t>(tag.size(), 4));
             // The import reads records from the header on, up to the trailer.
             if (!headSeen_) headSeen_ = EqualsNoCase(head, "HEAD");
             else if (EqualsNoCase(head, "TRLR")) return false;
-            inFamily_ = record && EqualsNoCase(type, "FAM");
+            if (record && EqualsNoCase(type, "FAM")) {
+                inFamily_ = true;
+                family_ = ReferenceKey(tag);
+            } else if (record && EqualsNoCase(type, "INDI")) {
+                inPerson_ = true;
+                person_ = ReferenceKey(tag);
+                persons_.push_back(person_);
+            }
         } else if (lineLevel == 1 && inFamily_) {
             const std::string_view member = value();
             if (member.empty()) return true;
-            if (TagIsNoCase(tag, "CHIL")) ++children_;
-            else if (TagIsNoCase(tag, "HUSB") || TagIsNoCase(tag, "WIFE")) parents_.push_back(ReferenceKey(member));
+            if (TagIsNoCase(tag, "CHIL")) {
+                children_.push_back(ReferenceKey(member));
+            } else if (TagIsNoCase(tag, "HUSB") || TagIsNoCase(tag, "WIFE")) {
+                // The first of each is the family's; a further one is kept as a line.
+                std::uint64_t& spouse = TagIsNoCase(tag, "HUSB") ? husband_ : wife_;
+                if (spouse == kNone) spouse = ReferenceKey(member);
+            }
+        } else if (lineLevel == 1 && inPerson_) {
+            const std::string_view named = value();
+            if (!named.empty() && (TagIsNoCase(tag, "FAMC") || EqualsNoCase(tag, "FAMILY_CHILD")))
+                childFamilyLines_[ReferenceKey(named)].push_back(person_);
         }
         return true;
     }
 
-    // The last family; false when a family or a parent has more children than the bound.
+    // The family read last; false when it has more children than the bound.
     bool EndFamily() {
         if (!inFamily_) return !tooMany_;
         inFamily_ = false;
-        if (children_ > 0) {
-            tooMany_ = tooMany_ || children_ > limit_;
-            for (const std::uint64_t key : parents_) {
-                std::int64_t& count = childrenOf_[key];
-                count += children_;
-                tooMany_ = tooMany_ || count > limit_;
-            }
+        // The persons read before whose FAMC lines name the family are its
+        // children too, unless they are its husband or wife; those read after
+        // it are not.
+        if (const auto it = childFamilyLines_.find(family_); it != childFamilyLines_.end()) {
+            for (const std::uint64_t child : it->second)
+                if (child != husband_ && child != wife_) children_.push_back(child);
+            childFamilyLines_.erase(it);
         }
-        children_ = 0;
-        parents_.clear();
+        std::sort(children_.begin(), children_.end());
+        children_.erase(std::unique(children_.begin(), children_.end()), children_.end());
+        const auto count = static_cast<std::int64_t>(children_.size());
+        mostChildren_ = std::max(mostChildren_, count);
+        tooMany_ = tooMany_ || count > limit_;
+        // A husband who is the wife too links no child as a parent.
+        if (husband_ == wife_) husband_ = wife_ = kNone;
+        if (count > 0) {
+            if (husband_ != kNone || wife_ != kNone)
+                families_.push_back({husband_, wife_, static_cast<std::uint32_t>(count)});
+            for (const std::uint64_t parent : {husband_, wife_})
+                if (parent != kNone)
+                    for (const std::uint64_t child : children_) parentChild_.emplace_back(parent, child);
+        }
+        children_.clear();
+        husband_ = wife_ = kNone;
         return !tooMany_;
     }
 
+    // Once the file is read: the children of each parent across its
+    // families, and the sibling entries these give.
+    GedcomChildCount Finish(const SiblingEntryBound& bound, GedcomChildFigures& figures) {
+        std::sort(persons_.begin(), persons_.end());
+        figures.persons = static_cast<std::int64_t>(std::unique(persons_.begin(), persons_.end()) - persons_.begin());
+        // A child of two families of one parent is one of its children.
+        std::sort(parentChild_.begin(), parentChild_.end());
+        parentChild_.erase(std::unique(parentChild_.begin(), parentChild_.end()), parentChild_.end());
+        std::vector<std::pair<std::uint64_t, std::int64_t>> childrenOf;
+        for (const auto& [parent, child] : parentChild_) {
+            if (childrenOf.empty() || childrenOf.back().first != parent) childrenOf.emplace_back(parent, 0);
+            mostChildren_ = std::max(mostChildren_, ++childrenOf.back().second);
+        }
+        tooMany_ = tooMany_ || mostChildren_ > limit_;
+        const auto of = [&](std::uint64_t parent) -> std::int64_t {
+            if (parent == kNone) return 0;
+            const auto it = std::lower_bound(childrenOf.begin(), childrenOf.end(), std::make_pair(parent, std::int64_t{0}));
+            return it != childrenOf.end() && it->first == parent ? it->second : 0;
+        };
+        // Each child of a family gets the children of its father and of its
+        // mother but itself; those of the family are children of both, so
+        // they count once. A child of several families is counted in each,
+        // which errs on the safe side.
+        std::int64_t entries = 0;
+        for (const FamilyRead& f : families_) {
+            const std::int64_t own = f.children;
+            const std::int64_t all = f.husband != kNone && f.wife != kNone ? of(f.husband) + of(f.wife) - own
+                                                                            : of(f.husband) + of(f.wife);
+            entries += own * (all - 1);
+        }
+        figures.mostChildren = static_cast<int>(mostChildren_);
+        figures.siblingEntries = entries;
+        if (tooMany_) return GedcomChildCount::TooMany;
+        if (!bound.Holds(entries, figures.persons)) return GedcomChildCount::TooManySiblings;
+        return GedcomChildCount::Within;
+    }
+
     bool TooMany() const { return tooMany_; }
+    int MostChildren() const { return static_cast<int>(mostChildren_); }
 
 private:
+    static constexpr std::uint64_t kNone = 0;
+
     // References are compared without regard to case; two that share a key
-    // only count together, which errs on the safe side.
+    // count as one person, which errs on the safe side for the children and
+    // is all but never met.
     static std::uint64_t ReferenceKey(std::string_view reference) {
         std::uint64_t h = 0xcbf29ce484222325ull;
         for (const char c : reference) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 0x100000001b3ull;
-        return h;
+        return h == kNone ? 1 : h;
     }
+
+    struct FamilyRead {
+        std::uint64_t husband;
+        std::uint64_t wife;
+        std::uint32_t children;
+    };
 
     int limit_;
     int previousLevel_ = -1;
     int textLevel_ = -1;
     bool headSeen_ = false;
     bool inFamily_ = false;
+    bool inPerson_ = false;
     bool tooMany_ = false;
-    std::int64_t children_ = 0;
-    std::vector<std::uint64_t> parents_;
-    std::unordered_map<std::uint64_t, std::int64_t> childrenOf_;
+    std::int64_t mostChildren_ = 0;
+    std::uint64_t family_ = kNone;
+    std::uint64_t person_ = kNone;
+    std::uint64_t husband_ = kNone;
+    std::uint64_t wife_ = kNone;
+    std::vector<std::uint64_t> children_;
+    std::vector<std::uint64_t> persons_;
+    std::vector<FamilyRead> families_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> parentChild_;
+    // FAMC lines by the family they name, until that family is read.
+    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> childFamilyLines_;
 };
 
 // Splits the text into lines at CR, LF and their pairs, across blocks;
@@ -250,7 +343,7 @@ private:
 } // namespace
 
 GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<std::string_view> bytes, int encoding,
-                                     int limit) {
+                                     int limit, SiblingEntryBound siblings, GedcomChildFigures* figures) {
     ChildCounter counter(limit);
     LineSplitter lines(counter);
     const bool utf16 = encoding == GedcomEncodingUtf16 || encoding == GedcomEncodingUtf16Be;
@@ -286,6 +379,14 @@ GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<
         }
         if (going) lines.Finish();
     }
-    counter.EndFamily();
-    return counter.TooMany() ? GedcomChildCount::TooMany : GedcomChildCount::Within;
+    GedcomChildFigures found;
+    GedcomChildCount verdict;
+    if (!counter.EndFamily()) {
+        found.mostChildren = counter.MostChildren();
+        verdict = GedcomChildCount::TooMany;
+    } else {
+        verdict = counter.Finish(siblings, found);
+    }
+    if (figures) *figures = found;
+    return verdict;
 }

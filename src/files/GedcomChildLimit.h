@@ -1,12 +1,16 @@
 #pragma once
-// The import's bound on the size of a family. Every child gets every other
-// child of its father and of its mother as a sibling entry of its own, so a
-// parent of n children costs n*n entries in memory and in the family file.
-// Before the import touches the family, the file is read once more line by
-// line, split as the import splits it: the CHIL lines of each FAM record are
-// counted, and added up for each HUSB and WIFE reference across its families.
-// A file over the bound is refused whole.
+// The import's bounds on the size of families. Every child gets every other
+// child of its father and of its mother as a sibling entry of its own, and the
+// family file stores each entry, so a parent of n children costs n*n entries
+// in memory and in the family file. Before the import touches the family, the
+// file is read once more line by line, split as the import splits it: the
+// children of each FAM record are counted as the import links them (its CHIL
+// lines and the FAMC lines of persons read before it, each child once), and
+// for each parent across its families. A file is refused whole when one family
+// or parent has more children than the bound, or when the sibling entries the
+// import would make are more than the file's persons may hold.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,14 +19,33 @@
 // (some 60 MB) for the children of one pair of parents.
 inline constexpr int MaxChildrenOfOneParent = 1000;
 
+// The sibling entries of a whole file: a family at the bound, and beyond it
+// as many for each person of the file as real families come near, so that
+// memory stays in proportion to the file whatever its families' sizes.
+struct SiblingEntryBound {
+    std::int64_t base = 1000000;
+    std::int64_t perPerson = 32;
+    bool Holds(std::int64_t entries, std::int64_t persons) const { return entries <= base + perPerson * persons; }
+};
+
 enum class GedcomChildCount {
-    Within,     // no family and no parent has more children than the bound
-    TooMany,    // one has more
-    CannotRead, // the file could not be read again
+    Within,      // no family and no parent has more children than the bound
+    TooMany,     // one has more
+    TooManySiblings, // the sibling entries are more than the file may hold
+    CannotRead,  // the file could not be read again
+};
+
+// What the count found; a count stopped at a family over the bound has
+// counted up to it.
+struct GedcomChildFigures {
+    int mostChildren = 0;            // of one family or one parent
+    std::int64_t siblingEntries = 0; // at most this many entries the import makes
+    std::int64_t persons = 0;        // INDI records, each reference once
 };
 
 // fileName is read unless bytes are given; encoding is the reader's
 // (GedcomEncodingCode) after the opening: only UTF-16 is read otherwise
 // than byte by byte.
 GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<std::string_view> bytes, int encoding,
-                                     int limit = MaxChildrenOfOneParent);
+                                     int limit = MaxChildrenOfOneParent, SiblingEntryBound siblings = {},
+                                     GedcomChildFigures* figures = nullptr);

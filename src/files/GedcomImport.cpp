@@ -316,6 +316,11 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
         run.result.code = GedcomImportRefused;
         run.result.messages.push_back({FileMessage::Error, LANG_KEY("TooManyChildrenInFamily"), MaxChildrenOfOneParent});
         return run.result;
+    case GedcomChildCount::TooManySiblings:
+        run.result.code = GedcomImportRefused;
+        run.result.messages.push_back(
+            {FileMessage::Error, LANG_KEY("TooManySiblingsInFile"), static_cast<int>(SiblingEntryBound{}.perPerson)});
+        return run.result;
     case GedcomChildCount::CannotRead:
         run.result.code = GedcomOpenCannotRead;
         run.result.messages.push_back({FileMessage::Error, LANG_KEY("CouldNotOpenFile"), 0});

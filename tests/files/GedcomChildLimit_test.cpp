@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,19 @@ std::string ChildLines(int n, const char* prefix = "1 CHIL @C", const char* end 
 
 std::string FamilyOf(int children) {
     return "0 HEAD\n1 CHAR UTF-8\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n" + ChildLines(children) + "0 TRLR\n";
+}
+
+// "0 @C0@ INDI\n1 FAMC @F1@\n" ... for n persons who name their family themselves.
+std::string ChildRecords(int n, const char* family = "@F1@", const char* prefix = "@C") {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::string("0 ") + prefix + std::to_string(i) + "@ INDI\n1 FAMC " + family + "\n";
+    return s;
+}
+
+// The children of a married couple linked only by their own FAMC lines.
+std::string FamilyByChildLines(int children) {
+    return "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n0 @I2@ INDI\n" + ChildRecords(children) +
+           "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n";
 }
 
 std::string Utf16(const std::string& ascii, bool bigEndian) {
@@ -61,6 +75,13 @@ protected:
         for (const TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
             most = std::max(most, GetChildCount(p));
         return most;
+    }
+    // Every sibling entry of every person, empty ones too: what memory holds.
+    static std::int64_t SiblingEntries() {
+        std::int64_t entries = 0;
+        for (const TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
+            for (const TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get()) ++entries;
+        return entries;
     }
 };
 
@@ -102,6 +123,30 @@ TEST_F(GedcomChildLimitTest, TheCountAheadIsTheImportsCountOfChildren) {
          3},
         {"a trailer before the header does not end the count",
          "0 TRLR\n" + head + "0 @F1@ FAM\n1 HUSB @I1@\n" + ChildLines(3) + "0 TRLR\n", 3},
+        {"children by their own FAMC lines alone",
+         head + "0 @I1@ INDI\n" + ChildRecords(3) + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n", 3},
+        {"a child by its CHIL line and by its FAMC line, in any case, is one child",
+         head + ChildRecords(2, "@f1@") + "0 @F1@ FAM\n1 HUSB @I1@\n" + ChildLines(3) + "0 TRLR\n", 3},
+        {"CHIL lines repeated, as merged files have them",
+         head + "0 @F1@ FAM\n1 HUSB @I1@\n" + ChildLines(3) + ChildLines(3) + ChildLines(3, "1 CHIL @c") + "0 TRLR\n", 3},
+        {"FAMC lines after the family's record and of its own spouses link no child",
+         head + "0 @I1@ INDI\n1 FAMC @F1@\n" + ChildRecords(2) + "0 @F1@ FAM\n1 HUSB @I1@\n0 @F2@ FAM\n1 HUSB @I9@\n" +
+             ChildRecords(4, "@F1@", "@D") + "0 TRLR\n",
+         2},
+        {"FAMC lines of other records and at other levels",
+         head + "0 @N1@ NOTE\n1 FAMC @F1@\n0 @I5@ INDI\n1 NAME x\n2 FAMC @F1@\n0 @I6@ INDI\n1 FAMC\n0 @I7@ INDI\n1 FAMILY_CHILD @F1@\n" +
+             "0 @F1@ FAM\n1 HUSB @I1@\n" + ChildLines(1) + "0 TRLR\n",
+         2},
+        {"a person whose reference holds a blank",
+         head + "0 @I 5@ INDI\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I 5@\n" + ChildLines(1) + "0 TRLR\n", 2},
+        {"only the first husband is the children's father",
+         head + "0 @F1@ FAM\n1 HUSB @I1@\n1 HUSB @I2@\n" + ChildLines(2) + "0 @F2@ FAM\n1 HUSB @I2@\n" +
+             ChildLines(2, "1 CHIL @D") + "0 TRLR\n",
+         2},
+        {"a child of two families of one father is one of his children",
+         head + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @W1@\n" + ChildLines(3) + "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @W2@\n" +
+             ChildLines(2) + "0 TRLR\n",
+         3},
         {"UTF-8 with its mark", "\xEF\xBB\xBF" + head + "0 @F1@ FAM\n1 HUSB @I1@\n" + ChildLines(2) + "0 TRLR\n", 2},
         {"UTF-16", Utf16("0 HEAD\r\n1 CHAR UNICODE\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n" + ChildLines(3, "1 CHIL @C", "@\r\n") +
                              "0 TRLR\r\n", false),
@@ -114,10 +159,73 @@ TEST_F(GedcomChildLimitTest, TheCountAheadIsTheImportsCountOfChildren) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(Import(c.text, GedcomImportReplaceTo).code, 1);
         EXPECT_EQ(MostChildren(), c.children);
-        EXPECT_EQ(CountGedcomChildren({}, c.text, c.encoding, c.children), GedcomChildCount::Within);
+        GedcomChildFigures figures;
+        EXPECT_EQ(CountGedcomChildren({}, c.text, c.encoding, c.children, {}, &figures), GedcomChildCount::Within);
+        EXPECT_EQ(figures.mostChildren, c.children);
         EXPECT_EQ(CountGedcomChildren({}, c.text, c.encoding, c.children - 1), GedcomChildCount::TooMany);
         gedcomtest::ClearImportedFamily();
     }
+}
+
+TEST_F(GedcomChildLimitTest, TheSiblingEntriesAheadAreAtLeastThoseTheImportMakes) {
+    const std::string head = "0 HEAD\n1 CHAR UTF-8\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::int64_t entries; // the sibling entries the import makes
+        bool exact;           // the count ahead is the same
+    } cases[] = {
+        {"a couple's children", head + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n" + ChildLines(4) + "0 TRLR\n", 12, true},
+        {"a couple's children by their FAMC lines", FamilyByChildLines(5), 20, true},
+        {"one parent's children", head + "0 @F1@ FAM\n1 WIFE @I2@\n" + ChildLines(3) + "0 TRLR\n", 6, true},
+        {"a father of two wives: half siblings",
+         head + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @W1@\n" + ChildLines(3) + "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @W2@\n" +
+             ChildLines(2, "1 CHIL @D") + "0 TRLR\n",
+         20, true},
+        {"half siblings on both sides",
+         head + "0 @F1@ FAM\n1 HUSB @H1@\n1 WIFE @W1@\n" + ChildLines(2) + "0 @F2@ FAM\n1 HUSB @H1@\n1 WIFE @W2@\n" +
+             ChildLines(3, "1 CHIL @D") + "0 @F3@ FAM\n1 HUSB @H2@\n1 WIFE @W2@\n" + ChildLines(1, "1 CHIL @E") + "0 TRLR\n",
+         2 * 4 + 3 * 5 + 1 * 3, true},
+        {"children without parents have none", head + "0 @F1@ FAM\n" + ChildLines(4) + "0 TRLR\n", 0, true},
+        {"a husband who is the wife too", head + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n" + ChildLines(3) + "0 TRLR\n", 0,
+         true},
+        {"the same family twice",
+         head + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n" + ChildLines(3) + "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n" +
+             ChildLines(3) + "0 TRLR\n",
+         6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Import(c.text, GedcomImportReplaceTo).code, 1);
+        EXPECT_EQ(SiblingEntries(), c.entries);
+        GedcomChildFigures figures;
+        EXPECT_EQ(CountGedcomChildren({}, c.text, GedcomEncodingUtf8, MaxChildrenOfOneParent, {c.entries, 0}, &figures),
+                  c.exact ? GedcomChildCount::Within : GedcomChildCount::TooManySiblings);
+        if (c.exact) {
+            EXPECT_EQ(figures.siblingEntries, c.entries);
+        } else {
+            EXPECT_GT(figures.siblingEntries, c.entries);
+        }
+        if (c.entries > 0) {
+            EXPECT_EQ(CountGedcomChildren({}, c.text, GedcomEncodingUtf8, MaxChildrenOfOneParent, {c.entries - 1, 0}),
+                      GedcomChildCount::TooManySiblings);
+        }
+        gedcomtest::ClearImportedFamily();
+    }
+}
+
+TEST_F(GedcomChildLimitTest, TheSiblingEntriesMayGrowWithThePersonsOfTheFile) {
+    // Four persons of records (one twice), two more named only by the family:
+    // twelve entries are a base of four and two for each person of a record.
+    const std::string text = "0 HEAD\n0 @I1@ INDI\n0 @I2@ INDI\n0 @C0@ INDI\n0 @c1@ INDI\n0 @I1@ INDI\n"
+                             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n" + ChildLines(4) + "0 TRLR\n";
+    GedcomChildFigures figures;
+    EXPECT_EQ(CountGedcomChildren({}, text, GedcomEncodingUtf8, 4, {4, 2}, &figures), GedcomChildCount::Within);
+    EXPECT_EQ(figures.persons, 4);
+    EXPECT_EQ(figures.siblingEntries, 12);
+    EXPECT_EQ(CountGedcomChildren({}, text, GedcomEncodingUtf8, 4, {3, 2}), GedcomChildCount::TooManySiblings);
+    // The children's bound is told first.
+    EXPECT_EQ(CountGedcomChildren({}, text, GedcomEncodingUtf8, 3, {3, 2}), GedcomChildCount::TooMany);
 }
 
 TEST_F(GedcomChildLimitTest, AFamilyWithoutParentsCountsItsChildrenToo) {
@@ -135,7 +243,9 @@ TEST_F(GedcomChildLimitTest, AFileIsCountedAcrossItsBlocksAsItsBytesAre) {
     kgtest::TempDir dir;
     const std::string path = (dir.path() / "big.ged").string();
     kgtest::WriteFileBytes(path, text);
-    EXPECT_EQ(CountGedcomChildren(path, {}, GedcomEncodingUtf8, 30000), GedcomChildCount::Within);
+    // The siblings of so many children are bounded apart.
+    const SiblingEntryBound siblings{std::int64_t{30000} * 30000, 0};
+    EXPECT_EQ(CountGedcomChildren(path, {}, GedcomEncodingUtf8, 30000, siblings), GedcomChildCount::Within);
     EXPECT_EQ(CountGedcomChildren(path, {}, GedcomEncodingUtf8, 29999), GedcomChildCount::TooMany);
     EXPECT_EQ(CountGedcomChildren(path, {}, GedcomEncodingUtf8, 29999),
               CountGedcomChildren({}, text, GedcomEncodingUtf8, 29999));
@@ -144,24 +254,78 @@ TEST_F(GedcomChildLimitTest, AFileIsCountedAcrossItsBlocksAsItsBytesAre) {
 TEST_F(GedcomChildLimitTest, AFamilyOverTheBoundIsRefusedAndTheFamilyOpenStays) {
     const std::string own = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Konrad /Zuse/\n1 FAMS @F1@\n"
                             "0 @I2@ INDI\n1 NAME Gisela /Zuse/\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 TRLR\n";
+    // Two families at the bound: each alone imports, together their
+    // children's sibling entries are more than the file's persons may hold.
+    const std::string twoAtTheBound = "0 HEAD\n1 CHAR UTF-8\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n" +
+                                      ChildLines(MaxChildrenOfOneParent) + "0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I4@\n" +
+                                      ChildLines(MaxChildrenOfOneParent, "1 CHIL @D") + "0 TRLR\n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* key;
+        int number;
+    } files[] = {
+        {"children by CHIL lines", FamilyOf(MaxChildrenOfOneParent + 1), "TooManyChildrenInFamily", MaxChildrenOfOneParent},
+        {"children by their own FAMC lines", FamilyByChildLines(MaxChildrenOfOneParent + 1), "TooManyChildrenInFamily",
+         MaxChildrenOfOneParent},
+        {"families too large together", twoAtTheBound, "TooManySiblingsInFile", 32},
+    };
     const int modes[] = {GedcomImportReplace, GedcomImportAdd, GedcomImportReplaceTo};
-    for (const int mode : modes) {
-        SCOPED_TRACE(mode);
-        ASSERT_EQ(Import(own, GedcomImportReplaceTo).code, 1);
-        CurrentFamilyFileName = "/somewhere/mine.ahn";
-        SetModified(true);
-        const std::string before = gedcomtest::ExportText();
-        const TPerson* first = FamilyList;
+    for (const auto& file : files) {
+        for (const int mode : modes) {
+            SCOPED_TRACE(file.what + std::string(" ") + std::to_string(mode));
+            ASSERT_EQ(Import(own, GedcomImportReplaceTo).code, 1);
+            CurrentFamilyFileName = "/somewhere/mine.ahn";
+            SetModified(true);
+            const std::string before = gedcomtest::ExportText();
+            const TPerson* first = FamilyList;
 
-        const GedcomImportResult r = Import(FamilyOf(MaxChildrenOfOneParent + 1), mode);
-        EXPECT_EQ(r.code, GedcomImportRefused);
-        ASSERT_EQ(r.messages.size(), 1u);
-        EXPECT_EQ(std::string(r.messages[0].key), "TooManyChildrenInFamily");
-        EXPECT_EQ(r.messages[0].number, MaxChildrenOfOneParent);
-        EXPECT_EQ(FamilyList, first);
-        EXPECT_EQ(gedcomtest::ExportText(), before);
-        EXPECT_EQ(CurrentFamilyFileName, "/somewhere/mine.ahn");
-        EXPECT_EQ(ModifiedFlag, 1);
+            const GedcomImportResult r = Import(file.text, mode);
+            EXPECT_EQ(r.code, GedcomImportRefused);
+            ASSERT_EQ(r.messages.size(), 1u);
+            EXPECT_EQ(std::string(r.messages[0].key), file.key);
+            EXPECT_EQ(r.messages[0].number, file.number);
+            EXPECT_EQ(FamilyList, first);
+            EXPECT_EQ(gedcomtest::ExportText(), before);
+            EXPECT_EQ(CurrentFamilyFileName, "/somewhere/mine.ahn");
+            EXPECT_EQ(ModifiedFlag, 1);
+            gedcomtest::ClearImportedFamily();
+        }
+    }
+}
+
+TEST_F(GedcomChildLimitTest, RepeatedChildLinesAreOneChildEach) {
+    // Each child's CHIL line three times, as merged files have them, and its
+    // own FAMC line: within the bound.
+    const int children = MaxChildrenOfOneParent / 2;
+    const std::string text = "0 HEAD\n1 CHAR UTF-8\n" + ChildRecords(children) + "0 @F1@ FAM\n1 HUSB @I1@\n" +
+                             ChildLines(children) + ChildLines(children) + ChildLines(children) + "0 TRLR\n";
+    ASSERT_EQ(Import(text, GedcomImportReplaceTo).code, 1);
+    EXPECT_EQ(MostChildren(), children);
+}
+
+TEST_F(GedcomChildLimitTest, WhatTheImportTakesItsOwnExportGivesBack) {
+    const struct {
+        const char* what;
+        std::string text;
+        bool taken;
+    } files[] = {
+        {"at the bound by FAMC lines", FamilyByChildLines(MaxChildrenOfOneParent), true},
+        {"over the bound by FAMC lines", FamilyByChildLines(MaxChildrenOfOneParent + 1), false},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        const GedcomImportResult r = Import(file.text, GedcomImportReplaceTo);
+        EXPECT_EQ(r.code, file.taken ? 1 : GedcomImportRefused);
+        if (r.code == 1) {
+            const int children = MostChildren();
+            const std::int64_t siblings = SiblingEntries();
+            const std::string exported = gedcomtest::ExportText();
+            gedcomtest::ClearImportedFamily();
+            ASSERT_EQ(Import(exported, GedcomImportReplaceTo).code, 1);
+            EXPECT_EQ(MostChildren(), children);
+            EXPECT_EQ(SiblingEntries(), siblings);
+        }
         gedcomtest::ClearImportedFamily();
     }
 }
