@@ -204,9 +204,12 @@ private:
         SetPendingReferences();
         LinkPersons();
         // Every child holds every other of its parents as a sibling: a parent
-        // of too many children is refused before the entries are made.
+        // of too many children, or families too large together, are refused
+        // before the entries are made.
         if (std::any_of(childCounts_.begin(), childCounts_.end(), [](int n) { return n > MaxChildrenOfOneParent; }))
             result_.code = CsvTooManyChildren;
+        else if (!SiblingEntryBound{}.Holds(SiblingEntries(), static_cast<std::int64_t>(persons_.size())))
+            result_.code = CsvTooManySiblings;
         else
             AddSiblings();
         for (TPerson* p : persons_) {
@@ -277,6 +280,26 @@ private:
                     SetPartnerLink(p, static_cast<int>(j), index_.FindPersonByRefn(refs->partners[j]));
             if ((p->WorkNumber & 255) == 0 && options_.progress) options_.progress(p->WorkNumber, total, 2);
         }
+    }
+
+    // The entries AddSiblings makes, or more: the children of the father and
+    // of the mother but the person, those of the pair counted once.
+    std::int64_t SiblingEntries() const {
+        std::unordered_map<std::uint64_t, std::int64_t> ofPair;
+        const auto pair = [](const TPerson* p) {
+            return static_cast<std::uint64_t>(p->Father->WorkNumber) << 32 | static_cast<std::uint64_t>(p->Mother->WorkNumber);
+        };
+        for (const TPerson* p : persons_)
+            if (p->Father && p->Mother && p->Father != p->Mother) ++ofPair[pair(p)];
+        std::int64_t entries = 0;
+        for (const TPerson* p : persons_) {
+            const auto of = [&](const TPerson* parent) {
+                return parent ? std::int64_t{childCounts_[static_cast<std::size_t>(parent->WorkNumber)]} : 0;
+            };
+            if (p->Father && p->Mother && p->Father != p->Mother) entries += of(p->Father) + of(p->Mother) - ofPair[pair(p)] - 1;
+            else if (p->Father || p->Mother) entries += of(p->Father ? p->Father : p->Mother) - 1;
+        }
+        return entries;
     }
 
     // Every other linked child of the person's father, then of its mother.
@@ -365,6 +388,9 @@ CsvImportResult ReadTableIntoFamily(const std::string& path) {
         ProgressClose();
         if (result.code == CsvTooManyChildren)
             out.messages.push_back({FileMessage::Error, LANG_KEY("TooManyChildrenInFamily"), MaxChildrenOfOneParent});
+        else if (result.code == CsvTooManySiblings)
+            out.messages.push_back(
+                {FileMessage::Error, LANG_KEY("TooManySiblingsInFile"), static_cast<int>(SiblingEntryBound{}.perPerson)});
         else
             out.messages.push_back({FileMessage::Error, LANG_KEY("NoCsvFile"), 0});
         return out;
@@ -394,7 +420,7 @@ int ImportCsvFile(bool quiet, bool* told) {
     for (const FileMessage& m : result.messages) {
         if (m.kind == FileMessage::Notice) {
             ShowOkNotice(Info, "Dateien", "Info", FormatLangCount(m.key, m.number));
-        } else if (result.code == CsvTooManyChildren) {
+        } else if (result.code == CsvTooManyChildren || result.code == CsvTooManySiblings) {
             // A table refused is no file of another format: it is said why.
             ShowMessageBox(FormatLangTextI(m.key, m.number), MB_OK | MB_ICONEXCLAMATION);
             if (told) *told = true;

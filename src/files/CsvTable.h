@@ -32,6 +32,7 @@ enum CsvTableCode : int {
     CsvCreateError = -3, // the file cannot be created
     CsvWriteError = -4,  // writing failed part way (disk full, I/O error)
     CsvTooManyChildren = -5, // a parent has more children than MaxChildrenOfOneParent (nothing read)
+    CsvTooManySiblings = -6, // the children's sibling entries are more than SiblingEntryBound (nothing read)
 };
 
 // ---- Writing -------------------------------------------------------------------
@@ -120,10 +121,10 @@ private:
 CsvReadResult ReadCsvTable(std::string_view bytes, const CsvReadOptions& options = {});
 
 struct CsvImportResult {
-    int code = CsvOk; // CsvOk, CsvOpenError, CsvNoTable or CsvTooManyChildren
+    int code = CsvOk; // CsvOk, CsvOpenError, CsvNoTable, CsvTooManyChildren or CsvTooManySiblings
     int persons = 0;
-    // What to show, in order: "CouldNotOpenFile" (with the path), "NoCsvFile"
-    // or "TooManyChildrenInFamily" (with the bound) as errors, or the notice
+    // What to show, in order: "CouldNotOpenFile" (with the path), "NoCsvFile",
+    // "TooManyChildrenInFamily" or "TooManySiblingsInFile" (with the bound) as errors, or the notice
     // "xPersonsLoaded" with the number of persons.
     std::vector<FileMessage> messages;
     bool Loaded() const { return code == CsvOk; }

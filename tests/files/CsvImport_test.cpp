@@ -415,22 +415,38 @@ TEST_F(CsvImportCommandTest, WhatIsNoTableLeavesTheFamilyAsItWas) {
 }
 
 TEST_F(CsvImportCommandTest, AParentOfTooManyChildrenIsRefusedAndSaidAlsoWhenQuiet) {
-    const auto table = [](int children) {
-        std::string t = "NAME;FATH.NAME\r\nHans Zeller\r\n";
-        for (int i = 0; i < children; ++i) t += "Kind" + std::to_string(i) + " Zeller;Hans Zeller\r\n";
+    const auto fatherOf = [](int children, const std::string& father) {
+        std::string t = father + "\r\n";
+        for (int i = 0; i < children; ++i) t += "Kind" + std::to_string(i) + " " + father + ";" + father + "\r\n";
         return t;
     };
-    for (bool quiet : {false, true}) {
-        SCOPED_TRACE(quiet);
-        fftest::ResetFamilyState();
-        TPerson* own = MakeOwnFamily();
-        boxes_.Clear();
-        TargetFileName = Put("many.csv", table(MaxChildrenOfOneParent + 1));
-        bool told = false;
-        EXPECT_EQ(ImportCsvFile(quiet, &told), 0);
-        EXPECT_TRUE(told);
-        ExpectOwnFamilyKept(own);
-        EXPECT_EQ(boxes_.AskedTexts(), std::vector<std::string>{"TooManyChildrenInFamily"});
+    const auto table = [&](int children) { return "NAME;FATH.NAME\r\n" + fatherOf(children, "Hans Zeller"); };
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } refused[] = {
+        {"one father of too many", table(MaxChildrenOfOneParent + 1), "TooManyChildrenInFamily"},
+        // Each within the bound, their children's sibling entries together more
+        // than the table's persons may hold.
+        {"two fathers at the bound",
+         "NAME;FATH.NAME\r\n" + fatherOf(MaxChildrenOfOneParent, "Hans Zeller") +
+             fatherOf(MaxChildrenOfOneParent, "Karl Brenner"),
+         "TooManySiblingsInFile"},
+    };
+    for (const auto& file : refused) {
+        for (bool quiet : {false, true}) {
+            SCOPED_TRACE(file.what + std::string(quiet ? " quiet" : ""));
+            fftest::ResetFamilyState();
+            TPerson* own = MakeOwnFamily();
+            boxes_.Clear();
+            TargetFileName = Put("many.csv", file.bytes);
+            bool told = false;
+            EXPECT_EQ(ImportCsvFile(quiet, &told), 0);
+            EXPECT_TRUE(told);
+            ExpectOwnFamilyKept(own);
+            EXPECT_EQ(boxes_.AskedTexts(), std::vector<std::string>{file.message});
+        }
     }
     TargetFileName = Put("bound.csv", table(MaxChildrenOfOneParent));
     ASSERT_EQ(ImportCsvFile(false), 1);
