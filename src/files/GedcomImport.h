@@ -49,7 +49,7 @@ struct GedcomImportOptions {
     bool replaceOnly = false;              // "UnknownGEDCOMReplaceOnly"
 };
 
-// The result's code of a file refused whole (a family over the bound of
+// The result's code of a file refused whole (families over the bounds of
 // files/GedcomChildLimit.h): nothing of the family was changed.
 inline constexpr int GedcomImportRefused = -2;
 
