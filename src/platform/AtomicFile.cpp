@@ -180,27 +180,34 @@ long OwnerOfTempName(std::string_view name, std::string_view marker) {
     return pid;
 }
 
-// Empties a stale private folder of many files' writer (open as fd) of its
-// files and links; a folder in it is left, and so is the folder.
-void EmptyStaleFolder(int fd) {
+// The names of the files and links in the folder open as fd.
+std::vector<std::string> FilesIn(int fd) {
+    std::vector<std::string> names;
     const int listFd = ::dup(fd);
     DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (!dir) {
         if (listFd >= 0) ::close(listFd);
-        return;
+        return names;
     }
-    std::vector<std::string> names;
+    ::rewinddir(dir); // the copy shares the position of an earlier listing
     while (const dirent* e = ::readdir(dir))
         if (e->d_type != DT_DIR && std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
             names.emplace_back(e->d_name);
     ::closedir(dir);
-    for (const std::string& name : names) ::unlinkat(fd, name.c_str(), 0);
+    return names;
+}
+
+// Empties a stale private folder of many files' writer (open as fd) of its
+// files and links; a folder in it is left, and so is the folder.
+void EmptyStaleFolder(int fd) {
+    for (const std::string& name : FilesIn(fd)) ::unlinkat(fd, name.c_str(), 0);
 }
 
 // Removes one stale temporary file (or, with isFolder, folder with its files):
 // one of this user that no writer holds locked and that still stands under
 // its name.
-bool RemoveStaleFile(int folder, const char* name, bool isFolder = false) {
+bool RemoveStaleFile(int folder, const char* name, bool isFolder = false, const LeftFiles* files = nullptr,
+                     const std::string& folderPath = std::string()) {
     struct stat before {};
     if (::fstatat(folder, name, &before, AT_SYMLINK_NOFOLLOW) != 0 ||
         !(isFolder ? S_ISDIR(before.st_mode) : S_ISREG(before.st_mode)) || before.st_uid != ::geteuid())
@@ -216,7 +223,8 @@ bool RemoveStaleFile(int folder, const char* name, bool isFolder = false) {
     if (::fstat(fd, &st) == 0 && st.st_dev == before.st_dev && st.st_ino == before.st_ino &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
         now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
-        if (isFolder) EmptyStaleFolder(fd);
+        if (isFolder && files) SettleLeftFiles(fd, folderPath + "/" + name, *files);
+        else if (isFolder) EmptyStaleFolder(fd);
         removed = ::unlinkat(folder, name, isFolder ? AT_REMOVEDIR : 0) == 0;
     }
     ::close(fd);
@@ -238,7 +246,7 @@ std::string OwnedTempPath(const std::string& target, std::string_view tail) {
 namespace {
 
 // The stale temporary files, or the folders named after base, in folder.
-int RemoveStale(const std::string& folder, const std::string* base) {
+int RemoveStale(const std::string& folder, const std::string* base, const LeftFiles* files = nullptr) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return 0;
@@ -260,7 +268,7 @@ int RemoveStale(const std::string& folder, const std::string* base) {
     }
     int removed = 0;
     for (const std::string& name : stale)
-        removed += RemoveStaleFile(::dirfd(dir), name.c_str(), base != nullptr) ? 1 : 0;
+        removed += RemoveStaleFile(::dirfd(dir), name.c_str(), base != nullptr, files, folder.empty() ? "." : folder) ? 1 : 0;
     ::closedir(dir);
     return removed;
 }
@@ -270,6 +278,37 @@ int RemoveStale(const std::string& folder, const std::string* base) {
 int RemoveStaleTempFiles(const std::string& folder) { return RemoveStale(folder, nullptr); }
 
 int RemoveStaleTempFolders(const std::string& folder, const std::string& base) { return RemoveStale(folder, &base); }
+
+int RemoveStaleTempFolders(const std::string& folder, const std::string& base, const LeftFiles& files) {
+    return RemoveStale(folder, &base, &files);
+}
+
+void SettleLeftFiles(int fd, const std::string& path, const LeftFiles& files) {
+    for (const std::string& name : FilesIn(fd)) {
+        if (files.leave && files.leave(name)) continue;
+        const char* const n = name.c_str();
+        if (files.ownName && files.ownName(name)) {
+            ::unlinkat(fd, n, 0);
+            continue;
+        }
+        struct stat left {}, home {};
+        if (::fstatat(fd, n, &left, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (files.homeFd >= 0 && ::fstatat(files.homeFd, n, &home, AT_SYMLINK_NOFOLLOW) == 0 &&
+            home.st_dev == left.st_dev && home.st_ino == left.st_ino) {
+            ::unlinkat(fd, n, 0); // a second name of the file in home
+            continue;
+        }
+        if (files.homeFd >= 0) {
+            if (::renameat2(fd, n, files.homeFd, n, RENAME_NOREPLACE) == 0) continue;
+            // A hard link, too, refuses an existing name.
+            if ((errno == EINVAL || errno == ENOSYS) && ::linkat(fd, n, files.homeFd, n, 0) == 0) {
+                ::unlinkat(fd, n, 0);
+                continue;
+            }
+        }
+        if (files.kept) files.kept->push_back(path + "/" + name);
+    }
+}
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
@@ -363,7 +402,7 @@ bool AtomicFileWriter::OpenNamed() {
     if (exists) {
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
             (void)::fchown(fd, old.st_uid, old.st_gid);
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(fd, ReplacementRights(old.st_mode));
     }
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
@@ -392,6 +431,8 @@ std::FILE* AtomicFileWriter::Stream() {
 bool AtomicFileWriter::Write(const void* data, std::size_t size) {
     if (failed_)
         return false;
+    if (size > 0)
+        synced_ = false;
     if (!file_)
         return unnamedFd_ >= 0 && WriteUnnamed(data, size);
     if (size == 0)
@@ -439,6 +480,24 @@ bool AtomicFileWriter::CloseUnnamed() {
     return ok;
 }
 
+bool AtomicFileWriter::Prepare() {
+    if ((!file_ && unnamedFd_ < 0) || failed_)
+        return false;
+    errno = 0;
+    bool ok = !file_ || (!std::ferror(file_) && std::fflush(file_) == 0);
+    const int fd = file_ ? ::fileno(file_) : unnamedFd_;
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
+    if (!ok) {
+        const int err = errno;
+        failed_ = true;
+        diskFull_ = IsSpaceError(err) || FolderFull(FolderOf(temp_.empty() ? target_ : temp_));
+        return false;
+    }
+    synced_ = true;
+    return true;
+}
+
 bool AtomicFileWriter::Commit() {
     if ((!file_ && unnamedFd_ < 0) || failed_) {
         failed_ = true;
@@ -457,7 +516,7 @@ bool AtomicFileWriter::Commit() {
             err = errno;
         }
     }
-    if (ok && !deferredSync_ && ::fsync(::fileno(file_)) != 0) {
+    if (ok && !deferredSync_ && !synced_ && ::fsync(::fileno(file_)) != 0) {
         ok = false;
         err = errno;
     }
@@ -564,7 +623,7 @@ bool AtomicFileWriter::ReplaceWithUnnamed(int fd) {
     if (exists) {
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
             (void)::fchown(fd, old.st_uid, old.st_gid);
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(fd, ReplacementRights(old.st_mode));
     }
     std::string temp = OwnedTempPath(target_, "XXXXXX");
     int err = EEXIST;

@@ -70,6 +70,9 @@ public:
     bool Open();                            // false when the temporary file cannot be created
     bool Write(const void* data, std::size_t size);
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Flushes and syncs what was written, so that Commit only renames: a
+    // caller that changes other files too keeps the renames back to back.
+    bool Prepare();
     bool Commit();                          // flush, sync, rename over the target
     void Abandon();
     bool Failed() const { return failed_; }
@@ -98,6 +101,7 @@ private:
     bool diskFull_ = false;
     bool openFailed_ = false;
     bool deferredSync_ = false;
+    bool synced_ = false;  // Prepare ran and nothing was written since
 };
 
 // Flushes everything written to the file system that holds path to the disk;
@@ -127,3 +131,23 @@ int RemoveStaleTempFiles(const std::string& folder);
 // The same for the temporary folders named OwnedTempPath(folder + "/" + base,
 // ...), each removed with the files in it.
 int RemoveStaleTempFolders(const std::string& folder, const std::string& base);
+
+// What becomes of the files in a folder that a writer into home left:
+// a name ownName accepts goes, and so does a second name of the file that
+// stands under that name in home; every other file moves into home under its
+// name, or stays where it is when home has that name already (its path then
+// goes to kept). Names leave accepts are not touched. Folders in it stay.
+struct LeftFiles {
+    int homeFd = -1;
+    std::function<bool(std::string_view)> ownName;
+    std::function<bool(std::string_view)> leave;
+    std::vector<std::string>* kept = nullptr;
+};
+// The files of the folder open as fd, at path, as files says.
+void SettleLeftFiles(int fd, const std::string& path, const LeftFiles& files);
+// As RemoveStaleTempFolders, the files of each stale folder settled as files says.
+int RemoveStaleTempFolders(const std::string& folder, const std::string& base, const LeftFiles& files);
+
+// The rights a file that replaces one of mode gets: never its set-user or
+// set-group bit, which would hand the new bytes the old file's powers.
+inline unsigned ReplacementRights(unsigned mode) { return mode & 07777u & ~06000u; }

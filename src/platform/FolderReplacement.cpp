@@ -38,6 +38,12 @@ constexpr std::size_t kRightsThreadFrom = 256;
 // Fewer replaced files than this are removed at once: a child costs more.
 constexpr std::size_t kDetachedRemovalFrom = 256;
 
+PlacementStep g_placementStep = nullptr;
+
+void Step(std::string_view step) {
+    if (g_placementStep) g_placementStep(step);
+}
+
 std::mutex g_removersMutex;
 std::vector<pid_t> g_removers;
 
@@ -116,6 +122,9 @@ int MakeStagingFolder(int folderFd, const std::string& pathTemplate, std::string
 
 } // namespace
 
+ScopedPlacementSteps::ScopedPlacementSteps(PlacementStep step) : previous_(g_placementStep) { g_placementStep = step; }
+ScopedPlacementSteps::~ScopedPlacementSteps() { g_placementStep = previous_; }
+
 FolderReplacement::FolderReplacement(std::string folder) : folder_(std::move(folder)) {}
 
 FolderReplacement::~FolderReplacement() {
@@ -127,15 +136,47 @@ FolderReplacement::~FolderReplacement() {
     if (parentFd_ >= 0) ::close(parentFd_);
 }
 
+// Whether the folder's name (through links) still leads to the folder begun.
+bool FolderReplacement::NameHoldsFolder() const {
+    struct stat named {}, held {};
+    return ::stat(folder_.empty() ? "." : folder_.c_str(), &named) == 0 && ::fstat(folderFd_, &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+// A killed run's private folders: its own files go, the rest comes into the folder.
+void FolderReplacement::RemoveStale(const std::string& folder, const std::string& base) {
+    LeftFiles files;
+    files.homeFd = folderFd_;
+    files.ownName = ownNames_;
+    files.kept = &kept_;
+    RemoveStaleTempFolders(folder, base, files);
+}
+
 bool FolderReplacement::Begin() {
-    folderFd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd_ < 0) {
-        openFailed_ = true;
-        return false;
+    // The lock keeps a second run out. A folder swapped away just as it was
+    // opened is left for the one that now has the name.
+    for (int attempt = 0;; ++attempt) {
+        folderFd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd_ < 0) {
+            openFailed_ = true;
+            return false;
+        }
+        const bool locked = ::flock(folderFd_, LOCK_EX | LOCK_NB) == 0;
+        if (NameHoldsFolder()) {
+            if (locked) break;
+            busy_ = openFailed_ = true;
+            return false;
+        }
+        ::close(folderFd_);
+        folderFd_ = -1;
+        if (attempt == 2) {
+            openFailed_ = true;
+            return false;
+        }
     }
     // Those of a run that was killed go first.
-    RemoveStaleTempFolders(folder_, kStagingBase);
-    RemoveStaleTempFolders(folder_, kRetiredBase);
+    RemoveStale(folder_, kStagingBase);
+    RemoveStale(folder_, kRetiredBase);
     // The listing is made before the private folder, which it so never holds.
     if (!ListFolder(folderFd_, listing_)) {
         openFailed_ = true;
@@ -181,7 +222,7 @@ bool FolderReplacement::ChooseSwap() {
     parentFd_ = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd_ < 0) return false;
     // A killed run's new folder, or the old one it had swapped out.
-    RemoveStaleTempFolders(parent, ownName_ + kSwapTail);
+    RemoveStale(parent, ownName_ + kSwapTail);
     struct stat self {}, entry {}, up {};
     if (::fstat(folderFd_, &self) != 0 || ::fstat(parentFd_, &up) != 0 ||
         ::fstatat(parentFd_, ownName_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
@@ -368,21 +409,32 @@ FolderReplacement::SwapResult FolderReplacement::SwapFolders() {
             errno = EISDIR;
             return SwapResult::Failed;
         }
-        if (written) continue;
+        if (written) {
+            superseded_.push_back(e.name);
+            continue;
+        }
         if (e.kind == Kind::Other || ::linkat(folderFd_, e.name.c_str(), stagingFd_, e.name.c_str(), 0) != 0) {
             DropCarried();
             return SwapResult::OneByOne;
         }
         carried_.push_back(e.name);
     }
-    // The name must still be the folder the files were written for.
+    // The name must still be the folder the files were written for; pages
+    // placed into a folder moved away would be pages no link leads to.
     struct stat self {}, entry {};
     if (::fstat(folderFd_, &self) != 0 || ::fstatat(parentFd_, ownName_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
-        entry.st_dev != self.st_dev || entry.st_ino != self.st_ino || (self.st_mode & S_IWUSR) == 0) {
+        entry.st_dev != self.st_dev || entry.st_ino != self.st_ino) {
+        DropCarried();
+        folderMoved_ = true;
+        errno = ENOENT;
+        return SwapResult::Failed;
+    }
+    if ((self.st_mode & S_IWUSR) == 0) {
         DropCarried();
         return SwapResult::OneByOne;
     }
     folderMode_ = self.st_mode & 07777;
+    Step("swap");
     if (::fchmod(stagingFd_, folderMode_) != 0 ||
         ::renameat2(parentFd_, stagingName_.c_str(), parentFd_, ownName_.c_str(), RENAME_EXCHANGE) != 0) {
         (void)::fchmod(stagingFd_, folderMode_ | S_IRWXU);
@@ -407,6 +459,7 @@ void FolderReplacement::DropCarried() {
     for (const std::string& name : carried_) ::unlinkat(stagingFd_, name.c_str(), 0);
     carried_.clear();
     appeared_.clear();
+    superseded_.clear();
 }
 
 void FolderReplacement::ReadOldRights() {
@@ -414,7 +467,7 @@ void FolderReplacement::ReadOldRights() {
         if (listing_[i].kind != Kind::File) continue; // a link is replaced by a new file
         struct stat st {};
         if (::fstatat(folderFd_, listing_[i].name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            oldRights_[i] = {static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid, true};
+            oldRights_[i] = {static_cast<mode_t>(ReplacementRights(st.st_mode)), st.st_uid, st.st_gid, true};
     }
 }
 
@@ -439,14 +492,20 @@ bool FolderReplacement::Place() {
     if (stagingFd_ < 0 || placed_) return false;
     GiveOldRights();
     placed_ = true;
-    diskFull_ = openFailed_ = false;
+    diskFull_ = openFailed_ = folderMoved_ = false;
+    if (!NameHoldsFolder()) {
+        folderMoved_ = true;
+        failedName_.clear();
+        placed_ = false;
+        return false;
+    }
     if (swapFolders_) {
         switch (SwapFolders()) {
         case SwapResult::Swapped:
             return true;
         case SwapResult::Failed: {
             const int err = errno;
-            const std::string name = failedName_;
+            const std::string name = folderMoved_ ? std::string() : failedName_;
             Fail(err, name);
             placed_ = false;
             return false;
@@ -462,6 +521,15 @@ bool FolderReplacement::Place() {
             placed_ = false;
             return false;
         }
+        if (&file == &staged_.front()) Step("moving");
+    }
+    // Moved away meanwhile: the files go back out of the moved folder.
+    if (!NameHoldsFolder()) {
+        Undo();
+        folderMoved_ = true;
+        failedName_.clear();
+        placed_ = false;
+        return false;
     }
     return true;
 }
@@ -519,10 +587,10 @@ void FolderReplacement::FinishDetached() {
 bool FolderReplacement::RemoveInChild() {
     std::vector<const char*> staging, retired;
     if (swapped_) {
-        // The old folder, now under the private name: all it held goes.
-        staging.reserve(listing_.size() + appeared_.size());
-        for (const Entry& e : listing_) staging.push_back(e.name.c_str());
-        for (const std::string& name : appeared_) staging.push_back(name.c_str());
+        // The old folder, now under the private name: the files the new ones
+        // replaced go; what else it holds is settled here meanwhile.
+        staging.reserve(superseded_.size());
+        for (const std::string& name : superseded_) staging.push_back(name.c_str());
     } else {
         staging.reserve(staged_.size());
         for (const Staged& file : staged_) {
@@ -534,11 +602,17 @@ bool FolderReplacement::RemoveInChild() {
     const int stagingParent = swapFolders_ ? parentFd_ : folderFd_;
     std::lock_guard<std::mutex> lock(g_removersMutex);
     g_removers.reserve(g_removers.size() + 1);
+    // The child's descriptors share the locks: the folder's own must not
+    // keep the next run out while the removal goes on. The old folder swapped
+    // out stays locked, so that no later run empties it at the same time.
+    if (!swapped_) (void)::flock(folderFd_, LOCK_UN);
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
         // Whoever reads the program's output does not wait for this child.
         for (int fd = 0; fd < 3; ++fd) ::close(fd);
+        if (swapped_) ::close(stagingFd_); // the folder itself now
+        Step("removing");
         for (const char* name : staging) ::unlinkat(stagingFd, name, 0);
         for (const char* name : retired) ::unlinkat(retiredFd_, name, 0);
         if (!stagingName_.empty()) ::unlinkat(stagingParent, stagingName_.c_str(), AT_REMOVEDIR);
@@ -546,6 +620,7 @@ bool FolderReplacement::RemoveInChild() {
         ::_exit(0);
     }
     g_removers.push_back(pid);
+    if (swapped_) SettleOldFolder();
     // The child holds the folders (and their locks) now.
     for (int* fd : {&stagingFd_, &retiredFd_}) {
         if (*fd >= 0) ::close(*fd);
@@ -557,25 +632,44 @@ bool FolderReplacement::RemoveInChild() {
     carried_.clear();
     appeared_.clear();
     moved_.clear();
+    superseded_.clear();
     swapped_ = false;
     return true;
 }
 
 void WaitForDetachedRemovals() { ReapRemovers(true); }
 
+// The old folder after the swap, but for the files the new ones replaced: the
+// second names of files the folder carried over go; whatever a program wrote
+// into it meanwhile (its working folder) comes into the folder, or stays and
+// is named when a file of its name stands there.
+void FolderReplacement::SettleOldFolder() {
+    const std::unordered_set<std::string_view> superseded(superseded_.begin(), superseded_.end());
+    LeftFiles files;
+    files.homeFd = stagingFd_;
+    files.leave = [&superseded](std::string_view name) { return superseded.count(name) != 0; };
+    files.kept = &kept_;
+    std::string parent = folder_;
+    while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+    const std::size_t slash = parent.rfind('/');
+    parent = slash == std::string::npos ? "." : slash == 0 ? "/" : parent.substr(0, slash);
+    SettleLeftFiles(folderFd_, parent + "/" + stagingName_, files);
+}
+
 // Removes the private folders with what they hold: after Finish the replaced
 // files (or the old folder swapped out), otherwise the files written. A
 // folder found in one (moved there by someone meanwhile) keeps it standing.
 void FolderReplacement::Clear() {
     if (swapped_) {
-        for (const Entry& e : listing_) ::unlinkat(folderFd_, e.name.c_str(), 0);
-        for (const std::string& name : appeared_) ::unlinkat(folderFd_, name.c_str(), 0);
+        for (const std::string& name : superseded_) ::unlinkat(folderFd_, name.c_str(), 0);
+        SettleOldFolder();
         ::unlinkat(parentFd_, stagingName_.c_str(), AT_REMOVEDIR);
         stagingName_.clear();
         staged_.clear();
         carried_.clear();
         appeared_.clear();
         moved_.clear();
+        superseded_.clear();
         swapped_ = false;
     }
     for (const std::string& name : carried_) ::unlinkat(stagingFd_, name.c_str(), 0);

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -38,8 +39,13 @@ public:
     FolderReplacement(const FolderReplacement&) = delete;
     FolderReplacement& operator=(const FolderReplacement&) = delete;
 
+    // Names this writer makes. What a killed run left under them goes; any
+    // other file it left moves into the folder, or stays and is named in KeptFiles.
+    void SetOwnNames(std::function<bool(std::string_view)> own) { ownNames_ = std::move(own); }
+
     // Lists the folder, which must exist, and makes the folder the new files
-    // are written into.
+    // are written into. The folder is locked until the replacement ends: a
+    // second one into it fails (Busy).
     bool Begin();
     // What stood in the folder at Begin, in listing order.
     const std::vector<Entry>& Listing() const { return listing_; }
@@ -49,8 +55,9 @@ public:
     // keeps that file's rights and owner.
     bool Write(const std::string& name, std::string_view bytes);
     // Moves every file written into the folder. False when one could not be
-    // moved (FailedName); the folder is then as it was. Files, links and
-    // folders that appeared in the folder meanwhile under other names stay.
+    // moved (FailedName), or when the folder's name no longer holds the folder
+    // that was begun (FolderMoved); the folder is then as it was. Files, links
+    // and folders that appeared in the folder meanwhile under other names stay.
     bool Place();
     // After Place: removes what the new files replaced, and the private folder.
     void Finish();
@@ -60,6 +67,11 @@ public:
     void FinishDetached();
 
     bool DiskFull() const { return diskFull_; }
+    bool Busy() const { return busy_; }
+    bool FolderMoved() const { return folderMoved_; }
+    // Files of earlier runs' leftovers, or written into the old folder, that
+    // could not come into the folder because a file of that name stands there.
+    const std::vector<std::string>& KeptFiles() const { return kept_; }
     bool OpenFailed() const { return openFailed_; }
     const std::string& FailedName() const { return failedName_; }
 
@@ -89,6 +101,9 @@ private:
     void Undo();
     void Clear();
     bool RemoveInChild();
+    bool NameHoldsFolder() const;
+    void SettleOldFolder();
+    void RemoveStale(const std::string& folder, const std::string& base);
     void Fail(int err, const std::string& name);
 
     std::string folder_;
@@ -106,6 +121,7 @@ private:
     std::vector<std::string> carried_;  // second names of the old folder's other files
     std::vector<std::string> appeared_; // entries of the old folder since Begin, carried or moved
     std::vector<std::string> moved_;    // moved from the old folder after the swap
+    std::vector<std::string> superseded_; // in the old folder at the swap, replaced by new files
     std::vector<Entry> listing_;
     std::unordered_map<std::string_view, std::size_t> index_;
     std::vector<Staged> staged_;
@@ -120,8 +136,26 @@ private:
     bool finished_ = false;
     bool diskFull_ = false;
     bool openFailed_ = false;
+    bool busy_ = false;
+    bool folderMoved_ = false;
     std::string failedName_;
+    std::function<bool(std::string_view)> ownNames_;
+    std::vector<std::string> kept_;
 };
 
 // Waits for the removals FinishDetached left to child processes.
 void WaitForDetachedRemovals();
+
+// Tests stop a run at a named step of Place ("swap": just before the folders
+// are swapped; "moving": after the first file moved in one by one).
+using PlacementStep = void (*)(std::string_view step);
+class ScopedPlacementSteps {
+public:
+    explicit ScopedPlacementSteps(PlacementStep step);
+    ~ScopedPlacementSteps();
+    ScopedPlacementSteps(const ScopedPlacementSteps&) = delete;
+    ScopedPlacementSteps& operator=(const ScopedPlacementSteps&) = delete;
+
+private:
+    PlacementStep previous_;
+};

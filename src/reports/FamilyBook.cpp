@@ -99,10 +99,27 @@ int ExportFamilyBook(int type, const WideString& title) {
         result = WriteFamilyBook(target, options);
         ProgressClose();
     }
-    if (result.written) return 1;
+    if (result.written) {
+        if (!result.keptFiles.empty()) {
+            WideString files;
+            for (const std::string& path : result.keptFiles) {
+                if (!files.empty()) files += u'\n';
+                files += DecodeStoredText(path);
+            }
+            ShowMessageBox(FormatLangTextS("SiteFilesKept", files), MB_OK | MB_ICONASTERISK);
+        }
+        return 1;
+    }
     const WideString file = DecodeStoredText(result.failedFile);
-    WideString text = FormatLangTextS(result.openFailed ? "CouldNotOpenFile" : "ProblemWhileSaving", file);
-    if (result.diskFull || DriveOfPathIsFull(result.failedFile)) text += u"\n\n" + GetLangText("DriveIsFull");
+    WideString text;
+    if (result.busy) {
+        text = FormatLangTextS("SiteFolderBusy", file);
+    } else if (result.folderMoved) {
+        text = FormatLangTextS("SiteFolderMoved", file);
+    } else {
+        text = FormatLangTextS(result.openFailed ? "CouldNotOpenFile" : "ProblemWhileSaving", file);
+        if (result.diskFull || DriveOfPathIsFull(result.failedFile)) text += u"\n\n" + GetLangText("DriveIsFull");
+    }
     ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }

@@ -59,7 +59,12 @@ struct FamilyBookResult {
     bool openFailed = false;    // a file could not be created ("CouldNotOpenFile")
     bool diskFull = false;
     std::string failedFile;     // the file that failed
+    bool busy = false;          // another export writes into the site folder (failedFile)
+    bool folderMoved = false;   // the site folder (failedFile) was moved away during the export
     int entries = 0;            // persons written
+    // Files left in the site's old folder that a file of the same name in the
+    // site kept out: where they are.
+    std::vector<std::string> keptFiles;
 };
 
 // Writes the family book of FamilyList under target.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "app/Progress.h"
@@ -30,6 +31,8 @@
 namespace familybook {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const char* const FontFamilies[3] = {"'Times New Roman',Times,serif", "Helvetica,Arial,sans-serif",
                                      "Courier,'Courier New',monospace"};
@@ -82,6 +85,23 @@ char IndexLetter(WideStringView key) {
     return '?';
 }
 
+// Where the digits from at end.
+std::size_t DigitsEnd(std::string_view name, std::size_t at) {
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
+    return at;
+}
+
+// A name the site's pages and picture copies take: "ab12.htm", "ab12-1-...".
+bool SiteFileName(std::string_view name) {
+    if (name.substr(0, 2) != "ab") return false;
+    const std::size_t number = DigitsEnd(name, 2);
+    if (number == 2) return false;
+    if (name.substr(number) == ".htm") return true;
+    if (number == name.size() || name[number] != '-') return false;
+    const std::size_t copy = DigitsEnd(name, number + 1);
+    return copy > number + 1 && copy < name.size() && name[copy] == '-';
+}
+
 std::size_t FirstCharLength(WideStringView key) {
     return key.size() >= 2 && key[0] >= 0xD800 && key[0] <= 0xDBFF && key[1] >= 0xDC00 && key[1] <= 0xDFFF ? 2 : 1;
 }
@@ -95,6 +115,7 @@ public:
         folderName_ = FileNameWithoutExt(target);
         // What every page repeats is made once.
         folderHref_ = HtmlHrefText(folderName_);
+        pages_.SetOwnNames(SiteFileName);
         WriteHeadStart(headStart_);
         WriteHeadEnd(pageHeadEnd_, std::string(), false);
         PageEnd(pageEnd_);
@@ -117,7 +138,7 @@ public:
         if (Site()) {
             if (!CreateDirectories(folder_)) return Failed(folder_, true, false);
             RemoveStaleTempFiles(folder_);
-            if (!pages_.Begin()) return Failed(folder_, true, pages_.DiskFull());
+            if (!pages_.Begin()) return SiteFailed(Failed(folder_, true, pages_.DiskFull()));
         }
         FamilyBookResult result;
         for (std::size_t i = 0; i < persons_.size(); ++i) {
@@ -140,14 +161,19 @@ public:
             // The new pages replace the earlier ones only when all of them and
             // the start page so far are written, and on disk; a failure from
             // here on puts the earlier ones back.
-            if (start_.Failed()) return Failed(target_, false, start_.DiskFull());
+            // The start page, too, is whole on disk first: its rename follows
+            // the pages' at once.
+            if (start_.Failed() || !start_.Prepare()) return Failed(target_, false, start_.DiskFull());
             SyncFileSystemOf(folder_);
-            if (!pages_.Place()) return Failed(folder_ + "/" + pages_.FailedName(), false, pages_.DiskFull());
+            FindEarlierPages();
+            if (!pages_.Place())
+                return SiteFailed(Failed(folder_ + "/" + pages_.FailedName(), false, pages_.DiskFull()));
         }
         if (!start_.Commit()) return Failed(target_, false, start_.DiskFull());
         if (Site()) {
             pages_.FinishDetached();
             RemoveEarlierPages();
+            result.keptFiles = pages_.KeptFiles();
         }
         result.written = true;
         return result;
@@ -155,6 +181,14 @@ public:
 
 private:
     bool Site() const { return variant_ == 6 || variant_ == 7; }
+
+    // A failure of the site folder as a whole: another export in it, or moved away.
+    FamilyBookResult SiteFailed(FamilyBookResult failed) const {
+        failed.busy = pages_.Busy();
+        failed.folderMoved = pages_.FolderMoved();
+        if (failed.busy || failed.folderMoved) failed.failedFile = folder_;
+        return failed;
+    }
 
     // What the index reads of persons_[i + a few]: the record, the surname,
     // and the dates privacy decides by.
@@ -473,22 +507,45 @@ private:
     }
 
     // Pages and picture copies of an earlier export that this one did not
-    // write: files, and links to files (the link goes, never its file).
-    void RemoveEarlierPages() {
+    // write: files, and links to files (the link goes, never its file). A
+    // picture copy is one only when the earlier page of its person shows it:
+    // a file of the user's named like one stays. Read before the new pages
+    // take the old ones' places.
+    void FindEarlierPages() {
+        std::string page, pageName;
+        bool pageRead = false;
         // In listing order: a sorted list of a hundred thousand names would serve no one.
         for (const FolderReplacement::Entry& entry : pages_.Listing()) {
             const std::string& name = entry.name;
-            if (name.compare(0, 2, "ab") != 0 || entry.kind == FolderReplacement::Kind::Other) continue;
-            std::size_t digits = 2;
-            while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-            if (digits == 2) continue;
-            const std::string_view rest = std::string_view(name).substr(digits);
-            if (rest != ".htm" && (rest.empty() || rest[0] != '-')) continue;
+            if (entry.kind == FolderReplacement::Kind::Other || !SiteFileName(name)) continue;
+            const std::size_t digits = DigitsEnd(name, 2);
             if (WrittenNow(name, digits)) continue;
-            const std::string path = folder_ + "/" + name;
+            if (name.compare(digits, std::string::npos, ".htm") != 0) {
+                const std::string owner = name.substr(0, digits) + ".htm";
+                if (owner != pageName) {
+                    pageName = owner;
+                    const FolderReplacement::Entry* const ownerEntry = ListedEntry(owner);
+                    pageRead = ownerEntry && ownerEntry->kind == FolderReplacement::Kind::File &&
+                               ReadWholeFile(folder_ + "/" + owner, page);
+                }
+                if (!pageRead || page.find("<img src=\"" + HtmlHrefText(name) + "\"") == std::string::npos) continue;
+            }
+            earlier_.push_back(&entry);
+        }
+    }
+
+    const FolderReplacement::Entry* ListedEntry(const std::string& name) {
+        if (listed_.empty())
+            for (const FolderReplacement::Entry& entry : pages_.Listing()) listed_.emplace(entry.name, &entry);
+        const auto it = listed_.find(name);
+        return it == listed_.end() ? nullptr : it->second;
+    }
+
+    void RemoveEarlierPages() {
+        for (const FolderReplacement::Entry* entry : earlier_) {
+            const std::string path = folder_ + "/" + entry->name;
             std::error_code ec;
-            if (entry.kind == FolderReplacement::Kind::File || std::filesystem::is_regular_file(path, ec))
-                DeleteFileIfExists(path);
+            if (entry->kind == FolderReplacement::Kind::File || fs::is_regular_file(path, ec)) DeleteFileIfExists(path);
         }
     }
 
@@ -513,6 +570,8 @@ private:
     char indexLetter_ = ' ';
     std::string anchorsWritten_;
     std::set<std::string> written_;        // picture copies
+    std::vector<const FolderReplacement::Entry*> earlier_; // pages and copies of an earlier export to remove
+    std::unordered_map<std::string_view, const FolderReplacement::Entry*> listed_;
     std::vector<bool> pagesWritten_;       // by number
     std::vector<TPerson*> persons_;        // the family list from first_
 };

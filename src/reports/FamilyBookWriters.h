@@ -29,6 +29,12 @@ public:
         buffer_.clear();
     }
     bool Open() { return folder_ || writer_.Open(); }
+    // All written and on disk, so that Commit only renames.
+    bool Prepare() {
+        if (folder_) return true;
+        Flush();
+        return writer_.Prepare();
+    }
     template <class... Pieces>
     void Text(const Pieces&... pieces) {
         (Append(pieces), ...);

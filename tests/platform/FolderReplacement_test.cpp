@@ -4,14 +4,19 @@
 #include "platform/FolderReplacement.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/FileOps.h"
 
 namespace folder_replacement_test {
 
@@ -39,6 +44,26 @@ ino_t InodeOf(const fs::path& p) {
     struct stat st {};
     ::lstat(p.c_str(), &st);
     return st.st_ino;
+}
+
+// The names the tests' runs write.
+bool TestNames(std::string_view name) { return name == "a" || name == "b" || name.substr(0, 1) == "p"; }
+
+// Writes bytes as name into the folder open as folderFd, as a program working
+// in that folder would.
+void WriteAt(int folderFd, const char* name, const std::string& bytes) {
+    const int fd = ::openat(folderFd, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+// The hidden folders beside the site.
+std::vector<fs::path> HiddenBeside(const fs::path& parent) {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(parent))
+        if (e.path().filename().string().front() == '.') found.push_back(e.path());
+    return found;
 }
 
 // Both ways the files come in: the folder named as it is, built anew beside
@@ -148,7 +173,9 @@ TEST_P(FolderReplacementTest, TheNextRunRemovesWhatAKilledOneLeft) {
         EXPECT_GT(Entries(site).size() + Entries(dir.path()).size(), placed ? 7u : 6u) << "the killed run's folder stays";
         {
             FolderReplacement r(Folder());
+            r.SetOwnNames(TestNames);
             ASSERT_TRUE(r.Begin());
+            EXPECT_TRUE(r.KeptFiles().empty());
         }
         if (placed) {
             EXPECT_EQ(ReadFileBytes(site / "a"), "new a");
@@ -218,6 +245,194 @@ TEST_P(FolderReplacementTest, ReplacedFilesGoWithoutTheCallerWaitingAndLeaveNoth
         EXPECT_EQ(ReadFileBytes(site / "outside"), "outside");
         for (int i = 0; i < files; ++i) fs::remove(site / PageName(i));
     }
+}
+
+// The files go only into the folder the name leads to when they are placed:
+// into a folder moved away meanwhile (the user keeping the old site) they
+// would be pages no link leads to.
+TEST_P(FolderReplacementTest, FilesGoOnlyWhereTheFolderNameLeads) {
+    const fs::path backup = dir / "backup";
+    for (const bool newFolder : {false, true}) {
+        SCOPED_TRACE(newFolder ? "a new folder under the name" : "the name gone");
+        {
+            FolderReplacement r(Folder());
+            ASSERT_TRUE(r.Begin());
+            for (const char* name : {"a", "b"}) ASSERT_TRUE(r.Write(name, "new"));
+            fs::rename(site, backup);
+            if (newFolder) fs::create_directory(site);
+            EXPECT_FALSE(r.Place());
+            EXPECT_TRUE(r.FolderMoved());
+            if (newFolder) {
+                EXPECT_TRUE(Entries(site).empty());
+            }
+        }
+        EXPECT_EQ(Entries(backup), (std::vector<std::string>{"a", "keep.txt", "link", "outside"}));
+        EXPECT_EQ(ReadFileBytes(backup / "a"), "old a");
+        if (newFolder) fs::remove(site);
+        fs::rename(backup, site);
+        ExpectUnchanged();
+    }
+}
+
+// Two runs into one folder at once would leave pages of both: the second one
+// fails until the first has ended.
+TEST_P(FolderReplacementTest, ASecondRunIntoTheFolderFailsWhileOneRuns) {
+    {
+        FolderReplacement first(Folder());
+        ASSERT_TRUE(first.Begin());
+        ASSERT_TRUE(first.Write("a", "first"));
+        for (const bool placed : {false, true}) {
+            SCOPED_TRACE(placed ? "after the first placed its files" : "while the first writes");
+            if (placed) {
+                ASSERT_TRUE(first.Place());
+            }
+            FolderReplacement second(Folder());
+            EXPECT_FALSE(second.Begin());
+            EXPECT_TRUE(second.Busy());
+            EXPECT_FALSE(second.Write("a", "second"));
+        }
+        first.Finish();
+    }
+    EXPECT_EQ(ReadFileBytes(site / "a"), "first");
+    FolderReplacement later(Folder());
+    EXPECT_TRUE(later.Begin());
+    EXPECT_FALSE(later.Busy());
+}
+
+// A file that replaces one never takes over its set-user or set-group bit:
+// the new bytes would run with the old file's powers.
+TEST_P(FolderReplacementTest, NoReplacementCarriesASetUserOrGroupBit) {
+    for (const mode_t mode : {04755u, 02750u, 06711u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod((site / "a").c_str(), mode), 0);
+        ASSERT_EQ(ModeOf(site / "a"), mode) << "the file system keeps the bits";
+        if (Swapped()) {
+            FolderReplacement r(Folder());
+            ASSERT_TRUE(r.Begin());
+            ASSERT_TRUE(r.Write("a", "new a"));
+            ASSERT_TRUE(r.Place());
+            r.Finish();
+        } else {
+            ASSERT_TRUE(WriteFileAtomic((site / "a").string(), "new a"));
+        }
+        EXPECT_EQ(ReadFileBytes(site / "a"), "new a");
+        EXPECT_EQ(ModeOf(site / "a"), mode & 0777u);
+    }
+}
+
+// A program working in the folder (a shell, an editor, a web server's log)
+// keeps writing into the old folder after the swap. What it wrote comes into
+// the folder, or stays and is named where the folder has a file of that name;
+// the next run, in another process, does the same with what came later.
+TEST_P(FolderReplacementTest, WhatAProgramWritesIntoTheOldFolderIsNeverLost) {
+    if (!Swapped()) GTEST_SKIP() << "only a swap leaves an old folder";
+    const int workingFd = ::open(site.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(workingFd, 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        FolderReplacement r(Folder());
+        if (!r.Begin() || !r.Write("a", "new a") || !r.Place()) ::_exit(1);
+        // After the swap: a new file, and an edited one saved under a new inode.
+        const std::string notes = "notes", edited = "edited";
+        int fd = ::openat(workingFd, "notes.txt", O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 || ::write(fd, notes.data(), notes.size()) != 5) ::_exit(2);
+        ::close(fd);
+        fd = ::openat(workingFd, "keep.txt~", O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 || ::write(fd, edited.data(), edited.size()) != 6) ::_exit(3);
+        ::close(fd);
+        if (::renameat(workingFd, "keep.txt~", workingFd, "keep.txt") != 0) ::_exit(4);
+        r.Finish();
+        if (r.KeptFiles().size() != 1 || r.KeptFiles()[0].find("/keep.txt") == std::string::npos) ::_exit(5);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFileBytes(site / "a"), "new a");
+    EXPECT_EQ(ReadFileBytes(site / "notes.txt"), "notes");
+    EXPECT_EQ(ReadFileBytes(site / "keep.txt"), "the user's");
+    // The run has ended; the program writes on.
+    WriteAt(workingFd, "later.txt", "later");
+    WriteAt(workingFd, "a", "the program's a");
+    ::close(workingFd);
+    const std::vector<fs::path> old = HiddenBeside(dir.path());
+    ASSERT_EQ(old.size(), 1u);
+    {
+        FolderReplacement next(Folder());
+        next.SetOwnNames(TestNames);
+        ASSERT_TRUE(next.Begin());
+        ASSERT_EQ(next.KeptFiles().size(), 1u);
+        EXPECT_EQ(next.KeptFiles()[0], (old[0] / "keep.txt").string());
+    }
+    EXPECT_EQ(ReadFileBytes(site / "later.txt"), "later");
+    EXPECT_EQ(ReadFileBytes(old[0] / "keep.txt"), "edited");
+    EXPECT_EQ(Entries(old[0]), (std::vector<std::string>{"keep.txt"})) << "a file named as the run's own goes";
+    fs::remove(old[0] / "keep.txt");
+    {
+        FolderReplacement next(Folder());
+        ASSERT_TRUE(next.Begin());
+        EXPECT_TRUE(next.KeptFiles().empty());
+    }
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"site", "via"}));
+}
+
+namespace {
+int g_removalGate = -1;
+// Holds a detached removal at its start until the test writes a byte.
+void WaitAtRemoval(std::string_view step) {
+    char byte = 0;
+    if (step == "removing") (void)!::read(g_removalGate, &byte, 1);
+}
+} // namespace
+
+// A run soon after another one leaves the earlier run's old folder to the
+// removal still running on it, instead of emptying it itself (it would wait
+// for thousands of files) or emptying it at the same time.
+TEST_P(FolderReplacementTest, ALaterRunLeavesARemovalStillRunningAlone) {
+    if (!Swapped()) GTEST_SKIP() << "only a swap leaves an old folder";
+    constexpr int kFiles = 300;
+    for (int i = 0; i < kFiles; ++i) WriteFileBytes(site / PageName(i), "old");
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    g_removalGate = gate[0];
+    const ScopedPlacementSteps steps(WaitAtRemoval);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The earlier run, whose process ends before its removal does.
+        FolderReplacement r(Folder());
+        if (!r.Begin()) ::_exit(1);
+        for (int i = 0; i < kFiles; ++i)
+            if (!r.Write(PageName(i), "new")) ::_exit(2);
+        if (!r.Place()) ::_exit(3);
+        r.FinishDetached();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::vector<fs::path> old = HiddenBeside(dir.path());
+    ASSERT_EQ(old.size(), 1u);
+    {
+        FolderReplacement later(Folder());
+        later.SetOwnNames(TestNames);
+        ASSERT_TRUE(later.Begin());
+        EXPECT_EQ(Entries(old[0]).size(), static_cast<std::size_t>(kFiles)) << "the old folder is not emptied here";
+        ASSERT_TRUE(later.Write("b", "later b"));
+        ASSERT_TRUE(later.Place());
+        later.Finish();
+    }
+    ASSERT_EQ(::write(gate[1], "x", 1), 1);
+    for (int wait = 0; wait < 400 && fs::exists(old[0]); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::close(gate[0]);
+    ::close(gate[1]);
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"site", "via"}));
+    EXPECT_EQ(ReadFileBytes(site / "b"), "later b");
+    EXPECT_EQ(ReadFileBytes(site / PageName(kFiles - 1)), "new");
+    EXPECT_EQ(ReadFileBytes(site / "keep.txt"), "the user's");
 }
 
 } // namespace folder_replacement_test
