@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -18,6 +20,7 @@
 #include "model/Person.h"
 #include "model/Relatives.h"
 #include "platform/FileOps.h"
+#include "platform/FolderReplacement.h"
 #include "platform/PictureReaders.h"
 #include "platform/ScriptedUi.h"
 #include "reports/FamilyBook.h"
@@ -558,6 +561,141 @@ TEST_F(FamilyBookTest, AFailedRunLeavesTheEarlierSiteWhole) {
     });
     if (code == 77) GTEST_SKIP() << "no private mount namespace here";
     EXPECT_EQ(code, 0);
+}
+
+// Only what an export wrote goes as an earlier page: a picture copy only
+// when the earlier page of its person showed it. The user's own files named
+// like copies stay.
+TEST_F(FamilyBookTest, OnlyFilesAnExportWroteGoAsEarlierPages) {
+    TwoPersons();
+    fs::create_directories(dir / "fam");
+    kgtest::WriteFileBytes(dir / "fam" / "ab9.htm", "<a href=\"ab9-1-x%20y.png\"><img src=\"ab9-1-x%20y.png\" height=\"200\" />");
+    const std::map<std::string, bool> files = {
+        {"ab9-1-x y.png", false},      // the earlier page's picture
+        {"ab12-holiday.jpg", true},    // the user's
+        {"ab2-1-mine.jpg", true},      // named like a copy of a page written now, which shows none
+        {"ab9-2-other.jpg", true},     // named like one of the earlier page's, which does not show it
+        {"ab13-1-lost.jpg", true},     // no earlier page shows it
+    };
+    for (const auto& [name, stays] : files) kgtest::WriteFileBytes(dir / "fam" / name, "bytes");
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), Options(6)).written);
+    EXPECT_FALSE(fs::exists(dir / "fam" / "ab9.htm"));
+    for (const auto& [name, stays] : files) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fs::exists(dir / "fam" / name), stays);
+    }
+}
+
+namespace {
+// At the swap, the new start page must already stand whole beside the old one.
+void ExitAtSwap(std::string_view step) {
+    if (step != "swap") return;
+    int code = 7;
+    for (const auto& e : fs::directory_iterator(fs::current_path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(".fam.htm.", 0) != 0) continue;
+        const std::string bytes = kgtest::ReadFileBytes(e.path());
+        const std::string end = "</html>\r\n";
+        code = bytes.size() > end.size() && bytes.compare(bytes.size() - end.size(), end.size(), end) == 0 ? 0 : 8;
+    }
+    ::_exit(code);
+}
+
+// Every file below folder, hidden ones apart, with its bytes.
+std::map<std::string, std::string> SiteFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->path().filename().string().front() == '.') {
+            it.disable_recursion_pending();
+            continue;
+        }
+        files[it->path().string()] = it->is_regular_file() ? Read(it->path()) : "(folder)";
+    }
+    return files;
+}
+} // namespace
+
+// Killed at the swap, the run leaves the earlier site whole, its new start
+// page whole and synced beside it: nothing but two renames would have been
+// left. The next run takes away what the killed one left.
+TEST_F(FamilyBookTest, AKillAtTheSwapLeavesTheEarlierSiteAndAWholeStartPage) {
+    TwoPersons();
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), Options(6)).written);
+    const std::map<std::string, std::string> before = SiteFiles(dir.path());
+    kgfamily::AddPerson("Mittel", "Max");
+    const fs::path home = fs::current_path();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        fs::current_path(dir.path());
+        const ScopedPlacementSteps steps(ExitAtSwap);
+        WriteFamilyBook("fam.htm", Options(6));
+        ::_exit(9);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "7: no new start page, 8: not whole, 9: no swap";
+    EXPECT_EQ(SiteFiles(dir.path()), before);
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), Options(6)).written);
+    EXPECT_NE(Read(dir / "fam.htm").find("Max"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "fam" / "ab3.htm"));
+    for (const fs::path& folder : {dir.path(), dir / "fam"})
+        for (const auto& e : fs::directory_iterator(folder))
+            EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
+// A second export into the site while one runs fails and says so; the site
+// stays as the first one leaves it.
+TEST_F(FamilyBookTest, AnExportIntoASiteAnotherIsWritingFailsAndSaysSo) {
+    TwoPersons();
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), Options(6)).written);
+    const std::map<std::string, std::string> before = SiteFiles(dir.path());
+    FolderReplacement running((dir / "fam").string());
+    ASSERT_TRUE(running.Begin());
+    ScriptedUi ui;
+    TargetFileName = Path("fam.htm");
+    EXPECT_EQ(ExportFamilyBook(6, u"T"), 0);
+    ASSERT_EQ(ui.Asked().size(), 1u);
+    EXPECT_EQ(WideToUtf8(ui.Asked()[0].text), "SiteFolderBusy");
+    EXPECT_EQ(SiteFiles(dir.path()), before);
+}
+
+// What a killed export or a program working in the site's old folder left
+// beside the site comes into the site; a file whose name the site has stays
+// where it is and the message names it. The pages left there go.
+TEST_F(FamilyBookTest, FilesLeftBesideTheSiteComeIntoItOrAreNamed) {
+    TwoPersons();
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), Options(6)).written);
+    kgtest::WriteFileBytes(dir / "fam" / "notes.txt", "older");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::string left = OwnedTempPath((dir / "fam-pages").string(), "abcdef");
+        fs::create_directory(left);
+        kgtest::WriteFileBytes(fs::path(left) / "notes.txt", "newer");
+        kgtest::WriteFileBytes(fs::path(left) / "server.log", "log");
+        kgtest::WriteFileBytes(fs::path(left) / "ab1.htm", "an old page");
+        kgtest::WriteFileBytes(fs::path(left) / "ab1-1-bild.png", "an old copy");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    fs::path left;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().front() == '.') left = e.path();
+    ASSERT_FALSE(left.empty());
+    ScriptedUi ui;
+    TargetFileName = Path("fam.htm");
+    EXPECT_EQ(ExportFamilyBook(6, u"T"), 1);
+    ASSERT_EQ(ui.Asked().size(), 1u);
+    EXPECT_EQ(WideToUtf8(ui.Asked()[0].text), "SiteFilesKept");
+    EXPECT_EQ(Read(dir / "fam" / "server.log"), "log");
+    EXPECT_EQ(Read(dir / "fam" / "notes.txt"), "older");
+    EXPECT_EQ(Read(left / "notes.txt"), "newer");
+    EXPECT_FALSE(fs::exists(left / "ab1.htm"));
+    EXPECT_FALSE(fs::exists(dir / "fam" / "ab1-1-bild.png"));
+    fs::remove_all(left);
 }
 
 } // namespace
