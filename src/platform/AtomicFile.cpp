@@ -223,6 +223,7 @@ bool RemoveStaleFile(int folder, const char* name, bool isFolder = false, const 
     if (::fstat(fd, &st) == 0 && st.st_dev == before.st_dev && st.st_ino == before.st_ino &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
         now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+        if (isFolder && files && files->first) files->first(fd);
         if (isFolder && files) SettleLeftFiles(fd, folderPath + "/" + name, *files);
         else if (isFolder) EmptyStaleFolder(fd);
         removed = ::unlinkat(folder, name, isFolder ? AT_REMOVEDIR : 0) == 0;

@@ -142,6 +142,8 @@ struct LeftFiles {
     std::function<bool(std::string_view)> ownName;
     std::function<bool(std::string_view)> leave;
     std::vector<std::string>* kept = nullptr;
+    // Run on each stale folder (open as its argument) before its files are settled.
+    std::function<void(int)> first;
 };
 // The files of the folder open as fd, at path, as files says.
 void SettleLeftFiles(int fd, const std::string& path, const LeftFiles& files);

@@ -30,6 +30,10 @@ const std::string kStagingBase = "new-files";
 const std::string kRetiredBase = "replaced-files";
 // After the folder's own name: the new folder built beside it, later the old one.
 const std::string kSwapTail = "-pages";
+// In the private folder while files are moved in one by one: their names and
+// the new files' inodes, by which the next run can tell what a killed one
+// moved in, and take it out again.
+const char* const kJournal = ".moving-in";
 
 // From this many entries the old files' rights are read by a thread of their
 // own while the new files are written.
@@ -143,13 +147,95 @@ bool FolderReplacement::NameHoldsFolder() const {
            named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
+// A run killed while moving its files in one by one: each file of it now in
+// the folder goes, and the file it replaced comes back. The folder is as the
+// run found it, matching what else (a start page) had not yet changed.
+static void UndoKilledMoving(int folderFd, int privateFd) {
+    const int fd = ::openat(privateFd, kJournal, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    std::string journal;
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        journal.append(block, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    // name NUL inode NUL had-an-old-file NUL, for each file.
+    for (std::size_t at = 0; at < journal.size();) {
+        std::size_t fields[3];
+        std::size_t from = at;
+        bool whole = true;
+        for (std::size_t& end : fields) {
+            end = journal.find('\0', from);
+            if (end == std::string::npos) {
+                whole = false;
+                break;
+            }
+            from = end + 1;
+        }
+        if (!whole) break;
+        const std::string name = journal.substr(at, fields[0] - at);
+        const unsigned long long inode = std::strtoull(journal.c_str() + fields[0] + 1, nullptr, 10);
+        const bool hadOld = journal[fields[1] + 1] == '1';
+        at = fields[2] + 1;
+        struct stat now {};
+        if (::fstatat(folderFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != inode) continue;
+        struct stat old {};
+        if (::fstatat(privateFd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0)
+            ::renameat(privateFd, name.c_str(), folderFd, name.c_str());
+        else if (!hadOld)
+            ::unlinkat(folderFd, name.c_str(), 0);
+        // An old file elsewhere (put aside where names cannot be swapped) stays; so does the new one.
+    }
+    ::unlinkat(privateFd, kJournal, 0);
+}
+
 // A killed run's private folders: its own files go, the rest comes into the folder.
 void FolderReplacement::RemoveStale(const std::string& folder, const std::string& base) {
     LeftFiles files;
     files.homeFd = folderFd_;
-    files.ownName = ownNames_;
+    files.ownName = [this](std::string_view name) { return name == kJournal || (ownNames_ && ownNames_(name)); };
     files.kept = &kept_;
+    if (base == kStagingBase) files.first = [this](int fd) { UndoKilledMoving(folderFd_, fd); };
     RemoveStaleTempFolders(folder, base, files);
+}
+
+bool FolderReplacement::WriteJournal() {
+    std::string journal;
+    for (const Staged& file : staged_) {
+        struct stat st {};
+        if (::fstatat(stagingFd_, file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        journal += file.name;
+        journal += '\0';
+        journal += std::to_string(st.st_ino);
+        journal += '\0';
+        journal += Find(file.name) ? '1' : '0';
+        journal += '\0';
+    }
+    const int fd = ::openat(stagingFd_, kJournal, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    journal_ = true;
+    bool ok = true;
+    for (const char* at = journal.data(); ok && at < journal.data() + journal.size();) {
+        const ssize_t done = ::write(fd, at, static_cast<std::size_t>(journal.data() + journal.size() - at));
+        if (done < 0 && errno == EINTR) continue;
+        ok = done > 0;
+        if (ok) at += done;
+    }
+    const int err = errno;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) {
+        DropJournal();
+        errno = err;
+    }
+    return ok;
+}
+
+void FolderReplacement::DropJournal() {
+    if (journal_ && stagingFd_ >= 0) ::unlinkat(stagingFd_, kJournal, 0);
+    journal_ = false;
 }
 
 bool FolderReplacement::Begin() {
@@ -514,6 +600,11 @@ bool FolderReplacement::Place() {
             break;
         }
     }
+    if (!WriteJournal()) {
+        Fail(errno, kJournal);
+        placed_ = false;
+        return false;
+    }
     for (Staged& file : staged_) {
         if (!PlaceOne(file)) {
             Fail(errno, file.name);
@@ -561,6 +652,7 @@ void FolderReplacement::Undo() {
             break;
         }
     }
+    DropJournal();
 }
 
 void FolderReplacement::Finish() {
@@ -606,6 +698,7 @@ bool FolderReplacement::RemoveInChild() {
     // keep the next run out while the removal goes on. The old folder swapped
     // out stays locked, so that no later run empties it at the same time.
     if (!swapped_) (void)::flock(folderFd_, LOCK_UN);
+    DropJournal();
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
@@ -672,6 +765,7 @@ void FolderReplacement::Clear() {
         superseded_.clear();
         swapped_ = false;
     }
+    DropJournal();
     for (const std::string& name : carried_) ::unlinkat(stagingFd_, name.c_str(), 0);
     carried_.clear();
     for (const Staged& file : staged_) {

@@ -102,6 +102,8 @@ private:
     void Clear();
     bool RemoveInChild();
     bool NameHoldsFolder() const;
+    bool WriteJournal();
+    void DropJournal();
     void SettleOldFolder();
     void RemoveStale(const std::string& folder, const std::string& base);
     void Fail(int err, const std::string& name);
@@ -117,6 +119,7 @@ private:
     std::string ownName_;
     bool swapFolders_ = false;
     bool swapped_ = false;
+    bool journal_ = false; // the private folder holds the list of the files being moved in
     mode_t folderMode_ = 0;
     std::vector<std::string> carried_;  // second names of the old folder's other files
     std::vector<std::string> appeared_; // entries of the old folder since Begin, carried or moved

@@ -47,7 +47,9 @@ ino_t InodeOf(const fs::path& p) {
 }
 
 // The names the tests' runs write.
-bool TestNames(std::string_view name) { return name == "a" || name == "b" || name.substr(0, 1) == "p"; }
+bool TestNames(std::string_view name) {
+    return name == "a" || name == "b" || name == "c" || name == "link" || name.substr(0, 1) == "p";
+}
 
 // Writes bytes as name into the folder open as folderFd, as a program working
 // in that folder would.
@@ -156,6 +158,8 @@ TEST_P(FolderReplacementTest, FailuresLeaveTheFolderAsItWas) {
 }
 
 // A run killed half-way leaves its private folder, which the next run removes.
+// Killed after its files were moved in one by one (and before what goes with
+// them, a start page, was), it is undone; a swap stands.
 TEST_P(FolderReplacementTest, TheNextRunRemovesWhatAKilledOneLeft) {
     for (const bool placed : {false, true}) {
         SCOPED_TRACE(placed ? "killed after moving in" : "killed while writing");
@@ -177,7 +181,7 @@ TEST_P(FolderReplacementTest, TheNextRunRemovesWhatAKilledOneLeft) {
             ASSERT_TRUE(r.Begin());
             EXPECT_TRUE(r.KeptFiles().empty());
         }
-        if (placed) {
+        if (placed && Swapped()) {
             EXPECT_EQ(ReadFileBytes(site / "a"), "new a");
             fs::remove(site / "b");
             WriteFileBytes(site / "a", "old a");
@@ -245,6 +249,45 @@ TEST_P(FolderReplacementTest, ReplacedFilesGoWithoutTheCallerWaitingAndLeaveNoth
         EXPECT_EQ(ReadFileBytes(site / "outside"), "outside");
         for (int i = 0; i < files; ++i) fs::remove(site / PageName(i));
     }
+}
+
+namespace {
+void ExitAtMoving(std::string_view step) {
+    if (step == "moving") ::_exit(0);
+}
+} // namespace
+
+// Killed while its files are moved in one by one, a run leaves a folder of old
+// and new files; the next run puts the old ones back before anything else.
+TEST_P(FolderReplacementTest, ARunKilledWhileMovingInIsUndoneByTheNext) {
+    if (Swapped()) GTEST_SKIP() << "a swap is one rename";
+    WriteFileBytes(site / "b", "old b");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const ScopedPlacementSteps steps(ExitAtMoving);
+        FolderReplacement r(Folder());
+        if (!r.Begin()) ::_exit(1);
+        for (const char* name : {"a", "c", "b", "link"})
+            if (!r.Write(name, std::string("new ") + name)) ::_exit(2);
+        r.Place();
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(ReadFileBytes(site / "a"), "new a") << "killed after the first file moved in";
+    ASSERT_EQ(ReadFileBytes(site / "b"), "old b");
+    {
+        FolderReplacement next(Folder());
+        next.SetOwnNames(TestNames);
+        ASSERT_TRUE(next.Begin());
+        EXPECT_TRUE(next.KeptFiles().empty());
+    }
+    EXPECT_EQ(ReadFileBytes(site / "b"), "old b");
+    fs::remove(site / "b");
+    ExpectUnchanged();
 }
 
 // The files go only into the folder the name leads to when they are placed:
