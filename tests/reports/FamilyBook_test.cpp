@@ -661,6 +661,33 @@ TEST_F(FamilyBookTest, AnExportIntoASiteAnotherIsWritingFailsAndSaysSo) {
     EXPECT_EQ(SiteFiles(dir.path()), before);
 }
 
+namespace {
+fs::path g_siteToMove;
+// The user moves the site folder away (keeping the old site) while the pages go in.
+void MoveSiteAway(std::string_view step) {
+    if (step == "moving") fs::rename(g_siteToMove, g_siteToMove.string() + "-backup");
+}
+} // namespace
+
+// Pages are placed only into the folder the site's name holds: moved away
+// meanwhile, the export fails, says so, and the moved folder keeps its pages.
+TEST_F(FamilyBookTest, ASiteFolderMovedAwayDuringTheExportGetsNoPages) {
+    TwoPersons();
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), Options(6)).written);
+    fs::create_directories(dir / "fam" / "bilder"); // the pages then come in one by one
+    const std::map<std::string, std::string> before = SiteFiles(dir.path());
+    kgfamily::AddPerson("Mittel", "Max");
+    g_siteToMove = dir / "fam";
+    const ScopedPlacementSteps steps(MoveSiteAway);
+    ScriptedUi ui;
+    TargetFileName = Path("fam.htm");
+    EXPECT_EQ(ExportFamilyBook(6, u"T"), 0);
+    ASSERT_EQ(ui.Asked().size(), 1u);
+    EXPECT_EQ(WideToUtf8(ui.Asked()[0].text), "SiteFolderMoved");
+    fs::rename(dir / "fam-backup", dir / "fam");
+    EXPECT_EQ(SiteFiles(dir.path()), before);
+}
+
 // What a killed export or a program working in the site's old folder left
 // beside the site comes into the site; a file whose name the site has stays
 // where it is and the message names it. The pages left there go.
