@@ -138,6 +138,7 @@ FolderReplacement::~FolderReplacement() {
     Clear();
     if (folderFd_ >= 0) ::close(folderFd_);
     if (parentFd_ >= 0) ::close(parentFd_);
+    if (siteLockFd_ >= 0) ::close(siteLockFd_);
 }
 
 // Whether the folder's name (through links) still leads to the folder begun.
@@ -528,6 +529,8 @@ FolderReplacement::SwapResult FolderReplacement::SwapFolders() {
         return SwapResult::OneByOne;
     }
     swapped_ = true;
+    // The new folder's lock outlives the private descriptor, closed when the old files go.
+    siteLockFd_ = ::fcntl(stagingFd_, F_DUPFD_CLOEXEC, 0);
     // What appeared in the old folder between its listing and the swap moves over.
     std::vector<Entry> late;
     if (ListFolder(folderFd_, late)) {
@@ -633,6 +636,8 @@ void FolderReplacement::Undo() {
         if (::renameat2(parentFd_, stagingName_.c_str(), parentFd_, ownName_.c_str(), RENAME_EXCHANGE) == 0) {
             swapped_ = false;
             (void)::fchmod(stagingFd_, folderMode_ | S_IRWXU);
+            if (siteLockFd_ >= 0) ::close(siteLockFd_);
+            siteLockFd_ = -1;
         }
         return;
     }
@@ -680,7 +685,7 @@ bool FolderReplacement::RemoveInChild() {
     std::vector<const char*> staging, retired;
     if (swapped_) {
         // The old folder, now under the private name: the files the new ones
-        // replaced go; what else it holds is settled here meanwhile.
+        // replaced go; what else it holds is settled here before.
         staging.reserve(superseded_.size());
         for (const std::string& name : superseded_) staging.push_back(name.c_str());
     } else {
@@ -690,30 +695,57 @@ bool FolderReplacement::RemoveInChild() {
             else if (file.state != State::Added) staging.push_back(file.name.c_str());
         }
     }
+    // The child's descriptors share the locks. The folder's own must not keep
+    // the next run out while the removal goes on: the child closes them, and
+    // reaches the folder through a descriptor of its own. The old folder
+    // swapped out, and the private folder, stay locked by the child, so that
+    // no later run empties them at the same time.
+    int siteFd = -1;
+    if (!swapped_) {
+        siteFd = ::openat(folderFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (siteFd < 0) return false;
+    }
     const int stagingFd = swapped_ ? folderFd_ : stagingFd_;
-    const int stagingParent = swapFolders_ ? parentFd_ : folderFd_;
+    const int stagingParent = swapFolders_ ? parentFd_ : siteFd;
+    // What is not the replaced files' is settled first: the child's last step
+    // removes the old folder, which must then hold nothing else.
+    if (swapped_) SettleOldFolder();
+    // Closed by the child once it holds the folder's lock no more.
+    int unlocked[2];
+    if (::pipe2(unlocked, O_CLOEXEC) != 0) {
+        if (siteFd >= 0) ::close(siteFd);
+        return false;
+    }
     std::lock_guard<std::mutex> lock(g_removersMutex);
     g_removers.reserve(g_removers.size() + 1);
-    // The child's descriptors share the locks: the folder's own must not
-    // keep the next run out while the removal goes on. The old folder swapped
-    // out stays locked, so that no later run empties it at the same time.
-    if (!swapped_) (void)::flock(folderFd_, LOCK_UN);
     DropJournal();
     const pid_t pid = ::fork();
-    if (pid < 0) return false;
+    if (pid < 0) {
+        for (const int fd : {siteFd, unlocked[0], unlocked[1]})
+            if (fd >= 0) ::close(fd);
+        return false;
+    }
     if (pid == 0) {
         // Whoever reads the program's output does not wait for this child.
         for (int fd = 0; fd < 3; ++fd) ::close(fd);
-        if (swapped_) ::close(stagingFd_); // the folder itself now
+        if (siteLockFd_ >= 0) ::close(siteLockFd_);
+        ::close(swapped_ ? stagingFd_ : folderFd_); // the folder itself now
+        ::close(unlocked[0]);
+        ::close(unlocked[1]);
         Step("removing");
         for (const char* name : staging) ::unlinkat(stagingFd, name, 0);
         for (const char* name : retired) ::unlinkat(retiredFd_, name, 0);
         if (!stagingName_.empty()) ::unlinkat(stagingParent, stagingName_.c_str(), AT_REMOVEDIR);
-        if (!retiredName_.empty()) ::unlinkat(folderFd_, retiredName_.c_str(), AT_REMOVEDIR);
+        if (!retiredName_.empty()) ::unlinkat(siteFd, retiredName_.c_str(), AT_REMOVEDIR);
         ::_exit(0);
     }
+    if (siteFd >= 0) ::close(siteFd);
     g_removers.push_back(pid);
-    if (swapped_) SettleOldFolder();
+    ::close(unlocked[1]);
+    char none = 0;
+    while (::read(unlocked[0], &none, 1) < 0 && errno == EINTR) {
+    }
+    ::close(unlocked[0]);
     // The child holds the folders (and their locks) now.
     for (int* fd : {&stagingFd_, &retiredFd_}) {
         if (*fd >= 0) ::close(*fd);

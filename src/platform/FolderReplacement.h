@@ -112,6 +112,7 @@ private:
     int folderFd_ = -1;
     int stagingFd_ = -1;   // the private folder, locked while it lives
     int retiredFd_ = -1;   // replaced files where the system cannot swap two names
+    int siteLockFd_ = -1;  // once swapped, holds the new folder's lock until the end
     std::string stagingName_, retiredName_;
     // Swapping whole folders: the parent, the folder's name in it, and once
     // swapped, folderFd_ is the old folder under stagingName_.

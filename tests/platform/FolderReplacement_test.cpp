@@ -318,28 +318,38 @@ TEST_P(FolderReplacementTest, FilesGoOnlyWhereTheFolderNameLeads) {
 }
 
 // Two runs into one folder at once would leave pages of both: the second one
-// fails until the first has ended.
+// fails until the first has ended, however its replaced files go; a removal
+// still running then keeps no later run out.
 TEST_P(FolderReplacementTest, ASecondRunIntoTheFolderFailsWhileOneRuns) {
-    {
-        FolderReplacement first(Folder());
-        ASSERT_TRUE(first.Begin());
-        ASSERT_TRUE(first.Write("a", "first"));
-        for (const bool placed : {false, true}) {
-            SCOPED_TRACE(placed ? "after the first placed its files" : "while the first writes");
-            if (placed) {
-                ASSERT_TRUE(first.Place());
+    for (const int files : {1, 300}) {
+        SCOPED_TRACE(files);
+        for (int i = 0; i < files; ++i) WriteFileBytes(site / PageName(i), "old");
+        {
+            FolderReplacement first(Folder());
+            ASSERT_TRUE(first.Begin());
+            for (int i = 0; i < files; ++i) ASSERT_TRUE(first.Write(PageName(i), "first"));
+            for (const int step : {0, 1, 2}) {
+                SCOPED_TRACE(step == 0 ? "while the first writes" : step == 1 ? "placed" : "finished");
+                if (step == 1) {
+                    ASSERT_TRUE(first.Place());
+                }
+                if (step == 2) first.FinishDetached();
+                FolderReplacement second(Folder());
+                EXPECT_FALSE(second.Begin());
+                EXPECT_TRUE(second.Busy());
+                EXPECT_FALSE(second.Write("a", "second"));
             }
-            FolderReplacement second(Folder());
-            EXPECT_FALSE(second.Begin());
-            EXPECT_TRUE(second.Busy());
-            EXPECT_FALSE(second.Write("a", "second"));
         }
-        first.Finish();
+        EXPECT_EQ(ReadFileBytes(site / PageName(files - 1)), "first");
+        {
+            FolderReplacement later(Folder());
+            EXPECT_TRUE(later.Begin());
+            EXPECT_FALSE(later.Busy());
+        }
+        WaitForDetachedRemovals();
+        for (int i = 0; i < files; ++i) fs::remove(site / PageName(i));
+        ExpectUnchanged();
     }
-    EXPECT_EQ(ReadFileBytes(site / "a"), "first");
-    FolderReplacement later(Folder());
-    EXPECT_TRUE(later.Begin());
-    EXPECT_FALSE(later.Busy());
 }
 
 // A file that replaces one never takes over its set-user or set-group bit:
