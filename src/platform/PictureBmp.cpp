@@ -1,9 +1,11 @@
 // Windows bitmaps: the core and info headers (versions up to 5), 1, 4 and 8
-// bits with a colour table, 16, 24 and 32 bits, plain or with bit masks.
+// bits with a colour table, plain or run-length coded (8 and 4 bits), 16, 24
+// and 32 bits, plain or with bit masks.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 
+#include "platform/DibRuns.h"
 #include "platform/PictureDecoders.h"
 
 namespace picturedetail {
@@ -67,12 +69,11 @@ void DecodeBmp(std::span<const std::uint8_t> b, const PictureOptions& options, D
         return damaged("unknown header");
     }
     if (width <= 0 || height <= 0) return damaged("the picture has no pixels");
-    if (compression == BiRle8 || compression == BiRle4) {
-        Fail(picture, PictureCode::Unsupported, "BMP: run-length compressed bitmaps are not read");
-        return;
-    }
-    if (compression != BiRgb && compression != BiBitfields && compression != BiAlphaBitfields)
+    const bool runs = compression == BiRle8 || compression == BiRle4;
+    if (!runs && compression != BiRgb && compression != BiBitfields && compression != BiAlphaBitfields)
         return damaged("unknown compression");
+    if ((compression == BiRle8 && bits != 8) || (compression == BiRle4 && bits != 4))
+        return damaged("run-length coding does not match the bits per pixel");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return damaged("unknown number of bits per pixel");
     if ((compression == BiBitfields || compression == BiAlphaBitfields) && bits != 16 && bits != 32)
@@ -115,6 +116,19 @@ void DecodeBmp(std::span<const std::uint8_t> b, const PictureOptions& options, D
 
     const auto w = static_cast<std::uint64_t>(width);
     const auto h = static_cast<std::uint64_t>(height);
+    if (runs) {
+        if (dataOffset > b.size()) return damaged("the pixels are cut short");
+        if (!AllocatePixels(picture, static_cast<int>(width), static_cast<int>(height))) return;
+        // Pixels the runs jump over keep the first colour, as the metafile player leaves them.
+        std::fill(picture.pixels.begin(), picture.pixels.end(), palette[0]);
+        ExpandDibRuns(b.subspan(dataOffset), compression == BiRle4, height,
+                      [&](long long x, long long row, std::uint32_t index) {
+                          if (x < 0 || x >= width || row < 0 || row >= height) return;
+                          const auto outY = static_cast<std::uint64_t>(topDown ? row : height - 1 - row);
+                          picture.pixels[outY * w + static_cast<std::uint64_t>(x)] = palette[index & ((1u << bits) - 1)];
+                      });
+        return;
+    }
     const std::uint64_t stride = (w * bits + 31) / 32 * 4;
     if (dataOffset > b.size() || stride * h > b.size() - dataOffset) return damaged("the pixels are cut short");
     if (!AllocatePixels(picture, static_cast<int>(width), static_cast<int>(height))) return;

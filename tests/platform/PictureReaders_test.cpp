@@ -272,10 +272,59 @@ TEST(PictureReaders, JpegDecodesAtTheSmallestScaleThatCoversTheBox) {
     EXPECT_EQ(png.width, W);
 }
 
-TEST(PictureReaders, RunLengthBitmapsAreReportedAsUnsupported) {
-    Bytes b = kgtest::WriteBmp(kgtest::QuarterPicture(W, H), 8);
-    Put(b, 30, 1, 4, false);
-    const DecodedPicture p = Decode(b);
-    EXPECT_EQ(p.code, PictureCode::Unsupported);
-    EXPECT_FALSE(p.error.empty());
+// A bitmap of the info header, a 16-colour table (entry i is grey 16 * i) and the given bits.
+Bytes RunLengthBmp(int bits, std::uint32_t compression, int width, int height, const Bytes& data) {
+    Bytes b(14 + 40 + 16 * 4, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put(b, 2, static_cast<std::uint32_t>(b.size() + data.size()), 4, false);
+    Put(b, 10, static_cast<std::uint32_t>(b.size()), 4, false);
+    Put(b, 14, 40, 4, false);
+    Put(b, 18, static_cast<std::uint32_t>(width), 4, false);
+    Put(b, 22, static_cast<std::uint32_t>(height), 4, false);
+    Put(b, 26, 1, 2, false);
+    Put(b, 28, static_cast<std::uint32_t>(bits), 2, false);
+    Put(b, 30, compression, 4, false);
+    Put(b, 34, static_cast<std::uint32_t>(data.size()), 4, false);
+    Put(b, 46, 16, 4, false);
+    for (std::uint32_t i = 0; i < 16; ++i) Put(b, 54 + 4 * i, 0x101010u * i, 4, false);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+TEST(PictureReaders, RunLengthBitmapsAreRead) {
+    struct Case {
+        const char* name;
+        int bits;
+        std::uint32_t compression;
+        Bytes data;
+        std::vector<std::string> rows; // top row first, one hex digit (table index) per pixel
+    };
+    const std::vector<Case> cases = {
+        // Bottom row: a run of two, a literal of three (padded to a word), end of line; then a jump
+        // to x 3 of the next row and a run of two; then a run over the whole top row and the end.
+        {"rle8", 8, 1,
+         {2, 1, 0, 3, 2, 3, 2, 0, 0, 0, 0, 2, 3, 0, 2, 3, 0, 0, 5, 2, 0, 1},
+         {"22222", "00033", "11232"}},
+        // Nibbles alternate within a run and a literal; the end mark leaves the top row at the first colour.
+        {"rle4", 4, 2, {5, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 0, 0, 1}, {"00000", "31200", "12121"}},
+        // A run past the row's end and a jump past the bitmap are dropped, not written elsewhere.
+        {"rle8 overlong", 8, 1, {9, 4, 0, 0, 0, 2, 200, 200, 3, 5}, {"00000", "00000", "44444"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPicture p = Decode(RunLengthBmp(c.bits, c.compression, 5, 3, c.data));
+        ASSERT_TRUE(p.ok()) << p.error;
+        ASSERT_EQ(p.width, 5);
+        ASSERT_EQ(p.height, 3);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 5; ++x) {
+                const std::uint32_t index = static_cast<std::uint32_t>(
+                    std::stoul(std::string(1, c.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]), nullptr, 16));
+                EXPECT_EQ(p.pixel(x, y), 0xFF000000u | (0x101010u * index)) << "at " << x << ", " << y;
+            }
+        }
+    }
+    // Run-length coding is only defined for 8 and 4 bits.
+    EXPECT_EQ(Decode(RunLengthBmp(8, 2, 5, 3, {0, 1})).code, PictureCode::Damaged);
 }

@@ -1,0 +1,44 @@
+#pragma once
+// The run-length coding of 8- and 4-bit Windows bitmaps, shared by the BMP
+// reader and the metafile player so both read the same runs the same way.
+//
+// Runs, literal stretches, ends of line, the end of the bitmap and jumps are
+// read from bits; every pixel they give is handed to put(x, row, index), row
+// counted in the file's order (bottom-up unless the header says otherwise).
+// put must itself drop pixels outside the bitmap: a damaged run may reach
+// past the row or jump past the end. Reading stops at the end mark, at the
+// end of the bytes, or once row reaches rows.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+template <class Put>
+void ExpandDibRuns(std::span<const std::uint8_t> bits, bool four, long long rows, Put&& put) {
+    auto byteAt = [&](std::size_t at) -> std::uint32_t { return at < bits.size() ? bits[at] : 0; };
+    long long x = 0, y = 0;
+    for (std::size_t at = 0; at + 1 < bits.size() && y < rows;) {
+        const std::uint32_t count = bits[at], value = bits[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (std::uint32_t i = 0; i < count; ++i, ++x) put(x, y, four ? (i % 2 ? value & 0xF : value >> 4) : value);
+        } else if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            x += byteAt(at);
+            y += byteAt(at + 1);
+            at += 2;
+        } else {
+            for (std::uint32_t i = 0; i < value; ++i, ++x) {
+                const std::uint32_t byte = byteAt(at + (four ? i / 2 : i));
+                put(x, y, four ? (i % 2 ? byte & 0xF : byte >> 4) : byte);
+            }
+            // Literal stretches are padded to whole 16-bit words.
+            const std::size_t used = four ? (value + 1) / 2 : value;
+            at += (used + 1) & ~std::size_t(1);
+        }
+    }
+}
