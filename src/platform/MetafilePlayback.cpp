@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/CodePage.h"
+#include "platform/DibRuns.h"
 #include "platform/FileOps.h"
 
 namespace {
@@ -105,32 +106,8 @@ std::optional<TPicture> DecodeDib(std::span<const std::uint8_t> infoBytes, std::
     };
 
     if ((compression == 1 && bitCount == 8) || (compression == 2 && bitCount == 4)) {
-        const bool four = compression == 2;
-        long long x = 0, y = 0;
-        for (std::size_t at = 0; at + 1 < bits.Size() && y < height;) {
-            const std::uint32_t count = bits.U8(at), value = bits.U8(at + 1);
-            at += 2;
-            if (count > 0) {
-                for (std::uint32_t i = 0; i < count; ++i, ++x)
-                    put(x, y, colourOf(four ? (i % 2 ? value & 0xF : value >> 4) : value));
-            } else if (value == 0) {
-                x = 0;
-                ++y;
-            } else if (value == 1) {
-                break;
-            } else if (value == 2) {
-                x += bits.U8(at);
-                y += bits.U8(at + 1);
-                at += 2;
-            } else {
-                for (std::uint32_t i = 0; i < value; ++i, ++x) {
-                    const std::uint32_t byte = bits.U8(at + (four ? i / 2 : i));
-                    put(x, y, colourOf(four ? (i % 2 ? byte & 0xF : byte >> 4) : byte));
-                }
-                const std::size_t used = four ? (value + 1) / 2 : value;
-                at += (used + 1) & ~std::size_t(1);
-            }
-        }
+        ExpandDibRuns(bitBytes, compression == 2, height,
+                      [&](long long x, long long row, std::uint32_t index) { put(x, row, colourOf(index)); });
         return picture;
     }
     if (compression != 0 && compression != 3) return std::nullopt;
