@@ -7,14 +7,15 @@
 // counted in the file's order (bottom-up unless the header says otherwise).
 // put must itself drop pixels outside the bitmap: a damaged run may reach
 // past the row or jump past the end. Reading stops at the end mark, at the
-// end of the bytes, or once row reaches rows.
+// end of the bytes, or once row reaches rows; false when the bytes ran out
+// first (the bitmap is cut short).
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 template <class Put>
-void ExpandDibRuns(std::span<const std::uint8_t> bits, bool four, long long rows, Put&& put) {
+bool ExpandDibRuns(std::span<const std::uint8_t> bits, bool four, long long rows, Put&& put) {
     auto byteAt = [&](std::size_t at) -> std::uint32_t { return at < bits.size() ? bits[at] : 0; };
     long long x = 0, y = 0;
     for (std::size_t at = 0; at + 1 < bits.size() && y < rows;) {
@@ -26,7 +27,7 @@ void ExpandDibRuns(std::span<const std::uint8_t> bits, bool four, long long rows
             x = 0;
             ++y;
         } else if (value == 1) {
-            break;
+            return true;
         } else if (value == 2) {
             x += byteAt(at);
             y += byteAt(at + 1);
@@ -38,7 +39,9 @@ void ExpandDibRuns(std::span<const std::uint8_t> bits, bool four, long long rows
             }
             // Literal stretches are padded to whole 16-bit words.
             const std::size_t used = four ? (value + 1) / 2 : value;
+            if (used > bits.size() - at) return false;
             at += (used + 1) & ~std::size_t(1);
         }
     }
+    return y >= rows;
 }

@@ -121,12 +121,13 @@ void DecodeBmp(std::span<const std::uint8_t> b, const PictureOptions& options, D
         if (!AllocatePixels(picture, static_cast<int>(width), static_cast<int>(height))) return;
         // Pixels the runs jump over keep the first colour, as the metafile player leaves them.
         std::fill(picture.pixels.begin(), picture.pixels.end(), palette[0]);
-        ExpandDibRuns(b.subspan(dataOffset), compression == BiRle4, height,
+        const bool whole = ExpandDibRuns(b.subspan(dataOffset), compression == BiRle4, height,
                       [&](long long x, long long row, std::uint32_t index) {
                           if (x < 0 || x >= width || row < 0 || row >= height) return;
                           const auto outY = static_cast<std::uint64_t>(topDown ? row : height - 1 - row);
                           picture.pixels[outY * w + static_cast<std::uint64_t>(x)] = palette[index & ((1u << bits) - 1)];
                       });
+        if (!whole) damaged("the pixels are cut short");
         return;
     }
     const std::uint64_t stride = (w * bits + 31) / 32 * 4;

@@ -22,6 +22,7 @@
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
 #include "platform/IniFiles32.h"
+#include "platform/MetafileWriters.h"
 #include "model/Media.h"
 #include "model/Person.h"
 
@@ -61,7 +62,7 @@ protected:
         fs::create_directories(tmp_ / "family");
         fs::create_directories(tmp_ / "pics");
         LangConstants = {u"XBytes=%s bytes", u"NotFound=not found", u"FileAlreadyExists=already there",
-                         u"BiggerSize=bigger", u"OpenFile=open"};
+                         u"BiggerSize=bigger", u"OpenFile=open", u"PictureUnreadable=unreadable"};
         ReindexLangConstants();
         CurrentFamilyFileName = (tmp_ / "family/f.ahn").string();
         LastFileName = CurrentFamilyFileName;
@@ -113,14 +114,15 @@ TEST_F(AttachmentsPageTest, EveryFormatShowsWithItsSize) {
         {"plain.gif", kgtest::WriteGif(alpha)},
         {"rgb.bmp", kgtest::WriteBmp(quarter, 24)},
         {"photo.jpg", kgtest::WriteJpeg(quarter)},
+        {"runs.bmp", kgtest::WriteRle8Bmp(quarter)},
     };
     for (const auto& f : files) {
         Pic(f.name, Text(f.bytes));
         Attach(f.name);
     }
     page_->Load(&person_);
-    ASSERT_EQ(Grid()->rowCount(), 8);
-    for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(Grid()->rowCount(), 9);
+    for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(files[i].name);
         page_->SelectAttachment(i);
         EXPECT_EQ(page_->SelectedRow(), i);
@@ -155,6 +157,8 @@ TEST_F(AttachmentsPageTest, DamagedAndMissingFilesLeaveThePreviewEmpty) {
         EXPECT_TRUE(PreviewEmpty());
         EXPECT_EQ(page_->PreviewPictureSize(), QSize());
         EXPECT_TRUE(page_->findChild<QLabel*>("Vorschau")->toolTip().isEmpty());
+        // A file that is there but cannot be read says so instead of leaving a blank box.
+        EXPECT_EQ(page_->findChild<QLabel*>("Vorschau")->text(), i < 6 ? "unreadable" : "");
     }
     EXPECT_EQ(Label("_PicSize"), "not found");
     EXPECT_EQ(Label("_PicFormat"), "not found");
@@ -163,6 +167,25 @@ TEST_F(AttachmentsPageTest, DamagedAndMissingFilesLeaveThePreviewEmpty) {
     page_->SelectAttachment(2);
     page_->VorschauClick();
     EXPECT_EQ(ui_.DocumentsOpened(), std::vector<std::string>{(tmp_ / "pics/garbage.png").string()});
+}
+
+TEST_F(AttachmentsPageTest, AMetafileUnderAPictureNameIsPlayed) {
+    DisplayList drawn(40, 30, 96, 96);
+    drawn.AddShape(DrawKind::Rectangle, TPen{clBlack, 1, TPenStyle::Solid}, TBrush{RGBColor(0, 0, 255), TBrushStyle::Solid},
+                   0, 0, 40, 30);
+    FixedAdvanceMetrics metrics;
+    ASSERT_TRUE(WriteEmfFile(Pic("drawing.jpg", ""), drawn, metrics));
+    ASSERT_TRUE(WriteWmfFile(Pic("drawing.bmp", ""), drawn, metrics));
+    Attach("drawing.jpg");
+    Attach("drawing.bmp");
+    page_->Load(&person_);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        page_->SelectAttachment(i);
+        EXPECT_TRUE(page_->PreviewShowsPicture());
+        EXPECT_FALSE(PreviewEmpty());
+        EXPECT_EQ(page_->PreviewPictureSize(), QSize(40, 30));
+    }
 }
 
 TEST_F(AttachmentsPageTest, ButtonsFollowTheRows) {

@@ -49,6 +49,7 @@ std::vector<Sample> Samples() {
         {"gif", PictureFormat::Gif, kgtest::WriteGif(plain), 0, false},
         {"gif interlaced transparent", PictureFormat::Gif, kgtest::WriteGif(alpha, true), 0, true, true},
         {"bmp 8", PictureFormat::Bmp, kgtest::WriteBmp(plain, 8), 0, false},
+        {"bmp 8 run-length", PictureFormat::Bmp, kgtest::WriteRle8Bmp(plain), 0, false},
         {"bmp 16", PictureFormat::Bmp, kgtest::WriteBmp(plain, 16), 0, false},
         {"bmp 24", PictureFormat::Bmp, kgtest::WriteBmp(plain, 24), 0, false},
         {"bmp 24 top-down", PictureFormat::Bmp, kgtest::WriteBmp(plain, 24, true), 0, false},

@@ -369,4 +369,31 @@ Bytes WriteBmp(const SamplePicture& picture, int bits, bool topDown) {
     return b;
 }
 
+Bytes WriteRle8Bmp(const SamplePicture& picture) {
+    Bytes b = WriteBmp(picture, 8);
+    const std::uint32_t offset = static_cast<std::uint32_t>(b[10] | b[11] << 8 | b[12] << 16 | b[13] << 24);
+    const std::size_t stride = (static_cast<std::size_t>(picture.width) * 8 + 31) / 32 * 4;
+    const Bytes plain(b.begin() + offset, b.end());
+    b.resize(offset);
+    for (int row = 0; row < picture.height; ++row) {
+        const std::uint8_t* line = plain.data() + static_cast<std::size_t>(row) * stride;
+        for (int x = 0; x < picture.width;) {
+            int n = 1;
+            while (x + n < picture.width && n < 255 && line[x + n] == line[x]) ++n;
+            b.insert(b.end(), {static_cast<std::uint8_t>(n), line[x]});
+            x += n;
+        }
+        b.insert(b.end(), {0, 0});
+    }
+    b.insert(b.end(), {0, 1});
+    const auto size = static_cast<std::uint32_t>(b.size());
+    const auto bits = static_cast<std::uint32_t>(b.size() - offset);
+    for (int i = 0; i < 4; ++i) {
+        b[2 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+        b[34 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+    b[30] = 1; // run-length coded, 8 bits
+    return b;
+}
+
 } // namespace kgtest

@@ -37,5 +37,7 @@ Bytes WriteMultiPageTiff(const std::vector<SamplePicture>& pages, bool withAlpha
 Bytes WriteGif(const SamplePicture& picture, bool interlaced = false);
 // 8 (palette), 16 (5 bits a colour), 24 or 32 (with an alpha mask) bits per pixel; bottom-up unless topDown.
 Bytes WriteBmp(const SamplePicture& picture, int bits, bool topDown = false);
+// 8 bits run-length coded, as painting programs write it: runs of equal pixels, an end mark after each row.
+Bytes WriteRle8Bmp(const SamplePicture& picture);
 
 } // namespace kgtest

@@ -92,6 +92,7 @@ void AttachmentsPage::BuildControls() {
     pages_->addTab(infoPage, QStringLiteral("Info"));
     preview_ = NamedWidget(new QLabel(picturePage), "Vorschau");
     preview_->setAlignment(Qt::AlignCenter);
+    preview_->setWordWrap(true);
     preview_->setMinimumSize(120, 120);
     preview_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     preview_->installEventFilter(this);
@@ -224,14 +225,16 @@ void AttachmentsPage::ShowAttachmentPreview(const std::string& path) {
         PictureOptions options;
         options.boxWidth = std::max(preview_->width(), 1);
         options.boxHeight = std::max(preview_->height(), 1);
-        const DecodedPicture decoded = DecodePictureFile(path, options);
-        QImage image = ToQImage(decoded);
-        // A picture that does not load leaves the preview empty, not the last one's picture.
-        if (image.isNull()) return;
-        shown_ = std::make_unique<QImage>(std::move(image));
+        ViewPicture view = LoadViewPicture(path, options);
+        // A picture that does not load says so, and never shows the last one's picture.
+        if (view.image.isNull()) {
+            preview_->setText(ToQString(GetLangText("PictureUnreadable")));
+            return;
+        }
+        shown_ = std::make_unique<QImage>(std::move(view.image));
         previewIsPicture_ = true;
         previewPath_ = path;
-        pictureSize_ = QSize(decoded.storedWidth, decoded.storedHeight);
+        pictureSize_ = view.stored;
         preview_->setToolTip(ToQString(GetLangText("BiggerSize")));
     } else {
         const QIcon icon = QFileIconProvider().icon(QFileInfo(ToQString(path)));

@@ -265,11 +265,15 @@ void TPicViewForm::ShowPicture(int index) {
         PictureOptions options;
         options.boxWidth = box.width();
         options.boxHeight = box.height();
-        const DecodedPicture decoded = DecodePictureFile(path, options);
-        shown_ = ToQImage(decoded);
+        ViewPicture view = LoadViewPicture(path, options);
+        shown_ = std::move(view.image);
         if (!shown_.isNull()) {
             shownIsPicture_ = true;
-            shownSize_ = QSize(decoded.storedWidth, decoded.storedHeight);
+            shownSize_ = view.stored;
+        } else {
+            // A file that cannot be shown says so rather than leaving the panel blank.
+            SetPanelColour(PicturePanel, kSilver);
+            PicturePanel->setText(ToQString(GetLangText("PictureUnreadable")));
         }
     } else {
         QImage canvas(box, QImage::Format_RGB32);

@@ -314,8 +314,7 @@ void TNavigatorPanel::ApplyPicture() {
         PictureOptions options;
         options.boxWidth = std::max(bild_->width(), 1);
         options.boxHeight = std::max(bild_->height(), 1);
-        const DecodedPicture decoded = DecodePictureFile(pic.path, options);
-        QImage image = ToQImage(decoded);
+        QImage image = LoadViewPicture(pic.path, options).image;
         if (!image.isNull() && pic.png && image.hasAlphaChannel()) {
             // Transparent parts take the panel's colour.
             QImage flat(image.size(), QImage::Format_RGB32);
@@ -326,6 +325,11 @@ void TNavigatorPanel::ApplyPicture() {
             image = flat;
         }
         loaded_ = image;
+        // A file that cannot be shown says so rather than leaving the box blank.
+        if (loaded_.isNull()) {
+            SetBackground(bildPanel_, clSilver);
+            bildPanel_->setText(ToQString(GetLangText("PictureUnreadable")));
+        }
     }
     FitPicture();
 }

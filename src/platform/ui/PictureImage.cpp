@@ -1,6 +1,12 @@
 #include "platform/ui/PictureImage.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include <QPainter>
+
+#include "platform/MetafilePlayback.h"
+#include "platform/ui/DisplayListPainter.h"
 
 QImage ToQImage(const DecodedPicture& picture) {
     if (!picture.ok() || picture.width <= 0 || picture.height <= 0) return {};
@@ -18,4 +24,37 @@ QImage LoadPictureImage(const std::string& path, const PictureOptions& options, 
     const DecodedPicture picture = DecodePictureFile(path, options);
     if (error) *error = picture.error;
     return ToQImage(picture);
+}
+
+ViewPicture LoadViewPicture(const std::string& path, const PictureOptions& options) {
+    ViewPicture view;
+    if (IsMetafileFile(path)) {
+        const PlayedMetafile played = PlayMetafileFile(path);
+        if (!played.ok || played.width96 <= 0 || played.height96 <= 0) {
+            view.error = played.ok ? "the metafile has no size" : played.error;
+            return view;
+        }
+        view.stored = QSize(played.width96, played.height96);
+        QSize size = view.stored;
+        if (options.boxWidth > 0 && options.boxHeight > 0)
+            size.scale(QSize(options.boxWidth, options.boxHeight), Qt::KeepAspectRatio);
+        size = size.expandedTo(QSize(1, 1));
+        QImage image(size, QImage::Format_RGB32);
+        if (image.isNull()) {
+            view.error = "not enough memory for the picture";
+            return view;
+        }
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ReplayDisplayListInto(painter, played.list, QRectF(0, 0, size.width(), size.height()));
+        painter.end();
+        view.image = std::move(image);
+        return view;
+    }
+    const DecodedPicture decoded = DecodePictureFile(path, options);
+    view.image = ToQImage(decoded);
+    view.stored = QSize(decoded.storedWidth, decoded.storedHeight);
+    view.error = decoded.error;
+    return view;
 }
