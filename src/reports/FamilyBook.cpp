@@ -44,6 +44,7 @@ FamilyBookOptions FamilyBookOptions::FromSettings(int variant, const WideString&
     options.helpFileMadeWith = GetLangText("HelpFileMadeWith");
     options.helpTitlePage = GetLangText("HelpTitlePage");
     options.helpTitleKeyword = GetLangText("HelpTitleKeyword");
+    options.helpFindButton = GetLangText("HelpFindButton");
     options.comment = GeneratorCommentTexts::FromLanguage();
     options.fatherLabel = GetLangText("Father");
     options.motherLabel = GetLangText("Mother");

@@ -47,6 +47,7 @@ struct FamilyBookOptions {
     // Language texts.
     WideString madeWith, backToStartpage, navigateHint, helpFileMadeWith;
     WideString helpTitlePage = u"Titelseite", helpTitleKeyword = u"Titel"; // the help project's title topic
+    WideString helpFindButton = u"&Suche"; // the help project's search button
     GeneratorCommentTexts comment; // the HTML heads' note
     WideString fatherLabel, motherLabel, broSisLabel, childrenLabel;
 

@@ -9,6 +9,7 @@
 #include "model/Media.h"
 #include "model/Person.h"
 #include "model/PersonDates.h"
+#include "platform/CodePage.h"
 #include "platform/PathParts.h"
 #include "platform/PictureReaders.h"
 #include "platform/PictureScale.h"
@@ -228,7 +229,8 @@ FamilyBookResult WriteHelpProject(const std::string& target, const FamilyBookOpt
     project.Line("[CONFIG]");
     project.Line("BrowseButtons()");
     project.Line("");
-    project.Line("CreateButton(\"IDH_FIND\",\"&Suche\",\"Find()\")");
+    // The help compiler reads its project in the Windows code page.
+    project.Line("CreateButton(\"IDH_FIND\",\"" + WideToAnsi(options.helpFindButton) + "\",\"Find()\")");
     project.Line("");
     project.Line("");
     project.Line("[FILES]");

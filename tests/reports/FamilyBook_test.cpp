@@ -13,6 +13,7 @@
 #include "FamilyBookSamples.h"
 #include "FamilyBuilder.h"
 #include "PictureSamples.h"
+#include "ScopedState.h"
 #include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "app/Settings.h"
@@ -158,6 +159,16 @@ TEST_F(FamilyBookTest, HelpProjectTopicsInDisplayNameOrderWithJumps) {
     EXPECT_EQ(GetFirstPerson(FamilyList), anna);
     EXPECT_EQ(anna->WorkNumber, 1);
     EXPECT_EQ(zora->WorkNumber, 2);
+}
+
+TEST_F(FamilyBookTest, HelpProjectNamesItsSearchButtonInTheUsersLanguage) {
+    kgtest::ScopedLanguageState language;
+    LangConstants = {u"HelpFindButton=&Search"};
+    ReindexLangConstants();
+    ASSERT_TRUE(WriteFamilyBook(Path("book.hpj"), FamilyBookOptions::FromSettings(3, u"")).written);
+    const std::string project = Read(dir / "book.hpj");
+    EXPECT_NE(project.find("CreateButton(\"IDH_FIND\",\"&Search\",\"Find()\")"), std::string::npos) << project;
+    EXPECT_EQ(project.find("Suche"), std::string::npos);
 }
 
 TEST_F(FamilyBookTest, FontSizeThatIsNoNumberGivesTenPoints) {
