@@ -341,7 +341,9 @@ private:
             const std::size_t first = FirstCharLength(groupKey_);
             const WideStringView group = groupKey_;
             start_.Text("<b><font size=\"5\">" + Html(group.substr(0, first), options_) + "</font>");
-            start_.Line("<font size=\"4\">" + Html(group.substr(first), options_) + "</font></b>");
+            // A surname of one letter has no rest, and an empty element is no markup.
+            if (group.size() > first) start_.Text("<font size=\"4\">" + Html(group.substr(first), options_) + "</font>");
+            start_.Line("</b>");
             start_.Text("<blockquote>");
         }
     }

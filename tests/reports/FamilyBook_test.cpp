@@ -307,6 +307,7 @@ TEST_F(FamilyBookTest, IndexAnchorsAndGroupsOfTheHtmlVariants) {
     dead("Meier", "Max");
     dead("Meier", "Moritz");
     dead("Mohn", "Mia");
+    dead("Q", "Quirin"); // a surname of one letter
     TPerson* living = kgfamily::AddPerson("Zett", "Zoe", "01.01.1990");
     kgfamily::AddChildEntry(leer, "Zoe Zett", living);
     DSLebende = 0; // privacy: the living are left out
@@ -336,6 +337,9 @@ TEST_F(FamilyBookTest, IndexAnchorsAndGroupsOfTheHtmlVariants) {
                       std::string::npos);
             EXPECT_NE(page.find("<b><font size=\"5\">&#xD6;</font><font size=\"4\">zdemir</font></b>"), std::string::npos);
             EXPECT_NE(page.find("<b><font size=\"5\">.</font><font size=\"4\">..</font></b>"), std::string::npos);
+            // A surname of one letter leaves no empty element behind it.
+            EXPECT_NE(page.find("<b><font size=\"5\">Q</font></b>\r\n"), std::string::npos);
+            EXPECT_EQ(page.find("<font size=\"4\"></font>"), std::string::npos);
             // The folder is the start page's name without its last extension.
             const std::string folder = fs::path(target).stem().string();
             EXPECT_NE(page.find("<a href=\"" + folder + "/ab"), std::string::npos);
