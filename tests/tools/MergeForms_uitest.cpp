@@ -6,6 +6,7 @@
 #include "FrameUiTestSupport.h"
 #include "SheetTestSupport.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QKeyEvent>
@@ -150,6 +151,24 @@ TEST_F(MergeFormsTest, TheReportShowsItsListsAndSavesThem) {
     const std::string text = kgtest::ReadFileBytes(path);
     EXPECT_NE(text.find("  Meier, Anna [1]\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Bonn ; K"), std::string::npos) << text;
+}
+
+TEST_F(MergeFormsTest, RowsStillToCheckAreAsTallAsTheirText) {
+    MergeReport report;
+    report.toCheck = {u"Meier, Anna", u"first line\nsecond line\nthird line", u"Schulz, Karl"};
+    VerschmelzerForm->Fill(report);
+    ui_.Answer([&](QDialog& d) {
+        auto& f = static_cast<TVerschmelzerForm&>(d);
+        f.PageControl1->setCurrentWidget(f.NochPruefenTab);
+        QApplication::processEvents();
+        const QAbstractItemModel* rows = f.ProtokollList->model();
+        const int one = f.ProtokollList->visualRect(rows->index(0, 0)).height();
+        EXPECT_GT(one, 0);
+        EXPECT_GE(f.ProtokollList->visualRect(rows->index(1, 0)).height(), 3 * one - 2);
+        EXPECT_EQ(f.ProtokollList->visualRect(rows->index(2, 0)).height(), one);
+        f.OK->click();
+    });
+    ExecModal(*VerschmelzerForm);
 }
 
 TEST_F(MergeFormsTest, TheReportsScrollExtentIsTheWidestRowMeasuredWhole) {

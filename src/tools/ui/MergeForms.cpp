@@ -222,6 +222,8 @@ TVerschmelzerForm::TVerschmelzerForm(QWidget* parent) : QDialog(parent) {
                                 "NichtVerschmolzenList");
     NochPruefenTab = page("NochPruefenTab", QString::fromUtf8("noch zu prüfen"), PruefPersonLabel, "PruefPersonLabel",
                           ProtokollList, "ProtokollList");
+    // A text still to check may run over several lines; each row is as tall as its own text.
+    ProtokollList->setUniformItemSizes(false);
     OK = Button("OK", QStringLiteral("&OK"), this);
     OK->setDefault(true);
     Speichern = Button("Speichern", QStringLiteral("Speichern..."), this);
