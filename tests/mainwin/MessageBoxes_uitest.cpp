@@ -1,7 +1,9 @@
 #include "FrameUiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -80,6 +82,19 @@ TEST_F(MessageBoxesTest, RealBoxesReturnThePressedButton) {
     ShowInfoMessage(u"Info");
     EXPECT_EQ(ui_.Texts().back(), "Info");
     EXPECT_EQ(ui_.Shown().size(), 7);
+}
+
+TEST_F(MessageBoxesTest, RealBoxesAreAtLeastAsWideAsTheirCaption) {
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    for (const char16_t* caption : {u"kinsgrove - Home Edition",
+                                    u"The family Mustermann-Schulze-Oberlindober has been changed - kinsgrove - Home Edition"}) {
+        SCOPED_TRACE(QString::fromStdU16String(caption).toStdString());
+        auto box = BuildMessageBox(MessageBoxRequest{u"Saved.", caption, 64}, nullptr);
+        box->show();
+        QApplication::processEvents();
+        EXPECT_GT(box->width(), title.horizontalAdvance(QString::fromStdU16String(caption)));
+        box->hide();
+    }
 }
 
 TEST_F(MessageBoxesTest, OneLineTextStillGivesTwoLinesAndLongerTextsGrowTheBox) {

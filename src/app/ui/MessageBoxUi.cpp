@@ -1,7 +1,11 @@
 #include "app/ui/MessageBoxUi.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include "app/MsgBoxFlags.h"
 #include "app/ui/MainWindowAccess.h"
@@ -40,6 +44,20 @@ QMessageBox::Icon IconOf(MessageBoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Room the title bar takes beside its caption: the window's icon and its buttons.
+constexpr int TitleBarExtras = 120;
+
+// A short text makes a narrow box whose title bar cuts its caption short; the box
+// sizes itself from its layout, so a spacer across the layout holds the width.
+void WidenToCaption(QMessageBox& box, const QString& caption) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || caption.isEmpty()) return;
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int width = title.horizontalAdvance(caption) + TitleBarExtras;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 NoticeAnswer ShowMsgBoxFormNotice(const NoticeRequest& request) {
@@ -67,6 +85,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const MessageBoxRequest& request, Q
     box->setStandardButtons(buttons);
     box->setDefaultButton(StandardButtonOf(layout.defaultButton));
     box->setEscapeButton(StandardButtonOf(layout.escapeButton));
+    WidenToCaption(*box, box->windowTitle());
     return box;
 }
 
