@@ -261,7 +261,7 @@ void PartnerLines(ChartFrameRun& run, const Geometry& g, TPageCanvas& canvas, co
             if (!text.empty()) {
                 canvas.Font.Name = chart.FrameFont;
                 canvas.Font.Size = 100;
-                const int tw = canvas.TextWidth(DecodeStoredText(text));
+                const int tw = canvas.TextWidth(DecodeStoredText(MarriageLineToFit(chart, date ? date : "")));
                 if (tw > 0) {
                     const int f = R((g.W * (1.1 - 2 * CoupleLegInset) + 0.5) * 100 * g.s / tw);
                     if (f < ChartFrameFontSize) ChartFrameFontSize = std::max(1, f);
@@ -441,7 +441,7 @@ void PageChartLines(ChartFrameRun& run, const Geometry& frameGeometry, TPageCanv
             if (!text.empty()) {
                 canvas.Font.Name = chart.FrameFont;
                 canvas.Font.Size = 100;
-                const int tw = canvas.TextWidth(DecodeStoredText(text));
+                const int tw = canvas.TextWidth(DecodeStoredText(MarriageLineToFit(chart, date ? date : "")));
                 if (tw > 0) {
                     const int f = T(g.W * 100 * g.s / tw);
                     if (f < ChartFrameFontSize) ChartFrameFontSize = std::max(1, f);

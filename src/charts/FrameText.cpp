@@ -198,3 +198,7 @@ std::string FormatMarriageDateLine(const ChartState& chart, std::string_view sto
     if (!s.empty()) s += ' ';
     return s + (chart.NurJahreszahlen ? ExtractYearText(storedDate) : std::string(storedDate));
 }
+
+std::string MarriageLineToFit(const ChartState& chart, std::string_view storedDate) {
+    return FormatMarriageDateLine(chart, storedDate.empty() && chart.UnbekanntesDatum ? "00.00.0000" : storedDate);
+}

@@ -675,4 +675,49 @@ TEST_F(FrameDrawingTest, MetafileFramesAndPicturesAreDrawnAsTheirShapesScaled) {
     EXPECT_EQ(page->ShapeOf(border).pen.Width, 4);
 }
 
+// A label for an unknown date ("oo ...") is drawn at the size a full date's label gets, on the
+// couple bars of the posters as on the page chart, and never larger.
+TEST_F(FrameDrawingTest, MarriageLabelsOfUnknownDatesTakeTheSizeOfAFullDate) {
+    chart.SelectedDataItems = {102, 109};
+    chart.UnbekanntesDatum = true;
+    TextModuleStrings[3] = "married on"; // long enough that a full date's label shrinks
+    PageChartPlace place;
+    place.page = {2000, 0, 0, 3000};
+    place.generations = 3;
+    const auto labelSize = [&](const char* date, bool pageChart) {
+        ClearFamily();
+        TPerson* child = Man("Child");
+        TPerson* dad = Man("Dad");
+        TPerson* mum = Woman("Mum");
+        Children(dad, mum, {child});
+        kgfamily::AddPartnerEntry(dad, date, "", "Mum", mum);
+        kgfamily::AddPartnerEntry(mum, date, "", "Dad", dad);
+        child->WorkNumber = 1;
+        dad->WorkNumber = 2;
+        mum->WorkNumber = 3;
+        run.pageChart = pageChart ? &place : nullptr;
+        Restart();
+        if (pageChart) {
+            Draw(arena.New(dad), 1000, 2);
+        } else {
+            TRahmenData* fd = Frame(dad, 1, 0);
+            TRahmenData* fm = Frame(mum, 1, 1);
+            fd->Partners = {fm};
+            fm->Partners = {fd};
+            Draw(fd);
+        }
+        for (const Run& r : Texts())
+            if (r.text.rfind("married on", 0) == 0) return r.size;
+        return 0;
+    };
+    for (bool pageChart : {false, true}) {
+        SCOPED_TRACE(pageChart ? "page chart" : "couple bar");
+        const int dated = labelSize("07.10.1914", pageChart);
+        ASSERT_GT(dated, 0);
+        EXPECT_LT(dated, 20) << "the case needs a label that shrinks";
+        EXPECT_EQ(labelSize("", pageChart), dated);
+        EXPECT_EQ(ChartFrameFontSize, 20);
+    }
+}
+
 } // namespace
