@@ -223,7 +223,7 @@ TEST_F(MainWindowTest, ALanguageSwitchRetranslatesEveryItemAndReappliesTheFlags)
     EXPECT_EQ(MainForm->Datei->title(), "&Datei");
     EXPECT_EQ(MainForm->Liste->title(), "&Erstellen");
     EXPECT_EQ(Item("TBDateiOeffnen")->text(), QString::fromUtf8("Öffnen"));
-    EXPECT_EQ(Item("Ahnendatei1")->text(), "Ahnendatei");
+    EXPECT_EQ(Item("Ahnendatei1")->text(), "&Ahnendatei...");
     EXPECT_FALSE(Item("TBDateiSpeichern")->isVisible()); // the flags again
     EXPECT_EQ(PersonCount(), "0 Personen");
 
@@ -283,6 +283,41 @@ TEST_F(MainWindowTest, NoTwoItemsOfAMenuShareAnAcceleratorInEitherLanguage) {
             shared.insert(shared.end(), found.begin(), found.end());
         }
         EXPECT_TRUE(shared.empty()) << ::testing::PrintToString(shared);
+    }
+}
+
+// The Open and Save-as submenus: each item has its letter and, as it opens a file dialog, "..."; the submenus
+// themselves open no dialog.
+TEST_F(MainWindowTest, OpenAndSaveAsItemsHaveALetterAndDotsInEitherLanguage) {
+    CopyShippedLang("English");
+    CopyShippedLang("Deutsch");
+    Start();
+    const int english = CheckedLanguageIndex();
+    ASSERT_GE(english, 0);
+    for (int language : {english, english == 0 ? 1 : 0}) {
+        MainForm->LanguageClick(language);
+        SCOPED_TRACE(MainForm->Datei->title().toStdString());
+        std::vector<QMenu*> menus;
+        for (QAction* action : MainForm->Datei->actions())
+            if (action->menu()) menus.push_back(action->menu());
+        ASSERT_EQ(menus.size(), 2u);
+        for (std::size_t i = 0; i < menus.size(); ++i) {
+            QMenu* menu = menus[i];
+            EXPECT_FALSE(menu->title().endsWith(QLatin1String("..."))) << menu->title().toStdString();
+            EXPECT_TRUE(menu->title().contains(QLatin1Char('&'))) << menu->title().toStdString();
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) continue;
+                const QString text = action->text();
+                SCOPED_TRACE(text.toStdString());
+                EXPECT_TRUE(text.contains(QLatin1Char('&')));
+                if (QMenu* sub = action->menu()) {
+                    EXPECT_FALSE(text.endsWith(QLatin1String("...")));
+                    menus.push_back(sub);
+                } else {
+                    EXPECT_TRUE(text.endsWith(QLatin1String("...")));
+                }
+            }
+        }
     }
 }
 

@@ -116,22 +116,22 @@ void TMainForm::SetCommands(const MenuCommandRows& rows) {
 void TMainForm::CreateMenus() {
     Datei = AddMenu(nullptr, "Datei", "&Datei");
     AddItem(Datei, "DateiNeu", "&Neu", "Ctrl+N");
-    QMenu* open = AddMenu(Datei, "Dateiffnen", "&Öffnen...");
+    QMenu* open = AddMenu(Datei, "Dateiffnen", "&Öffnen");
     const struct { const char* name; const char* caption; int tag; const char* keys; } opens[] = {
-        {"Ahnendatei1", "Ahnendatei", 1, "Ctrl+O"}, {"GEDCOMDatei1", "GEDCOM-Datei", 2, nullptr},
-        {"CSVDatei2", "CSV-Datei", 10, nullptr},    {"Backupdatei1", "Backupdatei", 99, nullptr}};
+        {"Ahnendatei1", "&Ahnendatei...", 1, "Ctrl+O"}, {"GEDCOMDatei1", "&GEDCOM-Datei...", 2, nullptr},
+        {"CSVDatei2", "&CSV-Datei...", 10, nullptr},    {"Backupdatei1", "&Backupdatei...", 99, nullptr}};
     for (const auto& o : opens) AddItem(open, o.name, o.caption, o.keys, o.tag);
     AddItem(Datei, "DateiHinzufgen", "&Hinzufügen...");
     AddItem(Datei, "DateiSpeichern", "&Speichern", "Ctrl+S");
-    QMenu* saveAs = AddMenu(Datei, "DateiSpeichernunter", "Speichern &unter...");
+    QMenu* saveAs = AddMenu(Datei, "DateiSpeichernunter", "Speichern &unter");
     const struct { const char* name; const char* caption; int tag; } saves[] = {
-        {"Ahnendatei2", "Ahnendatei", 1}, {"GEDCOMDatei2", "GEDCOM-Datei", 2}, {"HTMLSeite1", "HTML-Seite", 4},
-        {"HTMLWebsite1", "HTML-Website", 6}, {"WindowsHilfe1", "Windows-Hilfe", 3}};
+        {"Ahnendatei2", "&Ahnendatei...", 1}, {"GEDCOMDatei2", "&GEDCOM-Datei...", 2}, {"HTMLSeite1", "&HTML-Seite...", 4},
+        {"HTMLWebsite1", "HTML-&Website...", 6}, {"WindowsHilfe1", "W&indows-Hilfe...", 3}};
     for (const auto& s : saves) AddItem(saveAs, s.name, s.caption, nullptr, s.tag);
-    QMenu* xml = AddMenu(saveAs, "XML1", "XML");
-    AddItem(xml, "Gedcom601", "Gedcom XML 6.0", nullptr, 9);
-    AddItem(xml, "GedMLDatei1", "GedML", nullptr, 8);
-    AddItem(saveAs, "CSVDatei1", "CSV-Datei", nullptr, 10);
+    QMenu* xml = AddMenu(saveAs, "XML1", "&XML");
+    AddItem(xml, "Gedcom601", "Gedcom XML &6.0...", nullptr, 9);
+    AddItem(xml, "GedMLDatei1", "Ged&ML...", nullptr, 8);
+    AddItem(saveAs, "CSVDatei1", "&CSV-Datei...", nullptr, 10);
     Datei->addSeparator();
     GedcomImportReport = AddItem(Datei, "GedcomImportReport", "Gedcom Import Report...");
     AddItem(Datei, "SendenperMail", "Senden per &E-Mail...");
