@@ -50,7 +50,8 @@ class SheetWriter {
 public:
     SheetWriter(ReportWriter& out, const SheetOptions& options, TPagePrinter* preview)
         : out_(out), options_(options), preview_(preview) {
-        for (int i = 0; i < PersonalSheetLabelCount; ++i) labels_[i] = GetLangText(PersonalSheetLabels[i]);
+        // Some texts are shared with running text ("3 children"); as a label each begins in capitals.
+        for (int i = 0; i < PersonalSheetLabelCount; ++i) labels_[i] = CapitalizeFirstW(GetLangText(PersonalSheetLabels[i]));
         if (preview_ != nullptr) MeasureColumns();
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "FamilyBuilder.h"
 #include "ListTestSupport.h"
 #include "PictureSamples.h"
+#include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "controls/ReportPrinter.h"
 #include "files/FileGlobals.h"
@@ -58,12 +60,12 @@ protected:
 
 TEST_F(PersonalSheetsTest, RowsWithAndWithoutChurchData) {
     EXPECT_EQ(Sheet(carl), (std::vector<std::string>{"PersonalSheet", "Stand: 13.12.2026", "BirthName: Muster",
-                                                     "FirstNames: Carl Friedrich", "gender: male", "Born: 1.1.1900 In Bonn",
+                                                     "FirstNames: Carl Friedrich", "Gender: male", "Born: 1.1.1900 In Bonn",
                                                      "Died: 1970"}));
     options.flags = 4;
     carl->Occupation.assign("Bauer");
     EXPECT_EQ(Sheet(carl), (std::vector<std::string>{"PersonalSheet", "Stand: 13.12.2026", "BirthName: Muster",
-                                                     "FirstNames: Carl Friedrich", "gender: male", "Occupation: Bauer",
+                                                     "FirstNames: Carl Friedrich", "Gender: male", "Occupation: Bauer",
                                                      "Confession: ev.", "Born: 1.1.1900 In Bonn",
                                                      "Christened: 2.1.1900", "  Religion: St. Remigius",
                                                      "  GodParents: Anna Muster", "Confirmation: In Bonn", "Died: 1970",
@@ -98,6 +100,19 @@ TEST_F(PersonalSheetsTest, RelativesByLinkOrByName) {
     vater->GivenNames.assign("Max _Otto_");
     EXPECT_NE(Written([&](ReportWriter& w) { WritePersonalSheets(w, {carl}, options, nullptr); }).find("Father: Otto Muster [1870 - 1940]"),
               std::string::npos);
+}
+
+TEST_F(PersonalSheetsTest, LabelsSharedWithRunningTextBeginInCapitals) {
+    kgtest::ScopedLanguageState language;
+    LangConstants = {u"Children=children", u"BroSis=brother or sister", u"Father=Father", u"Born=born"};
+    ReindexLangConstants();
+    kgfamily::AddSiblingEntry(carl, "Berta Muster", nullptr);
+    kgfamily::AddChildEntry(carl, "Otto Muster", nullptr);
+    const std::vector<std::string> lines = Sheet(carl);
+    for (const char* line : {"Born: 1.1.1900 In Bonn", "Brother or sister: Berta Muster", "Children: Otto Muster"}) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << ::testing::PrintToString(lines);
+    }
 }
 
 TEST_F(PersonalSheetsTest, ChosenPersonsInListOrderSeparatedBySectionBreaks) {
