@@ -18,6 +18,10 @@ TEST(FileDialogsTest, FilterRowsBecomeNameFilters) {
         {u"GEDCOM|*.ged;*.gед|All files|*.*", {"GEDCOM (*.ged *.gед)", "All files (*.*)"}},
         {u"Dangling|", {"Dangling ()"}},
         {u"No patterns", {}},
+        // A description naming its patterns names them once, as the dialog filters by them.
+        {u"PDF files (*.pdf)|*.pdf", {"PDF files (*.pdf)"}},
+        {u"Pictures (*.bmp,*.jpg)|*.bmp;*.jpg|Names (surname, given)|*.txt",
+         {"Pictures (*.bmp *.jpg)", "Names (surname, given) (*.txt)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromStdU16String(c.filter).toStdString());

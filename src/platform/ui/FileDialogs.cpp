@@ -9,7 +9,13 @@ QStringList NameFiltersOf(const WideString& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out.push_back(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        // Many descriptions name their patterns already ("PDF files (*.pdf)"): the patterns
+        // replace them rather than follow them a second time.
+        QString description = parts[i];
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && description.endsWith(QLatin1Char(')')) && description.indexOf(QLatin1Char('*'), open) >= 0)
+            description = description.left(open).trimmed();
+        out.push_back(description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     return out;
 }
