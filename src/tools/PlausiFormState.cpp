@@ -3,6 +3,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "model/Person.h"
+#include "model/PersonTexts.h"
 #include "platform/PathParts.h"
 
 PlausiFormState::Face PlausiFormState::Show(bool shiftHeld) {
@@ -21,6 +22,14 @@ PlausiFormState::Face PlausiFormState::Show(bool shiftHeld) {
 
 WideString PlausiFormState::SelectedMessage() const {
     return selected >= 0 && selected < rows.Count() ? rows.Rows()[std::size_t(selected)].message : WideString();
+}
+
+WideString PlausiFormState::RowText(int row) const {
+    if (row < 0 || row >= rows.Count()) return {};
+    const PlausiRow& r = rows.Rows()[std::size_t(row)];
+    if (inputCheckMode == 0) return PersonListText(r.person);
+    const std::size_t end = r.message.find_first_of(u"\r\n");
+    return r.message.substr(0, end);
 }
 
 WideString PlausiFormState::OkRefusal() const {

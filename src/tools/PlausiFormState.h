@@ -23,6 +23,9 @@ struct PlausiFormState {
     Face Show(bool shiftHeld);
     // The message of the selected row ("" without one).
     WideString SelectedMessage() const;
+    // What the list shows of a row: its person; in the input check, whose rows
+    // are all of the one person, the first line of its message.
+    WideString RowText(int row) const;
     // The text to show instead of closing with OK (no row selected), else "".
     WideString OkRefusal() const;
     // OK with a row: CurrentPerson is its person and its work number the row index.

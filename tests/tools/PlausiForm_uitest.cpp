@@ -99,6 +99,27 @@ TEST_F(PlausiFormTest, RowsHeadlineMemoAndTheButtonsOfEitherMode) {
     EXPECT_EQ(PlausiForm->State.inputCheckMode, 0);
 }
 
+// The input check's rows are all of the one person: each shows its finding, so no two rows look alike.
+TEST_F(PlausiFormTest, TheInputCheckListsOneRowPerFindingByItsText) {
+    TPerson* a = AddPerson("Berg", "Anna", "1950");
+    a->DeathDate.assign("1940");
+    TPerson* b = AddPerson("Berg", "Bob", "1952");
+    kgfamily::AddSiblingEntry(a, "Bob Berg", b);
+    kgfamily::AddSiblingEntry(a, "Bob Berg", b);
+    QStringList rows;
+    ui_.Answer([&](QDialog& d) {
+        auto& f = static_cast<TPlausiForm&>(d);
+        for (int i = 0; i < f.LBPersonen->model()->rowCount(); ++i) rows << f.RowText(i);
+        EXPECT_EQ(f.Header->text(), "2 problems found");
+        f.OK->click();
+    });
+    EXPECT_FALSE(RunInputCheck(a));
+    EXPECT_EQ(rows, (QStringList{"Two entries link the same brother or sister:", "The birth (1950) lies after the death (1940)."}));
+    // The whole-family check keeps naming the person of each row.
+    PlausiForm->State.inputCheckMode = 0;
+    EXPECT_EQ(PlausiForm->RowText(0), "Berg, Anna [1950 - 1940]");
+}
+
 TEST_F(PlausiFormTest, UncheckingTheOptionWritesItAtEveryClose) {
     for (const char* button : {"_OK", "_Abbruch"}) {
         SCOPED_TRACE(button);

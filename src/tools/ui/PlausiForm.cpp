@@ -35,11 +35,11 @@ TPlausiForm* PlausiForm = nullptr;
 // The rows of the state as list rows; a row's text is made when it is shown.
 class PlausiRowModel final : public QAbstractListModel {
 public:
-    PlausiRowModel(const PlausiRows& rows, QObject* parent) : QAbstractListModel(parent), rows_(rows) {}
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_.Count(); }
+    PlausiRowModel(const PlausiFormState& state, QObject* parent) : QAbstractListModel(parent), state_(state) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : state_.rows.Count(); }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_.Count()) return {};
-        return ToQString(IsolateRightToLeftRuns(PersonListText(rows_.Rows()[std::size_t(index.row())].person)));
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= state_.rows.Count()) return {};
+        return ToQString(IsolateRightToLeftRuns(state_.RowText(index.row())));
     }
     void Reset() {
         beginResetModel();
@@ -47,7 +47,7 @@ public:
     }
 
 private:
-    const PlausiRows& rows_;
+    const PlausiFormState& state_;
 };
 
 namespace {
@@ -88,7 +88,7 @@ TPlausiForm::TPlausiForm(QWidget* parent) : QDialog(parent) {
     LBPersonen->setUniformItemSizes(true);
     LBPersonen->setSelectionMode(QAbstractItemView::SingleSelection);
     LBPersonen->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    model_ = new PlausiRowModel(State.rows, this);
+    model_ = new PlausiRowModel(State, this);
     LBPersonen->setModel(model_);
     auto* upper = new QVBoxLayout(PanelOben);
     upper->setContentsMargins(0, 0, 0, 0);
