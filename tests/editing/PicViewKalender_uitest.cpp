@@ -19,6 +19,7 @@
 #include "model/Media.h"
 #include "model/Person.h"
 #include "platform/Locale.h"
+#include "platform/MetafileWriters.h"
 
 namespace fs = std::filesystem;
 
@@ -108,6 +109,34 @@ TEST_F(PicViewTest, SinglePersonModeStepsThroughTheSheetRows) {
     ui_.Answer([&steps](QDialog& d) { steps = Steps(static_cast<TPicViewForm&>(d)); });
     PicViewForm->ShowSheetAttachments(one, 0);
     EXPECT_EQ(steps, "0000");
+}
+
+TEST_F(PicViewTest, AMetafileUnderAPictureNameIsPlayedAndAnUnreadableFileSaysSo) {
+    LangConstants.push_back(u"PictureUnreadable=unreadable");
+    ReindexLangConstants();
+    DisplayList drawn(60, 30, 96, 96);
+    drawn.AddShape(DrawKind::Rectangle, TPen{clBlack, 1, TPenStyle::Solid}, TBrush{RGBColor(0, 0, 255), TBrushStyle::Solid},
+                   0, 0, 60, 30);
+    FixedAdvanceMetrics metrics;
+    ASSERT_TRUE(WriteWmfFile((tmp_ / "pics/drawing.png").string(), drawn, metrics));
+    kgtest::WriteFileBytes(tmp_ / "pics/broken.jpg", std::string(400, '\x5A'));
+    TPerson anna;
+    CurrentPerson = &anna;
+    Attach(anna, "drawing.png");
+    Attach(anna, "broken.jpg");
+    AttachmentList rows;
+    rows.Load(&anna);
+    std::vector<std::string> seen;
+    ui_.Answer([&seen](QDialog& d) {
+        auto& f = static_cast<TPicViewForm&>(d);
+        seen.push_back(f.PicturePanel->text().toStdString() + " | " + std::to_string(f.BigPicture->pixmap().isNull()) +
+                       " | " + std::to_string(f.ShownPictureSize().width()));
+        f.SBtnVor->click();
+        seen.push_back(f.PicturePanel->text().toStdString() + " | " + std::to_string(f.BigPicture->pixmap().isNull()));
+        KeyClick(&f, Qt::Key_Escape);
+    });
+    PicViewForm->ShowSheetAttachments(rows, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{" | 0 | 60", "unreadable | 1"}));
 }
 
 TEST_F(PicViewTest, SideListModeMovesOnToTheNextPerson) {

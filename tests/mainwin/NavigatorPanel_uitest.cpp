@@ -23,6 +23,7 @@
 #include "mainwin/ui/NavigatorImages.h"
 #include "mainwin/ui/NavigatorPanel.h"
 #include "model/DeletePerson.h"
+#include "platform/MetafileWriters.h"
 #include "platform/ui/PaperNames.h"
 #include "platform/ui/QtPrinter.h"
 
@@ -157,7 +158,7 @@ TEST_F(NavigatorPanelTest, PopupMenusShowWhatFitsTheBoxAndTheSwitches) {
     EXPECT_TRUE(panel->Control("Edit")->isVisible());
 }
 
-TEST_F(NavigatorPanelTest, PicturesLoadedOrLeftEmptyWithoutMessageOrWait) {
+TEST_F(NavigatorPanelTest, PicturesLoadedOrSaidUnreadableWithoutMessageOrWait) {
     kgtest::SamplePicture quarters = kgtest::QuarterPicture(40, 40, true);
     TPerson* png = WithPicture("a.png", Bytes(kgtest::WritePng(quarters, true)));
     Show(png);
@@ -187,10 +188,23 @@ TEST_F(NavigatorPanelTest, PicturesLoadedOrLeftEmptyWithoutMessageOrWait) {
         EXPECT_LT(timer.elapsed(), 1000);
         EXPECT_TRUE(panel->LoadedPicture().isNull());
         EXPECT_TRUE(panel->Bild()->pixmap().isNull());
-        EXPECT_EQ(panel->BildPanel()->palette().color(QPalette::Window), QColor(Qt::white));
-        EXPECT_TRUE(panel->BildPanel()->text().isEmpty());
+        // Not a blank box: the panel says the file cannot be read.
+        EXPECT_EQ(panel->BildPanel()->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+        EXPECT_EQ(panel->BildPanel()->text(), "PictureUnreadable");
     }
     EXPECT_TRUE(ui_.Shown().isEmpty());
+
+    // A metafile under a picture's name is played, as the charts play it.
+    DisplayList drawn(40, 40, 96, 96);
+    drawn.AddShape(DrawKind::Rectangle, TPen{clBlack, 1, TPenStyle::Solid}, TBrush{RGBColor(0, 0, 255), TBrushStyle::Solid},
+                   0, 0, 40, 40);
+    FixedAdvanceMetrics metrics;
+    TPerson* drawing = WithPicture("drawing.jpg", "");
+    ASSERT_TRUE(WriteEmfFile((tmp_ / "drawing.jpg").string(), drawn, metrics));
+    Show(drawing);
+    ASSERT_FALSE(panel->LoadedPicture().isNull());
+    EXPECT_EQ(panel->LoadedPicture().pixel(20, 20), qRgb(0, 0, 255));
+    EXPECT_TRUE(panel->BildPanel()->text().isEmpty());
 
     TPerson* missing = Add("Fehlt", 2);
     kgfamily::AddMediaEntry(missing, "gone.jpg", "", tmp_.str().c_str(), "");
