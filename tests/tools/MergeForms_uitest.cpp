@@ -155,7 +155,7 @@ TEST_F(MergeFormsTest, TheReportShowsItsListsAndSavesThem) {
 
 TEST_F(MergeFormsTest, RowsStillToCheckAreAsTallAsTheirText) {
     MergeReport report;
-    report.toCheck = {u"Meier, Anna", u"first line\nsecond line\nthird line", u"Schulz, Karl"};
+    report.toCheck = {u"Meier, Anna", u"first line\r\nsecond line\r\nthird line", u"Schulz, Karl"};
     VerschmelzerForm->Fill(report);
     ui_.Answer([&](QDialog& d) {
         auto& f = static_cast<TVerschmelzerForm&>(d);
