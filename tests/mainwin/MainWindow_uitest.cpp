@@ -2,6 +2,7 @@
 #include "WiringTestSupport.h"
 #include "MainTestSupport.h"
 
+#include <functional>
 #include <QApplication>
 #include <QAction>
 #include <QLabel>
@@ -66,6 +67,19 @@ protected:
         return MainForm;
     }
     QAction* Item(const char* name) const { return MainForm->Item(QString::fromLatin1(name)); }
+    // Starts the window with both shipped languages and runs check in English, then in German.
+    void InEitherLanguage(const std::function<void()>& check) {
+        CopyShippedLang("English");
+        CopyShippedLang("Deutsch");
+        Start();
+        const int english = CheckedLanguageIndex();
+        ASSERT_GE(english, 0);
+        for (int language : {english, english == 0 ? 1 : 0}) {
+            MainForm->LanguageClick(language);
+            SCOPED_TRACE(MainForm->Datei->title().toStdString());
+            check();
+        }
+    }
     QString PersonCount() const { return MainForm->StatusPanels[0]->text(); }
     kgtest::MainWindowWiring wiring_;
 };
@@ -268,14 +282,7 @@ std::vector<std::string> SharedAccelerators(QMenu* menu) {
 }
 
 TEST_F(MainWindowTest, NoTwoItemsOfAMenuShareAnAcceleratorInEitherLanguage) {
-    CopyShippedLang("English");
-    CopyShippedLang("Deutsch");
-    Start();
-    const int english = CheckedLanguageIndex();
-    ASSERT_GE(english, 0);
-    for (int language : {english, english == 0 ? 1 : 0}) {
-        MainForm->LanguageClick(language);
-        SCOPED_TRACE(MainForm->Datei->title().toStdString());
+    InEitherLanguage([] {
         std::vector<std::string> shared;
         for (QMenu* menu : {MainForm->Datei, MainForm->Bearbeiten, MainForm->Ansicht, MainForm->Liste,
                             MainForm->Suchen, MainForm->Extras, MainForm->Hilfe}) {
@@ -283,20 +290,13 @@ TEST_F(MainWindowTest, NoTwoItemsOfAMenuShareAnAcceleratorInEitherLanguage) {
             shared.insert(shared.end(), found.begin(), found.end());
         }
         EXPECT_TRUE(shared.empty()) << ::testing::PrintToString(shared);
-    }
+    });
 }
 
 // The Open and Save-as submenus: each item has its letter and, as it opens a file dialog, "..."; the submenus
 // themselves open no dialog.
 TEST_F(MainWindowTest, OpenAndSaveAsItemsHaveALetterAndDotsInEitherLanguage) {
-    CopyShippedLang("English");
-    CopyShippedLang("Deutsch");
-    Start();
-    const int english = CheckedLanguageIndex();
-    ASSERT_GE(english, 0);
-    for (int language : {english, english == 0 ? 1 : 0}) {
-        MainForm->LanguageClick(language);
-        SCOPED_TRACE(MainForm->Datei->title().toStdString());
+    InEitherLanguage([] {
         std::vector<QMenu*> menus;
         for (QAction* action : MainForm->Datei->actions())
             if (action->menu()) menus.push_back(action->menu());
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, OpenAndSaveAsItemsHaveALetterAndDotsInEitherLanguage) {
                 }
             }
         }
-    }
+    });
 }
 
 TEST_F(MainWindowTest, ThePersonCountFollowsALanguageSwitch) {
