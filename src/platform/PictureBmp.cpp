@@ -38,6 +38,9 @@ struct Channel {
 
 enum : std::uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiAlphaBitfields = 6 };
 
+// Far above what runs give (jumps over empty parts can give more), as far as a deflated picture may expand.
+constexpr std::uint64_t MaxRunPixelsPerByte = 1024;
+
 } // namespace
 
 void DecodeBmp(std::span<const std::uint8_t> b, const PictureOptions& options, DecodedPicture& picture) {
@@ -118,6 +121,12 @@ void DecodeBmp(std::span<const std::uint8_t> b, const PictureOptions& options, D
     const auto h = static_cast<std::uint64_t>(height);
     if (runs) {
         if (dataOffset > b.size()) return damaged("the pixels are cut short");
+        // Runs of 255 pixels in two bytes fill about 128 pixels a byte; a header asking far more of a
+        // few bytes is forged, and is refused before its pixels are allocated.
+        if (w * h / MaxRunPixelsPerByte > b.size() - dataOffset) {
+            Fail(picture, PictureCode::TooLarge, "BMP: the runs are too few for the picture's size");
+            return;
+        }
         if (!AllocatePixels(picture, static_cast<int>(width), static_cast<int>(height))) return;
         // Pixels the runs jump over keep the first colour, as the metafile player leaves them.
         std::fill(picture.pixels.begin(), picture.pixels.end(), palette[0]);

@@ -328,4 +328,15 @@ TEST(PictureReaders, RunLengthBitmapsAreRead) {
     }
     // Run-length coding is only defined for 8 and 4 bits.
     EXPECT_EQ(Decode(RunLengthBmp(8, 2, 5, 3, {0, 1})).code, PictureCode::Damaged);
+    // A few bytes of runs claiming 9,000 x 9,000 pixels (within the pixel limit) are refused before anything is allocated.
+    const DecodedPicture forged = Decode(RunLengthBmp(8, 1, 9000, 9000, {255, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(forged.code, PictureCode::TooLarge);
+    EXPECT_TRUE(forged.pixels.empty());
+    // A picture of one colour, a whole run a row, is far inside the bound.
+    Bytes solid;
+    for (int row = 0; row < 300; ++row) solid.insert(solid.end(), {255, 2, 45, 2, 0, 0});
+    solid.insert(solid.end(), {0, 1});
+    const DecodedPicture plain = Decode(RunLengthBmp(8, 1, 300, 300, solid));
+    ASSERT_TRUE(plain.ok()) << plain.error;
+    EXPECT_EQ(plain.pixel(299, 0), 0xFF202020u);
 }
