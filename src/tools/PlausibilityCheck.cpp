@@ -84,7 +84,11 @@ PlausiRows::~PlausiRows() { RemovePersonHolder(holder_); }
 void PlausiRows::Deliver(const PlausiFinding& finding) { Add(finding.person, finding.message, finding.page, finding.key); }
 
 void PlausiRows::Add(TPerson* person, WideStringView message, int page, std::string_view key) {
-    rows_.push_back({person, LoneLfToCrLf(message), page, std::string(key)});
+    PlausiRow row{person, LoneLfToCrLf(message), page, std::string(key)};
+    // A relative linked twice gives the same finding twice; it is one row. A person's findings arrive together.
+    for (auto it = rows_.rbegin(); it != rows_.rend() && it->person == person; ++it)
+        if (it->page == row.page && it->key == row.key && it->message == row.message) return;
+    rows_.push_back(std::move(row));
 }
 
 void PlausiRows::Clear() { rows_.clear(); }

@@ -41,7 +41,7 @@ public:
     ~PlausiRows() override;
 
     void Deliver(const PlausiFinding& finding) override;
-    // AddProblem of the design: appends a row.
+    // Appends a row, unless the person's rows just before hold the same finding.
     void Add(TPerson* person, WideStringView message, int page, std::string_view key = {});
     void Clear();
     const std::vector<PlausiRow>& Rows() const { return rows_; }

@@ -16,6 +16,7 @@
 
 #include "controls/ui/TntPictureComboBox.h"
 #include "editing/ui/BlattForm.h"
+#include "model/PersonTexts.h"
 #include "model/Relatives.h"
 #include "platform/FileOps.h"
 #include "tools/ui/GeschlechterForm.h"
@@ -115,9 +116,24 @@ TEST_F(PlausiFormTest, TheInputCheckListsOneRowPerFindingByItsText) {
     });
     EXPECT_FALSE(RunInputCheck(a));
     EXPECT_EQ(rows, (QStringList{"Two entries link the same brother or sister:", "The birth (1950) lies after the death (1940)."}));
+    // A child linked twice: each link finds the same fault, listed once.
+    TPerson* c = AddPerson("Berg", "Carl", "1900");
+    TPerson* d = AddPerson("Berg", "Dora", "1850");
+    kgfamily::AddChildEntry(c, "Dora Berg", d);
+    kgfamily::AddChildEntry(c, "Dora Berg", d);
+    rows.clear();
+    ui_.Answer([&](QDialog& dlg) {
+        auto& f = static_cast<TPlausiForm&>(dlg);
+        for (int i = 0; i < f.LBPersonen->model()->rowCount(); ++i) rows << f.RowText(i);
+        rows << f.Header->text();
+        f.OK->click();
+    });
+    EXPECT_FALSE(RunInputCheck(c));
+    EXPECT_EQ(rows, (QStringList{"Two entries link the same child:",
+                                 "The child Dora Berg was born (1850) before the person (1900).", "2 problems found"}));
     // The whole-family check keeps naming the person of each row.
     PlausiForm->State.inputCheckMode = 0;
-    EXPECT_EQ(PlausiForm->RowText(0), "Berg, Anna [1950 - 1940]");
+    EXPECT_EQ(PlausiForm->RowText(0).toStdU16String(), PersonListText(c));
 }
 
 TEST_F(PlausiFormTest, UncheckingTheOptionWritesItAtEveryClose) {

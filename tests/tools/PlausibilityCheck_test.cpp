@@ -77,6 +77,27 @@ TEST_F(PlausibilityCheckTest, LinksNotCompleteRowsComeFirstAndTheFamilyEndsSorte
     EXPECT_EQ(CheckWholeFamily(true, {}, none, kCheckToday), 0);
 }
 
+TEST_F(PlausibilityCheckTest, AFindingMetTwiceIsOneRow) {
+    TPerson* carl = AddPerson("Berg", "Carl", "1900");
+    TPerson* dora = AddPerson("Berg", "Dora", "1850");
+    kgfamily::AddChildEntry(carl, "Dora Berg", dora);
+    kgfamily::AddChildEntry(carl, "Dora Berg", dora);
+    PlausiRows rows;
+    CheckWholeFamily(true, {}, rows, kCheckToday);
+    std::vector<std::string> carls;
+    for (const PlausiRow& r : rows.Rows())
+        if (r.person == carl) carls.push_back(r.key);
+    EXPECT_EQ(carls.size(), 2u) << ::testing::PrintToString(carls);
+    // Rows differing in anything are kept, and the same text for two persons is two rows.
+    PlausiRows added;
+    added.Add(carl, u"same", 1);
+    added.Add(carl, u"same", 2);
+    added.Add(carl, u"same", 2, "Key");
+    added.Add(dora, u"same", 2, "Key");
+    added.Add(dora, u"same", 2, "Key");
+    EXPECT_EQ(added.Count(), 4);
+}
+
 TEST_F(PlausibilityCheckTest, TheFileSearchListsEachFolderOncePerCheck) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("plausi-media-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
