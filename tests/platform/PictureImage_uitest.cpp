@@ -63,6 +63,14 @@ TEST(PictureImage, ViewsPlayMetafilesWhateverTheirNameAndSayWhenAFileCannotBeSho
         EXPECT_EQ(view.image.pixel(5, 10), 0xFFFF0000u);
         EXPECT_EQ(view.image.pixel(35, 10), 0xFFFFFFFFu);
     }
+    // Without a box a large drawing is drawn at the largest size a view shows, not at its own.
+    DisplayList large(20000, 10000, 96, 96);
+    large.AddShape(DrawKind::Rectangle, TPen{RGBColor(255, 0, 0), 1, TPenStyle::Solid}, red, 0, 0, 20000, 10000);
+    ASSERT_TRUE(WriteEmfFile((dir / "large.jpg").string(), large, metrics));
+    const ViewPicture whole = LoadViewPicture((dir / "large.jpg").string());
+    EXPECT_NEAR(whole.stored.width(), 20000, 1);
+    EXPECT_EQ(whole.image.size(), QSize(4096, 2048));
+
     const ViewPicture runs = LoadViewPicture((dir / "runs.bmp").string());
     ASSERT_FALSE(runs.image.isNull()) << runs.error;
     EXPECT_EQ(runs.stored, QSize(13, 10));

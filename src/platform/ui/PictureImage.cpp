@@ -1,6 +1,5 @@
 #include "platform/ui/PictureImage.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include <QPainter>
@@ -26,6 +25,10 @@ QImage LoadPictureImage(const std::string& path, const PictureOptions& options, 
     return ToQImage(picture);
 }
 
+namespace {
+constexpr int MaxUnboxedDrawing = 4096;
+} // namespace
+
 ViewPicture LoadViewPicture(const std::string& path, const PictureOptions& options) {
     ViewPicture view;
     if (IsMetafileFile(path)) {
@@ -35,9 +38,13 @@ ViewPicture LoadViewPicture(const std::string& path, const PictureOptions& optio
             return view;
         }
         view.stored = QSize(played.width96, played.height96);
+        // A drawing has no pixels of its own: it is drawn at the box's size, and without a box at most
+        // at the largest size a view shows.
         QSize size = view.stored;
         if (options.boxWidth > 0 && options.boxHeight > 0)
             size.scale(QSize(options.boxWidth, options.boxHeight), Qt::KeepAspectRatio);
+        else if (size.width() > MaxUnboxedDrawing || size.height() > MaxUnboxedDrawing)
+            size.scale(QSize(MaxUnboxedDrawing, MaxUnboxedDrawing), Qt::KeepAspectRatio);
         size = size.expandedTo(QSize(1, 1));
         QImage image(size, QImage::Format_RGB32);
         if (image.isNull()) {

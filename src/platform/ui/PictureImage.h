@@ -15,9 +15,10 @@ QImage ToQImage(const DecodedPicture& picture);
 QImage LoadPictureImage(const std::string& path, const PictureOptions& options = {}, std::string* error = nullptr);
 
 // A picture file as the views show it. A metafile, whatever its name says, is
-// played and drawn on white, fitted into the options' box (its own size
-// without one), as the charts play it; anything else is decoded. image is
-// null, with the reason in error, when the file cannot be shown.
+// played and drawn on white, fitted into the options' box (its own size, at
+// most 4096 pixels a side, without one), as the charts play it; anything else
+// is decoded. image is null, with the reason in error, when the file cannot be
+// shown.
 struct ViewPicture {
     QImage image;
     QSize stored; // the picture's own size, for deciding whether a larger box deserves a new read
