@@ -1,7 +1,7 @@
 #pragma once
 // Settings tables: a subsystem names its keys of the settings file
 // ("kinsgrove.ini") as rows of `Setting` beside its own code, and the rows are
-// read and written by the same code as the design's keys of app/Settings.cpp, so
+// read and written by the same code as the main keys of app/Settings.cpp, so
 // a key of a kind has the same bytes in the file whichever table holds it.
 //
 // A table is an array of rows over globals that live as long as the program.
@@ -9,7 +9,7 @@
 //   - applies the rows' number defaults once where the globals are defined
 //     (ApplySettingDefaults), so code running before LoadSettings sees them;
 //   - has the table registered in the program's entry (RegisterSettingTable):
-//     LoadSettings then reads it after the design's keys, and dialogs find its
+//     LoadSettings then reads it after the main keys, and dialogs find its
 //     numbers by section and key (GetSettingNumber, app/Settings.h);
 //   - writes it where its dialog confirms (SaveSettingTable), in one run.
 //
@@ -107,7 +107,7 @@ void RegisterSettingTable(SettingTable rows);
 void UnregisterSettingTable(SettingTable rows);
 const std::vector<SettingTable>& RegisteredSettingTables();
 
-// Every table: the design's own (app/Settings.cpp) in reading order, then the
+// Every table: the main one (app/Settings.cpp) in reading order, then the
 // registered ones.
 std::vector<SettingTable> AllSettingTables();
 

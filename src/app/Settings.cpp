@@ -538,7 +538,7 @@ const Setting* FindNumberIn(SettingTable table, std::string_view section, std::s
     return nullptr;
 }
 
-// The number settings that dialogs bind to by section and key: the design's, then the registered.
+// The number settings that dialogs bind to by section and key: the main table's, then the registered.
 const Setting* FindNumberSetting(std::string_view section, std::string_view key) {
     for (SettingTable table : kNumberTables)
         if (const Setting* s = FindNumberIn(table, section, key)) return s;

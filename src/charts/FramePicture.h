@@ -51,7 +51,7 @@ public:
     // A new bitmap of exactly that size with the graphic stretched into it.
     void Resize(int width, int height);
 
-    // The graphic's pixel (0xAARRGGBB) and its colour as the design keeps it.
+    // The graphic's pixel (0xAARRGGBB) and its colour as settings keep it ($BBGGRR).
     std::uint32_t Pixel(int x, int y) const;
     TColor PixelColor(int x, int y) const;
     // The played drawing of a metafile picture (null for the others); its

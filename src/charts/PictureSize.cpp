@@ -27,7 +27,8 @@ int Follow(int value, int to, int from) {
 } // namespace
 
 PictureSize ProposePictureSize(std::int64_t width, std::int64_t height) {
-    // h x 3 x w bytes over 64,000,000, in single precision as the design does; the product in 64 bits.
+    // h x 3 x w bytes over 64,000,000, in single precision, so proposals near
+    // the bound stay as they were; the product in 64 bits.
     const double bytes = static_cast<double>(height) * 3.0 * static_cast<double>(width);
     float f = static_cast<float>(std::sqrt(bytes * 1.5625e-8));
     if (!(f >= 1.0f)) f = 1.0f;

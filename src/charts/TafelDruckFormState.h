@@ -35,7 +35,7 @@ struct StyleBox {
     int IndexOf(const WideString& text) const;
 };
 
-// The design's entries of the ancestor and descendant style boxes (the
+// The built-in entries of the ancestor and descendant style boxes (the
 // language file replaces them in the form).
 std::vector<WideString> AncestorStyleItems();
 std::vector<WideString> DescendantStyleItems();

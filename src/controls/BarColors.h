@@ -1,5 +1,5 @@
 #pragma once
-// Colour arithmetic of the block progress bar: colours as the design stores
+// Colour arithmetic of the block progress bar: colours as the settings store
 // them ($BBGGRR, blue in the high byte), the integer hue/luminosity/saturation
 // conversion on the 0..240 scale of the system colour dialog, the colour run
 // along the bar and the cylinder shading across it.

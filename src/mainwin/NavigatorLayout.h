@@ -1,6 +1,6 @@
 #pragma once
-// The navigator's design template as a table: every control of the panel in
-// the panel's child order with its position, size and font at the design
+// The navigator's layout template as a table: every control of the panel in
+// the panel's child order with its position, size and font at the template's
 // size of 679 by 477 pixels, and the scaling of that template to the
 // panel's current size. Tagged images snap to squares of 8 to 40 pixels
 // and take the bitmap of their size.

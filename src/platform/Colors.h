@@ -1,5 +1,5 @@
 #pragma once
-// Colours as the design stores them: $BBGGRR, red in the low byte, blue in
+// Colours as settings and files store them: $BBGGRR, red in the low byte, blue in
 // the high one; the named colours of the class library.
 
 #include <cstdint>

@@ -18,7 +18,7 @@
 
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
-// A font as the design names it: family name (mapped to an installed family
+// A font as settings and charts name it: family name (mapped to an installed family
 // when drawn), size in points and the resolution its pixel height refers to.
 struct TFont {
     std::string Name = "Courier New";

@@ -11,11 +11,11 @@ std::string ProgramFilePath();
 void SetProgramFolderForTesting(const std::string& folder); // empty: the real one
 
 // XDG folders; empty when they cannot be determined.
-std::string XdgConfigHome();    // $XDG_CONFIG_HOME or ~/.config  (the design's application data)
+std::string XdgConfigHome();    // $XDG_CONFIG_HOME or ~/.config  (the program's settings and data)
 std::string XdgDocumentsDir();  // xdg-user-dirs DOCUMENTS, else ~/Documents
 std::string XdgPicturesDir();   // xdg-user-dirs PICTURES, else ~/Pictures
 
-// Drive types as the design knows them.
+// Drive types, numbered as the drive checks report them.
 enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6 };
 // The drive type of the device a path lies on (sysfs: removable flag, optical drive, network file system).
 DriveType GetDriveTypeOfPath(const std::string& path);

@@ -1,5 +1,5 @@
 #pragma once
-// The user's locale as the design uses it: short date format and separator
+// The user's locale as the program uses it: short date format and separator
 // (both the locale's own and the process's current ones), today's date,
 // collation and per-character case.
 

@@ -5,7 +5,8 @@
 
 #include "platform/WideString.h"
 
-// Windows message-box flags the design passes around (buttons, icons, default button).
+// Message-box flags the callers pass around (buttons, icons, default button),
+// with their Windows values.
 enum : unsigned {
     MB_OK = 0x0,
     MB_OKCANCEL = 0x1,

@@ -4,7 +4,8 @@
 // EMF: device pixels of the reference device as logical units; the header's
 // bounds in pixels, its frame in 0.01 mm from the list's resolution, the
 // reference device's page as device size. Text as EXTTEXTOUTW in UTF-16 with
-// the advances of the metrics handed in and the design's font names.
+// the advances of the metrics handed in and the stored (Windows) font names,
+// which the reading programs know.
 //
 // Placeable WMF: 16-bit coordinates, so the list is scaled until its longer
 // side fits and the header's units per inch say the scale; the poster's size

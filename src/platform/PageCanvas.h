@@ -1,6 +1,6 @@
 #pragma once
-// A canvas that records into a display list in device pixels (the metafile
-// canvas of the design): font, pen, brush and pen position as state,
+// A canvas that records into a display list in device pixels, so one drawing
+// serves preview, print and metafile: font, pen, brush and pen position as state,
 // text measured through the reference device's metrics.
 
 #include <memory>

@@ -92,7 +92,8 @@ private:
 };
 
 // A device whose metrics are fixed numbers and whose document calls are
-// counted; with no printers it is the screen the design falls back to.
+// counted; with no printers it stands for the screen, which lists and charts
+// are then measured on.
 class FixedPrinterDevice : public PrinterDevice {
 public:
     int printerCount = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Fixed answers to what the design asks of the system: a desktop of this
+// Fixed answers to what the program asks of the system: a desktop of this
 // program always draws in true colour and has the newer window style.
 
 bool IsVistaOrLater();

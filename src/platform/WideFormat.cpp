@@ -52,7 +52,8 @@ std::string Digits(std::uint64_t v, bool hex) {
 }
 
 // An integer argument as the unsigned value the "u" and "x" types show: small
-// negative values are 32-bit integers of the design and show as such.
+// negative values stand for 32-bit integers, as the stored files hold them,
+// and show as such.
 std::uint64_t AsUnsigned(long long v) {
     if (v < 0 && v >= INT32_MIN) return static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
     return static_cast<std::uint64_t>(v);

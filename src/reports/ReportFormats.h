@@ -75,7 +75,7 @@ const ReportFormatRow* ReportFormatOf(ReportFormat format);
 
 
 
-// The heads and tails by their design names.
+// The heads and tails by the names of their formats.
 void WriteAmiProHead(std::string& out, const ReportStyle& style);
 void WriteAmiProTail(std::string& out, const ReportStyle& style);
 void WriteRtfHead(std::string& out, const ReportStyle& style);

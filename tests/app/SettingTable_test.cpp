@@ -83,7 +83,7 @@ protected:
 };
 
 // A key of a subsystem's table reads and writes the same bytes as a key of the
-// same kind in the design's own table.
+// same kind in the main table.
 TEST_F(SettingTableTest, ExtraTableIsReadAndWrittenLikeTheMainRowsOfEachKind) {
     struct Case {
         const char* kind;
@@ -157,7 +157,7 @@ TEST_F(SettingTableTest, RegisteredTableTakesDefaultsAndIsFoundByKey) {
     EXPECT_EQ(gFlag, 1);
     SetSettingNumber("Größen", "Zahl", 77);
     EXPECT_EQ(GetSettingNumber("Größen", "Zahl"), 77);
-    // The design's own keys come first.
+    // The main table's keys come first.
     EXPECT_EQ(GetSettingNumber("Druck", "GenMax"), ListPrintOptions.GenMax);
 
     // Registering twice keeps one table.

@@ -76,13 +76,13 @@ struct TestForm {
     TestForm() {
         QDialog* f = form.get();
         f->setObjectName("TestForm");
-        f->setWindowTitle("Designed");
+        f->setWindowTitle("Built in");
         new QVBoxLayout(f);
         label = Add<QLabel>(f, "Label1");
         label->setText("Label");
         button = Add<QPushButton>(f, "Button1");
         button->setText("&Button");
-        button->setToolTip("designed hint");
+        button->setToolTip("built-in hint");
         check = Add<QCheckBox>(f, "Check1");
         check->setText("Check");
         list5 = Add<QListWidget>(f, "List5");
@@ -174,14 +174,14 @@ TEST_F(FormTranslationTest, ComponentsTakeTheirTextsByName) {
     EXPECT_EQ(t.label->text(), "Label text");
     EXPECT_EQ(t.button->text(), "&Knopf");
     EXPECT_EQ(t.button->toolTip(), "Knopf hint");
-    EXPECT_EQ(t.check->text(), "Check"); // no key: the designed text
-    // Five designed items, keys 0 to 2: three translated, two designed.
+    EXPECT_EQ(t.check->text(), "Check"); // no key: the built-in text
+    // Five built-in items, keys 0 to 2: three translated, two built in.
     EXPECT_EQ(ItemsOf(t.list5), (QStringList{"e0", "e1", "e2", "d3", "d4"}));
-    // Two designed items, keys 0 to 6: seven items.
+    // Two built-in items, keys 0 to 6: seven items.
     EXPECT_EQ(ItemsOf(t.listMany), (QStringList{"n0", "n1", "n2", "n3", "n4", "n5", "n6"}));
     // Keys 0 and 2 without 1: only item 0.
     EXPECT_EQ(ItemsOf(t.listGap), (QStringList{"g0", "x1", "x2"}));
-    // A designed item keeps "%programname%" unless the file gives it; a designed caption does not.
+    // A built-in item keeps "%programname%" unless the file gives it; a built-in caption does not.
     EXPECT_EQ(ItemsOf(t.listProg), (QStringList{"%programname%"}));
     EXPECT_EQ(t.progName->text(), "Title of kinsgrove - Home Edition");
     // Combo boxes are cleared first: no keys leave them empty with no selection.
@@ -211,7 +211,7 @@ TEST_F(FormTranslationTest, ComponentsTakeTheirTextsByName) {
     EXPECT_EQ(radios[1]->text(), "second");
     EXPECT_EQ(t.values->horizontalHeaderItem(0)->text(), "Key");
     EXPECT_EQ(t.values->horizontalHeaderItem(1)->text(), ""); // cleared first
-    EXPECT_EQ(t.form->windowTitle(), "Designed"); // the caption is the language's business
+    EXPECT_EQ(t.form->windowTitle(), "Built in"); // the caption is the language's business
 }
 
 TEST_F(FormTranslationTest, ApplyLanguageTranslatesRegisteredFormsAndLoadsTheTexts) {

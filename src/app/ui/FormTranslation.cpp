@@ -96,7 +96,7 @@ void CollectTreeItems(QTreeWidgetItem* item, std::vector<QTreeWidgetItem*>& out)
     for (int i = 0; i < item->childCount(); ++i) CollectTreeItems(item->child(i), out);
 }
 
-// Design filter "desc|pattern|desc|pattern" as Qt name filters "desc (pattern)".
+// A language file's filter "desc|pattern|desc|pattern" as Qt name filters "desc (pattern)".
 QStringList NameFiltersOf(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;

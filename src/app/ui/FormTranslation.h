@@ -27,8 +27,8 @@ bool IsTranslatableForm(const QString& className);
 // Sets the texts of the components that container owns, and of what they own,
 // from the section formName of the open language file.
 //
-// Components are found by object name. How Qt widgets stand for the design's
-// kinds: QAction is a menu item or tool button (a separator gets only its
+// Components are found by object name. How Qt widgets stand for the kinds of
+// component the language files name: QAction is a menu item or tool button (a separator gets only its
 // hint); QMenu a menu item (its title); buttons, check boxes, radio buttons,
 // labels and group boxes their caption (a TranslatableCaption through its
 // setter); a page of a QTabWidget its tab text;
@@ -36,7 +36,7 @@ bool IsTranslatableForm(const QString& className);
 // children as items; QTextEdit and QPlainTextEdit (memo) their whole text;
 // QListWidget, QTreeWidget and QComboBox their items; a QTableWidget with the
 // property "valueListEditor" set its column titles; a TranslatableTips its
-// texts and tips; a QFileDialog its title and its filter (kept in the design's
+// texts and tips; a QFileDialog its title and its filter (kept in the language files'
 // "description|pattern|..." form in the property "filter"). Widgets take
 // "name.Hint" as their tool tip. A name beginning with "_" keeps the
 // component's own texts (what it owns is translated); objects without a name (and Qt's
@@ -63,5 +63,5 @@ bool SwitchLanguage(int index);
 int CheckedLanguageIndex();
 
 // Sets the font name of a form and of its text-bearing controls; only the
-// family changes. A design name is drawn with its mapped family.
+// family changes. A stored (Windows) font name is drawn with its mapped family.
 void SetFormFontName(QWidget* form, const QString& fontName);

@@ -13,7 +13,7 @@ QPixmap ProductPicture();
 struct PicturePanel {
     QFrame* panel = nullptr;   // "Panel1": white, bordered
     QLabel* image = nullptr;   // "Image": the picture, centred
-    QLabel* version = nullptr; // "_VersionLabel": centred, design text "Version "
+    QLabel* version = nullptr; // "_VersionLabel": centred, built-in text "Version "
 };
 // Creates the panel in owner; the picture is loaded by the form's create handler.
 PicturePanel CreatePicturePanel(QWidget* owner);

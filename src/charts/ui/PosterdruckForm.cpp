@@ -49,7 +49,7 @@ TPosterdruckForm::TPosterdruckForm(QWidget* parent) : QDialog(parent) {
     NaviPanel = NamedWidget(new QFrame(this), "NaviPanel");
     NaviPanel->setFrameShape(QFrame::Box);
     NaviPanel->setAutoFillBackground(true);
-    NaviPanel->setBackgroundRole(QPalette::Base); // the window colour of the design
+    NaviPanel->setBackgroundRole(QPalette::Base); // the window colour, as the navigator panel shows it
     NaviPanel->setFixedWidth(180);
     auto* steps = new QVBoxLayout(NaviPanel);
     Step1Panel = NewStepPanel(NaviPanel, "Step1Panel", Step1Label, "Step1Label", "Schritt 1: Poster speichern", 1);

@@ -1,5 +1,5 @@
 #pragma once
-// A list of pictures of one size (the design's image list), and the three
+// A list of pictures of one size (an image list the forms index), and the three
 // sex symbols of the sex choosers: male, female, unknown, in item order.
 
 #include <QObject>

@@ -40,9 +40,9 @@ public:
     const QString& EntryText() const { return entryText_; }
 
 signals:
-    // After the edit's own change handling (the design's OnChange).
+    // After the edit's own change handling (OnChange of the forms that use it).
     void OnChange();
-    // Every key before the completion rules see it (the design's OnKeyDown).
+    // Every key before the completion rules see it (OnKeyDown of the forms that use it).
     void OnKeyDown(QKeyEvent* event);
 
 protected:

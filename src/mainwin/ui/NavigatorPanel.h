@@ -1,7 +1,7 @@
 #pragma once
 // The navigator's widgets over the headless TNavigator: person and child
 // boxes, generation markers, button images, history lists, the picture and
-// the summary memo, laid out from the design template at every resize.
+// the summary memo, laid out from the layout template at every resize.
 // The widgets only copy the model's state and hand clicks back to it.
 
 #include <QImage>

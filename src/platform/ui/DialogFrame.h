@@ -1,8 +1,8 @@
 #pragma once
 // What every dialog form sets up the same way: its component name, its
-// caption as designed (the language file replaces it when the form is
+// built-in caption (the language file replaces it when the form is
 // translated), a dialog frame with title and close button, and the row of an
-// OK and a cancel button with the design's object names.
+// OK and a cancel button with the object names the language files translate.
 
 #include <initializer_list>
 
@@ -14,7 +14,8 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
-// The widget, given its design name as object name.
+// The widget, given its component name as object name (the language files
+// find it by that name).
 template <class W>
 W* NamedWidget(W* widget, const char* objectName) {
     widget->setObjectName(QString::fromLatin1(objectName));
@@ -24,9 +25,9 @@ W* NamedWidget(W* widget, const char* objectName) {
 // Object name, caption and the dialog frame (plus any extra flags).
 void SetUpDialog(QWidget* dialog, const char* objectName, const QString& caption, Qt::WindowFlags extraFlags = {});
 
-// "&OK", the default button, and the cancel button with the design's object
-// names; the cancel text differs between the design's dialogs ("&Abbruch",
-// "&Abbrechen"), so the caller gives it.
+// "&OK", the default button, and the cancel button with the object names the
+// caller gives; the cancel text differs between dialogs ("&Abbruch",
+// "&Abbrechen"), so the caller gives it too.
 void MakeOkCancelButtons(QWidget* dialog, QPushButton*& ok, const char* okName, QPushButton*& cancel,
                          const char* cancelName, const QString& cancelText);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Replays display lists onto a QPainter and measures text for them at the
-// reference device's resolution, with the design's font names mapped to
-// installed families.
+// reference device's resolution, with the stored (Windows) font names mapped
+// to installed families.
 
 #include <QFont>
 #include <QRectF>
@@ -18,7 +18,7 @@
 class QFontMetricsF;
 class QPainter;
 
-// The Qt font for a design font at its pixel height (-font.Height()).
+// The Qt font for a stored font at its pixel height (-font.Height()).
 QFont QtFontFor(const TFont& font);
 
 // Draws the list in its own device pixels; the caller's transform maps them

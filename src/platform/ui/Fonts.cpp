@@ -5,7 +5,7 @@
 namespace {
 
 struct FontMapping {
-    const char* design;
+    const char* stored;
     const char* installed;
 };
 
@@ -19,12 +19,12 @@ constexpr FontMapping FontTable[] = {
 
 } // namespace
 
-QString MapFontFamily(const QString& designName) {
+QString MapFontFamily(const QString& storedName) {
     for (const auto& m : FontTable)
-        if (designName.compare(QLatin1String(m.design), Qt::CaseInsensitive) == 0) return QString::fromLatin1(m.installed);
-    return designName;
+        if (storedName.compare(QLatin1String(m.stored), Qt::CaseInsensitive) == 0) return QString::fromLatin1(m.installed);
+    return storedName;
 }
 
 void InstallFontSubstitutions() {
-    for (const auto& m : FontTable) QFont::insertSubstitution(QString::fromLatin1(m.design), QString::fromLatin1(m.installed));
+    for (const auto& m : FontTable) QFont::insertSubstitution(QString::fromLatin1(m.stored), QString::fromLatin1(m.installed));
 }
