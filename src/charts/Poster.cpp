@@ -19,6 +19,7 @@
 #include "platform/PageCanvas.h"
 #include "platform/Printer.h"
 #include "platform/UiServices.h"
+#include "reports/DescendantList.h"
 
 namespace {
 
@@ -212,9 +213,8 @@ WideString PosterPersonsText(int persons, int frames) {
 }
 
 WideString PosterLeftOutText(int leftOut, int lineRule) {
-    if (leftOut < 1 || (lineRule != 0 && lineRule != 1)) return {};
-    return u"; " + FormatLangTextI(leftOut == 1 ? "XDescendantLeftOut" : "XDescendantsLeftOut", leftOut) + u": " +
-           GetLangText(lineRule == 0 ? "LineRuleMale" : "LineRuleSameName");
+    const WideString text = LineRuleLeftOutText(leftOut, lineRule);
+    return text.empty() ? text : u"; " + text;
 }
 
 WideString PosterSizeText(std::int64_t widthMM, std::int64_t heightMM) {

@@ -49,6 +49,7 @@ int WritePreview(TPagePrinter& printer, const std::vector<TPerson*>& persons, co
 } // namespace
 
 int CreateBirthdayList(ListDestination destination) {
+    ListStatusText.clear();
     if (FamilyList == nullptr) {
         ShowNoFamilyAvailable();
         return 0;

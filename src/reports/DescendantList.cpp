@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/Language.h"
@@ -53,7 +54,8 @@ public:
         if (kind_ == 2) flags_ |= EntryPartnerData;
     }
 
-    void Run() {
+    // How many descendants the line rule left out.
+    int Run() {
         const bool family = IsFamilyList(kind_);
         // The sort runs its own passes on the progress window: the list's count comes after it.
         SortFamily(false, false);
@@ -79,7 +81,14 @@ public:
         if (family) FamilyRoots();
         else DescendantRoots();
         if (family) ProgressClose();
+        const int leftOut = family ? 0 : CountLeftOut();
+        if (leftOut > 0) {
+            out_.EndParagraph(1);
+            out_.AppendWrappedText(LineRuleLeftOutText(leftOut, options_.descendantFilter));
+            out_.EndParagraph(2);
+        }
         ClearPersonRefList();
+        return leftOut;
     }
 
 private:
@@ -172,6 +181,28 @@ private:
         }
     }
 
+    // The descendants of the start person that no entry numbers, each once:
+    // without a line rule every one of them has an entry, so the rule left
+    // these out (loops of the family end at the visited set).
+    int CountLeftOut() const {
+        if (options_.descendantFilter == 2) return 0;
+        std::unordered_set<const TPerson*> seen{start_};
+        std::vector<const TPerson*> todo{start_};
+        int leftOut = 0;
+        while (!todo.empty()) {
+            const TPerson* p = todo.back();
+            todo.pop_back();
+            const int count = GetChildCount(p);
+            for (int i = 0; i < count; ++i) {
+                const TPerson* c = GetChild(p, i);
+                if (c == nullptr || !seen.insert(c).second) continue;
+                if (c->WorkNumber < 1) ++leftOut;
+                todo.push_back(c);
+            }
+        }
+        return leftOut;
+    }
+
     // Kind 5: from the first unnumbered person up through parents of its name.
     TPerson* Climb(TPerson* from) {
         const std::string surname = from->BirthName.c_str() ? from->BirthName.c_str() : "";
@@ -230,10 +261,16 @@ private:
 
 } // namespace
 
-void WriteDescendantList(ReportWriter& out, TPerson* start, int kind, int flags, const ListOptions& options,
-                         FamilyBookLinks& links) {
-    if (kind < 1 || kind > 5 || (kind <= 3 && start == nullptr)) return;
-    DescendantRun(out, start, kind, flags, options, links).Run();
+int WriteDescendantList(ReportWriter& out, TPerson* start, int kind, int flags, const ListOptions& options,
+                        FamilyBookLinks& links) {
+    if (kind < 1 || kind > 5 || (kind <= 3 && start == nullptr)) return 0;
+    return DescendantRun(out, start, kind, flags, options, links).Run();
+}
+
+WideString LineRuleLeftOutText(int leftOut, int lineRule) {
+    if (leftOut < 1 || (lineRule != 0 && lineRule != 1)) return {};
+    return FormatLangTextI(leftOut == 1 ? "XDescendantLeftOut" : "XDescendantsLeftOut", leftOut) + u": " +
+           GetLangText(lineRule == 0 ? "LineRuleMale" : "LineRuleSameName");
 }
 
 int CreateDescendantList(TPerson* start, ListDestination destination, int kind, int flags) {
@@ -248,8 +285,11 @@ int CreateDescendantList(TPerson* start, ListDestination destination, int kind, 
     request.htmlTitle = [&] {
         return IsFamilyList(kind) ? FamilyTitle() : DescendantTitle(start, options, "MainLine");
     };
-    return RunListFrame(request, [&](ReportWriter& out) {
+    int leftOut = 0;
+    const int made = RunListFrame(request, [&](ReportWriter& out) {
         FamilyBookLinks links(TargetFileName, out.Sink().HasLinks());
-        WriteDescendantList(out, start, kind, flags, options, links);
+        leftOut = WriteDescendantList(out, start, kind, flags, options, links);
     });
+    ListStatusText = LineRuleLeftOutText(leftOut, options.descendantFilter);
+    return made;
 }

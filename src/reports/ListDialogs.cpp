@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Settings.h"
+#include "reports/ListOptions.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ ListDruckFormState ListDruckFormState::Load() {
     s.livingOnly = o.GLnurLebende != 0;
     s.callNamesOnly = o.GLKurznamen != 0;
     s.pictures = PbPrintPics != 0;
-    s.descendants = ReadSettingInt("Druck", "ZuDruckendeNF", 0);
+    s.descendants = DescendantListLineRule();
     return s;
 }
 

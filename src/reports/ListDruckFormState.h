@@ -12,7 +12,7 @@ struct ListDruckFormState {
     bool livingOnly = false, callNamesOnly = false, pictures = false;         // nurLebende, Kurznamen, cbPrintPics
     int descendants = 0;   // ZuDruckendeNF item: 0 of men, 1 of the same name, 2 all
 
-    // From ListPrintOptions, PbPrintPics and [Druck] "ZuDruckendeNF" of the settings file.
+    // From ListPrintOptions, PbPrintPics and DescendantListLineRule (reports/ListOptions.h).
     static ListDruckFormState Load();
     // The "inklusive" group shows on every page but the birthday list's.
     bool IncludeVisible() const { return page != 3; }

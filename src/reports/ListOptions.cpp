@@ -2,6 +2,8 @@
 
 #include "app/Settings.h"
 
+int DescendantListLineRule() { return ReadSettingInt("Druck", "ZuDruckendeNF", ZuDruckendeNF); }
+
 ListOptions ListOptions::FromSettings(int list) {
     ListOptions o;
     o.list = list;
@@ -10,7 +12,7 @@ ListOptions ListOptions::FromSettings(int list) {
     o.genMax = ListPrintOptions.GenMax;
     o.genLast = ListPrintOptions.GenLetzt;
     o.siblings = ListPrintOptions.Geschwister != 0;
-    o.descendantFilter = ReadSettingInt("Druck", "ZuDruckendeNF", 0);
+    o.descendantFilter = DescendantListLineRule();
     o.replaceNewlines = ReplaceNewlines != 0;
     o.matchCase = GrossKlein != 0;
     for (int i = 0; i < 6; ++i) o.symbols[i] = TextModuleStrings[i];

@@ -21,3 +21,9 @@ struct ListOptions {
     // The [Druck] options (ZuDruckendeNF read from the settings file) for list kind list.
     static ListOptions FromSettings(int list);
 };
+
+// The descendant list's line rule: [Druck] "ZuDruckendeNF" of the settings
+// file once the list dialog stored it, until then the descendant poster's
+// (the options page's) rule, so a fresh profile lists every line as the
+// poster draws them.
+int DescendantListLineRule();

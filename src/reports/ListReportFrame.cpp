@@ -37,6 +37,7 @@ WideString TodayShortDate() { return DateExample(SystemDateSeparator, SystemShor
 void WriteOriginatorLines(ReportWriter& writer) { writer.WriteHeaderLines(OriginatorText, TodayShortDate()); }
 
 int RunListFrame(const ListFrameRequest& request, const std::function<void(ReportWriter&)>& body) {
+    ListStatusText.clear();
     if (request.destination == ReportToPreview) {
         TPagePrinter* preview = ReportPrinter().PagePrinter();
         if (preview == nullptr) return 0;

@@ -12,6 +12,7 @@ int OutputFormat = 2;
 int ReportDestination = 120;
 std::uint8_t ProbandLetter = 'a';
 int ProbandSiblingCount = 0;
+WideString ListStatusText;
 
 void CreateReportGlobals() {
     ReportParagraph.clear();
@@ -27,6 +28,7 @@ void CreateReportGlobals() {
 void FreeReportGlobals() {
     WideString().swap(ReportParagraph);
     WideString().swap(ReportTitle);
+    WideString().swap(ListStatusText);
 }
 
 int PersonListPosition(const TPerson* person) {

@@ -24,6 +24,10 @@ inline constexpr int ReportTextWidth = 75;
 // and how many probands stand beside the first (set once per list run).
 extern std::uint8_t ProbandLetter;
 extern int ProbandSiblingCount;
+// What the page preview's status line says of the list made last beside its
+// pages (how many descendants the line rule left out); every list run starts
+// it empty.
+extern WideString ListStatusText;
 
 // Empty paragraph and title, flags at their start values.
 void CreateReportGlobals();

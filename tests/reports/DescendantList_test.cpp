@@ -8,6 +8,9 @@
 #include "FamilyBuilder.h"
 #include "ListTestSupport.h"
 #include "ProgressRecorder.h"
+#include "SettingsSnapshot.h"
+#include "TestEnvironment.h"
+#include "app/Settings.h"
 #include "app/Progress.h"
 #include "platform/ScriptedUi.h"
 #include "model/Person.h"
@@ -74,17 +77,26 @@ TEST_F(DescendantListTest, ChildGroupsAndTheChildFilters) {
         {2, {"  Descendants of Otto Muster", "1. Muster, Otto", "  2 children of no. 1", "2. Muster, Karl", "3. Muster, Else",
              "  3 children of no. 2", "4. Muster, Anna", "5. Muster, Bernd", "6. ..., Clara", "  1 child of no. 3",
              "7. Weber, Ulla"}},
-        // Only children of men: Else's daughter is left out.
+        // Only children of men: Else's daughter is left out, and the list says so.
         {0, {"  Main list Muster", "1. Muster, Otto", "  2 children of no. 1", "2. Muster, Karl", "3. Muster, Else",
-             "  3 children of no. 2", "4. Muster, Anna", "5. Muster, Bernd", "6. ..., Clara"}},
+             "  3 children of no. 2", "4. Muster, Anna", "5. Muster, Bernd", "6. ..., Clara",
+             "  1 descendant left out: only male lines are followed"}},
         // Only the start person's name: a child without a birth name belongs to it.
         {1, {"  Main list Muster", "1. Muster, Otto", "  2 children of no. 1", "2. Muster, Karl", "3. Muster, Else",
-             "  3 children of no. 2", "4. Muster, Anna", "5. Muster, Bernd", "6. ..., Clara"}},
+             "  3 children of no. 2", "4. Muster, Anna", "5. Muster, Bernd", "6. ..., Clara",
+             "  1 descendant left out: only lines of the same name are followed"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
         options.descendantFilter = c.filter;
-        EXPECT_EQ(Lines(List(3)), c.lines);
+        for (int kind : {1, 2, 3}) {
+            int leftOut = -1;
+            const std::string list = Written([&](ReportWriter& w) { leftOut = WriteDescendantList(w, otto, kind, 0, options, links); });
+            EXPECT_EQ(leftOut, c.filter == 2 ? 0 : 1);
+            if (kind == 3) {
+                EXPECT_EQ(Lines(list), c.lines);
+            }
+        }
         EXPECT_EQ(HitList, nullptr);
     }
     EXPECT_EQ(martha->WorkNumber, -1); // in-laws stay marked
@@ -152,6 +164,51 @@ TEST_F(DescendantListTest, FamilyListProgressMovesTheBarToItsEndOncePerStep) {
     // At most one call per step of the bar, never per entry (a quick run may
     // need none: the loop turns only every 50 ms of work).
     EXPECT_LE(bar.events, ProgressMaximum + 1);
+}
+
+// A woman's list under the male line rule: her children and their lines are
+// counted once each (a cousin marriage reaches one grandchild twice), and the
+// count with its reason closes the list and goes to the preview's status line.
+TEST_F(DescendantListTest, TheListSaysHowManyTheLineRuleLeftOutAndWhy) {
+    TPerson* enkel = kgfamily::AddPerson("Muster", "Enkel");
+    Parents(enkel, bernd, ulla); // Bernd and Ulla are cousins
+    TPerson* urenkel = kgfamily::AddPerson("Weber", "Urenkel");
+    Parents(urenkel, nullptr, enkel);
+    struct Case {
+        TPerson* start;
+        int filter;
+        const char* closing; // the list's last line
+        std::string status;
+    } cases[] = {
+        // Ulla (her father is Hugo), Enkel and Urenkel.
+        {els, 0, "  3 descendants left out: only male lines are followed", "3 descendants left out: only male lines are followed"},
+        // Ulla and Urenkel (his father is unknown); Enkel is Bernd's son.
+        {otto, 0, "  2 descendants left out: only male lines are followed", "2 descendants left out: only male lines are followed"},
+        {els, 2, "4. Weber, Urenkel", ""},
+    };
+    kgtest::TempDir dir;
+    ScriptedUi ui;
+    OutputFormat = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closing);
+        ListStatusText = u"stale";
+        const std::string target = (dir / "list.txt").string();
+        ui.AnswerFileDialog({true, target, 2});
+        ui.Answer(IDYES); // the overwrite question from the second run on
+        kgtest::ScopedSettings settings;
+        ZuDruckendeNF = c.filter; // no stored list rule: the poster's
+        ASSERT_EQ(CreateDescendantList(c.start, ReportToFile, 3, 0), 1);
+        EXPECT_EQ(WideToUtf8(ListStatusText), c.status);
+        std::string text = kgtest::ReadFileBytes(target);
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        const std::vector<std::string> lines = Lines(text);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.closing);
+    }
+    // Another list made afterwards says nothing of it.
+    ui.AnswerFileDialog({true, (dir / "family.txt").string(), 2});
+    ASSERT_EQ(CreateDescendantList(nullptr, ReportToFile, 4, 0), 1);
+    EXPECT_EQ(ListStatusText, u"");
 }
 
 TEST_F(DescendantListTest, LoopsInTheDataEndWithBoundedOutput) {

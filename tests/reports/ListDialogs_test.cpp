@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "SettingsSnapshot.h"
+#include "app/DataFolders.h"
 #include "app/Settings.h"
 #include "reports/ListDialogs.h"
+#include "reports/ListOptions.h"
 
 namespace {
 
@@ -42,6 +46,30 @@ TEST(ListDialogsTest, RadioGroupsLoadAnyOtherValueAsTheLastAndNoneCheckedKeepsTh
     EXPECT_EQ(ListPrintOptions.Linie, 9);
     EXPECT_EQ(ListPrintOptions.ALSortierung, 1);
     EXPECT_EQ(ListPrintOptions.GenArt, -1);
+}
+
+// Until the list dialog stores its own choice, the descendant list follows the
+// lines the descendant poster follows (all of them in a fresh profile).
+TEST(ListDialogsTest, TheDescendantLineRuleIsThePostersUntilTheDialogStoresOne) {
+    kgtest::ScopedSettings kept;
+    const std::string file = GetSettingsFilePath(false);
+    ASSERT_FALSE(std::filesystem::exists(file)) << file;
+    for (int poster : {2, 0, 1}) {
+        SCOPED_TRACE(poster);
+        ZuDruckendeNF = poster;
+        EXPECT_EQ(ListDruckFormState::Load().descendants, poster);
+        EXPECT_EQ(ListOptions::FromSettings(1).descendantFilter, poster);
+    }
+    ListDruckFormState chosen = ListDruckFormState::Load();
+    chosen.descendants = 1;
+    const bool stored = chosen.Apply();
+    ZuDruckendeNF = 2;
+    const int loaded = ListDruckFormState::Load().descendants;
+    const int listed = ListOptions::FromSettings(1).descendantFilter;
+    std::filesystem::remove(GetSettingsFilePath(true));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(listed, 1);
 }
 
 } // namespace

@@ -85,7 +85,10 @@ public:
         LangConstants = {u"xAncestorGen=Generation %d", u"XChildOfNoY=%d child of no. %d",
                          u"XChildrenOfNoY=%d children of no. %d", u"And=and", u"AndOnly=and only",
                          u"AncestorList=Ancestors of", u"MainList=Main list", u"DescendantList=Descendants of",
-                         u"RelatedByMarriage=In-laws", u"Sources=Sources", u"GodParents=Godparents"};
+                         u"RelatedByMarriage=In-laws", u"Sources=Sources", u"GodParents=Godparents",
+                         u"XDescendantLeftOut=%d descendant left out", u"XDescendantsLeftOut=%d descendants left out",
+                         u"LineRuleMale=only male lines are followed",
+                         u"LineRuleSameName=only lines of the same name are followed"};
         ReindexLangConstants();
     }
 

@@ -175,6 +175,8 @@ void TPagePreviewPanel::ShowPagePreview(PageView view, PageRebuild rebuild) {
         PPView3Click();
     }
     UpdatePageButtons();
+    // A list says beside its pages what its line rule left out.
+    if (!HoldsPageChart()) PreviewHostInUse().SetStatusText(2, ListStatusText);
 }
 
 void TPagePreviewPanel::UpdatePageButtons() {
