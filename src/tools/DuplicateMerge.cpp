@@ -273,6 +273,14 @@ DatesKeptApart& KeptDates() {
     return kept;
 }
 
+// The joined texts (" ; ") the merged persons had before the last run: the
+// report's "still to check" lists only those the merge made, so two equal
+// copies of a person whose text held " ; " are nothing to check.
+DatesKeptApart& JoinsBefore() {
+    static DatesKeptApart before;
+    return before;
+}
+
 // A date stays one date: where joining would make "date ; date", the holder
 // keeps its own and the other goes to the report.
 void MergeDate(TPerson* holder, OwnedText& date, const OwnedText& added) {
@@ -333,7 +341,15 @@ std::string NodeText(const TTagNode* node) {
     return out;
 }
 
-// Appends to target copies of the top-level nodes of added that target lacks.
+// The events a person or partnership holds once, in its own fields: a second
+// top-level line of one of them would be written as a second, empty event.
+bool IsSingleEvent(std::string_view tag) {
+    static constexpr std::string_view kSingle[] = {"BIRT", "CHR", "BAPM", "CONF", "BLES", "DEAT", "BURI", "MARR"};
+    return std::find(std::begin(kSingle), std::end(kSingle), tag) != std::end(kSingle);
+}
+
+// Appends to target copies of the top-level nodes of added that target lacks;
+// the lines below a single event that target holds already join that event.
 // The reference a record had in its imported file stays the survivor's own.
 void AppendMissingNodes(TagTreePtr& target, const TTagNode* added) {
     std::unordered_set<std::string> have;
@@ -347,6 +363,14 @@ void AppendMissingNodes(TagTreePtr& target, const TTagNode* added) {
     for (const TTagNode* n = added; n; n = n->NextSibling.get()) {
         if (hasRef && n->Tag.view() == "_KGREF") continue;
         if (!have.insert(NodeText(n)).second) continue;
+        if (IsSingleEvent(n->Tag.view())) {
+            TTagNode* held = target.get();
+            while (held && held->Tag.view() != n->Tag.view()) held = held->NextSibling.get();
+            if (held) {
+                AppendMissingNodes(held->FirstChild, n->FirstChild.get());
+                continue;
+            }
+        }
         // A copy of the one node: its siblings are not part of it.
         TagTreePtr copy = CopyTagTree(n);
         copy->NextSibling.reset();
@@ -365,6 +389,8 @@ public:
         index_.Build();
         KeptDates().persons.Clear();
         KeptDates().lines.clear();
+        JoinsBefore().persons.Clear();
+        JoinsBefore().lines.clear();
     }
 
     void Add(TPerson* first, TPerson* second) { pending_.emplace_back(first, second); }
@@ -389,6 +415,7 @@ private:
     PersonLinkIndex index_;
     std::vector<std::pair<TPerson*, TPerson*>> pending_;
     PointerMap<TPerson*> replacedBy_;
+    PointerMap<bool> joinsNoted_;
     std::vector<TPerson*> survivors_;
     MergeResult result_;
     // Entry lists of the two persons of the merge that runs, kept for the next.
@@ -691,7 +718,11 @@ private:
                 else if (titleE.empty() || titleF.find(titleE) != std::string::npos) title = titleF;
                 else if (titleE.find(titleF) != std::string::npos) title = titleE;
                 else title = titleE + " ; " + titleF;
-                AddMediaEntryIfNew(e, FolderOf(pathE), "", NameOf(pathE), title);
+                // E's own entry takes the title, however its folder is written
+                // (a name found beside the family file has none).
+                TMediaEntry* own = e->Media.get();
+                for (int k = 0; own && k < m; ++k) own = own->Next.get();
+                if (own && !title.empty()) own->Title.assign(title);
                 matched = true;
                 break;
             }
@@ -699,7 +730,20 @@ private:
         }
     }
 
+    // The joined texts a person brings into its first merge of the run.
+    void NoteJoinsBefore(TPerson* p) {
+        if (!joinsNoted_.TryEmplace(p, true).second) return;
+        std::vector<WideString> lines;
+        ListTextOccurrences(p, " ; ", &lines);
+        for (WideString& line : lines) {
+            JoinsBefore().persons.Add(p);
+            JoinsBefore().lines.push_back(std::move(line));
+        }
+    }
+
     void Merge(TPerson* e, TPerson* f) {
+        NoteJoinsBefore(e);
+        NoteJoinsBefore(f);
         MergeInto(e->BirthName, f->BirthName);
         MergeInto(e->GivenNames, f->GivenNames);
         MergeParent(e, f, true);
@@ -745,7 +789,46 @@ private:
             add(s);
             for (TPerson* p : index_.LinkersOf(s)) add(p);
         }
-        for (TPerson* p : todo) Settle(p);
+        for (TPerson* p : todo) {
+            TidyRelatives(p, p->Children);
+            TidyRelatives(p, p->Siblings);
+            TidyPartners(p);
+            Settle(p);
+        }
+    }
+
+    // Entries the merge emptied or turned to the person itself go; a second
+    // entry linking the same relative (two merged brothers at their sister)
+    // gives its name to the first and goes.
+    static void TidyRelatives(const TPerson* p, std::unique_ptr<TRelativeEntry>& head) {
+        std::vector<TRelativeEntry*> kept;
+        for (std::unique_ptr<TRelativeEntry>* slot = &head; *slot;) {
+            TRelativeEntry* x = slot->get();
+            TRelativeEntry* first = nullptr;
+            for (TRelativeEntry* k : kept)
+                if (x->Person && k->Person == x->Person) first = k;
+            if (first && first->NameText.view() != x->NameText.view()) MergeCopy(first->NameText, x->NameText);
+            if (first || x->Person == p || (!x->Person && x->NameText.empty())) {
+                *slot = std::move(x->Next);
+                continue;
+            }
+            kept.push_back(x);
+            slot = &x->Next;
+        }
+    }
+
+    // A partnership whose entry the merge emptied (the partner's second entry
+    // for the merged pair) goes.
+    static void TidyPartners(TPerson* p) {
+        for (std::unique_ptr<TPartnerEntry>* slot = &p->Partners; *slot;) {
+            TPartnerEntry* x = slot->get();
+            if (!x->Partner && x->PartnerName.empty() && x->MarriageDate.empty() && x->MarriagePlace.empty() &&
+                x->PartnershipKey.empty()) {
+                *slot = std::move(x->Next);
+                continue;
+            }
+            slot = &x->Next;
+        }
     }
 
     void Settle(TPerson* p) {
@@ -842,11 +925,19 @@ MergeReport BuildMergeReport() {
     const DatesKeptApart& kept = KeptDates();
     for (int i = 0; i < kept.persons.Count(); ++i)
         if (kept.persons[i]) keptDates[kept.persons[i]].push_back(kept.lines[static_cast<std::size_t>(i)]);
+    std::unordered_map<const TPerson*, std::vector<WideString>> joinsBefore;
+    const DatesKeptApart& before = JoinsBefore();
+    for (int i = 0; i < before.persons.Count(); ++i)
+        if (before.persons[i]) joinsBefore[before.persons[i]].push_back(before.lines[static_cast<std::size_t>(i)]);
     // Persons left apart under one name: the report says why they were not merged.
     std::unordered_map<WideString, std::vector<TPerson*>> notMergedByName;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
         std::vector<WideString> lines;
         ListTextOccurrences(p, " ; ", &lines);
+        if (auto it = joinsBefore.find(p); it != joinsBefore.end()) {
+            const std::vector<WideString>& had = it->second;
+            std::erase_if(lines, [&](const WideString& line) { return std::find(had.begin(), had.end(), line) != had.end(); });
+        }
         if (auto it = keptDates.find(p); it != keptDates.end())
             lines.insert(lines.end(), it->second.begin(), it->second.end());
         if (!lines.empty()) {

@@ -27,6 +27,7 @@
 #include "model/TagTree.h"
 #include "tools/DuplicateMerge.h"
 #include "tools/GroupDelete.h"
+#include "tools/Plausibility.h"
 
 namespace mergetest {
 
@@ -71,6 +72,23 @@ PairVector ListedPairs(const MergePairList& list) {
 
 class MergeTest : public reltest::RelationTest {
 protected:
+    // The family file of the family, read again and added to it.
+    static void AppendOwnCopy(const std::string& path) {
+        FileRecordList = GetFirstPerson(FamilyList);
+        std::string bytes;
+        ASSERT_EQ(WriteFamilyFileBytes(bytes, path).code, 0);
+        FileRecordList = nullptr;
+        ASSERT_GE(ReadFamilyFileBytes(bytes).code, 0);
+        TPerson* copy = FileRecordList;
+        FileRecordList = nullptr;
+        FileStartPerson = nullptr;
+        TPerson* last = GetLastPerson(FamilyList);
+        TPerson* first = GetFirstPerson(copy);
+        last->Next = first;
+        first->Previous = last;
+        SortPersonList();
+        EXPECT_TRUE(HasAdjacentDuplicates());
+    }
     MergeTest() {
         RufnameOnly = 0;
         NoSurname = 0;
@@ -475,21 +493,7 @@ TEST_F(MergeTest, AFamilyMergedWithItsOwnCopyGivesTheOriginalBack) {
     SortPersonList();
     const std::string original = DumpFamily();
 
-    // The family file of the family, read again and added to it.
-    FileRecordList = GetFirstPerson(FamilyList);
-    std::string bytes;
-    ASSERT_EQ(WriteFamilyFileBytes(bytes, "/nonexistent/family.ahn").code, 0);
-    FileRecordList = nullptr;
-    ASSERT_GE(ReadFamilyFileBytes(bytes).code, 0);
-    TPerson* copy = FileRecordList;
-    FileRecordList = nullptr;
-    FileStartPerson = nullptr;
-    TPerson* last = GetLastPerson(FamilyList);
-    TPerson* first = GetFirstPerson(copy);
-    last->Next = first;
-    first->Previous = last;
-    SortPersonList();
-    EXPECT_TRUE(HasAdjacentDuplicates());
+    AppendOwnCopy("/nonexistent/family.ahn");
 
     MergePairList list;
     FindDuplicatePairs(list);
@@ -510,6 +514,138 @@ TEST_F(MergeTest, AFamilyMergedWithItsOwnCopyGivesTheOriginalBack) {
     EXPECT_EQ(text.rfind(U8(GetLangText("BigMeltedTogether")) + " (6 " + U8(GetLangText("Personsxxx")) + "):\r\n\r\n  ", 0), 0u);
     EXPECT_NE(text.find(U8(GetLangText("BigStillToProof")) + " (0 " + U8(GetLangText("Personsxxx")) + "):\r\n\r\n"),
               std::string::npos);
+}
+
+
+// A family added to itself, with a picture found beside the family file (its
+// entry has no folder), a birth event with a line of its own and texts that
+// held " ; " before: merged, every person is as before, with each picture and
+// event once and nothing to check.
+TEST_F(MergeTest, AFamilyMergedWithItsOwnCopyKeepsPicturesAndEventsOnceAndNothingToCheck) {
+    kgtest::TempDir dir;
+    kgtest::WriteFileBytes(dir / "hans.jpg", "picture of Hans");
+    std::filesystem::create_directories(dir / "bilder");
+    kgtest::WriteFileBytes(dir / "bilder" / "eva.jpg", "picture of Eva");
+    const std::string savedLast = LastFileName;
+    LastFileName = (dir / "family.ahn").string();
+    TPerson* hans = Person("Meier", "Hans", "01.01.1870", 1);
+    TPerson* eva = Person("Braun", "Eva", "02.02.1872", 2);
+    Marry(hans, eva, "10.10.1899");
+    kgfamily::AddMediaEntry(hans, "hans.jpg", "Hans 1900", "", "");
+    kgfamily::AddMediaEntry(eva, "eva.jpg", "", "", "bilder/");
+    AddTagValue(hans->TagTree, "BIRT.NOTE", u"born at home");
+    hans->Notes.assign("Bauer ; Schmied");
+    eva->BirthPlace.assign("Bonn ; Köln");
+    SortPersonList();
+    const std::string original = DumpFamily();
+    AppendOwnCopy(LastFileName);
+
+    MergePairList list;
+    FindDuplicatePairs(list);
+    EXPECT_EQ(MergeTickedPairs(list).merged, 2);
+    EXPECT_EQ(DumpFamily(), original);
+    for (const char* given : {"Hans", "Eva"}) {
+        SCOPED_TRACE(given);
+        const TPerson* p = FindPersonForTest(given[0] == 'H' ? "Meier" : "Braun", given);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(GetMediaCount(p), 1);
+    }
+    EXPECT_EQ(FindPersonForTest("Meier", "Hans")->Media->Title.view(), "Hans 1900");
+    int births = 0;
+    for (const TTagNode* n = FindPersonForTest("Meier", "Hans")->TagTree.get(); n; n = n->NextSibling.get())
+        births += n->Tag.view() == "BIRT" ? 1 : 0;
+    EXPECT_EQ(births, 1);
+    const MergeReport report = BuildMergeReport();
+    EXPECT_EQ(report.toCheckCount, 0);
+    EXPECT_EQ(U8(report.toCheck), std::vector<std::string>{});
+    LastFileName = savedLast;
+}
+
+// Each relative list of every person: no entry without link and name, no
+// person linked twice; "" when all hold.
+std::string ListsHoldEachPersonOnce() {
+    auto name = [](const TPerson* p) { return p->BirthName.str() + ", " + p->GivenNames.str(); };
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        for (const auto& [what, head] : {std::pair{"child", p->Children.get()}, std::pair{"sibling", p->Siblings.get()}}) {
+            std::unordered_set<const TPerson*> seen;
+            for (const TRelativeEntry* e = head; e; e = e->Next.get()) {
+                if (!e->Person && e->NameText.empty()) return name(p) + ": empty " + what + " entry";
+                if (e->Person && !seen.insert(e->Person).second) return name(p) + ": " + what + " linked twice";
+            }
+        }
+        std::unordered_set<const TPerson*> seen;
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) {
+            if (!e->Partner && e->PartnerName.empty() && e->MarriageDate.empty() && e->MarriagePlace.empty())
+                return name(p) + ": empty partner entry";
+            if (e->Partner && !seen.insert(e->Partner).second) return name(p) + ": partner linked twice";
+        }
+    }
+    return {};
+}
+
+// The plausibility findings of every person, as "name: key".
+std::vector<std::string> PlausibilityFindings() {
+    struct Recorder final : PlausiSink {
+        std::vector<std::string> found;
+        void Deliver(const PlausiFinding& f) override {
+            found.push_back(f.person->GivenNames.str() + ": " + std::string(f.key));
+        }
+    } recorder;
+    PlausibilityEngine engine(PlausiOptions{}, CalendarDate{2020, 6, 15});
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) engine.Check(p, {true, true}, recorder);
+    return recorder.found;
+}
+
+// Two brothers entered twice, merged by hand: the parents, the other siblings,
+// the merged brother and his wife list everyone once, with no empty entry; the
+// plausibility check finds nothing; the two birth events with lines of their
+// own become one.
+TEST_F(MergeTest, MergedBrothersLeaveEveryRelativeListWithEachPersonOnce) {
+    TPerson* hans = Person("Meier", "Hans", "01.01.1870", 1);
+    TPerson* eva = Person("Braun", "Eva", "02.02.1872", 2);
+    Marry(hans, eva, "10.10.1899");
+    TPerson* karl = Person("Meier", "Karl", "03.03.1900", 1);
+    TPerson* otto = Person("Meier", "Otto", "04.04.1902", 1);
+    TPerson* again = Person("Meier", "Otto", "04.04.1902", 1);
+    TPerson* lina = Person("Meier", "Lina", "05.05.1905", 2);
+    const std::vector<TPerson*> children{karl, otto, again, lina};
+    for (TPerson* c : children) {
+        Child(c, hans, eva);
+        for (TPerson* s : children)
+            if (s != c) kgfamily::AddSiblingEntry(c, s->GivenNames.c_str(), s);
+    }
+    TPerson* marie = Person("Schulz", "Marie", "06.06.1904", 2);
+    Marry(otto, marie, "07.07.1925");
+    Marry(again, marie, "07.07.1925");
+    AddTagValue(otto->TagTree, "BIRT.NOTE", u"born at home");
+    AddTagValue(again->TagTree, "BIRT.NOTE", u"baptism book");
+    otto->BirthPlace.assign("Bonn");
+    SortPersonList();
+
+    MergePairList list;
+    ASSERT_EQ(list.AddByHand(otto, again), "");
+    const MergeResult r = MergeTickedPairs(list);
+    EXPECT_EQ(r.merged, 1);
+    EXPECT_EQ(CheckLinks(), "");
+    EXPECT_EQ(ListsHoldEachPersonOnce(), "");
+    EXPECT_EQ(PlausibilityFindings(), std::vector<std::string>{});
+    EXPECT_EQ(GetChildCount(hans), 3);
+    EXPECT_EQ(GetSiblingCount(karl), 2);
+    EXPECT_EQ(GetSiblingCount(otto), 2);
+    EXPECT_EQ(GetPartnerCount(marie), 1);
+    // One birth event holding the lines of both.
+    int births = 0;
+    for (const TTagNode* n = otto->TagTree.get(); n; n = n->NextSibling.get())
+        if (n->Tag.view() == "BIRT") {
+            ++births;
+            std::vector<std::string> notes;
+            for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) notes.push_back(c->Value.str());
+            EXPECT_EQ(notes, (std::vector<std::string>{"born at home", "baptism book"}));
+        }
+    EXPECT_EQ(births, 1);
+    const MergeReport report = BuildMergeReport();
+    EXPECT_EQ(U8(report.merged), std::vector<std::string>{"Meier, Otto [1]"});
+    EXPECT_EQ(report.toCheckCount, 0);
 }
 
 
@@ -679,3 +815,4 @@ TEST_F(MergeRandomTest, MergesAndGroupDeletesKeepEveryLinkMutual) {
 }
 
 } // namespace mergetest
+
