@@ -125,10 +125,12 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
     NumberLoadedRecords(first);
     FileRecordList = first;
     for (TPerson* p = first; p; p = p->Next) {
+        // A person saved without a sex code gets the one the family tells; this
+        // reads the file, it changes nothing the user did, so a family that was
+        // only opened asks no save question.
         if (p->Sex == 0) {
             const int sex = GetSex(p);
             p->Sex = sex == 0 ? 1 : sex == 1 ? 2 : 3;
-            SetModified(true);
         }
         PersonStepEvents(p->ListIndex);
     }

@@ -114,12 +114,15 @@ TEST_F(FamilyStoreTest, LoadingReplacesTheFamilyAndInstallsItsStartPersonAndDate
     EXPECT_FALSE(progress_.visible);
 }
 
-TEST_F(FamilyStoreTest, PersonsWithoutSexCodeGetOneAndTheFamilyIsModified) {
+// A person saved without a sex code gets one when the file is read, but the
+// family that was only opened is unchanged: leaving it asks nothing.
+TEST_F(FamilyStoreTest, PersonsWithoutSexCodeGetOneAndTheFamilyIsUnchanged) {
     ASSERT_EQ(Load(PutFile("m.ahn", fftest::Golden("media")), LoadReplace), 1);
     ASSERT_TRUE(FamilyList);
     EXPECT_GE(FamilyList->Sex, 1);
     EXPECT_LE(FamilyList->Sex, 3);
-    EXPECT_EQ(ModifiedFlag, 1);
+    EXPECT_EQ(ModifiedFlag, 0);
+    EXPECT_EQ(AutoSavePending, 0);
     // Start person mode 0 keeps no start person.
     EXPECT_EQ(StartPerson.get(), nullptr);
 }
