@@ -107,6 +107,7 @@ constexpr NotWrittenItem kNotWrittenItems[] = {
     {"SiblingName", LANG_KEY("NotExported.SiblingName")}, {"ChildName", LANG_KEY("NotExported.ChildName")},
     {"PartnerName", LANG_KEY("NotExported.PartnerName")}, {"MarriageData", LANG_KEY("NotExported.MarriageData")},
     {"FamilyLines", LANG_KEY("NotExported.FamilyLines")}, {"KeptLines", LANG_KEY("NotExported.KeptLines")},
+    {"PictureLines", LANG_KEY("NotExported.PictureLines")},
     {"Cut", LANG_KEY("NotExported.Cut")},
 };
 

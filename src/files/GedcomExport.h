@@ -69,6 +69,9 @@ struct GedcomExportResult {
     // XML 6.0 only: the other dialects write a family with the one spouse);
     // "@I<n>@ KeptLines <tag>" for a kept line left out with the lines below it
     // (its pointer names nothing written, or its picture or family is gone);
+    // "@I<n>@ PictureLines <tag>" for kept lines below a picture that is
+    // written anew from another place without them (FILE, FORM and TITL it
+    // writes itself);
     // "[@I<n>@ ]Cut <tag>" for a 5.5.1 value cut to fit its line.
     std::vector<std::string> notWritten;
 };

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "files/GedcomExportRun.h"
+#include "files/GedcomReferenceMap.h"
 #include "model/GedcomDate.h"
 #include "model/Media.h"
 #include "model/Relations.h"
@@ -425,14 +426,38 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
         SetTagValue(obje->FirstChild, "FILE.FORM", Ascii(GedcomMediaForm(path)));
         SetTagValueIfNotEmpty(obje->FirstChild, "TITL", StoredStringToWide(GetMediaTitle(p, i)));
     }
-    // Kept OBJE lines of a picture the person no longer has go with it.
+    // Kept OBJE lines of a picture the person no longer has go with it. Those
+    // of a picture written anew from another place (the picture search moved
+    // it) go too, and the report names the lines lost, not the picture.
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        if (!GedcomMediaPath(p, i).empty()) names.push_back(GetMediaFileName(p, i));
+    auto drop = [&](const TTagNode* n) {
+        const std::string_view file = FindTop(n->FirstChild.get(), "FILE")->Value.view();
+        const std::size_t slash = file.find_last_of("/\\");
+        const std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
+        const bool written = std::any_of(names.begin(), names.end(), [&](const std::string& own) {
+            return EqualsNoCase(own, name);
+        });
+        if (!written) {
+            dropped.push_back("OBJE");
+            return;
+        }
+        std::vector<std::string> lost;
+        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) {
+            const std::string tag = c->Tag.str();
+            if (tag != "FILE" && tag != "FORM" && tag != "TITL" && std::find(lost.begin(), lost.end(), tag) == lost.end())
+                lost.push_back(tag);
+        }
+        for (const std::string& tag : lost) run.result.notWritten.push_back(PersonRef(p) + " PictureLines " + tag);
+    };
     std::vector<TagTreePtr*> chains;
     const std::vector<TTagNode*> pictureLines = PictureLines(tree.get());
     for (TagTreePtr* slot = &tree; *slot;) {
         TTagNode* n = slot->get();
         const bool media = n->Tag.view() == "OBJE" && n->Value.empty() && FindTop(n->FirstChild.get(), "FILE");
         if (media && std::find(filled.begin(), filled.end(), n) == filled.end()) {
-            dropped.push_back("OBJE");
+            drop(n);
             TagTreePtr gone = std::move(*slot);
             *slot = std::move(gone->NextSibling);
             continue;
@@ -448,7 +473,7 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
             TTagNode* n = slot->get();
             const bool media = n->Tag.view() == "OBJE" && n->Value.empty() && FindTop(n->FirstChild.get(), "FILE");
             if (media && std::find(filled.begin(), filled.end(), n) == filled.end()) {
-                dropped.push_back("OBJE");
+                drop(n);
                 TagTreePtr gone = std::move(*slot);
                 *slot = std::move(gone->NextSibling);
                 continue;

@@ -188,6 +188,26 @@ TEST_F(GedcomOtherProgramsTest, EveryPictureIsWrittenOnce) {
     EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
 }
 
+// After the picture search moved a picture, its kept OBJE lines (an empty
+// NOTE) no longer meet it: the picture is written from its new place, and the
+// report names the lines left out, not the picture. A picture the person no
+// longer has still goes with its whole kept OBJE.
+TEST_F(GedcomOtherProgramsTest, APictureFromANewPlaceLeavesOutOnlyItsKeptLines) {
+    Import("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 OBJE\n2 FILE /old/place/anna.jpg\n3 FORM jpg\n2 TITL Anna\n2 NOTE\n"
+           "1 OBJE\n2 FILE /old/place/gone.jpg\n2 NOTE lost\n");
+    TPerson* anna = FindPerson("Anna");
+    ASSERT_NE(anna, nullptr);
+    ASSERT_EQ(GetMediaCount(anna), 2);
+    SetMediaFile(anna, 0, "/new/place/anna.jpg");
+    anna->Media->Next.reset();
+    GedcomExportResult result;
+    const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
+    const std::vector<std::string> record = PersonRecord(file, "Anna /Berg/");
+    EXPECT_EQ(Count(record, "1 OBJE"), 1) << file;
+    EXPECT_EQ(Count(record, "2 FILE /new/place/anna.jpg"), 1) << file;
+    EXPECT_EQ(result.notWritten, (std::vector<std::string>{"@I1@ PictureLines NOTE", "@I1@ KeptLines OBJE"}));
+}
+
 // Years before our era survive the import and come back in GEDCOM's form.
 TEST_F(GedcomOtherProgramsTest, ErasStayBeforeOurEra) {
     Import("0 @I1@ INDI\n1 NAME Cato /Alt/\n1 BIRT\n2 DATE ABT 234 B.C.\n1 DEAT\n2 DATE 149 B.C.\n");
