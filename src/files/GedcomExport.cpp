@@ -339,6 +339,8 @@ void WriteGedcomSubmitter(GedcomExportRun& run) {
         }
         address.push_back(std::move(rest));
     }
+    // Empty lines at the end are no address (and an empty ADDR no reader wants).
+    while (!address.empty() && address.back().empty()) address.pop_back();
     if (address.size() > kMaxAddressLines) {
         const std::vector<std::string_view> views(address.begin(), address.end());
         address[kMaxAddressLines - 1] = JoinAddressLines(views, kMaxAddressLines - 1);

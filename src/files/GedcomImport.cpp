@@ -253,6 +253,8 @@ void ReadHeader(GedcomImportRun& run, GedcomHeaderCoding& coding) {
                 report.AllgemeinList.push_back(GetLangText("OriginalFileName") + u": " + DecodeStoredText(r.Value));
             } else if (r.Tag == "_NAVM") {
                 StartPersonMode = std::atoi(r.Value.c_str());
+            } else if (r.Tag == "SUBM" && run.headerSubmitter.empty()) {
+                run.headerSubmitter = TrimBlanksAndTabs(r.Value);
             }
         } else if (r.Level == 2) {
             if (level1 == "SOUR" && r.Tag == "VERS") version = r.Value;
@@ -400,6 +402,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
         if (reader.Level >= 0) reader.LineHeldBack = true;
     }
     run.activeStack = nullptr;
+    run.SettleOriginator();
     run.CompletePendingFamily();
     run.OrderPartnersBySpouseLines();
     run.ReportLinksToNoFamily();

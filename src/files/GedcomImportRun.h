@@ -250,6 +250,16 @@ struct GedcomImportRun {
     KeptNodeStack personStack;
     KeptNodeStack fileStack;
     int submitterRecords = 0; // SUBM records read so far
+    // The submitter the header names; empty when it names none.
+    std::string headerSubmitter;
+    bool originatorGiven = false;
+    // The first submitter record, kept whole, with the originator it would give.
+    struct FirstSubmitter {
+        TTagNode* record = nullptr;
+        std::string text;
+    } firstSubmitter;
+    // After the records: without the submitter the header names, the first gives the originator.
+    void SettleOriginator();
     TagTreePtr fileTree;
 
     // Scenario lists.

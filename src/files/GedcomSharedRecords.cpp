@@ -110,27 +110,73 @@ void GedcomImportRun::ReadSubmitterRecord() {
     GedcomLineReader& r = reader;
     const std::string ref(TrimBlanksAndTabs(r.Tag));
     activeStack = nullptr;
-    // The name and the address are the originator; the submitter's other lines
-    // (phone, mail, identifiers, change dates) are kept with the file's records,
-    // and the export writes them into its own submitter record.
+    // The submitter the header names (without one, the first) gives its name
+    // and address to the originator; its other lines (phone, mail,
+    // identifiers, change dates) are kept with the file's records, and the
+    // export writes them into its own submitter record.
+    const bool first = submitterRecords++ == 0;
+    const bool gives = !originatorGiven && (headerSubmitter.empty() ? first : EqualsNoCase(ref, headerSubmitter));
+    originatorGiven = originatorGiven || gives;
+    // Any other submitter is kept whole (its name too) and written back as the
+    // record it was: its name line tells it from the originator's lines, so
+    // one the file gave none gets an empty one. The first one's name and
+    // address are remembered, for a header naming a submitter that is not there.
+    struct Line {
+        int level;
+        std::string tag, value;
+    };
+    std::vector<Line> whole;
+    bool named = false;
     bool originator = false, kept = false;
-    // The export writes one submitter record of its own: a further one is kept
-    // whole (its name too) and written back as the record it was.
-    const bool further = submitterRecords++ > 0;
+    std::string text;
     while (Next() && r.Level > 0) {
         if (r.Level == 1)
             originator = r.Tag == "NAME" || r.Tag == "ADDR" || r.Tag == "CONT" || r.Tag == "CONC";
-        if (!originator || further) {
+        if (!gives) {
+            named = named || (r.Level == 1 && r.Tag == "NAME");
+            whole.push_back({r.Level, std::string(r.TagLast()), r.Value});
+        } else if (!originator) {
             if (!kept) KeepLine(fileStack, 0, ref, "SUBM");
             kept = true;
             KeepLine(fileStack, r.Level, r.TagLast(), r.Value);
-            if (!originator) continue;
         }
+        if (!originator || (!gives && !first)) continue;
         // A CONC line goes on the line before it (an address line too long for one GEDCOM line).
-        if (r.Tag == "CONC" && !OriginatorText.empty() && OriginatorText.back() == '\n') OriginatorText.pop_back();
-        if (!r.Value.empty()) OriginatorText += r.Value;
-        OriginatorText += "\n";
+        if (r.Tag == "CONC" && !text.empty() && text.back() == '\n') text.pop_back();
+        text += r.Value;
+        text += "\n";
     }
+    if (gives) {
+        OriginatorText += text;
+        return;
+    }
+    TTagNode* record = KeepLine(fileStack, 0, ref, "SUBM");
+    if (!named) KeepLine(fileStack, 1, "NAME", std::string_view());
+    for (const Line& l : whole) KeepLine(fileStack, l.level, l.tag, l.value);
+    if (first) firstSubmitter = {record, std::move(text)};
+}
+
+void GedcomImportRun::SettleOriginator() {
+    if (originatorGiven || !firstSubmitter.record) return;
+    // The header named no submitter of the file: the first gives the originator after all.
+    originatorGiven = true;
+    OriginatorText += firstSubmitter.text;
+    for (TagTreePtr* slot = &firstSubmitter.record->FirstChild; *slot;) {
+        const std::string_view tag = (*slot)->Tag.view();
+        if (tag == "NAME" || tag == "ADDR" || tag == "CONT" || tag == "CONC") {
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+        } else {
+            slot = &(*slot)->NextSibling;
+        }
+    }
+    if (firstSubmitter.record->FirstChild) return;
+    for (TagTreePtr* slot = &FileTagTree; *slot; slot = &(*slot)->NextSibling)
+        if (slot->get() == firstSubmitter.record) {
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+            break;
+        }
 }
 
 void GedcomImportRun::ReadMediaRecord() {

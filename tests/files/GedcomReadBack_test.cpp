@@ -255,6 +255,55 @@ TEST_F(GedcomReadBackTest, HeaderAndSubmitterSayOnlyWhatTheFileSaid) {
     EXPECT_EQ(Counted(cut, "2 CONT x"), 1) << file;
 }
 
+// Only the submitter the header names gives the originator; every other
+// submitter comes back as a record of its own, one without a name too, so
+// the address stays as it came round after round and the file stays valid.
+TEST_F(GedcomReadBackTest, OnlyTheHeadersSubmitterGivesTheOriginator) {
+    const std::string head = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 SUBM @U2@\n";
+    const std::string submitters = "0 @U1@ SUBM\n1 NAME Other\n1 ADDR Street 1\n1 RIN 1\n"
+                                   "0 @U2@ SUBM\n1 NAME Tester\n1 ADDR Weg 1\n1 RIN 2\n"
+                                   "0 @U3@ SUBM\n1 ADDR Nowhere 3\n1 RIN 3\n";
+    ASSERT_EQ(ImportBytes(head + submitters + "0 @I1@ INDI\n1 NAME Eva /Alt/\n0 TRLR\n").code, 1);
+    EXPECT_EQ(OriginatorText, "Tester\nWeg 1\n");
+    std::string file = gedexport::Export(GedcomDialect551);
+    const std::vector<std::string> own = RecordWith(file, "0 @SUBM@ SUBM");
+    EXPECT_EQ(own, (std::vector<std::string>{"0 @SUBM@ SUBM", "1 NAME Tester", "1 ADDR Weg 1", "1 RIN 2"})) << file;
+    EXPECT_EQ(RecordWith(file, "0 @U1@ SUBM"),
+              (std::vector<std::string>{"0 @U1@ SUBM", "1 NAME Other", "1 ADDR Street 1", "1 RIN 1"}));
+    EXPECT_EQ(RecordWith(file, "0 @U3@ SUBM"),
+              (std::vector<std::string>{"0 @U3@ SUBM", "1 NAME", "1 ADDR Nowhere 3", "1 RIN 3"}));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(ImportBytes(file).code, 1);
+        EXPECT_EQ(OriginatorText, "Tester\nWeg 1\n") << round;
+    }
+    ExpectFixedPoint(file);
+    if (gedexport::HaveGedcomValidator()) {
+        const fs::path path = dir_.path() / "submitters.ged";
+        kgtest::WriteFileBytes(path, file);
+        EXPECT_EQ(gedexport::ValidatorFaults(path), std::vector<std::string>{"valid=1"});
+    }
+
+    // A header naming no submitter of the file, or none: the first gives it, as it gave it before.
+    for (const char* named : {"1 SUBM @SUBM@\n", ""}) {
+        SCOPED_TRACE(named);
+        const std::string bare = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n";
+        ASSERT_EQ(ImportBytes(bare + named + submitters + "0 TRLR\n").code, 1);
+        EXPECT_EQ(OriginatorText, "Other\nStreet 1\n");
+        file = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(RecordWith(file, "0 @SUBM@ SUBM"),
+                  (std::vector<std::string>{"0 @SUBM@ SUBM", "1 NAME Other", "1 ADDR Street 1", "1 RIN 1"}));
+        EXPECT_EQ(Counted(RecordWith(file, "0 @U2@ SUBM"), "1 NAME Tester"), 1) << file;
+        EXPECT_TRUE(RecordWith(file, "0 @U1@ SUBM").empty());
+    }
+
+    // An originator whose address lines are empty gets no address.
+    for (const char* originator : {"Tester\n\n", "Tester\n\n\n"}) {
+        OriginatorText = originator;
+        EXPECT_EQ(RecordWith(gedexport::Export(GedcomDialect551), "0 @SUBM@ SUBM"),
+                  (std::vector<std::string>{"0 @SUBM@ SUBM", "1 NAME Tester", "1 RIN 1"}));
+    }
+}
+
 // A file that says ASCII but holds 8-bit letters is read by its bytes: UTF-8
 // when they are, else the code page whose letters they make; the report says which.
 TEST_F(GedcomReadBackTest, AFileSayingAsciiIsReadByItsBytes) {
