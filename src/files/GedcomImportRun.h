@@ -129,6 +129,8 @@ struct GedcomImportRun {
         // The text in the family's blocks, made when the first person's field
         // that holds nothing but the reference takes it: the fields share it.
         OwnedText place;
+        // The record's reference as the file spelt it (source records).
+        std::string reference;
     };
     // Found by a reference in any case, without an upper-case copy of it.
     struct NoCaseHash {

@@ -368,7 +368,8 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     if (!s.empty()) s += "\r\n";
     const std::size_t from = s.size();
     const bool pointer = LooksLikeGedcomPointer(r.Value);
-    if (pointer && !r.ValueBeganEscaped) run.AddPointerText(p, &field == &p->Notes, false, r.Value);
+    const bool cites = pointer && !r.ValueBeganEscaped;
+    const std::string ref = cites ? r.Value : std::string();
     s += r.Value;
     TTagNode* kept = nullptr;
     while (run.Next() && r.Level > 1) {
@@ -382,6 +383,7 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
         }
     }
     // A kept pointer line finds its record's text by itself.
+    if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref);
     if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from));
     run.AssignReadText(field, s);
 }

@@ -101,6 +101,18 @@ void PutTextWithPointers(const GedcomExportRun& run, TagTreePtr& tree, std::stri
             *slot = std::move(node->NextSibling);
             cited.push_back({at, at + it->second.size(), std::move(node)});
         }
+    // A bare citation line whose record's text the person no longer shows
+    // was changed away by the user: the text written is the citation.
+    if (!run.keptTexts.empty())
+        for (TagTreePtr* slot = &tree; *slot;) {
+            TTagNode* n = slot->get();
+            if (n->Tag.view() != tag || n->FirstChild || !run.keptTexts.count(n->Value.str())) {
+                slot = &n->NextSibling;
+                continue;
+            }
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+        }
     if (cited.empty()) return AddSplitText(tree, tag, text);
     std::sort(cited.begin(), cited.end(), [](const Cited& a, const Cited& b) { return a.at < b.at; });
     std::size_t from = 0;

@@ -34,7 +34,7 @@ void GedcomImportRun::ReadNoteRecord() {
         }
         KeepFileRecordLine();
     }
-    noteTexts[key] = {std::move(text), {}};
+    noteTexts[key] = {std::move(text), {}, {}};
 }
 
 namespace {
@@ -50,6 +50,7 @@ void AppendLine(std::string& text, std::string_view part) {
 void GedcomImportRun::ReadSourceRecord() {
     GedcomLineReader& r = reader;
     const std::string key = UpperReference(r.Tag);
+    std::string reference = r.Tag;
     activeStack = &fileStack;
     KeepFileRecordLine();
     std::string text, abbr, title, body, dataNote;
@@ -103,7 +104,7 @@ void GedcomImportRun::ReadSourceRecord() {
     AppendLine(text, title);
     AppendLine(text, body);
     AppendLine(text, dataNote);
-    sourceTexts[key] = {std::move(text), {}};
+    sourceTexts[key] = {std::move(text), {}, std::move(reference)};
 }
 
 void GedcomImportRun::ReadSubmitterRecord() {
@@ -480,7 +481,13 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
         // A record without text gives the person none: the pointer is kept,
         // or the citation would be lost.
         const auto it = own.find(ref);
-        if (it != own.end() && !it->second.text.empty()) continue; // most: a record of its kind with text
+        if (it != own.end() && !it->second.text.empty()) {
+            // Most: a record of its kind with text. A person's citation of a
+            // source keeps its line, which the export writes in place of the
+            // text while the person's sources still show it.
+            if (!t.note && !t.kept) AppendTopLine(t.person->TagTree, tag, it->second.reference);
+            continue;
+        }
         const bool textless = it != own.end();
         const RecordTexts& other = t.note ? sourceTexts : noteTexts;
         if (!textless && (other.count(ref) || mediaRecords.count(UpperReference(ref)))) continue;

@@ -304,6 +304,41 @@ TEST_F(GedcomReadBackTest, OnlyTheHeadersSubmitterGivesTheOriginator) {
     }
 }
 
+// A person's citations of source records go back as pointers to them (one
+// line each), not as the records' titles, while the person's sources show
+// what the import made of them; the record is written once, as it came.
+TEST_F(GedcomReadBackTest, CitationsOfSourceRecordsStayPointers) {
+    const std::string records = "0 @S1@ SOUR\n1 TITL Parish register\n0 @S2@ SOUR\n1 TITL Census\n2 CONT 1900\n";
+    Import("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 SOUR @S1@\n1 SOUR @s2@\n" + records);
+    TPerson* eva = PersonNamed("Eva");
+    ASSERT_NE(eva, nullptr);
+    EXPECT_EQ(eva->Sources.view(), "Parish register\r\nCensus\r\n1900");
+    std::string file = gedexport::Export(GedcomDialect551);
+    const std::vector<std::string> person = RecordWith(file, "1 NAME Eva /Alt/");
+    EXPECT_EQ(Counted(person, "1 SOUR"), 2) << file;
+    EXPECT_EQ(Counted(person, "1 SOUR @S1@"), 1);
+    EXPECT_EQ(Counted(person, "1 SOUR @S2@"), 1);
+    EXPECT_EQ(Counted(person, "2 CONT"), 0);
+    EXPECT_EQ(Counted(LinesOf(file), "1 TITL Parish register"), 1);
+    ExpectFixedPoint(file);
+
+    // Beside a text of its own and a citation with its page, each comes back once.
+    Import("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 SOUR Church book\n1 SOUR @S1@\n1 SOUR @S2@\n2 PAGE 12\n" + records);
+    file = gedexport::Export(GedcomDialect551);
+    const std::vector<std::string> mixed = RecordWith(file, "1 NAME Eva /Alt/");
+    for (const char* line : {"1 SOUR Church book", "1 SOUR @S1@", "1 SOUR @S2@", "2 PAGE 12"})
+        EXPECT_EQ(Counted(mixed, line), 1) << line << "\n" << file;
+    EXPECT_EQ(Counted(mixed, "1 SOUR"), 3);
+    ExpectFixedPoint(file);
+
+    // Sources the user changed are written as they now read.
+    Import("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 SOUR @S1@\n" + records);
+    PersonNamed("Eva")->Sources.assign("Parish register, page 3");
+    const std::vector<std::string> changed = RecordWith(gedexport::Export(GedcomDialect551), "1 NAME Eva /Alt/");
+    EXPECT_EQ(Counted(changed, "1 SOUR Parish register, page 3"), 1);
+    EXPECT_EQ(Counted(changed, "1 SOUR"), 1);
+}
+
 // A file that says ASCII but holds 8-bit letters is read by its bytes: UTF-8
 // when they are, else the code page whose letters they make; the report says which.
 TEST_F(GedcomReadBackTest, AFileSayingAsciiIsReadByItsBytes) {
