@@ -31,6 +31,11 @@
 // - kept records of FileTagTree as level-0 nodes tagged with their reference
 //   ("@X@"), the value being the record type and its text ("NOTE" or
 //   "NOTE text").
+// - below the first NAME of a person whose name pieces the export would not
+//   give back as the file gave them, a hidden line "_KGNAM <fields>" (see
+//   GedcomNameFields), holding the NAME line and the name pieces as given;
+//   while the person's name fields still read <fields>, the export writes
+//   those lines in place of the ones it makes of the fields.
 // A kept pointer "@X@" anywhere in these trees is written with the reference
 // the export gives the record that holds "_KGREF @X@" (or the kept record
 // "@X@"). A pointer whose record cannot be told (none, or several, hold the
@@ -43,6 +48,8 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/GedcomWriter.h"
@@ -75,6 +82,18 @@ struct GedcomExportResult {
     // "[@I<n>@ ]Cut <tag>" for a 5.5.1 value cut to fit its line.
     std::vector<std::string> notWritten;
 };
+
+// The hidden line below a kept NAME with the name as the file gave it.
+inline constexpr std::string_view kNameAsGivenTag = "_KGNAM";
+// Below it, where a kept line of the NAME stood among the pieces.
+inline constexpr std::string_view kKeptNameLineTag = "_KGKEPT";
+// The name pieces (tags) the hidden line holds as given.
+bool IsGedcomNamePiece(std::string_view tag);
+// The given names and the surname of a NAME value as the file wrote them:
+// before the slashes and between them, trimmed; no surname without slashes.
+std::pair<std::string, std::string> GedcomNameValueParts(std::string_view value);
+// The person's name fields the NAME line and its pieces are made of, as one text.
+std::string GedcomNameFields(const TPerson* person);
 
 // Writes the open family to the stream. Persons keep their export numbers in
 // WorkNumber afterwards; FamilyList is left on the first person.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/GedcomExport.h"
 #include "files/GedcomImportRun.h"
 #include "files/GedcomWriter.h"
 #include "platform/CStrings.h"
@@ -227,6 +228,77 @@ static std::string TrailingNameSuffix(std::string_view value) {
     return std::string(TrimBlanksAndTabs(value.substr(s2 + 1)));
 }
 
+// The person's kept NAME node of the name being read (made after keptBefore); null when none is.
+static TTagNode* KeptNameNode(TPerson* p, const TTagNode* keptBefore) {
+    for (TTagNode* n = keptBefore ? keptBefore->NextSibling.get() : p->TagTree.get(); n; n = n->NextSibling.get())
+        if (n->Tag.view() == "NAME") return n;
+    return nullptr;
+}
+
+static std::size_t CountChildren(const TTagNode* node) {
+    std::size_t n = 0;
+    for (const TTagNode* c = node ? node->FirstChild.get() : nullptr; c; c = c->NextSibling.get()) ++n;
+    return n;
+}
+
+// The hidden line with the name as given, below the person's kept NAME (made
+// where the NAME line stood when no line below it was kept). The line read
+// next is no part of the name and not kept yet. Its lines are the NAME line,
+// then the pieces in their order, each kept line of the NAME before a piece
+// marked where it stood.
+static void KeepNameAsGiven(GedcomImportRun& run, TPerson* p, const TTagNode* keptBefore, std::string_view value,
+                            const std::vector<std::pair<std::string, std::string>>& lines) {
+    KeptNodeStack& stack = run.personStack;
+    TTagNode* name = KeptNameNode(p, keptBefore);
+    if (!name) {
+        auto node = std::make_unique<TTagNode>();
+        node->Tag.assign("NAME");
+        name = node.get();
+        if (stack.topLast) stack.topLast->NextSibling = std::move(node);
+        else *stack.top = std::move(node);
+        stack.topLast = name;
+    }
+    TagTreePtr* place = &name->FirstChild;
+    while (*place) place = &(*place)->NextSibling;
+    auto hidden = std::make_unique<TTagNode>();
+    hidden->Tag.assign(kNameAsGivenTag);
+    hidden->Value.assign(GedcomNameFields(p));
+    TagTreePtr* line = &hidden->FirstChild;
+    auto add = [&line](std::string_view tag, std::string_view v) {
+        *line = std::make_unique<TTagNode>();
+        (*line)->Tag.assign(tag);
+        (*line)->Value.assign(v);
+        line = &(*line)->NextSibling;
+    };
+    add("NAME", value);
+    for (const auto& [tag, v] : lines) add(tag, v);
+    *place = std::move(hidden);
+}
+
+// Whether the export would not give the name back as the file gave it: a
+// NAME without slashes, a name piece that differs from the NAME line's part
+// (in case, commas, or words), a surname prefix, a surname with a comma (a
+// 5.5.1 reader takes it for two), a suffix other than the one behind the
+// slashes. A piece given twice keeps the ways of the fields (one of each is written).
+static bool NameNeedsGivenForm(std::string_view value, std::string_view trailing,
+                               const std::vector<std::pair<std::string, std::string>>& pieces) {
+    const std::string_view trimmed = TrimBlanksAndTabs(value);
+    if (trimmed.empty()) return false;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t j = i + 1; j < pieces.size(); ++j)
+            if (pieces[i].first == pieces[j].first) return false;
+    if (trimmed.find('/') == std::string_view::npos) return true;
+    const auto [given, surname] = GedcomNameValueParts(value);
+    for (const auto& [tag, piece] : pieces) {
+        const std::string_view v = TrimBlanksAndTabs(piece);
+        if (tag == "SPFX") return true;
+        if (tag == "GIVN" && v != given) return true;
+        if (tag == "SURN" && (v != surname || v.find(',') != std::string_view::npos)) return true;
+        if (tag == "NSFX" && !trailing.empty() && v != trailing) return true;
+    }
+    return false;
+}
+
 static void ReadName(GedcomImportRun& run, TPerson* p) {
     GedcomLineReader& r = run.reader;
     std::string given, surname;
@@ -244,6 +316,13 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     // part of the surname.
     std::vector<std::string> placed, suffixes;
     const std::string trailing = TrailingNameSuffix(r.Value);
+    // The NAME line and its pieces as the file gave them; a piece with lines
+    // of its own (a call name's TYPE) keeps the ways of the fields.
+    const std::string nameValue = r.Value;
+    const TTagNode* const keptBefore = run.personStack.topLast;
+    std::vector<std::pair<std::string, std::string>> pieces, lines;
+    std::size_t keptMarked = 0; // kept lines of the NAME marked so far
+    bool piecesHaveLines = false;
     if (!trailing.empty() && surname.size() > trailing.size() + 3 &&
         std::string_view(surname).substr(surname.size() - trailing.size() - 3) == " (" + trailing + ")") {
         surname.resize(surname.size() - trailing.size() - 3);
@@ -263,9 +342,21 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         run.KeepCurrentPersonLine();
     };
     bool read = run.Next();
+    bool inPiece = false;
     while (read && r.Level > 1) {
         const std::string& tag = r.Tag;
         const std::string& v = r.Value;
+        if (r.Level == 2) {
+            inPiece = IsGedcomNamePiece(tag);
+            if (inPiece && !v.empty()) {
+                pieces.emplace_back(tag, v);
+                for (const std::size_t kept = CountChildren(KeptNameNode(p, keptBefore)); keptMarked < kept; ++keptMarked)
+                    lines.emplace_back(kKeptNameLineTag, std::string());
+                lines.emplace_back(tag, v);
+            }
+        } else {
+            piecesHaveLines = piecesHaveLines || inPiece;
+        }
         if (r.Level != 2) {
             run.KeepCurrentPersonLine();
         } else if (TagIs(tag, "SURN")) {
@@ -298,7 +389,9 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
                 else if (old.find(g) == std::string::npos) differing = true;
             }
             if (differing) run.KeepCurrentPersonLine();
-            if (run.Next() && r.Level == 3 && StartsNoCase(r.Tag, "TYP") && r.Value == "RUF" && !remembered.empty()) {
+            const bool more = run.Next();
+            piecesHaveLines = piecesHaveLines || (more && r.Level > 2);
+            if (more && r.Level == 3 && StartsNoCase(r.Tag, "TYP") && r.Value == "RUF" && !remembered.empty()) {
                 // Named the call name: shown among the given names, and written back as it came.
                 if (differing) {
                     p->GivenNames.assign(old + " " + g);
@@ -357,6 +450,8 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         p->GivenNames.assign(g.substr(0, blank));
         p->SecondGivenNames.assign(TrimCopy(g.substr(blank + 1)));
     }
+    if (!piecesHaveLines && NameNeedsGivenForm(nameValue, trailing, pieces))
+        KeepNameAsGiven(run, p, keptBefore, nameValue, lines);
 }
 
 // NOTE or SOUR at level 1: the value, then its CONT and CONC lines. Other

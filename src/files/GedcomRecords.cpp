@@ -12,6 +12,7 @@
 #include "model/Media.h"
 #include "model/Relations.h"
 #include "model/Relatives.h"
+#include "platform/CStrings.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 
@@ -334,6 +335,77 @@ WideString SurnameWithoutKeptSuffix(TTagNode* tree, const TPerson* p) {
     return surname;
 }
 
+// The hidden line with the name as the file gave it, out of the tree's first NAME.
+TagTreePtr TakeNameAsGiven(TTagNode* tree) {
+    TTagNode* name = FindTop(tree, "NAME");
+    if (!name) return nullptr;
+    for (TagTreePtr* slot = &name->FirstChild; *slot; slot = &(*slot)->NextSibling)
+        if ((*slot)->Tag.view() == kNameAsGivenTag) {
+            TagTreePtr taken = std::move(*slot);
+            *slot = std::move(taken->NextSibling);
+            return taken;
+        }
+    return nullptr;
+}
+
+// The NAME line and its pieces as the file gave them, in place of those the
+// fields give; kept lines of the NAME stay where they stood among them. The
+// pieces the file did not give are made as ever, but of the NAME line as given,
+// and none of a name without slashes.
+void PutNameAsGiven(TagTreePtr& tree, const TTagNode& given, const TPerson* p) {
+    TTagNode* name = FindTop(tree.get(), "NAME");
+    if (!name) return;
+    const TTagNode* line = given.FirstChild.get();
+    if (!line || line->Tag.view() != "NAME") return;
+    name->Value = line->Value;
+    std::vector<std::string_view> givenTags;
+    for (const TTagNode* n = line->NextSibling.get(); n; n = n->NextSibling.get())
+        if (n->Tag.view() != kKeptNameLineTag) givenTags.push_back(n->Tag.view());
+    const auto superseded = [&](const TTagNode* n) {
+        return std::find(givenTags.begin(), givenTags.end(), n->Tag.view()) != givenTags.end();
+    };
+    TagTreePtr old = std::move(name->FirstChild);
+    TagTreePtr* end = &name->FirstChild;
+    auto append = [&end](TagTreePtr node) {
+        node->NextSibling.reset();
+        *end = std::move(node);
+        end = &(*end)->NextSibling;
+    };
+    for (const TTagNode* n = line->NextSibling.get(); n; n = n->NextSibling.get()) {
+        if (n->Tag.view() != kKeptNameLineTag) {
+            auto piece = std::make_unique<TTagNode>();
+            piece->Tag = n->Tag;
+            piece->Value = n->Value;
+            append(std::move(piece));
+        } else if (old) {
+            TagTreePtr next = std::move(old->NextSibling);
+            if (!superseded(old.get())) append(std::move(old));
+            old = std::move(next);
+        }
+    }
+    while (old) {
+        TagTreePtr next = std::move(old->NextSibling);
+        if (!superseded(old.get())) append(std::move(old));
+        old = std::move(next);
+    }
+    const std::string_view value = line->Value.view();
+    if (value.find('/') == std::string_view::npos) return;
+    const auto [givenNames, surname] = GedcomNameValueParts(value);
+    const auto made = [&](std::string_view tag) {
+        return std::find(givenTags.begin(), givenTags.end(), tag) == givenTags.end();
+    };
+    if (made("NPFX")) SetTagValueIfNotEmpty(tree, "NAME.NPFX", Wide(p->Title.get()));
+    if (made("GIVN")) SetTagValueIfNotEmpty(tree, "NAME.GIVN", StoredStringToWide(givenNames));
+    if (made("SURN") && surname.find(',') == std::string::npos)
+        SetTagValueIfNotEmpty(tree, "NAME.SURN", StoredStringToWide(surname));
+}
+
+// A surname holding a comma gets no SURN line of its own: 5.5.1 readers take
+// the comma for one between two surnames.
+WideString SurnamePiece(const WideString& surname) {
+    return surname.find(u',') == WideString::npos ? surname : WideString();
+}
+
 // A kept NCHI or NMR value smaller than the count becomes the count.
 void RaiseKeptCount(TTagNode* tree, std::string_view tag, int count) {
     TTagNode* n = FindTop(tree, tag);
@@ -564,7 +636,7 @@ void WritePersonDirect(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
         WriteGedcomText(run.out, 1, "NAME", name.empty() ? std::string_view("//") : std::string_view(name));
         TextLine(run, 2, "NPFX", title);
         TextLine(run, 2, "GIVN", given);
-        TextLine(run, 2, "SURN", surname);
+        if (surname.find(',') == std::string_view::npos) TextLine(run, 2, "SURN", surname);
         TextLine(run, 2, "NICK", nick);
         TextLine(run, 2, "_MARNM", married);
     }
@@ -612,22 +684,27 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     GedcomPointerNodes pointers;
     std::vector<std::string> dropped;
     TagTreePtr tree = CopyTagTree(p->TagTree.get());
+    const TagTreePtr asGiven = TakeNameAsGiven(tree.get());
     std::string notes = GetNotes(p) ? GetNotes(p) : "", sources = GetSources(p) ? GetSources(p) : "";
     PlaceShownTexts(run, tree.get(), notes, sources);
     ResolveKeptPointers(run, tree, pointers, &dropped);
     KeepRecordHeadNoContinuation(tree.get());
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
-    const WideString surname = SurnameWithoutKeptSuffix(tree.get(), p);
-    SetTagValueIfNotEmpty(tree, "NAME", GedcomComposedName(p, surname, run.out.dialect == GedcomDialect551));
-    SetTagValueIfNotEmpty(tree, "NAME.NPFX", Wide(p->Title.get()));
-    WideString given = Wide(p->GivenNames.get());
-    if (!p->SecondGivenNames.empty()) {
-        if (!given.empty()) given += u' ';
-        given += Wide(p->SecondGivenNames.get());
+    if (asGiven && asGiven->Value.view() == GedcomNameFields(p)) {
+        PutNameAsGiven(tree, *asGiven, p);
+    } else {
+        const WideString surname = SurnameWithoutKeptSuffix(tree.get(), p);
+        SetTagValueIfNotEmpty(tree, "NAME", GedcomComposedName(p, surname, run.out.dialect == GedcomDialect551));
+        SetTagValueIfNotEmpty(tree, "NAME.NPFX", Wide(p->Title.get()));
+        WideString given = Wide(p->GivenNames.get());
+        if (!p->SecondGivenNames.empty()) {
+            if (!given.empty()) given += u' ';
+            given += Wide(p->SecondGivenNames.get());
+        }
+        if (!KeepsNamePiece(tree.get(), "GIVN")) SetTagValueIfNotEmpty(tree, "NAME.GIVN", given);
+        if (!TakeKeptSurname(tree.get())) SetTagValueIfNotEmpty(tree, "NAME.SURN", SurnamePiece(surname));
     }
-    if (!KeepsNamePiece(tree.get(), "GIVN")) SetTagValueIfNotEmpty(tree, "NAME.GIVN", given);
-    if (!TakeKeptSurname(tree.get())) SetTagValueIfNotEmpty(tree, "NAME.SURN", surname);
     SetTagValueIfNotEmpty(tree, "NAME.NICK", Wide(p->Nicknames.get()));
     SetTagValueIfNotEmpty(tree, "NAME._MARNM", Wide(p->CurrentSurname.get()));
     // 5.5.1 wants a name value; a title alone gets the empty name form.
@@ -826,6 +903,29 @@ WideString GedcomComposedName(const TPerson* p, const WideString& surname, bool 
         name += u" //";
     }
     return name;
+}
+
+bool IsGedcomNamePiece(std::string_view tag) {
+    return tag == "NPFX" || tag == "GIVN" || tag == "SPFX" || tag == "SURN" || tag == "NSFX";
+}
+
+std::pair<std::string, std::string> GedcomNameValueParts(std::string_view value) {
+    const std::size_t s1 = value.find('/');
+    if (s1 == std::string_view::npos) return {std::string(TrimBlanksAndTabs(value)), std::string()};
+    std::size_t s2 = value.rfind('/');
+    if (s2 == s1) s2 = value.size();
+    std::string given, surname;
+    SplitNameTextEx(std::string(value).c_str(), given, surname, true);
+    return {std::string(TrimBlanksAndTabs(given)), std::string(TrimBlanksAndTabs(value.substr(s1 + 1, s2 - s1 - 1)))};
+}
+
+std::string GedcomNameFields(const TPerson* p) {
+    std::string fields = p->Title.str();
+    for (const OwnedText* t : {&p->GivenNames, &p->SecondGivenNames, &p->BirthName}) {
+        fields += '/';
+        fields.append(t->view());
+    }
+    return fields;
 }
 
 void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {

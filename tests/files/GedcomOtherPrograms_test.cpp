@@ -220,8 +220,9 @@ TEST_F(GedcomOtherProgramsTest, ErasStayBeforeOurEra) {
     EXPECT_EQ(After(record, "1 DEAT"), "2 DATE 149 B.C.");
 }
 
-// Name pieces that only differ by case, commas or blanks are the NAME's own;
-// a genuinely different one is written instead of the derived one.
+// Name pieces that only differ by case, commas or blanks are the NAME's own
+// to the program, and go back as the file spelt them; a genuinely different
+// one is written instead of the derived one. Each piece once.
 TEST_F(GedcomOtherProgramsTest, NamePiecesAreWrittenOnce) {
     Import("0 @I1@ INDI\n1 NAME Anna Maria /Berger/\n2 GIVN Anna, Maria\n2 SURN BERGER\n"
            "0 @I2@ INDI\n1 NAME Eva /Ost/\n2 SURN West\n");
@@ -232,8 +233,9 @@ TEST_F(GedcomOtherProgramsTest, NamePiecesAreWrittenOnce) {
     const std::string file = gedexport::Export(GedcomDialect551);
     const std::vector<std::string> a = PersonRecord(file, "Anna Maria /Berger/");
     EXPECT_EQ(Count(a, "2 SURN"), 1) << file;
-    EXPECT_EQ(Count(a, "2 SURN Berger"), 1);
-    EXPECT_EQ(Count(a, "2 GIVN Anna Maria"), 1);
+    EXPECT_EQ(Count(a, "2 SURN BERGER"), 1);
+    EXPECT_EQ(Count(a, "2 GIVN"), 1);
+    EXPECT_EQ(Count(a, "2 GIVN Anna, Maria"), 1);
     const std::vector<std::string> e = PersonRecord(file, "Eva /Ost/");
     EXPECT_EQ(Count(e, "2 SURN"), 1);
     EXPECT_EQ(Count(e, "2 SURN West"), 1);

@@ -168,6 +168,60 @@ TEST_F(GedcomReadBackTest, NamePiecesComeBackAsGiven) {
     EXPECT_EQ(Counted(changed, "2 NSFX"), 0);
 }
 
+// The NAME line and the pieces the file gave go back as given while the
+// person's name is what the import made of it; what the program shows stays.
+TEST_F(GedcomReadBackTest, NameLinesComeBackAsTheFileGaveThem) {
+    const struct {
+        const char* lines;        // below "0 @I1@ INDI"
+        const char* shown;        // given names / birth name as the program shows them
+        const char* written;      // the NAME line and the lines below it
+    } cases[] = {
+        {"1 NAME Ivan Petrovych /Kovalenko/\n2 GIVN Ivan\n", "Ivan/Kovalenko",
+         "1 NAME Ivan Petrovych /Kovalenko/|2 GIVN Ivan|2 SURN Kovalenko"},
+        {"1 NAME Peter /Lawson/\n2 SURN LAWSON\n", "Peter/Lawson", "1 NAME Peter /Lawson/|2 SURN LAWSON|2 GIVN Peter"},
+        {"1 NAME John Henry /Smith/\n2 GIVN John, Henry\n2 SURN Smith\n", "John/Smith",
+         "1 NAME John Henry /Smith/|2 GIVN John, Henry|2 SURN Smith"},
+        {"1 NAME Lorenzo /Medicis/\n2 SPFX de\n2 SURN Medicis\n", "Lorenzo/(de) Medicis",
+         "1 NAME Lorenzo /Medicis/|2 SPFX de|2 SURN Medicis|2 GIVN Lorenzo"},
+        {"1 NAME Bertram (Bert)\n", "Bertram/(Bert)", "1 NAME Bertram (Bert)"},
+        {"1 NAME Ludwig XIV\n2 NPFX King\n", "Ludwig/XIV", "1 NAME Ludwig XIV|2 NPFX King"},
+        {"1 NAME Louis /Durand/ de Lyon\n2 NSFX de, Lyon\n", "Louis/Durand (de Lyon) (de, Lyon)",
+         "1 NAME Louis /Durand/ de Lyon|2 NSFX de, Lyon|2 GIVN Louis|2 SURN Durand"},
+        // A married name keeps the given name without the patronymic the NAME line holds.
+        {"1 NAME Aglaya Fedorovna /Ivanova/\n2 SURN Ivanova\n2 GIVN Aglaya\n2 _PATN Fedorovna\n2 _MARN Leskova\n",
+         "Aglaya/Ivanova",
+         "1 NAME Aglaya Fedorovna /Ivanova/|2 SURN Ivanova|2 GIVN Aglaya|2 _PATN Fedorovna|2 _MARN Leskova"},
+        // A surname with a comma gets no SURN a reader takes for two surnames; a given one stays.
+        {"1 NAME Anna /Smith, Jones/\n", "Anna/Smith, Jones", "1 NAME Anna /Smith, Jones/|2 GIVN Anna"},
+        {"1 NAME Anna /Smith, Jones/\n2 SURN Smith, Jones\n", "Anna/Smith, Jones",
+         "1 NAME Anna /Smith, Jones/|2 SURN Smith, Jones|2 GIVN Anna"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Import(std::string("0 @I1@ INDI\n") + c.lines + "1 SEX M\n");
+        const TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr;
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(std::string(p->GivenNames.view()) + "/" + std::string(p->BirthName.view()), c.shown);
+        const std::string file = gedexport::Export(GedcomDialect551);
+        std::string written;
+        for (const std::string& line : RecordWith(file, "1 SEX M")) {
+            if (line.rfind("0 ", 0) == 0 || line == "1 SEX M") continue;
+            written += (written.empty() ? "" : "|") + line;
+        }
+        EXPECT_EQ(written, c.written);
+        ExpectFixedPoint(file);
+    }
+
+    // A name the user changed is written from the fields again.
+    Import("0 @I1@ INDI\n1 NAME Ivan Petrovych /Kovalenko/\n2 GIVN Ivan\n2 SPFX de\n");
+    TPerson* ivan = PersonNamed("Ivan");
+    ASSERT_NE(ivan, nullptr);
+    ivan->BirthName.assign("Koval");
+    const std::vector<std::string> changed = RecordWith(gedexport::Export(GedcomDialect551), "2 SURN Koval");
+    EXPECT_EQ(changed, (std::vector<std::string>{"0 @I1@ INDI", "1 NAME Ivan Petrovych /Koval/", "2 GIVN Ivan Petrovych",
+                                                 "2 SURN Koval"}));
+}
+
 // Every date the export writes is one of the grammar or a date phrase, and
 // comes back as it went.
 TEST_F(GedcomReadBackTest, EveryDateWrittenIsADateOrAPhrase) {
