@@ -187,5 +187,7 @@ void FreeGedcomImportRecords(const std::vector<TPerson*>& persons);
 // FAMS and FAMC numbers of a person, in the order they are written.
 std::vector<int> GedcomSpouseFamilies(const TPerson* person);
 std::vector<int> GedcomChildFamilies(const TPerson* person);
+// The family of the person's father and mother who are no couple (or of its one parent); 0 for none.
+int GedcomNoCoupleFamilyOf(const TPerson* person);
 // The children a couple family lists, in order.
 std::vector<TPerson*> GedcomCoupleChildren(const TPerson* person, const TPerson* partner);

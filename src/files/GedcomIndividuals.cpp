@@ -538,7 +538,15 @@ void GedcomImportRun::ReadIndividual() {
             ReadEventOnce(*this, p, firstEvents[4], TagIs(tag, "CONF") ? "CONF" : "BLES",
                           {nullptr, nullptr, 5, 7, 6, true, "Chistening"});
         } else if (TagIs(tag, "RELI")) {
-            SetChurch(p, 0, r.Value);
+            // A further religion is kept with its lines, as a further occupation is.
+            const std::string_view had = GetExtraText(p, 0) ? GetExtraText(p, 0) : "";
+            if (!had.empty() && !r.Value.empty() && had != r.Value) {
+                // An empty RELI ahead takes the field when written, so the kept one follows it.
+                if (!HasTopNode(p->TagTree.get(), "RELI")) KeepLine(personStack, 1, "RELI", std::string_view());
+                KeepCurrentPersonLine();
+            } else if (had.empty()) {
+                SetChurch(p, 0, r.Value);
+            }
             KeepDeeperPersonLines(1);
         } else if (TagIs(tag, "FAMC") || TagIs(tag, "FAMS")) {
             const bool famc = TagIs(tag, "FAMC");

@@ -436,20 +436,23 @@ std::vector<int> AddStepFamilies(const TPerson* p, std::vector<int>& out) {
 
 } // namespace
 
+int GedcomNoCoupleFamilyOf(const TPerson* p) {
+    if (!ParentsNotPartnersOf(p)) return 0;
+    for (const TPerson* parent : {p->Father, p->Mother}) {
+        if (!GetFamilyNumbersRecord(parent)) continue;
+        const int j = IndexOfChild(parent, p);
+        const int n = j < 0 ? 0 : EntryNumber(parent, GetPartnerCount(parent) + j);
+        if (n > 0) return n;
+    }
+    return 0;
+}
+
 std::vector<int> GedcomChildFamilies(const TPerson* p) {
     std::vector<int> out;
     const TPerson* f = p->Father;
     const TPerson* m = p->Mother;
     if (ParentsNotPartnersOf(p)) {
-        for (const TPerson* parent : {f, m}) {
-            if (!GetFamilyNumbersRecord(parent)) continue;
-            const int j = IndexOfChild(parent, p);
-            const int n = j < 0 ? 0 : EntryNumber(parent, GetPartnerCount(parent) + j);
-            if (n > 0) {
-                out.push_back(n);
-                break;
-            }
-        }
+        if (const int n = GedcomNoCoupleFamilyOf(p); n > 0) out.push_back(n);
         return AddStepFamilies(p, out);
     }
     if (!f || !m) return AddStepFamilies(p, out);

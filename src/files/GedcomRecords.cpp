@@ -406,6 +406,45 @@ WideString SurnamePiece(const WideString& surname) {
     return surname.find(u',') == WideString::npos ? surname : WideString();
 }
 
+// A kept FAMC line by birth (its NOTE, its PEDI) naming a family that no
+// kept record stands for: the family of parents who are no couple (a
+// mother alone), which the export writes anew. The line is taken out of
+// reach of the pointer resolution (its value emptied) and returned.
+TTagNode* TakeBirthLinkOfNoRecord(const GedcomExportRun& run, TTagNode* tree) {
+    for (TTagNode* n = tree; n; n = n->NextSibling.get()) {
+        if (n->Tag.view() != "FAMC" || !n->FirstChild || !LooksLikeGedcomPointer(n->Value.view())) continue;
+        const auto it = run.keptRefs.find(n->Value.str());
+        if (it != run.keptRefs.end() && !it->second.empty()) continue;
+        const TTagNode* pedi = FindTop(n->FirstChild.get(), "PEDI");
+        if (pedi && !EqualsNoCase(pedi->Value.view(), "birth")) continue;
+        n->Value.assign(std::string_view());
+        return n;
+    }
+    return nullptr;
+}
+
+// The line taken names the family of the person's parents who are no couple
+// (family), unless another line does; else it goes, as any line whose family is not written.
+void PutBirthLink(TagTreePtr& tree, TTagNode* link, int family, GedcomPointerNodes& pointers,
+                  std::vector<std::string>& dropped) {
+    const std::string ref = family > 0 ? FamilyRef(family) : std::string();
+    bool named = false;
+    for (const TTagNode* n = tree.get(); n && !ref.empty(); n = n->NextSibling.get())
+        named = named || (n->Tag.view() == "FAMC" && n->Value.view() == ref);
+    if (!ref.empty() && !named) {
+        link->Value.assign(ref);
+        pointers.insert(link);
+        return;
+    }
+    for (TagTreePtr* slot = &tree; *slot; slot = &(*slot)->NextSibling)
+        if (slot->get() == link) {
+            dropped.push_back("FAMC");
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+            return;
+        }
+}
+
 // A kept NCHI or NMR value smaller than the count becomes the count.
 void RaiseKeptCount(TTagNode* tree, std::string_view tag, int count) {
     TTagNode* n = FindTop(tree, tag);
@@ -687,6 +726,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     const TagTreePtr asGiven = TakeNameAsGiven(tree.get());
     std::string notes = GetNotes(p) ? GetNotes(p) : "", sources = GetSources(p) ? GetSources(p) : "";
     PlaceShownTexts(run, tree.get(), notes, sources);
+    TTagNode* const birthLink = TakeBirthLinkOfNoRecord(run, tree.get());
     ResolveKeptPointers(run, tree, pointers, &dropped);
     KeepRecordHeadNoContinuation(tree.get());
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
@@ -726,6 +766,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     SetTagValueIfNotEmpty(tree, "BURI.PLAC", Wide(GetExtraText(p, 9)));
     SetTagValueIfNotEmpty(tree, "OCCU", Wide(GetText(p, 4)));
     const std::vector<int> spouse = GedcomSpouseFamilies(p), child = GedcomChildFamilies(p);
+    if (birthLink) PutBirthLink(tree, birthLink, GedcomNoCoupleFamilyOf(p), pointers, dropped);
     CheckKeptFamilyLinks(run, tree, spouse, child, KeptRefOf(p->TagTree.get()), dropped);
     for (int n : spouse) AddPointer(tree, "FAMS", FamilyRef(n), pointers);
     for (int n : child) AddPointer(tree, "FAMC", FamilyRef(n), pointers);

@@ -305,6 +305,10 @@ TEST_F(GedcomKeptStructuresTest, NoEventIsLostOrMixed) {
          {"1 CHR\r\n2 DATE 1900\r\n1 BAPM\r\n2 DATE 1901\r\n"}},
         {"lines under the religion", "1 RELI Catholic\n2 DATE 1920\n2 SOUR @S1@\n",
          {"1 RELI Catholic\r\n2 DATE 1920\r\n2 SOUR @S1@\r\n"}},
+        {"a second religion after the first's date", "1 RELI Methodist\n2 DATE 6 JUL 1940\n1 RELI Baptist\n",
+         {"1 RELI Methodist\r\n2 DATE 6 JUL 1940\r\n1 RELI Baptist\r\n"}},
+        {"a second religion with a date", "1 RELI Methodist\n1 RELI Baptist\n2 DATE 1950\n",
+         {"1 RELI Methodist\r\n1 RELI Baptist\r\n2 DATE 1950\r\n"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -327,6 +331,10 @@ TEST_F(GedcomKeptStructuresTest, NoEventIsLostOrMixed) {
     EXPECT_EQ(anna->BirthDate.view(), "1900");
     EXPECT_EQ(anna->BirthPlace.view(), "");
     EXPECT_STREQ(GetExtraText(anna, 3), "Ulm");
+    // The field holds the first religion.
+    ASSERT_TRUE(Import(kHead + "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 RELI Methodist\n2 DATE 1940\n1 RELI Baptist\n0 TRLR\n"));
+    ASSERT_NE(ByGiven("Anna"), nullptr);
+    EXPECT_STREQ(GetExtraText(ByGiven("Anna"), 0), "Methodist");
 }
 
 } // namespace keptstructures
@@ -408,6 +416,28 @@ TEST_F(GedcomKeptStructuresTest, EveryParentFamilyIsKeptAndNoneMixed) {
         EXPECT_EQ(Count(file, " FAM\r\n"), 2u) << file;
         ExpectFixedPoint(file);
     }
+}
+
+// The lines below the link to a birth family that holds a mother alone (a
+// family the export makes anew) stay with the link, as the adoptive family's do.
+TEST_F(GedcomKeptStructuresTest, TheLinkToAParentAloneKeepsItsLines) {
+    const std::string file = ReExport(
+        "0 @I1@ INDI\n1 NAME Mutter /Berg/\n1 SEX F\n0 @I2@ INDI\n1 NAME Kind /Berg/\n"
+        "1 FAMC @F1@\n2 PEDI birth\n2 NOTE Born at home\n1 FAMC @F2@\n2 PEDI adopted\n2 NOTE Adopted 1950\n"
+        "0 @I3@ INDI\n1 NAME Vater /Ost/\n1 SEX M\n0 @I4@ INDI\n1 NAME Mutter /Ost/\n1 SEX F\n"
+        "0 @F1@ FAM\n1 WIFE @I1@\n1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I4@\n1 CHIL @I2@\n");
+    const std::string record = Record(file, "0 " + PersonRef(ByGiven("Kind")) + " INDI");
+    const std::string mother = PersonRef(ByGiven("Mutter"));
+    // The family that holds the mother alone is the one the noted link names.
+    const std::size_t wife = file.find("1 WIFE " + mother + "\r\n");
+    ASSERT_NE(wife, std::string::npos) << file;
+    const std::size_t head = file.rfind("\r\n0 @", wife) + 2;
+    const std::string family = file.substr(head, file.find(' ', head + 2) - head);
+    EXPECT_NE(record.find("1 FAMC " + family.substr(2) + "\r\n2 PEDI birth\r\n2 NOTE Born at home\r\n"), std::string::npos)
+        << file;
+    EXPECT_EQ(Count(record, "2 NOTE Adopted 1950"), 1u) << record;
+    EXPECT_EQ(Count(record, "1 FAMC"), 2u) << record;
+    ExpectFixedPoint(file);
 }
 
 } // namespace keptstructures
