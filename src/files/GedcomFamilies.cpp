@@ -525,6 +525,14 @@ void GedcomImportRun::CompletePendingFamily() {
     FetchPersonTexts(f.husband);
     FetchPersonTexts(f.wife);
     for (const TPerson* child : f.children) FetchPersonTexts(child);
+    // A family of one parent pairs that parent with no parent the child has
+    // from an earlier family of both by birth: the child stands in it beside
+    // the parents it has, as in a family it is marked for.
+    if (!f.husband != !f.wife)
+        for (TPerson* child : f.children)
+            if (child && child->Father && child->Mother && child->Father != f.husband && child->Mother != f.wife &&
+                !(child->WorkNumber & kParentsFromMarked))
+                child->WorkNumber |= kFatherMark | kMotherMark;
     ParentNameTexts parentNames;
     if (f.husband && f.husband == f.wife) {
         // One person as husband and wife: no partnership the model holds, so

@@ -418,6 +418,35 @@ TEST_F(GedcomKeptStructuresTest, EveryParentFamilyIsKeptAndNoneMixed) {
     }
 }
 
+// A child's second family that holds a father alone comes back as it came:
+// no mother of the first family beside him, no "_MARR N", the child's parents
+// those of the first family and its family links in their order.
+TEST_F(GedcomKeptStructuresTest, AFamilyOfAFatherAloneTakesNoMotherOfAnother) {
+    const std::string file = ReExport(
+        "0 @I1@ INDI\n1 NAME Vater /Berg/\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Mutter /Berg/\n1 SEX F\n"
+        "1 FAMS @F1@\n0 @I3@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n1 FAMC @F2@\n"
+        "0 @I7@ INDI\n1 NAME Anderer /Ost/\n1 SEX M\n1 FAMS @F2@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 @F2@ FAM\n1 HUSB @I7@\n1 CHIL @I3@\n");
+    TPerson* kind = ByGiven("Kind");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->Father, ByGiven("Vater"));
+    EXPECT_EQ(kind->Mother, ByGiven("Mutter"));
+    const std::string other = PersonRef(ByGiven("Anderer")), child = PersonRef(kind);
+    const std::size_t at = file.find("1 HUSB " + other + "\r\n");
+    ASSERT_NE(at, std::string::npos) << file;
+    const std::size_t head = file.rfind("\r\n0 @", at) + 2;
+    const std::string family = file.substr(head, file.find("\r\n0 ", at) + 2 - head);
+    const std::string ref = family.substr(2, family.find(' ', 2) - 2);
+    EXPECT_EQ(family, "0 " + ref + " FAM\r\n1 HUSB " + other + "\r\n1 CHIL " + child + "\r\n");
+    EXPECT_EQ(Count(file, "_MARR"), 0u) << file;
+    const std::string record = Record(file, "0 " + child + " INDI");
+    const std::size_t birth = record.find("1 FAMC @F");
+    ASSERT_NE(birth, std::string::npos);
+    EXPECT_NE(record.find("1 FAMC " + ref + "\r\n"), std::string::npos) << record;
+    EXPECT_LT(birth, record.find("1 FAMC " + ref + "\r\n")) << record;
+    ExpectFixedPoint(file);
+}
+
 // The lines below the link to a birth family that holds a mother alone (a
 // family the export makes anew) stay with the link, as the adoptive family's do.
 TEST_F(GedcomKeptStructuresTest, TheLinkToAParentAloneKeepsItsLines) {
