@@ -67,7 +67,12 @@ const MarkupCodeTexts LatexMarkupCodes{{"{\\bf", "}", nullptr, nullptr, "{\\unde
 
 namespace {
 
-bool IsMarkupControl(char16_t c) { return c < 32 && c != u'\t' && c != u'\r' && c != u'\n'; }
+// DEL and the C1 controls stop LaTeX and are no XML characters either; U+FFFE
+// and U+FFFF are no characters at all.
+bool IsMarkupControl(char16_t c) {
+    if (c < 32) return c != u'\t' && c != u'\r' && c != u'\n';
+    return (c >= 0x7F && c <= 0x9F) || c == 0xFFFE || c == 0xFFFF;
+}
 
 } // namespace
 

@@ -29,8 +29,9 @@ extern const MarkupCodeTexts HtmlMarkupCodes;
 extern const MarkupCodeTexts LatexMarkupCodes;
 
 // Text that enters report markup from data or the user: every control
-// character but tab, CR and LF becomes a blank, as the converters write
-// controls, so that no text carries a markup code.
+// character but tab, CR and LF (DEL and the C1 controls too) and U+FFFE and
+// U+FFFF become blanks, as the converters write controls, so that no text
+// carries a markup code or a character the outputs cannot hold.
 WideString ReportText(WideStringView text);
 // Whether the text is as ReportText leaves it.
 bool IsReportText(WideStringView text);

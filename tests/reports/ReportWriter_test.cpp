@@ -188,8 +188,9 @@ TEST_F(ReportWriterTest, HtmlCellsHoldWholeElements) {
 // Text handed to the writer is written as the same text with blanks for its
 // controls, in every format and through every append: no code in it marks up.
 TEST_F(ReportWriterTest, ControlsInTextAreNeverMarkup) {
-    const WideString hostile = u"_Ka\x02rl_ \x03script\x04x\x01y\x05z\x06\x07\x1F";
-    const WideString blanks = u"_Ka rl_  script x y z   ";
+    // DEL and the C1 controls stop pdflatex ("invalid character"): blanks too.
+    const WideString hostile = u"_Ka\x02rl_ \x03script\x04x\x01y\x05z\x06\x07\x1F Anna\x7F\x85\x9F\xFFFE\xFFFF.";
+    const WideString blanks = u"_Ka rl_  script x y z    Anna     .";
     const auto appends = [](const WideString& text) {
         return std::vector<std::function<void(ReportWriter&)>>{
             [text](ReportWriter& w) { w.AppendWrappedText(text); },
