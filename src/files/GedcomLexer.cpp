@@ -303,6 +303,20 @@ bool GedcomLineReader::SplitLine() {
     // continues a note record as its CONT would.)
     const bool continuation = first == '@' ? EqualsNoCase(Value, "CONC") || EqualsNoCase(Value, "CONT")
                                            : Tag.size() == 4 && (head == TagHead("CONC") || head == TagHead("CONT"));
+    // A CONC goes on exactly where the line before it was split: the blanks
+    // that ended that line belong in front of its text ("Perhaps " + "because").
+    // Only the end of the whole value loses its blanks.
+    const bool conc = continuation && (first == '@' ? EqualsNoCase(Value, "CONC") : head == TagHead("CONC"));
+    const std::string_view trail(s.data() + e, n - e);
+    std::string& text = first == '@' ? RecordText : Value;
+    if (conc && text.empty()) {
+        splitBlanks_.append(trail);
+    } else {
+        if (conc && !splitBlanks_.empty()) text.insert(0, splitBlanks_);
+        // A line without text ends in the blank after its tag, which is no text's.
+        if (text.empty()) splitBlanks_.clear();
+        else splitBlanks_.assign(trail);
+    }
     // A continuation above the text's level ("0 CONT" after "1 NOTE") ends
     // that text: one after it at its own level may go one deeper, no more.
     if (!continuation || Level < textLevel_) {

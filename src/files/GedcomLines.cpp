@@ -173,6 +173,7 @@ void GedcomLineReader::Reset() {
     previousLevel_ = -1;
     textLevel_ = -1;
     textlessRecord_ = false;
+    splitBlanks_.clear();
 }
 
 bool GedcomLineReader::ReadFromStart() {
@@ -185,6 +186,7 @@ bool GedcomLineReader::ReadFromStart() {
     previousLevel_ = -1;
     textLevel_ = -1;
     textlessRecord_ = false;
+    splitBlanks_.clear();
     return true;
 }
 

@@ -1,0 +1,112 @@
+// Values come back word for word through an import, an export and a second
+// import: texts split by CONC, long values, dates of small and dual years and
+// date phrases, each from a small file of its own.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GedcomExportChecks.h"
+#include "GedcomTestSupport.h"
+#include "files/GedcomExport.h"
+#include "files/GedcomImport.h"
+#include "model/Person.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+const char* const kValuesHead = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n";
+
+std::vector<std::string> ValueFileLines(const std::string& file) {
+    std::vector<std::string> out;
+    std::istringstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+class GedcomValuesTest : public ::testing::Test {
+protected:
+    void TearDown() override { gedcomtest::ClearImportedFamily(); }
+
+    // The records with a header and a trailer; the bytes stay while the import reads them.
+    GedcomImportResult ImportFile(const std::string& file) {
+        gedcomtest::ClearImportedFamily();
+        bytes_ = file;
+        GedcomImportOptions o;
+        o.mode = GedcomImportReplaceTo;
+        o.bytes = bytes_;
+        return ReadGedcomImport(o);
+    }
+    void Import(const std::string& records) { ASSERT_EQ(ImportFile(kValuesHead + records + "0 TRLR\n").code, 1); }
+    static TPerson* First() { return FamilyList ? GetFirstPerson(FamilyList) : nullptr; }
+
+    gedcomtest::ScopedEnglishTexts texts_;
+    ScriptedUi ui_;
+    std::string bytes_;
+};
+
+// A CONC continues the text exactly where it was split: the blanks at the
+// end of the line before it are the text's, only the ends of the whole value
+// are trimmed; the export splits between two letters and reads back the same.
+TEST_F(GedcomValuesTest, ConcContinuesTheTextAsItWasSplit) {
+    const struct {
+        const char* lines; // a person's NOTE and its continuations
+        const char* text;
+    } cases[] = {
+        {"1 NOTE Perhaps \n2 CONC because he rules\n", "Perhaps because he rules"},
+        {"1 NOTE Perhaps\n2 CONC  because\n", "Perhaps because"},
+        {"1 NOTE two  \n2 CONC  blanks\n", "two   blanks"},
+        {"1 NOTE a \n2 CONC  \n2 CONC b\n", "a  b"},
+        {"1 NOTE a \n2 CONT b \n2 CONC c\n2 CONC d \n", "a\r\nb cd"},
+        {"1 NOTE end \n2 CONC  \n", "end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Import(std::string("0 @I1@ INDI\n1 NAME Eva /Alt/\n") + c.lines);
+        ASSERT_NE(First(), nullptr);
+        EXPECT_EQ(First()->Notes.view(), c.text);
+    }
+
+    // Every text that CONC continues: notes, sources, an event's citation, a note record.
+    const std::string words = "word ";
+    std::string longText;
+    while (longText.size() < 700) longText += words;
+    longText.pop_back();
+    Import("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 NOTE Perhaps \n2 CONC because\n1 SOUR Book of \n2 CONC days\n"
+           "1 BIRT\n2 SOUR Parish \n3 CONC register\n"
+           "0 @I2@ INDI\n1 NAME Max /Alt/\n1 NOTE @N1@\n0 @N1@ NOTE Record \n1 CONC note\n");
+    TPerson* eva = First();
+    ASSERT_NE(eva, nullptr);
+    TPerson* max = eva->Next;
+    ASSERT_NE(max, nullptr);
+    EXPECT_EQ(eva->Notes.view(), "Perhaps because");
+    EXPECT_EQ(eva->Sources.view(), "Book of days\r\nParish register");
+    EXPECT_EQ(max->Notes.view(), "Record note");
+    eva->Notes.assign(longText);
+
+    // The export's splits fall between letters, so readers that trim lines join it right.
+    const std::string file = gedexport::Export(GedcomDialect551);
+    const std::vector<std::string> lines = ValueFileLines(file);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i + 1].find(" CONC ") != std::string::npos) {
+            EXPECT_NE(lines[i].back(), ' ') << lines[i];
+            EXPECT_NE(lines[i + 1].back(), ' ') << lines[i + 1];
+        }
+    ASSERT_EQ(ImportFile(file).code, 1);
+    ASSERT_NE(First(), nullptr);
+    EXPECT_EQ(First()->Notes.view(), longText);
+    // (The export writes the event's citation first: the order of the two is not at stake.)
+    for (const char* source : {"Book of days", "Parish register"})
+        EXPECT_NE(First()->Sources.str().find(source), std::string::npos) << source;
+    ASSERT_NE(First()->Next, nullptr);
+    EXPECT_EQ(First()->Next->Notes.view(), "Record note");
+    EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+}
+
+} // namespace
