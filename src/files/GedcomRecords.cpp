@@ -1058,12 +1058,18 @@ void WriteGedcomIndividuals(GedcomExportRun& run, int pass) {
         TPerson* p = run.persons[at];
         PrefetchPersons(run.persons, at);
         const std::size_t cuts = run.out.cutTags.size();
+        const std::size_t longs = run.out.longTags.size();
         WritePerson(run, p, mediaNumber);
-        // A cut value is the person's.
+        // A cut value or a long line is the person's.
         if (run.out.cutTags.size() > cuts) {
             for (std::size_t i = cuts; i < run.out.cutTags.size(); ++i)
                 run.result.notWritten.push_back(PersonRef(p) + " Cut " + run.out.cutTags[i]);
             run.out.cutTags.resize(cuts);
+        }
+        if (run.out.longTags.size() > longs) {
+            for (std::size_t i = longs; i < run.out.longTags.size(); ++i)
+                run.result.notWritten.push_back(PersonRef(p) + " Long " + run.out.longTags[i]);
+            run.out.longTags.resize(longs);
         }
         if (GetMediaCount(p) > 0) run.mediaPersons.push_back(p);
         run.Progress(p, pass);

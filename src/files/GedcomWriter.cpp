@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "files/GedcomTagTable.h"
@@ -28,16 +29,20 @@ bool Sticky(char c) { return c == ' ' || c == '@' || c == '\t'; }
 
 // One physical line of a value: pieces of at most room bytes, the first under
 // (level, tag), the rest as CONC at contLevel.
-// A tag whose grammar has no CONC gets the part that fits; the cut is noted.
+// A tag whose grammar has no CONC gets its whole value on its line (a cut
+// page or link would no longer lead anywhere, and readers take long lines);
+// the long line is noted.
 void WriteCutLine(GedcomOutput& out, int level, std::string_view tag, std::string_view text, int contLevel,
                   bool conc = true) {
     if (!conc) {
         const std::size_t room = GedcomMaxLineBytes - 2 - std::to_string(level).size() - 1 - tag.size() - 1;
         if (text.size() > room) {
-            std::size_t cut = room;
-            while (cut > 0 && !IsCharBoundary(text, cut, out.utf8)) --cut;
-            text = text.substr(0, cut);
-            out.cutTags.emplace_back(tag);
+            out.longTags.emplace_back(tag);
+            std::string line = std::to_string(level) + " " + std::string(tag) + " ";
+            line.append(text);
+            line += '\n';
+            out.Put(line);
+            return;
         }
     }
     bool first = true;
@@ -229,14 +234,57 @@ void WriteGedcomTrailer(GedcomOutput& out) {
     out.Put(out.dialect == GedcomDialect60 ? "</GEDCOM>\n" : "</GED>\n");
 }
 
+namespace {
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
+
+// A kept CONC that begins with blanks (the line before it ended in them)
+// takes the end of the line before it along, up to a place between two
+// characters that are no blanks: readers that trim lines join it right.
+// values holds the texts as they will be written, keyed by node.
+void ShiftKeptConcSplits(const TTagNode* n, std::string& value,
+                         std::unordered_map<const TTagNode*, std::string>& values, bool utf8) {
+    std::string* before = &value;
+    for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) {
+        const std::string_view tag = c->Tag.view();
+        if (tag != "CONC" && tag != "CONT") break;
+        std::string& text = values.emplace(c, CStrToOutputText(c->Value.get(), utf8)).first->second;
+        if (tag == "CONC" && !text.empty() && IsBlankByte(text.front())) {
+            std::size_t cut = before->size();
+            while (cut > 0) {
+                --cut;
+                while (cut > 0 && !IsCharBoundary(*before, cut, utf8)) --cut;
+                if (cut > 0 && !IsBlankByte((*before)[cut - 1]) && !IsBlankByte((*before)[cut])) break;
+            }
+            if (cut > 0) {
+                text.insert(0, *before, cut, std::string::npos);
+                before->resize(cut);
+            }
+        }
+        before = &text;
+    }
+}
+
+} // namespace
+
 void WriteTagTree(GedcomOutput& out, int level, const TTagNode* node, const GedcomPointerNodes* pointers) {
     // Own stack of (node, level), so deep kept trees cannot exhaust the call stack.
     std::vector<std::pair<const TTagNode*, int>> todo;
     if (node) todo.emplace_back(node, level);
+    // Continuation lines whose text a split moved (5.5.1 only).
+    std::unordered_map<const TTagNode*, std::string> shifted;
     while (!todo.empty()) {
         auto [n, l] = todo.back();
         todo.pop_back();
-        const std::string value = CStrToOutputText(n->Value.get(), out.utf8);
+        std::string value;
+        if (const auto it = shifted.find(n); it != shifted.end()) {
+            value = std::move(it->second);
+            shifted.erase(it);
+        } else {
+            value = CStrToOutputText(n->Value.get(), out.utf8);
+        }
+        if (out.dialect == GedcomDialect551 && n->FirstChild && n->FirstChild->Tag.view().substr(0, 3) == "CON")
+            ShiftKeptConcSplits(n, value, shifted, out.utf8);
         const bool pointer = pointers ? pointers->count(n) != 0 : LooksLikeGedcomPointer(value);
         // The line reader cuts standard tags to four letters: EMAIL is kept as EMAI.
         std::string_view tag = n->Tag.view() == "EMAI" ? std::string_view("EMAIL") : n->Tag.view();

@@ -12,7 +12,8 @@
 //   "@", the XML dialects never make a link of it).
 // - 5.5.1 lines stay within 255 bytes: a longer value goes on in CONC lines,
 //   a line break in CONT lines where the tag allows it (else it becomes a
-//   blank). Cuts fall on character boundaries and never next to a blank or
+//   blank). A tag without CONC gets its whole value on one line, noted in
+//   longTags. Cuts fall on character boundaries and never next to a blank or
 //   an "@", so a reader that trims values cannot join words wrongly.
 // - XML names made from imported tags are checked: a tag the document type
 //   does not declare is written in the declared VENDOR form (GedML) and
@@ -71,8 +72,10 @@ public:
     const int dialect;
     const bool utf8;
     const GedcomClock clock;
-    // Tags of the 5.5.1 lines whose values were cut to fit (the grammar has no CONC for them).
+    // Tags of the 5.5.1 lines whose values were cut to fit.
     std::vector<std::string> cutTags;
+    // Tags of the 5.5.1 lines longer than a line may be (the grammar has no CONC for them).
+    std::vector<std::string> longTags;
     // Names of the open XML elements; entry 0 is the element of the current
     // record. The names are views of the writers' constant tables.
     std::vector<std::string_view> OpenElementStack;

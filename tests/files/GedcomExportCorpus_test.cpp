@@ -116,8 +116,17 @@ TEST_F(GedcomExportCorpusTest, ReExportsPassEveryCheckSlow) {
         if (OriginatorText.empty()) OriginatorText = "Corpus";
         for (bool utf8 : {true, false}) {
             SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
-            const std::string file = gedexport::Export(GedcomDialect551, utf8);
-            EXPECT_EQ(Unexplained(gedcheck::CheckGedcom551(file), c.carried), std::vector<std::string>{});
+            GedcomExportResult result;
+            const std::string file = gedexport::Export(GedcomDialect551, utf8, true, &result);
+            // A value without CONC goes whole on its line, and the export names each such line.
+            std::vector<std::string> checked = gedcheck::CheckGedcom551(file);
+            const auto isLong = [](const std::string& f) { return f.find(": longer than 255 bytes") != std::string::npos; };
+            const auto named = std::count_if(result.notWritten.begin(), result.notWritten.end(), [](const std::string& w) {
+                return w.rfind("Long ", 0) == 0 || w.find(" Long ") != std::string::npos;
+            });
+            EXPECT_EQ(std::count_if(checked.begin(), checked.end(), isLong), named);
+            checked.erase(std::remove_if(checked.begin(), checked.end(), isLong), checked.end());
+            EXPECT_EQ(Unexplained(checked, c.carried), std::vector<std::string>{});
             if (!grammar) continue;
             const fs::path path = dir_ / "re.ged";
             kgtest::WriteFileBytes(path, file);

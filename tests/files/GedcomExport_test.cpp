@@ -109,7 +109,12 @@ TEST_F(GedcomExportTest, Gedcom551KeepsTheLineRulesInBothEncodings) {
     for (bool utf8 : {true, false}) {
         SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
         const std::string file = Export(GedcomDialect551, utf8);
-        EXPECT_EQ(gedcheck::CheckGedcom551(file), std::vector<std::string>{});
+        // The one long line is the place without CONC, written whole rather than cut.
+        const std::size_t place = file.find("\r\n2 PLAC " + std::string(300, 'x'));
+        ASSERT_NE(place, std::string::npos);
+        const long number = std::count(file.begin(), file.begin() + static_cast<long>(place), '\n') + 2;
+        EXPECT_EQ(gedcheck::CheckGedcom551(file),
+                  std::vector<std::string>{"line " + std::to_string(number) + ": longer than 255 bytes"});
         EXPECT_NE(file.find(utf8 ? "\r\n1 CHAR UTF-8\r\n" : "\r\n1 CHAR ANSI\r\n2 VERS 1252\r\n"), std::string::npos);
         if (utf8) {
             // A character outside the BMP is written as one 4-byte sequence.
@@ -158,9 +163,10 @@ TEST_F(GedcomExportTest, TheLineReaderReadsTheExportBack) {
         const std::string dump = gedcomtest::DumpBytes(file);
         const std::size_t lists = dump.find("[1]\n");
         ASSERT_NE(lists, std::string::npos) << dump;
-        // The first list names the character coding; no other item.
+        // The first list names the character coding; the last the one place
+        // longer than a line, which has no CONC; no other item.
         EXPECT_EQ(dump.substr(lists), std::string("[1]\n  CharacterCoding ") + (utf8 ? "UTF-8" : "ANSI / 1252") +
-                                          "\n[2]\n[3]\n[4]\n[5]\n");
+                                          "\n[2]\n[3]\n[4]\n[5]\n  GedcomLineTooLong\n");
         std::size_t written = 0;
         for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2)) ++written;
         EXPECT_EQ(static_cast<std::size_t>(std::count(dump.begin(), dump.begin() + static_cast<long>(lists), '\n')),
@@ -416,11 +422,11 @@ TEST_F(GedcomExportTest, WhatCannotBeWrittenIsReported) {
     AddTagValue(lone, "_KGREF", u"@F8@");
     AddTagValue(lone, "_UID", u"X1");
     SetPartnerFamilyKey(f.named, 1, MakePartnershipTagKey(f.named, nullptr, std::move(lone)).c_str());
-    // A kept pointer to no record goes, and 5.5.1 cuts a place too long for its line.
+    // A kept pointer to no record goes, and 5.5.1 names a place too long for its line.
     // 5.5.1 and GedML write the partner known only by name and the kept lines
     // in families with the one spouse; GEDCOM XML 6.0 reports them.
     const std::vector<std::string> tail = {"@I12@ FatherName", "@I12@ ChildName"};
-    std::vector<std::string> lines[] = {{"@I1@ KeptLines ASSO", "@I1@ Cut PLAC"}, {"@I1@ KeptLines ASSO"}, {}};
+    std::vector<std::string> lines[] = {{"@I1@ KeptLines ASSO", "@I1@ Long PLAC"}, {"@I1@ KeptLines ASSO"}, {}};
     for (std::vector<std::string>& l : lines) l.insert(l.end(), tail.begin(), tail.end());
     for (const char* item : {"@I12@ PartnerName", "@I12@ MarriageData", "@I12@ FamilyLines"}) lines[2].push_back(item);
     for (int dialect : {GedcomDialect551, GedcomDialectGedML, GedcomDialect60}) {

@@ -244,7 +244,7 @@ TEST_F(GedcomOtherProgramsTest, NamePiecesAreWrittenOnce) {
 }
 
 // GEDCOM 5.5.1 limits: at most three CONT lines under ADDR, no CONC under
-// tags whose grammar has none; a cut value is reported.
+// tags whose grammar has none; such a value goes whole on its line, which is reported.
 TEST_F(GedcomOtherProgramsTest, LinesStayWithinTheGrammarsLimits) {
     Import("0 @I1@ INDI\n1 NAME Anna /Berg/\n");
     TPerson* anna = FindPerson("Anna");
@@ -257,11 +257,15 @@ TEST_F(GedcomOtherProgramsTest, LinesStayWithinTheGrammarsLimits) {
     EXPECT_EQ(After(lines, "1 ADDR Street 1"), "2 CONT Town");
     EXPECT_EQ(Count(lines, "2 CONT"), 3) << file;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "2 CONT Country, Phone 1"), lines.end());
+    const std::string name = "1 NAME " + std::string(300, 'x') + " /Berg/";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), name), lines.end()) << file;
     for (const std::string& line : lines) {
-        EXPECT_LE(line.size() + 2, GedcomMaxLineBytes);
+        if (line.find(std::string(300, 'x')) == std::string::npos) {
+            EXPECT_LE(line.size() + 2, GedcomMaxLineBytes);
+        }
         EXPECT_EQ(line.rfind("2 CONC", 0), std::string::npos) << line;
     }
-    EXPECT_NE(std::find(result.notWritten.begin(), result.notWritten.end(), "@I1@ Cut NAME"), result.notWritten.end());
+    EXPECT_NE(std::find(result.notWritten.begin(), result.notWritten.end(), "@I1@ Long NAME"), result.notWritten.end());
     if (gedexport::HaveGedcomValidator()) {
         EXPECT_EQ(Validate(file), kValid);
     }

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "GedcomExportChecks.h"
+#include "GedcomStructureCheck.h"
 #include "GedcomTestSupport.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
@@ -17,7 +19,8 @@
 
 namespace {
 
-const char* const kValuesHead = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n";
+const char* const kValuesHead = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 SUBM @U1@\n"
+                                "0 @U1@ SUBM\n1 NAME Tester\n";
 
 std::vector<std::string> ValueFileLines(const std::string& file) {
     std::vector<std::string> out;
@@ -98,6 +101,7 @@ TEST_F(GedcomValuesTest, ConcContinuesTheTextAsItWasSplit) {
             EXPECT_NE(lines[i].back(), ' ') << lines[i];
             EXPECT_NE(lines[i + 1].back(), ' ') << lines[i + 1];
         }
+    EXPECT_EQ(gedcheck::CheckGedcom551(file), std::vector<std::string>{});
     ASSERT_EQ(ImportFile(file).code, 1);
     ASSERT_NE(First(), nullptr);
     EXPECT_EQ(First()->Notes.view(), longText);
@@ -107,6 +111,38 @@ TEST_F(GedcomValuesTest, ConcContinuesTheTextAsItWasSplit) {
     ASSERT_NE(First()->Next, nullptr);
     EXPECT_EQ(First()->Next->Notes.view(), "Record note");
     EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+}
+
+// A value whose tag takes no CONC is written whole on its line, never cut (a
+// cut page or link leads nowhere, a cut date phrase loses its ")" and grew a
+// "(" at every save); the export report names each such line.
+TEST_F(GedcomValuesTest, LongValuesAreWrittenWholeAndNamed) {
+    std::string page = "Vol. 3";
+    while (page.size() < 300) page += ", p. " + std::to_string(page.size());
+    std::string url = "https://example.org/archive/scans";
+    while (url.size() < 383) url += "/folder" + std::to_string(url.size());
+    url += ".jpg";
+    std::string phrase = "(15 APR 1783";
+    while (phrase.size() < 280) phrase += " as the register of the parish says";
+    phrase += ")";
+    Import("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 BIRT\n2 DATE " + phrase + "\n2 SOUR @S1@\n3 PAGE " + page +
+           "\n1 OBJE\n2 FILE " + url + "\n2 FORM jpg\n0 @S1@ SOUR\n1 TITL Register\n");
+    GedcomExportResult result;
+    std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
+    for (const std::string& line : {"2 DATE " + phrase, "3 PAGE " + page, "2 FILE " + url}) {
+        SCOPED_TRACE(line.substr(0, 12));
+        const std::vector<std::string> lines = ValueFileLines(file);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << file;
+        const std::string named = "@I1@ Long " + line.substr(2, 4);
+        EXPECT_NE(std::find(result.notWritten.begin(), result.notWritten.end(), named), result.notWritten.end()) << named;
+    }
+    // Read back and written again: the same file, save after save.
+    for (int save = 0; save < 2; ++save) {
+        ASSERT_EQ(ImportFile(file).code, 1);
+        const std::string again = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(gedexport::FirstDifference(file, again), "");
+        file = again;
+    }
 }
 
 } // namespace
