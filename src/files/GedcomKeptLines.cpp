@@ -88,6 +88,18 @@ TTagNode* GedcomImportRun::KeepLine(KeptNodeStack& stack, int level, std::string
                 after = parent->FirstChild.get();
                 while (after->NextSibling) after = after->NextSibling.get();
             }
+            // A kept CONC that begins with blanks (the line before ended in
+            // them) takes the end of that line, as the export would split it:
+            // the lines are kept as they are written and read back.
+            TTagNode* continued = after ? after : parent;
+            if (lv == level && tag == "CONC" && !value.empty() && (value.front() == ' ' || value.front() == '\t') &&
+                (continued == parent || continued->Tag.view() == "CONC" || continued->Tag.view() == "CONT")) {
+                const std::string text(continued->Value.view());
+                if (const std::size_t cut = GedcomConcSplitBefore(text, IsStoredUtf8(text)); cut > 0) {
+                    raw->Value.assign(text.substr(cut) + std::string(value));
+                    continued->Value.assign(std::string_view(text).substr(0, cut));
+                }
+            }
             if (after) after->NextSibling = std::move(node);
             else parent->FirstChild = std::move(node);
             stack.lastChild[i] = raw;

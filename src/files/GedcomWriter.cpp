@@ -249,18 +249,11 @@ void ShiftKeptConcSplits(const TTagNode* n, std::string& value,
         const std::string_view tag = c->Tag.view();
         if (tag != "CONC" && tag != "CONT") break;
         std::string& text = values.emplace(c, CStrToOutputText(c->Value.get(), utf8)).first->second;
-        if (tag == "CONC" && !text.empty() && IsBlankByte(text.front())) {
-            std::size_t cut = before->size();
-            while (cut > 0) {
-                --cut;
-                while (cut > 0 && !IsCharBoundary(*before, cut, utf8)) --cut;
-                if (cut > 0 && !IsBlankByte((*before)[cut - 1]) && !IsBlankByte((*before)[cut])) break;
-            }
-            if (cut > 0) {
+        if (tag == "CONC" && !text.empty() && IsBlankByte(text.front()))
+            if (const std::size_t cut = GedcomConcSplitBefore(*before, utf8); cut > 0) {
                 text.insert(0, *before, cut, std::string::npos);
                 before->resize(cut);
             }
-        }
         before = &text;
     }
 }
@@ -373,6 +366,16 @@ std::size_t GedcomCutPosition(std::string_view text, std::size_t limit, bool utf
         if (!Sticky(text[c - 1]) && !Sticky(text[c])) return c;
     }
     return boundary;
+}
+
+std::size_t GedcomConcSplitBefore(std::string_view before, bool utf8) {
+    std::size_t cut = before.size();
+    while (cut > 0) {
+        --cut;
+        while (cut > 0 && !IsCharBoundary(before, cut, utf8)) --cut;
+        if (cut > 0 && !IsBlankByte(before[cut - 1]) && !IsBlankByte(before[cut])) return cut;
+    }
+    return 0;
 }
 
 bool LooksLikeGedcomPointer(std::string_view value) {

@@ -139,6 +139,10 @@ std::string EscapeGedcomAt(std::string_view value);
 // boundary and between two bytes that are neither blanks nor "@"; when there is
 // none, the largest character boundary. utf8 says how characters are encoded.
 std::size_t GedcomCutPosition(std::string_view text, std::size_t limit, bool utf8);
+// Where a CONC that begins with a blank takes over the end of the text before
+// it: the last place in before between two characters that are no blanks, so
+// that both lines begin and end with letters; 0 when there is none.
+std::size_t GedcomConcSplitBefore(std::string_view before, bool utf8);
 // True when the value has the form of a pointer ("@X@", X not starting with "#").
 bool LooksLikeGedcomPointer(std::string_view value);
 // GedML element names the document type declares.

@@ -188,7 +188,8 @@ TEST_F(GedcomKeptStructuresTest, AnEventNoteWithLinesAfterItsContinuationIsWritt
                                           below + "0 @S1@ SOUR\n1 TITL Register\n");
         const std::string record = Record(file, "0 @I1@ INDI");
         EXPECT_EQ(Count(record, "captured"), 1u) << record;
-        EXPECT_NE(record.find("2 NOTE captured\r\n3 CONT later\r\n3 CONC  on\r\n"), std::string::npos) << record;
+        // The split moves between two letters, so that readers which trim lines join it right.
+        EXPECT_NE(record.find("2 NOTE captured\r\n3 CONT late\r\n3 CONC r on\r\n"), std::string::npos) << record;
         EXPECT_NE(record.find("1 NOTE Own note\r\n"), std::string::npos) << record;
         ExpectFixedPoint(file);
     }

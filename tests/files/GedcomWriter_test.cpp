@@ -98,15 +98,12 @@ TEST(GedcomLineWriter, LongValuesGoOnInConcLinesCutBetweenWords) {
     const std::vector<std::string> cont = SplitCrLf(Write(GedcomDialect551, {{2, "CONT", std::string(400, 'z'), true}}));
     ASSERT_EQ(cont.size(), 2u);
     EXPECT_EQ(cont[1].substr(0, 7), "2 CONC ");
-    // A tag whose grammar has no CONC gets what fits, cut on a character boundary.
+    // A tag whose grammar has no CONC gets its whole value on its line.
     for (const char* tag : {"PLAC", "NAME", "FILE", "ADDR"}) {
         SCOPED_TRACE(tag);
-        const std::vector<std::string> cut = SplitCrLf(Write(GedcomDialect551, {{1, tag, value, true}}));
-        ASSERT_EQ(cut.size(), 1u);
-        EXPECT_GE(cut[0].size() + 2, 250u);
-        EXPECT_LE(cut[0].size() + 2, 255u);
-        EXPECT_TRUE(IsValidUtf8(cut[0]));
-        EXPECT_EQ(value.rfind(cut[0].substr(7), 0), 0u);
+        const std::vector<std::string> whole = SplitCrLf(Write(GedcomDialect551, {{1, tag, value, true}}));
+        ASSERT_EQ(whole.size(), 1u);
+        EXPECT_EQ(whole[0], "1 " + std::string(tag) + " " + value);
     }
 }
 
