@@ -479,7 +479,8 @@ std::string DmyToDateText(int year, int month, int day) {
             if (month > 0) { AppendNumber(out, month, 2); added = true; }
             break;
         case FieldKind::Year:
-            if (year > 0) { AppendNumber(out, year, 1); added = true; }
+            // A month with a year up to 12 would read as a day and month: "07.0004", not "07.4".
+            if (year > 0) { AppendNumber(out, year, day == 0 && month > 0 && year <= 12 ? 4 : 1); added = true; }
             break;
         case FieldKind::None: break;
         }

@@ -495,10 +495,29 @@ void AppendAscii(WideString& out, std::string_view s) {
     for (char c : s) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
 }
 
+std::optional<std::string> DualYearToGedcom(std::string_view word);
+
 // One date word ("12.5.1850") as "[day] [month] year"; nullopt when it is no date.
 std::optional<std::string> DateWordToGedcom(std::string_view word) {
+    // A doubt mark is the sender's word: the date goes as a phrase with it.
+    if (word.find('?') != std::string_view::npos) return std::nullopt;
+    // "1699/00" is the year 1699/1700, not a month 0.
+    if (word.find('/') != std::string_view::npos)
+        if (std::optional<std::string> dual = DualYearToGedcom(word)) return dual;
     int day = 0, month = 0, year = 0;
     ParseDate(word, day, month, year);
+    // A month and a year of four digits ("07.0004", as a year up to 12 is shown)
+    // are month and year whatever their values.
+    if (const size_t sep = word.find(DateSeparator); sep != std::string_view::npos && DateSeparator != ' ') {
+        const std::string_view a = word.substr(0, sep), b = word.substr(sep + 1);
+        const bool yearLast = b.size() == 4 && AllDigits(b, 4) && !a.empty() && AllDigits(a, 2);
+        const bool yearFirst = a.size() == 4 && AllDigits(a, 4) && !b.empty() && AllDigits(b, 2);
+        if (yearLast || yearFirst) {
+            day = 0;
+            month = LeadingInt(yearLast ? a : b);
+            year = LeadingInt(yearLast ? b : a);
+        }
+    }
     const bool accepted = day >= 0 && month >= 0 && year > 0 && day <= 31 && month <= 12 && year <= 9999 &&
                           !(day > 0 && month == 0);
     if (!accepted) return std::nullopt;
@@ -695,8 +714,10 @@ bool IsGedcomDateWords(std::vector<std::string_view> w) {
         w.back().remove_suffix(4);
     if (w.empty() || w.size() > 3) return false;
     std::string_view year = w.back();
+    // Dual years are of the years the Julian calendar still counted from March.
     if (const size_t slash = year.find('/'); slash != std::string_view::npos) {
-        if (calendar != Calendar::Gregorian || year.size() != slash + 3 || !AllDigits(year.substr(slash + 1), 2))
+        if ((calendar != Calendar::Gregorian && calendar != Calendar::Julian) || year.size() != slash + 3 ||
+            !AllDigits(year.substr(slash + 1), 2))
             return false;
         year = year.substr(0, slash);
     }
@@ -822,10 +843,17 @@ int DigitRun(std::string_view s, size_t& at, size_t most) {
 
 } // namespace
 
+bool GoesBackAsOtherWords(std::string_view value, std::string_view shown) {
+    if (shown.empty() || value.find('(') != std::string_view::npos) return false;
+    const WideString back = DisplayDateToGedcom(StoredStringToWide(shown));
+    return !back.empty() && back.front() == u'(' &&
+           back != u"(" + StoredStringToWide(TrimBlanks(CollapseBlanks(value))) + u")";
+}
+
 void TranslateGedcomDate(OwnedText& text) {
     if (text.empty()) return;
     const std::optional<std::string> result = TranslatePhrase(text.view());
-    if (result) StoreDisplayForm(text, *result);
+    if (result && !GoesBackAsOtherWords(text.view(), *result)) StoreDisplayForm(text, *result);
 }
 
 // What the common forms give for "[D ]MON YEAR", read in one go.

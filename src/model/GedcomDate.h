@@ -34,8 +34,13 @@ std::optional<std::string> GeneralGedcomDateToDisplayText(std::string_view text)
 
 // Replaces an imported GEDCOM date by its display form. A phrase whose display
 // form would lose letters or digits of it (text after the year, "1850/51",
-// "18??") is left as it is.
+// "18??") is left as it is, and so is one whose display form the export would
+// write back only as a phrase of other words ("WILL DATED 3 MAR 1740" shown as
+// "WILL DATED 03.03.1740", "Dead" as "dead"): the sender's words stay.
 void TranslateGedcomDate(OwnedText& text);
+// Whether the display form shown of the GEDCOM value goes back only as a date
+// phrase of other words than the value's (TranslateGedcomDate keeps the value then).
+bool GoesBackAsOtherWords(std::string_view value, std::string_view shown);
 // The same for the plain form "[D ]MON YEAR" (upper case, single blanks), which
 // nearly every imported date has; false, text unchanged, for any other text.
 bool TranslatePlainGedcomDate(OwnedText& text);

@@ -145,4 +145,44 @@ TEST_F(GedcomValuesTest, LongValuesAreWrittenWholeAndNamed) {
     }
 }
 
+// Dates of small years and dual years, and date phrases, are written so that
+// they read back the same: a month with a year up to 12 stays month and year,
+// the second year of "1699/00" stays, and a text that is no date goes as the
+// sender's words in parentheses, doubt mark included.
+TEST_F(GedcomValuesTest, DatesComeBackAsTheyCame) {
+    const struct {
+        const char* value;
+        const char* written;
+    } cases[] = {
+        {"JUL 4", "JUL 4"},
+        {"MAR 1", "MAR 1"},
+        {"ABT APR 5", "ABT APR 5"},
+        {"DEC 12", "DEC 12"},
+        {"JUL 13", "JUL 13"},
+        {"1699/00", "1699/00"},
+        {"ABT 1699/00", "ABT 1699/00"},
+        {"BET 1699/00 AND 1710", "BET 1699/00 AND 1710"},
+        {"@#DJULIAN@ 1699/00", "@#DJULIAN@ 1699/00"},
+        {"1699/1700", "1699/00"},
+        {"1700/01", "1700/01"},
+        {"WILL DATED 3 MAR 1740", "(WILL DATED 3 MAR 1740)"},
+        {"Dead", "(Dead)"},
+        {"BET -025 AND 029", "(BET -025 AND 029)"},
+        {"1410?", "(1410?)"},
+        {"ABT 1410?", "(ABT 1410?)"},
+        {"a) b", "(a) b)"},
+        {"(a (b)", "(a (b)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Import(std::string("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 BIRT\n2 DATE ") + c.value + "\n");
+        const std::string file = gedexport::Export(GedcomDialect551);
+        const std::vector<std::string> lines = ValueFileLines(file);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("2 DATE ") + c.written), lines.end()) << file;
+        // Read back, the same date is written again.
+        ASSERT_EQ(ImportFile(file).code, 1);
+        EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+    }
+}
+
 } // namespace

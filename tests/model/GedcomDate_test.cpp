@@ -447,7 +447,8 @@ TEST_F(GedcomDateTest, CommonFormsTranslateAsTheGeneralPathSlow) {
                 EXPECT_EQ(GedcomDateToDisplayText(v), expected);
                 OwnedText text(v);
                 TranslateGedcomDate(text);
-                EXPECT_EQ(text.view(), expected);
+                // The import keeps the value where its display form would go back as other words.
+                EXPECT_EQ(text.view(), general && GoesBackAsOtherWords(v, *general) ? v : expected);
                 // The plain form's own reading: the same form, or the text left alone.
                 OwnedText plain(v);
                 if (TranslatePlainGedcomDate(plain)) EXPECT_EQ(plain.view(), expected);
