@@ -120,6 +120,7 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
 static bool ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
     GedcomLineReader& r = run.reader;
     bool filled = false;
+    bool dated = false;
     // The event line's own value ("1 DEAT Y") stays in the tree.
     if (!r.Value.empty()) run.KeepCurrentPersonLine();
     bool read = run.Next();
@@ -128,11 +129,18 @@ static bool ReadEvent(GedcomImportRun& run, TPerson* p, const EventFields& f) {
         const std::string& tag = r.Tag;
         if (!compare) {
             run.KeepCurrentPersonLine();
+        } else if (TagIs(tag, "DATE") && dated) {
+            // The first date is the event's; a further one is named in the report.
+            r.Report.AddRepeated(ReportIgnoriert, "GedcomFurtherDate", [&] {
+                return FormatLangTextIS("GedcomFurtherDate", r.GedcomLineNumber,
+                                        DecodeStoredText(r.CurrentTagPath + " " + r.Value));
+            });
         } else if (TagIs(tag, "DATE")) {
             if (f.date) f.date->assign(r.Value);
             else SetChurch(p, f.dateText, r.Value);
             // An empty date or place says nothing: the event is still one of its own.
             filled = filled || !r.Value.empty();
+            dated = !r.Value.empty();
         } else if (TagIs(tag, "PLAC")) {
             if (f.place) f.place->assign(r.Value);
             else SetChurch(p, f.placeText, r.Value);

@@ -185,4 +185,25 @@ TEST_F(GedcomValuesTest, DatesComeBackAsTheyCame) {
     }
 }
 
+// An event with two dates keeps the first; the import report names the second.
+TEST_F(GedcomValuesTest, AFurtherDateOfAnEventIsNamed) {
+    const std::string records = "0 @I1@ INDI\n1 NAME Eva /Alt/\n1 BIRT\n2 DATE 3 MAY 1850\n2 DATE 4 MAY 1850\n"
+                                "2 PLAC Bonn\n1 DEAT\n2 DATE\n2 DATE 1901\n";
+    ASSERT_EQ(ImportFile(kValuesHead + records + "0 TRLR\n").code, 1);
+    ASSERT_NE(First(), nullptr);
+    TPerson* eva = First();
+    const std::string death = eva->DeathDate.str();
+    std::vector<WideString> named;
+    for (const WideString& line : ImportReport.IgnoriertList)
+        if (line.find(u"further date") != WideString::npos) named.push_back(line);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0].find(u"Line 13: BIRT.DATE 4 MAY 1850"), WideString::npos) << WideToUtf8(named[0]);
+    // The first date is the event's, as in a file that gives only it.
+    const std::string birth = eva->BirthDate.str();
+    Import("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 BIRT\n2 DATE 3 MAY 1850\n1 DEAT\n2 DATE 1901\n");
+    EXPECT_EQ(First()->BirthDate.str(), birth);
+    // An empty first date says nothing: the one after it is taken.
+    EXPECT_EQ(First()->DeathDate.str(), death);
+}
+
 } // namespace
