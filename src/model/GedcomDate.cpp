@@ -845,9 +845,12 @@ int DigitRun(std::string_view s, size_t& at, size_t most) {
 
 bool GoesBackAsOtherWords(std::string_view value, std::string_view shown) {
     if (shown.empty() || value.find('(') != std::string_view::npos) return false;
+    // A date of the grammar (nearly every one) is shown in a form that goes back to it.
+    const std::string words = TrimBlanks(CollapseBlanks(value));
+    if (IsGedcomDateValue(words)) return false;
     const WideString back = DisplayDateToGedcom(StoredStringToWide(shown));
     return !back.empty() && back.front() == u'(' &&
-           back != u"(" + StoredStringToWide(TrimBlanks(CollapseBlanks(value))) + u")";
+           back != u"(" + StoredStringToWide(words) + u")";
 }
 
 void TranslateGedcomDate(OwnedText& text) {
