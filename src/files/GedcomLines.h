@@ -16,6 +16,8 @@
 // and the record type as its value (tag "@I12@", value "INDI"); the text
 // behind the type ("0 @N1@ NOTE text") is RecordText. In a value and in the
 // record text "@@" is read as "@" (a pointer or a date escape is untouched).
+// Values lose the blanks at their ends, but a CONC line's value begins with
+// the blanks that ended the line before it, so that joined texts keep them.
 
 #include <cstdint>
 #include <optional>
