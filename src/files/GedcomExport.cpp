@@ -108,7 +108,7 @@ constexpr NotWrittenItem kNotWrittenItems[] = {
     {"PartnerName", LANG_KEY("NotExported.PartnerName")}, {"MarriageData", LANG_KEY("NotExported.MarriageData")},
     {"FamilyLines", LANG_KEY("NotExported.FamilyLines")}, {"KeptLines", LANG_KEY("NotExported.KeptLines")},
     {"PictureLines", LANG_KEY("NotExported.PictureLines")},
-    {"Cut", LANG_KEY("NotExported.Cut")},         {"Long", LANG_KEY("NotExported.Long")},
+    {"Cut", LANG_KEY("NotExported.Cut")},                 {"Long", LANG_KEY("NotExported.Long")},
 };
 
 // What the export could not write, by person and item: the first lines and the count.
