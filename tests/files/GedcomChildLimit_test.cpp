@@ -189,10 +189,11 @@ TEST_F(GedcomChildLimitTest, TheSiblingEntriesAheadAreAtLeastThoseTheImportMakes
         {"children without parents have none", head + "0 @F1@ FAM\n" + ChildLines(4) + "0 TRLR\n", 0, true},
         {"a husband who is the wife too", head + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n" + ChildLines(3) + "0 TRLR\n", 0,
          true},
-        {"a child whose father a later family replaces",
+        // The father alone does not replace the father of the couple, so the count ahead is one more.
+        {"a child in a later family of a father alone",
          head + "0 @F1@ FAM\n1 HUSB @H1@\n1 WIFE @W1@\n" + ChildLines(2) + "0 @F2@ FAM\n1 HUSB @H2@\n" + ChildLines(1) +
              ChildLines(1, "1 CHIL @D") + "0 TRLR\n",
-         4, true},
+         3, false},
         {"the same family twice",
          head + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n" + ChildLines(3) + "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n" +
              ChildLines(3) + "0 TRLR\n",
