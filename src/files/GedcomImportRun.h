@@ -163,6 +163,9 @@ struct GedcomImportRun {
     // with the file's records, so that the pointer names a record written.
     std::vector<std::string> keptMediaPointers;
     std::vector<PendingMedia> pendingMedia;
+    // The current person's own OBJE lines (pointers as written, files):
+    // where an event of his links the same picture, both links are kept.
+    std::vector<std::string> directMediaPointers, directMediaFiles;
 
     PendingFamily family;
     // Children by the family (upper-case reference) whose FAMC line to it
@@ -284,6 +287,7 @@ struct GedcomImportRun {
     void ReadSubmitterRecord();
     void ReadMediaRecord();
     void ReadGedcomMedia(const std::string& title, TPerson* a, TPerson* b);
+    void KeepDirectPictureLinks(TPerson* p);
     // The records' texts in the file's tree and the media; then, person by
     // person (the second pass), the notes and sources in place of their references.
     void ResolveSharedRecords();

@@ -616,6 +616,7 @@ void GedcomImportRun::ReadIndividual() {
         std::vector<std::string>& order = spouseFamilyOrder[p];
         for (std::string& f : spouseFamilies) order.push_back(std::move(f));
     }
+    KeepDirectPictureLinks(p);
     keptPerson = nullptr;
 }
 

@@ -253,8 +253,8 @@ std::vector<TTagNode*> PictureLines(TTagNode* tree) {
     return out;
 }
 
-// A kept OBJE line of a picture whose FILE names the path.
-TTagNode* FindKeptMedia(TTagNode* tree, std::string_view path) {
+// A kept OBJE line of a picture whose FILE names the path, other than those done.
+TTagNode* FindKeptMedia(TTagNode* tree, std::string_view path, const std::vector<const TTagNode*>& done) {
     for (TTagNode* top : PictureLines(tree)) {
         std::vector<TTagNode*> todo{top};
         while (!todo.empty()) {
@@ -263,7 +263,9 @@ TTagNode* FindKeptMedia(TTagNode* tree, std::string_view path) {
             if (n != top && n->NextSibling) todo.push_back(n->NextSibling.get());
             if (n->Tag.view() == "OBJE" && n->Value.empty()) {
                 for (TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
-                    if (c->Tag.view() == "FILE" && c->Value.view() == path) return n;
+                    if (c->Tag.view() == "FILE" && c->Value.view() == path &&
+                        std::find(done.begin(), done.end(), n) == done.end())
+                        return n;
                 continue;
             }
             if (n->FirstChild) todo.push_back(n->FirstChild.get());
@@ -530,17 +532,20 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
             pointers.insert(link);
             continue;
         }
-        TTagNode* obje = FindKeptMedia(tree.get(), stored);
+        // Every kept link to the picture (the person's own and an event's) is filled.
+        TTagNode* obje = FindKeptMedia(tree.get(), stored, filled);
         if (obje) {
-            // Its FILE line said where the picture was; the entry says where it is.
-            for (TTagNode* c = obje->FirstChild.get(); c; c = c->NextSibling.get())
-                if (c->Tag.view() == "FILE") c->Value.assign(path);
-            // A kept FORM beside FILE (GEDCOM 5.5) says it already.
-            TTagNode* file = FindTop(obje->FirstChild.get(), "FILE");
-            if (file && !FindTop(obje->FirstChild.get(), "FORM") && !FindTop(file->FirstChild.get(), "FORM"))
-                SetTagValue(file->FirstChild, "FORM", Ascii(GedcomMediaForm(path)));
-            SetTagValueIfNotEmpty(obje->FirstChild, "TITL", StoredStringToWide(GetMediaTitle(p, i)));
-            filled.push_back(obje);
+            for (; obje; obje = FindKeptMedia(tree.get(), stored, filled)) {
+                // Its FILE line said where the picture was; the entry says where it is.
+                for (TTagNode* c = obje->FirstChild.get(); c; c = c->NextSibling.get())
+                    if (c->Tag.view() == "FILE") c->Value.assign(path);
+                // A kept FORM beside FILE (GEDCOM 5.5) says it already.
+                TTagNode* file = FindTop(obje->FirstChild.get(), "FILE");
+                if (file && !FindTop(obje->FirstChild.get(), "FORM") && !FindTop(file->FirstChild.get(), "FORM"))
+                    SetTagValue(file->FirstChild, "FORM", Ascii(GedcomMediaForm(path)));
+                SetTagValueIfNotEmpty(obje->FirstChild, "TITL", StoredStringToWide(GetMediaTitle(p, i)));
+                filled.push_back(obje);
+            }
             continue;
         }
         obje = AddTagValue(tree, "OBJE", {});

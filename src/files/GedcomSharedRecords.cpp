@@ -212,9 +212,46 @@ void GedcomImportRun::ReadMediaRecord() {
 namespace {
 
 // Folder (with its last separator) and file name of another program's stored path.
+// A path naming a folder (or a link ending in a slash) has no name of its
+// own: the whole path is the entry's name, so that the link stays.
 void SplitMediaFile(const std::string& file, std::string& folder, std::string& name) {
     folder = ExtractMediaFolder(file);
     name = ExtractMediaFileName(file);
+    if (name.empty()) {
+        name = file;
+        folder.clear();
+    }
+}
+
+// Whether a line below the top level of the tree is an OBJE with this
+// pointer (pointer non-empty) or with a FILE line naming this file.
+bool EventLinksPicture(const TTagNode* tree, std::string_view pointer, std::string_view file) {
+    std::vector<const TTagNode*> todo;
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (n->FirstChild) todo.push_back(n->FirstChild.get());
+    while (!todo.empty()) {
+        const TTagNode* n = todo.back();
+        todo.pop_back();
+        if (n->NextSibling) todo.push_back(n->NextSibling.get());
+        if (n->Tag.view() == "OBJE") {
+            if (!pointer.empty() && EqualsNoCase(n->Value.view(), pointer)) return true;
+            if (pointer.empty() && n->Value.empty())
+                for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+                    if (c->Tag.view() == "FILE" && c->Value.view() == file) return true;
+        }
+        if (n->FirstChild) todo.push_back(n->FirstChild.get());
+    }
+    return false;
+}
+
+// Whether the top level of the tree has an OBJE whose FILE names the file.
+bool TopLinksFile(const TTagNode* tree, std::string_view file) {
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get()) {
+        if (n->Tag.view() != "OBJE" || !n->Value.empty()) continue;
+        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+            if (c->Tag.view() == "FILE" && c->Value.view() == file) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -241,9 +278,12 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
     // event: the persons' entries show them, the export writes them there.
     const bool inFamily = activeStack == &family.stack;
     const bool inEvent = !inFamily && a && a == keptPerson && r.Level > 1;
+    // The person's own link, not an event's or a family's.
+    const bool ownLink = !inFamily && !inEvent && a && a == keptPerson && r.Level == 1;
     if (!r.Value.empty()) {
         for (TPerson* p : {a, b})
             if (p) pendingMedia.push_back({UpperReference(r.Value), p, title});
+        if (ownLink) directMediaPointers.push_back(r.Value);
         if (inFamily) KeepFamilyRecordLine();
         else if (inEvent) KeepCurrentPersonLine();
         Next();
@@ -296,6 +336,7 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
             (*place)->FirstChild->Value.assign(form);
         }
     }
+    if (ownLink && !file.empty()) directMediaFiles.push_back(file);
     std::string folder, name;
     SplitMediaFile(file, folder, name);
     for (TPerson* p : {a, b}) {
@@ -304,6 +345,35 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
         else AddMediaEntryIfNew(p, folder, {}, name, mediaTitle);
     }
     r.LineHeldBack = r.Level >= 0;
+}
+
+void GedcomImportRun::KeepDirectPictureLinks(TPerson* p) {
+    // One entry stands for a picture that the person and one of his events
+    // both link; the export writes it where kept lines say, so the person's
+    // own link is kept too.
+    if (p && p->TagTree) {
+        TagTreePtr* end = &p->TagTree;
+        while (*end) end = &(*end)->NextSibling;
+        for (const std::string& pointer : directMediaPointers) {
+            if (!EventLinksPicture(p->TagTree.get(), pointer, {})) continue;
+            *end = std::make_unique<TTagNode>();
+            (*end)->Tag.assign("OBJE");
+            (*end)->Value.assign(pointer);
+            keptMediaPointers.push_back(UpperReference(pointer));
+            end = &(*end)->NextSibling;
+        }
+        for (const std::string& file : directMediaFiles) {
+            if (!EventLinksPicture(p->TagTree.get(), {}, file) || TopLinksFile(p->TagTree.get(), file)) continue;
+            *end = std::make_unique<TTagNode>();
+            (*end)->Tag.assign("OBJE");
+            (*end)->FirstChild = std::make_unique<TTagNode>();
+            (*end)->FirstChild->Tag.assign("FILE");
+            (*end)->FirstChild->Value.assign(file);
+            end = &(*end)->NextSibling;
+        }
+    }
+    directMediaPointers.clear();
+    directMediaFiles.clear();
 }
 
 namespace {

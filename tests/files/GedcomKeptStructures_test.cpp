@@ -501,3 +501,47 @@ TEST_F(GedcomKeptStructuresTest, PicturesStayWhereTheyWere) {
 }
 
 } // namespace keptstructures
+
+namespace keptstructures {
+
+// Every picture link comes back where it stood, whatever its file names: a
+// folder, a link ending in a slash, a record linked by the person and by his
+// event, a file that the person and his event both show.
+TEST_F(GedcomKeptStructuresTest, EveryPictureLinkComesBack) {
+    struct Row {
+        const char* name;
+        const char* lines; // below the person's NAME
+        std::vector<std::string> expected; // in the person's record, in this order
+    } rows[] = {
+        {"a folder with its title", "1 OBJE\n2 FILE C:\\Data\\Pictures\\\n2 TITL Folder\n",
+         {"1 OBJE\r\n2 FILE C:\\Data\\Pictures\\\r\n", "2 TITL Folder\r\n"}},
+        {"an ftp folder beside a web picture",
+         "1 OBJE\n2 FILE ftp://ftp.example.org/gedcom/\n1 OBJE\n2 FILE http://example.org/a.jpg\n",
+         {"1 OBJE\r\n2 FILE ftp://ftp.example.org/gedcom/\r\n", "1 OBJE\r\n2 FILE http://example.org/a.jpg\r\n"}},
+        {"a record linked by the person and his death", "1 OBJE @M1@\n1 DEAT\n2 DATE 1900\n2 OBJE @M1@\n",
+         {"1 DEAT\r\n", "2 OBJE @", "1 OBJE @"}},
+        {"a record linked by the death, then the person", "1 DEAT\n2 OBJE @M1@\n1 OBJE @M1@\n",
+         {"1 DEAT\r\n2 OBJE @", "1 OBJE @"}},
+        {"the person's file, then the birth's", "1 OBJE\n2 FILE b.jpg\n1 BIRT\n2 DATE 1850\n2 OBJE\n3 FILE b.jpg\n",
+         {"1 BIRT\r\n2 OBJE\r\n3 FILE b.jpg\r\n", "1 OBJE\r\n2 FILE b.jpg\r\n"}},
+        {"the birth's file, then the person's", "1 BIRT\n2 OBJE\n3 FILE b.jpg\n1 OBJE\n2 FILE b.jpg\n",
+         {"1 BIRT\r\n2 OBJE\r\n3 FILE b.jpg\r\n", "1 OBJE\r\n2 FILE b.jpg\r\n"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string links = row.lines;
+        const std::string file = ReExport("0 @I1@ INDI\n1 NAME Hans /Berg/\n" + links +
+                                          "0 @M1@ OBJE\n1 FILE grave.jpg\n2 FORM jpg\n");
+        const std::string record = Record(file, "0 @I1@ INDI");
+        std::size_t at = 0;
+        for (const std::string& part : row.expected) {
+            const std::size_t found = record.find(part, at);
+            EXPECT_NE(found, std::string::npos) << part << " in\n" << record;
+            if (found != std::string::npos) at = found + part.size();
+        }
+        EXPECT_EQ(Count(record, "OBJE"), Count(links, "OBJE")) << record;
+        ExpectFixedPoint(file);
+    }
+}
+
+} // namespace keptstructures
