@@ -49,8 +49,8 @@ def find_inputs(paths):
     return sorted(out)
 
 
-def gramps_counts(ged, work):
-    """Imports ged with gramps into work; returns the counts or raises RuntimeError."""
+def gramps_import(ged, work):
+    """Imports ged with gramps into work; returns its XML root and its log or raises RuntimeError."""
     home = tempfile.mkdtemp(dir=work)
     out = os.path.join(work, "out.gramps")
     env = dict(os.environ, HOME=home, LANG="C.UTF-8", LC_ALL="C.UTF-8")
@@ -65,12 +65,18 @@ def gramps_counts(ged, work):
     log = run.stdout.decode("utf-8", "replace")
     if not os.path.exists(out):
         raise RuntimeError("gramps wrote nothing: " + log[-500:])
-    counts = dict.fromkeys(COLUMNS, 0)
-    m = re.search(r"GEDCOM import report: (\d+) errors? detected", log)
-    counts["warnings"] = int(m.group(1)) if m else 0
     with gzip.open(out) as f:
         root = ET.parse(f).getroot()
     os.remove(out)
+    return root, log
+
+
+def gramps_counts(ged, work):
+    """Imports ged with gramps into work; returns the counts or raises RuntimeError."""
+    root, log = gramps_import(ged, work)
+    counts = dict.fromkeys(COLUMNS, 0)
+    m = re.search(r"GEDCOM import report: (\d+) errors? detected", log)
+    counts["warnings"] = int(m.group(1)) if m else 0
     types = {}
     for ev in root.iter(NS + "event"):
         t = ev.find(NS + "type")
@@ -96,15 +102,23 @@ def gramps_counts(ged, work):
     return counts
 
 
+def famconv_export(famconv, ged, export):
+    """Writes our 5.5.1 export of ged to export; returns None or what went wrong."""
+    conv = subprocess.run([famconv, ged, export, "--originator", "Comparison"], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=900,
+                          env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    if conv.returncode != 0 or not os.path.exists(export):
+        return "famconv failed: " + conv.stdout.decode("utf-8", "replace")[-300:]
+    return None
+
+
 def compare_file(ged, famconv, keep):
     work = tempfile.mkdtemp(prefix="gramps-compare-")
     try:
         export = os.path.join(work, "export.ged")
-        conv = subprocess.run([famconv, ged, export, "--originator", "Comparison"], stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, timeout=900,
-                              env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-        if conv.returncode != 0 or not os.path.exists(export):
-            return ged, None, None, "famconv failed: " + conv.stdout.decode("utf-8", "replace")[-300:]
+        failure = famconv_export(famconv, ged, export)
+        if failure:
+            return ged, None, None, failure
         if keep:
             shutil.copy(export, os.path.join(keep, os.path.basename(ged)))
         original = gramps_counts(ged, work)
