@@ -170,6 +170,7 @@ void GedcomLineReader::Reset() {
     headerDecidesEncoding_ = false;
     decideByBytes_ = false;
     bytesDecisionsReported_ = 0;
+    bytesCodePage_ = 0;
     previousLevel_ = -1;
     textLevel_ = -1;
     textlessRecord_ = false;
@@ -247,6 +248,7 @@ bool GedcomLineReader::DetectGedcomEncoding() {
         FileCodePage = scan.FileCodePage;
         decideByBytes_ = scan.decideByBytes_;
         headerDecidesEncoding_ = true;
+        if (decideByBytes_ && GedcomEncoding == GedcomEncodingOem) ChooseCodePageByBytes();
     } else if (inHeader) {
         // A header without a known CHAR makes the file ANSI, the header itself too.
         GedcomEncoding = GedcomEncodingAnsi;
@@ -426,36 +428,89 @@ bool Utf8ToLatin1(std::string_view in, std::string& out) {
 
 } // namespace
 
+namespace {
+
+// The letters of names a decoding makes: Latin letters only (the DOS code
+// page's Greek and box characters are no names' letters), and no capital
+// right after a small letter.
+int NameLetters(const WideString& w) {
+    int n = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const char16_t c = w[i];
+        if (c < 0xC0 || c > 0x24F || c == 0xD7 || c == 0xF7 || !WideCharIsLetterOrDigit(c)) continue;
+        const bool capital = WideCharUpper(c) == c && WideCharLower(c) != c;
+        const char16_t before = i > 0 ? w[i - 1] : u' ';
+        const bool afterSmall = WideCharIsLetterOrDigit(before) && WideCharLower(before) == before &&
+                                WideCharUpper(before) != before;
+        if (!(capital && afterSmall)) ++n;
+    }
+    return n;
+}
+
+bool HasHighByte(std::string_view line) {
+    return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+} // namespace
+
+void GedcomLineReader::ChooseCodePageByBytes() {
+    // Every 8-bit line that is no UTF-8 counts, so that one code page reads
+    // the whole file: a line whose few letters both code pages make would
+    // otherwise flip the file's reading from there on.
+    if (!source_ || !source_->Rewind()) return;
+    long long windows = 0, dos = 0;
+    WideString utf8;
+    auto score = [&](std::string_view lines) {
+        while (!lines.empty()) {
+            const std::size_t end = lines.find_first_of("\r\n");
+            const std::string_view line = lines.substr(0, end);
+            lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+            if (!HasHighByte(line) || DecodeStoredUtf8(line, &utf8)) continue;
+            windows += NameLetters(DecodeTextFromCodePage(line, 1252));
+            dos += NameLetters(CodePageToWide(line, SystemOemCodePage()));
+        }
+    };
+    for (;;) {
+        const std::string_view w = source_->Window();
+        std::size_t cut = w.find_last_of("\r\n");
+        if (cut == std::string_view::npos) {
+            if (source_->More()) continue;
+            cut = w.size();
+        } else {
+            ++cut;
+        }
+        score(w.substr(0, cut));
+        source_->Consume(cut);
+        if (source_->Window().empty() && !source_->More()) break;
+    }
+    // Both alike (a single letter such as 0xE1, Windows a and DOS sharp s):
+    // Windows, which writes most such files.
+    bytesCodePage_ = windows >= dos ? 1 : 2;
+    if (!source_->Rewind()) return;
+    source_->Ensure(startBytes_);
+    source_->Consume(std::min(startBytes_, source_->Window().size()));
+}
+
 bool GedcomLineReader::DecodeByBytes(std::string_view raw) {
     // 0: UTF-8, 1: the Windows code page, 2: the DOS code page.
     int taken = 2;
     if (DecodeStoredUtf8(raw, &wide_)) {
         taken = 0;
+    } else if (bytesCodePage_ != 0) {
+        taken = bytesCodePage_;
+        if (taken == 1) wide_ = DecodeTextFromCodePage(raw, 1252);
     } else {
-        // Latin letters only (the DOS code page's Greek and box characters are
-        // no names' letters), and no capital right after a small letter.
-        const auto letters = [](const WideString& w) {
-            int n = 0;
-            for (std::size_t i = 0; i < w.size(); ++i) {
-                const char16_t c = w[i];
-                if (c < 0xC0 || c > 0x24F || c == 0xD7 || c == 0xF7 || !WideCharIsLetterOrDigit(c)) continue;
-                const bool capital = WideCharUpper(c) == c && WideCharLower(c) != c;
-                const char16_t before = i > 0 ? w[i - 1] : u' ';
-                const bool afterSmall = WideCharIsLetterOrDigit(before) && WideCharLower(before) == before &&
-                                        WideCharUpper(before) != before;
-                if (!(capital && afterSmall)) ++n;
-            }
-            return n;
-        };
         WideString windows = DecodeTextFromCodePage(raw, 1252);
-        if (letters(windows) > letters(CodePageToWide(raw, SystemOemCodePage()))) {
+        if (NameLetters(windows) > NameLetters(CodePageToWide(raw, SystemOemCodePage()))) {
             taken = 1;
             wide_ = std::move(windows);
         }
     }
     if (!(bytesDecisionsReported_ & (1u << taken))) {
         bytesDecisionsReported_ |= 1u << taken;
-        const char16_t* names[] = {u"UTF-8", u"Windows-1252", u"DOS"};
+        // The DOS code page by its number, so that the report names what was read.
+        const WideString names[] = {u"UTF-8", u"Windows-1252",
+                                    u"DOS " + Utf8ToWide(std::to_string(SystemOemCodePage()))};
         ReportLine(ReportAllgemein, "CharacterCodingByBytes",
                    [&] { return FormatLangTextSI("CharacterCodingByBytes", names[taken], GedcomLineNumber); });
     }

@@ -199,6 +199,11 @@ private:
     // (UTF-8 when they are, else the code page whose letters they make).
     bool decideByBytes_ = false;
     unsigned bytesDecisionsReported_ = 0; // one report line per encoding taken
+    // The code page the whole file's 8-bit lines that are no UTF-8 are read
+    // in (1 Windows, 2 DOS), decided once from all of them; 0 while a file
+    // that cannot be read twice leaves it to each line.
+    int bytesCodePage_ = 0;
+    void ChooseCodePageByBytes();
     bool DecodeByBytes(std::string_view raw);
     int previousLevel_ = -1;
     int textLevel_ = -1; // level of the latest line that is no CONC or CONT

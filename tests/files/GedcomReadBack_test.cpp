@@ -420,4 +420,48 @@ TEST_F(GedcomReadBackTest, AFileSayingAsciiIsReadByItsBytes) {
     }
 }
 
+// One code page reads every 8-bit line of such a file, chosen from all of
+// them: a line whose letter both code pages make (0xE1: Windows a, DOS sharp
+// s) follows the rest of the file, and alone it is taken as Windows. The
+// report names the code page once.
+TEST_F(GedcomReadBackTest, OneCodePageReadsAFileSayingAscii) {
+    const struct {
+        const char* name;
+        std::vector<std::string> givens; // as the file gives them
+        std::vector<std::u16string> expected;
+        const char* taken;
+        const char* notTaken;
+    } cases[] = {
+        {"a single shared letter", {"M\xE1laga"}, {u"M\u00E1laga"}, "Windows-1252", "DOS"},
+        {"Windows letters, then a shared one", {"Honor\xE9", "M\xE1laga"}, {u"Honor\u00E9", u"M\u00E1laga"},
+         "Windows-1252", "DOS"},
+        {"a shared letter, then Windows letters", {"M\xE1laga", "Honor\xE9"}, {u"M\u00E1laga", u"Honor\u00E9"},
+         "Windows-1252", "DOS"},
+        {"DOS letters, then a shared one", {"J\x81rgen", "Stra\xE1" "e"}, {u"J\u00FCrgen", u"Stra\u00DFe"}, "DOS",
+         "Windows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportReport.Clear();
+        std::string bytes = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR ASCII\n";
+        for (std::size_t i = 0; i < c.givens.size(); ++i)
+            bytes += "0 @I" + std::to_string(i + 1) + "@ INDI\n1 NAME " + c.givens[i] + " /Test/\n";
+        ASSERT_EQ(ImportBytes(bytes + "0 TRLR\n").code, 1);
+        ASSERT_NE(FamilyList, nullptr);
+        std::vector<std::u16string> read;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) read.push_back(DecodeStoredText(p->GivenNames.view()));
+        std::vector<std::u16string> expected = c.expected;
+        std::sort(read.begin(), read.end()); // the list keeps its own order
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(read, expected);
+        int told = 0, wrong = 0;
+        for (const WideString& line : ImportReport.AllgemeinList) {
+            told += line.find(Utf8ToWide(c.taken)) != WideString::npos;
+            wrong += line.find(Utf8ToWide(c.notTaken)) != WideString::npos;
+        }
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 } // namespace
