@@ -19,7 +19,8 @@
 
 namespace {
 
-bool BackupsDue() { return Kopie != 0 && BackupNum > 0 && ModifiedFlag != 0; }
+bool BackupsOn() { return Kopie != 0 && BackupNum > 0; }
+bool BackupsDue() { return BackupsOn() && ModifiedFlag != 0; }
 
 // The rotation waiting for its writer; at most one save runs at a time.
 BackupRotation* g_waiting = nullptr;
@@ -78,8 +79,8 @@ void RotateBackups() {
     ShiftBackups(TargetFileName, TargetFileName);
 }
 
-BackupRotation::BackupRotation(std::string target) : target_(std::move(target)) {
-    if (target_.empty() || !BackupsDue()) return;
+BackupRotation::BackupRotation(std::string target, bool evenUnchanged) : target_(std::move(target)) {
+    if (target_.empty() || !(evenUnchanged ? BackupsOn() : BackupsDue())) return;
     active_ = true;
     g_waiting = this;
     if (!FileExists(target_)) return;

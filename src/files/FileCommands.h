@@ -63,8 +63,9 @@ std::string BackupFileName(const std::string& path, int n);
 // kept content is dropped and the backups stay as they were.
 class BackupRotation {
 public:
-    // Nothing happens unless backups are on and the family is changed.
-    explicit BackupRotation(std::string target);
+    // Nothing happens unless backups are on and the family is changed (or
+    // evenUnchanged: the target is another program's file, kept all the same).
+    explicit BackupRotation(std::string target, bool evenUnchanged = false);
     ~BackupRotation();
     BackupRotation(const BackupRotation&) = delete;
     BackupRotation& operator=(const BackupRotation&) = delete;

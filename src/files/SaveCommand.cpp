@@ -9,6 +9,8 @@
 #include "files/FamilyStore.h"
 #include "files/FileCommandHooks.h"
 #include "files/GedcomExport.h"
+#include "files/GedcomLines.h"
+#include "files/GedcomReferenceMap.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
@@ -19,6 +21,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/PathParts.h"
+#include "platform/Product.h"
 
 namespace {
 
@@ -85,6 +88,20 @@ bool AskForName(const std::string& folder) {
         if (ShowFileDialog(SaveFamilyDialog, folder) == 0) return false;
         if (!FileExists(TargetFileName) || AskExisting(TargetFileName) == IDYES) return true;
     }
+}
+
+// A GEDCOM file whose header names another sending program (or none): the
+// first save over it keeps it as a backup even when nothing was changed,
+// since the export never gives its bytes back.
+bool WrittenByAnotherProgram(const std::string& path) {
+    if (!FileExists(path)) return false;
+    GedcomLineReader r;
+    if (!r.OpenFile(path)) return false;
+    r.DetectGedcomEncoding();
+    if (!r.ReadGedcomLine() || r.Level != 0 || r.Tag.substr(0, 4) != "HEAD") return false;
+    while (r.ReadGedcomLine() && r.Level > 0)
+        if (r.Level == 1 && r.Tag == "SOUR") return !EqualsNoCase(r.Value, ProductName);
+    return true;
 }
 
 void OfferPictureCopy(const std::string& oldFile) {
@@ -154,7 +171,8 @@ int WriteByFileType(bool askName, bool backupsWanted) {
         }
         writer = WriterOf(1);
     }
-    BackupRotation rotation(backupsWanted ? TargetFileName : std::string());
+    const bool theirs = backupsWanted && IsGedcomType(type) && WrittenByAnotherProgram(TargetFileName);
+    BackupRotation rotation(backupsWanted ? TargetFileName : std::string(), theirs);
     const int result = writer->write(askName);
     if (result != 0) rotation.Commit();
     return result;

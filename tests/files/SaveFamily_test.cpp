@@ -1,5 +1,6 @@
 // The save commands: the type from the family's file name, numbered backups
-// made only for a changed family and only once the new file is complete, the
+// made only for a changed family (or over another program's GEDCOM file) and
+// only once the new file is complete, the
 // questions before an existing file is replaced, the originator GEDCOM needs,
 // the family book's hooks, and copying pictures beside the family file.
 
@@ -322,6 +323,45 @@ TEST_F(SaveFamilyTest, APlainSaveOverAnotherProgramsGedcomKeepsItAsBackupOneAndN
     ASSERT_EQ(SaveFamily(0), 1);
     EXPECT_EQ(Files(), (std::vector<std::string>{"their.001.bak", "their.002.bak", "their.ged"}));
     EXPECT_EQ(Read("their.001.bak"), first);
+}
+
+// The first save over a GEDCOM file another program wrote keeps it as a
+// backup even when the family was not changed; once the file is ours, an
+// unchanged family's save keeps none, as for every other file.
+TEST_F(SaveFamilyTest, TheFirstSaveOverAnotherProgramsGedcomKeepsItEvenUnchanged) {
+    const struct {
+        const char* name;
+        std::string head;
+        bool kept;
+    } cases[] = {
+        {"another program", "0 HEAD\r\n1 SOUR OTHERPROG\r\n2 VERS 7\r\n1 CHAR UTF-8\r\n", true},
+        {"no sending program", "0 HEAD\r\n1 CHAR UTF-8\r\n", true},
+        {"this program", "0 HEAD\r\n1 SOUR KINSGROVE\r\n2 VERS 1.05\r\n1 CHAR UTF-8\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fftest::ResetFamilyState();
+        for (const std::string& name : Files()) fs::remove(dir_ / name);
+        fftest::BuildSiblingsFamily();
+        OriginatorText = "Hans Muster";
+        const std::string before = c.head + "0 @I1@ INDI\r\n1 NAME Anna /Meier/\r\n0 TRLR\r\n";
+        CurrentFamilyFileName = Put("their.ged", before);
+        ClearModified();
+        ASSERT_EQ(SaveFamily(0), 1);
+        EXPECT_EQ(Read("their.001.bak"), c.kept ? before : "<none>");
+        // Now written here: an unchanged family's next save keeps no further backup.
+        ClearModified();
+        ASSERT_EQ(SaveFamily(0), 1);
+        EXPECT_EQ(Read("their.001.bak"), c.kept ? before : "<none>");
+        EXPECT_EQ(Read("their.002.bak"), "<none>");
+        // Backups off: nothing is kept, whoever wrote the file.
+        BackupNum = 0;
+        Put("their.ged", before);
+        fs::remove(dir_ / "their.001.bak");
+        ASSERT_EQ(SaveFamily(0), 1);
+        EXPECT_EQ(Read("their.001.bak"), "<none>");
+        BackupNum = 3;
+    }
 }
 
 TEST_F(SaveFamilyTest, TheFamilyBookGoesThroughItsHooksWithoutBackups) {

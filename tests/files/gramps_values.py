@@ -302,11 +302,13 @@ def compare_file(ged, famconv):
         failure = famconv_export(famconv, ged, export)
         if failure:
             return ged, None, failure
+        side = "original"
         original = Tree(gramps_import(ged, work)[0])
+        side = "export"
         ours = Tree(gramps_import(export, work)[0])
         return ged, compare_trees(original, ours), None
     except RuntimeError as e:
-        return ged, None, str(e)
+        return ged, None, "%s: %s" % (side, e)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
