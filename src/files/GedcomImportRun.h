@@ -166,6 +166,7 @@ struct GedcomImportRun {
     // The current person's own OBJE lines (pointers as written, files):
     // where an event of his links the same picture, both links are kept.
     std::vector<std::string> directMediaPointers, directMediaFiles;
+    std::vector<std::string> eventMediaFiles; // files of the current person's events' pictures
 
     PendingFamily family;
     // Children by the family (upper-case reference) whose FAMC line to it

@@ -223,9 +223,8 @@ void SplitMediaFile(const std::string& file, std::string& folder, std::string& n
     }
 }
 
-// Whether a line below the top level of the tree is an OBJE with this
-// pointer (pointer non-empty) or with a FILE line naming this file.
-bool EventLinksPicture(const TTagNode* tree, std::string_view pointer, std::string_view file) {
+// Whether a line below the top level of the tree is an OBJE with this pointer.
+bool EventLinksPicture(const TTagNode* tree, std::string_view pointer) {
     std::vector<const TTagNode*> todo;
     for (const TTagNode* n = tree; n; n = n->NextSibling.get())
         if (n->FirstChild) todo.push_back(n->FirstChild.get());
@@ -233,12 +232,7 @@ bool EventLinksPicture(const TTagNode* tree, std::string_view pointer, std::stri
         const TTagNode* n = todo.back();
         todo.pop_back();
         if (n->NextSibling) todo.push_back(n->NextSibling.get());
-        if (n->Tag.view() == "OBJE") {
-            if (!pointer.empty() && EqualsNoCase(n->Value.view(), pointer)) return true;
-            if (pointer.empty() && n->Value.empty())
-                for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
-                    if (c->Tag.view() == "FILE" && c->Value.view() == file) return true;
-        }
+        if (n->Tag.view() == "OBJE" && EqualsNoCase(n->Value.view(), pointer)) return true;
         if (n->FirstChild) todo.push_back(n->FirstChild.get());
     }
     return false;
@@ -337,6 +331,7 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
         }
     }
     if (ownLink && !file.empty()) directMediaFiles.push_back(file);
+    if (inEvent && !file.empty()) eventMediaFiles.push_back(file);
     std::string folder, name;
     SplitMediaFile(file, folder, name);
     for (TPerson* p : {a, b}) {
@@ -349,13 +344,13 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
 
 void GedcomImportRun::KeepDirectPictureLinks(TPerson* p) {
     // One entry stands for a picture that the person and one of his events
-    // both link; the export writes it where kept lines say, so the person's
-    // own link is kept too.
+    // (or, for a record, any kept line) both link; the export writes it where
+    // kept lines say, so the person's own link is kept too.
     if (p && p->TagTree) {
         TagTreePtr* end = &p->TagTree;
         while (*end) end = &(*end)->NextSibling;
         for (const std::string& pointer : directMediaPointers) {
-            if (!EventLinksPicture(p->TagTree.get(), pointer, {})) continue;
+            if (!EventLinksPicture(p->TagTree.get(), pointer)) continue;
             *end = std::make_unique<TTagNode>();
             (*end)->Tag.assign("OBJE");
             (*end)->Value.assign(pointer);
@@ -363,7 +358,9 @@ void GedcomImportRun::KeepDirectPictureLinks(TPerson* p) {
             end = &(*end)->NextSibling;
         }
         for (const std::string& file : directMediaFiles) {
-            if (!EventLinksPicture(p->TagTree.get(), {}, file) || TopLinksFile(p->TagTree.get(), file)) continue;
+            if (std::find(eventMediaFiles.begin(), eventMediaFiles.end(), file) == eventMediaFiles.end() ||
+                TopLinksFile(p->TagTree.get(), file))
+                continue;
             *end = std::make_unique<TTagNode>();
             (*end)->Tag.assign("OBJE");
             (*end)->FirstChild = std::make_unique<TTagNode>();
@@ -374,6 +371,7 @@ void GedcomImportRun::KeepDirectPictureLinks(TPerson* p) {
     }
     directMediaPointers.clear();
     directMediaFiles.clear();
+    eventMediaFiles.clear();
 }
 
 namespace {
