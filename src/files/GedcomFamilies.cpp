@@ -545,6 +545,14 @@ void GedcomImportRun::CompletePendingFamily() {
         KeepChildLinesOfFamiliesOfPair(f);
         KeepChildLinesOfFamiliesOfOneParent(f);
         KeepChildLinesOfEarlierOneParentFamily(f);
+        // A record of one spouse and nothing else keeps its member line, so
+        // that the entry is no free one and the export writes the family
+        // back; the line learns its reference once every person is read.
+        if ((f.husband == nullptr) != (f.wife == nullptr) && f.children.empty() && f.childRefs.empty() &&
+            f.date.empty() && f.place.empty() && f.tree && f.tree->Tag.view() == "_KGREF" && !f.tree->NextSibling) {
+            f.tree->NextSibling = std::make_unique<TTagNode>();
+            f.tree->NextSibling->Tag.assign(f.husband ? "HUSB" : "WIFE");
+        }
         if (f.tree) {
             bool holds = !f.date.empty() || !f.place.empty();
             for (const TTagNode* n = f.tree.get(); n && !holds; n = n->NextSibling.get())
@@ -749,6 +757,16 @@ void GedcomImportRun::ReportLinksToNoFamily() {
 
 void GedcomImportRun::KeepRolesSexDoesNotTell() {
     for (const CoupleRead& c : couplesRead) {
+        // The member line of a family of one spouse alone (see CompletePendingFamily).
+        if (c.family->Tag.view() == "_KGREF" && c.family->NextSibling && c.family->NextSibling->Value.empty() &&
+            !c.family->NextSibling->FirstChild &&
+            (c.family->NextSibling->Tag.view() == "HUSB" || c.family->NextSibling->Tag.view() == "WIFE")) {
+            const TPerson* named = c.husband ? c.husband : c.wife;
+            const std::string_view ref = named ? KeptRefOf(named->TagTree.get()) : std::string_view();
+            if (ref.empty()) c.family->NextSibling.reset();
+            else c.family->NextSibling->Value.assign(ref);
+            continue;
+        }
         const int husband = GetPersonSex(c.husband), wife = GetPersonSex(c.wife);
         const char* tag = "HUSB";
         if (c.husband && c.wife) {

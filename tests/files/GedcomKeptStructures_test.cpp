@@ -378,6 +378,37 @@ TEST_F(GedcomKeptStructuresTest, FamiliesStayAsTheyWere) {
 
 namespace keptstructures {
 
+// A family record that holds one spouse and nothing else comes back with
+// its member line as the file gave it, beside the person's other families.
+TEST_F(GedcomKeptStructuresTest, AFamilyOfOneSpouseAloneComesBack) {
+    struct Row {
+        const char* name;
+        const char* lines;
+        std::vector<const char*> written;
+        std::size_t families;
+    } rows[] = {
+        {"a husband alone", "0 @I1@ INDI\n1 NAME Hans /Berg/\n1 SEX M\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n",
+         {"1 FAMS @F1@\r\n", "0 @F1@ FAM\r\n1 HUSB @I1@\r\n"}, 1},
+        {"a wife alone, no FAMS line", "0 @I1@ INDI\n1 NAME Eva /Ost/\n1 SEX F\n0 @F1@ FAM\n1 WIFE @I1@\n",
+         {"1 FAMS @F1@\r\n", "0 @F1@ FAM\r\n1 WIFE @I1@\r\n"}, 1},
+        {"a woman as husband alone", "0 @I1@ INDI\n1 NAME Eva /Ost/\n1 SEX F\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n",
+         {"0 @F1@ FAM\r\n1 HUSB @I1@\r\n"}, 1},
+        {"beside a couple's family",
+         "0 @I1@ INDI\n1 NAME Hans /Berg/\n1 SEX M\n1 FAMS @F1@\n1 FAMS @F2@\n0 @I2@ INDI\n1 NAME Eva /Ost/\n1 SEX F\n"
+         "1 FAMS @F2@\n0 @F1@ FAM\n1 HUSB @I1@\n0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n",
+         {"1 FAMS @F1@\r\n1 FAMS @F2@\r\n", "0 @F1@ FAM\r\n1 HUSB @I1@\r\n0 @F2@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n"},
+         2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(row.lines);
+        for (const char* piece : row.written) EXPECT_NE(file.find(piece), std::string::npos) << piece << "\n" << file;
+        EXPECT_EQ(Count(file, " FAM\r\n"), row.families) << file;
+        EXPECT_EQ(Count(file, "_MARR"), 0u) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
 // A child with a birth family and an adoptive one keeps both links with
 // their lines; its father and mother are those by birth, whatever the order
 // of the records, and no parent of one family is paired with one of the other.
@@ -522,6 +553,8 @@ TEST_F(GedcomKeptStructuresTest, EveryPictureLinkComesBack) {
          {"1 DEAT\r\n", "2 OBJE @", "1 OBJE @"}},
         {"a record linked by the death, then the person", "1 DEAT\n2 OBJE @M1@\n1 OBJE @M1@\n",
          {"1 DEAT\r\n2 OBJE @", "1 OBJE @"}},
+        {"a record linked below the occupation and by the person", "1 OCCU Baker\n2 OBJE @M1@\n1 OBJE @M1@\n",
+         {"1 OCCU Baker\r\n2 OBJE @", "1 OBJE @"}},
         {"the person's file, then the birth's", "1 OBJE\n2 FILE b.jpg\n1 BIRT\n2 DATE 1850\n2 OBJE\n3 FILE b.jpg\n",
          {"1 BIRT\r\n2 OBJE\r\n3 FILE b.jpg\r\n", "1 OBJE\r\n2 FILE b.jpg\r\n"}},
         {"the birth's file, then the person's", "1 BIRT\n2 OBJE\n3 FILE b.jpg\n1 OBJE\n2 FILE b.jpg\n",
