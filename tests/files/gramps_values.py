@@ -313,9 +313,16 @@ def compare_file(ged, famconv):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def shorten(v, width=110):
-    s = repr(v)
-    return s if len(s) <= width else s[:width - 3] + "..."
+def excerpts(va, vb, width=110):
+    """Both values as text, from a little before their first difference on."""
+    a, b = repr(va), repr(vb)
+    at = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+    start = max(0, at - 40)
+
+    def cut(s):
+        s = ("..." if start else "") + s[start:]
+        return s if len(s) <= width else s[:width - 3] + "..."
+    return cut(a), cut(b)
 
 
 def main():
@@ -364,8 +371,7 @@ def main():
         files_hit = len({r[0] for r in rows})
         print("\n%6d  %s  (%d files)" % (len(rows), kind, files_hit))
         for name, who, va, vb in rows[:args.examples]:
-            print("        %s, %s:\n            original %s\n            export   %s" % (
-                name, who, shorten(va), shorten(vb)))
+            print("        %s, %s:\n            original %s\n            export   %s" % ((name, who) + excerpts(va, vb)))
     if broken:
         return 2
     return 1 if share < args.min_share else 0
