@@ -10,7 +10,8 @@ against what it reads in the original.
 Every .ged file named (folders are searched) is converted by famconv to a
 GEDCOM 5.5.1 export, and gramps imports the original and the export (as
 gramps_compare.py does). Persons of the two imports are paired by content
-(name, sex, birth and death date; then name alone; then sex and dates), then
+(all fields; name, sex, birth and death date; then name alone; then sex
+and dates), then
 compared field by field:
   name parts (given, surnames with prefixes, suffix, title, call name,
   nickname; further names as one field), sex, every event by type and rank
@@ -180,14 +181,18 @@ def pair_persons(a, b):
         name = (f.get("name.first", ""), f.get("name.surname", ""))
         dates = (event_date(tree, p, "Birth"), event_date(tree, p, "Death"))
         folded = tuple(" ".join(x.lower().replace(",", " ").split()) for x in name)
-        return [(name, f["sex"], dates), (name, f["sex"]), folded, (f["sex"], dates)]
+        # Equal persons first.
+        whole = tuple(sorted(f.items()))
+        return [whole, (name, f["sex"], dates), (name, f["sex"]), folded, (f["sex"], dates)]
 
     pairs = {}
-    left = list(a.persons)
-    right = list(b.persons)
-    ka = {p.get("handle"): keys(a, p) for p in left}
-    kb = {p.get("handle"): keys(b, p) for p in right}
-    for level in range(4):
+    ka = {p.get("handle"): keys(a, p) for p in a.persons}
+    kb = {p.get("handle"): keys(b, p) for p in b.persons}
+    # Gramps writes persons in an order of its own (by handle): namesakes pair
+    # in the order of their contents, so that every run pairs them alike.
+    left = sorted(a.persons, key=lambda p: repr(ka[p.get("handle")][0]))
+    right = sorted(b.persons, key=lambda p: repr(kb[p.get("handle")][0]))
+    for level in range(5):
         pool = collections.defaultdict(collections.deque)
         for p in right:
             pool[kb[p.get("handle")][level]].append(p)
@@ -253,15 +258,21 @@ def compare_trees(a, b):
     def id_b(h):
         return h
 
+    def family_order(tree):
+        def key(f):
+            return [tree.label(tree.by_handle[e.get("hlink")]) if e.get("hlink") in tree.by_handle else ""
+                    for e in f if e.tag in (tag("father"), tag("mother"), tag("childref"))]
+        return sorted(tree.families, key=lambda f: (key(f), repr(tree.event_fields(f.findall(tag("eventref")), ""))))
+
     fams_b = {}
-    for f in b.families:
+    for f in family_order(b):
         fb = family_fields(b, f, id_b)
         fams_b.setdefault((fb["father"], fb["mother"]), []).append(fb)
         if fb["children"]:
             fams_b.setdefault(fb["children"], []).append(fb)
     fam_equal = fam_total = 0
     used = set()
-    for f in a.families:
+    for f in family_order(a):
         fa = family_fields(a, f, id_a)
         fb = None
         for key in ((fa["father"], fa["mother"]), fa["children"]):
