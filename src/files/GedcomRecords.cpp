@@ -543,7 +543,9 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
                 TTagNode* file = FindTop(obje->FirstChild.get(), "FILE");
                 if (file && !FindTop(obje->FirstChild.get(), "FORM") && !FindTop(file->FirstChild.get(), "FORM"))
                     SetTagValue(file->FirstChild, "FORM", Ascii(GedcomMediaForm(path)));
-                SetTagValueIfNotEmpty(obje->FirstChild, "TITL", StoredStringToWide(GetMediaTitle(p, i)));
+                // A title of its own (one of several links to the file) stays.
+                if (!FindTop(obje->FirstChild.get(), "TITL"))
+                    SetTagValueIfNotEmpty(obje->FirstChild, "TITL", StoredStringToWide(GetMediaTitle(p, i)));
                 filled.push_back(obje);
             }
             continue;

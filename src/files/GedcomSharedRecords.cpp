@@ -238,6 +238,32 @@ bool EventLinksPicture(const TTagNode* tree, std::string_view pointer) {
     return false;
 }
 
+// A TITL line at the end of a kept OBJE, unless it has one or the title is empty.
+void KeepMediaTitle(TTagNode* obje, std::string_view title) {
+    if (!obje || title.empty()) return;
+    TagTreePtr* place = &obje->FirstChild;
+    for (; *place; place = &(*place)->NextSibling)
+        if ((*place)->Tag.view() == "TITL") return;
+    *place = std::make_unique<TTagNode>();
+    (*place)->Tag.assign("TITL");
+    (*place)->Value.assign(title);
+}
+
+// Every kept OBJE of the tree but one whose FILE names the file gets the title.
+void KeepMediaTitles(TTagNode* tree, std::string_view file, const TTagNode* except, std::string_view title) {
+    std::vector<TTagNode*> todo;
+    if (tree) todo.push_back(tree);
+    while (!todo.empty()) {
+        TTagNode* n = todo.back();
+        todo.pop_back();
+        if (n->NextSibling) todo.push_back(n->NextSibling.get());
+        if (n->FirstChild) todo.push_back(n->FirstChild.get());
+        if (n == except || n->Tag.view() != "OBJE" || !n->Value.empty()) continue;
+        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+            if (c->Tag.view() == "FILE" && c->Value.view() == file) KeepMediaTitle(n, title);
+    }
+}
+
 // Whether the top level of the tree has an OBJE whose FILE names the file.
 bool TopLinksFile(const TTagNode* tree, std::string_view file) {
     for (const TTagNode* n = tree; n; n = n->NextSibling.get()) {
@@ -334,6 +360,15 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
     if (inEvent && !file.empty()) eventMediaFiles.push_back(file);
     std::string folder, name;
     SplitMediaFile(file, folder, name);
+    // A further kept link of the person to a file he shows already: one entry
+    // stands for all, so each kept link keeps its own title.
+    if (kept && !file.empty() && a && a == keptPerson)
+        for (const TMediaEntry* e = a->Media.get(); e; e = e->Next.get())
+            if (EqualsNoCase(e->FileName.view(), name) && EqualsNoCase(e->Folder.view(), folder)) {
+                KeepMediaTitles(a->TagTree.get(), file, kept, e->Title.view());
+                KeepMediaTitle(kept, mediaTitle);
+                break;
+            }
     for (TPerson* p : {a, b}) {
         if (!p) continue;
         if (primary) PrependMediaEntry(p, folder, {}, name, mediaTitle);

@@ -559,6 +559,8 @@ TEST_F(GedcomKeptStructuresTest, EveryPictureLinkComesBack) {
          {"1 BIRT\r\n2 OBJE\r\n3 FILE b.jpg\r\n", "1 OBJE\r\n2 FILE b.jpg\r\n"}},
         {"the birth's file, then the person's", "1 BIRT\n2 OBJE\n3 FILE b.jpg\n1 OBJE\n2 FILE b.jpg\n",
          {"1 BIRT\r\n2 OBJE\r\n3 FILE b.jpg\r\n", "1 OBJE\r\n2 FILE b.jpg\r\n"}},
+        {"one file under two titles", "1 OBJE\n2 TITL Statue\n2 FILE b.jpg\n2 NOTE n1\n1 OBJE\n2 TITL Drawing\n2 FILE b.jpg\n2 NOTE n2\n",
+         {"1 OBJE\r\n", "2 NOTE n1\r\n", "2 TITL Statue\r\n", "1 OBJE\r\n", "2 NOTE n2\r\n", "2 TITL Drawing\r\n"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
