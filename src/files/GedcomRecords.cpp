@@ -495,8 +495,9 @@ std::vector<std::string> FamilyPictures(const GedcomExportRun& run, const TPerso
                 if (n->FirstChild) todo.push_back(n->FirstChild.get());
                 continue;
             }
-            if (const TTagNode* file = FindTop(const_cast<TTagNode*>(n->FirstChild.get()), "FILE"))
-                files.push_back(file->Value.str());
+            // 5.5.1 lets one OBJE name several files: the persons' entries took the last.
+            for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+                if (c->Tag.view() == "FILE") files.push_back(c->Value.str());
             const auto to = run.keptRefs.find(n->Value.str());
             if (to == run.keptRefs.end() || to->second.empty()) continue;
             for (const auto& [file, name] : run.keptMedia)

@@ -529,6 +529,17 @@ TEST_F(GedcomKeptStructuresTest, PicturesStayWhereTheyWere) {
         << file;
     EXPECT_EQ(Count(file, "1 OBJE\r\n") + Count(file, "2 OBJE\r\n"), Count(file, "2 FILE ") + Count(file, "3 FILE "));
     ExpectFixedPoint(file);
+
+    // A marriage's picture naming two files stays the family's alone.
+    const std::string twoFiles = ReExport(
+        "0 @I1@ INDI\n1 NAME Hans /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME Eva /Ost/\n1 SEX F\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 OBJE\n3 TITL Record\n3 FILE act.jpg\n4 FORM jpg\n"
+        "3 FILE act.pdf\n");
+    EXPECT_EQ(Count(Record(twoFiles, "0 @I1@ INDI"), "OBJE"), 0u) << twoFiles;
+    EXPECT_EQ(Count(Record(twoFiles, "0 @I2@ INDI"), "OBJE"), 0u) << twoFiles;
+    EXPECT_NE(Record(twoFiles, "0 @F1@ FAM").find("3 FILE act.jpg\r\n4 FORM jpg\r\n3 FILE act.pdf\r\n"), std::string::npos)
+        << twoFiles;
+    ExpectFixedPoint(twoFiles);
 }
 
 } // namespace keptstructures

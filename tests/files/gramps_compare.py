@@ -7,8 +7,7 @@ finds in the original.
 Every .ged file named (folders are searched) is converted by famconv to a
 GEDCOM 5.5.1 export; gramps imports the original and the export, each into a
 fresh tree under a private HOME, and writes its own XML. Counted from that XML:
-persons, families (a family with one spouse and nothing else is left out: the
-export writes a lone partner without a family), child links, births, deaths,
+persons, families (every family record, one of a spouse alone too), child links, births, deaths,
 burials, baptisms, christenings, marriages, citations and the dates gramps kept
 as text only; from its import report the number of warnings.
 
@@ -91,13 +90,7 @@ def gramps_counts(ged, work):
     counts["persons"] = sum(1 for _ in root.iter(NS + "person"))
     counts["citations"] = sum(1 for _ in root.iter(NS + "citation"))
     for fam in root.iter(NS + "family"):
-        spouses = sum(1 for tag in ("father", "mother") if fam.find(NS + tag) is not None)
-        children = sum(1 for _ in fam.iter(NS + "childref"))
-        counts["children"] += children
-        # A lone partner with nothing else: left out on both sides.
-        others = [c for c in fam if c.tag not in (NS + "father", NS + "mother", NS + "rel")]
-        if spouses == 1 and not others:
-            continue
+        counts["children"] += sum(1 for _ in fam.iter(NS + "childref"))
         counts["families"] += 1
     return counts
 
