@@ -14,6 +14,11 @@
 #include <cstdint>
 #include <span>
 
+// The most pixels a run-coded bitmap may declare per byte of its bits: far
+// above what runs give (jumps over empty parts can give more), as far as a
+// deflated picture may expand. A larger size is refused before allocating.
+constexpr std::uint64_t MaxRunPixelsPerByte = 1024;
+
 template <class Put>
 bool ExpandDibRuns(std::span<const std::uint8_t> bits, bool four, long long rows, Put&& put) {
     auto byteAt = [&](std::size_t at) -> std::uint32_t { return at < bits.size() ? bits[at] : 0; };

@@ -43,7 +43,12 @@ private:
     std::span<const std::uint8_t> b_;
 };
 
-int ClampInt(double v) { return static_cast<int>(std::clamp(std::round(v), -1e9, 1e9)); }
+// Every coordinate a file can give lands in int; a value that is no number lands at 0.
+int ClampInt(double v) { return std::isnan(v) ? 0 : static_cast<int>(std::clamp(std::round(v), -1e9, 1e9)); }
+
+// Text heights in device pixels: a million is more than any page holds and keeps
+// the point size, which is the height times 72 over the resolution, an int.
+constexpr int MaxTextHeight = 1'000'000;
 
 // ------------------------------------------------------------- bitmaps
 
@@ -81,6 +86,17 @@ std::optional<TPicture> DecodeDib(std::span<const std::uint8_t> infoBytes, std::
     if (pixels > pixelBudget) return std::nullopt;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return std::nullopt;
+    // The bits present must hold the size declared before it is allocated: every
+    // row of plain bits, and for run-length codes no more pixels per byte than
+    // the BMP reader takes.
+    const bool runLength = (compression == 1 && bitCount == 8) || (compression == 2 && bitCount == 4);
+    const std::size_t stride = (static_cast<std::size_t>(width) * bitCount + 31) / 32 * 4;
+    if (runLength) {
+        if (pixels / MaxRunPixelsPerByte > bits.Size()) return std::nullopt;
+    } else {
+        if (compression != 0 && compression != 3) return std::nullopt;
+        if (stride * static_cast<std::size_t>(height) > bits.Size()) return std::nullopt;
+    }
     std::vector<std::uint32_t> palette;
     if (bitCount <= 8) {
         const std::size_t wanted = colours ? std::min<std::size_t>(colours, 256) : (std::size_t(1) << bitCount);
@@ -105,13 +121,11 @@ std::optional<TPicture> DecodeDib(std::span<const std::uint8_t> infoBytes, std::
         out[static_cast<std::size_t>(rowOf(fileRow) * width + x)] = p;
     };
 
-    if ((compression == 1 && bitCount == 8) || (compression == 2 && bitCount == 4)) {
+    if (runLength) {
         ExpandDibRuns(bitBytes, compression == 2, height,
                       [&](long long x, long long row, std::uint32_t index) { put(x, row, colourOf(index)); });
         return picture;
     }
-    if (compression != 0 && compression != 3) return std::nullopt;
-    const std::size_t stride = (static_cast<std::size_t>(width) * bitCount + 31) / 32 * 4;
     bool green6 = false;
     if (compression == 3 && bitCount == 16) green6 = info.U32(44) == 0x07E0;
     for (long long y = 0; y < height; ++y) {
@@ -345,7 +359,9 @@ public:
         TFont font = state_.font;
         font.Color = state_.textColour;
         font.PixelsPerInch = std::max(1, list.DpiY());
-        const int height = std::max(1, ClampInt(LengthY(state_.fontHeight ? std::abs(state_.fontHeight) : 12)));
+        // A height of -2^31 has no int magnitude: taken as a double.
+        const double logical = state_.fontHeight ? std::abs(static_cast<double>(state_.fontHeight)) : 12;
+        const int height = std::clamp(ClampInt(LengthY(logical)), 1, MaxTextHeight);
         font.SetHeight(-height);
         double dx = DevX(x), dy = DevY(y);
         const std::uint32_t align = state_.textAlign;
@@ -385,10 +401,11 @@ public:
                     std::uint32_t& p = pixels[static_cast<std::size_t>(py) * std::size_t(drawn.Width) + std::size_t(px)];
                     bool clear = false;
                     if (paired) {
+                        // Sides up to 65,535 each: the products need 64 bits.
                         const TPicture& m = mask_->picture;
-                        const std::uint32_t mp =
-                            m.Pixels[static_cast<std::size_t>(py * m.Height / drawn.Height) * std::size_t(m.Width) +
-                                     std::size_t(px * m.Width / drawn.Width)];
+                        const std::size_t my = std::size_t(py) * std::size_t(m.Height) / std::size_t(drawn.Height);
+                        const std::size_t mx = std::size_t(px) * std::size_t(m.Width) / std::size_t(drawn.Width);
+                        const std::uint32_t mp = m.Pixels[my * std::size_t(m.Width) + mx];
                         clear = ((mp >> 16) & 0xFF) + ((mp >> 8) & 0xFF) + (mp & 0xFF) >= 3 * 128;
                     } else {
                         // Painted alone, black leaves the page as it was.
@@ -481,7 +498,8 @@ PlayedMetafile PlayEmf(const Bytes& b) {
         result.error = "damaged header";
         return result;
     }
-    const int boundsL = b.I32(8), boundsT = b.I32(12), boundsR = b.I32(16), boundsB = b.I32(20);
+    // Bounds span the whole int range: their differences are taken as doubles.
+    const double boundsL = b.I32(8), boundsT = b.I32(12), boundsR = b.I32(16), boundsB = b.I32(20);
     const double frameL = b.I32(24), frameT = b.I32(28), frameR = b.I32(32), frameB = b.I32(36);
     const double devW = b.I32(72), devH = b.I32(76);
     double mmW = b.I32(80), mmH = b.I32(84);
@@ -503,8 +521,8 @@ PlayedMetafile PlayEmf(const Bytes& b) {
     } else if (boundsR >= boundsL && boundsB >= boundsT) {
         left = boundsL;
         top = boundsT;
-        width = boundsR - boundsL + 1.0;
-        height = boundsB - boundsT + 1.0;
+        width = boundsR - boundsL + 1;
+        height = boundsB - boundsT + 1;
         frameWmm = width / perMmX;
         frameHmm = height / perMmY;
     }
@@ -971,8 +989,8 @@ PlayedMetafile PlayMetafileFile(const std::string& path) {
 
 void DrawListInto(DisplayList& target, const DisplayList& source, int left, int top, int right, int bottom,
                   std::vector<std::size_t>& kept) {
-    const double sx = double(right - left) / std::max(1, source.Width());
-    const double sy = double(bottom - top) / std::max(1, source.Height());
+    const double sx = (double(right) - left) / std::max(1, source.Width());
+    const double sy = (double(bottom) - top) / std::max(1, source.Height());
     auto X = [&](int x) { return ClampInt(left + x * sx); };
     auto Y = [&](int y) { return ClampInt(top + y * sy); };
     const double scale = (std::abs(sx) + std::abs(sy)) / 2;
@@ -983,7 +1001,7 @@ void DrawListInto(DisplayList& target, const DisplayList& source, int left, int 
     for (const DrawOp& op : source.Ops()) {
         if (op.kind == DrawKind::Text) {
             TFont font = source.FontOf(op);
-            const int height = std::max(1, ClampInt(std::abs(font.Height()) * std::abs(sy)));
+            const int height = std::clamp(ClampInt(std::abs(static_cast<double>(font.Height())) * std::abs(sy)), 1, MaxTextHeight);
             font.PixelsPerInch = std::max(1, target.DpiY());
             font.SetHeight(-height);
             target.AddText(X(op.x1), Y(op.y1), font, source.TextOf(op));

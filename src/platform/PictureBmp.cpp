@@ -38,9 +38,6 @@ struct Channel {
 
 enum : std::uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiAlphaBitfields = 6 };
 
-// Far above what runs give (jumps over empty parts can give more), as far as a deflated picture may expand.
-constexpr std::uint64_t MaxRunPixelsPerByte = 1024;
-
 } // namespace
 
 void DecodeBmp(std::span<const std::uint8_t> b, const PictureOptions& options, DecodedPicture& picture) {

@@ -282,6 +282,14 @@ TEST_F(MetafilePlayback, DamagedFilesEndWithoutHarm) {
     rleBlit.I16(4).I16(4).I16(0).I16(0).I16(10).I16(10).I16(0).I16(0).Raw(rle.bytes).Raw(std::string(1, '\0'));
     Records polygon;
     polygon.U32(5).U16(0x0324).I16(0x7FFF).I16(1); // 32,767 points, one given
+    std::string widest = Emf(0, 0, 0, 0, "");     // bounds from -2^31 to 2^31 - 1, no frame
+    widest.replace(8, 4, std::string("\0\0\0\x80", 4));
+    widest.replace(16, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+    Records lowest; // a font of height -2^31 and a text in it
+    std::vector<int> font(24, 0);
+    font[0] = 1;
+    font[1] = static_cast<int>(0x80000000u);
+    lowest.Emf(82, font).Emf(37, {1}).Emf(84, {0, 0, 0, 0, 1, 0, 0, 10, 10, 1, 76, 0, 0, 0, 0, 0, 0, 0x41});
     struct Case {
         const char* what;
         std::string bytes;
@@ -299,6 +307,8 @@ TEST_F(MetafilePlayback, DamagedFilesEndWithoutHarm) {
         {"saved states without end", PlaceableWmf(100, 100, saves.bytes), true},
         {"a polygon longer than its record", PlaceableWmf(100, 100, polygon.bytes), true},
         {"a box of no size", PlaceableWmf(0, 100, ""), false},
+        {"bounds over the whole int range", widest, false},
+        {"a font of height -2^31", Emf(99, 99, 2000, 2000, lowest.bytes), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -337,3 +347,115 @@ TEST_F(MetafilePlayback, DrawnIntoABoxScaledWithItsPicturesKeptOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// A BITMAPINFOHEADER of the size and bits (black and white for 1 bit), and rows of bits.
+std::string DibInfo(int width, int height, int bitCount, std::uint32_t compression = 0) {
+    Records r;
+    r.U32(40).I32(width).I32(height).U16(1).U16(static_cast<std::uint32_t>(bitCount)).U32(compression).U32(0);
+    r.I32(0).I32(0).U32(bitCount == 1 ? 2 : 0).U32(0);
+    if (bitCount == 1) r.U32(0x000000).U32(0xFFFFFF);
+    return r.bytes;
+}
+
+// An EMF BITBLT of the bitmap into (0, 0, w, h).
+std::string EmfBlit(int w, int h, std::uint32_t rop, const std::string& info, const std::string& bits) {
+    Records r;
+    r.U32(76).U32(static_cast<std::uint32_t>(100 + info.size() + bits.size()));
+    r.I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(w).I32(h).U32(rop).I32(0).I32(0);
+    for (int i = 0; i < 6; ++i) r.U32(i == 0 || i == 3 ? 0x3F800000u : 0); // the identity transform
+    r.U32(0xFFFFFF).U32(0).U32(100).U32(static_cast<std::uint32_t>(info.size()));
+    r.U32(static_cast<std::uint32_t>(100 + info.size())).U32(static_cast<std::uint32_t>(bits.size()));
+    return r.bytes + info + bits;
+}
+
+// A WMF DIBBITBLT of the bitmap over the whole box (a side of -1 is the 16-bit 65,535).
+std::string WmfBlit(std::uint32_t rop, const std::string& info, const std::string& bits) {
+    Records r;
+    const std::string dib = info + bits + std::string((info.size() + bits.size()) % 2, '\0');
+    r.U32(static_cast<std::uint32_t>(3 + 8 + dib.size() / 2)).U16(0x0940).U32(rop);
+    r.I16(0).I16(0).I16(-1).I16(-1).I16(0).I16(0).Raw(dib);
+    return r.bytes;
+}
+
+constexpr std::uint32_t SrcAnd = 0x008800C6, SrcPaint = 0x00EE0086;
+
+// A mask of 65,535 rows (white, clear, from row 40,000 down) and its picture of 1 x 65,535, black with
+// red rows; with bits 32 wide, or (as the file that crashed every chart) 380 wide with none.
+struct TallMask {
+    std::string emf, wmf;
+};
+TallMask MakeTallMask(bool withBits) {
+    const int rows = 65535;
+    const int maskWidth = withBits ? 32 : 380;
+    std::string maskBits, pictureBits;
+    if (withBits) {
+        maskBits.assign(static_cast<std::size_t>(4) * rows, '\0');
+        // Bottom-up: file row r is picture row rows - 1 - r; rows 40,000 and below are the file's first.
+        for (int r = 0; r < rows - 40000; ++r) maskBits.replace(static_cast<std::size_t>(4) * r, 4, 4, '\xFF');
+        pictureBits.assign(static_cast<std::size_t>(4) * rows, '\0');
+        for (int r = 0; r < rows; r += 2) pictureBits[static_cast<std::size_t>(4) * r + 2] = '\xFF';
+    }
+    TallMask m;
+    m.emf = Emf(99, 99, 2000, 2000,
+                EmfBlit(maskWidth, rows, SrcAnd, DibInfo(maskWidth, rows, 1), maskBits) +
+                    EmfBlit(maskWidth, rows, SrcPaint, DibInfo(1, rows, 24), pictureBits));
+    m.wmf = PlaceableWmf(100, 100, WmfBlit(SrcAnd, DibInfo(maskWidth, rows, 1), maskBits) +
+                                       WmfBlit(SrcPaint, DibInfo(1, rows, 24), pictureBits));
+    return m;
+}
+
+} // namespace
+
+// A mask blit and the picture painted over it become one picture whose pixels
+// are clear where the mask is white, however tall the two are.
+TEST_F(MetafilePlayback, AMaskPairsWithItsPictureAtAnySide) {
+    const TallMask tall = MakeTallMask(true);
+    for (const std::string* file : {&tall.emf, &tall.wmf}) {
+        SCOPED_TRACE(file == &tall.emf ? "EMF" : "WMF");
+        const PlayedMetafile played = PlayMetafile(Span(*file));
+        ASSERT_TRUE(played.ok) << played.error;
+        ASSERT_EQ(played.list.Ops().size(), 1u);
+        const TPicture& p = played.list.PictureOf(played.list.Ops()[0]);
+        ASSERT_EQ(p.Width, 1);
+        ASSERT_EQ(p.Height, 65535);
+        for (const int row : {0, 1, 32768, 32769, 39999, 40000, 40001, 65534}) {
+            SCOPED_TRACE(row);
+            const std::uint32_t pixel = p.Pixels[static_cast<std::size_t>(row)];
+            EXPECT_EQ(pixel & 0xFFFFFFu, row % 2 ? 0u : 0xFF0000u);
+            EXPECT_EQ(pixel >> 24, row >= 40000 ? 0u : 0xFFu) << "clear under the white of the mask";
+        }
+    }
+}
+
+// A bitmap whose bits are fewer than its size declares is not allocated: a file of a few hundred bytes
+// cannot claim 200 MB.
+TEST_F(MetafilePlayback, ABitmapLongerThanItsBitsIsLeftOut) {
+    const TallMask bare = MakeTallMask(false);
+    Records rle;
+    rle.Raw(std::string("\xFF\x01\x00\x01", 4)); // one run of 255 pixels, then the end
+    struct Case {
+        const char* what;
+        std::string file;
+        std::size_t pictures;
+    } cases[] = {
+        {"the tall mask without bits (EMF)", bare.emf, 0},
+        {"the tall mask without bits (WMF)", bare.wmf, 0},
+        {"7,000 x 7,000 in 32 bits, no bits",
+         Emf(99, 99, 2000, 2000, EmfBlit(100, 100, 0x00CC0020, DibInfo(7000, 7000, 32), "")), 0},
+        {"100 x 100 in 32 bits, one row short",
+         Emf(99, 99, 2000, 2000, EmfBlit(100, 100, 0x00CC0020, DibInfo(100, 100, 32), std::string(4 * 100 * 99, '\0'))), 0},
+        {"100 x 100 in 32 bits, whole",
+         Emf(99, 99, 2000, 2000, EmfBlit(100, 100, 0x00CC0020, DibInfo(100, 100, 32), std::string(4 * 100 * 100, '\0'))), 1},
+        {"run-length codes for 7,000 x 7,000 in 4 bytes",
+         Emf(99, 99, 2000, 2000, EmfBlit(100, 100, 0x00CC0020, DibInfo(7000, 7000, 8, 1), rle.bytes)), 0},
+        {"run-length codes for 16 x 16 in 4 bytes",
+         Emf(99, 99, 2000, 2000, EmfBlit(100, 100, 0x00CC0020, DibInfo(16, 16, 8, 1), rle.bytes)), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlayedMetafile played = PlayMetafile(Span(c.file));
+        EXPECT_EQ(played.list.PictureCount(), c.pictures);
+    }
+}
