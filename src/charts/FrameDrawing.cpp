@@ -47,10 +47,25 @@ std::size_t ChartPictureStore::FramePicture(TPageCanvas& canvas, const TMyPictur
     return index;
 }
 
-const PlayedMetafile* ChartPictureStore::PersonMetafile(const std::string& path) {
-    auto [it, added] = personMetafiles_.try_emplace(path);
-    if (added) it->second = std::make_unique<PlayedMetafile>(PlayMetafileFile(path));
+const PlayedMetafile* ChartPictureStore::PersonMetafile(const std::string& path, int side) {
+    auto [it, added] = personMetafiles_.try_emplace({path, side});
+    if (added) {
+        it->second = std::make_unique<PlayedMetafile>(PlayMetafileFile(path));
+        // Kept for the run at the size it is shown, not the size the file claims.
+        PlayedMetafile& played = *it->second;
+        if (played.ok) {
+            const EdgeRect fit = FittedRect(0, 0, side, side, played.width96, played.height96, true);
+            ReduceMetafilePictures(played.list, fit.right - fit.left, fit.bottom - fit.top);
+        }
+    }
     return it->second->ok ? it->second.get() : nullptr;
+}
+
+std::size_t ChartPictureStore::PersonMetafilePixels() const {
+    std::size_t pixels = 0;
+    for (const auto& [key, played] : personMetafiles_)
+        for (std::size_t i = 0; i < played->list.PictureCount(); ++i) pixels += played->list.Picture(i).Pixels.size();
+    return pixels;
 }
 
 long long ChartPictureStore::Find(const DisplayList& list, const std::string& key) const {
@@ -143,7 +158,7 @@ void DrawPersonPicture(ChartFrameRun& run, TPageCanvas& canvas, const Geometry& 
 
     if (IsMetafileFile(path)) {
         // Drawn as it is, scaled to the square keeping its proportions.
-        const PlayedMetafile* played = run.pictures.PersonMetafile(path);
+        const PlayedMetafile* played = run.pictures.PersonMetafile(path, std::max(r - l, b - t));
         if (!played) return;
         const EdgeRect fit = FittedRect(l, t, r, b, played->width96, played->height96, true);
         DrawListInto(canvas.Page(), played->list, fit.left, fit.top, fit.right, fit.bottom,

@@ -64,13 +64,17 @@ public:
     std::vector<std::size_t>& MetafilePictures(const DisplayList& list, const std::string& key) {
         return metafilePictures_[{list.Identity(), key}];
     }
-    // A person's metafile picture, played once per run; null when it cannot be played.
-    const PlayedMetafile* PersonMetafile(const std::string& path);
+    // A person's metafile picture, played once per run and square, with its
+    // pictures no larger than they are drawn fitted into a square of side
+    // pixels; null when it cannot be played.
+    const PlayedMetafile* PersonMetafile(const std::string& path, int side);
+    // The pixels of the person pictures kept for the run (for tests).
+    std::size_t PersonMetafilePixels() const;
 
 private:
     std::map<std::pair<std::uint64_t, std::string>, std::size_t> kept_;
     std::map<std::pair<std::uint64_t, std::string>, std::vector<std::size_t>> metafilePictures_;
-    std::map<std::string, std::unique_ptr<PlayedMetafile>> personMetafiles_;
+    std::map<std::pair<std::string, int>, std::unique_ptr<PlayedMetafile>> personMetafiles_;
 };
 
 // What stays the same over the frames of one chart run.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Colors.h"
@@ -142,6 +143,8 @@ public:
     std::size_t KeepPicture(TPicture picture);
     std::size_t PictureCount() const { return pictures_.size(); }
     const TPicture& Picture(std::size_t index) const { return pictures_[index]; }
+    // Puts another picture in the place of a kept one (a smaller copy of it).
+    void ReplacePicture(std::size_t index, TPicture picture) { pictures_[index] = std::move(picture); }
     // Draws kept picture index stretched into the box; with a key, pixels of
     // that colour are not drawn.
     void AddPictureRef(int left, int top, int right, int bottom, std::size_t index);

@@ -987,6 +987,52 @@ PlayedMetafile PlayMetafileFile(const std::string& path) {
     return PlayMetafile(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+namespace {
+
+// The largest box in pixels each of source's pictures is drawn into, drawn
+// scaled by (sx, sy); 0 x 0 for a picture not drawn.
+std::vector<std::pair<int, int>> DrawnPictureSizes(const DisplayList& source, double sx, double sy) {
+    std::vector<std::pair<int, int>> sizes(source.PictureCount(), {0, 0});
+    const std::size_t count = std::min(source.Ops().size(), MaxDrawnMetafileOps);
+    for (std::size_t i = 0; i < count; ++i) {
+        const DrawOp& op = source.Ops()[i];
+        if (op.kind != DrawKind::Picture) continue;
+        auto& size = sizes[source.ShapeOf(op).pictureIndex];
+        const double w = std::abs((double(op.x2) - op.x1) * sx), h = std::abs((double(op.y2) - op.y1) * sy);
+        size.first = std::max(size.first, ClampInt(std::ceil(w)));
+        size.second = std::max(size.second, ClampInt(std::ceil(h)));
+    }
+    return sizes;
+}
+
+// The picture no larger than width x height (a side at least 1), by the nearest pixel; the same when it fits.
+TPicture NoLargerThan(const TPicture& picture, int width, int height) {
+    const int w = std::min(picture.Width, std::max(1, width)), h = std::min(picture.Height, std::max(1, height));
+    if (w == picture.Width && h == picture.Height) return picture;
+    TPicture smaller;
+    smaller.Width = w;
+    smaller.Height = h;
+    std::vector<std::uint32_t>& out = smaller.Pixels.Write();
+    out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Height) / static_cast<std::size_t>(h);
+        for (int x = 0; x < w; ++x) {
+            const std::size_t column = static_cast<std::size_t>(x) * static_cast<std::size_t>(picture.Width) / static_cast<std::size_t>(w);
+            out.push_back(picture.Pixels[row * static_cast<std::size_t>(picture.Width) + column]);
+        }
+    }
+    return smaller;
+}
+
+} // namespace
+
+void ReduceMetafilePictures(DisplayList& list, int width, int height) {
+    const auto sizes = DrawnPictureSizes(list, double(width) / std::max(1, list.Width()),
+                                         double(height) / std::max(1, list.Height()));
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        list.ReplacePicture(i, NoLargerThan(list.Picture(i), sizes[i].first, sizes[i].second));
+}
+
 void DrawListInto(DisplayList& target, const DisplayList& source, int left, int top, int right, int bottom,
                   std::vector<std::size_t>& kept) {
     const double sx = (double(right) - left) / std::max(1, source.Width());
@@ -995,10 +1041,14 @@ void DrawListInto(DisplayList& target, const DisplayList& source, int left, int 
     auto Y = [&](int y) { return ClampInt(top + y * sy); };
     const double scale = (std::abs(sx) + std::abs(sy)) / 2;
     if (kept.size() != source.PictureCount()) {
+        const auto sizes = DrawnPictureSizes(source, sx, sy);
         kept.clear();
-        for (std::size_t i = 0; i < source.PictureCount(); ++i) kept.push_back(target.KeepPicture(source.Picture(i)));
+        for (std::size_t i = 0; i < source.PictureCount(); ++i)
+            kept.push_back(target.KeepPicture(NoLargerThan(source.Picture(i), sizes[i].first, sizes[i].second)));
     }
-    for (const DrawOp& op : source.Ops()) {
+    const std::size_t count = std::min(source.Ops().size(), MaxDrawnMetafileOps);
+    for (std::size_t i = 0; i < count; ++i) {
+        const DrawOp& op = source.Ops()[i];
         if (op.kind == DrawKind::Text) {
             TFont font = source.FontOf(op);
             const int height = std::clamp(ClampInt(std::abs(static_cast<double>(font.Height())) * std::abs(sy)), 1, MaxTextHeight);

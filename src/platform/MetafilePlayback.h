@@ -47,11 +47,21 @@ bool IsMetafileFile(const std::string& path);
 PlayedMetafile PlayMetafile(std::span<const std::uint8_t> bytes);
 PlayedMetafile PlayMetafileFile(const std::string& path);
 
+// Operations one drawing of a metafile adds to a list: a chart draws a frame
+// style at every frame, so the work is this many times the frames at most.
+inline constexpr std::size_t MaxDrawnMetafileOps = 2'000;
+
 // Draws source into the box of target, each coordinate scaled from the
-// source's size to the box's; source's pictures are kept in target once per
-// kept (pass the same vector for every draw into one target, empty at first).
+// source's size to the box's; the first MaxDrawnMetafileOps operations only.
+// Source's pictures are kept in target once per kept (pass the same vector for
+// every draw into one target, empty at first), each no larger than it is
+// drawn in this first box.
 void DrawListInto(DisplayList& target, const DisplayList& source, int left, int top, int right, int bottom,
                   std::vector<std::size_t>& kept);
+
+// Reduces list's pictures to the size each is drawn at when the list is drawn
+// into a box of width x height: a played picture kept for a run costs what it shows.
+void ReduceMetafilePictures(DisplayList& list, int width, int height);
 
 // The colour a playing would show at the picture's centre: the brush of the
 // last filled shape there, else white (the paper).

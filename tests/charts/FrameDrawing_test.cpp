@@ -720,4 +720,22 @@ TEST_F(FrameDrawingTest, MarriageLabelsOfUnknownDatesTakeTheSizeOfAFullDate) {
     }
 }
 
+// A person's metafile holding a bitmap of 600 x 300 is kept for the run at the
+// size of the square (160 pixels across), not as the file holds it.
+TEST_F(FrameDrawingTest, PersonMetafilesAreKeptAtTheSizeOfTheirSquare) {
+    const kgtest::TempDir dir;
+    FixedAdvanceMetrics fixed;
+    DisplayList person(600, 300, 96, 96);
+    person.AddPicture(0, 0, 600, 300, TPicture{600, 300, std::vector<std::uint32_t>(180000, 0xFF336699u)});
+    ASSERT_TRUE(WriteEmfFile((dir / "wide.jpg").string(), person, fixed));
+    chart.FrameMarginLeft = chart.FrameMarginRight = 10;
+    run.options.WithPictures = true;
+    TPerson* p = Man("Hans");
+    kgfamily::AddMediaEntry(p, "wide.jpg", "", dir.str().c_str(), "");
+    Draw(Frame(p, 1, 0));
+    ASSERT_EQ(page->PictureCount(), 2u); // the frame's and the person's
+    EXPECT_EQ((std::vector<int>{page->Picture(1).Width, page->Picture(1).Height}), (std::vector<int>{160, 80}));
+    EXPECT_EQ(run.pictures.PersonMetafilePixels(), 160u * 80u);
+}
+
 } // namespace

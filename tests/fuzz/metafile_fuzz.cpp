@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 
@@ -31,10 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pixels += p.Pixels.size();
     }
     Check(pixels <= MaxMetafilePixels);
-    // Drawn into a box it stays whole.
+    // Drawn into a box it stays whole up to the drawing's bound, its pictures no larger than they were.
     DisplayList target(1000, 1000, 96, 96);
     std::vector<std::size_t> kept;
     DrawListInto(target, played.list, 10, 10, 500, 300, kept);
-    Check(target.Ops().size() == played.list.Ops().size());
+    Check(target.Ops().size() == std::min(played.list.Ops().size(), MaxDrawnMetafileOps));
+    Check(target.PictureCount() == played.list.PictureCount());
+    for (std::size_t i = 0; i < target.PictureCount(); ++i)
+        Check(target.Picture(i).Width <= played.list.Picture(i).Width &&
+              target.Picture(i).Height <= played.list.Picture(i).Height &&
+              target.Picture(i).Pixels.size() ==
+                  static_cast<std::size_t>(target.Picture(i).Width) * static_cast<std::size_t>(target.Picture(i).Height));
     return 0;
 }

@@ -459,3 +459,51 @@ TEST_F(MetafilePlayback, ABitmapLongerThanItsBitsIsLeftOut) {
         EXPECT_EQ(played.list.PictureCount(), c.pictures);
     }
 }
+
+// Drawn into a box, a metafile's pictures are kept no larger than they are
+// shown there (by the nearest pixel, so a key colour stays exact), and one
+// drawing adds no more than its bound of operations.
+TEST_F(MetafilePlayback, DrawnPicturesCostWhatTheyShowAndTheDrawingIsBounded) {
+    DisplayList source(100, 100, 96, 96);
+    source.AddPicture(0, 0, 100, 100, Checks(400, 400));
+    source.AddPicture(0, 0, 10, 10, Checks(4, 4)); // smaller than shown: kept as it is
+    struct Case {
+        const char* what;
+        int right, bottom;
+        int width, height; // the first picture as kept
+    } cases[] = {
+        {"a quarter", 50, 25, 50, 25},
+        {"turned over", -50, -25, 50, 25},
+        {"larger than the picture", 800, 800, 400, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DisplayList target(1000, 1000, 96, 96);
+        std::vector<std::size_t> kept;
+        DrawListInto(target, source, 0, 0, c.right, c.bottom, kept);
+        ASSERT_EQ(target.PictureCount(), 2u);
+        const TPicture& first = target.Picture(kept[0]);
+        EXPECT_EQ((std::vector<int>{first.Width, first.Height}), (std::vector<int>{c.width, c.height}));
+        for (int y = 0; y < first.Height; ++y)
+            for (int x = 0; x < first.Width; ++x) {
+                const std::size_t sx = std::size_t(x) * 400 / std::size_t(first.Width), sy = std::size_t(y) * 400 / std::size_t(first.Height);
+                ASSERT_EQ(first.Pixels[std::size_t(y) * std::size_t(first.Width) + std::size_t(x)],
+                          source.Picture(0).Pixels[sy * 400 + sx]);
+            }
+        EXPECT_EQ(target.Picture(kept[1]).Width, 4);
+    }
+    // The same reduction on a played list kept for a box of 20 x 10.
+    DisplayList played = source;
+    ReduceMetafilePictures(played, 20, 10);
+    EXPECT_EQ((std::vector<int>{played.Picture(0).Width, played.Picture(0).Height}), (std::vector<int>{20, 10}));
+    EXPECT_EQ((std::vector<int>{played.Picture(1).Width, played.Picture(1).Height}), (std::vector<int>{2, 1}));
+    EXPECT_EQ(played.Ops().size(), 2u);
+
+    DisplayList many(100, 100, 96, 96);
+    for (std::size_t i = 0; i < MaxDrawnMetafileOps + 5; ++i)
+        many.AddShape(DrawKind::Rectangle, TPen{}, TBrush{}, 0, 0, 100, 100);
+    DisplayList target(1000, 1000, 96, 96);
+    std::vector<std::size_t> kept;
+    for (int frame = 0; frame < 3; ++frame) DrawListInto(target, many, 100 * frame, 0, 100 * frame + 50, 50, kept);
+    EXPECT_EQ(target.Ops().size(), 3 * MaxDrawnMetafileOps);
+}
