@@ -12,8 +12,10 @@
 // passed over.
 //
 // A metafile is outside input: every record is bounds-checked against the
-// bytes and its own size, the number of records, objects, points and
-// bitmap pixels is limited, and nothing recurses.
+// bytes and its own size, a bitmap's declared size against the bits it holds,
+// the number of records, objects, points and bitmap pixels is limited, all
+// arithmetic on the file's numbers is wide enough for them, and nothing
+// recurses.
 
 #include <cstdint>
 #include <span>
