@@ -1013,13 +1013,12 @@ TPicture NoLargerThan(const TPicture& picture, int width, int height) {
     smaller.Width = w;
     smaller.Height = h;
     std::vector<std::uint32_t>& out = smaller.Pixels.Write();
-    out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Height) / static_cast<std::size_t>(h);
-        for (int x = 0; x < w; ++x) {
-            const std::size_t column = static_cast<std::size_t>(x) * static_cast<std::size_t>(picture.Width) / static_cast<std::size_t>(w);
-            out.push_back(picture.Pixels[row * static_cast<std::size_t>(picture.Width) + column]);
-        }
+    const std::size_t fromW = static_cast<std::size_t>(picture.Width), fromH = static_cast<std::size_t>(picture.Height);
+    const std::size_t toW = static_cast<std::size_t>(w), toH = static_cast<std::size_t>(h);
+    out.reserve(toW * toH);
+    for (std::size_t y = 0; y < toH; ++y) {
+        const std::size_t row = y * fromH / toH;
+        for (std::size_t x = 0; x < toW; ++x) out.push_back(picture.Pixels[row * fromW + x * fromW / toW]);
     }
     return smaller;
 }
@@ -1051,7 +1050,8 @@ void DrawListInto(DisplayList& target, const DisplayList& source, int left, int 
         const DrawOp& op = source.Ops()[i];
         if (op.kind == DrawKind::Text) {
             TFont font = source.FontOf(op);
-            const int height = std::clamp(ClampInt(std::abs(static_cast<double>(font.Height())) * std::abs(sy)), 1, MaxTextHeight);
+            const double scaled = std::abs(static_cast<double>(font.Height())) * std::abs(sy);
+            const int height = std::clamp(ClampInt(scaled), 1, MaxTextHeight);
             font.PixelsPerInch = std::max(1, target.DpiY());
             font.SetHeight(-height);
             target.AddText(X(op.x1), Y(op.y1), font, source.TextOf(op));
