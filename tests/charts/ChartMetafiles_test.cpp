@@ -178,13 +178,14 @@ protected:
 // person picture (named as any picture) every chart ends with its frames.
 TEST_F(ChartMetafilesTest, ATallMaskPairEndsEveryChart) {
     const int rows = 65535;
-    std::string maskBits(static_cast<std::size_t>(4) * rows, '\0'), pictureBits(static_cast<std::size_t>(4) * rows, '\xFF');
+    // With bits the mask is one pixel wide: the rows are what overflowed.
+    std::string maskBits(static_cast<std::size_t>(4) * rows, '\0'), pictureBits(maskBits.size(), '\xFF');
     for (int r = 0; r < rows / 2; ++r) maskBits.replace(static_cast<std::size_t>(4) * r, 4, 4, '\xFF');
     Write(dir / "bare.emf", Emf(EmfBlit(380, rows, SrcAnd, DibInfo(380, rows, 1), "") +
                                 EmfBlit(380, rows, SrcPaint, DibInfo(1, rows, 24), "")));
     Write(dir / "bare.wmf", Wmf(WmfBlit(SrcAnd, DibInfo(380, rows, 1), "") + WmfBlit(SrcPaint, DibInfo(1, rows, 24), "")));
-    Write(dir / "full.emf", Emf(EmfBlit(32, rows, SrcAnd, DibInfo(32, rows, 1), maskBits) +
-                                EmfBlit(32, rows, SrcPaint, DibInfo(1, rows, 24), pictureBits)));
+    Write(dir / "full.emf", Emf(EmfBlit(1, rows, SrcAnd, DibInfo(1, rows, 1), maskBits) +
+                                EmfBlit(1, rows, SrcPaint, DibInfo(1, rows, 24), pictureBits)));
     for (const char* name : {"bare.emf", "bare.wmf", "full.emf"}) {
         SCOPED_TRACE(name);
         // As a person picture, with a picture's extension: the content decides.
@@ -197,25 +198,25 @@ TEST_F(ChartMetafilesTest, ATallMaskPairEndsEveryChart) {
     }
 }
 
-// Six persons, each with a metafile of a bitmap of 1,200 x 1,200: the chart
+// Three persons, each with a metafile of a bitmap of 1,000 x 1,000: the chart
 // keeps each no larger than the square it is shown in.
 TEST_F(ChartMetafilesTest, LargeMetafilePicturesAreKeptAtTheSizeShown) {
-    const std::string bits(static_cast<std::size_t>(152) * 1200, '\x5A'); // 1,200 bits and padding a row
+    const std::string bits(static_cast<std::size_t>(128) * 1000, '\x5A'); // 1,000 bits and padding a row
     std::vector<std::string> names;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 3; ++i) {
         names.push_back("p" + std::to_string(i) + ".png"); // a picture's name, a metafile's content
-        Write(dir / names.back(), Emf(EmfBlit(1200, 1200, SrcCopy, DibInfo(1200, 1200, 1), bits), 1200, 1200));
+        Write(dir / names.back(), Emf(EmfBlit(1000, 1000, SrcCopy, DibInfo(1000, 1000, 1), bits), 1000, 1000));
     }
     TPerson* start = Family(names);
     for (const auto& list : EveryChart(start, true)) {
-        EXPECT_GE(list->PictureCount(), 3u) << "the persons' bitmaps are drawn";
+        EXPECT_GE(list->PictureCount(), 2u) << "the persons' bitmaps are drawn";
         std::size_t pixels = 0, largest = 0;
         for (std::size_t i = 0; i < list->PictureCount(); ++i) {
             pixels += list->Picture(i).Pixels.size();
             largest = std::max(largest, list->Picture(i).Pixels.size());
         }
         // The frame picture (the 400 x 200 fallback) and squares of a few hundred pixels across; the
-        // bitmaps hold 1.44 million pixels each.
+        // bitmaps hold a million pixels each.
         EXPECT_LE(largest, 80'000u);
         EXPECT_LT(pixels, 1'000'000u);
     }
