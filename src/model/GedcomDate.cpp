@@ -850,7 +850,7 @@ bool GoesBackAsOtherWords(std::string_view value, std::string_view shown) {
     if (IsGedcomDateValue(words)) return false;
     const WideString back = DisplayDateToGedcom(StoredStringToWide(shown));
     return !back.empty() && back.front() == u'(' &&
-           back != u"(" + StoredStringToWide(words) + u")";
+           back != JoinedW({u"(", StoredStringToWide(words), u")"});
 }
 
 void TranslateGedcomDate(OwnedText& text) {
@@ -923,8 +923,8 @@ WideString DisplayDateToGedcom(WideStringView text, const DisplayDateWords& word
     // What is no date of the grammar goes as a date phrase: the text as shown,
     // unless a day and month without a year read better in GEDCOM's words.
     if (narrow.find_first_of("()") == std::string::npos && IsGedcomDateWords(SplitAtBlanks(narrow + " 1")))
-        return u"(" + gedcom + u")";
-    return u"(" + TrimW(text) + u")";
+        return JoinedW({u"(", gedcom, u")"});
+    return JoinedW({u"(", TrimW(text), u")"});
 }
 
 WideString DisplayDateToGedcom(WideStringView text) { return DisplayDateToGedcom(text, DisplayDateWords::FromLanguage()); }

@@ -87,3 +87,12 @@ bool IsValidUtf8(std::string_view s) {
     }
     return true;
 }
+
+WideString JoinedW(std::initializer_list<WideStringView> parts) {
+    std::size_t size = 0;
+    for (WideStringView part : parts) size += part.size();
+    WideString out;
+    out.reserve(size);
+    for (WideStringView part : parts) out += part;
+    return out;
+}

@@ -2,6 +2,7 @@
 // Wide (UTF-16) text outside the user interface, and the standard UTF-8
 // conversions used at the borders (Qt, language files, file names).
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,3 +17,6 @@ std::string WideToUtf8(WideStringView w);
 WideString AsciiToWide(std::string_view s);
 // True when the bytes are strictly valid standard UTF-8 (no overlong forms or surrogates).
 bool IsValidUtf8(std::string_view s);
+// The parts one after another. Used in place of adding texts to a literal,
+// where GCC 12's optimiser warns of an overlap that cannot happen.
+WideString JoinedW(std::initializer_list<WideStringView> parts);

@@ -33,7 +33,7 @@ void NoSectionBreak(std::string&) {}
 
 WideString FormulaAsText(WideStringView text) {
     const bool formula = !text.empty() && (text[0] == u'=' || text[0] == u'+' || text[0] == u'-' || text[0] == u'@');
-    return formula ? u"'" + WideString(text) : WideString(text);
+    return formula ? JoinedW({u"'", text}) : WideString(text);
 }
 
 WideString TableCell(WideStringView text) {

@@ -87,7 +87,7 @@ private:
             out_.AppendText(date);
         }
         if (Has(place)) {
-            out_.AppendWrappedText(u" " + GetLangText("In") + u" ");
+            out_.AppendWrappedText(JoinedW({u" ", GetLangText("In"), u" "}));
             out_.AppendText(place);
         }
     }
@@ -174,7 +174,7 @@ void SheetWriter::Sheet(TPerson* p) {
     BoldLabel(FirstNames);
     const bool given = Has(p->GivenNames.c_str());
     WideString second;
-    if (Has(p->SecondGivenNames.c_str())) second = (given ? u" " : u"") + StoredToWide(p->SecondGivenNames.c_str());
+    if (Has(p->SecondGivenNames.c_str())) second = JoinedW({given ? u" " : u"", StoredToWide(p->SecondGivenNames.c_str())});
     out_.AppendGivenNames({}, given ? StoredToWide(p->GivenNames.c_str()) : WideString(), second, true);
     End(2);
     PlainLabel(Gender, false);
@@ -253,7 +253,7 @@ void SheetWriter::Sheet(TPerson* p) {
             BlockRowStart(i == 0, true);
             DateAndPlace(GetMarriageDate(p, i), GetMarriagePlace(p, i));
             if (Has(GetPartnerNameText(p, i))) {
-                out_.AppendWrappedText(u" " + GetLangText("With") + u" ");
+                out_.AppendWrappedText(JoinedW({u" ", GetLangText("With"), u" "}));
                 RelativeName(GetPartner(p, i), GetPartnerNameText(p, i));
             }
             End(1);
