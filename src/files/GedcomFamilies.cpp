@@ -533,6 +533,24 @@ void GedcomImportRun::CompletePendingFamily() {
             if (child && child->Father && child->Mother && child->Father != f.husband && child->Mother != f.wife &&
                 !(child->WorkNumber & kParentsFromMarked))
                 child->WorkNumber |= kFatherMark | kMotherMark;
+    const bool couple = f.husband && f.wife && f.husband != f.wife;
+    const std::string familyRef = couple && f.tree && f.tree->Tag.view() == "_KGREF" && !childFamilyOrder.empty()
+                                      ? UpperReference(f.tree->Value.view())
+                                      : std::string();
+    // A couple after the one that gave the child's parents, which the child's
+    // FAMC lines name first: the child stands in it beside them.
+    if (!familyRef.empty())
+        for (TPerson* child : f.children) {
+            const auto order = childFamilyOrder.find(child);
+            const auto parents = parentsFamilyOf.find(child);
+            if (order == childFamilyOrder.end() || parents == parentsFamilyOf.end() || !child->Father ||
+                !child->Mother || (child->WorkNumber & (kFatherMark | kMotherMark | kParentsFromMarked)))
+                continue;
+            const std::vector<std::string>& named = order->second;
+            const auto here = std::find(named.begin(), named.end(), familyRef);
+            if (here != named.end() && std::find(named.begin(), here, parents->second) != here)
+                child->WorkNumber |= kFatherMark | kMotherMark;
+        }
     ParentNameTexts parentNames;
     if (f.husband && f.husband == f.wife) {
         // One person as husband and wife: no partnership the model holds, so
@@ -573,7 +591,12 @@ void GedcomImportRun::CompletePendingFamily() {
         if (record) record->FirstChild = std::move(f.tree->NextSibling);
         reader.Report.SonstigesList.push_back(FormatLangTextS("UnmarriedFamilyLinesKept", DecodeStoredText(ref)));
     }
-    for (TPerson* child : f.children) LinkChildToParents(*this, f.husband, f.wife, child, parentNames);
+    for (TPerson* child : f.children) {
+        LinkChildToParents(*this, f.husband, f.wife, child, parentNames);
+        if (!familyRef.empty() && child && child->Father == f.husband && child->Mother == f.wife &&
+            childFamilyOrder.count(child))
+            parentsFamilyOf[child] = familyRef;
+    }
     f.husband = f.wife = nullptr;
     f.date.clear();
     f.place.clear();

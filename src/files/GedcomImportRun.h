@@ -172,6 +172,13 @@ struct GedcomImportRun {
     // Children by the family (upper-case reference) whose FAMC line to it
     // says they are not its children by birth (PEDI adopted, foster ...).
     std::unordered_map<std::string, std::vector<const TPerson*>> notBirthChildren;
+    // Another program's file: the families (upper case) a person's FAMC lines
+    // name by birth, in their order, for a person with two or more; and the
+    // family of such a person's father and mother so far. Of two couples the
+    // one named first gives the parents, whichever record comes first, so
+    // that the links go back in their order.
+    std::unordered_map<const TPerson*, std::vector<std::string>> childFamilyOrder;
+    std::unordered_map<const TPerson*, std::string> parentsFamilyOf;
     // The family references of the file (upper case), each numbered on first
     // sight. Most files number them with one prefix ("@F1@", "@F2@", ...):
     // those are found by their number, without a text of their own.

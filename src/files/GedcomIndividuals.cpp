@@ -503,6 +503,7 @@ void GedcomImportRun::ReadIndividual() {
     const char* firstEvents[5] = {};
     // The record's spouse families in the order its FAMS lines give them.
     std::vector<std::string> spouseFamilies;
+    std::vector<std::string> birthFamilies;
     bool childFamilySeen = false;
     bool read = Next();
     while (read && r.Level > 0) {
@@ -573,6 +574,8 @@ void GedcomImportRun::ReadIndividual() {
             // In our own files the parents' family is the first one the person is a child of by birth.
             if (famc && (!byBirth || (ownExport && std::exchange(childFamilySeen, true))))
                 notBirthChildren[linked].push_back(p);
+            else if (famc && !ownExport && !linked.empty())
+                birthFamilies.push_back(linked);
         } else if (TagIs(tag, "NOTE")) {
             ReadPersonText(*this, p, p->Notes);
         } else if (TagIs(tag, "SOUR")) {
@@ -616,6 +619,7 @@ void GedcomImportRun::ReadIndividual() {
         std::vector<std::string>& order = spouseFamilyOrder[p];
         for (std::string& f : spouseFamilies) order.push_back(std::move(f));
     }
+    if (birthFamilies.size() > 1) childFamilyOrder[p] = std::move(birthFamilies);
     KeepDirectPictureLinks(p);
     keptPerson = nullptr;
 }

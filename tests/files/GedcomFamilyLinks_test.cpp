@@ -6,6 +6,8 @@
 
 #include "GedcomReExportFixture.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,92 @@ TEST_F(GedcomFamilyLinksTest, FamiliesOfOneParentKeepTheirOwnChildren) {
         ASSERT_EQ(CountOf(anna, "1 FAMC"), 1u) << file;
         ASSERT_EQ(CountOf(bert, "1 FAMC"), 1u) << file;
         EXPECT_NE(anna.substr(anna.find("1 FAMC")), bert.substr(bert.find("1 FAMC"))) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
+// The families and child links of a file by given names, each family as
+// "father+mother: children in their order" (with "_MARR N" where written),
+// each child's links as "child < family, family" in the order of its FAMC
+// lines; sorted, so that a file read and written again compares with the one read.
+std::vector<std::string> FamilyShape(const std::string& file) {
+    struct Record {
+        std::string type;
+        std::vector<std::string> lines;
+    };
+    std::vector<std::pair<std::string, Record>> records;
+    std::size_t at = 0;
+    while (at < file.size()) {
+        std::size_t end = file.find('\n', at);
+        if (end == std::string::npos) end = file.size();
+        std::string line = file.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("0 @", 0) == 0) {
+            const std::size_t blank = line.find(' ', 2);
+            records.push_back({line.substr(2, blank - 2), {line.substr(blank + 1), {}}});
+        } else if (line.rfind("1 ", 0) == 0 && !records.empty()) {
+            records.back().second.lines.push_back(line.substr(2));
+        }
+    }
+    std::map<std::string, std::string> given;
+    for (const auto& [ref, r] : records)
+        for (const std::string& line : r.lines)
+            if (r.type == "INDI" && line.rfind("NAME ", 0) == 0) given[ref] = line.substr(5, line.find(" /") - 5);
+    std::map<std::string, std::string> parents;
+    std::vector<std::string> shape;
+    for (const auto& [ref, r] : records) {
+        if (r.type != "FAM") continue;
+        std::string husband = "-", wife = "-", children, marr;
+        for (const std::string& line : r.lines) {
+            const std::string value = line.substr(line.find(' ') + 1);
+            if (line.rfind("HUSB ", 0) == 0) husband = given[value];
+            else if (line.rfind("WIFE ", 0) == 0) wife = given[value];
+            else if (line.rfind("CHIL ", 0) == 0) children += " " + given[value];
+            else if (line.rfind("_MARR", 0) == 0) marr = " " + line;
+        }
+        parents[ref] = husband + "+" + wife;
+        shape.push_back(husband + "+" + wife + ":" + children + marr);
+    }
+    for (const auto& [ref, r] : records) {
+        std::string links;
+        for (const std::string& line : r.lines)
+            if (line.rfind("FAMC ", 0) == 0) links += (links.empty() ? " < " : ", ") + parents[line.substr(5)];
+        if (!links.empty()) shape.push_back(given[ref] + links);
+    }
+    std::sort(shape.begin(), shape.end());
+    return shape;
+}
+
+const std::string kTwoCouples = kCouple + "0 @I4@ INDI\n1 NAME Other /Ost/\n1 SEX M\n"
+                                          "0 @I5@ INDI\n1 NAME Otherw /Ost/\n1 SEX F\n";
+
+// A child with links to two couples' families: the family its FAMC lines
+// name first gives its father and mother, whichever record comes first, and
+// the links come back in their order.
+TEST_F(GedcomFamilyLinksTest, TwoCouplesOfAChildComeBackInTheOrderOfItsLinks) {
+    const std::string first = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n";
+    const std::string second = "0 @F2@ FAM\n1 HUSB @I4@\n1 WIFE @I5@\n1 CHIL @I3@\n";
+    const std::string links[] = {"1 FAMC @F1@\n1 FAMC @F2@\n", "1 FAMC @F2@\n1 FAMC @F1@\n"};
+    struct Row {
+        const char* name;
+        std::string records;
+        const char* father;
+    } rows[] = {
+        {"named in record order", links[0] + first + second, "Vater"},
+        {"named in record order, the second first", links[1] + second + first, "Other"},
+        {"named against record order", links[0] + second + first, "Vater"},
+        {"named against record order, the second first", links[1] + first + second, "Other"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string records = kTwoCouples + "0 @I3@ INDI\n1 NAME Kind /Berg/\n" + row.records;
+        const std::string file = ReExport(records);
+        EXPECT_EQ(FamilyShape(file), FamilyShape(records)) << file;
+        const TPerson* kind = ByGiven("Kind");
+        ASSERT_NE(kind, nullptr);
+        ASSERT_NE(kind->Father, nullptr);
+        EXPECT_EQ(kind->Father->GivenNames.view(), row.father);
         ExpectFixedPoint(file);
     }
 }

@@ -437,7 +437,9 @@ TEST_F(GedcomImportTest, AMarkedFatherNeverReplacesAnEarlierOne) {
 // A file of our own export numbers the families by the first partner of each
 // couple, so its family records need not stand in a person's order of
 // marriages: there the FAMS lines give the partners' order and the first FAMC
-// line by birth the parents; other programs' files keep the order of the records.
+// line by birth the parents; other programs' files keep the order of the
+// records, but of two couples a child's FAMC lines name, the first gives the
+// parents, so that the lines go back in their order.
 TEST_F(GedcomImportTest, OurOwnFilesKeepThePartnersOrderAndTheParents) {
     const std::string f1 = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I4@\n";
     const std::string f2 = "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 CHIL @I4@\n";
@@ -449,7 +451,9 @@ TEST_F(GedcomImportTest, OurOwnFilesKeepThePartnersOrderAndTheParents) {
         const char* mother;
     } rows[] = {
         {"KINSGROVE", "1 FAMC @F1@\n1 FAMC @F2@\n", false, "Ida", "Eva"},
-        {"OTHER", "1 FAMC @F1@\n1 FAMC @F2@\n", false, "Eva", "Ida"},
+        {"OTHER", "1 FAMC @F1@\n1 FAMC @F2@\n", false, "Eva", "Eva"},
+        {"OTHER", "1 FAMC @F2@\n1 FAMC @F1@\n", false, "Eva", "Ida"},
+        {"OTHER", "", false, "Eva", "Ida"},
         {"KINSGROVE", "1 FAMC @F2@\n2 PEDI adopted\n1 FAMC @F1@\n", true, "Ida", "Eva"},
     };
     for (const auto& row : rows) {
