@@ -336,20 +336,26 @@ void KeepChildLinesOfFamiliesOfOneParent(PendingFamily& f) {
     KeepChildReferences(f.tree.get(), f.childRefs);
 }
 
-// A couple's child whom one of the pair's families without a second spouse
-// listed before: that family keeps its CHIL line, or the export would leave
-// the child out of it once the child has both parents.
+// A couple's child whom a family without a second spouse listed before (one
+// of the pair's or another person's): that family keeps its CHIL line, or the
+// export would leave the child out of it once the child has both parents.
 void KeepChildLinesOfEarlierOneParentFamily(PendingFamily& f) {
     if (!f.husband || !f.wife || f.husband == f.wife) return;
     for (const TPerson* child : f.children) {
         if (!child || (child->Father != nullptr) == (child->Mother != nullptr)) continue;
         TPerson* p = child->Father ? child->Father : child->Mother;
-        if (p != f.husband && p != f.wife) continue;
         const std::string_view ref = KeptRefOf(child->TagTree.get());
         int alone = -1;
         // The one family of p alone; a line it lists already stays single.
-        if (!ref.empty() && FamiliesWith(p, nullptr, alone) == 1)
-            KeepChildReferences(GetPartnerFamily(p, alone), {std::string(ref)});
+        if (ref.empty() || FamiliesWith(p, nullptr, alone) != 1) continue;
+        // Its children of p alone stand in it by their CHIL lines too, or
+        // a line for the couple's child alone would leave them a family apart.
+        std::vector<std::string> refs;
+        for (const TRelativeEntry* c = p->Children.get(); c; c = c->Next.get())
+            if (const TPerson* own = c->Person; own && own != child && !(own->Father == p ? own->Mother : own->Father))
+                if (const std::string_view r = KeptRefOf(own->TagTree.get()); !r.empty()) refs.emplace_back(r);
+        refs.emplace_back(ref);
+        KeepChildReferences(GetPartnerFamily(p, alone), refs);
     }
 }
 

@@ -334,4 +334,33 @@ TEST_F(GedcomFamilyLinksTest, TwoCouplesOfAChildComeBackInTheOrderOfItsLinks) {
     }
 }
 
+// A family of one father who is no parent of the couple, read before the
+// couple's family of a child that both list: it comes back as it came, with
+// the child and the father's own, and with no mother of the couple's.
+TEST_F(GedcomFamilyLinksTest, AnEarlierFamilyOfAnotherFatherAloneIsKept) {
+    const std::string couple = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n";
+    struct Row {
+        const char* name;
+        std::string persons;
+        std::string alone;
+    } rows[] = {
+        {"the child alone", "", "0 @F2@ FAM\n1 HUSB @I4@\n1 CHIL @I3@\n"},
+        {"beside a child of his own", "0 @I14@ INDI\n1 NAME Dora /Ost/\n1 FAMC @F2@\n",
+         "0 @F2@ FAM\n1 HUSB @I4@\n1 CHIL @I14@\n1 CHIL @I3@\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string records =
+            kTwoCouples + row.persons + "0 @I3@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n1 FAMC @F2@\n" + row.alone + couple;
+        const std::string file = ReExport(records);
+        EXPECT_EQ(FamilyShape(file), FamilyShape(records)) << file;
+        EXPECT_EQ(CountOf(file, "_MARR"), 0u) << file;
+        const TPerson* kind = ByGiven("Kind");
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->Father, ByGiven("Vater"));
+        EXPECT_EQ(kind->Mother, ByGiven("Mutter"));
+        ExpectFixedPoint(file);
+    }
+}
+
 } // namespace familylinks
