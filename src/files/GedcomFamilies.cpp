@@ -3,6 +3,7 @@
 // follow in the second pass.
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/Language.h"
 #include "files/GedcomExportRun.h"
@@ -111,9 +112,10 @@ void EnterPartner(GedcomImportRun& run, TPartnerEntry* e, const TPerson* partner
 }
 
 // The child's entry in the parent's list; its text is the name, or a copy of
-// same (the other parent's entry) when that holds the name, which shares its place.
+// same (the other parent's entry) when that holds the name, which shares its
+// place. A new entry goes ahead of the entry of `ahead` where given.
 const OwnedText* AddToChildList(TPerson* parent, TPerson* child, const std::string& name, bool reference,
-                                const OwnedText* same) {
+                                const OwnedText* same, const TPerson* ahead) {
     // The last entry that holds the child or no person decides; one walk,
     // no list of the entries (a family of n children costs n*n steps).
     TRelativeEntry* last = nullptr;
@@ -130,11 +132,38 @@ const OwnedText* AddToChildList(TPerson* parent, TPerson* child, const std::stri
         last->Person = child;
         return enter(last->NameText);
     }
+    if (ahead)
+        for (std::unique_ptr<TRelativeEntry>* at = &parent->Children; *at; at = &(*at)->Next)
+            if ((*at)->Person == ahead) {
+                slot = at;
+                break;
+            }
     auto e = std::make_unique<TRelativeEntry>();
     e->Person = child;
     const OwnedText* text = enter(e->NameText);
+    e->Next = std::move(*slot);
     *slot = std::move(e);
     return text;
+}
+
+// For each child of a family, the nearest later one that the parent lists
+// already from another family; empty when it lists none of them. A child new
+// to the list goes ahead of that one, so that the list keeps the order of
+// every family the parent has, and the family is written back in its order.
+std::vector<const TPerson*> ChildrenAhead(const TPerson* parent, const std::vector<TPerson*>& children) {
+    std::vector<const TPerson*> ahead;
+    if (!parent || !parent->Children || children.size() < 2) return ahead;
+    std::unordered_set<const TPerson*> listed;
+    for (const TRelativeEntry* e = parent->Children.get(); e; e = e->Next.get())
+        if (e->Person) listed.insert(e->Person);
+    ahead.assign(children.size(), nullptr);
+    const TPerson* next = nullptr;
+    for (std::size_t k = children.size(); k-- > 0;) {
+        ahead[k] = next;
+        if (children[k] && listed.count(children[k])) next = children[k];
+    }
+    if (std::all_of(ahead.begin(), ahead.end(), [](const TPerson* c) { return c == nullptr; })) ahead.clear();
+    return ahead;
 }
 
 void LinkPartners(GedcomImportRun& run, TPerson* husband, TPerson* wife, const std::string& date,
@@ -149,7 +178,8 @@ void LinkPartners(GedcomImportRun& run, TPerson* husband, TPerson* wife, const s
     if (w) w->PartnershipKey.assign(key);
 }
 
-void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, TPerson* child, ParentNameTexts& parentNames) {
+void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, TPerson* child, ParentNameTexts& parentNames,
+                        const TPerson* const (&ahead)[2]) {
     if (!child) return;
     GedcomReport& report = run.reader.Report;
     const int line = run.reader.GedcomLineNumber;
@@ -218,7 +248,8 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
                 parentNames.first[side] = &text;
             }
         }
-        if (const OwnedText* entered = AddToChildList(s.parent, child, name, reference, childName)) childName = entered;
+        if (const OwnedText* entered = AddToChildList(s.parent, child, name, reference, childName, ahead[side]))
+            childName = entered;
     }
 }
 
@@ -597,8 +628,13 @@ void GedcomImportRun::CompletePendingFamily() {
         if (record) record->FirstChild = std::move(f.tree->NextSibling);
         reader.Report.SonstigesList.push_back(FormatLangTextS("UnmarriedFamilyLinesKept", DecodeStoredText(ref)));
     }
-    for (TPerson* child : f.children) {
-        LinkChildToParents(*this, f.husband, f.wife, child, parentNames);
+    const std::vector<const TPerson*> aheadOfFather = ChildrenAhead(f.husband, f.children);
+    const std::vector<const TPerson*> aheadOfMother = ChildrenAhead(f.wife, f.children);
+    for (std::size_t k = 0; k < f.children.size(); ++k) {
+        TPerson* child = f.children[k];
+        const TPerson* const ahead[2] = {aheadOfFather.empty() ? nullptr : aheadOfFather[k],
+                                         aheadOfMother.empty() ? nullptr : aheadOfMother[k]};
+        LinkChildToParents(*this, f.husband, f.wife, child, parentNames, ahead);
         if (!familyRef.empty() && child && child->Father == f.husband && child->Mother == f.wife &&
             childFamilyOrder.count(child))
             parentsFamilyOf[child] = familyRef;

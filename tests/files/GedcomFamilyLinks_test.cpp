@@ -334,6 +334,36 @@ TEST_F(GedcomFamilyLinksTest, TwoCouplesOfAChildComeBackInTheOrderOfItsLinks) {
     }
 }
 
+// Children in two families of one parent: every family comes back with its
+// children in its order, and the parent's list of children keeps the order
+// of each.
+TEST_F(GedcomFamilyLinksTest, ChildrenOfTwoFamiliesKeepTheirOrderInEach) {
+    const std::string kids = "0 @I11@ INDI\n1 NAME Carl /Berg/\n1 FAMC @F1@\n0 @I12@ INDI\n1 NAME Anna /Berg/\n"
+                             "1 FAMC @F1@\n1 FAMC @F2@\n0 @I13@ INDI\n1 NAME Bert /Berg/\n1 FAMC @F1@\n"
+                             "0 @I14@ INDI\n1 NAME Dora /Ost/\n1 FAMC @F2@\n";
+    const std::string couple = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I11@\n1 CHIL @I12@\n1 CHIL @I13@\n";
+    struct Row {
+        const char* name;
+        std::string records;
+    } rows[] = {
+        {"a later family of the father alone",
+         couple + "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I14@\n1 CHIL @I12@\n"},
+        {"an earlier family of the mother alone",
+         "0 @F2@ FAM\n1 WIFE @I2@\n1 CHIL @I14@\n1 CHIL @I12@\n" + couple},
+        {"a later family of the mother with another man",
+         couple + "0 @F2@ FAM\n1 HUSB @I4@\n1 WIFE @I2@\n1 CHIL @I14@\n1 CHIL @I12@\n"},
+        {"an earlier family of the father with another woman",
+         "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I5@\n1 CHIL @I14@\n1 CHIL @I12@\n" + couple},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string records = kTwoCouples + kids + row.records;
+        const std::string file = ReExport(records);
+        EXPECT_EQ(FamilyShape(file), FamilyShape(records)) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
 // A family of one father who is no parent of the couple, read before the
 // couple's family of a child that both list: it comes back as it came, with
 // the child and the father's own, and with no mother of the couple's.
@@ -347,6 +377,8 @@ TEST_F(GedcomFamilyLinksTest, AnEarlierFamilyOfAnotherFatherAloneIsKept) {
         {"the child alone", "", "0 @F2@ FAM\n1 HUSB @I4@\n1 CHIL @I3@\n"},
         {"beside a child of his own", "0 @I14@ INDI\n1 NAME Dora /Ost/\n1 FAMC @F2@\n",
          "0 @F2@ FAM\n1 HUSB @I4@\n1 CHIL @I14@\n1 CHIL @I3@\n"},
+        {"its own father alone, beside a child of his", "0 @I14@ INDI\n1 NAME Dora /Ost/\n1 FAMC @F2@\n",
+         "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I14@\n1 CHIL @I3@\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
