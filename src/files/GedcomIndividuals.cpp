@@ -504,6 +504,14 @@ void GedcomImportRun::ReadIndividual() {
     // The record's spouse families in the order its FAMS lines give them.
     std::vector<std::string> spouseFamilies;
     std::vector<std::string> birthFamilies;
+    // FAMC lines without lines below, not kept yet: where they stood, their
+    // reference and their claim.
+    struct PlainChildLine {
+        TTagNode* after;
+        std::string ref;
+        std::uint32_t claim;
+    };
+    std::vector<PlainChildLine> plainChildLines;
     bool childFamilySeen = false;
     bool read = Next();
     while (read && r.Level > 0) {
@@ -560,6 +568,7 @@ void GedcomImportRun::ReadIndividual() {
         } else if (TagIs(tag, "FAMC") || TagIs(tag, "FAMS")) {
             const bool famc = TagIs(tag, "FAMC");
             const std::string linked = famc ? UpperReference(r.Value) : std::string();
+            const std::string value = famc ? TrimCopy(r.Value) : std::string();
             if (ownExport && !famc) spouseFamilies.push_back(UpperReference(TrimCopy(r.Value)));
             if (!famc && !ownExport) spouseFamilyLines.emplace_back(p, familyNumbers.Of(UpperReference(r.Value)));
             bool byBirth = true;
@@ -571,6 +580,28 @@ void GedcomImportRun::ReadIndividual() {
                 if (famc && r.Level == 2 && TagIs(r.Tag, "PEDI") && !EqualsNoCase(r.Value, "birth")) byBirth = false;
             }
             if (claim != FamilyNumbers::kNone && personStack.topLast != before) childFamilyLines[claim].kept = true;
+            if (famc && personStack.topLast == before) {
+                plainChildLines.push_back({before, value, claim});
+            } else if (famc) {
+                // A link kept for its lines would be written ahead of the plain
+                // links before it, which the export adds at the end: those are
+                // kept in their places too.
+                TTagNode* lastAfter = nullptr;
+                TTagNode* lastPut = nullptr;
+                for (const PlainChildLine& line : plainChildLines) {
+                    TTagNode* at = line.after && line.after == lastAfter ? lastPut : line.after;
+                    if (!at) continue;
+                    auto node = std::make_unique<TTagNode>();
+                    node->Tag.assign("FAMC");
+                    node->Value.assign(line.ref);
+                    node->NextSibling = std::move(at->NextSibling);
+                    at->NextSibling = std::move(node);
+                    lastAfter = line.after;
+                    lastPut = at->NextSibling.get();
+                    if (line.claim != FamilyNumbers::kNone) childFamilyLines[line.claim].kept = true;
+                }
+                plainChildLines.clear();
+            }
             // In our own files the parents' family is the first one the person is a child of by birth.
             if (famc && (!byBirth || (ownExport && std::exchange(childFamilySeen, true))))
                 notBirthChildren[linked].push_back(p);

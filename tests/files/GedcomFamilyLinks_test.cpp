@@ -334,6 +334,34 @@ TEST_F(GedcomFamilyLinksTest, TwoCouplesOfAChildComeBackInTheOrderOfItsLinks) {
     }
 }
 
+// A plain FAMC line ahead of one that has lines of its own (a PEDI) comes
+// back ahead of it, whatever family the second names.
+TEST_F(GedcomFamilyLinksTest, APlainLinkAheadOfALinkWithItsLinesStaysAhead) {
+    const std::string couple = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n";
+    struct Row {
+        const char* name;
+        std::string second;
+    } rows[] = {
+        {"another couple", "0 @F2@ FAM\n1 HUSB @I4@\n1 WIFE @I5@\n1 CHIL @I3@\n"},
+        {"another man alone", "0 @F2@ FAM\n1 HUSB @I4@\n1 CHIL @I3@\n"},
+        {"its own father alone", "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string records = kTwoCouples + "0 @I3@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n"
+                                                  "1 FAMC @F2@\n2 PEDI adopted\n" + couple + row.second;
+        const std::string file = ReExport(records);
+        EXPECT_EQ(FamilyShape(file), FamilyShape(records)) << file;
+        const std::string child = PersonRecord(file, "Kind");
+        EXPECT_EQ(CountOf(child, "1 FAMC"), 2u) << child;
+        EXPECT_NE(child.find("2 PEDI adopted\r\n"), std::string::npos) << child;
+        ASSERT_NE(ByGiven("Kind"), nullptr);
+        EXPECT_EQ(ByGiven("Kind")->Father, ByGiven("Vater"));
+        EXPECT_EQ(ByGiven("Kind")->Mother, ByGiven("Mutter"));
+        ExpectFixedPoint(file);
+    }
+}
+
 // Children in two families of one parent: every family comes back with its
 // children in its order, and the parent's list of children keeps the order
 // of each.
