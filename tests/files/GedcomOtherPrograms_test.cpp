@@ -27,25 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kHead = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 SUBM @U1@\n"
-                          "0 @U1@ SUBM\n1 NAME Tester\n";
-
-// The lines of a file without CR LF.
-std::vector<std::string> FileLines(const std::string& file) {
-    std::vector<std::string> out;
-    std::istringstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
-    return out;
-}
-
 // The lines of the INDI record whose NAME line holds name.
 std::vector<std::string> PersonRecord(const std::string& file, const std::string& name) {
     std::vector<std::string> record, out;
-    for (const std::string& line : FileLines(file)) {
+    for (const std::string& line : gedcomtest::FileLines(file)) {
         if (line.rfind("0 ", 0) == 0) {
             if (std::find(record.begin(), record.end(), "1 NAME " + name) != record.end()) out = record;
             record.clear();
@@ -81,7 +66,7 @@ protected:
         gedcomtest::ClearImportedFamily();
         GedcomImportOptions o;
         o.mode = GedcomImportReplaceTo;
-        const std::string bytes = kHead + records + "0 TRLR\n";
+        const std::string bytes = gedcomtest::kTesterHead + records + "0 TRLR\n";
         o.bytes = bytes;
         ASSERT_EQ(ReadGedcomImport(o).code, 1);
     }
@@ -152,7 +137,7 @@ TEST_F(GedcomOtherProgramsTest, AKeptPointerToNothingGoesWholeAndIsReported) {
     EXPECT_EQ(Count(anna, "1 FAMC"), 0) << file;
     EXPECT_EQ(Count(anna, "2 PEDI"), 0);
     // In a couple's family too.
-    const std::vector<std::string> lines = FileLines(file);
+    const std::vector<std::string> lines = gedcomtest::FileLines(file);
     EXPECT_EQ(Count(lines, "1 SOUR @"), 0) << file;
     EXPECT_EQ(Count(lines, "2 PAGE"), 0);
     EXPECT_EQ(Count(lines, "1 _UID abc"), 1);
@@ -168,7 +153,7 @@ TEST_F(GedcomOtherProgramsTest, EveryPictureIsWrittenOnce) {
     ASSERT_NE(FindPerson("Anna"), nullptr);
     EXPECT_EQ(GetMediaCount(FindPerson("Anna")), 3);
     const std::string file = gedexport::Export(GedcomDialect551);
-    const std::vector<std::string> lines = FileLines(file);
+    const std::vector<std::string> lines = gedcomtest::FileLines(file);
     for (const char* picture : {"photos/anna.jpg", "photos/birth.jpg", "photos/house.jpg"}) {
         SCOPED_TRACE(picture);
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -253,7 +238,7 @@ TEST_F(GedcomOtherProgramsTest, LinesStayWithinTheGrammarsLimits) {
     OriginatorText = "Tester\nStreet 1\nTown\nRegion\nCountry\nPhone 1";
     GedcomExportResult result;
     const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
-    const std::vector<std::string> lines = FileLines(file);
+    const std::vector<std::string> lines = gedcomtest::FileLines(file);
     EXPECT_EQ(After(lines, "1 ADDR Street 1"), "2 CONT Town");
     EXPECT_EQ(Count(lines, "2 CONT"), 3) << file;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "2 CONT Country, Phone 1"), lines.end());
@@ -286,7 +271,7 @@ TEST_F(GedcomOtherProgramsTest, APartnerKnownOnlyByNameKeepsTheMarriage) {
     GedcomExportResult result;
     const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
     EXPECT_EQ(result.notWritten, std::vector<std::string>{});
-    const std::vector<std::string> lines = FileLines(file);
+    const std::vector<std::string> lines = gedcomtest::FileLines(file);
     for (const char* line : {"1 FAMS @F1@", "0 @F1@ FAM", "1 WIFE @I1@", "1 MARR", "2 DATE 12 MAY 1900", "2 PLAC Ulm",
                              "1 NOTE Hans Huber"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << file;
@@ -329,7 +314,7 @@ TEST_F(GedcomOtherProgramsTest, FamiliesOfOneSpouseComeBackWhole) {
     GedcomExportResult result;
     const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
     EXPECT_EQ(result.notWritten, std::vector<std::string>{});
-    const std::vector<std::string> lines = FileLines(file);
+    const std::vector<std::string> lines = gedcomtest::FileLines(file);
     const std::vector<std::string> families = {
         "0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I2@", "2 _FREL Natural", "1 CHIL @I3@", "1 MARR Rev. Smith",
         "2 DATE 3 SEP 1938", "2 PLAC Gap Mills", "0 @F2@ FAM", "1 HUSB @I1@", "1 MARR", "2 DATE 8 MAY 1965",
@@ -353,7 +338,7 @@ TEST_F(GedcomOtherProgramsTest, FamiliesOfOneSpouseComeBackWhole) {
     max->MotherName.assign("Eva Ost");
     gedtest::AddChildEntry(FindPerson("Eva"), nullptr, max);
     GedcomExportResult changed;
-    const std::vector<std::string> after = FileLines(gedexport::Export(GedcomDialect551, true, true, &changed));
+    const std::vector<std::string> after = gedcomtest::FileLines(gedexport::Export(GedcomDialect551, true, true, &changed));
     EXPECT_EQ(changed.notWritten, std::vector<std::string>{"@I1@ KeptLines CHIL"});
     EXPECT_EQ(Count(after, "1 CHIL @I4@"), 1);
     EXPECT_EQ(Count(after, "1 _UID abc"), 1);
@@ -366,7 +351,7 @@ TEST_F(GedcomOtherProgramsTest, TheOneSpouseKeepsItsKeptPlace) {
            "0 @F1@ FAM\n1 HUSB @I1@\n2 _AGE 30\n1 MARR\n2 DATE 1900\n");
     OriginatorText = "X";
     const std::string file = gedexport::Export(GedcomDialect551);
-    const std::vector<std::string> lines = FileLines(file);
+    const std::vector<std::string> lines = gedcomtest::FileLines(file);
     const auto start = std::find(lines.begin(), lines.end(), "0 @F1@ FAM");
     EXPECT_EQ(std::vector<std::string>(start, lines.end()),
               (std::vector<std::string>{"0 @F1@ FAM", "1 HUSB @I1@", "2 _AGE 30", "1 MARR", "2 DATE 1900", "0 TRLR"}))
@@ -403,7 +388,7 @@ namespace {
 // records are still cut to four letters, "INDIVIDUAL" to "INDI").
 TEST_F(GedcomOtherProgramsTest, ARecordTypeOfItsOwnKeepsItsName) {
     Import("0 @P1@ _PLAC Ansted, WV, USA\n1 _LAT N38.1\n0 @I1@ INDIVIDUAL\n1 NAME Anna /Berg/\n");
-    const std::vector<std::string> lines = FileLines(gedexport::Export(GedcomDialect551));
+    const std::vector<std::string> lines = gedcomtest::FileLines(gedexport::Export(GedcomDialect551));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "0 @P1@ _PLAC Ansted, WV, USA"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "1 _LAT N38.1"), lines.end());
     EXPECT_NE(FindPerson("Anna"), nullptr);

@@ -25,20 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kReadBackHead = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 SUBM @U1@\n"
-                                  "0 @U1@ SUBM\n1 NAME Tester\n";
-
-std::vector<std::string> LinesOf(const std::string& file) {
-    std::vector<std::string> out;
-    std::istringstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
-    return out;
-}
-
 // The lines of the record that begins with start ("0 @I1@ INDI") or holds the line has.
 std::vector<std::string> RecordWith(const std::string& file, const std::string& has) {
     std::vector<std::string> record;
@@ -47,7 +33,7 @@ std::vector<std::string> RecordWith(const std::string& file, const std::string& 
         if (std::find(record.begin(), record.end(), has) != record.end()) found = record;
         record.clear();
     };
-    for (const std::string& line : LinesOf(file)) {
+    for (const std::string& line : gedcomtest::FileLines(file)) {
         if (line.rfind("0 ", 0) == 0) close();
         record.push_back(line);
     }
@@ -78,7 +64,7 @@ protected:
         return ReadGedcomImport(o);
     }
     static void Import(const std::string& records) {
-        ASSERT_EQ(ImportBytes(kReadBackHead + records + "0 TRLR\n").code, 1);
+        ASSERT_EQ(ImportBytes(gedcomtest::kTesterHead + records + "0 TRLR\n").code, 1);
     }
     // Export, import that, export again: the same file.
     static void ExpectFixedPoint(const std::string& file) {
@@ -295,7 +281,7 @@ TEST_F(GedcomReadBackTest, HeaderAndSubmitterSayOnlyWhatTheFileSaid) {
     for (const char* line : {"1 NAME Tester", "1 ADDR Weg 1", "2 CONT 12345 Ort", "1 PHON 0123 456",
                              "1 EMAIL t@@example.org", "1 _UID 42", "1 CHAN", "2 DATE 1 JAN 2020"})
         EXPECT_EQ(Counted(subm, line), 1) << line << "\n" << file;
-    EXPECT_EQ(Counted(LinesOf(file), "0 @U1@"), 0);
+    EXPECT_EQ(Counted(gedcomtest::FileLines(file), "0 @U1@"), 0);
     ExpectFixedPoint(file);
 
     // No place form declared: none is invented. An address line too long for
@@ -373,7 +359,7 @@ TEST_F(GedcomReadBackTest, CitationsOfSourceRecordsStayPointers) {
     EXPECT_EQ(Counted(person, "1 SOUR @S1@"), 1);
     EXPECT_EQ(Counted(person, "1 SOUR @S2@"), 1);
     EXPECT_EQ(Counted(person, "2 CONT"), 0);
-    EXPECT_EQ(Counted(LinesOf(file), "1 TITL Parish register"), 1);
+    EXPECT_EQ(Counted(gedcomtest::FileLines(file), "1 TITL Parish register"), 1);
     ExpectFixedPoint(file);
 
     // Beside a text of its own and a citation with its page, each comes back once.

@@ -22,6 +22,22 @@
 
 namespace gedcomtest {
 
+// A 5.5.1 header in UTF-8 with its submitter, for records written by a test.
+inline const char* const kTesterHead = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 SUBM @U1@\n"
+                                       "0 @U1@ SUBM\n1 NAME Tester\n";
+
+// The lines of a file without CR LF.
+inline std::vector<std::string> FileLines(const std::string& file) {
+    std::vector<std::string> out;
+    std::istringstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
 // The English texts for as long as the object lives.
 class ScopedEnglishTexts {
 public:

@@ -19,20 +19,6 @@
 
 namespace {
 
-const char* const kValuesHead = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 SUBM @U1@\n"
-                                "0 @U1@ SUBM\n1 NAME Tester\n";
-
-std::vector<std::string> ValueFileLines(const std::string& file) {
-    std::vector<std::string> out;
-    std::istringstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
-    return out;
-}
-
 class GedcomValuesTest : public ::testing::Test {
 protected:
     void TearDown() override { gedcomtest::ClearImportedFamily(); }
@@ -46,7 +32,7 @@ protected:
         o.bytes = bytes_;
         return ReadGedcomImport(o);
     }
-    void Import(const std::string& records) { ASSERT_EQ(ImportFile(kValuesHead + records + "0 TRLR\n").code, 1); }
+    void Import(const std::string& records) { ASSERT_EQ(ImportFile(gedcomtest::kTesterHead + records + "0 TRLR\n").code, 1); }
     static TPerson* First() { return FamilyList ? GetFirstPerson(FamilyList) : nullptr; }
 
     gedcomtest::ScopedEnglishTexts texts_;
@@ -95,7 +81,7 @@ TEST_F(GedcomValuesTest, ConcContinuesTheTextAsItWasSplit) {
 
     // The export's splits fall between letters, so readers that trim lines join it right.
     const std::string file = gedexport::Export(GedcomDialect551);
-    const std::vector<std::string> lines = ValueFileLines(file);
+    const std::vector<std::string> lines = gedcomtest::FileLines(file);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
         if (lines[i + 1].find(" CONC ") != std::string::npos) {
             EXPECT_NE(lines[i].back(), ' ') << lines[i];
@@ -131,7 +117,7 @@ TEST_F(GedcomValuesTest, LongValuesAreWrittenWholeAndNamed) {
     std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
     for (const std::string& line : {"2 DATE " + phrase, "3 PAGE " + page, "2 FILE " + url}) {
         SCOPED_TRACE(line.substr(0, 12));
-        const std::vector<std::string> lines = ValueFileLines(file);
+        const std::vector<std::string> lines = gedcomtest::FileLines(file);
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << file;
         const std::string named = "@I1@ Long " + line.substr(2, 4);
         EXPECT_NE(std::find(result.notWritten.begin(), result.notWritten.end(), named), result.notWritten.end()) << named;
@@ -177,7 +163,7 @@ TEST_F(GedcomValuesTest, DatesComeBackAsTheyCame) {
         SCOPED_TRACE(c.value);
         Import(std::string("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 BIRT\n2 DATE ") + c.value + "\n");
         const std::string file = gedexport::Export(GedcomDialect551);
-        const std::vector<std::string> lines = ValueFileLines(file);
+        const std::vector<std::string> lines = gedcomtest::FileLines(file);
         EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("2 DATE ") + c.written), lines.end()) << file;
         // Read back, the same date is written again.
         ASSERT_EQ(ImportFile(file).code, 1);
@@ -189,7 +175,7 @@ TEST_F(GedcomValuesTest, DatesComeBackAsTheyCame) {
 TEST_F(GedcomValuesTest, AFurtherDateOfAnEventIsNamed) {
     const std::string records = "0 @I1@ INDI\n1 NAME Eva /Alt/\n1 BIRT\n2 DATE 3 MAY 1850\n2 DATE 4 MAY 1850\n"
                                 "2 PLAC Bonn\n1 DEAT\n2 DATE\n2 DATE 1901\n";
-    ASSERT_EQ(ImportFile(kValuesHead + records + "0 TRLR\n").code, 1);
+    ASSERT_EQ(ImportFile(gedcomtest::kTesterHead + records + "0 TRLR\n").code, 1);
     ASSERT_NE(First(), nullptr);
     TPerson* eva = First();
     const std::string death = eva->DeathDate.str();
