@@ -92,6 +92,7 @@ struct PendingMedia {
     std::string reference;
     TPerson* person = nullptr;
     std::string title;
+    std::string ownLink; // the person's own pointer as written; empty for an event's or a family's
 };
 
 struct PendingFamily {

@@ -523,9 +523,10 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
             continue;
         }
         const std::string stored = GetMediaFolder(p, i) + GetMediaFileName(p, i);
-        // A family's picture is written with the family.
-        if (std::find(shared.begin(), shared.end(), stored) != shared.end()) continue;
+        // A family's picture is written with the family; the person's own links to its file stay.
+        const bool familys = std::find(shared.begin(), shared.end(), stored) != shared.end();
         if (const auto record = run.keptMedia.find(stored); record != run.keptMedia.end()) {
+            if (familys) continue;
             // An event's kept pointer to the record says it already.
             if (HoldsPointer(tree.get(), "OBJE", record->second)) continue;
             TTagNode* link = AddTagValue(tree, "OBJE", {});
@@ -551,6 +552,7 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
             }
             continue;
         }
+        if (familys) continue;
         obje = AddTagValue(tree, "OBJE", {});
         filled.push_back(obje);
         SetTagValue(obje->FirstChild, "FILE", StoredStringToWide(path));

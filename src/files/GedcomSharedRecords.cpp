@@ -238,16 +238,18 @@ bool EventLinksPicture(const TTagNode* tree, std::string_view pointer) {
     return false;
 }
 
-// A TITL line at the end of a kept OBJE, unless it has one or the title is empty.
-void KeepMediaTitle(TTagNode* obje, std::string_view title) {
-    if (!obje || title.empty()) return;
+// A line at the end of a kept OBJE, unless it has one of the tag or the value is empty.
+void KeepMediaLine(TTagNode* obje, std::string_view tag, std::string_view value) {
+    if (!obje || value.empty()) return;
     TagTreePtr* place = &obje->FirstChild;
     for (; *place; place = &(*place)->NextSibling)
-        if ((*place)->Tag.view() == "TITL") return;
+        if ((*place)->Tag.view() == tag) return;
     *place = std::make_unique<TTagNode>();
-    (*place)->Tag.assign("TITL");
-    (*place)->Value.assign(title);
+    (*place)->Tag.assign(tag);
+    (*place)->Value.assign(value);
 }
+
+void KeepMediaTitle(TTagNode* obje, std::string_view title) { KeepMediaLine(obje, "TITL", title); }
 
 // Every kept OBJE of the tree but one whose FILE names the file gets the title.
 void KeepMediaTitles(TTagNode* tree, std::string_view file, const TTagNode* except, std::string_view title) {
@@ -302,7 +304,7 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
     const bool ownLink = !inFamily && !inEvent && a && a == keptPerson && r.Level == 1;
     if (!r.Value.empty()) {
         for (TPerson* p : {a, b})
-            if (p) pendingMedia.push_back({UpperReference(r.Value), p, title});
+            if (p) pendingMedia.push_back({UpperReference(r.Value), p, title, ownLink ? r.Value : std::string()});
         if (ownLink) directMediaPointers.push_back(r.Value);
         if (inFamily) KeepFamilyRecordLine();
         else if (inEvent) KeepCurrentPersonLine();
@@ -313,7 +315,7 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
     const int level = r.Level;
     const std::string path = r.CurrentTagPath;
     std::string mediaTitle = title, file, form;
-    bool primary = false;
+    bool primary = false, titled = false;
     // The OBJE line kept in the person's tree for lines no entry takes.
     TTagNode* kept = nullptr;
     if (inFamily) KeepFamilyRecordLine();
@@ -324,6 +326,7 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
     while (Next() && r.Level > level) {
         const bool direct = r.Level == level + 1;
         if (inFamily) KeepFamilyRecordLine();
+        titled = titled || (direct && r.Tag == "TITL");
         if (direct && r.Tag == "TITL") mediaTitle = r.Value;
         else if (direct && r.Tag == "FILE") file = r.Value;
         else if (direct && r.Tag == "_PRIM") primary = UpperReference(r.Value) == "Y";
@@ -341,6 +344,15 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
     if (!form.empty() && !file.empty() && form != FormOfFile(file) && a == keptPerson && a && !kept && level == 1) {
         KeepBareLine(personStack, "OBJE");
         kept = personStack.topLast;
+    }
+    // Without a file no entry takes the link: it stays in the kept lines.
+    if (file.empty() && (ownLink || inEvent)) {
+        if (!kept) {
+            KeepBareLine(personStack, "OBJE");
+            kept = personStack.topLast;
+        }
+        if (titled) KeepMediaTitle(kept, mediaTitle);
+        KeepMediaLine(kept, "FORM", form);
     }
     // The kept lines name their picture, so that the export writes them with
     // the entry as one OBJE (and without it, leaves them out).
@@ -469,6 +481,22 @@ void GedcomImportRun::ResolveSharedRecords() {
         *place = std::make_unique<TTagNode>();
         (*place)->Tag.assign(kShownTextTag);
         (*place)->Value.assign(it->second.text);
+    }
+    // A person's own link to a record without a file gives no entry: it is
+    // kept as a line, and the record with it.
+    for (const PendingMedia& m : pendingMedia) {
+        if (m.ownLink.empty()) continue;
+        const auto it = mediaRecords.find(m.reference);
+        if (it == mediaRecords.end() || !it->second.file.empty()) continue;
+        TagTreePtr* end = &m.person->TagTree;
+        bool held = false; // an event's link kept it already
+        for (; *end; end = &(*end)->NextSibling)
+            held = held || ((*end)->Tag.view() == "OBJE" && EqualsNoCase((*end)->Value.view(), m.ownLink));
+        if (held) continue;
+        *end = std::make_unique<TTagNode>();
+        (*end)->Tag.assign("OBJE");
+        (*end)->Value.assign(m.ownLink);
+        keptMediaPointers.push_back(m.reference);
     }
     // Records that kept lines point to and that were not kept whole.
     std::sort(keptMediaPointers.begin(), keptMediaPointers.end());

@@ -554,6 +554,7 @@ TEST_F(GedcomKeptStructuresTest, EveryPictureLinkComesBack) {
         const char* name;
         const char* lines; // below the person's NAME
         std::vector<std::string> expected; // in the person's record, in this order
+        const char* records = ""; // after the person
     } rows[] = {
         {"a folder with its title", "1 OBJE\n2 FILE C:\\Data\\Pictures\\\n2 TITL Folder\n",
          {"1 OBJE\r\n2 FILE C:\\Data\\Pictures\\\r\n", "2 TITL Folder\r\n"}},
@@ -572,11 +573,23 @@ TEST_F(GedcomKeptStructuresTest, EveryPictureLinkComesBack) {
          {"1 BIRT\r\n2 OBJE\r\n3 FILE b.jpg\r\n", "1 OBJE\r\n2 FILE b.jpg\r\n"}},
         {"one file under two titles", "1 OBJE\n2 TITL Statue\n2 FILE b.jpg\n2 NOTE n1\n1 OBJE\n2 TITL Drawing\n2 FILE b.jpg\n2 NOTE n2\n",
          {"1 OBJE\r\n", "2 NOTE n1\r\n", "2 TITL Statue\r\n", "1 OBJE\r\n", "2 NOTE n2\r\n", "2 TITL Drawing\r\n"}},
+        {"the death's and the baptism's file, which the marriage shows too",
+         "1 FAMS @F1@\n1 DEAT\n2 OBJE\n3 TITL Grave\n3 FILE b.jpg\n1 BAPM\n2 OBJE\n3 TITL Font\n3 FILE b.jpg\n",
+         {"1 DEAT\r\n2 OBJE\r\n3 FILE b.jpg\r\n", "3 TITL Grave\r\n", "1 BAPM\r\n2 OBJE\r\n3 FILE b.jpg\r\n",
+          "3 TITL Font\r\n"},
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n2 OBJE\n3 TITL Wedding\n3 FILE b.jpg\n"},
+        {"a record with no file", "1 OBJE @M2@\n", {"1 OBJE @M2@\r\n"},
+         "0 @M2@ OBJE\n1 TITL Flower\n1 BLOB\n2 CONT .HM.......k.1..F.jwA\n"},
+        {"an own link without a file", "1 OBJE\n2 TITL Flower\n2 FORM PICT\n2 BLOB\n3 CONT .HM.......k.1\n",
+         {"1 OBJE\r\n2 BLOB\r\n3 CONT .HM.......k.1\r\n", "2 TITL Flower\r\n", "2 FORM PICT\r\n"}},
+        {"an empty file of the person and of his death",
+         "1 OBJE\n2 TITL Nothing\n2 FILE\n1 DEAT\n2 OBJE\n3 TITL Lost\n3 FILE\n",
+         {"1 OBJE\r\n2 TITL Nothing\r\n", "1 DEAT\r\n2 OBJE\r\n3 TITL Lost\r\n"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string links = row.lines;
-        const std::string file = ReExport("0 @I1@ INDI\n1 NAME Hans /Berg/\n" + links +
+        const std::string file = ReExport("0 @I1@ INDI\n1 NAME Hans /Berg/\n" + links + row.records +
                                           "0 @M1@ OBJE\n1 FILE grave.jpg\n2 FORM jpg\n");
         const std::string record = Record(file, "0 @I1@ INDI");
         std::size_t at = 0;
