@@ -249,13 +249,31 @@ static std::size_t CountChildren(const TTagNode* node) {
     return n;
 }
 
+static const TTagNode* NthChild(const TTagNode* node, std::size_t i) {
+    const TTagNode* c = node ? node->FirstChild.get() : nullptr;
+    for (; c && i > 0; --i) c = c->NextSibling.get();
+    return c;
+}
+
+namespace {
+
+// A line of the name as given; a piece whose own line or lines below it were
+// kept (a custom line, a note) is marked, so that it takes them back.
+struct GivenNameLine {
+    std::string tag, value;
+    bool withKept = false;
+};
+
+} // namespace
+
 // The hidden line with the name as given, below the person's kept NAME (made
 // where the NAME line stood when no line below it was kept). The line read
 // next is no part of the name and not kept yet. Its lines are the NAME line,
 // then the pieces in their order, each kept line of the NAME before a piece
-// marked where it stood.
+// marked where it stood; below a piece, a mark that the kept line following
+// holds the piece's own lines.
 static void KeepNameAsGiven(GedcomImportRun& run, TPerson* p, const TTagNode* keptBefore, std::string_view value,
-                            const std::vector<std::pair<std::string, std::string>>& lines) {
+                            const std::vector<GivenNameLine>& lines) {
     KeptNodeStack& stack = run.personStack;
     TTagNode* name = KeptNameNode(p, keptBefore);
     if (!name) {
@@ -274,12 +292,20 @@ static void KeepNameAsGiven(GedcomImportRun& run, TPerson* p, const TTagNode* ke
     TagTreePtr* line = &hidden->FirstChild;
     auto add = [&line](std::string_view tag, std::string_view v) {
         *line = std::make_unique<TTagNode>();
-        (*line)->Tag.assign(tag);
-        (*line)->Value.assign(v);
-        line = &(*line)->NextSibling;
+        TTagNode* const added = line->get();
+        added->Tag.assign(tag);
+        added->Value.assign(v);
+        line = &added->NextSibling;
+        return added;
     };
     add("NAME", value);
-    for (const auto& [tag, v] : lines) add(tag, v);
+    for (const GivenNameLine& l : lines) {
+        TTagNode* const piece = add(l.tag, l.value);
+        if (l.withKept) {
+            piece->FirstChild = std::make_unique<TTagNode>();
+            piece->FirstChild->Tag.assign(kKeptNameLineTag);
+        }
+    }
     *place = std::move(hidden);
 }
 
@@ -287,15 +313,16 @@ static void KeepNameAsGiven(GedcomImportRun& run, TPerson* p, const TTagNode* ke
 // NAME without slashes, a name piece that differs from the NAME line's part
 // (in case, commas, or words), a surname prefix, a surname with a comma (a
 // 5.5.1 reader takes it for two), a suffix other than the one behind the
-// slashes. A piece given twice keeps the ways of the fields (one of each is written).
+// slashes, given names the fields do not hold as written (blanks lost between
+// them). A piece given twice keeps the ways of the fields (one of each is written).
 static bool NameNeedsGivenForm(std::string_view value, std::string_view trailing,
-                               const std::vector<std::pair<std::string, std::string>>& pieces) {
+                               const std::vector<std::pair<std::string, std::string>>& pieces, bool givenBlanksLost) {
     const std::string_view trimmed = TrimBlanksAndTabs(value);
     if (trimmed.empty()) return false;
     for (std::size_t i = 0; i < pieces.size(); ++i)
         for (std::size_t j = i + 1; j < pieces.size(); ++j)
             if (pieces[i].first == pieces[j].first) return false;
-    if (trimmed.find('/') == std::string_view::npos) return true;
+    if (trimmed.find('/') == std::string_view::npos || givenBlanksLost) return true;
     const auto [given, surname] = GedcomNameValueParts(value);
     for (const auto& [tag, piece] : pieces) {
         const std::string_view v = TrimBlanksAndTabs(piece);
@@ -324,13 +351,26 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     // part of the surname.
     std::vector<std::string> placed, suffixes;
     const std::string trailing = TrailingNameSuffix(r.Value);
-    // The NAME line and its pieces as the file gave them; a piece with lines
-    // of its own (a call name's TYPE) keeps the ways of the fields.
+    // The NAME line and its pieces as the file gave them; a piece with a line
+    // of its own that a field takes (a call name's TYPE) keeps the ways of the fields.
     const std::string nameValue = r.Value;
     const TTagNode* const keptBefore = run.personStack.topLast;
-    std::vector<std::pair<std::string, std::string>> pieces, lines;
+    std::vector<std::pair<std::string, std::string>> pieces;
+    std::vector<GivenNameLine> lines;
     std::size_t keptMarked = 0; // kept lines of the NAME marked so far
     bool piecesHaveLines = false;
+    // Once the next line of the NAME is read: a kept line made since the piece
+    // was read (the piece itself, or the parent of its own lines) goes with it.
+    bool pieceOpen = false;
+    auto closePiece = [&] {
+        if (!pieceOpen) return;
+        pieceOpen = false;
+        const TTagNode* made = NthChild(KeptNameNode(p, keptBefore), keptMarked);
+        if (made && made->Tag.view() == lines.back().tag) {
+            lines.back().withKept = true;
+            ++keptMarked;
+        }
+    };
     if (!trailing.empty() && surname.size() > trailing.size() + 3 &&
         std::string_view(surname).substr(surname.size() - trailing.size() - 3) == " (" + trailing + ")") {
         surname.resize(surname.size() - trailing.size() - 3);
@@ -350,20 +390,18 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         run.KeepCurrentPersonLine();
     };
     bool read = run.Next();
-    bool inPiece = false;
     while (read && r.Level > 1) {
         const std::string& tag = r.Tag;
         const std::string& v = r.Value;
         if (r.Level == 2) {
-            inPiece = IsGedcomNamePiece(tag);
-            if (inPiece && !v.empty()) {
+            closePiece();
+            if (IsGedcomNamePiece(tag) && !v.empty()) {
                 pieces.emplace_back(tag, v);
                 for (const std::size_t kept = CountChildren(KeptNameNode(p, keptBefore)); keptMarked < kept; ++keptMarked)
-                    lines.emplace_back(kKeptNameLineTag, std::string());
-                lines.emplace_back(tag, v);
+                    lines.push_back({std::string(kKeptNameLineTag), std::string()});
+                lines.push_back({tag, v});
+                pieceOpen = true;
             }
-        } else {
-            piecesHaveLines = piecesHaveLines || inPiece;
         }
         if (r.Level != 2) {
             run.KeepCurrentPersonLine();
@@ -397,9 +435,8 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
                 else if (old.find(g) == std::string::npos) differing = true;
             }
             if (differing) run.KeepCurrentPersonLine();
-            const bool more = run.Next();
-            piecesHaveLines = piecesHaveLines || (more && r.Level > 2);
-            if (more && r.Level == 3 && StartsNoCase(r.Tag, "TYP") && r.Value == "RUF" && !remembered.empty()) {
+            if (run.Next() && r.Level == 3 && StartsNoCase(r.Tag, "TYP") && r.Value == "RUF" && !remembered.empty()) {
+                piecesHaveLines = true;
                 // Named the call name: shown among the given names, and written back as it came.
                 if (differing) {
                     p->GivenNames.assign(old + " " + g);
@@ -442,6 +479,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         }
         read = run.Next();
     }
+    closePiece();
     // A suffix the NAME line already gave ("/Berg/ Jr." shows "Berg (Jr.)", "/Berg Jr./")
     // is not shown twice; the same word elsewhere in the surname ("/de Berg/" with
     // suffix "de") is no suffix, or the name would change on reading it back.
@@ -454,11 +492,14 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         else if (!shown) p->BirthName.assign(b + " (" + v + ")");
     }
     const std::string g = p->GivenNames.str();
+    bool givenBlanksLost = false;
     if (const std::size_t blank = g.find(' '); blank != std::string::npos) {
+        const std::string further = g.substr(blank + 1);
         p->GivenNames.assign(g.substr(0, blank));
-        p->SecondGivenNames.assign(TrimCopy(g.substr(blank + 1)));
+        p->SecondGivenNames.assign(TrimCopy(further));
+        givenBlanksLost = p->SecondGivenNames.view() != further;
     }
-    if (!piecesHaveLines && NameNeedsGivenForm(nameValue, trailing, pieces))
+    if (!piecesHaveLines && NameNeedsGivenForm(nameValue, trailing, pieces, givenBlanksLost))
         KeepNameAsGiven(run, p, keptBefore, nameValue, lines);
 }
 

@@ -351,9 +351,9 @@ TagTreePtr TakeNameAsGiven(TTagNode* tree) {
 }
 
 // The NAME line and its pieces as the file gave them, in place of those the
-// fields give; kept lines of the NAME stay where they stood among them. The
-// pieces the file did not give are made as ever, but of the NAME line as given,
-// and none of a name without slashes.
+// fields give; kept lines of the NAME stay where they stood among them, and a
+// piece's own kept lines below it. The pieces the file did not give are made
+// as ever, but of the NAME line as given, and none of a name without slashes.
 void PutNameAsGiven(TagTreePtr& tree, const TTagNode& given, const TPerson* p) {
     TTagNode* name = FindTop(tree.get(), "NAME");
     if (!name) return;
@@ -378,6 +378,12 @@ void PutNameAsGiven(TagTreePtr& tree, const TTagNode& given, const TPerson* p) {
             auto piece = std::make_unique<TTagNode>();
             piece->Tag = n->Tag;
             piece->Value = n->Value;
+            const TTagNode* mark = n->FirstChild.get();
+            if (mark && mark->Tag.view() == kKeptNameLineTag && old && old->Tag.view() == n->Tag.view()) {
+                TagTreePtr next = std::move(old->NextSibling);
+                piece->FirstChild = std::move(old->FirstChild);
+                old = std::move(next);
+            }
             append(std::move(piece));
         } else if (old) {
             TagTreePtr next = std::move(old->NextSibling);

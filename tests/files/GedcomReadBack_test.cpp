@@ -181,6 +181,29 @@ TEST_F(GedcomReadBackTest, NameLinesComeBackAsTheFileGaveThem) {
         {"1 NAME Anna /Smith, Jones/\n", "Anna/Smith, Jones", "1 NAME Anna /Smith, Jones/|2 GIVN Anna"},
         {"1 NAME Anna /Smith, Jones/\n2 SURN Smith, Jones\n", "Anna/Smith, Jones",
          "1 NAME Anna /Smith, Jones/|2 SURN Smith, Jones|2 GIVN Anna"},
+        // Pieces with lines of their own keep them, and their values.
+        {"1 NAME Peter /Paulson/\n2 TYPE assumed\n3 _CTAG t\n2 NPFX Mr.\n3 _CTAG p\n2 GIVN Peter\n3 _CTAG g\n"
+         "2 NICK Pete\n3 _CTAG n\n2 SPFX van\n3 _CTAG v\n2 SURN Paulson\n3 _CTAG s\n2 NSFX Jr.\n3 _CTAG x\n"
+         "2 _CTAG c\n",
+         "Peter/(van) Paulson (Jr.)",
+         "1 NAME Peter /Paulson/|2 TYPE assumed|3 _CTAG t|2 NPFX Mr.|3 _CTAG p|2 GIVN Peter|3 _CTAG g|2 NICK Pete|"
+         "3 _CTAG n|2 SPFX van|3 _CTAG v|2 SURN Paulson|3 _CTAG s|2 NSFX Jr.|3 _CTAG x|2 _CTAG c"},
+        {"1 NAME Lorenzo /Medicis/\n2 SPFX de\n2 SURN Medicis\n3 NOTE from the register\n3 SOUR Baptisms\n",
+         "Lorenzo/(de) Medicis",
+         "1 NAME Lorenzo /Medicis/|2 SPFX de|2 SURN Medicis|3 NOTE from the register|3 SOUR Baptisms|2 GIVN Lorenzo"},
+        {"1 NAME Ivan Petrovych /Kovalenko/\n2 GIVN Ivan\n3 _CTAG g\n2 SURN Kovalenko\n", "Ivan/Kovalenko",
+         "1 NAME Ivan Petrovych /Kovalenko/|2 GIVN Ivan|3 _CTAG g|2 SURN Kovalenko"},
+        {"1 NAME Bertram (Bert)\n2 NPFX Sir\n3 _CTAG p\n2 NOTE n\n", "Bertram/(Bert)",
+         "1 NAME Bertram (Bert)|2 NPFX Sir|3 _CTAG p|2 NOTE n"},
+        // A piece kept for its value differing, with a line below it.
+        {"1 NAME Peter /Lawson/\n2 SPFX de\n3 _CTAG v\n2 SURN LAWSON\n3 _CTAG s\n", "Peter/(de) Lawson",
+         "1 NAME Peter /Lawson/|2 SPFX de|3 _CTAG v|2 SURN LAWSON|3 _CTAG s|2 GIVN Peter"},
+        // Blanks between the given names stay on the NAME line.
+        {"1 NAME Nesta  Hywel //\n2 NOTE n\n", "Nesta/", "1 NAME Nesta  Hywel //|2 NOTE n|2 GIVN Nesta  Hywel"},
+        {"1 NAME Anna  Maria /Berg/\n", "Anna/Berg", "1 NAME Anna  Maria /Berg/|2 GIVN Anna  Maria|2 SURN Berg"},
+        // Names the fields give back as they came keep the lines written as ever.
+        {"1 NAME John /Smith/\n2 GIVN John\n3 _CTAG g\n2 SURN Smith\n3 NOTE n\n", "John/Smith",
+         "1 NAME John /Smith/|2 GIVN John|3 _CTAG g|2 SURN Smith|3 NOTE n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
