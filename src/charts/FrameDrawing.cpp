@@ -276,7 +276,8 @@ void PartnerLines(ChartFrameRun& run, const Geometry& g, TPageCanvas& canvas, co
             if (!text.empty()) {
                 canvas.Font.Name = chart.FrameFont;
                 canvas.Font.Size = 100;
-                const int tw = canvas.TextWidth(DecodeStoredText(MarriageLineToFit(chart, date ? date : "")));
+                const int tw = std::max(canvas.TextWidth(DecodeStoredText(text)),
+                                        canvas.TextWidth(DecodeStoredText(FullDateMarriageLine(chart))));
                 if (tw > 0) {
                     const int f = R((g.W * (1.1 - 2 * CoupleLegInset) + 0.5) * 100 * g.s / tw);
                     if (f < ChartFrameFontSize) ChartFrameFontSize = std::max(1, f);
@@ -456,7 +457,8 @@ void PageChartLines(ChartFrameRun& run, const Geometry& frameGeometry, TPageCanv
             if (!text.empty()) {
                 canvas.Font.Name = chart.FrameFont;
                 canvas.Font.Size = 100;
-                const int tw = canvas.TextWidth(DecodeStoredText(MarriageLineToFit(chart, date ? date : "")));
+                const int tw = std::max(canvas.TextWidth(DecodeStoredText(text)),
+                                        canvas.TextWidth(DecodeStoredText(FullDateMarriageLine(chart))));
                 if (tw > 0) {
                     const int f = T(g.W * 100 * g.s / tw);
                     if (f < ChartFrameFontSize) ChartFrameFontSize = std::max(1, f);

@@ -199,6 +199,4 @@ std::string FormatMarriageDateLine(const ChartState& chart, std::string_view sto
     return s + (chart.NurJahreszahlen ? ExtractYearText(storedDate) : std::string(storedDate));
 }
 
-std::string MarriageLineToFit(const ChartState& chart, std::string_view storedDate) {
-    return FormatMarriageDateLine(chart, storedDate.empty() && chart.UnbekanntesDatum ? "00.00.0000" : storedDate);
-}
+std::string FullDateMarriageLine(const ChartState& chart) { return FormatMarriageDateLine(chart, "00.00.0000"); }

@@ -55,7 +55,7 @@ bool HasMarriageDateItem(const ChartState& chart);
 // The marriage line: the "married" symbol, then the date (or its year), "..."
 // for an unknown date when asked; empty without the marriage item.
 std::string FormatMarriageDateLine(const ChartState& chart, std::string_view storedDate);
-// The line a marriage label's size is fitted to: the label itself, or for an
-// unknown date the line of a full day date, so "oo ..." is drawn no larger
-// than the labels with a date beside it.
-std::string MarriageLineToFit(const ChartState& chart, std::string_view storedDate);
+// The marriage line of a full day date. Every marriage label is fitted at
+// least to its width, so "oo ..." and "oo 1777" are drawn no larger than
+// "oo 07.10.1914" beside them.
+std::string FullDateMarriageLine(const ChartState& chart);

@@ -675,9 +675,9 @@ TEST_F(FrameDrawingTest, MetafileFramesAndPicturesAreDrawnAsTheirShapesScaled) {
     EXPECT_EQ(page->ShapeOf(border).pen.Width, 4);
 }
 
-// A label for an unknown date ("oo ...") is drawn at the size a full date's label gets, on the
-// couple bars of the posters as on the page chart, and never larger.
-TEST_F(FrameDrawingTest, MarriageLabelsOfUnknownDatesTakeTheSizeOfAFullDate) {
+// A label for an unknown date ("oo ...") or a year alone is drawn at the size a full date's
+// label gets, on the couple bars of the posters as on the page chart, and never larger.
+TEST_F(FrameDrawingTest, MarriageLabelsOfUnknownDatesAndYearsTakeTheSizeOfAFullDate) {
     chart.SelectedDataItems = {102, 109};
     chart.UnbekanntesDatum = true;
     TextModuleStrings[3] = "married on"; // long enough that a full date's label shrinks
@@ -716,6 +716,7 @@ TEST_F(FrameDrawingTest, MarriageLabelsOfUnknownDatesTakeTheSizeOfAFullDate) {
         ASSERT_GT(dated, 0);
         EXPECT_LT(dated, 20) << "the case needs a label that shrinks";
         EXPECT_EQ(labelSize("", pageChart), dated);
+        EXPECT_EQ(labelSize("1777", pageChart), dated);
         EXPECT_EQ(ChartFrameFontSize, 20);
     }
 }
