@@ -197,12 +197,6 @@ std::vector<std::string> FilesIn(int fd) {
     return names;
 }
 
-// Empties a stale private folder of many files' writer (open as fd) of its
-// files and links; a folder in it is left, and so is the folder.
-void EmptyStaleFolder(int fd) {
-    for (const std::string& name : FilesIn(fd)) ::unlinkat(fd, name.c_str(), 0);
-}
-
 // Removes one stale temporary file (or, with isFolder, folder with its files):
 // one of this user that no writer holds locked and that still stands under
 // its name.
@@ -225,7 +219,6 @@ bool RemoveStaleFile(int folder, const char* name, bool isFolder = false, const 
         now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
         if (isFolder && files && files->first) files->first(fd);
         if (isFolder && files) SettleLeftFiles(fd, folderPath + "/" + name, *files);
-        else if (isFolder) EmptyStaleFolder(fd);
         removed = ::unlinkat(folder, name, isFolder ? AT_REMOVEDIR : 0) == 0;
     }
     ::close(fd);
@@ -277,8 +270,6 @@ int RemoveStale(const std::string& folder, const std::string* base, const LeftFi
 } // namespace
 
 int RemoveStaleTempFiles(const std::string& folder) { return RemoveStale(folder, nullptr); }
-
-int RemoveStaleTempFolders(const std::string& folder, const std::string& base) { return RemoveStale(folder, &base); }
 
 int RemoveStaleTempFolders(const std::string& folder, const std::string& base, const LeftFiles& files) {
     return RemoveStale(folder, &base, &files);

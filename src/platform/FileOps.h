@@ -128,9 +128,6 @@ std::string OwnedTempPath(const std::string& target, std::string_view tail);
 // taken again by another program counts), one its writer still holds locked,
 // one of another user or host and every other file stay. Returns how many went.
 int RemoveStaleTempFiles(const std::string& folder);
-// The same for the temporary folders named OwnedTempPath(folder + "/" + base,
-// ...), each removed with the files in it.
-int RemoveStaleTempFolders(const std::string& folder, const std::string& base);
 
 // What becomes of the files in a folder that a writer into home left:
 // a name ownName accepts goes, and so does a second name of the file that
@@ -147,7 +144,8 @@ struct LeftFiles {
 };
 // The files of the folder open as fd, at path, as files says.
 void SettleLeftFiles(int fd, const std::string& path, const LeftFiles& files);
-// As RemoveStaleTempFolders, the files of each stale folder settled as files says.
+// The same for the temporary folders named OwnedTempPath(folder + "/" + base,
+// ...), each removed once its files are settled as files says.
 int RemoveStaleTempFolders(const std::string& folder, const std::string& base, const LeftFiles& files);
 
 // The rights a file that replaces one of mode gets: never its set-user or

@@ -672,7 +672,7 @@ void FolderReplacement::FinishDetached() {
     ReapRemovers(false);
     std::size_t replaced = 0;
     if (swapped_) {
-        replaced = listing_.size() + appeared_.size();
+        replaced = superseded_.size(); // all the child removes; the rest was settled before
     } else {
         for (const Staged& file : staged_) replaced += file.state != State::Added ? 1 : 0;
     }
