@@ -202,7 +202,6 @@ public:
         return GedcomChildCount::Within;
     }
 
-    bool TooMany() const { return tooMany_; }
     int MostChildren() const { return static_cast<int>(mostChildren_); }
 
 private:

@@ -13,6 +13,7 @@
 #include "model/Relations.h"
 #include "model/Relatives.h"
 #include "platform/CStrings.h"
+#include "platform/PathParts.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 
@@ -572,9 +573,10 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
     for (int i = 0; i < count; ++i)
         if (!GedcomMediaPath(p, i).empty()) names.push_back(GetMediaFileName(p, i));
     auto drop = [&](const TTagNode* n) {
+        // Named as the import names it: a path without a file name by the whole path.
         const std::string_view file = FindTop(n->FirstChild.get(), "FILE")->Value.view();
-        const std::size_t slash = file.find_last_of("/\\");
-        const std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
+        std::string name = ExtractMediaFileName(file);
+        if (name.empty()) name.assign(file);
         const bool written = std::any_of(names.begin(), names.end(), [&](const std::string& own) {
             return EqualsNoCase(own, name);
         });

@@ -389,6 +389,24 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
     r.LineHeldBack = r.Level >= 0;
 }
 
+namespace {
+
+bool HoldsTopLine(const TTagNode* tree, std::string_view tag, std::string_view value) {
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (n->Tag.view() == tag && EqualsNoCase(n->Value.view(), value)) return true;
+    return false;
+}
+
+void AppendTopLine(TagTreePtr& tree, std::string_view tag, std::string_view value) {
+    TagTreePtr* place = &tree;
+    while (*place) place = &(*place)->NextSibling;
+    *place = std::make_unique<TTagNode>();
+    (*place)->Tag.assign(tag);
+    (*place)->Value.assign(value);
+}
+
+} // namespace
+
 void GedcomImportRun::KeepDirectPictureLinks(TPerson* p) {
     // One entry stands for a picture that the person and one of his events
     // (or, for a record, any kept line) both link; the export writes it where
@@ -488,14 +506,9 @@ void GedcomImportRun::ResolveSharedRecords() {
         if (m.ownLink.empty()) continue;
         const auto it = mediaRecords.find(m.reference);
         if (it == mediaRecords.end() || !it->second.file.empty()) continue;
-        TagTreePtr* end = &m.person->TagTree;
-        bool held = false; // an event's link kept it already
-        for (; *end; end = &(*end)->NextSibling)
-            held = held || ((*end)->Tag.view() == "OBJE" && EqualsNoCase((*end)->Value.view(), m.ownLink));
-        if (held) continue;
-        *end = std::make_unique<TTagNode>();
-        (*end)->Tag.assign("OBJE");
-        (*end)->Value.assign(m.ownLink);
+        // An event's link kept it already.
+        if (HoldsTopLine(m.person->TagTree.get(), "OBJE", m.ownLink)) continue;
+        AppendTopLine(m.person->TagTree, "OBJE", m.ownLink);
         keptMediaPointers.push_back(m.reference);
     }
     // Records that kept lines point to and that were not kept whole.
@@ -573,20 +586,6 @@ void GedcomImportRun::AssignReadText(OwnedText& field, std::string_view text) {
 }
 
 namespace {
-
-bool HoldsTopLine(const TTagNode* tree, std::string_view tag, std::string_view value) {
-    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
-        if (n->Tag.view() == tag && EqualsNoCase(n->Value.view(), value)) return true;
-    return false;
-}
-
-void AppendTopLine(TagTreePtr& tree, std::string_view tag, std::string_view value) {
-    TagTreePtr* place = &tree;
-    while (*place) place = &(*place)->NextSibling;
-    *place = std::make_unique<TTagNode>();
-    (*place)->Tag.assign(tag);
-    (*place)->Value.assign(value);
-}
 
 // The person's reference as the file gave it.
 std::string PersonReference(const TPerson* p) {
