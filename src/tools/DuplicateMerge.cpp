@@ -720,9 +720,7 @@ private:
                 else title = titleE + " ; " + titleF;
                 // E's own entry takes the title, however its folder is written
                 // (a name found beside the family file has none).
-                TMediaEntry* own = e->Media.get();
-                for (int k = 0; own && k < m; ++k) own = own->Next.get();
-                if (own && !title.empty()) own->Title.assign(title);
+                if (!title.empty()) SetMediaTitle(e, m, title);
                 matched = true;
                 break;
             }
@@ -841,10 +839,9 @@ private:
             }
         }
         for (TRelativeEntry* c = p->Children.get(); c; c = c->Next.get())
-            if (c->Person && (c->Person == p || (c->Person->Father != p && c->Person->Mother != p)))
+            if (c->Person && c->Person->Father != p && c->Person->Mother != p)
                 c->Person = nullptr;
         for (TRelativeEntry* s = p->Siblings.get(); s; s = s->Next.get()) {
-            if (s->Person == p) s->Person = nullptr;
             if (s->Person && !HasSibling(s->Person, p)) {
                 AddEntry(s->Person, s->Person->Siblings, p, OwnedText(FormatPersonName(p).c_str()));
                 index_.Note(s->Person, p);
