@@ -79,7 +79,9 @@ struct GedcomExportResult {
     // "@I<n>@ PictureLines <tag>" for kept lines below a picture that is
     // written anew from another place without them (FILE, FORM and TITL it
     // writes itself);
-    // "[@I<n>@ ]Cut <tag>" for a 5.5.1 value cut to fit its line.
+    // "Cut ADDR" for a line of the submitter's address cut to fit;
+    // "[@I<n>@ ]Long <tag>" for a 5.5.1 line written whole though longer than
+    // a line may be.
     std::vector<std::string> notWritten;
 };
 

@@ -1075,15 +1075,9 @@ void WriteGedcomIndividuals(GedcomExportRun& run, int pass) {
     for (std::size_t at = 0; at < run.persons.size(); ++at) {
         TPerson* p = run.persons[at];
         PrefetchPersons(run.persons, at);
-        const std::size_t cuts = run.out.cutTags.size();
         const std::size_t longs = run.out.longTags.size();
         WritePerson(run, p, mediaNumber);
-        // A cut value or a long line is the person's.
-        if (run.out.cutTags.size() > cuts) {
-            for (std::size_t i = cuts; i < run.out.cutTags.size(); ++i)
-                run.result.notWritten.push_back(PersonRef(p) + " Cut " + run.out.cutTags[i]);
-            run.out.cutTags.resize(cuts);
-        }
+        // A long line is the person's.
         if (run.out.longTags.size() > longs) {
             for (std::size_t i = longs; i < run.out.longTags.size(); ++i)
                 run.result.notWritten.push_back(PersonRef(p) + " Long " + run.out.longTags[i]);

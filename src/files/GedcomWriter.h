@@ -72,7 +72,7 @@ public:
     const int dialect;
     const bool utf8;
     const GedcomClock clock;
-    // Tags of the 5.5.1 lines whose values were cut to fit.
+    // Tags of the 5.5.1 lines whose values were cut to fit (the submitter's address alone).
     std::vector<std::string> cutTags;
     // Tags of the 5.5.1 lines longer than a line may be (the grammar has no CONC for them).
     std::vector<std::string> longTags;
