@@ -49,6 +49,8 @@ public:
     bool Begin();
     // What stood in the folder at Begin, in listing order.
     const std::vector<Entry>& Listing() const { return listing_; }
+    // The entry of the listing with this name, or null.
+    const Entry* Find(const std::string& name) const;
     // Writes bytes as the new file name (no folder part). False when a folder
     // or device stands under that name (OpenFailed) or the file could not be
     // written whole (DiskFull when space ran out). A file that replaces one
@@ -90,7 +92,6 @@ private:
         bool known = false;
     };
 
-    const Entry* Find(const std::string& name) const;
     bool ChooseSwap();
     SwapResult SwapFolders();
     void DropCarried();

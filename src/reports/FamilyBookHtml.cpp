@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "app/Progress.h"
@@ -526,7 +525,7 @@ private:
                 const std::string owner = name.substr(0, digits) + ".htm";
                 if (owner != pageName) {
                     pageName = owner;
-                    const FolderReplacement::Entry* const ownerEntry = ListedEntry(owner);
+                    const FolderReplacement::Entry* const ownerEntry = pages_.Find(owner);
                     pageRead = ownerEntry && ownerEntry->kind == FolderReplacement::Kind::File &&
                                ReadWholeFile(folder_ + "/" + owner, page);
                 }
@@ -536,12 +535,6 @@ private:
         }
     }
 
-    const FolderReplacement::Entry* ListedEntry(const std::string& name) {
-        if (listed_.empty())
-            for (const FolderReplacement::Entry& entry : pages_.Listing()) listed_.emplace(entry.name, &entry);
-        const auto it = listed_.find(name);
-        return it == listed_.end() ? nullptr : it->second;
-    }
 
     void RemoveEarlierPages() {
         for (const FolderReplacement::Entry* entry : earlier_) {
@@ -573,7 +566,6 @@ private:
     std::string anchorsWritten_;
     std::set<std::string> written_;        // picture copies
     std::vector<const FolderReplacement::Entry*> earlier_; // pages and copies of an earlier export to remove
-    std::unordered_map<std::string_view, const FolderReplacement::Entry*> listed_;
     std::vector<bool> pagesWritten_;       // by number
     std::vector<TPerson*> persons_;        // the family list from first_
 };
