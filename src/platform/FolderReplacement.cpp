@@ -305,7 +305,8 @@ bool FolderReplacement::ChooseSwap() {
     const std::size_t slash = path.rfind('/');
     ownName_ = slash == std::string::npos ? path : path.substr(slash + 1);
     if (ownName_.empty() || ownName_ == "." || ownName_ == "..") return false;
-    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    parentPath_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string& parent = parentPath_;
     parentFd_ = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd_ < 0) return false;
     // A killed run's new folder, or the old one it had swapped out.
@@ -774,11 +775,7 @@ void FolderReplacement::SettleOldFolder() {
     files.homeFd = stagingFd_;
     files.leave = [&superseded](std::string_view name) { return superseded.count(name) != 0; };
     files.kept = &kept_;
-    std::string parent = folder_;
-    while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
-    const std::size_t slash = parent.rfind('/');
-    parent = slash == std::string::npos ? "." : slash == 0 ? "/" : parent.substr(0, slash);
-    SettleLeftFiles(folderFd_, parent + "/" + stagingName_, files);
+    SettleLeftFiles(folderFd_, parentPath_ + "/" + stagingName_, files);
 }
 
 // Removes the private folders with what they hold: after Finish the replaced

@@ -119,6 +119,7 @@ private:
     // swapped, folderFd_ is the old folder under stagingName_.
     int parentFd_ = -1;
     std::string ownName_;
+    std::string parentPath_; // the folder holding the site folder, as ChooseSwap found it
     bool swapFolders_ = false;
     bool swapped_ = false;
     bool journal_ = false; // the private folder holds the list of the files being moved in
