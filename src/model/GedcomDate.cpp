@@ -390,6 +390,8 @@ std::optional<std::string> TranslatePhraseGeneral(std::string_view value) {
         const int month = EnglishMonth(inner.substr(blank + 1));
         const std::string_view day = inner.substr(0, blank);
         if (month == 0 || !AllDigits(day, 2) || LeadingInt(day) < 1 || LeadingInt(day) > 31) return std::nullopt;
+        // "(04 MAR)" would go back as "(4 MAR)": a phrase read back keeps its text.
+        if (day[0] == '0') return std::nullopt;
         return DmyToDateText(0, month, LeadingInt(day));
     }
     const std::string collapsed = CollapseBlanks(value);
@@ -497,13 +499,40 @@ void AppendAscii(WideString& out, std::string_view s) {
 
 std::optional<std::string> DualYearToGedcom(std::string_view word);
 
+// Whether the date reading takes in every character of the word: runs of
+// date characters between separators, at most three of them and one
+// longer than a day or a month. What it would pass over (a sign in "-5",
+// words in "~1850" or "1850s", the third number of "1699/000") would be lost.
+bool ReadsWholeWord(std::string_view word) {
+    if (word.empty() || !IsDateChar(word.front())) return false;
+    int runs = 0, longRuns = 0;
+    for (std::size_t i = 0; i < word.size();) {
+        if (!IsDateChar(word[i])) {
+            const char c = word[i];
+            if (c != DateSeparator && c != '.' && c != '-' && c != '/') return false;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < word.size() && IsDateChar(word[end])) ++end;
+        ++runs;
+        if (end - i > 2) ++longRuns;
+        i = end;
+    }
+    return runs <= 3 && longRuns <= 1;
+}
+
 // One date word ("12.5.1850") as "[day] [month] year"; nullopt when it is no date.
 std::optional<std::string> DateWordToGedcom(std::string_view word) {
     // A doubt mark is the sender's word: the date goes as a phrase with it.
     if (word.find('?') != std::string_view::npos) return std::nullopt;
+    // A year below 100 of three or four digits ("032") is a year of 5.5.1 as it stands.
+    if (word.size() >= 3 && AllDigits(word, 4) && LeadingInt(word) > 0 && LeadingInt(word) < 100)
+        return std::string(word);
     // "1699/00" is the year 1699/1700, not a month 0.
     if (word.find('/') != std::string_view::npos)
         if (std::optional<std::string> dual = DualYearToGedcom(word)) return dual;
+    if (!ReadsWholeWord(word)) return std::nullopt;
     int day = 0, month = 0, year = 0;
     ParseDate(word, day, month, year);
     // A month and a year of four digits ("07.0004", as a year up to 12 is shown)
@@ -557,6 +586,7 @@ std::optional<std::string> DualYearToGedcom(std::string_view word) {
 std::optional<std::string> OtherDateWordToGedcom(std::string_view word) {
     if (AllDigits(word, 2) && word[0] != '0') return std::string(word);
     if (word.find('/') != std::string_view::npos) return DualYearToGedcom(word);
+    if (!ReadsWholeWord(word)) return std::nullopt;
     int day = 0, month = 0, year = 0;
     ParseDate(word, day, month, year);
     if (year != 0 || day <= 0 || day > 31 || month <= 0 || month > 12 || IsDayBeyondMonth(day, month, 2000))
@@ -721,7 +751,8 @@ bool IsGedcomDateWords(std::vector<std::string_view> w) {
             return false;
         year = year.substr(0, slash);
     }
-    if (!AllDigits(year, 4) || year[0] == '0') return false;
+    // 5.5.1 years have three or four digits; shorter ones are read too, without zeros before them.
+    if (!AllDigits(year, 4) || LeadingInt(year) == 0 || (year[0] == '0' && year.size() < 3)) return false;
     if (w.size() == 1) return true;
     const std::string_view month = w[w.size() - 2];
     bool known = false;

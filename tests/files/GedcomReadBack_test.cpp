@@ -259,6 +259,17 @@ TEST_F(GedcomReadBackTest, EveryDateWrittenIsADateOrAPhrase) {
         {"INT 1712 (about June)", "INT 1712 (about June)"},
         {"FROM 3 MAY 1850 TO 1860", "FROM 3 MAY 1850 TO 1860"},
         {"12 MAY 1850", "12 MAY 1850"},
+        // Years of three and four digits below 100, with the zeros they were given.
+        {"032", "032"},
+        {"0032", "0032"},
+        {"ABT 032", "ABT 032"},
+        // A phrase read back keeps its text.
+        {"04 MAR", "(04 MAR)"},
+        {"(04 MAR)", "(04 MAR)"},
+        // What the date reading would pass over stays in a phrase.
+        {"-5", "(-5)"},
+        {"1699/000", "(1699/000)"},
+        {"1699/0", "1699/00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

@@ -124,6 +124,8 @@ TEST_F(GedcomDateTest, CutAndMalformedPhrases) {
         {DMY, "12 MAY 1850.", "12.05.1850"},
         {DMY, "ABT " + std::string(10000, '1'), "ca. " + std::string(10000, '1')},
         {DMY, "12 MAY " + std::string(10000, '9'), "12 MAY " + std::string(10000, '9')},
+        {DMY, "(4 MAR)", "04.03."},
+        {DMY, "(04 MAR)", "(04 MAR)"}, // shown as 04.03., it would go back as (4 MAR)
         {DMY, std::string(10000, ' '), ""},
         {MDY, "12 MAY", "05/12/"},
         {MDY, "MAY", "05/"},
@@ -182,6 +184,24 @@ TEST_F(GedcomDateTest, DisplayToGedcom) {
         {MDY, "05/1850", "MAY 1850"},
         {MDY, "12.05.1850", "5 DEC 1850"},               // the format's order decides
         {MDY, "von 5/1850 bis 6/12/1860", "FROM MAY 1850 TO 12 JUN 1860"},
+        // A year below 100 keeps the zeros it was given; 5.5.1 years have three or four digits.
+        {DMY, "032", "032"},
+        {DMY, "0032", "0032"},
+        {DMY, "ca. 032", "ABT 032"},
+        {DMY, "0850", "850"},
+        {DMY, "000", "(000)"},
+        // What the date reading would pass over stays in a phrase.
+        {DMY, "-5", "(-5)"},
+        {DMY, "-12.05.", "(-12.05.)"},
+        {DMY, "~1850", "(~1850)"},
+        {DMY, "1850s", "(1850s)"},
+        {DMY, "1699/000", "(1699/000)"},
+        {DMY, "1850.000", "(1850.000)"},
+        {DMY, "1.2.3.1850", "(1.2.3.1850)"},
+        {DMY, "1699/0", "1699/00"},
+        {DMY, "00.00.1850", "1850"},
+        {MDY, "-5", "(-5)"},
+        {MDY, "1699/000", "(1699/000)"},
     };
     ForEachRowInItsFormat(rows, [](const Row& r) {
         EXPECT_EQ(WideToUtf8(DisplayDateToGedcom(Utf8ToWide(r.text))), r.gedcom);
@@ -238,6 +258,29 @@ TEST_F(GedcomDateTest, ErasAndBlankSeparators) {
         EXPECT_TRUE(!FastStoredDateToGedcom(stored, fast) || fast == "6 AUG 1906");
     }
     EXPECT_EQ(StoredDateToGedcom("ca. 08 1906"), u"ABT AUG 1906");
+}
+
+// A stored date written, read back as the import reads it and written again
+// gives the first export's value.
+TEST_F(GedcomDateTest, WrittenDatesReadBackAsTheyWereWritten) {
+    struct Row {
+        Fmt fmt;
+        const char* text; // stored date
+        const char* gedcom;
+    };
+    const Row rows[] = {
+        {DMY, "04 MAR", "(04 MAR)"},    {DMY, "4 MAR", "(4 MAR)"},     {DMY, "12.05.", "(12 MAY)"},
+        {DMY, "-5", "(-5)"},            {DMY, "1699/000", "(1699/000)"}, {DMY, "032", "032"},
+        {DMY, "0032", "0032"},          {DMY, "18??", "(18?\?)"},       {DMY, "12. Mai 1850", "(12. Mai 1850)"},
+        {MDY, "04 MAR", "(04 MAR)"},    {MDY, "-5", "(-5)"},
+    };
+    ForEachRowInItsFormat(rows, [](const Row& r) {
+        const std::string first = WideToUtf8(StoredDateToGedcom(r.text));
+        EXPECT_EQ(first, r.gedcom);
+        OwnedText read(first);
+        if (IsGedcomDatePhrase(read.get())) TranslateGedcomDate(read);
+        EXPECT_EQ(WideToUtf8(StoredDateToGedcom(read.view())), first) << read.view();
+    });
 }
 
 TEST_F(GedcomDateTest, EmptyDisplayWordMatchesNothing) {
