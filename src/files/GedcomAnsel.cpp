@@ -16,10 +16,11 @@ constexpr std::array<char16_t, 0x30> kSpacing = {
     /*A0*/ 0,      0x0141, 0x00D8, 0x0110, 0x00DE, 0x00C6, 0x0152, 0x02B9,
     /*A8*/ 0x00B7, 0x266D, 0x00AE, 0x00B1, 0x01A0, 0x01AF, 0x02BC, 0,
     /*B0*/ 0x02BB, 0x0142, 0x00F8, 0x0111, 0x00FE, 0x00E6, 0x0153, 0x02BA,
-    /*B8*/ 0x0131, 0x00A3, 0x00F0, 0,      0x01A1, 0x01B0, 0,      0,
+    // BE, BF, CD and CE are GEDCOM's own: empty box, black box, midline e and o.
+    /*B8*/ 0x0131, 0x00A3, 0x00F0, 0,      0x01A1, 0x01B0, 0x25A1, 0x25A0,
     // A7 is the soft sign (a prime); C0 the degree sign, which call-name marks and dates use.
     /*C0*/ 0x00B0, 0x2113, 0x2117, 0x00A9, 0x266F, 0x00BF, 0x00A1, 0x00DF,
-    /*C8*/ 0x20AC, 0,      0,      0,      0,      0,      0,      0x00DF,
+    /*C8*/ 0x20AC, 0,      0,      0,      0,      u'e',   u'o',   0x00DF,
 };
 
 // Combining marks from E0 up; 0 where the byte is no mark.
@@ -108,4 +109,10 @@ WideString AnselToWide(std::string_view text) {
     // Marks with nothing after them are kept as they are.
     out += marks;
     return out;
+}
+
+std::size_t AnselTrailingMarks(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && Mark(static_cast<unsigned char>(text[text.size() - 1 - n]))) ++n;
+    return n;
 }

@@ -16,6 +16,9 @@
 // at the end of the text stays a lone combining mark. Bytes without a
 // meaning of their own are taken as the character of the same code.
 WideString AnselToWide(std::string_view text);
+// How many bytes at the end of an ANSEL text are marks still waiting for
+// their letter (a text split inside a word goes on in the next piece).
+std::size_t AnselTrailingMarks(std::string_view text);
 
 // Mac OS Roman ("MACINTOSH") to wide text.
 WideString MacRomanToWide(std::string_view text);

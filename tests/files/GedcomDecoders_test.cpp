@@ -35,6 +35,8 @@ TEST(GedcomAnsel, MarksFollowTheirLetterComposedWhereUnicodeHasOne) {
         {"\xA7", u"\u02B9"},
         {"\xCF\xC7", u"\u00DF\u00DF"},
         {"\x80\xAF\xFF", u"\u0080\u00AF\u00FF"},
+        {"\xBE\xBF\xCD\xCE", u"\u25A1\u25A0eo"}, // GEDCOM's boxes and midline e and o
+        {"\xE2\xCD", u"\u00E9"},
         {"plain", u"plain"},
         {"", u""},
     };
