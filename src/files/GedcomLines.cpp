@@ -131,6 +131,25 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     return true;
 }
 
+bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
+
+// Where the text of a CONC line begins, as the lexer reads it: after the one
+// character that ends the tag. npos for any other line and for a CONC without text.
+std::size_t ConcTextStart(std::string_view s) {
+    constexpr std::size_t none = std::string_view::npos;
+    std::size_t i = 0;
+    while (i < s.size() && IsBlankByte(s[i])) ++i;
+    const std::size_t digits = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == digits || i == s.size()) return none;
+    ++i; // the level's separator, whatever it is
+    while (i < s.size() && IsBlankByte(s[i])) ++i;
+    if (!StartsWithNoCase(s.substr(i), "CONC")) return none;
+    i += 4;
+    if (i + 1 >= s.size() || !IsBlankByte(s[i])) return none;
+    return i + 1;
+}
+
 } // namespace
 
 GedcomLineReader::GedcomLineReader() = default;
@@ -175,6 +194,7 @@ void GedcomLineReader::Reset() {
     textLevel_ = -1;
     textlessRecord_ = false;
     splitBlanks_.clear();
+    anselMarks_.clear();
 }
 
 bool GedcomLineReader::ReadFromStart() {
@@ -188,6 +208,7 @@ bool GedcomLineReader::ReadFromStart() {
     textLevel_ = -1;
     textlessRecord_ = false;
     splitBlanks_.clear();
+    anselMarks_.clear();
     return true;
 }
 
@@ -323,13 +344,19 @@ bool GedcomLineReader::ReadNarrowLine() {
                 scanned = k;
                 continue;
             }
-            const std::string_view now = source_->Window();
+            std::string_view now = source_->Window();
             std::size_t end = k + 1;
             if (end < now.size() && now[end] != now[k] && (now[end] == '\n' || now[end] == '\r')) ++end;
             ++GedcomLineNumber;
+            bool marksGoOn = false;
+            if (GedcomEncoding == GedcomEncodingAnsel && !scan.Ascii() && AnselTrailingMarks(now.substr(0, k)) > 0) {
+                marksGoOn = NextLineIsConc(end);
+                now = source_->Window(); // reading ahead may have moved the bytes
+            }
             // Most lines are plain ASCII of a usual length: they stand as they are.
-            if (scan.Ascii() && !scan.Zero() && k <= GedcomMaxLineLength) current_ = std::string_view(now.data(), k);
-            else DecodeNarrow(now.substr(0, k), scan.Ascii(), scan.Zero());
+            if (scan.Ascii() && !scan.Zero() && k <= GedcomMaxLineLength && anselMarks_.empty())
+                current_ = std::string_view(now.data(), k);
+            else DecodeNarrow(now.substr(0, k), scan.Ascii(), scan.Zero(), marksGoOn);
             // The bytes after the line stay readable until it is consumed.
             currentRoom_ = current_.data() == now.data() ? now.size() : current_.size();
             // The line stays where it is until the next read asks for more.
@@ -519,7 +546,37 @@ bool GedcomLineReader::DecodeByBytes(std::string_view raw) {
     return true;
 }
 
-void GedcomLineReader::DecodeNarrow(std::string_view raw, bool ascii, bool zero) {
+bool GedcomLineReader::NextLineIsConc(std::size_t from) {
+    // The level, the tag and the first byte of the text are near the line's start.
+    constexpr std::size_t kLook = 64;
+    source_->Ensure(from + kLook);
+    const std::string_view w = source_->Window();
+    if (from >= w.size()) return false;
+    std::string_view next = w.substr(from, kLook);
+    next = next.substr(0, next.find_first_of("\r\n"));
+    return ConcTextStart(next) != std::string_view::npos;
+}
+
+void GedcomLineReader::DecodeAnsel(std::string_view raw, bool marksGoOn) {
+    std::string_view text = raw;
+    if (!anselMarks_.empty()) {
+        // The marks that ended the line before stand before this line's text.
+        const std::size_t at = std::min(ConcTextStart(raw), raw.size());
+        anselLine_.assign(raw.substr(0, at));
+        anselLine_ += anselMarks_;
+        anselLine_ += raw.substr(at);
+        anselMarks_.clear();
+        text = anselLine_;
+    }
+    if (marksGoOn) {
+        const std::size_t marks = AnselTrailingMarks(text);
+        anselMarks_.assign(text.substr(text.size() - marks));
+        text.remove_suffix(marks);
+    }
+    StoreFromWide(AnselToWide(text), line_);
+}
+
+void GedcomLineReader::DecodeNarrow(std::string_view raw, bool ascii, bool zero, bool marksGoOn) {
     if (raw.size() > GedcomMaxLineLength)
         ReportLine(ReportSonstiges, "GedcomLineTooLong", [&] { return FormatLangTextI("GedcomLineTooLong", GedcomLineNumber); });
     if (zero) {
@@ -529,7 +586,7 @@ void GedcomLineReader::DecodeNarrow(std::string_view raw, bool ascii, bool zero)
         ReportLine(ReportSonstiges, "GedcomZeroBytesRemoved", [&] { return FormatLangTextI("GedcomZeroBytesRemoved", GedcomLineNumber); });
     }
     current_ = raw;
-    if (ascii) return;
+    if (ascii && anselMarks_.empty()) return;
     switch (GedcomEncoding) {
     case GedcomEncodingAnsi:
         if (FileCodePage == SystemCodePage) return; // the bytes are the stored form
@@ -549,7 +606,7 @@ void GedcomLineReader::DecodeNarrow(std::string_view raw, bool ascii, bool zero)
         if (!DecodeStoredUtf8(raw, &wide_)) return;
         StoreFromWide(wide_, line_);
         break;
-    case GedcomEncodingAnsel: StoreFromWide(AnselToWide(raw), line_); break;
+    case GedcomEncodingAnsel: DecodeAnsel(raw, marksGoOn); break;
     case GedcomEncodingMacintosh: StoreFromWide(MacRomanToWide(raw), line_); break;
     default: return; // bytes as they stand
     }

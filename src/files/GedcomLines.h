@@ -174,8 +174,13 @@ private:
     bool NextPhysicalLine();
     bool ReadNarrowLine();
     bool ReadUtf16Line();
-    // The line's bytes, whether they are all ASCII and whether they hold zero bytes.
-    void DecodeNarrow(std::string_view raw, bool ascii, bool zero);
+    // The line's bytes, whether they are all ASCII and whether they hold zero
+    // bytes; marksGoOn: the next line is a CONC line, which takes the ANSEL
+    // marks this line ends with.
+    void DecodeNarrow(std::string_view raw, bool ascii, bool zero, bool marksGoOn = false);
+    void DecodeAnsel(std::string_view raw, bool marksGoOn);
+    // Whether the physical line from byte from of the window on is a CONC line with text.
+    bool NextLineIsConc(std::size_t from);
     void StoreWide();
     void StoreFromWide(WideStringView w, std::string& out) const;
     bool SplitLine();
@@ -213,6 +218,10 @@ private:
     std::string_view current_; // the current physical line, stored form (in the input or in line_)
     std::size_t currentRoom_ = 0; // bytes readable from current_.data(), at least its size
     bool tagPoint_ = false;       // whether Tag holds a "."
+    // An ANSEL mark stands before its letter: marks that end a line split
+    // inside a word go to the first letter of the CONC line after it.
+    std::string anselMarks_;
+    std::string anselLine_; // scratch: a CONC line with those marks before its text
     std::string line_;
     WideString wide_;    // scratch
     std::string scratch_;

@@ -17,6 +17,7 @@
 #include "files/GedcomLines.h"
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
+#include "platform/StoredText.h"
 
 namespace {
 
@@ -256,6 +257,63 @@ TEST_F(GedcomLinesTest, RecordReferencesEndAtTheirClosingAt) {
         EXPECT_EQ(r.Value, c.type);
         EXPECT_EQ(r.RecordText, c.text);
     }
+}
+
+// The text of the first note, its CONC pieces joined and its CONT pieces on lines of their own.
+std::u16string FirstNoteText(GedcomLineReader& r) {
+    std::u16string text;
+    bool inNote = false;
+    while (r.ReadGedcomLine()) {
+        if (r.Tag == "CONC" || r.Tag == "CONT") {
+            if (inNote) text += (r.Tag == "CONT" ? u"\n" : u"") + DecodeStoredText(r.Value);
+            continue;
+        }
+        if (inNote) break;
+        if (r.Tag == "NOTE") text = DecodeStoredText(r.Value);
+        else if (r.Value == "NOTE") text = DecodeStoredText(r.RecordText);
+        inNote = r.Tag == "NOTE" || r.Value == "NOTE";
+    }
+    return text;
+}
+
+// An ANSEL mark stands before its letter: a line split between them by CONC
+// gives the mark to the first letter of the CONC line, as the joined text
+// would. A line that does not go on in a CONC keeps its mark at its end.
+TEST_F(GedcomLinesTest, AnAnselMarkSplitFromItsLetterByConcLandsOnTheLetter) {
+    const struct {
+        const char* lines;
+        std::u16string note;
+    } cases[] = {
+        {"0 @I1@ INDI\n1 NOTE Une f\xE3\n2 CONC ete\n", u"Une f\u00EAte"},
+        {"0 @N1@ NOTE Une f\xE3\n1 CONC ete\n", u"Une f\u00EAte"},
+        {"0 @I1@ INDI\n1 NOTE Sch\xE8\n2 conc\ton\n", u"Sch\u00F6n"},
+        {"0 @I1@ INDI\n1 NOTE M\xE8\xE2\n2 CONC u\xE3\n2 CONC a\n", u"M\u01D8\u00E2"},
+        {"0 @I1@ INDI\n1 NOTE Une f\xE3\n2 CONT ete\n", u"Une f\u0302\nete"},
+        {"0 @I1@ INDI\n1 NOTE Une f\xE3\n1 SEX F\n", u"Une f\u0302"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const std::string bytes = std::string("0 HEAD\n1 CHAR ANSEL\n") + c.lines + "0 TRLR\n";
+        GedcomLineReader r;
+        r.OpenBytes(bytes);
+        r.DetectGedcomEncoding();
+        EXPECT_EQ(FirstNoteText(r), c.note);
+    }
+    // The CONC line begins in the last byte of a read block of 256 KiB.
+    std::string bytes = "0 HEAD\n1 CHAR ANSEL\n0 @N1@ NOTE\n";
+    const std::string split = "1 CONC Une f\xE3\n";
+    while (bytes.size() < (1u << 18) - 100) bytes += "1 CONC z\n";
+    bytes += "1 CONC " + std::string((1u << 18) - 1 - bytes.size() - split.size() - 8, 'z') + "\n" + split;
+    ASSERT_EQ(bytes.size(), (1u << 18) - 1);
+    bytes += "1 CONC ete\n0 TRLR\n";
+    const std::string path = (dir_ / "split.ged").string();
+    kgtest::WriteFileBytes(path, bytes);
+    GedcomLineReader r;
+    ASSERT_TRUE(r.OpenFile(path));
+    r.DetectGedcomEncoding();
+    const std::u16string note = FirstNoteText(r);
+    ASSERT_GT(note.size(), 8u);
+    EXPECT_EQ(note.substr(note.size() - 8), u"Une f\u00EAte");
 }
 
 TEST(GedcomTagPaths, PrefixLastAndReference) {

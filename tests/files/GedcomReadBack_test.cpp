@@ -297,6 +297,27 @@ TEST_F(GedcomReadBackTest, EveryDateWrittenIsADateOrAPhrase) {
         EXPECT_FALSE(IsGedcomDateValue(wrong)) << wrong;
 }
 
+// ANSEL's own characters of GEDCOM and its marks, which stand before their
+// letter, split from it by CONC: written as the characters they are, in
+// UTF-8 and in the ANSI code page as far as it has them.
+TEST_F(GedcomReadBackTest, AnselTextsComeBackAsTheirCharacters) {
+    const std::string bytes = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Eva /Alt/\n"
+                              "1 NOTE Une f\xE3\n2 CONC ete \xBE \xBF \xCD \xCE \xE2\n2 CONC \xCD\xBE\n0 TRLR\n";
+    ASSERT_EQ(ImportBytes(bytes).code, 1);
+    const struct {
+        bool utf8;
+        const char* note;
+    } outputs[] = {
+        {true, "1 NOTE Une f\xC3\xAAte \xE2\x96\xA1 \xE2\x96\xA0 e o \xC3\xA9\xE2\x96\xA1"},
+        {false, "1 NOTE Une f\xEAte ? ? e o \xE9?"},
+    };
+    for (const auto& o : outputs) {
+        SCOPED_TRACE(o.utf8 ? "UTF-8" : "ANSI");
+        const std::vector<std::string> record = RecordWith(gedexport::Export(GedcomDialect551, o.utf8), "1 NAME Eva /Alt/");
+        EXPECT_EQ(Counted(record, o.note), 1) << ::testing::PrintToString(record);
+    }
+}
+
 // The header declares a place form only where the file's places follow one;
 // the submitter's name and address are the originator, its other lines come
 // back in the submitter record; a long address line goes on in CONT lines.
