@@ -426,6 +426,19 @@ std::int64_t ChangeMoment(const TTagNode* chan) {
            seconds;
 }
 
+// What tells one event from another of its tag: its value, its TYPE, DATE
+// and PLAC. F's copy of an event E holds joins it instead of doubling it.
+std::string EventIdentity(const TTagNode* event) {
+    std::string id = event->Value.str();
+    for (std::string_view tag : {"TYPE", "DATE", "PLAC"}) {
+        const TTagNode* c = event->FirstChild.get();
+        while (c && c->Tag.view() != tag) c = c->NextSibling.get();
+        id += '\n';
+        if (c) id += c->Value.view();
+    }
+    return id;
+}
+
 // A field text a kept line stands for (the place below BIRT, the church below
 // CHR), before and after the merge. The line F brings wins where the merged
 // field shows F's text and not E's: the lines below a place, a date or an
@@ -437,7 +450,8 @@ struct ShownText {
 };
 
 // Joins the kept lines of F's tree into E's. Lines E already holds are not
-// added again; F's first line of each field group joins E's; a line 5.5.1
+// added again; F's first line of each field group joins E's; an event E
+// holds with the same value, TYPE, DATE and PLAC joins it; a line 5.5.1
 // allows once below its parent joins the one E holds (its own lines joined
 // alike), or replaces it where F's text is the one the merged fields show or
 // F's CHAN is the later one; every other line is added behind E's.
@@ -453,6 +467,17 @@ public:
             held.push_back(n);
             have.insert(NodeText(n));
             end = &n->NextSibling;
+        }
+        // E's lines the fields fill, and E's events F's copies joined.
+        std::vector<const TTagNode*> fieldLines, joined;
+        {
+            std::vector<std::string_view> groups;
+            for (const TTagNode* h : held) {
+                const std::string_view group = FieldLineGroup(h->Tag.view());
+                if (group.empty() || std::find(groups.begin(), groups.end(), group) != groups.end()) continue;
+                groups.push_back(group);
+                fieldLines.push_back(h);
+            }
         }
         std::vector<std::string_view> groupsMet;
         for (const TTagNode* n = added; n; n = n->NextSibling.get()) {
@@ -470,6 +495,16 @@ public:
                     same = h;
                     break;
                 }
+            }
+            if (!same && group.empty() && IsEventTag(tag)) {
+                const std::string id = EventIdentity(n);
+                for (TTagNode* h : held)
+                    if (h->Tag.view() == tag && std::find(fieldLines.begin(), fieldLines.end(), h) == fieldLines.end() &&
+                        std::find(joined.begin(), joined.end(), h) == joined.end() && EventIdentity(h) == id) {
+                        same = h;
+                        joined.push_back(h);
+                        break;
+                    }
             }
             if (same && tag == "CHAN" && ChangeMoment(n) > ChangeMoment(same)) {
                 TakeOver(same, n);

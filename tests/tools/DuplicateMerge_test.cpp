@@ -1015,6 +1015,11 @@ TEST_F(MergeExportTest, AMergedEventKeepsOnePlaceAndDateWithTheLinesOfTheTextSho
          "CHR",
          {"1 CHR", "2 ADDR St. Stephan, Lindau", "3 CITY Lindau (Bodensee)", "3 CTRY Deutschland",
           "2 DATE 1 DEC 1925", "2 PLAC Lindau"}},
+        {"an event both copies hold is one event",
+         "1 BIRT\n2 DATE 20 NOV 1925\n1 RESI\n2 DATE 1950\n2 PLAC Bonn\n3 FORM City\n",
+         "1 BIRT\n2 DATE 20 NOV 1925\n1 RESI\n2 DATE 1950\n2 PLAC Bonn\n3 FORM Stadt\n2 NOTE Hauptstr. 3\n",
+         "RESI",
+         {"1 RESI", "2 DATE 1950", "2 PLAC Bonn", "3 FORM City", "2 NOTE Hauptstr. 3"}},
         {"a baptism read as BAPM joins the other copy's CHR",
          "1 BIRT\n2 DATE 20 NOV 1925\n1 CHR\n2 DATE 1 DEC 1925\n2 PLAC Lindau\n3 MAP\n4 LATI N47.55\n4 LONG E9.68\n",
          "1 BIRT\n2 DATE 20 NOV 1925\n1 BAPM\n2 DATE 1 DEC 1925\n2 PLAC Lindau\n3 MAP\n4 LATI N47.5\n4 LONG E9.7\n",
@@ -1028,11 +1033,14 @@ TEST_F(MergeExportTest, AMergedEventKeepsOnePlaceAndDateWithTheLinesOfTheTextSho
                           "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + c.second);
         EXPECT_EQ(Block(written, "0 @I1@ INDI", c.tag), c.written) << written;
         EXPECT_EQ(written.find("1 BAPM"), std::string::npos) << written;
+        const std::string line = "\n1 " + std::string(c.tag) + "\r";
+        EXPECT_EQ(written.find(line, written.find(line) + 1), std::string::npos) << written;
     }
 }
 
 // The family's marriage of two copies of a couple, merged through the
-// husbands: one MARR with one place, the map of the place shown, one CHAN.
+// husbands: one MARR with one place, the map of the place shown, the
+// engagement both copies hold once, one CHAN.
 TEST_F(MergeExportTest, TheMarriageOfTwoCopiesOfACoupleKeepsOnePlaceAndOneChange) {
     const std::string written = MergeAndWrite(
         "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 1900\n1 FAMS @F1@\n"
@@ -1040,12 +1048,17 @@ TEST_F(MergeExportTest, TheMarriageOfTwoCopiesOfACoupleKeepsOnePlaceAndOneChange
         "0 @I3@ INDI\n1 NAME Maria /Hahn/\n1 SEX F\n1 BIRT\n2 DATE 1902\n1 FAMS @F1@\n"
         "0 @I4@ INDI\n1 NAME Maria /Hahn/\n1 SEX F\n1 BIRT\n2 DATE 1902\n1 FAMS @F2@\n"
         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 MARR\n2 DATE 5 MAY 1925\n2 PLAC Lindau\n3 MAP\n4 LATI N47.55\n"
-        "4 LONG E9.68\n1 CHAN\n2 DATE 1 JAN 2020\n"
+        "4 LONG E9.68\n1 ENGA\n2 DATE 1924\n2 PLAC Lindau\n1 CHAN\n2 DATE 1 JAN 2020\n"
         "0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I4@\n1 MARR\n2 DATE 5 MAY 1925\n2 PLAC Lindau, Bodensee\n3 MAP\n"
-        "4 LATI N47.546\n4 LONG E9.684\n1 CHAN\n2 DATE 3 FEB 2021\n");
+        "4 LATI N47.546\n4 LONG E9.684\n1 ENGA\n2 DATE 1924\n2 PLAC Lindau\n3 MAP\n"
+        "4 LATI N47.55\n4 LONG E9.68\n1 CHAN\n2 DATE 3 FEB 2021\n");
     EXPECT_EQ(Block(written, "0 @F1@ FAM", "MARR"),
               (std::vector<std::string>{"1 MARR", "2 PLAC Lindau, Bodensee", "3 MAP", "4 LATI N47.546",
                                         "4 LONG E9.684", "2 DATE 5 MAY 1925"}))
+        << written;
+    EXPECT_EQ(Block(written, "0 @F1@ FAM", "ENGA"),
+              (std::vector<std::string>{"1 ENGA", "2 DATE 1924", "2 PLAC Lindau", "3 MAP", "4 LATI N47.55",
+                                        "4 LONG E9.68"}))
         << written;
     EXPECT_EQ(Block(written, "0 @F1@ FAM", "CHAN"), (std::vector<std::string>{"1 CHAN", "2 DATE 3 FEB 2021"}))
         << written;
