@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -451,10 +451,12 @@ struct ShownText {
 
 // Joins the kept lines of F's tree into E's. Lines E already holds are not
 // added again; F's first line of each field group joins E's; an event E
-// holds with the same value, TYPE, DATE and PLAC joins it; a line 5.5.1
+// holds with the same value, TYPE, DATE and PLAC joins it unless a line of
+// another value (an ADDR) makes them two; a line 5.5.1
 // allows once below its parent joins the one E holds (its own lines joined
-// alike), or replaces it where F's text is the one the merged fields show or
-// F's CHAN is the later one; every other line is added behind E's.
+// alike, unless its value is another) or replaces it where F's text is the
+// one the merged fields show or F's CHAN is the later one; every other line
+// is added behind E's.
 class KeptLineJoin {
 public:
     KeptLineJoin(bool family, const std::vector<ShownText>& shown) : family_(family), shown_(shown) {}
@@ -500,7 +502,8 @@ public:
                 const std::string id = EventIdentity(n);
                 for (TTagNode* h : held)
                     if (h->Tag.view() == tag && std::find(fieldLines.begin(), fieldLines.end(), h) == fieldLines.end() &&
-                        std::find(joined.begin(), joined.end(), h) == joined.end() && EventIdentity(h) == id) {
+                        std::find(joined.begin(), joined.end(), h) == joined.end() && EventIdentity(h) == id &&
+                        !Conflicting(h, n)) {
                         same = h;
                         joined.push_back(h);
                         break;
@@ -509,6 +512,7 @@ public:
             if (same && tag == "CHAN" && ChangeMoment(n) > ChangeMoment(same)) {
                 TakeOver(same, n);
             } else if (same) {
+                if (group.empty() && OtherValue(same, n)) continue;
                 JoinChildren(same, n->FirstChild.get(), group);
             } else {
                 *end = CopyNode(n);
@@ -526,6 +530,23 @@ private:
         TagTreePtr copy = CopyTagTree(n);
         copy->NextSibling.reset();
         return copy;
+    }
+
+    // A line allowed once that says something else than E's: its own lines
+    // belong to its value (the TIME of another CHAN date), and it goes.
+    static bool OtherValue(const TTagNode* held, const TTagNode* added) {
+        return !held->Value.empty() && !added->Value.empty() && held->Value.view() != added->Value.view();
+    }
+
+    // Whether the two lines hold a line allowed once with other values: two
+    // events then, since one could not hold both.
+    bool Conflicting(const TTagNode* held, const TTagNode* added) const {
+        for (const TTagNode* a = added->FirstChild.get(); a; a = a->NextSibling.get()) {
+            if (!AllowedOnce(held->Tag.view(), a->Tag.view(), family_)) continue;
+            for (const TTagNode* h = held->FirstChild.get(); h; h = h->NextSibling.get())
+                if (h->Tag.view() == a->Tag.view() && OtherValue(h, a)) return true;
+        }
+        return false;
     }
 
     bool SecondShown(std::string_view group, std::string_view tag) const {
@@ -560,6 +581,7 @@ private:
             if (same && !group.empty() && SecondShown(group, tag)) {
                 TakeOver(same, n);
             } else if (same) {
+                if (OtherValue(same, n)) continue;
                 JoinChildren(same, n->FirstChild.get(), {});
             } else {
                 *end = CopyNode(n);

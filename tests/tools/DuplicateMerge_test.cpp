@@ -916,6 +916,24 @@ std::vector<std::string> Block(const std::string& file, const std::string& recor
     return out;
 }
 
+// Every block of the record that starts with "1 <tag>", one after the other.
+std::vector<std::string> Blocks(const std::string& file, const std::string& recordHead, const std::string& tag) {
+    std::vector<std::string> out;
+    bool inRecord = false, inBlock = false;
+    std::istringstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line[0] == '0') {
+            if (inRecord) break;
+            inRecord = line == recordHead;
+            continue;
+        }
+        if (inRecord && line[0] == '1') inBlock = line == "1 " + tag || line.rfind("1 " + tag + " ", 0) == 0;
+        if (inRecord && inBlock) out.push_back(line);
+    }
+    return out;
+}
+
 class MergeExportTest : public ::testing::Test {
 protected:
     kgtest::ScopedSettings settings_;
@@ -1102,6 +1120,39 @@ TEST_F(MergeExportTest, NamesKeptAsGivenMergeIntoOneNameAndOneChange) {
              at = written.find("\n1 NAME", at + 1))
             ++names;
         EXPECT_EQ(names, 1u) << written;
+    }
+}
+
+// A line allowed once whose value differs between the copies keeps the lines
+// of the value written: the later change with its own time, or none; two
+// residences at one date and place with other addresses stay two.
+TEST_F(MergeExportTest, ALineOfTheOtherCopysValueBringsNoLinesOfItsOwn) {
+    struct Case {
+        const char* name;
+        const char* first;  // lines of @I1@
+        const char* second; // lines of @I2@
+        const char* tag;
+        std::vector<std::string> written; // every block of the tag
+    };
+    const std::vector<Case> cases = {
+        {"the first copy's later change takes no time of the other",
+         "1 CHAN\n2 DATE 5 MAR 2021\n", "1 CHAN\n2 DATE 1 JAN 2020\n3 TIME 08:15:00\n", "CHAN",
+         {"1 CHAN", "2 DATE 5 MAR 2021"}},
+        {"a change later on the same day by its time",
+         "1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 09:00:00\n", "1 CHAN\n2 DATE 5 mar 2021\n3 TIME 17:30:00\n", "CHAN",
+         {"1 CHAN", "2 DATE 5 mar 2021", "3 TIME 17:30:00"}},
+        {"two addresses make two residences",
+         "1 RESI\n2 DATE 1950\n2 PLAC Bonn\n2 ADDR Hauptstr. 3\n3 CITY Bonn\n",
+         "1 RESI\n2 DATE 1950\n2 PLAC Bonn\n2 ADDR Marktplatz 1\n3 CITY Bonn\n3 POST 53111\n", "RESI",
+         {"1 RESI", "2 DATE 1950", "2 PLAC Bonn", "2 ADDR Hauptstr. 3", "3 CITY Bonn", "1 RESI", "2 DATE 1950",
+          "2 PLAC Bonn", "2 ADDR Marktplatz 1", "3 CITY Bonn", "3 POST 53111"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written = MergeAndWrite(
+            std::string("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 BIRT\n2 DATE 20 NOV 1925\n") + c.first +
+            "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 BIRT\n2 DATE 20 NOV 1925\n" + c.second);
+        EXPECT_EQ(Blocks(written, "0 @I1@ INDI", c.tag), c.written) << written;
     }
 }
 
