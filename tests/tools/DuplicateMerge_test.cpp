@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -824,15 +824,14 @@ TEST_F(MergeRandomTest, MergesAndGroupDeletesKeepEveryLinkMutual) {
 
 } // namespace mergetest
 
-
 // ---- Merged copies of a GEDCOM file, written as GEDCOM again ----------------
 
 namespace mergeged {
 
 const std::string kHead = "0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n";
 
-// Tags GEDCOM 5.5.1 allows at most once below a line of the given tag ("" the
-// record line); a table of its grammar, apart from the code.
+// Tags GEDCOM 5.5.1 allows at most once below a line of the given tag (INDI
+// and FAM: below the record line); a table of its grammar, apart from the code.
 const std::vector<std::string>& OnceBelow(const std::string& parent) {
     static const std::vector<std::string> none;
     static const std::vector<std::string> event = {"TYPE", "DATE", "PLAC", "ADDR", "AGE", "AGNC", "CAUS", "RELI",
