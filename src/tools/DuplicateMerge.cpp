@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,9 +15,11 @@
 #include "app/FileUtils.h"
 #include "app/Language.h"
 #include "app/Progress.h"
+#include "files/GedcomExport.h"
 #include "model/ChangeState.h"
 #include "model/DuplicateTests.h"
 #include "model/FamilyOrder.h"
+#include "model/GedcomDate.h"
 #include "model/Media.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
@@ -341,42 +346,324 @@ std::string NodeText(const TTagNode* node) {
     return out;
 }
 
-// The events a person or partnership holds once, in its own fields: a second
-// top-level line of one of them would be written as a second, empty event.
-bool IsSingleEvent(std::string_view tag) {
-    static constexpr std::string_view kSingle[] = {"BIRT", "CHR", "BAPM", "CONF", "BLES", "DEAT", "BURI", "MARR"};
-    return std::find(std::begin(kSingle), std::end(kSingle), tag) != std::end(kSingle);
+// ---- Kept lines of the two copies ----------------------------------------
+
+// The group of a top-level line whose first occurrence the record's own
+// fields fill (the export writes the fields into it): the first line of a
+// group in F's tree joins E's first, a further one is an event of its own.
+// A baptism may be read as BAPM, a confirmation as BLES.
+std::string_view FieldLineGroup(std::string_view tag) {
+    if (tag == "BAPM") return "CHR";
+    if (tag == "BLES") return "CONF";
+    static constexpr std::string_view kGroups[] = {"BIRT", "CHR", "CONF", "DEAT", "BURI", "MARR", "NAME"};
+    const auto it = std::find(std::begin(kGroups), std::end(kGroups), tag);
+    return it == std::end(kGroups) ? std::string_view() : *it;
 }
 
-// Appends to target copies of the top-level nodes of added that target lacks;
-// the lines below a single event that target holds already join that event.
-// The reference a record had in its imported file stays the survivor's own.
-void AppendMissingNodes(TagTreePtr& target, const TTagNode* added) {
-    std::unordered_set<std::string> have;
-    bool hasRef = false;
-    TagTreePtr* end = &target;
-    for (TTagNode* n = target.get(); n; n = n->NextSibling.get()) {
-        have.insert(NodeText(n));
-        hasRef = hasRef || n->Tag.view() == "_KGREF";
-        end = &n->NextSibling;
+// The events and attributes of persons and families, whose lines have the
+// same structure below them.
+bool IsEventTag(std::string_view tag) {
+    static constexpr std::string_view kEvents[] = {
+        "ADOP", "ANUL", "BAPL", "BAPM", "BARM", "BASM", "BIRT", "BLES", "BURI", "CAST", "CENS", "CHR",
+        "CHRA", "CONF", "CONL", "CREM", "DEAT", "DIV",  "DIVF", "DSCR", "EDUC", "EMIG", "ENDL", "ENGA",
+        "EVEN", "FACT", "FCOM", "GRAD", "IDNO", "IMMI", "MARB", "MARC", "MARL", "MARR", "MARS", "NATI",
+        "NATU", "NCHI", "NMR",  "OCCU", "ORDN", "PROB", "PROP", "RELI", "RESI", "RETI", "SLGC", "SLGS",
+        "SSN",  "TITL", "WILL"};
+    return std::find(std::begin(kEvents), std::end(kEvents), tag) != std::end(kEvents);
+}
+
+// Whether GEDCOM 5.5.1 allows the tag only once below a line of the tag
+// parent (empty: below the record line of a person or a family). The
+// reference line the import keeps is the record's one.
+bool AllowedOnce(std::string_view parent, std::string_view tag, bool family) {
+    using List = std::initializer_list<std::string_view>;
+    auto in = [tag](List tags) { return std::find(tags.begin(), tags.end(), tag) != tags.end(); };
+    if (parent.empty())
+        return in({"_KGREF", "RESN", "RIN", "CHAN"}) ||
+               (family ? in({"HUSB", "WIFE", "NCHI"}) : in({"SEX", "RFN", "AFN"}));
+    if (IsEventTag(parent))
+        return in({"TYPE", "DATE", "PLAC", "ADDR", "AGE", "AGNC", "CAUS", "RELI", "RESN", "FAMC", "HUSB", "WIFE",
+                   "TEMP", "STAT"});
+    if (parent == "NAME") return in({"NPFX", "GIVN", "NICK", "SPFX", "SURN", "NSFX", "TYPE", "_MARNM"});
+    if (parent == "PLAC") return in({"FORM", "MAP"});
+    if (parent == "MAP") return in({"LATI", "LONG"});
+    if (parent == "ADDR") return in({"ADR1", "ADR2", "ADR3", "CITY", "STAE", "POST", "CTRY"});
+    if (parent == "CHAN") return in({"DATE"});
+    if (parent == "DATE") return in({"TIME"});
+    if (parent == "HUSB" || parent == "WIFE") return in({"AGE"});
+    if (parent == "SOUR") return in({"PAGE", "EVEN", "DATA", "QUAY"});
+    if (parent == "EVEN") return in({"ROLE"});
+    if (parent == "FAMC") return in({"PEDI", "STAT"});
+    if (parent == "ASSO") return in({"RELA"});
+    if (parent == "OBJE") return in({"FORM", "TITL"});
+    if (parent == "FILE") return in({"FORM"});
+    return false;
+}
+
+// The moment a CHAN line names (its DATE "5 MAR 2021" and the TIME below
+// it) as a number that orders moments; -1 when its date cannot be read.
+std::int64_t ChangeMoment(const TTagNode* chan) {
+    const TTagNode* date = chan->FirstChild.get();
+    while (date && date->Tag.view() != "DATE") date = date->NextSibling.get();
+    if (!date) return -1;
+    const std::string text = date->Value.str();
+    char monthWord[4] = {};
+    int day = 0, year = 0, length = 0;
+    if (std::sscanf(text.c_str(), "%d %3s %d%n", &day, monthWord, &year, &length) != 3 ||
+        static_cast<std::size_t>(length) != text.size() || day < 1 || day > 31 || year < 0)
+        return -1;
+    int month = 0;
+    for (int m = 1; m <= 12 && month == 0; ++m)
+        if (CompareStringsNoCase(monthWord, GedcomMonthTag(m)) == 0) month = m;
+    if (month == 0) return -1;
+    int hours = 0, minutes = 0, seconds = 0;
+    for (const TTagNode* t = date->FirstChild.get(); t; t = t->NextSibling.get())
+        if (t->Tag.view() == "TIME") {
+            std::sscanf(t->Value.str().c_str(), "%d:%d:%d", &hours, &minutes, &seconds);
+            break;
+        }
+    return ((static_cast<std::int64_t>(year) * 12 + month) * 31 + day) * 86400 + hours * 3600 + minutes * 60 +
+           seconds;
+}
+
+// What tells one event from another of its tag: its value, its TYPE, DATE
+// and PLAC. F's copy of an event E holds joins it instead of doubling it.
+std::string EventIdentity(const TTagNode* event) {
+    std::string id = event->Value.str();
+    for (std::string_view tag : {"TYPE", "DATE", "PLAC"}) {
+        const TTagNode* c = event->FirstChild.get();
+        while (c && c->Tag.view() != tag) c = c->NextSibling.get();
+        id += '\n';
+        if (c) id += c->Value.view();
     }
-    for (const TTagNode* n = added; n; n = n->NextSibling.get()) {
-        if (hasRef && n->Tag.view() == "_KGREF") continue;
-        if (!have.insert(NodeText(n)).second) continue;
-        if (IsSingleEvent(n->Tag.view())) {
-            TTagNode* held = target.get();
-            while (held && held->Tag.view() != n->Tag.view()) held = held->NextSibling.get();
-            if (held) {
-                AppendMissingNodes(held->FirstChild, n->FirstChild.get());
-                continue;
+    return id;
+}
+
+// A field text a kept line stands for (the place below BIRT, the church below
+// CHR), before and after the merge. The line F brings wins where the merged
+// field shows F's text and not E's: the lines below a place, a date or an
+// address belong to the text they came with.
+struct ShownText {
+    std::string_view group, tag;
+    std::string first, second; // E's and F's before the merge
+    const OwnedText* merged = nullptr;
+};
+
+// Joins the kept lines of F's tree into E's. Lines E already holds are not
+// added again; F's first line of each field group joins E's; an event E
+// holds with the same value, TYPE, DATE and PLAC joins it unless a line of
+// another value (an ADDR) makes them two; a line 5.5.1
+// allows once below its parent joins the one E holds (its own lines joined
+// alike, unless its value is another) or replaces it where F's text is the
+// one the merged fields show or F's CHAN is the later one; every other line
+// is added behind E's.
+class KeptLineJoin {
+public:
+    KeptLineJoin(bool family, const std::vector<ShownText>& shown) : family_(family), shown_(shown) {}
+
+    void Join(TagTreePtr& target, const TTagNode* added) {
+        std::vector<TTagNode*> held;
+        std::unordered_set<std::string> have;
+        TagTreePtr* end = &target;
+        for (TTagNode* n = target.get(); n; n = n->NextSibling.get()) {
+            held.push_back(n);
+            have.insert(NodeText(n));
+            end = &n->NextSibling;
+        }
+        // E's lines the fields fill, and E's events F's copies joined.
+        std::vector<const TTagNode*> fieldLines, joined;
+        {
+            std::vector<std::string_view> groups;
+            for (const TTagNode* h : held) {
+                const std::string_view group = FieldLineGroup(h->Tag.view());
+                if (group.empty() || std::find(groups.begin(), groups.end(), group) != groups.end()) continue;
+                groups.push_back(group);
+                fieldLines.push_back(h);
             }
         }
-        // A copy of the one node: its siblings are not part of it.
+        std::vector<std::string_view> groupsMet;
+        for (const TTagNode* n = added; n; n = n->NextSibling.get()) {
+            const std::string_view tag = n->Tag.view();
+            std::string_view group = FieldLineGroup(tag);
+            if (!group.empty()) {
+                if (std::find(groupsMet.begin(), groupsMet.end(), group) != groupsMet.end()) group = {};
+                else groupsMet.push_back(group);
+            }
+            if (!have.insert(NodeText(n)).second) continue;
+            TTagNode* same = nullptr;
+            for (TTagNode* h : held) {
+                if (group.empty() ? AllowedOnce({}, tag, family_) && h->Tag.view() == tag
+                                  : FieldLineGroup(h->Tag.view()) == group) {
+                    same = h;
+                    break;
+                }
+            }
+            if (!same && group.empty() && IsEventTag(tag)) {
+                const std::string id = EventIdentity(n);
+                for (TTagNode* h : held)
+                    if (h->Tag.view() == tag && std::find(fieldLines.begin(), fieldLines.end(), h) == fieldLines.end() &&
+                        std::find(joined.begin(), joined.end(), h) == joined.end() && EventIdentity(h) == id &&
+                        !Conflicting(h, n)) {
+                        same = h;
+                        joined.push_back(h);
+                        break;
+                    }
+            }
+            if (same && tag == "CHAN" && ChangeMoment(n) > ChangeMoment(same)) {
+                TakeOver(same, n);
+            } else if (same) {
+                if (group.empty() && OtherValue(same, n)) continue;
+                JoinChildren(same, n->FirstChild.get(), group);
+            } else {
+                *end = CopyNode(n);
+                end = &(*end)->NextSibling;
+            }
+        }
+    }
+
+private:
+    bool family_;
+    const std::vector<ShownText>& shown_;
+
+    // A copy of the one node: its siblings are not part of it.
+    static TagTreePtr CopyNode(const TTagNode* n) {
         TagTreePtr copy = CopyTagTree(n);
         copy->NextSibling.reset();
-        *end = std::move(copy);
-        end = &(*end)->NextSibling;
+        return copy;
     }
+
+    // A line allowed once that says something else than E's: its own lines
+    // belong to its value (the TIME of another CHAN date), and it goes.
+    static bool OtherValue(const TTagNode* held, const TTagNode* added) {
+        return !held->Value.empty() && !added->Value.empty() && held->Value.view() != added->Value.view();
+    }
+
+    // Whether the two lines hold a line allowed once with other values: two
+    // events then, since one could not hold both.
+    bool Conflicting(const TTagNode* held, const TTagNode* added) const {
+        for (const TTagNode* a = added->FirstChild.get(); a; a = a->NextSibling.get()) {
+            if (!AllowedOnce(held->Tag.view(), a->Tag.view(), family_)) continue;
+            for (const TTagNode* h = held->FirstChild.get(); h; h = h->NextSibling.get())
+                if (h->Tag.view() == a->Tag.view() && OtherValue(h, a)) return true;
+        }
+        return false;
+    }
+
+    bool SecondShown(std::string_view group, std::string_view tag) const {
+        for (const ShownText& s : shown_)
+            if (s.group == group && s.tag == tag && s.merged)
+                return s.merged->view() == s.second && s.merged->view() != s.first;
+        return false;
+    }
+
+    // F's lines below one of E's; group names the field group of parent when
+    // it is the line the fields fill. The dropped copy's name as given goes:
+    // it stood for F's name fields.
+    void JoinChildren(TTagNode* parent, const TTagNode* added, std::string_view group) {
+        std::vector<TTagNode*> held;
+        std::unordered_set<std::string> have;
+        TagTreePtr* end = &parent->FirstChild;
+        for (TTagNode* n = parent->FirstChild.get(); n; n = n->NextSibling.get()) {
+            held.push_back(n);
+            have.insert(NodeText(n));
+            end = &n->NextSibling;
+        }
+        for (const TTagNode* n = added; n; n = n->NextSibling.get()) {
+            const std::string_view tag = n->Tag.view();
+            if (tag == kNameAsGivenTag || !have.insert(NodeText(n)).second) continue;
+            TTagNode* same = nullptr;
+            if (AllowedOnce(parent->Tag.view(), tag, family_))
+                for (TTagNode* h : held)
+                    if (h->Tag.view() == tag) {
+                        same = h;
+                        break;
+                    }
+            if (same && !group.empty() && SecondShown(group, tag)) {
+                TakeOver(same, n);
+            } else if (same) {
+                if (OtherValue(same, n)) continue;
+                JoinChildren(same, n->FirstChild.get(), {});
+            } else {
+                *end = CopyNode(n);
+                end = &(*end)->NextSibling;
+            }
+        }
+    }
+
+    // F's line takes the place of E's, with E's lines below it joined to its own.
+    void TakeOver(TTagNode* held, const TTagNode* added) {
+        TagTreePtr old = std::move(held->FirstChild);
+        held->Value.assign(added->Value.view());
+        held->FirstChild = CopyTagTree(added->FirstChild.get());
+        JoinChildren(held, old.get(), {});
+    }
+};
+
+const TTagNode* FirstNamed(const TTagNode* tree, std::string_view tag) {
+    while (tree && tree->Tag.view() != tag) tree = tree->NextSibling.get();
+    return tree;
+}
+
+// The hidden line with the name as the file gave it (below the first NAME)
+// is only followed while the name fields read what it was made of: E's stays
+// when it fits the merged name, else F's takes its place where it fits and
+// can stand with the lines the name holds (it marks none of F's own lines,
+// and no name piece of E is left to double one of its pieces).
+void SettleNameAsGiven(TPerson* e, const TTagNode* treeF) {
+    TTagNode* name = const_cast<TTagNode*>(FirstNamed(e->TagTree.get(), "NAME"));
+    if (!name) return;
+    const std::string fields = GedcomNameFields(e);
+    TagTreePtr* end = &name->FirstChild;
+    bool pieces = false;
+    for (TagTreePtr* slot = &name->FirstChild; *slot;) {
+        if ((*slot)->Tag.view() == kNameAsGivenTag) {
+            if ((*slot)->Value.view() == fields) return;
+            TagTreePtr stale = std::move(*slot);
+            *slot = std::move(stale->NextSibling);
+            continue;
+        }
+        pieces = pieces || IsGedcomNamePiece((*slot)->Tag.view());
+        slot = &(*slot)->NextSibling;
+        end = slot;
+    }
+    const TTagNode* nameF = FirstNamed(treeF, "NAME");
+    const TTagNode* givenF = nameF ? FirstNamed(nameF->FirstChild.get(), kNameAsGivenTag) : nullptr;
+    if (pieces || !givenF || givenF->Value.view() != fields) return;
+    for (const TTagNode* line = givenF->FirstChild.get(); line; line = line->NextSibling.get())
+        if (line->Tag.view() == kKeptNameLineTag || line->FirstChild) return;
+    TagTreePtr copy = CopyTagTree(givenF);
+    copy->NextSibling.reset();
+    *end = std::move(copy);
+}
+
+// The person's fields that kept lines below its events stand for.
+struct EventField {
+    std::string_view group, tag;
+    OwnedText& (*field)(TPerson&);
+};
+constexpr EventField kEventFields[] = {
+    {"BIRT", "DATE", [](TPerson& p) -> OwnedText& { return p.BirthDate; }},
+    {"BIRT", "PLAC", [](TPerson& p) -> OwnedText& { return p.BirthPlace; }},
+    {"CHR", "DATE", [](TPerson& p) -> OwnedText& { return p.ExtraTexts[1]; }},
+    {"CHR", "ADDR", [](TPerson& p) -> OwnedText& { return p.ExtraTexts[2]; }},
+    {"CHR", "PLAC", [](TPerson& p) -> OwnedText& { return p.ExtraTexts[3]; }},
+    {"CONF", "DATE", [](TPerson& p) -> OwnedText& { return p.ExtraTexts[5]; }},
+    {"CONF", "ADDR", [](TPerson& p) -> OwnedText& { return p.ExtraTexts[6]; }},
+    {"CONF", "PLAC", [](TPerson& p) -> OwnedText& { return p.ExtraTexts[7]; }},
+    {"DEAT", "DATE", [](TPerson& p) -> OwnedText& { return p.DeathDate; }},
+    {"DEAT", "PLAC", [](TPerson& p) -> OwnedText& { return p.DeathPlace; }},
+    {"BURI", "DATE", [](TPerson& p) -> OwnedText& { return p.ExtraTexts[8]; }},
+    {"BURI", "PLAC", [](TPerson& p) -> OwnedText& { return p.ExtraTexts[9]; }},
+};
+
+// The event texts of E and F before the merge, each to be read with E's merged field.
+std::vector<ShownText> EventTextsBefore(TPerson* e, TPerson* f) {
+    std::vector<ShownText> shown;
+    if (!e->TagTree || !f->TagTree) return shown;
+    shown.reserve(std::size(kEventFields));
+    for (const EventField& row : kEventFields)
+        shown.push_back({row.group, row.tag, row.field(*e).str(), row.field(*f).str(), &row.field(*e)});
+    return shown;
 }
 
 class MergeRun {
@@ -563,8 +850,9 @@ private:
         }
     }
 
-    // Moves F's partnership tree to E's entry, or its nodes that E's tree lacks.
-    static void TakePartnership(TPartnerEntry* d, TPartnerEntry* x) {
+    // Moves F's partnership tree to E's entry, or joins its lines to E's tree
+    // (shown: the marriage texts of both before the merge).
+    static void TakePartnership(TPartnerEntry* d, TPartnerEntry* x, const std::vector<ShownText>& shown = {}) {
         if (x->PartnershipKey.empty()) return;
         if (d->PartnershipKey.empty()) {
             d->PartnershipKey = std::move(x->PartnershipKey);
@@ -574,15 +862,18 @@ private:
         if (!from) return;
         TTagNode* to = PartnershipTagTrees.Find(d->PartnershipKey.view());
         TagTreePtr tree = to ? CopyTagTree(to) : nullptr;
-        AppendMissingNodes(tree, from);
+        KeptLineJoin(true, shown).Join(tree, from);
         PartnershipTagTrees.Add(d->PartnershipKey.view(), std::move(tree));
     }
 
     static void MergePartnerTexts(TPerson* holder, TPartnerEntry* d, TPartnerEntry* x) {
+        const std::vector<ShownText> shown = {
+            {"MARR", "DATE", d->MarriageDate.str(), x->MarriageDate.str(), &d->MarriageDate},
+            {"MARR", "PLAC", d->MarriagePlace.str(), x->MarriagePlace.str(), &d->MarriagePlace}};
         MergeCopy(d->PartnerName, x->PartnerName);
         MergeCopy(d->MarriagePlace, x->MarriagePlace);
         MergeDate(holder, d->MarriageDate, x->MarriageDate);
-        TakePartnership(d, x);
+        TakePartnership(d, x, shown);
     }
 
     // The partner's own entries for E and F become one when their marriage data agree.
@@ -742,6 +1033,7 @@ private:
     void Merge(TPerson* e, TPerson* f) {
         NoteJoinsBefore(e);
         NoteJoinsBefore(f);
+        const std::vector<ShownText> shown = EventTextsBefore(e, f);
         MergeInto(e->BirthName, f->BirthName);
         MergeInto(e->GivenNames, f->GivenNames);
         MergeParent(e, f, true);
@@ -763,7 +1055,8 @@ private:
         for (auto field : {&TPerson::Title, &TPerson::CurrentSurname, &TPerson::Nicknames, &TPerson::SecondGivenNames})
             MergeInto(e->*field, f->*field);
         if (e->Sex == 0) e->Sex = f->Sex;
-        AppendMissingNodes(e->TagTree, f->TagTree.get());
+        KeptLineJoin(false, shown).Join(e->TagTree, f->TagTree.get());
+        SettleNameAsGiven(e, f->TagTree.get());
         MergeMedia(e, f);
 
         e->WorkNumber += f->WorkNumber + 1;

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -19,12 +21,18 @@
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "files/FamilyFile.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomExport.h"
+#include "files/GedcomImport.h"
+#include "files/GedcomReport.h"
 #include "model/ChangeState.h"
 #include "model/DuplicateTests.h"
 #include "model/FamilyOrder.h"
 #include "model/LookupLists.h"
 #include "model/Media.h"
 #include "model/TagTree.h"
+#include "platform/ScriptedUi.h"
+#include "SettingsSnapshot.h"
 #include "tools/DuplicateMerge.h"
 #include "tools/GroupDelete.h"
 #include "tools/Plausibility.h"
@@ -816,3 +824,335 @@ TEST_F(MergeRandomTest, MergesAndGroupDeletesKeepEveryLinkMutual) {
 
 } // namespace mergetest
 
+// ---- Merged copies of a GEDCOM file, written as GEDCOM again ----------------
+
+namespace mergeged {
+
+const std::string kHead = "0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n";
+
+// Tags GEDCOM 5.5.1 allows at most once below a line of the given tag (INDI
+// and FAM: below the record line); a table of its grammar, apart from the code.
+const std::vector<std::string>& OnceBelow(const std::string& parent) {
+    static const std::vector<std::string> none;
+    static const std::vector<std::string> event = {"TYPE", "DATE", "PLAC", "ADDR", "AGE", "AGNC", "CAUS", "RELI",
+                                                   "RESN", "FAMC", "HUSB", "WIFE"};
+    static const std::map<std::string, std::vector<std::string>> table = {
+        {"INDI", {"RESN", "SEX", "RFN", "AFN", "RIN", "CHAN"}},
+        {"FAM", {"RESN", "HUSB", "WIFE", "NCHI", "RIN", "CHAN"}},
+        {"NAME", {"NPFX", "GIVN", "NICK", "SPFX", "SURN", "NSFX", "TYPE"}},
+        {"PLAC", {"FORM", "MAP"}},
+        {"MAP", {"LATI", "LONG"}},
+        {"ADDR", {"ADR1", "ADR2", "ADR3", "CITY", "STAE", "POST", "CTRY"}},
+        {"CHAN", {"DATE"}},
+        {"DATE", {"TIME"}},
+        {"SOUR", {"PAGE", "EVEN", "DATA", "QUAY"}},
+    };
+    static const std::vector<std::string> events = {"BIRT", "CHR", "BAPM", "CONF", "BLES", "DEAT", "BURI",
+                                                    "MARR", "DIV",  "ENGA", "RESI", "OCCU", "EVEN"};
+    if (std::find(events.begin(), events.end(), parent) != events.end()) return event;
+    const auto it = table.find(parent);
+    return it == table.end() ? none : it->second;
+}
+
+// Where a file breaks GEDCOM 5.5.1's "once" or holds a line of the import's
+// own, an empty date or place, or a name without value: "" when nowhere.
+std::string SoundnessFaults(const std::string& file) {
+    std::string faults;
+    struct Open {
+        std::string tag;
+        std::vector<std::string> seen;
+    };
+    std::vector<Open> open; // open[level] is the line of that level
+    int number = 0;
+    std::istringstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::size_t level = 0;
+        std::string tag, value;
+        words >> level >> tag;
+        if (level == 0 && words >> value) std::swap(tag, value);
+        else if (words.peek() == ' ') std::getline(words.ignore(), value);
+        const std::string where = "line " + std::to_string(number) + " (" + line + "): ";
+        if (tag.rfind("_KG", 0) == 0) faults += where + "a hidden line\n";
+        if ((tag == "DATE" || tag == "PLAC" || tag == "NAME") && value.empty()) faults += where + "no value\n";
+        open.resize(level);
+        if (level > 0 && !open.empty()) {
+            Open& parent = open.back();
+            const std::vector<std::string>& once = OnceBelow(parent.tag);
+            if (std::find(once.begin(), once.end(), tag) != once.end()) {
+                if (std::find(parent.seen.begin(), parent.seen.end(), tag) != parent.seen.end())
+                    faults += where + "a second " + tag + " below " + parent.tag + "\n";
+                parent.seen.push_back(tag);
+            }
+        }
+        open.push_back({tag, {}});
+    }
+    return faults;
+}
+
+// The lines of the record that holds the line "1 <tag>" after the record's
+// line "0 <ref> <type>", from that line to the next of level 1 or 0.
+std::vector<std::string> Block(const std::string& file, const std::string& recordHead, const std::string& tag) {
+    std::vector<std::string> out;
+    bool inRecord = false, inBlock = false;
+    std::istringstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line[0] == '0') {
+            if (inRecord) break;
+            inRecord = line == recordHead;
+            continue;
+        }
+        if (!inRecord) continue;
+        if (line[0] == '1') {
+            if (inBlock) break;
+            inBlock = line == "1 " + tag || line.rfind("1 " + tag + " ", 0) == 0;
+        }
+        if (inBlock) out.push_back(line);
+    }
+    return out;
+}
+
+// Every block of the record that starts with "1 <tag>", one after the other.
+std::vector<std::string> Blocks(const std::string& file, const std::string& recordHead, const std::string& tag) {
+    std::vector<std::string> out;
+    bool inRecord = false, inBlock = false;
+    std::istringstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line[0] == '0') {
+            if (inRecord) break;
+            inRecord = line == recordHead;
+            continue;
+        }
+        if (inRecord && line[0] == '1') inBlock = line == "1 " + tag || line.rfind("1 " + tag + " ", 0) == 0;
+        if (inRecord && inBlock) out.push_back(line);
+    }
+    return out;
+}
+
+class MergeExportTest : public ::testing::Test {
+protected:
+    kgtest::ScopedSettings settings_;
+    ScriptedUi ui_;
+    ~MergeExportTest() override { Clear(); }
+
+    static void Clear() {
+        ClearFamily();
+        FamilyList = nullptr;
+        CurrentPerson = nullptr;
+        StartPerson = nullptr;
+        FreeTagTree(FileTagTree);
+        OriginatorText.clear();
+        ImportSourceId.clear();
+        ImportSourceProgram.clear();
+        ClearImportReport();
+        RefusedFirst.Clear();
+        RefusedSecond.Clear();
+        ClearModified();
+    }
+    static void Import(const std::string& bytes) {
+        Clear();
+        GedcomImportOptions o;
+        o.mode = GedcomImportReplaceTo;
+        o.bytes = bytes;
+        ASSERT_EQ(ReadGedcomImport(o).code, 1);
+    }
+    static std::string Export() {
+        GedcomExportOptions o;
+        o.fileName = "merged.ged";
+        o.clock = GedcomClock{};
+        std::ostringstream out;
+        EXPECT_TRUE(WriteGedcomStream(out, o).written);
+        return out.str();
+    }
+    static TPerson* ByRef(std::string_view ref) {
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            if (WideToUtf8(GetTagValue(p->TagTree.get(), "_KGREF")) == ref) return p;
+        return nullptr;
+    }
+    // Reads the records, merges @I2@ into @I1@ (and the relatives that
+    // brings), writes the family, reads that and writes it again.
+    static std::string MergeAndWrite(const std::string& records) {
+        Import(kHead + records + "0 TRLR\n");
+        TPerson* first = ByRef("@I1@");
+        TPerson* second = ByRef("@I2@");
+        EXPECT_TRUE(first && second);
+        if (!first || !second) return {};
+        EXPECT_GE(MergeOnePair(first, second).merged, 1);
+        const std::string written = Export();
+        EXPECT_EQ(SoundnessFaults(written), "");
+        Import(written);
+        const std::string again = Export();
+        EXPECT_EQ(again, written) << "export, import, export is no fixed point";
+        return written;
+    }
+};
+
+// Two copies of one person whose event lines carry lines of their own below
+// the place, the date or the church: merged, each event is written with one
+// PLAC, DATE and ADDR, and the lines below them are those of the text the
+// merged fields show.
+TEST_F(MergeExportTest, AMergedEventKeepsOnePlaceAndDateWithTheLinesOfTheTextShown) {
+    struct Case {
+        const char* name;
+        const char* first;  // event lines of @I1@
+        const char* second; // event lines of @I2@
+        const char* tag;
+        std::vector<std::string> written;
+    };
+    const std::vector<Case> cases = {
+        {"the second copy's longer place brings its map",
+         "1 BIRT\n2 DATE 20 NOV 1925\n2 PLAC Lindau\n3 MAP\n4 LATI N47.55\n4 LONG E9.68\n",
+         "1 BIRT\n2 DATE 20 NOV 1925\n2 PLAC Lindau, Bodensee\n3 MAP\n4 LATI N47.546\n4 LONG E9.684\n",
+         "BIRT",
+         {"1 BIRT", "2 PLAC Lindau, Bodensee", "3 MAP", "4 LATI N47.546", "4 LONG E9.684", "2 DATE 20 NOV 1925"}},
+        {"the first copy's longer place keeps its map",
+         "1 BIRT\n2 DATE 20 NOV 1925\n2 PLAC Lindau, Bodensee\n3 MAP\n4 LATI N47.546\n4 LONG E9.684\n",
+         "1 BIRT\n2 DATE 20 NOV 1925\n2 PLAC Lindau\n3 MAP\n4 LATI N47.55\n4 LONG E9.68\n",
+         "BIRT",
+         {"1 BIRT", "2 PLAC Lindau, Bodensee", "3 MAP", "4 LATI N47.546", "4 LONG E9.684", "2 DATE 20 NOV 1925"}},
+        {"lines of one place from both copies join it",
+         "1 BIRT\n2 DATE 20 NOV 1925\n2 PLAC Lindau\n3 FORM City\n3 NOTE am See\n",
+         "1 BIRT\n2 DATE 20 NOV 1925\n2 PLAC Lindau\n3 FORM Town\n3 MAP\n4 LATI N47.55\n4 LONG E9.68\n",
+         "BIRT",
+         {"1 BIRT", "2 PLAC Lindau", "3 FORM City", "3 NOTE am See", "3 MAP", "4 LATI N47.55", "4 LONG E9.68",
+          "2 DATE 20 NOV 1925"}},
+        {"a date's own lines stay once",
+         "1 BIRT\n2 DATE 20 NOV 1925\n1 DEAT\n2 DATE 3 MAR 1990\n3 TIME 10:00\n2 PLAC Bonn\n",
+         "1 BIRT\n2 DATE 20 NOV 1925\n1 DEAT\n2 DATE 3 MAR 1990\n3 TIME 10:30\n2 PLAC Bonn\n",
+         "DEAT",
+         {"1 DEAT", "2 DATE 3 MAR 1990", "3 TIME 10:00", "2 PLAC Bonn"}},
+        {"the church the merged fields show keeps its address lines",
+         "1 BIRT\n2 DATE 20 NOV 1925\n1 CHR\n2 DATE 1 DEC 1925\n2 PLAC Lindau\n2 ADDR St. Stephan\n3 CITY Lindau\n",
+         "1 BIRT\n2 DATE 20 NOV 1925\n1 CHR\n2 DATE 1 DEC 1925\n2 PLAC Lindau\n2 ADDR St. Stephan, Lindau\n"
+         "3 CITY Lindau (Bodensee)\n3 CTRY Deutschland\n",
+         "CHR",
+         {"1 CHR", "2 ADDR St. Stephan, Lindau", "3 CITY Lindau (Bodensee)", "3 CTRY Deutschland",
+          "2 DATE 1 DEC 1925", "2 PLAC Lindau"}},
+        {"an event both copies hold is one event",
+         "1 BIRT\n2 DATE 20 NOV 1925\n1 RESI\n2 DATE 1950\n2 PLAC Bonn\n3 FORM City\n",
+         "1 BIRT\n2 DATE 20 NOV 1925\n1 RESI\n2 DATE 1950\n2 PLAC Bonn\n3 FORM Stadt\n2 NOTE Hauptstr. 3\n",
+         "RESI",
+         {"1 RESI", "2 DATE 1950", "2 PLAC Bonn", "3 FORM City", "2 NOTE Hauptstr. 3"}},
+        {"a baptism read as BAPM joins the other copy's CHR",
+         "1 BIRT\n2 DATE 20 NOV 1925\n1 CHR\n2 DATE 1 DEC 1925\n2 PLAC Lindau\n3 MAP\n4 LATI N47.55\n4 LONG E9.68\n",
+         "1 BIRT\n2 DATE 20 NOV 1925\n1 BAPM\n2 DATE 1 DEC 1925\n2 PLAC Lindau\n3 MAP\n4 LATI N47.5\n4 LONG E9.7\n",
+         "CHR",
+         {"1 CHR", "2 PLAC Lindau", "3 MAP", "4 LATI N47.55", "4 LONG E9.68", "2 DATE 1 DEC 1925"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written =
+            MergeAndWrite(std::string("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n") + c.first +
+                          "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + c.second);
+        EXPECT_EQ(Block(written, "0 @I1@ INDI", c.tag), c.written) << written;
+        EXPECT_EQ(written.find("1 BAPM"), std::string::npos) << written;
+        const std::string line = "\n1 " + std::string(c.tag) + "\r";
+        EXPECT_EQ(written.find(line, written.find(line) + 1), std::string::npos) << written;
+    }
+}
+
+// The family's marriage of two copies of a couple, merged through the
+// husbands: one MARR with one place, the map of the place shown, the
+// engagement both copies hold once, one CHAN.
+TEST_F(MergeExportTest, TheMarriageOfTwoCopiesOfACoupleKeepsOnePlaceAndOneChange) {
+    const std::string written = MergeAndWrite(
+        "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 1900\n1 FAMS @F1@\n"
+        "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 1900\n1 FAMS @F2@\n"
+        "0 @I3@ INDI\n1 NAME Maria /Hahn/\n1 SEX F\n1 BIRT\n2 DATE 1902\n1 FAMS @F1@\n"
+        "0 @I4@ INDI\n1 NAME Maria /Hahn/\n1 SEX F\n1 BIRT\n2 DATE 1902\n1 FAMS @F2@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 MARR\n2 DATE 5 MAY 1925\n2 PLAC Lindau\n3 MAP\n4 LATI N47.55\n"
+        "4 LONG E9.68\n1 ENGA\n2 DATE 1924\n2 PLAC Lindau\n1 CHAN\n2 DATE 1 JAN 2020\n"
+        "0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I4@\n1 MARR\n2 DATE 5 MAY 1925\n2 PLAC Lindau, Bodensee\n3 MAP\n"
+        "4 LATI N47.546\n4 LONG E9.684\n1 ENGA\n2 DATE 1924\n2 PLAC Lindau\n3 MAP\n"
+        "4 LATI N47.55\n4 LONG E9.68\n1 CHAN\n2 DATE 3 FEB 2021\n");
+    EXPECT_EQ(Block(written, "0 @F1@ FAM", "MARR"),
+              (std::vector<std::string>{"1 MARR", "2 PLAC Lindau, Bodensee", "3 MAP", "4 LATI N47.546",
+                                        "4 LONG E9.684", "2 DATE 5 MAY 1925"}))
+        << written;
+    EXPECT_EQ(Block(written, "0 @F1@ FAM", "ENGA"),
+              (std::vector<std::string>{"1 ENGA", "2 DATE 1924", "2 PLAC Lindau", "3 MAP", "4 LATI N47.55",
+                                        "4 LONG E9.68"}))
+        << written;
+    EXPECT_EQ(Block(written, "0 @F1@ FAM", "CHAN"), (std::vector<std::string>{"1 CHAN", "2 DATE 3 FEB 2021"}))
+        << written;
+    EXPECT_EQ(written.find("0 @F2@ FAM"), std::string::npos) << written;
+}
+
+// Two copies of a person whose names were kept as given: merged, the name is
+// one NAME line with its pieces, the dropped copy's hidden line makes no name
+// of its own, a stamp that no longer fits the merged name is not followed,
+// and the record has one CHAN, the later one.
+TEST_F(MergeExportTest, NamesKeptAsGivenMergeIntoOneNameAndOneChange) {
+    struct Case {
+        const char* name;
+        const char* second; // the NAME lines of @I2@
+        std::vector<std::string> nameLines;
+    };
+    const std::vector<Case> cases = {
+        {"the same name with a note of its own",
+         "1 NAME Anna /Berger/\n2 GIVN Anna\n2 SURN BERGER\n2 NOTE Rufname Anni\n",
+         {"1 NAME Anna /Berger/", "2 GIVN Anna", "2 SURN BERGER", "2 NOTE Rufname Anni"}},
+        {"a longer given name: the second copy's form fits the merged name",
+         "1 NAME Anna Maria /Berger/\n2 GIVN Anna Maria\n2 SURN BERGER\n",
+         {"1 NAME Anna Maria /Berger/", "2 GIVN Anna Maria", "2 SURN BERGER"}},
+        {"a longer given name with a line of the name: neither form fits",
+         "1 NAME Anna Maria /Berger/\n2 NOTE Taufbuch\n2 SURN BERGER\n",
+         {"1 NAME Anna Maria /Berger/", "2 NOTE Taufbuch", "2 GIVN Anna Maria", "2 SURN Berger"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written =
+            MergeAndWrite(std::string("0 @I1@ INDI\n1 NAME Anna /Berger/\n2 GIVN Anna\n2 SURN BERGER\n1 SEX F\n"
+                                      "1 BIRT\n2 DATE 1 MAY 1900\n1 CHAN\n2 DATE 1 JAN 2020\n0 @I2@ INDI\n") +
+                          c.second +
+                          "1 SEX F\n1 BIRT\n2 DATE 1 MAY 1900\n1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 10:00:00\n");
+        EXPECT_EQ(Block(written, "0 @I1@ INDI", "NAME"), c.nameLines) << written;
+        EXPECT_EQ(Block(written, "0 @I1@ INDI", "CHAN"),
+                  (std::vector<std::string>{"1 CHAN", "2 DATE 5 MAR 2021", "3 TIME 10:00:00"}))
+            << written;
+        std::size_t names = 0;
+        for (std::size_t at = written.find("\n1 NAME", written.find("0 @I1@ INDI")); at != std::string::npos;
+             at = written.find("\n1 NAME", at + 1))
+            ++names;
+        EXPECT_EQ(names, 1u) << written;
+    }
+}
+
+// A line allowed once whose value differs between the copies keeps the lines
+// of the value written: the later change with its own time, or none; two
+// residences at one date and place with other addresses stay two.
+TEST_F(MergeExportTest, ALineOfTheOtherCopysValueBringsNoLinesOfItsOwn) {
+    struct Case {
+        const char* name;
+        const char* first;  // lines of @I1@
+        const char* second; // lines of @I2@
+        const char* tag;
+        std::vector<std::string> written; // every block of the tag
+    };
+    const std::vector<Case> cases = {
+        {"the first copy's later change takes no time of the other",
+         "1 CHAN\n2 DATE 5 MAR 2021\n", "1 CHAN\n2 DATE 1 JAN 2020\n3 TIME 08:15:00\n", "CHAN",
+         {"1 CHAN", "2 DATE 5 MAR 2021"}},
+        {"a change later on the same day by its time",
+         "1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 09:00:00\n", "1 CHAN\n2 DATE 5 mar 2021\n3 TIME 17:30:00\n", "CHAN",
+         {"1 CHAN", "2 DATE 5 mar 2021", "3 TIME 17:30:00"}},
+        {"two addresses make two residences",
+         "1 RESI\n2 DATE 1950\n2 PLAC Bonn\n2 ADDR Hauptstr. 3\n3 CITY Bonn\n",
+         "1 RESI\n2 DATE 1950\n2 PLAC Bonn\n2 ADDR Marktplatz 1\n3 CITY Bonn\n3 POST 53111\n", "RESI",
+         {"1 RESI", "2 DATE 1950", "2 PLAC Bonn", "2 ADDR Hauptstr. 3", "3 CITY Bonn", "1 RESI", "2 DATE 1950",
+          "2 PLAC Bonn", "2 ADDR Marktplatz 1", "3 CITY Bonn", "3 POST 53111"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written = MergeAndWrite(
+            std::string("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 BIRT\n2 DATE 20 NOV 1925\n") + c.first +
+            "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 BIRT\n2 DATE 20 NOV 1925\n" + c.second);
+        EXPECT_EQ(Blocks(written, "0 @I1@ INDI", c.tag), c.written) << written;
+    }
+}
+
+} // namespace mergeged
