@@ -1,8 +1,10 @@
 // Whole-file reading and the atomic file writer of FileOps.h.
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -180,8 +182,8 @@ long OwnerOfTempName(std::string_view name, std::string_view marker) {
     return pid;
 }
 
-// The names of the files and links in the folder open as fd.
-std::vector<std::string> FilesIn(int fd) {
+// The names of the entries in the folder open as fd.
+std::vector<std::string> EntriesIn(int fd) {
     std::vector<std::string> names;
     const int listFd = ::dup(fd);
     DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
@@ -191,7 +193,7 @@ std::vector<std::string> FilesIn(int fd) {
     }
     ::rewinddir(dir); // the copy shares the position of an earlier listing
     while (const dirent* e = ::readdir(dir))
-        if (e->d_type != DT_DIR && std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+        if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
             names.emplace_back(e->d_name);
     ::closedir(dir);
     return names;
@@ -215,9 +217,15 @@ bool RemoveStaleFile(int folder, const char* name, bool isFolder = false, const 
     // A process of another process-id space (a sandboxed copy) has an id we
     // cannot ask about; its lock still says that the file is in use.
     if (::fstat(fd, &st) == 0 && st.st_dev == before.st_dev && st.st_ino == before.st_ino &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        TryLockExclusive(fd) != LockTry::Held && ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
         now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
-        if (isFolder && files && files->first) files->first(fd);
+        if (isFolder && files && files->first && !files->first(fd)) {
+            // What the folder holds cannot be settled: it stays whole, and is named.
+            if (files->unsettled)
+                files->unsettled->push_back(folderPath + "/" + name);
+            ::close(fd);
+            return false;
+        }
         if (isFolder && files) SettleLeftFiles(fd, folderPath + "/" + name, *files);
         removed = ::unlinkat(folder, name, isFolder ? AT_REMOVEDIR : 0) == 0;
     }
@@ -227,14 +235,34 @@ bool RemoveStaleFile(int folder, const char* name, bool isFolder = false, const 
 
 } // namespace
 
+namespace {
+
+// The part of a target's name a temporary name keeps before a suffix of
+// this many bytes: room for the owner within the name length limit. A name
+// cut short ends in a digest of the whole, so that the cut names of two long
+// names alike at the start still tell which is whose.
+std::string KeptNamePart(std::string_view name, std::size_t suffixSize) {
+    if (1 + name.size() + suffixSize <= kMaxNameSize)
+        return std::string(name);
+    const std::size_t room = kMaxNameSize > 1 + suffixSize ? kMaxNameSize - 1 - suffixSize : 0;
+    constexpr std::size_t kDigestSize = 9; // "~" and eight hexadecimal digits
+    if (room <= kDigestSize)
+        return std::string(name.substr(0, room));
+    std::uint32_t digest = 2166136261u; // FNV-1a
+    for (const char c : name)
+        digest = (digest ^ static_cast<unsigned char>(c)) * 16777619u;
+    char tail[kDigestSize + 1];
+    std::snprintf(tail, sizeof tail, "~%08x", static_cast<unsigned>(digest));
+    return std::string(name.substr(0, room - kDigestSize)) + tail;
+}
+
+} // namespace
+
 std::string OwnedTempPath(const std::string& target, std::string_view tail) {
     const std::string folder = FolderPart(target);
-    std::string name = FileNamePart(target);
+    const std::string name = FileNamePart(target);
     const std::string suffix = OwnerMarker() + std::to_string(::getpid()) + "." + std::string(tail);
-    // Room for the owner within the name length limit.
-    if (1 + name.size() + suffix.size() > kMaxNameSize)
-        name.resize(kMaxNameSize > 1 + suffix.size() ? kMaxNameSize - 1 - suffix.size() : 0);
-    return folder + "." + name + suffix;
+    return folder + "." + KeptNamePart(name, suffix.size()) + suffix;
 }
 
 namespace {
@@ -252,13 +280,17 @@ int RemoveStale(const std::string& folder, const std::string* base, const LeftFi
     const std::string marker = OwnerMarker();
     const long self = ::getpid();
     std::vector<std::string> stale;
-    const std::string prefix = base ? "." + *base + marker : std::string();
     while (const dirent* e = ::readdir(dir)) {
-        if (base && std::string_view(e->d_name).compare(0, prefix.size(), prefix) != 0)
+        const std::string_view name = e->d_name;
+        const long pid = OwnerOfTempName(name, marker);
+        if (pid <= 0)
             continue;
-        const long pid = OwnerOfTempName(e->d_name, marker);
-        if (pid > 0 && pid != self && !ProcessExists(pid))
-            stale.emplace_back(e->d_name);
+        // Named after base as OwnedTempPath names it, cut as far as its own suffix needed.
+        const std::size_t suffixSize = marker.size() + std::to_string(pid).size() + 1 + kTailSize;
+        if (base && name.substr(1, name.size() - 1 - suffixSize) != KeptNamePart(*base, suffixSize))
+            continue;
+        if (pid != self && !ProcessExists(pid))
+            stale.emplace_back(name);
     }
     int removed = 0;
     for (const std::string& name : stale)
@@ -275,25 +307,50 @@ int RemoveStaleTempFolders(const std::string& folder, const std::string& base, c
     return RemoveStale(folder, &base, &files);
 }
 
+namespace {
+
+// Puts the left file n, newer than home's older copy under its name (as it
+// stood in outdated), in that copy's place. False when home's file is
+// another one by now: both then stay.
+bool ReplaceOutdated(int fd, const char* n, int homeFd, const struct stat& outdated) {
+    if (::renameat2(fd, n, homeFd, n, RENAME_EXCHANGE) != 0)
+        return false;
+    struct stat back {};
+    if (::fstatat(fd, n, &back, AT_SYMLINK_NOFOLLOW) == 0 && back.st_dev == outdated.st_dev &&
+        back.st_ino == outdated.st_ino) {
+        ::unlinkat(fd, n, 0);
+        return true;
+    }
+    (void)::renameat2(fd, n, homeFd, n, RENAME_EXCHANGE);
+    return false;
+}
+
+} // namespace
+
 void SettleLeftFiles(int fd, const std::string& path, const LeftFiles& files) {
-    for (const std::string& name : FilesIn(fd)) {
+    for (const std::string& name : EntriesIn(fd)) {
         if (files.leave && files.leave(name)) continue;
         const char* const n = name.c_str();
-        if (files.ownName && files.ownName(name)) {
+        struct stat left {}, home {};
+        if (::fstatat(fd, n, &left, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const bool folder = S_ISDIR(left.st_mode);
+        // A folder is never the writer's own, nor a second name: it comes across whole.
+        if (!folder && files.ownName && files.ownName(name)) {
             ::unlinkat(fd, n, 0);
             continue;
         }
-        struct stat left {}, home {};
-        if (::fstatat(fd, n, &left, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (files.homeFd >= 0 && ::fstatat(files.homeFd, n, &home, AT_SYMLINK_NOFOLLOW) == 0 &&
-            home.st_dev == left.st_dev && home.st_ino == left.st_ino) {
+        const bool inHome = files.homeFd >= 0 && ::fstatat(files.homeFd, n, &home, AT_SYMLINK_NOFOLLOW) == 0;
+        if (inHome && home.st_dev == left.st_dev && home.st_ino == left.st_ino) {
             ::unlinkat(fd, n, 0); // a second name of the file in home
             continue;
         }
+        if (inHome && !folder && !S_ISDIR(home.st_mode) && files.outdated && files.outdated(name, home) &&
+            ReplaceOutdated(fd, n, files.homeFd, home))
+            continue;
         if (files.homeFd >= 0) {
             if (::renameat2(fd, n, files.homeFd, n, RENAME_NOREPLACE) == 0) continue;
             // A hard link, too, refuses an existing name.
-            if ((errno == EINVAL || errno == ENOSYS) && ::linkat(fd, n, files.homeFd, n, 0) == 0) {
+            if (!folder && (errno == EINVAL || errno == ENOSYS) && ::linkat(fd, n, files.homeFd, n, 0) == 0) {
                 ::unlinkat(fd, n, 0);
                 continue;
             }
@@ -302,14 +359,16 @@ void SettleLeftFiles(int fd, const std::string& path, const LeftFiles& files) {
     }
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+namespace {
+
+// Reads the file open as fd whole and closes it; false for anything but a
+// regular file, or one of more than limit bytes.
+bool ReadOpenFile(int fd, std::string& bytes, std::size_t limit) {
     bytes.clear();
-    // Regular files only: a pipe would block and a device could read forever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > limit) {
         ::close(fd);
         return false;
     }
@@ -317,11 +376,27 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     // some (those under /proc) report 0. The bytes go straight into the text,
     // one byte beyond the size leaving room to see the end, so that a short
     // run touches each page once.
-    bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096);
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    bytes.resize(size > 0 ? (size < limit ? size + 1 : size) : std::min<std::size_t>(4096, limit));
     std::size_t used = 0;
     for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
+        if (used == bytes.size()) {
+            if (used >= limit) {
+                // Grown beyond the limit meanwhile: one byte more tells.
+                char more = 0;
+                ssize_t got;
+                while ((got = ::read(fd, &more, 1)) < 0 && errno == EINTR) {
+                }
+                ::close(fd);
+                if (got == 0) {
+                    bytes.resize(used);
+                    return true;
+                }
+                bytes.clear();
+                return false;
+            }
+            bytes.resize(bytes.size() > limit / 2 ? limit : std::max<std::size_t>(bytes.size() * 2, 1));
+        }
         const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (got < 0) {
             if (errno == EINTR)
@@ -337,6 +412,18 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.resize(used);
     ::close(fd);
     return true;
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t limit) {
+    // Regular files only: a pipe would block and a device could read forever.
+    return ReadOpenFile(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), bytes, limit);
+}
+
+bool ReadWholeFileAt(int folderFd, const std::string& name, std::string& bytes, std::size_t limit) {
+    return ReadOpenFile(::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY),
+                        bytes, limit);
 }
 
 AtomicFileWriter::AtomicFileWriter(std::string target, bool deferredSync)
@@ -390,7 +477,7 @@ bool AtomicFileWriter::OpenNamed() {
         return false;
     }
     // The lock tells a cleaner that cannot ask about our process id that the file is in use.
-    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    (void)TryLockExclusive(fd);
     if (exists) {
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
             (void)::fchown(fd, old.st_uid, old.st_gid);

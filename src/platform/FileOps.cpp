@@ -232,7 +232,7 @@ static bool CopyToTempBeside(const std::string& from, const std::string& to, std
     temp = OwnedTempPath(to, "XXXXXX");
     int out = ::mkstemp(temp.data());
     if (out < 0) return false;
-    (void)::flock(out, LOCK_EX | LOCK_NB); // in use, for a cleaner that cannot ask about our process id
+    (void)TryLockExclusive(out); // in use, for a cleaner that cannot ask about our process id
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     bool ok = in >= 0 && CopyContent(in, out);
     if (in >= 0) ::close(in);
@@ -340,3 +340,20 @@ std::vector<std::string> ListMatchingFiles(const std::string& folder, std::strin
     for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
     return names;
 }
+
+namespace {
+LockCall g_lockCall = &::flock;
+} // namespace
+
+LockTry TryLockExclusive(int fd) {
+    for (;;) {
+        if (g_lockCall(fd, LOCK_EX | LOCK_NB) == 0) return LockTry::Locked;
+        if (errno == EINTR) continue;
+        // Only a lock someone holds keeps others out: ENOLCK, EOPNOTSUPP and
+        // the like say the file system keeps none.
+        return errno == EWOULDBLOCK ? LockTry::Held : LockTry::Unsupported;
+    }
+}
+
+ScopedLockCall::ScopedLockCall(LockCall call) : previous_(g_lockCall) { g_lockCall = call; }
+ScopedLockCall::~ScopedLockCall() { g_lockCall = previous_; }

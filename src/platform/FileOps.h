@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
 
 bool FileExists(const std::string& path);          // a regular file (or a link to one)
 bool DirectoryExists(const std::string& path);
@@ -50,7 +53,31 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 // ("*", "?"), compared without regard to case, sorted without regard to case.
 std::vector<std::string> ListMatchingFiles(const std::string& folder, std::string_view mask, bool regularFilesOnly);
 
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Reads a regular file whole; a pipe, device or folder is refused without
+// waiting on it. A file of more than limit bytes is refused unread.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t limit = SIZE_MAX);
+// The same for the entry name of the folder open as folderFd; a link there is refused.
+bool ReadWholeFileAt(int folderFd, const std::string& name, std::string& bytes, std::size_t limit);
+
+// The exclusive lock of an open file or folder, tried without waiting:
+// Held only when another holds it; Unsupported where the file system keeps
+// no locks (some network and user-space file systems), which keeps no one out.
+enum class LockTry : std::uint8_t { Locked, Held, Unsupported };
+LockTry TryLockExclusive(int fd);
+
+// Tests stand in for the system's lock call (flock's form), to meet a file
+// system without locks.
+using LockCall = int (*)(int fd, int operation);
+class ScopedLockCall {
+public:
+    explicit ScopedLockCall(LockCall call);
+    ~ScopedLockCall();
+    ScopedLockCall(const ScopedLockCall&) = delete;
+    ScopedLockCall& operator=(const ScopedLockCall&) = delete;
+
+private:
+    LockCall previous_;
+};
 
 // Writes a file through a temporary file in the target folder that replaces the
 // target only when everything was written and flushed.
@@ -131,16 +158,21 @@ int RemoveStaleTempFiles(const std::string& folder);
 
 // What becomes of the files in a folder that a writer into home left:
 // a name ownName accepts goes, and so does a second name of the file that
-// stands under that name in home; every other file moves into home under its
-// name, or stays where it is when home has that name already (its path then
-// goes to kept). Names leave accepts are not touched. Folders in it stay.
+// stands under that name in home; every other file, and every folder, moves
+// into home under its name, or stays where it is when home has that name
+// already (its path then goes to kept). Names leave accepts are not touched.
 struct LeftFiles {
     int homeFd = -1;
     std::function<bool(std::string_view)> ownName;
     std::function<bool(std::string_view)> leave;
+    // Whether home's file under the name (as stat gives it) is an older copy
+    // that the left file of that name replaces.
+    std::function<bool(std::string_view, const struct stat&)> outdated;
     std::vector<std::string>* kept = nullptr;
-    // Run on each stale folder (open as its argument) before its files are settled.
-    std::function<void(int)> first;
+    // Run on each stale folder (open as its argument) before its files are
+    // settled; false leaves that folder as it is, its path going to unsettled.
+    std::function<bool(int)> first;
+    std::vector<std::string>* unsettled = nullptr;
 };
 // The files of the folder open as fd, at path, as files says.
 void SettleLeftFiles(int fd, const std::string& path, const LeftFiles& files);

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "platform/FileOps.h"
+#include "platform/MovingJournal.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ int MakeStagingFolder(int folderFd, const std::string& pathTemplate, std::string
         return -1;
     }
     // The lock tells a cleaner that cannot ask about our process id that the folder is in use.
-    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    (void)TryLockExclusive(fd);
     return fd;
 }
 
@@ -148,90 +149,74 @@ bool FolderReplacement::NameHoldsFolder() const {
            named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
-// A run killed while moving its files in one by one: each file of it now in
-// the folder goes, and the file it replaced comes back. The folder is as the
-// run found it, matching what else (a start page) had not yet changed.
-static void UndoKilledMoving(int folderFd, int privateFd) {
-    const int fd = ::openat(privateFd, kJournal, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
-    std::string journal;
-    char block[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        journal.append(block, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    // name NUL inode NUL had-an-old-file NUL, for each file.
-    for (std::size_t at = 0; at < journal.size();) {
-        std::size_t fields[3];
-        std::size_t from = at;
-        bool whole = true;
-        for (std::size_t& end : fields) {
-            end = journal.find('\0', from);
-            if (end == std::string::npos) {
-                whole = false;
-                break;
-            }
-            from = end + 1;
-        }
-        if (!whole) break;
-        const std::string name = journal.substr(at, fields[0] - at);
-        const unsigned long long inode = std::strtoull(journal.c_str() + fields[0] + 1, nullptr, 10);
-        const bool hadOld = journal[fields[1] + 1] == '1';
-        at = fields[2] + 1;
-        struct stat now {};
-        if (::fstatat(folderFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != inode) continue;
-        struct stat old {};
-        if (::fstatat(privateFd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0)
-            ::renameat(privateFd, name.c_str(), folderFd, name.c_str());
-        else if (!hadOld)
-            ::unlinkat(folderFd, name.c_str(), 0);
-        // An old file elsewhere (put aside where names cannot be swapped) stays; so does the new one.
-    }
-    ::unlinkat(privateFd, kJournal, 0);
+namespace {
+
+// How many entries the folder open as fd holds.
+std::size_t EntryCount(int fd) {
+    std::vector<FolderReplacement::Entry> entries;
+    return ListFolder(fd, entries) ? entries.size() : 0;
 }
 
-// A killed run's private folders: its own files go, the rest comes into the folder.
+// A run killed while moving its files in one by one: each file of it now in
+// the folder goes, and the file it replaced comes back. The folder is as the
+// run found it, matching what else (a start page) had not yet changed. Only
+// files of the writer's own names are ever touched. False when the journal
+// cannot be read, names anything else, or a file could not be put back.
+bool UndoKilledMoving(int folderFd, int privateFd, const std::function<bool(std::string_view)>& own) {
+    struct stat st {};
+    if (::fstatat(privateFd, kJournal, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    // Every file it names was in the private folder, or is in the folder now.
+    MovingJournal journal;
+    if (!journal.Read(privateFd, kJournal, EntryCount(folderFd) + EntryCount(privateFd))) return false;
+    for (const MovingRecord& r : journal.Records())
+        if (!own || !own(r.name)) return false;
+    bool undone = true;
+    for (const MovingRecord& r : journal.Records()) {
+        const char* const name = r.name.c_str();
+        struct stat now {};
+        // Not moved in, or replaced since: nothing of the run's to take back.
+        if (::fstatat(folderFd, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != r.device ||
+            now.st_ino != r.inode || S_ISDIR(now.st_mode))
+            continue;
+        struct stat old {};
+        if (::fstatat(privateFd, name, &old, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(old.st_mode) || ::renameat(privateFd, name, folderFd, name) != 0) undone = false;
+        } else if (!r.replaces) {
+            if (::unlinkat(folderFd, name, 0) != 0) undone = false;
+        } else {
+            undone = false; // the old file is elsewhere (put aside where names cannot be swapped)
+        }
+    }
+    return undone;
+}
+
+} // namespace
+
+// A killed run's private folders: its own files go, the rest comes into the
+// folder. One whose moving in cannot be undone stays whole, and is named.
 void FolderReplacement::RemoveStale(const std::string& folder, const std::string& base) {
     LeftFiles files;
     files.homeFd = folderFd_;
     files.ownName = [this](std::string_view name) { return name == kJournal || (ownNames_ && ownNames_(name)); };
     files.kept = &kept_;
-    if (base == kStagingBase) files.first = [this](int fd) { UndoKilledMoving(folderFd_, fd); };
+    files.unsettled = &leftUndone_;
+    if (base == kStagingBase) files.first = [this](int fd) { return UndoKilledMoving(folderFd_, fd, ownNames_); };
     RemoveStaleTempFolders(folder, base, files);
 }
 
 bool FolderReplacement::WriteJournal() {
-    std::string journal;
+    MovingJournal journal;
     for (const Staged& file : staged_) {
         struct stat st {};
         if (::fstatat(stagingFd_, file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-        journal += file.name;
-        journal += '\0';
-        journal += std::to_string(st.st_ino);
-        journal += '\0';
-        journal += Find(file.name) ? '1' : '0';
-        journal += '\0';
+        if (!journal.Add({file.name, st.st_dev, st.st_ino, Find(file.name) != nullptr})) {
+            errno = EINVAL;
+            return false;
+        }
     }
-    const int fd = ::openat(stagingFd_, kJournal, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (!journal.Write(stagingFd_, kJournal)) return false;
     journal_ = true;
-    bool ok = true;
-    for (const char* at = journal.data(); ok && at < journal.data() + journal.size();) {
-        const ssize_t done = ::write(fd, at, static_cast<std::size_t>(journal.data() + journal.size() - at));
-        if (done < 0 && errno == EINTR) continue;
-        ok = done > 0;
-        if (ok) at += done;
-    }
-    const int err = errno;
-    if (::close(fd) != 0) ok = false;
-    if (!ok) {
-        DropJournal();
-        errno = err;
-    }
-    return ok;
+    return true;
 }
 
 void FolderReplacement::DropJournal() {
@@ -248,7 +233,9 @@ bool FolderReplacement::Begin() {
             openFailed_ = true;
             return false;
         }
-        const bool locked = ::flock(folderFd_, LOCK_EX | LOCK_NB) == 0;
+        // Only a lock another run holds means busy: a file system without
+        // locks keeps no one out.
+        const bool locked = TryLockExclusive(folderFd_) != LockTry::Held;
         if (NameHoldsFolder()) {
             if (locked) break;
             busy_ = openFailed_ = true;
@@ -489,7 +476,6 @@ FolderReplacement::SwapResult FolderReplacement::SwapFolders() {
                 stagedNewKnown = true;
             }
             written = stagedNew.count(e.name) != 0;
-            appeared_.push_back(e.name);
         }
         if (written && e.kind == Kind::Other) {
             DropCarried();
@@ -501,11 +487,14 @@ FolderReplacement::SwapResult FolderReplacement::SwapFolders() {
             superseded_.push_back(e.name);
             continue;
         }
+        struct stat carried {};
         if (e.kind == Kind::Other || ::linkat(folderFd_, e.name.c_str(), stagingFd_, e.name.c_str(), 0) != 0) {
             DropCarried();
             return SwapResult::OneByOne;
         }
-        carried_.push_back(e.name);
+        // The file carried, by which a newer one saved under its name is told from it.
+        if (::fstatat(stagingFd_, e.name.c_str(), &carried, AT_SYMLINK_NOFOLLOW) != 0) carried = {};
+        carried_.push_back({e.name, carried.st_dev, carried.st_ino});
     }
     // The name must still be the folder the files were written for; pages
     // placed into a folder moved away would be pages no link leads to.
@@ -522,33 +511,27 @@ FolderReplacement::SwapResult FolderReplacement::SwapFolders() {
         return SwapResult::OneByOne;
     }
     folderMode_ = self.st_mode & 07777;
+    // The new folder's lock outlives the private descriptor, closed when the old files go.
+    siteLockFd_ = ::fcntl(stagingFd_, F_DUPFD_CLOEXEC, 0);
     Step("swap");
     if (::fchmod(stagingFd_, folderMode_) != 0 ||
         ::renameat2(parentFd_, stagingName_.c_str(), parentFd_, ownName_.c_str(), RENAME_EXCHANGE) != 0) {
         (void)::fchmod(stagingFd_, folderMode_ | S_IRWXU);
+        if (siteLockFd_ >= 0) ::close(siteLockFd_);
+        siteLockFd_ = -1;
         DropCarried();
         return SwapResult::OneByOne;
     }
+    // Nothing more here: what goes with the pages (a start page) follows the
+    // swap at once. What appeared in the old folder meanwhile comes over when
+    // the old folder is settled.
     swapped_ = true;
-    // The new folder's lock outlives the private descriptor, closed when the old files go.
-    siteLockFd_ = ::fcntl(stagingFd_, F_DUPFD_CLOEXEC, 0);
-    // What appeared in the old folder between its listing and the swap moves over.
-    std::vector<Entry> late;
-    if (ListFolder(folderFd_, late)) {
-        const std::unordered_set<std::string_view> known(appeared_.begin(), appeared_.end());
-        for (const Entry& e : late) {
-            if (index_.count(e.name) != 0 || known.count(e.name) != 0) continue;
-            if (::renameat2(folderFd_, e.name.c_str(), stagingFd_, e.name.c_str(), RENAME_NOREPLACE) == 0)
-                moved_.push_back(e.name);
-        }
-    }
     return SwapResult::Swapped;
 }
 
 void FolderReplacement::DropCarried() {
-    for (const std::string& name : carried_) ::unlinkat(stagingFd_, name.c_str(), 0);
+    for (const Carried& file : carried_) ::unlinkat(stagingFd_, file.name.c_str(), 0);
     carried_.clear();
-    appeared_.clear();
     superseded_.clear();
 }
 
@@ -631,9 +614,6 @@ bool FolderReplacement::Place() {
 
 void FolderReplacement::Undo() {
     if (swapped_) {
-        for (auto it = moved_.rbegin(); it != moved_.rend(); ++it)
-            (void)::renameat2(stagingFd_, it->c_str(), folderFd_, it->c_str(), RENAME_NOREPLACE);
-        moved_.clear();
         if (::renameat2(parentFd_, stagingName_.c_str(), parentFd_, ownName_.c_str(), RENAME_EXCHANGE) == 0) {
             swapped_ = false;
             (void)::fchmod(stagingFd_, folderMode_ | S_IRWXU);
@@ -756,8 +736,6 @@ bool FolderReplacement::RemoveInChild() {
     retiredName_.clear();
     staged_.clear();
     carried_.clear();
-    appeared_.clear();
-    moved_.clear();
     superseded_.clear();
     swapped_ = false;
     return true;
@@ -766,14 +744,25 @@ bool FolderReplacement::RemoveInChild() {
 void WaitForDetachedRemovals() { ReapRemovers(true); }
 
 // The old folder after the swap, but for the files the new ones replaced: the
-// second names of files the folder carried over go; whatever a program wrote
-// into it meanwhile (its working folder) comes into the folder, or stays and
-// is named when a file of its name stands there.
+// second names of files the folder carried over go; a file saved anew under
+// a carried name since (an editor writes a new file and renames it over the
+// old) takes the carried one's place; whatever else a program wrote into it
+// meanwhile (its working folder), files and folders, comes into the folder,
+// or stays and is named when the folder has that name.
 void FolderReplacement::SettleOldFolder() {
+    Step("settling");
     const std::unordered_set<std::string_view> superseded(superseded_.begin(), superseded_.end());
+    std::unordered_map<std::string_view, const Carried*> carried;
+    carried.reserve(carried_.size());
+    for (const Carried& file : carried_) carried.emplace(file.name, &file);
     LeftFiles files;
     files.homeFd = stagingFd_;
     files.leave = [&superseded](std::string_view name) { return superseded.count(name) != 0; };
+    files.outdated = [&carried](std::string_view name, const struct stat& home) {
+        const auto it = carried.find(name);
+        return it != carried.end() && it->second->inode != 0 && home.st_dev == it->second->device &&
+               home.st_ino == it->second->inode;
+    };
     files.kept = &kept_;
     SettleLeftFiles(folderFd_, parentPath_ + "/" + stagingName_, files);
 }
@@ -789,13 +778,11 @@ void FolderReplacement::Clear() {
         stagingName_.clear();
         staged_.clear();
         carried_.clear();
-        appeared_.clear();
-        moved_.clear();
         superseded_.clear();
         swapped_ = false;
     }
     DropJournal();
-    for (const std::string& name : carried_) ::unlinkat(stagingFd_, name.c_str(), 0);
+    for (const Carried& file : carried_) ::unlinkat(stagingFd_, file.name.c_str(), 0);
     carried_.clear();
     for (const Staged& file : staged_) {
         const bool retired = file.state == State::Retired;

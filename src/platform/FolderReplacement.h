@@ -39,8 +39,10 @@ public:
     FolderReplacement(const FolderReplacement&) = delete;
     FolderReplacement& operator=(const FolderReplacement&) = delete;
 
-    // Names this writer makes. What a killed run left under them goes; any
-    // other file it left moves into the folder, or stays and is named in KeptFiles.
+    // Names this writer makes, before Begin. What a killed run left under them
+    // goes; any other file it left moves into the folder, or stays and is named
+    // in KeptFiles. Only files of these names are ever taken back out of the
+    // folder from a killed run's journal.
     void SetOwnNames(std::function<bool(std::string_view)> own) { ownNames_ = std::move(own); }
 
     // Lists the folder, which must exist, and makes the folder the new files
@@ -60,8 +62,11 @@ public:
     // moved (FailedName), or when the folder's name no longer holds the folder
     // that was begun (FolderMoved); the folder is then as it was. Files, links
     // and folders that appeared in the folder meanwhile under other names stay.
+    // Where the folders are swapped, Place ends with the swap: what goes with
+    // the files (a start page) can follow at once.
     bool Place();
     // After Place: removes what the new files replaced, and the private folder.
+    // What appeared in the old folder swapped out comes into the folder.
     void Finish();
     // As Finish, but many replaced files are removed by a detached child
     // process that touches nothing but the private folders, so the caller
@@ -74,6 +79,10 @@ public:
     // Files of earlier runs' leftovers, or written into the old folder, that
     // could not come into the folder because a file of that name stands there.
     const std::vector<std::string>& KeptFiles() const { return kept_; }
+    // Private folders of killed runs whose moving in could not be undone (a
+    // damaged or foreign journal, a file that could not be put back): they
+    // stay as they are, and are named here.
+    const std::vector<std::string>& LeftUndone() const { return leftUndone_; }
     bool OpenFailed() const { return openFailed_; }
     const std::string& FailedName() const { return failedName_; }
 
@@ -124,9 +133,12 @@ private:
     bool swapped_ = false;
     bool journal_ = false; // the private folder holds the list of the files being moved in
     mode_t folderMode_ = 0;
-    std::vector<std::string> carried_;  // second names of the old folder's other files
-    std::vector<std::string> appeared_; // entries of the old folder since Begin, carried or moved
-    std::vector<std::string> moved_;    // moved from the old folder after the swap
+    struct Carried {
+        std::string name;
+        dev_t device = 0;
+        ino_t inode = 0; // 0: unknown
+    };
+    std::vector<Carried> carried_;      // second names of the old folder's other files
     std::vector<std::string> superseded_; // in the old folder at the swap, replaced by new files
     std::vector<Entry> listing_;
     std::unordered_map<std::string_view, std::size_t> index_;
@@ -147,13 +159,16 @@ private:
     std::string failedName_;
     std::function<bool(std::string_view)> ownNames_;
     std::vector<std::string> kept_;
+    std::vector<std::string> leftUndone_;
 };
 
 // Waits for the removals FinishDetached left to child processes.
 void WaitForDetachedRemovals();
 
-// Tests stop a run at a named step of Place ("swap": just before the folders
-// are swapped; "moving": after the first file moved in one by one).
+// Tests stop a run at a named step ("swap": just before the folders are
+// swapped; "moving": after the first file moved in one by one; "settling":
+// as the old folder swapped out is settled; "removing": in the child that
+// removes the replaced files).
 using PlacementStep = void (*)(std::string_view step);
 class ScopedPlacementSteps {
 public:

@@ -100,15 +100,19 @@ int ExportFamilyBook(int type, const WideString& title) {
         result = WriteFamilyBook(target, options);
         ProgressClose();
     }
-    if (result.written) {
-        if (!result.keptFiles.empty()) {
-            WideString files;
-            for (const std::string& path : result.keptFiles) {
-                if (!files.empty()) files += u'\n';
-                files += DecodeStoredText(path);
-            }
-            ShowMessageBox(FormatLangTextS("SiteFilesKept", files), MB_OK | MB_ICONASTERISK);
+    const auto lines = [](const std::vector<std::string>& paths) {
+        WideString files;
+        for (const std::string& path : paths) {
+            if (!files.empty()) files += u'\n';
+            files += DecodeStoredText(path);
         }
+        return files;
+    };
+    if (!result.leftUndone.empty())
+        ShowMessageBox(FormatLangTextS("SiteUndoLeft", lines(result.leftUndone)), MB_OK | MB_ICONEXCLAMATION);
+    if (result.written) {
+        if (!result.keptFiles.empty())
+            ShowMessageBox(FormatLangTextS("SiteFilesKept", lines(result.keptFiles)), MB_OK | MB_ICONASTERISK);
         return 1;
     }
     const WideString file = DecodeStoredText(result.failedFile);
@@ -117,6 +121,8 @@ int ExportFamilyBook(int type, const WideString& title) {
         text = FormatLangTextS("SiteFolderBusy", file);
     } else if (result.folderMoved) {
         text = FormatLangTextS("SiteFolderMoved", file);
+    } else if (result.outOfMemory) {
+        text = FormatLangTextS("NotEnoughMemoryToWrite", file);
     } else {
         text = FormatLangTextS(result.openFailed ? "CouldNotOpenFile" : "ProblemWhileSaving", file);
         if (result.diskFull || DriveOfPathIsFull(result.failedFile)) text += u"\n\n" + GetLangText("DriveIsFull");

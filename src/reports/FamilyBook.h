@@ -62,10 +62,14 @@ struct FamilyBookResult {
     std::string failedFile;     // the file that failed
     bool busy = false;          // another export writes into the site folder (failedFile)
     bool folderMoved = false;   // the site folder (failedFile) was moved away during the export
+    bool outOfMemory = false;   // the memory ran out (failedFile: the start page)
     int entries = 0;            // persons written
     // Files left in the site's old folder that a file of the same name in the
     // site kept out: where they are.
     std::vector<std::string> keptFiles;
+    // Folders that killed exports into the site left and whose changes could
+    // not be undone: they stay as they are, written or not.
+    std::vector<std::string> leftUndone;
 };
 
 // Writes the family book of FamilyList under target.

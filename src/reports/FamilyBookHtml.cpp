@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -101,6 +102,12 @@ bool SiteFileName(std::string_view name) {
     return copy > number + 1 && copy < name.size() && name[copy] == '-';
 }
 
+// More than any person page this export writes: a page holds one person's
+// texts, each limited in the family file, and a line per relative and per
+// picture, hundreds of thousands of which would not reach it. A larger file
+// under a page's name is no earlier page of ours and is never read.
+constexpr std::size_t kLargestPage = std::size_t{64} << 20;
+
 std::size_t FirstCharLength(WideStringView key) {
     return key.size() >= 2 && key[0] >= 0xD800 && key[0] <= 0xDBFF && key[1] >= 0xDC00 && key[1] <= 0xDFFF ? 2 : 1;
 }
@@ -177,6 +184,9 @@ public:
         result.written = true;
         return result;
     }
+
+    // Private folders of killed exports into the site left as they were.
+    const std::vector<std::string>& LeftUndone() const { return pages_.LeftUndone(); }
 
 private:
     bool Site() const { return variant_ == 6 || variant_ == 7; }
@@ -521,13 +531,15 @@ private:
             if (entry.kind == FolderReplacement::Kind::Other || !SiteFileName(name)) continue;
             const std::size_t digits = DigitsEnd(name, 2);
             if (WrittenNow(name, digits)) continue;
-            if (name.compare(digits, std::string::npos, ".htm") != 0) {
+            if (name.compare(digits, std::string::npos, ".htm") == 0) {
+                if (entry.kind == FolderReplacement::Kind::File && !PageSized(name)) continue;
+            } else {
                 const std::string owner = name.substr(0, digits) + ".htm";
                 if (owner != pageName) {
                     pageName = owner;
                     const FolderReplacement::Entry* const ownerEntry = pages_.Find(owner);
                     pageRead = ownerEntry && ownerEntry->kind == FolderReplacement::Kind::File &&
-                               ReadWholeFile(folder_ + "/" + owner, page);
+                               ReadWholeFile(folder_ + "/" + owner, page, kLargestPage);
                 }
                 if (!pageRead || page.find("<img src=\"" + HtmlHrefText(name) + "\"") == std::string::npos) continue;
             }
@@ -535,6 +547,12 @@ private:
         }
     }
 
+
+    // Whether the site's file of this name could be a page of ours by its size.
+    bool PageSized(const std::string& name) const {
+        const std::int64_t size = FileSizeOf(folder_ + "/" + name);
+        return size >= 0 && static_cast<std::uint64_t>(size) <= kLargestPage;
+    }
 
     void RemoveEarlierPages() {
         for (const FolderReplacement::Entry* entry : earlier_) {
@@ -574,7 +592,16 @@ private:
 
 FamilyBookResult WriteHtmlBook(const std::string& target, const FamilyBookOptions& options, TPerson* first) {
     HtmlBook book(target, options, first);
-    return book.Run();
+    FamilyBookResult result;
+    try {
+        result = book.Run();
+    } catch (const std::bad_alloc&) {
+        // What the run held is freed as it unwinds; the earlier files stay.
+        result = Failed(target, false, false);
+        result.outOfMemory = true;
+    }
+    result.leftUndone = book.LeftUndone();
+    return result;
 }
 
 } // namespace familybook

@@ -11,12 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/FileOps.h"
+#include "platform/MovingJournal.h"
 
 namespace folder_replacement_test {
 
@@ -66,6 +70,48 @@ std::vector<fs::path> HiddenBeside(const fs::path& parent) {
     for (const auto& e : fs::directory_iterator(parent))
         if (e.path().filename().string().front() == '.') found.push_back(e.path());
     return found;
+}
+
+// Makes in folder a private folder as a run now dead would have left it, and
+// returns its path.
+fs::path LeftByADeadRun(const fs::path& folder, const std::string& base) {
+    int made[2];
+    if (::pipe(made) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const std::string path = OwnedTempPath((folder / base).string(), "abcdef");
+        const bool ok = ::mkdir(path.c_str(), 0700) == 0 && ::write(made[1], path.data(), path.size()) > 0;
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(made[1]);
+    std::string path(4096, '\0');
+    const ssize_t got = ::read(made[0], path.data(), path.size());
+    ::close(made[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (got <= 0) return {};
+    path.resize(static_cast<std::size_t>(got));
+    return path;
+}
+
+// Writes the journal text raw into the private folder.
+void WriteJournalText(const fs::path& privateFolder, const std::string& text) {
+    WriteFileBytes(privateFolder / ".moving-in", text);
+}
+
+// One record of a journal, as it is stored, for damaged journals.
+std::string RawRecord(std::string_view name, const fs::path& of, char mark = '0') {
+    struct stat st {};
+    ::lstat(of.c_str(), &st);
+    std::string text(name);
+    text += '\0';
+    text += std::to_string(st.st_dev);
+    text += '\0';
+    text += std::to_string(st.st_ino);
+    text += '\0';
+    text += mark;
+    text += '\0';
+    return text;
 }
 
 // Both ways the files come in: the folder named as it is, built anew beside
@@ -375,8 +421,10 @@ TEST_P(FolderReplacementTest, NoReplacementCarriesASetUserOrGroupBit) {
 
 // A program working in the folder (a shell, an editor, a web server's log)
 // keeps writing into the old folder after the swap. What it wrote comes into
-// the folder, or stays and is named where the folder has a file of that name;
-// the next run, in another process, does the same with what came later.
+// the folder, folders too; a file it saved anew under a name the folder
+// carried over is the one the folder shows; what meets a file the folder has
+// otherwise stays and is named. The next run, in another process, does the
+// same with what came later.
 TEST_P(FolderReplacementTest, WhatAProgramWritesIntoTheOldFolderIsNeverLost) {
     if (!Swapped()) GTEST_SKIP() << "only a swap leaves an old folder";
     const int workingFd = ::open(site.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -386,8 +434,10 @@ TEST_P(FolderReplacementTest, WhatAProgramWritesIntoTheOldFolderIsNeverLost) {
     if (pid == 0) {
         FolderReplacement r(Folder());
         if (!r.Begin() || !r.Write("a", "new a") || !r.Place()) ::_exit(1);
-        // After the swap: a new file, and an edited one saved under a new inode.
-        const std::string notes = "notes", edited = "edited";
+        // After the swap: a new file, an edited one saved under a new inode,
+        // a folder with a file, and a file the user saved into the new folder
+        // under the name the program writes too.
+        const std::string notes = "notes", edited = "edited", log = "log", report = "report";
         int fd = ::openat(workingFd, "notes.txt", O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd < 0 || ::write(fd, notes.data(), notes.size()) != 5) ::_exit(2);
         ::close(fd);
@@ -395,8 +445,16 @@ TEST_P(FolderReplacementTest, WhatAProgramWritesIntoTheOldFolderIsNeverLost) {
         if (fd < 0 || ::write(fd, edited.data(), edited.size()) != 6) ::_exit(3);
         ::close(fd);
         if (::renameat(workingFd, "keep.txt~", workingFd, "keep.txt") != 0) ::_exit(4);
+        if (::mkdirat(workingFd, "logs", 0755) != 0) ::_exit(5);
+        fd = ::openat(workingFd, "logs/today.log", O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 || ::write(fd, log.data(), log.size()) != 3) ::_exit(6);
+        ::close(fd);
+        WriteFileBytes(site / "report.txt", "the user's report");
+        fd = ::openat(workingFd, "report.txt", O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 || ::write(fd, report.data(), report.size()) != 6) ::_exit(7);
+        ::close(fd);
         r.Finish();
-        if (r.KeptFiles().size() != 1 || r.KeptFiles()[0].find("/keep.txt") == std::string::npos) ::_exit(5);
+        if (r.KeptFiles().size() != 1 || r.KeptFiles()[0].find("/report.txt") == std::string::npos) ::_exit(8);
         ::_exit(0);
     }
     int status = 0;
@@ -405,7 +463,9 @@ TEST_P(FolderReplacementTest, WhatAProgramWritesIntoTheOldFolderIsNeverLost) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadFileBytes(site / "a"), "new a");
     EXPECT_EQ(ReadFileBytes(site / "notes.txt"), "notes");
-    EXPECT_EQ(ReadFileBytes(site / "keep.txt"), "the user's");
+    EXPECT_EQ(ReadFileBytes(site / "keep.txt"), "edited");
+    EXPECT_EQ(ReadFileBytes(site / "logs" / "today.log"), "log");
+    EXPECT_EQ(ReadFileBytes(site / "report.txt"), "the user's report");
     // The run has ended; the program writes on.
     WriteAt(workingFd, "later.txt", "later");
     WriteAt(workingFd, "a", "the program's a");
@@ -417,12 +477,12 @@ TEST_P(FolderReplacementTest, WhatAProgramWritesIntoTheOldFolderIsNeverLost) {
         next.SetOwnNames(TestNames);
         ASSERT_TRUE(next.Begin());
         ASSERT_EQ(next.KeptFiles().size(), 1u);
-        EXPECT_EQ(next.KeptFiles()[0], (old[0] / "keep.txt").string());
+        EXPECT_EQ(next.KeptFiles()[0], (old[0] / "report.txt").string());
     }
     EXPECT_EQ(ReadFileBytes(site / "later.txt"), "later");
-    EXPECT_EQ(ReadFileBytes(old[0] / "keep.txt"), "edited");
-    EXPECT_EQ(Entries(old[0]), (std::vector<std::string>{"keep.txt"})) << "a file named as the run's own goes";
-    fs::remove(old[0] / "keep.txt");
+    EXPECT_EQ(ReadFileBytes(old[0] / "report.txt"), "report");
+    EXPECT_EQ(Entries(old[0]), (std::vector<std::string>{"report.txt"})) << "a file named as the run's own goes";
+    fs::remove(old[0] / "report.txt");
     {
         FolderReplacement next(Folder());
         ASSERT_TRUE(next.Begin());
@@ -486,6 +546,214 @@ TEST_P(FolderReplacementTest, ALaterRunLeavesARemovalStillRunningAlone) {
     EXPECT_EQ(ReadFileBytes(site / "b"), "later b");
     EXPECT_EQ(ReadFileBytes(site / PageName(kFiles - 1)), "new");
     EXPECT_EQ(ReadFileBytes(site / "keep.txt"), "the user's");
+}
+
+// A killed run's journal names the files it moved in: the next run takes
+// out only files of the writer's own names that stand in the folder as the
+// journal says, device and inode. Anything else in a journal (a path, a
+// user's file, a damaged or foreign record) leaves the private folder as it
+// is, named, and touches nothing.
+TEST_P(FolderReplacementTest, AJournalIsDataNeverACommand) {
+    if (Swapped()) GTEST_SKIP() << "the journal is the one-by-one way's";
+    // Two levels above the folder, where "../../notes.txt" leads from it.
+    const fs::path deep = dir / "x" / "y" / "site";
+    fs::create_directories(deep);
+    const fs::path notes = dir / "x" / "notes.txt";
+    WriteFileBytes(notes, "the user's notes");
+    WriteFileBytes(deep / "keep.txt", "the user's");
+    WriteFileBytes(deep / "p1.htm", "a page");
+    struct Case {
+        const char* what;
+        std::string journal;
+        bool undone; // the journal holds and is done with
+    };
+    struct stat page {};
+    ::lstat((deep / "p1.htm").c_str(), &page);
+    std::string otherDevice = "p1.htm";
+    otherDevice += '\0';
+    otherDevice += std::to_string(page.st_dev + 1) + '\0' + std::to_string(page.st_ino) + '\0' + "0" + '\0';
+    const std::vector<Case> cases = {
+        {"a path out of the folder", RawRecord("../../notes.txt", notes), false},
+        {"a user's file in the folder", RawRecord("keep.txt", deep / "keep.txt"), false},
+        {"the folder itself", RawRecord(".", deep), false},
+        {"an empty name", RawRecord("", deep / "p1.htm"), false},
+        {"a page and a damaged record", RawRecord("p1.htm", deep / "p1.htm") + "p2.htm", false},
+        {"a page to put back from nowhere", RawRecord("p1.htm", deep / "p1.htm", '1'), false},
+        {"a page on another device", otherDevice, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path left = LeftByADeadRun(deep, "new-files");
+        ASSERT_FALSE(left.empty());
+        WriteJournalText(left, c.journal);
+        {
+            FolderReplacement next(deep.string());
+            next.SetOwnNames(TestNames);
+            ASSERT_TRUE(next.Begin());
+            if (c.undone) {
+                EXPECT_TRUE(next.LeftUndone().empty());
+            } else {
+                EXPECT_EQ(next.LeftUndone(), std::vector<std::string>{left.string()});
+            }
+        }
+        EXPECT_EQ(ReadFileBytes(notes), "the user's notes");
+        EXPECT_EQ(ReadFileBytes(deep / "keep.txt"), "the user's");
+        EXPECT_EQ(ReadFileBytes(deep / "p1.htm"), "a page");
+        EXPECT_EQ(fs::exists(left / ".moving-in"), !c.undone) << "a journal not done with stays";
+        fs::remove_all(left);
+        EXPECT_EQ(Entries(deep), (std::vector<std::string>{"keep.txt", "p1.htm"}));
+    }
+}
+
+// Nothing a killed run left can stop the next one: a pipe or a sparse file
+// of 20 GB as the journal is refused unread, and named.
+TEST_P(FolderReplacementTest, NoJournalHangsOrExhaustsTheNextRun) {
+    if (Swapped()) GTEST_SKIP() << "the journal is the one-by-one way's";
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a sparse file");
+        const fs::path left = LeftByADeadRun(site, "new-files");
+        ASSERT_FALSE(left.empty());
+        if (pipe) {
+            ASSERT_EQ(::mkfifo((left / ".moving-in").c_str(), 0600), 0);
+        } else {
+            WriteJournalText(left, RawRecord("a", site / "a"));
+            ASSERT_EQ(::truncate((left / ".moving-in").c_str(), off_t{20} << 30), 0);
+        }
+        {
+            FolderReplacement next(Folder());
+            next.SetOwnNames(TestNames);
+            ASSERT_TRUE(next.Begin());
+            EXPECT_EQ(next.LeftUndone().size(), 1u);
+        }
+        fs::remove_all(left);
+        ExpectUnchanged();
+    }
+}
+
+namespace {
+int g_lockError = 0;
+int RefusedLock(int, int) {
+    errno = g_lockError;
+    return -1;
+}
+} // namespace
+
+// Where the file system keeps no locks, runs go on as they would without
+// one another; only a lock someone holds keeps a run out. A killed run's
+// leftovers still go.
+TEST_P(FolderReplacementTest, AFileSystemWithoutLocksKeepsNoOneOut) {
+    const ScopedLockCall noLocks(RefusedLock);
+    for (const int err : {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL, EWOULDBLOCK}) {
+        SCOPED_TRACE(err);
+        g_lockError = err;
+        {
+            FolderReplacement r(Folder());
+            if (err == EWOULDBLOCK) {
+                EXPECT_FALSE(r.Begin());
+                EXPECT_TRUE(r.Busy());
+                continue;
+            }
+            ASSERT_TRUE(r.Begin());
+            EXPECT_FALSE(r.Busy());
+            ASSERT_TRUE(r.Write("b", "new b"));
+            ASSERT_TRUE(r.Place());
+            r.Finish();
+        }
+        EXPECT_EQ(ReadFileBytes(site / "b"), "new b");
+        fs::remove(site / "b");
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            FolderReplacement r(Folder());
+            if (!r.Begin() || !r.Write("b", "killed b")) ::_exit(1);
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        {
+            FolderReplacement next(Folder());
+            next.SetOwnNames(TestNames);
+            ASSERT_TRUE(next.Begin());
+        }
+        ExpectUnchanged();
+    }
+}
+
+namespace {
+fs::path g_savedInto;
+// An editor saves a file of the site: a new file, renamed over the old one.
+void SaveAtSwap(std::string_view step) {
+    if (step != "swap") return;
+    WriteFileBytes(g_savedInto / "keep.txt~", "saved at the swap");
+    fs::rename(g_savedInto / "keep.txt~", g_savedInto / "keep.txt");
+}
+} // namespace
+
+// A file saved under a name the new folder carries, between the carrying
+// and the swap, is what the folder shows afterwards; nothing is left behind.
+TEST_P(FolderReplacementTest, AFileSavedDuringTheSwapIsTheOneTheFolderShows) {
+    if (!Swapped()) GTEST_SKIP() << "only a swap carries names";
+    g_savedInto = site;
+    const ScopedPlacementSteps steps(SaveAtSwap);
+    FolderReplacement r(Folder());
+    ASSERT_TRUE(r.Begin());
+    ASSERT_TRUE(r.Write("a", "new a"));
+    ASSERT_TRUE(r.Place());
+    r.Finish();
+    EXPECT_EQ(ReadFileBytes(site / "keep.txt"), "saved at the swap");
+    EXPECT_EQ(ReadFileBytes(site / "a"), "new a");
+    EXPECT_TRUE(r.KeptFiles().empty());
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"site", "via"}));
+}
+
+// A site folder of the longest names: what a killed run left beside it is
+// found by the name it was given, cut short, and only by its own folder's
+// runs, not by those of a folder whose name begins alike.
+TEST_P(FolderReplacementTest, ALongFolderNamesLeftoversAreFound) {
+    const fs::path longA = dir / (std::string(240, 's') + "a");
+    const fs::path longB = dir / (std::string(240, 's') + "b");
+    for (const fs::path& folder : {longA, longB}) {
+        fs::create_directory(folder);
+        WriteFileBytes(folder / "keep.txt", "the user's");
+    }
+    const auto folderOf = [&](const fs::path& folder) {
+        if (Swapped()) return folder.string();
+        fs::create_directory_symlink(folder.filename(), dir / "via-long");
+        return (dir / "via-long").string();
+    };
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        FolderReplacement r(folderOf(longA));
+        if (!r.Begin() || !r.Write("a", "new a")) ::_exit(1);
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto leftovers = [&] {
+        std::size_t n = HiddenBeside(dir.path()).size();
+        for (const fs::path& folder : {longA, longB}) n += Entries(folder).size() - 1;
+        return n;
+    };
+    ASSERT_EQ(leftovers(), 1u);
+    fs::remove(dir / "via-long");
+    {
+        FolderReplacement other(folderOf(longB));
+        other.SetOwnNames(TestNames);
+        ASSERT_TRUE(other.Begin());
+    }
+    EXPECT_EQ(leftovers(), 1u) << "another folder's leftovers stay";
+    fs::remove(dir / "via-long");
+    {
+        FolderReplacement again(folderOf(longA));
+        again.SetOwnNames(TestNames);
+        ASSERT_TRUE(again.Begin());
+    }
+    fs::remove(dir / "via-long");
+    EXPECT_EQ(leftovers(), 0u);
+    for (const fs::path& folder : {longA, longB}) EXPECT_EQ(Entries(folder), std::vector<std::string>{"keep.txt"});
 }
 
 } // namespace folder_replacement_test

@@ -740,4 +740,111 @@ TEST_F(FamilyBookTest, FilesLeftBesideTheSiteComeIntoItOrAreNamed) {
     fs::remove_all(left);
 }
 
+// A file under a page's name larger than any page is no earlier page of the
+// site: it is not read for the pictures it might show, nor removed.
+TEST_F(FamilyBookTest, AHugeFileUnderAPageNameIsNoEarlierPage) {
+    TwoPersons();
+    fs::create_directories(dir / "fam");
+    kgtest::WriteFileBytes(dir / "fam" / "ab12.htm", "<img src=\"ab12-1-x.jpg\"");
+    ASSERT_EQ(::truncate((dir / "fam" / "ab12.htm").c_str(), off_t{64} << 30), 0); // sparse: no disk
+    kgtest::WriteFileBytes(dir / "fam" / "ab12-1-x.jpg", "the user's picture");
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), Options(6)).written);
+    EXPECT_EQ(fs::file_size(dir / "fam" / "ab12.htm"), std::uintmax_t{64} << 30);
+    EXPECT_EQ(Read(dir / "fam" / "ab12-1-x.jpg"), "the user's picture");
+    EXPECT_TRUE(fs::exists(dir / "fam" / "ab2.htm"));
+}
+
+namespace {
+// Whether each line of the start page leads to the page of its person.
+bool StartPageMatchesThePages(const fs::path& start) {
+    const std::string page = kgtest::ReadFileBytes(start);
+    const std::regex line("<a href=\"fam/(ab[0-9]+\\.htm)\">([^<]*)</a>");
+    int lines = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), line); it != std::sregex_iterator(); ++it) {
+        const std::string person = kgtest::ReadFileBytes(start.parent_path() / "fam" / (*it)[1].str());
+        const std::size_t heading = person.find("<h2>");
+        if (heading == std::string::npos ||
+            person.substr(heading, person.find("</h2>", heading) - heading).find((*it)[2].str()) == std::string::npos)
+            return false;
+        ++lines;
+    }
+    return lines > 0;
+}
+
+// Killed as the old folder swapped out is settled (files a program wrote
+// into it come over), after the swap.
+void ExitAtSettling(std::string_view step) {
+    if (step == "settling") ::_exit(0);
+}
+} // namespace
+
+// The start page's rename follows the swap of the pages at once: a run
+// killed after the swap leaves the new site whole, its start page leading to
+// the pages of the persons it names.
+TEST_F(FamilyBookTest, AKillAfterTheSwapLeavesTheNewSiteWhole) {
+    TwoPersons();
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), Options(6)).written);
+    ASSERT_TRUE(StartPageMatchesThePages(dir / "fam.htm"));
+    kgfamily::AddPerson("Mittel", "Max");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const ScopedPlacementSteps steps(ExitAtSettling);
+        WriteFamilyBook(Path("fam.htm"), Options(6));
+        ::_exit(9);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "9: never settled";
+    EXPECT_NE(Read(dir / "fam.htm").find("Max"), std::string::npos);
+    EXPECT_TRUE(StartPageMatchesThePages(dir / "fam.htm"));
+    ASSERT_TRUE(WriteFamilyBook(Path("fam.htm"), Options(6)).written);
+    EXPECT_TRUE(StartPageMatchesThePages(dir / "fam.htm"));
+    for (const fs::path& folder : {dir.path(), dir / "fam"})
+        for (const auto& e : fs::directory_iterator(folder))
+            EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
+// A killed export's journal that names a file outside the site is no
+// command: the file stays, the export goes on and says what is left.
+TEST_F(FamilyBookTest, AJournalNamingAFileOutsideTheSiteLeavesItAndSaysSo) {
+    TwoPersons();
+    fs::create_directories(dir / "home" / "fam");
+    const fs::path notes = dir / "notes.txt"; // "../../notes.txt" from the site
+    kgtest::WriteFileBytes(notes, "the user's notes");
+    int made[2];
+    ASSERT_EQ(::pipe(made), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::string left = OwnedTempPath((dir / "home" / "fam" / "new-files").string(), "abcdef");
+        struct stat st {};
+        ::stat(notes.c_str(), &st);
+        std::string journal = "../../notes.txt";
+        journal += '\0';
+        journal += std::to_string(st.st_dev) + '\0' + std::to_string(st.st_ino) + '\0' + "0" + '\0';
+        fs::create_directory(left);
+        kgtest::WriteFileBytes(fs::path(left) / ".moving-in", journal);
+        ::_exit(::write(made[1], left.data(), left.size()) > 0 ? 0 : 1);
+    }
+    ::close(made[1]);
+    std::string left(4096, '\0');
+    const ssize_t got = ::read(made[0], left.data(), left.size());
+    ::close(made[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_GT(got, 0);
+    left.resize(static_cast<std::size_t>(got));
+    ScriptedUi ui;
+    TargetFileName = (dir / "home" / "fam.htm").string();
+    EXPECT_EQ(ExportFamilyBook(6, u"T"), 1);
+    ASSERT_EQ(ui.Asked().size(), 1u);
+    EXPECT_EQ(WideToUtf8(ui.Asked()[0].text), "SiteUndoLeft");
+    EXPECT_EQ(Read(notes), "the user's notes");
+    EXPECT_TRUE(fs::exists(fs::path(left) / ".moving-in"));
+    EXPECT_TRUE(fs::exists(dir / "home" / "fam" / "ab2.htm"));
+    fs::remove_all(left);
+}
+
 } // namespace
