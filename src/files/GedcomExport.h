@@ -85,10 +85,6 @@ struct GedcomExportResult {
     std::vector<std::string> notWritten;
 };
 
-// The hidden line below a kept NAME with the name as the file gave it.
-inline constexpr std::string_view kNameAsGivenTag = "_KGNAM";
-// Below it, where a kept line of the NAME stood among the pieces.
-inline constexpr std::string_view kKeptNameLineTag = "_KGKEPT";
 // The name pieces (tags) the hidden line holds as given.
 bool IsGedcomNamePiece(std::string_view tag);
 // The given names and the surname of a NAME value as the file wrote them:

@@ -357,11 +357,11 @@ void AppendMissingNodes(TagTreePtr& target, const TTagNode* added) {
     TagTreePtr* end = &target;
     for (TTagNode* n = target.get(); n; n = n->NextSibling.get()) {
         have.insert(NodeText(n));
-        hasRef = hasRef || n->Tag.view() == "_KGREF";
+        hasRef = hasRef || n->Tag.view() == kKeptRefTag;
         end = &n->NextSibling;
     }
     for (const TTagNode* n = added; n; n = n->NextSibling.get()) {
-        if (hasRef && n->Tag.view() == "_KGREF") continue;
+        if (hasRef && n->Tag.view() == kKeptRefTag) continue;
         if (!have.insert(NodeText(n)).second) continue;
         if (IsSingleEvent(n->Tag.view())) {
             TTagNode* held = target.get();
