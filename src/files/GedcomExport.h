@@ -24,7 +24,8 @@
 // Kept references. An import keeps GEDCOM lines it cannot map in the persons'
 // and partnerships' tag trees and the records of no person in FileTagTree.
 // So that kept pointers can name the same records after the family was
-// edited, saved and exported again, the import stores:
+// edited, saved and exported again, the import stores (hidden lines, see
+// model/TagTree.h):
 // - in every person's tree and every partnership's tree a top-level line
 //   "_KGREF @X@" with the record's reference in the imported file (the
 //   export never writes it);

@@ -357,8 +357,8 @@ struct GedcomImportRun {
     bool Next() {
         const bool again = reader.LineHeldBack;
         bool ok = reader.ReadGedcomLine();
-        if (ok && !again && reader.Tag.size() >= 6 && reader.Tag[0] == '_' && IsHiddenTag(reader.TagLast()))
-            ok = DropHiddenLines();
+        // The tag a kept line takes is the part after the last "." of the line's.
+        if (ok && !again && reader.Tag.size() >= 6 && IsHiddenTag(reader.TagLast())) ok = DropHiddenLines();
         // The path ends with the tag: its last part is the tag's.
         if (ok && !again && activeStack) NoteLine(*activeStack, reader.Level, reader.TagLast(), reader.Value);
         return ok;
