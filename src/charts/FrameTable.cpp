@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string KeptRef(const TPerson* person) { return WideToUtf8(GetTagValue(person->TagTree.get(), "_KGREF")); }
+std::string KeptRef(const TPerson* person) { return WideToUtf8(GetTagValue(person->TagTree.get(), kKeptRefTag)); }
 
 int ListNumber(const TPerson* person) {
     int n = 1;

@@ -1,6 +1,7 @@
 #include "editing/SheetTagTrees.h"
 
 #include <string>
+#include <unordered_set>
 
 #include "app/Language.h"
 #include "model/Person.h"
@@ -15,6 +16,21 @@ WideString Decimal(int n) {
     return WideString(digits.begin(), digits.end());
 }
 
+void FillShownNodes(std::vector<SheetTreeNode>& parent, const TTagNode* node,
+                    const std::unordered_set<const TTagNode*>& hidden) {
+    for (const TTagNode* n = node; n; n = n->NextSibling.get()) {
+        if (hidden.count(n)) continue;
+        parent.push_back({StoredToWide(n->Tag.c_str()), true, {}});
+        SheetTreeNode& added = parent.back();
+        if (n->FirstChild) {
+            if (n->Value) added.children.push_back({StoredToWide(n->Value.c_str()), false, {}});
+            FillShownNodes(added.children, n->FirstChild.get(), hidden);
+        } else {
+            added.children.push_back({StoredToWide(n->Value.c_str()), false, {}});
+        }
+    }
+}
+
 } // namespace
 
 void FillRecordTree(std::vector<SheetTreeNode>& parent, const TTagNode* node, const WideString& caption) {
@@ -23,16 +39,7 @@ void FillRecordTree(std::vector<SheetTreeNode>& parent, const TTagNode* node, co
         FillRecordTree(parent.back().children, node, WideString());
         return;
     }
-    for (const TTagNode* n = node; n; n = n->NextSibling.get()) {
-        parent.push_back({StoredToWide(n->Tag.c_str()), true, {}});
-        SheetTreeNode& added = parent.back();
-        if (n->FirstChild) {
-            if (n->Value) added.children.push_back({StoredToWide(n->Value.c_str()), false, {}});
-            FillRecordTree(added.children, n->FirstChild.get(), WideString());
-        } else {
-            added.children.push_back({StoredToWide(n->Value.c_str()), false, {}});
-        }
-    }
+    FillShownNodes(parent, node, HiddenNodesOf(node));
 }
 
 std::vector<SheetTreeNode> PersonTagNodes(const TPerson* person) {

@@ -1,7 +1,8 @@
 #pragma once
 // The extra-tag page of the person sheet without its widgets: the person's
 // extra-tag tree and one branch per partner entry as plain nodes, texts
-// decoded as everywhere else. The page only shows them: nothing on it is stored.
+// decoded as everywhere else, hidden lines left out. The page only shows them:
+// nothing on it is stored.
 
 #include <vector>
 

@@ -24,7 +24,8 @@
 // Kept references. An import keeps GEDCOM lines it cannot map in the persons'
 // and partnerships' tag trees and the records of no person in FileTagTree.
 // So that kept pointers can name the same records after the family was
-// edited, saved and exported again, the import stores:
+// edited, saved and exported again, the import stores (hidden lines, see
+// model/TagTree.h):
 // - in every person's tree and every partnership's tree a top-level line
 //   "_KGREF @X@" with the record's reference in the imported file (the
 //   export never writes it);
@@ -85,10 +86,6 @@ struct GedcomExportResult {
     std::vector<std::string> notWritten;
 };
 
-// The hidden line below a kept NAME with the name as the file gave it.
-inline constexpr std::string_view kNameAsGivenTag = "_KGNAM";
-// Below it, where a kept line of the NAME stood among the pieces.
-inline constexpr std::string_view kKeptNameLineTag = "_KGKEPT";
 // The name pieces (tags) the hidden line holds as given.
 bool IsGedcomNamePiece(std::string_view tag);
 // The given names and the surname of a NAME value as the file wrote them:

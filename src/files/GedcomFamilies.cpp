@@ -52,7 +52,7 @@ bool IsFreeEntry(const TPerson* p, int index, const TPartnerEntry& e) {
     if (e.Partner || !e.PartnerName.empty() || !e.MarriageDate.empty() || !e.MarriagePlace.empty()) return false;
     if (e.PartnershipKey.empty()) return true;
     for (const TTagNode* t = GetPartnerFamily(p, index); t; t = t->NextSibling.get())
-        if (t->Tag.view() != "_KGREF") return false;
+        if (t->Tag.view() != kKeptRefTag) return false;
     return true;
 }
 
@@ -271,7 +271,7 @@ void KeepChildLines(PendingFamily& f) {
     for (; *end; end = &(*end)->NextSibling) {
         const std::string_view tag = (*end)->Tag.view();
         if (tag == "CHIL") kept.push_back((*end)->Value.view());
-        else if (tag != "_KGREF") more = true;
+        else if (tag != kKeptRefTag) more = true;
     }
     if (!more && kept.empty()) return;
     for (const std::string& ref : f.childRefs) {
@@ -397,7 +397,7 @@ void KeepChildLinesOfEarlierOneParentFamily(PendingFamily& f) {
 // ahead, and the person gets its FAMS line to it.
 void KeepMemberlessFamily(GedcomImportRun& run, PendingFamily& f, TPerson* both = nullptr) {
     if (!f.tree) return;
-    const std::string ref = f.tree->Tag.view() == "_KGREF" ? f.tree->Value.str() : std::string();
+    const std::string ref = f.tree->Tag.view() == kKeptRefTag ? f.tree->Value.str() : std::string();
     if (ref.empty()) return;
     if (both) {
         const std::string_view own = KeptRefOf(both->TagTree.get());
@@ -456,7 +456,7 @@ void EnterFamilyChild(GedcomImportRun& run, TPerson* child, std::string_view ref
     PendingFamily& f = run.family;
     child->WorkNumber &= kParentsFromMarked;
     // The child's own FAMC line said it is no child by birth here.
-    if (f.tree && f.tree->Tag.view() == "_KGREF")
+    if (f.tree && f.tree->Tag.view() == kKeptRefTag)
         if (const auto it = run.notBirthChildren.find(f.tree->Value.str()); it != run.notBirthChildren.end() &&
             std::find(it->second.begin(), it->second.end(), child) != it->second.end())
             child->WorkNumber |= kFatherMark | kMotherMark;
@@ -537,7 +537,7 @@ std::uint32_t GedcomImportRun::AddChildFamilyLine(std::uint32_t named, TPerson* 
 
 void GedcomImportRun::TakeChildFamilyLines() {
     PendingFamily& f = family;
-    if (childFamilyLines.empty() || !f.tree || f.tree->Tag.view() != "_KGREF") return;
+    if (childFamilyLines.empty() || !f.tree || f.tree->Tag.view() != kKeptRefTag) return;
     const std::uint32_t number = familyNumbers.Of(UpperReference(f.tree->Value.view()), false);
     if (number == FamilyNumbers::kNone || number >= childFamilyChains.size()) return;
     const std::uint32_t first = std::exchange(childFamilyChains[number].first, FamilyNumbers::kNone);
@@ -571,7 +571,7 @@ void GedcomImportRun::CompletePendingFamily() {
                 !(child->WorkNumber & kParentsFromMarked))
                 child->WorkNumber |= kFatherMark | kMotherMark;
     const bool couple = f.husband && f.wife && f.husband != f.wife;
-    const std::string familyRef = couple && f.tree && f.tree->Tag.view() == "_KGREF" && !childFamilyOrder.empty()
+    const std::string familyRef = couple && f.tree && f.tree->Tag.view() == kKeptRefTag && !childFamilyOrder.empty()
                                       ? UpperReference(f.tree->Value.view())
                                       : std::string();
     // A couple after the one that gave the child's parents, which the child's
@@ -604,14 +604,14 @@ void GedcomImportRun::CompletePendingFamily() {
         // that the entry is no free one and the export writes the family
         // back; the line learns its reference once every person is read.
         if ((f.husband == nullptr) != (f.wife == nullptr) && f.children.empty() && f.childRefs.empty() &&
-            f.date.empty() && f.place.empty() && f.tree && f.tree->Tag.view() == "_KGREF" && !f.tree->NextSibling) {
+            f.date.empty() && f.place.empty() && f.tree && f.tree->Tag.view() == kKeptRefTag && !f.tree->NextSibling) {
             f.tree->NextSibling = std::make_unique<TTagNode>();
             f.tree->NextSibling->Tag.assign(f.husband ? "HUSB" : "WIFE");
         }
         if (f.tree) {
             bool holds = !f.date.empty() || !f.place.empty();
             for (const TTagNode* n = f.tree.get(); n && !holds; n = n->NextSibling.get())
-                holds = n->Tag.view() != "_KGREF" && n->Tag.view() != "CHIL";
+                holds = n->Tag.view() != kKeptRefTag && n->Tag.view() != "CHIL";
             couplesRead.push_back({f.tree.get(), f.husband, f.wife, holds});
         }
         LinkPartners(*this, f.husband, f.wife, f.date, f.place, std::move(f.tree), parentNames);
@@ -623,7 +623,7 @@ void GedcomImportRun::CompletePendingFamily() {
     } else if (f.tree && f.tree->NextSibling) {
         // An unmarried family's kept lines have no partnership to go to: they
         // stay as a record of the file, and the report says so.
-        const std::string ref = f.tree->Tag.view() == "_KGREF" ? f.tree->Value.str() : std::string();
+        const std::string ref = f.tree->Tag.view() == kKeptRefTag ? f.tree->Value.str() : std::string();
         TTagNode* record = KeepLine(fileStack, 0, ref.empty() ? std::string_view("FAM") : std::string_view(ref), "FAM");
         if (record) record->FirstChild = std::move(f.tree->NextSibling);
         reader.Report.SonstigesList.push_back(FormatLangTextS("UnmarriedFamilyLinesKept", DecodeStoredText(ref)));
@@ -658,7 +658,7 @@ void GedcomImportRun::ReadFamilyRecord() {
     f.active = true;
     f.stack.Start(&f.tree, 1);
     activeStack = &f.stack;
-    KeepLine(f.stack, 1, "_KGREF", r.Tag);
+    KeepLine(f.stack, 1, kKeptRefTag, r.Tag);
     const std::uint32_t number = familyNumbers.Of(UpperReference(r.Tag));
     if (number >= familyRecords.size()) familyRecords.resize(number + 1, false);
     familyRecords[number] = true;
@@ -770,7 +770,7 @@ void GedcomImportRun::OrderPartnersBySpouseLines() {
             std::string ref;
             for (const TTagNode* n = GetPartnerFamily(person, static_cast<int>(count)); n && ref.empty();
                  n = n->NextSibling.get())
-                if (n->Tag.view() == "_KGREF") ref = UpperReference(n->Value.view());
+                if (n->Tag.view() == kKeptRefTag) ref = UpperReference(n->Value.view());
             const auto at = std::find(order.begin(), order.end(), ref);
             if (ref.empty() || at == order.end()) continue;
             slots.push_back(count);
@@ -823,7 +823,7 @@ void GedcomImportRun::ReportLinksToNoFamily() {
 void GedcomImportRun::KeepRolesSexDoesNotTell() {
     for (const CoupleRead& c : couplesRead) {
         // The member line of a family of one spouse alone (see CompletePendingFamily).
-        if (c.family->Tag.view() == "_KGREF" && c.family->NextSibling && c.family->NextSibling->Value.empty() &&
+        if (c.family->Tag.view() == kKeptRefTag && c.family->NextSibling && c.family->NextSibling->Value.empty() &&
             !c.family->NextSibling->FirstChild &&
             (c.family->NextSibling->Tag.view() == "HUSB" || c.family->NextSibling->Tag.view() == "WIFE")) {
             const TPerson* named = c.husband ? c.husband : c.wife;
@@ -846,7 +846,7 @@ void GedcomImportRun::KeepRolesSexDoesNotTell() {
         }
         const TPerson* named = c.husband ? c.husband : c.wife;
         const std::string_view ref = named ? KeptRefOf(named->TagTree.get()) : std::string_view();
-        if (ref.empty() || c.family->Tag.view() != "_KGREF") continue;
+        if (ref.empty() || c.family->Tag.view() != kKeptRefTag) continue;
         bool kept = false;
         for (const TTagNode* n = c.family; n && !kept; n = n->NextSibling.get())
             kept = n->Tag.view() == "HUSB" || n->Tag.view() == "WIFE";

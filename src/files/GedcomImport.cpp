@@ -75,7 +75,7 @@ TPerson* GedcomImportRun::GetGedcomPerson(std::string_view reference) {
     // The reference from the start: a person no record of the file gives is
     // still the one the family's kept CHIL line names.
     auto ref0 = std::make_unique<TTagNode>();
-    ref0->Tag.assign("_KGREF");
+    ref0->Tag.assign(kKeptRefTag);
     ref0->Value.assign(ref);
     p->TagTree = std::move(ref0);
     ++result.personsCreated;

@@ -356,16 +356,19 @@ struct GedcomImportRun {
     // Reads the next line; false at the end of the file.
     bool Next() {
         const bool again = reader.LineHeldBack;
-        const bool ok = reader.ReadGedcomLine();
+        bool ok = reader.ReadGedcomLine();
+        // The tag a kept line takes is the part after the last "." of the line's.
+        if (ok && !again && reader.Tag.size() >= 6 && IsHiddenTag(reader.TagLast())) ok = DropHiddenLines();
         // The path ends with the tag: its last part is the tag's.
         if (ok && !again && activeStack) NoteLine(*activeStack, reader.Level, reader.TagLast(), reader.Value);
         return ok;
     }
+    // A file's copy of a hidden line (model/TagTree.h) is never taken: it
+    // goes with the lines below it, named in the report. Reads on to the
+    // next line that is none; false at the end of the file.
+    bool DropHiddenLines();
     std::string LangStored(std::string_view key) const;
 };
-
-// The hidden line below a kept line that holds the text the person shows for it.
-inline constexpr std::string_view kShownTextTag = "_KGTXT";
 
 // A tag against a fixed tag: the length first, then the bytes; up to four
 // of them as one number, so that a chain of tests costs no calls.

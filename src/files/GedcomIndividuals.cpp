@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::string_view kKeptRefTag = "_KGREF";
-
 bool HasKeptRef(const TTagNode* tree) {
     for (; tree; tree = tree->NextSibling.get())
         if (tree->Tag.view() == kKeptRefTag) return true;

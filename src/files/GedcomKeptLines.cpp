@@ -202,6 +202,20 @@ void GedcomImportRun::KeepDeeperFamilyLines(int level) {
     while (Next() && reader.Level > level) KeepFamilyRecordLine();
 }
 
+bool GedcomImportRun::DropHiddenLines() {
+    GedcomLineReader& r = reader;
+    bool ok = true;
+    while (ok && IsHiddenTag(r.TagLast())) {
+        const int level = r.Level;
+        r.Report.AddRepeated(ReportIgnoriert, "GedcomHiddenLineDropped", [&] {
+            return FormatLangTextIS("GedcomHiddenLineDropped", r.GedcomLineNumber, DecodeStoredText(r.CurrentTagPath));
+        });
+        do ok = r.ReadGedcomLine();
+        while (ok && r.Level > level);
+    }
+    return ok;
+}
+
 // ---- unknown lines of source records ----------------------------------------------
 
 namespace {

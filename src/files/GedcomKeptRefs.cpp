@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr std::string_view kRefTag = "_KGREF";
-constexpr std::string_view kTextTag = "_KGTXT";
-
 void Note(std::unordered_map<std::string, std::string>& map, std::string key, std::string value) {
     auto [it, fresh] = map.emplace(std::move(key), value);
     if (!fresh && it->second != value) it->second.clear(); // several records held it
@@ -115,7 +112,7 @@ void WriteKeptSubmitterLines(GedcomExportRun& run) {
                                                               "OBJE", "LANG", "RFN", "RIN", "NOTE", "CHAN"};
         for (TTagNode* line = lines.get(); line; line = line->NextSibling.get()) {
             const std::string_view tag = line->Tag.view();
-            if (tag.empty() || tag[0] == '_' || tag == kRefTag) continue;
+            if (tag.empty() || tag[0] == '_' || tag == kKeptRefTag) continue;
             if (std::find(std::begin(kSubmitterTags), std::end(kSubmitterTags), tag) == std::end(kSubmitterTags))
                 line->Tag.assign("_" + std::string(tag));
         }
@@ -126,7 +123,7 @@ void WriteKeptSubmitterLines(GedcomExportRun& run) {
 
 std::string_view KeptRefOf(const TTagNode* tree) {
     for (const TTagNode* n = tree; n; n = n->NextSibling.get())
-        if (n->Tag.view() == kRefTag) return n->Value.view();
+        if (n->Tag.view() == kKeptRefTag) return n->Value.view();
     return {};
 }
 
@@ -177,7 +174,7 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
         const std::string_view type = n->Value.view().substr(0, 4);
         if (n->Value.view() == "FAM") run.keptFamilies.insert(name);
         for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) {
-            if (c->Tag.view() == kTextTag) run.keptTexts[name] = c->Value.str();
+            if (c->Tag.view() == kShownTextTag) run.keptTexts[name] = c->Value.str();
             else if (type == "OBJE" && c->Tag.view() == "FILE" && !c->Value.empty())
                 run.keptMedia.emplace(c->Value.str(), name);
         }
@@ -215,7 +212,7 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
         chains.pop_back();
         while (*slot) {
             TTagNode* n = slot->get();
-            bool drop = n->Tag.view() == kRefTag || n->Tag.view() == kTextTag;
+            bool drop = n->Tag.view() == kKeptRefTag || n->Tag.view() == kShownTextTag;
             if (!drop && LooksLikeGedcomPointer(n->Value.view())) {
                 const auto it = run.keptRefs.find(n->Value.str());
                 if (it == run.keptRefs.end() || it->second.empty()) {
@@ -240,6 +237,8 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
 }
 
 void KeepRecordHeadNoContinuation(TTagNode* first) {
+    // The first line written: hidden lines are not.
+    while (first && IsHiddenTag(first->Tag.view())) first = first->NextSibling.get();
     if (first && (first->Tag.view() == "CONC" || first->Tag.view() == "CONT")) first->Tag.assign("_" + first->Tag.str());
 }
 

@@ -205,7 +205,7 @@ bool HasOnePartnerFamily(const TPerson* p, int index, const TPartnerEntry& e) {
     if (e.PartnershipKey.empty()) return false;
     // Kept CHIL lines count by the children who stand in the family (the numbering).
     for (const TTagNode* t = GetPartnerFamily(p, index); t; t = t->NextSibling.get())
-        if (t->Tag.view() != "_KGREF" && t->Tag.view() != "CHIL") return true;
+        if (t->Tag.view() != kKeptRefTag && t->Tag.view() != "CHIL") return true;
     return false;
 }
 

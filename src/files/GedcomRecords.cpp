@@ -19,9 +19,6 @@
 
 namespace {
 
-// Below a kept NOTE or SOUR line: the text the person shows for it (hidden).
-constexpr std::string_view kShownText = "_KGTXT";
-
 WideString Wide(const char* stored) { return StoredToWide(stored); }
 WideString Ascii(const std::string& s) { return AsciiToWide(s); }
 
@@ -156,7 +153,7 @@ bool RemoveShownPiece(std::string& text, std::string_view piece) {
 }
 
 // Kept NOTE and SOUR lines with the text the person shows for them (see
-// kShownText): the text is taken out of the notes or sources, which are
+// kShownTextTag): the text is taken out of the notes or sources, which are
 // written apart, and a line without value of its own gets it, with CONT and
 // CONC lines ahead of the kept ones. A pointer that names nothing written
 // leaves the text where it is.
@@ -169,7 +166,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TTagNode* tree, std::string& no
         if (n->NextSibling) todo.push_back(n->NextSibling.get());
         if (!n->FirstChild) continue;
         todo.push_back(n->FirstChild.get());
-        const TTagNode* shown = FindTop(n->FirstChild.get(), kShownText);
+        const TTagNode* shown = FindTop(n->FirstChild.get(), kShownTextTag);
         if (!shown || shown->Value.empty()) continue;
         if (LooksLikeGedcomPointer(n->Value.view())) {
             const auto it = run.keptRefs.find(n->Value.str());
@@ -184,7 +181,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TTagNode* tree, std::string& no
         // An empty CONT kept ahead (it holds deeper lines) is the text's
         // closing empty line, which a reader reads into the text again.
         const TTagNode* kept = n->FirstChild.get();
-        while (kept && kept->Tag.view() == kShownText) kept = kept->NextSibling.get();
+        while (kept && kept->Tag.view() == kShownTextTag) kept = kept->NextSibling.get();
         if (pieces.size() > 1 && pieces.back().stored.empty() && !pieces.back().conc && kept &&
             kept->Tag.view() == "CONT" && kept->Value.empty() && kept->FirstChild)
             pieces.pop_back();
@@ -1005,7 +1002,7 @@ void ReportNotWritten(GedcomExportRun& run, const TPerson* p) {
         // and the CHIL lines of its children, who stand in a family of their own, aside).
         if (!e->PartnershipKey.empty())
             for (const TTagNode* n = GetPartnerFamily(p, i); n; n = n->NextSibling.get())
-                if (n->Tag.view() != "_KGREF" && (n->Tag.view() != "CHIL" || n->FirstChild)) {
+                if (n->Tag.view() != kKeptRefTag && (n->Tag.view() != "CHIL" || n->FirstChild)) {
                     note("FamilyLines");
                     break;
                 }

@@ -590,7 +590,7 @@ namespace {
 // The person's reference as the file gave it.
 std::string PersonReference(const TPerson* p) {
     for (const TTagNode* n = p->TagTree.get(); n; n = n->NextSibling.get())
-        if (n->Tag.view() == "_KGREF") return n->Value.str();
+        if (n->Tag.view() == kKeptRefTag) return n->Value.str();
     return FormatPersonName(p);
 }
 

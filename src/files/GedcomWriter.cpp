@@ -266,9 +266,15 @@ void WriteTagTree(GedcomOutput& out, int level, const TTagNode* node, const Gedc
     if (node) todo.emplace_back(node, level);
     // Continuation lines whose text a split moved (5.5.1 only).
     std::unordered_map<const TTagNode*, std::string> shifted;
+    // Hidden lines are never written, wherever they stand.
+    const std::unordered_set<const TTagNode*> hidden = HiddenNodesOf(node);
     while (!todo.empty()) {
         auto [n, l] = todo.back();
         todo.pop_back();
+        if (!hidden.empty() && hidden.count(n)) {
+            if (n->NextSibling) todo.emplace_back(n->NextSibling.get(), l);
+            continue;
+        }
         std::string value;
         if (const auto it = shifted.find(n); it != shifted.end()) {
             value = std::move(it->second);

@@ -1,5 +1,6 @@
 #include "model/TagTree.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -64,6 +65,42 @@ TTagNode::~TTagNode() {
         rest = std::move(node->NextSibling);
         SpliceChildrenBefore(node->FirstChild, rest);
     }
+}
+
+bool IsHiddenTag(std::string_view tag) {
+    // Most tags are shorter, or do not begin with "_K": one look decides.
+    if (tag.size() < 6 || tag[0] != '_' || LowerAscii(tag[1]) != 'k') return false;
+    for (const std::string_view hidden : {kKeptRefTag, kNameAsGivenTag, kKeptNameLineTag, kShownTextTag})
+        if (tag.size() == hidden.size() && std::equal(tag.begin(), tag.end(), hidden.begin(), [](char a, char b) {
+                return LowerAscii(a) == LowerAscii(b);
+            }))
+            return true;
+    return false;
+}
+
+std::unordered_set<const TTagNode*> HiddenNodesOf(const TTagNode* tree) {
+    std::unordered_set<const TTagNode*> hidden;
+    // Each node after every line below it: the reverse of an order that
+    // takes each node before the lines below it. No recursion: kept trees may be deep.
+    std::vector<const TTagNode*> order, todo;
+    if (tree) todo.push_back(tree);
+    while (!todo.empty()) {
+        const TTagNode* n = todo.back();
+        todo.pop_back();
+        order.push_back(n);
+        if (n->NextSibling) todo.push_back(n->NextSibling.get());
+        if (n->FirstChild && !IsHiddenTag(n->Tag.view())) todo.push_back(n->FirstChild.get());
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const TTagNode* n = *it;
+        bool left = IsHiddenTag(n->Tag.view());
+        if (!left && n->Value.empty() && n->FirstChild) {
+            left = true;
+            for (const TTagNode* c = n->FirstChild.get(); c && left; c = c->NextSibling.get()) left = hidden.count(c) != 0;
+        }
+        if (left) hidden.insert(n);
+    }
+    return hidden;
 }
 
 std::string_view TagPathHead(std::string_view path) {

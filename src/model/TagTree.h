@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/OwnedText.h"
 #include "platform/SharedBlocks.h"
@@ -36,6 +37,25 @@ struct TTagNode {
 
 // Owner of a tree (or the place of one: a tree's first-node pointer or a node's child pointer).
 using TagTreePtr = std::unique_ptr<TTagNode>;
+
+// Hidden lines: lines an import keeps in the trees for itself, never taken
+// from a file, never written by an export and never shown. Their tags:
+// - "_KGREF @X@" at the top of a person's or partnership's tree: the record's
+//   reference in the imported file (see files/GedcomExport.h);
+// - "_KGNAM <fields>" below a kept NAME: the name as the file gave it, with
+//   "_KGKEPT" marks among its lines;
+// - "_KGTXT <text>" below a kept NOTE or SOUR line (and a kept record): the
+//   text the person shows for it.
+inline constexpr std::string_view kKeptRefTag = "_KGREF";
+inline constexpr std::string_view kNameAsGivenTag = "_KGNAM";
+inline constexpr std::string_view kKeptNameLineTag = "_KGKEPT";
+inline constexpr std::string_view kShownTextTag = "_KGTXT";
+// Whether the tag is one of the hidden lines' (without regard to ASCII case).
+bool IsHiddenTag(std::string_view tag);
+// The nodes of the chain from tree (siblings and their lines) that writers
+// and views leave out with the lines below them: hidden lines, and lines
+// without value that hold nothing else (empty for the trees of most persons).
+std::unordered_set<const TTagNode*> HiddenNodesOf(const TTagNode* tree);
 
 // The part of a path before the first "." (the whole path when it has none).
 std::string_view TagPathHead(std::string_view path);

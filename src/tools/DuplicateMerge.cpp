@@ -379,7 +379,7 @@ bool AllowedOnce(std::string_view parent, std::string_view tag, bool family) {
     using List = std::initializer_list<std::string_view>;
     auto in = [tag](List tags) { return std::find(tags.begin(), tags.end(), tag) != tags.end(); };
     if (parent.empty())
-        return in({"_KGREF", "RESN", "RIN", "CHAN"}) ||
+        return in({kKeptRefTag, "RESN", "RIN", "CHAN"}) ||
                (family ? in({"HUSB", "WIFE", "NCHI"}) : in({"SEX", "RFN", "AFN"}));
     if (IsEventTag(parent))
         return in({"TYPE", "DATE", "PLAC", "ADDR", "AGE", "AGNC", "CAUS", "RELI", "RESN", "FAMC", "HUSB", "WIFE",

@@ -162,4 +162,44 @@ TEST_F(SheetNavigationTest, TagTreesShowDecodedTagsValuesAndOneHeadingPerPartner
     EXPECT_TRUE(indi[1].children[0].text.empty());
 }
 
+// The sheet's nodes as text, one line each, indented by depth; values after "=".
+void DumpSheetNodes(std::string& out, const std::vector<SheetTreeNode>& nodes, std::size_t depth) {
+    for (const SheetTreeNode& n : nodes) {
+        out += std::string(depth, ' ') + (n.tag ? "" : "=") + WideToUtf8(n.text) + "\n";
+        DumpSheetNodes(out, n.children, depth + 1);
+    }
+}
+
+std::string SheetNodesText(const std::vector<SheetTreeNode>& nodes) {
+    std::string out;
+    DumpSheetNodes(out, nodes, 0);
+    return out;
+}
+
+// The lines the import keeps for itself are shown nowhere in the trees, nor
+// the lines below them, nor a line that holds nothing else (a NAME a merge
+// brought along with its hidden name line); every other line is.
+TEST_F(SheetNavigationTest, TagTreesShowNoHiddenLine) {
+    TPerson* p = kgfamily::AddPerson("Berg", "Anna");
+    AddTagValue(p->TagTree, kKeptRefTag, u"@I1@");
+    TTagNode* asGiven = AddTagValue(p->TagTree, "NAME._KGNAM", u"/Anna//Berg");
+    AddTagValue(asGiven->FirstChild, "NAME", u"Anna /Berg/");
+    AddTagValue(asGiven->FirstChild, kKeptNameLineTag, u"");
+    AddTagValue(p->TagTree, "BIRT.NOTE", u"born at home");
+    SetTagValue(p->TagTree, "BIRT.NOTE._KGTXT", u"born at home");
+    SetTagValue(p->TagTree, "BIRT._CTAG._SUB._KGKEPT", u"");
+    SetTagValue(p->TagTree, "OCCU.PLAC", u"Ulm");
+    SetTagValue(p->TagTree, "OCCU.PLAC._kgref.NOTE", u"below a hidden line");
+    kgfamily::AddPartnerEntry(p, "1920", nullptr, "Paul", nullptr);
+    TagTreePtr couple;
+    AddTagValue(couple, kKeptRefTag, u"@F1@");
+    AddTagValue(couple, "MARR.TYPE", u"civil");
+    SetTagValue(couple, "MARR._KGTXT", u"not shown");
+    fftest::FilePartnershipTree(p, 0, "K-hidden", std::move(couple));
+
+    EXPECT_EQ(SheetNodesText(PersonTagNodes(p)), "BIRT\n NOTE\n  =born at home\nOCCU\n PLAC\n  =Ulm\n");
+    EXPECT_EQ(SheetNodesText(MarriageTagNodes(p)),
+              WideToUtf8(GetLangText("Spouse")) + " 1\n MARR\n  TYPE\n   =civil\n");
+}
+
 } // namespace

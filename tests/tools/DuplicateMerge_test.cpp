@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -567,6 +568,70 @@ TEST_F(MergeTest, AFamilyMergedWithItsOwnCopyKeepsPicturesAndEventsOnceAndNothin
     EXPECT_EQ(report.toCheckCount, 0);
     EXPECT_EQ(U8(report.toCheck), std::vector<std::string>{});
     LastFileName = savedLast;
+}
+
+// The lines of the family's GEDCOM export in the dialect that hold text.
+std::vector<std::string> ExportedLinesWith(int dialect, std::string_view text) {
+    std::ostringstream out;
+    GedcomExportOptions options;
+    options.dialect = dialect;
+    options.clock = GedcomClock{};
+    EXPECT_TRUE(WriteGedcomStream(out, options).written);
+    std::vector<std::string> found;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find(text) != std::string::npos) found.push_back(line);
+    }
+    return found;
+}
+
+// Two persons whose names the import kept as given, with notes whose texts
+// are kept below them, merged: within one file, and after the file was added
+// to its own family. Neither GEDCOM 5.5.1 nor GedML writes a line the import
+// kept for itself, nor a NAME that held nothing else.
+TEST_F(MergeTest, NoHiddenLineOfAMergedPersonIsWritten) {
+    const std::string file = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n"
+                             "0 @I1@ INDI\n1 NAME Karl /Vries/\n2 SPFX de\n1 SEX M\n1 NOTE Kept note\n2 _CTAG a\n"
+                             "0 @I2@ INDI\n1 NAME Karl /Vries/\n2 SURN VRIES\n1 SEX M\n1 NOTE Other note\n2 _CTAG b\n"
+                             "0 TRLR\n";
+    for (const int mode : {GedcomImportReplaceTo, GedcomImportAdd}) {
+        SCOPED_TRACE(mode);
+        ClearFamily();
+        FamilyList = nullptr;
+        GedcomImportOptions options;
+        options.mode = GedcomImportReplaceTo;
+        options.bytes = file;
+        ASSERT_EQ(ReadGedcomImport(options).code, 1);
+        if (mode == GedcomImportAdd) {
+            // The second copy of each: the first of the file and the first of the added file.
+            options.mode = GedcomImportAdd;
+            ASSERT_EQ(ReadGedcomImport(options).code, 1);
+        }
+        // The first Karl of the file and the second of the last file read.
+        TPerson* first = nullptr;
+        TPerson* second = nullptr;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+            if (!first && p->Notes.view() == "Kept note") first = p;
+            if (p->Notes.view() == "Other note") second = p;
+        }
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        MergePairList list;
+        ASSERT_EQ(list.AddByHand(first, second), "");
+        EXPECT_EQ(MergeTickedPairs(list).merged, 1);
+        for (const int dialect : {GedcomDialect551, GedcomDialectGedML}) {
+            SCOPED_TRACE(dialect);
+            EXPECT_EQ(ExportedLinesWith(dialect, "_KG"), std::vector<std::string>{});
+            EXPECT_EQ(ExportedLinesWith(dialect, "KGNAM"), std::vector<std::string>{});
+        }
+        for (const std::string& line : ExportedLinesWith(GedcomDialect551, "1 NAME")) EXPECT_NE(line, "1 NAME");
+    }
+    ClearImportReport();
+    OriginatorText.clear();
+    ImportSourceId.clear();
+    ImportSourceProgram.clear();
+    StartPerson = nullptr;
 }
 
 // Each relative list of every person: no entry without link and name, no
