@@ -16,6 +16,8 @@
 // - After SortFamily (and a sort of the family list with progress)
 //   TPerson::WorkNumber holds each person's position before the sort.
 
+#include <memory>
+
 struct TPerson;
 
 // Reorders the family list by name and relinks it; with progress the
@@ -33,6 +35,24 @@ void SortPersonListAfterNameChange(TPerson* person);
 // says so ("NoFamilyAvailable"); with report the end notice "SortFinished"
 // follows, whose check box is kept in "EndOfSortInfo".
 void SortFamily(bool namesOnly, bool report);
+
+// SortFamily (false, false) for those who read the family in its natural
+// order (the descendant list): for as long as it lives every relative list is
+// sorted, and at its end each one is put back in the order it had, so the
+// family and its modified flag stay as they were. The family's persons and
+// their lists stay in place meanwhile (nothing is deleted).
+struct OrderJournal;
+class ScopedNaturalOrder {
+public:
+    ScopedNaturalOrder();
+    ~ScopedNaturalOrder();
+    ScopedNaturalOrder(const ScopedNaturalOrder&) = delete;
+    ScopedNaturalOrder& operator=(const ScopedNaturalOrder&) = delete;
+
+private:
+    std::unique_ptr<OrderJournal> journal_;
+    OrderJournal* outer_;
+};
 
 // The single relative-list sorts of SortFamily (without progress); true when
 // the order changed (the modified flag is raised then).
