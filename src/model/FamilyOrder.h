@@ -7,7 +7,8 @@
 //   locale's comparison without regard to case; FamilyList ends on the last
 //   person. Reordering the list does not raise the modified flag.
 // - Relative lists are ordered by neighbour exchanges under fixed pair rules;
-//   the modified flag is raised only when a list's order changed. Sibling
+//   the modified flag is raised only when a list's order changed (and not
+//   at all under a ScopedNaturalOrder, which puts the orders back). Sibling
 //   and child lists put linked relatives before unlinked ones; among the
 //   unlinked, and among linked ones the dates do not order, names decide.
 //   Where the name rule and the linked-first rule disagree (a linked relative
