@@ -10,6 +10,7 @@
 #include <string>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,39 @@ void ReorderChain(std::unique_ptr<Entry>& head, const std::vector<int>& order) {
         slot = &(*slot)->Next;
     }
     *slot = std::move(rest);
+}
+
+} // namespace
+
+// The reorderings made while a ScopedNaturalOrder lives, to be undone at its end.
+struct OrderJournal {
+    std::vector<std::pair<std::unique_ptr<TRelativeEntry>*, std::vector<int>>> relatives;
+    std::vector<std::pair<std::unique_ptr<TPartnerEntry>*, std::vector<int>>> partners;
+};
+
+namespace {
+
+OrderJournal* g_orderJournal = nullptr; // null when no ScopedNaturalOrder lives
+
+// Reorders the chain; outside a journal the family is marked modified.
+template <class Entry>
+void ApplyRelativeOrder(std::unique_ptr<Entry>& head, const std::vector<int>& order) {
+    ReorderChain(head, order);
+    if (!g_orderJournal) {
+        SetModified(true);
+        return;
+    }
+    if constexpr (std::is_same_v<Entry, TPartnerEntry>)
+        g_orderJournal->partners.emplace_back(&head, order);
+    else
+        g_orderJournal->relatives.emplace_back(&head, order);
+}
+
+// The order that puts back what order made.
+std::vector<int> InverseOrder(const std::vector<int>& order) {
+    std::vector<int> inverse(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) inverse[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+    return inverse;
 }
 
 // ---- Partner pairs ------------------------------------------------------------
@@ -276,8 +310,7 @@ public:
 private:
     bool ApplyOrder(std::unique_ptr<TRelativeEntry>& head) {
         if (IsIdentity(order_)) return false;
-        ReorderChain(head, order_);
-        SetModified(true);
+        ApplyRelativeOrder(head, order_);
         return true;
     }
 
@@ -526,8 +559,7 @@ bool SortPartnerList(TPerson* person) {
     std::vector<int> order;
     PartnerOrder(keys, order);
     if (IsIdentity(order)) return false;
-    ReorderChain(person->Partners, order);
-    SetModified(true);
+    ApplyRelativeOrder(person->Partners, order);
     return true;
 }
 
@@ -627,4 +659,18 @@ void SortFamily(bool namesOnly, bool report) {
         EndOfSortInfo = answer.alwaysShow ? 1 : 0;
         WriteSettingInt("Allgemein", "EndOfSortInfo", EndOfSortInfo);
     }
+}
+
+ScopedNaturalOrder::ScopedNaturalOrder() : journal_(std::make_unique<OrderJournal>()), outer_(g_orderJournal) {
+    g_orderJournal = journal_.get();
+    SortFamily(false, false);
+}
+
+ScopedNaturalOrder::~ScopedNaturalOrder() {
+    g_orderJournal = outer_;
+    // Latest first: a list sorted twice goes back through both orders.
+    for (auto it = journal_->relatives.rbegin(); it != journal_->relatives.rend(); ++it)
+        ReorderChain(*it->first, InverseOrder(it->second));
+    for (auto it = journal_->partners.rbegin(); it != journal_->partners.rend(); ++it)
+        ReorderChain(*it->first, InverseOrder(it->second));
 }

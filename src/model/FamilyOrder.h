@@ -7,7 +7,8 @@
 //   locale's comparison without regard to case; FamilyList ends on the last
 //   person. Reordering the list does not raise the modified flag.
 // - Relative lists are ordered by neighbour exchanges under fixed pair rules;
-//   the modified flag is raised only when a list's order changed. Sibling
+//   the modified flag is raised only when a list's order changed (and not
+//   at all under a ScopedNaturalOrder, which puts the orders back). Sibling
 //   and child lists put linked relatives before unlinked ones; among the
 //   unlinked, and among linked ones the dates do not order, names decide.
 //   Where the name rule and the linked-first rule disagree (a linked relative
@@ -15,6 +16,8 @@
 //   sorted family sorts again without any change.
 // - After SortFamily (and a sort of the family list with progress)
 //   TPerson::WorkNumber holds each person's position before the sort.
+
+#include <memory>
 
 struct TPerson;
 
@@ -33,6 +36,24 @@ void SortPersonListAfterNameChange(TPerson* person);
 // says so ("NoFamilyAvailable"); with report the end notice "SortFinished"
 // follows, whose check box is kept in "EndOfSortInfo".
 void SortFamily(bool namesOnly, bool report);
+
+// SortFamily (false, false) for those who read the family in its natural
+// order (the descendant list): for as long as it lives every relative list is
+// sorted, and at its end each one is put back in the order it had, so the
+// family and its modified flag stay as they were. The family's persons and
+// their lists stay in place meanwhile (nothing is deleted).
+struct OrderJournal;
+class ScopedNaturalOrder {
+public:
+    ScopedNaturalOrder();
+    ~ScopedNaturalOrder();
+    ScopedNaturalOrder(const ScopedNaturalOrder&) = delete;
+    ScopedNaturalOrder& operator=(const ScopedNaturalOrder&) = delete;
+
+private:
+    std::unique_ptr<OrderJournal> journal_;
+    OrderJournal* outer_;
+};
 
 // The single relative-list sorts of SortFamily (without progress); true when
 // the order changed (the modified flag is raised then).

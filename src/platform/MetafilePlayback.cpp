@@ -1046,6 +1046,7 @@ void DrawListInto(DisplayList& target, const DisplayList& source, int left, int 
             kept.push_back(target.KeepPicture(NoLargerThan(source.Picture(i), sizes[i].first, sizes[i].second)));
     }
     const std::size_t count = std::min(source.Ops().size(), MaxDrawnMetafileOps);
+    std::size_t pointsLeft = MaxDrawnMetafilePoints;
     for (std::size_t i = 0; i < count; ++i) {
         const DrawOp& op = source.Ops()[i];
         if (op.kind == DrawKind::Text) {
@@ -1073,9 +1074,12 @@ void DrawListInto(DisplayList& target, const DisplayList& source, int left, int 
             break;
         case DrawKind::Polygon:
         case DrawKind::Polyline: {
+            const std::size_t n = std::min(shape.points.size(), pointsLeft);
+            if (n < 2) break;
+            pointsLeft -= n;
             std::vector<TPoint> points;
-            points.reserve(shape.points.size());
-            for (const TPoint& q : shape.points) points.push_back({X(q.x), Y(q.y)});
+            points.reserve(n);
+            for (std::size_t k = 0; k < n; ++k) points.push_back({X(shape.points[k].x), Y(shape.points[k].y)});
             target.AddPoints(op.kind, pen, shape.brush, std::move(points));
             break;
         }

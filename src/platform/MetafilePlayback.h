@@ -52,9 +52,14 @@ PlayedMetafile PlayMetafileFile(const std::string& path);
 // Operations one drawing of a metafile adds to a list: a chart draws a frame
 // style at every frame, so the work is this many times the frames at most.
 inline constexpr std::size_t MaxDrawnMetafileOps = 2'000;
+// Points of polygons and polylines one drawing adds: a single record may hold
+// a million, which every frame would draw again.
+inline constexpr std::size_t MaxDrawnMetafilePoints = 20'000;
 
 // Draws source into the box of target, each coordinate scaled from the
-// source's size to the box's; the first MaxDrawnMetafileOps operations only.
+// source's size to the box's; the first MaxDrawnMetafileOps operations only,
+// and of their polygons and polylines the first MaxDrawnMetafilePoints points
+// (a shape cut short keeps its first points; one left without two is passed over).
 // Source's pictures are kept in target once per kept (pass the same vector for
 // every draw into one target, empty at first), each no larger than it is
 // drawn in this first box.

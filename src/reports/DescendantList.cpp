@@ -58,7 +58,8 @@ public:
     int Run() {
         const bool family = IsFamilyList(kind_);
         // The sort runs its own passes on the progress window: the list's count comes after it.
-        SortFamily(false, false);
+        // The list reads the relatives in their natural order; a look leaves the family's own order.
+        const ScopedNaturalOrder natural;
         if (family) {
             ProgressSetCaption(GetLangText("CreateFamilyList"));
             // The sort collected the chain: no walk along the links of the sorted list.

@@ -4,7 +4,9 @@
 // the shipped languages reach every component.
 
 #include "SheetFormTestSupport.h"
+#include "PictureSamples.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -259,6 +261,42 @@ TEST_F(BlattFormTest, TheNavigatorsPictureOpensTheAttachmentsOnItsRow) {
     EXPECT_EQ(Form().SelectedAttachmentRow(), 1);
     EXPECT_EQ(GetMediaCount(p), 2);
     EXPECT_EQ(ModifiedFlag, 0);
+}
+
+// The picture page of the sheet shows the whole picture, scaled to fit: the
+// preview lies inside the page (nothing of it clipped) and its picture keeps
+// the picture's shape.
+TEST_F(BlattFormTest, ThePicturePageShowsTheWholePicture) {
+    const std::filesystem::path folder = tmp_ / "bilder";
+    std::filesystem::create_directories(folder);
+    const kgtest::Bytes jpeg = kgtest::WriteJpeg(kgtest::QuarterPicture(400, 300));
+    kgtest::WriteFileBytes(folder / "foto.jpg", std::string(jpeg.begin(), jpeg.end()));
+    TPerson* p = kgfamily::AddPerson("Meier", "Eva");
+    kgfamily::AddMediaEntry(p, "foto.jpg", "Portrait", (folder.string() + "/").c_str(), "");
+    kgfamily::SetSex(p, 2);
+    ClearModified();
+    CurrentPerson = p;
+    Form().StartPage = 8;
+    Form().StartPicture = 0;
+    Open([](TBlattForm& form) {
+        QApplication::processEvents();
+        auto* preview = form.findChild<QLabel*>("Vorschau");
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(preview->isVisible());
+        // Each widget from the preview up to the sheet's page lies inside its parent.
+        QWidget* page = form.PageControlMain->currentWidget();
+        for (QWidget* w = preview; w != page && w->parentWidget(); w = w->parentWidget()) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
+                << w->geometry().x() << "," << w->geometry().y() << " " << w->width() << "x" << w->height() << " in "
+                << w->parentWidget()->width() << "x" << w->parentWidget()->height();
+        }
+        const QPixmap shown = preview->pixmap();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_TRUE(preview->contentsRect().size().expandedTo(shown.size()) == preview->contentsRect().size());
+        EXPECT_NEAR(shown.width() * 3.0 / (shown.height() * 4.0), 1.0, 0.02);
+        form.SBtnCancel->click();
+    });
 }
 
 TEST_F(BlattFormTest, DeletingWhileWalkingAHitListNeverReachesTheDeleted) {

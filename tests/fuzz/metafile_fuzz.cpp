@@ -36,7 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DisplayList target(1000, 1000, 96, 96);
     std::vector<std::size_t> kept;
     DrawListInto(target, played.list, 10, 10, 500, 300, kept);
-    Check(target.Ops().size() == std::min(played.list.Ops().size(), MaxDrawnMetafileOps));
+    // Every operation of the first ones but the point shapes the point bound left out.
+    const auto pointShape = [](const DrawOp& op) { return op.kind == DrawKind::Polygon || op.kind == DrawKind::Polyline; };
+    const std::size_t count = std::min(played.list.Ops().size(), MaxDrawnMetafileOps);
+    const std::size_t others = static_cast<std::size_t>(
+        std::count_if(played.list.Ops().begin(), played.list.Ops().begin() + static_cast<std::ptrdiff_t>(count),
+                      [&](const DrawOp& op) { return !pointShape(op); }));
+    std::size_t drawnOthers = 0, points = 0;
+    for (const DrawOp& op : target.Ops()) {
+        if (pointShape(op)) points += target.ShapeOf(op).points.size();
+        else ++drawnOthers;
+    }
+    Check(target.Ops().size() <= count && drawnOthers == others && points <= MaxDrawnMetafilePoints);
     Check(target.PictureCount() == played.list.PictureCount());
     for (std::size_t i = 0; i < target.PictureCount(); ++i)
         Check(target.Picture(i).Width <= played.list.Picture(i).Width &&

@@ -21,6 +21,7 @@
 #include <QToolBar>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "FamilyBuilder.h"
 #include "OutsideTools.h"
 #include "charts/ChartState.h"
+#include "charts/FrameTable.h"
 #include "charts/PosterPrint.h"
 #include "charts/ui/FormatForm.h"
 #include "charts/ui/PrintDialogForm.h"
@@ -39,6 +41,7 @@
 #include "mainwin/ui/NavigatorPanel.h"
 #include "mainwin/ui/PersSuche3Form.h"
 #include "mainwin/ui/PersonenAuswahlForm2.h"
+#include "model/ChangeState.h"
 #include "model/PersonTexts.h"
 #include "model/Person.h"
 #include "files/FileCommands.h"
@@ -610,6 +613,93 @@ TEST_F(MainListTest, TheExportCommandWritesTheChosenListIntoAFileWithoutAPreview
         EXPECT_EQ(Item("TBPrintOptionen")->property("Tag").toInt(), 1);
         EXPECT_FALSE(PageShown());
         EXPECT_EQ(ui_.Shown().size(), row.asks ? 2 : 1); // the person selection is not shown
+    }
+}
+
+// A look changes nothing: every list and chart of a GEDCOM family whose
+// relative lists are not in their natural order (children by birth, the
+// earlier marriage first) leaves the family unmodified, with its lists as
+// they were, so leaving the program asks nothing.
+TEST_F(MainListTest, NoListOrChartMarksTheFamilyChanged) {
+    ClearFamily();
+    const std::filesystem::path ged = tmp_ / "look.ged";
+    kgtest::WriteFileBytes(ged, "0 HEAD\n1 SOUR TEST\n1 SUBM @U1@\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+                                "0 @U1@ SUBM\n1 NAME Tester\n"
+                                "0 @I1@ INDI\n1 NAME Otto /Muster/\n1 SEX M\n1 BIRT\n2 DATE 1890\n1 FAMS @F1@\n1 FAMS @F2@\n"
+                                "0 @I2@ INDI\n1 NAME Martha /Berg/\n1 SEX F\n1 BIRT\n2 DATE 3 MAR 1900\n1 FAMS @F1@\n"
+                                "0 @I3@ INDI\n1 NAME Karl /Muster/\n1 SEX M\n1 BIRT\n2 DATE 1950\n1 FAMC @F1@\n"
+                                "0 @I4@ INDI\n1 NAME Else /Muster/\n1 SEX F\n1 BIRT\n2 DATE 1940\n1 FAMC @F1@\n"
+                                "0 @I5@ INDI\n1 NAME Ida /Alt/\n1 SEX F\n1 FAMS @F2@\n"
+                                "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1935\n1 CHIL @I3@\n1 CHIL @I4@\n"
+                                "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I5@\n1 MARR\n2 DATE 1915\n"
+                                "0 TRLR\n");
+    const int report = ShowGedcomReport;
+    ShowGedcomReport = 0;
+    TargetFileName = ged.string();
+    ASSERT_NE(OpenFamily(OpenNamedReplace), 0);
+    ShowGedcomReport = report;
+    TPerson* otto = FindPersonByRef("@I1@");
+    TPerson* karl = FindPersonByRef("@I3@");
+    ASSERT_NE(otto, nullptr);
+    ASSERT_NE(karl, nullptr);
+    ASSERT_EQ(GetChild(otto, 0), karl); // the file's order, not the births'
+    std::vector<TPerson*> persons;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) persons.push_back(p);
+    const auto orders = [&persons] {
+        std::vector<const TPerson*> lists;
+        for (TPerson* p : persons) {
+            for (int i = 0; i < GetChildCount(p); ++i) lists.push_back(GetChild(p, i));
+            for (int i = 0; i < GetSiblingCount(p); ++i) lists.push_back(GetSibling(p, i));
+            for (int i = 0; i < GetPartnerCount(p); ++i) lists.push_back(GetPartner(p, i));
+            lists.push_back(nullptr);
+        }
+        return lists;
+    };
+    const auto before = orders();
+    ASSERT_EQ(ModifiedFlag, 0);
+    CurrentPerson = karl;
+    MainForm->UpdateMenuState();
+    ListPrintOptions.GLnurLebende = 0; // the birthday list of the dead too: Martha's
+    const ScopedListGenerators realGenerators(realGenerators_);
+    struct Row {
+        const char* item;
+        std::function<void(TListDruckForm&)> choose; // a list's options; none for a chart
+        int chartTab;
+        TPerson* start;
+    };
+    const Row rows[] = {
+        {"Ahnenliste1", [](TListDruckForm& f) { f.Kennziffern->setChecked(true); }, -1, karl},
+        {"Ahnenliste1", [](TListDruckForm& f) { f.Staemme->setChecked(true); }, -1, karl},
+        {"Stammliste1", [](TListDruckForm& f) { f.alsAnhang->setChecked(true); }, -1, otto},
+        {"Stammliste1", [](TListDruckForm& f) { f.imText->setChecked(true); }, -1, otto},
+        {"Stammliste1", [](TListDruckForm& f) { f.weglassen->setChecked(true); }, -1, otto},
+        {"Familienliste1", [](TListDruckForm& f) { f.alphabetisch->setChecked(true); }, -1, nullptr},
+        {"Familienliste1", [](TListDruckForm& f) { f.chronologisch->setChecked(true); }, -1, nullptr},
+        {"Geburtstagsliste1", [](TListDruckForm&) {}, -1, nullptr},
+        {"Personenbltter1", [](TListDruckForm&) {}, -1, nullptr},
+        {"Personenblattdrucken1", {}, -1, nullptr},
+        {"Ahnentafel1", {}, 0, karl},
+        {"AhnentafelPoster1", {}, 1, karl},
+        {"StammtafelPoster1", {}, 2, otto},
+        {"SanduhrPoster1", {}, 3, karl},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        ui_.Clear();
+        if (row.chartTab >= 0) {
+            AnswerChartDialogs(row.chartTab, row.start);
+        } else if (row.choose) {
+            AnswerListDialog(true, row.choose);
+            if (row.start) AnswerStartPerson(true, row.start);
+            if (std::string(row.item) == "Personenbltter1")
+                ui_.Answer([](QDialog& d) { static_cast<TPersonenAuswahlForm2&>(d).OK->click(); });
+        }
+        Item(row.item)->trigger();
+        EXPECT_TRUE(PageShown() || PosterShown());
+        EXPECT_TRUE(ui_.AskedTexts().empty());
+        MainForm->PPCloseClick();
+        EXPECT_EQ(ModifiedFlag, 0);
+        EXPECT_EQ(orders(), before);
     }
 }
 

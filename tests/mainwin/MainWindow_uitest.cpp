@@ -64,6 +64,9 @@ protected:
         MainForm->CallerFolder = (tmp_ / "families").string();
         MainForm->ShiftHeld = [shift] { return shift; };
         MainForm->show();
+        // No tip of the day: its timer fires whenever the machine lets it, and
+        // the dialogs a test counts are its own.
+        MainForm->SetTipsShowOnStartUp(false);
         return MainForm;
     }
     QAction* Item(const char* name) const { return MainForm->Item(QString::fromLatin1(name)); }
@@ -538,8 +541,6 @@ TEST_F(MainWindowTest, ThePosterGuideShipsItsThreePagesInBothLanguages) {
     if (root.empty()) root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
     std::filesystem::copy(root / "data" / "PosterInfo", tmp_ / "prog" / "PosterInfo");
     Start();
-    // What the start showed (the tip of the day, by the settings) is not the guide's.
-    const qsizetype shownAtStart = ui_.Shown().size();
     CreateAppForm(PosterdruckForm);
     const int english = CheckedLanguageIndex();
     ASSERT_GE(english, 0);
@@ -564,7 +565,7 @@ TEST_F(MainWindowTest, ThePosterGuideShipsItsThreePagesInBothLanguages) {
         EXPECT_EQ(pages, (QStringList{"step1_" + code + ".htm", "step2_" + code + ".htm", "step3_" + code + ".htm"}));
         EXPECT_EQ(titles, labels);
     }
-    EXPECT_EQ(ui_.Shown().mid(shownAtStart), (QStringList{"PosterdruckForm", "PosterdruckForm"}));
+    EXPECT_EQ(ui_.Shown(), (QStringList{"PosterdruckForm", "PosterdruckForm"}));
 }
 
 TEST_F(MainWindowTest, TheBirthdayListDrawsIntoTheMainWindowsPreview) {

@@ -149,6 +149,44 @@ TEST_F(MessageBoxesTest, ButtonsDefaultAndEscapeFollowTheMode) {
     EXPECT_EQ(box.ShowModal(), 6);
 }
 
+// Return presses the button that has the focus, as a click on it does (Yes
+// goes on to the entry); from the check box it presses the default button.
+TEST_F(MessageBoxesTest, ReturnPressesTheFocusedButtonOrFromTheCheckBoxTheDefault) {
+    TMsgBoxForm& box = *MsgBoxForm;
+    struct Case {
+        const char* what;
+        int mode; // 1 OK box, 2 Yes/No box
+        int defaultYes;
+        const char* focus; // null: as the box opens
+        int result;
+    };
+    const Case cases[] = {
+        {"No by default, as opened", 2, 0, nullptr, 7},
+        {"Yes by default, as opened", 2, 1, nullptr, 6},
+        {"No by default, Yes focused", 2, 0, "MsgBoxYes", 6},
+        {"Yes by default, No focused", 2, 1, "MsgBoxNo", 7},
+        {"No by default, the check box focused", 2, 0, "MsgOption", 7},
+        {"Yes by default, the check box focused", 2, 1, "MsgOption", 6},
+        {"an OK box, the check box focused", 1, 0, "MsgOption", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.mode == 2) box.SetupYesNoMessageDefault(true, "Do you want to enter a new child?", c.defaultYes);
+        else box.SetupOkMessage(true, "Sorted.");
+        bool closedByTheKey = false;
+        ui_.Answer([&](QDialog& d) {
+            if (c.focus) d.findChild<QWidget*>(c.focus)->setFocus();
+            QWidget* target = d.focusWidget();
+            ASSERT_NE(target, nullptr);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &press);
+            closedByTheKey = !d.isVisible();
+        });
+        EXPECT_EQ(box.ShowModal(), c.result);
+        EXPECT_TRUE(closedByTheKey);
+    }
+}
+
 // A box must outlive whatever window was active when it opened.
 TEST_F(MessageBoxesTest, RealBoxesBelongToTheMainWindowOrToNone) {
     ui_.messageBoxes = ShowQtMessageBox;

@@ -463,6 +463,100 @@ TEST_F(MetafilePlayback, ABitmapLongerThanItsBitsIsLeftOut) {
 // Drawn into a box, a metafile's pictures are kept no larger than they are
 // shown there (by the nearest pixel, so a key colour stays exact), and one
 // drawing adds no more than its bound of operations.
+// Records of many points each (a 4 MB polyline may hold a million): every
+// drawing adds the first MaxDrawnMetafilePoints of them at most, in their
+// order, and the operations after them are drawn all the same.
+TEST_F(MetafilePlayback, EveryDrawingHoldsABoundedNumberOfPoints) {
+    const auto at = [](std::size_t i) { return TPoint{static_cast<int>(i % 1000), static_cast<int>(i * 7 % 1000)}; };
+    // EMF: a 16- or 32-bit point record with one list, or a poly-poly record of parts.
+    const auto emfPoints = [&](std::uint32_t type, std::vector<std::size_t> parts) {
+        const bool poly = type == 7 || type == 8 || type == 90 || type == 91;
+        const bool small = type >= 86;
+        std::size_t total = 0;
+        for (std::size_t n : parts) total += n;
+        Records body;
+        body.I32(0).I32(0).I32(999).I32(999);
+        if (poly) {
+            body.U32(static_cast<std::uint32_t>(parts.size())).U32(static_cast<std::uint32_t>(total));
+            for (std::size_t n : parts) body.U32(static_cast<std::uint32_t>(n));
+        } else {
+            body.U32(static_cast<std::uint32_t>(total));
+        }
+        for (std::size_t i = 0; i < total; ++i) {
+            if (small) body.I16(at(i).x).I16(at(i).y);
+            else body.I32(at(i).x).I32(at(i).y);
+        }
+        Records r;
+        r.U32(type).U32(static_cast<std::uint32_t>(8 + body.bytes.size())).Raw(body.bytes);
+        r.Emf(43, {0, 0, 500, 500}); // a rectangle after them
+        return Emf(999, 999, 9999, 9999, r.bytes);
+    };
+    // WMF: point records of at most 32,767 points, one after another.
+    const auto wmfPoints = [&](std::uint32_t function, std::size_t records, std::size_t each) {
+        Records r;
+        std::size_t i = 0;
+        for (std::size_t k = 0; k < records; ++k) {
+            const bool poly = function == 0x0538;
+            r.U32(static_cast<std::uint32_t>(3 + (poly ? 2 : 1) + 2 * each)).U16(function);
+            if (poly) r.U16(1);
+            r.U16(static_cast<std::uint32_t>(each));
+            for (std::size_t j = 0; j < each; ++j, ++i) r.I16(at(i).x).I16(at(i).y);
+        }
+        r.Wmf(0x041B, {500, 500, 0, 0}); // a rectangle after them
+        return PlaceableWmf(1000, 1000, r.bytes);
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        std::size_t points; // in the file
+    };
+    const Case cases[] = {
+        {"EMF POLYLINE16", emfPoints(87, {200'000}), 200'000},
+        {"EMF POLYGON16", emfPoints(86, {50'000}), 50'000},
+        {"EMF POLYLINE", emfPoints(4, {50'000}), 50'000},
+        {"EMF POLYPOLYGON16 of three parts", emfPoints(91, {15'000, 15'000, 15'000}), 45'000},
+        {"EMF POLYPOLYLINE of many parts", emfPoints(7, std::vector<std::size_t>(1'000, 30)), 30'000},
+        {"WMF POLYLINEs", wmfPoints(0x0325, 2, 30'000), 60'000},
+        {"WMF POLYGONs", wmfPoints(0x0324, 1, 32'767), 32'767},
+        {"WMF POLYPOLYGONs", wmfPoints(0x0538, 2, 15'000), 30'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlayedMetafile played = PlayMetafile(Span(c.file));
+        ASSERT_TRUE(played.ok) << played.error;
+        std::size_t playedPoints = 0;
+        for (const DrawOp& op : played.list.Ops())
+            if (op.kind == DrawKind::Polygon || op.kind == DrawKind::Polyline) playedPoints += played.list.ShapeOf(op).points.size();
+        ASSERT_EQ(playedPoints, c.points);
+        const int w = played.list.Width(), h = played.list.Height();
+        const auto points = [](const DisplayList& list) {
+            std::vector<TPoint> all;
+            for (const DrawOp& op : list.Ops())
+                if (op.kind == DrawKind::Polygon || op.kind == DrawKind::Polyline)
+                    all.insert(all.end(), list.ShapeOf(op).points.begin(), list.ShapeOf(op).points.end());
+            return all;
+        };
+        // One drawing at the drawing's own size: the file's first points, up to the bound.
+        DisplayList one(w, h, played.list.DpiX(), played.list.DpiY());
+        std::vector<std::size_t> kept;
+        DrawListInto(one, played.list, 0, 0, w, h, kept);
+        const std::vector<TPoint> drawn = points(one), given = points(played.list);
+        EXPECT_LE(drawn.size(), MaxDrawnMetafilePoints);
+        EXPECT_GE(drawn.size(), MaxDrawnMetafilePoints - 1) << "drawn up to the bound";
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i].x != given[i].x || drawn[i].y != given[i].y) {
+                ADD_FAILURE() << "point " << i << " is not the file's";
+                break;
+            }
+        EXPECT_EQ(one.Ops().back().kind, DrawKind::Rectangle) << "the record after the points";
+        // Three frames of the style on one poster: three times the bound at most.
+        DisplayList poster(3 * w, h, played.list.DpiX(), played.list.DpiY());
+        kept.clear();
+        for (int frame = 0; frame < 3; ++frame) DrawListInto(poster, played.list, frame * w, 0, (frame + 1) * w, h, kept);
+        EXPECT_LE(points(poster).size(), 3 * MaxDrawnMetafilePoints);
+    }
+}
+
 TEST_F(MetafilePlayback, DrawnPicturesCostWhatTheyShowAndTheDrawingIsBounded) {
     DisplayList source(100, 100, 96, 96);
     source.AddPicture(0, 0, 100, 100, Checks(400, 400));

@@ -13,6 +13,7 @@
 #include "app/Settings.h"
 #include "app/Progress.h"
 #include "platform/ScriptedUi.h"
+#include "model/ChangeState.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
 #include "reports/AncestorList.h"
@@ -100,6 +101,69 @@ TEST_F(DescendantListTest, ChildGroupsAndTheChildFilters) {
         EXPECT_EQ(HitList, nullptr);
     }
     EXPECT_EQ(martha->WorkNumber, -1); // in-laws stay marked
+}
+
+// The lists read the relatives in their natural order (children by birth,
+// a dated marriage first) and a look changes nothing: every person's lists
+// keep the order they had, and the family stays unmodified.
+TEST_F(DescendantListTest, AListReadsTheNaturalOrderAndLeavesTheFamilyAsItWas) {
+    karl->BirthDate = OwnedText("1950");
+    els->BirthDate = OwnedText("1940");
+    anna->BirthDate = OwnedText("1985");
+    clara->BirthDate = OwnedText("1975");
+    Siblings({karl, els});
+    Siblings({anna, bernd, clara});
+    TPerson* first = kgfamily::AddPerson("Alt", "Ida");
+    kgfamily::AddPartnerEntry(otto, "1915", nullptr, nullptr, first);
+    kgfamily::AddPartnerEntry(first, "1915", nullptr, nullptr, otto);
+    const std::vector<TPerson*> persons = kgfamily::FamilyPersons();
+    // Entries are ordered by what they show: each shows its person's given names.
+    for (TPerson* p : persons)
+        for (TRelativeEntry* e : {p->Children.get(), p->Siblings.get()})
+            for (; e; e = e->Next.get())
+                if (e->Person) e->NameText = OwnedText(e->Person->GivenNames.c_str());
+    // Each person's children, siblings and partners as they stand.
+    const auto orders = [&persons] {
+        std::vector<std::vector<const void*>> lists;
+        for (TPerson* p : persons) {
+            std::vector<const void*>& l = lists.emplace_back();
+            for (int i = 0; i < GetChildCount(p); ++i) l.push_back(GetChild(p, i));
+            l.push_back(nullptr);
+            for (int i = 0; i < GetSiblingCount(p); ++i) l.push_back(GetSibling(p, i));
+            l.push_back(nullptr);
+            for (int i = 0; i < GetPartnerCount(p); ++i) l.push_back(GetPartner(p, i));
+        }
+        return lists;
+    };
+    const auto before = orders();
+    ClearModified();
+    struct Row {
+        const char* list;
+        int kind;
+        std::function<std::string()> make;
+    };
+    SheetOptions sheets;
+    const Row rows[] = {
+        {"ancestor", 1, [&] { return Written([&](ReportWriter& w) { WriteAncestorList(w, anna, 1, 7, options, links); }); }},
+        {"ancestor", 2, [&] { return Written([&](ReportWriter& w) { WriteAncestorList(w, anna, 2, 7, options, links); }); }},
+        {"descendant", 1, [&] { return List(1, 7); }},
+        {"descendant", 2, [&] { return List(2, 7); }},
+        {"descendant", 3, [&] { return List(3, 7); }},
+        {"family", 4, [&] { return List(4, 7); }},
+        {"family", 5, [&] { return List(5, 7); }},
+        {"sheets", 0, [&] { return Written([&](ReportWriter& w) { WritePersonalSheets(w, {otto, karl}, sheets, nullptr); }); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.list) + " " + std::to_string(row.kind));
+        const std::string text = row.make();
+        EXPECT_EQ(ModifiedFlag, 0);
+        EXPECT_EQ(orders(), before);
+        if (std::string(row.list) == "descendant") {
+            // Written in the natural order all the same.
+            EXPECT_LT(text.find(". Muster, Else"), text.find(". Muster, Karl")) << text;
+            EXPECT_LT(text.find(". ..., Clara"), text.find(". Muster, Anna")) << text;
+        }
+    }
 }
 
 TEST_F(DescendantListTest, InLawsInAnAppendixOrInsideTheMarriageLine) {

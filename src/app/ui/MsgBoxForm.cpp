@@ -173,7 +173,21 @@ void TMsgBoxForm::keyPressEvent(QKeyEvent* event) {
         CancelButton()->click();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Return presses the button that has the focus, as a click would; from
+        // the check box it presses the default button.
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* pressed = focused && focused->isVisible() && focused->isEnabled() ? focused : DefaultButton();
+        pressed->click();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+QPushButton* TMsgBoxForm::DefaultButton() const {
+    if (BoxMode != 2) return MsgBoxOK;
+    return MsgBoxYes->isDefault() ? MsgBoxYes : MsgBoxNo;
 }
 
 void TMsgBoxForm::reject() { done(2); }

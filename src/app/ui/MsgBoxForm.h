@@ -53,6 +53,7 @@ protected:
 private:
     void FormShow();
     QPushButton* CancelButton() const;
+    QPushButton* DefaultButton() const;
 };
 
 extern TMsgBoxForm* MsgBoxForm;

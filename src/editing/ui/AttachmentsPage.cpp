@@ -93,10 +93,13 @@ void AttachmentsPage::BuildControls() {
     preview_ = NamedWidget(new QLabel(picturePage), "Vorschau");
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setWordWrap(true);
-    preview_->setMinimumSize(120, 120);
+    // Small enough for the sheet's page: a larger least size than the page
+    // holds would push the preview's lower part out of sight.
+    preview_->setMinimumSize(32, 32);
     preview_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     preview_->installEventFilter(this);
     auto* pictureLayout = new QVBoxLayout(picturePage);
+    pictureLayout->setContentsMargins(2, 2, 2, 2);
     pictureLayout->addWidget(preview_);
 
     auto* info = new QGridLayout(infoPage);
