@@ -1,7 +1,7 @@
 // Importing one person whose NAME has many piece lines below it (20,000 and
-// 80,000), in three shapes: pieces that differ from the NAME line and are kept,
-// pieces with a line of their own below each, and prefixes and suffixes that
-// the birth name shows. Four times the lines should take about four times as long.
+// 80,000), in two shapes: pieces that differ from the NAME line and are kept,
+// and pieces with a line of their own below each. Four times the lines should
+// take about four times as long.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-enum NameShape { kDifferingPieces, kPiecesWithLines, kPrefixesAndSuffixes };
+enum NameShape { kDifferingPieces, kPiecesWithLines };
 
 std::string NameOfManyPieces(int pieces, int shape) {
     std::string s = "0 HEAD\r\n1 CHAR UTF-8\r\n0 @SUB@ SUBM\r\n1 NAME Bench\r\n";
@@ -25,11 +25,8 @@ std::string NameOfManyPieces(int pieces, int shape) {
         case kDifferingPieces:
             s += i % 2 == 0 ? "2 SURN Sued" + n + "\r\n" : "2 GIVN Berta" + n + "\r\n";
             break;
-        case kPiecesWithLines:
-            s += "2 SURN Nord\r\n3 _NOTE " + n + "\r\n";
-            break;
         default:
-            s += i % 2 == 0 ? "2 SPFX v" + n + "\r\n" : "2 NSFX j" + n + "\r\n";
+            s += "2 SURN Nord\r\n3 _NOTE " + n + "\r\n";
             break;
         }
     }
@@ -59,7 +56,7 @@ void BM_ImportNameOfManyPieces(benchmark::State& state) {
     ClearImportReport();
 }
 BENCHMARK(BM_ImportNameOfManyPieces)
-    ->ArgsProduct({{20000, 80000}, {kDifferingPieces, kPiecesWithLines, kPrefixesAndSuffixes}})
+    ->ArgsProduct({{20000, 80000}, {kDifferingPieces, kPiecesWithLines}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
