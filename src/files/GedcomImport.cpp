@@ -425,6 +425,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     run.xrefs.Clear();
     std::vector<std::uint32_t>().swap(run.siblingMarks);
     names.Finish();
+    run.StampNamesAsGiven();
     SortFamily(true, false);
     if (!add) CurrentPerson = StartPerson;
     ProgressClose();

@@ -348,6 +348,12 @@ struct GedcomImportRun {
     // The hidden texts with the shared records' texts in place of their references.
     void ResolveShownTexts();
 
+    // The persons whose NAME holds the name as the file gave it; after the
+    // import's last change to their names (the call names), the hidden line
+    // is stamped with the fields that give it back.
+    std::vector<TPerson*> namesAsGiven;
+    void StampNamesAsGiven();
+
     // ---- unknown tags ----
     std::string UnknownTagToSourceText(std::string_view path, std::string_view value);
 

@@ -241,19 +241,27 @@ static TTagNode* KeptNameNode(TPerson* p, const TTagNode* keptBefore) {
     return nullptr;
 }
 
-static std::size_t CountChildren(const TTagNode* node) {
-    std::size_t n = 0;
-    for (const TTagNode* c = node ? node->FirstChild.get() : nullptr; c; c = c->NextSibling.get()) ++n;
-    return n;
-}
-
-static const TTagNode* NthChild(const TTagNode* node, std::size_t i) {
-    const TTagNode* c = node ? node->FirstChild.get() : nullptr;
-    for (; c && i > 0; --i) c = c->NextSibling.get();
-    return c;
-}
-
 namespace {
+
+// The kept lines of the NAME being read, in the order they were made: each
+// is looked at once, so a NAME of many pieces costs in proportion to its lines.
+class KeptNameLines {
+public:
+    KeptNameLines(TPerson* p, const TTagNode* keptBefore) : person_(p), keptBefore_(keptBefore) {}
+    // The first kept line not passed yet; null when none is made since.
+    const TTagNode* Next() {
+        if (!name_) name_ = KeptNameNode(person_, keptBefore_);
+        if (!name_) return nullptr;
+        return passed_ ? passed_->NextSibling.get() : name_->FirstChild.get();
+    }
+    void Pass() { passed_ = Next(); }
+
+private:
+    TPerson* person_;
+    const TTagNode* keptBefore_;
+    const TTagNode* name_ = nullptr;
+    const TTagNode* passed_ = nullptr;
+};
 
 // A line of the name as given; a piece whose own line or lines below it were
 // kept (a custom line, a note) is marked, so that it takes them back.
@@ -269,7 +277,8 @@ struct GivenNameLine {
 // next is no part of the name and not kept yet. Its lines are the NAME line,
 // then the pieces in their order, each kept line of the NAME before a piece
 // marked where it stood; below a piece, a mark that the kept line following
-// holds the piece's own lines.
+// holds the piece's own lines. Its value, the fields the name was read into,
+// is stamped once the import has made its last change to them.
 static void KeepNameAsGiven(GedcomImportRun& run, TPerson* p, const TTagNode* keptBefore, std::string_view value,
                             const std::vector<GivenNameLine>& lines) {
     KeptNodeStack& stack = run.personStack;
@@ -286,7 +295,6 @@ static void KeepNameAsGiven(GedcomImportRun& run, TPerson* p, const TTagNode* ke
     while (*place) place = &(*place)->NextSibling;
     auto hidden = std::make_unique<TTagNode>();
     hidden->Tag.assign(kNameAsGivenTag);
-    hidden->Value.assign(GedcomNameFields(p));
     TagTreePtr* line = &hidden->FirstChild;
     auto add = [&line](std::string_view tag, std::string_view v) {
         *line = std::make_unique<TTagNode>();
@@ -305,6 +313,21 @@ static void KeepNameAsGiven(GedcomImportRun& run, TPerson* p, const TTagNode* ke
         }
     }
     *place = std::move(hidden);
+    run.namesAsGiven.push_back(p);
+}
+
+void GedcomImportRun::StampNamesAsGiven() {
+    for (TPerson* p : namesAsGiven) {
+        TTagNode* hidden = nullptr;
+        for (TTagNode* n = p->TagTree.get(); n && !hidden; n = n->NextSibling.get()) {
+            if (n->Tag.view() != "NAME") continue;
+            // The import's own line follows every line the file gave below the NAME.
+            for (TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+                if (c->Tag.view() == kNameAsGivenTag) hidden = c;
+        }
+        if (hidden) hidden->Value.assign(GedcomNameFields(p));
+    }
+    namesAsGiven.clear();
 }
 
 // Whether the export would not give the name back as the file gave it: a
@@ -355,7 +378,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     const TTagNode* const keptBefore = run.personStack.topLast;
     std::vector<std::pair<std::string, std::string>> pieces;
     std::vector<GivenNameLine> lines;
-    std::size_t keptMarked = 0; // kept lines of the NAME marked so far
+    KeptNameLines kept(p, keptBefore); // past the kept lines marked so far
     bool piecesHaveLines = false;
     // Once the next line of the NAME is read: a kept line made since the piece
     // was read (the piece itself, or the parent of its own lines) goes with it.
@@ -363,10 +386,10 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     auto closePiece = [&] {
         if (!pieceOpen) return;
         pieceOpen = false;
-        const TTagNode* made = NthChild(KeptNameNode(p, keptBefore), keptMarked);
+        const TTagNode* made = kept.Next();
         if (made && made->Tag.view() == lines.back().tag) {
             lines.back().withKept = true;
-            ++keptMarked;
+            kept.Pass();
         }
     };
     if (!trailing.empty() && surname.size() > trailing.size() + 3 &&
@@ -395,8 +418,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             closePiece();
             if (IsGedcomNamePiece(tag) && !v.empty()) {
                 pieces.emplace_back(tag, v);
-                for (const std::size_t kept = CountChildren(KeptNameNode(p, keptBefore)); keptMarked < kept; ++keptMarked)
-                    lines.push_back({std::string(kKeptNameLineTag), std::string()});
+                for (; kept.Next(); kept.Pass()) lines.push_back({std::string(kKeptNameLineTag), std::string()});
                 lines.push_back({tag, v});
                 pieceOpen = true;
             }
@@ -672,6 +694,8 @@ void GedcomImportRun::ReadIndividual() {
             if (Next() && r.Level == 2 && StartsNoCase(r.Tag, "TYP") && StartsNoCase(r.Value, "Ruf") && !e.empty() &&
                 p->GivenNames.view().find(e) != std::string_view::npos) {
                 MarkCallName(p->GivenNames, e);
+                // The name as the file gave it lacks this mark: it is written from the fields.
+                if (!namesAsGiven.empty() && namesAsGiven.back() == p) namesAsGiven.pop_back();
                 KeepCurrentPersonLine();
                 read = Next();
             } else {

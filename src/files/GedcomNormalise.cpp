@@ -45,6 +45,10 @@ bool Asterisk(WideString& g) {
     if (a == npos || a + 1 == g.size() || g[a + 1] == u' ') return false;
     std::size_t end = g.find(u' ', a + 1);
     if (end == npos) end = g.size();
+    // Asterisks alone ("N***", "Jo**") stand for letters left out and mark no name.
+    if (std::all_of(g.begin() + static_cast<std::ptrdiff_t>(a + 1), g.begin() + static_cast<std::ptrdiff_t>(end),
+                    [](char16_t c) { return c == u'*'; }))
+        return false;
     g[a] = u'_';
     g.insert(end, 1, u'_');
     return true;

@@ -407,9 +407,13 @@ void PutNameAsGiven(TagTreePtr& tree, const TTagNode& given, const TPerson* p) {
 }
 
 // A surname holding a comma gets no SURN line of its own: 5.5.1 readers take
-// the comma for one between two surnames.
+// the comma for one between two surnames. Blanks at its ends are left out, as
+// a reader drops them from the line.
 WideString SurnamePiece(const WideString& surname) {
-    return surname.find(u',') == WideString::npos ? surname : WideString();
+    if (surname.find(u',') != WideString::npos) return WideString();
+    const std::size_t from = surname.find_first_not_of(u" \t");
+    if (from == WideString::npos) return WideString();
+    return surname.substr(from, surname.find_last_not_of(u" \t") - from + 1);
 }
 
 // A kept FAMC line by birth (its NOTE, its PEDI) naming a family that no
@@ -690,7 +694,7 @@ void WritePersonDirect(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
         WriteGedcomText(run.out, 1, "NAME", name.empty() ? std::string_view("//") : std::string_view(name));
         TextLine(run, 2, "NPFX", title);
         TextLine(run, 2, "GIVN", given);
-        if (surname.find(',') == std::string_view::npos) TextLine(run, 2, "SURN", surname);
+        if (surname.find(',') == std::string_view::npos) TextLine(run, 2, "SURN", TrimBlanksAndTabs(surname));
         TextLine(run, 2, "NICK", nick);
         TextLine(run, 2, "_MARNM", married);
     }

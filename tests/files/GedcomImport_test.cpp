@@ -222,6 +222,33 @@ TEST_F(GedcomImportTest, AFurtherNameStandsInTheTreeWithAllItsLines) {
               "_KGREF @I1@\nNAME\nNAME Jack //\n  GIVN Jack\n  NICK Jo\n");
 }
 
+// Every piece line the fields do not take stays below the NAME in its order,
+// however many there are (and the import ends: each is looked at once).
+TEST_F(GedcomImportTest, ANameOfManyPieceLinesKeepsEachOne) {
+    constexpr int kPieces = 80000;
+    std::string lines = "0 @I1@ INDI\n1 NAME Anna /Nord/\n";
+    for (int i = 0; i < kPieces; ++i)
+        lines += (i % 2 == 0 ? "2 SURN Sued" : "2 GIVN Berta") + std::to_string(i) + "\n";
+    ASSERT_EQ(Import(Ged(lines + "1 SEX F\n")).code, 1);
+    const TPerson* anna = ByGiven("Anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->BirthName.view(), "Nord");
+    const TTagNode* name = anna->TagTree.get();
+    while (name && name->Tag.view() != "NAME") name = name->NextSibling.get();
+    ASSERT_NE(name, nullptr);
+    int i = 0;
+    for (const TTagNode* n = name->FirstChild.get(); n; n = n->NextSibling.get()) {
+        if (n->Tag.view() != "SURN" && n->Tag.view() != "GIVN") continue;
+        const std::string expected = (i % 2 == 0 ? "SURN Sued" : "GIVN Berta") + std::to_string(i);
+        if (std::string(n->Tag.view()) + " " + std::string(n->Value.view()) != expected) {
+            ADD_FAILURE() << "piece " << i << ": " << n->Tag.view() << " " << n->Value.view();
+            break;
+        }
+        ++i;
+    }
+    EXPECT_EQ(i, kPieces);
+}
+
 TEST_F(GedcomImportTest, EventsFillTheirFieldsAndKeepWhatHasNone) {
     Import(Ged("0 @I1@ INDI\n1 NAME A /B/\n1 SEX f\n1 _UID 123\n1 BIRT\n2 NOTE born\n3 CONT at night\n2 DATE 1900\n2 _XYZ x\n"
                "1 DEAT Y\n2 PLAC Ulm\n1 BURI\n2 DATE 1950\n2 PLAC Bonn\n1 CHR\n2 DATE 1901\n2 PLAC Rom\n2 _GODP Karl\n"
@@ -795,7 +822,10 @@ TEST_F(GedcomImportTest, CallNamesTakeTheProgramsMarks) {
         {"Anna Maria 'Maria'", "Anna _Maria_"},
         {"Anna 'Maria'", "Anna 'Maria'"},
         {"Anna \xC2\xB0Maria\xC2\xB0 *Luise", "Anna _Maria_ *Luise"},
-        {"N***", "N_**_"},
+        // Asterisks standing for left-out letters mark no call name.
+        {"N***", "N***"},
+        {"Jo**", "Jo**"},
+        {"Jo** Anna", "Jo** Anna"},
         // Marked as this program marks, as its exports write them: read as they are.
         {"N_**_", "N_**_"},
         {"Anna _Maria_ >Luise<", "Anna _Maria_ >Luise<"},

@@ -201,6 +201,13 @@ TEST_F(GedcomReadBackTest, NameLinesComeBackAsTheFileGaveThem) {
         // Blanks between the given names stay on the NAME line.
         {"1 NAME Nesta  Hywel //\n2 NOTE n\n", "Nesta/", "1 NAME Nesta  Hywel //|2 NOTE n|2 GIVN Nesta  Hywel"},
         {"1 NAME Anna  Maria /Berg/\n", "Anna/Berg", "1 NAME Anna  Maria /Berg/|2 GIVN Anna  Maria|2 SURN Berg"},
+        // A call name marked with an asterisk is shown marked, and the name still goes back as given.
+        {"1 NAME *Karl /Vries/\n2 SPFX de\n", "_Karl_/(de) Vries", "1 NAME *Karl /Vries/|2 SPFX de|2 GIVN *Karl|2 SURN Vries"},
+        // Asterisks that stand for left-out letters are letters of the name.
+        {"1 NAME N*** /Berg/\n", "N***/Berg", "1 NAME N*** /Berg/|2 GIVN N***|2 SURN Berg"},
+        {"1 NAME Jo** /Berg/\n2 SPFX van\n", "Jo**/(van) Berg", "1 NAME Jo** /Berg/|2 SPFX van|2 GIVN Jo**|2 SURN Berg"},
+        // Blanks inside the slashes stay on the NAME line; a SURN line cannot carry them.
+        {"1 NAME Anna / Nord/\n2 GIVN Karl\n2 GIVN Anna\n", "Anna/ Nord", "1 NAME Anna / Nord/|2 GIVN Karl|2 SURN Nord"},
         // Names the fields give back as they came keep the lines written as ever.
         {"1 NAME John /Smith/\n2 GIVN John\n3 _CTAG g\n2 SURN Smith\n3 NOTE n\n", "John/Smith",
          "1 NAME John /Smith/|2 GIVN John|3 _CTAG g|2 SURN Smith|3 NOTE n"},
@@ -220,6 +227,13 @@ TEST_F(GedcomReadBackTest, NameLinesComeBackAsTheFileGaveThem) {
         EXPECT_EQ(written, c.written);
         ExpectFixedPoint(file);
     }
+
+    // A call name that only a line outside the NAME tells is not in the name as
+    // given: the name is written with its mark.
+    Import("0 @I1@ INDI\n1 NAME Karl Otto /Vries/\n2 SPFX de\n1 EVEN Karl\n2 TYPE Rufname\n");
+    ASSERT_NE(PersonNamed("_Karl_"), nullptr);
+    const std::vector<std::string> marked = RecordWith(gedexport::Export(GedcomDialect551), "1 NAME _Karl_ Otto /(de) Vries/");
+    EXPECT_EQ(Counted(marked, "1 NAME"), 1);
 
     // A name the user changed is written from the fields again.
     Import("0 @I1@ INDI\n1 NAME Ivan Petrovych /Kovalenko/\n2 GIVN Ivan\n2 SPFX de\n");
