@@ -356,12 +356,19 @@ struct GedcomImportRun {
     // Reads the next line; false at the end of the file.
     bool Next() {
         const bool again = reader.LineHeldBack;
-        const bool ok = reader.ReadGedcomLine();
+        bool ok = reader.ReadGedcomLine();
+        if (ok && !again && IsVoidPointerLine()) ok = SkipVoidPointerLines();
         // The path ends with the tag: its last part is the tag's.
         if (ok && !again && activeStack) NoteLine(*activeStack, reader.Level, reader.TagLast(), reader.Value);
         return ok;
     }
     std::string LangStored(std::string_view key) const;
+    // "@VOID@" is a pointer to no record: such a line, and the lines below
+    // it, are left out with a line in the report; the next line is current.
+    bool IsVoidPointerLine() const {
+        return reader.Level > 0 && reader.Value.size() == 6 && !reader.ValueBeganEscaped && reader.Value == "@VOID@";
+    }
+    bool SkipVoidPointerLines();
 };
 
 // The hidden line below a kept line that holds the text the person shows for it.
