@@ -76,7 +76,7 @@ public:
             if (close < n && (close + 1 == n || IsLineBlank(s[close + 1]))) i = close + 1;
         }
         std::string_view tag = s.substr(tagStart, i - tagStart);
-        if (EqualsNoCase(tag, "TRAILER")) tag = "TRLR";
+        if (lineLevel == 0 && EqualsNoCase(tag, "TRAILER")) tag = "TRLR";
         // The value, trimmed, when a record's type or a family member is read from it.
         const auto value = [&] {
             std::size_t b = i;
@@ -93,7 +93,8 @@ public:
             else if (type.size() > 4 && type.front() != '_') type = type.substr(0, 4);
         }
         const bool continuation = record ? EqualsNoCase(type, "CONC") || EqualsNoCase(type, "CONT")
-                                         : TagIsNoCase(tag, "CONC") || TagIsNoCase(tag, "CONT");
+                                         : tag.size() >= 4 && (tag[0] == 'C' || tag[0] == 'c') &&
+                                               (TagIsNoCase(tag, "CONC") || TagIsNoCase(tag, "CONT"));
         if (!continuation || lineLevel < textLevel_) {
             textLevel_ = lineLevel;
         } else if (lineLevel > 0 && lineLevel == textLevel_) {
