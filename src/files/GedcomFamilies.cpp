@@ -43,12 +43,15 @@ void FetchPersonTexts(const TPerson* p) {
     if (const TRelativeEntry* e = p->Children.get()) Prefetch(e, PrefetchFor::Writing);
 }
 
-// The member line's value is one pointer (blanks around it aside).
+// The member line's value names a person: one pointer (blanks around it
+// aside), or a bare word that some files give for one; not text beginning
+// with "@" that holds more or less than a pointer.
 bool NamesPerson(const GedcomLineReader& r) {
     std::string_view v = r.Value;
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
     while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
-    return !r.ValueBeganEscaped && LooksLikeGedcomPointer(v);
+    if (r.ValueBeganEscaped) return false;
+    return v.empty() || v.front() != '@' || LooksLikeGedcomPointer(v);
 }
 
 bool HasNames(const TPerson* p) { return p && (!p->BirthName.empty() || !p->GivenNames.empty()); }
