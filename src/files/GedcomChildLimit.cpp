@@ -8,6 +8,7 @@
 #include "files/GedcomChildLimit.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "files/GedcomLines.h"
@@ -76,7 +76,7 @@ public:
             if (close < n && (close + 1 == n || IsLineBlank(s[close + 1]))) i = close + 1;
         }
         std::string_view tag = s.substr(tagStart, i - tagStart);
-        if (EqualsNoCase(tag, "TRAILER")) tag = "TRLR";
+        if (lineLevel == 0 && EqualsNoCase(tag, "TRAILER")) tag = "TRLR";
         // The value, trimmed, when a record's type or a family member is read from it.
         const auto value = [&] {
             std::size_t b = i;
@@ -93,7 +93,8 @@ public:
             else if (type.size() > 4 && type.front() != '_') type = type.substr(0, 4);
         }
         const bool continuation = record ? EqualsNoCase(type, "CONC") || EqualsNoCase(type, "CONT")
-                                         : TagIsNoCase(tag, "CONC") || TagIsNoCase(tag, "CONT");
+                                         : tag.size() >= 4 && (tag[0] == 'C' || tag[0] == 'c') &&
+                                               (TagIsNoCase(tag, "CONC") || TagIsNoCase(tag, "CONT"));
         if (!continuation || lineLevel < textLevel_) {
             textLevel_ = lineLevel;
         } else if (lineLevel > 0 && lineLevel == textLevel_) {
@@ -129,7 +130,7 @@ public:
         } else if (lineLevel == 1 && inPerson_) {
             const std::string_view named = value();
             if (!named.empty() && (TagIsNoCase(tag, "FAMC") || EqualsNoCase(tag, "FAMILY_CHILD")))
-                childFamilyLines_[ReferenceKey(named)].push_back(person_);
+                childFamilyLines_.Add(ReferenceKey(named), person_);
         }
         return true;
     }
@@ -141,11 +142,9 @@ public:
         // The persons read before whose FAMC lines name the family are its
         // children too, unless they are its husband or wife; those read after
         // it are not.
-        if (const auto it = childFamilyLines_.find(family_); it != childFamilyLines_.end()) {
-            for (const std::uint64_t child : it->second)
-                if (child != husband_ && child != wife_) children_.push_back(child);
-            childFamilyLines_.erase(it);
-        }
+        childFamilyLines_.Take(family_, [&](std::uint64_t child) {
+            if (child != husband_ && child != wife_) children_.push_back(child);
+        });
         std::sort(children_.begin(), children_.end());
         children_.erase(std::unique(children_.begin(), children_.end()), children_.end());
         const auto count = static_cast<std::int64_t>(children_.size());
@@ -204,8 +203,83 @@ public:
 
     int MostChildren() const { return static_cast<int>(mostChildren_); }
 
+    // Room for the persons and links of a file of this size (about one
+    // person per 256 bytes), so that the lists do not move while they grow.
+    void Expect(std::uint64_t bytes) {
+        const std::size_t persons = static_cast<std::size_t>(std::min<std::uint64_t>(bytes / 256, 1u << 24));
+        persons_.reserve(persons);
+        parentChild_.reserve(2 * persons);
+        families_.reserve(persons / 3);
+        childFamilyLines_.Expect(persons / 3, persons);
+    }
+
 private:
     static constexpr std::uint64_t kNone = 0;
+
+    // The FAMC lines by the family they name, until that family is read:
+    // each family's lines form a chain through one list, and the families
+    // are found in an open table; a large file makes no allocation per line
+    // or family.
+    class ChildFamilyLines {
+    public:
+        void Expect(std::size_t families, std::size_t lines) {
+            lines_.reserve(lines);
+            std::size_t room = 64;
+            while (3 * room < 4 * families) room *= 2;
+            if (room > slots_.size()) Rehash(room);
+        }
+        void Add(std::uint64_t family, std::uint64_t person) {
+            // At most three quarters full.
+            if (4 * (used_ + 1) > 3 * slots_.size()) Rehash(slots_.empty() ? 64 : 2 * slots_.size());
+            Slot& s = Find(family);
+            if (s.key == kNone) {
+                s.key = family;
+                ++used_;
+            }
+            const auto at = static_cast<std::uint32_t>(lines_.size());
+            lines_.push_back({person, kEnd});
+            if (s.first == kEnd) s.first = at;
+            else lines_[s.last].next = at;
+            s.last = at;
+        }
+        // Hands each person whose line names the family to take, in the
+        // order read, and forgets them.
+        template <class Taker>
+        void Take(std::uint64_t family, Taker&& take) {
+            if (slots_.empty()) return;
+            Slot& s = Find(family);
+            if (s.key == kNone) return;
+            for (std::uint32_t at = s.first; at != kEnd; at = lines_[at].next) take(lines_[at].person);
+            s.first = s.last = kEnd;
+        }
+
+    private:
+        static constexpr std::uint32_t kEnd = UINT32_MAX;
+        struct Slot {
+            std::uint64_t key = kNone;
+            std::uint32_t first = kEnd;
+            std::uint32_t last = kEnd;
+        };
+        struct Line {
+            std::uint64_t person;
+            std::uint32_t next;
+        };
+        Slot& Find(std::uint64_t key) {
+            const std::size_t mask = slots_.size() - 1;
+            std::size_t i = static_cast<std::size_t>(key ^ (key >> 29)) & mask;
+            while (slots_[i].key != kNone && slots_[i].key != key) i = (i + 1) & mask;
+            return slots_[i];
+        }
+        void Rehash(std::size_t room) {
+            std::vector<Slot> old(room);
+            old.swap(slots_);
+            for (const Slot& s : old)
+                if (s.key != kNone) Find(s.key) = s;
+        }
+        std::vector<Slot> slots_;
+        std::size_t used_ = 0;
+        std::vector<Line> lines_;
+    };
 
     // References are compared without regard to case; two that share a key
     // count as one person, which errs on the safe side for the children and
@@ -238,8 +312,7 @@ private:
     std::vector<std::uint64_t> persons_;
     std::vector<FamilyRead> families_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> parentChild_;
-    // FAMC lines by the family they name, until that family is read.
-    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> childFamilyLines_;
+    ChildFamilyLines childFamilyLines_;
 };
 
 // Splits the text into lines at CR, LF and their pairs, across blocks;
@@ -356,6 +429,7 @@ GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<
         return lines.Feed(block);
     };
     if (bytes) {
+        counter.Expect(bytes->size());
         if (feed(*bytes)) lines.Finish();
     } else {
         // Read without a stream: a stream's first use sets up the locale,
@@ -366,6 +440,8 @@ GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<
             int fd;
             ~Closer() { ::close(fd); }
         } closer{fd};
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) counter.Expect(static_cast<std::uint64_t>(st.st_size));
         // Not zeroed: a small file touches only the pages it fills.
         const auto block = std::make_unique_for_overwrite<char[]>(kCountBlock);
         bool going = true;

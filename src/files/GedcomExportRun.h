@@ -33,6 +33,8 @@ struct GedcomExportRun {
     std::unordered_map<std::string, std::string> keptRefs;
     // New names of the kept records (their level-0 tags) by position.
     std::vector<std::string> keptRecordNames;
+    // The record types of the kept records by their names in this export.
+    std::unordered_map<std::string, std::string> keptRecordTypes;
     // Texts the persons got for kept NOTE and SOUR records, by the records'
     // references in this export (stored form).
     std::unordered_map<std::string, std::string> keptTexts;

@@ -8,6 +8,7 @@
 #include "app/Language.h"
 #include "files/GedcomExportRun.h"
 #include "files/GedcomImportRun.h"
+#include "files/GedcomWriter.h"
 #include "model/PersonTexts.h"
 #include "model/Relations.h"
 #include "model/Relatives.h"
@@ -40,6 +41,17 @@ void FetchPersonTexts(const TPerson* p) {
         if (const char* s = t->get()) Prefetch(s);
     if (const TPartnerEntry* e = p->Partners.get()) Prefetch(e, PrefetchFor::Writing);
     if (const TRelativeEntry* e = p->Children.get()) Prefetch(e, PrefetchFor::Writing);
+}
+
+// The member line's value names a person: one pointer (blanks around it
+// aside), or a bare word that some files give for one; not text beginning
+// with "@" that holds more or less than a pointer.
+bool NamesPerson(const GedcomLineReader& r) {
+    std::string_view v = r.Value;
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+    if (r.ValueBeganEscaped) return false;
+    return v.empty() || v.front() != '@' || LooksLikeGedcomPointer(v);
 }
 
 bool HasNames(const TPerson* p) { return p && (!p->BirthName.empty() || !p->GivenNames.empty()); }
@@ -315,6 +327,45 @@ int FamiliesWith(const TPerson* p, const TPerson* partner, int& last) {
     return count;
 }
 
+// A parent's list holds one order of its children. Where a family of the
+// parent alone listed the couple's children before, in another order, the
+// couple's family gives its own, unless a child's first FAMC line names
+// another family.
+void TakeCoupleOrder(const GedcomImportRun& run, TPerson* parent, const PendingFamily& f, const std::string& familyRef) {
+    int alone = -1;
+    if (!parent || f.children.size() < 2 || FamiliesWith(parent, nullptr, alone) == 0) return;
+    std::vector<const TPerson*> ours;
+    for (const TPerson* child : f.children) {
+        if (!child || child->Father != f.husband || child->Mother != f.wife) continue;
+        if (const auto named = run.childFamilyOrder.find(child);
+            named != run.childFamilyOrder.end() && !named->second.empty() && named->second.front() != familyRef)
+            continue;
+        if (std::find(ours.begin(), ours.end(), child) == ours.end()) ours.push_back(child);
+    }
+    if (ours.size() < 2) return;
+    std::vector<TRelativeEntry*> entries;
+    for (TRelativeEntry* e = parent->Children.get(); e; e = e->Next.get())
+        if (std::find(ours.begin(), ours.end(), e->Person) != ours.end()) entries.push_back(e);
+    std::vector<const TPerson*> wanted;
+    for (const TPerson* child : ours)
+        if (std::any_of(entries.begin(), entries.end(), [child](const TRelativeEntry* e) { return e->Person == child; }))
+            wanted.push_back(child);
+    if (wanted.size() != entries.size()) return; // a child listed twice keeps its places
+    bool same = true;
+    for (std::size_t k = 0; k < entries.size() && same; ++k) same = entries[k]->Person == wanted[k];
+    if (same) return;
+    // The entries keep their places; the children and their texts move.
+    std::vector<std::pair<TPerson*, OwnedText>> taken;
+    for (TRelativeEntry* e : entries) taken.emplace_back(e->Person, std::move(e->NameText));
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        for (auto& [child, text] : taken)
+            if (child == wanted[k]) {
+                entries[k]->Person = child;
+                entries[k]->NameText = std::move(text);
+                break;
+            }
+}
+
 // A couple read in a second family record: each of the pair's families
 // lists its own children by CHIL lines, so that the export places each child
 // in the families it stood in, not in every family of the pair.
@@ -588,6 +639,8 @@ void GedcomImportRun::CompletePendingFamily() {
             if (here != named.end() && std::find(named.begin(), here, parents->second) != here)
                 child->WorkNumber |= kFatherMark | kMotherMark;
         }
+    const std::string coupleRef =
+        couple && f.tree && f.tree->Tag.view() == "_KGREF" ? UpperReference(f.tree->Value.view()) : std::string();
     ParentNameTexts parentNames;
     if (f.husband && f.husband == f.wife) {
         // One person as husband and wife: no partnership the model holds, so
@@ -639,6 +692,8 @@ void GedcomImportRun::CompletePendingFamily() {
             childFamilyOrder.count(child))
             parentsFamilyOf[child] = familyRef;
     }
+    if (couple && f.married)
+        for (TPerson* parent : {f.husband, f.wife}) TakeCoupleOrder(*this, parent, f, coupleRef);
     f.husband = f.wife = nullptr;
     f.date.clear();
     f.place.clear();
@@ -671,6 +726,15 @@ void GedcomImportRun::ReadFamilyRecord() {
             continue;
         }
         const std::string& tag = r.Tag; // read before any further line
+        const bool member = TagIs(tag, "HUSB") || TagIs(tag, "WIFE") || TagIs(tag, "CHIL");
+        if (member && !r.Value.empty() && !NamesPerson(r)) {
+            // A line that names no person ("@X1@@Y@", a pointer with text
+            // after it) links no one: it is kept as it came.
+            KeepFamilyRecordLine();
+            KeepDeeperFamilyLines(1);
+            read = r.Level >= 0;
+            continue;
+        }
         if (TagIs(tag, "HUSB") || TagIs(tag, "WIFE")) {
             TPerson*& spouse = TagIs(tag, "HUSB") ? f.husband : f.wife;
             TPerson* const named = GetGedcomPerson(r.Value);

@@ -48,6 +48,18 @@ void AppendWithBreak(OwnedText& field, std::string_view text, bool lineBreak) {
 
 std::string GedcomImportRun::LangStored(std::string_view key) const { return WideToStored(GetLangText(key)); }
 
+bool GedcomImportRun::SkipVoidPointerLines() {
+    bool ok = true;
+    while (ok && IsVoidPointerLine()) {
+        const int level = reader.Level;
+        reader.Report.IgnoriertList.push_back(
+            FormatLangTextSI("PointerToNoRecordLeftOut", DecodeStoredText(reader.TagLast()), reader.GedcomLineNumber));
+        while ((ok = reader.ReadGedcomLine()) && reader.Level > level) {
+        }
+    }
+    return ok;
+}
+
 namespace {
 
 std::string_view Trimmed(std::string_view s) {

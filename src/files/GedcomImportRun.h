@@ -363,8 +363,14 @@ struct GedcomImportRun {
     bool Next() {
         const bool again = reader.LineHeldBack;
         bool ok = reader.ReadGedcomLine();
-        // The tag a kept line takes is the part after the last "." of the line's.
-        if (ok && !again && reader.Tag.size() >= 6 && IsHiddenTag(reader.TagLast())) ok = DropHiddenLines();
+        // A file's hidden lines and its pointers to no record are left out,
+        // in any order one after the other. The tag a kept line takes is the
+        // part after the last "." of the line's.
+        while (ok && !again) {
+            if (reader.Tag.size() >= 6 && IsHiddenTag(reader.TagLast())) ok = DropHiddenLines();
+            else if (IsVoidPointerLine()) ok = SkipVoidPointerLines();
+            else break;
+        }
         // The path ends with the tag: its last part is the tag's.
         if (ok && !again && activeStack) NoteLine(*activeStack, reader.Level, reader.TagLast(), reader.Value);
         return ok;
@@ -374,6 +380,12 @@ struct GedcomImportRun {
     // next line that is none; false at the end of the file.
     bool DropHiddenLines();
     std::string LangStored(std::string_view key) const;
+    // "@VOID@" is a pointer to no record: such a line, and the lines below
+    // it, are left out with a line in the report; the next line is current.
+    bool IsVoidPointerLine() const {
+        return reader.Level > 0 && reader.Value.size() == 6 && !reader.ValueBeganEscaped && reader.Value == "@VOID@";
+    }
+    bool SkipVoidPointerLines();
 };
 
 // A tag against a fixed tag: the length first, then the bytes; up to four

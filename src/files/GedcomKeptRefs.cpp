@@ -91,6 +91,27 @@ void KeepRecordTypeKept(TTagNode& record, bool utf8) {
     if (type == "INDI" || type == "FAM" || type == "SUBM") record.Value.assign("_" + record.Value.str());
 }
 
+// The kind of record a line of the tag points to; empty where any may be.
+std::string_view PointedRecordType(std::string_view tag) {
+    static constexpr std::pair<std::string_view, std::string_view> kPointers[] = {
+        {"HUSB", "INDI"}, {"WIFE", "INDI"}, {"CHIL", "INDI"}, {"ASSO", "INDI"}, {"ALIA", "INDI"},
+        {"ANCI", "SUBM"}, {"DESI", "SUBM"}, {"SUBM", "SUBM"}, {"FAMC", "FAM"},  {"FAMS", "FAM"},
+        {"OBJE", "OBJE"}, {"NOTE", "NOTE"}, {"SOUR", "SOUR"}, {"REPO", "REPO"}, {"SUBN", "SUBN"},
+    };
+    for (const auto& [pointing, type] : kPointers)
+        if (pointing == tag) return type;
+    return {};
+}
+
+// The kind of record a reference of this export names: the export's own
+// forms by their letter, a kept record by its type.
+std::string_view RecordTypeOf(const GedcomExportRun& run, const std::string& ref) {
+    if (ref == "@SUBM@") return "SUBM";
+    if (IsOwnReferenceForm(ref)) return ref[1] == 'I' ? "INDI" : ref[1] == 'F' ? "FAM" : ref[1] == 'O' ? "OBJE" : "";
+    const auto it = run.keptRecordTypes.find(ref);
+    return it == run.keptRecordTypes.end() ? std::string_view() : std::string_view(it->second);
+}
+
 } // namespace
 
 bool IsKeptSubmitterLines(const TTagNode* record) {
@@ -130,6 +151,7 @@ std::string_view KeptRefOf(const TTagNode* tree) {
 void BuildKeptReferenceMap(GedcomExportRun& run) {
     run.keptRefs.clear();
     run.keptRecordNames.clear();
+    run.keptRecordTypes.clear();
     run.keptFamilies.clear();
     run.keptSpouseLines.clear();
     for (std::size_t at = 0; at < run.persons.size(); ++at) {
@@ -171,6 +193,7 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
         run.keptRecordNames.push_back(name);
         if (!LooksLikeGedcomPointer(n->Tag.view())) continue;
         Note(run.keptRefs, n->Tag.str(), name);
+        run.keptRecordTypes[name] = ReadRecordType(n->Value.view());
         const std::string_view type = n->Value.view().substr(0, 4);
         if (n->Value.view() == "FAM") run.keptFamilies.insert(name);
         for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) {
@@ -215,7 +238,10 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
             bool drop = n->Tag.view() == kKeptRefTag || n->Tag.view() == kShownTextTag;
             if (!drop && LooksLikeGedcomPointer(n->Value.view())) {
                 const auto it = run.keptRefs.find(n->Value.str());
-                if (it == run.keptRefs.end() || it->second.empty()) {
+                // A pointer names a record of its own kind, or none.
+                const std::string_view wanted = PointedRecordType(n->Tag.view());
+                if (it == run.keptRefs.end() || it->second.empty() ||
+                    (!wanted.empty() && RecordTypeOf(run, it->second) != wanted)) {
                     drop = true;
                     // A bare member line says no more than the links the family is written from.
                     const bool member = n->Tag.view() == "HUSB" || n->Tag.view() == "WIFE" || n->Tag.view() == "CHIL";

@@ -423,4 +423,96 @@ TEST_F(GedcomFamilyLinksTest, AnEarlierFamilyOfAnotherFatherAloneIsKept) {
     }
 }
 
+// A father's family of his own listing the couple's children in another
+// order: one list of his cannot hold both orders, and the couple's family,
+// which each child's first FAMC line names, keeps its order in both.
+TEST_F(GedcomFamilyLinksTest, TheCouplesFamilyKeepsItsChildrenOrderBesideAParentsOwn) {
+    const std::string kids = "0 @I11@ INDI\n1 NAME Carl /Berg/\n1 FAMC @F1@\n1 FAMC @F2@\n"
+                             "0 @I12@ INDI\n1 NAME Anna /Berg/\n1 FAMC @F1@\n1 FAMC @F2@\n"
+                             "0 @I13@ INDI\n1 NAME Bert /Berg/\n1 FAMC @F1@\n1 FAMC @F2@\n";
+    const std::string couple = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I11@\n1 CHIL @I12@\n1 CHIL @I13@\n";
+    struct Row {
+        const char* name;
+        std::string alone;
+    } rows[] = {
+        {"the father alone", "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I13@\n1 CHIL @I11@\n1 CHIL @I12@\n"},
+        {"the mother alone", "0 @F2@ FAM\n1 WIFE @I2@\n1 CHIL @I12@\n1 CHIL @I13@\n1 CHIL @I11@\n"},
+    };
+    for (const Row& row : rows) {
+        for (const bool aloneFirst : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (aloneFirst ? ", read first" : ", read last"));
+            const std::string file = ReExport(kCouple + kids + (aloneFirst ? row.alone + couple : couple + row.alone));
+            std::vector<std::string> orders;
+            for (const std::string& line : FamilyShape(file))
+                if (line.find(':') != std::string::npos) orders.push_back(line.substr(line.find(':')));
+            ASSERT_EQ(orders.size(), 2u) << file;
+            EXPECT_EQ(orders[0], ": Carl Anna Bert") << file;
+            EXPECT_EQ(orders[1], ": Carl Anna Bert") << file;
+            ExpectFixedPoint(file);
+        }
+    }
+}
+
+// A member line that names no person links no one: no person is made for
+// it, and the second round trip writes the first one's file.
+TEST_F(GedcomFamilyLinksTest, AMemberLineThatNamesNoPersonLinksNoOne) {
+    const std::string ann = "0 @I1@ INDI\n1 NAME Ann /Berg/\n1 FAMC @F1@\n";
+    struct Row {
+        const char* name;
+        std::string records;
+    } rows[] = {
+        {"two pointers in one", ann + "0 @F1@ FAM\n1 CHIL @X1@@Y@\n"},
+        {"a pointer with text after it", ann + "0 @F1@ FAM\n1 CHIL @I1@ and more\n"},
+        {"text that begins with a sign", ann + "0 @F1@ FAM\n1 CHIL @@I1@@\n"},
+        {"beside a father", ann + "0 @I2@ INDI\n1 NAME Bob /Berg/\n1 SEX M\n0 @F1@ FAM\n1 HUSB @I2@\n1 CHIL @X1@@Y@\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string first = ReExport(row.records);
+        const std::size_t persons = CountOf(row.records, " INDI\n");
+        EXPECT_EQ(CountOf(first, " INDI\r\n"), persons) << first;
+        ASSERT_TRUE(Import(first));
+        const std::string second = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(CountOf(second, " INDI\r\n"), persons) << second;
+        ExpectFixedPoint(second);
+        EXPECT_EQ(gedexport::FirstDifference(first, second), "");
+    }
+}
+
+// "@VOID@" points to no record: no placeholder person is made for it, no
+// other line is resolved to one, and each line goes with a line in the report.
+TEST_F(GedcomFamilyLinksTest, APointerToNoRecordStaysNothing) {
+    const std::string records = "0 @I1@ INDI\n1 NAME Ann /Berg/\n1 SEX F\n1 ASSO @VOID@\n2 RELA Friend\n1 FAMS @F1@\n"
+                                "0 @I2@ INDI\n1 NAME Bob /Berg/\n1 SEX M\n1 FAMS @F1@\n"
+                                "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @VOID@\n2 _FREL Natural\n"
+                                "1 OBJE @VOID@\n1 CHIL @VOID@\n";
+    const std::string file = ReExport(records);
+    EXPECT_EQ(CountOf(file, " INDI\r\n"), 2u) << file;
+    EXPECT_EQ(CountOf(file, "ASSO"), 0u) << file;
+    EXPECT_EQ(CountOf(file, "OBJE"), 0u) << file;
+    EXPECT_EQ(CountOf(file, "CHIL"), 0u) << file;
+    EXPECT_EQ(CountOf(file, "_FREL"), 0u) << file;
+    ASSERT_TRUE(Import(gedcomtest::kReExportHead + records + "0 TRLR\n"));
+    std::vector<std::string> said;
+    for (const WideString& line : ImportReport.IgnoriertList)
+        if (line.find(u"@VOID@") != WideString::npos) said.push_back(WideToUtf8(line));
+    EXPECT_EQ(said, (std::vector<std::string>{"The line ASSO @VOID@ (line 8) points to no record and is left out",
+                                             "The line CHIL @VOID@ (line 18) points to no record and is left out",
+                                             "The line OBJE @VOID@ (line 20) points to no record and is left out",
+                                             "The line CHIL @VOID@ (line 21) points to no record and is left out"}));
+    ExpectFixedPoint(file);
+}
+
+// A kept pointer is written only to a record of the kind its line names.
+TEST_F(GedcomFamilyLinksTest, AKeptPointerNamesOnlyARecordOfItsKind) {
+    const std::string file = ReExport("0 @I1@ INDI\n1 NAME Ann /Berg/\n1 ASSO @F1@\n2 RELA Friend\n1 ASSO @I2@\n"
+                                      "2 RELA Neighbour\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Bob /Berg/\n1 SEX M\n1 FAMS @F1@\n"
+                                      "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 _LINK @I1@\n");
+    EXPECT_EQ(CountOf(file, "1 ASSO @I"), 1u) << file;
+    EXPECT_EQ(CountOf(file, "RELA Friend"), 0u) << file;
+    EXPECT_EQ(CountOf(file, "RELA Neighbour"), 1u) << file;
+    EXPECT_EQ(CountOf(file, "1 _LINK @I"), 1u) << file;
+    ExpectFixedPoint(file);
+}
+
 } // namespace familylinks
