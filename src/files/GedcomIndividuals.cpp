@@ -77,7 +77,8 @@ static TTagNode* KeptNodeAt(GedcomImportRun& run, int level) {
 
 // A citation of an event (SOUR under BIRT and the like): kept under its event
 // with every line below it; its text goes into the sources as well, where
-// the person shows it (a pointer below it, such as OBJE @M1@, is no text).
+// the person shows it (a pointer below it, such as OBJE @M1@, is no text, nor
+// is the quality of the citation, a code that stays a line of its own).
 static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     GedcomLineReader& r = run.reader;
     const int level = r.Level;
@@ -87,7 +88,7 @@ static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     if (LooksLikeGedcomPointer(text) && !r.ValueBeganEscaped) run.AddPointerText(p, false, true, text);
     while (run.Next() && r.Level > level) {
         run.KeepCurrentPersonLine();
-        if (r.Value.empty() || LooksLikeGedcomPointer(r.Value)) continue;
+        if (r.Value.empty() || LooksLikeGedcomPointer(r.Value) || TagIs(r.Tag, "QUAY")) continue;
         if (!text.empty() && !TagIs(r.Tag, "CONC")) text += "\r\n";
         text += r.Value;
     }
@@ -516,16 +517,23 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     const std::string ref = cites ? r.Value : std::string();
     s += r.Value;
     TTagNode* kept = nullptr;
+    // The note's lines as given, while it may be one of several notes of text.
+    std::vector<std::pair<std::string, std::string>> lines;
+    const bool note = &field == &p->Notes && !pointer;
+    if (note) lines.emplace_back("NOTE", r.Value);
     while (run.Next() && r.Level > 1) {
         if (r.Level == 2 && TagIs(r.Tag, "CONT")) {
             s += "\r\n" + r.Value;
+            if (note) lines.emplace_back("CONT", r.Value);
         } else if (r.Level == 2 && TagIs(r.Tag, "CONC")) {
             s += r.Value;
+            if (note) lines.emplace_back("CONC", r.Value);
         } else {
             run.KeepCurrentPersonLine();
             if (!kept) kept = KeptNodeAt(run, 1);
         }
     }
+    if (note && !kept && s.size() > from) run.recordNotes.push_back(std::move(lines));
     // A kept pointer line finds its record's text by itself.
     if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref);
     if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from));
@@ -693,6 +701,7 @@ void GedcomImportRun::ReadIndividual() {
     }
     if (birthFamilies.size() > 1) childFamilyOrder[p] = std::move(birthFamilies);
     KeepDirectPictureLinks(p);
+    KeepRecordNotes(p);
     keptPerson = nullptr;
 }
 

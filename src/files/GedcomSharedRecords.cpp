@@ -16,6 +16,7 @@
 void GedcomImportRun::ReadNoteRecord() {
     GedcomLineReader& r = reader;
     const std::string key = UpperReference(r.Tag);
+    std::string reference = r.Tag;
     activeStack = &fileStack;
     KeepFileRecordLine();
     // Text on the record line begins the note.
@@ -34,7 +35,7 @@ void GedcomImportRun::ReadNoteRecord() {
         }
         KeepFileRecordLine();
     }
-    noteTexts[key] = {std::move(text), {}, {}};
+    noteTexts[key] = {std::move(text), {}, std::move(reference)};
 }
 
 namespace {
@@ -407,6 +408,26 @@ void AppendTopLine(TagTreePtr& tree, std::string_view tag, std::string_view valu
 
 } // namespace
 
+void GedcomImportRun::KeepRecordNotes(TPerson* p) {
+    if (p && recordNotes.size() > 1)
+        for (const auto& lines : recordNotes) {
+            TagTreePtr* place = &p->TagTree;
+            while (*place) place = &(*place)->NextSibling;
+            *place = std::make_unique<TTagNode>();
+            TTagNode* note = place->get();
+            note->Tag.assign("NOTE");
+            note->Value.assign(lines.front().second);
+            TagTreePtr* below = &note->FirstChild;
+            for (std::size_t i = 1; i < lines.size(); ++i) {
+                *below = std::make_unique<TTagNode>();
+                (*below)->Tag.assign(lines[i].first);
+                (*below)->Value.assign(lines[i].second);
+                below = &(*below)->NextSibling;
+            }
+        }
+    recordNotes.clear();
+}
+
 void GedcomImportRun::KeepDirectPictureLinks(TPerson* p) {
     // One entry stands for a picture that the person and one of his events
     // (or, for a record, any kept line) both link; the export writes it where
@@ -613,9 +634,9 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
         const auto it = own.find(ref);
         if (it != own.end() && !it->second.text.empty()) {
             // Most: a record of its kind with text. A person's citation of a
-            // source keeps its line, which the export writes in place of the
-            // text while the person's sources still show it.
-            if (!t.note && !t.kept) AppendTopLine(t.person->TagTree, tag, it->second.reference);
+            // source or note record keeps its line, which the export writes in
+            // place of the text while the person's sources or notes still show it.
+            if (!t.kept) AppendTopLine(t.person->TagTree, tag, it->second.reference);
             continue;
         }
         const bool textless = it != own.end();
