@@ -84,12 +84,13 @@ std::size_t FindParagraph(std::string_view text, std::string_view needle,
 }
 
 // A person's notes kept as their lines: top-level NOTE lines with a text of
-// their own and nothing below them but their CONT and CONC lines. Taken
-// before the lines that hold a shown text get theirs.
+// their own (on the line or below it) and nothing below them but their CONT
+// and CONC lines. Taken before the lines that hold a shown text get theirs.
 std::vector<const TTagNode*> KeptNoteLines(const TTagNode* tree) {
     std::vector<const TTagNode*> notes;
     for (const TTagNode* n = tree; n; n = n->NextSibling.get()) {
-        if (n->Tag.view() != "NOTE" || n->Value.empty() || LooksLikeGedcomPointer(n->Value.view())) continue;
+        if (n->Tag.view() != "NOTE" || (n->Value.empty() && !n->FirstChild) || LooksLikeGedcomPointer(n->Value.view()))
+            continue;
         bool lines = true;
         for (const TTagNode* c = n->FirstChild.get(); c && lines; c = c->NextSibling.get())
             lines = c->Tag.view() == "CONT" || c->Tag.view() == "CONC";

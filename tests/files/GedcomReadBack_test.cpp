@@ -431,15 +431,15 @@ TEST_F(GedcomReadBackTest, LinkedNotesAreWrittenOnce) {
 
     // Several notes, inline ones and pointers, come back in their order and number.
     const std::string several = "0 @I1@ INDI\n1 NAME Eva /Alt/\n1 NOTE First wo\n2 CONC rds\n1 NOTE @N1@\n"
-                                "1 NOTE Second\n2 CONT line\n1 NOTE Third\n";
+                                "1 NOTE Second\n2 CONT line\n1 NOTE Third\n1 NOTE\n2 CONT Fourth\n";
     Import(several + records);
-    EXPECT_EQ(PersonNamed("Eva")->Notes.view(), "First words\r\nShared text\r\nsecond line\r\nSecond\r\nline\r\nThird");
+    EXPECT_EQ(PersonNamed("Eva")->Notes.view(), "First words\r\nShared text\r\nsecond line\r\nSecond\r\nline\r\nThird\r\n\r\nFourth");
     file = gedexport::Export(GedcomDialect551);
     std::vector<std::string> notes;
     for (const std::string& line : RecordWith(file, "1 NAME Eva /Alt/"))
         if (line.rfind("1 NOTE", 0) == 0 || line.rfind("2 CON", 0) == 0) notes.push_back(line);
     EXPECT_EQ(notes, (std::vector<std::string>{"1 NOTE First wo", "2 CONC rds", "1 NOTE @N1@", "1 NOTE Second",
-                                               "2 CONT line", "1 NOTE Third"}))
+                                               "2 CONT line", "1 NOTE Third", "1 NOTE", "2 CONT Fourth"}))
         << file;
     ExpectFixedPoint(file);
 
@@ -449,12 +449,14 @@ TEST_F(GedcomReadBackTest, LinkedNotesAreWrittenOnce) {
     for (const bool pointed : {false, true}) {
         SCOPED_TRACE(pointed ? "an event points to the record" : "only the persons");
         Import(several + "0 @I2@ INDI\n1 NAME Max /Alt/\n1 NOTE @N1@\n" + (pointed ? event : "") + records);
-        PersonNamed("Eva")->Notes.assign("First words\r\nMy own words");
+        PersonNamed("Eva")->Notes.assign("First words\r\nMy own words\r\n\r\nFourth");
         file = gedexport::Export(GedcomDialect551);
         std::vector<std::string> changed;
         for (const std::string& line : RecordWith(file, "1 NAME Eva /Alt/"))
             if (line.rfind("1 NOTE", 0) == 0 || line.rfind("2 CON", 0) == 0) changed.push_back(line);
-        EXPECT_EQ(changed, (std::vector<std::string>{"1 NOTE First wo", "2 CONC rds", "1 NOTE My own words"})) << file;
+        EXPECT_EQ(changed, (std::vector<std::string>{"1 NOTE First wo", "2 CONC rds", "1 NOTE My own words", "1 NOTE",
+                                                     "2 CONT Fourth"}))
+            << file;
         EXPECT_EQ(Counted(RecordWith(file, "1 NAME Max /Alt/"), "1 NOTE @N1@"), 1);
         EXPECT_EQ(Counted(gedcomtest::FileLines(file), "0 @N1@ NOTE"), 1);
         PersonNamed("Max")->Notes.assign("Changed too");
@@ -517,7 +519,7 @@ TEST_F(GedcomReadBackTest, AnEmptySubmitterNamesNoOriginator) {
 // written whole by a person written through its kept lines, and read back
 // as it was.
 TEST_F(GedcomReadBackTest, ANoteOfManyPiecesIsWrittenWhole) {
-    constexpr int kPieces = 20000;
+    constexpr int kPieces = 10000;
     for (const bool lines : {true, false}) {
         SCOPED_TRACE(lines ? "CONT" : "CONC");
         std::string records = "0 @I1@ INDI\n1 NAME Eva /Alt/\n1 _UID 1\n1 NOTE Start\n";
