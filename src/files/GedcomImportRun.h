@@ -347,9 +347,16 @@ struct GedcomImportRun {
     std::vector<TPerson*> shownTextPersons;
     // The person's own notes of the record being read that are text (no
     // pointer, no lines below), each as its lines: the NOTE value, then its
-    // CONT and CONC lines. Two or more are kept as these lines, so that the
-    // export writes them as several notes while the person's notes read the same.
-    std::vector<std::vector<std::pair<std::string, std::string>>> recordNotes;
+    // CONT and CONC lines, by where their values stand in the person's notes
+    // (which only grow while the record is read). Two or more are kept as
+    // these lines, so that the export writes them as several notes while the
+    // person's notes read the same.
+    struct RecordNoteLine {
+        char kind; // 'N' the NOTE line, 'T' CONT, 'C' CONC
+        std::size_t at, size;
+    };
+    std::vector<RecordNoteLine> recordNoteLines;
+    int recordNotes = 0;
     void KeepRecordNotes(TPerson* person);
     // The hidden texts with the shared records' texts in place of their references.
     void ResolveShownTexts();

@@ -518,22 +518,24 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     s += r.Value;
     TTagNode* kept = nullptr;
     // The note's lines as given, while it may be one of several notes of text.
-    std::vector<std::pair<std::string, std::string>> lines;
     const bool note = &field == &p->Notes && !pointer;
-    if (note) lines.emplace_back("NOTE", r.Value);
+    const std::size_t noteLines = run.recordNoteLines.size();
+    if (note) run.recordNoteLines.push_back({'N', from, r.Value.size()});
     while (run.Next() && r.Level > 1) {
         if (r.Level == 2 && TagIs(r.Tag, "CONT")) {
-            s += "\r\n" + r.Value;
-            if (note) lines.emplace_back("CONT", r.Value);
-        } else if (r.Level == 2 && TagIs(r.Tag, "CONC")) {
+            s += "\r\n";
+            if (note) run.recordNoteLines.push_back({'T', s.size(), r.Value.size()});
             s += r.Value;
-            if (note) lines.emplace_back("CONC", r.Value);
+        } else if (r.Level == 2 && TagIs(r.Tag, "CONC")) {
+            if (note) run.recordNoteLines.push_back({'C', s.size(), r.Value.size()});
+            s += r.Value;
         } else {
             run.KeepCurrentPersonLine();
             if (!kept) kept = KeptNodeAt(run, 1);
         }
     }
-    if (note && !kept && s.size() > from) run.recordNotes.push_back(std::move(lines));
+    if (note && !kept && s.size() > from) ++run.recordNotes;
+    else run.recordNoteLines.resize(noteLines);
     // A kept pointer line finds its record's text by itself.
     if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref);
     if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from));

@@ -409,23 +409,31 @@ void AppendTopLine(TagTreePtr& tree, std::string_view tag, std::string_view valu
 } // namespace
 
 void GedcomImportRun::KeepRecordNotes(TPerson* p) {
-    if (p && recordNotes.size() > 1)
-        for (const auto& lines : recordNotes) {
-            TagTreePtr* place = &p->TagTree;
-            while (*place) place = &(*place)->NextSibling;
-            *place = std::make_unique<TTagNode>();
-            TTagNode* note = place->get();
-            note->Tag.assign("NOTE");
-            note->Value.assign(lines.front().second);
-            TagTreePtr* below = &note->FirstChild;
-            for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (p && recordNotes > 1) {
+        const std::string_view text = p->Notes.view();
+        TagTreePtr* place = &p->TagTree;
+        while (*place) place = &(*place)->NextSibling;
+        TagTreePtr* below = nullptr;
+        for (const RecordNoteLine& line : recordNoteLines) {
+            if (line.at + line.size > text.size()) break;
+            const std::string_view value = text.substr(line.at, line.size);
+            if (line.kind == 'N') {
+                *place = std::make_unique<TTagNode>();
+                TTagNode* note = place->get();
+                note->Tag.assign("NOTE");
+                note->Value.assign(value);
+                place = &note->NextSibling;
+                below = &note->FirstChild;
+            } else if (below) {
                 *below = std::make_unique<TTagNode>();
-                (*below)->Tag.assign(lines[i].first);
-                (*below)->Value.assign(lines[i].second);
+                (*below)->Tag.assign(line.kind == 'T' ? "CONT" : "CONC");
+                (*below)->Value.assign(value);
                 below = &(*below)->NextSibling;
             }
         }
-    recordNotes.clear();
+    }
+    recordNoteLines.clear();
+    recordNotes = 0;
 }
 
 void GedcomImportRun::KeepDirectPictureLinks(TPerson* p) {
