@@ -17,6 +17,13 @@ extern std::string CurrentFamilyFileName;
 // The family's originator: name line, then address lines, separated by line
 // feeds. Empty or a single line feed counts as none.
 extern std::string OriginatorText;
+// The originator text from its first line that holds more than blanks on: that
+// line names the originator, the lines after it are the address. Empty for a
+// text of empty lines (an empty name and address), which names no one: a GEDCOM
+// save asks for an originator, the import reports none, and the submitter
+// record is written without an empty name.
+std::string_view OriginatorFromName(std::string_view text);
+inline bool NamesOriginator(std::string_view text) { return !OriginatorFromName(text).empty(); }
 
 // Wait cursor on (true) and off (false).
 void ShowFileWaitCursor(bool busy);

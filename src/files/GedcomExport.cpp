@@ -319,11 +319,13 @@ std::string GedcomMediaForm(const std::string& path) {
 void WriteGedcomSubmitter(GedcomExportRun& run) {
     GedcomOutput& out = run.out;
     WriteGedcomLine(out, 0, out.dialect == GedcomDialect60 ? "@CN1@" : "@SUBM@", "SUBM");
-    const char* text = OriginatorText.c_str();
-    WriteGedcomText(out, 1, "NAME", OutWide(run, GetTextLineW(text, 1)));
-    int lines = 1;
-    for (std::size_t i = 0; i < OriginatorText.size(); ++i)
-        if (OriginatorText[i] == '\n' && i + 1 < OriginatorText.size()) ++lines;
+    // Empty lines ahead of the name name no one: an empty NAME is read back as no originator.
+    const std::string originator(OriginatorFromName(OriginatorText));
+    const char* text = originator.c_str();
+    if (!originator.empty()) WriteGedcomText(out, 1, "NAME", OutWide(run, GetTextLineW(text, 1)));
+    int lines = originator.empty() ? 0 : 1;
+    for (std::size_t i = 0; i < originator.size(); ++i)
+        if (originator[i] == '\n' && i + 1 < originator.size()) ++lines;
     // The address: its line and at most three CONT lines, further lines joined
     // into the last. An address takes no CONC: a long line goes on in CONT
     // lines, and what four lines cannot hold is cut (and reported).
@@ -388,7 +390,7 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
     const ScopedFolderListings listings;
     GedcomOutput out(stream, options.dialect, options.utf8, options.clock);
     GedcomExportRun run{out, options, result, nullptr, {}, 2, {}, {}, {}, {}, {}, -1, {}, false, {}, {}, {}, {},
-                        DisplayDateWords::FromLanguage(), {}, {}, {}};
+                        DisplayDateWords::FromLanguage(), {}, {}, {}, {}, {}};
     run.asciiDateWords = AsciiDateWordsOf(run.dateWords);
     run.passes = options.dialect == GedcomDialect551 ? 2 : options.dialect == GedcomDialectGedML ? 3 : 7;
 

@@ -69,6 +69,11 @@ struct GedcomExportRun {
     // (the person by the reference read, the family by this export's): a
     // further spouse's kept FAMS line naming that family stays.
     std::unordered_set<std::string> keptSpouseLines;
+    // Kept NOTE records (by their references in this export) that a person's
+    // note line still cites, and those whose citing lines were dropped since
+    // the person's notes no longer show them: a record that only the latter
+    // named is not written, unless another line points to it.
+    std::unordered_set<std::string> citedNotes, uncitedNotes;
 
     bool Utf8() const { return out.utf8; }
     // Reports the person of a pass to the progress window when the bar moves.

@@ -423,7 +423,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     if (!run.result.trailer) report.SonstigesList.push_back(GetLangText("PrematureEOF"));
     run.ResolveSharedRecords();
     run.ResolveShownTexts();
-    if (OriginatorText.empty()) report.SonstigesList.push_back(GetLangText("OriginatorMissing"));
+    if (!NamesOriginator(OriginatorText)) report.SonstigesList.push_back(GetLangText("OriginatorMissing"));
 
     TPerson* first = FamilyList ? GetFirstPerson(FamilyList) : nullptr;
     FamilyList = first;
@@ -443,7 +443,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     ProgressClose();
     report.AllgemeinList.push_back(WideString());
     report.AllgemeinList.push_back(GetLangText("NumberOfPersons") + u": " + DecodeStoredText(std::to_string(run.indiCount)));
-    if (add && !keptOriginator.empty()) OriginatorText = keptOriginator;
+    if (add && NamesOriginator(keptOriginator)) OriginatorText = keptOriginator;
 
     run.result.code = 1;
     run.result.persons = run.indiCount;

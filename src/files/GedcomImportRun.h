@@ -130,7 +130,7 @@ struct GedcomImportRun {
         // The text in the family's blocks, made when the first person's field
         // that holds nothing but the reference takes it: the fields share it.
         OwnedText place;
-        // The record's reference as the file spelt it (source records).
+        // The record's reference as the file spelt it.
         std::string reference;
     };
     // Found by a reference in any case, without an upper-case copy of it.
@@ -345,6 +345,19 @@ struct GedcomImportRun {
     // writes it once, with the line, in its place.
     void KeepShownText(TPerson* person, TTagNode* node, std::string_view text);
     std::vector<TPerson*> shownTextPersons;
+    // The person's own notes of the record being read that are text (no
+    // pointer, no lines below), each as its lines: the NOTE value, then its
+    // CONT and CONC lines, by where their values stand in the person's notes
+    // (which only grow while the record is read). Two or more are kept as
+    // these lines, so that the export writes them as several notes while the
+    // person's notes read the same.
+    struct RecordNoteLine {
+        char kind; // 'N' the NOTE line, 'T' CONT, 'C' CONC
+        std::size_t at, size;
+    };
+    std::vector<RecordNoteLine> recordNoteLines;
+    int recordNotes = 0;
+    void KeepRecordNotes(TPerson* person);
     // The hidden texts with the shared records' texts in place of their references.
     void ResolveShownTexts();
 

@@ -75,7 +75,8 @@ static TTagNode* KeptNodeAt(GedcomImportRun& run, int level) {
 
 // A citation of an event (SOUR under BIRT and the like): kept under its event
 // with every line below it; its text goes into the sources as well, where
-// the person shows it (a pointer below it, such as OBJE @M1@, is no text).
+// the person shows it (a pointer below it, such as OBJE @M1@, is no text, nor
+// is the quality of the citation, a code that stays a line of its own).
 static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     GedcomLineReader& r = run.reader;
     const int level = r.Level;
@@ -85,7 +86,7 @@ static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     if (LooksLikeGedcomPointer(text) && !r.ValueBeganEscaped) run.AddPointerText(p, false, true, text);
     while (run.Next() && r.Level > level) {
         run.KeepCurrentPersonLine();
-        if (r.Value.empty() || LooksLikeGedcomPointer(r.Value)) continue;
+        if (r.Value.empty() || LooksLikeGedcomPointer(r.Value) || TagIs(r.Tag, "QUAY")) continue;
         if (!text.empty() && !TagIs(r.Tag, "CONC")) text += "\r\n";
         text += r.Value;
     }
@@ -536,16 +537,25 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     const std::string ref = cites ? r.Value : std::string();
     s += r.Value;
     TTagNode* kept = nullptr;
+    // The note's lines as given, while it may be one of several notes of text.
+    const bool note = &field == &p->Notes && !pointer;
+    const std::size_t noteLines = run.recordNoteLines.size();
+    if (note) run.recordNoteLines.push_back({'N', from, r.Value.size()});
     while (run.Next() && r.Level > 1) {
         if (r.Level == 2 && TagIs(r.Tag, "CONT")) {
-            s += "\r\n" + r.Value;
+            s += "\r\n";
+            if (note) run.recordNoteLines.push_back({'T', s.size(), r.Value.size()});
+            s += r.Value;
         } else if (r.Level == 2 && TagIs(r.Tag, "CONC")) {
+            if (note) run.recordNoteLines.push_back({'C', s.size(), r.Value.size()});
             s += r.Value;
         } else {
             run.KeepCurrentPersonLine();
             if (!kept) kept = KeptNodeAt(run, 1);
         }
     }
+    if (note && !kept && s.size() > from) ++run.recordNotes;
+    else run.recordNoteLines.resize(noteLines);
     // A kept pointer line finds its record's text by itself.
     if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref);
     if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from));
@@ -715,6 +725,7 @@ void GedcomImportRun::ReadIndividual() {
     }
     if (birthFamilies.size() > 1) childFamilyOrder[p] = std::move(birthFamilies);
     KeepDirectPictureLinks(p);
+    KeepRecordNotes(p);
     keptPerson = nullptr;
 }
 

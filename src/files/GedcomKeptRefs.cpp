@@ -268,6 +268,45 @@ void KeepRecordHeadNoContinuation(TTagNode* first) {
     if (first && (first->Tag.view() == "CONC" || first->Tag.view() == "CONT")) first->Tag.assign("_" + first->Tag.str());
 }
 
+namespace {
+
+// Of the note records the persons' notes cited and no longer show, those no
+// other line points to: a person's line of another kind, a line below a
+// note line or an event, a family's line or another kept record's.
+std::unordered_set<std::string> NotesNoLongerCited(const GedcomExportRun& run) {
+    std::unordered_set<std::string> gone;
+    for (const std::string& ref : run.uncitedNotes)
+        if (!run.citedNotes.count(ref)) gone.insert(ref);
+    if (gone.empty()) return gone;
+    const auto pointsTo = [&](const TTagNode* tree, bool personTop) {
+        std::vector<std::pair<const TTagNode*, bool>> todo;
+        if (tree) todo.emplace_back(tree, personTop);
+        while (!todo.empty()) {
+            const auto [n, top] = todo.back();
+            todo.pop_back();
+            if (n->NextSibling) todo.emplace_back(n->NextSibling.get(), top);
+            if (n->FirstChild) todo.emplace_back(n->FirstChild.get(), false);
+            // A person's bare note line was written or dropped by its text.
+            if (top && n->Tag.view() == "NOTE" && !n->FirstChild) continue;
+            if (!LooksLikeGedcomPointer(n->Value.view())) continue;
+            const auto it = run.keptRefs.find(n->Value.str());
+            if (it != run.keptRefs.end()) gone.erase(it->second);
+        }
+    };
+    for (const TPerson* p : run.persons) {
+        pointsTo(p->TagTree.get(), true);
+        if (PartnershipTagTrees.Count() == 0) continue;
+        int i = 0;
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i)
+            if (!e->PartnershipKey.empty()) pointsTo(GetPartnerFamily(p, i), false);
+    }
+    for (const TTagNode* record = FileTagTree.get(); record; record = record->NextSibling.get())
+        pointsTo(record->FirstChild.get(), false);
+    return gone;
+}
+
+} // namespace
+
 void WriteKeptRecords(GedcomExportRun& run) {
     if (!FileTagTree) return;
     GedcomPointerNodes pointers;
@@ -276,8 +315,11 @@ void WriteKeptRecords(GedcomExportRun& run) {
     std::size_t i = 0;
     for (TTagNode* n = copy.get(); n; n = n->NextSibling.get(), ++i)
         if (i < run.keptRecordNames.size()) n->Tag.assign(run.keptRecordNames[i]);
+    const std::unordered_set<std::string> uncited = NotesNoLongerCited(run);
     for (TagTreePtr* slot = &copy; *slot;) {
-        if (!IsKeptSubmitterLines(slot->get())) {
+        const TTagNode* n = slot->get();
+        const bool uncitedNote = !uncited.empty() && n->Value.view().substr(0, 4) == "NOTE" && uncited.count(n->Tag.str());
+        if (!uncitedNote && !IsKeptSubmitterLines(n)) {
             slot = &(*slot)->NextSibling;
             continue;
         }

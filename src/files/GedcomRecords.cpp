@@ -44,11 +44,18 @@ void AddPointer(TagTreePtr& tree, std::string_view tag, const std::string& ref, 
 void AddSplitText(TagTreePtr& tree, std::string_view tag, std::string_view stored) {
     if (stored.empty()) return;
     const std::vector<GedcomTextPiece> pieces = SplitGedcomText(stored);
-    TTagNode* head = nullptr;
+    // Each piece goes where the last one went: a walk from the list's start
+    // for every piece would take time in the square of their number.
+    TagTreePtr* end = nullptr;
     for (const GedcomTextPiece& piece : pieces) {
         const WideString w = StoredStringToWide(piece.stored);
-        if (!head) head = AddTagValue(tree, tag, w);
-        else AddTagValue(head->FirstChild, piece.conc ? "CONC" : "CONT", w);
+        if (!end) {
+            TTagNode* head = AddTagValue(tree, tag, w);
+            end = &head->FirstChild;
+            while (*end) end = &(*end)->NextSibling;
+        } else {
+            end = &AddTagValue(*end, piece.conc ? "CONC" : "CONT", w)->NextSibling;
+        }
     }
 }
 
@@ -73,12 +80,41 @@ std::size_t FindParagraph(std::string_view text, std::string_view needle,
     return std::string_view::npos;
 }
 
-// The notes or sources text with the kept pointer lines of its tag in their
-// places: where the text a kept record gave the person stands in the text as
-// whole lines, the pointer line ("SOUR @S1@" with its PAGE) is written there
-// instead of the text, so that a reader gets the citation and the text once.
-// Other kept pointer lines stay where they were kept.
-void PutTextWithPointers(const GedcomExportRun& run, TagTreePtr& tree, std::string_view tag, const char* stored) {
+// A person's notes kept as their lines: top-level NOTE lines with a text of
+// their own (on the line or below it) and nothing below them but their CONT
+// and CONC lines. Taken before the lines that hold a shown text get theirs.
+std::vector<const TTagNode*> KeptNoteLines(const TTagNode* tree) {
+    std::vector<const TTagNode*> notes;
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get()) {
+        if (n->Tag.view() != "NOTE" || (n->Value.empty() && !n->FirstChild) || LooksLikeGedcomPointer(n->Value.view()))
+            continue;
+        bool lines = true;
+        for (const TTagNode* c = n->FirstChild.get(); c && lines; c = c->NextSibling.get())
+            lines = c->Tag.view() == "CONT" || c->Tag.view() == "CONC";
+        if (lines) notes.push_back(n);
+    }
+    return notes;
+}
+
+// The text of a note kept as its lines; false for any other line.
+bool NoteLinesText(const TTagNode* n, const std::vector<const TTagNode*>& noteLines, std::string& text) {
+    if (std::find(noteLines.begin(), noteLines.end(), n) == noteLines.end()) return false;
+    text.assign(n->Value.view());
+    for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) {
+        if (c->Tag.view() == "CONT") text += "\r\n";
+        text.append(c->Value.view());
+    }
+    return true;
+}
+
+// The notes or sources text with the kept lines of its tag in their places:
+// where the text a kept record gave the person stands in the text as whole
+// lines, the pointer line ("SOUR @S1@" with its PAGE) is written there
+// instead of the text, so that a reader gets the citation and the text once;
+// where a note kept as its lines stands there, those lines. Other kept
+// pointer lines stay where they were kept.
+void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_view tag, const char* stored,
+                         const std::vector<const TTagNode*>& noteLines = {}) {
     const std::string_view text = stored ? stored : "";
     struct Cited {
         std::size_t at, end;
@@ -86,29 +122,40 @@ void PutTextWithPointers(const GedcomExportRun& run, TagTreePtr& tree, std::stri
     };
     std::vector<Cited> cited;
     std::vector<std::pair<std::size_t, std::size_t>> taken;
-    if (!run.keptTexts.empty() && !text.empty())
+    const bool notes = tag == "NOTE" && !noteLines.empty();
+    std::string lines;
+    if ((notes || !run.keptTexts.empty()) && !text.empty())
         for (TagTreePtr* slot = &tree; *slot;) {
             TTagNode* n = slot->get();
-            const auto it = n->Tag.view() == tag ? run.keptTexts.find(n->Value.str()) : run.keptTexts.end();
-            const std::size_t at = it == run.keptTexts.end() ? std::string_view::npos : FindParagraph(text, it->second, taken);
+            std::string_view shown;
+            if (n->Tag.view() == tag) {
+                const auto it = run.keptTexts.find(n->Value.str());
+                if (it != run.keptTexts.end()) shown = it->second;
+                else if (notes && NoteLinesText(n, noteLines, lines)) shown = lines;
+            }
+            const std::size_t at = shown.empty() ? std::string_view::npos : FindParagraph(text, shown, taken);
             if (at == std::string_view::npos) {
                 slot = &n->NextSibling;
                 continue;
             }
-            taken.emplace_back(at, at + it->second.size());
+            taken.emplace_back(at, at + shown.size());
+            if (tag == "NOTE" && LooksLikeGedcomPointer(n->Value.view())) run.citedNotes.insert(n->Value.str());
             TagTreePtr node = std::move(*slot);
             *slot = std::move(node->NextSibling);
-            cited.push_back({at, at + it->second.size(), std::move(node)});
+            cited.push_back({at, at + shown.size(), std::move(node)});
         }
     // A bare citation line whose record's text the person no longer shows
-    // was changed away by the user: the text written is the citation.
-    if (!run.keptTexts.empty())
+    // was changed away by the user, and so was a note kept as its lines: the
+    // text written is the person's.
+    if (notes || !run.keptTexts.empty())
         for (TagTreePtr* slot = &tree; *slot;) {
             TTagNode* n = slot->get();
-            if (n->Tag.view() != tag || n->FirstChild || !run.keptTexts.count(n->Value.str())) {
+            const bool citation = !n->FirstChild && run.keptTexts.count(n->Value.str());
+            if (n->Tag.view() != tag || !(citation || (notes && NoteLinesText(n, noteLines, lines)))) {
                 slot = &n->NextSibling;
                 continue;
             }
+            if (tag == "NOTE" && citation) run.uncitedNotes.insert(n->Value.str());
             TagTreePtr gone = std::move(*slot);
             *slot = std::move(gone->NextSibling);
         }
@@ -744,6 +791,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     TagTreePtr tree = CopyTagTree(p->TagTree.get());
     const TagTreePtr asGiven = TakeNameAsGiven(tree.get());
     std::string notes = GetNotes(p) ? GetNotes(p) : "", sources = GetSources(p) ? GetSources(p) : "";
+    const std::vector<const TTagNode*> noteLines = KeptNoteLines(tree.get());
     PlaceShownTexts(run, tree.get(), notes, sources);
     TTagNode* const birthLink = TakeBirthLinkOfNoRecord(run, tree.get());
     ResolveKeptPointers(run, tree, pointers, &dropped);
@@ -789,7 +837,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     CheckKeptFamilyLinks(run, tree, spouse, child, KeptRefOf(p->TagTree.get()), dropped);
     for (int n : spouse) AddPointer(tree, "FAMS", FamilyRef(n), pointers);
     for (int n : child) AddPointer(tree, "FAMC", FamilyRef(n), pointers);
-    PutTextWithPointers(run, tree, "NOTE", notes.c_str());
+    PutTextWithPointers(run, tree, "NOTE", notes.c_str(), noteLines);
     PutTextWithPointers(run, tree, "SOUR", sources.c_str());
     PutMedia(run, p, tree, mediaNumber, pointers, dropped);
     RaiseKeptCount(tree.get(), "NCHI", GetChildCount(p));
@@ -1042,20 +1090,25 @@ std::vector<GedcomTextPiece> SplitGedcomText(std::string_view rest) {
     std::vector<GedcomTextPiece> pieces;
     const bool utf8 = IsStoredUtf8(rest);
     bool conc = false, broken = false;
+    // Where the next line break stands, found once for all the cuts before
+    // it: a search from every cut would go over a long line again and again.
+    std::size_t nextCr = rest.find('\r');
     while (!rest.empty()) {
-        const std::size_t cr = rest.find('\r');
+        const std::size_t cr = nextCr;
         GedcomTextPiece piece;
         piece.conc = conc;
         if (cr != std::string_view::npos && cr <= 189) {
             piece.stored = std::string(rest.substr(0, cr));
             rest.remove_prefix(cr + 1);
             if (!rest.empty() && rest[0] == '\n') rest.remove_prefix(1);
+            nextCr = rest.find('\r');
             conc = false;
             broken = true;
         } else if (rest.size() > 188) {
             const std::size_t cut = GedcomCutPosition(rest, 188, utf8);
             piece.stored = std::string(rest.substr(0, cut));
             rest.remove_prefix(cut);
+            if (nextCr != std::string_view::npos) nextCr -= cut;
             conc = true;
             broken = false;
         } else {

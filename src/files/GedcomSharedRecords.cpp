@@ -16,6 +16,7 @@
 void GedcomImportRun::ReadNoteRecord() {
     GedcomLineReader& r = reader;
     const std::string key = UpperReference(r.Tag);
+    std::string reference = r.Tag;
     activeStack = &fileStack;
     KeepFileRecordLine();
     // Text on the record line begins the note.
@@ -34,7 +35,7 @@ void GedcomImportRun::ReadNoteRecord() {
         }
         KeepFileRecordLine();
     }
-    noteTexts[key] = {std::move(text), {}, {}};
+    noteTexts[key] = {std::move(text), {}, std::move(reference)};
 }
 
 namespace {
@@ -407,6 +408,34 @@ void AppendTopLine(TagTreePtr& tree, std::string_view tag, std::string_view valu
 
 } // namespace
 
+void GedcomImportRun::KeepRecordNotes(TPerson* p) {
+    if (p && recordNotes > 1) {
+        const std::string_view text = p->Notes.view();
+        TagTreePtr* place = &p->TagTree;
+        while (*place) place = &(*place)->NextSibling;
+        TagTreePtr* below = nullptr;
+        for (const RecordNoteLine& line : recordNoteLines) {
+            if (line.at + line.size > text.size()) break;
+            const std::string_view value = text.substr(line.at, line.size);
+            if (line.kind == 'N') {
+                *place = std::make_unique<TTagNode>();
+                TTagNode* note = place->get();
+                note->Tag.assign("NOTE");
+                note->Value.assign(value);
+                place = &note->NextSibling;
+                below = &note->FirstChild;
+            } else if (below) {
+                *below = std::make_unique<TTagNode>();
+                (*below)->Tag.assign(line.kind == 'T' ? "CONT" : "CONC");
+                (*below)->Value.assign(value);
+                below = &(*below)->NextSibling;
+            }
+        }
+    }
+    recordNoteLines.clear();
+    recordNotes = 0;
+}
+
 void GedcomImportRun::KeepDirectPictureLinks(TPerson* p) {
     // One entry stands for a picture that the person and one of his events
     // (or, for a record, any kept line) both link; the export writes it where
@@ -613,9 +642,9 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
         const auto it = own.find(ref);
         if (it != own.end() && !it->second.text.empty()) {
             // Most: a record of its kind with text. A person's citation of a
-            // source keeps its line, which the export writes in place of the
-            // text while the person's sources still show it.
-            if (!t.note && !t.kept) AppendTopLine(t.person->TagTree, tag, it->second.reference);
+            // source or note record keeps its line, which the export writes in
+            // place of the text while the person's sources or notes still show it.
+            if (!t.kept) AppendTopLine(t.person->TagTree, tag, it->second.reference);
             continue;
         }
         const bool textless = it != own.end();

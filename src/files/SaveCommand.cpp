@@ -29,7 +29,7 @@ bool IsGedcomType(int type) { return type == 2 || type == 8 || type == 9 || type
 bool IsFamilyBookType(int type) { return type == 3 || type == 4 || type == 6 || type == 7; }
 bool IsTableType(int type) { return type == 10 || type == 110 || type == 210; }
 
-bool HasNoOriginator() { return OriginatorText.empty() || OriginatorText == "\n"; }
+bool HasNoOriginator() { return !NamesOriginator(OriginatorText); }
 
 int AskExisting(const std::string& path) {
     return ShowMessageBox(FormatLangTextS("ThisFileAlreadyExists", DecodeStoredText(path)),

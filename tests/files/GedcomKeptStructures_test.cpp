@@ -164,7 +164,7 @@ TEST_F(GedcomKeptStructuresTest, CitationsAndNotesStayOnTheirEvent) {
         "1 NOTE Own note\n0 @S1@ SOUR\n1 TITL Parish register\n0 @M1@ OBJE\n1 FILE scan.jpg\n");
     TPerson* anna = ByGiven("Anna");
     ASSERT_NE(anna, nullptr);
-    EXPECT_EQ(anna->Sources.view(), "Parish register\r\nfolio 12\r\n2\r\nParish register\r\nfolio 80");
+    EXPECT_EQ(anna->Sources.view(), "Parish register\r\nfolio 12\r\nParish register\r\nfolio 80");
     EXPECT_EQ(anna->Notes.view(), "born at home\r\nearly\r\nOwn note");
     const std::string record = Record(file, "0 @I1@ INDI");
     EXPECT_NE(record.find("1 BIRT\r\n2 SOUR @S1@\r\n3 PAGE folio 12\r\n3 QUAY 2\r\n3 OBJE @"), std::string::npos) << file;

@@ -13,9 +13,11 @@
 #include "GedcomExportChecks.h"
 #include "GedcomTestSupport.h"
 #include "TestEnvironment.h"
+#include "app/Language.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
+#include "files/GedcomReport.h"
 #include "model/GedcomDate.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
@@ -446,6 +448,143 @@ TEST_F(GedcomReadBackTest, CitationsOfSourceRecordsStayPointers) {
     const std::vector<std::string> changed = RecordWith(gedexport::Export(GedcomDialect551), "1 NAME Eva /Alt/");
     EXPECT_EQ(Counted(changed, "1 SOUR Parish register, page 3"), 1);
     EXPECT_EQ(Counted(changed, "1 SOUR"), 1);
+}
+
+// A person's notes go back as the NOTE lines they came as, while the notes
+// read what the import made of them: a pointer to a note record stays a
+// pointer, and the record is written once; several notes stay several.
+TEST_F(GedcomReadBackTest, LinkedNotesAreWrittenOnce) {
+    const std::string records = "0 @N1@ NOTE Shared text\n1 CONT second line\n0 @N2@ NOTE Family note\n";
+    const std::string family = "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 NOTE @N2@\n";
+    Import("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 SEX F\n1 NOTE @N1@\n0 @I2@ INDI\n1 NAME Max /Alt/\n1 SEX M\n"
+           "1 NOTE @n1@\n" + family + records);
+    TPerson* eva = PersonNamed("Eva");
+    ASSERT_NE(eva, nullptr);
+    EXPECT_EQ(eva->Notes.view(), "Shared text\r\nsecond line");
+    std::string file = gedexport::Export(GedcomDialect551);
+    for (const char* name : {"1 NAME Eva /Alt/", "1 NAME Max /Alt/"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> person = RecordWith(file, name);
+        EXPECT_EQ(Counted(person, "1 NOTE"), 1) << file;
+        EXPECT_EQ(Counted(person, "1 NOTE @N1@"), 1);
+        EXPECT_EQ(Counted(person, "2 CONT"), 0);
+    }
+    EXPECT_EQ(Counted(RecordWith(file, "0 @F1@ FAM"), "1 NOTE @N2@"), 1) << file;
+    EXPECT_EQ(Counted(gedcomtest::FileLines(file), "0 @N1@ NOTE Shared text"), 1);
+    EXPECT_EQ(Counted(gedcomtest::FileLines(file), "1 CONT second line"), 1);
+    EXPECT_EQ(Counted(gedcomtest::FileLines(file), "0 @N2@ NOTE Family note"), 1);
+    ExpectFixedPoint(file);
+
+    // Several notes, inline ones and pointers, come back in their order and number.
+    const std::string several = "0 @I1@ INDI\n1 NAME Eva /Alt/\n1 NOTE First wo\n2 CONC rds\n1 NOTE @N1@\n"
+                                "1 NOTE Second\n2 CONT line\n1 NOTE Third\n1 NOTE\n2 CONT Fourth\n";
+    Import(several + records);
+    EXPECT_EQ(PersonNamed("Eva")->Notes.view(), "First words\r\nShared text\r\nsecond line\r\nSecond\r\nline\r\nThird\r\n\r\nFourth");
+    file = gedexport::Export(GedcomDialect551);
+    std::vector<std::string> notes;
+    for (const std::string& line : RecordWith(file, "1 NAME Eva /Alt/"))
+        if (line.rfind("1 NOTE", 0) == 0 || line.rfind("2 CON", 0) == 0) notes.push_back(line);
+    EXPECT_EQ(notes, (std::vector<std::string>{"1 NOTE First wo", "2 CONC rds", "1 NOTE @N1@", "1 NOTE Second",
+                                               "2 CONT line", "1 NOTE Third", "1 NOTE", "2 CONT Fourth"}))
+        << file;
+    ExpectFixedPoint(file);
+
+    // Notes the user changed are written as they now read; a record that
+    // nothing points to any more is not written, one an event points to is.
+    const std::string event = "0 @I3@ INDI\n1 NAME Udo /Alt/\n1 BIRT\n2 DATE 1900\n2 NOTE @N1@\n";
+    for (const bool pointed : {false, true}) {
+        SCOPED_TRACE(pointed ? "an event points to the record" : "only the persons");
+        Import(several + "0 @I2@ INDI\n1 NAME Max /Alt/\n1 NOTE @N1@\n" + (pointed ? event : "") + records);
+        PersonNamed("Eva")->Notes.assign("First words\r\nMy own words\r\n\r\nFourth");
+        file = gedexport::Export(GedcomDialect551);
+        std::vector<std::string> changed;
+        for (const std::string& line : RecordWith(file, "1 NAME Eva /Alt/"))
+            if (line.rfind("1 NOTE", 0) == 0 || line.rfind("2 CON", 0) == 0) changed.push_back(line);
+        EXPECT_EQ(changed, (std::vector<std::string>{"1 NOTE First wo", "2 CONC rds", "1 NOTE My own words", "1 NOTE",
+                                                     "2 CONT Fourth"}))
+            << file;
+        EXPECT_EQ(Counted(RecordWith(file, "1 NAME Max /Alt/"), "1 NOTE @N1@"), 1);
+        EXPECT_EQ(Counted(gedcomtest::FileLines(file), "0 @N1@ NOTE"), 1);
+        PersonNamed("Max")->Notes.assign("Changed too");
+        file = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(Counted(RecordWith(file, "1 NAME Max /Alt/"), "1 NOTE Changed too"), 1) << file;
+        EXPECT_EQ(Counted(gedcomtest::FileLines(file), "0 @N1@ NOTE"), pointed ? 1 : 0) << file;
+        EXPECT_EQ(file.find(" @N1@\r\n") != std::string::npos, pointed) << file;
+    }
+}
+
+// The quality of a citation is a code of the citation, not a line of the
+// person's sources: it stays a GEDCOM line and is written back as one.
+TEST_F(GedcomReadBackTest, ACitationsQualityIsNoSourceText) {
+    Import("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE folio 12\n3 QUAY 2\n"
+           "1 DEAT\n2 SOUR Church book\n3 QUAY 1\n1 SOUR @S1@\n2 QUAY 3\n1 SOUR Letters\n2 QUAY 0\n"
+           "0 @S1@ SOUR\n1 TITL Parish register\n");
+    TPerson* eva = PersonNamed("Eva");
+    ASSERT_NE(eva, nullptr);
+    EXPECT_EQ(eva->Sources.view(), "Parish register\r\nfolio 12\r\nChurch book\r\nParish register\r\nLetters");
+    const std::string file = gedexport::Export(GedcomDialect551);
+    const std::vector<std::string> person = RecordWith(file, "1 NAME Eva /Alt/");
+    for (const char* line : {"3 QUAY 2", "3 QUAY 1", "2 QUAY 3", "2 QUAY 0", "3 PAGE folio 12"})
+        EXPECT_EQ(Counted(person, line), 1) << line << "\n" << file;
+    for (const std::string& line : person) EXPECT_EQ(line.find("CONT"), std::string::npos) << file;
+    ExpectFixedPoint(file);
+}
+
+// A submitter whose name and address are empty names no originator: the
+// import says so, and the export writes no empty name, which its own import
+// would take for none. Empty lines ahead of a name do not hide it.
+TEST_F(GedcomReadBackTest, AnEmptySubmitterNamesNoOriginator) {
+    const std::string head = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 SUBM @U1@\n";
+    const struct {
+        const char* submitter;
+        bool named;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"1 NAME\n1 ADDR\n", false, {"0 @SUBM@ SUBM"}},
+        {"1 NAME\n1 ADDR\n2 CONT\n", false, {"0 @SUBM@ SUBM"}},
+        {"1 NAME\n", false, {"0 @SUBM@ SUBM"}},
+        {"1 NAME\n1 ADDR Weg 1\n2 CONT Dorf\n", true, {"0 @SUBM@ SUBM", "1 NAME Weg 1", "1 ADDR Dorf"}},
+        {"1 NAME Tester\n1 ADDR\n", true, {"0 @SUBM@ SUBM", "1 NAME Tester"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.submitter);
+        ImportReport.Clear();
+        ASSERT_EQ(ImportBytes(head + "0 @U1@ SUBM\n" + c.submitter + "0 @I1@ INDI\n1 NAME Eva /Alt/\n0 TRLR\n").code, 1);
+        EXPECT_EQ(NamesOriginator(OriginatorText), c.named);
+        const std::vector<WideString>& other = ImportReport.SonstigesList;
+        EXPECT_EQ(std::count(other.begin(), other.end(), GetLangText("OriginatorMissing")), c.named ? 0 : 1);
+        const std::string file = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(RecordWith(file, "0 @SUBM@ SUBM"), c.written) << file;
+        ASSERT_EQ(ImportBytes(file).code, 1);
+        EXPECT_EQ(NamesOriginator(OriginatorText), c.named);
+        ExpectFixedPoint(file);
+    }
+}
+
+// A note of very many pieces, lines of their own or one long line, is
+// written whole by a person written through its kept lines, and read back
+// as it was.
+TEST_F(GedcomReadBackTest, ANoteOfManyPiecesIsWrittenWhole) {
+    constexpr int kPieces = 10000;
+    for (const bool lines : {true, false}) {
+        SCOPED_TRACE(lines ? "CONT" : "CONC");
+        std::string records = "0 @I1@ INDI\n1 NAME Eva /Alt/\n1 _UID 1\n1 NOTE Start\n";
+        std::string expected = "Start";
+        for (int i = 0; i < kPieces; ++i) {
+            const std::string piece = lines ? "line " + std::to_string(i) : std::string(188, static_cast<char>('a' + i % 26));
+            records += (lines ? "2 CONT " : "2 CONC ") + piece + "\n";
+            expected += (lines ? "\r\n" : "") + piece;
+        }
+        Import(records);
+        ASSERT_NE(PersonNamed("Eva"), nullptr);
+        ASSERT_TRUE(PersonNamed("Eva")->Notes.view() == expected);
+        const std::string file = gedexport::Export(GedcomDialect551);
+        const std::vector<std::string> person = RecordWith(file, "1 NAME Eva /Alt/");
+        EXPECT_EQ(Counted(person, lines ? "2 CONT" : "2 CONC"), kPieces);
+        ASSERT_EQ(ImportBytes(file).code, 1);
+        ASSERT_NE(PersonNamed("Eva"), nullptr);
+        EXPECT_TRUE(PersonNamed("Eva")->Notes.view() == expected);
+    }
 }
 
 // A file that says ASCII but holds 8-bit letters is read by its bytes: UTF-8

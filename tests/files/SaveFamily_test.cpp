@@ -235,8 +235,9 @@ TEST_F(SaveFamilyTest, TablesAreWrittenInTheVariantOfTheirTypeWithBackups) {
 
 TEST_F(SaveFamilyTest, GedcomNeedsAnOriginatorUntilThePropertiesDialogIsCancelled) {
     fftest::AddPerson("Muster", "Max", 1);
-    for (const char* originator : {"", "\n"}) {
-        SCOPED_TRACE(originator[0] ? "line feed" : "empty");
+    // An empty name and address (as an empty submitter record gives) are none either.
+    for (const char* originator : {"", "\n", "\n\n", " \n\n\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(originator)));
         OriginatorText = originator;
         int shown = 0;
         fftest::FunctionFileHooks hooks;

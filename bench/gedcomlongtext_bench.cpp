@@ -1,0 +1,84 @@
+// The GEDCOM export of one person whose note is a very long text, read from
+// a file (so that the person has kept lines and is written through its tree):
+// lines of their own (a CONT each) and one line without breaks (a CONC each
+// 188 bytes). The time should grow with the number of pieces, not with its
+// square.
+
+#include <benchmark/benchmark.h>
+
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "files/FileGlobals.h"
+#include "files/GedcomExport.h"
+#include "files/GedcomImport.h"
+#include "files/GedcomReport.h"
+#include "model/Person.h"
+
+namespace {
+
+class CountingBuf : public std::streambuf {
+public:
+    long long bytes = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        bytes += n;
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        ++bytes;
+        return traits_type::not_eof(c);
+    }
+};
+
+// One person with a note of the given number of pieces: CONT lines, or CONC
+// lines that the export joins into one line and cuts again.
+void ImportLongNote(int pieces, bool lines) {
+    std::string file = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 SUBM @U1@\n"
+                       "0 @U1@ SUBM\n1 NAME Bench Mark\n0 @I1@ INDI\n1 NAME Anna /Lang/\n1 _UID 1234\n1 NOTE First line\n";
+    const std::string piece = lines ? "2 CONT A line of the note with some words in it\n"
+                                    : std::string("2 CONC ") + std::string(188, 'x') + "\n";
+    file.reserve(file.size() + piece.size() * static_cast<std::size_t>(pieces) + 16);
+    for (int i = 0; i < pieces; ++i) file += piece;
+    file += "0 TRLR\n";
+    ClearFamily();
+    FamilyList = nullptr;
+    ClearImportReport();
+    GedcomImportOptions options;
+    options.mode = GedcomImportReplaceTo;
+    options.bytes = file;
+    ReadGedcomImport(options);
+}
+
+void BM_GedcomExportLongNote(benchmark::State& state) {
+    ImportLongNote(static_cast<int>(state.range(0)), state.range(1) != 0);
+    GedcomExportOptions options;
+    options.fileName = "bench.ged";
+    long long bytes = 0;
+    for (auto _ : state) {
+        CountingBuf buf;
+        std::ostream out(&buf);
+        GedcomExportResult r = WriteGedcomStream(out, options);
+        benchmark::DoNotOptimize(r.persons);
+        bytes = buf.bytes;
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    ClearFamily();
+    FamilyList = nullptr;
+    ClearImportReport();
+}
+
+} // namespace
+
+// Arguments: pieces, CONT lines (1) or CONC pieces of one line (0).
+BENCHMARK(BM_GedcomExportLongNote)
+    ->Args({10000, 1})
+    ->Args({30000, 1})
+    ->Args({100000, 1})
+    ->Args({10000, 0})
+    ->Args({30000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
