@@ -113,7 +113,7 @@ TEST_F(GedcomExportCorpusTest, ReExportsPassEveryCheckSlow) {
     for (const CorpusCase& c : kCases) {
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(ImportFile(corpus / c.file));
-        if (OriginatorText.empty()) OriginatorText = "Corpus";
+        if (!NamesOriginator(OriginatorText)) OriginatorText = "Corpus";
         for (bool utf8 : {true, false}) {
             SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
             GedcomExportResult result;
@@ -180,7 +180,7 @@ TEST_F(GedcomExportCorpusTest, ReExportsAddNoFaultClassOfTheirOwn) {
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         Clear();
         if (!ImportFile(inputs[i])) continue;
-        if (OriginatorText.empty()) OriginatorText = "Corpus";
+        if (!NamesOriginator(OriginatorText)) OriginatorText = "Corpus";
         std::vector<fs::path> outputs;
         for (bool utf8 : {true, false}) {
             const fs::path out = dir_ / (std::to_string(i) + (utf8 ? ".utf8.ged" : ".ansi.ged"));
@@ -260,7 +260,7 @@ TEST_F(GedcomExportCorpusTest, ExportImportExportIsAFixedPointSlow) {
         SCOPED_TRACE(input.string());
         Clear();
         if (!ImportFile(input)) continue;
-        if (OriginatorText.empty()) OriginatorText = "Corpus";
+        if (!NamesOriginator(OriginatorText)) OriginatorText = "Corpus";
         const std::string first = gedexport::Export(GedcomDialect551);
         ASSERT_TRUE(ImportBytes(first));
         EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
@@ -317,7 +317,7 @@ TEST_F(GedcomExportCorpusTest, GedcomThroughAFamilyFileKeepsEveryKeptLine) {
                              "gedcom4j/willis.ged"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(ImportFile(corpus / name));
-        if (OriginatorText.empty()) OriginatorText = "Corpus";
+        if (!NamesOriginator(OriginatorText)) OriginatorText = "Corpus";
         const std::string before = gedexport::Export(GedcomDialect551);
         const std::string path = (dir_ / "family.ahn").string();
         ASSERT_EQ(StoreFamilyFile(path, true), 1);
