@@ -357,6 +357,8 @@ public:
 
     // False once the count is decided.
     bool Feed(std::string_view text) {
+        // Lines are looked through for zero bytes only where the block has one.
+        zeros_ = text.find('\0') != std::string_view::npos;
         // The next CR and the next LF are each looked for again only once
         // passed: a file of one kind of line end is not searched for the other at every line.
         std::size_t cr = text.find('\r');
@@ -372,7 +374,7 @@ public:
             }
             bool going;
             if (carry_.empty()) {
-                going = Deliver(text.substr(0, k));
+                going = zeros_ ? Deliver(text.substr(0, k)) : counter_.Line(text.substr(0, k));
             } else {
                 carry_.append(text.substr(0, k));
                 going = Deliver(carry_);
@@ -403,6 +405,7 @@ private:
 
     ChildCounter& counter_;
     std::string carry_;
+    bool zeros_ = true;
 };
 
 // UTF-16 units as bytes: ASCII as it is, line ends (also the damaged ones
