@@ -27,6 +27,11 @@ constexpr std::size_t kCountBlock = 1 << 20;
 
 inline bool IsLineBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsLevelDigit(char c) { return c >= '0' && c <= '9'; }
+// A letter that begins no continuation's tag.
+inline bool IsPlainTagStart(char c) {
+    const char u = static_cast<char>(c & ~0x20);
+    return u >= 'A' && u <= 'Z' && u != 'C';
+}
 
 // The tag as the reader makes it: upper case, and one of more than four
 // letters cut to four unless it names a record or is a program's own.
@@ -48,8 +53,19 @@ public:
     // One physical line; false once the count is decided (a family over the
     // bound, or the trailer ends what the import reads).
     bool Line(std::string_view s) {
-        std::size_t i = 0;
         const std::size_t n = s.size();
+        // Most lines are "N TAG" below a record, with a tag that can be no
+        // continuation, record or link the count needs: they only move the level.
+        if (n > 2 && s[1] == ' ' && s[0] >= '1' && s[0] <= '9' && previousLevel_ >= 0 && IsPlainTagStart(s[2])) {
+            const int lineLevel = std::min(s[0] - '0', previousLevel_ + 1);
+            const char c = static_cast<char>(s[2] & ~0x20);
+            if (lineLevel > 1 || (!inFamily_ && !inPerson_) || (inFamily_ && c != 'H' && c != 'W') ||
+                (inPerson_ && c != 'F')) {
+                previousLevel_ = textLevel_ = lineLevel;
+                return true;
+            }
+        }
+        std::size_t i = 0;
         while (i < n && IsLineBlank(s[i])) ++i;
         if (i == n || s[i] == ';') return true;
         const std::size_t digits = i;
@@ -152,12 +168,9 @@ public:
         tooMany_ = tooMany_ || count > limit_;
         // A husband who is the wife too links no child as a parent.
         if (husband_ == wife_) husband_ = wife_ = kNone;
-        if (count > 0) {
-            if (husband_ != kNone || wife_ != kNone)
-                families_.push_back({husband_, wife_, static_cast<std::uint32_t>(count)});
-            for (const std::uint64_t parent : {husband_, wife_})
-                if (parent != kNone)
-                    for (const std::uint64_t child : children_) parentChild_.emplace_back(parent, child);
+        if (count > 0 && (husband_ != kNone || wife_ != kNone)) {
+            families_.push_back({husband_, wife_, familyChildren_.size(), static_cast<std::uint32_t>(count)});
+            familyChildren_.insert(familyChildren_.end(), children_.begin(), children_.end());
         }
         children_.clear();
         husband_ = wife_ = kNone;
@@ -169,13 +182,33 @@ public:
     GedcomChildCount Finish(const SiblingEntryBound& bound, GedcomChildFigures& figures) {
         std::sort(persons_.begin(), persons_.end());
         figures.persons = static_cast<std::int64_t>(std::unique(persons_.begin(), persons_.end()) - persons_.begin());
-        // A child of two families of one parent is one of its children.
-        std::sort(parentChild_.begin(), parentChild_.end());
-        parentChild_.erase(std::unique(parentChild_.begin(), parentChild_.end()), parentChild_.end());
+        // A child of two families of one parent is one of its children; a
+        // parent of one family has the family's children.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> parentOf;
+        parentOf.reserve(2 * families_.size());
+        for (std::size_t k = 0; k < families_.size(); ++k)
+            for (const std::uint64_t parent : {families_[k].husband, families_[k].wife})
+                if (parent != kNone) parentOf.emplace_back(parent, static_cast<std::uint32_t>(k));
+        std::sort(parentOf.begin(), parentOf.end());
         std::vector<std::pair<std::uint64_t, std::int64_t>> childrenOf;
-        for (const auto& [parent, child] : parentChild_) {
-            if (childrenOf.empty() || childrenOf.back().first != parent) childrenOf.emplace_back(parent, 0);
-            mostChildren_ = std::max(mostChildren_, ++childrenOf.back().second);
+        std::vector<std::uint64_t> merged;
+        for (std::size_t a = 0; a < parentOf.size();) {
+            std::size_t b = a + 1;
+            while (b < parentOf.size() && parentOf[b].first == parentOf[a].first) ++b;
+            std::int64_t count = families_[parentOf[a].second].children;
+            if (b - a > 1) {
+                merged.clear();
+                for (std::size_t k = a; k < b; ++k) {
+                    const FamilyRead& f = families_[parentOf[k].second];
+                    merged.insert(merged.end(), familyChildren_.begin() + static_cast<std::ptrdiff_t>(f.first),
+                                  familyChildren_.begin() + static_cast<std::ptrdiff_t>(f.first + f.children));
+                }
+                std::sort(merged.begin(), merged.end());
+                count = std::unique(merged.begin(), merged.end()) - merged.begin();
+            }
+            childrenOf.emplace_back(parentOf[a].first, count);
+            mostChildren_ = std::max(mostChildren_, count);
+            a = b;
         }
         tooMany_ = tooMany_ || mostChildren_ > limit_;
         const auto of = [&](std::uint64_t parent) -> std::int64_t {
@@ -208,7 +241,7 @@ public:
     void Expect(std::uint64_t bytes) {
         const std::size_t persons = static_cast<std::size_t>(std::min<std::uint64_t>(bytes / 256, 1u << 24));
         persons_.reserve(persons);
-        parentChild_.reserve(2 * persons);
+        familyChildren_.reserve(persons);
         families_.reserve(persons / 3);
         childFamilyLines_.Expect(persons / 3, persons);
     }
@@ -293,6 +326,7 @@ private:
     struct FamilyRead {
         std::uint64_t husband;
         std::uint64_t wife;
+        std::size_t first; // of its children in familyChildren_
         std::uint32_t children;
     };
 
@@ -311,7 +345,7 @@ private:
     std::vector<std::uint64_t> children_;
     std::vector<std::uint64_t> persons_;
     std::vector<FamilyRead> families_;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> parentChild_;
+    std::vector<std::uint64_t> familyChildren_; // of the families with a parent, each family's once
     ChildFamilyLines childFamilyLines_;
 };
 
@@ -323,6 +357,8 @@ public:
 
     // False once the count is decided.
     bool Feed(std::string_view text) {
+        // Lines are looked through for zero bytes only where the block has one.
+        zeros_ = text.find('\0') != std::string_view::npos;
         // The next CR and the next LF are each looked for again only once
         // passed: a file of one kind of line end is not searched for the other at every line.
         std::size_t cr = text.find('\r');
@@ -338,7 +374,7 @@ public:
             }
             bool going;
             if (carry_.empty()) {
-                going = Deliver(text.substr(0, k));
+                going = zeros_ ? Deliver(text.substr(0, k)) : counter_.Line(text.substr(0, k));
             } else {
                 carry_.append(text.substr(0, k));
                 going = Deliver(carry_);
@@ -369,6 +405,7 @@ private:
 
     ChildCounter& counter_;
     std::string carry_;
+    bool zeros_ = true;
 };
 
 // UTF-16 units as bytes: ASCII as it is, line ends (also the damaged ones
