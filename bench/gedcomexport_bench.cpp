@@ -11,27 +11,13 @@
 #include <streambuf>
 #include <string>
 
+#include "CountingBuf.h"
 #include "FamilyBuilder.h"
 #include "app/Language.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExport.h"
 
 namespace {
-
-class CountingBuf : public std::streambuf {
-public:
-    long long bytes = 0;
-
-protected:
-    std::streamsize xsputn(const char*, std::streamsize n) override {
-        bytes += n;
-        return n;
-    }
-    int_type overflow(int_type c) override {
-        ++bytes;
-        return traits_type::not_eof(c);
-    }
-};
 
 void EnsureFamily() {
     static bool made = [] {

@@ -10,6 +10,7 @@
 #include <streambuf>
 #include <string>
 
+#include "CountingBuf.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
@@ -17,21 +18,6 @@
 #include "model/Person.h"
 
 namespace {
-
-class CountingBuf : public std::streambuf {
-public:
-    long long bytes = 0;
-
-protected:
-    std::streamsize xsputn(const char*, std::streamsize n) override {
-        bytes += n;
-        return n;
-    }
-    int_type overflow(int_type c) override {
-        ++bytes;
-        return traits_type::not_eof(c);
-    }
-};
 
 // One person with a note of the given number of pieces: CONT lines, or CONC
 // lines that the export joins into one line and cuts again.
