@@ -52,8 +52,9 @@ bool GedcomImportRun::SkipVoidPointerLines() {
     bool ok = true;
     while (ok && IsVoidPointerLine()) {
         const int level = reader.Level;
-        reader.Report.IgnoriertList.push_back(
-            FormatLangTextSI("PointerToNoRecordLeftOut", DecodeStoredText(reader.TagLast()), reader.GedcomLineNumber));
+        reader.Report.AddRepeated(ReportIgnoriert, "PointerToNoRecordLeftOut", [&] {
+            return FormatLangTextSI("PointerToNoRecordLeftOut", DecodeStoredText(reader.TagLast()), reader.GedcomLineNumber);
+        });
         while ((ok = reader.ReadGedcomLine()) && reader.Level > level) {
         }
     }
