@@ -136,6 +136,8 @@ BENCHMARK(BM_CountGedcomChildren)->Arg(100000)->Unit(benchmark::kMillisecond)->I
 // left out of everyday runs with --benchmark_filter=-LongRun.
 void BM_ImportGedcom_LongRun(benchmark::State& state) { BM_ImportGedcom(state); }
 BENCHMARK(BM_ImportGedcom_LongRun)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_CountGedcomChildren_LongRun(benchmark::State& state) { BM_CountGedcomChildren(state); }
+BENCHMARK(BM_CountGedcomChildren_LongRun)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ImportAndWriteFamilyFile_LongRun(benchmark::State& state) { BM_ImportAndWriteFamilyFile(state); }
 BENCHMARK(BM_ImportAndWriteFamilyFile_LongRun)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

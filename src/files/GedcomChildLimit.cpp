@@ -12,11 +12,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "files/GedcomLines.h"
 #include "files/GedcomReferenceMap.h"
@@ -27,10 +32,11 @@ constexpr std::size_t kCountBlock = 1 << 20;
 
 inline bool IsLineBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsLevelDigit(char c) { return c >= '0' && c <= '9'; }
-// A letter that begins no continuation's tag.
-inline bool IsPlainTagStart(char c) {
-    const char u = static_cast<char>(c & ~0x20);
-    return u >= 'A' && u <= 'Z' && u != 'C';
+// A tag the reader takes as a continuation: CONC or CONT, or a longer one
+// that begins so (it is cut to four letters).
+[[gnu::always_inline]] inline bool IsContinuation(std::string_view tag) {
+    const auto is = [&](std::size_t k, char lower) { return (tag[k] | 0x20) == lower; };
+    return tag.size() >= 4 && is(0, 'c') && is(1, 'o') && is(2, 'n') && (is(3, 'c') || is(3, 't'));
 }
 
 // The tag as the reader makes it: upper case, and one of more than four
@@ -46,25 +52,155 @@ std::string_view FirstWord(std::string_view s) {
     return s.substr(0, w);
 }
 
+// Values by a reference's key (never 0) in an open table at most three
+// quarters full: no allocation per entry, one probe for nearly every look-up.
+template <class Value>
+class KeyTable {
+public:
+    void Expect(std::size_t entries) {
+        std::size_t room = 64;
+        while (3 * room < 4 * entries) room *= 2;
+        if (room > slots_.size()) Rehash(room);
+    }
+    // The key's value, made when the key is new (then added is set).
+    Value& Insert(std::uint64_t key, bool* added = nullptr) {
+        if (4 * (used_ + 1) > 3 * slots_.size()) Rehash(slots_.empty() ? 64 : 2 * slots_.size());
+        Slot& s = Probe(key);
+        if (added) *added = s.key == 0;
+        if (s.key == 0) {
+            s.key = key;
+            ++used_;
+        }
+        return s.value;
+    }
+    // Asks for the key's slot ahead of its use: a run of look-ups in a
+    // large table waits for memory once per run, not once per key.
+    void Prefetch(std::uint64_t key) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[Home(key)]);
+    }
+    Value* Find(std::uint64_t key) {
+        if (slots_.empty()) return nullptr;
+        Slot& s = Probe(key);
+        return s.key == 0 ? nullptr : &s.value;
+    }
+    std::size_t Size() const { return used_; }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        Value value{};
+    };
+    std::size_t Home(std::uint64_t key) const { return static_cast<std::size_t>(key ^ (key >> 29)) & (slots_.size() - 1); }
+    Slot& Probe(std::uint64_t key) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = Home(key);
+        while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) & mask;
+        return slots_[i];
+    }
+    void Rehash(std::size_t room) {
+        std::vector<Slot> old(room);
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.key != 0) Probe(s.key) = s;
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
 class ChildCounter {
 public:
     explicit ChildCounter(int limit) : limit_(limit) {}
 
     // One physical line; false once the count is decided (a family over the
     // bound, or the trailer ends what the import reads).
-    bool Line(std::string_view s) {
+    [[gnu::always_inline]] bool Line(std::string_view s) {
         const std::size_t n = s.size();
-        // Most lines are "N TAG" below a record, with a tag that can be no
-        // continuation, record or link the count needs: they only move the level.
-        if (n > 2 && s[1] == ' ' && s[0] >= '1' && s[0] <= '9' && previousLevel_ >= 0 && IsPlainTagStart(s[2])) {
-            const int lineLevel = std::min(s[0] - '0', previousLevel_ + 1);
+        // Most lines are "N TAG" below a record, with a tag that names no
+        // record or link the count needs: they only move the level.
+        if (n > 2 && s[1] == ' ' && s[0] >= '1' && s[0] <= '9' && previousLevel_ >= 0 && !IsLineBlank(s[2]) &&
+            s[2] != '@') {
+            int lineLevel = std::min(s[0] - '0', previousLevel_ + 1);
+            if (IsContinuation(std::string_view(s.data() + 2, n - 2))) {
+                // It links no one; at its text's level it goes one level down.
+                if (lineLevel < textLevel_) textLevel_ = lineLevel;
+                else if (lineLevel == textLevel_) ++lineLevel;
+                previousLevel_ = lineLevel;
+                return true;
+            }
             const char c = static_cast<char>(s[2] & ~0x20);
-            if (lineLevel > 1 || (!inFamily_ && !inPerson_) || (inFamily_ && c != 'H' && c != 'W') ||
+            if (lineLevel > 1 || (!inFamily_ && !inPerson_) || (inFamily_ && c != 'H' && c != 'W' && c != 'C') ||
                 (inPerson_ && c != 'F')) {
                 previousLevel_ = textLevel_ = lineLevel;
                 return true;
             }
         }
+        return ReadCommonLine(s);
+    }
+
+private:
+    // The four letters at p as one number, in upper case if they are letters.
+    static std::uint32_t Upper4(const char* p) {
+        std::uint32_t w;
+        std::memcpy(&w, p, 4);
+        return w & ~0x20202020u;
+    }
+    static constexpr std::uint32_t Tag4(const char (&t)[5]) {
+        return static_cast<std::uint32_t>(t[0]) | static_cast<std::uint32_t>(t[1]) << 8 |
+               static_cast<std::uint32_t>(t[2]) << 16 | static_cast<std::uint32_t>(t[3]) << 24;
+    }
+
+    // The lines the count takes, as programs write them: "0 @I1@ INDI",
+    // "0 @F1@ FAM" and "1 CHIL @I1@" with single blanks; any other line is
+    // read whole.
+    bool ReadCommonLine(std::string_view s) {
+        const std::size_t n = s.size();
+        if constexpr (std::endian::native == std::endian::little) {
+            if (n > 7 && s[0] == '1' && s[1] == ' ' && s[6] == ' ' && previousLevel_ >= 0 && !IsLineBlank(s[7]) &&
+                !IsLineBlank(s[n - 1]) && (inFamily_ || inPerson_)) {
+                const std::uint32_t tag = Upper4(s.data() + 2);
+                if (tag == Tag4("CHIL") || tag == Tag4("HUSB") || tag == Tag4("WIFE") || tag == Tag4("FAMC")) {
+                    previousLevel_ = textLevel_ = 1;
+                    const std::string_view named = s.substr(7);
+                    if (inFamily_ && tag == Tag4("CHIL")) {
+                        chil_.push_back(ReferenceKey(named));
+                    } else if (inFamily_ && tag != Tag4("FAMC")) {
+                        std::uint64_t& spouse = tag == Tag4("HUSB") ? family_.husband : family_.wife;
+                        if (spouse == kNone) spouse = ReferenceKey(named);
+                    } else if (inPerson_ && tag == Tag4("FAMC")) {
+                        famcLines_.push_back({ReferenceKey(named), person_, families_.size()});
+                    }
+                    return true;
+                }
+            }
+        }
+        if (n > 4 && s[0] == '0' && s[1] == ' ' && s[2] == '@' && headSeen_) {
+            std::size_t blank = 3;
+            while (blank < n && !IsLineBlank(s[blank])) ++blank;
+            if (blank < n && s[blank] == ' ' && s[blank - 1] == '@' && blank > 3) {
+                const std::string_view type = s.substr(blank + 1);
+                const bool family = type == "FAM";
+                if (family || type == "INDI") {
+                    if (!EndFamily()) return false;
+                    previousLevel_ = textLevel_ = 0;
+                    inPerson_ = !family;
+                    inFamily_ = family;
+                    const std::uint64_t key = ReferenceKey(s.substr(2, blank - 2));
+                    if (family) {
+                        family_ = {key, kNone, kNone, chil_.size(), 0, 0};
+                    } else {
+                        person_ = key;
+                        persons_.push_back(key);
+                    }
+                    return true;
+                }
+            }
+        }
+        return ReadLine(s);
+    }
+
+    // Any line, as the reader splits it.
+    [[gnu::noinline]] bool ReadLine(std::string_view s) {
+        const std::size_t n = s.size();
         std::size_t i = 0;
         while (i < n && IsLineBlank(s[i])) ++i;
         if (i == n || s[i] == ';') return true;
@@ -108,9 +244,7 @@ public:
             if (EqualsNoCase(type, "FAMILY")) type = "FAM";
             else if (type.size() > 4 && type.front() != '_') type = type.substr(0, 4);
         }
-        const bool continuation = record ? EqualsNoCase(type, "CONC") || EqualsNoCase(type, "CONT")
-                                         : tag.size() >= 4 && (tag[0] == 'C' || tag[0] == 'c') &&
-                                               (TagIsNoCase(tag, "CONC") || TagIsNoCase(tag, "CONT"));
+        const bool continuation = IsContinuation(record ? type : tag);
         if (!continuation || lineLevel < textLevel_) {
             textLevel_ = lineLevel;
         } else if (lineLevel > 0 && lineLevel == textLevel_) {
@@ -127,7 +261,7 @@ public:
             else if (EqualsNoCase(head, "TRLR")) return false;
             if (record && EqualsNoCase(type, "FAM")) {
                 inFamily_ = true;
-                family_ = ReferenceKey(tag);
+                family_ = {ReferenceKey(tag), kNone, kNone, chil_.size(), 0, 0};
             } else if (record && EqualsNoCase(type, "INDI")) {
                 inPerson_ = true;
                 person_ = ReferenceKey(tag);
@@ -137,98 +271,155 @@ public:
             const std::string_view member = value();
             if (member.empty()) return true;
             if (TagIsNoCase(tag, "CHIL")) {
-                children_.push_back(ReferenceKey(member));
+                chil_.push_back(ReferenceKey(member));
             } else if (TagIsNoCase(tag, "HUSB") || TagIsNoCase(tag, "WIFE")) {
                 // The first of each is the family's; a further one is kept as a line.
-                std::uint64_t& spouse = TagIsNoCase(tag, "HUSB") ? husband_ : wife_;
+                std::uint64_t& spouse = TagIsNoCase(tag, "HUSB") ? family_.husband : family_.wife;
                 if (spouse == kNone) spouse = ReferenceKey(member);
             }
         } else if (lineLevel == 1 && inPerson_) {
             const std::string_view named = value();
             if (!named.empty() && (TagIsNoCase(tag, "FAMC") || EqualsNoCase(tag, "FAMILY_CHILD")))
-                childFamilyLines_.Add(ReferenceKey(named), person_);
+                famcLines_.push_back({ReferenceKey(named), person_, families_.size()});
         }
         return true;
     }
 
-    // The family read last; false when it has more children than the bound.
+public:
+    // The family read last; false when its CHIL lines alone name more
+    // children than the bound (those by FAMC lines are counted at the end).
     bool EndFamily() {
         if (!inFamily_) return !tooMany_;
         inFamily_ = false;
-        // The persons read before whose FAMC lines name the family are its
-        // children too, unless they are its husband or wife; those read after
-        // it are not.
-        childFamilyLines_.Take(family_, [&](std::uint64_t child) {
-            if (child != husband_ && child != wife_) children_.push_back(child);
-        });
-        std::sort(children_.begin(), children_.end());
-        children_.erase(std::unique(children_.begin(), children_.end()), children_.end());
-        const auto count = static_cast<std::int64_t>(children_.size());
-        mostChildren_ = std::max(mostChildren_, count);
-        tooMany_ = tooMany_ || count > limit_;
-        // A husband who is the wife too links no child as a parent.
-        if (husband_ == wife_) husband_ = wife_ = kNone;
-        if (count > 0 && (husband_ != kNone || wife_ != kNone)) {
-            families_.push_back({husband_, wife_, familyChildren_.size(), static_cast<std::uint32_t>(count)});
-            familyChildren_.insert(familyChildren_.end(), children_.begin(), children_.end());
+        if (chil_.size() - family_.first > static_cast<std::size_t>(limit_)) {
+            const auto from = chil_.begin() + static_cast<std::ptrdiff_t>(family_.first);
+            std::sort(from, chil_.end());
+            chil_.erase(std::unique(from, chil_.end()), chil_.end());
+            const auto count = static_cast<std::int64_t>(chil_.size() - family_.first);
+            mostChildren_ = std::max(mostChildren_, count);
+            tooMany_ = count > limit_;
+            if (tooMany_) return false;
         }
-        children_.clear();
-        husband_ = wife_ = kNone;
-        return !tooMany_;
+        family_.chil = static_cast<std::uint32_t>(chil_.size() - family_.first);
+        families_.push_back(family_);
+        return true;
     }
 
-    // Once the file is read: the children of each parent across its
-    // families, and the sibling entries these give.
-    GedcomChildCount Finish(const SiblingEntryBound& bound, GedcomChildFigures& figures) {
-        std::sort(persons_.begin(), persons_.end());
-        figures.persons = static_cast<std::int64_t>(std::unique(persons_.begin(), persons_.end()) - persons_.begin());
-        // A child of two families of one parent is one of its children; a
-        // parent of one family has the family's children.
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> parentOf;
-        parentOf.reserve(2 * families_.size());
-        for (std::size_t k = 0; k < families_.size(); ++k)
-            for (const std::uint64_t parent : {families_[k].husband, families_[k].wife})
-                if (parent != kNone) parentOf.emplace_back(parent, static_cast<std::uint32_t>(k));
-        std::sort(parentOf.begin(), parentOf.end());
-        std::vector<std::pair<std::uint64_t, std::int64_t>> childrenOf;
+    // Once the file is read: the children of each family and of each parent
+    // across its families, and the sibling entries these give. Memory is
+    // what a large file costs most here, so the lists read are worked on in
+    // place as far as they can be, and each table holds little per entry;
+    // look-ups run in the order the lines were read, each asked for ahead.
+    // exactPersons: the persons are counted even where a bound on them decides.
+    GedcomChildCount Finish(const SiblingEntryBound& bound, bool exactPersons, GedcomChildFigures& figures) {
+        const std::size_t nFamilies = families_.size();
+        AssignChildFamilyLines();
+
+        // Each family's children by FAMC lines, together, in the order of the families.
+        std::vector<std::size_t> famcFirst(nFamilies + 1, 0);
+        for (const FamcLine& line : famcLines_)
+            if (line.familiesBefore != kNoFamily) ++famcFirst[line.familiesBefore + 1];
+        for (std::size_t k = 0; k < nFamilies; ++k) famcFirst[k + 1] += famcFirst[k];
+        std::vector<std::uint64_t> famcChildren(famcFirst[nFamilies]);
+        for (const FamcLine& line : famcLines_)
+            if (line.familiesBefore != kNoFamily) famcChildren[famcFirst[line.familiesBefore]++] = line.person;
+        famcLines_ = {};
+        for (std::size_t k = nFamilies; k > 0; --k) famcFirst[k] = famcFirst[k - 1];
+        famcFirst[0] = 0;
+
+        // The children of family k once, in merged: its CHIL lines and the
+        // FAMC lines of persons read before it but its own husband and wife.
         std::vector<std::uint64_t> merged;
-        for (std::size_t a = 0; a < parentOf.size();) {
-            std::size_t b = a + 1;
-            while (b < parentOf.size() && parentOf[b].first == parentOf[a].first) ++b;
-            std::int64_t count = families_[parentOf[a].second].children;
-            if (b - a > 1) {
-                merged.clear();
-                for (std::size_t k = a; k < b; ++k) {
-                    const FamilyRead& f = families_[parentOf[k].second];
-                    merged.insert(merged.end(), familyChildren_.begin() + static_cast<std::ptrdiff_t>(f.first),
-                                  familyChildren_.begin() + static_cast<std::ptrdiff_t>(f.first + f.children));
-                }
-                std::sort(merged.begin(), merged.end());
-                count = std::unique(merged.begin(), merged.end()) - merged.begin();
+        const auto childrenOf = [&](std::size_t k) {
+            const FamilyRead& f = families_[k];
+            merged.assign(chil_.begin() + static_cast<std::ptrdiff_t>(f.first),
+                          chil_.begin() + static_cast<std::ptrdiff_t>(f.first + f.chil));
+            for (std::size_t i = famcFirst[k]; i < famcFirst[k + 1]; ++i)
+                if (famcChildren[i] != f.husband && famcChildren[i] != f.wife) merged.push_back(famcChildren[i]);
+            std::sort(merged.begin(), merged.end());
+            merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+        };
+        for (std::size_t k = 0; k < nFamilies; ++k) {
+            childrenOf(k);
+            FamilyRead& f = families_[k];
+            f.children = static_cast<std::uint32_t>(std::min<std::size_t>(merged.size(), UINT32_MAX));
+            mostChildren_ = std::max(mostChildren_, static_cast<std::int64_t>(f.children));
+            // A husband who is the wife too links no child as a parent.
+            if (f.husband == f.wife) f.husband = f.wife = kNone;
+        }
+        tooMany_ = tooMany_ || mostChildren_ > limit_;
+
+        // A parent of one family has the family's children; a child of two
+        // families of one parent is one of its children: those few parents'
+        // families are merged.
+        constexpr std::size_t ahead = 16;
+        KeyTable<Parent> parents;
+        parents.Expect(2 * nFamilies);
+        std::vector<std::pair<std::uint64_t, std::size_t>> again;
+        for (std::size_t k = 0; k < nFamilies; ++k) {
+            if (k + ahead < nFamilies) {
+                parents.Prefetch(families_[k + ahead].husband);
+                parents.Prefetch(families_[k + ahead].wife);
             }
-            childrenOf.emplace_back(parentOf[a].first, count);
-            mostChildren_ = std::max(mostChildren_, count);
+            const FamilyRead& f = families_[k];
+            if (f.children == 0) continue;
+            for (const std::uint64_t parent : {f.husband, f.wife}) {
+                if (parent == kNone) continue;
+                bool added = false;
+                Parent& p = parents.Insert(parent, &added);
+                if (added) {
+                    p.children = f.children;
+                    p.first = k;
+                    continue;
+                }
+                if (p.first != kNoFamily) again.emplace_back(parent, p.first);
+                p.first = kNoFamily;
+                again.emplace_back(parent, k);
+            }
+        }
+        std::sort(again.begin(), again.end());
+        std::vector<std::uint64_t> together;
+        for (std::size_t a = 0; a < again.size();) {
+            std::size_t b = a;
+            together.clear();
+            for (; b < again.size() && again[b].first == again[a].first; ++b) {
+                childrenOf(again[b].second);
+                together.insert(together.end(), merged.begin(), merged.end());
+            }
+            std::sort(together.begin(), together.end());
+            const auto count = static_cast<std::size_t>(std::unique(together.begin(), together.end()) - together.begin());
+            parents.Find(again[a].first)->children = count;
+            mostChildren_ = std::max(mostChildren_, static_cast<std::int64_t>(count));
             a = b;
         }
         tooMany_ = tooMany_ || mostChildren_ > limit_;
-        const auto of = [&](std::uint64_t parent) -> std::int64_t {
-            if (parent == kNone) return 0;
-            const auto it = std::lower_bound(childrenOf.begin(), childrenOf.end(), std::make_pair(parent, std::int64_t{0}));
-            return it != childrenOf.end() && it->first == parent ? it->second : 0;
-        };
+
         // Each child of a family gets the children of its father and of its
         // mother but itself; those of the family are children of both, so
         // they count once. A child of several families is counted in each,
         // which errs on the safe side.
+        const auto of = [&](std::uint64_t parent) -> std::int64_t {
+            if (parent == kNone) return 0;
+            const Parent* p = parents.Find(parent);
+            return p ? static_cast<std::int64_t>(p->children) : 0;
+        };
         std::int64_t entries = 0;
-        for (const FamilyRead& f : families_) {
-            const std::int64_t own = f.children;
+        for (std::size_t k = 0; k < nFamilies; ++k) {
+            if (k + ahead < nFamilies) {
+                parents.Prefetch(families_[k + ahead].husband);
+                parents.Prefetch(families_[k + ahead].wife);
+            }
+            const FamilyRead& f = families_[k];
+            if (f.children == 0 || (f.husband == kNone && f.wife == kNone)) continue;
+            const auto own = static_cast<std::int64_t>(f.children);
             const std::int64_t all = f.husband != kNone && f.wife != kNone ? of(f.husband) + of(f.wife) - own
                                                                             : of(f.husband) + of(f.wife);
             entries += own * (all - 1);
         }
+
         figures.mostChildren = static_cast<int>(mostChildren_);
         figures.siblingEntries = entries;
+        figures.persons = CountPersons(bound, entries, exactPersons);
         if (tooMany_) return GedcomChildCount::TooMany;
         if (!bound.Holds(entries, figures.persons)) return GedcomChildCount::TooManySiblings;
         return GedcomChildCount::Within;
@@ -241,95 +432,123 @@ public:
     void Expect(std::uint64_t bytes) {
         const std::size_t persons = static_cast<std::size_t>(std::min<std::uint64_t>(bytes / 256, 1u << 24));
         persons_.reserve(persons);
-        familyChildren_.reserve(persons);
+        chil_.reserve(persons);
         families_.reserve(persons / 3);
-        childFamilyLines_.Expect(persons / 3, persons);
+        famcLines_.reserve(persons);
     }
 
 private:
     static constexpr std::uint64_t kNone = 0;
+    static constexpr std::size_t kNoFamily = SIZE_MAX;
 
-    // The FAMC lines by the family they name, until that family is read:
-    // each family's lines form a chain through one list, and the families
-    // are found in an open table; a large file makes no allocation per line
-    // or family.
-    class ChildFamilyLines {
-    public:
-        void Expect(std::size_t families, std::size_t lines) {
-            lines_.reserve(lines);
-            std::size_t room = 64;
-            while (3 * room < 4 * families) room *= 2;
-            if (room > slots_.size()) Rehash(room);
-        }
-        void Add(std::uint64_t family, std::uint64_t person) {
-            // At most three quarters full.
-            if (4 * (used_ + 1) > 3 * slots_.size()) Rehash(slots_.empty() ? 64 : 2 * slots_.size());
-            Slot& s = Find(family);
-            if (s.key == kNone) {
-                s.key = family;
-                ++used_;
-            }
-            const auto at = static_cast<std::uint32_t>(lines_.size());
-            lines_.push_back({person, kEnd});
-            if (s.first == kEnd) s.first = at;
-            else lines_[s.last].next = at;
-            s.last = at;
-        }
-        // Hands each person whose line names the family to take, in the
-        // order read, and forgets them.
-        template <class Taker>
-        void Take(std::uint64_t family, Taker&& take) {
-            if (slots_.empty()) return;
-            Slot& s = Find(family);
-            if (s.key == kNone) return;
-            for (std::uint32_t at = s.first; at != kEnd; at = lines_[at].next) take(lines_[at].person);
-            s.first = s.last = kEnd;
-        }
-
-    private:
-        static constexpr std::uint32_t kEnd = UINT32_MAX;
-        struct Slot {
-            std::uint64_t key = kNone;
-            std::uint32_t first = kEnd;
-            std::uint32_t last = kEnd;
-        };
-        struct Line {
-            std::uint64_t person;
-            std::uint32_t next;
-        };
-        Slot& Find(std::uint64_t key) {
-            const std::size_t mask = slots_.size() - 1;
-            std::size_t i = static_cast<std::size_t>(key ^ (key >> 29)) & mask;
-            while (slots_[i].key != kNone && slots_[i].key != key) i = (i + 1) & mask;
-            return slots_[i];
-        }
-        void Rehash(std::size_t room) {
-            std::vector<Slot> old(room);
-            old.swap(slots_);
-            for (const Slot& s : old)
-                if (s.key != kNone) Find(s.key) = s;
-        }
-        std::vector<Slot> slots_;
-        std::size_t used_ = 0;
-        std::vector<Line> lines_;
+    struct Parent {
+        std::size_t children = 0;
+        std::size_t first = kNoFamily; // its only family so far; none once it has several
     };
+
+    // Each FAMC line is given the family it links its person to: the first
+    // FAM record of its key read after it, or none. The lines come in the
+    // order read, so each key's place among its records only moves on.
+    void AssignChildFamilyLines() {
+        constexpr std::size_t ahead = 16;
+        const std::size_t nFamilies = families_.size();
+        struct Next {
+            std::size_t at = kNoFamily; // the earliest record of the key a later line may name
+        };
+        KeyTable<Next> byKey;
+        byKey.Expect(nFamilies);
+        // Each key's records chained from the first, in the order read.
+        std::vector<std::size_t> nextOfKey(nFamilies, kNoFamily);
+        for (std::size_t k = nFamilies; k-- > 0;) {
+            if (k >= ahead) byKey.Prefetch(families_[k - ahead].key);
+            Next& r = byKey.Insert(families_[k].key);
+            nextOfKey[k] = r.at;
+            r.at = k;
+        }
+        for (std::size_t i = 0; i < famcLines_.size(); ++i) {
+            if (i + ahead < famcLines_.size()) byKey.Prefetch(famcLines_[i + ahead].family);
+            FamcLine& line = famcLines_[i];
+            Next* r = byKey.Find(line.family);
+            std::size_t k = r ? r->at : kNoFamily;
+            while (k != kNoFamily && k < line.familiesBefore) k = nextOfKey[k];
+            if (r) r->at = k;
+            line.familiesBefore = k; // from here on: the family it names
+        }
+    }
+
+    // The persons of the file, each reference once; unless exact, as many
+    // as decide the bound as they do. A bitmap of their keys gives at least
+    // as many as it has bits set, which nearly always decides; else the keys
+    // are sorted.
+    std::int64_t CountPersons(const SiblingEntryBound& bound, std::int64_t entries, bool exact) {
+        const auto all = static_cast<std::int64_t>(persons_.size());
+        if (!exact && !bound.Holds(entries, all)) return all;
+        if (!exact && bound.Holds(entries, 0)) return all;
+        if (!exact) {
+            std::size_t bits = 1 << 12;
+            while (bits < 8 * persons_.size()) bits *= 2;
+            std::vector<std::uint64_t> seen(bits / 64, 0);
+            for (const std::uint64_t key : persons_) {
+                const std::size_t bit = static_cast<std::size_t>(key >> 7) & (bits - 1);
+                seen[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            }
+            std::int64_t least = 0;
+            for (const std::uint64_t w : seen) least += std::popcount(w);
+            if (bound.Holds(entries, least)) return least;
+        }
+        std::sort(persons_.begin(), persons_.end());
+        return std::unique(persons_.begin(), persons_.end()) - persons_.begin();
+    }
 
     // References are compared without regard to case; two that share a key
     // count as one person, which errs on the safe side for the children and
     // is all but never met.
     static std::uint64_t ReferenceKey(std::string_view reference) {
-        std::uint64_t h = 0xcbf29ce484222325ull;
-        for (const char c : reference) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 0x100000001b3ull;
+        // Eight letters at a time, a..z made upper case in place.
+        const auto upper = [](std::uint64_t w) {
+            constexpr std::uint64_t ones = 0x0101010101010101ull;
+            const std::uint64_t low7 = w & (ones * 0x7F);
+            const std::uint64_t fromA = low7 + ones * (0x80 - 'a'); // high bit: at least 'a'
+            const std::uint64_t pastZ = low7 + ones * (0x80 - 'z' - 1); // high bit: past 'z'
+            const std::uint64_t lower = fromA & ~pastZ & ~w & (ones * 0x80);
+            return w ^ (lower >> 2);
+        };
+        const auto mix = [](std::uint64_t h) {
+            h ^= h >> 33;
+            h *= 0xff51afd7ed558ccdull;
+            h ^= h >> 33;
+            return h;
+        };
+        std::uint64_t h = 0xcbf29ce484222325ull ^ reference.size();
+        const char* p = reference.data();
+        std::size_t left = reference.size();
+        for (; left >= 8; p += 8, left -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = mix(h ^ upper(w));
+        }
+        if (left > 0) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, left);
+            h = mix(h ^ upper(w) ^ 0x9e3779b97f4a7c15ull);
+        }
+        h = mix(h * 0xc4ceb9fe1a85ec53ull);
         return h == kNone ? 1 : h;
     }
 
     struct FamilyRead {
-        std::uint64_t husband;
-        std::uint64_t wife;
-        std::size_t first; // of its children in familyChildren_
-        std::uint32_t children;
+        std::uint64_t key;
+        std::uint64_t husband; // the first HUSB line's
+        std::uint64_t wife;    // the first WIFE line's
+        std::size_t first;     // of its CHIL lines' keys
+        std::uint32_t chil;    // and how many (no more than the bound, or the count stops)
+        std::uint32_t children; // its children once, when the file is read
     };
-
+    struct FamcLine {
+        std::uint64_t family;
+        std::uint64_t person;
+        std::size_t familiesBefore; // FAM records read before the line
+    };
     int limit_;
     int previousLevel_ = -1;
     int textLevel_ = -1;
@@ -338,16 +557,49 @@ private:
     bool inPerson_ = false;
     bool tooMany_ = false;
     std::int64_t mostChildren_ = 0;
-    std::uint64_t family_ = kNone;
+    FamilyRead family_{};
     std::uint64_t person_ = kNone;
-    std::uint64_t husband_ = kNone;
-    std::uint64_t wife_ = kNone;
-    std::vector<std::uint64_t> children_;
-    std::vector<std::uint64_t> persons_;
-    std::vector<FamilyRead> families_;
-    std::vector<std::uint64_t> familyChildren_; // of the families with a parent, each family's once
-    ChildFamilyLines childFamilyLines_;
+    std::vector<std::uint64_t> persons_;  // INDI records' keys, as read
+    std::vector<FamilyRead> families_;    // FAM records, as read
+    std::vector<std::uint64_t> chil_;     // the keys of their CHIL lines
+    std::vector<FamcLine> famcLines_;     // the FAMC lines of INDI records, as read
 };
+
+// The first CR or LF from p on, or end: sixteen or eight bytes at a time,
+// as most lines are short and a call per line would cost more than the look.
+inline const char* FindLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lfs = _mm_set1_epi8('\n');
+    const __m128i crs = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(w, lfs), _mm_cmpeq_epi8(w, crs)));
+        if (found) return p + std::countr_zero(static_cast<unsigned>(found));
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        constexpr std::uint64_t highs = 0x8080808080808080ull;
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            const std::uint64_t lf = w ^ (ones * '\n');
+            const std::uint64_t cr = w ^ (ones * '\r');
+            // The lowest byte flagged is the first that was 0 in either:
+            // a false flag stands only above a true one.
+            const std::uint64_t found = (((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs;
+            if (found) return p + (std::countr_zero(found) >> 3);
+        }
+    }
+    while (p < end && *p != '\n' && *p != '\r') ++p;
+    return p;
+}
+
+// Past the line end at e: a CR and LF pair is one end. (An LF that follows
+// a CR in the next block gives an empty line, which counts for nothing.)
+inline const char* PastLineEnd(const char* e, const char* end) {
+    return e + (*e == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
+}
 
 // Splits the text into lines at CR, LF and their pairs, across blocks;
 // zero bytes are dropped from a line, as the reader drops them.
@@ -359,33 +611,26 @@ public:
     bool Feed(std::string_view text) {
         // Lines are looked through for zero bytes only where the block has one.
         zeros_ = text.find('\0') != std::string_view::npos;
-        // The next CR and the next LF are each looked for again only once
-        // passed: a file of one kind of line end is not searched for the other at every line.
-        std::size_t cr = text.find('\r');
-        std::size_t lf = text.find('\n');
-        const auto passed = [&](std::size_t& at, std::size_t k, char c) {
-            if (at != std::string_view::npos) at = at == k ? text.find(c) : at - (k + 1);
-        };
-        while (!text.empty()) {
-            const std::size_t k = std::min(lf, cr);
-            if (k == std::string_view::npos) {
-                carry_.append(text);
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        if (!carry_.empty()) {
+            const char* e = FindLineEnd(p, end);
+            carry_.append(p, static_cast<std::size_t>(e - p));
+            if (e == end) return true;
+            const bool going = Deliver(carry_);
+            carry_.clear();
+            if (!going) return false;
+            p = PastLineEnd(e, end);
+        }
+        while (p < end) {
+            const char* e = FindLineEnd(p, end);
+            if (e == end) {
+                carry_.assign(p, static_cast<std::size_t>(end - p));
                 return true;
             }
-            bool going;
-            if (carry_.empty()) {
-                going = zeros_ ? Deliver(text.substr(0, k)) : counter_.Line(text.substr(0, k));
-            } else {
-                carry_.append(text.substr(0, k));
-                going = Deliver(carry_);
-                carry_.clear();
-            }
-            if (!going) return false;
-            // A pair of CR and LF ends one line; the empty line after a lone
-            // end is passed over as the reader passes it over.
-            text.remove_prefix(k + 1);
-            passed(cr, k, '\r');
-            passed(lf, k, '\n');
+            const std::string_view line(p, static_cast<std::size_t>(e - p));
+            if (!(zeros_ ? Deliver(line) : counter_.Line(line))) return false;
+            p = PastLineEnd(e, end);
         }
         return true;
     }
@@ -497,7 +742,7 @@ GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<
         found.mostChildren = counter.MostChildren();
         verdict = GedcomChildCount::TooMany;
     } else {
-        verdict = counter.Finish(siblings, found);
+        verdict = counter.Finish(siblings, figures != nullptr, found);
     }
     if (figures) *figures = found;
     return verdict;

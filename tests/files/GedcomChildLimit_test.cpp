@@ -118,6 +118,11 @@ TEST_F(GedcomChildLimitTest, TheCountAheadIsTheImportsCountOfChildren) {
         {"blanks, tabs, other separators, comments and empty lines",
          head + "0 @F1@ FAM\n\t1\tHUSB\t@I1@\n; 1 CHIL @X1@\n\n   \n  1  CHIL  @C0@  \n1_CHIL @C1@\n1 CHIL\t@C2@\n0 TRLR\n",
          3},
+        {"lines a blank or tab away from the common form",
+         head + "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @C0@ \n1 CHILD @C1@\n1 CHIL\t@C2@\n1 chil @C3@\n" +
+             "0 @\t@ FAM\n1 HUSB @I1@\n" + ChildLines(3, "1 CHIL @D") + "0 @F2@ FAM \n1 HUSB @I1@\n1 CHIL @C0@\n" +
+             "0 @F\t3@ FAM\n1 HUSB @I1@\n1 CHIL @C4@\n0 TRLR\n",
+         5},
         {"line ends CR, LF and both, zero bytes",
          head + "0 @F1@ FAM\r1 HUSB @I1@\r\n1 CHIL @C0@\n\r1 CH" + std::string(1, '\0') + "IL @C1@\r\r1 CHIL @C2@\n0 TRLR\n",
          3},
