@@ -167,7 +167,7 @@ private:
                         std::uint64_t& spouse = tag == Tag4("HUSB") ? family_.husband : family_.wife;
                         if (spouse == kNone) spouse = ReferenceKey(named);
                     } else if (inPerson_ && tag == Tag4("FAMC")) {
-                        famcLines_.push_back({ReferenceKey(named), person_, families_.size()});
+                        famcLines_.push_back({ReferenceKey(named), PersonIndex(), FamilyIndex(families_.size())});
                     }
                     return true;
                 }
@@ -280,7 +280,7 @@ private:
         } else if (lineLevel == 1 && inPerson_) {
             const std::string_view named = value();
             if (!named.empty() && (TagIsNoCase(tag, "FAMC") || EqualsNoCase(tag, "FAMILY_CHILD")))
-                famcLines_.push_back({ReferenceKey(named), person_, families_.size()});
+                famcLines_.push_back({ReferenceKey(named), PersonIndex(), FamilyIndex(families_.size())});
         }
         return true;
     }
@@ -318,11 +318,11 @@ public:
         // Each family's children by FAMC lines, together, in the order of the families.
         std::vector<std::size_t> famcFirst(nFamilies + 1, 0);
         for (const FamcLine& line : famcLines_)
-            if (line.familiesBefore != kNoFamily) ++famcFirst[line.familiesBefore + 1];
+            if (line.familiesBefore != kNoIndex) ++famcFirst[line.familiesBefore + 1];
         for (std::size_t k = 0; k < nFamilies; ++k) famcFirst[k + 1] += famcFirst[k];
         std::vector<std::uint64_t> famcChildren(famcFirst[nFamilies]);
         for (const FamcLine& line : famcLines_)
-            if (line.familiesBefore != kNoFamily) famcChildren[famcFirst[line.familiesBefore]++] = line.person;
+            if (line.familiesBefore != kNoIndex) famcChildren[famcFirst[line.familiesBefore]++] = persons_[line.person];
         famcLines_ = {};
         for (std::size_t k = nFamilies; k > 0; --k) famcFirst[k] = famcFirst[k - 1];
         famcFirst[0] = 0;
@@ -369,11 +369,11 @@ public:
                 Parent& p = parents.Insert(parent, &added);
                 if (added) {
                     p.children = f.children;
-                    p.first = k;
+                    p.first = FamilyIndex(k);
                     continue;
                 }
-                if (p.first != kNoFamily) again.emplace_back(parent, p.first);
-                p.first = kNoFamily;
+                if (p.first != kNoIndex) again.emplace_back(parent, p.first);
+                p.first = kNoIndex;
                 again.emplace_back(parent, k);
             }
         }
@@ -388,7 +388,7 @@ public:
             }
             std::sort(together.begin(), together.end());
             const auto count = static_cast<std::size_t>(std::unique(together.begin(), together.end()) - together.begin());
-            parents.Find(again[a].first)->children = count;
+            parents.Find(again[a].first)->children = static_cast<Index>(std::min<std::size_t>(count, kNoIndex));
             mostChildren_ = std::max(mostChildren_, static_cast<std::int64_t>(count));
             a = b;
         }
@@ -441,9 +441,16 @@ private:
     static constexpr std::uint64_t kNone = 0;
     static constexpr std::size_t kNoFamily = SIZE_MAX;
 
+    // Persons and families by their place in the file, in 32 bits: a file
+    // of four thousand million records could not be held in memory anyway.
+    using Index = std::uint32_t;
+    static constexpr Index kNoIndex = UINT32_MAX;
+    static Index FamilyIndex(std::size_t k) { return static_cast<Index>(std::min<std::size_t>(k, kNoIndex - 1)); }
+    Index PersonIndex() const { return static_cast<Index>(persons_.size() - 1); }
+
     struct Parent {
-        std::size_t children = 0;
-        std::size_t first = kNoFamily; // its only family so far; none once it has several
+        Index children = 0;
+        Index first = kNoIndex; // its only family so far; none once it has several
     };
 
     // Each FAMC line is given the family it links its person to: the first
@@ -472,7 +479,7 @@ private:
             std::size_t k = r ? r->at : kNoFamily;
             while (k != kNoFamily && k < line.familiesBefore) k = nextOfKey[k];
             if (r) r->at = k;
-            line.familiesBefore = k; // from here on: the family it names
+            line.familiesBefore = k == kNoFamily ? kNoIndex : FamilyIndex(k); // from here on: the family it names
         }
     }
 
@@ -546,8 +553,8 @@ private:
     };
     struct FamcLine {
         std::uint64_t family;
-        std::uint64_t person;
-        std::size_t familiesBefore; // FAM records read before the line
+        Index person;         // in persons_
+        Index familiesBefore; // FAM records read before the line
     };
     int limit_;
     int previousLevel_ = -1;
