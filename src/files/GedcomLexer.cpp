@@ -314,7 +314,8 @@ bool GedcomLineReader::SplitLine() {
     } else {
         if (conc && !splitBlanks_.empty()) text.insert(0, splitBlanks_);
         // A line without text ends in the blank after its tag, which is no text's.
-        if (text.empty()) splitBlanks_.clear();
+        // (Most lines end in none: no call to copy nothing.)
+        if (text.empty() || trail.empty()) splitBlanks_.clear();
         else splitBlanks_.assign(trail);
     }
     // A continuation above the text's level ("0 CONT" after "1 NOTE") ends
