@@ -99,7 +99,7 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
             out.messages.push_back({FileMessage::Error, ReadErrorKey(read.code), read.code});
         return out;
     }
-    if (!replace && !before.originator.empty()) OriginatorText = before.originator;
+    if (!replace && NamesOriginator(before.originator)) OriginatorText = before.originator;
     ProcessPendingFileEvents();
 
     if (replace || !FamilyList) {

@@ -165,7 +165,7 @@ bool SaveFamilyAs(MainView& view, int fileType) {
         ShowNoFamilyAvailable();
         return false;
     }
-    const bool noOriginator = OriginatorText.empty() || OriginatorText == "\n";
+    const bool noOriginator = !NamesOriginator(OriginatorText);
     int saved = 0;
     {
         ScopedFamilyBusy busy;

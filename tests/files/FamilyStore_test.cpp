@@ -145,6 +145,10 @@ TEST_F(FamilyStoreTest, AppendingKeepsTheFamilysOwnStateAndSortsByName) {
     ASSERT_EQ(Load(path, LoadAppend), 1);
     EXPECT_EQ(OriginatorText, "Hans Muster\nHauptstr. 1\n");
     EXPECT_EQ(Names().size(), 5u);
+    // A name and an address without text name no one either.
+    OriginatorText = "\n\n";
+    ASSERT_EQ(Load(path, LoadAppend), 1);
+    EXPECT_EQ(OriginatorText, "Hans Muster\nHauptstr. 1\n");
 }
 
 TEST_F(FamilyStoreTest, AppendingToNoFamilyTakesTheFileAsTheFamilysFile) {

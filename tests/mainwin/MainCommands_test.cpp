@@ -1,6 +1,8 @@
 #include "MainTestSupport.h"
 
 #include "app/Language.h"
+#include "files/FileCommandHooks.h"
+#include "files/FileGlobals.h"
 #include "mainwin/MainCommands.h"
 #include "mainwin/MenuState.h"
 #include "mainwin/RecentFiles.h"
@@ -79,6 +81,32 @@ TEST_F(FileRoadTest, SaveAsOffersToOpenAnExportButNotAFamilyFile) {
     ASSERT_TRUE(SaveFamilyAs(view_, 10));
     ASSERT_EQ(ui_.AskedTexts().size(), 1u);
     EXPECT_EQ(ui_.AskedTexts()[0].rfind("OpenOutputFileNow", 0), 0u);
+}
+
+// The originator entered for a GEDCOM file is a change of the family, kept
+// only by a save: the family is marked changed whenever it named no one before.
+TEST_F(FileRoadTest, AnOriginatorEnteredForSaveAsMarksTheFamilyChanged) {
+    class Properties final : public FileCommandHooks {
+    public:
+        bool FileProperties() override {
+            OriginatorText = "Anna Becker\nMain Street 1";
+            return true;
+        }
+    } properties;
+    const ScopedFileCommandHooks installed(properties);
+    kgfamily::AddPerson("Meier", "Anna");
+    // An empty submitter record leaves a name and an address without text.
+    for (const char* before : {"", "\n", "\n\n", " \n\n\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(before)));
+        OriginatorText = before;
+        ClearModified();
+        ui_.Clear();
+        ui_.AnswerFileDialog(Chosen((tmp_ / "families" / "meier.ged").string(), 2));
+        ui_.Answer(IDYES); // replace the file of the row before
+        ASSERT_TRUE(SaveFamilyAs(view_, 2));
+        EXPECT_EQ(OriginatorText, "Anna Becker\nMain Street 1");
+        EXPECT_EQ(ModifiedFlag, 1);
+    }
 }
 
 TEST_F(FileRoadTest, ATableIsNotListedAndItsSaveAsksFirst) {
