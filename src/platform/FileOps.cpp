@@ -162,19 +162,6 @@ std::string ResolveNoCase(const std::string& current, const std::vector<std::str
     return {};
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Copies the bytes and the permission bits of one open file into another.
 bool CopyContent(int in, int out) {
     std::vector<char> buf(1 << 16);
@@ -193,6 +180,19 @@ bool CopyContent(int in, int out) {
 }
 
 } // namespace
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 ScopedFolderListings::ScopedFolderListings() {
     if (t_listings) return;

@@ -58,6 +58,8 @@ std::vector<std::string> ListMatchingFiles(const std::string& folder, std::strin
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t limit = SIZE_MAX);
 // The same for the entry name of the folder open as folderFd; a link there is refused.
 bool ReadWholeFileAt(int folderFd, const std::string& name, std::string& bytes, std::size_t limit);
+// Writes all of data to the open file, going on after interruptions.
+bool WriteAll(int fd, const char* data, std::size_t size);
 
 // The exclusive lock of an open file or folder, tried without waiting:
 // Held only when another holds it; Unsupported where the file system keeps

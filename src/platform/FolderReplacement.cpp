@@ -782,8 +782,7 @@ void FolderReplacement::Clear() {
         swapped_ = false;
     }
     DropJournal();
-    for (const Carried& file : carried_) ::unlinkat(stagingFd_, file.name.c_str(), 0);
-    carried_.clear();
+    DropCarried();
     for (const Staged& file : staged_) {
         const bool retired = file.state == State::Retired;
         if (retired && retiredFd_ >= 0) ::unlinkat(retiredFd_, file.name.c_str(), 0);

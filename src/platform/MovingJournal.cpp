@@ -34,12 +34,13 @@ bool ParseNumber(std::string_view field, Number& number) {
     return static_cast<std::uintmax_t>(number) == value;
 }
 
-} // namespace
-
+// Whether name can stand for an entry of a folder, and nothing else.
 bool PlainEntryName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
+
+} // namespace
 
 bool MovingJournal::Add(const MovingRecord& record) {
     if (!PlainEntryName(record.name)) return false;
@@ -84,13 +85,7 @@ bool MovingJournal::Write(int folderFd, const std::string& name) const {
     const std::string text = Text();
     const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    bool ok = true;
-    for (const char* at = text.data(); ok && at < text.data() + text.size();) {
-        const ssize_t done = ::write(fd, at, static_cast<std::size_t>(text.data() + text.size() - at));
-        if (done < 0 && errno == EINTR) continue;
-        ok = done > 0;
-        if (ok) at += done;
-    }
+    bool ok = WriteAll(fd, text.data(), text.size());
     const int err = errno;
     if (::close(fd) != 0) ok = false;
     if (!ok) {

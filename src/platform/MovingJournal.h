@@ -22,9 +22,6 @@ struct MovingRecord {
     bool replaces = false; // a file of that name stood in the folder
 };
 
-// Whether name can stand for an entry of a folder, and nothing else.
-bool PlainEntryName(std::string_view name);
-
 class MovingJournal {
 public:
     // The most one record takes: a name of 255 bytes, two numbers of 20
