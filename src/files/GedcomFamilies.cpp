@@ -13,6 +13,7 @@
 #include "model/Relations.h"
 #include "model/Relatives.h"
 #include "model/TagTree.h"
+#include "platform/CStrings.h"
 #include "platform/Prefetch.h"
 #include "platform/StoredText.h"
 
@@ -47,10 +48,8 @@ void FetchPersonTexts(const TPerson* p) {
 // aside), or a bare word that some files give for one; not text beginning
 // with "@" that holds more or less than a pointer.
 bool NamesPerson(const GedcomLineReader& r) {
-    std::string_view v = r.Value;
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
     if (r.ValueBeganEscaped) return false;
+    const std::string_view v = TrimBlanksAndTabs(r.Value);
     return v.empty() || v.front() != '@' || LooksLikeGedcomPointer(v);
 }
 
@@ -639,8 +638,6 @@ void GedcomImportRun::CompletePendingFamily() {
             if (here != named.end() && std::find(named.begin(), here, parents->second) != here)
                 child->WorkNumber |= kFatherMark | kMotherMark;
         }
-    const std::string coupleRef =
-        couple && f.tree && f.tree->Tag.view() == "_KGREF" ? UpperReference(f.tree->Value.view()) : std::string();
     ParentNameTexts parentNames;
     if (f.husband && f.husband == f.wife) {
         // One person as husband and wife: no partnership the model holds, so
@@ -693,7 +690,7 @@ void GedcomImportRun::CompletePendingFamily() {
             parentsFamilyOf[child] = familyRef;
     }
     if (couple && f.married)
-        for (TPerson* parent : {f.husband, f.wife}) TakeCoupleOrder(*this, parent, f, coupleRef);
+        for (TPerson* parent : {f.husband, f.wife}) TakeCoupleOrder(*this, parent, f, familyRef);
     f.husband = f.wife = nullptr;
     f.date.clear();
     f.place.clear();

@@ -49,14 +49,16 @@ void AppendWithBreak(OwnedText& field, std::string_view text, bool lineBreak) {
 std::string GedcomImportRun::LangStored(std::string_view key) const { return WideToStored(GetLangText(key)); }
 
 bool GedcomImportRun::SkipVoidPointerLines() {
-    bool ok = true;
-    while (ok && IsVoidPointerLine()) {
-        const int level = reader.Level;
-        reader.Report.AddRepeated(ReportIgnoriert, "PointerToNoRecordLeftOut", [&] {
-            return FormatLangTextSI("PointerToNoRecordLeftOut", DecodeStoredText(reader.TagLast()), reader.GedcomLineNumber);
-        });
-        while ((ok = reader.ReadGedcomLine()) && reader.Level > level) {
-        }
+    reader.Report.AddRepeated(ReportIgnoriert, "PointerToNoRecordLeftOut", [&] {
+        return FormatLangTextSI("PointerToNoRecordLeftOut", DecodeStoredText(reader.TagLast()), reader.GedcomLineNumber);
+    });
+    return SkipLineAndBelow();
+}
+
+bool GedcomImportRun::SkipLineAndBelow() {
+    const int level = reader.Level;
+    bool ok;
+    while ((ok = reader.ReadGedcomLine()) && reader.Level > level) {
     }
     return ok;
 }

@@ -390,11 +390,13 @@ struct GedcomImportRun {
     }
     // A file's copy of a hidden line (model/TagTree.h) is never taken: it
     // goes with the lines below it, named in the report. Reads on to the
-    // next line that is none; false at the end of the file.
+    // line after them; false at the end of the file.
     bool DropHiddenLines();
+    // Reads past the current line and the lines below it.
+    bool SkipLineAndBelow();
     std::string LangStored(std::string_view key) const;
     // "@VOID@" is a pointer to no record: such a line, and the lines below
-    // it, are left out with a line in the report; the next line is current.
+    // it, are left out with a line in the report; the line after them is current.
     bool IsVoidPointerLine() const {
         return reader.Level > 0 && reader.Value.size() == 6 && !reader.ValueBeganEscaped && reader.Value == "@VOID@";
     }

@@ -203,17 +203,10 @@ void GedcomImportRun::KeepDeeperFamilyLines(int level) {
 }
 
 bool GedcomImportRun::DropHiddenLines() {
-    GedcomLineReader& r = reader;
-    bool ok = true;
-    while (ok && IsHiddenTag(r.TagLast())) {
-        const int level = r.Level;
-        r.Report.AddRepeated(ReportIgnoriert, "GedcomHiddenLineDropped", [&] {
-            return FormatLangTextIS("GedcomHiddenLineDropped", r.GedcomLineNumber, DecodeStoredText(r.CurrentTagPath));
-        });
-        do ok = r.ReadGedcomLine();
-        while (ok && r.Level > level);
-    }
-    return ok;
+    reader.Report.AddRepeated(ReportIgnoriert, "GedcomHiddenLineDropped", [&] {
+        return FormatLangTextIS("GedcomHiddenLineDropped", reader.GedcomLineNumber, DecodeStoredText(reader.CurrentTagPath));
+    });
+    return SkipLineAndBelow();
 }
 
 // ---- unknown lines of source records ----------------------------------------------

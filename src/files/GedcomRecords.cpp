@@ -50,9 +50,7 @@ void AddSplitText(TagTreePtr& tree, std::string_view tag, std::string_view store
     for (const GedcomTextPiece& piece : pieces) {
         const WideString w = StoredStringToWide(piece.stored);
         if (!end) {
-            TTagNode* head = AddTagValue(tree, tag, w);
-            end = &head->FirstChild;
-            while (*end) end = &(*end)->NextSibling;
+            end = &AddTagValue(tree, tag, w)->FirstChild; // a new line: nothing below it yet
         } else {
             end = &AddTagValue(*end, piece.conc ? "CONC" : "CONT", w)->NextSibling;
         }
