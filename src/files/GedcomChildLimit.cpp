@@ -83,7 +83,6 @@ public:
         Slot& s = Probe(key);
         return s.key == 0 ? nullptr : &s.value;
     }
-    std::size_t Size() const { return used_; }
 
 private:
     struct Slot {
