@@ -16,6 +16,7 @@
 #include "app/Language.h"
 #include "app/Progress.h"
 #include "files/GedcomExport.h"
+#include "files/GedcomWriter.h"
 #include "model/ChangeState.h"
 #include "model/DuplicateTests.h"
 #include "model/FamilyOrder.h"
@@ -361,15 +362,10 @@ std::string_view FieldLineGroup(std::string_view tag) {
 }
 
 // The events and attributes of persons and families, whose lines have the
-// same structure below them.
+// same structure below them: those of GEDCOM 5.5.1, the church's ordinances and FACT.
 bool IsEventTag(std::string_view tag) {
-    static constexpr std::string_view kEvents[] = {
-        "ADOP", "ANUL", "BAPL", "BAPM", "BARM", "BASM", "BIRT", "BLES", "BURI", "CAST", "CENS", "CHR",
-        "CHRA", "CONF", "CONL", "CREM", "DEAT", "DIV",  "DIVF", "DSCR", "EDUC", "EMIG", "ENDL", "ENGA",
-        "EVEN", "FACT", "FCOM", "GRAD", "IDNO", "IMMI", "MARB", "MARC", "MARL", "MARR", "MARS", "NATI",
-        "NATU", "NCHI", "NMR",  "OCCU", "ORDN", "PROB", "PROP", "RELI", "RESI", "RETI", "SLGC", "SLGS",
-        "SSN",  "TITL", "WILL"};
-    return std::find(std::begin(kEvents), std::end(kEvents), tag) != std::end(kEvents);
+    static constexpr std::string_view kMore[] = {"BAPL", "CONL", "ENDL", "FACT", "SLGC", "SLGS"};
+    return IsGedcomEventTag(tag) || std::find(std::begin(kMore), std::end(kMore), tag) != std::end(kMore);
 }
 
 // Whether GEDCOM 5.5.1 allows the tag only once below a line of the tag
