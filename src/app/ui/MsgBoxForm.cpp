@@ -151,7 +151,7 @@ void TMsgBoxForm::FormShow() {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    QPushButton* focus = !yesNo ? MsgBoxOK : DefaultYes == 1 ? MsgBoxYes : MsgBoxNo;
+    QPushButton* focus = DefaultButton();
     focus->setDefault(true);
     focus->setFocus();
 
@@ -187,7 +187,7 @@ void TMsgBoxForm::keyPressEvent(QKeyEvent* event) {
 
 QPushButton* TMsgBoxForm::DefaultButton() const {
     if (BoxMode != 2) return MsgBoxOK;
-    return MsgBoxYes->isDefault() ? MsgBoxYes : MsgBoxNo;
+    return DefaultYes == 1 ? MsgBoxYes : MsgBoxNo;
 }
 
 void TMsgBoxForm::reject() { done(2); }
