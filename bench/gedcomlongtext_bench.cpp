@@ -30,7 +30,6 @@ void ImportLongNote(int pieces, bool lines) {
     for (int i = 0; i < pieces; ++i) file += piece;
     file += "0 TRLR\n";
     ClearFamily();
-    FamilyList = nullptr;
     ClearImportReport();
     GedcomImportOptions options;
     options.mode = GedcomImportReplaceTo;
@@ -52,7 +51,6 @@ void BM_GedcomExportLongNote(benchmark::State& state) {
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     ClearFamily();
-    FamilyList = nullptr;
     ClearImportReport();
 }
 

@@ -43,7 +43,6 @@ void BM_ImportNameOfManyPieces(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ClearFamily();
-        FamilyList = nullptr;
         ClearImportReport();
         state.ResumeTiming();
         if (ReadGedcomImport(options).persons != 1) state.SkipWithError("import failed");
@@ -51,8 +50,6 @@ void BM_ImportNameOfManyPieces(benchmark::State& state) {
     state.counters["lines"] = pieces;
     state.counters["KB"] = static_cast<double>(bytes.size()) / 1e3;
     ClearFamily();
-    FamilyList = nullptr;
-    FreeTagTree(FileTagTree);
     ClearImportReport();
 }
 BENCHMARK(BM_ImportNameOfManyPieces)
