@@ -234,7 +234,9 @@ TEST_F(GedcomHiddenLinesTest, HiddenLinesAnywhereInATreeAreNeverWritten) {
     for (const int dialect : {GedcomDialect551, GedcomDialectGedML}) {
         SCOPED_TRACE(dialect);
         const std::string added = gedexport::Export(dialect);
-        EXPECT_EQ(added.find("_KG"), std::string::npos) << added;
+        // GedML writes a tag without its underscore.
+        for (const std::string_view tag : {kKeptRefTag, kNameAsGivenTag, kKeptNameLineTag, kShownTextTag})
+            EXPECT_EQ(added.find(tag.substr(1)), std::string::npos) << tag << "\n" << added;
         EXPECT_EQ(added.find("Medici/"), std::string::npos) << added;
         EXPECT_EQ(added.find("not shown"), std::string::npos) << added;
     }

@@ -198,6 +198,17 @@ TEST(AtomicFileTest, ReadWholeFile) {
     EXPECT_NE(bytes.find("[stack]"), std::string::npos);
     EXPECT_EQ(bytes.back(), '\n');
     EXPECT_EQ(bytes.find('\0'), std::string::npos);
+
+    // A limit: a file of as many bytes is read, one of a byte more is not;
+    // one that reports no size stops at the limit too.
+    EXPECT_TRUE(ReadWholeFile((dir / "big").string(), bytes, big.size()));
+    EXPECT_EQ(bytes, big);
+    bytes = "stale";
+    EXPECT_FALSE(ReadWholeFile((dir / "big").string(), bytes, big.size() - 1));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(ReadWholeFile("/proc/self/maps", bytes, 100));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_TRUE(ReadWholeFile("/proc/self/maps", bytes, 1 << 24));
 }
 
 // A target name of the longest length still leaves room for the owner in the temporary file's name.

@@ -460,9 +460,6 @@ TEST_F(MetafilePlayback, ABitmapLongerThanItsBitsIsLeftOut) {
     }
 }
 
-// Drawn into a box, a metafile's pictures are kept no larger than they are
-// shown there (by the nearest pixel, so a key colour stays exact), and one
-// drawing adds no more than its bound of operations.
 // Records of many points each (a 4 MB polyline may hold a million): every
 // drawing adds the first MaxDrawnMetafilePoints of them at most, in their
 // order, and the operations after them are drawn all the same.
@@ -524,11 +521,6 @@ TEST_F(MetafilePlayback, EveryDrawingHoldsABoundedNumberOfPoints) {
         SCOPED_TRACE(c.what);
         const PlayedMetafile played = PlayMetafile(Span(c.file));
         ASSERT_TRUE(played.ok) << played.error;
-        std::size_t playedPoints = 0;
-        for (const DrawOp& op : played.list.Ops())
-            if (op.kind == DrawKind::Polygon || op.kind == DrawKind::Polyline) playedPoints += played.list.ShapeOf(op).points.size();
-        ASSERT_EQ(playedPoints, c.points);
-        const int w = played.list.Width(), h = played.list.Height();
         const auto points = [](const DisplayList& list) {
             std::vector<TPoint> all;
             for (const DrawOp& op : list.Ops())
@@ -536,6 +528,8 @@ TEST_F(MetafilePlayback, EveryDrawingHoldsABoundedNumberOfPoints) {
                     all.insert(all.end(), list.ShapeOf(op).points.begin(), list.ShapeOf(op).points.end());
             return all;
         };
+        ASSERT_EQ(points(played.list).size(), c.points);
+        const int w = played.list.Width(), h = played.list.Height();
         // One drawing at the drawing's own size: the file's first points, up to the bound.
         DisplayList one(w, h, played.list.DpiX(), played.list.DpiY());
         std::vector<std::size_t> kept;
@@ -557,6 +551,9 @@ TEST_F(MetafilePlayback, EveryDrawingHoldsABoundedNumberOfPoints) {
     }
 }
 
+// Drawn into a box, a metafile's pictures are kept no larger than they are
+// shown there (by the nearest pixel, so a key colour stays exact), and one
+// drawing adds no more than its bound of operations.
 TEST_F(MetafilePlayback, DrawnPicturesCostWhatTheyShowAndTheDrawingIsBounded) {
     DisplayList source(100, 100, 96, 96);
     source.AddPicture(0, 0, 100, 100, Checks(400, 400));

@@ -622,8 +622,9 @@ TEST_F(MergeTest, NoHiddenLineOfAMergedPersonIsWritten) {
         EXPECT_EQ(MergeTickedPairs(list).merged, 1);
         for (const int dialect : {GedcomDialect551, GedcomDialectGedML}) {
             SCOPED_TRACE(dialect);
-            EXPECT_EQ(ExportedLinesWith(dialect, "_KG"), std::vector<std::string>{});
-            EXPECT_EQ(ExportedLinesWith(dialect, "KGNAM"), std::vector<std::string>{});
+            // GedML writes a tag without its underscore.
+            for (const std::string_view tag : {kKeptRefTag, kNameAsGivenTag, kKeptNameLineTag, kShownTextTag})
+                EXPECT_EQ(ExportedLinesWith(dialect, tag.substr(1)), std::vector<std::string>{}) << tag;
         }
         for (const std::string& line : ExportedLinesWith(GedcomDialect551, "1 NAME")) EXPECT_NE(line, "1 NAME");
     }
@@ -957,29 +958,6 @@ std::string SoundnessFaults(const std::string& file) {
     return faults;
 }
 
-// The lines of the record that holds the line "1 <tag>" after the record's
-// line "0 <ref> <type>", from that line to the next of level 1 or 0.
-std::vector<std::string> Block(const std::string& file, const std::string& recordHead, const std::string& tag) {
-    std::vector<std::string> out;
-    bool inRecord = false, inBlock = false;
-    std::istringstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line[0] == '0') {
-            if (inRecord) break;
-            inRecord = line == recordHead;
-            continue;
-        }
-        if (!inRecord) continue;
-        if (line[0] == '1') {
-            if (inBlock) break;
-            inBlock = line == "1 " + tag || line.rfind("1 " + tag + " ", 0) == 0;
-        }
-        if (inBlock) out.push_back(line);
-    }
-    return out;
-}
-
 // Every block of the record that starts with "1 <tag>", one after the other.
 std::vector<std::string> Blocks(const std::string& file, const std::string& recordHead, const std::string& tag) {
     std::vector<std::string> out;
@@ -1113,7 +1091,7 @@ TEST_F(MergeExportTest, AMergedEventKeepsOnePlaceAndDateWithTheLinesOfTheTextSho
         const std::string written =
             MergeAndWrite(std::string("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n") + c.first +
                           "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + c.second);
-        EXPECT_EQ(Block(written, "0 @I1@ INDI", c.tag), c.written) << written;
+        EXPECT_EQ(Blocks(written, "0 @I1@ INDI", c.tag), c.written) << written;
         EXPECT_EQ(written.find("1 BAPM"), std::string::npos) << written;
         const std::string line = "\n1 " + std::string(c.tag) + "\r";
         EXPECT_EQ(written.find(line, written.find(line) + 1), std::string::npos) << written;
@@ -1134,15 +1112,15 @@ TEST_F(MergeExportTest, TheMarriageOfTwoCopiesOfACoupleKeepsOnePlaceAndOneChange
         "0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I4@\n1 MARR\n2 DATE 5 MAY 1925\n2 PLAC Lindau, Bodensee\n3 MAP\n"
         "4 LATI N47.546\n4 LONG E9.684\n1 ENGA\n2 DATE 1924\n2 PLAC Lindau\n3 MAP\n"
         "4 LATI N47.55\n4 LONG E9.68\n1 CHAN\n2 DATE 3 FEB 2021\n");
-    EXPECT_EQ(Block(written, "0 @F1@ FAM", "MARR"),
+    EXPECT_EQ(Blocks(written, "0 @F1@ FAM", "MARR"),
               (std::vector<std::string>{"1 MARR", "2 PLAC Lindau, Bodensee", "3 MAP", "4 LATI N47.546",
                                         "4 LONG E9.684", "2 DATE 5 MAY 1925"}))
         << written;
-    EXPECT_EQ(Block(written, "0 @F1@ FAM", "ENGA"),
+    EXPECT_EQ(Blocks(written, "0 @F1@ FAM", "ENGA"),
               (std::vector<std::string>{"1 ENGA", "2 DATE 1924", "2 PLAC Lindau", "3 MAP", "4 LATI N47.55",
                                         "4 LONG E9.68"}))
         << written;
-    EXPECT_EQ(Block(written, "0 @F1@ FAM", "CHAN"), (std::vector<std::string>{"1 CHAN", "2 DATE 3 FEB 2021"}))
+    EXPECT_EQ(Blocks(written, "0 @F1@ FAM", "CHAN"), (std::vector<std::string>{"1 CHAN", "2 DATE 3 FEB 2021"}))
         << written;
     EXPECT_EQ(written.find("0 @F2@ FAM"), std::string::npos) << written;
 }
@@ -1175,8 +1153,8 @@ TEST_F(MergeExportTest, NamesKeptAsGivenMergeIntoOneNameAndOneChange) {
                                       "1 BIRT\n2 DATE 1 MAY 1900\n1 CHAN\n2 DATE 1 JAN 2020\n0 @I2@ INDI\n") +
                           c.second +
                           "1 SEX F\n1 BIRT\n2 DATE 1 MAY 1900\n1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 10:00:00\n");
-        EXPECT_EQ(Block(written, "0 @I1@ INDI", "NAME"), c.nameLines) << written;
-        EXPECT_EQ(Block(written, "0 @I1@ INDI", "CHAN"),
+        EXPECT_EQ(Blocks(written, "0 @I1@ INDI", "NAME"), c.nameLines) << written;
+        EXPECT_EQ(Blocks(written, "0 @I1@ INDI", "CHAN"),
                   (std::vector<std::string>{"1 CHAN", "2 DATE 5 MAR 2021", "3 TIME 10:00:00"}))
             << written;
         std::size_t names = 0;
