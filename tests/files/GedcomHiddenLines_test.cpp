@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FamilyFileRoundTrip.h"
 #include "GedcomReExportFixture.h"
 #include "app/Language.h"
 #include "files/FamilyFile.h"
@@ -220,17 +221,7 @@ TEST_F(GedcomHiddenLinesTest, HiddenLinesAnywhereInATreeAreNeverWritten) {
     EXPECT_EQ(gedexport::FirstDifference(plainGedml, gedexport::Export(GedcomDialectGedML)), "");
 
     // The family's own file added to it: every person twice, each with its hidden lines.
-    FileRecordList = GetFirstPerson(FamilyList);
-    std::string bytes;
-    ASSERT_EQ(WriteFamilyFileBytes(bytes, "/nonexistent/family.ahn").code, 0);
-    FileRecordList = nullptr;
-    ASSERT_GE(ReadFamilyFileBytes(bytes).code, 0);
-    TPerson* copy = FileRecordList;
-    FileRecordList = nullptr;
-    FileStartPerson = nullptr;
-    TPerson* last = GetLastPerson(FamilyList);
-    last->Next = GetFirstPerson(copy);
-    last->Next->Previous = last;
+    ASSERT_NE(kgtest::AppendFamilyFileCopy("/nonexistent/family.ahn"), nullptr);
     for (const int dialect : {GedcomDialect551, GedcomDialectGedML}) {
         SCOPED_TRACE(dialect);
         const std::string added = gedexport::Export(dialect);

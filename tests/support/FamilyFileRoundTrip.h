@@ -31,4 +31,24 @@ inline std::string FamilyFileRoundTripFault() {
     return again == bytes ? std::string() : "the family file read back is written differently";
 }
 
+// The open family written as the family file at path (the name it gives
+// the file), read back and added after the family's last person, as adding
+// the family's own file would. Returns the copy's first person, or null
+// when the write or the read failed.
+inline TPerson* AppendFamilyFileCopy(const std::string& path) {
+    FileRecordList = GetFirstPerson(FamilyList);
+    std::string bytes;
+    const bool written = WriteFamilyFileBytes(bytes, path).code == 0;
+    FileRecordList = nullptr;
+    if (!written || ReadFamilyFileBytes(bytes).code < 0) return nullptr;
+    TPerson* first = GetFirstPerson(FileRecordList);
+    FileRecordList = nullptr;
+    FileStartPerson = nullptr;
+    if (!first) return nullptr;
+    TPerson* last = GetLastPerson(FamilyList);
+    last->Next = first;
+    first->Previous = last;
+    return first;
+}
+
 } // namespace kgtest

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "FamilyFileRoundTrip.h"
 #include "RelationTestSupport.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
@@ -83,18 +84,7 @@ class MergeTest : public reltest::RelationTest {
 protected:
     // The family file of the family, read again and added to it.
     static void AppendOwnCopy(const std::string& path) {
-        FileRecordList = GetFirstPerson(FamilyList);
-        std::string bytes;
-        ASSERT_EQ(WriteFamilyFileBytes(bytes, path).code, 0);
-        FileRecordList = nullptr;
-        ASSERT_GE(ReadFamilyFileBytes(bytes).code, 0);
-        TPerson* copy = FileRecordList;
-        FileRecordList = nullptr;
-        FileStartPerson = nullptr;
-        TPerson* last = GetLastPerson(FamilyList);
-        TPerson* first = GetFirstPerson(copy);
-        last->Next = first;
-        first->Previous = last;
+        ASSERT_NE(kgtest::AppendFamilyFileCopy(path), nullptr);
         SortPersonList();
         EXPECT_TRUE(HasAdjacentDuplicates());
     }
