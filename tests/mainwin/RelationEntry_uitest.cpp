@@ -1,22 +1,37 @@
 // Relation entry through the windowed dialogs, offscreen: the navigator's
-// empty father box, the parents dialog's OK check and the children dialog.
+// empty father box, the parents dialog's OK check, the children dialog, and
+// a name typed into an empty slot of the person sheet.
 #include "FrameUiTestSupport.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ui/FormTranslation.h"
+#include "app/ui/MsgBoxForm.h"
 #include "controls/ui/TntLookupEdit.h"
+#include "controls/ui/TntPictureComboBox.h"
 #include "editing/RelationEntry.h"
+#include "editing/ui/BlattForm.h"
 #include "editing/ui/ElternForm.h"
 #include "editing/ui/KinderForm.h"
 #include "FamilyBuilder.h"
+#include "SheetTestSupport.h"
 #include "WiringTestSupport.h"
 #include "mainwin/NavigatorSheetCalls.h"
 #include "mainwin/ui/MainForm.h"
@@ -227,6 +242,148 @@ TEST_F(RelationFormsTest, DialogsAreTranslatedByName) {
     EXPECT_EQ(ElternForm->windowTitle(), "Eltern");
     EXPECT_EQ(KinderForm->ButtonNein->text(), "&Abbruch");
     EXPECT_EQ(WideToUtf8(GetLangText("EnterFather")), "Möchten Sie den Vater eingeben?");
+}
+
+// Keys as the window system sends them to the window that has the keyboard
+// (offscreen there is no window manager to say which: the test names it);
+// the window hands each to its focus widget.
+void Type(QWidget& window, const char* text) {
+    for (const char* c = text; *c; ++c) QTest::keyClick(window.windowHandle(), *c);
+}
+
+// Every text of the sheet the user could change, in the widgets' order.
+std::vector<std::pair<std::string, std::string>> SheetTexts(const TBlattForm& form) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const QLineEdit* e : form.findChildren<QLineEdit*>())
+        texts.emplace_back(e->objectName().toStdString(), e->text().toStdString());
+    for (const QPlainTextEdit* m : form.findChildren<QPlainTextEdit*>())
+        texts.emplace_back(m->objectName().toStdString(), m->toPlainText().toStdString());
+    texts.emplace_back("sex", std::to_string(form.vGeschlechtCB->currentIndex()));
+    return texts;
+}
+
+// The sheet on a person without relatives, the question before an entry in
+// the program's own box.
+class SheetTypingTest : public RelationFormsTest {
+protected:
+    void SetUp() override {
+        RelationFormsTest::SetUp();
+        CreateAppForm(MsgBoxForm);
+        CreateAppForm(BlattForm);
+        BlattForm->ShiftHeld = [] { return false; };
+        ui_.notices = [this](const NoticeRequest& request) { return programUi_.Notice(request); };
+        anna_ = kgfamily::AddPerson("Berger", "Anna");
+        anna_->Sex = 2;
+        CurrentPerson = anna_;
+    }
+    void TearDown() override {
+        MainRelationDialogs().pick = nullptr;
+        RelationFormsTest::TearDown();
+    }
+    bool AnnaHasRelatives() const {
+        return anna_->Father || anna_->Mother || GetSiblingCount(anna_) > 0 || GetPartnerCount(anna_) > 0 ||
+               GetChildCount(anna_) > 0;
+    }
+
+    sheettest::ScopedSheetSettings sheetSettings_{0, 0, 0};
+    TPerson* anna_ = nullptr;
+};
+
+// "Clara Neu" typed at speed after a click on an empty slot: "Clara" reaches
+// the question, whose No has the focus, the space answers it, and "Neu"
+// follows onto the slot clicked, which takes no text: no field changes.
+TEST_F(SheetTypingTest, ANameTypedAfterAClickOnAnEmptySlotChangesNoField) {
+    struct Case {
+        const char* name;
+        int page;
+        std::function<QWidget*(TBlattForm&)> slot;
+    };
+    const Case cases[] = {
+        {"father", PageEltern, [](TBlattForm& f) -> QWidget* { return f.Vater; }},
+        {"father's button", PageEltern, [](TBlattForm& f) -> QWidget* { return f.VaterButton; }},
+        {"mother", PageEltern, [](TBlattForm& f) -> QWidget* { return f.Mutter; }},
+        {"mother's button", PageEltern, [](TBlattForm& f) -> QWidget* { return f.MutterButton; }},
+        {"sibling 2", PageGeschwister, [](TBlattForm& f) -> QWidget* { return f.Geschw[1].edit; }},
+        {"sibling 1's button", PageGeschwister, [](TBlattForm& f) -> QWidget* { return f.Geschw[0].button; }},
+        {"partner of row 2", PageEhen, [](TBlattForm& f) -> QWidget* { return f.Ehe[1].edit; }},
+        {"partner button of row 2", PageEhen, [](TBlattForm& f) -> QWidget* { return f.Ehe[1].button; }},
+        {"child 1", PageKinder, [](TBlattForm& f) -> QWidget* { return f.Kind[0].edit; }},
+        {"child 3's button", PageKinder, [](TBlattForm& f) -> QWidget* { return f.Kind[2].button; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_.Clear();
+        ui_.notices = [this](const NoticeRequest& request) { return programUi_.Notice(request); };
+        std::vector<std::pair<std::string, std::string>> before, after;
+        bool slotFocused = false;
+        bool noFocused = false;
+        ui_.Answer([&](QDialog& d) {
+            auto& form = static_cast<TBlattForm&>(d);
+            form.PageControlMain->setCurrentIndex(c.page);
+            QWidget* slot = c.slot(form);
+            before = SheetTexts(form);
+            QTest::mouseClick(slot, Qt::LeftButton);
+            Type(form, "Neu");
+            after = SheetTexts(form);
+            slotFocused = form.focusWidget() == slot;
+            form.SBtnOK->click();
+        });
+        ui_.Answer([&](QDialog& box) {
+            noFocused = box.focusWidget() == MsgBoxForm->MsgBoxNo;
+            Type(box, "Clara ");
+            EXPECT_FALSE(box.isVisible());
+        });
+        EXPECT_EQ(BlattForm->ShowModal(), 1);
+        EXPECT_EQ(ui_.Shown(), (QStringList{QStringLiteral("BlattForm"), QStringLiteral("MsgBoxForm")}));
+        EXPECT_TRUE(noFocused);
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(slotFocused);
+        EXPECT_TRUE(anna_->Title.empty());
+        EXPECT_FALSE(AnnaHasRelatives());
+        EXPECT_EQ(kgfamily::FamilyPersons().size(), 1u);
+        EXPECT_EQ(InsertPersonInfo, 1); // "always show" stayed ticked
+    }
+}
+
+// Yes and a new person: the slot shows the partner and keeps the focus, and
+// what is typed on changes nothing else.
+TEST_F(SheetTypingTest, AfterYesAndANewPartnerTheFocusStaysOnTheSlot) {
+    MainRelationDialogs().nameSearch = [] {
+        SetNameBuffer(NameSearchGivenNames, "Clara");
+        SetNameBuffer(NameSearchSurname, "Neu");
+        return true;
+    };
+    MainRelationDialogs().pick = [](PickRequest&) { return static_cast<int>(PickNewPerson); };
+    std::vector<std::pair<std::string, std::string>> before, after;
+    bool slotFocused = false;
+    ui_.Answer([&](QDialog& d) {
+        auto& form = static_cast<TBlattForm&>(d);
+        form.PageControlMain->setCurrentIndex(PageEhen);
+        before = SheetTexts(form);
+        QTest::mouseClick(form.Ehe[1].edit, Qt::LeftButton);
+        Type(form, " Neu");
+        after = SheetTexts(form);
+        slotFocused = form.focusWidget() == form.Ehe[1].edit;
+        form.SBtnOK->click();
+    });
+    ui_.Answer([&](QDialog& box) {
+        Type(box, "Clara");
+        MsgBoxForm->MsgBoxYes->click();
+    });
+    EXPECT_EQ(BlattForm->ShowModal(), 1);
+    ASSERT_GE(GetPartnerCount(anna_), 2);
+    TPerson* clara = GetPartner(anna_, 1);
+    ASSERT_NE(clara, nullptr);
+    EXPECT_EQ(std::string(clara->GivenNames.c_str()), "Clara");
+    EXPECT_TRUE(slotFocused);
+    EXPECT_TRUE(anna_->Title.empty());
+    // Only the partner slot of row 2 changed.
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before[i].first);
+        if (before[i].first == "EheMit02") EXPECT_EQ(after[i].second, "Clara Neu");
+        else EXPECT_EQ(after[i], before[i]);
+    }
 }
 
 // The main window fills the navigator's relation entry calls at its creation.

@@ -72,6 +72,7 @@ public:
     // Slot actions. A button or menu item (fromEdit false) makes the linked
     // or newly entered relative the sheet's person; a click into the slot's
     // edit keeps the person and shows the new link. kind: 'L', 'N' or RK_*.
+    // While the sheet stays on its person, the focus ends on the slot clicked.
     void SlotClick(int kind, int entry, bool fromEdit);
     // A click into a slot edit: reacts only on a slot without a linked person.
     void SlotEditClick(int kind, int entry);
@@ -194,6 +195,10 @@ private:
     // The slot that a mouse release on watched addresses (false: none).
     bool SlotOf(QObject* watched, RelationSlot& slot, bool& isEdit) const;
     SheetSlots* GroupOf(int kind);
+    // The edit or button that shows the slot's entry now; null when no slot shows it.
+    QWidget* SlotWidget(int kind, int entry, bool edit);
+    // SlotClick without putting the focus back.
+    void SlotAction(int kind, int entry, bool fromEdit);
     void ShowNavButtons();
     void FallBackToNavigator();
     void RecentreNavigator();

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
 
 #include "editing/SlotActions.h"
@@ -93,7 +94,31 @@ bool TBlattForm::SlotOf(QObject* watched, RelationSlot& slot, bool& isEdit) cons
     return false;
 }
 
+QWidget* TBlattForm::SlotWidget(int kind, int entry, bool edit) {
+    if (IsParentKind(kind)) {
+        if (kind == 'L') return edit ? static_cast<QWidget*>(Vater) : VaterButton;
+        return edit ? static_cast<QWidget*>(Mutter) : MutterButton;
+    }
+    SheetSlots* g = GroupOf(kind);
+    if (!g) return nullptr;
+    const int k = entry - g->step * g->topRow;
+    if (k < 0 || k >= g->count) return nullptr;
+    const SlotWidgets& w = WidgetsOf(*g)[k];
+    return edit ? static_cast<QWidget*>(w.edit) : w.button;
+}
+
 void TBlattForm::SlotClick(int kind, int entry, bool fromEdit) {
+    // What the user types after the click, and after any question it asks,
+    // goes to the slot clicked (a menu item: where the focus was), never to
+    // the first field that showing the sheet focuses.
+    QPointer<QWidget> origin = SlotWidget(kind, entry, fromEdit);
+    if (!origin || !origin->isVisible()) origin = focusWidget();
+    const TPerson* shown = CurrentPerson.get();
+    SlotAction(kind, entry, fromEdit);
+    if (origin && CurrentPerson.get() == shown && origin->isVisible() && origin->isEnabled()) origin->setFocus();
+}
+
+void TBlattForm::SlotAction(int kind, int entry, bool fromEdit) {
     // A child slot stores without the sex guess: the sex is determined below.
     if (!(kind == RK_Child ? StoreSheet(false) : CommitSheet())) return;
     // A new person left blank was not kept: there is no one to link.
