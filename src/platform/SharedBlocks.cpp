@@ -188,20 +188,22 @@ struct State {
     int lastingOpened = 0;             // lasting blocks opened since the scopes began
     int apartOpened = 0;               // blocks for short-lived texts, the same
     std::unique_ptr<SparePreparer> spares; // while the scopes fill more than one block
-    ~State();
 };
 
-// Records freed by other statics' destructors after this one's must not look at the list.
-bool g_stateGone = false;
-
 // Initialised before any code runs (no guard on each call, no order of
-// initialisation between sources).
-constinit State g_state;
+// initialisation between sources), and never destroyed: statics of other
+// sources (the kept records of the file) give their places back while the
+// process ends through exit(), in an order no source decides, and must find
+// their blocks as they were. The blocks go with the process.
+union LastingState {
+    State state;
+    constexpr LastingState() : state() {}
+    // A scope still open at exit stops its preparing thread here.
+    ~LastingState() { state.spares.reset(); }
+};
+constinit LastingState g_state;
 
-State& S() { return g_state; }
-
-// A scope still open at exit stops its preparing thread here.
-State::~State() { g_stateGone = true; }
+State& S() { return g_state.state; }
 
 void Unmap(BlockHead* head) {
     State& s = S();
@@ -371,7 +373,6 @@ void Share(const void* place) noexcept {
 }
 
 bool Holds(const void* place) noexcept {
-    if (g_stateGone) return false;
     const State& s = S();
     if (s.bases.empty()) return false;
     return std::binary_search(s.bases.begin(), s.bases.end(), BaseOf(place));
@@ -385,7 +386,7 @@ bool GrowLatest(const void* place, std::size_t oldSize, std::size_t newSize) noe
     return true;
 }
 
-std::size_t LiveBlocks() noexcept { return g_stateGone ? 0 : S().bases.size(); }
+std::size_t LiveBlocks() noexcept { return S().bases.size(); }
 
 std::size_t SpareBlocks() noexcept { return g_spares.load(std::memory_order_relaxed); }
 

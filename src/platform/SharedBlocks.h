@@ -21,6 +21,9 @@
 //   two such spares for lasting places and one for short-lived texts, which
 //   go when the last scope ends (or DropSpares asks). Nothing else of the
 //   blocks is touched by it.
+// - The store itself lasts until the process is gone: statics that own
+//   places (the kept records of the file) may give them back while the
+//   process ends through exit(), before or after this file's statics.
 
 #include <cstddef>
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -12,6 +13,7 @@
 #include "model/Person.h"
 #include "model/Relatives.h"
 #include "model/TagTree.h"
+#include "platform/SharedBlocks.h"
 #include "platform/StoredText.h"
 
 namespace {
@@ -40,6 +42,27 @@ protected:
 
     TagTreePtr tree;
 };
+
+// Kept lines read in one go lie in shared blocks. When the process ends
+// through exit() (the window system gone, say), the family's static trees
+// give them back in whatever order the statics end: with the process's own
+// status and not a word from the allocator.
+TEST(KeptLinesAtExitTest, StaticTreesOfSharedBlocksEndWithTheProcessesStatus) {
+    EXPECT_EXIT(
+        {
+            {
+                const ScopedSharedBlocks read;
+                for (int i = 0; i < 50; ++i) {
+                    AddTagValue(FileTagTree, "_REC.NOTE", u"kept");
+                    TagTreePtr tree;
+                    SetTagValue(tree, "_MARR.PLAC", u"kept");
+                    PartnershipTagTrees.Add("F" + std::to_string(i), std::move(tree));
+                }
+            }
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "^$");
+}
 
 TEST_F(TagTreeTest, PathHeadAndTail) {
     const struct {
