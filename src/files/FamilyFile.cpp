@@ -17,6 +17,7 @@
 #include "files/FamilyFileFastWriter.h"
 #include "files/FamilyFileTrees.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
 #include "model/ChangeState.h"
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
@@ -508,6 +509,7 @@ int WriteAll(FamilyFileOut& f, const std::string& familyFilePath, FamilyFileWrit
     if (FileShortDateFormat) WriteFamilyFileText(f, TagShortDateFormat, FileShortDateFormat.get(), false);
     WriteFamilyFileWord(f, TagCodePage, static_cast<std::uint16_t>(SystemAnsiCodePage()));
     if (FileTagTree) WriteFamilyFileParts(f, TagKeptRecords, {}, TagTreeToText(FileTagTree.get()));
+    if (!ImportPlaceForm.empty()) WriteFamilyFileText(f, TagPlaceForm, ImportPlaceForm.c_str(), false);
     f.PutByte(FieldsEnd);
 
     PartnershipTreeHolders trees;
@@ -584,6 +586,7 @@ public:
     void TakeTrees(FamilyFileReadResult& result) {
         result.partnershipTrees = trees_.TakePartnershipTrees();
         if (!keptRecordsText_.empty()) result.keptRecords = TagTreeFromText(Text(keptRecordsText_).view());
+        result.placeForm = std::move(placeForm_);
     }
 
     int Run() {
@@ -774,6 +777,9 @@ private:
             break;
         case TagKeptRecords:
             keptRecordsText_.append(UpToNul(data));
+            break;
+        case TagPlaceForm:
+            placeForm_ = Text(data).str();
             break;
         default:
             break;
@@ -976,6 +982,7 @@ private:
     std::vector<Fixup> fixups_;
     FamilyFileTreeReader trees_;
     std::string keptRecordsText_;
+    std::string placeForm_;
     Cursor<TRelativeEntry> siblings_;
     Cursor<TRelativeEntry> children_;
     Cursor<TPartnerEntry> partners_;

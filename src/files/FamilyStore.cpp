@@ -8,6 +8,7 @@
 #include "files/FamilyFile.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
 #include "model/ChangeState.h"
 #include "model/FamilyOrder.h"
 #include "model/Person.h"
@@ -100,6 +101,8 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
         return out;
     }
     if (!replace && NamesOriginator(before.originator)) OriginatorText = before.originator;
+    // As an added GEDCOM file's header: a form the file declares is the family's from now on.
+    if (replace || !read.placeForm.empty()) ImportPlaceForm = std::move(read.placeForm);
     ProcessPendingFileEvents();
 
     if (replace || !FamilyList) {
