@@ -14,6 +14,7 @@
 
 #include "app/FileUtils.h"
 #include "app/Progress.h"
+#include "files/AddedReferences.h"
 #include "files/FamilyFileFastWriter.h"
 #include "files/FamilyFileTrees.h"
 #include "files/FileGlobals.h"
@@ -1065,8 +1066,5 @@ FamilyFileReadResult ReadFamilyFileBytes(std::string_view bytes, const FamilyFil
 void JoinFamilyFileTrees(FamilyFileReadResult& read) {
     for (auto& [key, tree] : read.partnershipTrees) PartnershipTagTrees.Add(key, std::move(tree));
     read.partnershipTrees.clear();
-    if (!read.keptRecords) return;
-    TagTreePtr* end = &FileTagTree;
-    while (*end) end = &(*end)->NextSibling;
-    *end = std::move(read.keptRecords);
+    JoinAddedRecords(std::move(read.keptRecords));
 }

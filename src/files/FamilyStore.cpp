@@ -5,6 +5,7 @@
 #include "app/Progress.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
+#include "files/AddedReferences.h"
 #include "files/FamilyFile.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
@@ -120,6 +121,14 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
         SetModified(recoded);
     } else {
         FamilyList = GetLastPerson(FamilyList);
+    }
+    if (!replace) {
+        // The file's references apart from the family's, before its trees join theirs.
+        std::vector<TTagNode*> added = PersonTrees(first, false);
+        for (const auto& entry : read.partnershipTrees) added.push_back(entry.second.get());
+        added.push_back(read.keptRecords.get());
+        KeepAddedReferencesApart(FamilyReferences::OfFamily(), added);
+        if (NamesOriginator(before.originator)) DropAddedSubmitterLines(read.keptRecords);
     }
     // The chain's partnership trees and kept records go with it (appended
     // kept records after the family's own).
