@@ -1,8 +1,8 @@
 // Adding a file to the open family, as the add command does, where both
-// files number their records alike (@S1@, @N1@, @I1@): the family keeps its
-// own sources, notes and submitter lines, the added persons cite the added
-// file's records under free references, and a family file saved and loaded
-// afterwards gives the same export.
+// files number their records alike (@S1@, @N1@, @I1@, @F1@): the family
+// keeps its own sources, notes and submitter lines, the added persons and
+// couples cite the added file's records under free references, and a family
+// file saved and loaded afterwards gives the same export.
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,10 @@ TEST_F(AddedReferencesTest, AnAddedFileKeepsItsRecordsApartFromTheFamilysOwn) {
         EXPECT_TRUE(Holds(records[annaNote], "0 " + annaNote + " NOTE Family A note")) << first;
         EXPECT_TRUE(Holds(records[bertNote], "0 " + bertNote + " NOTE Family B note")) << first;
         // The added file's own pointer to its person follows that person.
-        EXPECT_TRUE(Holds(records[ValueAfter(bert, "1 ASSO ")], "1 NAME Gustav /Beta/")) << first;
+        EXPECT_TRUE(Holds(records[ValueAfter(bert, "1 ASSO ")], "1 NAME Greta /Beta/")) << first;
+        // Each couple's marriage cites its own file's source.
+        EXPECT_EQ(ValueAfter(records[ValueAfter(anna, "1 FAMS ")], "2 SOUR "), annaSource) << first;
+        EXPECT_EQ(ValueAfter(records[ValueAfter(bert, "1 FAMS ")], "2 SOUR "), bertSource) << first;
         EXPECT_NE(first.find("0 @N2@ NOTE Second note of Beta"), std::string::npos) << first;
         // The family's originator's lines only.
         EXPECT_TRUE(Holds(records["@SUBM@"], "1 PHON 111")) << first;

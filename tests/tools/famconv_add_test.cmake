@@ -43,6 +43,8 @@ foreach(piece
         "2 SOUR @S2@\n3 PAGE sheet 7\n" "1 NOTE @N3@\n"
         "0 @S2@ SOUR\n1 TITL Census of Beta\n" "0 @N3@ NOTE Family B note\n"
         "0 @N2@ NOTE Second note of Beta\n"
+        # Each couple's marriage cites its own file's source.
+        "2 SOUR @S1@\n3 PAGE p. 40\n2 DATE 1925\n" "2 SOUR @S2@\n3 PAGE sheet 9\n2 DATE 1926\n"
         # The family's header and originator stay.
         "1 PLAC\n2 FORM Town, County, Country\n" "1 NAME Alpha Keeper\n1 PHON 111\n0 @I1@ INDI")
     expect_in(${WORK}/added.ged "${piece}")
