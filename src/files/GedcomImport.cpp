@@ -254,6 +254,8 @@ void ReadHeader(GedcomImportRun& run, GedcomHeaderCoding& coding) {
     GedcomReport& report = r.Report;
     std::string level1, name, version;
     bool sour = false;
+    // An added file's start person is not the family's.
+    const bool add = run.options.mode == GedcomImportAdd;
     std::size_t sourAt = 0;
     while (run.Next() && r.Level > 0) {
         coding.Line(r);
@@ -271,7 +273,7 @@ void ReadHeader(GedcomImportRun& run, GedcomHeaderCoding& coding) {
             } else if (r.Tag == "FILE") {
                 run.result.originalFileName = r.Value;
                 report.AllgemeinList.push_back(GetLangText("OriginalFileName") + u": " + DecodeStoredText(r.Value));
-            } else if (r.Tag == "_NAVM") {
+            } else if (r.Tag == "_NAVM" && !add) {
                 StartPersonMode = std::atoi(r.Value.c_str());
             } else if (r.Tag == "SUBM" && run.headerSubmitter.empty()) {
                 run.headerSubmitter = TrimBlanksAndTabs(r.Value);
@@ -279,7 +281,7 @@ void ReadHeader(GedcomImportRun& run, GedcomHeaderCoding& coding) {
         } else if (r.Level == 2) {
             if (level1 == "SOUR" && r.Tag == "VERS") version = r.Value;
             else if (level1 == "SOUR" && r.Tag == "NAME") name = r.Value;
-            else if (level1 == "_NAVM" && r.Tag == "_NAVI") StartPerson = run.GetGedcomPerson(r.Value);
+            else if (level1 == "_NAVM" && r.Tag == "_NAVI" && !add) StartPerson = run.GetGedcomPerson(r.Value);
             else if (level1 == "PLAC" && r.Tag == "FORM") ImportPlaceForm = r.Value;
         }
     }

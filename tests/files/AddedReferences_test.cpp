@@ -156,4 +156,31 @@ TEST_F(AddedReferencesTest, AnAddedFileKeepsItsRecordsApartFromTheFamilysOwn) {
     }
 }
 
+// The family's start person stays when a file that names its own is added,
+// as GEDCOM (_NAVM, _NAVI) or as a family file.
+TEST_F(AddedReferencesTest, AnAddedFileLeavesTheFamilysStartPerson) {
+    const std::string named = (dir_ / "named.ged").string();
+    kgtest::WriteFileBytes(named, "0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n1 _NAVM 2\n2 _NAVI @I1@\n0 @U1@ SUBM\n"
+                                  "1 NAME Tester\n0 @I1@ INDI\n1 NAME Nora /Named/\n0 TRLR\n");
+    for (bool familyFile : {false, true}) {
+        SCOPED_TRACE(familyFile ? "family file added" : "GEDCOM file added");
+        std::string added = named;
+        if (familyFile) {
+            Open(named);
+            ASSERT_EQ(StartPersonMode, 2);
+            added = (dir_ / "named.ahn").string();
+            ASSERT_EQ(StoreFamilyFile(added, true), 1);
+            Clear();
+        }
+        Open(Fixture("family-a.ged"));
+        StartPersonMode = 3;
+        StartPerson = ByGiven("Carl");
+        Add(added, familyFile ? 1 : 2);
+        ASSERT_NE(ByGiven("Nora"), nullptr);
+        EXPECT_EQ(StartPersonMode, 3);
+        EXPECT_EQ(StartPerson.get(), ByGiven("Carl"));
+        Clear();
+    }
+}
+
 } // namespace
