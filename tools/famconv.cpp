@@ -99,6 +99,10 @@
 // preselected entry; privacy, pictures and colours come from INI. Exit 0
 // written, 1 failed (the message on standard error), 2 usage.
 //
+// famconv INPUT OUTPUT --add OTHER: OTHER (a family file or GEDCOM file) added
+// to INPUT's family as the add command adds it, without the duplicate
+// question after it; then OUTPUT written as the plain conversion does.
+//
 // famconv --lines FILE: prints every line the GEDCOM line reader delivers
 // (level, tag path, value in UTF-8; a record line's text after " | "), then
 // the five lists of the import report.
@@ -1136,6 +1140,29 @@ int RunTool(int argc, char** argv) {
 // read and imported records lie in shared blocks that a leak check does not
 // look into, so what they own (kept-line trees, texts changed later) would
 // count as lost when the family outlived the run.
+// The add command with the file dialog answered with path in the row of its
+// type (a family file or GEDCOM); the duplicate question after it is not asked.
+bool AddFile(const std::string& path) {
+    class AddAnswer final : public UiServices {
+    public:
+        explicit AddAnswer(const std::string& path) : path_(path) {}
+        FileDialogResult OpenFileDialog(const FileDialogRequest&) override {
+            return {true, path_, FileDialogRowOfType(FileDialogRows(AddFamilyDialog), FileTypeOfExtension(path_))};
+        }
+
+    private:
+        const std::string& path_;
+    } answer(path);
+    const int type = FileTypeOfExtension(path);
+    if (type != 1 && type != 2) {
+        std::fprintf(stderr, "famconv: --add takes a family file (.ahn) or a GEDCOM file (.ged)\n");
+        return false;
+    }
+    const ScopedUiServices installed(answer);
+    OpenFileType = 1;
+    return OpenFamily(OpenAppend) != 0;
+}
+
 class FamilyClosedAtExit {
 public:
     FamilyClosedAtExit() = default;
@@ -1174,10 +1201,13 @@ int RunDriver(int argc, char** argv) {
     bool equalize = false;
     bool pictureSearch = false;
     std::string pictureFolder;
+    std::string added;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--repair") {
             repair = true;
+        } else if (arg == "--add" && i + 1 < argc) {
+            added = Absolute(argv[++i]);
         } else if (arg == "--title" && i + 1 < argc) {
             bookAnswers.title = Utf8ToWide(argv[++i]);
             bookAnswers.haveTitle = true;
@@ -1201,7 +1231,7 @@ int RunDriver(int argc, char** argv) {
         }
     }
     if (files.size() != 2 || (typeGiven && type == 0))
-        return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] [--report FILE] [--repair] [--equalize] [--picture-search FOLDER] [--title TEXT] [--settings INI] | famconv --lines FILE");
+        return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] [--report FILE] [--add OTHER] [--repair] [--equalize] [--picture-search FOLDER] [--title TEXT] [--settings INI] | famconv --lines FILE");
     const std::string input = Absolute(files[0]);
     const std::string output = Absolute(files[1]);
     LoadEnglishTexts();
@@ -1250,6 +1280,7 @@ int RunDriver(int argc, char** argv) {
     // The import's own windows stay shut: no report window, no notice.
     ShowGedcomReport = 0;
     if (OpenFamily(OpenNamedReplace) == 0) return 1;
+    if (!added.empty() && !AddFile(added)) return 1;
     if (!reportFile.empty() && !SaveImportReportFile(reportFile, ImportReport)) return 1;
     if (repair) {
         SexQuestions cancel;

@@ -14,9 +14,11 @@
 
 #include "app/FileUtils.h"
 #include "app/Progress.h"
+#include "files/AddedReferences.h"
 #include "files/FamilyFileFastWriter.h"
 #include "files/FamilyFileTrees.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
 #include "model/ChangeState.h"
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
@@ -508,6 +510,7 @@ int WriteAll(FamilyFileOut& f, const std::string& familyFilePath, FamilyFileWrit
     if (FileShortDateFormat) WriteFamilyFileText(f, TagShortDateFormat, FileShortDateFormat.get(), false);
     WriteFamilyFileWord(f, TagCodePage, static_cast<std::uint16_t>(SystemAnsiCodePage()));
     if (FileTagTree) WriteFamilyFileParts(f, TagKeptRecords, {}, TagTreeToText(FileTagTree.get()));
+    if (!ImportPlaceForm.empty()) WriteFamilyFileText(f, TagPlaceForm, ImportPlaceForm.c_str(), false);
     f.PutByte(FieldsEnd);
 
     PartnershipTreeHolders trees;
@@ -584,6 +587,7 @@ public:
     void TakeTrees(FamilyFileReadResult& result) {
         result.partnershipTrees = trees_.TakePartnershipTrees();
         if (!keptRecordsText_.empty()) result.keptRecords = TagTreeFromText(Text(keptRecordsText_).view());
+        result.placeForm = std::move(placeForm_);
     }
 
     int Run() {
@@ -774,6 +778,9 @@ private:
             break;
         case TagKeptRecords:
             keptRecordsText_.append(UpToNul(data));
+            break;
+        case TagPlaceForm:
+            placeForm_ = Text(data).str();
             break;
         default:
             break;
@@ -976,6 +983,7 @@ private:
     std::vector<Fixup> fixups_;
     FamilyFileTreeReader trees_;
     std::string keptRecordsText_;
+    std::string placeForm_;
     Cursor<TRelativeEntry> siblings_;
     Cursor<TRelativeEntry> children_;
     Cursor<TPartnerEntry> partners_;
@@ -1058,8 +1066,5 @@ FamilyFileReadResult ReadFamilyFileBytes(std::string_view bytes, const FamilyFil
 void JoinFamilyFileTrees(FamilyFileReadResult& read) {
     for (auto& [key, tree] : read.partnershipTrees) PartnershipTagTrees.Add(key, std::move(tree));
     read.partnershipTrees.clear();
-    if (!read.keptRecords) return;
-    TagTreePtr* end = &FileTagTree;
-    while (*end) end = &(*end)->NextSibling;
-    *end = std::move(read.keptRecords);
+    JoinAddedRecords(std::move(read.keptRecords));
 }

@@ -21,7 +21,9 @@
 //   entry index, the position of the person who holds the tree, the entry
 //   index there (each 4 bytes, little-endian);
 // - header block 211: FileTagTree (kept records of no person) in text
-//   form, split like 176.
+//   form, split like 176;
+// - header block 212: the place form an imported GEDCOM file declared
+//   (ImportPlaceForm), a text.
 // The tree fields come after the media fields, in the order above; 177 and
 // 178 name only entries that the block's partner fields have made.
 //
@@ -92,6 +94,7 @@ enum FamilyFileHeaderTag : int {
     TagShortDateFormat = 209,
     TagCodePage = 210,
     TagKeptRecords = 211, // FileTagTree in the text form of FamilyFileTrees.h, in parts
+    TagPlaceForm = 212,   // ImportPlaceForm, the form a GEDCOM export declares again
 };
 
 // Person block fields beyond the table of person field numbers, written only
@@ -143,6 +146,8 @@ struct FamilyFileReadResult {
     // partner entries hold, and the kept records of no person (FileTagTree).
     std::vector<std::pair<std::string, TagTreePtr>> partnershipTrees;
     TagTreePtr keptRecords;
+    // The place form of field 212; empty when the file holds none.
+    std::string placeForm;
 };
 
 // Files the trees of a read into the open family: the partnership trees in

@@ -5,9 +5,11 @@
 #include "app/Progress.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
+#include "files/AddedReferences.h"
 #include "files/FamilyFile.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
 #include "model/ChangeState.h"
 #include "model/FamilyOrder.h"
 #include "model/Person.h"
@@ -100,6 +102,8 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
         return out;
     }
     if (!replace && NamesOriginator(before.originator)) OriginatorText = before.originator;
+    // As an added GEDCOM file's header: a form the file declares is the family's from now on.
+    if (replace || !read.placeForm.empty()) ImportPlaceForm = std::move(read.placeForm);
     ProcessPendingFileEvents();
 
     if (replace || !FamilyList) {
@@ -117,6 +121,14 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
         SetModified(recoded);
     } else {
         FamilyList = GetLastPerson(FamilyList);
+    }
+    if (!replace) {
+        // The file's references apart from the family's, before its trees join theirs.
+        std::vector<TTagNode*> added = PersonTrees(first, false);
+        for (const auto& entry : read.partnershipTrees) added.push_back(entry.second.get());
+        added.push_back(read.keptRecords.get());
+        KeepAddedReferencesApart(FamilyReferences::OfFamily(), added);
+        if (NamesOriginator(before.originator)) DropAddedSubmitterLines(read.keptRecords);
     }
     // The chain's partnership trees and kept records go with it (appended
     // kept records after the family's own).

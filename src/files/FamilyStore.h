@@ -44,7 +44,8 @@ struct LoadFamilyResult {
 };
 
 // Reads path and joins it into the family: the whole load without any
-// question or message (the progress window shows the read). Replacing always
+// question or message (the progress window shows the read). An appended
+// file's references that the family uses get free ones (AddedReferences.h). Replacing always
 // ends with the old family destroyed, except for a file of a newer version
 // that the options do not allow and a family that would not fit into the
 // memory available: then nothing changes at all.

@@ -11,6 +11,7 @@
 #include "app/Progress.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
+#include "files/AddedReferences.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomChildLimit.h"
 #include "files/GedcomImportRun.h"
@@ -150,13 +151,17 @@ void ResolveRelativeNames(GedcomImportRun& run, TPerson* p) {
 
 // Every person once: references resolved, relatives linked, dates normalized.
 // Without a relative's name that begins with "@" no list is looked through.
-void SecondPass(GedcomImportRun& run, TPerson* first, ImportedNameNormalizer& names) {
+// The file's references name its records: the texts of the family's persons
+// up to familyLast (when a file is added) are no file's.
+void SecondPass(GedcomImportRun& run, TPerson* first, const TPerson* familyLast, ImportedNameNormalizer& names) {
     SetProgressCount(run.indiCount);
     int n = 0;
+    bool added = familyLast == nullptr;
     for (TPerson* p = first; p; p = p->Next) {
         ShowProgress(++n, 2, 2);
         FetchParentsAhead(p);
-        run.ResolvePersonReferences(p);
+        if (added) run.ResolvePersonReferences(p);
+        added = added || p == familyLast;
         if (run.namesMayRefer) ResolveRelativeNames(run, p);
         run.AddSiblingsFromParents(p);
         if (run.namesMayRefer)
@@ -249,6 +254,8 @@ void ReadHeader(GedcomImportRun& run, GedcomHeaderCoding& coding) {
     GedcomReport& report = r.Report;
     std::string level1, name, version;
     bool sour = false;
+    // An added file's start person is not the family's.
+    const bool add = run.options.mode == GedcomImportAdd;
     std::size_t sourAt = 0;
     while (run.Next() && r.Level > 0) {
         coding.Line(r);
@@ -266,7 +273,7 @@ void ReadHeader(GedcomImportRun& run, GedcomHeaderCoding& coding) {
             } else if (r.Tag == "FILE") {
                 run.result.originalFileName = r.Value;
                 report.AllgemeinList.push_back(GetLangText("OriginalFileName") + u": " + DecodeStoredText(r.Value));
-            } else if (r.Tag == "_NAVM") {
+            } else if (r.Tag == "_NAVM" && !add) {
                 StartPersonMode = std::atoi(r.Value.c_str());
             } else if (r.Tag == "SUBM" && run.headerSubmitter.empty()) {
                 run.headerSubmitter = TrimBlanksAndTabs(r.Value);
@@ -274,7 +281,7 @@ void ReadHeader(GedcomImportRun& run, GedcomHeaderCoding& coding) {
         } else if (r.Level == 2) {
             if (level1 == "SOUR" && r.Tag == "VERS") version = r.Value;
             else if (level1 == "SOUR" && r.Tag == "NAME") name = r.Value;
-            else if (level1 == "_NAVM" && r.Tag == "_NAVI") StartPerson = run.GetGedcomPerson(r.Value);
+            else if (level1 == "_NAVM" && r.Tag == "_NAVI" && !add) StartPerson = run.GetGedcomPerson(r.Value);
             else if (level1 == "PLAC" && r.Tag == "FORM") ImportPlaceForm = r.Value;
         }
     }
@@ -301,6 +308,32 @@ void LoadScenarioLists(GedcomImportRun& run) {
             run.replaceLabels.push_back(eq == std::string::npos ? std::string() : line.substr(eq + 1));
         }
 }
+
+// Adding a file: the family's kept records wait aside while the file's are
+// read into FileTagTree (so that nothing of the file is taken for theirs),
+// and go back ahead of them when the import ends, however it ends.
+class FamilyRecordsAside {
+public:
+    explicit FamilyRecordsAside(bool add) : add_(add) {
+        if (add_) records_ = std::move(FileTagTree);
+        else FreeTagTree(FileTagTree);
+    }
+    ~FamilyRecordsAside() { Join(); }
+    FamilyRecordsAside(const FamilyRecordsAside&) = delete;
+    FamilyRecordsAside& operator=(const FamilyRecordsAside&) = delete;
+
+    void Join() {
+        if (!add_) return;
+        add_ = false;
+        TagTreePtr added = std::move(FileTagTree);
+        FileTagTree = std::move(records_);
+        JoinAddedRecords(std::move(added));
+    }
+
+private:
+    bool add_;
+    TagTreePtr records_;
+};
 
 // A record of a type no reader takes, or lines outside records: kept whole.
 void KeepWholeRecord(GedcomImportRun& run) {
@@ -351,6 +384,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     // Set-up.
     const bool add = options.mode == GedcomImportAdd;
     std::string keptOriginator;
+    TPerson* familyLast = nullptr;
     if (!add) {
         ClearModified();
         DeletedPersonCount = 0;
@@ -361,6 +395,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
         StartPerson = nullptr;
     } else {
         run.last = FamilyList ? GetLastPerson(FamilyList) : nullptr;
+        familyLast = run.last;
         // The family's own persons may name relatives in any way.
         run.namesMayRefer = run.last != nullptr;
         keptOriginator = OriginatorText;
@@ -384,7 +419,9 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     // About one family per 768 bytes: the partnerships' trees are filed
     // without the list growing through every size on the way.
     PartnershipTagTrees.Reserve(PartnershipTagTrees.Count() + static_cast<std::size_t>(reader.FileSize() / 768));
-    FreeTagTree(FileTagTree);
+    // The family's references, before any of the file's join them.
+    const FamilyReferences familyReferences = add ? FamilyReferences::OfFamily() : FamilyReferences();
+    FamilyRecordsAside familyRecords(add);
     run.fileStack.Start(&FileTagTree, 0);
 
     GedcomHeaderCoding coding(opened);
@@ -434,13 +471,21 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     ImportedNameNormalizer names(static_cast<std::size_t>(run.result.personsCreated));
     // Before the references are replaced by their records' texts.
     run.TakeOutPointersWithoutRecord();
-    SecondPass(run, first, names);
+    SecondPass(run, first, familyLast, names);
 
     // Closing: the references are done with before the names are sorted.
     run.xrefs.Clear();
     std::vector<std::uint32_t>().swap(run.siblingMarks);
     names.Finish();
     run.StampNamesAsGiven();
+    if (add) {
+        // The file's references apart from the family's, before its records join theirs.
+        std::vector<TTagNode*> added = PersonTrees(familyLast ? familyLast->Next : first, true);
+        added.push_back(FileTagTree.get());
+        KeepAddedReferencesApart(familyReferences, added);
+        if (NamesOriginator(keptOriginator)) DropAddedSubmitterLines(FileTagTree);
+        familyRecords.Join();
+    }
     SortFamily(true, false);
     if (!add) CurrentPerson = StartPerson;
     ProgressClose();

@@ -21,7 +21,9 @@
 // ("NOTE text"). Kept lines that point at records ("CHIL @I3@" kept for its
 // _FREL/_MREL lines, ASSO, ALIA, FAMC under ADOP) keep the reference as
 // their value, so the export can name the same record after renumbering,
-// also after a save and a load.
+// also after a save and a load. Adding a file keeps the family's kept
+// records; the file's references that the family uses get free ones
+// (files/AddedReferences.h).
 
 #include <optional>
 #include <string>

@@ -161,11 +161,13 @@ TEST_F(FamilyFileTreesTest, LoadingSharesPartnershipTreesAndAppendsKeptRecords) 
     const std::string records = "@N1@ NOTE Shared\n  CONT more\n@R1@ REPO\n  NAME Archiv\n";
     EXPECT_EQ(gedcomtest::TreeText(FileTagTree.get()), records);
 
-    // Appending keeps the family's records first.
+    // Appending keeps the family's records first; the copy's follow under
+    // references the family does not use.
     LoadFamilyOptions append;
     append.replace = false;
     ASSERT_TRUE(ReadAndMergeFamily(Path("t.ahn"), append).Loaded());
-    EXPECT_EQ(gedcomtest::TreeText(FileTagTree.get()), records + records);
+    EXPECT_EQ(gedcomtest::TreeText(FileTagTree.get()),
+              records + "@N2@ NOTE Shared\n  CONT more\n@R2@ REPO\n  NAME Archiv\n");
 }
 
 TEST_F(FamilyFileTreesTest, OlderFilesAndFieldsNamingNoEntryReadAsBefore) {

@@ -505,6 +505,7 @@ TEST_F(FamilyFileTest, ReadsTheGoldenFilesBackToTheSameBytes) {
         FamilyList = FileRecordList;
         FileRecordList = nullptr;
         JoinFamilyFileTrees(read);
+        ImportPlaceForm = read.placeForm;
         StartPerson = FileStartPerson;
         FileStartPerson = nullptr;
         ASSERT_EQ(fftest::WriteFamily(Path("again.ahn")).code, 0);

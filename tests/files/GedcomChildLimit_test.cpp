@@ -12,6 +12,7 @@
 
 #include "GedcomTestSupport.h"
 #include "SettingsSnapshot.h"
+#include "app/StandardWarnings.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomChildLimit.h"
 #include "files/GedcomImport.h"

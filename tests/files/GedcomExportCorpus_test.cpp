@@ -18,7 +18,10 @@
 #include "GedcomTestSupport.h"
 #include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
 #include "files/FamilyStore.h"
+#include "files/FileCommands.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
@@ -78,6 +81,18 @@ std::vector<std::string> Unexplained(const std::vector<std::string>& faults, con
         if (!explained) out.push_back(f);
     }
     return out;
+}
+
+// The corpus's files named ".ged" (in any case), in the order of their paths.
+std::vector<fs::path> CorpusGedcomFiles(const fs::path& corpus) {
+    std::vector<fs::path> inputs;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(corpus)) {
+        std::string ext = e.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (e.is_regular_file() && ext == ".ged") inputs.push_back(e.path());
+    }
+    std::sort(inputs.begin(), inputs.end());
+    return inputs;
 }
 
 class GedcomExportCorpusTest : public ::testing::Test {
@@ -163,13 +178,7 @@ TEST_F(GedcomExportCorpusTest, ReExportsAddNoFaultClassOfTheirOwn) {
     const fs::path corpus = kgtest::CorpusDir();
     if (corpus.empty()) GTEST_SKIP() << "no corpus";
     if (!gedexport::HaveGedcomValidator()) GTEST_SKIP() << "no Perl Gedcom module";
-    std::vector<fs::path> inputs;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(corpus)) {
-        std::string ext = e.path().extension().string();
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (e.is_regular_file() && ext == ".ged") inputs.push_back(e.path());
-    }
-    std::sort(inputs.begin(), inputs.end());
+    const std::vector<fs::path> inputs = CorpusGedcomFiles(corpus);
     ASSERT_FALSE(inputs.empty());
     std::vector<fs::path> files;
     struct Case {
@@ -248,13 +257,7 @@ std::string SortFamilyLinks(const std::string& file) {
 TEST_F(GedcomExportCorpusTest, ExportImportExportIsAFixedPointSlow) {
     const fs::path corpus = kgtest::CorpusDir();
     if (corpus.empty()) GTEST_SKIP() << "no corpus";
-    std::vector<fs::path> inputs;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(corpus)) {
-        std::string ext = e.path().extension().string();
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (e.is_regular_file() && ext == ".ged") inputs.push_back(e.path());
-    }
-    std::sort(inputs.begin(), inputs.end());
+    const std::vector<fs::path> inputs = CorpusGedcomFiles(corpus);
     int compared = 0;
     for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.string());
@@ -327,6 +330,35 @@ TEST_F(GedcomExportCorpusTest, GedcomThroughAFamilyFileKeepsEveryKeptLine) {
         EXPECT_EQ(gedexport::FirstDifference(before, gedexport::Export(GedcomDialect551)), "");
         Clear();
     }
+}
+
+// Every GEDCOM file of the corpus that the import reads, exported directly
+// and after a save as a family file and an open of it, as the program does
+// both: the same export.
+TEST_F(GedcomExportCorpusTest, EveryFileThroughAFamilyFileGivesTheDirectExportSlow) {
+    const fs::path corpus = kgtest::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus";
+    const std::vector<fs::path> inputs = CorpusGedcomFiles(corpus);
+    const std::string path = (dir_ / "family.ahn").string();
+    Info = 0; // no notice after each open
+    int compared = 0;
+    std::vector<std::string> differing;
+    for (const fs::path& input : inputs) {
+        Clear();
+        if (!ImportFile(input)) continue;
+        if (!NamesOriginator(OriginatorText)) OriginatorText = "Corpus";
+        const std::string direct = gedexport::Export(GedcomDialect551), ansi = gedexport::Export(GedcomDialect551, false);
+        ASSERT_EQ(StoreFamilyFile(path, true), 1) << input;
+        TargetFileName = path;
+        ASSERT_EQ(OpenFamily(OpenNamedReplace), 1) << input;
+        std::string difference = gedexport::FirstDifference(direct, gedexport::Export(GedcomDialect551));
+        if (difference.empty()) difference = gedexport::FirstDifference(ansi, gedexport::Export(GedcomDialect551, false));
+        if (!difference.empty()) differing.push_back(fs::relative(input, corpus).string() + ": " + difference);
+        ++compared;
+    }
+    Clear();
+    EXPECT_EQ(differing, std::vector<std::string>{});
+    EXPECT_GT(compared, 100);
 }
 
 // Two women with a child whose father's place the first holds (by sex she

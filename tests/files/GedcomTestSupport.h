@@ -64,6 +64,7 @@ inline void ClearImportedFamily() {
     OriginatorText.clear();
     ImportSourceId.clear();
     ImportSourceProgram.clear();
+    ImportPlaceForm.clear();
     CurrentFamilyFileName.clear();
     ClearImportReport();
     ClearModified();

@@ -20,6 +20,7 @@
 #include "app/StandardWarnings.h"
 #include "files/FamilyFile.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
@@ -50,6 +51,7 @@ inline void ResetFamilyState() {
     StartPersonMode = 0;
     OriginatorText.clear();
     CreatingProgramText.clear();
+    ImportPlaceForm.clear();
     FileShortDateFormat.reset();
     SetSystemCodePages(1252, 850);
     DateSeparator = '.';
@@ -137,6 +139,7 @@ inline void BuildTreesFamily() {
     FileTagTree->Value.assign("NOTE Shared");
     AddTagValue(FileTagTree, "@R1@.NAME", u"Archiv");
     FileTagTree->NextSibling->Value.assign("REPO");
+    ImportPlaceForm = "Town, County, Country";
 }
 
 // Writes the family as the saver does (header globals from the family state).

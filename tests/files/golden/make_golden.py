@@ -28,7 +28,7 @@ def ref(tag, index):
     return bytes([tag]) + struct.pack("<H", 2) + struct.pack("<H", 0xFFFF if index < 0 else index)
 
 
-def header(count, originator=b"", mode=0, start=None, kept=None):
+def header(count, originator=b"", mode=0, start=None, kept=None, place_form=None):
     h = b"db" + struct.pack("<H", 103) + b"\x02"
     h += text(202, b"WURZELHAIN V.2.62")
     h += text(201, b"kinsgrove family file")
@@ -42,6 +42,8 @@ def header(count, originator=b"", mode=0, start=None, kept=None):
     h += word(210, 1252)
     if kept is not None:
         h += text(211, kept)
+    if place_form is not None:
+        h += text(212, place_form)
     return h + b"\x01"
 
 
@@ -107,11 +109,13 @@ def tree_part(tag, entry, value):
     return bytes([tag]) + struct.pack("<H", len(data)) + data
 
 
-# Kept lines: two kept records of no person; Hans has a tree of his own (a
-# value with a backslash and one with a line break), the four further name
-# fields, a partnership tree shared with Maria (written once, in his block;
-# her entry names his entry 0) and one of a partnership without partner.
-trees = header(2, kept=b"0 @N1@ NOTE Shared\n1 CONT more\n0 @R1@ REPO\n1 NAME Archiv\n")
+# Kept lines: two kept records of no person and the place form of the
+# imported file's header; Hans has a tree of his own (a value with a
+# backslash and one with a line break), the four further name fields, a
+# partnership tree shared with Maria (written once, in his block; her entry
+# names his entry 0) and one of a partnership without partner.
+trees = header(2, kept=b"0 @N1@ NOTE Shared\n1 CONT more\n0 @R1@ REPO\n1 NAME Archiv\n",
+               place_form=b"Town, County, Country")
 trees += person(word(125, 1), text(101, b"Schmidt"), text(102, b"Hans"),
                 text(109, None), text(109, b"1930"),
                 text(110, None), text(110, None),

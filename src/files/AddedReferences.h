@@ -1,0 +1,54 @@
+#pragma once
+// Adding a file to the open family (a GEDCOM file or a family file): the
+// added persons' and partnerships' kept lines and the added kept records
+// name the added file's records by its own references ("@S1@", "@N1@",
+// "@I1@"), which files of many programs number alike, so the family often
+// uses them already. The family's references stay as they are; an added
+// reference the family uses gets a free one, and every kept line of the
+// added file that names it (pointers, a record's own reference, "_KGREF")
+// follows, so that both files' records stay apart after the join and in
+// every save and export. References are told apart without regard to case,
+// as the import does.
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "model/TagTree.h"
+
+struct TPerson;
+
+// The references the family's kept lines hold: the kept records' own, the
+// persons' and partnerships' "_KGREF" lines and every pointer of them, in
+// upper case. Taken before anything of the added file joins the family.
+class FamilyReferences {
+public:
+    // The family as it is now: every person's tree and partnership trees, FileTagTree.
+    static FamilyReferences OfFamily();
+    bool Holds(std::string_view reference) const;
+    // Notes the references of a chain of trees (its lines and those below them).
+    void Add(const TTagNode* tree);
+
+private:
+    std::unordered_set<std::string> upper_;
+};
+
+// The trees of the chain from first to its end: each person's, and with
+// filedPartnerships their partnership trees that PartnershipTagTrees holds
+// (each once; a family file's chain just read has its own apart).
+std::vector<TTagNode*> PersonTrees(TPerson* first, bool filedPartnerships);
+
+// Gives every reference of the added trees (each a chain of top-level
+// lines; the kept records among them) that the family holds a free one,
+// made from the reference's letters and the first number free in both,
+// and makes every line of the added trees name it.
+void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<TTagNode*>& added);
+
+// Puts the added kept records after the family's own in FileTagTree.
+void JoinAddedRecords(TagTreePtr records);
+
+// The added file's submitter lines (phone, mail ... of its originator, kept
+// as a record) leave the added records when the family keeps its own
+// originator: they are not the family's originator's.
+void DropAddedSubmitterLines(TagTreePtr& addedRecords);

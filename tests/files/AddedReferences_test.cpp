@@ -1,0 +1,186 @@
+// Adding a file to the open family, as the add command does, where both
+// files number their records alike (@S1@, @N1@, @I1@, @F1@): the family
+// keeps its own sources, notes and submitter lines, the added persons and
+// couples cite the added file's records under free references, and a family
+// file saved and loaded afterwards gives the same export.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GedcomExportChecks.h"
+#include "GedcomTestSupport.h"
+#include "SettingsSnapshot.h"
+#include "TestEnvironment.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
+#include "files/FamilyStore.h"
+#include "files/FileCommands.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomImport.h"
+#include "model/Person.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The lines of each level-0 record of an export, by the record's reference
+// (the header and trailer by their tags).
+std::map<std::string, std::vector<std::string>> Records(const std::string& file) {
+    std::map<std::string, std::vector<std::string>> records;
+    std::string current;
+    for (const std::string& line : gedcomtest::FileLines(file)) {
+        if (line.rfind("0 ", 0) == 0) {
+            const std::size_t blank = line.find(' ', 2);
+            current = line.substr(2, blank == std::string::npos ? std::string::npos : blank - 2);
+        }
+        records[current].push_back(line);
+    }
+    return records;
+}
+
+// The value of the first line of the record that starts with the piece
+// ("2 SOUR " gives "@S1@"); empty when none does.
+std::string ValueAfter(const std::vector<std::string>& record, const std::string& piece) {
+    for (const std::string& line : record)
+        if (line.rfind(piece, 0) == 0) return line.substr(piece.size());
+    return {};
+}
+
+bool Holds(const std::vector<std::string>& record, const std::string& line) {
+    return std::find(record.begin(), record.end(), line) != record.end();
+}
+
+class AddedReferencesTest : public ::testing::Test {
+protected:
+    kgtest::ScopedSettings settings_;
+    void SetUp() override {
+        Clear();
+        ShowGedcomReport = 0;
+        Info = 0;
+        Kopie = 0;
+        CurrentFileType = OpenFileType = SaveFileType = 1;
+    }
+    void TearDown() override {
+        Clear();
+        CurrentFileType = OpenFileType = SaveFileType = 1;
+    }
+    static void Clear() { gedcomtest::ClearImportedFamily(); }
+
+    static std::string Fixture(const char* name) { return (kgtest::SourceDir() / "tests/tools/add" / name).string(); }
+
+    static void Open(const std::string& path) {
+        TargetFileName = path;
+        ASSERT_EQ(OpenFamily(OpenNamedReplace), 1);
+    }
+
+    // The add command's road: the add dialog answered with the file in its type's row.
+    void Add(const std::string& path, int row) {
+        OpenFileType = 1;
+        ui_.AnswerFileDialog({true, path, row});
+        ASSERT_EQ(OpenFamily(OpenAppend), 1);
+    }
+
+    // The family saved as a family file and opened again, as the program does.
+    void SaveAndOpen() {
+        const std::string path = (dir_ / "saved.ahn").string();
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        Open(path);
+    }
+
+    static TPerson* ByGiven(const char* given) {
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            if (p->GivenNames.view() == given) return p;
+        return nullptr;
+    }
+
+    gedcomtest::ScopedEnglishTexts texts_;
+    ScriptedUi ui_;
+    kgtest::TempDir dir_;
+};
+
+TEST_F(AddedReferencesTest, AnAddedFileKeepsItsRecordsApartFromTheFamilysOwn) {
+    // The added file as GEDCOM, and as a family file saved from it.
+    for (bool familyFile : {false, true}) {
+        SCOPED_TRACE(familyFile ? "family file added" : "GEDCOM file added");
+        std::string added = Fixture("family-b.ged");
+        if (familyFile) {
+            Open(added);
+            added = (dir_ / "b.ahn").string();
+            ASSERT_EQ(StoreFamilyFile(added, true), 1);
+            Clear();
+        }
+        Open(Fixture("family-a.ged"));
+        Add(added, familyFile ? 1 : 2);
+        ASSERT_NE(ByGiven("Carl"), nullptr);
+        // A text of the family's that merely looks like a reference is no added file's pointer.
+        EXPECT_EQ(ByGiven("Carl")->Notes.view(), "see @N2@");
+        EXPECT_EQ(ByGiven("Anna")->Notes.view(), "Family A note");
+        EXPECT_EQ(ByGiven("Bert")->Notes.view(), "Family B note");
+
+        const std::string first = gedexport::Export(GedcomDialect551);
+        auto records = Records(first);
+        const auto person = [&](const std::string& name) {
+            for (const auto& [ref, lines] : records)
+                if (Holds(lines, "1 NAME " + name)) return lines;
+            ADD_FAILURE() << name << " not in\n" << first;
+            return std::vector<std::string>{};
+        };
+        const std::vector<std::string> anna = person("Anna /Alpha/"), bert = person("Bert /Beta/");
+        const std::string annaSource = ValueAfter(anna, "2 SOUR "), bertSource = ValueAfter(bert, "2 SOUR ");
+        EXPECT_EQ(annaSource, "@S1@");
+        EXPECT_TRUE(Holds(records[annaSource], "1 TITL Parish book of Alpha")) << first;
+        EXPECT_NE(bertSource, annaSource);
+        EXPECT_TRUE(Holds(records[bertSource], "1 TITL Census of Beta")) << first;
+        const std::string annaNote = ValueAfter(anna, "1 NOTE "), bertNote = ValueAfter(bert, "1 NOTE ");
+        EXPECT_TRUE(Holds(records[annaNote], "0 " + annaNote + " NOTE Family A note")) << first;
+        EXPECT_TRUE(Holds(records[bertNote], "0 " + bertNote + " NOTE Family B note")) << first;
+        // The added file's own pointer to its person follows that person.
+        EXPECT_TRUE(Holds(records[ValueAfter(bert, "1 ASSO ")], "1 NAME Greta /Beta/")) << first;
+        // Each couple's marriage cites its own file's source.
+        EXPECT_EQ(ValueAfter(records[ValueAfter(anna, "1 FAMS ")], "2 SOUR "), annaSource) << first;
+        EXPECT_EQ(ValueAfter(records[ValueAfter(bert, "1 FAMS ")], "2 SOUR "), bertSource) << first;
+        EXPECT_NE(first.find("0 @N2@ NOTE Second note of Beta"), std::string::npos) << first;
+        // The family's originator's lines only.
+        EXPECT_TRUE(Holds(records["@SUBM@"], "1 PHON 111")) << first;
+        EXPECT_FALSE(Holds(records["@SUBM@"], "1 PHON 222")) << first;
+
+        SaveAndOpen();
+        EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
+        Clear();
+    }
+}
+
+// The family's start person stays when a file that names its own is added,
+// as GEDCOM (_NAVM, _NAVI) or as a family file.
+TEST_F(AddedReferencesTest, AnAddedFileLeavesTheFamilysStartPerson) {
+    const std::string named = (dir_ / "named.ged").string();
+    kgtest::WriteFileBytes(named, "0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n1 _NAVM 2\n2 _NAVI @I1@\n0 @U1@ SUBM\n"
+                                  "1 NAME Tester\n0 @I1@ INDI\n1 NAME Nora /Named/\n0 TRLR\n");
+    for (bool familyFile : {false, true}) {
+        SCOPED_TRACE(familyFile ? "family file added" : "GEDCOM file added");
+        std::string added = named;
+        if (familyFile) {
+            Open(named);
+            ASSERT_EQ(StartPersonMode, 2);
+            added = (dir_ / "named.ahn").string();
+            ASSERT_EQ(StoreFamilyFile(added, true), 1);
+            Clear();
+        }
+        Open(Fixture("family-a.ged"));
+        StartPersonMode = 3;
+        StartPerson = ByGiven("Carl");
+        Add(added, familyFile ? 1 : 2);
+        ASSERT_NE(ByGiven("Nora"), nullptr);
+        EXPECT_EQ(StartPersonMode, 3);
+        EXPECT_EQ(StartPerson.get(), ByGiven("Carl"));
+        Clear();
+    }
+}
+
+} // namespace
