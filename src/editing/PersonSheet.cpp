@@ -7,6 +7,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "editing/EditingHost.h"
+#include "model/ChangeDates.h"
 #include "model/ChangeState.h"
 #include "model/DeletePerson.h"
 #include "model/FamilyOrder.h"
@@ -424,6 +425,8 @@ SheetStoreResult StoreSheetState(BlattFormState& s, const SheetStoreOptions& opt
         CurrentPerson = created.get();
     }
     TPerson* person = CurrentPerson;
+    // Stamped before the input check: undoing a refused store puts the kept lines back too.
+    PersonChangeWatch watch(std::vector<TPerson*>{person});
     // The texts and the sex are the person's own: data kept person by person
     // (the search's table) takes only this person again.
     {
@@ -442,6 +445,7 @@ SheetStoreResult StoreSheetState(BlattFormState& s, const SheetStoreOptions& opt
         const PersonChangeScope scope(person);
         StoreSex(s, person, options.guessSex);
     }
+    watch.Stamp();
     s.shown = s.fields;
 
     if (created) {
