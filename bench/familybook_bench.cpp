@@ -124,7 +124,7 @@ bool LeaveKilledRuns(const std::filesystem::path& site, int count, bool journals
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     if (!journals) return true;
     MovingJournal journal;
-    journal.Add({"p_never.htm", 0, 0, false});
+    journal.Add({"ab999999.htm", 0, 0, false}); // a page of the site, not yet moved in
     for (std::size_t at = 0; at < names.size();) {
         const std::size_t end = names.find('\0', at);
         const std::string path = names.substr(at, end - at);
@@ -152,13 +152,14 @@ void BM_WebSiteAfterKilledRuns(benchmark::State& state) {
     BenchFolders folders("killedruns");
     const std::filesystem::path out = folders.Root() / "site";
     const std::string target = (out / "book.htm").string();
+    const std::filesystem::path site = FamilyBookFolder(target); // the pages' folder
     const FamilyBookOptions sample = kgtest::SampleBookOptions(6, true);
     std::error_code ec;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(out, ec);
-        std::filesystem::create_directories(out);
-        if (!LeaveKilledRuns(out, killed, journals)) state.SkipWithError("killed runs not made");
+        std::filesystem::create_directories(site);
+        if (!LeaveKilledRuns(site, killed, journals)) state.SkipWithError("killed runs not made");
         state.ResumeTiming();
         const FamilyBookOptions options = sample;
         const FamilyBookResult result = WriteFamilyBook(target, options);
