@@ -107,7 +107,7 @@ bool LeaveKilledRuns(const std::filesystem::path& site, int count, bool journals
     if (pid == 0) {
         ::close(made[0]);
         for (int i = 0; i < count; ++i) {
-            char tail[8];
+            char tail[16];
             std::snprintf(tail, sizeof tail, "%06d", i);
             const std::string path = OwnedTempPath((site / "new-files").string(), tail);
             if (::mkdir(path.c_str(), 0700) != 0) ::_exit(1);
