@@ -1,5 +1,6 @@
 #include "model/ChangeDates.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "model/Person.h"
@@ -93,6 +94,20 @@ std::uint64_t PrintOf(const TPerson& p) {
     return print.Value();
 }
 
+// The person and every person it links: parents, children, siblings, partners.
+std::vector<TPerson*> PersonAndRelatives(TPerson* person) {
+    std::vector<TPerson*> persons;
+    if (!person) return persons;
+    persons = {person, person->Father, person->Mother};
+    for (const auto* list : {&person->Children, &person->Siblings})
+        for (const TRelativeEntry* e = list->get(); e; e = e->Next.get()) persons.push_back(e->Person);
+    for (const TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get()) persons.push_back(e->Partner);
+    std::erase(persons, nullptr);
+    std::sort(persons.begin(), persons.end());
+    persons.erase(std::unique(persons.begin(), persons.end()), persons.end());
+    return persons;
+}
+
 } // namespace
 
 void StampPersonChange(TPerson* person) {
@@ -121,4 +136,14 @@ int PersonChangeWatch::Stamp() {
     }
     noted_.clear();
     return changed;
+}
+
+RelationChangeWatch::RelationChangeWatch(TPerson* person)
+    : person_(person), before_(PersonAndRelatives(person)), watch_(before_) {}
+
+void RelationChangeWatch::Stamp() {
+    watch_.Stamp();
+    for (TPerson* p : PersonAndRelatives(person_))
+        if (!std::binary_search(before_.begin(), before_.end(), p)) StampPersonChange(p);
+    before_.clear();
 }

@@ -6,9 +6,10 @@
 // CHAN gets none, and a person the program did not change keeps the one the
 // file gave, byte for byte.
 //
-// Every command that changes persons (the sheet, the merge, the repair, the
-// equaliser, search and replace) stamps the persons it changed; commands over
-// many persons tell them with a PersonChangeWatch.
+// Every command that changes persons (the sheet and its relation slots, the
+// navigator's entries, the merge, the repair, the equaliser, search and
+// replace) stamps the persons it changed; commands over many persons tell
+// them with a PersonChangeWatch, entries of relatives with a RelationChangeWatch.
 
 #include <cstdint>
 #include <utility>
@@ -50,3 +51,27 @@ public:
 private:
     std::vector<std::pair<TPerson*, std::uint64_t>> noted_;
 };
+
+// Tells what an entry or a removal of a relative of person changed: stamps
+// the person and the persons it linked before whose records changed, and
+// every person it links afterwards that it did not link before.
+class RelationChangeWatch {
+public:
+    explicit RelationChangeWatch(TPerson* person);
+    void Stamp();
+
+private:
+    TPerson* person_;
+    std::vector<TPerson*> before_;
+    PersonChangeWatch watch_;
+};
+
+// Runs change, an entry of a relative of person, and stamps what it changed;
+// returns what change returns.
+template <class Change>
+auto RunStampingRelationChange(TPerson* person, Change&& change) {
+    RelationChangeWatch changes(person);
+    auto result = change();
+    changes.Stamp();
+    return result;
+}

@@ -90,4 +90,22 @@ TEST_F(ChangeDatesTest, AWatchStampsThePersonsWhoseRecordsChanged) {
     EXPECT_EQ(Lines(carl->TagTree.get()), kept);
 }
 
+// An entry of a relative stamps the person, the relatives whose records it
+// changed, and a person it linked anew; a relative it left alone keeps its date.
+TEST_F(ChangeDatesTest, ARelationWatchStampsThePersonAndTheRelativesItChanged) {
+    TPerson* carl = kgfamily::AddPerson("Meier", "Carl");
+    TPerson* otto = kgfamily::AddPerson("Vogel", "Otto");
+    kgfamily::AddSiblingEntry(anna, "Berta", berta);
+    kgfamily::AddSiblingEntry(berta, "Anna", anna);
+    for (TPerson* p : {anna, berta, carl, otto}) KeepChange(p, true, true);
+    const std::string kept = Lines(berta->TagTree.get());
+    RelationChangeWatch changes(anna);
+    kgfamily::AddChildEntry(anna, "Carl", carl); // Carl, no relative of Anna's before, becomes her child
+    carl->Mother = anna;
+    changes.Stamp();
+    for (TPerson* p : {anna, carl}) EXPECT_EQ(GetTagValue(p->TagTree.get(), "CHAN.DATE"), u"15 DEC 2026");
+    EXPECT_EQ(Lines(berta->TagTree.get()), kept);
+    EXPECT_EQ(GetTagValue(otto->TagTree.get(), "CHAN.DATE"), u"14 MAR 2004");
+}
+
 } // namespace
