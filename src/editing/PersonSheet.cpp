@@ -465,6 +465,7 @@ SheetStoreResult StoreSheetState(BlattFormState& s, const SheetStoreOptions& opt
     // What reaches beyond the person waits for a store the check accepts.
     if (!result.proceed) return result;
     s.refused.reset();
+    RelationChangeWatch relatives(person);
     MirrorMarriages(s, person);
     if (UseLookupLists) AddPersonToLookupLists(person);
     if (RefreshNamedLinks && (s.marks[SF_GivenNames] || s.marks[SF_BirthName])) {
@@ -475,5 +476,6 @@ SheetStoreResult StoreSheetState(BlattFormState& s, const SheetStoreOptions& opt
         }
         SortPersonListAfterNameChange(person);
     }
+    relatives.Stamp();
     return result;
 }

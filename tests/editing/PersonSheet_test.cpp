@@ -14,6 +14,7 @@
 #include "files/GedcomImport.h"
 #include "model/LookupLists.h"
 #include "model/PersonTexts.h"
+#include "model/TagTree.h"
 #include "platform/StoredText.h"
 
 namespace {
@@ -230,6 +231,22 @@ TEST_F(PersonSheetTest, MarriageSlotsReadBackAndMirrorIntoThePartner) {
     state_.marriages.cells[2].place.clear(); // the last entry is empty now
     ReadSlots(state_.marriages);
     EXPECT_EQ(state_.marriages.list.size(), 4u);
+}
+
+// A marriage place mirrored into the partner changes the partner: its kept
+// change date takes the store's moment; a partner left alone keeps its own.
+TEST_F(PersonSheetTest, APartnerTheStoreChangedCarriesTheMomentInItsChangeDate) {
+    const kgtest::FixedChangeClock clock;
+    Fixture f = BuildFixture();
+    for (TPerson* p : {f.partners[1], f.partners[2]}) SetTagValue(p->TagTree, "CHAN.DATE", u"14 MAR 2004");
+    Show(f.person);
+    ScrollSlots(state_.marriages, 1, f.person, false);
+    state_.marriages.cells[1].place = u"Salzburg";
+    state_.marriages.cells[1].placeMarked = true;
+    Store();
+    ASSERT_STREQ(GetMarriagePlace(f.partners[2], 0), "Salzburg");
+    EXPECT_EQ(GetTagValue(f.partners[2]->TagTree.get(), "CHAN.DATE"), u"15 DEC 2026");
+    EXPECT_EQ(GetTagValue(f.partners[1]->TagTree.get(), "CHAN.DATE"), u"14 MAR 2004");
 }
 
 TEST_F(PersonSheetTest, LeavingAFilledLastRowMakesAnotherRowReachable) {
