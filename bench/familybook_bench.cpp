@@ -1,17 +1,27 @@
 // Family book of the generated family of 100,000 persons without pictures:
 // the help project's topic file, the HTML page and the web site (one page per
 // person), each written into a temporary folder; and the web site of 10,000
-// and 100,000 persons into an empty folder and over the site of the run before.
+// and 100,000 persons into an empty folder and over the site of the run before;
+// and the web site of 10,000 persons into a folder holding 10,000 private
+// folders of killed exports, with and without their journals.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "BenchFolders.h"
 #include "FamilyBookSamples.h"
 #include "FamilyGenerator.h"
+#include "platform/FileOps.h"
 #include "platform/FolderReplacement.h"
+#include "platform/MovingJournal.h"
 #include "reports/FamilyBook.h"
 
 namespace {
@@ -83,6 +93,85 @@ BENCHMARK(BM_WebSite)
     ->Args({10000, 1})
     ->Args({100000, 0})
     ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Makes count private folders in site as killed exports leave them: named by
+// a process that has ended, each with a journal (with journals) naming a page
+// it had not yet moved in.
+bool LeaveKilledRuns(const std::filesystem::path& site, int count, bool journals) {
+    int made[2];
+    if (::pipe(made) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::close(made[0]);
+        for (int i = 0; i < count; ++i) {
+            char tail[16];
+            std::snprintf(tail, sizeof tail, "%06d", i);
+            const std::string path = OwnedTempPath((site / "new-files").string(), tail);
+            if (::mkdir(path.c_str(), 0700) != 0) ::_exit(1);
+            if (::write(made[1], path.c_str(), path.size() + 1) < 0) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(made[1]);
+    std::string names;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(made[0], buffer, sizeof buffer)) > 0;) names.append(buffer, static_cast<std::size_t>(got));
+    ::close(made[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    if (!journals) return true;
+    MovingJournal journal;
+    journal.Add({"ab999999.htm", 0, 0, false}); // a page of the site, not yet moved in
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t end = names.find('\0', at);
+        const std::string path = names.substr(at, end - at);
+        at = end + 1;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool ok = fd >= 0 && journal.Write(fd, ".moving-in");
+        if (fd >= 0) ::close(fd);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Arguments: killed exports' folders in the site, and 1 when each holds its journal.
+void BM_WebSiteAfterKilledRuns(benchmark::State& state) {
+    familygen::PinBenchLocale();
+    const int killed = static_cast<int>(state.range(0));
+    const bool journals = state.range(1) != 0;
+    static bool generated = false;
+    if (!generated) {
+        familygen::Options generate;
+        generate.persons = 10000;
+        familygen::GenerateFamily(generate);
+        generated = true;
+    }
+    BenchFolders folders("killedruns");
+    const std::filesystem::path out = folders.Root() / "site";
+    const std::string target = (out / "book.htm").string();
+    const std::filesystem::path site = FamilyBookFolder(target); // the pages' folder
+    const FamilyBookOptions sample = kgtest::SampleBookOptions(6, true);
+    std::error_code ec;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(out, ec);
+        std::filesystem::create_directories(site);
+        if (!LeaveKilledRuns(site, killed, journals)) state.SkipWithError("killed runs not made");
+        state.ResumeTiming();
+        const FamilyBookOptions options = sample;
+        const FamilyBookResult result = WriteFamilyBook(target, options);
+        if (!result.written) state.SkipWithError(("not written: " + result.failedFile).c_str());
+    }
+    WaitForDetachedRemovals();
+    std::filesystem::remove_all(out, ec);
+}
+BENCHMARK(BM_WebSiteAfterKilledRuns)
+    ->ArgNames({"killed", "journals"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

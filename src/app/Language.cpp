@@ -307,8 +307,12 @@ void SetUserLanguageForTesting(std::string_view localeName) { UserLocaleOverride
 
 void ReadLanguageSettings() {
     ProfileIniFile settings(GetSettingsFilePath(false));
-    CurrentLangName = settings.ReadString("Allgemein", "LangName", UserDefaultLanguageName());
-    CurrentLangID = LangIDFromText(settings.ReadString("Allgemein", "LangID", std::to_string(UserDefaultLangID())));
+    // A first start takes the language the menu will show, so that defaults
+    // read from the language file before it is applied are in that language.
+    StartLanguage start{UserDefaultLanguageName(), UserDefaultLangID()};
+    if (!settings.ValueExists("Allgemein", "LangName")) start = StartLanguageFor(start.id, start.name);
+    CurrentLangName = settings.ReadString("Allgemein", "LangName", start.name);
+    CurrentLangID = LangIDFromText(settings.ReadString("Allgemein", "LangID", std::to_string(start.id)));
     ApplyLanguageCollation();
 }
 

@@ -49,7 +49,8 @@ void InitLanguageUnit();
 void FinalizeLanguageUnit();
 
 // Reads "LangName" and "LangID" of section "Allgemein" from the settings file
-// into CurrentLangName and CurrentLangID, with the user's language as default.
+// into CurrentLangName and CurrentLangID; without a name there, the language
+// file of the user's language (StartLanguageFor, app/LanguageMenu.h).
 void ReadLanguageSettings();
 // Collation and case-blind comparison follow CurrentLangID's language where
 // the process's locale is C or POSIX (SetCollationLanguage).

@@ -35,7 +35,35 @@ bool SameTextNoCase(std::string_view a, std::string_view b) {
     return WideLower(Utf8ToWide(a)) == WideLower(Utf8ToWide(b));
 }
 
+// The first entry of ids (the language files' "LangID" texts) that is the
+// language id; -1 when there is none.
+int EntryOfLangID(const std::vector<std::string>& ids, int id) {
+    const std::string text = std::to_string(id);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == text) return int(i);
+    return -1;
+}
+
 } // namespace
+
+StartLanguage StartLanguageFor(int userLangID, const std::string& userLanguageName) {
+    std::vector<std::string> files;
+    ListFiles(files, JoinPath(ProgramFolder(), "*.lng"));
+    std::vector<std::string> names, ids;
+    for (const std::string& fileName : files) {
+        names.push_back(FileNameWithoutExt(fileName));
+        ids.push_back(TIniFile32(JoinPath(ProgramFolder(), fileName)).ReadString("General", "LangID", ""));
+    }
+    // As the menu picks (PlanLanguageMenu), but for a file named after the
+    // language (as the settings name it) before English.
+    int pick = EntryOfLangID(ids, userLangID);
+    for (std::size_t i = 0; i < names.size() && pick < 0; ++i)
+        if (SameTextNoCase(names[i], userLanguageName)) pick = int(i);
+    if (pick < 0) pick = EntryOfLangID(ids, 1033);
+    if (pick < 0) return {userLanguageName, userLangID};
+    const std::size_t at = std::size_t(pick);
+    return {names[at], ids[at].empty() ? userLangID : LangIDFromText(ids[at])};
+}
 
 std::string HelpFileNameForLangID(int langID) {
     for (const auto& e : LangTable)
@@ -98,12 +126,8 @@ LanguageMenuPlan PlanLanguageMenu(int userLangID) {
         }
         return plan;
     }
-    const std::string userText = std::to_string(userLangID);
-    int pick = -1;
-    for (std::size_t i = 0; i < LangMenuIDs.size() && pick < 0; ++i)
-        if (LangMenuIDs[i] == userText) pick = int(i);
-    for (std::size_t i = 0; i < LangMenuIDs.size() && pick < 0; ++i)
-        if (LangMenuIDs[i] == "1033") pick = int(i);
+    int pick = EntryOfLangID(LangMenuIDs, userLangID);
+    if (pick < 0) pick = EntryOfLangID(LangMenuIDs, 1033);
     if (pick < 0) pick = 0;
     SelectLanguageEntry(pick);
     plan.checked = pick;

@@ -41,5 +41,16 @@ struct LanguageMenuPlan {
 // CurrentLangID only when the named language is not found.
 LanguageMenuPlan PlanLanguageMenu(int userLangID);
 
+// The language a start without a chosen one takes, before the menu is
+// built: the language file whose identifier is userLangID, else the one named
+// userLanguageName, else English (1033); its base name, and its identifier
+// (userLangID where the file names none). Without such a file,
+// userLanguageName and userLangID.
+struct StartLanguage {
+    std::string name;
+    int id = 1033;
+};
+StartLanguage StartLanguageFor(int userLangID, const std::string& userLanguageName);
+
 // Makes entry index of the menu lists the current language.
 void SelectLanguageEntry(int index);

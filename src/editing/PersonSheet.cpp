@@ -7,6 +7,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "editing/EditingHost.h"
+#include "model/ChangeDates.h"
 #include "model/ChangeState.h"
 #include "model/DeletePerson.h"
 #include "model/FamilyOrder.h"
@@ -424,6 +425,8 @@ SheetStoreResult StoreSheetState(BlattFormState& s, const SheetStoreOptions& opt
         CurrentPerson = created.get();
     }
     TPerson* person = CurrentPerson;
+    // Stamped before the input check: undoing a refused store puts the kept lines back too.
+    PersonChangeWatch watch(std::vector<TPerson*>{person});
     // The texts and the sex are the person's own: data kept person by person
     // (the search's table) takes only this person again.
     {
@@ -442,6 +445,7 @@ SheetStoreResult StoreSheetState(BlattFormState& s, const SheetStoreOptions& opt
         const PersonChangeScope scope(person);
         StoreSex(s, person, options.guessSex);
     }
+    watch.Stamp();
     s.shown = s.fields;
 
     if (created) {
@@ -461,6 +465,7 @@ SheetStoreResult StoreSheetState(BlattFormState& s, const SheetStoreOptions& opt
     // What reaches beyond the person waits for a store the check accepts.
     if (!result.proceed) return result;
     s.refused.reset();
+    RelationChangeWatch relatives(person);
     MirrorMarriages(s, person);
     if (UseLookupLists) AddPersonToLookupLists(person);
     if (RefreshNamedLinks && (s.marks[SF_GivenNames] || s.marks[SF_BirthName])) {
@@ -471,5 +476,6 @@ SheetStoreResult StoreSheetState(BlattFormState& s, const SheetStoreOptions& opt
         }
         SortPersonListAfterNameChange(person);
     }
+    relatives.Stamp();
     return result;
 }

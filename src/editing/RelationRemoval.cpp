@@ -1,6 +1,7 @@
 // Removing a relation from a slot, on both sides.
 #include "app/Language.h"
 #include "editing/RelationEntry.h"
+#include "model/ChangeDates.h"
 #include "model/ChangeState.h"
 #include "platform/OwnedText.h"
 #include "model/Person.h"
@@ -54,6 +55,7 @@ bool RemoveRelationEntry(TPerson* person, RelationSlot slot) {
     const int kind = slot.kind;
     const int index = (kind == 'L' || kind == 'N') ? 0 : slot.index;
     TPerson* relative = GetRelativeByKind(kind, person, index);
+    RelationChangeWatch changes(person);
 
     // This person's side first, so the relative's side can see what stays.
     SetRelationText(kind, person, index, OwnedText());
@@ -93,6 +95,7 @@ bool RemoveRelationEntry(TPerson* person, RelationSlot slot) {
         default: break;
         }
     }
+    changes.Stamp();
     SetModified(true);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "editing/SlotActions.h"
 
+#include "model/ChangeDates.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
 
@@ -13,6 +14,7 @@ RelationSlot SlotEntry(int kind, int topRow, int tag) {
 }
 
 TPerson* RunSlotEntry(TPerson* person, RelationSlot slot, bool fromEdit) {
+    RelationChangeWatch changes(person);
     TPerson* result = person;
     switch (slot.kind) {
     case 'L':
@@ -22,5 +24,6 @@ TPerson* RunSlotEntry(TPerson* person, RelationSlot slot, bool fromEdit) {
     case RK_Child: result = EnterChildNoPartner(person, slot.index); break;
     default: break;
     }
+    changes.Stamp();
     return fromEdit ? person : result;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -123,13 +122,6 @@ void WriteLine(GedcomOutput& out, int level, std::string_view tag, std::string_v
 } // namespace
 
 // ---- Output ------------------------------------------------------------------------
-
-GedcomClock GedcomClockNow() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
 
 GedcomOutput::GedcomOutput(std::ostream& stream, int dialectIn, bool utf8In, GedcomClock clockIn)
     : dialect(dialectIn), utf8(utf8In), clock(clockIn), stream_(stream), crlfAtFlush_(dialectIn != GedcomDialect551) {
@@ -310,19 +302,6 @@ const std::vector<std::string_view> GedcomEventTags = {
 bool IsGedcomEventTag(std::string_view tag) {
     static const GedcomTagTable tags(GedcomEventTags, [](std::string_view t) { return t; });
     return tags.Find(tag) >= 0;
-}
-
-std::string FormatGedcomDate(const GedcomClock& c) {
-    char buf[32];
-    const int m = std::clamp(c.month, 1, 12);
-    std::snprintf(buf, sizeof buf, "%02d %s %d", c.day, GedcomMonthTag(m), c.year);
-    return buf;
-}
-
-std::string FormatGedcomTime(const GedcomClock& c) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", c.hour, c.minute, c.second);
-    return buf;
 }
 
 bool GedcomTagTakesConc(std::string_view tag) { return tag != "ADDR" && GedcomTagTakesCont(tag); }

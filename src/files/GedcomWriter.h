@@ -27,6 +27,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/GedcomDate.h" // GedcomClock, FormatGedcomDate and FormatGedcomTime
+
 struct TTagNode;
 
 enum GedcomDialect : int {
@@ -34,12 +36,6 @@ enum GedcomDialect : int {
     GedcomDialectGedML = 1, // GedML elements
     GedcomDialect60 = 2,    // GEDCOM XML 6.0 elements
 };
-
-// Local date and time of the export, taken once so that all stamps agree.
-struct GedcomClock {
-    int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-};
-GedcomClock GedcomClockNow();
 
 // The output of one export run: stream, dialect, encoding, clock and the
 // stack of open XML elements. Writes are buffered; Flush before the stream
@@ -116,9 +112,6 @@ std::string_view GedcomTagToXmlName(std::string_view key);
 // "&" "<" ">" '"' "'" as entities; characters XML 1.0 forbids are dropped
 // (control characters; in UTF-8 text also U+FFFE and U+FFFF).
 std::string EscapeXml(std::string_view text, bool utf8);
-// "07 MAR 2009" and "14:05:09".
-std::string FormatGedcomDate(const GedcomClock& clock);
-std::string FormatGedcomTime(const GedcomClock& clock);
 
 // ---- Pieces the writers share (tested on their own) -------------------------
 

@@ -5,6 +5,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "mainwin/NavigatorSheetCalls.h"
+#include "model/ChangeDates.h"
 #include "model/ChangeState.h"
 #include "model/HeldPersonLists.h"
 #include "model/Media.h"
@@ -327,14 +328,15 @@ void TNavigator::PersonClick(int tag) {
     if (tag >= 2) {
         TPerson* child = NavigatorSlots[static_cast<std::size_t>(tag / 2)];
         if (!child || !calls.RelationEntryAvailable()) return;
-        TPerson* parent = calls.EnterParent(child, tag % 2 == 0 ? 'L' : 'N', true);
+        TPerson* parent = RunStampingRelationChange(
+            child, [&] { return calls.EnterParent(child, tag % 2 == 0 ? 'L' : 'N', true); });
         ShowSheetOnRelative(child, parent, AfterSheet::ReturnToCentre);
     } else if (tag == 0) {
         TPerson* centre = Centre();
         if (!centre || !calls.RelationEntryAvailable()) return;
         int entry = IndexOfNthNamedPartner(centre, NavigatorMateIndex);
         if (entry < 0) entry = CountLeadingPartners(centre);
-        TPerson* partner = calls.EnterPartner(centre, entry);
+        TPerson* partner = RunStampingRelationChange(centre, [&] { return calls.EnterPartner(centre, entry); });
         ShowSheetOnRelative(centre, partner, AfterSheet::ReturnWithPartner);
     }
 }
@@ -355,7 +357,7 @@ void TNavigator::KindClick(int k) {
         entry = IndexOfNthChildWith(centre, ChildPageStart + k, nullptr);
         if (entry < 0) entry = GetChildCount(centre);
     }
-    TPerson* child = SheetCalls().EnterChild(centre, mate, entry);
+    TPerson* child = RunStampingRelationChange(centre, [&] { return SheetCalls().EnterChild(centre, mate, entry); });
     ShowSheetOnRelative(centre, child, AfterSheet::ReturnToCentre);
 }
 
@@ -365,7 +367,8 @@ void TNavigator::AddClick() {
     CurrentPerson = centre;
     if (!centre || !SheetCalls().RelationEntryAvailable()) return;
     TPerson* mate = NavigatorMates ? At(*NavigatorMates, NavigatorMateIndex) : nullptr;
-    TPerson* child = SheetCalls().EnterChild(centre, mate, GetChildCount(centre));
+    TPerson* child =
+        RunStampingRelationChange(centre, [&] { return SheetCalls().EnterChild(centre, mate, GetChildCount(centre)); });
     ShowSheetOnRelative(centre, child, AfterSheet::StayOnResult);
 }
 

@@ -8,6 +8,7 @@
 #include "files/FamilyFile.h"
 #include "mainwin/PersonSearch.h"
 #include "mainwin/SearchGroups.h"
+#include "model/ChangeDates.h"
 #include "model/LookupLists.h"
 #include "platform/StoredText.h"
 #include "platform/MessageBox.h"
@@ -118,6 +119,7 @@ int ReplaceInHitList() {
         ScopedWaitCursor busy;
         const std::string search = WideToStored(SearchText);
         const std::string replacement = WideToStored(ReplacementText);
+        bool personChanged = false;
         auto replace = [&](OwnedText& text) {
             OwnedText changed = text;
             if (!ReplaceInText(changed, search.c_str(), replacement.c_str())) return false;
@@ -127,14 +129,17 @@ int ReplaceInHitList() {
             else {
                 text = std::move(changed);
                 NoteFamilyChanged();
+                personChanged = true;
             }
             return false;
         };
         while (HitList->Previous) HitList = HitList->Previous;
         for (TPersonRef* node = HitList; node; node = node->Next) {
             if (!node->Person) continue;
+            personChanged = false;
             for (int g = 0; g < SearchGroupCount; ++g)
                 if (SearchOptions.*SearchGroupSwitch(g)) ForEachSearchGroupText(*node->Person, g, replace);
+            if (personChanged) StampPersonChange(node->Person);
         }
     }
     ShowInfoMessage(GetLangText("EverythingReplaced"));

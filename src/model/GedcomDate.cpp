@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -1002,6 +1004,26 @@ int DaysOfMonth(int year, int month) {
 } // namespace
 
 const char* GedcomMonthTag(int month) { return kGedcomMonths[static_cast<size_t>(month - 1)]; }
+
+GedcomClock GedcomClockNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::string FormatGedcomDate(const GedcomClock& c) {
+    char buf[32];
+    const int m = std::clamp(c.month, 1, 12);
+    std::snprintf(buf, sizeof buf, "%02d %s %d", c.day, GedcomMonthTag(m), c.year);
+    return buf;
+}
+
+std::string FormatGedcomTime(const GedcomClock& c) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", c.hour, c.minute, c.second);
+    return buf;
+}
 
 bool FastStoredDateToGedcom(std::string_view text, std::string& out) {
     // A lone year of four digits stays as it is.

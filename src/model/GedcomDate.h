@@ -16,6 +16,16 @@
 // The GEDCOM month word ("JAN" .. "DEC") of month 1 .. 12.
 const char* GedcomMonthTag(int month);
 
+// A local date and time as GEDCOM writes it (an export's header, a record's
+// change date), taken once so that all stamps of a run agree.
+struct GedcomClock {
+    int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+GedcomClock GedcomClockNow();
+// "07 MAR 2009" and "14:05:09".
+std::string FormatGedcomDate(const GedcomClock& clock);
+std::string FormatGedcomTime(const GedcomClock& clock);
+
 // First occurrence of word in text, both compared in the locale's upper case;
 // null when absent, when either is null or when the text is shorter than the word.
 const char* ContainsGedcomWord(const char* text, const char* word);

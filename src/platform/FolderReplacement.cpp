@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 
@@ -162,12 +163,20 @@ std::size_t EntryCount(int fd) {
 // run found it, matching what else (a start page) had not yet changed. Only
 // files of the writer's own names are ever touched. False when the journal
 // cannot be read, names anything else, or a file could not be put back.
-bool UndoKilledMoving(int folderFd, int privateFd, const std::function<bool(std::string_view)>& own) {
+// folderEntries is the folder's entry count, counted at the first journal and
+// kept for the others: counted for each, many killed runs cost the square.
+bool UndoKilledMoving(int folderFd, int privateFd, const std::function<bool(std::string_view)>& own,
+                      std::optional<std::size_t>& folderEntries) {
     struct stat st {};
     if (::fstatat(privateFd, kJournal, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    // Every file it names was in the private folder, or is in the folder now.
+    if (!folderEntries) {
+        Step("counting");
+        folderEntries = EntryCount(folderFd);
+    }
+    // Every file it names was in the private folder, or is in the folder now
+    // (its files moved in stood there already when the folder was counted).
     MovingJournal journal;
-    if (!journal.Read(privateFd, kJournal, EntryCount(folderFd) + EntryCount(privateFd))) return false;
+    if (!journal.Read(privateFd, kJournal, *folderEntries + EntryCount(privateFd))) return false;
     for (const MovingRecord& r : journal.Records())
         if (!own || !own(r.name)) return false;
     bool undone = true;
@@ -200,7 +209,9 @@ void FolderReplacement::RemoveStale(const std::string& folder, const std::string
     files.ownName = [this](std::string_view name) { return name == kJournal || (ownNames_ && ownNames_(name)); };
     files.kept = &kept_;
     files.unsettled = &leftUndone_;
-    if (base == kStagingBase) files.first = [this](int fd) { return UndoKilledMoving(folderFd_, fd, ownNames_); };
+    std::optional<std::size_t> folderEntries;
+    if (base == kStagingBase)
+        files.first = [this, &folderEntries](int fd) { return UndoKilledMoving(folderFd_, fd, ownNames_, folderEntries); };
     RemoveStaleTempFolders(folder, base, files);
 }
 

@@ -168,7 +168,8 @@ void WaitForDetachedRemovals();
 // Tests stop a run at a named step ("swap": just before the folders are
 // swapped; "moving": after the first file moved in one by one; "settling":
 // as the old folder swapped out is settled; "removing": in the child that
-// removes the replaced files).
+// removes the replaced files; "counting": as the folder's entries are counted
+// for killed runs' journals).
 using PlacementStep = void (*)(std::string_view step);
 class ScopedPlacementSteps {
 public:

@@ -8,6 +8,7 @@
 #include "app/Progress.h"
 #include "app/SettingTable.h"
 #include "app/Settings.h"
+#include "model/ChangeDates.h"
 #include "model/ChangeState.h"
 #include "model/FamilyOrder.h"
 #include "model/Person.h"
@@ -83,6 +84,7 @@ EqualizeResult EqualizeData(const EqualizerOptions& options) {
     ProgressSetCaption(GetLangText("EqualizeData"));
     ProgressShow();
     bool changed = false;
+    PersonChangeWatch watch(first);
     // A person's name texts are made once for all its relatives, not anew for
     // each; those made before the person's own texts changed are forgotten then.
     RelativeNameTexts names(options.relativeNames ? static_cast<std::size_t>(std::max(result.persons, 0)) : 0);
@@ -114,7 +116,10 @@ EqualizeResult EqualizeData(const EqualizerOptions& options) {
     ProgressClose();
     // Trimming and the relatives' names report their changes without marking
     // the family; unmarked, they would be lost at closing unasked.
-    if (changed) SetModified(true);
+    if (changed) {
+        SetModified(true);
+        watch.Stamp();
+    }
     result.changed = changed;
     return result;
 }

@@ -17,6 +17,7 @@
 #include "app/Progress.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomWriter.h"
+#include "model/ChangeDates.h"
 #include "model/ChangeState.h"
 #include "model/DuplicateTests.h"
 #include "model/FamilyOrder.h"
@@ -1054,6 +1055,7 @@ private:
         KeptLineJoin(false, shown).Join(e->TagTree, f->TagTree.get());
         SettleNameAsGiven(e, f->TagTree.get());
         MergeMedia(e, f);
+        StampPersonChange(e);
 
         e->WorkNumber += f->WorkNumber + 1;
         *replacedBy_.TryEmplace(f, e).first = e;

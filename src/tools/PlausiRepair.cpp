@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editing/RelationLinks.h"
+#include "model/ChangeDates.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
 #include "model/PersonTexts.h"
@@ -414,6 +415,9 @@ int RepairData(SexQuestions& questions, const PlausiOptions& options) {
 
 RepairRun RepairFamily(SexQuestions& questions, const PlausiOptions& options, int maxPasses, void (*afterPass)()) {
     RepairRun run;
+    // Changes spread over both sides of every link, and a later pass may undo an
+    // earlier one's: the persons changed are those whose records differ at the end.
+    PersonChangeWatch watch(FamilyList);
     while (run.passes < maxPasses) {
         const int n = RepairData(questions, options);
         ++run.passes;
@@ -421,6 +425,9 @@ RepairRun RepairFamily(SexQuestions& questions, const PlausiOptions& options, in
         if (afterPass) afterPass();
         if (n == 0) break;
     }
-    if (run.corrections > 0) SetModified(true);
+    if (run.corrections > 0) {
+        SetModified(true);
+        watch.Stamp();
+    }
     return run;
 }

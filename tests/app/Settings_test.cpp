@@ -250,6 +250,37 @@ TEST_F(SettingsTest, MissingOrEmptyFileGivesEveryDefaultAndEachSaverWritesItsKey
     }
 }
 
+// A first start reads the defaults that are texts from the language file the
+// program will show, found by the user's language identifier: the German file
+// is "Deutsch", which the English name of the language ("German") does not name.
+TEST_F(SettingsTest, AFirstStartTakesTextDefaultsFromTheUsersLanguageFile) {
+    fs::remove(program_ / "German.lng");
+    kgtest::WriteFileBytes(program_ / "Deutsch.lng", "[General]\r\nLangName=Deutsch\r\nLangID=1031\r\n[$CONSTANTS]\r\n"
+                                                     "blessed=konf.\r\nMyFamily=Meine Familie\r\n");
+    kgtest::WriteFileBytes(program_ / "English.lng", "[General]\r\nLangName=English\r\nLangID=1033\r\n[$CONSTANTS]\r\n"
+                                                     "blessed=conf.\r\nMyFamily=My Family\r\n");
+    struct Case {
+        const char* locale;
+        const char* blessed;
+        const char16_t* title;
+    };
+    for (const Case& c : {Case{"de_DE.UTF-8", "konf.", u"Meine Familie"}, Case{"en_US.UTF-8", "conf.", u"My Family"},
+                          Case{"de_AT.UTF-8", "conf.", u"My Family"}}) { // no Austrian file: the menu shows English
+        SCOPED_TRACE(c.locale);
+        SetUserLanguageForTesting(c.locale);
+        fs::remove_all(config_ / "kinsgrove");
+        LoadSettings();
+        EXPECT_EQ(TextModuleStrings[2], c.blessed);
+        EXPECT_EQ(TafelUeberschriftText, c.title);
+        EXPECT_TRUE(SavePrintSettings());
+        const std::vector<std::string> entries = Entries();
+        EXPECT_NE(std::find(entries.begin(), entries.end(), std::string("Textbausteine/eingesegnet=") + c.blessed),
+                  entries.end());
+        EXPECT_NE(std::find(entries.begin(), entries.end(), "Tafel/TafelUeberschriftText=" + WideToUtf8(c.title)),
+                  entries.end());
+    }
+}
+
 // Every key read from the file goes to the global that its saver writes back.
 TEST_F(SettingsTest, EveryKeyReadIsWrittenBackUnchanged) {
     const std::string file =

@@ -2,12 +2,19 @@
 // relation slots and their scrolling, new persons, the sex guess, the name
 // upkeep of relatives and the input check's seam.
 
+#include "FixedChangeClock.h"
 #include "SettingsSnapshot.h"
 #include "SheetTestSupport.h"
 
+#include <sstream>
+
 #include "editing/PersonSheet.h"
+#include "files/FamilyFile.h"
+#include "files/GedcomExport.h"
+#include "files/GedcomImport.h"
 #include "model/LookupLists.h"
 #include "model/PersonTexts.h"
+#include "model/TagTree.h"
 #include "platform/StoredText.h"
 
 namespace {
@@ -83,6 +90,63 @@ TEST_F(PersonSheetTest, StoringAnUnchangedPersonKeepsBytesAndTheModifiedFlag) {
     EXPECT_TRUE(Store().proceed);
     EXPECT_EQ(ModifiedFlag, 0);
     EXPECT_EQ(FamilyBytes(), before);
+}
+
+// The change date a GEDCOM file gave a person is the sheet's store's once the
+// sheet changed the person: in the export, and after the family file; a
+// person stored unchanged, or not shown, keeps the file's lines byte for byte.
+TEST_F(PersonSheetTest, AStoredChangeIsTheChangeDateOfTheExportAndTheFamilyFile) {
+    const kgtest::FixedChangeClock clock;
+    GedcomImportOptions import;
+    import.mode = GedcomImportReplaceTo;
+    import.bytes = "0 HEAD\n1 CHAR UTF-8\n"
+                   "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 BIRT\n2 DATE 1 JAN 1900\n1 CHAN\n2 DATE 14 MAR 2004\n3 TIME 10:11:12\n"
+                   "0 @I2@ INDI\n1 NAME Karl /Berg/\n1 CHAN\n2 DATE 14 MAR 2004\n"
+                   "0 @I3@ INDI\n1 NAME Lena /Berg/\n1 CHAN\n2 DATE 14 MAR 2004\n0 TRLR\n";
+    ASSERT_EQ(ReadGedcomImport(import).code, 1);
+    TPerson* anna = nullptr;
+    TPerson* karl = nullptr;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        if (p->GivenNames.view() == "Anna") anna = p;
+        if (p->GivenNames.view() == "Karl") karl = p;
+    }
+    ASSERT_TRUE(anna && karl);
+    Show(karl);
+    Store();
+    Show(anna);
+    Field(SF_BirthDate) = u"02.01.1900";
+    Store();
+    const auto changeLines = [] {
+        std::ostringstream out;
+        GedcomExportOptions options;
+        options.clock = GedcomClock{};
+        EXPECT_TRUE(WriteGedcomStream(out, options).written);
+        // Each CHAN with the lines below it, in the order of the records.
+        std::vector<std::string> chan;
+        bool below = false;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            below = line == "1 CHAN" || (below && !line.empty() && line[0] > '1');
+            if (below) chan.push_back(line);
+        }
+        return chan;
+    };
+    const std::vector<std::string> expected = {"1 CHAN", "2 DATE 15 DEC 2026", "3 TIME 09:05:07", "1 CHAN",
+                                               "2 DATE 14 MAR 2004", "1 CHAN", "2 DATE 14 MAR 2004"};
+    EXPECT_EQ(changeLines(), expected);
+
+    // Saved as a family file and opened again: the moment of the edit stays.
+    FileRecordList = GetFirstPerson(FamilyList);
+    std::string bytes;
+    ASSERT_EQ(WriteFamilyFileBytes(bytes, "/nonexistent/family.ahn").code, 0);
+    FileRecordList = nullptr;
+    CurrentPerson = nullptr;
+    ClearFamily();
+    ASSERT_GE(ReadFamilyFileBytes(bytes).code, 0);
+    FamilyList = FileRecordList;
+    FileRecordList = nullptr;
+    EXPECT_EQ(changeLines(), expected);
 }
 
 TEST_F(PersonSheetTest, ChangedTextsAreTrimmedAndMemosStoredWithCrLf) {
@@ -167,6 +231,22 @@ TEST_F(PersonSheetTest, MarriageSlotsReadBackAndMirrorIntoThePartner) {
     state_.marriages.cells[2].place.clear(); // the last entry is empty now
     ReadSlots(state_.marriages);
     EXPECT_EQ(state_.marriages.list.size(), 4u);
+}
+
+// A marriage place mirrored into the partner changes the partner: its kept
+// change date takes the store's moment; a partner left alone keeps its own.
+TEST_F(PersonSheetTest, APartnerTheStoreChangedCarriesTheMomentInItsChangeDate) {
+    const kgtest::FixedChangeClock clock;
+    Fixture f = BuildFixture();
+    for (TPerson* p : {f.partners[1], f.partners[2]}) SetTagValue(p->TagTree, "CHAN.DATE", u"14 MAR 2004");
+    Show(f.person);
+    ScrollSlots(state_.marriages, 1, f.person, false);
+    state_.marriages.cells[1].place = u"Salzburg";
+    state_.marriages.cells[1].placeMarked = true;
+    Store();
+    ASSERT_STREQ(GetMarriagePlace(f.partners[2], 0), "Salzburg");
+    EXPECT_EQ(GetTagValue(f.partners[2]->TagTree.get(), "CHAN.DATE"), u"15 DEC 2026");
+    EXPECT_EQ(GetTagValue(f.partners[1]->TagTree.get(), "CHAN.DATE"), u"14 MAR 2004");
 }
 
 TEST_F(PersonSheetTest, LeavingAFilledLastRowMakesAnotherRowReachable) {

@@ -1,6 +1,9 @@
 // Removing a relation from a slot ("RemoveLink"), and the headless state of
 // the parents and children dialogs.
+#include "FixedChangeClock.h"
 #include "RelationTestSupport.h"
+
+#include "model/TagTree.h"
 
 using namespace reltest;
 
@@ -93,6 +96,17 @@ TEST_F(RelationRemovalTest, YesClearsBothSides) {
         ClearFamily();
         ClearModified();
     }
+}
+
+// A removal stamps the change dates the two sides kept; the other relatives keep theirs.
+TEST_F(RelationRemovalTest, BothSidesCarryTheMomentInTheirChangeDates) {
+    const kgtest::FixedChangeClock clock;
+    Family();
+    for (TPerson* p : {karl, hans, anna, eva, paul}) SetTagValue(p->TagTree, "CHAN.DATE", u"14 MAR 2004");
+    ui.Answer(IDYES);
+    EXPECT_TRUE(RemoveRelationEntry(karl, {RK_Partner, 0}));
+    for (TPerson* p : {karl, eva}) EXPECT_EQ(GetTagValue(p->TagTree.get(), "CHAN.DATE"), u"15 DEC 2026");
+    for (TPerson* p : {hans, anna, paul}) EXPECT_EQ(GetTagValue(p->TagTree.get(), "CHAN.DATE"), u"14 MAR 2004");
 }
 
 TEST_F(RelationRemovalTest, NoOneSidedLinkStays) {

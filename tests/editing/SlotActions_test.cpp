@@ -1,8 +1,10 @@
 // The slot actions' headless part: entries and the entry a click on an empty
 // slot runs.
+#include "FixedChangeClock.h"
 #include "RelationTestSupport.h"
 
 #include "editing/SlotActions.h"
+#include "model/TagTree.h"
 
 using namespace reltest;
 
@@ -36,4 +38,22 @@ TEST_F(SlotEntryTest, ButtonGoesToTheRelativeEditStays) {
         CurrentPerson = nullptr;
         ClearFamily();
     }
+}
+
+// A father entered from a slot changes the person: its kept change date
+// takes the moment; a sibling the entry left alone keeps its own.
+TEST_F(SlotEntryTest, AnEntryStampsTheChangeDateOfThePerson) {
+    const kgtest::FixedChangeClock clock;
+    TPerson* karl = Add("Meier", "Karl", 1);
+    TPerson* anna = Add("Meier", "Anna", 2);
+    kgfamily::AddSiblingEntry(karl, "Anna", anna);
+    kgfamily::AddSiblingEntry(anna, "Karl", karl);
+    for (TPerson* p : {karl, anna}) SetTagValue(p->TagTree, "CHAN.DATE", u"14 MAR 2004");
+    CurrentPerson = karl;
+    dialogs.Name("Meier", "Hans");
+    RunSlotEntry(karl, SlotEntry('L', 0, 1), true);
+    ASSERT_NE(karl->Father, nullptr);
+    EXPECT_EQ(GetTagValue(karl->TagTree.get(), "CHAN.DATE"), u"15 DEC 2026");
+    EXPECT_EQ(GetTagValue(anna->TagTree.get(), "CHAN.DATE"), u"14 MAR 2004");
+    CurrentPerson = nullptr;
 }

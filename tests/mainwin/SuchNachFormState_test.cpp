@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "FixedChangeClock.h"
 #include "SearchTestSupport.h"
 #include "app/Language.h"
 #include "files/FamilyFile.h"
 #include "mainwin/SuchNachFormState.h"
 #include "model/ChangeState.h"
 #include "model/Relatives.h"
+#include "model/TagTree.h"
 
 namespace {
 
@@ -263,6 +265,24 @@ TEST_F(SearchDialogTest, AResultTooLongForTheFamilyFileLeavesTheTextAndIsCounted
     ASSERT_EQ(boxes.Asked().size(), 2u);
     EXPECT_EQ(boxes.Asked()[1].text, GetLangText("1TextNotReplaced")); // one text: the form for one
     EXPECT_EQ(boxes.Asked()[1].flags, 0x30u);
+    ClearPersonRefList();
+}
+
+// A hit person whose texts the replace changed carries its moment in the
+// change date its record kept; a hit person without the text keeps its own.
+TEST_F(SearchDialogTest, ReplacedPersonsCarryTheMomentInTheirChangeDates) {
+    const kgtest::FixedChangeClock clock;
+    TPerson* lindau = AddPerson("Lindau", "Anna");
+    TPerson* other = AddPerson("Berg", "Karl");
+    for (TPerson* p : {lindau, other}) SetTagValue(p->TagTree, "CHAN.DATE", u"14 MAR 2004");
+    HitList = AddPersonRef(nullptr, lindau, false);
+    HitList = AddPersonRef(HitList, other, false);
+    SearchText = u"Lindau";
+    ReplacementText = u"Lindow";
+    EXPECT_EQ(ReplaceInHitList(), 0);
+    EXPECT_EQ(lindau->BirthName.view(), "Lindow");
+    EXPECT_EQ(GetTagValue(lindau->TagTree.get(), "CHAN.DATE"), u"15 DEC 2026");
+    EXPECT_EQ(GetTagValue(other->TagTree.get(), "CHAN.DATE"), u"14 MAR 2004");
     ClearPersonRefList();
 }
 

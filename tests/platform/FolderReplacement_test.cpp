@@ -631,6 +631,40 @@ TEST_P(FolderReplacementTest, NoJournalHangsOrExhaustsTheNextRun) {
 }
 
 namespace {
+int g_folderCounts = 0;
+void CountFolderCounts(std::string_view step) {
+    if (step == "counting") ++g_folderCounts;
+}
+} // namespace
+
+// Killed runs' journals are read against the folder's entry count, taken at
+// the first journal and kept for the rest: counted for each, thousands of
+// killed runs made the next run list the folder thousands of times.
+TEST_P(FolderReplacementTest, KilledRunsCountTheFolderOnce) {
+    const ScopedPlacementSteps steps(CountFolderCounts);
+    for (const int journals : {0, 1, 3}) {
+        SCOPED_TRACE(journals);
+        std::vector<fs::path> left;
+        for (int i = 0; i < journals; ++i) {
+            left.push_back(LeftByADeadRun(site, "new-files"));
+            ASSERT_FALSE(left.back().empty());
+            // A page the killed run had not yet moved in.
+            WriteJournalText(left.back(), RawRecord(PageName(i), left.back() / PageName(i)));
+        }
+        g_folderCounts = 0;
+        {
+            FolderReplacement next(Folder());
+            next.SetOwnNames(TestNames);
+            ASSERT_TRUE(next.Begin());
+            EXPECT_TRUE(next.LeftUndone().empty());
+        }
+        EXPECT_EQ(g_folderCounts, journals == 0 ? 0 : 1);
+        for (const fs::path& p : left) EXPECT_FALSE(fs::exists(p));
+        ExpectUnchanged();
+    }
+}
+
+namespace {
 int g_lockError = 0;
 int RefusedLock(int, int) {
     errno = g_lockError;

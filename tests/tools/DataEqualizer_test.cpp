@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FamilyBuilder.h"
+#include "FixedChangeClock.h"
 #include "ScopedState.h"
 #include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
@@ -22,6 +23,7 @@
 #include "model/Person.h"
 #include "model/RecordTexts.h"
 #include "model/Relatives.h"
+#include "model/TagTree.h"
 #include "platform/ProfileIni.h"
 #include "tools/DataEqualizer.h"
 
@@ -242,6 +244,23 @@ std::string FamilyBytes() {
     std::string bytes;
     WriteFamilyFileBytes(bytes, "/tmp/random.ahn");
     return bytes;
+}
+
+// The persons the run changed carry its moment in the change dates their
+// records kept; the others keep theirs.
+TEST_F(DataEqualizerTest, ChangedPersonsCarryTheMomentInTheirChangeDates) {
+    const kgtest::FixedChangeClock clock;
+    TPerson* anna = AddPerson("Berg", "Anna");
+    TPerson* karl = AddPerson("Berg", "Karl");
+    anna->Occupation = OwnedText("Lehrerin ");
+    karl->Occupation = OwnedText("Lehrer");
+    for (TPerson* p : {anna, karl}) SetTagValue(p->TagTree, "CHAN.DATE", u"14 MAR 2004");
+    EXPECT_TRUE(EqualizeData(EqualizerOptions{}).changed);
+    EXPECT_EQ(anna->Occupation.view(), "Lehrerin");
+    EXPECT_EQ(GetTagValue(anna->TagTree.get(), "CHAN.DATE"), u"15 DEC 2026");
+    EXPECT_EQ(GetTagValue(anna->TagTree.get(), "CHAN.DATE.TIME"), u"09:05:07");
+    EXPECT_EQ(GetTagValue(karl->TagTree.get(), "CHAN.DATE"), u"14 MAR 2004");
+    EXPECT_EQ(GetTagValue(karl->TagTree.get(), "CHAN.DATE.TIME"), u"");
 }
 
 TEST_F(DataEqualizerTest, RandomFamiliesKeepTheirLinksAndNames) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "FamilyFileRoundTrip.h"
+#include "FixedChangeClock.h"
 #include "RelationTestSupport.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
@@ -560,6 +561,23 @@ TEST_F(MergeTest, AFamilyMergedWithItsOwnCopyKeepsPicturesAndEventsOnceAndNothin
     LastFileName = savedLast;
 }
 
+// The person a merge made of two carries the merge's moment in its kept
+// change date, whichever of the two brought it; a person the merge did not
+// make keeps its own.
+TEST_F(MergeTest, AMergedPersonCarriesTheMergesMomentInItsChangeDate) {
+    const kgtest::FixedChangeClock clock;
+    TPerson* e = Person("Meier", "Anna", "1900");
+    TPerson* f = Person("Meier", "Anna", "1900");
+    TPerson* other = Person("Meier", "Berta", "1902");
+    SetTagValue(e->TagTree, "CHAN.DATE", u"14 MAR 2004");
+    SetTagValue(f->TagTree, "CHAN.DATE", u"2 FEB 2010");
+    SetTagValue(other->TagTree, "CHAN.DATE", u"14 MAR 2004");
+    EXPECT_EQ(MergeOnePair(e, f).merged, 1);
+    EXPECT_EQ(U8(GetTagValue(e->TagTree.get(), "CHAN.DATE")), "15 DEC 2026");
+    EXPECT_EQ(U8(GetTagValue(e->TagTree.get(), "CHAN.DATE.TIME")), "09:05:07");
+    EXPECT_EQ(U8(GetTagValue(other->TagTree.get(), "CHAN.DATE")), "14 MAR 2004");
+}
+
 // The lines of the family's GEDCOM export in the dialect that hold text.
 std::vector<std::string> ExportedLinesWith(int dialect, std::string_view text) {
     std::ostringstream out;
@@ -970,6 +988,7 @@ class MergeExportTest : public ::testing::Test {
 protected:
     kgtest::ScopedSettings settings_;
     ScriptedUi ui_;
+    kgtest::FixedChangeClock clock_; // the moment a merged person's CHAN takes
     ~MergeExportTest() override { Clear(); }
 
     static void Clear() {
@@ -1118,7 +1137,7 @@ TEST_F(MergeExportTest, TheMarriageOfTwoCopiesOfACoupleKeepsOnePlaceAndOneChange
 // Two copies of a person whose names were kept as given: merged, the name is
 // one NAME line with its pieces, the dropped copy's hidden line makes no name
 // of its own, a stamp that no longer fits the merged name is not followed,
-// and the record has one CHAN, the later one.
+// and the record has one CHAN, with the merge's moment.
 TEST_F(MergeExportTest, NamesKeptAsGivenMergeIntoOneNameAndOneChange) {
     struct Case {
         const char* name;
@@ -1145,7 +1164,7 @@ TEST_F(MergeExportTest, NamesKeptAsGivenMergeIntoOneNameAndOneChange) {
                           "1 SEX F\n1 BIRT\n2 DATE 1 MAY 1900\n1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 10:00:00\n");
         EXPECT_EQ(Blocks(written, "0 @I1@ INDI", "NAME"), c.nameLines) << written;
         EXPECT_EQ(Blocks(written, "0 @I1@ INDI", "CHAN"),
-                  (std::vector<std::string>{"1 CHAN", "2 DATE 5 MAR 2021", "3 TIME 10:00:00"}))
+                  (std::vector<std::string>{"1 CHAN", "2 DATE 15 DEC 2026", "3 TIME 09:05:07"}))
             << written;
         std::size_t names = 0;
         for (std::size_t at = written.find("\n1 NAME", written.find("0 @I1@ INDI")); at != std::string::npos;
@@ -1156,8 +1175,8 @@ TEST_F(MergeExportTest, NamesKeptAsGivenMergeIntoOneNameAndOneChange) {
 }
 
 // A line allowed once whose value differs between the copies keeps the lines
-// of the value written: the later change with its own time, or none; two
-// residences at one date and place with other addresses stay two.
+// of the value written: one change date, the merge's, with no time of either
+// copy's; two residences at one date and place with other addresses stay two.
 TEST_F(MergeExportTest, ALineOfTheOtherCopysValueBringsNoLinesOfItsOwn) {
     struct Case {
         const char* name;
@@ -1169,10 +1188,10 @@ TEST_F(MergeExportTest, ALineOfTheOtherCopysValueBringsNoLinesOfItsOwn) {
     const std::vector<Case> cases = {
         {"the first copy's later change takes no time of the other",
          "1 CHAN\n2 DATE 5 MAR 2021\n", "1 CHAN\n2 DATE 1 JAN 2020\n3 TIME 08:15:00\n", "CHAN",
-         {"1 CHAN", "2 DATE 5 MAR 2021"}},
+         {"1 CHAN", "2 DATE 15 DEC 2026", "3 TIME 09:05:07"}},
         {"a change later on the same day by its time",
          "1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 09:00:00\n", "1 CHAN\n2 DATE 5 mar 2021\n3 TIME 17:30:00\n", "CHAN",
-         {"1 CHAN", "2 DATE 5 mar 2021", "3 TIME 17:30:00"}},
+         {"1 CHAN", "2 DATE 15 DEC 2026", "3 TIME 09:05:07"}},
         {"two addresses make two residences",
          "1 RESI\n2 DATE 1950\n2 PLAC Bonn\n2 ADDR Hauptstr. 3\n3 CITY Bonn\n",
          "1 RESI\n2 DATE 1950\n2 PLAC Bonn\n2 ADDR Marktplatz 1\n3 CITY Bonn\n3 POST 53111\n", "RESI",

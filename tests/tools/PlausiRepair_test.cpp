@@ -16,9 +16,11 @@
 
 #include "FamilyBuilder.h"
 #include "FamilyFileRoundTrip.h"
+#include "FixedChangeClock.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
+#include "model/TagTree.h"
 #include "tools/PlausiRepair.h"
 #include "tools/Plausibility.h"
 
@@ -149,6 +151,24 @@ TEST_F(PlausiRepairTest, CasesOfThePart) {
         k.check();
         EXPECT_EQ(RepairData(questions_, PlausiOptions{}), 0); // a second run counts nothing
     }
+}
+
+// The persons a repair changed carry its moment in the change dates their
+// records kept; the others keep theirs.
+TEST_F(PlausiRepairTest, RepairedPersonsCarryTheMomentInTheirChangeDates) {
+    const kgtest::FixedChangeClock clock;
+    TPerson* karl = AddPerson("Berg", "Karl");
+    TPerson* maria = AddPerson("Berg", "Maria");
+    TPerson* paul = AddPerson("Berg", "Paul");
+    maria->Sex = 2;
+    paul->Sex = 1;
+    LinkParents(paul, karl, maria); // Karl's sex is not set: the repair makes him the father
+    for (TPerson* p : {karl, maria, paul}) SetTagValue(p->TagTree, "CHAN.DATE", u"14 MAR 2004");
+    EXPECT_GT(Repair().corrections, 0);
+    EXPECT_EQ(karl->Sex, 1);
+    EXPECT_EQ(GetTagValue(karl->TagTree.get(), "CHAN.DATE"), u"15 DEC 2026");
+    EXPECT_EQ(GetTagValue(karl->TagTree.get(), "CHAN.DATE.TIME"), u"09:05:07");
+    for (TPerson* p : {maria, paul}) EXPECT_EQ(GetTagValue(p->TagTree.get(), "CHAN.DATE"), u"14 MAR 2004");
 }
 
 TEST_F(PlausiRepairTest, SameSexCouplesAreAskedThenSettledByRoles) {
