@@ -289,6 +289,24 @@ std::vector<std::pair<std::string, std::string>>& MergedRefs() {
     return refs;
 }
 
+// Pointer lines that said something else in the two copies (a family's
+// HUSB): the merge may make them name one record, which only its end knows.
+struct PointersKeptApart {
+    PersonList persons;
+    std::vector<std::string> paths, kept, other;
+    void Clear() {
+        persons.Clear();
+        paths.clear();
+        kept.clear();
+        other.clear();
+    }
+};
+
+PointersKeptApart& PointersApart() {
+    static PointersKeptApart apart;
+    return apart;
+}
+
 void NoteToCheck(TPerson* holder, WideString line) {
     KeptDates().persons.Add(holder);
     KeptDates().lines.push_back(u"  - " + std::move(line));
@@ -648,6 +666,14 @@ private:
         if (path.rfind("CHAN", 0) == 0 || IsHiddenTag(tag) || (path == tag && tag == "SEX") ||
             (!group.empty() && IsFieldLine(group, tag)))
             return;
+        const bool stricter = tag == "RESN" && Strictness(added->Value.view()) > Strictness(held->Value.view());
+        if (LooksLikeGedcomPointer(held->Value.view()) && LooksLikeGedcomPointer(added->Value.view())) {
+            PointersApart().persons.Add(holder_);
+            PointersApart().paths.push_back(path);
+            PointersApart().kept.push_back(held->Value.str());
+            PointersApart().other.push_back(added->Value.str());
+            return;
+        }
         const WideString where = DecodeStoredText(path);
         // The name's TYPE is a word of a list, no text.
         if (IsFreeTextTag(tag) && path != "NAME.TYPE") {
@@ -659,7 +685,6 @@ private:
             JoinChildren(held, added->FirstChild.get(), {}, path);
             return;
         }
-        const bool stricter = tag == "RESN" && Strictness(added->Value.view()) > Strictness(held->Value.view());
         const WideString kept = DecodeStoredText(stricter ? added->Value.view() : held->Value.view());
         const WideString other = DecodeStoredText(stricter ? held->Value.view() : added->Value.view());
         NoteToCheck(holder_, FormatLangTextSSS("MergeValueNotTaken", where, kept, other));
@@ -800,6 +825,7 @@ public:
         JoinsBefore().persons.Clear();
         JoinsBefore().lines.clear();
         MergedRefs().clear();
+        PointersApart().Clear();
     }
 
     void Add(TPerson* first, TPerson* second) { pending_.emplace_back(first, second); }
@@ -1205,14 +1231,9 @@ private:
         std::unordered_map<std::string, std::string> renamed;
         for (const auto& [from, to] : MergedRefs())
             if (from != to) renamed[from] = to;
+        // Also resolves a copy merged into one merged later to the last.
+        NotePointersApart(renamed);
         if (renamed.empty()) return;
-        // A copy merged into one merged later names the last.
-        for (auto& [from, to] : renamed)
-            for (std::size_t hops = renamed.size(); hops-- > 0;) {
-                const auto next = renamed.find(to);
-                if (next == renamed.end() || next->second == from) break;
-                to = next->second;
-            }
         auto rename = [&](TTagNode* tree) {
             bool changed = false;
             std::vector<TTagNode*> todo;
@@ -1250,6 +1271,30 @@ private:
                                                                 (rela ? " " + rela->Value.str() : std::string()))));
             }
         }
+    }
+
+    // Pointer lines the copies held with other values go into the report
+    // unless the merge made them name one record.
+    static void NotePointersApart(std::unordered_map<std::string, std::string>& renamed) {
+        // A copy merged into one merged later names the last.
+        for (auto& [from, to] : renamed)
+            for (std::size_t hops = renamed.size(); hops-- > 0;) {
+                const auto next = renamed.find(to);
+                if (next == renamed.end() || next->second == from) break;
+                to = next->second;
+            }
+        auto last = [&](const std::string& ref) -> const std::string& {
+            const auto it = renamed.find(ref);
+            return it == renamed.end() ? ref : it->second;
+        };
+        PointersKeptApart& apart = PointersApart();
+        for (std::size_t i = 0; i < apart.paths.size(); ++i) {
+            TPerson* holder = apart.persons[static_cast<int>(i)];
+            if (!holder || last(apart.kept[i]) == last(apart.other[i])) continue;
+            NoteToCheck(holder, FormatLangTextSSS("MergeValueNotTaken", DecodeStoredText(apart.paths[i]),
+                                                  DecodeStoredText(apart.kept[i]), DecodeStoredText(apart.other[i])));
+        }
+        apart.Clear();
     }
 
     // Top-level pointer lines of the person that name one record: a line

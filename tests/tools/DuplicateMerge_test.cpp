@@ -20,6 +20,7 @@
 
 #include "FamilyFileRoundTrip.h"
 #include "RelationTestSupport.h"
+#include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "files/FamilyFile.h"
@@ -969,6 +970,7 @@ std::vector<std::string> Blocks(const std::string& file, const std::string& reco
 class MergeExportTest : public ::testing::Test {
 protected:
     kgtest::ScopedSettings settings_;
+    kgtest::ScopedEnglishTexts texts_;
     ScriptedUi ui_;
     ~MergeExportTest() override { Clear(); }
 
@@ -1080,9 +1082,8 @@ std::vector<std::string> CitationLines(const std::string& file, const std::strin
 }
 
 // A report line for a value the merge kept, naming the other.
-std::string NotTaken(const char* path, const char* kept, const char* other) {
-    return "  - " + WideToUtf8(FormatLangTextSSS("MergeValueNotTaken", Utf8ToWide(path), Utf8ToWide(kept),
-                                                 Utf8ToWide(other)));
+std::string NotTaken(const std::string& path, const std::string& kept, const std::string& other) {
+    return "  - " + path + ": >" + kept + "< kept, >" + other + "< not taken";
 }
 
 // Two copies of one person whose event lines carry lines of their own below
@@ -1153,6 +1154,7 @@ TEST_F(MergeExportTest, AMergedEventKeepsOnePlaceAndDateWithTheLinesOfTheTextSho
 // husbands: one MARR with one place, the map of the place shown, the
 // engagement both copies hold once, one CHAN.
 TEST_F(MergeExportTest, TheMarriageOfTwoCopiesOfACoupleKeepsOnePlaceAndOneChange) {
+    std::vector<std::string> toCheck;
     const std::string written = MergeAndWrite(
         "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 1900\n1 FAMS @F1@\n"
         "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 1900\n1 FAMS @F2@\n"
@@ -1162,7 +1164,12 @@ TEST_F(MergeExportTest, TheMarriageOfTwoCopiesOfACoupleKeepsOnePlaceAndOneChange
         "4 LONG E9.68\n1 ENGA\n2 DATE 1924\n2 PLAC Lindau\n1 CHAN\n2 DATE 1 JAN 2020\n"
         "0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I4@\n1 MARR\n2 DATE 5 MAY 1925\n2 PLAC Lindau, Bodensee\n3 MAP\n"
         "4 LATI N47.546\n4 LONG E9.684\n1 ENGA\n2 DATE 1924\n2 PLAC Lindau\n3 MAP\n"
-        "4 LATI N47.55\n4 LONG E9.68\n1 CHAN\n2 DATE 3 FEB 2021\n");
+        "4 LATI N47.55\n4 LONG E9.68\n1 CHAN\n2 DATE 3 FEB 2021\n",
+        &toCheck);
+    // The husbands and wives the family lines name are merged too: only the
+    // map of the place not shown is left to check.
+    EXPECT_EQ(toCheck, (std::vector<std::string>{"Vogt, Karl", NotTaken("MARR.PLAC.MAP.LATI", "N47.546", "N47.55"),
+                                                 NotTaken("MARR.PLAC.MAP.LONG", "E9.684", "E9.68")}));
     EXPECT_EQ(Blocks(written, "0 @F1@ FAM", "MARR"),
               (std::vector<std::string>{"1 MARR", "2 PLAC Lindau, Bodensee", "3 MAP", "4 LATI N47.546",
                                         "4 LONG E9.684", "2 DATE 5 MAY 1925"}))
@@ -1402,9 +1409,8 @@ TEST_F(MergeExportTest, AssociationsFollowTheMergedPerson) {
         << written;
     EXPECT_EQ(Blocks(written, karl, "ASSO"), (std::vector<std::string>{"1 ASSO " + ref, "2 RELA Brother"}))
         << written;
-    EXPECT_EQ(toCheck, (std::vector<std::string>{
-                           "Vogt, Karl", "  - " + WideToUtf8(FormatLangTextS("MergeSelfAssociation",
-                                                                             u"ASSO @I1@ Brother"))}));
+    EXPECT_EQ(toCheck, (std::vector<std::string>{"Vogt, Karl",
+                                                 "  - ASSO @I1@ Brother: the person is associated with itself"}));
 }
 
 // A note both copies point to stays the pointer only; the notes of their
