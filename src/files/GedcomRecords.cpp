@@ -63,17 +63,17 @@ void AppendTop(TagTreePtr& tree, TagTreePtr node) {
     *end = std::move(node);
 }
 
-// The length of the separator that ends just before at or starts at at (a
-// line break, or the " ; " with which the merge joins two persons' texts),
-// 0 when there is none: a kept text stands in the person's text as a piece
-// of its own between them.
-std::size_t SeparatorBefore(std::string_view text, std::size_t at) {
-    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(" ; ")})
+// The length of the separator that ends just before at or starts at at, 0
+// when there is none: a kept text stands in the person's text as a piece of
+// its own between line breaks, and in the sources also between the " ; "
+// with which the merge joins two persons' sources (sources true).
+std::size_t SeparatorBefore(std::string_view text, std::size_t at, bool sources) {
+    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(sources ? " ; " : "\r\n")})
         if (at >= s.size() && text.substr(at - s.size(), s.size()) == s) return s.size();
     return 0;
 }
-std::size_t SeparatorAt(std::string_view text, std::size_t at) {
-    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(" ; ")})
+std::size_t SeparatorAt(std::string_view text, std::size_t at, bool sources) {
+    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(sources ? " ; " : "\r\n")})
         if (text.substr(at, s.size()) == s) return s.size();
     return 0;
 }
@@ -81,11 +81,11 @@ std::size_t SeparatorAt(std::string_view text, std::size_t at) {
 // Where needle stands in text as whole pieces (a separator or an end on
 // either side), outside the ranges taken; npos when nowhere.
 std::size_t FindParagraph(std::string_view text, std::string_view needle,
-                          const std::vector<std::pair<std::size_t, std::size_t>>& taken) {
+                          const std::vector<std::pair<std::size_t, std::size_t>>& taken, bool sources) {
     for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) {
         const std::size_t end = at + needle.size();
-        const bool starts = at == 0 || SeparatorBefore(text, at) > 0;
-        const bool ends = end == text.size() || SeparatorAt(text, end) > 0;
+        const bool starts = at == 0 || SeparatorBefore(text, at, sources) > 0;
+        const bool ends = end == text.size() || SeparatorAt(text, end, sources) > 0;
         bool free = true;
         for (const auto& [from, to] : taken) free = free && (end <= from || at >= to);
         if (starts && ends && free) return at;
@@ -146,7 +146,7 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
                 if (it != run.keptTexts.end()) shown = it->second;
                 else if (notes && NoteLinesText(n, noteLines, lines)) shown = lines;
             }
-            const std::size_t at = shown.empty() ? std::string_view::npos : FindParagraph(text, shown, taken);
+            const std::size_t at = shown.empty() ? std::string_view::npos : FindParagraph(text, shown, taken, tag == "SOUR");
             if (at == std::string_view::npos) {
                 slot = &n->NextSibling;
                 continue;
@@ -178,11 +178,11 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
     std::size_t from = 0;
     for (Cited& c : cited) {
         std::string_view before = text.substr(from, c.at - from);
-        before.remove_suffix(SeparatorBefore(before, before.size()));
+        before.remove_suffix(SeparatorBefore(before, before.size(), tag == "SOUR"));
         AddSplitText(tree, tag, before);
         AppendTop(tree, std::move(c.node));
         from = c.end;
-        from += SeparatorAt(text, from);
+        from += SeparatorAt(text, from, tag == "SOUR");
     }
     AddSplitText(tree, tag, text.substr(from));
 }
@@ -196,16 +196,16 @@ std::string FirstTopOf(const TTagNode* tree, std::string_view a, std::string_vie
 }
 
 // Removes piece from text where it stands between separators (line breaks,
-// the merge's " ; ", or the ", " that joins an event's note), with one
-// separator; false when it stands nowhere.
-bool RemoveShownPiece(std::string& text, std::string_view piece) {
+// in the sources the merge's " ; ", or the ", " that joins an event's note),
+// with one separator; false when it stands nowhere.
+bool RemoveShownPiece(std::string& text, std::string_view piece, bool sources) {
     const std::string_view view = text;
     auto after = [&](std::size_t at) -> std::size_t {
-        if (const std::size_t n = SeparatorAt(view, at)) return n;
+        if (const std::size_t n = SeparatorAt(view, at, sources)) return n;
         return view.substr(at, 2) == ", " ? 2 : 0;
     };
     auto before = [&](std::size_t at) -> std::size_t {
-        if (const std::size_t n = SeparatorBefore(view, at)) return n;
+        if (const std::size_t n = SeparatorBefore(view, at, sources)) return n;
         return at >= 2 && view.substr(at - 2, 2) == ", " ? 2 : 0;
     };
     for (std::size_t at = view.find(piece); at != std::string_view::npos; at = view.find(piece, at + 1)) {
@@ -268,7 +268,8 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
             if (it == run.keptRefs.end() || it->second.empty()) continue;
         }
         const std::string_view text = shown->Value.view();
-        if (!RemoveShownPiece(n->Tag.view() == "NOTE" ? notes : sources, text)) {
+        const bool note = n->Tag.view() == "NOTE";
+        if (!RemoveShownPiece(note ? notes : sources, text, !note)) {
             if (n->Tag.view() == "SOUR") changed.push_back(n);
             continue;
         }
