@@ -63,14 +63,29 @@ void AppendTop(TagTreePtr& tree, TagTreePtr node) {
     *end = std::move(node);
 }
 
-// Where needle stands in text as whole lines (CR LF or an end on either side),
-// outside the ranges taken; npos when nowhere.
+// The length of the separator that ends just before at or starts at at, 0
+// when there is none: a kept text stands in the person's text as a piece of
+// its own between line breaks, and in the sources also between the " ; "
+// with which the merge joins two persons' sources (sources true).
+std::size_t SeparatorBefore(std::string_view text, std::size_t at, bool sources) {
+    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(sources ? " ; " : "\r\n")})
+        if (at >= s.size() && text.substr(at - s.size(), s.size()) == s) return s.size();
+    return 0;
+}
+std::size_t SeparatorAt(std::string_view text, std::size_t at, bool sources) {
+    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(sources ? " ; " : "\r\n")})
+        if (text.substr(at, s.size()) == s) return s.size();
+    return 0;
+}
+
+// Where needle stands in text as whole pieces (a separator or an end on
+// either side), outside the ranges taken; npos when nowhere.
 std::size_t FindParagraph(std::string_view text, std::string_view needle,
-                          const std::vector<std::pair<std::size_t, std::size_t>>& taken) {
+                          const std::vector<std::pair<std::size_t, std::size_t>>& taken, bool sources) {
     for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) {
         const std::size_t end = at + needle.size();
-        const bool starts = at == 0 || (at >= 2 && text.substr(at - 2, 2) == "\r\n");
-        const bool ends = end == text.size() || text.substr(end, 2) == "\r\n";
+        const bool starts = at == 0 || SeparatorBefore(text, at, sources) > 0;
+        const bool ends = end == text.size() || SeparatorAt(text, end, sources) > 0;
         bool free = true;
         for (const auto& [from, to] : taken) free = free && (end <= from || at >= to);
         if (starts && ends && free) return at;
@@ -131,7 +146,7 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
                 if (it != run.keptTexts.end()) shown = it->second;
                 else if (notes && NoteLinesText(n, noteLines, lines)) shown = lines;
             }
-            const std::size_t at = shown.empty() ? std::string_view::npos : FindParagraph(text, shown, taken);
+            const std::size_t at = shown.empty() ? std::string_view::npos : FindParagraph(text, shown, taken, tag == "SOUR");
             if (at == std::string_view::npos) {
                 slot = &n->NextSibling;
                 continue;
@@ -144,11 +159,12 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
         }
     // A bare citation line whose record's text the person no longer shows
     // was changed away by the user, and so was a note kept as its lines: the
-    // text written is the person's.
+    // text written is the person's. A source citation goes with its lines
+    // too (its page): the changed text takes its place, never beside it.
     if (notes || !run.keptTexts.empty())
         for (TagTreePtr* slot = &tree; *slot;) {
             TTagNode* n = slot->get();
-            const bool citation = !n->FirstChild && run.keptTexts.count(n->Value.str());
+            const bool citation = (!n->FirstChild || tag == "SOUR") && run.keptTexts.count(n->Value.str());
             if (n->Tag.view() != tag || !(citation || (notes && NoteLinesText(n, noteLines, lines)))) {
                 slot = &n->NextSibling;
                 continue;
@@ -162,11 +178,11 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
     std::size_t from = 0;
     for (Cited& c : cited) {
         std::string_view before = text.substr(from, c.at - from);
-        if (before.size() >= 2 && before.substr(before.size() - 2) == "\r\n") before.remove_suffix(2);
+        before.remove_suffix(SeparatorBefore(before, before.size(), tag == "SOUR"));
         AddSplitText(tree, tag, before);
         AppendTop(tree, std::move(c.node));
         from = c.end;
-        if (text.substr(from, 2) == "\r\n") from += 2;
+        from += SeparatorAt(text, from, tag == "SOUR");
     }
     AddSplitText(tree, tag, text.substr(from));
 }
@@ -180,31 +196,65 @@ std::string FirstTopOf(const TTagNode* tree, std::string_view a, std::string_vie
 }
 
 // Removes piece from text where it stands between separators (line breaks,
-// or the ", " that joins an event's note), with one separator; false when
-// it stands nowhere.
-bool RemoveShownPiece(std::string& text, std::string_view piece) {
-    auto separator = [&](std::size_t at) {
-        return at + 2 <= text.size() && (text.compare(at, 2, "\r\n") == 0 || text.compare(at, 2, ", ") == 0);
+// in the sources the merge's " ; ", or the ", " that joins an event's note),
+// with one separator; false when it stands nowhere.
+bool RemoveShownPiece(std::string& text, std::string_view piece, bool sources) {
+    const std::string_view view = text;
+    auto after = [&](std::size_t at) -> std::size_t {
+        if (const std::size_t n = SeparatorAt(view, at, sources)) return n;
+        return view.substr(at, 2) == ", " ? 2 : 0;
     };
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    auto before = [&](std::size_t at) -> std::size_t {
+        if (const std::size_t n = SeparatorBefore(view, at, sources)) return n;
+        return at >= 2 && view.substr(at - 2, 2) == ", " ? 2 : 0;
+    };
+    for (std::size_t at = view.find(piece); at != std::string_view::npos; at = view.find(piece, at + 1)) {
         const std::size_t end = at + piece.size();
-        const bool before = at >= 2 && separator(at - 2);
-        if (!(at == 0 || before) || !(end == text.size() || separator(end))) continue;
-        if (before) text.erase(at - 2, piece.size() + 2);
-        else text.erase(at, piece.size() + (end == text.size() ? 0 : 2));
+        const std::size_t lead = before(at), trail = after(end);
+        if (!(at == 0 || lead) || !(end == view.size() || trail)) continue;
+        if (lead) text.erase(at - lead, piece.size() + lead);
+        else text.erase(at, piece.size() + trail);
         return true;
     }
     return false;
+}
+
+// Takes the nodes out of the tree, with the lines below them; a line without
+// value left with nothing below it goes too, as a file read again would not
+// keep it.
+void DropNodes(TagTreePtr& tree, std::vector<const TTagNode*> nodes) {
+    while (!nodes.empty()) {
+        std::vector<const TTagNode*> emptied;
+        std::vector<std::pair<TagTreePtr*, const TTagNode*>> slots{{&tree, nullptr}};
+        while (!slots.empty()) {
+            auto [slot, parent] = slots.back();
+            slots.pop_back();
+            while (*slot) {
+                if (std::find(nodes.begin(), nodes.end(), slot->get()) != nodes.end()) {
+                    TagTreePtr gone = std::move(*slot);
+                    *slot = std::move(gone->NextSibling);
+                    if (parent && !parent->FirstChild && parent->Value.empty()) emptied.push_back(parent);
+                    continue;
+                }
+                slots.emplace_back(&(*slot)->FirstChild, slot->get());
+                slot = &(*slot)->NextSibling;
+            }
+        }
+        nodes = std::move(emptied);
+    }
 }
 
 // Kept NOTE and SOUR lines with the text the person shows for them (see
 // kShownTextTag): the text is taken out of the notes or sources, which are
 // written apart, and a line without value of its own gets it, with CONT and
 // CONC lines ahead of the kept ones. A pointer that names nothing written
-// leaves the text where it is.
-void PlaceShownTexts(const GedcomExportRun& run, TTagNode* tree, std::string& notes, std::string& sources) {
+// leaves the text where it is. A source citation whose text the person no
+// longer shows was changed by the user: it goes, and the changed text is
+// written with the person's sources in its place, never beside it.
+void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& notes, std::string& sources) {
     std::vector<TTagNode*> todo;
-    if (tree) todo.push_back(tree);
+    std::vector<const TTagNode*> changed;
+    if (tree) todo.push_back(tree.get());
     while (!todo.empty()) {
         TTagNode* n = todo.back();
         todo.pop_back();
@@ -218,7 +268,12 @@ void PlaceShownTexts(const GedcomExportRun& run, TTagNode* tree, std::string& no
             if (it == run.keptRefs.end() || it->second.empty()) continue;
         }
         const std::string_view text = shown->Value.view();
-        if (!RemoveShownPiece(n->Tag.view() == "NOTE" ? notes : sources, text) || n->Value) continue;
+        const bool note = n->Tag.view() == "NOTE";
+        if (!RemoveShownPiece(note ? notes : sources, text, !note)) {
+            if (n->Tag.view() == "SOUR") changed.push_back(n);
+            continue;
+        }
+        if (n->Value) continue;
         TagTreePtr lines;
         TagTreePtr* end = &lines;
         bool first = true;
@@ -244,6 +299,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TTagNode* tree, std::string& no
         *end = std::move(n->FirstChild);
         n->FirstChild = std::move(lines);
     }
+    DropNodes(tree, std::move(changed));
 }
 
 // Kept FAMS and FAMC lines (kept for the lines below them) stay only where
@@ -790,7 +846,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     const TagTreePtr asGiven = TakeNameAsGiven(tree.get());
     std::string notes = GetNotes(p) ? GetNotes(p) : "", sources = GetSources(p) ? GetSources(p) : "";
     const std::vector<const TTagNode*> noteLines = KeptNoteLines(tree.get());
-    PlaceShownTexts(run, tree.get(), notes, sources);
+    PlaceShownTexts(run, tree, notes, sources);
     TTagNode* const birthLink = TakeBirthLinkOfNoRecord(run, tree.get());
     ResolveKeptPointers(run, tree, pointers, &dropped);
     KeepRecordHeadNoContinuation(tree.get());

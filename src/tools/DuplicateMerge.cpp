@@ -1,6 +1,7 @@
 #include "tools/DuplicateMerge.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -267,9 +268,11 @@ bool IsRefusedPair(const TPerson* a, const TPerson* b) {
 
 void MergeInto(OwnedText& old, const OwnedText& added) { MergeTexts(old, added.get()); }
 
-// Dates that disagreed in the last run: the surviving person keeps its own
-// date, the other stands in the report beside it. An entry follows its
-// person through later merges of the run and is dropped with it.
+// What the last run left to check beside the joined fields: dates and kept
+// values that disagreed (the surviving person keeps one, the other stands in
+// the report beside it), kept lines joined, associations of a person with
+// itself. An entry follows its person through later merges of the run and
+// is dropped with it.
 struct DatesKeptApart {
     PersonList persons;
     std::vector<WideString> lines;
@@ -278,6 +281,36 @@ struct DatesKeptApart {
 DatesKeptApart& KeptDates() {
     static DatesKeptApart kept;
     return kept;
+}
+
+// The file's references of the copies merged in the last run, each with the
+// reference of the copy it went into (persons and partnerships alike).
+std::vector<std::pair<std::string, std::string>>& MergedRefs() {
+    static std::vector<std::pair<std::string, std::string>> refs;
+    return refs;
+}
+
+// Pointer lines that said something else in the two copies (a family's
+// HUSB): the merge may make them name one record, which only its end knows.
+struct PointersKeptApart {
+    PersonList persons;
+    std::vector<std::string> paths, kept, other;
+    void Clear() {
+        persons.Clear();
+        paths.clear();
+        kept.clear();
+        other.clear();
+    }
+};
+
+PointersKeptApart& PointersApart() {
+    static PointersKeptApart apart;
+    return apart;
+}
+
+void NoteToCheck(TPerson* holder, WideString line) {
+    KeptDates().persons.Add(holder);
+    KeptDates().lines.push_back(u"  - " + std::move(line));
 }
 
 // The joined texts (" ; ") the merged persons had before the last run: the
@@ -294,9 +327,7 @@ void MergeDate(TPerson* holder, OwnedText& date, const OwnedText& added) {
     OwnedText merged(date.get());
     MergeTexts(merged, added.get());
     if (!date.empty() && !added.empty() && merged.view() == date.str() + " ; " + added.str()) {
-        KeptDates().persons.Add(holder);
-        KeptDates().lines.push_back(u"  - >" + DecodeStoredText(date.view()) + u" ; " +
-                                    DecodeStoredText(added.view()) + u"<");
+        NoteToCheck(holder, u">" + DecodeStoredText(date.view()) + u" ; " + DecodeStoredText(added.view()) + u"<");
         return;
     }
     date = std::move(merged);
@@ -309,6 +340,26 @@ void MergeNotes(OwnedText& notes, const OwnedText& added) {
     if (!notes.empty() && !added.empty() && merged.view() == notes.str() + " ; " + added.str())
         merged.assign(notes.str() + "\r\n" + added.str());
     notes = std::move(merged);
+}
+
+// Where piece stands in text as whole lines; npos when nowhere.
+std::size_t FindLines(std::string_view text, std::string_view piece) {
+    for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1)) {
+        const std::size_t end = at + piece.size();
+        if ((at == 0 || (at >= 2 && text.substr(at - 2, 2) == "\r\n")) &&
+            (end == text.size() || text.substr(end, 2) == "\r\n"))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+// Takes piece out of text where it stands as whole lines, with one line break.
+void RemoveLines(OwnedText& text, std::string_view piece) {
+    const std::string s = text.str();
+    const std::size_t at = FindLines(s, piece);
+    if (at == std::string::npos) return;
+    const std::size_t end = at + piece.size();
+    text.assign(s.substr(0, at == 0 ? 0 : at - 2) + s.substr(at == 0 && end < s.size() ? end + 2 : end));
 }
 
 // A copy of the text merged with another, as the entries' names are merged.
@@ -353,13 +404,36 @@ std::string NodeText(const TTagNode* node) {
 // The group of a top-level line whose first occurrence the record's own
 // fields fill (the export writes the fields into it): the first line of a
 // group in F's tree joins E's first, a further one is an event of its own.
-// A baptism may be read as BAPM, a confirmation as BLES.
-std::string_view FieldLineGroup(std::string_view tag) {
+// A baptism may be read as BAPM, a confirmation as BLES; an occupation's
+// line without value is the one the occupation text fills.
+std::string_view FieldLineGroup(const TTagNode* line) {
+    const std::string_view tag = line->Tag.view();
     if (tag == "BAPM") return "CHR";
     if (tag == "BLES") return "CONF";
+    if (tag == "OCCU") return line->Value.empty() ? "OCCU" : std::string_view();
     static constexpr std::string_view kGroups[] = {"BIRT", "CHR", "CONF", "DEAT", "BURI", "MARR", "NAME"};
     const auto it = std::find(std::begin(kGroups), std::end(kGroups), tag);
     return it == std::end(kGroups) ? std::string_view() : *it;
+}
+
+// Whether the line below a field line stands for a field of the record (the
+// birth's date, a name piece): the fields were merged and reported already.
+bool IsFieldLine(std::string_view group, std::string_view tag);
+
+// Kept lines of free text, which two copies join as their fields join.
+bool IsFreeTextTag(std::string_view tag) {
+    static constexpr std::string_view kTags[] = {"CAUS", "AGNC", "RELI", "TYPE", "PLAC", "ADDR", "ADR1",
+                                                 "ADR2", "ADR3", "CITY", "STAE", "CTRY", "TITL", "RELA"};
+    return std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags);
+}
+
+// How strictly a RESN line holds the person back: privacy before
+// confidential before locked.
+int Strictness(std::string_view restriction) {
+    static constexpr std::string_view kOrder[] = {"locked", "confidential", "privacy"};
+    for (int i = 3; i-- > 0;)
+        if (CompareStringsNoCase(std::string(restriction).c_str(), kOrder[i].data()) == 0) return i + 1;
+    return 0;
 }
 
 // The events and attributes of persons and families, whose lines have the
@@ -397,6 +471,28 @@ bool AllowedOnce(std::string_view parent, std::string_view tag, bool family) {
     return false;
 }
 
+// The seconds since midnight a TIME value "h:mm[:ss[.fff]]" names; 0 (no
+// time) for one that names no time of a day, however many digits it has.
+std::int64_t SecondsOfDay(std::string_view text) {
+    int parts[3] = {};
+    int count = 0;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (count < 3) {
+        const auto [next, error] = std::from_chars(at, end, parts[count]);
+        if (error != std::errc() || next == at) return 0;
+        ++count;
+        at = next;
+        if (at == end || *at != ':') break;
+        ++at;
+    }
+    if (count < 2) return 0;
+    if (parts[0] < 0 || parts[0] > 23 || parts[1] < 0 || parts[1] > 59 || parts[2] < 0 || parts[2] > 60) return 0;
+    return parts[0] * 3600 + parts[1] * 60 + parts[2];
+}
+
+const TTagNode* FirstNamed(const TTagNode* tree, std::string_view tag);
+
 // The moment a CHAN line names (its DATE "5 MAR 2021" and the TIME below
 // it) as a number that orders moments; -1 when its date cannot be read.
 std::int64_t ChangeMoment(const TTagNode* chan) {
@@ -413,14 +509,9 @@ std::int64_t ChangeMoment(const TTagNode* chan) {
     for (int m = 1; m <= 12 && month == 0; ++m)
         if (CompareStringsNoCase(monthWord, GedcomMonthTag(m)) == 0) month = m;
     if (month == 0) return -1;
-    int hours = 0, minutes = 0, seconds = 0;
-    for (const TTagNode* t = date->FirstChild.get(); t; t = t->NextSibling.get())
-        if (t->Tag.view() == "TIME") {
-            std::sscanf(t->Value.str().c_str(), "%d:%d:%d", &hours, &minutes, &seconds);
-            break;
-        }
-    return ((static_cast<std::int64_t>(year) * 12 + month) * 31 + day) * 86400 + hours * 3600 + minutes * 60 +
-           seconds;
+    const TTagNode* time = FirstNamed(date->FirstChild.get(), "TIME");
+    return ((static_cast<std::int64_t>(year) * 12 + month) * 31 + day) * 86400 +
+           (time ? SecondsOfDay(time->Value.view()) : 0);
 }
 
 // What tells one event from another of its tag: its value, its TYPE, DATE
@@ -451,12 +542,17 @@ struct ShownText {
 // holds with the same value, TYPE, DATE and PLAC joins it unless a line of
 // another value (an ADDR) makes them two; a line 5.5.1
 // allows once below its parent joins the one E holds (its own lines joined
-// alike, unless its value is another) or replaces it where F's text is the
-// one the merged fields show or F's CHAN is the later one; every other line
-// is added behind E's.
+// alike) or replaces it where F's text is the one the merged fields show or
+// F's CHAN is the later one; every other line is added behind E's. Where
+// such a line says something else than E's: a free text joins as the
+// fields join (" ; "), any other value stays E's (of two restrictions the
+// stricter) and the report names holder, tag and both values; a field's
+// line and the change stamp go quietly, as the fields and the later CHAN
+// hold what they said.
 class KeptLineJoin {
 public:
-    KeptLineJoin(bool family, const std::vector<ShownText>& shown) : family_(family), shown_(shown) {}
+    KeptLineJoin(bool family, const std::vector<ShownText>& shown, TPerson* holder)
+        : family_(family), shown_(shown), holder_(holder) {}
 
     void Join(TagTreePtr& target, const TTagNode* added) {
         std::vector<TTagNode*> held;
@@ -472,7 +568,7 @@ public:
         {
             std::vector<std::string_view> groups;
             for (const TTagNode* h : held) {
-                const std::string_view group = FieldLineGroup(h->Tag.view());
+                const std::string_view group = FieldLineGroup(h);
                 if (group.empty() || std::find(groups.begin(), groups.end(), group) != groups.end()) continue;
                 groups.push_back(group);
                 fieldLines.push_back(h);
@@ -481,7 +577,7 @@ public:
         std::vector<std::string_view> groupsMet;
         for (const TTagNode* n = added; n; n = n->NextSibling.get()) {
             const std::string_view tag = n->Tag.view();
-            std::string_view group = FieldLineGroup(tag);
+            std::string_view group = FieldLineGroup(n);
             if (!group.empty()) {
                 if (std::find(groupsMet.begin(), groupsMet.end(), group) != groupsMet.end()) group = {};
                 else groupsMet.push_back(group);
@@ -490,7 +586,7 @@ public:
             TTagNode* same = nullptr;
             for (TTagNode* h : held) {
                 if (group.empty() ? AllowedOnce({}, tag, family_) && h->Tag.view() == tag
-                                  : FieldLineGroup(h->Tag.view()) == group) {
+                                  : FieldLineGroup(h) == group) {
                     same = h;
                     break;
                 }
@@ -507,10 +603,11 @@ public:
                     }
             }
             if (same && tag == "CHAN" && ChangeMoment(n) > ChangeMoment(same)) {
-                TakeOver(same, n);
+                TakeOver(same, n, "CHAN");
+            } else if (same && group.empty() && OtherValue(same, n)) {
+                Differing(same, n, {}, std::string(tag));
             } else if (same) {
-                if (group.empty() && OtherValue(same, n)) continue;
-                JoinChildren(same, n->FirstChild.get(), group);
+                JoinChildren(same, n->FirstChild.get(), group, std::string(tag));
             } else {
                 *end = CopyNode(n);
                 end = &(*end)->NextSibling;
@@ -518,9 +615,15 @@ public:
         }
     }
 
+    // The lines below added join those below held, a line of its own tag.
+    void JoinBelow(TTagNode* held, const TTagNode* added) {
+        JoinChildren(held, added->FirstChild.get(), {}, held->Tag.str());
+    }
+
 private:
     bool family_;
     const std::vector<ShownText>& shown_;
+    TPerson* holder_;
 
     // A copy of the one node: its siblings are not part of it.
     static TagTreePtr CopyNode(const TTagNode* n) {
@@ -529,8 +632,7 @@ private:
         return copy;
     }
 
-    // A line allowed once that says something else than E's: its own lines
-    // belong to its value (the TIME of another CHAN date), and it goes.
+    // Whether a line allowed once says something else than E's.
     static bool OtherValue(const TTagNode* held, const TTagNode* added) {
         return !held->Value.empty() && !added->Value.empty() && held->Value.view() != added->Value.view();
     }
@@ -553,10 +655,47 @@ private:
         return false;
     }
 
+    // F's line of another value than E's line held, below the line of the
+    // field group given (or path, the tags above it).
+    void Differing(TTagNode* held, const TTagNode* added, std::string_view group, const std::string& path) {
+        const std::string_view tag = held->Tag.view();
+        // Pointers that named the copy's record name the one it went into.
+        if (tag == kKeptRefTag) MergedRefs().emplace_back(added->Value.str(), held->Value.str());
+        // A lost value of the change stamp, a hidden line or a field's line
+        // is no loss: its own lines belong to that value (the TIME of another
+        // CHAN date) and go with it.
+        if (path.rfind("CHAN", 0) == 0 || IsHiddenTag(tag) || (path == tag && tag == "SEX") ||
+            (!group.empty() && IsFieldLine(group, tag)))
+            return;
+        const bool stricter = tag == "RESN" && Strictness(added->Value.view()) > Strictness(held->Value.view());
+        if (LooksLikeGedcomPointer(held->Value.view()) && LooksLikeGedcomPointer(added->Value.view())) {
+            PointersApart().persons.Add(holder_);
+            PointersApart().paths.push_back(path);
+            PointersApart().kept.push_back(held->Value.str());
+            PointersApart().other.push_back(added->Value.str());
+            return;
+        }
+        const WideString where = DecodeStoredText(path);
+        // The name's TYPE is a word of a list, no text.
+        if (IsFreeTextTag(tag) && path != "NAME.TYPE") {
+            OwnedText joined(held->Value.get());
+            MergeTexts(joined, added->Value.get());
+            if (joined.view() == held->Value.str() + " ; " + added->Value.str())
+                NoteToCheck(holder_, where + u": >" + DecodeStoredText(joined.view()) + u"<");
+            held->Value = std::move(joined);
+            JoinChildren(held, added->FirstChild.get(), {}, path);
+            return;
+        }
+        const WideString kept = DecodeStoredText(stricter ? added->Value.view() : held->Value.view());
+        const WideString other = DecodeStoredText(stricter ? held->Value.view() : added->Value.view());
+        NoteToCheck(holder_, FormatLangTextSSS("MergeValueNotTaken", where, kept, other));
+        if (stricter) TakeOver(held, added, path);
+    }
+
     // F's lines below one of E's; group names the field group of parent when
-    // it is the line the fields fill. The dropped copy's name as given goes:
-    // it stood for F's name fields.
-    void JoinChildren(TTagNode* parent, const TTagNode* added, std::string_view group) {
+    // it is the line the fields fill, path the tags down to parent. The
+    // dropped copy's name as given goes: it stood for F's name fields.
+    void JoinChildren(TTagNode* parent, const TTagNode* added, std::string_view group, const std::string& path) {
         std::vector<TTagNode*> held;
         std::unordered_set<std::string> have;
         TagTreePtr* end = &parent->FirstChild;
@@ -575,11 +714,13 @@ private:
                         same = h;
                         break;
                     }
+            const std::string below = path.empty() ? std::string(tag) : path + "." + std::string(tag);
             if (same && !group.empty() && SecondShown(group, tag)) {
-                TakeOver(same, n);
+                TakeOver(same, n, below);
+            } else if (same && OtherValue(same, n)) {
+                Differing(same, n, group, below);
             } else if (same) {
-                if (OtherValue(same, n)) continue;
-                JoinChildren(same, n->FirstChild.get(), {});
+                JoinChildren(same, n->FirstChild.get(), {}, below);
             } else {
                 *end = CopyNode(n);
                 end = &(*end)->NextSibling;
@@ -587,12 +728,13 @@ private:
         }
     }
 
-    // F's line takes the place of E's, with E's lines below it joined to its own.
-    void TakeOver(TTagNode* held, const TTagNode* added) {
+    // F's line takes the place of E's, with E's lines below it joined to its
+    // own (path: the tags down to the line).
+    void TakeOver(TTagNode* held, const TTagNode* added, const std::string& path) {
         TagTreePtr old = std::move(held->FirstChild);
         held->Value.assign(added->Value.view());
         held->FirstChild = CopyTagTree(added->FirstChild.get());
-        JoinChildren(held, old.get(), {});
+        JoinChildren(held, old.get(), {}, path);
     }
 };
 
@@ -653,6 +795,14 @@ constexpr EventField kEventFields[] = {
     {"BURI", "PLAC", [](TPerson& p) -> OwnedText& { return p.ExtraTexts[9]; }},
 };
 
+bool IsFieldLine(std::string_view group, std::string_view tag) {
+    if (group == "NAME") return IsGedcomNamePiece(tag) || tag == "_MARNM";
+    if (group == "MARR") return tag == "DATE" || tag == "PLAC";
+    for (const EventField& row : kEventFields)
+        if (row.group == group && row.tag == tag) return true;
+    return false;
+}
+
 // The event texts of E and F before the merge, each to be read with E's merged field.
 std::vector<ShownText> EventTextsBefore(TPerson* e, TPerson* f) {
     std::vector<ShownText> shown;
@@ -675,6 +825,8 @@ public:
         KeptDates().lines.clear();
         JoinsBefore().persons.Clear();
         JoinsBefore().lines.clear();
+        MergedRefs().clear();
+        PointersApart().Clear();
     }
 
     void Add(TPerson* first, TPerson* second) { pending_.emplace_back(first, second); }
@@ -692,6 +844,7 @@ public:
         }
         pending_.clear();
         SettleLinks();
+        MoveKeptPointers();
         return result_;
     }
 
@@ -849,7 +1002,8 @@ private:
 
     // Moves F's partnership tree to E's entry, or joins its lines to E's tree
     // (shown: the marriage texts of both before the merge).
-    static void TakePartnership(TPartnerEntry* d, TPartnerEntry* x, const std::vector<ShownText>& shown = {}) {
+    static void TakePartnership(TPerson* holder, TPartnerEntry* d, TPartnerEntry* x,
+                                const std::vector<ShownText>& shown = {}) {
         if (x->PartnershipKey.empty()) return;
         if (d->PartnershipKey.empty()) {
             d->PartnershipKey = std::move(x->PartnershipKey);
@@ -859,7 +1013,7 @@ private:
         if (!from) return;
         TTagNode* to = PartnershipTagTrees.Find(d->PartnershipKey.view());
         TagTreePtr tree = to ? CopyTagTree(to) : nullptr;
-        KeptLineJoin(true, shown).Join(tree, from);
+        KeptLineJoin(true, shown, holder).Join(tree, from);
         PartnershipTagTrees.Add(d->PartnershipKey.view(), std::move(tree));
     }
 
@@ -870,7 +1024,7 @@ private:
         MergeCopy(d->PartnerName, x->PartnerName);
         MergeCopy(d->MarriagePlace, x->MarriagePlace);
         MergeDate(holder, d->MarriageDate, x->MarriageDate);
-        TakePartnership(d, x, shown);
+        TakePartnership(holder, d, x, shown);
     }
 
     // The partner's own entries for E and F become one when their marriage data agree.
@@ -964,7 +1118,7 @@ private:
             index_.Note(e, x->Partner);
             TPartnerEntry* d = e->Partners.get();
             for (int j = 0; d && j < at; ++j) d = d->Next.get();
-            if (d) TakePartnership(d, x);
+            if (d) TakePartnership(e, d, x);
         }
     }
 
@@ -1016,6 +1170,158 @@ private:
         }
     }
 
+    static void NoteSexNotTaken(TPerson* e, int other) {
+        auto letter = [](int sex) { return WideString(sex == 1 ? u"M" : sex == 2 ? u"F" : u"U"); };
+        NoteToCheck(e, FormatLangTextSSS("MergeValueNotTaken", u"SEX", letter(e->Sex), letter(other)));
+    }
+
+    // The kept line the occupation text fills (it holds the lines of the
+    // occupation, as its date); null when there is none.
+    static TTagNode* OccupationLine(const TPerson* p) {
+        TTagNode* line = p->TagTree.get();
+        while (line && !(line->Tag.view() == "OCCU" && line->Value.empty())) line = line->NextSibling.get();
+        return line;
+    }
+
+    // Two occupations of which one has lines of its own stay two, each with
+    // its lines: E's text fills E's line, F's goes on F's line (or one of
+    // its own) behind it. Without such lines they join as texts do.
+    static void SeparateOccupations(TPerson* e, TPerson* f) {
+        if (e->Occupation.empty() || f->Occupation.empty()) return;
+        TTagNode* line = OccupationLine(f);
+        if (!line && !OccupationLine(e)) return;
+        OwnedText joined(e->Occupation.get());
+        MergeTexts(joined, f->Occupation.get());
+        if (joined.view() != e->Occupation.str() + " ; " + f->Occupation.str()) return;
+        if (line) line->Value.assign(f->Occupation.view());
+        else AddTagValue(f->TagTree, "OCCU", DecodeStoredText(f->Occupation.view()));
+        // The line the export fills with E's text comes ahead of F's.
+        if (!FirstNamed(e->TagTree.get(), "OCCU")) AddTagValue(e->TagTree, "OCCU", u"");
+        f->Occupation.reset();
+    }
+
+    // A note or source record both copies point to with the same line: the
+    // join keeps the line once, so the record's text F shows for it goes
+    // from F's text, or the merged text would hold it twice.
+    static void DropSharedRecordTexts(const TPerson* e, TPerson* f) {
+        for (const TTagNode* n = f->TagTree.get(); n; n = n->NextSibling.get()) {
+            const bool note = n->Tag.view() == "NOTE";
+            if ((!note && n->Tag.view() != "SOUR") || !LooksLikeGedcomPointer(n->Value.view())) continue;
+            const std::string line = NodeText(n);
+            bool shared = false;
+            for (const TTagNode* h = e->TagTree.get(); h && !shared; h = h->NextSibling.get())
+                shared = h->Tag.view() == n->Tag.view() && NodeText(h) == line;
+            if (!shared) continue;
+            const TTagNode* record = FileTagTree.get();
+            while (record && record->Tag.view() != n->Value.view()) record = record->NextSibling.get();
+            const TTagNode* shown = record ? FirstNamed(record->FirstChild.get(), kShownTextTag) : nullptr;
+            if (!shown || shown->Value.empty()) continue;
+            // Only where E shows it too: else F's text is the one left.
+            if (FindLines((note ? e->Notes : e->Sources).view(), shown->Value.view()) != std::string_view::npos)
+                RemoveLines(note ? f->Notes : f->Sources, shown->Value.view());
+        }
+    }
+
+    // Every kept line that named a merged copy (an ASSO, an ALIA, a FAMC,
+    // any other pointer to a person or a family) names the one it went into
+    // (a copy without a reference of its own took the other's with its
+    // lines). Lines of a merged person that thereby say the same are one; a
+    // person's association with itself, which the merge of two copies
+    // naming each other makes, goes into the report.
+    void MoveKeptPointers() {
+        std::unordered_map<std::string, std::string> renamed;
+        for (const auto& [from, to] : MergedRefs())
+            if (from != to) renamed[from] = to;
+        // Also resolves a copy merged into one merged later to the last.
+        NotePointersApart(renamed);
+        if (renamed.empty()) return;
+        auto rename = [&](TTagNode* tree) {
+            bool changed = false;
+            std::vector<TTagNode*> todo;
+            if (tree) todo.push_back(tree);
+            while (!todo.empty()) {
+                TTagNode* n = todo.back();
+                todo.pop_back();
+                if (n->NextSibling) todo.push_back(n->NextSibling.get());
+                if (n->FirstChild) todo.push_back(n->FirstChild.get());
+                if (n->Tag.view() == kKeptRefTag || !LooksLikeGedcomPointer(n->Value.view())) continue;
+                if (const auto it = renamed.find(n->Value.str()); it != renamed.end()) {
+                    n->Value.assign(it->second);
+                    changed = true;
+                }
+            }
+            return changed;
+        };
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+            if (rename(p->TagTree.get())) FoldSamePointers(p);
+            for (TPartnerEntry* x = p->Partners.get(); x; x = x->Next.get())
+                if (!x->PartnershipKey.empty()) rename(PartnershipTagTrees.Find(x->PartnershipKey.view()));
+        }
+        PointerMap<bool> seen;
+        for (TPerson* s : survivors_) {
+            s = Resolve(s);
+            if (!s || index_.IsRemoved(s) || !seen.TryEmplace(s, true).second) continue;
+            FoldSamePointers(s);
+            const TTagNode* own = FirstNamed(s->TagTree.get(), kKeptRefTag);
+            if (!own) continue;
+            for (const TTagNode* n = s->TagTree.get(); n; n = n->NextSibling.get()) {
+                if (n->Tag.view() != "ASSO" || n->Value.view() != own->Value.view()) continue;
+                const TTagNode* rela = FirstNamed(n->FirstChild.get(), "RELA");
+                NoteToCheck(s, FormatLangTextS("MergeSelfAssociation",
+                                               DecodeStoredText("ASSO " + n->Value.str() +
+                                                                (rela ? " " + rela->Value.str() : std::string()))));
+            }
+        }
+    }
+
+    // Pointer lines the copies held with other values go into the report
+    // unless the merge made them name one record.
+    static void NotePointersApart(std::unordered_map<std::string, std::string>& renamed) {
+        // A copy merged into one merged later names the last.
+        for (auto& [from, to] : renamed)
+            for (std::size_t hops = renamed.size(); hops-- > 0;) {
+                const auto next = renamed.find(to);
+                if (next == renamed.end() || next->second == from) break;
+                to = next->second;
+            }
+        auto last = [&](const std::string& ref) -> const std::string& {
+            const auto it = renamed.find(ref);
+            return it == renamed.end() ? ref : it->second;
+        };
+        PointersKeptApart& apart = PointersApart();
+        for (std::size_t i = 0; i < apart.paths.size(); ++i) {
+            TPerson* holder = apart.persons[static_cast<int>(i)];
+            if (!holder || last(apart.kept[i]) == last(apart.other[i])) continue;
+            NoteToCheck(holder, FormatLangTextSSS("MergeValueNotTaken", DecodeStoredText(apart.paths[i]),
+                                                  DecodeStoredText(apart.kept[i]), DecodeStoredText(apart.other[i])));
+        }
+        apart.Clear();
+    }
+
+    // Top-level pointer lines of the person that name one record: a line
+    // that says what an earlier one says goes, and a family named twice
+    // (FAMC, FAMS) is one line with the lines of both.
+    static void FoldSamePointers(TPerson* p) {
+        std::vector<TTagNode*> held;
+        for (TagTreePtr* slot = &p->TagTree; *slot;) {
+            TTagNode* n = slot->get();
+            TTagNode* same = nullptr;
+            if (LooksLikeGedcomPointer(n->Value.view()))
+                for (TTagNode* h : held)
+                    if (h->Tag.view() == n->Tag.view() && h->Value.view() == n->Value.view() &&
+                        (NodeText(h) == NodeText(n) || n->Tag.view() == "FAMC" || n->Tag.view() == "FAMS"))
+                        same = h;
+            if (!same) {
+                held.push_back(n);
+                slot = &n->NextSibling;
+                continue;
+            }
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+            KeptLineJoin(false, {}, p).JoinBelow(same, gone.get());
+        }
+    }
+
     // The joined texts a person brings into its first merge of the run.
     void NoteJoinsBefore(TPerson* p) {
         if (!joinsNoted_.TryEmplace(p, true).second) return;
@@ -1038,6 +1344,7 @@ private:
         MergeRelatives(e, f, false);
         MergeRelatives(e, f, true);
         MergePartners(e, f);
+        SeparateOccupations(e, f);
         for (auto field : {&TPerson::BirthPlace, &TPerson::Occupation, &TPerson::DeathPlace})
             MergeInto(e->*field, f->*field);
         for (auto field : {&TPerson::BirthDate, &TPerson::DeathDate}) MergeDate(e, e->*field, f->*field);
@@ -1046,13 +1353,15 @@ private:
             if (i == 1 || i == 5 || i == 8) MergeDate(e, e->ExtraTexts[i], f->ExtraTexts[i]);
             else MergeInto(e->ExtraTexts[i], f->ExtraTexts[i]);
         }
+        DropSharedRecordTexts(e, f);
         MergeNotes(e->Notes, f->Notes);
         MergeInto(e->Sources, f->Sources);
         // What F alone knows stays: title, names, sex and the extra tags.
         for (auto field : {&TPerson::Title, &TPerson::CurrentSurname, &TPerson::Nicknames, &TPerson::SecondGivenNames})
             MergeInto(e->*field, f->*field);
         if (e->Sex == 0) e->Sex = f->Sex;
-        KeptLineJoin(false, shown).Join(e->TagTree, f->TagTree.get());
+        else if (f->Sex != 0 && f->Sex != e->Sex) NoteSexNotTaken(e, f->Sex);
+        KeptLineJoin(false, shown, e).Join(e->TagTree, f->TagTree.get());
         SettleNameAsGiven(e, f->TagTree.get());
         MergeMedia(e, f);
         StampPersonChange(e);

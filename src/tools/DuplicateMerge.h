@@ -12,10 +12,21 @@
 // - The pair list is bounded: it stops at 100,000 pairs (or one per person in
 //   larger families), or when the persons of one name share too much to be
 //   compared in bounded time, and says so (incomplete).
-// - The merge never loses data: texts are joined with MergeTexts, F's entries
-//   for relatives, media and extra-tag nodes that E lacks are carried over,
-//   and no link is left one-sided (a relative that cannot follow keeps its
-//   entry as a name without link).
+// - What the merge keeps of F: its texts are joined to E's with MergeTexts
+//   (a date stays E's and the other goes to the report; notes follow each
+//   other line by line; an occupation other than E's with lines of its own,
+//   as a date, stays an occupation of its own with its lines). F's entries
+//   for relatives, media and kept lines that E lacks are carried over. A
+//   kept line GEDCOM allows once that says something else in F joins E's as
+//   text where it is free text (a cause, an address), else E's value stays
+//   (of two restrictions the stricter: privacy, confidential, locked) and
+//   the report names the person, the tag and both values; so does a sex F
+//   has where E has another. Only the older change stamp and the hidden
+//   lines the import keeps for itself go without a word. A record both copies point to keeps one pointer and its text
+//   once; every kept line that named F (an ASSO, an ALIA, a FAMC) names E,
+//   and an association of E with itself that this makes is named in the
+//   report. No link is left one-sided (a relative that cannot follow keeps
+//   its entry as a name without link).
 // - A pair of parent and child or of partners is never merged: the pair list
 //   refuses it ("CannotMergeRelatives") and the merge drops it.
 // - Pairs added during the merge are merged in the same run, first in, first
@@ -87,7 +98,8 @@ MergeResult MergeOnePair(TPerson* first, TPerson* second);
 struct MergeReport {
     std::vector<WideString> merged;    // "name [n]", sorted
     std::vector<WideString> notMerged; // names, sorted
-    std::vector<WideString> toCheck;   // per person its name, then a line per field with " ; "
+    std::vector<WideString> toCheck;   // per person its name, then a line per field with " ; ",
+                                       // per date or kept value not taken, per association with itself
     int mergedCount = 0;
     int notMergedCount = 0;
     int toCheckCount = 0;

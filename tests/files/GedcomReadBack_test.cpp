@@ -450,6 +450,47 @@ TEST_F(GedcomReadBackTest, CitationsOfSourceRecordsStayPointers) {
     EXPECT_EQ(Counted(changed, "1 SOUR"), 1);
 }
 
+// A replace that changes the text a citation gave the person (Lindau to
+// Lindow in every text): the citation is written once, as the text the
+// person now shows, never as the old pointer beside the new text; the
+// shared record and another person's citation of it stay as they were.
+TEST_F(GedcomReadBackTest, AChangedSourceTextTakesThePlaceOfItsCitation) {
+    struct Case {
+        const char* name;
+        const char* citation; // the lines of Eva's citation of @S1@
+        std::vector<std::string> written; // Eva's source lines after the replace
+    };
+    const std::vector<Case> cases = {
+        {"an event's citation with its page", "1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE p. 12\n",
+         {"1 SOUR Parish register Lindow", "2 CONT p. 12"}},
+        {"the person's citation with its page", "1 SOUR @S1@\n2 PAGE p. 12\n", {"1 SOUR Parish register Lindow"}},
+        {"beside a text of the person's own and a citation it left alone",
+         "1 SOUR Church book\n1 BIRT\n2 SOUR @S1@\n3 PAGE p. 12\n2 SOUR @S2@\n",
+         {"2 SOUR @S2@", "1 SOUR Church book", "2 CONT Parish register Lindow", "2 CONT p. 12"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Import(std::string("0 @I1@ INDI\n1 NAME Eva /Alt/\n") + c.citation +
+               "0 @I2@ INDI\n1 NAME Max /Alt/\n1 BIRT\n2 SOUR @S1@\n3 PAGE p. 40\n"
+               "0 @S1@ SOUR\n1 TITL Parish register Lindau\n0 @S2@ SOUR\n1 TITL Census\n");
+        TPerson* eva = PersonNamed("Eva");
+        ASSERT_NE(eva, nullptr);
+        std::string sources = eva->Sources.str();
+        ASSERT_NE(sources.find("Lindau"), std::string::npos);
+        sources.replace(sources.find("Lindau"), 6, "Lindow");
+        eva->Sources.assign(sources);
+        const std::string file = gedexport::Export(GedcomDialect551);
+        std::vector<std::string> cited;
+        for (const std::string& line : RecordWith(file, "1 NAME Eva /Alt/"))
+            if (line.find(" SOUR") != std::string::npos || line.find(" CONT") != std::string::npos)
+                cited.push_back(line);
+        EXPECT_EQ(cited, c.written) << file;
+        EXPECT_EQ(Counted(RecordWith(file, "1 NAME Max /Alt/"), "2 SOUR @S1@"), 1) << file;
+        EXPECT_EQ(Counted(RecordWith(file, "0 @S1@ SOUR"), "1 TITL Parish register Lindau"), 1) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
 // A person's notes go back as the NOTE lines they came as, while the notes
 // read what the import made of them: a pointer to a note record stays a
 // pointer, and the record is written once; several notes stay several.

@@ -38,20 +38,7 @@ inline std::vector<std::string> FileLines(const std::string& file) {
     return out;
 }
 
-// The English texts for as long as the object lives.
-class ScopedEnglishTexts {
-public:
-    ScopedEnglishTexts() {
-        TIniFile32 file((kgtest::SourceDir() / "lang" / "English.lng").string());
-        ReadIniSectionW(file, "$CONSTANTS", LangConstants);
-        ReindexLangConstants();
-    }
-    ScopedEnglishTexts(const ScopedEnglishTexts&) = delete;
-    ScopedEnglishTexts& operator=(const ScopedEnglishTexts&) = delete;
-
-private:
-    kgtest::ScopedLanguageState saved_;
-};
+using kgtest::ScopedEnglishTexts;
 
 // Empties the family and everything an import sets beside it.
 inline void ClearImportedFamily() {

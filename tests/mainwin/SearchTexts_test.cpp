@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "SearchTestSupport.h"
+#include "files/GedcomExport.h"
+#include "files/GedcomImport.h"
+#include "files/GedcomReport.h"
+#include "model/TagTree.h"
 #include "mainwin/SuchNachFormState.h"
 #include "model/TextChanges.h"
 #include "platform/CStrings.h"
@@ -71,6 +77,44 @@ TEST_F(SearchTest, ASearchAfterAChangeSeesTheFamilyAsItIsNow) {
     EXPECT_FALSE(boxes.Asked().empty()) << "no family";
     TPerson* emil = AddPerson("Kraus", "Emil");
     EXPECT_EQ(Search(), (Persons{emil}));
+}
+
+// Replacing Lindau by Lindow in every person's texts changes the text a
+// citation of a source record gave a person: the GEDCOM written then cites
+// it once, as the changed text, while the record and the other person's
+// citation of it stay as they were.
+TEST_F(SearchTest, AReplaceInASourceTextMakesNoPersonCiteTheSourceTwice) {
+    GedcomImportOptions import;
+    import.mode = GedcomImportReplaceTo;
+    import.bytes = "0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n"
+                   "0 @I1@ INDI\n1 NAME Eva /Alt/\n1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE p. 12\n"
+                   "0 @I2@ INDI\n1 NAME Max /Alt/\n1 BIRT\n2 SOUR @S1@\n3 PAGE p. 40\n"
+                   "0 @S1@ SOUR\n1 TITL Parish register Lindau\n0 TRLR\n";
+    ASSERT_EQ(ReadGedcomImport(import).code, 1);
+    TPerson* eva = GetFirstPerson(FamilyList);
+    while (eva && eva->GivenNames.view() != "Eva") eva = eva->Next;
+    ASSERT_NE(eva, nullptr);
+    // Eva alone is among the hits: Max keeps his text.
+    Words({"Lindau"});
+    SearchOptions.Sources = 1;
+    HitList = AddPersonRef(nullptr, eva, false);
+    SearchText = u"Lindau";
+    ReplacementText = u"Lindow";
+    EXPECT_EQ(ReplaceInHitList(), 0);
+    ClearPersonRefList();
+    ASSERT_EQ(eva->Sources.view(), "Parish register Lindow\r\np. 12");
+    std::ostringstream out;
+    GedcomExportOptions options;
+    options.clock = GedcomClock{};
+    ASSERT_TRUE(WriteGedcomStream(out, options).written);
+    const std::string file = out.str();
+    EXPECT_NE(file.find("1 SOUR Parish register Lindow\r\n2 CONT p. 12\r\n"), std::string::npos) << file;
+    EXPECT_EQ(file.find("@S1@\r\n3 PAGE p. 12"), std::string::npos) << file;
+    EXPECT_NE(file.find("2 SOUR @S1@\r\n3 PAGE p. 40"), std::string::npos) << file;
+    EXPECT_NE(file.find("0 @S1@ SOUR\r\n1 TITL Parish register Lindau\r\n"), std::string::npos) << file;
+    ClearFamily();
+    FreeTagTree(FileTagTree);
+    ClearImportReport();
 }
 
 } // namespace

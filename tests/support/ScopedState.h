@@ -1,7 +1,7 @@
 #pragma once
 // Guards for process-wide state a test changes for a while: environment
 // variables, the current folder, the pinned program folder and the drive type,
-// and the language texts.
+// and the language texts (and the English ones for a while).
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,8 +10,10 @@
 
 #include <vector>
 
+#include "TestEnvironment.h"
 #include "app/Language.h"
 #include "platform/Folders.h"
+#include "platform/IniFiles32.h"
 
 namespace kgtest {
 
@@ -88,6 +90,21 @@ private:
     std::vector<WideString> constants_;
     std::string name_;
     int id_;
+};
+
+// The English texts for as long as the object lives.
+class ScopedEnglishTexts {
+public:
+    ScopedEnglishTexts() {
+        TIniFile32 file((SourceDir() / "lang" / "English.lng").string());
+        ReadIniSectionW(file, "$CONSTANTS", LangConstants);
+        ReindexLangConstants();
+    }
+    ScopedEnglishTexts(const ScopedEnglishTexts&) = delete;
+    ScopedEnglishTexts& operator=(const ScopedEnglishTexts&) = delete;
+
+private:
+    ScopedLanguageState saved_;
 };
 
 } // namespace kgtest

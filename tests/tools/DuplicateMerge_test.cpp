@@ -21,6 +21,7 @@
 #include "FamilyFileRoundTrip.h"
 #include "FixedChangeClock.h"
 #include "RelationTestSupport.h"
+#include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "files/FamilyFile.h"
@@ -987,6 +988,7 @@ std::vector<std::string> Blocks(const std::string& file, const std::string& reco
 class MergeExportTest : public ::testing::Test {
 protected:
     kgtest::ScopedSettings settings_;
+    kgtest::ScopedEnglishTexts texts_;
     ScriptedUi ui_;
     kgtest::FixedChangeClock clock_; // the moment a merged person's CHAN takes
     ~MergeExportTest() override { Clear(); }
@@ -1026,14 +1028,19 @@ protected:
         return nullptr;
     }
     // Reads the records, merges @I2@ into @I1@ (and the relatives that
-    // brings), writes the family, reads that and writes it again.
-    static std::string MergeAndWrite(const std::string& records) {
+    // brings), writes the family, reads that and writes it again; toCheck
+    // gets the lines of the report's "still to check".
+    static std::string MergeAndWrite(const std::string& records, std::vector<std::string>* toCheck = nullptr) {
         Import(kHead + records + "0 TRLR\n");
         TPerson* first = ByRef("@I1@");
         TPerson* second = ByRef("@I2@");
         EXPECT_TRUE(first && second);
         if (!first || !second) return {};
         EXPECT_GE(MergeOnePair(first, second).merged, 1);
+        if (toCheck) {
+            toCheck->clear();
+            for (const WideString& line : BuildMergeReport().toCheck) toCheck->push_back(WideToUtf8(line));
+        }
         const std::string written = Export();
         EXPECT_EQ(SoundnessFaults(written), "");
         Import(written);
@@ -1042,6 +1049,61 @@ protected:
         return written;
     }
 };
+
+// The head of the INDI record that holds the line ("0 @I4@ INDI").
+std::string RecordHolding(const std::string& file, const std::string& line) {
+    std::string head;
+    std::istringstream in(file);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l.rfind("0 ", 0) == 0) head = l;
+        else if (l == line) return head;
+    }
+    return {};
+}
+
+// How often the line stands in the file.
+int LinesOf(const std::string& file, const std::string& line) {
+    int count = 0;
+    std::istringstream in(file);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        count += l == line;
+    }
+    return count;
+}
+
+// The SOUR lines of the record, at any level, with the lines below them.
+std::vector<std::string> CitationLines(const std::string& file, const std::string& head) {
+    std::vector<std::string> out;
+    bool inRecord = false;
+    char sourLevel = 0;
+    std::istringstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() < 3) continue;
+        if (line[0] == '0') {
+            inRecord = line == head;
+            continue;
+        }
+        if (!inRecord) continue;
+        if (sourLevel && line[0] > sourLevel) {
+            out.push_back(line);
+            continue;
+        }
+        sourLevel = 0;
+        if (line.compare(1, 6, " SOUR ") == 0 || line.substr(1) == " SOUR") {
+            out.push_back(line);
+            sourLevel = line[0];
+        }
+    }
+    return out;
+}
+
+// A report line for a value the merge kept, naming the other.
+std::string NotTaken(const std::string& path, const std::string& kept, const std::string& other) {
+    return "  - " + path + ": >" + kept + "< kept, >" + other + "< not taken";
+}
 
 // Two copies of one person whose event lines carry lines of their own below
 // the place, the date or the church: merged, each event is written with one
@@ -1111,6 +1173,7 @@ TEST_F(MergeExportTest, AMergedEventKeepsOnePlaceAndDateWithTheLinesOfTheTextSho
 // husbands: one MARR with one place, the map of the place shown, the
 // engagement both copies hold once, one CHAN.
 TEST_F(MergeExportTest, TheMarriageOfTwoCopiesOfACoupleKeepsOnePlaceAndOneChange) {
+    std::vector<std::string> toCheck;
     const std::string written = MergeAndWrite(
         "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 1900\n1 FAMS @F1@\n"
         "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 1900\n1 FAMS @F2@\n"
@@ -1120,7 +1183,12 @@ TEST_F(MergeExportTest, TheMarriageOfTwoCopiesOfACoupleKeepsOnePlaceAndOneChange
         "4 LONG E9.68\n1 ENGA\n2 DATE 1924\n2 PLAC Lindau\n1 CHAN\n2 DATE 1 JAN 2020\n"
         "0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I4@\n1 MARR\n2 DATE 5 MAY 1925\n2 PLAC Lindau, Bodensee\n3 MAP\n"
         "4 LATI N47.546\n4 LONG E9.684\n1 ENGA\n2 DATE 1924\n2 PLAC Lindau\n3 MAP\n"
-        "4 LATI N47.55\n4 LONG E9.68\n1 CHAN\n2 DATE 3 FEB 2021\n");
+        "4 LATI N47.55\n4 LONG E9.68\n1 CHAN\n2 DATE 3 FEB 2021\n",
+        &toCheck);
+    // The husbands and wives the family lines name are merged too: only the
+    // map of the place not shown is left to check.
+    EXPECT_EQ(toCheck, (std::vector<std::string>{"Vogt, Karl", NotTaken("MARR.PLAC.MAP.LATI", "N47.546", "N47.55"),
+                                                 NotTaken("MARR.PLAC.MAP.LONG", "E9.684", "E9.68")}));
     EXPECT_EQ(Blocks(written, "0 @F1@ FAM", "MARR"),
               (std::vector<std::string>{"1 MARR", "2 PLAC Lindau, Bodensee", "3 MAP", "4 LATI N47.546",
                                         "4 LONG E9.684", "2 DATE 5 MAY 1925"}))
@@ -1186,6 +1254,12 @@ TEST_F(MergeExportTest, ALineOfTheOtherCopysValueBringsNoLinesOfItsOwn) {
         std::vector<std::string> written; // every block of the tag
     };
     const std::vector<Case> cases = {
+        {"a time out of range is no time", "1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 10:00:00\n",
+         "1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 0:35791395:0\n", "CHAN",
+         {"1 CHAN", "2 DATE 5 MAR 2021", "3 TIME 10:00:00"}},
+        {"a time past the day's end is no time", "1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 10:00:00\n",
+         "1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 99999999999:00\n", "CHAN",
+         {"1 CHAN", "2 DATE 5 MAR 2021", "3 TIME 10:00:00"}},
         {"the first copy's later change takes no time of the other",
          "1 CHAN\n2 DATE 5 MAR 2021\n", "1 CHAN\n2 DATE 1 JAN 2020\n3 TIME 08:15:00\n", "CHAN",
          {"1 CHAN", "2 DATE 15 DEC 2026", "3 TIME 09:05:07"}},
@@ -1205,6 +1279,169 @@ TEST_F(MergeExportTest, ALineOfTheOtherCopysValueBringsNoLinesOfItsOwn) {
             "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 BIRT\n2 DATE 20 NOV 1925\n" + c.second);
         EXPECT_EQ(Blocks(written, "0 @I1@ INDI", c.tag), c.written) << written;
     }
+}
+
+// A line the copies hold once with other values is never dropped without a
+// word: a free text joins as the fields join, any other value stays the
+// first copy's (of two restrictions the stricter) and the report names
+// the person, the tag and both values.
+TEST_F(MergeExportTest, AMergeDropsNoLineWithoutAWord) {
+    struct Case {
+        const char* name;
+        const char* first;  // lines of @I1@
+        const char* second; // lines of @I2@
+        std::vector<std::pair<std::string, std::vector<std::string>>> blocks; // tag, its blocks
+        std::vector<std::string> toCheck;                                     // the report's lines
+    };
+    const std::vector<Case> cases = {
+        {"restriction, record number, cause and age of death",
+         "1 RESN locked\n1 RFN 111\n1 DEAT\n2 DATE 1890\n2 CAUS fever\n2 AGE 70y\n",
+         "1 RESN privacy\n1 RFN 222\n1 DEAT\n2 DATE 1890\n2 CAUS cholera\n2 AGE 71y\n",
+         {{"RESN", {"1 RESN privacy"}},
+          {"RFN", {"1 RFN 111"}},
+          {"DEAT", {"1 DEAT", "2 CAUS fever ; cholera", "2 AGE 70y", "2 DATE 1890"}}},
+         {"Vogt, Karl", NotTaken("RESN", "privacy", "locked"), NotTaken("RFN", "111", "222"),
+          "  - DEAT.CAUS: >fever ; cholera<", NotTaken("DEAT.AGE", "70y", "71y")}},
+        {"the stricter restriction of the first copy stays", "1 RESN privacy\n", "1 RESN locked\n",
+         {{"RESN", {"1 RESN privacy"}}},
+         {"Vogt, Karl", NotTaken("RESN", "privacy", "locked")}},
+        {"file number, the birth's address and its place's form and map",
+         "1 AFN 1A\n1 BIRT\n2 DATE 1820\n2 PLAC Lindau\n3 FORM City\n3 MAP\n4 LATI N47.55\n4 LONG E9.68\n"
+         "2 ADDR Hauptstr. 1\n3 CITY Lindau\n",
+         "1 AFN 2B\n1 BIRT\n2 DATE 1820\n2 PLAC Lindau\n3 FORM Town\n3 MAP\n4 LATI N47.5\n4 LONG E9.7\n"
+         "2 ADDR Marktplatz 2\n3 CITY Bodensee\n",
+         {{"AFN", {"1 AFN 1A"}},
+          {"BIRT",
+           {"1 BIRT", "2 PLAC Lindau", "3 FORM City", "3 MAP", "4 LATI N47.55", "4 LONG E9.68",
+            "2 ADDR Hauptstr. 1 ; Marktplatz 2", "3 CITY Lindau ; Bodensee", "2 DATE 1820"}}},
+         {"Vogt, Karl", NotTaken("AFN", "1A", "2B"), NotTaken("BIRT.PLAC.FORM", "City", "Town"),
+          NotTaken("BIRT.PLAC.MAP.LATI", "N47.55", "N47.5"), NotTaken("BIRT.PLAC.MAP.LONG", "E9.68", "E9.7"),
+          "  - BIRT.ADDR: >Hauptstr. 1 ; Marktplatz 2<", "  - BIRT.ADDR.CITY: >Lindau ; Bodensee<"}},
+        {"the copies' families merged: one FAMC with the first pedigree",
+         "1 FAMC @F1@\n2 PEDI birth\n0 @I3@ INDI\n1 NAME Hans /Vogt/\n1 SEX M\n1 FAMS @F1@\n"
+         "0 @I4@ INDI\n1 NAME Anna /Hahn/\n1 SEX F\n1 FAMS @F1@\n"
+         "0 @F1@ FAM\n1 HUSB @I3@\n1 WIFE @I4@\n1 CHIL @I1@\n",
+         "1 FAMC @F2@\n2 PEDI adopted\n0 @I5@ INDI\n1 NAME Hans /Vogt/\n1 SEX M\n1 FAMS @F2@\n"
+         "0 @I6@ INDI\n1 NAME Anna /Hahn/\n1 SEX F\n1 FAMS @F2@\n"
+         "0 @F2@ FAM\n1 HUSB @I5@\n1 WIFE @I6@\n1 CHIL @I2@\n",
+         {{"FAMC", {"1 FAMC @F1@", "2 PEDI birth"}}},
+         {"Vogt, Karl", NotTaken("FAMC.PEDI", "birth", "adopted")}},
+        {"a sex the first copy does not have", "1 SEX M\n", "1 SEX F\n", {{"SEX", {"1 SEX M"}}},
+         {"Vogt, Karl", NotTaken("SEX", "M", "F")}},
+        {"equal lines say nothing", "1 RESN locked\n1 DEAT\n2 CAUS fever\n", "1 RESN locked\n1 DEAT\n2 CAUS fever\n",
+         {{"RESN", {"1 RESN locked"}}, {"DEAT", {"1 DEAT", "2 CAUS fever"}}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> toCheck;
+        const std::string written =
+            MergeAndWrite(std::string("0 @I1@ INDI\n1 NAME Karl /Vogt/\n") + c.first +
+                              "0 @I2@ INDI\n1 NAME Karl /Vogt/\n" + c.second,
+                          &toCheck);
+        const std::string head = RecordHolding(written, "1 NAME Karl /Vogt/");
+        for (const auto& [tag, block] : c.blocks) EXPECT_EQ(Blocks(written, head, tag), block) << tag << "\n" << written;
+        EXPECT_EQ(toCheck, c.toCheck);
+    }
+}
+
+// The sources of both copies are their citations, each once: no joined
+// text of the cited records beside them, and no record's text twice.
+TEST_F(MergeExportTest, TheSourcesOfBothCopiesAreCitedOnce) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        std::vector<std::string> sources; // the merged person's SOUR lines and those below them
+    };
+    const std::vector<Case> cases = {
+        {"citations of the births", "1 BIRT\n2 DATE 1820\n2 SOUR @S1@\n3 PAGE p. 12\n",
+         "1 BIRT\n2 DATE 1820\n2 SOUR @S2@\n3 PAGE Entry 7\n",
+         {"2 SOUR @S1@", "3 PAGE p. 12", "2 SOUR @S2@", "3 PAGE Entry 7"}},
+        {"citations of the persons", "1 SOUR @S1@\n2 PAGE p. 12\n", "1 SOUR @S2@\n",
+         {"1 SOUR @S1@", "2 PAGE p. 12", "1 SOUR @S2@"}},
+        {"one record both cite beside texts of their own", "1 SOUR @S1@\n1 SOUR Letters\n",
+         "1 SOUR @S1@\n1 SOUR Diary\n", {"1 SOUR @S1@", "1 SOUR Letters ; Diary"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written = MergeAndWrite(
+            std::string("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n") + c.first +
+            "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + c.second +
+            "0 @S1@ SOUR\n1 TITL Parish register Lindau\n0 @S2@ SOUR\n1 TITL Civil register Lindau\n");
+        EXPECT_EQ(CitationLines(written, RecordHolding(written, "1 NAME Karl /Vogt/")), c.sources) << written;
+        EXPECT_EQ(LinesOf(written, "1 TITL Parish register Lindau"), 1) << written;
+    }
+}
+
+// Each occupation stays with its own lines: two values are two OCCU lines,
+// two equal values one.
+TEST_F(MergeExportTest, AnOccupationKeepsItsDate) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        std::vector<std::string> occupations; // every OCCU block
+        std::vector<std::string> toCheck;
+    };
+    const std::vector<Case> cases = {
+        {"two occupations with their dates", "1 OCCU Smith\n2 DATE 1820\n", "1 OCCU Miller\n2 DATE 1821\n",
+         {"1 OCCU Smith", "2 DATE 1820", "1 OCCU Miller", "2 DATE 1821"}, {}},
+        {"the first without lines of its own", "1 OCCU Smith\n", "1 OCCU Miller\n2 DATE 1821\n",
+         {"1 OCCU Smith", "1 OCCU Miller", "2 DATE 1821"}, {}},
+        {"the second without lines of its own", "1 OCCU Smith\n2 DATE 1820\n", "1 OCCU Miller\n",
+         {"1 OCCU Smith", "2 DATE 1820", "1 OCCU Miller"}, {}},
+        {"neither with lines of its own: one text, as texts join", "1 OCCU Smith\n", "1 OCCU Miller\n",
+         {"1 OCCU Smith ; Miller"}, {"Vogt, Karl", "  - >Smith ; Miller<"}},
+        {"one occupation at two dates", "1 OCCU Smith\n2 DATE 1820\n", "1 OCCU Smith\n2 DATE 1821\n",
+         {"1 OCCU Smith", "2 DATE 1820"}, {"Vogt, Karl", NotTaken("OCCU.DATE", "1820", "1821")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> toCheck;
+        const std::string written =
+            MergeAndWrite(std::string("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n") + c.first +
+                              "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + c.second,
+                          &toCheck);
+        EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), "OCCU"), c.occupations) << written;
+        EXPECT_EQ(toCheck, c.toCheck);
+    }
+}
+
+// A third person's association with the copy merged away names the person
+// that remains, as does its alias; the copies' associations with each other
+// become one association of the person with itself, which the report names.
+TEST_F(MergeExportTest, AssociationsFollowTheMergedPerson) {
+    std::vector<std::string> toCheck;
+    const std::string written = MergeAndWrite(
+        "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 ASSO @I2@\n2 RELA Brother\n"
+        "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 ASSO @I1@\n2 RELA Brother\n"
+        "0 @I3@ INDI\n1 NAME Eva /Roth/\n1 SEX F\n1 ASSO @I2@\n2 RELA Godmother\n1 ALIA @I2@\n1 ALIA @I1@\n",
+        &toCheck);
+    const std::string karl = RecordHolding(written, "1 NAME Karl /Vogt/");
+    const std::string ref = karl.substr(2, karl.find(' ', 2) - 2);
+    EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Eva /Roth/"), "ASSO"),
+              (std::vector<std::string>{"1 ASSO " + ref, "2 RELA Godmother"}))
+        << written;
+    EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Eva /Roth/"), "ALIA"),
+              (std::vector<std::string>{"1 ALIA " + ref}))
+        << written;
+    EXPECT_EQ(Blocks(written, karl, "ASSO"), (std::vector<std::string>{"1 ASSO " + ref, "2 RELA Brother"}))
+        << written;
+    EXPECT_EQ(toCheck, (std::vector<std::string>{"Vogt, Karl",
+                                                 "  - ASSO @I1@ Brother: the person is associated with itself"}));
+}
+
+// A note both copies point to stays the pointer only; the notes of their
+// own follow it.
+TEST_F(MergeExportTest, ANoteBothCopiesPointToIsWrittenOnce) {
+    const std::string written = MergeAndWrite(
+        "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 NOTE @N1@\n1 NOTE Own one\n"
+        "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 NOTE @N1@\n1 NOTE Own two\n"
+        "0 @N1@ NOTE Shared text\n1 CONT second line\n");
+    const std::vector<std::string> notes = Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), "NOTE");
+    EXPECT_EQ(notes, (std::vector<std::string>{"1 NOTE @N1@", "1 NOTE Own one", "2 CONT Own two"})) << written;
+    EXPECT_EQ(written.find("Shared text"), written.rfind("Shared text")) << written;
 }
 
 } // namespace mergeged
