@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/CsvTable.h"
 #include "files/FamilyFile.h"
@@ -17,17 +18,41 @@
 
 namespace {
 
-// The table reader's scratch on a person: its key and pending references.
+// The table reader's scratch on a person: its key and pending references
+// (once a cell set them), and its partner entries in order, so that the
+// cell of the k-th partner finds its entry at once however many there are.
 struct CsvImportRecord final : GedcomImportRecord {
     CsvPendingRefs refs;
+    bool hasRefs = false;
+    std::vector<TPartnerEntry*> partners;
 };
 
-CsvPendingRefs& RefsOf(TPerson* person) {
-    if (auto* record = dynamic_cast<CsvImportRecord*>(person->ImportRecord.get())) return record->refs;
+CsvImportRecord& ScratchOf(TPerson* person) {
+    if (auto* record = dynamic_cast<CsvImportRecord*>(person->ImportRecord.get())) return *record;
     auto record = std::make_unique<CsvImportRecord>();
-    CsvPendingRefs& refs = record->refs;
+    CsvImportRecord& scratch = *record;
     person->ImportRecord = std::move(record);
-    return refs;
+    return scratch;
+}
+
+CsvPendingRefs& RefsOf(TPerson* person) {
+    CsvImportRecord& scratch = ScratchOf(person);
+    scratch.hasRefs = true;
+    return scratch.refs;
+}
+
+// Entry n (from 0) of the person's partners, made with those before it where
+// they are missing. Only the cells add entries while a row is read.
+TPartnerEntry* PartnerEntryOf(TPerson* person, int n) {
+    std::vector<TPartnerEntry*>& entries = ScratchOf(person).partners;
+    if (entries.empty())
+        for (TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get()) entries.push_back(e);
+    while (entries.size() <= static_cast<std::size_t>(n)) {
+        std::unique_ptr<TPartnerEntry>& slot = entries.empty() ? person->Partners : entries.back()->Next;
+        slot = std::make_unique<TPartnerEntry>();
+        entries.push_back(slot.get());
+    }
+    return entries[static_cast<std::size_t>(n)];
 }
 
 std::string_view TrimmedBlanks(std::string_view s) {
@@ -178,7 +203,7 @@ OwnedText& PartnerText(TPartnerEntry* e, int field) {
 
 void SetPartnerText(TPerson* person, int field, int occurrence, std::string_view text) {
     if (TrimControlChars(text).empty()) return; // joining nothing keeps the entry as it is
-    JoinInto(PartnerText(GetOrAddPartnerEntry(person, occurrence - 1), field), text);
+    JoinInto(PartnerText(PartnerEntryOf(person, occurrence - 1), field), text);
 }
 
 } // namespace
@@ -188,7 +213,7 @@ CsvPendingRefs& EnsurePendingRefs(TPerson* person) { return RefsOf(person); }
 CsvPendingRefs* PendingRefsOf(TPerson* person) {
     if (!person) return nullptr;
     auto* record = dynamic_cast<CsvImportRecord*>(person->ImportRecord.get());
-    return record ? &record->refs : nullptr;
+    return record && record->hasRefs ? &record->refs : nullptr;
 }
 
 void SetPersonField(TPerson* person, int field, int occurrence, std::string_view cell, unsigned nameRules) {

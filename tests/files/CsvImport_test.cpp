@@ -20,6 +20,7 @@
 #include "model/ChangeState.h"
 #include "model/Relatives.h"
 #include "platform/MessageBox.h"
+#include "platform/TextUtils.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -212,6 +213,23 @@ TEST_F(CsvImportTest, FieldsMergeRepeatedColumnsByTheirRules) {
         ASSERT_NE(Read(row.table), nullptr);
         EXPECT_EQ(row.get(result_.First()), row.expected);
     }
+}
+
+// Each marriage column fills the entry of its place among those columns, however many there are.
+TEST_F(CsvImportTest, ManyPartnerColumnsFillTheirEntriesInOrder) {
+    std::string header = "NAME;MARR.SPOU.REFN", row = "Anna Berg;Karl Weber";
+    for (int k = 0; k < 3000; ++k) {
+        header += ";MARR.DATE";
+        row += k == 1 ? std::string(";") : ";" + std::to_string(1000 + k);
+    }
+    ASSERT_NE(Read(header + "\r\n" + row + "\r\nKarl Weber;Anna Berg\r\n"), nullptr);
+    const TPerson* anna = Persons()[0];
+    ASSERT_EQ(GetPartnerCount(anna), 3000);
+    const auto date = [anna](int k) { return CStrToString(GetMarriageDate(anna, k)); };
+    EXPECT_EQ(date(0), "1000");
+    EXPECT_EQ(date(1), "");
+    EXPECT_EQ(date(2999), "3999");
+    EXPECT_EQ(anna->Partners->Partner, Persons()[1]);
 }
 
 TEST_F(CsvImportTest, SexCellsInAnyCaseAndGuessesForTheRest) {
