@@ -136,7 +136,7 @@ public:
     void Person(const TPerson* p, int partnerGroups, bool media) {
         const std::string given = JoinWithBlank(p->GivenNames.view(), p->SecondGivenNames.view());
         Cell(Number(p), true);
-        name_.assign(given).append(1, ' ').append(p->BirthName.view());
+        name_ = JoinStoredTexts({given, " ", p->BirthName.view()});
         Cell(name_);
         Cell(p->BirthName.view());
         Cell(given);

@@ -90,9 +90,7 @@ void AppendWithComma(OwnedText& field, std::string_view text) {
         field.assign(text);
         return;
     }
-    std::string joined = field.str();
-    joined.append(", ").append(text);
-    field.assign(joined);
+    field.assign(JoinStoredTexts({field.view(), ", ", text}));
 }
 
 // First word as the given names, the rest after the first blank as the
@@ -114,21 +112,15 @@ void SetSurname(TPerson* person, std::string_view text) {
         return;
     }
     const std::string_view old = birthName.view();
-    if (old.find(text) != std::string_view::npos) {
-        if (old.size() == text.size() + 2 && old.front() == '(' && old.back() == ')' &&
-            old.substr(1, text.size()) == text)
+    // Cells are compared as letters: a joined name may be stored in another encoding than the cell.
+    const WideString oldLetters = DecodeStoredText(old), letters = DecodeStoredText(text);
+    if (oldLetters.find(letters) != WideString::npos) {
+        if (oldLetters.size() == letters.size() + 2 && oldLetters.front() == u'(' && oldLetters.back() == u')' &&
+            WideStringView(oldLetters).substr(1, letters.size()) == letters)
             birthName.assign(text);
         return;
     }
-    std::string joined(text);
-    joined.push_back(' ');
-    if (old.front() == '(') {
-        joined.append(old);
-    } else {
-        joined.push_back('(');
-        joined.append(old).push_back(')');
-    }
-    birthName.assign(joined);
+    birthName.assign(old.front() == '(' ? JoinStoredTexts({text, " ", old}) : JoinStoredTexts({text, " (", old, ")"}));
 }
 
 void SetName(TPerson* person, std::string_view text, unsigned nameRules) {
@@ -137,10 +129,10 @@ void SetName(TPerson* person, std::string_view text, unsigned nameRules) {
     const std::size_t lastBlank = text.rfind(' ');
     if (nameRules & CsvNameSetsBirthName) {
         const std::string_view candidate = lastBlank == std::string_view::npos ? text : text.substr(lastBlank + 1);
-        if (person->BirthName.empty() || person->BirthName.view() != candidate) {
+        if (person->BirthName.empty() || DecodeStoredText(person->BirthName.view()) != DecodeStoredText(candidate)) {
             std::string name = lastBlank == std::string_view::npos ? "(" + std::string(candidate) + ")"
                                                                    : std::string(candidate);
-            if (!person->BirthName.empty()) name = person->BirthName.str() + " " + name;
+            if (!person->BirthName.empty()) name = JoinStoredTexts({person->BirthName.view(), " ", name});
             person->BirthName.assign(name);
         }
     }
