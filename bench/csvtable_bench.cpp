@@ -2,7 +2,7 @@
 // the writer into memory and the export command into a file in both
 // variants, the reader from memory and the import command (which also sorts
 // the family), and the heap the export and the import take at their peak
-// (counted by a replaced operator new).
+// (counted by a replaced operator new); and a row of many partner columns.
 
 #include <benchmark/benchmark.h>
 
@@ -113,6 +113,28 @@ void BM_ImportCsvFile(benchmark::State& state) {
     kgfamily::GenerateFamily();
 }
 BENCHMARK(BM_ImportCsvFile)->Arg(0)->Arg(1)->ArgName("wide")->Unit(benchmark::kMillisecond);
+
+// One row of n marriage-date columns: each cell is stored into the n-th
+// partner entry of the row's person.
+std::string PartnerColumnsTable(int columns) {
+    std::string header = "NAME", row = "Anna Berg";
+    for (int k = 0; k < columns; ++k) {
+        header += ";MARR.DATE";
+        row += ';';
+        row += std::to_string(1000 + k % 1000);
+    }
+    return header + "\r\n" + row + "\r\n";
+}
+
+void BM_ReadPartnerColumns(benchmark::State& state) {
+    const std::string bytes = PartnerColumnsTable(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        CsvReadResult result = ReadCsvTable(bytes);
+        if (result.persons != 1) state.SkipWithError("read failed");
+    }
+    state.counters["table_KB"] = static_cast<double>(bytes.size()) / 1e3;
+}
+BENCHMARK(BM_ReadPartnerColumns)->Arg(10000)->Arg(80000)->ArgName("columns")->Unit(benchmark::kMillisecond);
 
 // Peak heap beyond the family itself: the export's, and the import's with the
 // new family it builds (the old family is freed first in the count).

@@ -16,6 +16,7 @@
 #include "files/FileGlobals.h"
 #include "model/Media.h"
 #include "model/Person.h"
+#include "model/RecordTexts.h"
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
@@ -108,6 +109,46 @@ std::string MediaTitles(const TPerson* p) {
     return out;
 }
 
+// Every cell of the person's row in column order, as stored texts: the writer
+// and the Unicode check go over the same list.
+template <class Visit>
+void VisitRowCells(const TPerson* p, int partnerGroups, bool media, Visit&& cell) {
+    const std::string given = JoinWithBlank(p->GivenNames.view(), p->SecondGivenNames.view());
+    cell(Number(p));
+    cell(JoinStoredTexts({given, " ", p->BirthName.view()}));
+    cell(p->BirthName.view());
+    cell(given);
+    cell(p->CurrentSurname.view());
+    cell(p->Title.view());
+    cell(p->Nicknames.view());
+    cell(p->FatherName.view());
+    cell(Number(p->Father));
+    cell(p->MotherName.view());
+    cell(Number(p->Mother));
+    cell(p->Sex == 1 ? "M" : p->Sex == 2 ? "W" : "");
+    cell(p->Occupation.view());
+    cell(p->BirthDate.view());
+    cell(p->BirthPlace.view());
+    for (int i : {0, 1, 2, 3, 4}) cell(p->ExtraTexts[i].view()); // religion, baptism, godparents
+    cell(p->DeathDate.view());
+    cell(p->DeathPlace.view());
+    cell(p->ExtraTexts[8].view()); // burial
+    cell(p->ExtraTexts[9].view());
+    cell(p->Notes.view());
+    cell(p->Sources.view());
+    const TPartnerEntry* e = p->Partners.get();
+    for (int k = 0; k < partnerGroups; ++k, e = e ? e->Next.get() : nullptr) {
+        cell(e ? e->MarriageDate.view() : std::string_view());
+        cell(e ? e->MarriagePlace.view() : std::string_view());
+        cell(e ? e->PartnerName.view() : std::string_view());
+        cell(Number(e ? e->Partner : nullptr));
+    }
+    if (media) {
+        cell(MediaFiles(p));
+        cell(MediaTitles(p));
+    }
+}
+
 class TableWriter {
 public:
     TableWriter(std::ostream& out, bool wide) : out_(out), wide_(wide), separator_(wide ? '\t' : ';') {}
@@ -134,41 +175,11 @@ public:
     }
 
     void Person(const TPerson* p, int partnerGroups, bool media) {
-        const std::string given = JoinWithBlank(p->GivenNames.view(), p->SecondGivenNames.view());
-        Cell(Number(p), true);
-        name_.assign(given).append(1, ' ').append(p->BirthName.view());
-        Cell(name_);
-        Cell(p->BirthName.view());
-        Cell(given);
-        Cell(p->CurrentSurname.view());
-        Cell(p->Title.view());
-        Cell(p->Nicknames.view());
-        Cell(p->FatherName.view());
-        Cell(Number(p->Father));
-        Cell(p->MotherName.view());
-        Cell(Number(p->Mother));
-        Cell(p->Sex == 1 ? "M" : p->Sex == 2 ? "W" : "");
-        Cell(p->Occupation.view());
-        Cell(p->BirthDate.view());
-        Cell(p->BirthPlace.view());
-        for (int i : {0, 1, 2, 3, 4}) Cell(p->ExtraTexts[i].view()); // religion, baptism, godparents
-        Cell(p->DeathDate.view());
-        Cell(p->DeathPlace.view());
-        Cell(p->ExtraTexts[8].view()); // burial
-        Cell(p->ExtraTexts[9].view());
-        Cell(p->Notes.view());
-        Cell(p->Sources.view());
-        const TPartnerEntry* e = p->Partners.get();
-        for (int k = 0; k < partnerGroups; ++k, e = e ? e->Next.get() : nullptr) {
-            Cell(e ? e->MarriageDate.view() : std::string_view());
-            Cell(e ? e->MarriagePlace.view() : std::string_view());
-            Cell(e ? e->PartnerName.view() : std::string_view());
-            Cell(Number(e ? e->Partner : nullptr));
-        }
-        if (media) {
-            Cell(MediaFiles(p));
-            Cell(MediaTitles(p));
-        }
+        bool first = true;
+        VisitRowCells(p, partnerGroups, media, [&](std::string_view text) {
+            Cell(text, first);
+            first = false;
+        });
         EndLine();
     }
 
@@ -187,7 +198,6 @@ private:
     bool wide_;
     char separator_;
     std::string line_;
-    std::string name_;
 };
 
 // Buffered output into an atomic file writer.
@@ -270,6 +280,19 @@ CsvWriteResult WriteCsvTable(std::ostream& out, TPerson* family, const CsvWriteO
     out.flush();
     if (!writer.Good()) result.code = CsvWriteError;
     return result;
+}
+
+bool CsvTableNeedsUnicode(TPerson* family) {
+    // Attached files are looked for as the writer looks for them.
+    const ScopedFolderListings listings;
+    for (const TPerson* p = GetFirstPerson(family); p; p = p->Next) {
+        if (PersonNeedsUnicode(p)) return true;
+        bool needs = false;
+        VisitRowCells(p, GetPartnerCount(p), p->Media != nullptr,
+                      [&needs](std::string_view text) { needs = needs || NeedsUnicode(text); });
+        if (needs) return true;
+    }
+    return false;
 }
 
 CsvWriteResult WriteCsvTableFile(const std::string& path, TPerson* family, const CsvWriteOptions& options) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/CsvTable.h"
 #include "files/FamilyFile.h"
@@ -17,17 +18,41 @@
 
 namespace {
 
-// The table reader's scratch on a person: its key and pending references.
+// The table reader's scratch on a person: its key and pending references
+// (once a cell set them), and its partner entries in order, so that the
+// cell of the k-th partner finds its entry at once however many there are.
 struct CsvImportRecord final : GedcomImportRecord {
     CsvPendingRefs refs;
+    bool hasRefs = false;
+    std::vector<TPartnerEntry*> partners;
 };
 
-CsvPendingRefs& RefsOf(TPerson* person) {
-    if (auto* record = dynamic_cast<CsvImportRecord*>(person->ImportRecord.get())) return record->refs;
+CsvImportRecord& ScratchOf(TPerson* person) {
+    if (auto* record = dynamic_cast<CsvImportRecord*>(person->ImportRecord.get())) return *record;
     auto record = std::make_unique<CsvImportRecord>();
-    CsvPendingRefs& refs = record->refs;
+    CsvImportRecord& scratch = *record;
     person->ImportRecord = std::move(record);
-    return refs;
+    return scratch;
+}
+
+CsvPendingRefs& RefsOf(TPerson* person) {
+    CsvImportRecord& scratch = ScratchOf(person);
+    scratch.hasRefs = true;
+    return scratch.refs;
+}
+
+// Entry n (from 0) of the person's partners, made with those before it where
+// they are missing. Only the cells add entries while a row is read.
+TPartnerEntry* PartnerEntryOf(TPerson* person, int n) {
+    std::vector<TPartnerEntry*>& entries = ScratchOf(person).partners;
+    if (entries.empty())
+        for (TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get()) entries.push_back(e);
+    while (entries.size() <= static_cast<std::size_t>(n)) {
+        std::unique_ptr<TPartnerEntry>& slot = entries.empty() ? person->Partners : entries.back()->Next;
+        slot = std::make_unique<TPartnerEntry>();
+        entries.push_back(slot.get());
+    }
+    return entries[static_cast<std::size_t>(n)];
 }
 
 std::string_view TrimmedBlanks(std::string_view s) {
@@ -65,9 +90,7 @@ void AppendWithComma(OwnedText& field, std::string_view text) {
         field.assign(text);
         return;
     }
-    std::string joined = field.str();
-    joined.append(", ").append(text);
-    field.assign(joined);
+    field.assign(JoinStoredTexts({field.view(), ", ", text}));
 }
 
 // First word as the given names, the rest after the first blank as the
@@ -89,21 +112,15 @@ void SetSurname(TPerson* person, std::string_view text) {
         return;
     }
     const std::string_view old = birthName.view();
-    if (old.find(text) != std::string_view::npos) {
-        if (old.size() == text.size() + 2 && old.front() == '(' && old.back() == ')' &&
-            old.substr(1, text.size()) == text)
+    // Cells are compared as letters: a joined name may be stored in another encoding than the cell.
+    const WideString oldLetters = DecodeStoredText(old), letters = DecodeStoredText(text);
+    if (oldLetters.find(letters) != WideString::npos) {
+        if (oldLetters.size() == letters.size() + 2 && oldLetters.front() == u'(' && oldLetters.back() == u')' &&
+            WideStringView(oldLetters).substr(1, letters.size()) == letters)
             birthName.assign(text);
         return;
     }
-    std::string joined(text);
-    joined.push_back(' ');
-    if (old.front() == '(') {
-        joined.append(old);
-    } else {
-        joined.push_back('(');
-        joined.append(old).push_back(')');
-    }
-    birthName.assign(joined);
+    birthName.assign(old.front() == '(' ? JoinStoredTexts({text, " ", old}) : JoinStoredTexts({text, " (", old, ")"}));
 }
 
 void SetName(TPerson* person, std::string_view text, unsigned nameRules) {
@@ -112,10 +129,10 @@ void SetName(TPerson* person, std::string_view text, unsigned nameRules) {
     const std::size_t lastBlank = text.rfind(' ');
     if (nameRules & CsvNameSetsBirthName) {
         const std::string_view candidate = lastBlank == std::string_view::npos ? text : text.substr(lastBlank + 1);
-        if (person->BirthName.empty() || person->BirthName.view() != candidate) {
+        if (person->BirthName.empty() || DecodeStoredText(person->BirthName.view()) != DecodeStoredText(candidate)) {
             std::string name = lastBlank == std::string_view::npos ? "(" + std::string(candidate) + ")"
                                                                    : std::string(candidate);
-            if (!person->BirthName.empty()) name = person->BirthName.str() + " " + name;
+            if (!person->BirthName.empty()) name = JoinStoredTexts({person->BirthName.view(), " ", name});
             person->BirthName.assign(name);
         }
     }
@@ -178,7 +195,7 @@ OwnedText& PartnerText(TPartnerEntry* e, int field) {
 
 void SetPartnerText(TPerson* person, int field, int occurrence, std::string_view text) {
     if (TrimControlChars(text).empty()) return; // joining nothing keeps the entry as it is
-    JoinInto(PartnerText(GetOrAddPartnerEntry(person, occurrence - 1), field), text);
+    JoinInto(PartnerText(PartnerEntryOf(person, occurrence - 1), field), text);
 }
 
 } // namespace
@@ -188,7 +205,7 @@ CsvPendingRefs& EnsurePendingRefs(TPerson* person) { return RefsOf(person); }
 CsvPendingRefs* PendingRefsOf(TPerson* person) {
     if (!person) return nullptr;
     auto* record = dynamic_cast<CsvImportRecord*>(person->ImportRecord.get());
-    return record ? &record->refs : nullptr;
+    return record && record->hasRefs ? &record->refs : nullptr;
 }
 
 void SetPersonField(TPerson* person, int field, int occurrence, std::string_view cell, unsigned nameRules) {

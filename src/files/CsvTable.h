@@ -56,6 +56,11 @@ struct CsvWriteResult {
 // CsvWriteError. The family is not changed otherwise.
 CsvWriteResult WriteCsvTable(std::ostream& out, TPerson* family, const CsvWriteOptions& options);
 
+// Whether the table of family must be written as UTF-16 to keep every letter:
+// some text of a person's record, or some cell the writer writes (the title,
+// second given names and partner names among them), does not fit the ANSI code page.
+bool CsvTableNeedsUnicode(TPerson* family);
+
 // Appends one cell to line: the separator first (none for 0); an empty text
 // and the text "0" give an empty cell; any other text has each CR LF and LF
 // turned into a single CR and each double quote doubled, and is put in double

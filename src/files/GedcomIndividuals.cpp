@@ -488,7 +488,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             if (!v.empty()) {
                 const std::string b = p->BirthName.str();
                 if (b.empty()) p->BirthName.assign("(" + v + ")");
-                else if (b.find(v) == std::string::npos) p->BirthName.assign("(" + v + ") " + b);
+                else if (b.find(v) == std::string::npos) p->BirthName.assign(JoinStoredTexts({"(", v, ") ", b}));
             }
         } else if (TagIs(tag, "_MARNM")) {
             if (!v.empty()) {
@@ -504,13 +504,14 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     // A suffix the NAME line already gave ("/Berg/ Jr." shows "Berg (Jr.)", "/Berg Jr./")
     // is not shown twice; the same word elsewhere in the surname ("/de Berg/" with
     // suffix "de") is no suffix, or the name would change on reading it back.
+    // Compared and joined as letters: the suffix's line may be stored in another encoding than the NAME's.
     for (const std::string& v : suffixes) {
-        const std::string b = p->BirthName.str();
-        const bool shown = b == v || b.find("(" + v + ")") != std::string::npos ||
-                           (b.size() > v.size() && b.compare(b.size() - v.size(), v.size(), v) == 0 &&
-                            b[b.size() - v.size() - 1] == ' ');
+        const WideString b = StoredStringToWide(p->BirthName.view()), w = StoredStringToWide(v);
+        const bool shown = b == w || b.find(u"(" + w + u")") != WideString::npos ||
+                           (b.size() > w.size() && b.compare(b.size() - w.size(), w.size(), w) == 0 &&
+                            b[b.size() - w.size() - 1] == u' ');
         if (b.empty()) p->BirthName.assign("(" + v + ")");
-        else if (!shown) p->BirthName.assign(b + " (" + v + ")");
+        else if (!shown) p->BirthName.assign(JoinStoredTexts({p->BirthName.view(), " (", v, ")"}));
     }
     const std::string g = p->GivenNames.str();
     bool givenBlanksLost = false;

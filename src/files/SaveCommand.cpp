@@ -48,7 +48,7 @@ int WriteGedcomStep(bool askName) { return ExportGedcomFile(0, askName, true); }
 int WriteAnsiGedcomStep(bool askName) { return ExportGedcomFile(0, askName, false); }
 int WriteGedMlStep(bool askName) { return ExportGedcomFile(1, askName, true); }
 int WriteGedcom60Step(bool askName) { return ExportGedcomFile(2, askName, true); }
-int WriteTableStep(bool) { return ExportCsvFile(AnyPersonNeedsUnicode()); }
+int WriteTableStep(bool) { return ExportCsvFile(CsvTableNeedsUnicode(FamilyList)); }
 int WriteAnsiTableStep(bool) { return ExportCsvFile(false); }
 int WriteWideTableStep(bool) { return ExportCsvFile(true); }
 

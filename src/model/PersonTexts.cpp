@@ -119,37 +119,7 @@ const WideString kMissing = u"...";
 
 WideString Number(long long n) { return AsciiToWide(std::to_string(n)); }
 
-enum class Encoding { Neutral, CodePage, Utf8 };
-
-Encoding EncodingOf(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return IsStoredUtf8(s) ? Encoding::Utf8 : Encoding::CodePage;
-    return Encoding::Neutral;
-}
-
 } // namespace
-
-std::string JoinStoredTexts(std::initializer_list<std::string_view> parts) {
-    Encoding seen = Encoding::Neutral;
-    bool mixed = false;
-    std::size_t size = 0;
-    for (std::string_view part : parts) {
-        size += part.size();
-        const Encoding e = EncodingOf(part);
-        if (e == Encoding::Neutral) continue;
-        if (seen != Encoding::Neutral && seen != e) mixed = true;
-        seen = e;
-    }
-    if (!mixed) {
-        std::string out;
-        out.reserve(size);
-        for (std::string_view part : parts) out.append(part);
-        return out;
-    }
-    WideString wide;
-    for (std::string_view part : parts) wide += StoredStringToWide(part);
-    return WideToStored(wide);
-}
 
 // ---- Call-name marks ---------------------------------------------------------
 

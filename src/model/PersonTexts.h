@@ -14,7 +14,6 @@
 // - A null person gives the text of a person without names unless a function
 //   says otherwise.
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -96,9 +95,3 @@ WideString PersonInfoTextEx(const TPerson* person, bool givenNamesFirst);
 WideString PersonInfoText(const TPerson* person);
 // "Surname, Given [short life data]"; without brackets when there is no life data.
 WideString PersonListText(const TPerson* person);
-
-// ---- Shared with the whole-record texts ------------------------------------------
-
-// Joins stored texts. Parts stored in different encodings (code page and UTF-8)
-// are decoded and the whole is stored anew, so the result reads as its parts did.
-std::string JoinStoredTexts(std::initializer_list<std::string_view> parts);

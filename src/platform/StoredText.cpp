@@ -46,6 +46,14 @@ std::string EncodeUnitsUtf8(WideStringView w) {
 
 inline bool IsCont(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 
+enum class Encoding { Neutral, CodePage, Utf8 };
+
+Encoding EncodingOf(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return IsStoredUtf8(s) ? Encoding::Utf8 : Encoding::CodePage;
+    return Encoding::Neutral;
+}
+
 } // namespace
 
 bool DecodeStoredUtf8(std::string_view s, WideString* out) {
@@ -123,6 +131,27 @@ void AppendStoredText(WideString& out, std::string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) out[at + i] = static_cast<char16_t>(s[i]);
 }
 
+std::string JoinStoredTexts(std::initializer_list<std::string_view> parts) {
+    Encoding seen = Encoding::Neutral;
+    bool mixed = false;
+    std::size_t size = 0;
+    for (std::string_view part : parts) {
+        size += part.size();
+        const Encoding e = EncodingOf(part);
+        if (e == Encoding::Neutral) continue;
+        if (seen != Encoding::Neutral && seen != e) mixed = true;
+        seen = e;
+    }
+    std::string out;
+    out.reserve(size);
+    for (std::string_view part : parts) out.append(part);
+    // Code-page parts side by side may look like UTF-8 ("\xC3" and "\xA9"); UTF-8 parts stay UTF-8.
+    if (!mixed && (seen != Encoding::CodePage || !IsStoredUtf8(out))) return out;
+    WideString wide;
+    for (std::string_view part : parts) AppendStoredText(wide, part);
+    return EncodeStoredText(wide);
+}
+
 WideString StoredToWide(const char* s) { return s ? DecodeStoredText(s) : WideString(); }
 WideString StoredStringToWide(std::string_view s) { return DecodeStoredText(s); }
 WideString StoredToWideTrimmed(const char* s) { return TrimW(StoredToWide(s)); }
@@ -156,9 +185,9 @@ std::string RecodeFromCodePage(const char* s, int codePage) {
     return EncodeStoredText(DecodeTextFromCodePage(v, codePage));
 }
 
-bool NeedsUnicode(const char* s) {
-    if (!s || !*s) return false;
-    std::string_view v(s);
+bool NeedsUnicode(const char* s) { return s && NeedsUnicode(std::string_view(s)); }
+
+bool NeedsUnicode(std::string_view v) {
     if (IsAscii(v)) return false;
     bool lossless = false;
     WideToCodePage(DecodeStoredText(v), SystemAnsiCodePage(), &lossless);

@@ -3,6 +3,7 @@
 // page when the text survives it and cannot be mistaken for UTF-8, else UTF-8)
 // and converted to and from wide text.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ std::string EncodeStoredText(WideStringView w);
 WideString DecodeStoredText(std::string_view s);
 // Appends DecodeStoredText(s) to out; plain ASCII without a text made in between.
 void AppendStoredText(WideString& out, std::string_view s);
+// Joins stored texts. Parts stored in different encodings (code page and UTF-8)
+// are decoded and the whole is stored anew, so the result reads as its parts
+// did; parts of one encoding keep their bytes where the whole reads as they do.
+std::string JoinStoredTexts(std::initializer_list<std::string_view> parts);
 WideString StoredToWide(const char* s);
 WideString StoredStringToWide(std::string_view s);
 WideString StoredToWideTrimmed(const char* s);
@@ -31,6 +36,8 @@ std::string StoredStringToAnsi(std::string_view s);
 WideString AnsiToWideCp(std::string_view s, int codePage);
 WideString DecodeTextFromCodePage(std::string_view s, int codePage);
 std::string RecodeFromCodePage(const char* s, int codePage);
+// Whether the stored text holds a letter the system code page lacks.
+bool NeedsUnicode(std::string_view s);
 bool NeedsUnicode(const char* s);
 std::string StoredToOutputText(std::string_view s, bool utf8);
 std::string CStrToOutputText(const char* s, bool utf8);

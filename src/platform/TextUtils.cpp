@@ -289,10 +289,7 @@ std::string JoinWithBlank(std::string_view first, std::string_view second) {
     const std::string_view a = TrimControl(first), b = TrimControl(second);
     if (a.empty()) return std::string(b);
     if (b.empty()) return std::string(a);
-    std::string out;
-    out.reserve(a.size() + 1 + b.size());
-    out.append(a).append(1, ' ').append(b);
-    return out;
+    return JoinStoredTexts({a, " ", b});
 }
 
 std::string ReplaceControlChars(std::string_view s) {

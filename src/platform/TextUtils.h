@@ -56,7 +56,8 @@ std::string StringTail(std::string_view s, int position);
 std::string_view TrimControlChars(std::string_view s);
 WideStringView TrimControlChars(WideStringView s);
 std::string TrimBlanks(std::string_view s);
-// Both trimmed and joined with one blank; either alone when the other is empty.
+// Both trimmed and joined with one blank as stored texts (JoinStoredTexts);
+// either alone when the other is empty.
 std::string JoinWithBlank(std::string_view first, std::string_view second);
 // Trimmed, then every character below 32 replaced by "_".
 std::string ReplaceControlChars(std::string_view s);

@@ -1,5 +1,10 @@
 // LaTeX: the fixed head, each paragraph a group "{\ABa " or "{\ABb " left open
 // after its last line end and closed by the next paragraph or the tail.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "app/ProgramVersion.h"
 #include "platform/Product.h"
 #include "reports/ReportFormats.h"
@@ -7,13 +12,97 @@
 
 namespace {
 
+// TeX reads a line at a time into a buffer of fixed size (pdflatex refuses a
+// line of 200,000 bytes), so a long paragraph goes into lines of ordinary
+// length. Paragraphs of real families (a note in Cyrillic letters makes some
+// kilobytes) stay on one line.
+constexpr std::size_t kLongParagraph = 20000;
+constexpr std::size_t kLineBytes = 80;
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The places of a long paragraph's text where a line may end.
+class LineBreaks {
+public:
+    explicit LineBreaks(std::string_view text) : text_(text), commandLetter_(text.size()) {
+        // Letters right after a backslash, and those following them, name a command.
+        bool name = false, escaped = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (escaped) name = IsLetter(c);
+            else name = name && IsLetter(c);
+            escaped = !escaped && c == '\\';
+            commandLetter_[i] = name;
+        }
+    }
+
+    // Where the line from start ends: the last blank it may end at within
+    // kLineBytes, else the last place between characters there, else the first
+    // place beyond; the text's size for none. *atBlank tells which kind.
+    std::size_t LineEnd(std::size_t start, bool* atBlank) const {
+        const std::size_t last = std::min(start + kLineBytes, text_.size() - 1);
+        std::size_t content = start; // the line's first character that is no blank
+        while (content <= last && text_[content] == ' ') ++content;
+        *atBlank = true;
+        for (std::size_t i = last; i > content; --i)
+            if (AtBlank(i)) return i;
+        *atBlank = false;
+        for (std::size_t i = last; i > start; --i)
+            if (Between(i)) return i;
+        bool filled = content <= last;
+        for (std::size_t i = last + 1; i < text_.size(); ++i) {
+            filled = filled || text_[i - 1] != ' ';
+            *atBlank = filled && AtBlank(i);
+            if (*atBlank || Between(i)) return i;
+        }
+        return text_.size();
+    }
+
+private:
+    // A blank that is no control space may become a line end, which TeX reads
+    // as a blank (the caller sees that the line holds more than blanks: an
+    // empty line would end the paragraph).
+    bool AtBlank(std::size_t i) const { return text_[i] == ' ' && text_[i - 1] != '\\'; }
+
+    // A line may end in "%" before text[i] (TeX reads nothing of it and skips
+    // the blanks that start the next line): not after a backslash, not inside
+    // a command's name, not before the only blank between two words.
+    bool Between(std::size_t i) const {
+        const char before = text_[i - 1];
+        if (before == '\\' || commandLetter_[i]) return false;
+        return text_[i] != ' ' || before == ' ';
+    }
+
+    std::string_view text_;
+    std::vector<bool> commandLetter_;
+};
+
+// The paragraph's LaTeX text; a long one in lines of about kLineBytes with the same printed text.
+void AppendParagraphText(std::string& out, std::string_view text) {
+    if (text.size() <= kLongParagraph) {
+        out += text;
+        return;
+    }
+    const LineBreaks breaks(text);
+    std::size_t start = 0;
+    while (text.size() - start > kLineBytes) {
+        bool atBlank = false;
+        const std::size_t end = breaks.LineEnd(start, &atBlank);
+        if (end >= text.size()) break;
+        out.append(text.substr(start, end - start));
+        out += atBlank ? "\r\n" : "%\r\n";
+        start = atBlank ? end + 1 : end;
+    }
+    out.append(text.substr(start));
+}
+
 void Paragraph(std::string& out, WideStringView markup, bool indented, int, const ReportStyle&) {
     if (LatexGroupOpen) {
         out += "}\r\n\r\n";
         LatexGroupOpen = 0;
     }
     out += indented ? "{\\ABb " : "{\\ABa ";
-    out += MarkupToLatex(markup);
+    AppendParagraphText(out, MarkupToLatex(markup));
     LatexGroupOpen = 1; // closed by the next paragraph or the tail, whatever line ends follow
 }
 

@@ -24,6 +24,7 @@
 #include "files/FileGlobals.h"
 #include "model/ChangeState.h"
 #include "platform/MessageBox.h"
+#include "platform/StoredText.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -93,6 +94,23 @@ TEST_F(CsvExportTest, CellsAreQuotedWithBreaksAsCrAndQuotesDoubled) {
     EXPECT_EQ(Cell("\xC3\xA4", '\t', true), std::string("\t\0\"\0\xE4\0\"\0", 8));
     // Texts the code page lacks are replaced, not dropped.
     EXPECT_EQ(Cell("\xE6\x9D\xB1"), "\"?\"");
+}
+
+// The UTF-16 table's text as wide text.
+WideString WideTable(const std::string& bytes) {
+    WideString text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
+    return text;
+}
+
+// Names stored in the code page and as UTF-8 make cells that read as the names read alone.
+TEST_F(CsvExportTest, JoinedNamesReadAsTheirPartsReadAlone) {
+    TPerson* p = fftest::AddPerson("\xC4\x8C" "apek", "J\xFCrgen", 1); // UTF-8 and code page 1252
+    p->SecondGivenNames.assign("\xC4\x8C" "en\xC4\x9Bk");
+    const WideString table = WideTable(csvtest::Write(true));
+    const WideString row = u"\r\n\"1\"\t\"J\u00FCrgen \u010Cen\u011Bk \u010Capek\"\t\"\u010Capek\"\t\"J\u00FCrgen \u010Cen\u011Bk\"\t";
+    EXPECT_NE(table.find(row), WideString::npos) << WideToUtf8(table);
 }
 
 TEST_F(CsvExportTest, ColumnsFollowThePartnersAndMediaOfTheFamily) {

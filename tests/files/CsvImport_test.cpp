@@ -20,6 +20,8 @@
 #include "model/ChangeState.h"
 #include "model/Relatives.h"
 #include "platform/MessageBox.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -212,6 +214,63 @@ TEST_F(CsvImportTest, FieldsMergeRepeatedColumnsByTheirRules) {
         ASSERT_NE(Read(row.table), nullptr);
         EXPECT_EQ(row.get(result_.First()), row.expected);
     }
+}
+
+WideString Letters(const OwnedText& text) { return DecodeStoredText(text.view()); }
+
+// A Unicode table's cells are stored each alone, in the code page where they
+// fit and as UTF-8 where they do not: repeated columns join their letters.
+TEST_F(CsvImportTest, RepeatedColumnsOfTwoEncodingsJoinTheirLetters) {
+    struct Row {
+        const char16_t* table;
+        WideString (*get)(const TPerson*);
+        const char16_t* expected;
+    };
+    const Row rows[] = {
+        {u"SURN\tSURN\r\n\u010Capek\tM\u00FCller", [](const TPerson* p) { return Letters(p->BirthName); },
+         u"M\u00FCller (\u010Capek)"},
+        {u"SURN\tSURN\r\nM\u00FCller\t\u010Capek", [](const TPerson* p) { return Letters(p->BirthName); },
+         u"\u010Capek (M\u00FCller)"},
+        {u"SURN\tSURN\tSURN\r\n\u010Capek\tM\u00FCller\t\u010Capek",
+         [](const TPerson* p) { return Letters(p->BirthName); }, u"M\u00FCller (\u010Capek)"},
+        {u"NOTE\tNOTE\r\n\u010Cen\u011Bk\tM\u00FCller", [](const TPerson* p) { return Letters(p->Notes); },
+         u"\u010Cen\u011Bk, M\u00FCller"},
+        {u"BIRT.PLAC\tBIRT.PLAC\r\nBrno \u010Cechy\tK\u00F6ln", [](const TPerson* p) { return Letters(p->BirthPlace); },
+         u"Brno \u010Cechy K\u00F6ln"},
+        {u"OCCU\tOCCU\r\nkov\u00E1\u0159\tB\u00E4cker", [](const TPerson* p) { return Letters(p->Occupation); },
+         u"kov\u00E1\u0159, B\u00E4cker"},
+        {u"DEAT.PLAC\tDEAT.PLAC\r\n\u010Cechy\tK\u00F6ln", [](const TPerson* p) { return Letters(p->DeathPlace); },
+         u"\u010Cechy K\u00F6ln"},
+        {u"NAME\tNAME\r\nJ\u00FCrgen M\u00FCller\t\u010Capek",
+         [](const TPerson* p) { return Letters(p->BirthName); }, u"M\u00FCller (\u010Capek)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(WideToUtf8(row.table)));
+        ASSERT_NE(Read(Utf16(row.table)), nullptr);
+        EXPECT_EQ(row.get(result_.First()), row.expected);
+    }
+    // Without a name column, the key the rows are linked by is joined of both names as well.
+    ASSERT_NE(Read(Utf16(u"GIVN\tSURN\tFATH.NAME\r\nJ\u00FCrgen\t\u010Capek\t\r\nAnna\t\u010Capek\tJ\u00FCrgen \u010Capek")),
+              nullptr);
+    ASSERT_EQ(Persons().size(), 2u);
+    EXPECT_EQ(Persons()[1]->Father, Persons()[0]);
+}
+
+// Each marriage column fills the entry of its place among those columns, however many there are.
+TEST_F(CsvImportTest, ManyPartnerColumnsFillTheirEntriesInOrder) {
+    std::string header = "NAME;MARR.SPOU.REFN", row = "Anna Berg;Karl Weber";
+    for (int k = 0; k < 3000; ++k) {
+        header += ";MARR.DATE";
+        row += k == 1 ? std::string(";") : ";" + std::to_string(1000 + k);
+    }
+    ASSERT_NE(Read(header + "\r\n" + row + "\r\nKarl Weber;Anna Berg\r\n"), nullptr);
+    const TPerson* anna = Persons()[0];
+    ASSERT_EQ(GetPartnerCount(anna), 3000);
+    const auto date = [anna](int k) { return CStrToString(GetMarriageDate(anna, k)); };
+    EXPECT_EQ(date(0), "1000");
+    EXPECT_EQ(date(1), "");
+    EXPECT_EQ(date(2999), "3999");
+    EXPECT_EQ(anna->Partners->Partner, Persons()[1]);
 }
 
 TEST_F(CsvImportTest, SexCellsInAnyCaseAndGuessesForTheRest) {

@@ -699,4 +699,21 @@ TEST_F(GedcomReadBackTest, OneCodePageReadsAFileSayingAscii) {
     }
 }
 
+// A suffix whose line gives its letter in the code page joins a surname given
+// as UTF-8 as letters: the name reads as its lines read, and every save writes
+// it as the first did.
+TEST_F(GedcomReadBackTest, ASuffixInTheCodePageJoinsAUtf8SurnameAsLetters) {
+    const std::string file = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR ANSI\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n"
+                             "0 @I1@ INDI\n1 NAME Michael /Gar\xC3\xA7on/\n2 NSFX \xAB\n0 TRLR\n";
+    ASSERT_EQ(ImportBytes(file).code, 1);
+    ASSERT_NE(PersonNamed("Michael"), nullptr);
+    EXPECT_EQ(DecodeStoredText(PersonNamed("Michael")->BirthName.view()), u"Gar\u00E7on (\u00AB)");
+    const std::string first = gedexport::Export(GedcomDialect551);
+    const std::vector<std::string> record = RecordWith(first, "1 NAME Michael /Gar\xC3\xA7on/");
+    ASSERT_FALSE(record.empty()) << first;
+    EXPECT_EQ(Counted(record, "2 SURN Gar\xC3\xA7on"), 1) << first;
+    EXPECT_EQ(Counted(record, "2 NSFX \xC2\xAB"), 1) << first;
+    ExpectFixedPoint(first);
+}
+
 } // namespace

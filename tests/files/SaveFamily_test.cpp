@@ -233,6 +233,38 @@ TEST_F(SaveFamilyTest, TablesAreWrittenInTheVariantOfTheirTypeWithBackups) {
     ClearModified();
 }
 
+// The table chosen by its extension is written in UTF-16 when any text it
+// writes needs it, not only the names, places and notes.
+TEST_F(SaveFamilyTest, TheDefaultTableKeepsEveryLetterItWrites) {
+    const char* const cenek = "\xC4\x8C" "en\xC4\x9Bk"; // not in code page 1252
+    const struct {
+        const char* name;
+        void (*set)(TPerson*, const char*);
+    } cases[] = {
+        {"second given names", [](TPerson* p, const char* t) { p->SecondGivenNames.assign(t); }},
+        {"title", [](TPerson* p, const char* t) { p->Title.assign(t); }},
+        {"nickname", [](TPerson* p, const char* t) { p->Nicknames.assign(t); }},
+        {"married name", [](TPerson* p, const char* t) { p->CurrentSurname.assign(t); }},
+        {"media title", [](TPerson* p, const char* t) { fftest::AddMediaEntry(p, "a.jpg", t, "/x/", nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fftest::ResetFamilyState();
+        TPerson* jan = fftest::AddPerson("M\xFCller", "Jan", 1);
+        jan->BirthPlace.assign("K\xF6ln");
+        c.set(jan, cenek);
+        SetModified(true);
+        CurrentFileType = 10;
+        TargetFileName = Path("t.csv");
+        ASSERT_EQ(WriteByFileType(true, true), 1);
+        const std::string table = Read("t.csv");
+        EXPECT_EQ(table.substr(0, 2), "\xFF\xFE");
+        // The letters come back.
+        EXPECT_NE(table.find(std::string("\x0C\x01" "e\0n\0\x1B\x01k\0", 10)), std::string::npos);
+    }
+    ClearModified();
+}
+
 TEST_F(SaveFamilyTest, GedcomNeedsAnOriginatorUntilThePropertiesDialogIsCancelled) {
     fftest::AddPerson("Muster", "Max", 1);
     // An empty name and address (as an empty submitter record gives) are none either.

@@ -4,8 +4,11 @@
 #include "model/TextChanges.h"
 #include "platform/StoredText.h"
 #include "platform/CodePage.h"
+#include "platform/TextUtils.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,41 @@ TEST_F(StoredTextTest, RecodeFromDeclaredCodePage) {
     // An unknown code page never blanks a text.
     EXPECT_EQ(StoredToWide(RecodeFromCodePage("M\xFCller", 4711).c_str()), u"Müller");
     EXPECT_EQ(AnsiToWideCp("abc", 4711), u"");
+}
+
+TEST_F(StoredTextTest, JoinedTextsReadAsTheirPiecesReadAlone) {
+    SetSystemCodePages(1252, 850);
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces; // stored texts
+        const char16_t* letters;
+        const char* stored; // null: stored anew, not as the pieces' bytes
+    } cases[] = {
+        {"ASCII", {"Anna", " ", "Meier"}, u"Anna Meier", "Anna Meier"},
+        {"both in the code page", {"M\xFCller", ", ", "B\xE4" "cker"}, u"M\u00FCller, B\u00E4" "cker",
+         "M\xFCller, B\xE4" "cker"},
+        {"both UTF-8", {"\xC4\x8C" "apek", " (", "\xC5\x81\xC3\xB3" "d\xC5\xBA", ")"},
+         u"\u010C" "apek (\u0141\u00F3" "d\u017A)", "\xC4\x8C" "apek (\xC5\x81\xC3\xB3" "d\xC5\xBA)"},
+        {"code page and UTF-8", {"M\xFCller", " (", "\xC4\x8C" "apek", ")"}, u"M\u00FCller (\u010C" "apek)", nullptr},
+        {"UTF-8 and code page", {"J\xC3\xBCrgen", " ", "K\xF6ln"}, u"J\u00FCrgen K\u00F6ln", nullptr},
+        // Two code-page pieces whose bytes side by side would read as UTF-8 ("\xC3" "\xA9" is e acute).
+        {"bytes that would read as UTF-8", {"\xC3", "\xA9"}, u"\u00C3\u00A9", nullptr},
+        {"empty pieces", {"", "K\xF6ln", ""}, u"K\u00F6ln", "K\xF6ln"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string joined;
+        switch (c.pieces.size()) {
+        case 2: joined = JoinStoredTexts({c.pieces[0], c.pieces[1]}); break;
+        case 3: joined = JoinStoredTexts({c.pieces[0], c.pieces[1], c.pieces[2]}); break;
+        default: joined = JoinStoredTexts({c.pieces[0], c.pieces[1], c.pieces[2], c.pieces[3]}); break;
+        }
+        EXPECT_EQ(DecodeStoredText(joined), c.letters);
+        if (c.stored) EXPECT_EQ(joined, c.stored);
+        else EXPECT_EQ(joined, EncodeStoredText(c.letters));
+    }
+    // The table's and the names' joins with a blank go through it too.
+    EXPECT_EQ(DecodeStoredText(JoinWithBlank(" J\xFCrgen ", "\xC4\x8C" "apek")), u"J\u00FCrgen \u010C" "apek");
 }
 
 TEST_F(StoredTextTest, OutputText) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reports/ReportFormats.h"
+#include "reports/MarkupConverters.h"
 #include "reports/ReportGlobals.h"
 
 namespace {
@@ -249,6 +252,102 @@ TEST_F(ReportWriterTest, LatexGroupsCloseAtTheNextParagraphOrTheTail) {
     const std::string closed = Write(4, [](ReportWriter&) {}, true);
     const std::string end = "\\begin{document}\r\n\r\n\\end{document}\r\n";
     EXPECT_EQ(closed.substr(closed.size() - end.size()), end);
+}
+
+// What TeX reads of LaTeX text: its tokens, by TeX's input rules for the
+// characters the LaTeX writer uses (a line end is a blank, "%" drops the
+// rest of the line with its end, blanks after a command's name, at the start
+// of a line and after another blank are skipped, an empty line is a "\\par").
+std::vector<std::string> TexTokens(std::string_view tex) {
+    std::vector<std::string> tokens;
+    enum { NewLine, MidLine, SkipBlanks } state = NewLine;
+    std::size_t lineStart = 0;
+    while (lineStart <= tex.size()) {
+        std::size_t lineEnd = tex.find("\r\n", lineStart);
+        if (lineEnd == std::string_view::npos) lineEnd = tex.size();
+        std::string_view line = tex.substr(lineStart, lineEnd - lineStart);
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        bool lineEndRead = true;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (c == '%') {
+                lineEndRead = false;
+                break;
+            }
+            if (c == ' ') {
+                if (state == MidLine) tokens.emplace_back(" ");
+                if (state == MidLine) state = SkipBlanks;
+                continue;
+            }
+            if (c == '\\' && i + 1 < line.size()) {
+                std::size_t end = i + 2;
+                const auto letter = [](char l) { return (l >= 'a' && l <= 'z') || (l >= 'A' && l <= 'Z'); };
+                if (letter(line[i + 1]))
+                    while (end < line.size() && letter(line[end])) ++end;
+                tokens.emplace_back(line.substr(i, end - i));
+                state = letter(line[i + 1]) || line[i + 1] == ' ' ? SkipBlanks : MidLine;
+                i = end - 1;
+                continue;
+            }
+            tokens.emplace_back(1, c);
+            state = MidLine;
+        }
+        if (lineEndRead) {
+            if (state == NewLine) tokens.emplace_back("\\par");
+            else if (state == MidLine) tokens.emplace_back(" ");
+            state = NewLine;
+        }
+        if (lineEnd == tex.size()) break;
+        lineStart = lineEnd + 2;
+    }
+    return tokens;
+}
+
+// A paragraph too long for TeX's line buffer is written in lines of ordinary
+// length that TeX reads as the one line; an ordinary one stays one line.
+TEST_F(ReportWriterTest, LatexBreaksLongParagraphsIntoLinesOfTheSameText) {
+    const auto paragraph = [this](const WideString& text) {
+        const std::string document = Write(
+            4,
+            [&](ReportWriter& w) {
+                IndentedParagraph = 0;
+                w.AppendWrappedText(text);
+                w.EndParagraph(1);
+            },
+            true);
+        const std::size_t start = document.find("{\\ABa ") + 6;
+        return document.substr(start, document.rfind("}\r\n\r\n\\end{document}") - start);
+    };
+    WideString words, word(250000, u'x'), mixed;
+    while (words.size() < 250000) words += u"Wort ";
+    // Commands of letters (sharp s, Greek), escaped characters, runs of blanks, long words.
+    while (mixed.size() < 250000)
+        mixed += u"Stra\u00DFe \u00E4\u00DF\u00DFx 100% a\\b \"q\" \u03B1\u03B2 \u03B3x {y}   " + WideString(120, u'y') +
+                 WideString(200, u' ') + u"&_#$~^ " + WideString(90, u'\u00E4') + u" ";
+    const struct {
+        const char* name;
+        const WideString& text;
+    } cases[] = {{"words", words}, {"one word", word}, {"mixed", mixed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written = paragraph(c.text);
+        const std::string oneLine = MarkupToLatex(c.text);
+        ASSERT_GT(oneLine.size(), 200000u);
+        std::size_t longest = 0, lines = 0;
+        for (std::size_t at = 0, end; at <= written.size(); at = end + 2, ++lines) {
+            end = std::min(written.find("\r\n", at), written.size());
+            longest = std::max(longest, end - at);
+        }
+        EXPECT_LE(longest, 100u);
+        EXPECT_GT(lines, oneLine.size() / 100);
+        EXPECT_EQ(TexTokens(written), TexTokens(oneLine));
+    }
+    // The longest ordinary paragraph keeps its one line.
+    WideString ordinary;
+    while (ordinary.size() < 19995) ordinary += u"Wort ";
+    ordinary += u"Worte";
+    ASSERT_EQ(MarkupToLatex(ordinary).size(), 20000u);
+    EXPECT_EQ(paragraph(ordinary), MarkupToLatex(ordinary));
 }
 
 TEST_F(ReportWriterTest, HeadsAndTails) {
