@@ -1202,6 +1202,34 @@ TEST_F(MergeExportTest, TheMarriageOfTwoCopiesOfACoupleKeepsOnePlaceAndOneChange
     EXPECT_EQ(written.find("0 @F2@ FAM"), std::string::npos) << written;
 }
 
+// A family's change date stays the later copy's; a time that cannot be a
+// time of day is read as no time, never as a number that overflows.
+TEST_F(MergeExportTest, AFamilysChangeTimeOutOfRangeIsNoTime) {
+    struct Case {
+        const char* name;
+        const char* secondTime; // the TIME line of @F2@'s CHAN
+    };
+    const std::vector<Case> cases = {
+        {"minutes out of range", "3 TIME 0:35791395:0\n"},
+        {"hours past the day's end", "3 TIME 99999999999:00\n"},
+        {"no time at all", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written = MergeAndWrite(
+            std::string("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 1900\n1 FAMS @F1@\n"
+                        "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 1900\n1 FAMS @F2@\n"
+                        "0 @I3@ INDI\n1 NAME Maria /Hahn/\n1 SEX F\n1 BIRT\n2 DATE 1902\n1 FAMS @F1@\n"
+                        "0 @I4@ INDI\n1 NAME Maria /Hahn/\n1 SEX F\n1 BIRT\n2 DATE 1902\n1 FAMS @F2@\n"
+                        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 10:00:00\n"
+                        "0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I4@\n1 CHAN\n2 DATE 5 MAR 2021\n") +
+            c.secondTime);
+        EXPECT_EQ(Blocks(written, "0 @F1@ FAM", "CHAN"),
+                  (std::vector<std::string>{"1 CHAN", "2 DATE 5 MAR 2021", "3 TIME 10:00:00"}))
+            << written;
+    }
+}
+
 // Two copies of a person whose names were kept as given: merged, the name is
 // one NAME line with its pieces, the dropped copy's hidden line makes no name
 // of its own, a stamp that no longer fits the merged name is not followed,
@@ -1254,12 +1282,6 @@ TEST_F(MergeExportTest, ALineOfTheOtherCopysValueBringsNoLinesOfItsOwn) {
         std::vector<std::string> written; // every block of the tag
     };
     const std::vector<Case> cases = {
-        {"a time out of range is no time", "1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 10:00:00\n",
-         "1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 0:35791395:0\n", "CHAN",
-         {"1 CHAN", "2 DATE 5 MAR 2021", "3 TIME 10:00:00"}},
-        {"a time past the day's end is no time", "1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 10:00:00\n",
-         "1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 99999999999:00\n", "CHAN",
-         {"1 CHAN", "2 DATE 5 MAR 2021", "3 TIME 10:00:00"}},
         {"the first copy's later change takes no time of the other",
          "1 CHAN\n2 DATE 5 MAR 2021\n", "1 CHAN\n2 DATE 1 JAN 2020\n3 TIME 08:15:00\n", "CHAN",
          {"1 CHAN", "2 DATE 15 DEC 2026", "3 TIME 09:05:07"}},
