@@ -103,14 +103,16 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     run.KeepCurrentPersonLine();
     TTagNode* kept = KeptNodeAt(run, level);
     std::string text = r.Value;
+    StoredForm form = StoredFormOf(text);
     while (run.Next() && r.Level == level + 1 && (TagIs(r.Tag, "CONT") || TagIs(r.Tag, "CONC"))) {
         run.KeepCurrentPersonLine();
         if (TagIs(r.Tag, "CONT")) text += "\r\n";
-        text += r.Value;
+        AppendStoredPiece(text, form, r.Value);
     }
     std::string s = p->Notes.str();
+    StoredForm notes = StoredFormOf(s);
     if (!s.empty()) s += ", ";
-    s += text;
+    AppendStoredPiece(s, notes, text);
     AssignPersonText(p->Notes, s);
     run.KeepShownText(p, kept, text);
 }
@@ -530,32 +532,50 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
 static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     GedcomLineReader& r = run.reader;
     std::string s = field.str();
+    // Each line read as the reader decoded it: the pieces are joined as texts.
+    StoredForm form = StoredFormOf(s);
+    bool moved = false; // the bytes read before went over to UTF-8
     if (!s.empty()) s += "\r\n";
-    const std::size_t from = s.size();
+    std::size_t from = s.size();
     const bool pointer = LooksLikeGedcomPointer(r.Value);
     const bool cites = pointer && !r.ValueBeganEscaped;
     const std::string ref = cites ? r.Value : std::string();
-    s += r.Value;
+    const auto append = [&](char kind, std::string_view piece) {
+        const std::size_t at = s.size();
+        if (!AppendStoredPiece(s, form, piece) && !moved) {
+            moved = true;
+            from = field.empty() ? 0 : WideToUtf8(DecodeStoredText(field.view())).size() + 2;
+        }
+        return GedcomImportRun::RecordNoteLine{kind, at, s.size() - at};
+    };
     TTagNode* kept = nullptr;
     // The note's lines as given, while it may be one of several notes of text.
     const bool note = &field == &p->Notes && !pointer;
     const std::size_t noteLines = run.recordNoteLines.size();
-    if (note) run.recordNoteLines.push_back({'N', from, r.Value.size()});
+    const GedcomImportRun::RecordNoteLine first = append('N', r.Value);
+    if (note) run.recordNoteLines.push_back(first);
     while (run.Next() && r.Level > 1) {
         if (r.Level == 2 && TagIs(r.Tag, "CONT")) {
             s += "\r\n";
-            if (note) run.recordNoteLines.push_back({'T', s.size(), r.Value.size()});
-            s += r.Value;
+            const GedcomImportRun::RecordNoteLine line = append('T', r.Value);
+            if (note) run.recordNoteLines.push_back(line);
         } else if (r.Level == 2 && TagIs(r.Tag, "CONC")) {
-            if (note) run.recordNoteLines.push_back({'C', s.size(), r.Value.size()});
-            s += r.Value;
+            const GedcomImportRun::RecordNoteLine line = append('C', r.Value);
+            if (note) run.recordNoteLines.push_back(line);
         } else {
             run.KeepCurrentPersonLine();
             if (!kept) kept = KeptNodeAt(run, 1);
         }
     }
-    if (note && !kept && s.size() > from) ++run.recordNotes;
-    else run.recordNoteLines.resize(noteLines);
+    // Lines recorded before the text went over to UTF-8 no longer fit it: the notes stay one text.
+    if (moved) {
+        run.recordNoteLines.clear();
+        run.recordNotes = 0;
+    } else if (note && !kept && s.size() > from) {
+        ++run.recordNotes;
+    } else {
+        run.recordNoteLines.resize(noteLines);
+    }
     // A kept pointer line finds its record's text by itself.
     if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref);
     if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from));

@@ -13,6 +13,7 @@
 #include "model/RecordTexts.h"
 #include "platform/CStrings.h"
 #include "platform/PathParts.h"
+#include "platform/StoredText.h"
 
 void GedcomImportRun::ReadNoteRecord() {
     GedcomLineReader& r = reader;
@@ -22,6 +23,7 @@ void GedcomImportRun::ReadNoteRecord() {
     KeepFileRecordLine();
     // Text on the record line begins the note.
     std::string text = r.RecordText;
+    StoredForm form = StoredFormOf(text);
     while (Next() && r.Level > 0) {
         if (r.Level == 1 && r.Tag[0] == '@' && (EqualsNoCase(r.Value, "CONT") || EqualsNoCase(r.Value, "CONC"))) {
             // "1 @N1@ CONT text": the reference repeated before the tag.
@@ -32,7 +34,7 @@ void GedcomImportRun::ReadNoteRecord() {
         }
         if (r.Level == 1 && (r.Tag == "CONT" || r.Tag == "CONC")) {
             if (r.Tag == "CONT" && !text.empty()) text += "\r\n";
-            text += r.Value;
+            AppendStoredPiece(text, form, r.Value);
         }
         KeepFileRecordLine();
     }

@@ -123,6 +123,34 @@ void AppendStoredText(WideString& out, std::string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) out[at + i] = static_cast<char16_t>(s[i]);
 }
 
+StoredForm StoredFormOf(std::string_view s) {
+    if (IsAscii(s)) return StoredForm::Ascii;
+    return IsStoredUtf8(s) ? StoredForm::Utf8 : StoredForm::CodePage;
+}
+
+bool AppendStoredPiece(std::string& text, StoredForm& form, std::string_view piece) {
+    const StoredForm own = StoredFormOf(piece);
+    if (own == StoredForm::Ascii || own == form || form == StoredForm::Ascii) {
+        text.append(piece);
+        if (form == StoredForm::Ascii) form = own;
+        return true;
+    }
+    const WideString w = DecodeStoredText(piece);
+    if (form == StoredForm::Utf8) {
+        text += EncodeUnitsUtf8(w);
+        return true;
+    }
+    bool lossless = false;
+    const std::string narrow = WideToCodePage(w, SystemAnsiCodePage(), &lossless);
+    if (lossless) {
+        text += narrow;
+        return true;
+    }
+    text = EncodeUnitsUtf8(DecodeStoredText(text) + w);
+    form = StoredForm::Utf8;
+    return false;
+}
+
 WideString StoredToWide(const char* s) { return s ? DecodeStoredText(s) : WideString(); }
 WideString StoredStringToWide(std::string_view s) { return DecodeStoredText(s); }
 WideString StoredToWideTrimmed(const char* s) { return TrimW(StoredToWide(s)); }

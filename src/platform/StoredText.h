@@ -20,6 +20,14 @@ std::string EncodeStoredText(WideStringView w);
 WideString DecodeStoredText(std::string_view s);
 // Appends DecodeStoredText(s) to out; plain ASCII without a text made in between.
 void AppendStoredText(WideString& out, std::string_view s);
+// How a stored text's bytes read (DecodeStoredText): plain ASCII, UTF-8 or the code page.
+enum class StoredForm { Ascii, Utf8, CodePage };
+StoredForm StoredFormOf(std::string_view s);
+// Joins a piece to a stored text of the given form as the two read, never their
+// bytes side by side: a piece of the other form is stored again in the text's,
+// or, where the code page lacks one of its characters, the whole text goes over
+// to UTF-8 (form follows). Returns false when the text's earlier bytes changed.
+bool AppendStoredPiece(std::string& text, StoredForm& form, std::string_view piece);
 WideString StoredToWide(const char* s);
 WideString StoredStringToWide(std::string_view s);
 WideString StoredToWideTrimmed(const char* s);

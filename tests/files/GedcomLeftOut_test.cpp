@@ -16,6 +16,7 @@
 #include "files/GedcomExport.h"
 #include "files/GedcomReport.h"
 #include "model/Person.h"
+#include "platform/StoredText.h"
 
 namespace leftout {
 
@@ -164,6 +165,30 @@ TEST_F(GedcomLeftOutTest, TheEndBlanksOfAFreeTextStay) {
     // A pointer is no text: its blanks are none of a value.
     ReExport("0 @I1@ INDI\n1 NAME Karl /Alt/\n1 NOTE @N1@ \n0 @N1@ NOTE Shared\n");
     EXPECT_EQ(ByGiven("Karl")->Notes.view(), "Shared");
+}
+
+// Each line of a file in the code page may come in UTF-8 (another program
+// added it): a text is joined from its lines as each reads, never from their
+// bytes side by side. A character the code page lacks takes the text to UTF-8.
+TEST_F(GedcomLeftOutTest, ATextJoinsItsLinesAsEachReads) {
+    const struct {
+        const char* lines;
+        std::u16string_view notes;
+    } rows[] = {
+        {"1 NOTE Caf\xe9 au lait\n2 CONC  und Gr\xc3\xbcn\n", u"Caf\u00e9 au lait und Gr\u00fcn"},
+        {"1 NOTE Gr\xc3\xbcn\n2 CONT Caf\xe9\n", u"Gr\u00fcn\r\nCaf\u00e9"},
+        {"1 NOTE Caf\xe9\n1 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba\n", u"Caf\u00e9\r\n\u0141\u00f3d\u017a"},
+        {"1 BIRT\n2 NOTE Caf\xe9\n3 CONC  Gr\xc3\xbcn\n", u"Caf\u00e9 Gr\u00fcn"},
+        {"1 NOTE @N1@\n0 @N1@ NOTE Caf\xe9\n1 CONC  Gr\xc3\xbcn\n", u"Caf\u00e9 Gr\u00fcn"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lines);
+        ASSERT_TRUE(Import("0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n" +
+                           std::string(row.lines) + "0 TRLR\n"));
+        ASSERT_NE(ByGiven("Karl"), nullptr);
+        EXPECT_EQ(DecodeStoredText(ByGiven("Karl")->Notes.view()), row.notes);
+        ExpectFixedPoint(gedexport::Export(GedcomDialect551));
+    }
 }
 
 } // namespace leftout
