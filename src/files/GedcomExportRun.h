@@ -155,6 +155,11 @@ WideString GedcomComposedName(const TPerson* p, const WideString& surname, bool 
 // The reference the import kept for a person's or a family's lines ("" for none).
 std::string_view KeptRefOf(const TTagNode* tree);
 void BuildKeptReferenceMap(GedcomExportRun& run);
+// The entry of run.keptRefs for the record a kept pointer names (end() for
+// none). The line reader gives a record's reference in upper case, so a
+// pointer written otherwise ("@NoTe@") names it as well.
+std::unordered_map<std::string, std::string>::const_iterator FindKeptRef(const GedcomExportRun& run,
+                                                                         std::string_view pointer);
 // Gives kept pointers of a copied tree their new references (recording the
 // nodes in pointers), drops pointers that cannot be told with their lines (their
 // tags go to dropped, those of bare HUSB, WIFE and CHIL lines aside) and the

@@ -112,9 +112,8 @@ std::string_view RecordTypeOf(const GedcomExportRun& run, const std::string& ref
     return it == run.keptRecordTypes.end() ? std::string_view() : std::string_view(it->second);
 }
 
-// The reference in this export of the record a kept pointer names. The line
-// reader gives a record's reference in upper case, so a pointer written
-// otherwise ("@NoTe@") names it as well.
+} // namespace
+
 std::unordered_map<std::string, std::string>::const_iterator FindKeptRef(const GedcomExportRun& run,
                                                                          std::string_view pointer) {
     const auto it = run.keptRefs.find(std::string(pointer));
@@ -124,8 +123,6 @@ std::unordered_map<std::string, std::string>::const_iterator FindKeptRef(const G
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return upper == pointer ? it : run.keptRefs.find(upper);
 }
-
-} // namespace
 
 bool IsKeptSubmitterLines(const TTagNode* record) {
     if (!record || record->Value.view() != "SUBM" || !LooksLikeGedcomPointer(record->Tag.view())) return false;

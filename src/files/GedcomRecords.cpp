@@ -214,7 +214,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TTagNode* tree, std::string& no
         const TTagNode* shown = FindTop(n->FirstChild.get(), kShownTextTag);
         if (!shown || shown->Value.empty()) continue;
         if (LooksLikeGedcomPointer(n->Value.view())) {
-            const auto it = run.keptRefs.find(n->Value.str());
+            const auto it = FindKeptRef(run, n->Value.view());
             if (it == run.keptRefs.end() || it->second.empty()) continue;
         }
         const std::string_view text = shown->Value.view();
@@ -464,7 +464,7 @@ WideString SurnamePiece(const WideString& surname) {
 TTagNode* TakeBirthLinkOfNoRecord(const GedcomExportRun& run, TTagNode* tree) {
     for (TTagNode* n = tree; n; n = n->NextSibling.get()) {
         if (n->Tag.view() != "FAMC" || !n->FirstChild || !LooksLikeGedcomPointer(n->Value.view())) continue;
-        const auto it = run.keptRefs.find(n->Value.str());
+        const auto it = FindKeptRef(run, n->Value.view());
         if (it != run.keptRefs.end() && !it->second.empty()) continue;
         const TTagNode* pedi = FindTop(n->FirstChild.get(), "PEDI");
         if (pedi && !EqualsNoCase(pedi->Value.view(), "birth")) continue;
@@ -547,7 +547,7 @@ std::vector<std::string> FamilyPictures(const GedcomExportRun& run, const TPerso
             // 5.5.1 lets one OBJE name several files: the persons' entries took the last.
             for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
                 if (c->Tag.view() == "FILE") files.push_back(c->Value.str());
-            const auto to = run.keptRefs.find(n->Value.str());
+            const auto to = FindKeptRef(run, n->Value.view());
             if (to == run.keptRefs.end() || to->second.empty()) continue;
             for (const auto& [file, name] : run.keptMedia)
                 if (name == to->second) files.push_back(file);

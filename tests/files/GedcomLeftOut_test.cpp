@@ -122,6 +122,18 @@ TEST_F(GedcomLeftOutTest, AKeptPointerNamesItsRecordInAnyCase) {
     EXPECT_NE(file.find("0 @NOTE@ NOTE Submitter note text\r\n"), std::string::npos) << file;
     EXPECT_EQ(gedcheck::CheckGedcom551(file), std::vector<std::string>{});
     ExpectFixedPoint(file);
+    // An event's note and citation: linked once, their texts not written a second time.
+    GedcomExportResult result;
+    const std::string events = ReExportNoting(
+        "0 @I1@ INDI\n1 NAME Karl /Alt/\n1 BIRT\n2 DATE 1900\n2 NOTE @n1@\n2 SOUR @s1@\n3 PAGE p. 3\n"
+        "1 NOTE Own note\n0 @N1@ NOTE Shared text\n0 @S1@ SOUR\n1 TITL Parish\n",
+        result);
+    const std::string karl = Record(events, "0 @I1@ INDI");
+    EXPECT_NE(karl.find("2 NOTE @N1@\r\n2 SOUR @S1@\r\n3 PAGE p. 3\r\n"), std::string::npos) << events;
+    EXPECT_EQ(karl.find("Shared text"), std::string::npos) << events;
+    EXPECT_EQ(karl.find("Parish"), std::string::npos) << events;
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{});
+    ExpectFixedPoint(events);
 }
 
 // A kept line that names a record of a kind it may not name (ASSO a family)
