@@ -95,6 +95,24 @@ static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     run.KeepShownText(p, kept, text);
 }
 
+// The person's notes went over from the code page (before) to UTF-8: the
+// note lines recorded of them (when notes is set) and the further offsets
+// given stand where the UTF-8 form has them.
+static void MoveRecordedNoteLines(GedcomImportRun& run, bool notes, const std::string& before,
+                                  std::vector<std::size_t*> offsets) {
+    std::vector<std::size_t> ends;
+    if (notes) {
+        ends.reserve(run.recordNoteLines.size());
+        for (GedcomImportRun::RecordNoteLine& line : run.recordNoteLines) {
+            ends.push_back(line.at + line.size);
+            offsets.push_back(&line.at);
+        }
+        for (std::size_t& end : ends) offsets.push_back(&end);
+    }
+    MoveOffsetsToUtf8(before, offsets);
+    for (std::size_t k = 0; k < ends.size(); ++k) run.recordNoteLines[k].size = ends[k] - run.recordNoteLines[k].at;
+}
+
 // A note of an event: kept under its event with its continuation lines; its
 // text is added to the person's notes as well.
 static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
@@ -112,7 +130,7 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     std::string s = p->Notes.str();
     StoredForm notes = StoredFormOf(s);
     if (!s.empty()) s += ", ";
-    AppendStoredPiece(s, notes, text);
+    if (std::string before; !AppendStoredPiece(s, notes, text, &before)) MoveRecordedNoteLines(run, true, before, {});
     AssignPersonText(p->Notes, s);
     run.KeepShownText(p, kept, text);
 }
@@ -534,18 +552,16 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     std::string s = field.str();
     // Each line read as the reader decoded it: the pieces are joined as texts.
     StoredForm form = StoredFormOf(s);
-    bool moved = false; // the bytes read before went over to UTF-8
+    std::string before; // the text in the code page, when it went over to UTF-8
     if (!s.empty()) s += "\r\n";
     std::size_t from = s.size();
     const bool pointer = LooksLikeGedcomPointer(r.Value);
     const bool cites = pointer && !r.ValueBeganEscaped;
     const std::string ref = cites ? r.Value : std::string();
     const auto append = [&](char kind, std::string_view piece) {
-        const std::size_t at = s.size();
-        if (!AppendStoredPiece(s, form, piece) && !moved) {
-            moved = true;
-            from = field.empty() ? 0 : WideToUtf8(DecodeStoredText(field.view())).size() + 2;
-        }
+        std::size_t at = s.size();
+        if (!AppendStoredPiece(s, form, piece, &before))
+            MoveRecordedNoteLines(run, &field == &p->Notes, before, {&from, &at});
         return GedcomImportRun::RecordNoteLine{kind, at, s.size() - at};
     };
     TTagNode* kept = nullptr;
@@ -567,15 +583,8 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
             if (!kept) kept = KeptNodeAt(run, 1);
         }
     }
-    // Lines recorded before the text went over to UTF-8 no longer fit it: the notes stay one text.
-    if (moved) {
-        run.recordNoteLines.clear();
-        run.recordNotes = 0;
-    } else if (note && !kept && s.size() > from) {
-        ++run.recordNotes;
-    } else {
-        run.recordNoteLines.resize(noteLines);
-    }
+    if (note && !kept && s.size() > from) ++run.recordNotes;
+    else run.recordNoteLines.resize(noteLines);
     // A kept pointer line finds its record's text by itself.
     if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref);
     if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from));

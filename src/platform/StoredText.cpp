@@ -3,6 +3,7 @@
 #include "platform/TextUtils.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -128,7 +129,7 @@ StoredForm StoredFormOf(std::string_view s) {
     return IsStoredUtf8(s) ? StoredForm::Utf8 : StoredForm::CodePage;
 }
 
-bool AppendStoredPiece(std::string& text, StoredForm& form, std::string_view piece) {
+bool AppendStoredPiece(std::string& text, StoredForm& form, std::string_view piece, std::string* before) {
     const StoredForm own = StoredFormOf(piece);
     if (own == StoredForm::Ascii || own == form || form == StoredForm::Ascii) {
         text.append(piece);
@@ -146,9 +147,23 @@ bool AppendStoredPiece(std::string& text, StoredForm& form, std::string_view pie
         text += narrow;
         return true;
     }
-    text = EncodeUnitsUtf8(DecodeStoredText(text) + w);
+    std::string utf8 = EncodeUnitsUtf8(DecodeStoredText(text) + w);
+    if (before) before->swap(text);
+    text = std::move(utf8);
     form = StoredForm::Utf8;
     return false;
+}
+
+void MoveOffsetsToUtf8(std::string_view codePageText, const std::vector<std::size_t*>& offsets) {
+    std::vector<std::size_t*> sorted(offsets);
+    std::sort(sorted.begin(), sorted.end(), [](const std::size_t* a, const std::size_t* b) { return *a < *b; });
+    std::size_t from = 0, moved = 0;
+    for (std::size_t* at : sorted) {
+        const std::size_t to = std::min(*at, codePageText.size());
+        if (to > from) moved += EncodeUnitsUtf8(CodePageToWide(codePageText.substr(from, to - from), SystemAnsiCodePage())).size();
+        from = std::max(from, to);
+        *at = moved;
+    }
 }
 
 WideString StoredToWide(const char* s) { return s ? DecodeStoredText(s) : WideString(); }

@@ -201,6 +201,18 @@ TEST_F(GedcomLeftOutTest, ATextJoinsItsLinesAsEachReads) {
         EXPECT_EQ(DecodeStoredText(ByGiven("Karl")->Notes.view()), row.notes);
         ExpectFixedPoint(gedexport::Export(GedcomDialect551));
     }
+    // A UTF-8 file whose lines hold letters of the code page and others: its notes stay apart.
+    ASSERT_TRUE(Import("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
+                       "1 NOTE Ni\xc3\xb1o\n1 BIRT\n2 NOTE \xe2\x89\xa0\n1 NOTE \xe2\x89\x88 \xc3\xa9\n2 CONT x\n"
+                       "1 NOTE Jos\xc3\xa9\n0 TRLR\n"));
+    EXPECT_EQ(DecodeStoredText(ByGiven("Karl")->Notes.view()),
+              u"Ni\u00f1o, \u2260\r\n\u2248 \u00e9\r\nx\r\nJos\u00e9");
+    const std::string file = gedexport::Export(GedcomDialect551);
+    EXPECT_NE(file.find("1 NOTE Ni\xc3\xb1o\r\n1 NOTE \xe2\x89\x88 \xc3\xa9\r\n2 CONT x\r\n1 NOTE Jos\xc3\xa9\r\n"),
+              std::string::npos)
+        << file;
+    EXPECT_NE(file.find("2 NOTE \xe2\x89\xa0\r\n"), std::string::npos) << file;
+    ExpectFixedPoint(file);
 }
 
 } // namespace leftout
