@@ -2,7 +2,7 @@
 // a file (so that the person has kept lines and is written through its tree):
 // lines of their own (a CONT each) and one line without breaks (a CONC each
 // 188 bytes). The time should grow with the number of pieces, not with its
-// square.
+// square. The same for a submitter whose address has very many lines.
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +54,33 @@ void BM_GedcomExportLongNote(benchmark::State& state) {
     ClearImportReport();
 }
 
+// A file's submitter whose address goes on in the given number of CONT lines.
+void BM_GedcomExportLongAddress(benchmark::State& state) {
+    std::string file = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n1 SUBM @U1@\n"
+                       "0 @U1@ SUBM\n1 NAME Bench Mark\n1 ADDR Main Street 1\n";
+    for (int i = 0; i < state.range(0); ++i) file += "2 CONT Address line " + std::to_string(i) + "\n";
+    file += "0 @I1@ INDI\n1 NAME Anna /Lang/\n0 TRLR\n";
+    ClearFamily();
+    ClearImportReport();
+    GedcomImportOptions import;
+    import.mode = GedcomImportReplaceTo;
+    import.bytes = file;
+    ReadGedcomImport(import);
+    GedcomExportOptions options;
+    options.fileName = "bench.ged";
+    for (auto _ : state) {
+        CountingBuf buf;
+        std::ostream out(&buf);
+        GedcomExportResult r = WriteGedcomStream(out, options);
+        benchmark::DoNotOptimize(r.persons);
+    }
+    ClearFamily();
+    ClearImportReport();
+}
+
 } // namespace
+
+BENCHMARK(BM_GedcomExportLongAddress)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Arguments: pieces, CONT lines (1) or CONC pieces of one line (0).
 BENCHMARK(BM_GedcomExportLongNote)

@@ -107,7 +107,8 @@ constexpr NotWrittenItem kNotWrittenItems[] = {
     {"SiblingName", LANG_KEY("NotExported.SiblingName")}, {"ChildName", LANG_KEY("NotExported.ChildName")},
     {"PartnerName", LANG_KEY("NotExported.PartnerName")}, {"MarriageData", LANG_KEY("NotExported.MarriageData")},
     {"FamilyLines", LANG_KEY("NotExported.FamilyLines")}, {"KeptLines", LANG_KEY("NotExported.KeptLines")},
-    {"PictureLines", LANG_KEY("NotExported.PictureLines")},
+    {"PictureLines", LANG_KEY("NotExported.PictureLines")}, {"NamesFamily", LANG_KEY("NotExported.NamesFamily")},
+    {"NamesOtherKind", LANG_KEY("NotExported.NamesOtherKind")}, {"Incomplete", LANG_KEY("NotExported.Incomplete")},
     {"Cut", LANG_KEY("NotExported.Cut")},                 {"Long", LANG_KEY("NotExported.Long")},
 };
 
@@ -321,18 +322,21 @@ void WriteGedcomSubmitter(GedcomExportRun& run) {
     WriteGedcomLine(out, 0, out.dialect == GedcomDialect60 ? "@CN1@" : "@SUBM@", "SUBM");
     // Empty lines ahead of the name name no one: an empty NAME is read back as no originator.
     const std::string originator(OriginatorFromName(OriginatorText));
-    const char* text = originator.c_str();
-    if (!originator.empty()) WriteGedcomText(out, 1, "NAME", OutWide(run, GetTextLineW(text, 1)));
-    int lines = originator.empty() ? 0 : 1;
-    for (std::size_t i = 0; i < originator.size(); ++i)
-        if (originator[i] == '\n' && i + 1 < originator.size()) ++lines;
+    if (!originator.empty()) WriteGedcomText(out, 1, "NAME", OutWide(run, GetTextLineW(originator.c_str(), 1)));
     // The address: its line and at most three CONT lines, further lines joined
     // into the last. An address takes no CONC: a long line goes on in CONT
     // lines, and what four lines cannot hold is cut (and reported).
     constexpr std::size_t room = GedcomMaxLineBytes - 2 - std::char_traits<char>::length("2 CONT ");
     std::vector<std::string> address;
-    for (int line = 2; line <= lines; ++line) {
-        std::string rest = OutWide(run, GetTextLineW(text, line));
+    // The lines after the name in one pass (a final line break adds none), each up to a CR.
+    const std::string_view text(originator);
+    std::size_t next = text.find('\n');
+    while (next != std::string_view::npos && next + 1 < text.size()) {
+        const std::size_t start = next + 1;
+        next = text.find('\n', start);
+        std::string_view line = text.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
+        line = line.substr(0, line.find('\r'));
+        std::string rest = OutWide(run, DecodeStoredText(line));
         while (rest.size() > room && address.size() + 1 < kMaxAddressLines) {
             std::size_t cut = GedcomCutPosition(rest, room, out.utf8);
             if (cut == 0 || cut > room) cut = room;

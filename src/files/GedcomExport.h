@@ -77,6 +77,9 @@ struct GedcomExportResult {
     // XML 6.0 only: the other dialects write a family with the one spouse);
     // "@I<n>@ KeptLines <tag>" for a kept line left out with the lines below it
     // (its pointer names nothing written, or its picture or family is gone);
+    // "@I<n>@ NamesFamily <tag>" or "NamesOtherKind <tag>" for one whose
+    // pointer names a record of a kind the tag may not name, "Incomplete
+    // <tag>" for one without a line its grammar requires;
     // "@I<n>@ PictureLines <tag>" for kept lines below a picture that is
     // written anew from another place without them (FILE, FORM and TITL it
     // writes itself);

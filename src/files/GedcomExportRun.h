@@ -155,13 +155,22 @@ WideString GedcomComposedName(const TPerson* p, const WideString& surname, bool 
 // The reference the import kept for a person's or a family's lines ("" for none).
 std::string_view KeptRefOf(const TTagNode* tree);
 void BuildKeptReferenceMap(GedcomExportRun& run);
+// The entry of run.keptRefs for the record a kept pointer names (end() for
+// none). The line reader gives a record's reference in upper case, so a
+// pointer written otherwise ("@NoTe@") names it as well.
+std::unordered_map<std::string, std::string>::const_iterator FindKeptRef(const GedcomExportRun& run,
+                                                                         std::string_view pointer);
 // Gives kept pointers of a copied tree their new references (recording the
 // nodes in pointers), drops pointers that cannot be told with their lines (their
 // tags go to dropped, those of bare HUSB, WIFE and CHIL lines aside) and the
 // import's own hidden lines. A sealing to parents whose every family is not
-// written goes whole (its tag to dropped).
+// written, or that has no FAMC at all, goes whole (its tag to dropped). A
+// line dropped for another reason than a record not written goes to dropped
+// as "Reason TAG" (NamesFamily, NamesOtherKind, Incomplete).
 void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers,
                          std::vector<std::string>* dropped = nullptr);
+// The export's note of a dropped entry of the person: "@In@ KeptLines TAG", or "@In@ Reason TAG".
+std::string DroppedLinesNote(std::string_view person, std::string_view dropped);
 // A kept CONC or CONT that followed its record's line (the first of the
 // record's resolved kept lines) goes out as our own tag: other readers join
 // it to the record line and lose the record, or to a line put ahead of it.

@@ -735,6 +735,7 @@ void GedcomImportRun::ReadFamilyRecord() {
         if (TagIs(tag, "HUSB") || TagIs(tag, "WIFE")) {
             TPerson*& spouse = TagIs(tag, "HUSB") ? f.husband : f.wife;
             TPerson* const named = GetGedcomPerson(r.Value);
+            if (named && !ownExport) spousesNamed.emplace_back(named, number);
             // The first fills the family; a further one is kept as it came.
             if (spouse && named && named != spouse) {
                 KeepFamilyRecordLine();
@@ -872,12 +873,19 @@ void GedcomImportRun::ReportLinksToNoFamily() {
         for (std::uint32_t at = childFamilyChains[number].first; at != FamilyNumbers::kNone; at = childFamilyLines[at].next)
             report(childFamilyLines[at].person, "FAMC", number);
     for (const auto& [person, number] : spouseFamilyLines) report(person, "FAMS", number);
+    std::sort(spousesNamed.begin(), spousesNamed.end());
+    for (const auto& line : spouseFamilyLines)
+        if (line.second < familyRecords.size() && familyRecords[line.second] &&
+            !std::binary_search(spousesNamed.begin(), spousesNamed.end(), line))
+            lines.push_back(FormatLangTextSS("FamilyLinkWithoutSpouse", DecodeStoredText(familyNumbers.Text(line.second)),
+                                             DecodeStoredText(FormatGivenNamesEx(line.first, false))));
     // The same order whatever order the table holds them in.
     std::sort(lines.begin(), lines.end());
     for (WideString& line : lines) reader.Report.SonstigesList.push_back(std::move(line));
     childFamilyLines.clear();
     childFamilyChains.clear();
     spouseFamilyLines.clear();
+    spousesNamed.clear();
     familyRecords.clear();
 }
 

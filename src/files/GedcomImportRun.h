@@ -221,6 +221,9 @@ struct GedcomImportRun {
     // no record of the file is reported, as it is not written.
     std::vector<bool> familyRecords;
     std::vector<std::pair<const TPerson*, std::uint32_t>> spouseFamilyLines;
+    // The spouses the family records name (HUSB, WIFE): a FAMS line whose
+    // family does not name its person is reported, as the link is not written.
+    std::vector<std::pair<const TPerson*, std::uint32_t>> spousesNamed;
     void ReportLinksToNoFamily();
     // The families of spouses read (their kept lines, husband, wife, whether
     // a family of one spouse holds more than its member): where the sexes do

@@ -95,6 +95,24 @@ static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     run.KeepShownText(p, kept, text);
 }
 
+// The person's notes went over from the code page (before) to UTF-8: the
+// note lines recorded of them (when notes is set) and the further offsets
+// given stand where the UTF-8 form has them.
+static void MoveRecordedNoteLines(GedcomImportRun& run, bool notes, const std::string& before,
+                                  std::vector<std::size_t*> offsets) {
+    std::vector<std::size_t> ends;
+    if (notes) {
+        ends.reserve(run.recordNoteLines.size());
+        for (GedcomImportRun::RecordNoteLine& line : run.recordNoteLines) {
+            ends.push_back(line.at + line.size);
+            offsets.push_back(&line.at);
+        }
+        for (std::size_t& end : ends) offsets.push_back(&end);
+    }
+    MoveOffsetsToUtf8(before, offsets);
+    for (std::size_t k = 0; k < ends.size(); ++k) run.recordNoteLines[k].size = ends[k] - run.recordNoteLines[k].at;
+}
+
 // A note of an event: kept under its event with its continuation lines; its
 // text is added to the person's notes as well.
 static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
@@ -103,14 +121,16 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     run.KeepCurrentPersonLine();
     TTagNode* kept = KeptNodeAt(run, level);
     std::string text = r.Value;
+    StoredForm form = StoredFormOf(text);
     while (run.Next() && r.Level == level + 1 && (TagIs(r.Tag, "CONT") || TagIs(r.Tag, "CONC"))) {
         run.KeepCurrentPersonLine();
         if (TagIs(r.Tag, "CONT")) text += "\r\n";
-        text += r.Value;
+        AppendStoredPiece(text, form, r.Value);
     }
     std::string s = p->Notes.str();
+    StoredForm notes = StoredFormOf(s);
     if (!s.empty()) s += ", ";
-    s += text;
+    if (std::string before; !AppendStoredPiece(s, notes, text, &before)) MoveRecordedNoteLines(run, true, before, {});
     AssignPersonText(p->Notes, s);
     run.KeepShownText(p, kept, text);
 }
@@ -531,25 +551,34 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
 static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     GedcomLineReader& r = run.reader;
     std::string s = field.str();
+    // Each line read as the reader decoded it: the pieces are joined as texts.
+    StoredForm form = StoredFormOf(s);
+    std::string before; // the text in the code page, when it went over to UTF-8
     if (!s.empty()) s += "\r\n";
-    const std::size_t from = s.size();
+    std::size_t from = s.size();
     const bool pointer = LooksLikeGedcomPointer(r.Value);
     const bool cites = pointer && !r.ValueBeganEscaped;
     const std::string ref = cites ? r.Value : std::string();
-    s += r.Value;
+    const auto append = [&](char kind, std::string_view piece) {
+        std::size_t at = s.size();
+        if (!AppendStoredPiece(s, form, piece, &before))
+            MoveRecordedNoteLines(run, &field == &p->Notes, before, {&from, &at});
+        return GedcomImportRun::RecordNoteLine{kind, at, s.size() - at};
+    };
     TTagNode* kept = nullptr;
     // The note's lines as given, while it may be one of several notes of text.
     const bool note = &field == &p->Notes && !pointer;
     const std::size_t noteLines = run.recordNoteLines.size();
-    if (note) run.recordNoteLines.push_back({'N', from, r.Value.size()});
+    const GedcomImportRun::RecordNoteLine first = append('N', r.Value);
+    if (note) run.recordNoteLines.push_back(first);
     while (run.Next() && r.Level > 1) {
         if (r.Level == 2 && TagIs(r.Tag, "CONT")) {
             s += "\r\n";
-            if (note) run.recordNoteLines.push_back({'T', s.size(), r.Value.size()});
-            s += r.Value;
+            const GedcomImportRun::RecordNoteLine line = append('T', r.Value);
+            if (note) run.recordNoteLines.push_back(line);
         } else if (r.Level == 2 && TagIs(r.Tag, "CONC")) {
-            if (note) run.recordNoteLines.push_back({'C', s.size(), r.Value.size()});
-            s += r.Value;
+            const GedcomImportRun::RecordNoteLine line = append('C', r.Value);
+            if (note) run.recordNoteLines.push_back(line);
         } else {
             run.KeepCurrentPersonLine();
             if (!kept) kept = KeptNodeAt(run, 1);

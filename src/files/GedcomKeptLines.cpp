@@ -88,11 +88,14 @@ TTagNode* GedcomImportRun::KeepLine(KeptNodeStack& stack, int level, std::string
                 after = parent->FirstChild.get();
                 while (after->NextSibling) after = after->NextSibling.get();
             }
-            // A kept CONC that begins with blanks (the line before ended in
-            // them) takes the end of that line, as the export would split it:
-            // the lines are kept as they are written and read back.
+            // A kept CONC that begins with blanks, or whose line before ends
+            // in them (a note keeps those), takes the end of that line, as the
+            // export would split it: the lines are kept as they are written and read back.
             TTagNode* continued = after ? after : parent;
-            if (lv == level && tag == "CONC" && !value.empty() && (value.front() == ' ' || value.front() == '\t') &&
+            const std::string_view before = continued->Value.view();
+            const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+            if (lv == level && tag == "CONC" && !value.empty() &&
+                (blank(value.front()) || (!before.empty() && blank(before.back()))) &&
                 (continued == parent || continued->Tag.view() == "CONC" || continued->Tag.view() == "CONT")) {
                 const std::string text(continued->Value.view());
                 if (const std::size_t cut = GedcomConcSplitBefore(text, IsStoredUtf8(text)); cut > 0) {

@@ -114,6 +114,16 @@ std::string_view RecordTypeOf(const GedcomExportRun& run, const std::string& ref
 
 } // namespace
 
+std::unordered_map<std::string, std::string>::const_iterator FindKeptRef(const GedcomExportRun& run,
+                                                                         std::string_view pointer) {
+    const auto it = run.keptRefs.find(std::string(pointer));
+    if (it != run.keptRefs.end()) return it;
+    std::string upper(pointer);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper == pointer ? it : run.keptRefs.find(upper);
+}
+
 bool IsKeptSubmitterLines(const TTagNode* record) {
     if (!record || record->Value.view() != "SUBM" || !LooksLikeGedcomPointer(record->Tag.view())) return false;
     // A further submitter record, kept whole, has its name.
@@ -207,7 +217,7 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
 void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers,
                          std::vector<std::string>* dropped) {
     const auto names = [&run](std::string_view value) {
-        const auto it = run.keptRefs.find(std::string(value));
+        const auto it = FindKeptRef(run, value);
         return it != run.keptRefs.end() && !it->second.empty();
     };
     // A sealing to parents is nothing without its family: one whose family is
@@ -220,11 +230,12 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
                 ++families;
                 if (LooksLikeGedcomPointer(c->Value.view()) && !names(c->Value.view())) ++lost;
             }
-        if (families == 0 || lost < families) {
+        if ((*slot)->Tag.view() != "SLGC" || (families > 0 && lost < families)) {
             slot = &(*slot)->NextSibling;
             continue;
         }
-        if (dropped) dropped->push_back("SLGC");
+        // One without any FAMC (its pointer named no record) lacks a line it must have.
+        if (dropped) dropped->push_back(families == 0 ? "Incomplete SLGC" : "SLGC");
         TagTreePtr gone = std::move(*slot);
         *slot = std::move(gone->NextSibling);
     }
@@ -237,15 +248,18 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
             TTagNode* n = slot->get();
             bool drop = n->Tag.view() == kKeptRefTag || n->Tag.view() == kShownTextTag;
             if (!drop && LooksLikeGedcomPointer(n->Value.view())) {
-                const auto it = run.keptRefs.find(n->Value.str());
+                const auto it = FindKeptRef(run, n->Value.view());
                 // A pointer names a record of its own kind, or none.
                 const std::string_view wanted = PointedRecordType(n->Tag.view());
-                if (it == run.keptRefs.end() || it->second.empty() ||
-                    (!wanted.empty() && RecordTypeOf(run, it->second) != wanted)) {
+                const bool written = it != run.keptRefs.end() && !it->second.empty();
+                const std::string_view kind = written ? RecordTypeOf(run, it->second) : std::string_view();
+                if (!written || (!wanted.empty() && kind != wanted)) {
                     drop = true;
                     // A bare member line says no more than the links the family is written from.
                     const bool member = n->Tag.view() == "HUSB" || n->Tag.view() == "WIFE" || n->Tag.view() == "CHIL";
-                    if (dropped && (n->FirstChild || !member)) dropped->push_back(n->Tag.str());
+                    // A line that names a record of a kind it may not name goes for that reason.
+                    const char* reason = !written ? "" : kind == "FAM" ? "NamesFamily " : "NamesOtherKind ";
+                    if (dropped && (n->FirstChild || !member)) dropped->push_back(reason + n->Tag.str());
                 } else {
                     n->Value.assign(it->second);
                     pointers.insert(n);
@@ -260,6 +274,13 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
             slot = &n->NextSibling;
         }
     }
+}
+
+std::string DroppedLinesNote(std::string_view person, std::string_view dropped) {
+    std::string note(person);
+    note += dropped.find(' ') == std::string_view::npos ? " KeptLines " : " ";
+    note += dropped;
+    return note;
 }
 
 void KeepRecordHeadNoContinuation(TTagNode* first) {
@@ -289,7 +310,7 @@ std::unordered_set<std::string> NotesNoLongerCited(const GedcomExportRun& run) {
             // A person's bare note line was written or dropped by its text.
             if (top && n->Tag.view() == "NOTE" && !n->FirstChild) continue;
             if (!LooksLikeGedcomPointer(n->Value.view())) continue;
-            const auto it = run.keptRefs.find(n->Value.str());
+            const auto it = FindKeptRef(run, n->Value.view());
             if (it != run.keptRefs.end()) gone.erase(it->second);
         }
     };

@@ -309,7 +309,18 @@ bool GedcomLineReader::SplitLine() {
     const bool conc = continuation && (first == '@' ? EqualsNoCase(Value, "CONC") : head == TagHead("CONC"));
     const std::string_view trail(s.data() + e, n - e);
     std::string& text = first == '@' ? RecordText : Value;
-    if (conc && text.empty()) {
+    // A free text (a note, a citation's page or text) keeps the blanks that
+    // end its lines as given; a pointer ("1 NOTE @N1@ ") does not.
+    const bool freeText = continuation && Level >= textLevel_
+                              ? freeText_
+                              : (first == '@' ? EqualsNoCase(Value, "NOTE")
+                                              : Tag.size() == 4 && (head == TagHead("NOTE") || head == TagHead("TEXT") ||
+                                                                    head == TagHead("PAGE")));
+    if (freeText && !text.empty() && !trail.empty() && !(text.front() == '@' && text.back() == '@')) {
+        if (conc && !splitBlanks_.empty()) text.insert(0, splitBlanks_);
+        text.append(trail);
+        splitBlanks_.clear();
+    } else if (conc && text.empty()) {
         splitBlanks_.append(trail);
     } else {
         if (conc && !splitBlanks_.empty()) text.insert(0, splitBlanks_);
@@ -321,6 +332,7 @@ bool GedcomLineReader::SplitLine() {
     // A continuation above the text's level ("0 CONT" after "1 NOTE") ends
     // that text: one after it at its own level may go one deeper, no more.
     if (!continuation || Level < textLevel_) {
+        freeText_ = freeText;
         textLevel_ = Level;
         textlessRecord_ = Level == 0 && !EqualsNoCase(first == '@' ? Value : Tag, "NOTE");
     } else if (Level == 1 && textLevel_ == 0 && textlessRecord_) {

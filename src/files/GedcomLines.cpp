@@ -193,6 +193,7 @@ void GedcomLineReader::Reset() {
     previousLevel_ = -1;
     textLevel_ = -1;
     textlessRecord_ = false;
+    freeText_ = false;
     splitBlanks_.clear();
     anselMarks_.clear();
 }
@@ -207,6 +208,7 @@ bool GedcomLineReader::ReadFromStart() {
     previousLevel_ = -1;
     textLevel_ = -1;
     textlessRecord_ = false;
+    freeText_ = false;
     splitBlanks_.clear();
     anselMarks_.clear();
     return true;

@@ -264,7 +264,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         const TTagNode* shown = FindTop(n->FirstChild.get(), kShownTextTag);
         if (!shown || shown->Value.empty()) continue;
         if (LooksLikeGedcomPointer(n->Value.view())) {
-            const auto it = run.keptRefs.find(n->Value.str());
+            const auto it = FindKeptRef(run, n->Value.view());
             if (it == run.keptRefs.end() || it->second.empty()) continue;
         }
         const std::string_view text = shown->Value.view();
@@ -352,22 +352,18 @@ std::vector<TTagNode*> PictureLines(TTagNode* tree) {
     return out;
 }
 
-// A kept OBJE line of a picture whose FILE names the path, other than those done.
+// A kept OBJE line of a picture whose FILE names the path, other than those
+// done: the person's own or one right below a picture line's event (one
+// deeper, below a citation, is no entry's).
 TTagNode* FindKeptMedia(TTagNode* tree, std::string_view path, const std::vector<const TTagNode*>& done) {
     for (TTagNode* top : PictureLines(tree)) {
-        std::vector<TTagNode*> todo{top};
-        while (!todo.empty()) {
-            TTagNode* n = todo.back();
-            todo.pop_back();
-            if (n != top && n->NextSibling) todo.push_back(n->NextSibling.get());
-            if (n->Tag.view() == "OBJE" && n->Value.empty()) {
-                for (TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
-                    if (c->Tag.view() == "FILE" && c->Value.view() == path &&
-                        std::find(done.begin(), done.end(), n) == done.end())
-                        return n;
-                continue;
-            }
-            if (n->FirstChild) todo.push_back(n->FirstChild.get());
+        const bool own = top->Tag.view() == "OBJE";
+        for (TTagNode* n = own ? top : top->FirstChild.get(); n; n = own ? nullptr : n->NextSibling.get()) {
+            if (n->Tag.view() != "OBJE" || !n->Value.empty()) continue;
+            for (TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+                if (c->Tag.view() == "FILE" && c->Value.view() == path &&
+                    std::find(done.begin(), done.end(), n) == done.end())
+                    return n;
         }
     }
     return nullptr;
@@ -524,7 +520,7 @@ WideString SurnamePiece(const WideString& surname) {
 TTagNode* TakeBirthLinkOfNoRecord(const GedcomExportRun& run, TTagNode* tree) {
     for (TTagNode* n = tree; n; n = n->NextSibling.get()) {
         if (n->Tag.view() != "FAMC" || !n->FirstChild || !LooksLikeGedcomPointer(n->Value.view())) continue;
-        const auto it = run.keptRefs.find(n->Value.str());
+        const auto it = FindKeptRef(run, n->Value.view());
         if (it != run.keptRefs.end() && !it->second.empty()) continue;
         const TTagNode* pedi = FindTop(n->FirstChild.get(), "PEDI");
         if (pedi && !EqualsNoCase(pedi->Value.view(), "birth")) continue;
@@ -607,7 +603,7 @@ std::vector<std::string> FamilyPictures(const GedcomExportRun& run, const TPerso
             // 5.5.1 lets one OBJE name several files: the persons' entries took the last.
             for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
                 if (c->Tag.view() == "FILE") files.push_back(c->Value.str());
-            const auto to = run.keptRefs.find(n->Value.str());
+            const auto to = FindKeptRef(run, n->Value.view());
             if (to == run.keptRefs.end() || to->second.empty()) continue;
             for (const auto& [file, name] : run.keptMedia)
                 if (name == to->second) files.push_back(file);
@@ -709,6 +705,7 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
             chains.push_back(&n->FirstChild);
         slot = &n->NextSibling;
     }
+    // Right below the event only: an OBJE deeper (a citation's) is a kept line like any other.
     while (!chains.empty()) {
         TagTreePtr* slot = chains.back();
         chains.pop_back();
@@ -721,7 +718,6 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
                 *slot = std::move(gone->NextSibling);
                 continue;
             }
-            if (!media && n->FirstChild) chains.push_back(&n->FirstChild);
             slot = &n->NextSibling;
         }
     }
@@ -899,7 +895,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
 
     WriteTagTree(run.out, 1, tree.get(), &pointers);
     ReportNotWritten(run, p);
-    for (const std::string& tag : dropped) run.result.notWritten.push_back(PersonRef(p) + " KeptLines " + tag);
+    for (const std::string& tag : dropped) run.result.notWritten.push_back(DroppedLinesNote(PersonRef(p), tag));
 }
 
 // HUSB and WIFE for the spouses given and CHIL for the children, in their
@@ -920,7 +916,10 @@ std::vector<TagTreePtr> PutFamilyMembers(TagTreePtr& tree, const TPerson* husban
         const std::string_view value = (*slot)->Value.view();
         const bool further = (tag == "HUSB" || tag == "WIFE") && LooksLikeGedcomPointer(value) && value != husbandRef &&
                              value != wifeRef;
-        TagTreePtr* taker = further ? slot : tag == "CHIL" ? nullptr : tag == "HUSB" && !keptHusband ? &keptHusband
+        // A CHIL line that names no person ("@I3", "@I4@ born 1901") links
+        // no child: it stays where it stood, as the file gave it.
+        const bool namesNoChild = tag == "CHIL" && !value.empty() && !LooksLikeGedcomPointer(value);
+        TagTreePtr* taker = further || namesNoChild ? slot : tag == "CHIL" ? nullptr : tag == "HUSB" && !keptHusband ? &keptHusband
                           : tag == "WIFE" && !keptWife                   ? &keptWife
                                                                          : slot;
         if (taker == slot) {
@@ -1010,7 +1009,7 @@ void WriteOnePartnerFamily(GedcomExportRun& run, TPerson* p, int index, const TP
     }
     WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
     WriteTagTree(run.out, 1, tree.get(), &pointers);
-    for (const std::string& tag : dropped) run.result.notWritten.push_back(PersonRef(p) + " KeptLines " + tag);
+    for (const std::string& tag : dropped) run.result.notWritten.push_back(DroppedLinesNote(PersonRef(p), tag));
     ++run.result.families;
 }
 
@@ -1248,7 +1247,7 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
                 SetTagValueIfNotEmpty(tree, "MARR.PLAC", Wide(e->MarriagePlace.get()));
             }
             WriteTagTree(run.out, 1, tree.get(), &pointers);
-            for (const std::string& tag : dropped) run.result.notWritten.push_back(PersonRef(p) + " KeptLines " + tag);
+            for (const std::string& tag : dropped) run.result.notWritten.push_back(DroppedLinesNote(PersonRef(p), tag));
             ++run.result.families;
         }
         run.Progress(p, pass);

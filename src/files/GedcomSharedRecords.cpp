@@ -4,6 +4,7 @@
 // references once the file is read, each person's texts scanned once.
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "files/FileGlobals.h"
@@ -12,6 +13,7 @@
 #include "model/RecordTexts.h"
 #include "platform/CStrings.h"
 #include "platform/PathParts.h"
+#include "platform/StoredText.h"
 
 void GedcomImportRun::ReadNoteRecord() {
     GedcomLineReader& r = reader;
@@ -21,6 +23,7 @@ void GedcomImportRun::ReadNoteRecord() {
     KeepFileRecordLine();
     // Text on the record line begins the note.
     std::string text = r.RecordText;
+    StoredForm form = StoredFormOf(text);
     while (Next() && r.Level > 0) {
         if (r.Level == 1 && r.Tag[0] == '@' && (EqualsNoCase(r.Value, "CONT") || EqualsNoCase(r.Value, "CONC"))) {
             // "1 @N1@ CONT text": the reference repeated before the tag.
@@ -31,7 +34,7 @@ void GedcomImportRun::ReadNoteRecord() {
         }
         if (r.Level == 1 && (r.Tag == "CONT" || r.Tag == "CONC")) {
             if (r.Tag == "CONT" && !text.empty()) text += "\r\n";
-            text += r.Value;
+            AppendStoredPiece(text, form, r.Value);
         }
         KeepFileRecordLine();
     }
@@ -540,6 +543,15 @@ void GedcomImportRun::ResolveSharedRecords() {
         AppendTopLine(m.person->TagTree, "OBJE", m.ownLink);
         keptMediaPointers.push_back(m.reference);
     }
+    // A record nothing links gives no entry: it is kept, or it would be lost.
+    std::unordered_set<std::string_view> linked;
+    for (const PendingMedia& m : pendingMedia) linked.insert(m.reference);
+    const std::size_t pointedTo = keptMediaPointers.size();
+    for (const auto& [ref, record] : mediaRecords)
+        if (!record.kept && !record.file.empty() && !linked.count(ref)) keptMediaPointers.push_back(ref);
+    std::sort(keptMediaPointers.begin() + static_cast<std::ptrdiff_t>(pointedTo), keptMediaPointers.end());
+    const std::unordered_set<std::string> unlinked(keptMediaPointers.begin() + static_cast<std::ptrdiff_t>(pointedTo),
+                                                   keptMediaPointers.end());
     // Records that kept lines point to and that were not kept whole.
     std::sort(keptMediaPointers.begin(), keptMediaPointers.end());
     keptMediaPointers.erase(std::unique(keptMediaPointers.begin(), keptMediaPointers.end()), keptMediaPointers.end());
@@ -559,6 +571,12 @@ void GedcomImportRun::ResolveSharedRecords() {
             *line = std::make_unique<TTagNode>();
             (*line)->Tag.assign(tag);
             (*line)->Value.assign(value);
+            // A FILE of a record kept as it stands has its FORM, as 5.5.1 wants it.
+            if (std::string_view(tag) == "FILE" && unlinked.count(ref)) {
+                (*line)->FirstChild = std::make_unique<TTagNode>();
+                (*line)->FirstChild->Tag.assign("FORM");
+                (*line)->FirstChild->Value.assign(FormOfFile(value));
+            }
             line = &(*line)->NextSibling;
         }
         *place = std::move(record);

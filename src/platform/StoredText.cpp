@@ -3,6 +3,7 @@
 #include "platform/TextUtils.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -45,14 +46,6 @@ std::string EncodeUnitsUtf8(WideStringView w) {
 }
 
 inline bool IsCont(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
-
-enum class Encoding { Neutral, CodePage, Utf8 };
-
-Encoding EncodingOf(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return IsStoredUtf8(s) ? Encoding::Utf8 : Encoding::CodePage;
-    return Encoding::Neutral;
-}
 
 } // namespace
 
@@ -132,24 +125,66 @@ void AppendStoredText(WideString& out, std::string_view s) {
 }
 
 std::string JoinStoredTexts(std::initializer_list<std::string_view> parts) {
-    Encoding seen = Encoding::Neutral;
+    StoredForm seen = StoredForm::Ascii;
     bool mixed = false;
     std::size_t size = 0;
     for (std::string_view part : parts) {
         size += part.size();
-        const Encoding e = EncodingOf(part);
-        if (e == Encoding::Neutral) continue;
-        if (seen != Encoding::Neutral && seen != e) mixed = true;
-        seen = e;
+        const StoredForm f = StoredFormOf(part);
+        if (f == StoredForm::Ascii) continue;
+        if (seen != StoredForm::Ascii && seen != f) mixed = true;
+        seen = f;
     }
     std::string out;
     out.reserve(size);
     for (std::string_view part : parts) out.append(part);
     // Code-page parts side by side may look like UTF-8 ("\xC3" and "\xA9"); UTF-8 parts stay UTF-8.
-    if (!mixed && (seen != Encoding::CodePage || !IsStoredUtf8(out))) return out;
+    if (!mixed && (seen != StoredForm::CodePage || !IsStoredUtf8(out))) return out;
     WideString wide;
     for (std::string_view part : parts) AppendStoredText(wide, part);
     return EncodeStoredText(wide);
+}
+
+StoredForm StoredFormOf(std::string_view s) {
+    if (IsAscii(s)) return StoredForm::Ascii;
+    return IsStoredUtf8(s) ? StoredForm::Utf8 : StoredForm::CodePage;
+}
+
+bool AppendStoredPiece(std::string& text, StoredForm& form, std::string_view piece, std::string* before) {
+    const StoredForm own = StoredFormOf(piece);
+    if (own == StoredForm::Ascii || own == form || form == StoredForm::Ascii) {
+        text.append(piece);
+        if (form == StoredForm::Ascii) form = own;
+        return true;
+    }
+    const WideString w = DecodeStoredText(piece);
+    if (form == StoredForm::Utf8) {
+        text += EncodeUnitsUtf8(w);
+        return true;
+    }
+    bool lossless = false;
+    const std::string narrow = WideToCodePage(w, SystemAnsiCodePage(), &lossless);
+    if (lossless) {
+        text += narrow;
+        return true;
+    }
+    std::string utf8 = EncodeUnitsUtf8(DecodeStoredText(text) + w);
+    if (before) before->swap(text);
+    text = std::move(utf8);
+    form = StoredForm::Utf8;
+    return false;
+}
+
+void MoveOffsetsToUtf8(std::string_view codePageText, const std::vector<std::size_t*>& offsets) {
+    std::vector<std::size_t*> sorted(offsets);
+    std::sort(sorted.begin(), sorted.end(), [](const std::size_t* a, const std::size_t* b) { return *a < *b; });
+    std::size_t from = 0, moved = 0;
+    for (std::size_t* at : sorted) {
+        const std::size_t to = std::min(*at, codePageText.size());
+        if (to > from) moved += EncodeUnitsUtf8(CodePageToWide(codePageText.substr(from, to - from), SystemAnsiCodePage())).size();
+        from = std::max(from, to);
+        *at = moved;
+    }
 }
 
 WideString StoredToWide(const char* s) { return s ? DecodeStoredText(s) : WideString(); }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/WideString.h"
 
@@ -25,6 +26,18 @@ void AppendStoredText(WideString& out, std::string_view s);
 // are decoded and the whole is stored anew, so the result reads as its parts
 // did; parts of one encoding keep their bytes where the whole reads as they do.
 std::string JoinStoredTexts(std::initializer_list<std::string_view> parts);
+// How a stored text's bytes read (DecodeStoredText): plain ASCII, UTF-8 or the code page.
+enum class StoredForm { Ascii, Utf8, CodePage };
+StoredForm StoredFormOf(std::string_view s);
+// Joins a piece to a stored text of the given form as the two read, never their
+// bytes side by side: a piece of the other form is stored again in the text's,
+// or, where the code page lacks one of its characters, the whole text goes over
+// to UTF-8 (form follows). Returns false when the text's earlier bytes changed;
+// their code-page form then goes to before when given.
+bool AppendStoredPiece(std::string& text, StoredForm& form, std::string_view piece, std::string* before = nullptr);
+// Byte offsets into such a code-page text (between characters) moved to where
+// they stand in the UTF-8 form AppendStoredPiece gave it.
+void MoveOffsetsToUtf8(std::string_view codePageText, const std::vector<std::size_t*>& offsets);
 WideString StoredToWide(const char* s);
 WideString StoredStringToWide(std::string_view s);
 WideString StoredToWideTrimmed(const char* s);

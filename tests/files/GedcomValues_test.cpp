@@ -41,8 +41,8 @@ protected:
 };
 
 // A CONC continues the text exactly where it was split: the blanks at the
-// end of the line before it are the text's, only the ends of the whole value
-// are trimmed; the export splits between two letters and reads back the same.
+// end of the line before it are the text's, and a note keeps the blanks that
+// end its lines; the export splits between two letters and reads back the same.
 TEST_F(GedcomValuesTest, ConcContinuesTheTextAsItWasSplit) {
     const struct {
         const char* lines; // a person's NOTE and its continuations
@@ -52,8 +52,8 @@ TEST_F(GedcomValuesTest, ConcContinuesTheTextAsItWasSplit) {
         {"1 NOTE Perhaps\n2 CONC  because\n", "Perhaps because"},
         {"1 NOTE two  \n2 CONC  blanks\n", "two   blanks"},
         {"1 NOTE a \n2 CONC  \n2 CONC b\n", "a  b"},
-        {"1 NOTE a \n2 CONT b \n2 CONC c\n2 CONC d \n", "a\r\nb cd"},
-        {"1 NOTE end \n2 CONC  \n", "end"},
+        {"1 NOTE a \n2 CONT b \n2 CONC c\n2 CONC d \n", "a \r\nb cd "},
+        {"1 NOTE end \n2 CONC  \n", "end "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);

@@ -1,0 +1,218 @@
+// Nothing of a file is left out without a word: a line the persons' fields
+// do not take comes back as the file gave it, or the import report or the
+// export's messages name it with the reason it went.
+
+#include <gtest/gtest.h>
+
+#include "GedcomReExportFixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GedcomExportChecks.h"
+#include "GedcomStructureCheck.h"
+#include "GedcomTestSupport.h"
+#include "files/GedcomExport.h"
+#include "files/GedcomReport.h"
+#include "model/Person.h"
+#include "platform/StoredText.h"
+
+namespace leftout {
+
+class GedcomLeftOutTest : public gedcomtest::ReExportTest {
+protected:
+    // The export of the records read, with what it could not write.
+    static std::string ReExportNoting(const std::string& records, GedcomExportResult& result) {
+        EXPECT_TRUE(Import(gedcomtest::kReExportHead + records + "0 TRLR\n"));
+        return gedexport::Export(GedcomDialect551, true, true, &result);
+    }
+    static bool Reported(std::u16string_view piece) {
+        for (const auto* list : {&ImportReport.IgnoriertList, &ImportReport.SonstigesList})
+            for (const WideString& item : *list)
+                if (item.find(piece) != WideString::npos) return true;
+        return false;
+    }
+};
+
+// The record of the export that begins with the line given, up to the next record.
+std::string Record(const std::string& file, const std::string& firstLine) {
+    const std::size_t at = file.find(firstLine + "\r\n");
+    if (at == std::string::npos) return {};
+    const std::size_t end = file.find("\r\n0 ", at);
+    return file.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+}
+
+// A family's CHIL line that names no person links no child: it comes back in
+// its family as it stood, in a couple's family and in one of a spouse alone.
+TEST_F(GedcomLeftOutTest, AChildLineThatNamesNoPersonStaysInItsFamily) {
+    const struct {
+        const char* name;
+        std::string spouses;
+    } rows[] = {
+        {"couple", "1 HUSB @I1@\n1 WIFE @I2@\n"},
+        {"father alone", "1 HUSB @I1@\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        GedcomExportResult result;
+        const std::string file = ReExportNoting(
+            "0 @I1@ INDI\n1 NAME Karl /Alt/\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Anna /Alt/\n1 SEX F\n"
+            "1 FAMS @F1@\n0 @I5@ INDI\n1 NAME Paul /Alt/\n1 FAMC @F1@\n0 @F1@ FAM\n" +
+                row.spouses + "1 CHIL @I3\n1 CHIL @I4@ born 1901\n1 CHIL @I5@\n",
+            result);
+        const std::size_t at = file.find("1 CHIL @@I3\r\n");
+        ASSERT_NE(at, std::string::npos) << file;
+        EXPECT_NE(file.find("1 CHIL @@I3\r\n1 CHIL @@I4@@ born 1901\r\n"), std::string::npos) << file;
+        EXPECT_EQ(file.rfind("0 ", at), file.rfind("0 @F1@ FAM", at)) << file;
+        EXPECT_EQ(result.notWritten, std::vector<std::string>{});
+        ExpectFixedPoint(file);
+    }
+}
+
+// A person's FAMS line whose family does not name the person as husband or
+// wife (it lists a child only) links no spouse: the report says so.
+TEST_F(GedcomLeftOutTest, ASpouseLinkTheFamilyDoesNotTakeIsReported) {
+    ReExport("0 @I1@ INDI\n1 NAME Karl /Alt/\n1 SEX M\n1 FAMS @F1@\n0 @I5@ INDI\n1 NAME Paul /Alt/\n"
+             "1 FAMC @F1@\n0 @F1@ FAM\n1 CHIL @I5@\n");
+    EXPECT_TRUE(Reported(u"The line FAMS @F1@ of Karl Alt names a family that does not name the person")) << "";
+    // A spouse the family names is no finding.
+    ReExport("0 @I1@ INDI\n1 NAME Karl /Alt/\n1 SEX M\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n");
+    EXPECT_FALSE(Reported(u"FAMS @F1@"));
+}
+
+// A picture below a citation (5.5.1 lets a citation have one) is no entry's:
+// it comes back under its citation, and nothing is named as left out.
+TEST_F(GedcomLeftOutTest, ACitationsPictureStaysUnderItsCitation) {
+    GedcomExportResult result;
+    const std::string file = ReExportNoting(
+        "0 @I1@ INDI\n1 NAME Karl /Alt/\n1 BIRT\n2 DATE 1 JAN 1900\n2 SOUR @S1@\n3 PAGE p. 4\n3 OBJE\n"
+        "4 FILE scans/birth.jpg\n5 FORM jpg\n4 TITL Birth entry\n0 @S1@ SOUR\n1 TITL Parish book\n",
+        result);
+    EXPECT_NE(file.find("2 SOUR @S1@\r\n3 PAGE p. 4\r\n3 OBJE\r\n4 FILE scans/birth.jpg\r\n5 FORM jpg\r\n"
+                        "4 TITL Birth entry\r\n"),
+              std::string::npos)
+        << file;
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{});
+    EXPECT_EQ(gedcheck::CheckGedcom551(file), std::vector<std::string>{});
+    ExpectFixedPoint(file);
+}
+
+// A media record that nothing links is kept as a record of the file, with
+// the FORM 5.5.1 wants below its FILE; one with its FORM comes back as it was.
+TEST_F(GedcomLeftOutTest, AMediaRecordNothingLinksIsKept) {
+    GedcomExportResult result;
+    const std::string file = ReExportNoting("0 @I1@ INDI\n1 NAME Karl /Alt/\n0 @M1@ OBJE\n1 FILE photo.jpg\n"
+                                            "1 TITL Photo\n0 @M2@ OBJE\n1 FILE photo2.jpg\n2 FORM jpg\n",
+                                            result);
+    EXPECT_EQ(Record(file, "0 @M1@ OBJE"), "0 @M1@ OBJE\r\n1 FILE photo.jpg\r\n2 FORM jpg\r\n1 TITL Photo\r\n") << file;
+    EXPECT_EQ(Record(file, "0 @M2@ OBJE"), "0 @M2@ OBJE\r\n1 FILE photo2.jpg\r\n2 FORM jpg\r\n") << file;
+    EXPECT_EQ(gedcheck::CheckGedcom551(file), std::vector<std::string>{});
+    ExpectFixedPoint(file);
+}
+
+// A kept pointer names its record whatever the case of its letters, as the
+// import's own links do: the submitter's note stays linked.
+TEST_F(GedcomLeftOutTest, AKeptPointerNamesItsRecordInAnyCase) {
+    // The lines go on the file's submitter, whose lines the export's own takes.
+    const std::string file = ReExport("1 NOTE @NoTe@\n0 @I1@ INDI\n1 NAME Karl /Alt/\n0 @U2@ SUBM\n1 NAME Other\n"
+                                      "1 NOTE @nOtE@\n0 @NoTe@ NOTE Submitter note text\n");
+    EXPECT_NE(Record(file, "0 @SUBM@ SUBM").find("1 NOTE @NOTE@\r\n"), std::string::npos) << file;
+    EXPECT_NE(Record(file, "0 @U2@ SUBM").find("1 NOTE @NOTE@\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("0 @NOTE@ NOTE Submitter note text\r\n"), std::string::npos) << file;
+    EXPECT_EQ(gedcheck::CheckGedcom551(file), std::vector<std::string>{});
+    ExpectFixedPoint(file);
+    // An event's note and citation: linked once, their texts not written a second time.
+    GedcomExportResult result;
+    const std::string events = ReExportNoting(
+        "0 @I1@ INDI\n1 NAME Karl /Alt/\n1 BIRT\n2 DATE 1900\n2 NOTE @n1@\n2 SOUR @s1@\n3 PAGE p. 3\n"
+        "1 NOTE Own note\n0 @N1@ NOTE Shared text\n0 @S1@ SOUR\n1 TITL Parish\n",
+        result);
+    const std::string karl = Record(events, "0 @I1@ INDI");
+    EXPECT_NE(karl.find("2 NOTE @N1@\r\n2 SOUR @S1@\r\n3 PAGE p. 3\r\n"), std::string::npos) << events;
+    EXPECT_EQ(karl.find("Shared text"), std::string::npos) << events;
+    EXPECT_EQ(karl.find("Parish"), std::string::npos) << events;
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{});
+    ExpectFixedPoint(events);
+}
+
+// A kept line that names a record of a kind it may not name (ASSO a family)
+// goes, and the export says why; a sealing to parents without its family
+// (GEDCOM 7's FAMC @VOID@) goes whole, never out without the FAMC it must have.
+TEST_F(GedcomLeftOutTest, ALineLeftOutIsNamedWithItsReason) {
+    const struct {
+        const char* records;
+        const char* gone;
+        const char* note;
+    } rows[] = {
+        {"0 @I1@ INDI\n1 NAME Karl /Alt/\n1 SEX M\n1 ASSO @F1@\n2 RELA Adopted\n1 FAMS @F1@\n0 @I2@ INDI\n"
+         "1 NAME Anna /Alt/\n1 SEX F\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n",
+         "ASSO", "NamesFamily ASSO"},
+        {"0 @I1@ INDI\n1 NAME Karl /Alt/\n1 SLGC\n2 DATE 1 JAN 1950\n2 FAMC @VOID@\n", "SLGC", "Incomplete SLGC"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        GedcomExportResult result;
+        const std::string file = ReExportNoting(row.records, result);
+        EXPECT_EQ(file.find(row.gone), std::string::npos) << file;
+        ASSERT_EQ(result.notWritten.size(), 1u);
+        EXPECT_NE(result.notWritten[0].find(row.note), std::string::npos) << result.notWritten[0];
+        EXPECT_EQ(gedcheck::CheckGedcom551(file), std::vector<std::string>{});
+    }
+}
+
+// The blanks that end the lines of a free text (a note, a citation's page
+// and text, their continuation lines) stay as the file gave them.
+TEST_F(GedcomLeftOutTest, TheEndBlanksOfAFreeTextStay) {
+    const std::string file = ReExport("0 @I1@ INDI\n1 NAME Karl /Alt/\n1 NOTE Grew up on the farm \n"
+                                      "2 CONT near the river \n2 CONC and more \n1 BIRT\n2 SOUR @S1@\n3 PAGE p. 45 \n"
+                                      "3 DATA\n4 TEXT Entry text \n5 CONT second \n0 @S1@ SOUR\n1 TITL Parish\n"
+                                      "0 @N1@ NOTE Shared \n1 CONT note \n");
+    EXPECT_EQ(ByGiven("Karl")->Notes.view(), "Grew up on the farm \r\nnear the river and more ");
+    for (const char* lines : {"1 NOTE Grew up on the farm \r\n2 CONT near the river and more \r\n",
+                              "3 PAGE p. 45 \r\n", "4 TEXT Entry text \r\n5 CONT second \r\n",
+                              "0 @N1@ NOTE Shared \r\n1 CONT note \r\n"})
+        EXPECT_NE(file.find(lines), std::string::npos) << lines << "\n" << file;
+    ExpectFixedPoint(file);
+    // A pointer is no text: its blanks are none of a value.
+    ReExport("0 @I1@ INDI\n1 NAME Karl /Alt/\n1 NOTE @N1@ \n0 @N1@ NOTE Shared\n");
+    EXPECT_EQ(ByGiven("Karl")->Notes.view(), "Shared");
+}
+
+// Each line of a file in the code page may come in UTF-8 (another program
+// added it): a text is joined from its lines as each reads, never from their
+// bytes side by side. A character the code page lacks takes the text to UTF-8.
+TEST_F(GedcomLeftOutTest, ATextJoinsItsLinesAsEachReads) {
+    const struct {
+        const char* lines;
+        std::u16string_view notes;
+    } rows[] = {
+        {"1 NOTE Caf\xe9 au lait\n2 CONC  und Gr\xc3\xbcn\n", u"Caf\u00e9 au lait und Gr\u00fcn"},
+        {"1 NOTE Gr\xc3\xbcn\n2 CONT Caf\xe9\n", u"Gr\u00fcn\r\nCaf\u00e9"},
+        {"1 NOTE Caf\xe9\n1 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba\n", u"Caf\u00e9\r\n\u0141\u00f3d\u017a"},
+        {"1 BIRT\n2 NOTE Caf\xe9\n3 CONC  Gr\xc3\xbcn\n", u"Caf\u00e9 Gr\u00fcn"},
+        {"1 NOTE @N1@\n0 @N1@ NOTE Caf\xe9\n1 CONC  Gr\xc3\xbcn\n", u"Caf\u00e9 Gr\u00fcn"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lines);
+        ASSERT_TRUE(Import("0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n" +
+                           std::string(row.lines) + "0 TRLR\n"));
+        ASSERT_NE(ByGiven("Karl"), nullptr);
+        EXPECT_EQ(DecodeStoredText(ByGiven("Karl")->Notes.view()), row.notes);
+        ExpectFixedPoint(gedexport::Export(GedcomDialect551));
+    }
+    // A UTF-8 file whose lines hold letters of the code page and others: its notes stay apart.
+    ASSERT_TRUE(Import("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
+                       "1 NOTE Ni\xc3\xb1o\n1 BIRT\n2 NOTE \xe2\x89\xa0\n1 NOTE \xe2\x89\x88 \xc3\xa9\n2 CONT x\n"
+                       "1 NOTE Jos\xc3\xa9\n0 TRLR\n"));
+    EXPECT_EQ(DecodeStoredText(ByGiven("Karl")->Notes.view()),
+              u"Ni\u00f1o, \u2260\r\n\u2248 \u00e9\r\nx\r\nJos\u00e9");
+    const std::string file = gedexport::Export(GedcomDialect551);
+    EXPECT_NE(file.find("1 NOTE Ni\xc3\xb1o\r\n1 NOTE \xe2\x89\x88 \xc3\xa9\r\n2 CONT x\r\n1 NOTE Jos\xc3\xa9\r\n"),
+              std::string::npos)
+        << file;
+    EXPECT_NE(file.find("2 NOTE \xe2\x89\xa0\r\n"), std::string::npos) << file;
+    ExpectFixedPoint(file);
+}
+
+} // namespace leftout
