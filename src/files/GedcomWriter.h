@@ -144,6 +144,10 @@ std::size_t GedcomCutPosition(std::string_view text, std::size_t limit, bool utf
 // that both lines begin and end with letters; 0 when there is none.
 std::size_t GedcomConcSplitBefore(std::string_view before, bool utf8);
 // True when the value has the form of a pointer ("@X@", X not starting with "#").
-bool LooksLikeGedcomPointer(std::string_view value);
+// Inline: the count of children ahead of the import asks it of nearly every member line.
+inline bool LooksLikeGedcomPointer(std::string_view value) {
+    return value.size() >= 3 && value.front() == '@' && value.back() == '@' && value[1] != '#' && value[1] != '@' &&
+           value.find('@', 1) == value.size() - 1;
+}
 // GedML element names the document type declares.
 bool IsGedmlElementName(std::string_view name);
