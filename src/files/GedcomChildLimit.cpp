@@ -116,36 +116,50 @@ private:
 // them need no hash of their own; no reference has key 0.
 class ReferenceKeys {
 public:
-    std::uint64_t Key(std::string_view reference) {
-        std::uint64_t packed = 0;
-        return Spread(Pack(reference, packed) ? packed : kTable | Entry(reference));
+    [[gnu::always_inline]] std::uint64_t Key(std::string_view reference) {
+        const char* p = reference.data();
+        std::size_t n = reference.size();
+        std::uint64_t form = 0;
+        if (n >= 2 && p[0] == '@' && p[n - 1] == '@') {
+            ++p;
+            n -= 2;
+            form = kPointer;
+        }
+        if (n <= 8) {
+            const std::uint64_t w = Load(p, n);
+            if (!(w & (kOnes * 0x80))) return Spread(Pack(w) | form);
+        }
+        return Spread(kTable | Entry(reference));
     }
 
 private:
+    static constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     static constexpr std::uint64_t kPointer = std::uint64_t{1} << 62; // packed "@...@", without its "@"s
     static constexpr std::uint64_t kTable = std::uint64_t{1} << 63;   // a number in the table
 
+    // The n bytes (at most eight) at p as one number, the first lowest, by
+    // loads that overlap rather than a call.
+    [[gnu::always_inline]] static std::uint64_t Load(const char* p, std::size_t n) {
+        const auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+        if (n < 4) return n == 0 ? 0 : byte(0) | byte(n / 2) | byte(n - 1);
+        std::uint32_t low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        if constexpr (std::endian::native == std::endian::little) return low | std::uint64_t{high} << (8 * (n - 4));
+        std::uint64_t w = 0;
+        for (std::size_t i = 0; i < n; ++i) w |= byte(i);
+        return w;
+    }
+
     // Up to eight ASCII letters (no zero byte: the lines have none) in upper
     // case, seven bits each: a shorter text leaves its high bits 0.
-    static bool Pack(std::string_view reference, std::uint64_t& packed) {
-        std::uint64_t form = 0;
-        if (reference.size() >= 2 && reference.front() == '@' && reference.back() == '@') {
-            reference = reference.substr(1, reference.size() - 2);
-            form = kPointer;
-        }
-        if (reference.size() > 8) return false;
-        std::uint64_t w = 0;
-        std::memcpy(&w, reference.data(), reference.size());
-        constexpr std::uint64_t ones = 0x0101010101010101ull;
-        if (w & (ones * 0x80)) return false;
-        const std::uint64_t fromA = w + ones * (0x80 - 'a');
-        const std::uint64_t pastZ = w + ones * (0x80 - 'z' - 1);
-        w ^= (fromA & ~pastZ & (ones * 0x80)) >> 2;
+    [[gnu::always_inline]] static std::uint64_t Pack(std::uint64_t w) {
+        const std::uint64_t fromA = w + kOnes * (0x80 - 'a');
+        const std::uint64_t pastZ = w + kOnes * (0x80 - 'z' - 1);
+        w ^= (fromA & ~pastZ & (kOnes * 0x80)) >> 2;
         w = (w & 0x007F007F007F007Full) | ((w & 0x7F007F007F007F00ull) >> 1);
         w = (w & 0x00003FFF00003FFFull) | ((w & 0x3FFF00003FFF0000ull) >> 2);
-        w = (w & 0x000000000FFFFFFFull) | ((w & 0x0FFFFFFF00000000ull) >> 4);
-        packed = w | form;
-        return true;
+        return (w & 0x000000000FFFFFFFull) | ((w & 0x0FFFFFFF00000000ull) >> 4);
     }
 
     static std::uint64_t Spread(std::uint64_t h) {
@@ -182,7 +196,7 @@ private:
     }
 
     // The text's number (from 1) in the table, made when it is new.
-    std::uint64_t Entry(std::string_view reference) {
+    [[gnu::noinline]] std::uint64_t Entry(std::string_view reference) {
         upper_.assign(reference);
         for (char& c : upper_) c = UpperAscii(c);
         const std::uint64_t hash = TextHash(upper_);

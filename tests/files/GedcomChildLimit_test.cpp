@@ -347,6 +347,11 @@ TEST_F(GedcomChildLimitTest, TheCountAheadIsTheImportsCountOfChildren) {
          head + "0 @F1@ FAM\n1 HUSB I1\n1 CHIL C0\n1 CHIL @C0@\n1 CHIL c0\n0 @F2@ FAM\n1 HUSB @I1@\n" +
              ChildLines(1, "1 CHIL @D") + "0 TRLR\n",
          2},
+        {"references of every length, in either case, pointers and bare words apart",
+         head + "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @A@\n1 CHIL @a@\n1 CHIL A\n1 CHIL @ABCDEFG@\n1 CHIL @ABCDEFGH@\n"
+                "1 CHIL @abcdefgh@\n1 CHIL @ABCDEFGHI@\n1 CHIL @abcdefghi@\n1 CHIL ABCDEFGH\n1 CHIL abcdefgh\n"
+                "1 CHIL ABCDEFGHI\n1 CHIL @ABCDEFGHIJKLMNOPQ@\n1 CHIL @ABCDEFGHIJKLMNOPq@\n0 TRLR\n",
+         8},
         {"UTF-16 references told apart by their letters beyond ASCII",
          Utf16("0 HEAD\n1 CHAR UNICODE\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @C\xC3\xA9@\n1 CHIL @C\xC3\xA8@\n"
                "1 CHIL @C\xC3\xAA@\n1 CHIL @C\xC4\x81@\n1 CHIL @C\xE2\x82\xAC@\n1 CHIL @C\xC3\xA9@\n0 TRLR\n",
