@@ -1,9 +1,10 @@
 // The count of children per family and per parent ahead of the import: the
 // lines are split by the rules of the line reader (levels clamped to one
 // below the line before, continuations, tags cut to four letters), so that
-// the children counted are the ones the import links. Only ASCII decides a
-// line's level, tag and reference, so the bytes are read as they stand; other
-// letters are looked at as one byte above 0x7F.
+// the children counted are the ones the import links; a member line names
+// its person by the import's own rule (GedcomMemberPerson). Only ASCII
+// decides a line's level and tag, so the bytes are read as they stand; a
+// reference is told apart by its whole text.
 
 #include "files/GedcomChildLimit.h"
 
@@ -25,6 +26,7 @@
 
 #include "files/GedcomLines.h"
 #include "files/GedcomReferenceMap.h"
+#include "files/GedcomWriter.h"
 
 namespace {
 
@@ -106,6 +108,137 @@ private:
     std::size_t used_ = 0;
 };
 
+// The keys of references: equal keys are equal texts, ASCII case aside. A
+// short reference of ASCII letters, as nearly every file gives them, is its
+// own key, seven bits a letter; a longer one or one of other letters gets the
+// number of its text in a table, in which its hash only finds the texts to
+// compare. Either is spread by an invertible mix, so that tables keyed by
+// them need no hash of their own; no reference has key 0.
+class ReferenceKeys {
+public:
+    [[gnu::always_inline]] std::uint64_t Key(std::string_view reference) {
+        const char* p = reference.data();
+        std::size_t n = reference.size();
+        std::uint64_t form = 0;
+        if (n >= 2 && p[0] == '@' && p[n - 1] == '@') {
+            ++p;
+            n -= 2;
+            form = kPointer;
+        }
+        if (n <= 8) {
+            const std::uint64_t w = Load(p, n);
+            if (!(w & (kOnes * 0x80))) return Spread(Pack(w) | form);
+        }
+        return Spread(kTable | Entry(reference));
+    }
+
+private:
+    static constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    static constexpr std::uint64_t kPointer = std::uint64_t{1} << 62; // packed "@...@", without its "@"s
+    static constexpr std::uint64_t kTable = std::uint64_t{1} << 63;   // a number in the table
+
+    // The n bytes (at most eight) at p as one number, the first lowest, by
+    // loads that overlap rather than a call.
+    [[gnu::always_inline]] static std::uint64_t Load(const char* p, std::size_t n) {
+        const auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+        if (n < 4) return n == 0 ? 0 : byte(0) | byte(n / 2) | byte(n - 1);
+        std::uint32_t low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        if constexpr (std::endian::native == std::endian::little) return low | std::uint64_t{high} << (8 * (n - 4));
+        std::uint64_t w = 0;
+        for (std::size_t i = 0; i < n; ++i) w |= byte(i);
+        return w;
+    }
+
+    // Up to eight ASCII letters (no zero byte: the lines have none) in upper
+    // case, seven bits each: a shorter text leaves its high bits 0.
+    [[gnu::always_inline]] static std::uint64_t Pack(std::uint64_t w) {
+        const std::uint64_t fromA = w + kOnes * (0x80 - 'a');
+        const std::uint64_t pastZ = w + kOnes * (0x80 - 'z' - 1);
+        w ^= (fromA & ~pastZ & (kOnes * 0x80)) >> 2;
+        w = (w & 0x007F007F007F007Full) | ((w & 0x7F007F007F007F00ull) >> 1);
+        w = (w & 0x00003FFF00003FFFull) | ((w & 0x3FFF00003FFF0000ull) >> 2);
+        return (w & 0x000000000FFFFFFFull) | ((w & 0x0FFFFFFF00000000ull) >> 4);
+    }
+
+    static std::uint64_t Spread(std::uint64_t h) {
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        h ^= h >> 33;
+        return h;
+    }
+
+    // The hash by which the table finds a text: eight letters at a time, mixed in turn.
+    static std::uint64_t TextHash(std::string_view text) {
+        const auto mix = [](std::uint64_t h) {
+            h ^= h >> 33;
+            h *= 0xff51afd7ed558ccdull;
+            h ^= h >> 33;
+            return h;
+        };
+        std::uint64_t h = 0xcbf29ce484222325ull ^ text.size();
+        const char* p = text.data();
+        std::size_t left = text.size();
+        for (; left >= 8; p += 8, left -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = mix(h ^ w);
+        }
+        if (left > 0) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, left);
+            h = mix(h ^ w ^ 0x9e3779b97f4a7c15ull);
+        }
+        return mix(h * 0xc4ceb9fe1a85ec53ull);
+    }
+
+    // The text's number (from 1) in the table, made when it is new.
+    [[gnu::noinline]] std::uint64_t Entry(std::string_view reference) {
+        upper_.assign(reference);
+        for (char& c : upper_) c = UpperAscii(c);
+        const std::uint64_t hash = TextHash(upper_);
+        if (4 * (texts_.size() + 1) > 3 * slots_.size()) Grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.entry == 0) {
+                texts_.push_back({hash, held_.size(), upper_.size()});
+                held_.append(upper_);
+                s.entry = texts_.size();
+                return s.entry;
+            }
+            const Text& t = texts_[s.entry - 1];
+            if (t.hash == hash && std::string_view(held_).substr(t.at, t.size) == upper_) return s.entry;
+        }
+    }
+    void Grow() {
+        std::vector<Slot> room(slots_.empty() ? 64 : 2 * slots_.size());
+        const std::size_t mask = room.size() - 1;
+        for (const Slot& s : slots_) {
+            if (s.entry == 0) continue;
+            std::size_t i = texts_[s.entry - 1].hash & mask;
+            while (room[i].entry != 0) i = (i + 1) & mask;
+            room[i] = s;
+        }
+        slots_.swap(room);
+    }
+
+    struct Text {
+        std::uint64_t hash;
+        std::size_t at, size; // in held_
+    };
+    struct Slot {
+        std::size_t entry = 0; // in texts_, from 1; 0: free
+    };
+    std::vector<Slot> slots_;
+    std::vector<Text> texts_;
+    std::string held_;  // the texts, one after another
+    std::string upper_; // scratch
+};
+
 class ChildCounter {
 public:
     explicit ChildCounter(int limit) : limit_(limit) {}
@@ -157,16 +290,19 @@ private:
             if (n > 7 && s[0] == '1' && s[1] == ' ' && s[6] == ' ' && previousLevel_ >= 0 && !IsLineBlank(s[7]) &&
                 !IsLineBlank(s[n - 1]) && (inFamily_ || inPerson_)) {
                 const std::uint32_t tag = Upper4(s.data() + 2);
-                if (tag == Tag4("CHIL") || tag == Tag4("HUSB") || tag == Tag4("WIFE") || tag == Tag4("FAMC")) {
+                // A pointer is the value as the reader gives it, and names
+                // its person; any other value is read whole.
+                const std::string_view named = s.substr(7);
+                if ((tag == Tag4("CHIL") || tag == Tag4("HUSB") || tag == Tag4("WIFE") || tag == Tag4("FAMC")) &&
+                    LooksLikeGedcomPointer(named)) {
                     previousLevel_ = textLevel_ = 1;
-                    const std::string_view named = s.substr(7);
                     if (inFamily_ && tag == Tag4("CHIL")) {
-                        chil_.push_back(ReferenceKey(named));
+                        chil_.push_back(keys_.Key(named));
                     } else if (inFamily_ && tag != Tag4("FAMC")) {
                         std::uint64_t& spouse = tag == Tag4("HUSB") ? family_.husband : family_.wife;
-                        if (spouse == kNone) spouse = ReferenceKey(named);
+                        if (spouse == kNone) spouse = keys_.Key(named);
                     } else if (inPerson_ && tag == Tag4("FAMC")) {
-                        famcLines_.push_back({ReferenceKey(named), PersonIndex(), FamilyIndex(families_.size())});
+                        famcLines_.push_back({keys_.Key(named), PersonIndex(), FamilyIndex(families_.size())});
                     }
                     return true;
                 }
@@ -183,7 +319,7 @@ private:
                     previousLevel_ = textLevel_ = 0;
                     inPerson_ = !family;
                     inFamily_ = family;
-                    const std::uint64_t key = ReferenceKey(s.substr(2, blank - 2));
+                    const std::uint64_t key = keys_.Key(s.substr(2, blank - 2));
                     if (family) {
                         family_ = {key, kNone, kNone, chil_.size(), 0, 0};
                     } else {
@@ -260,28 +396,43 @@ private:
             else if (EqualsNoCase(head, "TRLR")) return false;
             if (record && EqualsNoCase(type, "FAM")) {
                 inFamily_ = true;
-                family_ = {ReferenceKey(tag), kNone, kNone, chil_.size(), 0, 0};
+                family_ = {keys_.Key(tag), kNone, kNone, chil_.size(), 0, 0};
             } else if (record && EqualsNoCase(type, "INDI")) {
                 inPerson_ = true;
-                person_ = ReferenceKey(tag);
+                person_ = keys_.Key(tag);
                 persons_.push_back(person_);
             }
         } else if (lineLevel == 1 && inFamily_) {
-            const std::string_view member = value();
+            const bool child = TagIsNoCase(tag, "CHIL");
+            if (!child && !TagIsNoCase(tag, "HUSB") && !TagIsNoCase(tag, "WIFE")) return true;
+            bool escaped = false;
+            const std::string_view given = ReaderValue(value(), escaped);
+            const std::string_view member = GedcomMemberPerson(given, escaped);
             if (member.empty()) return true;
-            if (TagIsNoCase(tag, "CHIL")) {
-                chil_.push_back(ReferenceKey(member));
-            } else if (TagIsNoCase(tag, "HUSB") || TagIsNoCase(tag, "WIFE")) {
+            if (child) {
+                chil_.push_back(keys_.Key(member));
+            } else {
                 // The first of each is the family's; a further one is kept as a line.
                 std::uint64_t& spouse = TagIsNoCase(tag, "HUSB") ? family_.husband : family_.wife;
-                if (spouse == kNone) spouse = ReferenceKey(member);
+                if (spouse == kNone) spouse = keys_.Key(member);
             }
-        } else if (lineLevel == 1 && inPerson_) {
-            const std::string_view named = value();
-            if (!named.empty() && (TagIsNoCase(tag, "FAMC") || EqualsNoCase(tag, "FAMILY_CHILD")))
-                famcLines_.push_back({ReferenceKey(named), PersonIndex(), FamilyIndex(families_.size())});
+        } else if (lineLevel == 1 && inPerson_ && (TagIsNoCase(tag, "FAMC") || EqualsNoCase(tag, "FAMILY_CHILD"))) {
+            // Any value names the family whose record has it as its reference.
+            bool escaped = false;
+            const std::string_view named = ReaderValue(value(), escaped);
+            if (!named.empty()) famcLines_.push_back({keys_.Key(named), PersonIndex(), FamilyIndex(families_.size())});
         }
         return true;
+    }
+
+    // A line's value, trimmed, as the reader gives it: "@@" read as "@";
+    // escaped: it began with "@@".
+    std::string_view ReaderValue(std::string_view trimmed, bool& escaped) {
+        escaped = trimmed.starts_with("@@");
+        if (trimmed.find("@@") == std::string_view::npos) return trimmed;
+        unescaped_.assign(trimmed);
+        UnescapeGedcomAt(unescaped_);
+        return unescaped_;
     }
 
 public:
@@ -506,42 +657,6 @@ private:
         return std::unique(persons_.begin(), persons_.end()) - persons_.begin();
     }
 
-    // References are compared without regard to case; two that share a key
-    // count as one person, which errs on the safe side for the children and
-    // is all but never met.
-    static std::uint64_t ReferenceKey(std::string_view reference) {
-        // Eight letters at a time, a..z made upper case in place.
-        const auto upper = [](std::uint64_t w) {
-            constexpr std::uint64_t ones = 0x0101010101010101ull;
-            const std::uint64_t low7 = w & (ones * 0x7F);
-            const std::uint64_t fromA = low7 + ones * (0x80 - 'a'); // high bit: at least 'a'
-            const std::uint64_t pastZ = low7 + ones * (0x80 - 'z' - 1); // high bit: past 'z'
-            const std::uint64_t lower = fromA & ~pastZ & ~w & (ones * 0x80);
-            return w ^ (lower >> 2);
-        };
-        const auto mix = [](std::uint64_t h) {
-            h ^= h >> 33;
-            h *= 0xff51afd7ed558ccdull;
-            h ^= h >> 33;
-            return h;
-        };
-        std::uint64_t h = 0xcbf29ce484222325ull ^ reference.size();
-        const char* p = reference.data();
-        std::size_t left = reference.size();
-        for (; left >= 8; p += 8, left -= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            h = mix(h ^ upper(w));
-        }
-        if (left > 0) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, p, left);
-            h = mix(h ^ upper(w) ^ 0x9e3779b97f4a7c15ull);
-        }
-        h = mix(h * 0xc4ceb9fe1a85ec53ull);
-        return h == kNone ? 1 : h;
-    }
-
     struct FamilyRead {
         std::uint64_t key;
         std::uint64_t husband; // the first HUSB line's
@@ -556,6 +671,8 @@ private:
         Index familiesBefore; // FAM records read before the line
     };
     int limit_;
+    ReferenceKeys keys_;
+    std::string unescaped_; // scratch of ReaderValue
     int previousLevel_ = -1;
     int textLevel_ = -1;
     bool headSeen_ = false;
@@ -660,7 +777,7 @@ private:
 };
 
 // UTF-16 units as bytes: ASCII as it is, line ends (also the damaged ones
-// the reader takes) as LF, zero units dropped, every other unit as 0x80.
+// the reader takes) as LF, zero units dropped, every other unit in UTF-8.
 class Utf16Narrower {
 public:
     explicit Utf16Narrower(bool bigEndian) : bigEndian_(bigEndian) {}
@@ -689,8 +806,21 @@ private:
             if (u == 0xFEFF) return;
         }
         if (u == 0) return;
-        if (!bigEndian_ && (u == 0xFE0D || u == 0x0A00)) out_.push_back('\n');
-        else out_.push_back(u < 0x80 ? static_cast<char>(u) : '\x80');
+        if (!bigEndian_ && (u == 0xFE0D || u == 0x0A00)) {
+            out_.push_back('\n');
+        } else if (u < 0x80) {
+            out_.push_back(static_cast<char>(u));
+        } else {
+            // In UTF-8, each unit alone: references of other letters stay apart.
+            const auto byte = [](unsigned bits) { return static_cast<char>(static_cast<unsigned char>(bits)); };
+            if (u < 0x800) {
+                out_.push_back(byte(0xC0 | (u >> 6)));
+            } else {
+                out_.push_back(byte(0xE0 | (u >> 12)));
+                out_.push_back(byte(0x80 | ((u >> 6) & 0x3F)));
+            }
+            out_.push_back(byte(0x80 | (u & 0x3F)));
+        }
     }
 
     bool bigEndian_;

@@ -44,15 +44,6 @@ void FetchPersonTexts(const TPerson* p) {
     if (const TRelativeEntry* e = p->Children.get()) Prefetch(e, PrefetchFor::Writing);
 }
 
-// The member line's value names a person: one pointer (blanks around it
-// aside), or a bare word that some files give for one; not text beginning
-// with "@" that holds more or less than a pointer.
-bool NamesPerson(const GedcomLineReader& r) {
-    if (r.ValueBeganEscaped) return false;
-    const std::string_view v = TrimBlanksAndTabs(r.Value);
-    return v.empty() || v.front() != '@' || LooksLikeGedcomPointer(v);
-}
-
 bool HasNames(const TPerson* p) { return p && (!p->BirthName.empty() || !p->GivenNames.empty()); }
 
 // An entry without partner that holds nothing: no name, no marriage data and
@@ -724,7 +715,8 @@ void GedcomImportRun::ReadFamilyRecord() {
         }
         const std::string& tag = r.Tag; // read before any further line
         const bool member = TagIs(tag, "HUSB") || TagIs(tag, "WIFE") || TagIs(tag, "CHIL");
-        if (member && !r.Value.empty() && !NamesPerson(r)) {
+        const std::string_view person = member ? GedcomMemberPerson(r.Value, r.ValueBeganEscaped) : std::string_view();
+        if (member && !r.Value.empty() && person.empty()) {
             // A line that names no person ("@X1@@Y@", a pointer with text
             // after it) links no one: it is kept as it came.
             KeepFamilyRecordLine();
@@ -734,7 +726,7 @@ void GedcomImportRun::ReadFamilyRecord() {
         }
         if (TagIs(tag, "HUSB") || TagIs(tag, "WIFE")) {
             TPerson*& spouse = TagIs(tag, "HUSB") ? f.husband : f.wife;
-            TPerson* const named = GetGedcomPerson(r.Value);
+            TPerson* const named = GetGedcomPerson(person);
             if (named && !ownExport) spousesNamed.emplace_back(named, number);
             // The first fills the family; a further one is kept as it came.
             if (spouse && named && named != spouse) {
@@ -745,7 +737,7 @@ void GedcomImportRun::ReadFamilyRecord() {
                 FetchPerson(spouse);
             }
         } else if (TagIs(tag, "CHIL")) {
-            TPerson* child = GetGedcomPerson(r.Value);
+            TPerson* child = GetGedcomPerson(person);
             FetchPerson(child);
             const std::string ref = r.Value;
             if (child) EnterFamilyChild(*this, child, ref);

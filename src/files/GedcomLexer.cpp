@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "app/Language.h"
+#include "files/GedcomWriter.h"
+#include "platform/CStrings.h"
 #include "platform/StoredText.h"
 
 namespace {
@@ -111,33 +113,6 @@ void CutPathToPrefix(std::string& path, int n) {
             return;
         }
     path.push_back('.');
-}
-
-// A 5.5.1 text value as the export writes it: "@@" back to "@"; a date
-// escape such as "@#DJULIAN@" and a lone "@" (a pointer) stay as they are.
-void UnescapeGedcomAt(std::string& value) {
-    if (value.find("@@") == std::string::npos) return;
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == '@' && i + 1 < value.size()) {
-            if (value[i + 1] == '@') {
-                value[out++] = '@';
-                ++i;
-                continue;
-            }
-            if (value[i + 1] == '#') {
-                const std::size_t close = value.find('@', i + 2);
-                if (close != std::string::npos) {
-                    for (; i < close; ++i) value[out++] = value[i];
-                    value[out++] = '@';
-                    continue;
-                }
-            }
-        }
-        value[out++] = c;
-    }
-    value.resize(out);
 }
 
 } // namespace
@@ -396,4 +371,37 @@ std::string_view ExtractXref(std::string_view text) {
     const std::size_t second = text.find('@', first + 1);
     if (second == std::string_view::npos) return {};
     return text.substr(first, second - first + 1);
+}
+
+// A 5.5.1 text value as the export writes it: "@@" back to "@"; a date
+// escape such as "@#DJULIAN@" and a lone "@" (a pointer) stay as they are.
+void UnescapeGedcomAt(std::string& value) {
+    if (value.find("@@") == std::string::npos) return;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '@' && i + 1 < value.size()) {
+            if (value[i + 1] == '@') {
+                value[out++] = '@';
+                ++i;
+                continue;
+            }
+            if (value[i + 1] == '#') {
+                const std::size_t close = value.find('@', i + 2);
+                if (close != std::string::npos) {
+                    for (; i < close; ++i) value[out++] = value[i];
+                    value[out++] = '@';
+                    continue;
+                }
+            }
+        }
+        value[out++] = c;
+    }
+    value.resize(out);
+}
+
+std::string_view GedcomMemberPerson(std::string_view value, bool valueBeganEscaped) {
+    if (valueBeganEscaped) return {};
+    const std::string_view v = TrimBlanksAndTabs(value);
+    return v.empty() || v.front() != '@' || LooksLikeGedcomPointer(v) ? v : std::string_view();
 }

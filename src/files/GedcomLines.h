@@ -252,3 +252,13 @@ inline std::string_view GedcomLineReader::TagLast() const { return tagPoint_ ? T
 // The first reference in text, from the first "@" to the next one, both
 // included; empty when there is none.
 std::string_view ExtractXref(std::string_view text);
+// A value's "@@" read as "@", as the reader reads every value but a record's
+// type; a date escape ("@#DJULIAN@") stays as it is.
+void UnescapeGedcomAt(std::string& value);
+// The person a family's member line (HUSB, WIFE, CHIL) names, given the
+// line's value as the reader gives it: one pointer, or a bare word some files
+// give for one. Empty when it names no one: no value, text beginning with "@"
+// that holds more or less than a pointer ("@I1@ born 1901", "@I3"), or a
+// value that began with "@@". The import links by it and the count of
+// children ahead of the import counts by it, so both take the same persons.
+std::string_view GedcomMemberPerson(std::string_view value, bool valueBeganEscaped);

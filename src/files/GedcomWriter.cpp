@@ -362,8 +362,3 @@ std::size_t GedcomConcSplitBefore(std::string_view before, bool utf8) {
     }
     return 0;
 }
-
-bool LooksLikeGedcomPointer(std::string_view value) {
-    return value.size() >= 3 && value.front() == '@' && value.back() == '@' && value[1] != '#' && value[1] != '@' &&
-           value.find('@', 1) == value.size() - 1;
-}

@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "GedcomTestSupport.h"
@@ -48,13 +52,187 @@ std::string FamilyByChildLines(int children) {
            "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n";
 }
 
-std::string Utf16(const std::string& ascii, bool bigEndian) {
+// UTF-8 text (letters of up to three bytes) in UTF-16 with its mark.
+std::string Utf16(const std::string& text, bool bigEndian) {
     std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char c : ascii) {
-        out += bigEndian ? '\0' : c;
-        out += bigEndian ? c : '\0';
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : 3;
+        unsigned u = n == 1 ? b : n == 2 ? b & 0x1Fu : b & 0x0Fu;
+        for (std::size_t k = 1; k < n; ++k) u = (u << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        i += n;
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
     }
     return out;
+}
+
+// The key the count once told references apart by, and the hash by which
+// it now finds their texts: eight bytes at a time, in upper case, each
+// folded in by a mix that can be undone.
+constexpr std::uint64_t kMixFactor = 0xff51afd7ed558ccdull;
+std::uint64_t Mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= kMixFactor;
+    return h ^ (h >> 33);
+}
+std::uint64_t Unmix(std::uint64_t h) {
+    std::uint64_t inverse = kMixFactor; // Newton's steps to the inverse modulo 2^64
+    for (int i = 0; i < 6; ++i) inverse *= 2 - kMixFactor * inverse;
+    h ^= h >> 33;
+    h *= inverse;
+    return h ^ (h >> 33);
+}
+std::uint64_t UpperBlock(std::uint64_t w) {
+    for (int k = 0; k < 8; ++k) {
+        const auto c = static_cast<unsigned char>(w >> (8 * k));
+        if (c >= 'a' && c <= 'z') w ^= std::uint64_t{0x20} << (8 * k);
+    }
+    return w;
+}
+std::uint64_t Block(std::string_view eight) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, eight.data(), eight.size());
+    return w;
+}
+std::uint64_t BlockKey(std::string_view text) {
+    std::uint64_t h = 0xcbf29ce484222325ull ^ text.size();
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) h = Mix(h ^ UpperBlock(Block(text.substr(at, 8))));
+    if (at < text.size()) h = Mix(h ^ UpperBlock(Block(text.substr(at))) ^ 0x9e3779b97f4a7c15ull);
+    return Mix(h * 0xc4ceb9fe1a85ec53ull);
+}
+
+// n references of 24 bytes that share one key: "@" and seven letters of
+// their own, eight bytes that bring the mix back to one state, and the same
+// last eight. The middle bytes are any but blanks, controls, "@" and small
+// letters, so the file is one of the code page (CHAR ANSI).
+std::vector<std::string> CollidingReferences(int n) {
+    constexpr std::uint64_t state = 0x243f6a8885a308d3ull;
+    std::vector<std::string> refs;
+    for (std::uint64_t k = 0; static_cast<int>(refs.size()) < n; ++k) {
+        std::string own = "@";
+        for (std::uint64_t rest = k, i = 0; i < 7; ++i, rest /= 26) own += static_cast<char>('A' + rest % 26);
+        const std::uint64_t h = Mix((0xcbf29ce484222325ull ^ 24) ^ UpperBlock(Block(own)));
+        const std::uint64_t middle = Unmix(state) ^ h;
+        std::string bytes(8, ' ');
+        std::memcpy(bytes.data(), &middle, 8);
+        const bool fit = std::all_of(bytes.begin(), bytes.end(), [](char ch) {
+            const auto c = static_cast<unsigned char>(ch);
+            return c > ' ' && c != 0x7F && c != '@' && !(c >= 'a' && c <= 'z');
+        });
+        if (fit) refs.push_back(own + bytes + "SHARED1@");
+    }
+    return refs;
+}
+
+struct OddFile {
+    std::string text;
+    int encoding;
+};
+
+// Families whose member lines come in the forms files give them, odd ones
+// among them: blanks, tabs, tags in small letters and long forms, CR and LF
+// alone and together, words after a pointer, pointers cut short, begun with
+// "@@" or followed by it, bare words, lines repeated, references beyond ASCII
+// and references that shared a key, in UTF-8, the code page or UTF-16. Each
+// child stands in one family and each family has a spouse, so the count's
+// figures are exactly what the import links.
+OddFile OddFamilies(std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    const auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(rng() % n); };
+    const int encodings[] = {GedcomEncodingUtf8, GedcomEncodingAnsi, GedcomEncodingUtf16, GedcomEncodingUtf16Be};
+    const int encoding = encodings[seed % 4];
+    const bool ansi = encoding == GedcomEncodingAnsi;
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    const auto line = [&](std::string& out, const std::string& text) { out += text + ends[pick(3)]; };
+    const auto small = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    };
+    const auto longForm = [](const std::string& tag) -> std::string {
+        return tag == "CHIL" ? "CHILDREN" : tag == "HUSB" ? "HUSBAND" : tag == "FAMC" ? "FAMILY_CHILD" : tag;
+    };
+    // A line that names ref, in one of the forms the reader takes alike.
+    const auto naming = [&](const std::string& tag, const std::string& ref) -> std::string {
+        const bool pointer = ref.front() == '@';
+        switch (pick(8)) {
+        case 0: return "1  " + tag + "   " + ref + "  ";
+        case 1: return "\t1\t" + tag + "\t" + ref + "\t";
+        case 2: return "1 " + small(tag) + " " + small(ref);
+        case 3: return "1 " + longForm(tag) + " " + ref;
+        case 4: return "1 " + tag + " " + ref + (pointer ? "@" : ""); // "@@" is one "@"
+        case 5: return "1 " + tag + " " + (tag == "FAMC" && pointer ? "@" : "") + ref; // a family line begun with "@@" too
+        default: return "1 " + tag + " " + ref;
+        }
+    };
+    // A line of the tag that names no one (no family for FAMC) though it gives ref.
+    const auto namingNone = [&](const std::string& tag, const std::string& ref) -> std::string {
+        switch (pick(tag == "FAMC" ? 4 : 5)) {
+        case 0: return "1 " + tag + " " + ref + " born 1901";
+        case 1: return "1 " + tag + "\t" + ref + "\tx";
+        case 2: return "1 " + tag + " " + ref.substr(0, ref.size() - 1);
+        case 3: return "1 " + tag;
+        default: return "1 " + tag + " @" + ref; // begun with "@@": text
+        }
+    };
+    std::vector<std::string> shared = ansi ? CollidingReferences(6) : std::vector<std::string>();
+    std::string records, families, late;
+    for (int k = 0; k < 3; ++k)
+        if (pick(2)) line(records, "0 @P" + std::to_string(k) + "@ INDI\n1 SEX M");
+    bool couples[3][3] = {};
+    const std::uint32_t nFamilies = 2 + pick(6);
+    for (std::uint32_t f = 0; f < nFamilies; ++f) {
+        const std::string fam = "@F" + std::to_string(f) + "@";
+        line(families, "0 " + fam + " FAM");
+        std::uint32_t roles = 1 + pick(3); // husband, wife or both
+        const std::uint32_t husband = pick(3), wife = pick(3);
+        // A couple's second family would give its children twice in the
+        // count of sibling entries, which errs on the safe side there.
+        if (roles == 3 && std::exchange(couples[husband][wife], true)) roles = 1;
+        if (pick(3) == 0) line(families, namingNone("HUSB", "@Z" + std::to_string(f) + "@"));
+        if (roles & 1) line(families, naming("HUSB", "@P" + std::to_string(husband) + "@"));
+        if (pick(3) == 0) line(families, namingNone("WIFE", "@Y" + std::to_string(f) + "@"));
+        if (roles & 2) line(families, naming("WIFE", "@Q" + std::to_string(wife) + "@"));
+        // A further spouse stays a line of the family.
+        if ((roles & 1) && pick(4) == 0) line(families, naming("HUSB", "@P" + std::to_string(3 + pick(2)) + "@"));
+        if (pick(4) == 0) line(families, "1 NOTE @C" + std::to_string(f) + "_0@ x");
+        const std::uint32_t children = pick(9);
+        for (std::uint32_t c = 0; c < children; ++c) {
+            const std::string number = std::to_string(f) + "_" + std::to_string(c);
+            std::string ref = "@C" + number + "@";
+            const std::uint32_t kind = pick(8);
+            if (kind == 0 && !shared.empty()) {
+                ref = shared.back();
+                shared.pop_back();
+            } else if (kind == 1 && !ansi) {
+                ref = "@C" + number + "\xC3\xA9@";
+            } else if (kind == 2) {
+                ref = "C" + number;
+            }
+            const bool bare = ref.front() != '@';
+            const std::uint32_t how = bare ? 0 : pick(3); // its CHIL line, its own FAMC line, or both
+            if (how != 1) {
+                line(families, naming("CHIL", ref));
+                if (pick(4) == 0) line(families, naming("CHIL", ref));
+            }
+            if (!bare && pick(4) == 0) line(families, namingNone("CHIL", ref));
+            if (how != 0) {
+                line(records, "0 " + ref + " INDI");
+                if (pick(4) == 0) line(records, namingNone("FAMC", fam));
+                line(records, naming("FAMC", fam));
+            }
+        }
+        // A FAMC line after its family's record links no one.
+        if (pick(3) == 0) line(late, "0 @L" + std::to_string(f) + "@ INDI\n" + naming("FAMC", fam));
+    }
+    const std::string charset = ansi ? "ANSI" : encoding == GedcomEncodingUtf8 ? "UTF-8" : "UNICODE";
+    const std::string text = "0 HEAD\n1 CHAR " + charset + "\n" + records + families + late + "0 TRLR\n";
+    if (encoding == GedcomEncodingUtf16 || encoding == GedcomEncodingUtf16Be)
+        return {Utf16(text, encoding == GedcomEncodingUtf16Be), encoding};
+    return {text, encoding};
 }
 
 class GedcomChildLimitTest : public ::testing::Test {
@@ -153,6 +331,33 @@ TEST_F(GedcomChildLimitTest, TheCountAheadIsTheImportsCountOfChildren) {
          head + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @W1@\n" + ChildLines(3) + "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @W2@\n" +
              ChildLines(2) + "0 TRLR\n",
          3},
+        {"a pointer with a word after it names no one: the husband after it is the father",
+         head + "0 @F1@ FAM\n1 HUSB @Z1@ x\n1 HUSB @I1@\n" + ChildLines(3) + "0 @F2@ FAM\n1 HUSB @I1@\n" +
+             ChildLines(2, "1 CHIL @D") + "0 TRLR\n",
+         5},
+        {"member lines that name no one: words after a pointer, a pointer cut short, text begun with \"@@\"",
+         head + "0 @F1@ FAM\n1 HUSB @I1@\n" + ChildLines(2) + ChildLines(3, "1 CHIL @D", "@ born 1901\n") +
+             ChildLines(2, "1 CHIL\t@E", "@\tx\n") + ChildLines(2, "1 CHIL @G", "\n") + ChildLines(2, "1 CHIL @@H") +
+             "0 TRLR\n",
+         2},
+        {"\"@@\" read as \"@\": after a pointer it names the person, in a family line the family",
+         head + ChildRecords(2, "@@F1@") + "0 @F1@ FAM\n1 HUSB @I1@@\n" + ChildLines(1) + "0 @F2@ FAM\n1 HUSB @I1@\n" +
+             ChildLines(2, "1 CHIL @D") + "0 TRLR\n",
+         4},
+        {"bare words name persons, apart from the pointers of the same letters",
+         head + "0 @F1@ FAM\n1 HUSB I1\n1 CHIL C0\n1 CHIL @C0@\n1 CHIL c0\n0 @F2@ FAM\n1 HUSB @I1@\n" +
+             ChildLines(1, "1 CHIL @D") + "0 TRLR\n",
+         2},
+        {"references of every length, in either case, pointers and bare words apart",
+         head + "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @A@\n1 CHIL @a@\n1 CHIL A\n1 CHIL @ABCDEFG@\n1 CHIL @ABCDEFGH@\n"
+                "1 CHIL @abcdefgh@\n1 CHIL @ABCDEFGHI@\n1 CHIL @abcdefghi@\n1 CHIL ABCDEFGH\n1 CHIL abcdefgh\n"
+                "1 CHIL ABCDEFGHI\n1 CHIL @ABCDEFGHIJKLMNOPQ@\n1 CHIL @ABCDEFGHIJKLMNOPq@\n0 TRLR\n",
+         8},
+        {"UTF-16 references told apart by their letters beyond ASCII",
+         Utf16("0 HEAD\n1 CHAR UNICODE\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @C\xC3\xA9@\n1 CHIL @C\xC3\xA8@\n"
+               "1 CHIL @C\xC3\xAA@\n1 CHIL @C\xC4\x81@\n1 CHIL @C\xE2\x82\xAC@\n1 CHIL @C\xC3\xA9@\n0 TRLR\n",
+               false),
+         5, GedcomEncodingUtf16},
         {"UTF-8 with its mark", "\xEF\xBB\xBF" + head + "0 @F1@ FAM\n1 HUSB @I1@\n" + ChildLines(2) + "0 TRLR\n", 2},
         {"UTF-16", Utf16("0 HEAD\r\n1 CHAR UNICODE\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n" + ChildLines(3, "1 CHIL @C", "@\r\n") +
                              "0 TRLR\r\n", false),
@@ -337,6 +542,80 @@ TEST_F(GedcomChildLimitTest, WhatTheImportTakesItsOwnExportGivesBack) {
             EXPECT_EQ(MostChildren(), children);
             EXPECT_EQ(SiblingEntries(), siblings);
         }
+        gedcomtest::ClearImportedFamily();
+    }
+}
+
+TEST_F(GedcomChildLimitTest, TheFatherIsWhomTheImportTakesForOne) {
+    // A hundred families of thirty children of one father, named after a
+    // line that names no one, or alone: the father of 3,000 children either way.
+    std::string decoyed = "0 HEAD\n1 CHAR UTF-8\n";
+    std::string plain = decoyed;
+    for (int f = 0; f < 100; ++f) {
+        const std::string family = "0 @F" + std::to_string(f) + "@ FAM\n";
+        const std::string children = ChildLines(30, ("1 CHIL @C" + std::to_string(f) + "_").c_str());
+        decoyed += family + "1 HUSB @Z" + std::to_string(f) + "@ x\n1 HUSB @I1@\n" + children;
+        plain += family + "1 HUSB @I1@\n" + children;
+    }
+    for (const std::string& text : {decoyed + "0 TRLR\n", plain + "0 TRLR\n"}) {
+        SCOPED_TRACE(text.size());
+        GedcomChildFigures figures;
+        ASSERT_EQ(CountGedcomChildren({}, text, GedcomEncodingUtf8, MaxChildrenOfOneParent, {}, &figures),
+                  GedcomChildCount::TooMany);
+        EXPECT_EQ(figures.mostChildren, 3000);
+        EXPECT_EQ(Import(text, GedcomImportReplaceTo).code, GedcomImportRefused);
+    }
+}
+
+TEST_F(GedcomChildLimitTest, LinesThatLinkNoChildCountForNone) {
+    const std::string text = "0 HEAD\n1 CHAR UTF-8\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n" +
+                             ChildLines(MaxChildrenOfOneParent + 1, "1 CHIL @I", "@ x\n") + ChildLines(2) + "0 TRLR\n";
+    GedcomChildFigures figures;
+    EXPECT_EQ(CountGedcomChildren({}, text, GedcomEncodingUtf8, MaxChildrenOfOneParent, {}, &figures),
+              GedcomChildCount::Within);
+    EXPECT_EQ(figures.mostChildren, 2);
+    ASSERT_EQ(Import(text, GedcomImportReplaceTo).code, 1);
+    EXPECT_EQ(MostChildren(), 2);
+}
+
+TEST_F(GedcomChildLimitTest, ReferencesThatShareAKeyAreToldApartByTheirText) {
+    const std::vector<std::string> refs = CollidingReferences(MaxChildrenOfOneParent + 100);
+    ASSERT_EQ(std::count_if(refs.begin(), refs.end(), [&](const std::string& r) { return BlockKey(r) == BlockKey(refs[0]); }),
+              static_cast<std::ptrdiff_t>(refs.size()));
+    const auto family = [&](std::size_t children) {
+        std::string text = "0 HEAD\n1 CHAR ANSI\n0 @F1@ FAM\n1 HUSB @I1@\n";
+        for (std::size_t i = 0; i < children; ++i) text += "1 CHIL " + refs[i] + "\n";
+        // The same fathers of two families, and two fathers apart.
+        text += "0 @F2@ FAM\n1 HUSB " + refs[0] + "\n" + ChildLines(3, "1 CHIL @D") + "0 @F3@ FAM\n1 HUSB " + refs[0] +
+                "\n" + ChildLines(2, "1 CHIL @E") + "0 @F4@ FAM\n1 HUSB " + refs[1] + "\n" + ChildLines(4, "1 CHIL @G");
+        return text + "0 TRLR\n";
+    };
+    const std::string some = family(40);
+    GedcomChildFigures figures;
+    EXPECT_EQ(CountGedcomChildren({}, some, GedcomEncodingAnsi, 40, {}, &figures), GedcomChildCount::Within);
+    EXPECT_EQ(figures.mostChildren, 40);
+    ASSERT_EQ(Import(some, GedcomImportReplaceTo).code, 1);
+    EXPECT_EQ(MostChildren(), 40);
+    EXPECT_EQ(figures.siblingEntries, SiblingEntries());
+    gedcomtest::ClearImportedFamily();
+
+    const std::string all = family(refs.size());
+    ASSERT_EQ(CountGedcomChildren({}, all, GedcomEncodingAnsi, MaxChildrenOfOneParent, {}, &figures),
+              GedcomChildCount::TooMany);
+    EXPECT_EQ(figures.mostChildren, MaxChildrenOfOneParent + 100);
+    EXPECT_EQ(Import(all, GedcomImportReplaceTo).code, GedcomImportRefused);
+}
+
+TEST_F(GedcomChildLimitTest, TheCountAheadAndTheImportFindTheSameInOddFiles) {
+    for (std::uint32_t seed = 1; seed <= 64; ++seed) {
+        SCOPED_TRACE(seed);
+        const OddFile file = OddFamilies(seed);
+        ASSERT_EQ(Import(file.text, GedcomImportReplaceTo).code, 1);
+        GedcomChildFigures figures;
+        EXPECT_EQ(CountGedcomChildren({}, file.text, file.encoding, MaxChildrenOfOneParent, {}, &figures),
+                  GedcomChildCount::Within);
+        EXPECT_EQ(figures.mostChildren, MostChildren());
+        EXPECT_EQ(figures.siblingEntries, SiblingEntries());
         gedcomtest::ClearImportedFamily();
     }
 }
