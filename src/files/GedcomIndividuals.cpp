@@ -83,16 +83,21 @@ static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     run.KeepCurrentPersonLine();
     TTagNode* kept = KeptNodeAt(run, level);
     std::string text = r.Value;
+    GedcomImportRun::TextSpans escaped;
+    if (r.ValueHadEscape) escaped.emplace_back(0, text.size());
     if (LooksLikeGedcomPointer(text) && !r.ValueBeganEscaped) run.AddPointerText(p, false, true, text);
     while (run.Next() && r.Level > level) {
         run.KeepCurrentPersonLine();
         if (r.Value.empty() || LooksLikeGedcomPointer(r.Value) || TagIs(r.Tag, "QUAY")) continue;
         if (!text.empty() && !TagIs(r.Tag, "CONC")) text += "\r\n";
+        if (r.ValueHadEscape) escaped.emplace_back(text.size(), r.Value.size());
         text += r.Value;
     }
     if (text.empty()) return;
+    const std::size_t at = p->Sources.empty() ? 0 : p->Sources.view().size() + 2;
     AppendWithBreak(p->Sources, text, true);
-    run.KeepShownText(p, kept, text);
+    run.NoteTextMarks(p->Sources, escaped, at, kept && text.find('@') != std::string::npos ? text.size() : 0);
+    run.KeepShownText(p, kept, text, escaped);
 }
 
 // A note of an event: kept under its event with its continuation lines; its
@@ -103,16 +108,21 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     run.KeepCurrentPersonLine();
     TTagNode* kept = KeptNodeAt(run, level);
     std::string text = r.Value;
+    GedcomImportRun::TextSpans escaped;
+    if (r.ValueHadEscape) escaped.emplace_back(0, text.size());
     while (run.Next() && r.Level == level + 1 && (TagIs(r.Tag, "CONT") || TagIs(r.Tag, "CONC"))) {
         run.KeepCurrentPersonLine();
         if (TagIs(r.Tag, "CONT")) text += "\r\n";
+        if (r.ValueHadEscape) escaped.emplace_back(text.size(), r.Value.size());
         text += r.Value;
     }
     std::string s = p->Notes.str();
     if (!s.empty()) s += ", ";
+    const std::size_t at = s.size();
     s += text;
     AssignPersonText(p->Notes, s);
-    run.KeepShownText(p, kept, text);
+    run.NoteTextMarks(p->Notes, escaped, at, kept && text.find('@') != std::string::npos ? text.size() : 0);
+    run.KeepShownText(p, kept, text, escaped);
 }
 
 // Whether a field took anything of the event.
@@ -333,10 +343,11 @@ void GedcomImportRun::StampNamesAsGiven() {
 
 // Whether the export would not give the name back as the file gave it: a
 // NAME without slashes, a name piece that differs from the NAME line's part
-// (in case, commas, or words), a surname prefix, a surname with a comma (a
-// 5.5.1 reader takes it for two), a suffix other than the one behind the
-// slashes, given names the fields do not hold as written (blanks lost between
-// them). A piece given twice keeps the ways of the fields (one of each is written).
+// (in case, commas, or words), a surname before the given names, a surname
+// prefix, a surname with a comma (a 5.5.1 reader takes it for two), a suffix
+// other than the one behind the slashes, given names the fields do not hold
+// as written (blanks lost between them). A piece given twice keeps the ways
+// of the fields (one of each is written).
 static bool NameNeedsGivenForm(std::string_view value, std::string_view trailing,
                                const std::vector<std::pair<std::string, std::string>>& pieces, bool givenBlanksLost) {
     const std::string_view trimmed = TrimBlanksAndTabs(value);
@@ -345,6 +356,8 @@ static bool NameNeedsGivenForm(std::string_view value, std::string_view trailing
         for (std::size_t j = i + 1; j < pieces.size(); ++j)
             if (pieces[i].first == pieces[j].first) return false;
     if (trimmed.find('/') == std::string_view::npos || givenBlanksLost) return true;
+    // The surname first ("/Wang/ Li"): the fields would write it last.
+    if (trimmed.front() == '/' && trimmed.rfind('/') > 0 && trimmed.rfind('/') + 1 < trimmed.size()) return true;
     const auto [given, surname] = GedcomNameValueParts(value);
     for (const auto& [tag, piece] : pieces) {
         const std::string_view v = TrimBlanksAndTabs(piece);
@@ -384,14 +397,29 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     // Once the next line of the NAME is read: a kept line made since the piece
     // was read (the piece itself, or the parent of its own lines) goes with it.
     bool pieceOpen = false;
+    bool pieceListed = false; // among the pieces (it has a value of its own)
     auto closePiece = [&] {
         if (!pieceOpen) return;
         pieceOpen = false;
         const TTagNode* made = kept.Next();
-        if (made && made->Tag.view() == lines.back().tag) {
-            lines.back().withKept = true;
-            kept.Pass();
+        GivenNameLine& piece = lines.back();
+        const bool own = made && made->Tag.view() == piece.tag;
+        // Continued by CONC or CONT lines, the piece is written as it was
+        // kept, with them: their text is the piece's too (keeping a CONC took
+        // the end of the line before it along, as the export splits lines).
+        const bool continued = own && made->FirstChild &&
+                               (made->FirstChild->Tag.view() == "CONC" || made->FirstChild->Tag.view() == "CONT");
+        if (continued) piece.value = made->Value.str();
+        if (piece.value.empty() && !continued) {
+            // An empty piece is none: a kept line of it stays where it stood.
+            if (own) piece = {std::string(kKeptNameLineTag), std::string()};
+            else lines.pop_back();
+        } else if (own) {
+            piece.withKept = true;
         }
+        if (continued && pieceListed) pieces.back().second = piece.value;
+        else if (continued) pieces.emplace_back(piece.tag, piece.value);
+        if (own) kept.Pass();
     };
     if (!trailing.empty() && surname.size() > trailing.size() + 3 &&
         std::string_view(surname).substr(surname.size() - trailing.size() - 3) == " (" + trailing + ")") {
@@ -417,8 +445,9 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         const std::string& v = r.Value;
         if (r.Level == 2) {
             closePiece();
-            if (IsGedcomNamePiece(tag) && !v.empty()) {
-                pieces.emplace_back(tag, v);
+            if (IsGedcomNamePiece(tag)) {
+                pieceListed = !v.empty();
+                if (pieceListed) pieces.emplace_back(tag, v);
                 for (; kept.Next(); kept.Pass()) lines.push_back({std::string(kKeptNameLineTag), std::string()});
                 lines.push_back({tag, v});
                 pieceOpen = true;
@@ -535,6 +564,8 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     const bool pointer = LooksLikeGedcomPointer(r.Value);
     const bool cites = pointer && !r.ValueBeganEscaped;
     const std::string ref = cites ? r.Value : std::string();
+    GedcomImportRun::TextSpans escaped; // from `from` on
+    if (r.ValueHadEscape) escaped.emplace_back(0, r.Value.size());
     s += r.Value;
     TTagNode* kept = nullptr;
     // The note's lines as given, while it may be one of several notes of text.
@@ -542,11 +573,13 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     const std::size_t noteLines = run.recordNoteLines.size();
     if (note) run.recordNoteLines.push_back({'N', from, r.Value.size()});
     while (run.Next() && r.Level > 1) {
-        if (r.Level == 2 && TagIs(r.Tag, "CONT")) {
-            s += "\r\n";
+        const bool continued = r.Level == 2 && (TagIs(r.Tag, "CONT") || TagIs(r.Tag, "CONC"));
+        if (continued && TagIs(r.Tag, "CONT")) s += "\r\n";
+        if (continued && r.ValueHadEscape) escaped.emplace_back(s.size() - from, r.Value.size());
+        if (continued && TagIs(r.Tag, "CONT")) {
             if (note) run.recordNoteLines.push_back({'T', s.size(), r.Value.size()});
             s += r.Value;
-        } else if (r.Level == 2 && TagIs(r.Tag, "CONC")) {
+        } else if (continued) {
             if (note) run.recordNoteLines.push_back({'C', s.size(), r.Value.size()});
             s += r.Value;
         } else {
@@ -558,8 +591,10 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     else run.recordNoteLines.resize(noteLines);
     // A kept pointer line finds its record's text by itself.
     if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref);
-    if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from));
+    if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from), escaped);
     run.AssignReadText(field, s);
+    const bool shown = kept && !pointer && s.find('@', from) != std::string::npos;
+    run.NoteTextMarks(field, escaped, from, shown ? s.size() - from : 0);
 }
 
 void GedcomImportRun::ReadIndividual() {
