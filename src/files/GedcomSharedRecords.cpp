@@ -705,8 +705,15 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
                 field.assign(rest);
                 if (marks != textMarks.end())
                     for (GedcomImportRun::TextSpans* spans : {&marks->second.escaped, &marks->second.shown})
-                        for (auto& span : *spans)
-                            if (span.first >= cutEnd) span.first -= cutEnd - cutAt;
+                        for (auto& span : *spans) {
+                            // Both ends as places in the text without the cut.
+                            const auto after = [&](std::size_t at) {
+                                return at < cutAt ? at : at < cutEnd ? cutAt : at - (cutEnd - cutAt);
+                            };
+                            const std::size_t spanEnd = after(span.first + span.second);
+                            span.first = after(span.first);
+                            span.second = spanEnd - span.first;
+                        }
                 break;
             }
             if (end == s.size()) break;
