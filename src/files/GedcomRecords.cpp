@@ -138,13 +138,15 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
                 if (it != run.keptTexts.end()) from = &searchFrom[n->Value.str()];
             }
             std::size_t at = shown.empty() ? std::string_view::npos : FindParagraph(text, shown, taken, from ? *from : 0);
+            // Not found, it is found no further on either.
+            if (at == std::string_view::npos && from) *from = text.size();
             // A further pointer to a record whose text the person shows once
             // stands in the text as its reference (see ReplaceReferences).
             if (at == std::string_view::npos && from && LooksLikeGedcomPointer(n->Value.view())) {
                 std::size_t& again = searchFrom[n->Value.str() + "@"];
                 shown = n->Value.view();
                 at = FindParagraph(text, shown, taken, again);
-                if (at != std::string_view::npos) again = at + shown.size();
+                again = at == std::string_view::npos ? text.size() : at + shown.size();
             } else if (at != std::string_view::npos && from) {
                 *from = at + shown.size();
             }
