@@ -94,6 +94,9 @@ bool IsGedcomNamePiece(std::string_view tag);
 // The given names and the surname of a NAME value as the file wrote them:
 // before the slashes and between them, trimmed; no surname without slashes.
 std::pair<std::string, std::string> GedcomNameValueParts(std::string_view value);
+// The GIVN value of given names as another program's NAME line gives them:
+// its call-name mark ("*Karl") is no letter of the names.
+std::string GedcomGivenNamesPiece(std::string_view givenNames);
 // The person's name fields the NAME line and its pieces are made of, as one text.
 std::string GedcomNameFields(const TPerson* person);
 

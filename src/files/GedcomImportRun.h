@@ -110,6 +110,8 @@ struct PendingFamily {
 
 struct GedcomImportRun {
     GedcomImportRun(const GedcomImportOptions& o, GedcomLineReader& r) : options(o), reader(r) {}
+    // Ranges of a text: where they begin, how long they are.
+    using TextSpans = std::vector<std::pair<std::size_t, std::size_t>>;
 
     const GedcomImportOptions& options;
     GedcomLineReader& reader;
@@ -322,6 +324,23 @@ struct GedcomImportRun {
     }
     void TakeOutPointersWithoutRecord();
     std::string referenceScratch;
+    // Marks in a person's notes or sources (or a kept line's shown text), by
+    // the field: values the file escaped ("@@N1@@"), where what looks like a
+    // reference is text, never replaced by a record's; and the texts of kept
+    // lines (an event's citation), whose references are replaced as their
+    // lines' own texts are.
+    struct TextMarks {
+        TextSpans escaped, shown;
+    };
+    std::unordered_map<const OwnedText*, TextMarks> textMarks;
+    // The escaped spans of a text put into the field at shift; with a size,
+    // the text is a kept line's.
+    void NoteTextMarks(const OwnedText& field, const TextSpans& escaped, std::size_t shift, std::size_t shown = 0) {
+        if (escaped.empty() && shown == 0) return;
+        TextMarks& marks = textMarks[&field];
+        for (const auto& [at, size] : escaped) marks.escaped.emplace_back(at + shift, size);
+        if (shown > 0) marks.shown.emplace_back(shift, shown);
+    }
     void AddSiblingsFromParents(TPerson* person);
 
     // ---- kept lines ----
@@ -346,7 +365,7 @@ struct GedcomImportRun {
     // A kept NOTE or SOUR line whose text the person's notes or sources show
     // as well: the text goes below it as a hidden line, so that the export
     // writes it once, with the line, in its place.
-    void KeepShownText(TPerson* person, TTagNode* node, std::string_view text);
+    void KeepShownText(TPerson* person, TTagNode* node, std::string_view text, const TextSpans& escaped = {});
     std::vector<TPerson*> shownTextPersons;
     // The person's own notes of the record being read that are text (no
     // pointer, no lines below), each as its lines: the NOTE value, then its

@@ -83,34 +83,50 @@ static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     run.KeepCurrentPersonLine();
     TTagNode* kept = KeptNodeAt(run, level);
     std::string text = r.Value;
+    GedcomImportRun::TextSpans escaped;
+    if (r.ValueHadEscape) escaped.emplace_back(0, text.size());
     if (LooksLikeGedcomPointer(text) && !r.ValueBeganEscaped) run.AddPointerText(p, false, true, text);
     while (run.Next() && r.Level > level) {
         run.KeepCurrentPersonLine();
         if (r.Value.empty() || LooksLikeGedcomPointer(r.Value) || TagIs(r.Tag, "QUAY")) continue;
         if (!text.empty() && !TagIs(r.Tag, "CONC")) text += "\r\n";
+        if (r.ValueHadEscape) escaped.emplace_back(text.size(), r.Value.size());
         text += r.Value;
     }
     if (text.empty()) return;
+    const std::size_t at = p->Sources.empty() ? 0 : p->Sources.view().size() + 2;
     AppendWithBreak(p->Sources, text, true);
-    run.KeepShownText(p, kept, text);
+    run.NoteTextMarks(p->Sources, escaped, at, kept && text.find('@') != std::string::npos ? text.size() : 0);
+    run.KeepShownText(p, kept, text, escaped);
 }
 
-// The person's notes went over from the code page (before) to UTF-8: the
-// note lines recorded of them (when notes is set) and the further offsets
-// given stand where the UTF-8 form has them.
-static void MoveRecordedNoteLines(GedcomImportRun& run, bool notes, const std::string& before,
-                                  std::vector<std::size_t*> offsets) {
-    std::vector<std::size_t> ends;
-    if (notes) {
-        ends.reserve(run.recordNoteLines.size());
-        for (GedcomImportRun::RecordNoteLine& line : run.recordNoteLines) {
-            ends.push_back(line.at + line.size);
-            offsets.push_back(&line.at);
-        }
-        for (std::size_t& end : ends) offsets.push_back(&end);
+// A person's text went over from the code page (before) to UTF-8: the
+// offsets given, the note lines recorded of it (when notes is set), the marks
+// noted of the field and the further spans given stand where the UTF-8 form
+// has them.
+static void MoveTextOffsets(GedcomImportRun& run, const OwnedText& field, bool notes, const std::string& before,
+                            std::vector<std::size_t*> offsets, GedcomImportRun::TextSpans* spans = nullptr) {
+    // A span moves by its start and its end; its size follows from both.
+    std::vector<std::pair<std::size_t*, std::size_t*>> moved; // start, size
+    if (notes)
+        for (GedcomImportRun::RecordNoteLine& line : run.recordNoteLines) moved.emplace_back(&line.at, &line.size);
+    const auto addSpans = [&moved](GedcomImportRun::TextSpans& list) {
+        for (auto& [at, size] : list) moved.emplace_back(&at, &size);
+    };
+    if (const auto marks = run.textMarks.find(&field); marks != run.textMarks.end()) {
+        addSpans(marks->second.escaped);
+        addSpans(marks->second.shown);
     }
+    if (spans) addSpans(*spans);
+    std::vector<std::size_t> ends;
+    ends.reserve(moved.size());
+    for (const auto& [at, size] : moved) {
+        ends.push_back(*at + *size);
+        offsets.push_back(at);
+    }
+    for (std::size_t& end : ends) offsets.push_back(&end);
     MoveOffsetsToUtf8(before, offsets);
-    for (std::size_t k = 0; k < ends.size(); ++k) run.recordNoteLines[k].size = ends[k] - run.recordNoteLines[k].at;
+    for (std::size_t k = 0; k < moved.size(); ++k) *moved[k].second = ends[k] - *moved[k].first;
 }
 
 // A note of an event: kept under its event with its continuation lines; its
@@ -120,19 +136,30 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     const int level = r.Level;
     run.KeepCurrentPersonLine();
     TTagNode* kept = KeptNodeAt(run, level);
-    std::string text = r.Value;
-    StoredForm form = StoredFormOf(text);
+    std::string s = p->Notes.str();
+    // Each line read as the reader decoded it: the pieces are joined as texts.
+    StoredForm form = StoredFormOf(s);
+    std::string before; // the notes in the code page, when they went over to UTF-8
+    if (!s.empty()) s += ", ";
+    std::size_t from = s.size();
+    GedcomImportRun::TextSpans escaped; // where they stand in s
+    const auto append = [&](std::string_view piece) {
+        std::size_t at = s.size();
+        if (!AppendStoredPiece(s, form, piece, &before))
+            MoveTextOffsets(run, p->Notes, true, before, {&from, &at}, &escaped);
+        if (r.ValueHadEscape) escaped.emplace_back(at, s.size() - at);
+    };
+    append(r.Value);
     while (run.Next() && r.Level == level + 1 && (TagIs(r.Tag, "CONT") || TagIs(r.Tag, "CONC"))) {
         run.KeepCurrentPersonLine();
-        if (TagIs(r.Tag, "CONT")) text += "\r\n";
-        AppendStoredPiece(text, form, r.Value);
+        if (TagIs(r.Tag, "CONT")) s += "\r\n";
+        append(r.Value);
     }
-    std::string s = p->Notes.str();
-    StoredForm notes = StoredFormOf(s);
-    if (!s.empty()) s += ", ";
-    if (std::string before; !AppendStoredPiece(s, notes, text, &before)) MoveRecordedNoteLines(run, true, before, {});
+    for (auto& span : escaped) span.first -= from;
+    const std::string text = s.substr(from);
     AssignPersonText(p->Notes, s);
-    run.KeepShownText(p, kept, text);
+    run.NoteTextMarks(p->Notes, escaped, from, kept && text.find('@') != std::string::npos ? text.size() : 0);
+    run.KeepShownText(p, kept, text, escaped);
 }
 
 // Whether a field took anything of the event.
@@ -353,10 +380,11 @@ void GedcomImportRun::StampNamesAsGiven() {
 
 // Whether the export would not give the name back as the file gave it: a
 // NAME without slashes, a name piece that differs from the NAME line's part
-// (in case, commas, or words), a surname prefix, a surname with a comma (a
-// 5.5.1 reader takes it for two), a suffix other than the one behind the
-// slashes, given names the fields do not hold as written (blanks lost between
-// them). A piece given twice keeps the ways of the fields (one of each is written).
+// (in case, commas, or words), a surname before the given names, a surname
+// prefix, a surname with a comma (a 5.5.1 reader takes it for two), a suffix
+// other than the one behind the slashes, given names the fields do not hold
+// as written (blanks lost between them). A piece given twice keeps the ways
+// of the fields (one of each is written).
 static bool NameNeedsGivenForm(std::string_view value, std::string_view trailing,
                                const std::vector<std::pair<std::string, std::string>>& pieces, bool givenBlanksLost) {
     const std::string_view trimmed = TrimBlanksAndTabs(value);
@@ -365,6 +393,8 @@ static bool NameNeedsGivenForm(std::string_view value, std::string_view trailing
         for (std::size_t j = i + 1; j < pieces.size(); ++j)
             if (pieces[i].first == pieces[j].first) return false;
     if (trimmed.find('/') == std::string_view::npos || givenBlanksLost) return true;
+    // The surname first ("/Wang/ Li"): the fields would write it last.
+    if (trimmed.front() == '/' && trimmed.rfind('/') > 0 && trimmed.rfind('/') + 1 < trimmed.size()) return true;
     const auto [given, surname] = GedcomNameValueParts(value);
     for (const auto& [tag, piece] : pieces) {
         const std::string_view v = TrimBlanksAndTabs(piece);
@@ -404,14 +434,29 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     // Once the next line of the NAME is read: a kept line made since the piece
     // was read (the piece itself, or the parent of its own lines) goes with it.
     bool pieceOpen = false;
+    bool pieceListed = false; // among the pieces (it has a value of its own)
     auto closePiece = [&] {
         if (!pieceOpen) return;
         pieceOpen = false;
         const TTagNode* made = kept.Next();
-        if (made && made->Tag.view() == lines.back().tag) {
-            lines.back().withKept = true;
-            kept.Pass();
+        GivenNameLine& piece = lines.back();
+        const bool own = made && made->Tag.view() == piece.tag;
+        // Continued by CONC or CONT lines, the piece is written as it was
+        // kept, with them: their text is the piece's too (keeping a CONC took
+        // the end of the line before it along, as the export splits lines).
+        const bool continued = own && made->FirstChild &&
+                               (made->FirstChild->Tag.view() == "CONC" || made->FirstChild->Tag.view() == "CONT");
+        if (continued) piece.value = made->Value.str();
+        if (piece.value.empty() && !continued) {
+            // An empty piece is none: a kept line of it stays where it stood.
+            if (own) piece = {std::string(kKeptNameLineTag), std::string()};
+            else lines.pop_back();
+        } else if (own) {
+            piece.withKept = true;
         }
+        if (continued && pieceListed) pieces.back().second = piece.value;
+        else if (continued) pieces.emplace_back(piece.tag, piece.value);
+        if (own) kept.Pass();
     };
     if (!trailing.empty() && surname.size() > trailing.size() + 3 &&
         std::string_view(surname).substr(surname.size() - trailing.size() - 3) == " (" + trailing + ")") {
@@ -437,8 +482,9 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         const std::string& v = r.Value;
         if (r.Level == 2) {
             closePiece();
-            if (IsGedcomNamePiece(tag) && !v.empty()) {
-                pieces.emplace_back(tag, v);
+            if (IsGedcomNamePiece(tag)) {
+                pieceListed = !v.empty();
+                if (pieceListed) pieces.emplace_back(tag, v);
                 for (; kept.Next(); kept.Pass()) lines.push_back({std::string(kKeptNameLineTag), std::string()});
                 lines.push_back({tag, v});
                 pieceOpen = true;
@@ -559,10 +605,12 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     const bool pointer = LooksLikeGedcomPointer(r.Value);
     const bool cites = pointer && !r.ValueBeganEscaped;
     const std::string ref = cites ? r.Value : std::string();
+    GedcomImportRun::TextSpans escaped; // where they stand in s
     const auto append = [&](char kind, std::string_view piece) {
         std::size_t at = s.size();
         if (!AppendStoredPiece(s, form, piece, &before))
-            MoveRecordedNoteLines(run, &field == &p->Notes, before, {&from, &at});
+            MoveTextOffsets(run, field, &field == &p->Notes, before, {&from, &at}, &escaped);
+        if (r.ValueHadEscape) escaped.emplace_back(at, s.size() - at);
         return GedcomImportRun::RecordNoteLine{kind, at, s.size() - at};
     };
     TTagNode* kept = nullptr;
@@ -586,10 +634,13 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     }
     if (note && !kept && s.size() > from) ++run.recordNotes;
     else run.recordNoteLines.resize(noteLines);
+    for (auto& span : escaped) span.first -= from;
     // A kept pointer line finds its record's text by itself.
     if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref);
-    if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from));
+    if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from), escaped);
     run.AssignReadText(field, s);
+    const bool shown = kept && !pointer && s.find('@', from) != std::string::npos;
+    run.NoteTextMarks(field, escaped, from, shown ? s.size() - from : 0);
 }
 
 void GedcomImportRun::ReadIndividual() {

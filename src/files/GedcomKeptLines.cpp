@@ -182,13 +182,14 @@ void GedcomImportRun::KeepBareLine(KeptNodeStack& stack, std::string_view tag) {
     }
 }
 
-void GedcomImportRun::KeepShownText(TPerson* person, TTagNode* node, std::string_view text) {
+void GedcomImportRun::KeepShownText(TPerson* person, TTagNode* node, std::string_view text, const TextSpans& escaped) {
     if (!person || !node || text.empty()) return;
     TagTreePtr* place = &node->FirstChild;
     while (*place) place = &(*place)->NextSibling;
     *place = std::make_unique<TTagNode>();
     (*place)->Tag.assign(kShownTextTag);
     (*place)->Value.assign(text);
+    NoteTextMarks((*place)->Value, escaped, 0);
     // Kept lines that still come below the node go after the text, not over it.
     for (std::size_t i = 0; i < personStack.lastChildParent.size(); ++i)
         if (personStack.lastChildParent[i] == node) personStack.lastChild[i] = place->get();

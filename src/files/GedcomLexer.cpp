@@ -265,11 +265,15 @@ bool GedcomLineReader::SplitLine() {
         else if (Value.size() > 4 && Value[0] != '_') Value.resize(4);
         UnescapeGedcomAt(RecordText);
         ValueBeganEscaped = false;
+        ValueHadEscape = false;
     } else if (MayHoldAt(s.data() + v, e - v, currentRoom_ - v)) {
         ValueBeganEscaped = s[v] == '@' && s[v + 1] == '@';
+        const std::size_t escaped = Value.size();
         UnescapeGedcomAt(Value);
+        ValueHadEscape = Value.size() != escaped; // only "@@" shortens it
     } else {
         ValueBeganEscaped = false;
+        ValueHadEscape = false;
     }
 
     // A CONC or CONT at the level of the line it follows continues that

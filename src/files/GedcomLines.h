@@ -114,6 +114,8 @@ public:
     bool LineHeldBack = false;
     // The value began with "@@": a text that begins with "@", never a pointer.
     bool ValueBeganEscaped = false;
+    // The value held an escaped "@" ("@@"): what looks like a reference in it is text.
+    bool ValueHadEscape = false;
     // The tag's part after its last "." (TagPathLast of it): nearly always the whole tag.
     std::string_view TagLast() const;
 

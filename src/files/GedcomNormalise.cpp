@@ -8,10 +8,12 @@
 #include <functional>
 #include <vector>
 
+#include "files/GedcomExport.h"
 #include "files/GedcomImportRun.h"
 #include "model/TextChanges.h"
 #include "platform/CStrings.h"
 #include "model/GedcomDate.h"
+#include "model/PersonTexts.h"
 #include "platform/StoredText.h"
 
 namespace {
@@ -194,6 +196,11 @@ std::string NormalizeCallName(std::string_view givenNames) {
         Pair(g, u'"', u'"', true) || Asterisk(g) || Apostrophes(g))
         return WideToStored(g);
     return std::string(givenNames);
+}
+
+std::string GedcomGivenNamesPiece(std::string_view givenNames) {
+    const std::string marked = NormalizeCallName(givenNames);
+    return marked == givenNames ? marked : StripCallNameMarks(marked);
 }
 
 // Five date fields a person and about one marriage.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_set>
+#include <unordered_map>
 
 #include "files/GedcomExportRun.h"
 #include "files/GedcomReferenceMap.h"
@@ -81,8 +82,9 @@ std::size_t SeparatorAt(std::string_view text, std::size_t at, bool sources) {
 // Where needle stands in text as whole pieces (a separator or an end on
 // either side), outside the ranges taken; npos when nowhere.
 std::size_t FindParagraph(std::string_view text, std::string_view needle,
-                          const std::vector<std::pair<std::size_t, std::size_t>>& taken, bool sources) {
-    for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) {
+                          const std::vector<std::pair<std::size_t, std::size_t>>& taken, bool sources,
+                          std::size_t start = 0) {
+    for (std::size_t at = text.find(needle, start); at != std::string_view::npos; at = text.find(needle, at + 1)) {
         const std::size_t end = at + needle.size();
         const bool starts = at == 0 || SeparatorBefore(text, at, sources) > 0;
         const bool ends = end == text.size() || SeparatorAt(text, end, sources) > 0;
@@ -137,16 +139,34 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
     std::vector<std::pair<std::size_t, std::size_t>> taken;
     const bool notes = tag == "NOTE" && !noteLines.empty();
     std::string lines;
+    // Where the search for a record's text (or a reference) goes on: a text
+    // cited many times is looked through once.
+    std::unordered_map<std::string, std::size_t> searchFrom;
     if ((notes || !run.keptTexts.empty()) && !text.empty())
         for (TagTreePtr* slot = &tree; *slot;) {
             TTagNode* n = slot->get();
             std::string_view shown;
+            std::size_t* from = nullptr;
             if (n->Tag.view() == tag) {
                 const auto it = run.keptTexts.find(n->Value.str());
                 if (it != run.keptTexts.end()) shown = it->second;
                 else if (notes && NoteLinesText(n, noteLines, lines)) shown = lines;
+                if (it != run.keptTexts.end()) from = &searchFrom[n->Value.str()];
             }
-            const std::size_t at = shown.empty() ? std::string_view::npos : FindParagraph(text, shown, taken, tag == "SOUR");
+            std::size_t at = shown.empty() ? std::string_view::npos
+                                           : FindParagraph(text, shown, taken, tag == "SOUR", from ? *from : 0);
+            // Not found, it is found no further on either.
+            if (at == std::string_view::npos && from) *from = text.size();
+            // A further pointer to a record whose text the person shows once
+            // stands in the text as its reference (see ReplaceReferences).
+            if (at == std::string_view::npos && from && LooksLikeGedcomPointer(n->Value.view())) {
+                std::size_t& again = searchFrom[n->Value.str() + "@"];
+                shown = n->Value.view();
+                at = FindParagraph(text, shown, taken, tag == "SOUR", again);
+                again = at == std::string_view::npos ? text.size() : at + shown.size();
+            } else if (at != std::string_view::npos && from) {
+                *from = at + shown.size();
+            }
             if (at == std::string_view::npos) {
                 slot = &n->NextSibling;
                 continue;
@@ -400,6 +420,15 @@ bool KeepsNamePiece(TTagNode* tree, std::string_view tag) {
     return false;
 }
 
+// The given-name and surname pieces of the first NAME that an import kept
+// for values of their own were the old name's: once the name changed they
+// take the fields' values (their own lines below them stay).
+void ForgetKeptNamePieces(TTagNode* tree) {
+    TTagNode* name = FindTop(tree, "NAME");
+    for (TTagNode* n = name ? name->FirstChild.get() : nullptr; n; n = n->NextSibling.get())
+        if (n->Tag.view() == "GIVN" || n->Tag.view() == "SURN") n->Value.assign(std::string_view());
+}
+
 // The birth name as the NAME and SURN lines carry it: a kept NSFX that the
 // import showed behind it (" (Jr.)") comes off again. A kept suffix that the
 // birth name no longer holds was taken away by the user and goes.
@@ -498,7 +527,7 @@ void PutNameAsGiven(TagTreePtr& tree, const TTagNode& given, const TPerson* p) {
         return std::find(givenTags.begin(), givenTags.end(), tag) == givenTags.end();
     };
     if (made("NPFX")) SetTagValueIfNotEmpty(tree, "NAME.NPFX", Wide(p->Title.get()));
-    if (made("GIVN")) SetTagValueIfNotEmpty(tree, "NAME.GIVN", StoredStringToWide(givenNames));
+    if (made("GIVN")) SetTagValueIfNotEmpty(tree, "NAME.GIVN", StoredStringToWide(GedcomGivenNamesPiece(givenNames)));
     if (made("SURN") && surname.find(',') == std::string::npos)
         SetTagValueIfNotEmpty(tree, "NAME.SURN", StoredStringToWide(surname));
 }
@@ -851,6 +880,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     if (asGiven && asGiven->Value.view() == GedcomNameFields(p)) {
         PutNameAsGiven(tree, *asGiven, p);
     } else {
+        if (asGiven) ForgetKeptNamePieces(tree.get());
         const WideString surname = SurnameWithoutKeptSuffix(tree.get(), p);
         SetTagValueIfNotEmpty(tree, "NAME", GedcomComposedName(p, surname, run.out.dialect == GedcomDialect551));
         SetTagValueIfNotEmpty(tree, "NAME.NPFX", Wide(p->Title.get()));

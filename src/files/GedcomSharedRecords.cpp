@@ -473,15 +473,36 @@ void GedcomImportRun::KeepDirectPictureLinks(TPerson* p) {
 
 namespace {
 
-// Every reference in the text that the map knows is replaced by its text.
+// Longest record text put in again for a further reference: a title or a short note.
+constexpr std::size_t kRepeatedRecordText = 256;
+
+// Where a mark's span that holds the place ends; npos when none holds it.
+std::size_t SpanEnd(const GedcomImportRun::TextSpans* spans, std::size_t at) {
+    if (spans)
+        for (const auto& [from, size] : *spans)
+            if (at >= from && at < from + size) return from + size;
+    return std::string_view::npos;
+}
+
+// Every reference in the text that the map knows is replaced by its text. A
+// long text is put in once: a further reference to it stays as it stands
+// (the export writes it as the pointer), so that the text grows in
+// proportion to what was read; a kept line's text (marks->shown, or the
+// whole text with everyTime) gets it every time, as the line's own text
+// does. A reference in an escaped span is text. One to a record without text
+// that stands as a line of its own goes with its line break, as its line would.
 // out: scratch, reused from person to person so that each text costs no allocation.
-bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, std::string& out) {
+bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, std::string& out,
+                       const GedcomImportRun::TextMarks* marks = nullptr, bool everyTime = false) {
     const std::string_view s = field.view();
     const std::size_t first = s.find('@');
     if (first == std::string_view::npos) return false;
+    const GedcomImportRun::TextSpans* escaped = marks ? &marks->escaped : nullptr;
+    const GedcomImportRun::TextSpans* shown = marks ? &marks->shown : nullptr;
     // Nothing but one reference, as a person's NOTE or SOUR line mostly
     // holds: the field becomes a copy of the record's placed text.
-    if (first == 0 && s.size() > 1 && s.find('@', 1) == s.size() - 1) {
+    if (first == 0 && s.size() > 1 && s.find('@', 1) == s.size() - 1 &&
+        SpanEnd(escaped, 0) == std::string_view::npos) {
         const auto it = texts.find(s);
         if (it == texts.end()) return false;
         GedcomImportRun::RecordText& record = it->second;
@@ -492,21 +513,34 @@ bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, st
     out.clear();
     std::size_t i = 0;
     bool changed = false;
+    std::vector<const GedcomImportRun::RecordText*> done;
     while (i < s.size()) {
         const std::size_t at = s.find('@', i);
         if (at == std::string_view::npos) break;
+        if (const std::size_t past = SpanEnd(escaped, at); past != std::string_view::npos) {
+            out.append(s.substr(i, past - i));
+            i = past;
+            continue;
+        }
         const std::size_t end = s.find('@', at + 1);
         if (end == std::string_view::npos) break;
         const auto it = texts.find(s.substr(at, end - at + 1));
-        if (it == texts.end()) {
+        const bool once = !everyTime && it != texts.end() && it->second.text.size() > kRepeatedRecordText &&
+                          SpanEnd(shown, at) == std::string_view::npos;
+        if (it == texts.end() || (once && std::find(done.begin(), done.end(), &it->second) != done.end())) {
             out.append(s.substr(i, end - i));
             i = end; // the closing sign may open the next reference
             continue;
         }
+        if (once) done.push_back(&it->second);
         out.append(s.substr(i, at - i));
-        out.append(it->second.text);
         i = end + 1;
         changed = true;
+        const bool ownLine = (at == 0 || (at >= 2 && s.substr(at - 2, 2) == "\r\n")) &&
+                             (i == s.size() || s.substr(i, 2) == "\r\n");
+        if (!it->second.text.empty() || !ownLine) out.append(it->second.text);
+        else if (i < s.size()) i += 2;
+        else if (out.size() >= 2 && out.ends_with("\r\n")) out.resize(out.size() - 2);
     }
     if (!changed) return false;
     out.append(s.substr(i));
@@ -604,7 +638,11 @@ void GedcomImportRun::ResolveShownTexts() {
             RecordTexts& texts = parent->Tag.view() == "NOTE" ? noteTexts : sourceTexts;
             for (TTagNode* c = parent->FirstChild.get(); c; c = c->NextSibling.get()) {
                 if (c->Tag.view() == kShownTextTag) {
-                    if (!texts.empty()) ReplaceReferences(c->Value, texts, referenceScratch);
+                    const auto marks = textMarks.find(&c->Value);
+                    if (!texts.empty())
+                        ReplaceReferences(c->Value, texts, referenceScratch,
+                                          marks == textMarks.end() ? nullptr : &marks->second, true);
+                    if (marks != textMarks.end()) textMarks.erase(marks);
                 } else {
                     parents.push_back(c);
                 }
@@ -670,13 +708,30 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
         if (!textless && (other.count(ref) || mediaRecords.count(UpperReference(ref)))) continue;
         OwnedText& field = t.note ? t.person->Notes : t.person->Sources;
         const std::string_view s = field.view();
+        const auto marks = textMarks.empty() ? textMarks.end() : textMarks.find(&field);
+        auto escapedAt = [&](std::size_t at) {
+            return marks != textMarks.end() && SpanEnd(&marks->second.escaped, at) != std::string_view::npos;
+        };
         for (std::size_t from = 0; from <= s.size();) {
             std::size_t end = s.find("\r\n", from);
             if (end == std::string_view::npos) end = s.size();
-            if (s.substr(from, end - from) == ref) {
-                std::string rest(s.substr(0, from > 0 ? from - 2 : 0));
-                if (end < s.size()) rest.append(s.substr(from > 0 ? end : end + 2));
+            if (s.substr(from, end - from) == ref && !escapedAt(from)) {
+                const std::size_t cutAt = from > 0 ? from - 2 : 0;
+                const std::size_t cutEnd = from > 0 || end == s.size() ? end : end + 2;
+                std::string rest(s.substr(0, cutAt));
+                rest.append(s.substr(cutEnd));
                 field.assign(rest);
+                if (marks != textMarks.end())
+                    for (GedcomImportRun::TextSpans* spans : {&marks->second.escaped, &marks->second.shown})
+                        for (auto& span : *spans) {
+                            // Both ends as places in the text without the cut.
+                            const auto after = [&](std::size_t at) {
+                                return at < cutAt ? at : at < cutEnd ? cutAt : at - (cutEnd - cutAt);
+                            };
+                            const std::size_t spanEnd = after(span.first + span.second);
+                            span.first = after(span.first);
+                            span.second = spanEnd - span.first;
+                        }
                 break;
             }
             if (end == s.size()) break;
@@ -694,6 +749,10 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
 }
 
 void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
-    if (!noteTexts.empty()) ReplaceReferences(p->Notes, noteTexts, referenceScratch);
-    if (!sourceTexts.empty()) ReplaceReferences(p->Sources, sourceTexts, referenceScratch);
+    for (auto [field, texts] : {std::pair{&p->Notes, &noteTexts}, std::pair{&p->Sources, &sourceTexts}}) {
+        const auto marks = textMarks.empty() ? textMarks.end() : textMarks.find(field);
+        if (!texts->empty())
+            ReplaceReferences(*field, *texts, referenceScratch, marks == textMarks.end() ? nullptr : &marks->second);
+        if (marks != textMarks.end()) textMarks.erase(marks);
+    }
 }

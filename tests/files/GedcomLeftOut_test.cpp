@@ -192,6 +192,13 @@ TEST_F(GedcomLeftOutTest, ATextJoinsItsLinesAsEachReads) {
         {"1 NOTE Caf\xe9\n1 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba\n", u"Caf\u00e9\r\n\u0141\u00f3d\u017a"},
         {"1 BIRT\n2 NOTE Caf\xe9\n3 CONC  Gr\xc3\xbcn\n", u"Caf\u00e9 Gr\u00fcn"},
         {"1 NOTE @N1@\n0 @N1@ NOTE Caf\xe9\n1 CONC  Gr\xc3\xbcn\n", u"Caf\u00e9 Gr\u00fcn"},
+        // Text the file escaped stays text where the notes go over to UTF-8 after it.
+        {"1 NOTE \xc4\xe4\xd6\xf6\xdc\xfc @@N1@@\n2 CONC  \xc5\x81\xc3\xb3" "d\xc5\xba\n0 @N1@ NOTE Shared\n",
+         u"\u00c4\u00e4\u00d6\u00f6\u00dc\u00fc @N1@ \u0141\u00f3d\u017a"},
+        {"1 NOTE \xc4\xe4\xd6\xf6\xdc\xfc @@N1@@\n1 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba\n0 @N1@ NOTE Shared\n",
+         u"\u00c4\u00e4\u00d6\u00f6\u00dc\u00fc @N1@\r\n\u0141\u00f3d\u017a"},
+        {"1 NOTE \xc4\xe4\xd6\xf6\xdc\xfc @@N1@@\n1 BIRT\n2 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba @@N1@@\n0 @N1@ NOTE Shared\n",
+         u"\u00c4\u00e4\u00d6\u00f6\u00dc\u00fc @N1@, \u0141\u00f3d\u017a @N1@"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.lines);

@@ -204,7 +204,7 @@ TEST_F(GedcomReadBackTest, NameLinesComeBackAsTheFileGaveThem) {
         {"1 NAME Nesta  Hywel //\n2 NOTE n\n", "Nesta/", "1 NAME Nesta  Hywel //|2 NOTE n|2 GIVN Nesta  Hywel"},
         {"1 NAME Anna  Maria /Berg/\n", "Anna/Berg", "1 NAME Anna  Maria /Berg/|2 GIVN Anna  Maria|2 SURN Berg"},
         // A call name marked with an asterisk is shown marked, and the name still goes back as given.
-        {"1 NAME *Karl /Vries/\n2 SPFX de\n", "_Karl_/(de) Vries", "1 NAME *Karl /Vries/|2 SPFX de|2 GIVN *Karl|2 SURN Vries"},
+        {"1 NAME *Karl /Vries/\n2 SPFX de\n", "_Karl_/(de) Vries", "1 NAME *Karl /Vries/|2 SPFX de|2 GIVN Karl|2 SURN Vries"},
         // Asterisks that stand for left-out letters are letters of the name.
         {"1 NAME N*** /Berg/\n", "N***/Berg", "1 NAME N*** /Berg/|2 GIVN N***|2 SURN Berg"},
         {"1 NAME Jo** /Berg/\n2 SPFX van\n", "Jo**/(van) Berg", "1 NAME Jo** /Berg/|2 SPFX van|2 GIVN Jo**|2 SURN Berg"},
@@ -717,3 +717,96 @@ TEST_F(GedcomReadBackTest, ASuffixInTheCodePageJoinsAUtf8SurnameAsLetters) {
 }
 
 } // namespace
+
+// Every save of a file is the first one again: no note, source or name piece
+// gains text when the export is read back and written once more.
+TEST_F(GedcomReadBackTest, NotesSourcesAndNamesStayAsTheyAreAtEverySave) {
+    const struct {
+        const char* records;
+        const char* start;   // the line that opens the record looked at
+        const char* written; // its lines after the first, as the first export writes them
+    } cases[] = {
+        // A note record that holds its own reference, cited beside a pointer to no record.
+        {"0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE @N1@\n1 BIRT\n2 NOTE @NM@\n3 NOTE @N1@\n"
+         "0 @N1@ NOTE Shared note @N1@\n",
+         "0 @I1@ INDI", nullptr},
+        // Text the file gave escaped is text, never a reference.
+        {"0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE see @@N1@@\n1 NOTE @@N1@@\n0 @N1@ NOTE Shared\n", "0 @I1@ INDI",
+         "1 NAME Anna /Berg/|2 GIVN Anna|2 SURN Berg|1 NOTE see @@N1@@|2 CONT @@N1@@"},
+        // A citation of a source record without text: its page is written once, with it.
+        {"0 @I1@ INDI\n1 NAME Anna /Berg/\n1 BIRT\n2 SOUR @S1@\n3 PAGE p. 45\n0 @S1@ SOUR\n1 AUTH Clerk\n", "0 @I1@ INDI",
+         "1 BIRT|2 SOUR @S1@|3 PAGE p. 45|1 NAME Anna /Berg/|2 GIVN Anna|2 SURN Berg"},
+        // A note that holds one pointer many times keeps the pointers.
+        {"0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE @N1@\n1 NOTE Own\n1 NOTE @N1@\n1 NOTE @N1@\n"
+         "0 @N1@ NOTE Shared\n1 CONT text\n",
+         "0 @I1@ INDI", "1 NAME Anna /Berg/|2 GIVN Anna|2 SURN Berg|1 NOTE @N1@|1 NOTE Own|1 NOTE @N1@|1 NOTE @N1@"},
+        // A name piece's CONC lines come back as they read (the split between letters, as every CONC is written).
+        {"0 @I1@ INDI\n1 NAME Hans /Mu ller/\n2 SURN Mu\n3 CONC  ller\n", "0 @I1@ INDI",
+         "1 NAME Hans /Mu ller/|2 SURN M|3 CONC u ller|2 GIVN Hans"},
+        {"0 @I1@ INDI\n1 NAME Karl /Nord/\n2 SURN\n3 CONC  Nord\n", "0 @I1@ INDI",
+         "1 NAME Karl /Nord/|2 SURN|3 CONC  Nord|2 GIVN Karl"},
+        // A surname-first name keeps its order.
+        {"0 @I1@ INDI\n1 NAME /Wang/ Li\n", "0 @I1@ INDI", "1 NAME /Wang/ Li|2 GIVN Li|2 SURN Wang"},
+        // The mark of the call name is no letter of the given names.
+        {"0 @I1@ INDI\n1 NAME *Karl /Vries/\n2 SPFX de\n", "0 @I1@ INDI",
+         "1 NAME *Karl /Vries/|2 SPFX de|2 GIVN Karl|2 SURN Vries"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.records);
+        Import(c.records);
+        const std::string first = gedexport::Export(GedcomDialect551);
+        if (c.written) {
+            std::string written;
+            for (const std::string& line : RecordWith(first, c.start))
+                if (line.rfind("0 ", 0) != 0) written += (written.empty() ? "" : "|") + line;
+            EXPECT_EQ(written, c.written) << first;
+        }
+        ExpectFixedPoint(first);
+        ExpectFixedPoint(first);
+    }
+}
+
+// A note that holds one pointer thousands of times is read and written in
+// proportion to the file: the record's text is in the person's notes once.
+TEST_F(GedcomReadBackTest, ANoteHoldingAPointerOftenStaysInProportion) {
+    const std::string text(16000, 'x');
+    for (const bool lines : {true, false}) {
+        SCOPED_TRACE(lines ? "NOTE lines" : "CONC pieces");
+        std::string records = "0 @I1@ INDI\n1 NAME Eva /Alt/\n1 NOTE @N1@\n";
+        for (int i = 0; i < 400; ++i) records += lines ? "1 NOTE @N1@\n" : "2 CONC @N1@\n";
+        records += "0 @N1@ NOTE " + text + "\n";
+        Import(records);
+        ASSERT_NE(PersonNamed("Eva"), nullptr);
+        EXPECT_LT(PersonNamed("Eva")->Notes.view().size(), 2 * text.size());
+        const std::string file = gedexport::Export(GedcomDialect551);
+        EXPECT_LT(file.size(), 3 * (records.size() + text.size()));
+        EXPECT_EQ(Counted(RecordWith(file, "1 NAME Eva /Alt/"), "1 NOTE @N1@"), lines ? 401 : 0);
+        ExpectFixedPoint(file);
+    }
+}
+
+// A name changed after the import (by a replace, the equaliser) writes its
+// pieces from the changed fields, none from the name as the file gave it.
+TEST_F(GedcomReadBackTest, AChangedNameWritesNoPieceOfTheOldName) {
+    const struct {
+        const char* lines;   // below "0 @I1@ INDI"
+        const char* written; // the NAME line and the lines below it after the change
+    } cases[] = {
+        {"1 NAME Ann B. Carter\n2 GIVN Ann, B., Carter\n", "1 NAME Ann B. /Karter/|2 GIVN Ann B.|2 SURN Karter"},
+        {"1 NAME Ann /Carter/\n2 SURN Carter-Smith\n3 _CTAG s\n",
+         "1 NAME Ann /Karter/|2 SURN Karter|3 _CTAG s|2 GIVN Ann"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Import(std::string("0 @I1@ INDI\n") + c.lines + "1 SEX F\n");
+        TPerson* ann = PersonNamed("Ann");
+        ASSERT_NE(ann, nullptr);
+        ann->BirthName.assign("Karter");
+        const std::string file = gedexport::Export(GedcomDialect551);
+        std::string written;
+        for (const std::string& line : RecordWith(file, "1 SEX F"))
+            if (line.rfind("0 ", 0) != 0 && line != "1 SEX F") written += (written.empty() ? "" : "|") + line;
+        EXPECT_EQ(written, c.written);
+        ExpectFixedPoint(file);
+    }
+}
