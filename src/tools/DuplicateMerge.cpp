@@ -1223,7 +1223,8 @@ private:
     }
 
     // Every kept line that named a merged copy (an ASSO, an ALIA, a FAMC,
-    // any other pointer to a person or a family) names the one it went into
+    // any other pointer to a person or a family, in a person's, a
+    // partnership's or a kept record's lines) names the one it went into
     // (a copy without a reference of its own took the other's with its
     // lines). Lines of a merged person that thereby say the same are one; a
     // person's association with itself, which the merge of two copies
@@ -1257,6 +1258,8 @@ private:
             for (TPartnerEntry* x = p->Partners.get(); x; x = x->Next.get())
                 if (!x->PartnershipKey.empty()) rename(PartnershipTagTrees.Find(x->PartnershipKey.view()));
         }
+        // Kept records of no person (a group, a note) may name a copy too.
+        rename(FileTagTree.get());
         PointerMap<bool> seen;
         for (TPerson* s : survivors_) {
             s = Resolve(s);

@@ -1454,6 +1454,18 @@ TEST_F(MergeExportTest, AssociationsFollowTheMergedPerson) {
                                                  "  - ASSO @I1@ Brother: the person is associated with itself"}));
 }
 
+// A kept record of no person (a group) that names the copy merged away
+// names the person that remains, and is written with it.
+TEST_F(MergeExportTest, AKeptRecordNamesThePersonThatRemains) {
+    const std::string written = MergeAndWrite(
+        "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n"
+        "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n"
+        "0 @G1@ _GROUP\n1 NAME Vogts\n1 _MEMBER @I2@\n");
+    const std::string karl = RecordHolding(written, "1 NAME Karl /Vogt/");
+    const std::string ref = karl.substr(2, karl.find(' ', 2) - 2);
+    EXPECT_EQ(LinesOf(written, "1 _MEMBER " + ref), 1) << written;
+}
+
 // A note both copies point to stays the pointer only; the notes of their
 // own follow it.
 TEST_F(MergeExportTest, ANoteBothCopiesPointToIsWrittenOnce) {
