@@ -268,6 +268,12 @@ bool IsRefusedPair(const TPerson* a, const TPerson* b) {
 
 void MergeInto(OwnedText& old, const OwnedText& added) { MergeTexts(old, added.get()); }
 
+// Whether MergeTexts put the two texts side by side (" ; "): neither says
+// what the other says.
+bool JoinedSideBySide(const OwnedText& merged, std::string_view first, std::string_view second) {
+    return !first.empty() && !second.empty() && merged.view() == JoinStoredTexts({first, " ; ", second});
+}
+
 // What the last run left to check beside the joined fields: dates and kept
 // values that disagreed (the surviving person keeps one, the other stands in
 // the report beside it), kept lines joined, associations of a person with
@@ -326,7 +332,7 @@ DatesKeptApart& JoinsBefore() {
 void MergeDate(TPerson* holder, OwnedText& date, const OwnedText& added) {
     OwnedText merged(date.get());
     MergeTexts(merged, added.get());
-    if (!date.empty() && !added.empty() && merged.view() == date.str() + " ; " + added.str()) {
+    if (JoinedSideBySide(merged, date.view(), added.view())) {
         NoteToCheck(holder, u">" + DecodeStoredText(date.view()) + u" ; " + DecodeStoredText(added.view()) + u"<");
         return;
     }
@@ -337,8 +343,8 @@ void MergeDate(TPerson* holder, OwnedText& date, const OwnedText& added) {
 void MergeNotes(OwnedText& notes, const OwnedText& added) {
     OwnedText merged(notes.get());
     MergeTexts(merged, added.get());
-    if (!notes.empty() && !added.empty() && merged.view() == notes.str() + " ; " + added.str())
-        merged.assign(notes.str() + "\r\n" + added.str());
+    if (JoinedSideBySide(merged, notes.view(), added.view()))
+        merged.assign(JoinStoredTexts({notes.view(), "\r\n", added.view()}));
     notes = std::move(merged);
 }
 
@@ -680,7 +686,7 @@ private:
         if (IsFreeTextTag(tag) && path != "NAME.TYPE") {
             OwnedText joined(held->Value.get());
             MergeTexts(joined, added->Value.get());
-            if (joined.view() == held->Value.str() + " ; " + added->Value.str())
+            if (JoinedSideBySide(joined, held->Value.view(), added->Value.view()))
                 NoteToCheck(holder_, where + u": >" + DecodeStoredText(joined.view()) + u"<");
             held->Value = std::move(joined);
             JoinChildren(held, added->FirstChild.get(), {}, path);
@@ -1192,7 +1198,7 @@ private:
         if (!line && !OccupationLine(e)) return;
         OwnedText joined(e->Occupation.get());
         MergeTexts(joined, f->Occupation.get());
-        if (joined.view() != e->Occupation.str() + " ; " + f->Occupation.str()) return;
+        if (!JoinedSideBySide(joined, e->Occupation.view(), f->Occupation.view())) return;
         if (line) line->Value.assign(f->Occupation.view());
         else AddTagValue(f->TagTree, "OCCU", DecodeStoredText(f->Occupation.view()));
         // The line the export fills with E's text comes ahead of F's.

@@ -1466,6 +1466,25 @@ TEST_F(MergeExportTest, AKeptRecordNamesThePersonThatRemains) {
     EXPECT_EQ(LinesOf(written, "1 _MEMBER " + ref), 1) << written;
 }
 
+// Texts of the two copies that the family stores in different encodings
+// (one fits the code page, one does not) join as letters, the notes line
+// by line, the places as texts join, the joined place named in the report.
+TEST_F(MergeExportTest, TextsStoredInTwoEncodingsJoinAsLetters) {
+    std::vector<std::string> toCheck;
+    const std::string written = MergeAndWrite(
+        "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 PLAC K\xC3\xB6ln\n1 NOTE K\xC3\xB6ln\n"
+        "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 PLAC Brno \xC4\x8C" "echy\n1 NOTE Brno \xC4\x8C" "echy\n",
+        &toCheck);
+    const std::string karl = RecordHolding(written, "1 NAME Karl /Vogt/");
+    EXPECT_EQ(Blocks(written, karl, "NOTE"),
+              (std::vector<std::string>{"1 NOTE K\xC3\xB6ln", "2 CONT Brno \xC4\x8C" "echy"}))
+        << written;
+    EXPECT_EQ(Blocks(written, karl, "BIRT"),
+              (std::vector<std::string>{"1 BIRT", "2 PLAC K\xC3\xB6ln ; Brno \xC4\x8C" "echy"}))
+        << written;
+    EXPECT_EQ(toCheck, (std::vector<std::string>{"Vogt, Karl", "  - >K\xC3\xB6ln ; Brno \xC4\x8C" "echy<"}));
+}
+
 // A note both copies point to stays the pointer only; the notes of their
 // own follow it.
 TEST_F(MergeExportTest, ANoteBothCopiesPointToIsWrittenOnce) {
