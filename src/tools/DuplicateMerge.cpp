@@ -1159,16 +1159,12 @@ private:
                 const std::string pathE = GetMediaFullPath(e, m);
                 if (pathE.empty() || CompareStringsNoCase(NameOf(pathE).c_str(), NameOf(pathF).c_str()) != 0) continue;
                 if (!SameFileContent(pathE, pathF)) continue;
-                const std::string titleE = GetMediaTitle(e, m);
-                const std::string titleF = x->Title.str();
-                std::string title;
-                if (titleF.empty()) title = titleE;
-                else if (titleE.empty() || titleF.find(titleE) != std::string::npos) title = titleF;
-                else if (titleE.find(titleF) != std::string::npos) title = titleE;
-                else title = titleE + " ; " + titleF;
+                // The titles join as texts do.
+                OwnedText title(GetMediaTitle(e, m));
+                MergeInto(title, x->Title);
                 // E's own entry takes the title, however its folder is written
                 // (a name found beside the family file has none).
-                if (!title.empty()) SetMediaTitle(e, m, title);
+                if (!title.empty()) SetMediaTitle(e, m, title.view());
                 matched = true;
                 break;
             }

@@ -433,6 +433,34 @@ TEST_F(MergeTest, EqualMediaInTwoFoldersStayOneEntryWithBothTitles) {
     EXPECT_EQ(GetMediaFileName(e, 1), "other.jpg");
 }
 
+// The titles of one picture join as the other texts do: as letters where one
+// is stored in the code page and one as UTF-8, once where one holds the other.
+TEST_F(MergeTest, TheTitlesOfOnePictureJoinAsTexts) {
+    const struct {
+        const char* first;
+        const char* second;
+        const char* joined;
+    } cases[] = {
+        {"K\xF6ln", "Brno \xC4\x8C" "echy", "K\xC3\xB6ln ; Brno \xC4\x8C" "echy"},
+        {"Brno \xC4\x8C" "echy, K\xC3\xB6ln", "K\xF6ln", "Brno \xC4\x8C" "echy, K\xC3\xB6ln"},
+        {"Hochzeit", "Hochzeit 1920", "Hochzeit 1920"},
+    };
+    kgtest::TempDir dir;
+    std::ofstream(dir.path() / "bild.jpg") << "same bytes";
+    const std::string folder = dir.path().string() + "/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.joined);
+        TPerson* e = Person("Meier", "Anna", "01.02.1900");
+        TPerson* f = Person("Meier", "Anna", "01.02.1900");
+        AddMediaEntryIfNew(e, folder, "", "bild.jpg", c.first);
+        AddMediaEntryIfNew(f, folder, "", "bild.jpg", c.second);
+        MergeOnePair(e, f);
+        ASSERT_EQ(GetMediaCount(e), 1);
+        EXPECT_EQ(GetMediaTitle(e, 0), c.joined);
+        ClearFamily();
+    }
+}
+
 TEST_F(MergeTest, RelativesAreNeverMergedIntoEachOther) {
     TPerson* father = Person("Meier", "Hans", "1870", 1);
     TPerson* son = Person("Meier", "Hans", "1900", 1);
