@@ -28,6 +28,7 @@
 #include "model/PersonTexts.h"
 #include "model/RecordTexts.h"
 #include "model/RelativeMarks.h"
+#include "model/TagLines.h"
 #include "model/Relatives.h"
 #include "model/TagTree.h"
 #include "model/TextChanges.h"
@@ -1240,19 +1241,13 @@ private:
         if (renamed.empty()) return;
         auto rename = [&](TTagNode* tree) {
             bool changed = false;
-            std::vector<TTagNode*> todo;
-            if (tree) todo.push_back(tree);
-            while (!todo.empty()) {
-                TTagNode* n = todo.back();
-                todo.pop_back();
-                if (n->NextSibling) todo.push_back(n->NextSibling.get());
-                if (n->FirstChild) todo.push_back(n->FirstChild.get());
-                if (n->Tag.view() == kKeptRefTag || !LooksLikeGedcomPointer(n->Value.view())) continue;
-                if (const auto it = renamed.find(n->Value.str()); it != renamed.end()) {
-                    n->Value.assign(it->second);
+            ForEachTagLine(tree, [&](TTagNode& n) {
+                if (n.Tag.view() == kKeptRefTag || !LooksLikeGedcomPointer(n.Value.view())) return;
+                if (const auto it = renamed.find(n.Value.str()); it != renamed.end()) {
+                    n.Value.assign(it->second);
                     changed = true;
                 }
-            }
+            });
             return changed;
         };
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
