@@ -1136,10 +1136,6 @@ int RunTool(int argc, char** argv) {
     return WriteText(Absolute(files[1]), out) ? 0 : 1;
 }
 
-// The driver owns the family it opens and frees it on every way out of main:
-// read and imported records lie in shared blocks that a leak check does not
-// look into, so what they own (kept-line trees, texts changed later) would
-// count as lost when the family outlived the run.
 // The add command with the file dialog answered with path in the row of its
 // type (a family file or GEDCOM); the duplicate question after it is not asked.
 bool AddFile(const std::string& path) {
@@ -1163,6 +1159,10 @@ bool AddFile(const std::string& path) {
     return OpenFamily(OpenAppend) != 0;
 }
 
+// The driver owns the family it opens and frees it on every way out of main:
+// read and imported records lie in shared blocks that a leak check does not
+// look into, so what they own (kept-line trees, texts changed later) would
+// count as lost when the family outlived the run.
 class FamilyClosedAtExit {
 public:
     FamilyClosedAtExit() = default;

@@ -6,22 +6,9 @@
 #include "files/GedcomImportRun.h"
 #include "files/GedcomWriter.h"
 #include "model/Person.h"
+#include "model/TagLines.h"
 
 namespace {
-
-// Every line of the chains, the lines below them included, without recursion.
-template <class Node, class Visit>
-void ForEachLine(Node* tree, Visit visit) {
-    std::vector<Node*> todo;
-    if (tree) todo.push_back(tree);
-    while (!todo.empty()) {
-        Node* n = todo.back();
-        todo.pop_back();
-        visit(*n);
-        if (n->NextSibling) todo.push_back(n->NextSibling.get());
-        if (n->FirstChild) todo.push_back(n->FirstChild.get());
-    }
-}
 
 // A kept record's line holds its reference as its tag, every other line a
 // pointer as its value; of the hidden lines only "_KGREF" holds one (the
@@ -45,7 +32,7 @@ FamilyReferences FamilyReferences::OfFamily() {
 bool FamilyReferences::Holds(std::string_view reference) const { return upper_.count(UpperReference(reference)) != 0; }
 
 void FamilyReferences::Add(const TTagNode* tree) {
-    ForEachLine(tree, [this](const TTagNode& line) {
+    ForEachTagLine(tree, [this](const TTagNode& line) {
         ForEachReference(line, [this](const OwnedText& ref) { upper_.insert(UpperReference(ref.view())); });
     });
 }
@@ -83,7 +70,7 @@ void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<
         return candidate;
     };
     for (TTagNode* tree : added)
-        ForEachLine(tree, [&](TTagNode& line) {
+        ForEachTagLine(tree, [&](TTagNode& line) {
             ForEachReference(line, [&](OwnedText& ref) {
                 if (!family.Holds(ref.view())) return;
                 const std::string key = UpperReference(ref.view());

@@ -6,10 +6,12 @@
 // CHAN gets none, and a person the program did not change keeps the one the
 // file gave, byte for byte.
 //
-// Every command that changes persons (the sheet and its relation slots, the
-// navigator's entries, the merge, the repair, the equaliser, search and
-// replace) stamps the persons it changed; commands over many persons tell
-// them with a PersonChangeWatch, entries of relatives with a RelationChangeWatch.
+// The commands that change persons stamp the persons they changed: the sheet
+// and its relation slots, the navigator's entries, the repair, the equaliser,
+// search and replace; the merge stamps the person it made of two (relatives
+// whose links it moved to that person keep theirs). Commands over many
+// persons tell them with a PersonChangeWatch, entries of relatives with a
+// RelationChangeWatch.
 
 #include <cstdint>
 #include <utility>

@@ -63,15 +63,14 @@ void MergeTexts(OwnedText& old, const char* newText) {
             if (oldTrimmed.size() != oldView.size()) old.assign(newTrimmed);
             return;
         }
-        if (oldView.find(newView) != std::string_view::npos) return;
-        if (newView.find(oldView) != std::string_view::npos) {
+        // Asked of the letters: a joined text may be stored in another encoding than its parts.
+        const WideString oldLetters = DecodeStoredText(oldView), newLetters = DecodeStoredText(newView);
+        if (oldLetters.find(newLetters) != WideString::npos) return;
+        if (newLetters.find(oldLetters) != WideString::npos) {
             old.assign(newView);
             return;
         }
-        std::string joined;
-        joined.reserve(oldView.size() + 3 + newView.size());
-        joined.append(oldView).append(" ; ").append(newView);
-        old.assign(joined);
+        old.assign(JoinStoredTexts({oldView, " ; ", newView}));
     } catch (const std::bad_alloc&) {
         ShowMallocFailure();
     }

@@ -20,7 +20,8 @@ OwnedText WideToNewStr(WideStringView text);
 // a null or empty newText leaves null. True when the text changed.
 bool ReplaceStr(OwnedText& owned, const char* newText);
 // Merges newText into old: keeps old when it already says as much, takes the
-// longer one when one contains the other, otherwise joins them with " ; ".
+// longer one when one contains the other (as letters), otherwise joins them
+// with " ; " (JoinStoredTexts).
 void MergeTexts(OwnedText& old, const char* newText);
 
 // ---- Stored name texts of a person -------------------------------------------

@@ -23,7 +23,9 @@
 //   blocks is touched by it.
 // - The store itself lasts until the process is gone: statics that own
 //   places (the kept records of the file) may give them back while the
-//   process ends through exit(), before or after this file's statics.
+//   process ends through exit(), before or after this file's statics. Only
+//   the thread of spares of a scope still open then is stopped, with its
+//   spares.
 
 #include <cstddef>
 

@@ -28,6 +28,7 @@
 #include "model/PersonTexts.h"
 #include "model/RecordTexts.h"
 #include "model/RelativeMarks.h"
+#include "model/TagLines.h"
 #include "model/Relatives.h"
 #include "model/TagTree.h"
 #include "model/TextChanges.h"
@@ -268,6 +269,12 @@ bool IsRefusedPair(const TPerson* a, const TPerson* b) {
 
 void MergeInto(OwnedText& old, const OwnedText& added) { MergeTexts(old, added.get()); }
 
+// Whether MergeTexts put the two texts side by side (" ; "): neither says
+// what the other says.
+bool JoinedSideBySide(const OwnedText& merged, std::string_view first, std::string_view second) {
+    return !first.empty() && !second.empty() && merged.view() == JoinStoredTexts({first, " ; ", second});
+}
+
 // What the last run left to check beside the joined fields: dates and kept
 // values that disagreed (the surviving person keeps one, the other stands in
 // the report beside it), kept lines joined, associations of a person with
@@ -326,7 +333,7 @@ DatesKeptApart& JoinsBefore() {
 void MergeDate(TPerson* holder, OwnedText& date, const OwnedText& added) {
     OwnedText merged(date.get());
     MergeTexts(merged, added.get());
-    if (!date.empty() && !added.empty() && merged.view() == date.str() + " ; " + added.str()) {
+    if (JoinedSideBySide(merged, date.view(), added.view())) {
         NoteToCheck(holder, u">" + DecodeStoredText(date.view()) + u" ; " + DecodeStoredText(added.view()) + u"<");
         return;
     }
@@ -337,8 +344,8 @@ void MergeDate(TPerson* holder, OwnedText& date, const OwnedText& added) {
 void MergeNotes(OwnedText& notes, const OwnedText& added) {
     OwnedText merged(notes.get());
     MergeTexts(merged, added.get());
-    if (!notes.empty() && !added.empty() && merged.view() == notes.str() + " ; " + added.str())
-        merged.assign(notes.str() + "\r\n" + added.str());
+    if (JoinedSideBySide(merged, notes.view(), added.view()))
+        merged.assign(JoinStoredTexts({notes.view(), "\r\n", added.view()}));
     notes = std::move(merged);
 }
 
@@ -680,7 +687,7 @@ private:
         if (IsFreeTextTag(tag) && path != "NAME.TYPE") {
             OwnedText joined(held->Value.get());
             MergeTexts(joined, added->Value.get());
-            if (joined.view() == held->Value.str() + " ; " + added->Value.str())
+            if (JoinedSideBySide(joined, held->Value.view(), added->Value.view()))
                 NoteToCheck(holder_, where + u": >" + DecodeStoredText(joined.view()) + u"<");
             held->Value = std::move(joined);
             JoinChildren(held, added->FirstChild.get(), {}, path);
@@ -1153,16 +1160,12 @@ private:
                 const std::string pathE = GetMediaFullPath(e, m);
                 if (pathE.empty() || CompareStringsNoCase(NameOf(pathE).c_str(), NameOf(pathF).c_str()) != 0) continue;
                 if (!SameFileContent(pathE, pathF)) continue;
-                const std::string titleE = GetMediaTitle(e, m);
-                const std::string titleF = x->Title.str();
-                std::string title;
-                if (titleF.empty()) title = titleE;
-                else if (titleE.empty() || titleF.find(titleE) != std::string::npos) title = titleF;
-                else if (titleE.find(titleF) != std::string::npos) title = titleE;
-                else title = titleE + " ; " + titleF;
+                // The titles join as texts do.
+                OwnedText title(GetMediaTitle(e, m));
+                MergeInto(title, x->Title);
                 // E's own entry takes the title, however its folder is written
                 // (a name found beside the family file has none).
-                if (!title.empty()) SetMediaTitle(e, m, title);
+                if (!title.empty()) SetMediaTitle(e, m, title.view());
                 matched = true;
                 break;
             }
@@ -1192,7 +1195,7 @@ private:
         if (!line && !OccupationLine(e)) return;
         OwnedText joined(e->Occupation.get());
         MergeTexts(joined, f->Occupation.get());
-        if (joined.view() != e->Occupation.str() + " ; " + f->Occupation.str()) return;
+        if (!JoinedSideBySide(joined, e->Occupation.view(), f->Occupation.view())) return;
         if (line) line->Value.assign(f->Occupation.view());
         else AddTagValue(f->TagTree, "OCCU", DecodeStoredText(f->Occupation.view()));
         // The line the export fills with E's text comes ahead of F's.
@@ -1223,7 +1226,8 @@ private:
     }
 
     // Every kept line that named a merged copy (an ASSO, an ALIA, a FAMC,
-    // any other pointer to a person or a family) names the one it went into
+    // any other pointer to a person or a family, in a person's, a
+    // partnership's or a kept record's lines) names the one it went into
     // (a copy without a reference of its own took the other's with its
     // lines). Lines of a merged person that thereby say the same are one; a
     // person's association with itself, which the merge of two copies
@@ -1237,19 +1241,13 @@ private:
         if (renamed.empty()) return;
         auto rename = [&](TTagNode* tree) {
             bool changed = false;
-            std::vector<TTagNode*> todo;
-            if (tree) todo.push_back(tree);
-            while (!todo.empty()) {
-                TTagNode* n = todo.back();
-                todo.pop_back();
-                if (n->NextSibling) todo.push_back(n->NextSibling.get());
-                if (n->FirstChild) todo.push_back(n->FirstChild.get());
-                if (n->Tag.view() == kKeptRefTag || !LooksLikeGedcomPointer(n->Value.view())) continue;
-                if (const auto it = renamed.find(n->Value.str()); it != renamed.end()) {
-                    n->Value.assign(it->second);
+            ForEachTagLine(tree, [&](TTagNode& n) {
+                if (n.Tag.view() == kKeptRefTag || !LooksLikeGedcomPointer(n.Value.view())) return;
+                if (const auto it = renamed.find(n.Value.str()); it != renamed.end()) {
+                    n.Value.assign(it->second);
                     changed = true;
                 }
-            }
+            });
             return changed;
         };
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
@@ -1257,6 +1255,8 @@ private:
             for (TPartnerEntry* x = p->Partners.get(); x; x = x->Next.get())
                 if (!x->PartnershipKey.empty()) rename(PartnershipTagTrees.Find(x->PartnershipKey.view()));
         }
+        // Kept records of no person (a group, a note) may name a copy too.
+        rename(FileTagTree.get());
         PointerMap<bool> seen;
         for (TPerson* s : survivors_) {
             s = Resolve(s);

@@ -21,12 +21,15 @@
 //   text where it is free text (a cause, an address), else E's value stays
 //   (of two restrictions the stricter: privacy, confidential, locked) and
 //   the report names the person, the tag and both values; so does a sex F
-//   has where E has another. Only the older change stamp and the hidden
-//   lines the import keeps for itself go without a word. A record both copies point to keeps one pointer and its text
-//   once; every kept line that named F (an ASSO, an ALIA, a FAMC) names E,
-//   and an association of E with itself that this makes is named in the
-//   report. No link is left one-sided (a relative that cannot follow keeps
-//   its entry as a name without link).
+//   has where E has another, and a pointer line that names another record
+//   than E's after the merge. Only the older change stamp, F's lines that
+//   stand for merged fields (a birth's DATE, a name piece) and the hidden
+//   lines the import keeps for itself go without a word. A record both
+//   copies point to keeps one pointer and its text once; every kept line
+//   that named F (an ASSO, an ALIA, a FAMC) names E, and an association of
+//   E with itself that this makes is named in the report. No link is left
+//   one-sided (a relative that cannot follow keeps its entry as a name
+//   without link).
 // - A pair of parent and child or of partners is never merged: the pair list
 //   refuses it ("CannotMergeRelatives") and the merge drops it.
 // - Pairs added during the merge are merged in the same run, first in, first

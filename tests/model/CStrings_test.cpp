@@ -185,6 +185,11 @@ TEST(CStringsHeap, MergeTexts) {
         {nullptr, nullptr, nullptr},
         {" Berlin ", "Berlin", "Berlin"},  // untrimmed old: the trimmed new one
         {"Berlin", " Berlin\t", "Berlin"}, // trimmed old stays
+        // Texts stored in the code page and as UTF-8 join as letters: "K\u00F6ln ; Brno \u010Cechy".
+        {"K\xF6ln", "Brno \xC4\x8C" "echy", "K\xC3\xB6ln ; Brno \xC4\x8C" "echy"},
+        // "Brno \u010Cechy, K\u00F6ln" holds "K\u00F6ln", though not its bytes.
+        {"Brno \xC4\x8C" "echy, K\xC3\xB6ln", "K\xF6ln", "Brno \xC4\x8C" "echy, K\xC3\xB6ln"},
+        {"K\xF6ln", "Brno \xC4\x8C" "echy, K\xC3\xB6ln", "Brno \xC4\x8C" "echy, K\xC3\xB6ln"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.old ? c.old : "(null)") + " + " + (c.add ? c.add : "(null)"));

@@ -433,6 +433,34 @@ TEST_F(MergeTest, EqualMediaInTwoFoldersStayOneEntryWithBothTitles) {
     EXPECT_EQ(GetMediaFileName(e, 1), "other.jpg");
 }
 
+// The titles of one picture join as the other texts do: as letters where one
+// is stored in the code page and one as UTF-8, once where one holds the other.
+TEST_F(MergeTest, TheTitlesOfOnePictureJoinAsTexts) {
+    const struct {
+        const char* first;
+        const char* second;
+        const char* joined;
+    } cases[] = {
+        {"K\xF6ln", "Brno \xC4\x8C" "echy", "K\xC3\xB6ln ; Brno \xC4\x8C" "echy"},
+        {"Brno \xC4\x8C" "echy, K\xC3\xB6ln", "K\xF6ln", "Brno \xC4\x8C" "echy, K\xC3\xB6ln"},
+        {"Hochzeit", "Hochzeit 1920", "Hochzeit 1920"},
+    };
+    kgtest::TempDir dir;
+    std::ofstream(dir.path() / "bild.jpg") << "same bytes";
+    const std::string folder = dir.path().string() + "/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.joined);
+        TPerson* e = Person("Meier", "Anna", "01.02.1900");
+        TPerson* f = Person("Meier", "Anna", "01.02.1900");
+        AddMediaEntryIfNew(e, folder, "", "bild.jpg", c.first);
+        AddMediaEntryIfNew(f, folder, "", "bild.jpg", c.second);
+        MergeOnePair(e, f);
+        ASSERT_EQ(GetMediaCount(e), 1);
+        EXPECT_EQ(GetMediaTitle(e, 0), c.joined);
+        ClearFamily();
+    }
+}
+
 TEST_F(MergeTest, RelativesAreNeverMergedIntoEachOther) {
     TPerson* father = Person("Meier", "Hans", "1870", 1);
     TPerson* son = Person("Meier", "Hans", "1900", 1);
@@ -1452,6 +1480,37 @@ TEST_F(MergeExportTest, AssociationsFollowTheMergedPerson) {
         << written;
     EXPECT_EQ(toCheck, (std::vector<std::string>{"Vogt, Karl",
                                                  "  - ASSO @I1@ Brother: the person is associated with itself"}));
+}
+
+// A kept record of no person (a group) that names the copy merged away
+// names the person that remains, and is written with it.
+TEST_F(MergeExportTest, AKeptRecordNamesThePersonThatRemains) {
+    const std::string written = MergeAndWrite(
+        "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n"
+        "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n"
+        "0 @G1@ _GROUP\n1 NAME Vogts\n1 _MEMBER @I2@\n");
+    const std::string karl = RecordHolding(written, "1 NAME Karl /Vogt/");
+    const std::string ref = karl.substr(2, karl.find(' ', 2) - 2);
+    EXPECT_EQ(LinesOf(written, "1 _MEMBER " + ref), 1) << written;
+}
+
+// Texts of the two copies that the family stores in different encodings
+// (one fits the code page, one does not) join as letters, the notes line
+// by line, the places as texts join, the joined place named in the report.
+TEST_F(MergeExportTest, TextsStoredInTwoEncodingsJoinAsLetters) {
+    std::vector<std::string> toCheck;
+    const std::string written = MergeAndWrite(
+        "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 PLAC K\xC3\xB6ln\n1 NOTE K\xC3\xB6ln\n"
+        "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 PLAC Brno \xC4\x8C" "echy\n1 NOTE Brno \xC4\x8C" "echy\n",
+        &toCheck);
+    const std::string karl = RecordHolding(written, "1 NAME Karl /Vogt/");
+    EXPECT_EQ(Blocks(written, karl, "NOTE"),
+              (std::vector<std::string>{"1 NOTE K\xC3\xB6ln", "2 CONT Brno \xC4\x8C" "echy"}))
+        << written;
+    EXPECT_EQ(Blocks(written, karl, "BIRT"),
+              (std::vector<std::string>{"1 BIRT", "2 PLAC K\xC3\xB6ln ; Brno \xC4\x8C" "echy"}))
+        << written;
+    EXPECT_EQ(toCheck, (std::vector<std::string>{"Vogt, Karl", "  - >K\xC3\xB6ln ; Brno \xC4\x8C" "echy<"}));
 }
 
 // A note both copies point to stays the pointer only; the notes of their
