@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "files/GedcomExportRun.h"
+#include "files/GedcomLines.h"
 #include "files/GedcomReferenceMap.h"
 #include "model/GedcomDate.h"
 #include "model/Media.h"
@@ -916,10 +917,11 @@ std::vector<TagTreePtr> PutFamilyMembers(TagTreePtr& tree, const TPerson* husban
         const std::string_view value = (*slot)->Value.view();
         const bool further = (tag == "HUSB" || tag == "WIFE") && LooksLikeGedcomPointer(value) && value != husbandRef &&
                              value != wifeRef;
-        // A CHIL line that names no person ("@I3", "@I4@ born 1901") links
-        // no child: it stays where it stood, as the file gave it.
-        const bool namesNoChild = tag == "CHIL" && !value.empty() && !LooksLikeGedcomPointer(value);
-        TagTreePtr* taker = further || namesNoChild ? slot : tag == "CHIL" ? nullptr : tag == "HUSB" && !keptHusband ? &keptHusband
+        // A member line that names no person ("@I3", "@I4@ born 1901") links
+        // no one: it stays where it stood, as the file gave it.
+        const bool namesNoOne = (tag == "HUSB" || tag == "WIFE" || tag == "CHIL") && !value.empty() &&
+                                GedcomMemberPerson(value, false).empty();
+        TagTreePtr* taker = further || namesNoOne ? slot : tag == "CHIL" ? nullptr : tag == "HUSB" && !keptHusband ? &keptHusband
                           : tag == "WIFE" && !keptWife                   ? &keptWife
                                                                          : slot;
         if (taker == slot) {

@@ -70,6 +70,25 @@ TEST_F(GedcomLeftOutTest, AChildLineThatNamesNoPersonStaysInItsFamily) {
     }
 }
 
+// The same for a spouse's line that names no person, ahead of the family's
+// husband and wife: it stays, and takes neither's place. A child named by a
+// bare word, with a line of its own, is one child at every save.
+TEST_F(GedcomLeftOutTest, ASpouseLineThatNamesNoPersonStaysInItsFamily) {
+    GedcomExportResult result;
+    const std::string file = ReExportNoting(
+        "0 @I1@ INDI\n1 NAME Karl /Alt/\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Anna /Alt/\n1 SEX F\n"
+        "1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @Z1@ x\n1 WIFE @@Y\n1 HUSB @I1@\n1 WIFE @I2@\n",
+        result);
+    const std::string family = Record(file, "0 @F1@ FAM");
+    EXPECT_NE(family.find("1 HUSB @@Z1@@ x\r\n1 WIFE @@Y\r\n"), std::string::npos) << file;
+    EXPECT_NE(family.find("1 HUSB @I"), std::string::npos) << file;
+    EXPECT_NE(family.find("1 WIFE @I"), std::string::npos) << file;
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{});
+    ExpectFixedPoint(file);
+    ExpectFixedPoint(ReExport("0 @I1@ INDI\n1 NAME Karl /Alt/\n1 SEX M\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n"
+                              "1 CHIL C0\n2 _FREL Adopted\n"));
+}
+
 // A person's FAMS line whose family does not name the person as husband or
 // wife (it lists a child only) links no spouse: the report says so.
 TEST_F(GedcomLeftOutTest, ASpouseLinkTheFamilyDoesNotTakeIsReported) {
