@@ -270,7 +270,14 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         }
         const std::string_view text = shown->Value.view();
         const bool note = n->Tag.view() == "NOTE";
-        if (!RemoveShownPiece(note ? notes : sources, text, !note)) {
+        // Notes joined as letters may hold the text in their own form (a
+        // code-page line among notes in UTF-8).
+        const auto removeFromNotes = [&notes, text] {
+            if (RemoveShownPiece(notes, text, false)) return true;
+            const std::string same = StoredPieceInForm(text, StoredFormOf(notes));
+            return same != text && RemoveShownPiece(notes, same, false);
+        };
+        if (note ? !removeFromNotes() : !RemoveShownPiece(sources, text, true)) {
             if (n->Tag.view() == "SOUR") changed.push_back(n);
             continue;
         }

@@ -177,6 +177,14 @@ bool JoinMayReadAsUtf8(std::string_view text, std::string_view added) {
 
 } // namespace
 
+std::string StoredPieceInForm(std::string_view piece, StoredForm form, bool* lossless) {
+    if (lossless) *lossless = true;
+    const StoredForm own = StoredFormOf(piece);
+    if (own == StoredForm::Ascii || own == form || form == StoredForm::Ascii) return std::string(piece);
+    if (form == StoredForm::Utf8) return EncodeUnitsUtf8(DecodeStoredText(piece));
+    return WideToCodePage(DecodeStoredText(piece), SystemAnsiCodePage(), lossless);
+}
+
 bool AppendStoredPiece(std::string& text, StoredForm& form, std::string_view piece, std::string* before) {
     const StoredForm own = StoredFormOf(piece);
     if (own == StoredForm::Ascii || own == form || form == StoredForm::Ascii) {
@@ -185,14 +193,11 @@ bool AppendStoredPiece(std::string& text, StoredForm& form, std::string_view pie
             if (form == StoredForm::Ascii) form = own;
             return true;
         }
-    } else if (form == StoredForm::Utf8) {
-        text += EncodeUnitsUtf8(DecodeStoredText(piece));
-        return true;
     } else {
         bool lossless = false;
-        const std::string narrow = WideToCodePage(DecodeStoredText(piece), SystemAnsiCodePage(), &lossless);
-        if (lossless && !JoinMayReadAsUtf8(text, narrow)) {
-            text += narrow;
+        const std::string stored = StoredPieceInForm(piece, form, &lossless);
+        if (lossless && (form == StoredForm::Utf8 || !JoinMayReadAsUtf8(text, stored))) {
+            text += stored;
             return true;
         }
     }

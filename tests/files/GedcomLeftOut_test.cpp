@@ -213,6 +213,8 @@ TEST_F(GedcomLeftOutTest, ATextJoinsItsLinesAsEachReads) {
         {"1 NOTE @N1@\n0 @N1@ NOTE Caf\xe9\n1 CONC  Gr\xc3\xbcn\n", u"Caf\u00e9 Gr\u00fcn"},
         // Two code-page lines whose bytes side by side would read as UTF-8 (e acute).
         {"1 NOTE x\xc3\n2 CONC \xa9y\n", u"x\u00c3\u00a9y"},
+        // An event's note in the code page among notes in UTF-8: written once, at its event.
+        {"1 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba\n1 BIRT\n2 NOTE Caf\xe9\n", u"\u0141\u00f3d\u017a, Caf\u00e9"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.lines);
