@@ -35,13 +35,7 @@ protected:
     }
 };
 
-// The record of the export that begins with the line given, up to the next record.
-std::string Record(const std::string& file, const std::string& firstLine) {
-    const std::size_t at = file.find(firstLine + "\r\n");
-    if (at == std::string::npos) return {};
-    const std::size_t end = file.find("\r\n0 ", at);
-    return file.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
-}
+using gedcomtest::Record;
 
 // A family's CHIL line that names no person links no child: it comes back in
 // its family as it stood, in a couple's family and in one of a spouse alone.
