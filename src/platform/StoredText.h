@@ -36,12 +36,12 @@ StoredForm StoredFormOf(std::string_view s);
 // UTF-8 (form follows). Returns false when the text's earlier bytes changed;
 // their code-page form then goes to before when given.
 bool AppendStoredPiece(std::string& text, StoredForm& form, std::string_view piece, std::string* before = nullptr);
-// The piece stored as AppendStoredPiece stores it in a text of the given form
-// (in the code page as near as it goes); "" for none.
-std::string StoredPieceInForm(std::string_view piece, StoredForm form, bool* lossless = nullptr);
 // Byte offsets into such a code-page text (between characters) moved to where
 // they stand in the UTF-8 form AppendStoredPiece gave it.
 void MoveOffsetsToUtf8(std::string_view codePageText, const std::vector<std::size_t*>& offsets);
+// The piece stored as AppendStoredPiece stores it in a text of the given form;
+// in the code page as near as it goes, lossless false where it lacks a letter.
+std::string StoredPieceInForm(std::string_view piece, StoredForm form, bool* lossless = nullptr);
 WideString StoredToWide(const char* s);
 WideString StoredStringToWide(std::string_view s);
 WideString StoredToWideTrimmed(const char* s);
