@@ -83,12 +83,13 @@ static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     run.KeepCurrentPersonLine();
     TTagNode* kept = KeptNodeAt(run, level);
     std::string text = r.Value;
+    StoredForm form = StoredFormOf(text);
     if (LooksLikeGedcomPointer(text) && !r.ValueBeganEscaped) run.AddPointerText(p, false, true, text);
     while (run.Next() && r.Level > level) {
         run.KeepCurrentPersonLine();
         if (r.Value.empty() || LooksLikeGedcomPointer(r.Value) || TagIs(r.Tag, "QUAY")) continue;
         if (!text.empty() && !TagIs(r.Tag, "CONC")) text += "\r\n";
-        text += r.Value;
+        AppendStoredPiece(text, form, r.Value);
     }
     if (text.empty()) return;
     AppendWithBreak(p->Sources, text, true);

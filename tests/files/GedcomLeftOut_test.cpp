@@ -232,4 +232,21 @@ TEST_F(GedcomLeftOutTest, ATextJoinsItsLinesAsEachReads) {
     ExpectFixedPoint(file);
 }
 
+// The same for a citation's page and a source record's title, text and note.
+TEST_F(GedcomLeftOutTest, ACitationAndASourceJoinTheirLinesAsEachReads) {
+    ASSERT_TRUE(Import("0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n1 BIRT\n"
+                       "2 DATE 1900\n2 SOUR @S1@\n3 PAGE Caf\xe9\n4 CONC  Gr\xc3\xbcn\n0 @S1@ SOUR\n1 TITL Caf\xe9\n"
+                       "2 CONC  Gr\xc3\xbcn\n1 TEXT Caf\xe9\n2 CONT Gr\xc3\xbcn\n1 DATA\n2 NOTE Caf\xe9\n3 CONC  Gr\xc3\xbcn\n"
+                       "0 TRLR\n"));
+    ASSERT_NE(ByGiven("Karl"), nullptr);
+    // The source's title, text and note, then the citation's page.
+    EXPECT_EQ(DecodeStoredText(ByGiven("Karl")->Sources.view()),
+              u"Caf\u00e9 Gr\u00fcn\r\nCaf\u00e9\r\nGr\u00fcn\r\nCaf\u00e9 Gr\u00fcn\r\nCaf\u00e9 Gr\u00fcn");
+    const std::string file = gedexport::Export(GedcomDialect551);
+    for (const char* lines : {"3 PAGE Caf\r\n4 CONC \xc3\xa9 Gr\xc3\xbcn\r\n", "1 TITL Caf\r\n2 CONC \xc3\xa9 Gr\xc3\xbcn\r\n",
+                              "1 TEXT Caf\xc3\xa9\r\n2 CONT Gr\xc3\xbcn\r\n", "2 NOTE Caf\r\n3 CONC \xc3\xa9 Gr\xc3\xbcn\r\n"})
+        EXPECT_NE(file.find(lines), std::string::npos) << lines << "\n" << file;
+    ExpectFixedPoint(file);
+}
+
 } // namespace leftout
