@@ -138,7 +138,10 @@ void GedcomImportRun::ReadSubmitterRecord() {
     std::vector<Line> whole;
     bool named = false;
     bool originator = false, kept = false;
-    std::string text;
+    std::string text; // the originator's lines, each ended by "\n"
+    std::string line; // the line read last, which a CONC goes on
+    StoredForm form = StoredForm::Ascii;
+    bool open = false;
     while (Next() && r.Level > 0) {
         if (r.Level == 1)
             originator = r.Tag == "NAME" || r.Tag == "ADDR" || r.Tag == "CONT" || r.Tag == "CONC";
@@ -151,11 +154,18 @@ void GedcomImportRun::ReadSubmitterRecord() {
             KeepLine(fileStack, r.Level, r.TagLast(), r.Value);
         }
         if (!originator || (!gives && !first)) continue;
-        // A CONC line goes on the line before it (an address line too long for one GEDCOM line).
-        if (r.Tag == "CONC" && !text.empty() && text.back() == '\n') text.pop_back();
-        text += r.Value;
-        text += "\n";
+        // A CONC line goes on the line before it (an address line too long
+        // for one GEDCOM line), joined as each reads: each line is decoded alone.
+        if (r.Tag == "CONC" && open) {
+            AppendStoredPiece(line, form, r.Value);
+            continue;
+        }
+        if (open) text += line + "\n";
+        line = r.Value;
+        form = StoredFormOf(line);
+        open = true;
     }
+    if (open) text += line + "\n";
     if (gives) {
         OriginatorText += text;
         return;

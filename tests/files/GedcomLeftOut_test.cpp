@@ -249,4 +249,15 @@ TEST_F(GedcomLeftOutTest, ACitationAndASourceJoinTheirLinesAsEachReads) {
     ExpectFixedPoint(file);
 }
 
+// The same for the submitter's address, whose lines the originator keeps each alone.
+TEST_F(GedcomLeftOutTest, TheSubmittersAddressJoinsItsLinesAsEachReads) {
+    ASSERT_TRUE(Import("0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n1 ADDR Caf\xe9\n2 CONC  Gr\xc3\xbcn\n"
+                       "2 CONT Stra\xdf" "e\n0 @I1@ INDI\n1 NAME Karl /Alt/\n0 TRLR\n"));
+    const std::string file = gedexport::Export(GedcomDialect551);
+    EXPECT_NE(Record(file, "0 @SUBM@ SUBM").find("1 ADDR Caf\xc3\xa9 Gr\xc3\xbcn\r\n2 CONT Stra\xc3\x9f" "e\r\n"),
+              std::string::npos)
+        << file;
+    ExpectFixedPoint(file);
+}
+
 } // namespace leftout
