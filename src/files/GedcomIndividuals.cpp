@@ -73,38 +73,11 @@ static TTagNode* KeptNodeAt(GedcomImportRun& run, int level) {
     return i < run.personStack.depth ? run.personStack.nodes[i] : nullptr;
 }
 
-// A citation of an event (SOUR under BIRT and the like): kept under its event
-// with every line below it; its text goes into the sources as well, where
-// the person shows it (a pointer below it, such as OBJE @M1@, is no text, nor
-// is the quality of the citation, a code that stays a line of its own).
-static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
-    GedcomLineReader& r = run.reader;
-    const int level = r.Level;
-    run.KeepCurrentPersonLine();
-    TTagNode* kept = KeptNodeAt(run, level);
-    std::string text = r.Value;
-    GedcomImportRun::TextSpans escaped;
-    if (r.ValueHadEscape) escaped.emplace_back(0, text.size());
-    if (LooksLikeGedcomPointer(text) && !r.ValueBeganEscaped) run.AddPointerText(p, false, true, text);
-    while (run.Next() && r.Level > level) {
-        run.KeepCurrentPersonLine();
-        if (r.Value.empty() || LooksLikeGedcomPointer(r.Value) || TagIs(r.Tag, "QUAY")) continue;
-        if (!text.empty() && !TagIs(r.Tag, "CONC")) text += "\r\n";
-        if (r.ValueHadEscape) escaped.emplace_back(text.size(), r.Value.size());
-        text += r.Value;
-    }
-    if (text.empty()) return;
-    const std::size_t at = p->Sources.empty() ? 0 : p->Sources.view().size() + 2;
-    AppendWithBreak(p->Sources, text, true);
-    run.NoteTextMarks(p->Sources, escaped, at, kept && text.find('@') != std::string::npos ? text.size() : 0);
-    run.KeepShownText(p, kept, text, escaped);
-}
-
 // A person's text went over from the code page (before) to UTF-8: the
 // offsets given, the note lines recorded of it (when notes is set), the marks
 // noted of the field and the further spans given stand where the UTF-8 form
 // has them.
-static void MoveTextOffsets(GedcomImportRun& run, const OwnedText& field, bool notes, const std::string& before,
+static void MoveTextOffsets(GedcomImportRun& run, const OwnedText* field, bool notes, const std::string& before,
                             std::vector<std::size_t*> offsets, GedcomImportRun::TextSpans* spans = nullptr) {
     // A span moves by its start and its end; its size follows from both.
     std::vector<std::pair<std::size_t*, std::size_t*>> moved; // start, size
@@ -113,7 +86,7 @@ static void MoveTextOffsets(GedcomImportRun& run, const OwnedText& field, bool n
     const auto addSpans = [&moved](GedcomImportRun::TextSpans& list) {
         for (auto& [at, size] : list) moved.emplace_back(&at, &size);
     };
-    if (const auto marks = run.textMarks.find(&field); marks != run.textMarks.end()) {
+    if (const auto marks = field ? run.textMarks.find(field) : run.textMarks.end(); marks != run.textMarks.end()) {
         addSpans(marks->second.escaped);
         addSpans(marks->second.shown);
     }
@@ -127,6 +100,36 @@ static void MoveTextOffsets(GedcomImportRun& run, const OwnedText& field, bool n
     for (std::size_t& end : ends) offsets.push_back(&end);
     MoveOffsetsToUtf8(before, offsets);
     for (std::size_t k = 0; k < moved.size(); ++k) *moved[k].second = ends[k] - *moved[k].first;
+}
+
+// A citation of an event (SOUR under BIRT and the like): kept under its event
+// with every line below it; its text goes into the sources as well, where
+// the person shows it (a pointer below it, such as OBJE @M1@, is no text, nor
+// is the quality of the citation, a code that stays a line of its own).
+static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
+    GedcomLineReader& r = run.reader;
+    const int level = r.Level;
+    run.KeepCurrentPersonLine();
+    TTagNode* kept = KeptNodeAt(run, level);
+    std::string text = r.Value;
+    StoredForm form = StoredFormOf(text);
+    GedcomImportRun::TextSpans escaped;
+    if (r.ValueHadEscape) escaped.emplace_back(0, text.size());
+    if (LooksLikeGedcomPointer(text) && !r.ValueBeganEscaped) run.AddPointerText(p, false, true, text);
+    while (run.Next() && r.Level > level) {
+        run.KeepCurrentPersonLine();
+        if (r.Value.empty() || LooksLikeGedcomPointer(r.Value) || TagIs(r.Tag, "QUAY")) continue;
+        if (!text.empty() && !TagIs(r.Tag, "CONC")) text += "\r\n";
+        std::size_t at = text.size();
+        if (std::string before; !AppendStoredPiece(text, form, r.Value, &before))
+            MoveTextOffsets(run, nullptr, false, before, {&at}, &escaped);
+        if (r.ValueHadEscape) escaped.emplace_back(at, text.size() - at);
+    }
+    if (text.empty()) return;
+    const std::size_t at = p->Sources.empty() ? 0 : p->Sources.view().size() + 2;
+    AppendWithBreak(p->Sources, text, true);
+    run.NoteTextMarks(p->Sources, escaped, at, kept && text.find('@') != std::string::npos ? text.size() : 0);
+    run.KeepShownText(p, kept, text, escaped);
 }
 
 // A note of an event: kept under its event with its continuation lines; its
@@ -146,7 +149,7 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     const auto append = [&](std::string_view piece) {
         std::size_t at = s.size();
         if (!AppendStoredPiece(s, form, piece, &before))
-            MoveTextOffsets(run, p->Notes, true, before, {&from, &at}, &escaped);
+            MoveTextOffsets(run, &p->Notes, true, before, {&from, &at}, &escaped);
         if (r.ValueHadEscape) escaped.emplace_back(at, s.size() - at);
     };
     append(r.Value);
@@ -609,7 +612,7 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     const auto append = [&](char kind, std::string_view piece) {
         std::size_t at = s.size();
         if (!AppendStoredPiece(s, form, piece, &before))
-            MoveTextOffsets(run, field, &field == &p->Notes, before, {&from, &at}, &escaped);
+            MoveTextOffsets(run, &field, &field == &p->Notes, before, {&from, &at}, &escaped);
         if (r.ValueHadEscape) escaped.emplace_back(at, s.size() - at);
         return GedcomImportRun::RecordNoteLine{kind, at, s.size() - at};
     };

@@ -99,7 +99,7 @@ TTagNode* GedcomImportRun::KeepLine(KeptNodeStack& stack, int level, std::string
                 (continued == parent || continued->Tag.view() == "CONC" || continued->Tag.view() == "CONT")) {
                 const std::string text(continued->Value.view());
                 if (const std::size_t cut = GedcomConcSplitBefore(text, IsStoredUtf8(text)); cut > 0) {
-                    raw->Value.assign(text.substr(cut) + std::string(value));
+                    raw->Value.assign(JoinStoredTexts({std::string_view(text).substr(cut), value}));
                     continued->Value.assign(std::string_view(text).substr(0, cut));
                 }
             }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "files/GedcomExportRun.h"
+#include "files/GedcomLines.h"
 #include "files/GedcomReferenceMap.h"
 #include "model/GedcomDate.h"
 #include "model/Media.h"
@@ -289,7 +290,14 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         }
         const std::string_view text = shown->Value.view();
         const bool note = n->Tag.view() == "NOTE";
-        if (!RemoveShownPiece(note ? notes : sources, text, !note)) {
+        // Notes joined as letters may hold the text in their own form (a
+        // code-page line among notes in UTF-8).
+        const auto removeFromNotes = [&notes, text] {
+            if (RemoveShownPiece(notes, text, false)) return true;
+            const std::string same = StoredPieceInForm(text, StoredFormOf(notes));
+            return same != text && RemoveShownPiece(notes, same, false);
+        };
+        if (note ? !removeFromNotes() : !RemoveShownPiece(sources, text, true)) {
             if (n->Tag.view() == "SOUR") changed.push_back(n);
             continue;
         }
@@ -946,10 +954,11 @@ std::vector<TagTreePtr> PutFamilyMembers(TagTreePtr& tree, const TPerson* husban
         const std::string_view value = (*slot)->Value.view();
         const bool further = (tag == "HUSB" || tag == "WIFE") && LooksLikeGedcomPointer(value) && value != husbandRef &&
                              value != wifeRef;
-        // A CHIL line that names no person ("@I3", "@I4@ born 1901") links
-        // no child: it stays where it stood, as the file gave it.
-        const bool namesNoChild = tag == "CHIL" && !value.empty() && !LooksLikeGedcomPointer(value);
-        TagTreePtr* taker = further || namesNoChild ? slot : tag == "CHIL" ? nullptr : tag == "HUSB" && !keptHusband ? &keptHusband
+        // A member line that names no person ("@I3", "@I4@ born 1901") links
+        // no one: it stays where it stood, as the file gave it.
+        const bool namesNoOne = (tag == "HUSB" || tag == "WIFE" || tag == "CHIL") && !value.empty() &&
+                                GedcomMemberPerson(value, false).empty();
+        TagTreePtr* taker = further || namesNoOne ? slot : tag == "CHIL" ? nullptr : tag == "HUSB" && !keptHusband ? &keptHusband
                           : tag == "WIFE" && !keptWife                   ? &keptWife
                                                                          : slot;
         if (taker == slot) {

@@ -43,10 +43,11 @@ void GedcomImportRun::ReadNoteRecord() {
 
 namespace {
 
-void AppendLine(std::string& text, std::string_view part) {
+// Each part joined as it reads, as the lines of a note are.
+void AppendLine(std::string& text, StoredForm& form, std::string_view part) {
     if (part.empty()) return;
     if (!text.empty()) text += "\r\n";
-    text.append(part);
+    AppendStoredPiece(text, form, part);
 }
 
 } // namespace
@@ -58,6 +59,7 @@ void GedcomImportRun::ReadSourceRecord() {
     activeStack = &fileStack;
     KeepFileRecordLine();
     std::string text, abbr, title, body, dataNote;
+    StoredForm form = StoredForm::Ascii;
     bool read = Next();
     while (read && r.Level > 0) {
         KeepFileRecordLine();
@@ -68,15 +70,18 @@ void GedcomImportRun::ReadSourceRecord() {
                 if (r.Tag == "NOTE") {
                     const int level = r.Level;
                     dataNote = r.Value;
+                    StoredForm noteForm = StoredFormOf(dataNote);
                     while ((read = Next()) && r.Level > level) {
                         KeepFileRecordLine();
-                        if (r.Tag == "CONT") dataNote += "\r\n" + r.Value;
-                        else if (r.Tag == "CONC") dataNote += r.Value;
-                        else dataNote += UnknownTagToSourceText(r.CurrentTagPath, r.Value);
+                        if (r.Tag == "CONT") dataNote += "\r\n";
+                        AppendStoredPiece(dataNote, noteForm,
+                                          r.Tag == "CONT" || r.Tag == "CONC"
+                                              ? r.Value
+                                              : UnknownTagToSourceText(r.CurrentTagPath, r.Value));
                     }
                     continue;
                 }
-                AppendLine(text, UnknownTagToSourceText(r.CurrentTagPath, r.Value));
+                AppendLine(text, form, UnknownTagToSourceText(r.CurrentTagPath, r.Value));
                 read = Next();
             }
             continue;
@@ -86,28 +91,28 @@ void GedcomImportRun::ReadSourceRecord() {
         } else if (r.Level == 1 && (r.Tag == "TITL" || r.Tag == "TEXT")) {
             std::string& field = r.Tag == "TITL" ? title : body;
             field = r.Value;
+            StoredForm fieldForm = StoredFormOf(field);
             while ((read = Next()) && r.Level > 1) {
                 KeepFileRecordLine();
-                if (r.Tag == "CONT") field += "\r\n" + r.Value;
-                else if (r.Tag == "CONC") field += r.Value;
-                else {
-                    const std::string line = UnknownTagToSourceText(r.CurrentTagPath, r.Value);
-                    if (!line.empty()) {
-                        if (!field.empty()) field += "\r\n";
-                        field += line;
-                    }
+                if (r.Tag == "CONT") {
+                    field += "\r\n";
+                    AppendStoredPiece(field, fieldForm, r.Value);
+                } else if (r.Tag == "CONC") {
+                    AppendStoredPiece(field, fieldForm, r.Value);
+                } else {
+                    AppendLine(field, fieldForm, UnknownTagToSourceText(r.CurrentTagPath, r.Value));
                 }
             }
             continue;
         } else {
-            AppendLine(text, UnknownTagToSourceText(r.CurrentTagPath, r.Value));
+            AppendLine(text, form, UnknownTagToSourceText(r.CurrentTagPath, r.Value));
         }
         read = Next();
     }
-    if (title.empty()) AppendLine(text, abbr);
-    AppendLine(text, title);
-    AppendLine(text, body);
-    AppendLine(text, dataNote);
+    if (title.empty()) AppendLine(text, form, abbr);
+    AppendLine(text, form, title);
+    AppendLine(text, form, body);
+    AppendLine(text, form, dataNote);
     sourceTexts[key] = {std::move(text), {}, std::move(reference)};
 }
 
@@ -133,7 +138,10 @@ void GedcomImportRun::ReadSubmitterRecord() {
     std::vector<Line> whole;
     bool named = false;
     bool originator = false, kept = false;
-    std::string text;
+    std::string text; // the originator's lines, each ended by "\n"
+    std::string line; // the line read last, which a CONC goes on
+    StoredForm form = StoredForm::Ascii;
+    bool open = false;
     while (Next() && r.Level > 0) {
         if (r.Level == 1)
             originator = r.Tag == "NAME" || r.Tag == "ADDR" || r.Tag == "CONT" || r.Tag == "CONC";
@@ -146,11 +154,18 @@ void GedcomImportRun::ReadSubmitterRecord() {
             KeepLine(fileStack, r.Level, r.TagLast(), r.Value);
         }
         if (!originator || (!gives && !first)) continue;
-        // A CONC line goes on the line before it (an address line too long for one GEDCOM line).
-        if (r.Tag == "CONC" && !text.empty() && text.back() == '\n') text.pop_back();
-        text += r.Value;
-        text += "\n";
+        // A CONC line goes on the line before it (an address line too long
+        // for one GEDCOM line), joined as each reads: each line is decoded alone.
+        if (r.Tag == "CONC" && open) {
+            AppendStoredPiece(line, form, r.Value);
+            continue;
+        }
+        if (open) text += line + "\n";
+        line = r.Value;
+        form = StoredFormOf(line);
+        open = true;
     }
+    if (open) text += line + "\n";
     if (gives) {
         OriginatorText += text;
         return;

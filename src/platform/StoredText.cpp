@@ -150,25 +150,58 @@ StoredForm StoredFormOf(std::string_view s) {
     return IsStoredUtf8(s) ? StoredForm::Utf8 : StoredForm::CodePage;
 }
 
+namespace {
+
+// Whether code-page bytes added to a code-page text (one that does not read as
+// UTF-8) could make the whole read as UTF-8. A byte that cannot continue a
+// sequence (ASCII, or one from 0xC0) begins one wherever the whole reads as
+// UTF-8, so the text's last sequence from such a byte and the bytes added
+// decide: the look goes back no further, and a longer run of continuation
+// bytes counts as could, so that long joins cost in proportion.
+bool JoinMayReadAsUtf8(std::string_view text, std::string_view added) {
+    constexpr std::size_t kLookBack = 64;
+    if (text.empty() || added.empty() || static_cast<unsigned char>(text.back()) < 0x80 ||
+        !IsCont(static_cast<unsigned char>(added.front())))
+        return false;
+    std::size_t start = text.size();
+    while (start > 0 && IsCont(static_cast<unsigned char>(text[start - 1])))
+        if (text.size() - --start > kLookBack) return true;
+    if (start > 0 && static_cast<unsigned char>(text[start - 1]) >= 0xC0) --start;
+    const std::string_view last = text.substr(start);
+    // Read alone as UTF-8, it leaves the bytes that do not before it.
+    if (IsStoredUtf8(last)) return false;
+    std::string joined(last);
+    joined.append(added);
+    return IsStoredUtf8(joined);
+}
+
+} // namespace
+
+std::string StoredPieceInForm(std::string_view piece, StoredForm form, bool* lossless) {
+    if (lossless) *lossless = true;
+    const StoredForm own = StoredFormOf(piece);
+    if (own == StoredForm::Ascii || own == form || form == StoredForm::Ascii) return std::string(piece);
+    if (form == StoredForm::Utf8) return EncodeUnitsUtf8(DecodeStoredText(piece));
+    return WideToCodePage(DecodeStoredText(piece), SystemAnsiCodePage(), lossless);
+}
+
 bool AppendStoredPiece(std::string& text, StoredForm& form, std::string_view piece, std::string* before) {
     const StoredForm own = StoredFormOf(piece);
     if (own == StoredForm::Ascii || own == form || form == StoredForm::Ascii) {
-        text.append(piece);
-        if (form == StoredForm::Ascii) form = own;
-        return true;
+        if (form != StoredForm::CodePage || !JoinMayReadAsUtf8(text, piece)) {
+            text.append(piece);
+            if (form == StoredForm::Ascii) form = own;
+            return true;
+        }
+    } else {
+        bool lossless = false;
+        const std::string stored = StoredPieceInForm(piece, form, &lossless);
+        if (lossless && (form == StoredForm::Utf8 || !JoinMayReadAsUtf8(text, stored))) {
+            text += stored;
+            return true;
+        }
     }
-    const WideString w = DecodeStoredText(piece);
-    if (form == StoredForm::Utf8) {
-        text += EncodeUnitsUtf8(w);
-        return true;
-    }
-    bool lossless = false;
-    const std::string narrow = WideToCodePage(w, SystemAnsiCodePage(), &lossless);
-    if (lossless) {
-        text += narrow;
-        return true;
-    }
-    std::string utf8 = EncodeUnitsUtf8(DecodeStoredText(text) + w);
+    std::string utf8 = EncodeUnitsUtf8(DecodeStoredText(text) + DecodeStoredText(piece));
     if (before) before->swap(text);
     text = std::move(utf8);
     form = StoredForm::Utf8;

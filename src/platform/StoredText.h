@@ -31,13 +31,17 @@ enum class StoredForm { Ascii, Utf8, CodePage };
 StoredForm StoredFormOf(std::string_view s);
 // Joins a piece to a stored text of the given form as the two read, never their
 // bytes side by side: a piece of the other form is stored again in the text's,
-// or, where the code page lacks one of its characters, the whole text goes over
-// to UTF-8 (form follows). Returns false when the text's earlier bytes changed;
+// or, where the code page lacks one of its characters or code-page bytes side
+// by side could read as UTF-8 ("\xC3" and "\xA9"), the whole text goes over to
+// UTF-8 (form follows). Returns false when the text's earlier bytes changed;
 // their code-page form then goes to before when given.
 bool AppendStoredPiece(std::string& text, StoredForm& form, std::string_view piece, std::string* before = nullptr);
 // Byte offsets into such a code-page text (between characters) moved to where
 // they stand in the UTF-8 form AppendStoredPiece gave it.
 void MoveOffsetsToUtf8(std::string_view codePageText, const std::vector<std::size_t*>& offsets);
+// The piece stored as AppendStoredPiece stores it in a text of the given form;
+// in the code page as near as it goes, lossless false where it lacks a letter.
+std::string StoredPieceInForm(std::string_view piece, StoredForm form, bool* lossless = nullptr);
 WideString StoredToWide(const char* s);
 WideString StoredStringToWide(std::string_view s);
 WideString StoredToWideTrimmed(const char* s);

@@ -44,13 +44,7 @@ std::size_t Count(const std::string& text, const std::string& piece) {
     return n;
 }
 
-// The record of the export that begins with the line given, up to the next record.
-std::string Record(const std::string& file, const std::string& firstLine) {
-    const std::size_t at = file.find(firstLine + "\r\n");
-    if (at == std::string::npos) return {};
-    const std::size_t end = file.find("\r\n0 ", at);
-    return file.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
-}
+using gedcomtest::Record;
 
 // A CONC or CONT at the level of the line it follows continues that line,
 // with a finding in the report; no record of the export begins with one, so

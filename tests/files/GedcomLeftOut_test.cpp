@@ -35,13 +35,7 @@ protected:
     }
 };
 
-// The record of the export that begins with the line given, up to the next record.
-std::string Record(const std::string& file, const std::string& firstLine) {
-    const std::size_t at = file.find(firstLine + "\r\n");
-    if (at == std::string::npos) return {};
-    const std::size_t end = file.find("\r\n0 ", at);
-    return file.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
-}
+using gedcomtest::Record;
 
 // A family's CHIL line that names no person links no child: it comes back in
 // its family as it stood, in a couple's family and in one of a spouse alone.
@@ -68,6 +62,25 @@ TEST_F(GedcomLeftOutTest, AChildLineThatNamesNoPersonStaysInItsFamily) {
         EXPECT_EQ(result.notWritten, std::vector<std::string>{});
         ExpectFixedPoint(file);
     }
+}
+
+// The same for a spouse's line that names no person, ahead of the family's
+// husband and wife: it stays, and takes neither's place. A child named by a
+// bare word, with a line of its own, is one child at every save.
+TEST_F(GedcomLeftOutTest, ASpouseLineThatNamesNoPersonStaysInItsFamily) {
+    GedcomExportResult result;
+    const std::string file = ReExportNoting(
+        "0 @I1@ INDI\n1 NAME Karl /Alt/\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Anna /Alt/\n1 SEX F\n"
+        "1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @Z1@ x\n1 WIFE @@Y\n1 HUSB @I1@\n1 WIFE @I2@\n",
+        result);
+    const std::string family = Record(file, "0 @F1@ FAM");
+    EXPECT_NE(family.find("1 HUSB @@Z1@@ x\r\n1 WIFE @@Y\r\n"), std::string::npos) << file;
+    EXPECT_NE(family.find("1 HUSB @I"), std::string::npos) << file;
+    EXPECT_NE(family.find("1 WIFE @I"), std::string::npos) << file;
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{});
+    ExpectFixedPoint(file);
+    ExpectFixedPoint(ReExport("0 @I1@ INDI\n1 NAME Karl /Alt/\n1 SEX M\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n"
+                              "1 CHIL C0\n2 _FREL Adopted\n"));
 }
 
 // A person's FAMS line whose family does not name the person as husband or
@@ -199,6 +212,10 @@ TEST_F(GedcomLeftOutTest, ATextJoinsItsLinesAsEachReads) {
          u"\u00c4\u00e4\u00d6\u00f6\u00dc\u00fc @N1@\r\n\u0141\u00f3d\u017a"},
         {"1 NOTE \xc4\xe4\xd6\xf6\xdc\xfc @@N1@@\n1 BIRT\n2 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba @@N1@@\n0 @N1@ NOTE Shared\n",
          u"\u00c4\u00e4\u00d6\u00f6\u00dc\u00fc @N1@, \u0141\u00f3d\u017a @N1@"},
+        // Two code-page lines whose bytes side by side would read as UTF-8 (e acute).
+        {"1 NOTE x\xc3\n2 CONC \xa9y\n", u"x\u00c3\u00a9y"},
+        // An event's note in the code page among notes in UTF-8: written once, at its event.
+        {"1 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba\n1 BIRT\n2 NOTE Caf\xe9\n", u"\u0141\u00f3d\u017a, Caf\u00e9"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.lines);
@@ -219,6 +236,42 @@ TEST_F(GedcomLeftOutTest, ATextJoinsItsLinesAsEachReads) {
               std::string::npos)
         << file;
     EXPECT_NE(file.find("2 NOTE \xe2\x89\xa0\r\n"), std::string::npos) << file;
+    ExpectFixedPoint(file);
+}
+
+// The same for a citation's page and a source record's title, text and note.
+TEST_F(GedcomLeftOutTest, ACitationAndASourceJoinTheirLinesAsEachReads) {
+    ASSERT_TRUE(Import("0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n1 BIRT\n"
+                       "2 DATE 1900\n2 SOUR @S1@\n3 PAGE Caf\xe9\n4 CONC  Gr\xc3\xbcn\n0 @S1@ SOUR\n1 TITL Caf\xe9\n"
+                       "2 CONC  Gr\xc3\xbcn\n1 TEXT Caf\xe9\n2 CONT Gr\xc3\xbcn\n1 DATA\n2 NOTE Caf\xe9\n3 CONC  Gr\xc3\xbcn\n"
+                       "0 TRLR\n"));
+    ASSERT_NE(ByGiven("Karl"), nullptr);
+    // The source's title, text and note, then the citation's page.
+    EXPECT_EQ(DecodeStoredText(ByGiven("Karl")->Sources.view()),
+              u"Caf\u00e9 Gr\u00fcn\r\nCaf\u00e9\r\nGr\u00fcn\r\nCaf\u00e9 Gr\u00fcn\r\nCaf\u00e9 Gr\u00fcn");
+    const std::string file = gedexport::Export(GedcomDialect551);
+    for (const char* lines : {"3 PAGE Caf\r\n4 CONC \xc3\xa9 Gr\xc3\xbcn\r\n", "1 TITL Caf\r\n2 CONC \xc3\xa9 Gr\xc3\xbcn\r\n",
+                              "1 TEXT Caf\xc3\xa9\r\n2 CONT Gr\xc3\xbcn\r\n", "2 NOTE Caf\r\n3 CONC \xc3\xa9 Gr\xc3\xbcn\r\n"})
+        EXPECT_NE(file.find(lines), std::string::npos) << lines << "\n" << file;
+    ExpectFixedPoint(file);
+    // Text the file escaped in a citation stays text where the citation goes over to UTF-8 after it.
+    ASSERT_TRUE(Import("0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n1 BIRT\n"
+                       "2 SOUR \xc4\xe4\xd6\xf6\xdc\xfc @@S1@@\n3 CONT \xc5\x81\xc3\xb3" "d\xc5\xba\n0 @S1@ SOUR\n"
+                       "1 TITL Shared\n0 TRLR\n"));
+    ASSERT_NE(ByGiven("Karl"), nullptr);
+    EXPECT_EQ(DecodeStoredText(ByGiven("Karl")->Sources.view()),
+              u"\u00c4\u00e4\u00d6\u00f6\u00dc\u00fc @S1@\r\n\u0141\u00f3d\u017a");
+    ExpectFixedPoint(gedexport::Export(GedcomDialect551));
+}
+
+// The same for the submitter's address, whose lines the originator keeps each alone.
+TEST_F(GedcomLeftOutTest, TheSubmittersAddressJoinsItsLinesAsEachReads) {
+    ASSERT_TRUE(Import("0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n1 ADDR Caf\xe9\n2 CONC  Gr\xc3\xbcn\n"
+                       "2 CONT Stra\xdf" "e\n0 @I1@ INDI\n1 NAME Karl /Alt/\n0 TRLR\n"));
+    const std::string file = gedexport::Export(GedcomDialect551);
+    EXPECT_NE(Record(file, "0 @SUBM@ SUBM").find("1 ADDR Caf\xc3\xa9 Gr\xc3\xbcn\r\n2 CONT Stra\xc3\x9f" "e\r\n"),
+              std::string::npos)
+        << file;
     ExpectFixedPoint(file);
 }
 

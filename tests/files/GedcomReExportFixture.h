@@ -22,6 +22,14 @@ namespace gedcomtest {
 
 inline const std::string kReExportHead = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n";
 
+// The record of the export that begins with the line given, up to the next record.
+inline std::string Record(const std::string& file, const std::string& firstLine) {
+    const std::size_t at = file.find(firstLine + "\r\n");
+    if (at == std::string::npos) return {};
+    const std::size_t end = file.find("\r\n0 ", at);
+    return file.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+}
+
 class ReExportTest : public ::testing::Test {
 protected:
     kgtest::ScopedSettings settings_;

@@ -119,6 +119,59 @@ TEST_F(StoredTextTest, JoinedTextsReadAsTheirPiecesReadAlone) {
     EXPECT_EQ(DecodeStoredText(JoinWithBlank(" J\xFCrgen ", "\xC4\x8C" "apek")), u"J\u00FCrgen \u010C" "apek");
 }
 
+// A text joined piece by piece reads as its pieces read alone; pieces of the
+// text's own form keep their bytes unless those, side by side, would read as
+// something else. The form given follows the text.
+TEST_F(StoredTextTest, PiecesAppendedReadAsTheyReadAlone) {
+    SetSystemCodePages(1252, 850);
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces; // stored texts, the first the text
+        const char16_t* letters;
+        const char* stored;   // null: only the letters matter
+        const char* before;   // the code-page text when it went over to UTF-8, else null
+    } cases[] = {
+        {"code page", {"M\xFC", "ller Gr\xFC", "\xDF" "e"}, u"M\u00FCller Gr\u00FC\u00DF" "e", "M\xFCller Gr\xFC\xDF" "e",
+         nullptr},
+        {"UTF-8", {"J\xC3\xBC", "rgen \xC5\x81"}, u"J\u00FCrgen \u0141", "J\xC3\xBCrgen \xC5\x81", nullptr},
+        {"UTF-8 stored in the code page", {"Caf\xE9 ", "Gr\xC3\xBCn"}, u"Caf\u00E9 Gr\u00FCn", "Caf\xE9 Gr\xFCn", nullptr},
+        {"a letter the code page lacks", {"Caf\xE9 ", "\xC5\x81\xC3\xB3" "d\xC5\xBA"}, u"Caf\u00E9 \u0141\u00F3" "d\u017A",
+         "Caf\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA", "Caf\xE9 "},
+        // "\xC3" and "\xA9" side by side read as e acute.
+        {"code-page bytes that would read as UTF-8", {"x\xC3", "\xA9y"}, u"x\u00C3\u00A9y", nullptr, "x\xC3"},
+        {"a UTF-8 piece whose code-page bytes would", {"x\xC3", "\xC2\xA9"}, u"x\u00C3\u00A9", nullptr, "x\xC3"},
+        {"an earlier letter that reads as no UTF-8", {"\xE9 x\xC3", "\xA9"}, u"\u00E9 x\u00C3\u00A9", nullptr, nullptr},
+        {"a long run of such bytes", {"x" + std::string(100, '\xA9'), std::string(101, '\xA9')},
+         nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.pieces[0];
+        StoredForm form = StoredFormOf(text);
+        WideString letters = DecodeStoredText(text);
+        std::string before;
+        bool kept = true;
+        for (std::size_t i = 1; i < c.pieces.size(); ++i) {
+            letters += DecodeStoredText(c.pieces[i]);
+            kept = AppendStoredPiece(text, form, c.pieces[i], &before) && kept;
+        }
+        if (c.letters) {
+            EXPECT_EQ(letters, c.letters);
+        }
+        EXPECT_EQ(DecodeStoredText(text), letters);
+        EXPECT_EQ(form, StoredFormOf(text));
+        if (c.stored) {
+            EXPECT_EQ(text, c.stored);
+        }
+        if (c.before) {
+            EXPECT_FALSE(kept);
+            EXPECT_EQ(before, c.before);
+        } else if (c.stored) {
+            EXPECT_TRUE(kept);
+        }
+    }
+}
+
 TEST_F(StoredTextTest, OutputText) {
     std::string stored = EncodeStoredText(u"Łódź");
     EXPECT_EQ(StoredToOutputText(stored, true), "\xC5\x81\xC3\xB3\x64\xC5\xBA");
