@@ -290,14 +290,14 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         }
         const std::string_view text = shown->Value.view();
         const bool note = n->Tag.view() == "NOTE";
-        // Notes joined as letters may hold the text in their own form (a
-        // code-page line among notes in UTF-8).
-        const auto removeFromNotes = [&notes, text] {
-            if (RemoveShownPiece(notes, text, false)) return true;
-            const std::string same = StoredPieceInForm(text, StoredFormOf(notes));
-            return same != text && RemoveShownPiece(notes, same, false);
+        // Notes and sources joined as letters may hold the text in their own
+        // form (a code-page line among texts in UTF-8).
+        const auto removeFrom = [text](std::string& from, bool inSources) {
+            if (RemoveShownPiece(from, text, inSources)) return true;
+            const std::string same = StoredPieceInForm(text, StoredFormOf(from));
+            return same != text && RemoveShownPiece(from, same, inSources);
         };
-        if (note ? !removeFromNotes() : !RemoveShownPiece(sources, text, true)) {
+        if (note ? !removeFrom(notes, false) : !removeFrom(sources, true)) {
             if (n->Tag.view() == "SOUR") changed.push_back(n);
             continue;
         }

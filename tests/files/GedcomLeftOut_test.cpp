@@ -262,6 +262,13 @@ TEST_F(GedcomLeftOutTest, ACitationAndASourceJoinTheirLinesAsEachReads) {
     EXPECT_EQ(DecodeStoredText(ByGiven("Karl")->Sources.view()),
               u"\u00c4\u00e4\u00d6\u00f6\u00dc\u00fc @S1@\r\n\u0141\u00f3d\u017a");
     ExpectFixedPoint(gedexport::Export(GedcomDialect551));
+    // A citation in the code page stays under its event where the sources go over to UTF-8 after it.
+    ASSERT_TRUE(Import("0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n1 BIRT\n"
+                       "2 SOUR Caf\xe9\n3 _X z\n1 SOUR \xc5\x81\xc3\xb3" "d\xc5\xba\n0 TRLR\n"));
+    const std::string cited = gedexport::Export(GedcomDialect551);
+    EXPECT_NE(cited.find("1 BIRT\r\n2 SOUR Caf\xc3\xa9\r\n3 _X z\r\n"), std::string::npos) << cited;
+    EXPECT_NE(cited.find("1 SOUR \xc5\x81\xc3\xb3" "d\xc5\xba\r\n0 "), std::string::npos) << cited;
+    ExpectFixedPoint(cited);
 }
 
 // The same for the submitter's address, whose lines the originator keeps each alone.
