@@ -328,7 +328,7 @@ struct GedcomImportRun {
     // the field: values the file escaped ("@@N1@@"), where what looks like a
     // reference is text, never replaced by a record's; and the texts of kept
     // lines (an event's citation), whose references are replaced as their
-    // lines' own texts are.
+    // lines' own texts are. Each list in the order of the text, as it is read.
     struct TextMarks {
         TextSpans escaped, shown;
     };

@@ -492,11 +492,16 @@ namespace {
 constexpr std::size_t kRepeatedRecordText = 256;
 
 // Where a mark's span that holds the place ends; npos when none holds it.
+// The spans stand in the order of the text, none over another: a look costs
+// the logarithm of their number, so a text with many escaped lines is
+// looked through in proportion.
 std::size_t SpanEnd(const GedcomImportRun::TextSpans* spans, std::size_t at) {
-    if (spans)
-        for (const auto& [from, size] : *spans)
-            if (at >= from && at < from + size) return from + size;
-    return std::string_view::npos;
+    if (!spans) return std::string_view::npos;
+    auto it = std::upper_bound(spans->begin(), spans->end(), at,
+                               [](std::size_t place, const auto& span) { return place < span.first; });
+    if (it == spans->begin()) return std::string_view::npos;
+    --it;
+    return at < it->first + it->second ? it->first + it->second : std::string_view::npos;
 }
 
 // Every reference in the text that the map knows is replaced by its text. A
