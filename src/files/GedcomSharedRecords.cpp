@@ -504,6 +504,13 @@ std::size_t SpanEnd(const GedcomImportRun::TextSpans* spans, std::size_t at) {
     return at < it->first + it->second ? it->first + it->second : std::string_view::npos;
 }
 
+// A record's text put into a text in UTF-8 (utf8) goes over to UTF-8 where
+// it is in the code page, so that the whole still reads as UTF-8.
+void AppendRecordText(std::string& out, bool utf8, std::string_view text) {
+    if (utf8 && StoredFormOf(text) == StoredForm::CodePage) out += StoredPieceInForm(text, StoredForm::Utf8);
+    else out.append(text);
+}
+
 // Every reference in the text that the map knows is replaced by its text. A
 // long text is put in once: a further reference to it stays as it stands
 // (the export writes it as the pointer), so that the text grows in
@@ -534,6 +541,7 @@ bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, st
     std::size_t i = 0;
     bool changed = false;
     std::vector<const GedcomImportRun::RecordText*> done;
+    const bool utf8 = StoredFormOf(s) == StoredForm::Utf8;
     while (i < s.size()) {
         const std::size_t at = s.find('@', i);
         if (at == std::string_view::npos) break;
@@ -558,7 +566,7 @@ bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, st
         changed = true;
         const bool ownLine = (at == 0 || (at >= 2 && s.substr(at - 2, 2) == "\r\n")) &&
                              (i == s.size() || s.substr(i, 2) == "\r\n");
-        if (!it->second.text.empty() || !ownLine) out.append(it->second.text);
+        if (!it->second.text.empty() || !ownLine) AppendRecordText(out, utf8, it->second.text);
         else if (i < s.size()) i += 2;
         else if (out.size() >= 2 && out.ends_with("\r\n")) out.resize(out.size() - 2);
     }

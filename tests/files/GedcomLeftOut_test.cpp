@@ -269,6 +269,14 @@ TEST_F(GedcomLeftOutTest, ACitationAndASourceJoinTheirLinesAsEachReads) {
     EXPECT_NE(cited.find("1 BIRT\r\n2 SOUR Caf\xc3\xa9\r\n3 _X z\r\n"), std::string::npos) << cited;
     EXPECT_NE(cited.find("1 SOUR \xc5\x81\xc3\xb3" "d\xc5\xba\r\n0 "), std::string::npos) << cited;
     ExpectFixedPoint(cited);
+    // The same for a citation of a source record whose title is in the code page.
+    ASSERT_TRUE(Import("0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n1 BIRT\n"
+                       "2 SOUR @S1@\n3 PAGE Caf\xe9\n1 SOUR \xc5\x81\xc3\xb3" "d\xc5\xba\n0 @S1@ SOUR\n1 TITL T\xe9\n0 TRLR\n"));
+    ASSERT_NE(ByGiven("Karl"), nullptr);
+    EXPECT_EQ(DecodeStoredText(ByGiven("Karl")->Sources.view()), u"T\u00e9\r\nCaf\u00e9\r\n\u0141\u00f3d\u017a");
+    const std::string record = gedexport::Export(GedcomDialect551);
+    EXPECT_NE(record.find("1 BIRT\r\n2 SOUR @S1@\r\n3 PAGE Caf\xc3\xa9\r\n"), std::string::npos) << record;
+    ExpectFixedPoint(record);
 }
 
 // The same for the submitter's address, whose lines the originator keeps each alone.
