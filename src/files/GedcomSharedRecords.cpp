@@ -12,6 +12,7 @@
 #include "model/Media.h"
 #include "model/RecordTexts.h"
 #include "platform/CStrings.h"
+#include "platform/CodePage.h"
 #include "platform/PathParts.h"
 #include "platform/StoredText.h"
 
@@ -504,13 +505,6 @@ std::size_t SpanEnd(const GedcomImportRun::TextSpans* spans, std::size_t at) {
     return at < it->first + it->second ? it->first + it->second : std::string_view::npos;
 }
 
-// A record's text put into a text in UTF-8 (utf8) goes over to UTF-8 where
-// it is in the code page, so that the whole still reads as UTF-8.
-void AppendRecordText(std::string& out, bool utf8, std::string_view text) {
-    if (utf8 && StoredFormOf(text) == StoredForm::CodePage) out += StoredPieceInForm(text, StoredForm::Utf8);
-    else out.append(text);
-}
-
 // Every reference in the text that the map knows is replaced by its text. A
 // long text is put in once: a further reference to it stays as it stands
 // (the export writes it as the pointer), so that the text grows in
@@ -541,12 +535,19 @@ bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, st
     std::size_t i = 0;
     bool changed = false;
     std::vector<const GedcomImportRun::RecordText*> done;
-    const bool utf8 = StoredFormOf(s) == StoredForm::Utf8;
+    // Record texts join the text as texts: where one takes the whole over to
+    // UTF-8, the text's own code-page pieces after it go over as well.
+    StoredForm form = StoredFormOf(s);
+    const bool codePage = form == StoredForm::CodePage;
+    const auto appendOwn = [&](std::string_view piece) {
+        if (codePage && form == StoredForm::Utf8) out += WideToUtf8(AnsiToWide(piece));
+        else out.append(piece);
+    };
     while (i < s.size()) {
         const std::size_t at = s.find('@', i);
         if (at == std::string_view::npos) break;
         if (const std::size_t past = SpanEnd(escaped, at); past != std::string_view::npos) {
-            out.append(s.substr(i, past - i));
+            appendOwn(s.substr(i, past - i));
             i = past;
             continue;
         }
@@ -556,22 +557,22 @@ bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, st
         const bool once = !everyTime && it != texts.end() && it->second.text.size() > kRepeatedRecordText &&
                           SpanEnd(shown, at) == std::string_view::npos;
         if (it == texts.end() || (once && std::find(done.begin(), done.end(), &it->second) != done.end())) {
-            out.append(s.substr(i, end - i));
+            appendOwn(s.substr(i, end - i));
             i = end; // the closing sign may open the next reference
             continue;
         }
         if (once) done.push_back(&it->second);
-        out.append(s.substr(i, at - i));
+        appendOwn(s.substr(i, at - i));
         i = end + 1;
         changed = true;
         const bool ownLine = (at == 0 || (at >= 2 && s.substr(at - 2, 2) == "\r\n")) &&
                              (i == s.size() || s.substr(i, 2) == "\r\n");
-        if (!it->second.text.empty() || !ownLine) AppendRecordText(out, utf8, it->second.text);
+        if (!it->second.text.empty() || !ownLine) AppendStoredPiece(out, form, it->second.text);
         else if (i < s.size()) i += 2;
         else if (out.size() >= 2 && out.ends_with("\r\n")) out.resize(out.size() - 2);
     }
     if (!changed) return false;
-    out.append(s.substr(i));
+    appendOwn(s.substr(i));
     field.assign(out);
     return true;
 }

@@ -277,6 +277,12 @@ TEST_F(GedcomLeftOutTest, ACitationAndASourceJoinTheirLinesAsEachReads) {
     const std::string record = gedexport::Export(GedcomDialect551);
     EXPECT_NE(record.find("1 BIRT\r\n2 SOUR @S1@\r\n3 PAGE Caf\xc3\xa9\r\n"), std::string::npos) << record;
     ExpectFixedPoint(record);
+    // And for a note record in UTF-8 cited in a note in the code page.
+    ASSERT_TRUE(Import("0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
+                       "1 NOTE Gr\xfcn @N1@ Caf\xe9\n0 @N1@ NOTE \xc5\x81\xc3\xb3" "d\xc5\xba\n0 TRLR\n"));
+    ASSERT_NE(ByGiven("Karl"), nullptr);
+    EXPECT_EQ(DecodeStoredText(ByGiven("Karl")->Notes.view()), u"Gr\u00fcn \u0141\u00f3d\u017a Caf\u00e9");
+    ExpectFixedPoint(gedexport::Export(GedcomDialect551));
 }
 
 // The same for the submitter's address, whose lines the originator keeps each alone.
