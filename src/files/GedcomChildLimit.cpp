@@ -4,7 +4,8 @@
 // the children counted are the ones the import links; a member line names
 // its person by the import's own rule (GedcomMemberPerson). Only ASCII
 // decides a line's level and tag, so the bytes are read as they stand; a
-// reference is told apart by its whole text.
+// reference is told apart by its whole text, as the reader stores it where
+// it holds other letters.
 
 #include "files/GedcomChildLimit.h"
 
@@ -46,6 +47,12 @@ inline bool IsLevelDigit(char c) { return c >= '0' && c <= '9'; }
 bool TagIsNoCase(std::string_view tag, std::string_view fixed) {
     if (tag.size() > 4 && tag.front() != '@' && tag.front() != '_') tag = tag.substr(0, 4);
     return EqualsNoCase(tag, fixed);
+}
+
+bool HasHighByte(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
 }
 
 std::string_view FirstWord(std::string_view s) {
@@ -241,7 +248,11 @@ private:
 
 class ChildCounter {
 public:
-    explicit ChildCounter(int limit) : limit_(limit) {}
+    // Lines of UTF-16 come narrowed by the count itself, which keeps their
+    // references apart; others are stored as the reader stores them.
+    ChildCounter(int limit, const GedcomLineDecoding& decoding)
+        : limit_(limit), decoding_(decoding),
+          stores_(decoding.encoding != GedcomEncodingUtf16 && decoding.encoding != GedcomEncodingUtf16Be) {}
 
     // One physical line; false once the count is decided (a family over the
     // bound, or the trailer ends what the import reads).
@@ -295,6 +306,7 @@ private:
                 const std::string_view named = s.substr(7);
                 if ((tag == Tag4("CHIL") || tag == Tag4("HUSB") || tag == Tag4("WIFE") || tag == Tag4("FAMC")) &&
                     LooksLikeGedcomPointer(named)) {
+                    if (stores_ && HasHighByte(named)) return ReadLine(s);
                     previousLevel_ = textLevel_ = 1;
                     if (inFamily_ && tag == Tag4("CHIL")) {
                         chil_.push_back(keys_.Key(named));
@@ -314,6 +326,7 @@ private:
             if (blank < n && s[blank] == ' ' && s[blank - 1] == '@' && blank > 3) {
                 const std::string_view type = s.substr(blank + 1);
                 const bool family = type == "FAM";
+                if ((family || type == "INDI") && stores_ && HasHighByte(s.substr(2, blank - 2))) return ReadLine(s);
                 if (family || type == "INDI") {
                     if (!EndFamily()) return false;
                     previousLevel_ = textLevel_ = 0;
@@ -333,8 +346,10 @@ private:
         return ReadLine(s);
     }
 
-    // Any line, as the reader splits it.
+    // Any line, as the reader splits it; one of other letters than ASCII as
+    // the reader stores it, so that its references are the import's.
     [[gnu::noinline]] bool ReadLine(std::string_view s) {
+        if (stores_ && HasHighByte(s) && StoreGedcomLine(s, decoding_, stored_, wide_)) s = stored_;
         const std::size_t n = s.size();
         std::size_t i = 0;
         while (i < n && IsLineBlank(s[i])) ++i;
@@ -671,6 +686,10 @@ private:
         Index familiesBefore; // FAM records read before the line
     };
     int limit_;
+    GedcomLineDecoding decoding_;
+    bool stores_; // lines of other letters are stored as the reader stores them
+    std::string stored_; // scratch of ReadLine
+    WideString wide_;    // scratch of ReadLine
     ReferenceKeys keys_;
     std::string unescaped_; // scratch of ReaderValue
     int previousLevel_ = -1;
@@ -832,9 +851,11 @@ private:
 
 } // namespace
 
-GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<std::string_view> bytes, int encoding,
-                                     int limit, SiblingEntryBound siblings, GedcomChildFigures* figures) {
-    ChildCounter counter(limit);
+GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<std::string_view> bytes,
+                                     const GedcomLineDecoding& decoding, int limit, SiblingEntryBound siblings,
+                                     GedcomChildFigures* figures) {
+    const int encoding = decoding.encoding;
+    ChildCounter counter(limit, decoding);
     LineSplitter lines(counter);
     const bool utf16 = encoding == GedcomEncodingUtf16 || encoding == GedcomEncodingUtf16Be;
     Utf16Narrower narrower(encoding == GedcomEncodingUtf16Be);

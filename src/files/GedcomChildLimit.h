@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/GedcomLines.h"
+
 // Far more than any real family, and at most two million sibling entries
 // (some 60 MB) for the children of one pair of parents.
 inline constexpr int MaxChildrenOfOneParent = 1000;
@@ -43,9 +45,10 @@ struct GedcomChildFigures {
     std::int64_t persons = 0;        // INDI records, each reference once
 };
 
-// fileName is read unless bytes are given; encoding is the reader's
-// (GedcomEncodingCode) after the opening: only UTF-16 is read otherwise
-// than byte by byte.
-GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<std::string_view> bytes, int encoding,
+// fileName is read unless bytes are given; decoding is the reader's after
+// the opening: a reference of other letters than ASCII is taken as the reader
+// stores its line, and UTF-16 is read unit by unit.
+GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<std::string_view> bytes,
+                                     const GedcomLineDecoding& decoding,
                                      int limit = MaxChildrenOfOneParent, SiblingEntryBound siblings = {},
                                      GedcomChildFigures* figures = nullptr);

@@ -360,7 +360,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
         return run.result;
     }
     // A family too large for memory is refused before the family is touched.
-    switch (CountGedcomChildren(options.fileName, options.bytes, reader.GedcomEncoding)) {
+    switch (CountGedcomChildren(options.fileName, options.bytes, reader.LineDecoding())) {
     case GedcomChildCount::Within: break;
     case GedcomChildCount::TooMany:
         run.result.code = GedcomImportRefused;

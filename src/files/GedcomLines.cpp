@@ -403,23 +403,12 @@ bool GedcomLineReader::ReadUtf16Line() {
     return true;
 }
 
-void GedcomLineReader::StoreWide() {
-    line_.resize(wide_.size());
-    char* out = line_.data();
-    for (std::size_t i = 0; i < wide_.size(); ++i) {
-        if (wide_[i] >= 0x80) {
-            StoreFromWide(wide_, line_);
-            current_ = line_;
-            return;
-        }
-        out[i] = static_cast<char>(wide_[i]);
-    }
-    current_ = line_;
-}
+namespace {
 
-void GedcomLineReader::StoreFromWide(WideStringView w, std::string& out) const {
+// Wide text in the stored form of a system of the given code page.
+void StoreWideText(WideStringView w, int systemCodePage, std::string& out) {
     // Code page 1252 holds every character from U+00A0 to U+00FF at its own code.
-    if (SystemCodePage == 1252) {
+    if (systemCodePage == 1252) {
         out.resize(w.size());
         std::size_t i = 0;
         for (; i < w.size(); ++i) {
@@ -430,6 +419,22 @@ void GedcomLineReader::StoreFromWide(WideStringView w, std::string& out) const {
         if (i == w.size() && !IsStoredUtf8(out)) return;
     }
     out = EncodeStoredText(w);
+}
+
+} // namespace
+
+void GedcomLineReader::StoreWide() {
+    line_.resize(wide_.size());
+    char* out = line_.data();
+    for (std::size_t i = 0; i < wide_.size(); ++i) {
+        if (wide_[i] >= 0x80) {
+            StoreWideText(wide_, SystemCodePage, line_);
+            current_ = line_;
+            return;
+        }
+        out[i] = static_cast<char>(wide_[i]);
+    }
+    current_ = line_;
 }
 
 namespace {
@@ -520,32 +525,63 @@ void GedcomLineReader::ChooseCodePageByBytes() {
     source_->Consume(std::min(startBytes_, source_->Window().size()));
 }
 
-bool GedcomLineReader::DecodeByBytes(std::string_view raw) {
-    // 0: UTF-8, 1: the Windows code page, 2: the DOS code page.
-    int taken = 2;
-    if (DecodeStoredUtf8(raw, &wide_)) {
-        taken = 0;
-    } else if (bytesCodePage_ != 0) {
-        taken = bytesCodePage_;
-        if (taken == 1) wide_ = DecodeTextFromCodePage(raw, 1252);
-    } else {
-        WideString windows = DecodeTextFromCodePage(raw, 1252);
-        if (NameLetters(windows) > NameLetters(CodePageToWide(raw, SystemOemCodePage()))) {
-            taken = 1;
-            wide_ = std::move(windows);
+GedcomLineDecoding::GedcomLineDecoding(int fileEncoding)
+    : encoding(fileEncoding), fileCodePage(SystemAnsiCodePage()), systemCodePage(fileCodePage) {}
+
+GedcomLineDecoding GedcomLineReader::LineDecoding() const {
+    GedcomLineDecoding d(GedcomEncoding);
+    d.fileCodePage = FileCodePage;
+    d.systemCodePage = SystemCodePage;
+    d.decideByBytes = decideByBytes_;
+    d.bytesCodePage = bytesCodePage_;
+    return d;
+}
+
+bool StoreGedcomLine(std::string_view raw, const GedcomLineDecoding& decoding, std::string& out, WideString& wide,
+                     int* byBytes) {
+    switch (decoding.encoding) {
+    case GedcomEncodingAnsi:
+        if (decoding.fileCodePage == decoding.systemCodePage) return false; // the bytes are the stored form
+        out = EncodeStoredText(DecodeTextFromCodePage(raw, decoding.fileCodePage));
+        return true;
+    case GedcomEncodingOem: {
+        if (decoding.decideByBytes) {
+            // 0: UTF-8, 1: the Windows code page, 2: the DOS code page.
+            int taken = 2;
+            if (DecodeStoredUtf8(raw, &wide)) {
+                taken = 0;
+            } else if (decoding.bytesCodePage != 0) {
+                taken = decoding.bytesCodePage;
+                if (taken == 1) wide = DecodeTextFromCodePage(raw, 1252);
+            } else {
+                WideString windows = DecodeTextFromCodePage(raw, 1252);
+                if (NameLetters(windows) > NameLetters(CodePageToWide(raw, SystemOemCodePage()))) {
+                    taken = 1;
+                    wide = std::move(windows);
+                }
+            }
+            if (byBytes) *byBytes = taken;
+            if (taken != 2) {
+                StoreWideText(wide, decoding.systemCodePage, out);
+                return true;
+            }
         }
+        const std::string text(raw);
+        // A line that already holds ANSI umlauts was written in ANSI.
+        if (HasAnsiUmlauts(text.c_str())) return false;
+        StoreWideText(CodePageToWide(raw, SystemOemCodePage()), decoding.systemCodePage, out);
+        return true;
     }
-    if (!(bytesDecisionsReported_ & (1u << taken))) {
-        bytesDecisionsReported_ |= 1u << taken;
-        // The DOS code page by its number, so that the report names what was read.
-        const WideString names[] = {u"UTF-8", u"Windows-1252",
-                                    u"DOS " + Utf8ToWide(std::to_string(SystemOemCodePage()))};
-        ReportLine(ReportAllgemein, "CharacterCodingByBytes",
-                   [&] { return FormatLangTextSI("CharacterCodingByBytes", names[taken], GedcomLineNumber); });
+    case GedcomEncodingUtf8:
+        if (decoding.systemCodePage == 1252 && Utf8ToLatin1(raw, out) && !IsStoredUtf8(out)) return true;
+        // Bytes that are no UTF-8 stay as they are: the system code page.
+        if (!DecodeStoredUtf8(raw, &wide)) return false;
+        StoreWideText(wide, decoding.systemCodePage, out);
+        return true;
+    case GedcomEncodingAnsel: StoreWideText(AnselToWide(raw), decoding.systemCodePage, out); return true;
+    case GedcomEncodingMacintosh: StoreWideText(MacRomanToWide(raw), decoding.systemCodePage, out); return true;
+    default: return false; // bytes as they stand
     }
-    if (taken == 2) return false;
-    StoreFromWide(wide_, line_);
-    return true;
 }
 
 bool GedcomLineReader::NextLineIsConc(std::size_t from) {
@@ -575,7 +611,7 @@ void GedcomLineReader::DecodeAnsel(std::string_view raw, bool marksGoOn) {
         anselMarks_.assign(text.substr(text.size() - marks));
         text.remove_suffix(marks);
     }
-    StoreFromWide(AnselToWide(text), line_);
+    StoreGedcomLine(text, LineDecoding(), line_, wide_);
 }
 
 void GedcomLineReader::DecodeNarrow(std::string_view raw, bool ascii, bool zero, bool marksGoOn) {
@@ -589,28 +625,20 @@ void GedcomLineReader::DecodeNarrow(std::string_view raw, bool ascii, bool zero,
     }
     current_ = raw;
     if (ascii && anselMarks_.empty()) return;
-    switch (GedcomEncoding) {
-    case GedcomEncodingAnsi:
-        if (FileCodePage == SystemCodePage) return; // the bytes are the stored form
-        line_ = EncodeStoredText(DecodeTextFromCodePage(raw, FileCodePage));
-        break;
-    case GedcomEncodingOem: {
-        if (decideByBytes_ && DecodeByBytes(raw)) break;
-        const std::string text(raw);
-        // A line that already holds ANSI umlauts was written in ANSI.
-        if (HasAnsiUmlauts(text.c_str())) return;
-        StoreFromWide(CodePageToWide(raw, SystemOemCodePage()), line_);
-        break;
+    if (GedcomEncoding == GedcomEncodingAnsel) {
+        DecodeAnsel(raw, marksGoOn);
+        current_ = line_;
+        return;
     }
-    case GedcomEncodingUtf8:
-        if (SystemCodePage == 1252 && Utf8ToLatin1(raw, line_) && !IsStoredUtf8(line_)) break;
-        // Bytes that are no UTF-8 stay as they are: the system code page.
-        if (!DecodeStoredUtf8(raw, &wide_)) return;
-        StoreFromWide(wide_, line_);
-        break;
-    case GedcomEncodingAnsel: DecodeAnsel(raw, marksGoOn); break;
-    case GedcomEncodingMacintosh: StoreFromWide(MacRomanToWide(raw), line_); break;
-    default: return; // bytes as they stand
+    int taken = -1;
+    const bool stored = StoreGedcomLine(raw, LineDecoding(), line_, wide_, &taken);
+    if (taken >= 0 && !(bytesDecisionsReported_ & (1u << taken))) {
+        bytesDecisionsReported_ |= 1u << taken;
+        // The DOS code page by its number, so that the report names what was read.
+        const WideString names[] = {u"UTF-8", u"Windows-1252",
+                                    u"DOS " + Utf8ToWide(std::to_string(SystemOemCodePage()))};
+        ReportLine(ReportAllgemein, "CharacterCodingByBytes",
+                   [&] { return FormatLangTextSI("CharacterCodingByBytes", names[taken], GedcomLineNumber); });
     }
-    current_ = line_;
+    if (stored) current_ = line_;
 }

@@ -41,6 +41,23 @@ enum GedcomEncodingCode : int {
     GedcomEncodingUtf16Be = 6, // UTF-16 big-endian
 };
 
+// How the reader stores a line that is not all ASCII: its settings once the
+// file's encoding is known; by default the system's code pages.
+struct GedcomLineDecoding {
+    GedcomLineDecoding(int fileEncoding = GedcomEncodingNone);
+    int encoding;
+    int fileCodePage;   // of ANSI text
+    int systemCodePage; // the stored form's
+    bool decideByBytes = false; // UTF-8 where a line is, else the code page below
+    int bytesCodePage = 0;      // 1 Windows, 2 DOS, 0 decided line by line
+};
+// The stored form of a narrow line (not UTF-16) that is not all ASCII, as the
+// reader stores it (an ANSEL line with the marks a line before handed on):
+// false when its bytes stand as they are, else it is in out. byBytes: where
+// decideByBytes is set, how it was read (0 UTF-8, 1 Windows, 2 DOS).
+bool StoreGedcomLine(std::string_view raw, const GedcomLineDecoding& decoding, std::string& out, WideString& wide,
+                     int* byBytes = nullptr);
+
 // Levels above this are read as it, so that no tree grows deeper.
 inline constexpr int GedcomMaxLevel = 99;
 // GEDCOM's longest line; longer lines are read whole and reported.
@@ -125,6 +142,8 @@ public:
     int SystemCodePage = 0; // the system's ANSI code page
     int GedcomLineNumber = 0; // physical lines read, comment and empty lines included
     std::string CodingText;   // the CHAR value with its " / " VERS suffixes
+    // How lines that are not all ASCII are stored from here on.
+    GedcomLineDecoding LineDecoding() const;
     GedcomReport Report;
 
 private:
@@ -184,7 +203,6 @@ private:
     // Whether the physical line from byte from of the window on is a CONC line with text.
     bool NextLineIsConc(std::size_t from);
     void StoreWide();
-    void StoreFromWide(WideStringView w, std::string& out) const;
     bool SplitLine();
     void SetEnd();
     // A finding of the line reader: any line of a damaged file may repeat it,
@@ -211,7 +229,6 @@ private:
     // that cannot be read twice leaves it to each line.
     int bytesCodePage_ = 0;
     void ChooseCodePageByBytes();
-    bool DecodeByBytes(std::string_view raw);
     int previousLevel_ = -1;
     int textLevel_ = -1; // level of the latest line that is no CONC or CONT
     bool textlessRecord_ = false; // that line is a record line holding no text

@@ -127,6 +127,14 @@ std::vector<std::string> CollidingReferences(int n) {
     return refs;
 }
 
+// How the reader stores the lines of the text once it has opened it.
+GedcomLineDecoding ReadersDecoding(const std::string& text) {
+    GedcomLineReader reader;
+    reader.OpenBytes(text);
+    reader.DetectGedcomEncoding();
+    return reader.LineDecoding();
+}
+
 struct OddFile {
     std::string text;
     int encoding;
@@ -136,7 +144,8 @@ struct OddFile {
 // among them: blanks, tabs, tags in small letters and long forms, CR and LF
 // alone and together, words after a pointer, pointers cut short, begun with
 // "@@" or followed by it, bare words, lines repeated, references beyond ASCII
-// and references that shared a key, in UTF-8, the code page or UTF-16. Each
+// (in UTF-8 files one reference in UTF-8 and in the code page) and references
+// that shared a key, in UTF-8, the code page or UTF-16. Each
 // child stands in one family and each family has a spouse, so the count's
 // figures are exactly what the import links.
 OddFile OddFamilies(std::uint32_t seed) {
@@ -178,6 +187,12 @@ OddFile OddFamilies(std::uint32_t seed) {
         default: return "1 " + tag + " @" + ref; // begun with "@@": text
         }
     };
+    // In UTF-8 a parent's or family's reference ends in an "é", which each
+    // line gives in UTF-8 or as the code-page byte the import stores for it.
+    const bool utf8 = encoding == GedcomEncodingUtf8;
+    const auto spelt = [&](const std::string& ref) {
+        return utf8 ? ref.substr(0, ref.size() - 1) + (pick(2) ? "\xC3\xA9@" : "\xE9@") : ref;
+    };
     std::vector<std::string> shared = ansi ? CollidingReferences(6) : std::vector<std::string>();
     std::string records, families, late;
     for (int k = 0; k < 3; ++k)
@@ -186,16 +201,16 @@ OddFile OddFamilies(std::uint32_t seed) {
     const std::uint32_t nFamilies = 2 + pick(6);
     for (std::uint32_t f = 0; f < nFamilies; ++f) {
         const std::string fam = "@F" + std::to_string(f) + "@";
-        line(families, "0 " + fam + " FAM");
+        line(families, "0 " + spelt(fam) + " FAM");
         std::uint32_t roles = 1 + pick(3); // husband, wife or both
         const std::uint32_t husband = pick(3), wife = pick(3);
         // A couple's second family would give its children twice in the
         // count of sibling entries, which errs on the safe side there.
         if (roles == 3 && std::exchange(couples[husband][wife], true)) roles = 1;
         if (pick(3) == 0) line(families, namingNone("HUSB", "@Z" + std::to_string(f) + "@"));
-        if (roles & 1) line(families, naming("HUSB", "@P" + std::to_string(husband) + "@"));
+        if (roles & 1) line(families, naming("HUSB", spelt("@P" + std::to_string(husband) + "@")));
         if (pick(3) == 0) line(families, namingNone("WIFE", "@Y" + std::to_string(f) + "@"));
-        if (roles & 2) line(families, naming("WIFE", "@Q" + std::to_string(wife) + "@"));
+        if (roles & 2) line(families, naming("WIFE", spelt("@Q" + std::to_string(wife) + "@")));
         // A further spouse stays a line of the family.
         if ((roles & 1) && pick(4) == 0) line(families, naming("HUSB", "@P" + std::to_string(3 + pick(2)) + "@"));
         if (pick(4) == 0) line(families, "1 NOTE @C" + std::to_string(f) + "_0@ x");
@@ -222,7 +237,7 @@ OddFile OddFamilies(std::uint32_t seed) {
             if (how != 0) {
                 line(records, "0 " + ref + " INDI");
                 if (pick(4) == 0) line(records, namingNone("FAMC", fam));
-                line(records, naming("FAMC", fam));
+                line(records, naming("FAMC", spelt(fam)));
             }
         }
         // A FAMC line after its family's record links no one.
@@ -358,6 +373,19 @@ TEST_F(GedcomChildLimitTest, TheCountAheadIsTheImportsCountOfChildren) {
                "1 CHIL @C\xC3\xAA@\n1 CHIL @C\xC4\x81@\n1 CHIL @C\xE2\x82\xAC@\n1 CHIL @C\xC3\xA9@\n0 TRLR\n",
                false),
          5, GedcomEncodingUtf16},
+        // A line that reads as UTF-8 is stored in the code page, one that does not keeps its bytes.
+        {"a father in UTF-8 and as a code-page byte is one father",
+         head + "0 @F1@ FAM\n1 HUSB @I\xC3\xA9@\n" + ChildLines(3) + "0 @F2@ FAM\n1 HUSB @I\xE9@\n" +
+             ChildLines(2, "1 CHIL @D") + "0 TRLR\n",
+         5},
+        {"a family and a child named in UTF-8 and as code-page bytes by their FAMC and CHIL lines",
+         head + ChildRecords(2, "@F\xE9@") + "0 @C\xC3\xA9@ INDI\n1 FAMC @F\xE9@\n0 @F\xC3\xA9@ FAM\n1 HUSB @I1@\n" +
+             "1 CHIL @C\xE9@\n1 CHIL  @c\xE9@\n" + ChildLines(1) + "0 TRLR\n",
+         3},
+        {"a header that says ASCII: a father in UTF-8 and in the Windows code page is one father",
+         "0 HEAD\n1 CHAR ASCII\n0 @F1@ FAM\n1 HUSB @I\xC3\xA9@\n" + ChildLines(3) + "0 @F2@ FAM\n1 HUSB @I\xE9@\n" +
+             ChildLines(2, "1 CHIL @D") + "0 TRLR\n",
+         5, GedcomEncodingOem},
         {"UTF-8 with its mark", "\xEF\xBB\xBF" + head + "0 @F1@ FAM\n1 HUSB @I1@\n" + ChildLines(2) + "0 TRLR\n", 2},
         {"UTF-16", Utf16("0 HEAD\r\n1 CHAR UNICODE\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n" + ChildLines(3, "1 CHIL @C", "@\r\n") +
                              "0 TRLR\r\n", false),
@@ -370,10 +398,13 @@ TEST_F(GedcomChildLimitTest, TheCountAheadIsTheImportsCountOfChildren) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(Import(c.text, GedcomImportReplaceTo).code, 1);
         EXPECT_EQ(MostChildren(), c.children);
+        // The count is given the reader's decoding, as the import gives it.
+        const GedcomLineDecoding decoding = ReadersDecoding(c.text);
+        EXPECT_EQ(decoding.encoding, c.encoding);
         GedcomChildFigures figures;
-        EXPECT_EQ(CountGedcomChildren({}, c.text, c.encoding, c.children, {}, &figures), GedcomChildCount::Within);
+        EXPECT_EQ(CountGedcomChildren({}, c.text, decoding, c.children, {}, &figures), GedcomChildCount::Within);
         EXPECT_EQ(figures.mostChildren, c.children);
-        EXPECT_EQ(CountGedcomChildren({}, c.text, c.encoding, c.children - 1), GedcomChildCount::TooMany);
+        EXPECT_EQ(CountGedcomChildren({}, c.text, decoding, c.children - 1), GedcomChildCount::TooMany);
         gedcomtest::ClearImportedFamily();
     }
 }
@@ -611,8 +642,10 @@ TEST_F(GedcomChildLimitTest, TheCountAheadAndTheImportFindTheSameInOddFiles) {
         SCOPED_TRACE(seed);
         const OddFile file = OddFamilies(seed);
         ASSERT_EQ(Import(file.text, GedcomImportReplaceTo).code, 1);
+        const GedcomLineDecoding decoding = ReadersDecoding(file.text);
+        EXPECT_EQ(decoding.encoding, file.encoding);
         GedcomChildFigures figures;
-        EXPECT_EQ(CountGedcomChildren({}, file.text, file.encoding, MaxChildrenOfOneParent, {}, &figures),
+        EXPECT_EQ(CountGedcomChildren({}, file.text, decoding, MaxChildrenOfOneParent, {}, &figures),
                   GedcomChildCount::Within);
         EXPECT_EQ(figures.mostChildren, MostChildren());
         EXPECT_EQ(figures.siblingEntries, SiblingEntries());
