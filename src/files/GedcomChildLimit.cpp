@@ -49,11 +49,6 @@ bool TagIsNoCase(std::string_view tag, std::string_view fixed) {
     return EqualsNoCase(tag, fixed);
 }
 
-bool HasHighByte(std::string_view s) {
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
-    return false;
-}
 
 std::string_view FirstWord(std::string_view s) {
     std::size_t w = 0;

@@ -481,11 +481,11 @@ int NameLetters(const WideString& w) {
     return n;
 }
 
+} // namespace
+
 bool HasHighByte(std::string_view line) {
     return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
-
-} // namespace
 
 void GedcomLineReader::ChooseCodePageByBytes() {
     // Every 8-bit line that is no UTF-8 counts, so that one code page reads

@@ -41,6 +41,9 @@ enum GedcomEncodingCode : int {
     GedcomEncodingUtf16Be = 6, // UTF-16 big-endian
 };
 
+// Whether a line holds a byte beyond ASCII, so that its decoding matters.
+bool HasHighByte(std::string_view line);
+
 // How the reader stores a line that is not all ASCII: its settings once the
 // file's encoding is known; by default the system's code pages.
 struct GedcomLineDecoding {

@@ -294,8 +294,10 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         // form (a code-page line among texts in UTF-8).
         const auto removeFrom = [text](std::string& from, bool inSources) {
             if (RemoveShownPiece(from, text, inSources)) return true;
-            const std::string same = StoredPieceInForm(text, StoredFormOf(from));
-            return same != text && RemoveShownPiece(from, same, inSources);
+            // Only a copy with every letter: a near one could match another piece.
+            bool lossless = false;
+            const std::string same = StoredPieceInForm(text, StoredFormOf(from), &lossless);
+            return lossless && same != text && RemoveShownPiece(from, same, inSources);
         };
         if (note ? !removeFrom(notes, false) : !removeFrom(sources, true)) {
             if (n->Tag.view() == "SOUR") changed.push_back(n);
