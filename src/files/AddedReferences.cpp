@@ -97,3 +97,10 @@ void DropAddedSubmitterLines(TagTreePtr& addedRecords) {
         *slot = std::move(gone->NextSibling);
     }
 }
+
+void KeepAddedFileApart(const FamilyReferences& family, std::vector<TTagNode*> trees, TagTreePtr& records,
+                        bool familyKeepsOriginator) {
+    trees.push_back(records.get());
+    KeepAddedReferencesApart(family, trees);
+    if (familyKeepsOriginator) DropAddedSubmitterLines(records);
+}

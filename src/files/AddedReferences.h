@@ -52,3 +52,9 @@ void JoinAddedRecords(TagTreePtr records);
 // as a record) leave the added records when the family keeps its own
 // originator: they are not the family's originator's.
 void DropAddedSubmitterLines(TagTreePtr& addedRecords);
+
+// An added file made ready to join the family: the references of its trees
+// and its kept records kept apart from the family's, and its submitter lines
+// dropped where the family keeps its own originator.
+void KeepAddedFileApart(const FamilyReferences& family, std::vector<TTagNode*> trees, TagTreePtr& records,
+                        bool familyKeepsOriginator);

@@ -126,9 +126,8 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
         // The file's references apart from the family's, before its trees join theirs.
         std::vector<TTagNode*> added = PersonTrees(first, false);
         for (const auto& entry : read.partnershipTrees) added.push_back(entry.second.get());
-        added.push_back(read.keptRecords.get());
-        KeepAddedReferencesApart(FamilyReferences::OfFamily(), added);
-        if (NamesOriginator(before.originator)) DropAddedSubmitterLines(read.keptRecords);
+        KeepAddedFileApart(FamilyReferences::OfFamily(), std::move(added), read.keptRecords,
+                           NamesOriginator(before.originator));
     }
     // The chain's partnership trees and kept records go with it (appended
     // kept records after the family's own).

@@ -480,10 +480,8 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     run.StampNamesAsGiven();
     if (add) {
         // The file's references apart from the family's, before its records join theirs.
-        std::vector<TTagNode*> added = PersonTrees(familyLast ? familyLast->Next : first, true);
-        added.push_back(FileTagTree.get());
-        KeepAddedReferencesApart(familyReferences, added);
-        if (NamesOriginator(keptOriginator)) DropAddedSubmitterLines(FileTagTree);
+        KeepAddedFileApart(familyReferences, PersonTrees(familyLast ? familyLast->Next : first, true), FileTagTree,
+                           NamesOriginator(keptOriginator));
         familyRecords.Join();
     }
     SortFamily(true, false);
