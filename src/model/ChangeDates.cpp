@@ -19,16 +19,6 @@ TTagNode* FindTag(TTagNode* node, std::string_view tag) {
     return node;
 }
 
-// The first child of parent with the tag, appended without value when it has none.
-TTagNode* ChildWithTag(TTagNode* parent, std::string_view tag) {
-    if (TTagNode* found = FindTag(parent->FirstChild.get(), tag)) return found;
-    TagTreePtr* end = &parent->FirstChild;
-    while (*end) end = &(*end)->NextSibling;
-    *end = std::make_unique<TTagNode>();
-    (*end)->Tag.assign(tag);
-    return end->get();
-}
-
 // FNV-1a over the parts of a record.
 class RecordPrint {
 public:
@@ -114,9 +104,8 @@ void StampPersonChange(TPerson* person) {
     TTagNode* chan = person ? FindTag(person->TagTree.get(), "CHAN") : nullptr;
     if (!chan) return;
     const GedcomClock now = ChangeClockInUse().Now();
-    TTagNode* date = ChildWithTag(chan, "DATE");
-    date->Value.assign(FormatGedcomDate(now));
-    ChildWithTag(date, "TIME")->Value.assign(FormatGedcomTime(now));
+    SetTagValue(chan->FirstChild, "DATE", AsciiToWide(FormatGedcomDate(now)));
+    SetTagValue(chan->FirstChild, "DATE.TIME", AsciiToWide(FormatGedcomTime(now)));
 }
 
 PersonChangeWatch::PersonChangeWatch(TPerson* person) : PersonChangeWatch(CollectChain(person)) {}
