@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -1138,14 +1139,19 @@ private:
             TMediaEntry* x = entriesF[n];
             const std::string pathF = GetMediaFullPath(f, static_cast<int>(n));
             if (pathF.empty()) {
-                // Not found now: carried over as it stands unless E has the same entry.
+                // Not found now: carried over as it stands unless E has the
+                // same entry, whose title then joins F's as texts do.
                 if (x->FileName.empty() && x->Title.empty()) continue;
-                bool same = false;
+                TMediaEntry* same = nullptr;
                 for (TMediaEntry* m = e->Media.get(); m && !same; m = m->Next.get())
-                    same = CompareStringsNoCase(m->FileName.c_str(), x->FileName.c_str()) == 0 &&
-                           CompareStringsNoCase(m->Folder.c_str(), x->Folder.c_str()) == 0 &&
-                           CompareStringsNoCase(m->RelativeFolder.c_str(), x->RelativeFolder.c_str()) == 0;
-                if (same) continue;
+                    if (CompareStringsNoCase(m->FileName.c_str(), x->FileName.c_str()) == 0 &&
+                        CompareStringsNoCase(m->Folder.c_str(), x->Folder.c_str()) == 0 &&
+                        CompareStringsNoCase(m->RelativeFolder.c_str(), x->RelativeFolder.c_str()) == 0)
+                        same = m;
+                if (same) {
+                    MergeInto(same->Title, x->Title);
+                    continue;
+                }
                 std::unique_ptr<TMediaEntry>& end = model_detail::ChainEnd(e->Media);
                 end = std::make_unique<TMediaEntry>();
                 end->FileName = OwnedText(x->FileName.get());
@@ -1171,6 +1177,53 @@ private:
             }
             if (!matched) AddMediaEntryIfNew(e, FolderOf(pathF), "", NameOf(pathF), x->Title.view());
         }
+    }
+
+    // The text a citation gives the person's sources: the one it was read
+    // with (an event's citation), else for a person's pointer line the text
+    // of the record it names; empty when it gives none.
+    static std::string_view CitedText(const TTagNode* line, bool top) {
+        if (const TTagNode* own = FirstNamed(line->FirstChild.get(), kShownTextTag)) return own->Value.view();
+        if (!top || !LooksLikeGedcomPointer(line->Value.view())) return {};
+        const TTagNode* record = FileTagTree.get();
+        while (record && record->Tag.view() != line->Value.view()) record = record->NextSibling.get();
+        const TTagNode* shown = record ? FirstNamed(record->FirstChild.get(), kShownTextTag) : nullptr;
+        return shown ? shown->Value.view() : std::string_view();
+    }
+
+    // The sources join as texts do, but a citation of F that stays a line
+    // of its own keeps its text beside E's equal one: the export writes a
+    // citation where its text stands, so two citations of one record (two
+    // pages, another quality) need the text twice. Only citations equal in
+    // every line, which the kept lines fold into one, share one text.
+    static void MergeSources(TPerson* e, TPerson* f) {
+        // E's and F's SOUR lines by the tag above them and all they hold.
+        std::unordered_set<std::string> lines;
+        std::vector<std::pair<const TTagNode*, bool>> citationsF;
+        for (TPerson* p : {e, f}) {
+            std::vector<std::tuple<const TTagNode*, std::string_view, bool>> todo;
+            if (p->TagTree) todo.emplace_back(p->TagTree.get(), std::string_view(), true);
+            while (!todo.empty()) {
+                const auto [n, parent, top] = todo.back();
+                todo.pop_back();
+                if (n->NextSibling) todo.emplace_back(n->NextSibling.get(), parent, top);
+                if (n->FirstChild) todo.emplace_back(n->FirstChild.get(), n->Tag.view(), false);
+                if (n->Tag.view() != "SOUR") continue;
+                const bool added = lines.insert(std::string(parent) + '\n' + NodeText(n)).second;
+                if (p == f && added) citationsF.emplace_back(n, top);
+            }
+        }
+        const WideString lettersE = DecodeStoredText(e->Sources.view());
+        std::vector<std::string> apart;
+        for (const auto& [line, top] : citationsF) {
+            const std::string_view text = CitedText(line, top);
+            if (text.empty() || lettersE.find(DecodeStoredText(text)) == WideString::npos) continue;
+            if (FindLines(f->Sources.view(), text) == std::string_view::npos) continue;
+            RemoveLines(f->Sources, text);
+            apart.emplace_back(text);
+        }
+        MergeInto(e->Sources, f->Sources);
+        for (const std::string& text : apart) e->Sources.assign(JoinStoredTexts({e->Sources.view(), "\r\n", text}));
     }
 
     static void NoteSexNotTaken(TPerson* e, int other) {
@@ -1355,7 +1408,7 @@ private:
         }
         DropSharedRecordTexts(e, f);
         MergeNotes(e->Notes, f->Notes);
-        MergeInto(e->Sources, f->Sources);
+        MergeSources(e, f);
         // What F alone knows stays: title, names, sex and the extra tags.
         for (auto field : {&TPerson::Title, &TPerson::CurrentSurname, &TPerson::Nicknames, &TPerson::SecondGivenNames})
             MergeInto(e->*field, f->*field);

@@ -16,7 +16,11 @@
 //   (a date stays E's and the other goes to the report; notes follow each
 //   other line by line; an occupation other than E's with lines of its own,
 //   as a date, stays an occupation of its own with its lines). F's entries
-//   for relatives, media and kept lines that E lacks are carried over. A
+//   for relatives, media and kept lines that E lacks are carried over; a
+//   picture both show keeps one entry with both titles joined as texts,
+//   found or not. Every citation of either copy stays once, with its text
+//   in the sources (two citations of one record, as two pages, show the
+//   record's text twice); citations equal in every line are one. A
 //   kept line GEDCOM allows once that says something else in F joins E's as
 //   text where it is free text (a cause, an address), else E's value stays
 //   (of two restrictions the stricter: privacy, confidential, locked) and

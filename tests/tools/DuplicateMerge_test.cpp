@@ -1396,7 +1396,9 @@ TEST_F(MergeExportTest, AMergeDropsNoLineWithoutAWord) {
 }
 
 // The sources of both copies are their citations, each once: no joined
-// text of the cited records beside them, and no record's text twice.
+// text of the cited records beside them, and no record's text twice. Two
+// citations of one source are two citations (another page, quality, note or
+// picture below one); only citations equal in every line fold into one.
 TEST_F(MergeExportTest, TheSourcesOfBothCopiesAreCitedOnce) {
     struct Case {
         const char* name;
@@ -1412,6 +1414,25 @@ TEST_F(MergeExportTest, TheSourcesOfBothCopiesAreCitedOnce) {
          {"1 SOUR @S1@", "2 PAGE p. 12", "1 SOUR @S2@"}},
         {"one record both cite beside texts of their own", "1 SOUR @S1@\n1 SOUR Letters\n",
          "1 SOUR @S1@\n1 SOUR Diary\n", {"1 SOUR @S1@", "1 SOUR Letters ; Diary"}},
+        {"two pages of the person's source", "1 SOUR @S1@\n2 PAGE p. 10\n",
+         "1 SOUR @S1@\n2 PAGE p. 20\n1 SOUR @S2@\n2 PAGE Nr. 5\n",
+         {"1 SOUR @S1@", "2 PAGE p. 10", "1 SOUR @S2@", "2 PAGE Nr. 5", "1 SOUR @S1@", "2 PAGE p. 20"}},
+        {"two qualities", "1 SOUR @S1@\n2 PAGE p. 10\n2 QUAY 2\n", "1 SOUR @S1@\n2 PAGE p. 10\n2 QUAY 3\n",
+         {"1 SOUR @S1@", "2 PAGE p. 10", "2 QUAY 2", "1 SOUR @S1@", "2 PAGE p. 10", "2 QUAY 3"}},
+        {"two notes", "1 SOUR @S1@\n2 NOTE seen\n", "1 SOUR @S1@\n2 NOTE checked again\n",
+         {"1 SOUR @S1@", "2 NOTE seen", "1 SOUR @S1@", "2 NOTE checked again"}},
+        {"two pictures", "1 SOUR @S1@\n2 OBJE\n3 FILE scan1.jpg\n", "1 SOUR @S1@\n2 OBJE\n3 FILE scan2.jpg\n",
+         {"1 SOUR @S1@", "2 OBJE", "3 FILE scan1.jpg", "1 SOUR @S1@", "2 OBJE", "3 FILE scan2.jpg"}},
+        {"the birth's citations of two pages", "1 BIRT\n2 DATE 1820\n2 SOUR @S1@\n3 PAGE p. 10\n",
+         "1 BIRT\n2 DATE 1820\n2 SOUR @S1@\n3 PAGE p. 20\n2 SOUR @S2@\n3 PAGE Nr. 5\n",
+         {"2 SOUR @S1@", "3 PAGE p. 10", "2 SOUR @S1@", "3 PAGE p. 20", "2 SOUR @S2@", "3 PAGE Nr. 5"}},
+        {"the birth's citations of two qualities", "1 BIRT\n2 DATE 1820\n2 SOUR @S1@\n3 QUAY 2\n",
+         "1 BIRT\n2 DATE 1820\n2 SOUR @S1@\n3 QUAY 3\n", {"2 SOUR @S1@", "3 QUAY 2", "2 SOUR @S1@", "3 QUAY 3"}},
+        {"equal in every line", "1 SOUR @S1@\n2 PAGE p. 10\n2 QUAY 2\n",
+         "1 SOUR @S1@\n2 PAGE p. 10\n2 QUAY 2\n1 SOUR @S2@\n",
+         {"1 SOUR @S1@", "2 PAGE p. 10", "2 QUAY 2", "1 SOUR @S2@"}},
+        {"the birth's equal in every line", "1 BIRT\n2 DATE 1820\n2 SOUR @S1@\n3 QUAY 2\n",
+         "1 BIRT\n2 DATE 1820\n2 SOUR @S1@\n3 QUAY 2\n", {"2 SOUR @S1@", "3 QUAY 2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1523,6 +1544,34 @@ TEST_F(MergeExportTest, ANoteBothCopiesPointToIsWrittenOnce) {
     const std::vector<std::string> notes = Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), "NOTE");
     EXPECT_EQ(notes, (std::vector<std::string>{"1 NOTE @N1@", "1 NOTE Own one", "2 CONT Own two"})) << written;
     EXPECT_EQ(written.find("Shared text"), written.rfind("Shared text")) << written;
+}
+
+// A picture both copies show keeps the titles of both, joined as texts,
+// also where its file is found nowhere at the time of the merge.
+TEST_F(MergeExportTest, ThePictureOfBothCopiesKeepsBothTitles) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* title; // the merged picture's TITL line
+    };
+    const Case cases[] = {
+        {"Ilse and son", "Ilse with her son Jan", "2 TITL Ilse and son ; Ilse with her son Jan"},
+        {"Ilse with her son Jan", "Ilse", "2 TITL Ilse with her son Jan"},
+        {"", "Ilse and son", "2 TITL Ilse and son"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto picture = [](const char* title) {
+            return std::string("1 OBJE\n2 FILE photos/ilse.jpg\n3 FORM jpg\n") +
+                   (*title ? std::string("2 TITL ") + title + "\n" : std::string());
+        };
+        const std::string written =
+            MergeAndWrite("0 @I1@ INDI\n1 NAME Ilse /Berg/\n1 SEX F\n" + picture(c.first) +
+                          "0 @I2@ INDI\n1 NAME Ilse /Berg/\n1 SEX F\n" + picture(c.second));
+        EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Ilse /Berg/"), "OBJE"),
+                  (std::vector<std::string>{"1 OBJE", "2 FILE photos/ilse.jpg", "3 FORM jpg", c.title}))
+            << written;
+    }
 }
 
 } // namespace mergeged
