@@ -183,6 +183,7 @@ struct CitedRecord {
 void ReplaceInCitedSources(const std::unordered_set<const TPerson*>& hits, const std::string& search,
                            const std::string& replacement) {
     std::unordered_map<std::string, CitedRecord> records;
+    std::vector<std::string> order; // the records in the file's order, so that copies are named alike every time
     std::unordered_set<std::string> taken;
     for (TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get()) {
         taken.insert(UpperReference(n->Tag.view()));
@@ -191,7 +192,10 @@ void ReplaceInCitedSources(const std::unordered_set<const TPerson*>& hits, const
         if (!shown || shown->Value.empty()) continue;
         OwnedText changed = shown->Value;
         const bool changes = ReplaceInText(changed, search.c_str(), replacement.c_str());
-        records[UpperReference(n->Tag.view())] = {n, shown->Value.str(), changes, 0, {}};
+        std::string ref = UpperReference(n->Tag.view());
+        if (records.count(ref)) continue; // a second record of the reference is named by no pointer
+        order.push_back(ref);
+        records[std::move(ref)] = {n, shown->Value.str(), changes, 0, {}};
     }
     if (records.empty()) return;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
@@ -213,7 +217,8 @@ void ReplaceInCitedSources(const std::unordered_set<const TPerson*>& hits, const
         });
     }
     int number = 0;
-    for (auto& [ref, cited] : records) {
+    for (const std::string& ref : order) {
+        CitedRecord& cited = records[ref];
         if (cited.changed.empty()) continue;
         TTagNode* record = cited.record;
         if (cited.changed.size() < cited.citations) {
