@@ -6,7 +6,8 @@
 // ...) or else of OUTPUT's extension, without backups. --originator ("\n"
 // between lines) stands in for the file properties dialog when a GEDCOM
 // type needs an originator and the family has none; --report FILE saves the
-// report of a GEDCOM import. Message boxes are
+// report of a GEDCOM import, followed by what a GEDCOM export could not write
+// as it is, as its message box shows it. Message boxes are
 // answered with their default button and their texts go to standard error; a
 // failure ends with a non-zero exit code.
 //
@@ -72,6 +73,9 @@
 // famconv IN OUT --equalize [--settings INI] [--type N]: the data equaliser with
 // the options as its dialog loads them from INI (defaults when missing);
 // prints "modified 0|1", then writes OUT.
+// famconv IN OUT --replace OLD NEW [--settings INI] [--type N]: the search
+// dialog's replace page confirmed with OLD and NEW, without the hit list (the
+// switches from INI, defaults when missing); then writes OUT.
 // famconv IN OUT --picture-search FOLDER [--type N]: the picture search with
 // FOLDER as the folder dialog's answer; prints "found N", then writes OUT.
 // famconv IN --duplicates PAIRS.tsv: the merge's search up to the filled pair
@@ -153,6 +157,7 @@
 #include "files/FileCommandHooks.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
 #include "files/ReportFiles.h"
@@ -175,7 +180,10 @@
 #include "platform/WideString.h"
 #include "tools/DataEqualizer.h"
 #include "tools/PictureSearch.h"
+#include "mainwin/MainView.h"
 #include "mainwin/PersonSearch.h"
+#include "mainwin/SearchCommand.h"
+#include "mainwin/SuchNachFormState.h"
 #include "model/LookupLists.h"
 #include "model/RelativeMarks.h"
 #include "model/Relations.h"
@@ -1163,6 +1171,34 @@ bool AddFile(const std::string& path) {
 // read and imported records lie in shared blocks that a leak check does not
 // look into, so what they own (kept-line trees, texts changed later) would
 // count as lost when the family outlived the run.
+// The replace page of the search dialog confirmed with OLD and NEW and the
+// hit list not shown first: the program's replace in every person the
+// search finds, with the switches of the settings.
+void ReplaceInAllPersons(const WideString& search, const WideString& replacement) {
+    class NoWindow final : public MainView {
+    public:
+        void UpdateMenuState() override {}
+        void UpdateCaption() override {}
+        void UpdatePersonCount() override {}
+        void AddToRecentFiles(const std::string&) override {}
+        void ShowFamilyInNavigator() override {}
+        void HideNavigator() override {}
+        bool NavigatorShown() const override { return false; }
+        void ClearNavigatorHistory() override {}
+        void CloseSplash() override {}
+    } window;
+    SuchNachFormState state;
+    SearchCommandCalls calls;
+    calls.showSearchDialog = [&] {
+        state.Load();
+        state.ReplaceSearchText = search;
+        state.ReplaceWithText = replacement;
+        state.ShowHitListFirst = false;
+        return state.Apply().empty() ? SearchDialogOk : SearchDialogCancel;
+    };
+    ExecuteSearch(false, state, calls, window);
+}
+
 class FamilyClosedAtExit {
 public:
     FamilyClosedAtExit() = default;
@@ -1199,6 +1235,8 @@ int RunDriver(int argc, char** argv) {
     bool repair = false;
     ListAnswers bookAnswers;
     bool equalize = false;
+    bool replace = false;
+    WideString replaceOld, replaceNew;
     bool pictureSearch = false;
     std::string pictureFolder;
     std::string added;
@@ -1213,6 +1251,10 @@ int RunDriver(int argc, char** argv) {
             bookAnswers.haveTitle = true;
         } else if (arg == "--equalize") {
             equalize = true;
+        } else if (arg == "--replace" && i + 2 < argc) {
+            replace = true;
+            replaceOld = Utf8ToWide(argv[++i]);
+            replaceNew = Utf8ToWide(argv[++i]);
         } else if (arg == "--picture-search" && i + 1 < argc) {
             pictureSearch = true;
             pictureFolder = Absolute(argv[++i]);
@@ -1231,7 +1273,7 @@ int RunDriver(int argc, char** argv) {
         }
     }
     if (files.size() != 2 || (typeGiven && type == 0))
-        return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] [--report FILE] [--add OTHER] [--repair] [--equalize] [--picture-search FOLDER] [--title TEXT] [--settings INI] | famconv --lines FILE");
+        return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] [--report FILE] [--add OTHER] [--repair] [--equalize] [--replace OLD NEW] [--picture-search FOLDER] [--title TEXT] [--settings INI] | famconv --lines FILE");
     const std::string input = Absolute(files[0]);
     const std::string output = Absolute(files[1]);
     LoadEnglishTexts();
@@ -1239,7 +1281,7 @@ int RunDriver(int argc, char** argv) {
     // write dates in it and exports read them back by it.
     InitSystemDateFormat();
     DriverSettings driverSettings;
-    if ((repair || equalize || !settings.empty()) && !driverSettings.Load(settings)) {
+    if ((repair || equalize || replace || !settings.empty()) && !driverSettings.Load(settings)) {
         std::fprintf(stderr, "famconv: cannot read the settings %s\n", settings.c_str());
         return 1;
     }
@@ -1292,6 +1334,7 @@ int RunDriver(int argc, char** argv) {
         const EqualizerOptions options = LoadEqualizerOptions(ProfileIniFile(settings), EqualizerOptions{});
         std::printf("modified %d\n", EqualizeData(options).changed ? 1 : 0);
     }
+    if (replace) ReplaceInAllPersons(replaceOld, replaceNew);
     if (pictureSearch) {
         const PictureSearchResult found = SearchPictures(pictureFolder);
         if (found.Found() > 0) SetModified(true);
@@ -1301,7 +1344,12 @@ int RunDriver(int argc, char** argv) {
     CurrentFileType = type;
     SaveFileType = PlainType(type);
     if ((type == 4 || type == 6 || type == 7) && !FileHooks().FamilyBookOptions(type)) return 1;
-    return WriteByFileType(false, false) == 0 ? 1 : 0;
+    if (WriteByFileType(false, false) == 0) return 1;
+    // What the export left out goes into the report as the program shows it.
+    if (!reportFile.empty() && !LastExportNotWrittenText().empty() &&
+        !SaveImportReportFile(reportFile, ImportReport, LastExportNotWrittenText()))
+        return 1;
+    return 0;
 }
 
 } // namespace

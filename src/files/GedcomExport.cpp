@@ -434,7 +434,14 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
     return result;
 }
 
+namespace {
+WideString lastNotWrittenText;
+} // namespace
+
+const WideString& LastExportNotWrittenText() { return lastNotWrittenText; }
+
 int ExportGedcomFile(int dialect, bool askName, bool utf8) {
+    lastNotWrittenText.clear();
     const std::string target = TargetFileName;
     AtomicFileWriter writer(target);
     if (!writer.Open()) {
@@ -478,6 +485,9 @@ int ExportGedcomFile(int dialect, bool askName, bool utf8) {
         CurrentFamilyFileName = target;
     }
     if (LastFileName.empty() || HasGedExtension(LastFileName)) ClearModified();
-    if (!result.notWritten.empty()) ShowMessageBox(NotWrittenText(result.notWritten), MB_OK | MB_ICONASTERISK);
+    if (!result.notWritten.empty()) {
+        lastNotWrittenText = NotWrittenText(result.notWritten);
+        ShowMessageBox(lastNotWrittenText, MB_OK | MB_ICONASTERISK);
+    }
     return 1;
 }

@@ -110,6 +110,9 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
 // 1 on success, 0 after "CouldNotOpenFile" or "ProblemWhileSaving". On failure
 // the previous file and the family's names and change state stay as they were.
 int ExportGedcomFile(int dialect, bool askName, bool utf8);
+// What the last ExportGedcomFile could not write as it is, as its message box
+// showed it to the user; empty when it wrote everything (or wrote nothing).
+const WideString& LastExportNotWrittenText();
 
 // ---- Numbering ------------------------------------------------------------------
 

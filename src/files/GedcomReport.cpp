@@ -136,12 +136,23 @@ WideString ReportText(const GedcomReport& report) {
 
 } // namespace
 
-std::string ImportReportFileBytes(const GedcomReport& report) { return TextReportBytes(ReportText(report)); }
+std::string ImportReportFileBytes(const GedcomReport& report, WideStringView further) {
+    WideString text = ReportText(report);
+    for (std::size_t at = 0, line = 0; at < further.size(); ++line) {
+        std::size_t end = further.find(u'\n', at);
+        if (end == WideStringView::npos) end = further.size();
+        text += line == 0 ? WideString(further.substr(at, end - at)) + u"\r\n\r\n"
+                          : u"  " + WideString(further.substr(at, end - at)) + u"\r\n";
+        at = end + 1;
+    }
+    if (!further.empty()) text += u"\r\n";
+    return TextReportBytes(text);
+}
 
 int WriteImportReportFile(const std::string& path, const GedcomReport& report, bool* diskFull) {
     return WriteReportFile(path, ImportReportFileBytes(report), diskFull);
 }
 
-bool SaveImportReportFile(const std::string& path, const GedcomReport& report) {
-    return SaveReportFile(path, ImportReportFileBytes(report));
+bool SaveImportReportFile(const std::string& path, const GedcomReport& report, WideStringView further) {
+    return SaveReportFile(path, ImportReportFileBytes(report, further));
 }

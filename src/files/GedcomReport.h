@@ -89,10 +89,12 @@ void ClearImportReport();
 // with ":" and two line ends, then "  " + item + CR LF per item, and one
 // more CR LF after a list with items. In the system ANSI code page; in UTF-8
 // with a byte-order mark when some text does not fit that code page.
-std::string ImportReportFileBytes(const GedcomReport& report);
+// A further text (the lines an export could not write, as its box shows
+// them) follows the lists: its first line as a heading, the others as items.
+std::string ImportReportFileBytes(const GedcomReport& report, WideStringView further = {});
 
 // Writes the report file through a temporary file; diskFull tells why a write failed.
 int WriteImportReportFile(const std::string& path, const GedcomReport& report, bool* diskFull = nullptr);
 // The same, showing "CouldNotOpenFile" or "ProblemWhileSaving" (with "DriveIsFull")
 // when it fails. True when the file was written.
-bool SaveImportReportFile(const std::string& path, const GedcomReport& report);
+bool SaveImportReportFile(const std::string& path, const GedcomReport& report, WideStringView further = {});

@@ -34,7 +34,13 @@ void ExecuteSearch(bool searchOnly, SuchNachFormState& state, const SearchComman
         const bool replacing = state.ActivePage == SearchPageReplace;
         bool openSheet;
         if (state.ShowHitListFirst) {
-            openSheet = calls.showHitList && calls.showHitList(replacing) == HitListGoTo;
+            // The window shows the replaced texts at once, not when the list closes.
+            const auto replaced = [&view] {
+                view.UpdateCaption();
+                view.UpdateMenuState();
+                if (FamilyList && view.NavigatorShown()) view.ShowFamilyInNavigator();
+            };
+            openSheet = calls.showHitList && calls.showHitList(replacing, replaced) == HitListGoTo;
         } else {
             openSheet = !replacing;
             if (replacing) ReplaceAllHits();

@@ -22,8 +22,9 @@ struct SearchCommandCalls {
     // The search dialog, modal; its result (SearchDialogOk stores the words).
     std::function<int()> showSearchDialog;
     // The hit list, modal, its replace button shown or not; HitListGoTo after
-    // a go-to (HitList and CurrentPerson then hold the chosen person).
-    std::function<int(bool replaceButtonShown)> showHitList;
+    // a go-to (HitList and CurrentPerson then hold the chosen person). The list
+    // calls replaced after its replace, while it stays open.
+    std::function<int(bool replaceButtonShown, const std::function<void()>& replaced)> showHitList;
     // The person sheet, modal, on CurrentPerson; empty when there is none.
     std::function<void()> showPersonSheet;
     // Lets the dialog disappear before the search starts.

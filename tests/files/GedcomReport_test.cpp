@@ -44,6 +44,16 @@ TEST_F(GedcomReportTest, TextsTheCodePageLacksAreSavedInUtf8) {
     EXPECT_NE(bytes.find("TAKEN OVER:\r\n\r\n  \xC5\x81ukasz Erd\xC5\x91s\r\n\r\nOTHER:"), std::string::npos);
 }
 
+// What an export could not write follows the lists: its first line as a
+// heading, the others as items, in UTF-8 where the code page lacks a letter.
+TEST_F(GedcomReportTest, AFurtherTextFollowsTheListsAsASection) {
+    GedcomReport report;
+    EXPECT_EQ(ImportReportFileBytes(report, {}), Golden("empty.txt"));
+    const std::string bytes = ImportReportFileBytes(report, u"2 entries:\nAda: SLGC\n\u0141ukasz: OBJE");
+    ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes.substr(3), Golden("empty.txt") + "2 entries:\r\n\r\n  Ada: SLGC\r\n  \xC5\x81ukasz: OBJE\r\n\r\n");
+}
+
 TEST_F(GedcomReportTest, FailuresAreShownAndLeaveNoFile) {
     GedcomReport report;
     report.AllgemeinList = {u"x"};

@@ -171,13 +171,17 @@ TEST_F(SearchFormsTest, TheHitListIsSortedReplacesStaysOpenAndGoesToTheChosenPer
     kgfamily::AddChildEntry(berta, "Albers, Dora", nullptr);
     QStringList items;
     bool stayedOpen = false, disabledAfter = false, shown = false;
+    std::vector<std::string> windowWhileOpen;
     ui_.Answer([&](QDialog& d) {
         auto& f = static_cast<TSuchlisteForm&>(d);
         shown = f.AllesErsetzen->isVisible() && f.AllesErsetzen->isEnabled();
         const QAbstractItemModel& rows = *f.LBPersonen->model();
         for (int i = 0; i < rows.rowCount(); ++i) items << rows.index(i, 0).data().toString();
         EXPECT_EQ(f.windowTitle(), QString::fromStdU16String(FormatLangTextI("HitListXPersons", 2)));
+        view.calls.clear();
         f.AllesErsetzen->click();
+        // The main window shows the new texts while the list is still open.
+        windowWhileOpen = view.calls;
         stayedOpen = f.isVisible();
         disabledAfter = !f.AllesErsetzen->isEnabled();
         f.LBPersonen->setCurrentIndex(rows.index(0, 0)); // Albers, in the list after Meier
@@ -188,6 +192,7 @@ TEST_F(SearchFormsTest, TheHitListIsSortedReplacesStaysOpenAndGoesToTheChosenPer
     EXPECT_EQ(items, (QStringList{QStringLiteral("Albers, Berta"), QStringLiteral("Meier, Anna [1850]")}));
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(disabledAfter);
+    EXPECT_EQ(windowWhileOpen, (std::vector<std::string>{"caption", "menus", "navigator"}));
     EXPECT_EQ(anna->BirthName.str(), "Maier");
     EXPECT_NE(ModifiedFlag, 0);
     ASSERT_EQ(visits.size(), 1u);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,39 +80,92 @@ TEST_F(SearchTest, ASearchAfterAChangeSeesTheFamilyAsItIsNow) {
     EXPECT_EQ(Search(), (Persons{emil}));
 }
 
-// Replacing Lindau by Lindow in every person's texts changes the text a
-// citation of a source record gave a person: the GEDCOM written then cites
-// it once, as the changed text, while the record and the other person's
-// citation of it stay as they were.
-TEST_F(SearchTest, AReplaceInASourceTextMakesNoPersonCiteTheSourceTwice) {
-    GedcomImportOptions import;
-    import.mode = GedcomImportReplaceTo;
-    import.bytes = "0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n"
-                   "0 @I1@ INDI\n1 NAME Eva /Alt/\n1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE p. 12\n"
-                   "0 @I2@ INDI\n1 NAME Max /Alt/\n1 BIRT\n2 SOUR @S1@\n3 PAGE p. 40\n"
-                   "0 @S1@ SOUR\n1 TITL Parish register Lindau\n0 TRLR\n";
-    ASSERT_EQ(ReadGedcomImport(import).code, 1);
-    TPerson* eva = GetFirstPerson(FamilyList);
-    while (eva && eva->GivenNames.view() != "Eva") eva = eva->Next;
-    ASSERT_NE(eva, nullptr);
-    // Eva alone is among the hits: Max keeps his text.
-    Words({"Lindau"});
-    SearchOptions.Sources = 1;
-    HitList = AddPersonRef(nullptr, eva, false);
-    SearchText = u"Lindau";
-    ReplacementText = u"Lindow";
-    EXPECT_EQ(ReplaceInHitList(), 0);
-    ClearPersonRefList();
-    ASSERT_EQ(eva->Sources.view(), "Parish register Lindow\r\np. 12");
+// A family whose persons cite one source record: Paul with a page, Paula
+// with a quality and a note, Peter under his birth with a page.
+constexpr const char* kLindau =
+    "0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n"
+    "0 @I1@ INDI\n1 NAME Paul /Alt/\n1 SOUR @S1@\n2 PAGE p. 12\n"
+    "0 @I2@ INDI\n1 NAME Paula /Alt/\n1 SOUR @S1@\n2 QUAY 2\n2 NOTE seen\n"
+    "0 @I3@ INDI\n1 NAME Peter /Alt/\n1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE p. 56\n"
+    "0 @S1@ SOUR\n1 TITL Parish register Lindau\n1 AUTH Pastor\n0 TRLR\n";
+
+std::string ExportedFamily() {
     std::ostringstream out;
     GedcomExportOptions options;
     options.clock = GedcomClock{};
-    ASSERT_TRUE(WriteGedcomStream(out, options).written);
-    const std::string file = out.str();
-    EXPECT_NE(file.find("1 SOUR Parish register Lindow\r\n2 CONT p. 12\r\n"), std::string::npos) << file;
-    EXPECT_EQ(file.find("@S1@\r\n3 PAGE p. 12"), std::string::npos) << file;
-    EXPECT_NE(file.find("2 SOUR @S1@\r\n3 PAGE p. 40"), std::string::npos) << file;
-    EXPECT_NE(file.find("0 @S1@ SOUR\r\n1 TITL Parish register Lindau\r\n"), std::string::npos) << file;
+    EXPECT_TRUE(WriteGedcomStream(out, options).written);
+    return out.str();
+}
+
+// Replacing in the sources of the hits given by their given names.
+void ReplaceInSourcesOf(std::initializer_list<std::string_view> givenNames, const char16_t* search,
+                        const char16_t* replacement) {
+    SearchOptions.Sources = 1;
+    for (std::string_view given : givenNames)
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            if (p->GivenNames.view() == given) HitList = AddPersonRef(HitList, p, false);
+    SearchText = search;
+    ReplacementText = replacement;
+    EXPECT_EQ(ReplaceInHitList(), 0);
+    ClearPersonRefList();
+}
+
+// A replace in the title of a cited source record changes the record, or a
+// copy of it for the citations that show the change, never a citation into
+// text: each keeps its pointer, its lines and its event.
+TEST_F(SearchTest, AReplaceInACitedSourceTitleKeepsEveryCitation) {
+    struct Case {
+        const char* what;
+        std::initializer_list<std::string_view> hits;
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {"every citation: the record's title changes",
+         {"Paul", "Paula", "Peter"},
+         {"1 SOUR @S1@\r\n2 PAGE p. 12\r\n", "1 SOUR @S1@\r\n2 QUAY 2\r\n2 NOTE seen\r\n",
+          "1 BIRT\r\n2 SOUR @S1@\r\n3 PAGE p. 56\r\n2 DATE 1900\r\n",
+          "0 @S1@ SOUR\r\n1 TITL Parish register Lindow\r\n1 AUTH Pastor\r\n"},
+         {"Lindau", "1 SOUR Parish", "@S2@"}},
+        {"some citations: they point to a copy with the change",
+         {"Paul", "Peter"},
+         {"1 SOUR @S2@\r\n2 PAGE p. 12\r\n", "1 SOUR @S1@\r\n2 QUAY 2\r\n2 NOTE seen\r\n",
+          "1 BIRT\r\n2 SOUR @S2@\r\n3 PAGE p. 56\r\n2 DATE 1900\r\n",
+          "0 @S1@ SOUR\r\n1 TITL Parish register Lindau\r\n1 AUTH Pastor\r\n",
+          "0 @S2@ SOUR\r\n1 TITL Parish register Lindow\r\n1 AUTH Pastor\r\n"},
+         {"1 SOUR Parish", "CONT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GedcomImportOptions import;
+        import.mode = GedcomImportReplaceTo;
+        import.bytes = kLindau;
+        ASSERT_EQ(ReadGedcomImport(import).code, 1);
+        ReplaceInSourcesOf(c.hits, u"Lindau", u"Lindow");
+        const std::string file = ExportedFamily();
+        for (const std::string& line : c.present) EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
+        for (const std::string& line : c.absent) EXPECT_EQ(file.find(line), std::string::npos) << line << "\n" << file;
+        ClearFamily();
+        FreeTagTree(FileTagTree);
+        ClearImportReport();
+    }
+}
+
+// A replace in a cited event's page changes the page line; one that touches
+// no citation writes what was written before.
+TEST_F(SearchTest, AReplaceBesideACitedSourceTitleKeepsTheCitation) {
+    GedcomImportOptions import;
+    import.mode = GedcomImportReplaceTo;
+    import.bytes = kLindau;
+    ASSERT_EQ(ReadGedcomImport(import).code, 1);
+    const std::string before = ExportedFamily();
+    ReplaceInSourcesOf({"Paul", "Paula", "Peter"}, u"Berlin", u"Bonn");
+    EXPECT_EQ(ExportedFamily(), before);
+    ReplaceInSourcesOf({"Paul", "Paula", "Peter"}, u"p. 56", u"p. 57");
+    std::string expected = before;
+    const std::string page = "2 SOUR @S1@\r\n3 PAGE p. 56\r\n";
+    ASSERT_NE(expected.find(page), std::string::npos) << expected;
+    expected.replace(expected.find(page), page.size(), "2 SOUR @S1@\r\n3 PAGE p. 57\r\n");
+    EXPECT_EQ(ExportedFamily(), expected);
     ClearFamily();
     FreeTagTree(FileTagTree);
     ClearImportReport();

@@ -213,8 +213,8 @@ namespace {
 SearchCommandCalls DialogCalls(TSuchNachForm* form) {
     SearchCommandCalls calls;
     calls.showSearchDialog = [form] { return ExecModal(*form); };
-    calls.showHitList = [](bool replaceButtonShown) {
-        return SuchlisteForm ? SuchlisteForm->ShowHits(replaceButtonShown) : SearchDialogCancel;
+    calls.showHitList = [](bool replaceButtonShown, const std::function<void()>& replaced) {
+        return SuchlisteForm ? SuchlisteForm->ShowHits(replaceButtonShown, replaced) : SearchDialogCancel;
     };
     if (SheetCalls().SheetAvailable()) calls.showPersonSheet = [] { SheetCalls().ShowSheet(0, -1); };
     calls.processEvents = [] { QCoreApplication::processEvents(); };

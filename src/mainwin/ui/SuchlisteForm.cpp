@@ -78,10 +78,13 @@ void TSuchlisteForm::FormShow() {
     LBPersonen->setFocus();
 }
 
-int TSuchlisteForm::ShowHits(bool replaceButtonShown) {
+int TSuchlisteForm::ShowHits(bool replaceButtonShown, std::function<void()> replaced) {
     AllesErsetzen->setEnabled(true);
     AllesErsetzen->setVisible(replaceButtonShown);
-    return ExecModal(*this);
+    replaced_ = std::move(replaced);
+    const int result = ExecModal(*this);
+    replaced_ = nullptr;
+    return result;
 }
 
 void TSuchlisteForm::OKClick() {
@@ -99,6 +102,7 @@ void TSuchlisteForm::OKClick() {
 void TSuchlisteForm::AllesErsetzenClick() {
     ReplaceAllHits();
     AllesErsetzen->setEnabled(false);
+    if (replaced_) replaced_();
 }
 
 void TSuchlisteForm::reject() { done(2); }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
 #include "mainwin/SearchCommand.h"
@@ -25,8 +26,9 @@ public:
     void FormShow();
     void OKClick();
     void AllesErsetzenClick();
-    // Shows the hits modally, the replace button shown or not.
-    int ShowHits(bool replaceButtonShown);
+    // Shows the hits modally, the replace button shown or not; replaced is
+    // called after the replace, while the list stays open.
+    int ShowHits(bool replaceButtonShown, std::function<void()> replaced = {});
 
     QGroupBox* Person = nullptr;
     QListView* LBPersonen = nullptr;
@@ -43,6 +45,7 @@ private:
     std::vector<HitListItem> items_;
     WideString texts_; // the texts of items_
     TextRowsModel* rows_ = nullptr;
+    std::function<void()> replaced_;
 };
 
 extern TSuchlisteForm* SuchlisteForm;

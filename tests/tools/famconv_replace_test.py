@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+# famconv's replace over all persons and the report of what an export left out:
+#   famconv_replace_test.py FAMCONV WORK
+# Exit 0 when every check holds, 1 otherwise.
+import os
+import shutil
+import subprocess
+import sys
+
+famconv, work = sys.argv[1:3]
+shutil.rmtree(work, ignore_errors=True)
+os.makedirs(work)
+failures = []
+
+
+def run(*args):
+    return subprocess.run([famconv, *args], capture_output=True, text=True, cwd=work)
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def out(name):
+    return os.path.join(work, name)
+
+
+def read(name):
+    path = out(name)
+    return open(path, "rb").read().decode("utf-8") if os.path.exists(path) else ""
+
+
+# Three persons cite one source record: with a page, with a quality and a
+# note, and under a birth with a page.
+with open(out("lindau.ged"), "w", newline="\n") as f:
+    f.write("0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n"
+            "0 @I1@ INDI\n1 NAME Paul /Alt/\n1 SOUR @S1@\n2 PAGE p. 12\n"
+            "0 @I2@ INDI\n1 NAME Paula /Alt/\n1 SOUR @S1@\n2 QUAY 2\n2 NOTE seen\n"
+            "0 @I3@ INDI\n1 NAME Peter /Alt/\n1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE p. 56\n"
+            "0 @S1@ SOUR\n1 TITL Parish register Lindau\n1 AUTH Pastor\n0 TRLR\n")
+
+# Every citation shows the change: the record's title changes, each citation keeps its lines.
+r = run(out("lindau.ged"), out("lindow.ged"), "--replace", "Lindau", "Lindow")
+check(r.returncode == 0 and "All occurrences have been replaced." in r.stderr, f"replace: {r.returncode} {r.stderr}")
+text = read("lindow.ged")
+for lines in ("0 @I1@ INDI\r\n1 NAME Paul /Alt/\r\n2 GIVN Paul\r\n2 SURN Alt\r\n1 SOUR @S1@\r\n2 PAGE p. 12\r\n",
+              "1 SOUR @S1@\r\n2 QUAY 2\r\n2 NOTE seen\r\n0 @I3@",
+              "1 BIRT\r\n2 SOUR @S1@\r\n3 PAGE p. 56\r\n",
+              "0 @S1@ SOUR\r\n1 TITL Parish register Lindow\r\n1 AUTH Pastor\r\n0 TRLR"):
+    check(lines in text, f"replace: {lines!r} missing in {text!r}")
+check("Lindau" not in text and "1 SOUR Parish" not in text, f"replace: text citation or old title in {text!r}")
+
+# A replace that touches no text keeps the file as the plain conversion writes it.
+r = run(out("lindau.ged"), out("plain.ged"))
+check(r.returncode == 0, f"plain: {r.returncode} {r.stderr}")
+r = run(out("lindau.ged"), out("berlin.ged"), "--replace", "Berlin", "Bonn")
+check(r.returncode == 0, f"no hit: {r.returncode} {r.stderr}")
+strip = lambda t: "\n".join(l for l in t.split("\r\n") if not l.startswith(("1 DATE", "2 TIME", "1 FILE")))
+check(strip(read("berlin.ged")) == strip(read("plain.ged")), "no hit: the file differs from the plain conversion")
+check(run(out("lindau.ged"), out("x.ged"), "--replace", "Lindau").returncode != 0, "--replace without NEW")
+
+# What the export leaves out follows the import's lists in the report, as its box shows it.
+with open(out("sealing.ged"), "w", newline="\n") as f:
+    f.write("0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n"
+            "0 @I1@ INDI\n1 NAME Ada /Lind/\n1 SLGC\n2 DATE 12 MAR 1950\n0 TRLR\n")
+r = run(out("sealing.ged"), out("sealing-out.ged"), "--report", out("report.txt"))
+check(r.returncode == 0, f"report: {r.returncode} {r.stderr}")
+report = open(out("report.txt"), "rb").read() if os.path.exists(out("report.txt")) else b""
+check(report.startswith(b"GENERAL:\r\n") and report.endswith(
+    b"OTHER:\r\n\r\n1 entry could not be written as it is:\r\n\r\n"
+    b"  Ada Lind: kept GEDCOM lines SLGC without a line they require (left out whole)\r\n\r\n"),
+      f"report: {report!r}")
+# Nothing left out: the report holds the import's lists alone.
+r = run(out("lindau.ged"), out("lindau-out.ged"), "--report", out("report2.txt"))
+report = open(out("report2.txt"), "rb").read() if os.path.exists(out("report2.txt")) else b""
+check(r.returncode == 0 and report.endswith(b"OTHER:\r\n\r\n") and b"could not be written" not in report,
+      f"report without findings: {report!r}")
+
+shutil.rmtree(work, ignore_errors=True)
+for f in failures:
+    print("FAIL:", f)
+sys.exit(1 if failures else 0)
