@@ -107,6 +107,10 @@
 // to INPUT's family as the add command adds it, without the duplicate
 // question after it; then OUTPUT written as the plain conversion does.
 //
+// famconv INPUT OUTPUT --language NAME: reads and writes in the words of the
+// shipped language file NAME ("Deutsch", "English"; English without it), as
+// the program does once its language menu chose NAME.
+//
 // famconv --lines FILE: prints every line the GEDCOM line reader delivers
 // (level, tag path, value in UTF-8; a record line's text after " | "), then
 // the five lists of the import report.
@@ -1240,9 +1244,12 @@ int RunDriver(int argc, char** argv) {
     bool pictureSearch = false;
     std::string pictureFolder;
     std::string added;
+    std::string language;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--repair") {
+        if (arg == "--language" && i + 1 < argc) {
+            language = argv[++i];
+        } else if (arg == "--repair") {
             repair = true;
         } else if (arg == "--add" && i + 1 < argc) {
             added = Absolute(argv[++i]);
@@ -1273,7 +1280,7 @@ int RunDriver(int argc, char** argv) {
         }
     }
     if (files.size() != 2 || (typeGiven && type == 0))
-        return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] [--report FILE] [--add OTHER] [--repair] [--equalize] [--replace OLD NEW] [--picture-search FOLDER] [--title TEXT] [--settings INI] | famconv --lines FILE");
+        return Fail("usage: famconv INPUT OUTPUT [--type N] [--originator TEXT] [--report FILE] [--add OTHER] [--repair] [--equalize] [--replace OLD NEW] [--picture-search FOLDER] [--title TEXT] [--settings INI] [--language NAME] | famconv --lines FILE");
     const std::string input = Absolute(files[0]);
     const std::string output = Absolute(files[1]);
     LoadEnglishTexts();
@@ -1295,6 +1302,11 @@ int RunDriver(int argc, char** argv) {
     // The shipped files (document types) lie beside the program, not beside this driver.
     SetProgramFolderForTesting(KG_PROGRAM_DIR);
 #endif
+    if (!language.empty()) {
+        LoadLangConstants(language);
+        if (LangConstants.empty()) return Fail("no language file " + language);
+        CurrentLangName = language;
+    }
     // The properties dialog that GEDCOM asks for when there is no originator:
     // the one given on the command line, if any.
     class OriginatorHooks final : public FileCommandHooks {

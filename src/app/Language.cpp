@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "app/DataFolders.h"
+#include "app/FileUtils.h"
 #include "app/LanguageMenu.h"
 #include "platform/IniFiles32.h"
 #include "platform/StoredText.h"
@@ -281,6 +284,40 @@ std::string GetLangFilePath(const std::string& langName) {
 }
 
 void ReindexLangConstants() { BuildIndex(); }
+
+std::vector<WideString> ShippedLangTexts(std::string_view key) {
+    // The constants of every shipped file by name (folded to lower case), the
+    // files in menu order; kept for the folder they were read from.
+    struct Shipped {
+        std::string folder;
+        bool read = false;
+        std::unordered_map<WideString, std::vector<WideString>> texts;
+    };
+    static std::mutex mutex;
+    static Shipped shipped;
+    const std::string folder = ProgramFolder();
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!shipped.read || shipped.folder != folder) {
+        shipped = Shipped{folder, true, {}};
+        std::vector<std::string> files;
+        ListFiles(files, JoinPath(folder, "*.lng"));
+        std::vector<WideString> lines;
+        for (const std::string& file : files) {
+            lines.clear();
+            ReadIniFileSectionW(JoinPath(folder, file), "$CONSTANTS", lines);
+            std::unordered_set<WideString> seen; // the first line of a name counts, as in GetLangText
+            for (const WideString& line : lines) {
+                const std::size_t eq = line.find(u'=');
+                if (eq == WideString::npos) continue;
+                WideString name = WideLower(WideStringView(line).substr(0, eq));
+                if (!seen.insert(name).second) continue;
+                shipped.texts[std::move(name)].push_back(UnescapeLangText(WideStringView(line).substr(eq + 1)));
+            }
+        }
+    }
+    const auto it = shipped.texts.find(WideLower(KeyText(key)));
+    return it == shipped.texts.end() ? std::vector<WideString>() : it->second;
+}
 
 void LoadLangConstants(const std::string& langName) {
     LangConstants.clear();

@@ -62,6 +62,13 @@ std::string UserDefaultLanguageName();
 int UserDefaultLangID();
 void SetUserLanguageForTesting(std::string_view localeName);
 
+// The text of the key in each language file the program ships (the ".lng"
+// files beside it, in the order the language menu lists them), unescaped as
+// GetLangText gives it; a file without the key adds nothing. The files are
+// read once per program folder, so that data written in one language can be
+// read under another.
+std::vector<WideString> ShippedLangTexts(std::string_view key);
+
 // Lookups use an index of LangConstants; code that changes the list other than
 // through LoadLangConstants calls this afterwards.
 void ReindexLangConstants();

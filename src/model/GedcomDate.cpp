@@ -919,33 +919,60 @@ std::string GedcomDateToDisplayText(std::string_view text) {
     return result ? std::move(*result) : std::string(text);
 }
 
-DisplayDateWords DisplayDateWords::FromLanguage() {
-    DisplayDateWords words;
-    std::vector<WideString> list;
-    for (const char* key : kExportKeys) {
-        Qualifier q;
-        q.tag = std::string_view(key).substr(7);
-        SplitCommaListW(GetLangText(key), list);
-        for (const WideString& word : list)
-            if (!word.empty()) q.openers.push_back(WideUpper(word) + u' '); // an empty word would match any blank
-        const char* closing = q.tag == "FROM" ? LANG_KEY("GEDCOM.TO") : q.tag == "BET" ? LANG_KEY("GEDCOM.AND") : nullptr;
-        if (closing) {
-            SplitCommaListW(GetLangText(closing), list);
-            for (const WideString& word : list)
-                if (!word.empty()) q.closers.push_back(u' ' + WideUpper(word) + u' ');
-        }
-        words.qualifiers.push_back(std::move(q));
+namespace {
+
+// The words of a comma list in upper case, each between before and after;
+// with once set, a word the list holds already is not added again.
+void AddDateWords(std::vector<WideString>& to, const WideString& list, std::u16string_view before,
+                  std::u16string_view after, bool once) {
+    std::vector<WideString> split;
+    SplitCommaListW(list, split);
+    for (const WideString& word : split) {
+        if (word.empty()) continue; // an empty word would match any blank
+        WideString probe = WideString(before) + WideUpper(word) + WideString(after);
+        if (once && std::find(to.begin(), to.end(), probe) != to.end()) continue;
+        to.push_back(std::move(probe));
     }
-    // Split at commas only: an era word may hold a blank ("v. Chr.").
-    const WideString eras = GetLangText(kEraKey);
+}
+
+// Era words split at commas only: one may hold a blank ("v. Chr.").
+void AddEraWords(std::vector<WideString>& to, const WideString& eras, bool once) {
     for (std::size_t from = 0; from <= eras.size();) {
         std::size_t comma = eras.find(u',', from);
         if (comma == WideString::npos) comma = eras.size();
         WideString word = WideUpper(TrimW(WideStringView(eras).substr(from, comma - from)));
-        if (!word.empty()) words.eras.push_back(std::move(word));
+        if (!word.empty() && !(once && std::find(to.begin(), to.end(), word) != to.end())) to.push_back(std::move(word));
         from = comma + 1;
     }
+}
+
+const char* ClosingKey(std::string_view tag) {
+    return tag == "FROM" ? LANG_KEY("GEDCOM.TO") : tag == "BET" ? LANG_KEY("GEDCOM.AND") : nullptr;
+}
+
+} // namespace
+
+DisplayDateWords DisplayDateWords::FromLanguage() {
+    DisplayDateWords words;
+    for (const char* key : kExportKeys) {
+        Qualifier q;
+        q.tag = std::string_view(key).substr(7);
+        AddDateWords(q.openers, GetLangText(key), u"", u" ", false);
+        if (const char* closing = ClosingKey(q.tag)) AddDateWords(q.closers, GetLangText(closing), u" ", u" ", false);
+        words.qualifiers.push_back(std::move(q));
+    }
+    AddEraWords(words.eras, GetLangText(kEraKey), false);
     for (std::u16string_view spelling : kEraSpellings) words.eras.push_back(WideUpper(spelling));
+    // A date keeps its meaning when the language changes: the words of every
+    // shipped language are read too, after the active language's, so that
+    // what the active language reads stays as it was.
+    for (std::size_t i = 0; i < kExportKeys.size(); ++i) {
+        Qualifier& q = words.qualifiers[i];
+        for (const WideString& list : ShippedLangTexts(kExportKeys[i])) AddDateWords(q.openers, list, u"", u" ", true);
+        if (const char* closing = ClosingKey(q.tag))
+            for (const WideString& list : ShippedLangTexts(closing)) AddDateWords(q.closers, list, u" ", u" ", true);
+    }
+    for (const WideString& list : ShippedLangTexts(kEraKey)) AddEraWords(words.eras, list, true);
     return words;
 }
 

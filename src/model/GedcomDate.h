@@ -57,7 +57,7 @@ bool TranslatePlainGedcomDate(OwnedText& text);
 // The display form of a GEDCOM date value as a new text.
 std::string GedcomDateToDisplayText(std::string_view text);
 
-// The language's words a display date is read back with, in upper case:
+// The words a display date is read back with, in upper case:
 // taken once for a run of many dates (an export), not per date.
 struct DisplayDateWords {
     struct Qualifier {
@@ -67,7 +67,9 @@ struct DisplayDateWords {
     };
     std::vector<Qualifier> qualifiers;
     std::vector<WideString> eras; // the language's era words, then the usual spellings
-    // The words of the language texts as they are now.
+    // The words of the language texts as they are now, then those of every
+    // shipped language file, so that a date reads the same whatever language
+    // it was written in.
     static DisplayDateWords FromLanguage();
 };
 

@@ -15,6 +15,8 @@
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
 #include "model/Person.h"
+#include "platform/IniFiles32.h"
+#include "platform/Locale.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -168,6 +170,59 @@ TEST_F(GedcomValuesTest, DatesComeBackAsTheyCame) {
         // Read back, the same date is written again.
         ASSERT_EQ(ImportFile(file).code, 1);
         EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+    }
+}
+
+// A GEDCOM file read under one language and saved again under another keeps
+// its dates: the texts the import wrote in the first language's words are
+// read back with them. The day and month keep the family's order.
+TEST_F(GedcomValuesTest, DatesReadInOneLanguageAreSavedInAnother) {
+    const char* const values[] = {"BEF 1900",          "AFT 3 APR 1901", "BET 1800 AND 1850", "1200 B.C.",
+                                  "EST 1899",          "CAL 1700",       "ABT 12 MAY 1850",   "FROM 1800 TO 1850",
+                                  "BET 1800 AND MAY 1850", "TO 1850",    "ABT 1200 B.C.",     "EST 4 MAR 1850"};
+    std::string records;
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        records += "0 @I" + std::to_string(i + 1) + "@ INDI\n1 NAME Eva /Alt/\n1 BIRT\n2 DATE " + values[i] + "\n";
+    // The dates of the births in the order of the persons.
+    const auto birthDates = [](const std::string& file) {
+        std::vector<std::string> dates;
+        const std::vector<std::string> lines = gedcomtest::FileLines(file);
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i] == "1 BIRT" && lines[i + 1].rfind("2 DATE ", 0) == 0) dates.push_back(lines[i + 1].substr(7));
+        return dates;
+    };
+    const kgtest::ScopedPlatformFolders shipped((kgtest::SourceDir() / "lang").string());
+    // The date format of the process, put back however the test ends.
+    struct SavedDateFormat {
+        char separator = DateSeparator;
+        std::string format = ShortDateFormat;
+        ~SavedDateFormat() { SetLocaleDateSettings(separator, format); }
+    } const savedFormat;
+    const auto useLanguage = [](const std::string& name) {
+        LangConstants.clear();
+        ReadIniFileSectionW((kgtest::SourceDir() / "lang" / (name + ".lng")).string(), "$CONSTANTS", LangConstants);
+        ReindexLangConstants();
+    };
+    const struct {
+        const char* read;
+        const char* saved;
+        char separator;
+        const char* format;
+        const char* before; // the stored text of the first birth
+    } cases[] = {
+        {"Deutsch", "English", '.', "dd.MM.yyyy", "vor 1900"},
+        {"English", "Deutsch", '/', "MM/dd/yyyy", "bef. 1900"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.read) + " then " + c.saved);
+        SetLocaleDateSettings(c.separator, c.format);
+        useLanguage(c.read);
+        Import(records);
+        ASSERT_NE(First(), nullptr);
+        EXPECT_EQ(First()->BirthDate.str(), c.before);
+        useLanguage(c.saved);
+        const std::string file = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(birthDates(file), std::vector<std::string>(std::begin(values), std::end(values))) << file;
     }
 }
 

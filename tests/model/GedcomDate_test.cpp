@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
+#include "ScopedState.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "model/GedcomDate.h"
 #include "platform/OwnedText.h"
 #include "platform/CodePage.h"
+#include "platform/IniFiles32.h"
 #include "platform/Locale.h"
+#include "platform/StoredText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -288,6 +291,50 @@ TEST_F(GedcomDateTest, EmptyDisplayWordMatchesNothing) {
     ReindexLangConstants();
     EXPECT_EQ(DisplayDateToGedcom(u"ca.  1850"), u"ABT 1850");
     EXPECT_EQ(DisplayDateToGedcom(u" 1850"), u"1850");
+}
+
+// A date written in the words of one shipped language reads as the same date
+// under each of them: the active language's words and then every shipped one's.
+TEST_F(GedcomDateTest, DatesReadInTheWordsOfEveryShippedLanguage) {
+    const ScopedLanguageState language;
+    const ScopedPlatformFolders shipped((SourceDir() / "lang").string());
+    const struct {
+        const char16_t* shown;
+        const char16_t* gedcom;
+    } rows[] = {
+        {u"vor 12.05.1850", u"BEF 12 MAY 1850"},
+        {u"bef. 12.05.1850", u"BEF 12 MAY 1850"},
+        {u"nach 03.04.1901", u"AFT 3 APR 1901"},
+        {u"aft. 03.04.1901", u"AFT 3 APR 1901"},
+        {u"zw. 1800 und 1850", u"BET 1800 AND 1850"},
+        {u"zwischen 1800 und 05.1850", u"BET 1800 AND MAY 1850"},
+        {u"betw. 1800 and 1850", u"BET 1800 AND 1850"},
+        {u"von 1800 bis 1850", u"FROM 1800 TO 1850"},
+        {u"from 1800 to 1850", u"FROM 1800 TO 1850"},
+        {u"bis 1850", u"TO 1850"},
+        {u"1200 v. Chr.", u"1200 B.C."},
+        {u"ca. 1200 v.Chr.", u"ABT 1200 B.C."},
+        {u"1200 B.C.", u"1200 B.C."},
+        {u"gesch. 1899", u"EST 1899"},
+        {u"gesch\u00e4tzt 1899", u"EST 1899"},
+        {u"est. 1899", u"EST 1899"},
+        {u"err. 1700", u"CAL 1700"},
+        {u"calc. 1700", u"CAL 1700"},
+        {u"um 1850", u"ABT 1850"},
+        {u"abt. 1850", u"ABT 1850"},
+    };
+    for (const char* name : {"English", "Deutsch"}) {
+        LangConstants.clear();
+        ReadIniFileSectionW((SourceDir() / "lang" / (std::string(name) + ".lng")).string(), "$CONSTANTS", LangConstants);
+        ReindexLangConstants();
+        const DisplayDateWords words = DisplayDateWords::FromLanguage();
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(name) + ": " + WideToUtf8(row.shown));
+            EXPECT_EQ(DisplayDateToGedcom(row.shown, words), row.gedcom);
+            // The stored form, as the export reads it.
+            EXPECT_EQ(StoredDateToGedcom(WideToStored(row.shown), words), row.gedcom);
+        }
+    }
 }
 
 // Every form goes to the display and back unchanged, with and without a language file.
