@@ -449,6 +449,9 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
             else if (EqualsNoCase(type, "OBJE")) run.ReadMediaRecord();
             else KeepWholeRecord(run);
         } else {
+            // A stray level-0 line ends the family before it too: a family kept
+            // as a record of the file stays ahead of it, as in the file.
+            if (reader.Level == 0) run.CompletePendingFamily();
             KeepWholeRecord(run);
         }
         if (reader.Level >= 0) reader.LineHeldBack = true;

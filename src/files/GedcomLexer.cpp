@@ -260,9 +260,16 @@ bool GedcomLineReader::SplitLine() {
         }
         RecordText.assign(Value, t, std::string::npos);
         Value.resize(w);
-        if (EqualsNoCase(Value, "FAMILY")) Value = "FAM";
-        // A record type of another program's own ("_PLAC") keeps its name, as its tags do.
-        else if (Value.size() > 4 && Value[0] != '_') Value.resize(4);
+        if (Level > 0) {
+            // A damaged line below a record ("1 @X@ hello"): no record type to
+            // name, so its first word stays whole and reads as any text does.
+            UnescapeGedcomAt(Value);
+        } else if (EqualsNoCase(Value, "FAMILY")) {
+            Value = "FAM";
+        } else if (Value.size() > 4 && Value[0] != '_') {
+            // A record type of another program's own ("_PLAC") keeps its name, as its tags do.
+            Value.resize(4);
+        }
         UnescapeGedcomAt(RecordText);
         ValueBeganEscaped = false;
         ValueHadEscape = false;

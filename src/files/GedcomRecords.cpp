@@ -15,6 +15,7 @@
 #include "model/Relations.h"
 #include "model/Relatives.h"
 #include "platform/CStrings.h"
+#include "platform/CodePage.h"
 #include "platform/PathParts.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
@@ -1180,7 +1181,9 @@ std::pair<TPerson*, TPerson*> GedcomCoupleRoles(TPerson* p, TPerson* q, const TT
     return {p, q};
 }
 
-std::vector<GedcomTextPiece> SplitGedcomText(std::string_view rest) {
+namespace {
+
+std::vector<GedcomTextPiece> SplitStoredText(std::string_view rest) {
     std::vector<GedcomTextPiece> pieces;
     const bool utf8 = IsStoredUtf8(rest);
     bool conc = false, broken = false;
@@ -1215,6 +1218,23 @@ std::vector<GedcomTextPiece> SplitGedcomText(std::string_view rest) {
     // A text that ends in a line break ends in an empty line, which a reader
     // reads back as the break.
     if (broken) pieces.emplace_back();
+    return pieces;
+}
+
+} // namespace
+
+std::vector<GedcomTextPiece> SplitGedcomText(std::string_view stored) {
+    if (StoredFormOf(stored) == StoredForm::Ascii) return SplitStoredText(stored);
+    // The cuts fall where they fall in the text's own stored form, whatever
+    // form its lines were joined in, so every save cuts a text alike.
+    const WideString wide = DecodeStoredText(stored);
+    const std::string own = EncodeStoredText(wide);
+    if (own == stored) return SplitStoredText(stored);
+    std::vector<GedcomTextPiece> pieces = SplitStoredText(own);
+    // Each piece in its own form: a piece of code-page bytes alone may read as UTF-8.
+    const bool utf8 = IsStoredUtf8(own);
+    for (GedcomTextPiece& piece : pieces)
+        if (!utf8) piece.stored = EncodeStoredText(DecodeTextFromCodePage(piece.stored, SystemAnsiCodePage()));
     return pieces;
 }
 

@@ -1,0 +1,131 @@
+// Damaged forms of real files read, written and read again: from the second
+// export on, every export writes the same bytes, through GEDCOM alone and
+// through the family file in between.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GedcomReExportFixture.h"
+#include "TestEnvironment.h"
+#include "files/FamilyStore.h"
+
+namespace {
+
+using gedcomtest::kReExportHead;
+
+// Łódź in UTF-8 beside würde and Käse in the code page, with escaped "@" all
+// along: each line reads in the code page, the file written reads as UTF-8.
+std::string CodePageCitation() {
+    const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA", wurde = "w\xFCrde", kase = "K\xE4se";
+    const std::vector<std::string> words = {
+        "x@@y", "abc", "@@I2@@", "@@", lodz, "abc", "@@I6@@", wurde, "@@", "@@I9@@", "x@@y", "abc", wurde,
+        lodz, "abc", "x@@y", "abc", "@@I17@@", kase, lodz, lodz, kase, kase, "abc", kase, "abc", "@@I26@@", wurde,
+        lodz, "x@@y", "abc", wurde, "x@@y", lodz, lodz, "x@@y", lodz, "abc", lodz, "@@I39@@", "@@", "@@I41@@", "x@@y"};
+    std::string text;
+    for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+    return "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SOUR " + text.substr(0, 107) + "\n2 CONC " + text.substr(107) +
+           "\n2 PAGE 12\n";
+}
+
+struct SettleCase {
+    const char* name;
+    std::string records;
+};
+
+const std::vector<SettleCase>& Cases() {
+    static const std::vector<SettleCase> cases = {
+        {"a continuation below a citation, with a line below it",
+         "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SOUR @S3@\n2 DATA\n3 TEXT abc\n2 CONT and more\n4 CONC def\n"
+         "0 @S3@ SOUR\n1 TITL Book\n"},
+        {"lines below a record whose tag is a reference",
+         "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 @AMS @F0001@\n1 @X@ hello world\n1 @Y@ a@@b @@c\n1 FAMS @F1@\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n"},
+        {"a level-0 continuation after a family kept as a record",
+         "0 @I1@ INDI\n1 NAME Narcissus /Selfwed/\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Otto /Kind/\n"
+         "1 FAMC @F2@\n0 @F2@ FAM\n1 CHIL @I2@\n0 @F3@ FAM\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n0 CONC junk\n"},
+        {"a long citation text of escaped pointers and code-page letters", CodePageCitation()},
+    };
+    return cases;
+}
+
+class GedcomSettleTest : public gedcomtest::ReExportTest {
+protected:
+    kgtest::TempDir dir_;
+
+    // The open family saved as a family file and loaded again.
+    bool ThroughFamilyFile() {
+        const std::string path = (dir_ / "settle.ahn").string();
+        if (StoreFamilyFile(path, true) != 1) return false;
+        gedcomtest::ClearImportedFamily();
+        return ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded();
+    }
+    // Four exports, each of the file the one before wrote.
+    std::vector<std::string> Trips(const std::string& records, bool familyFile) {
+        std::vector<std::string> exports;
+        std::string file = kReExportHead + records + "0 TRLR\n";
+        for (int trip = 0; trip < 4; ++trip) {
+            EXPECT_TRUE(Import(file));
+            if (familyFile) {
+                EXPECT_TRUE(ThroughFamilyFile());
+            }
+            file = gedexport::Export(GedcomDialect551);
+            exports.push_back(file);
+        }
+        return exports;
+    }
+};
+
+TEST_F(GedcomSettleTest, TheSecondExportAndEveryLaterOneAreTheSame) {
+    for (const SettleCase& c : Cases()) {
+        for (const bool familyFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (familyFile ? ", through the family file" : ""));
+            const std::vector<std::string> exports = Trips(c.records, familyFile);
+            EXPECT_EQ(gedexport::FirstDifference(exports[1], exports[2]), "");
+            EXPECT_EQ(gedexport::FirstDifference(exports[2], exports[3]), "");
+        }
+    }
+}
+
+// A damaged line below a record keeps its words, or goes with the report's word.
+TEST_F(GedcomSettleTest, AReferenceTagBelowARecordIsKeptAsRead) {
+    const std::string file = ReExport(Cases()[1].records);
+    EXPECT_NE(file.find("\r\n1 @X@ hello world\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\n1 @Y@ a@@b @@c\r\n"), std::string::npos) << file;
+    // Its pointer names no record: the line is left out, and the export says so.
+    EXPECT_EQ(file.find("@AMS"), std::string::npos) << file;
+}
+
+// The citation's stray continuation goes into the sources once; the empty
+// CONT that holds the line below it is read as no line of the text.
+TEST_F(GedcomSettleTest, ACitationsHolderOfDeeperLinesAddsNoLine) {
+    const std::string first = ReExport(Cases()[0].records);
+    ASSERT_NE(first.find("1 SOUR @S3@\r\n2 DATA\r\n3 TEXT abc\r\n2 CONT\r\n3 CONC def\r\n1 SOUR and more\r\n"),
+              std::string::npos)
+        << first;
+    ExpectFixedPoint(first);
+}
+
+// The family kept as a record stays ahead of the stray line that followed it.
+TEST_F(GedcomSettleTest, AStrayLevelZeroLineStaysBehindTheFamilyBeforeIt) {
+    const std::string file = ReExport(Cases()[2].records);
+    EXPECT_NE(file.find("1 WIFE @I2@\r\n0 CONC junk\r\n0 TRLR\r\n"), std::string::npos) << file;
+}
+
+// A text is cut into CONC lines by its letters, not by the form its bytes
+// are stored in: "ä" in UTF-8 or in the code page gives the same file.
+TEST_F(GedcomSettleTest, ATextIsCutAlikeInEitherStoredForm) {
+    std::string utf8, codePage;
+    for (int i = 0; i < 300; ++i) {
+        utf8 += "\xC3\xA4";
+        codePage += '\xE4';
+    }
+    ASSERT_TRUE(Import(kReExportHead + "0 @I1@ INDI\n1 NAME Anna /Berg/\n0 TRLR\n"));
+    ByGiven("Anna")->Sources.assign(codePage);
+    const std::string fromCodePage = gedexport::Export(GedcomDialect551);
+    ByGiven("Anna")->Sources.assign(utf8);
+    EXPECT_EQ(gedexport::FirstDifference(fromCodePage, gedexport::Export(GedcomDialect551)), "");
+}
+
+} // namespace
