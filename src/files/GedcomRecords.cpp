@@ -66,37 +66,6 @@ void AppendTop(TagTreePtr& tree, TagTreePtr node) {
     *end = std::move(node);
 }
 
-// The length of the separator that ends just before at or starts at at, 0
-// when there is none: a kept text stands in the person's text as a piece of
-// its own between line breaks, and in the sources also between the " ; "
-// with which the merge joins two persons' sources (sources true).
-std::size_t SeparatorBefore(std::string_view text, std::size_t at, bool sources) {
-    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(sources ? " ; " : "\r\n")})
-        if (at >= s.size() && text.substr(at - s.size(), s.size()) == s) return s.size();
-    return 0;
-}
-std::size_t SeparatorAt(std::string_view text, std::size_t at, bool sources) {
-    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(sources ? " ; " : "\r\n")})
-        if (text.substr(at, s.size()) == s) return s.size();
-    return 0;
-}
-
-// Where needle stands in text as whole pieces (a separator or an end on
-// either side), outside the ranges taken; npos when nowhere.
-std::size_t FindParagraph(std::string_view text, std::string_view needle,
-                          const std::vector<std::pair<std::size_t, std::size_t>>& taken, bool sources,
-                          std::size_t start = 0) {
-    for (std::size_t at = text.find(needle, start); at != std::string_view::npos; at = text.find(needle, at + 1)) {
-        const std::size_t end = at + needle.size();
-        const bool starts = at == 0 || SeparatorBefore(text, at, sources) > 0;
-        const bool ends = end == text.size() || SeparatorAt(text, end, sources) > 0;
-        bool free = true;
-        for (const auto& [from, to] : taken) free = free && (end <= from || at >= to);
-        if (starts && ends && free) return at;
-    }
-    return std::string_view::npos;
-}
-
 // A person's notes kept as their lines: top-level NOTE lines with a text of
 // their own (on the line or below it) and nothing below them but their CONT
 // and CONC lines. Taken before the lines that hold a shown text get theirs.
@@ -134,7 +103,7 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
                          const std::vector<const TTagNode*>& noteLines = {}) {
     const std::string_view text = stored ? stored : "";
     struct Cited {
-        std::size_t at, end;
+        ShownPiece at;
         TagTreePtr node;
     };
     std::vector<Cited> cited;
@@ -155,29 +124,29 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
                 else if (notes && NoteLinesText(n, noteLines, lines)) shown = lines;
                 if (it != run.keptTexts.end()) from = &searchFrom[n->Value.str()];
             }
-            std::size_t at = shown.empty() ? std::string_view::npos
-                                           : FindParagraph(text, shown, taken, tag == "SOUR", from ? *from : 0);
+            ShownPieceSearch search{tag == "SOUR", false, from ? *from : 0, &taken};
+            ShownPiece at = FindShownPiece(text, shown, search);
             // Not found, it is found no further on either.
-            if (at == std::string_view::npos && from) *from = text.size();
+            if (!at && from) *from = text.size();
             // A further pointer to a record whose text the person shows once
             // stands in the text as its reference (see ReplaceReferences).
-            if (at == std::string_view::npos && from && LooksLikeGedcomPointer(n->Value.view())) {
+            if (!at && from && LooksLikeGedcomPointer(n->Value.view())) {
                 std::size_t& again = searchFrom[n->Value.str() + "@"];
-                shown = n->Value.view();
-                at = FindParagraph(text, shown, taken, tag == "SOUR", again);
-                again = at == std::string_view::npos ? text.size() : at + shown.size();
-            } else if (at != std::string_view::npos && from) {
-                *from = at + shown.size();
+                search.from = again;
+                at = FindShownPiece(text, n->Value.view(), search);
+                again = at ? at.end : text.size();
+            } else if (at && from) {
+                *from = at.end;
             }
-            if (at == std::string_view::npos) {
+            if (!at) {
                 slot = &n->NextSibling;
                 continue;
             }
-            taken.emplace_back(at, at + shown.size());
+            taken.emplace_back(at.at, at.end);
             if (tag == "NOTE" && LooksLikeGedcomPointer(n->Value.view())) run.citedNotes.insert(n->Value.str());
             TagTreePtr node = std::move(*slot);
             *slot = std::move(node->NextSibling);
-            cited.push_back({at, at + shown.size(), std::move(node)});
+            cited.push_back({at, std::move(node)});
         }
     // A bare citation line whose record's text the person no longer shows
     // was changed away by the user, and so was a note kept as its lines: the
@@ -196,15 +165,15 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
             *slot = std::move(gone->NextSibling);
         }
     if (cited.empty()) return AddSplitText(tree, tag, text);
-    std::sort(cited.begin(), cited.end(), [](const Cited& a, const Cited& b) { return a.at < b.at; });
+    std::sort(cited.begin(), cited.end(), [](const Cited& a, const Cited& b) { return a.at.at < b.at.at; });
     std::size_t from = 0;
     for (Cited& c : cited) {
-        std::string_view before = text.substr(from, c.at - from);
-        before.remove_suffix(SeparatorBefore(before, before.size(), tag == "SOUR"));
+        std::string_view before = text.substr(from, c.at.at - from);
+        // A separator shared with the piece before went with that piece.
+        if (before.size() >= c.at.lead) before.remove_suffix(c.at.lead);
         AddSplitText(tree, tag, before);
         AppendTop(tree, std::move(c.node));
-        from = c.end;
-        from += SeparatorAt(text, from, tag == "SOUR");
+        from = c.at.end + c.at.trail;
     }
     AddSplitText(tree, tag, text.substr(from));
 }
@@ -215,30 +184,6 @@ std::string FirstTopOf(const TTagNode* tree, std::string_view a, std::string_vie
     for (const TTagNode* n = tree; n; n = n->NextSibling.get())
         if (n->Tag.view() == a || n->Tag.view() == b) return n->Tag.str();
     return std::string(fallback);
-}
-
-// Removes piece from text where it stands between separators (line breaks,
-// in the sources the merge's " ; ", or the ", " that joins an event's note),
-// with one separator; false when it stands nowhere.
-bool RemoveShownPiece(std::string& text, std::string_view piece, bool sources) {
-    const std::string_view view = text;
-    auto after = [&](std::size_t at) -> std::size_t {
-        if (const std::size_t n = SeparatorAt(view, at, sources)) return n;
-        return view.substr(at, 2) == ", " ? 2 : 0;
-    };
-    auto before = [&](std::size_t at) -> std::size_t {
-        if (const std::size_t n = SeparatorBefore(view, at, sources)) return n;
-        return at >= 2 && view.substr(at - 2, 2) == ", " ? 2 : 0;
-    };
-    for (std::size_t at = view.find(piece); at != std::string_view::npos; at = view.find(piece, at + 1)) {
-        const std::size_t end = at + piece.size();
-        const std::size_t lead = before(at), trail = after(end);
-        if (!(at == 0 || lead) || !(end == view.size() || trail)) continue;
-        if (lead) text.erase(at - lead, piece.size() + lead);
-        else text.erase(at, piece.size() + trail);
-        return true;
-    }
-    return false;
 }
 
 // Takes the nodes out of the tree, with the lines below them; a line without
@@ -291,16 +236,8 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         }
         const std::string_view text = shown->Value.view();
         const bool note = n->Tag.view() == "NOTE";
-        // Notes and sources joined as letters may hold the text in their own
-        // form (a code-page line among texts in UTF-8).
-        const auto removeFrom = [text](std::string& from, bool inSources) {
-            if (RemoveShownPiece(from, text, inSources)) return true;
-            // Only a copy with every letter: a near one could match another piece.
-            bool lossless = false;
-            const std::string same = StoredPieceInForm(text, StoredFormOf(from), &lossless);
-            return lossless && same != text && RemoveShownPiece(from, same, inSources);
-        };
-        if (note ? !removeFrom(notes, false) : !removeFrom(sources, true)) {
+        // An event's note joins the notes with ", ".
+        if (!RemoveShownPiece(note ? notes : sources, text, {!note, true})) {
             if (n->Tag.view() == "SOUR") changed.push_back(n);
             continue;
         }

@@ -14,6 +14,8 @@
 #include "model/Person.h"
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
+#include "model/TagLines.h"
+#include "model/TagTree.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 
@@ -107,13 +109,53 @@ WideString BuildFullNameW(const TPerson* person, bool callNameOnly) {
 
 // ---- Whole-record operations --------------------------------------------------------
 
+namespace {
+
+// The texts the person's kept NOTE or SOUR lines stand for (notes, else
+// sources): their own shown text, or the one of the record a pointer names.
+std::vector<std::string_view> KeptLineTexts(const TPerson& person, bool notes) {
+    const std::string_view tag = notes ? "NOTE" : "SOUR";
+    std::vector<std::string_view> texts;
+    std::unordered_set<std::string_view> refs;
+    const auto shownBelow = [&texts](const TTagNode& n) {
+        for (const TTagNode* c = n.FirstChild.get(); c; c = c->NextSibling.get())
+            if (c->Tag.view() == kShownTextTag && !c->Value.empty()) texts.push_back(c->Value.view());
+    };
+    ForEachTagLine(person.TagTree.get(), [&](const TTagNode& n) {
+        if (n.Tag.view() != tag) return;
+        shownBelow(n);
+        if (n.Value.view().starts_with('@')) refs.insert(n.Value.view());
+    });
+    for (const TTagNode* r = FileTagTree.get(); r && !refs.empty(); r = r->NextSibling.get())
+        if (refs.count(r->Tag.view())) shownBelow(*r);
+    return texts;
+}
+
+} // namespace
+
 bool TrimAllTexts(TPerson* person) {
     if (!person) return false;
     bool changed = false;
-    ForEachRecordText(*person, [&changed](OwnedText& text) {
+    ForEachRecordText(*person, [&changed, person](OwnedText& text) {
         if (text.empty()) return;
-        const std::string_view trimmed = TrimControlChars(text.view());
-        if (trimmed.size() != text.size()) changed |= ReplaceStr(text, std::string(trimmed).c_str());
+        const std::string_view stored = text.view();
+        const std::string_view trimmed = TrimControlChars(stored);
+        if (trimmed.size() == stored.size()) return;
+        std::size_t from = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - stored.data());
+        std::size_t to = from + trimmed.size();
+        // A piece a kept line shows keeps its blanks at the text's ends: the
+        // export looks for it as stored, or the line's citation would go.
+        const bool notes = &text == &person->Notes;
+        if (notes || &text == &person->Sources)
+            for (const std::string_view piece : KeptLineTexts(*person, notes)) {
+                ShownPieceSearch search{!notes, true};
+                while (const ShownPiece at = FindShownPiece(stored, piece, search)) {
+                    from = std::min(from, at.at);
+                    to = std::max(to, at.end);
+                    search.from = at.at + 1;
+                }
+            }
+        if (to - from != stored.size()) changed |= ReplaceStr(text, std::string(stored.substr(from, to - from)).c_str());
     });
     return changed;
 }

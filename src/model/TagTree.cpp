@@ -403,3 +403,51 @@ std::string MakePartnershipTagKey(const TPerson* first, const TPerson* partner, 
     for (int n = 2; !PartnershipTagTrees.AddNew(unique, tree); ++n) unique = std::string(made) + "." + std::to_string(n);
     return unique;
 }
+
+namespace {
+
+// The length of the separator of a shown piece that ends at at, or begins there (after).
+std::size_t ShownSeparator(std::string_view text, std::size_t at, bool after, const ShownPieceSearch& search) {
+    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(search.sources ? " ; " : ""),
+                                     std::string_view(search.commas ? ", " : "")}) {
+        if (s.empty()) continue;
+        if (after ? text.substr(at, s.size()) == s : at >= s.size() && text.substr(at - s.size(), s.size()) == s)
+            return s.size();
+    }
+    return 0;
+}
+
+ShownPiece FindShownBytes(std::string_view text, std::string_view piece, const ShownPieceSearch& search) {
+    for (std::size_t at = text.find(piece, search.from); at != std::string_view::npos; at = text.find(piece, at + 1)) {
+        const std::size_t end = at + piece.size();
+        const std::size_t lead = ShownSeparator(text, at, false, search);
+        const std::size_t trail = ShownSeparator(text, end, true, search);
+        if (!(at == 0 || lead) || !(end == text.size() || trail)) continue;
+        bool free = true;
+        if (search.taken)
+            for (const auto& [from, to] : *search.taken) free = free && (end <= from || at >= to);
+        if (free) return {at, end, lead, trail};
+    }
+    return {};
+}
+
+} // namespace
+
+ShownPiece FindShownPiece(std::string_view text, std::string_view piece, const ShownPieceSearch& search) {
+    if (piece.empty() || search.from >= text.size()) return {};
+    if (const ShownPiece found = FindShownBytes(text, piece, search)) return found;
+    // A piece of plain ASCII reads alike in either form; else only a copy
+    // with every letter, as a near one could match another piece.
+    if (StoredFormOf(piece) == StoredForm::Ascii) return {};
+    bool lossless = false;
+    const std::string same = StoredPieceInForm(piece, StoredFormOf(text), &lossless);
+    return lossless && same != piece ? FindShownBytes(text, same, search) : ShownPiece{};
+}
+
+bool RemoveShownPiece(std::string& text, std::string_view piece, const ShownPieceSearch& search) {
+    const ShownPiece shown = FindShownPiece(text, piece, search);
+    if (!shown) return false;
+    if (shown.lead) text.erase(shown.at - shown.lead, shown.end - shown.at + shown.lead);
+    else text.erase(shown.at, shown.end - shown.at + shown.trail);
+    return true;
+}

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/OwnedText.h"
 #include "platform/SharedBlocks.h"
@@ -50,6 +52,29 @@ inline constexpr std::string_view kKeptRefTag = "_KGREF";
 inline constexpr std::string_view kNameAsGivenTag = "_KGNAM";
 inline constexpr std::string_view kKeptNameLineTag = "_KGKEPT";
 inline constexpr std::string_view kShownTextTag = "_KGTXT";
+// Whether a person's notes or sources text still shows piece, the text a
+// kept line stands for, and where: as a piece of its own, with a line break
+// or an end of the text on either side; in the sources (sources) also the
+// " ; " that joins two persons' sources, and with commas the ", " that joins
+// an event's note. The text is read as stored, end blanks included, and as
+// letters: a piece stored in the other form than the text (a code-page
+// title among sources in UTF-8) is found in the text's form. The search
+// begins at from and passes over the ranges taken. at is npos when the text
+// does not show it; lead and trail are the separators' lengths before and
+// after it (0 at an end).
+struct ShownPiece {
+    std::size_t at = std::string_view::npos, end = std::string_view::npos, lead = 0, trail = 0;
+    explicit operator bool() const { return at != std::string_view::npos; }
+};
+struct ShownPieceSearch {
+    bool sources = false, commas = false;
+    std::size_t from = 0;
+    const std::vector<std::pair<std::size_t, std::size_t>>* taken = nullptr;
+};
+ShownPiece FindShownPiece(std::string_view text, std::string_view piece, const ShownPieceSearch& search = {});
+// Takes piece out of text where FindShownPiece finds it first, with one
+// separator; false when the text does not show it.
+bool RemoveShownPiece(std::string& text, std::string_view piece, const ShownPieceSearch& search = {});
 // Whether the tag is one of the hidden lines' (without regard to ASCII case).
 bool IsHiddenTag(std::string_view tag);
 // The nodes of the chain from tree (siblings and their lines) that writers

@@ -350,26 +350,6 @@ void MergeNotes(OwnedText& notes, const OwnedText& added) {
     notes = std::move(merged);
 }
 
-// Where piece stands in text as whole lines; npos when nowhere.
-std::size_t FindLines(std::string_view text, std::string_view piece) {
-    for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1)) {
-        const std::size_t end = at + piece.size();
-        if ((at == 0 || (at >= 2 && text.substr(at - 2, 2) == "\r\n")) &&
-            (end == text.size() || text.substr(end, 2) == "\r\n"))
-            return at;
-    }
-    return std::string_view::npos;
-}
-
-// Takes piece out of text where it stands as whole lines, with one line break.
-void RemoveLines(OwnedText& text, std::string_view piece) {
-    const std::string s = text.str();
-    const std::size_t at = FindLines(s, piece);
-    if (at == std::string::npos) return;
-    const std::size_t end = at + piece.size();
-    text.assign(s.substr(0, at == 0 ? 0 : at - 2) + s.substr(at == 0 && end < s.size() ? end + 2 : end));
-}
-
 // A copy of the text merged with another, as the entries' names are merged.
 void MergeCopy(OwnedText& old, const OwnedText& added) {
     OwnedText copy(old.get());
@@ -1218,8 +1198,9 @@ private:
         for (const auto& [line, top] : citationsF) {
             const std::string_view text = CitedText(line, top);
             if (text.empty() || lettersE.find(DecodeStoredText(text)) == WideString::npos) continue;
-            if (FindLines(f->Sources.view(), text) == std::string_view::npos) continue;
-            RemoveLines(f->Sources, text);
+            std::string rest = f->Sources.str();
+            if (!RemoveShownPiece(rest, text, ShownPieceSearch{true, false})) continue;
+            f->Sources.assign(rest);
             apart.emplace_back(text);
         }
         MergeInto(e->Sources, f->Sources);
@@ -1272,9 +1253,13 @@ private:
             while (record && record->Tag.view() != n->Value.view()) record = record->NextSibling.get();
             const TTagNode* shown = record ? FirstNamed(record->FirstChild.get(), kShownTextTag) : nullptr;
             if (!shown || shown->Value.empty()) continue;
-            // Only where E shows it too: else F's text is the one left.
-            if (FindLines((note ? e->Notes : e->Sources).view(), shown->Value.view()) != std::string_view::npos)
-                RemoveLines(note ? f->Notes : f->Sources, shown->Value.view());
+            // Only where E shows it too: else F's text is the one left. Shown
+            // as the export finds a record's text for its pointer line.
+            const ShownPieceSearch search{!note, false};
+            if (!FindShownPiece((note ? e->Notes : e->Sources).view(), shown->Value.view(), search)) continue;
+            OwnedText& text = note ? f->Notes : f->Sources;
+            std::string rest = text.str();
+            if (RemoveShownPiece(rest, shown->Value.view(), search)) text.assign(rest);
         }
     }
 

@@ -285,6 +285,44 @@ TEST_F(GedcomLeftOutTest, ACitationAndASourceJoinTheirLinesAsEachReads) {
     ExpectFixedPoint(gedexport::Export(GedcomDialect551));
 }
 
+// A person's citation of a record comes back as its pointer with its lines
+// whatever the encoding of the record's text and of the person's text that
+// shows it: a title in the code page among sources in UTF-8 is the same
+// letters, and the text is written once, as the record's.
+TEST_F(GedcomLeftOutTest, ACitationComesBackWhateverTheEncodingOfItsText) {
+    const struct {
+        const char* name;
+        std::string records;
+        std::vector<std::string> lines; // in the person's record, one after the other
+    } rows[] = {
+        {"a source's title in the code page, the sources in UTF-8",
+         "0 @I1@ INDI\n1 NAME Karl /Alt/\n1 SOUR @S1@\n2 PAGE 12\n1 SOUR \xc5\x81\xc3\xb3" "d\xc5\xba\n"
+         "0 @S1@ SOUR\n1 TITL T\xe9\n",
+         {"1 SOUR @S1@\r\n2 PAGE 12\r\n", "1 SOUR \xc5\x81\xc3\xb3" "d\xc5\xba\r\n"}},
+        {"a source's text in the code page behind text of the person in UTF-8",
+         "0 @I1@ INDI\n1 NAME Karl /Alt/\n1 SOUR \xc5\x81\xc3\xb3" "d\xc5\xba\n1 SOUR @S1@\n2 QUAY 2\n"
+         "0 @S1@ SOUR\n1 TEXT Gr\xfcn\n",
+         {"1 SOUR \xc5\x81\xc3\xb3" "d\xc5\xba\r\n", "1 SOUR @S1@\r\n2 QUAY 2\r\n"}},
+        {"a note record in the code page, the notes in UTF-8",
+         "0 @I1@ INDI\n1 NAME Karl /Alt/\n1 NOTE @N1@\n1 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba\n0 @N1@ NOTE Caf\xe9\n",
+         {"1 NOTE @N1@\r\n", "1 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba\r\n"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Import("0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n" + row.records + "0 TRLR\n"));
+        const std::string file = gedexport::Export(GedcomDialect551);
+        const std::string person = Record(file, "0 @I1@ INDI");
+        std::size_t at = 0;
+        for (const std::string& line : row.lines) {
+            at = person.find(line, at);
+            EXPECT_NE(at, std::string::npos) << line << "\n" << file;
+            if (at == std::string::npos) break;
+        }
+        EXPECT_EQ(person.find("2 CONT"), std::string::npos) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
 // The same for the submitter's address, whose lines the originator keeps each alone.
 TEST_F(GedcomLeftOutTest, TheSubmittersAddressJoinsItsLinesAsEachReads) {
     ASSERT_TRUE(Import("0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n1 ADDR Caf\xe9\n2 CONC  Gr\xc3\xbcn\n"

@@ -1574,4 +1574,35 @@ TEST_F(MergeExportTest, ThePictureOfBothCopiesKeepsBothTitles) {
     }
 }
 
+// A source record whose text ends in a blank stays cited at the event of
+// both copies, with the citation's lines: merged by hand and after the
+// search, which trims the persons' texts, the person still shows the text
+// as stored, and nothing of it goes to the person's own sources.
+TEST_F(MergeExportTest, ASourceWhoseTextEndsInABlankStaysCited) {
+    const std::string copy = "1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 3 MAR 1820\n2 SOUR @S1@\n3 QUAY 2\n"
+                             "1 DEAT\n2 DATE 1880\n";
+    const std::string records = "0 @I1@ INDI\n" + copy + "0 @I2@ INDI\n" + copy + "0 @S1@ SOUR\n1 TEXT Entry 77 \n";
+    const std::vector<std::string> cited = {"2 SOUR @S1@", "3 QUAY 2"};
+    for (const bool searched : {false, true}) {
+        SCOPED_TRACE(searched ? "after the search" : "by hand");
+        std::string written;
+        if (searched) {
+            Import(kHead + records + "0 TRLR\n");
+            MergePairList list;
+            FindDuplicatePairs(list);
+            ASSERT_EQ(list.Count(), 1);
+            EXPECT_EQ(MergeTickedPairs(list).merged, 1);
+            written = Export();
+            Import(written);
+            EXPECT_EQ(Export(), written) << "export, import, export is no fixed point";
+        } else {
+            std::vector<std::string> toCheck;
+            written = MergeAndWrite(records, &toCheck);
+            EXPECT_EQ(toCheck, std::vector<std::string>{});
+        }
+        EXPECT_EQ(CitationLines(written, RecordHolding(written, "1 NAME Karl /Vogt/")), cited) << written;
+        EXPECT_EQ(LinesOf(written, "1 TEXT Entry 77 "), 1) << written;
+    }
+}
+
 } // namespace mergeged
