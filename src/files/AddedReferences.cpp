@@ -20,6 +20,73 @@ void ForEachReference(Node& line, Visit visit) {
     if (LooksLikeGedcomPointer(line.Value.view()) && (!IsHiddenTag(tag) || tag == kKeptRefTag)) visit(line.Value);
 }
 
+// Whether a piece of a person's text ends just before at: the text's start,
+// a line break, the " ; " that joins sources or the ", " that joins an
+// event's note.
+bool PieceEndsBefore(std::string_view text, std::size_t at) {
+    if (at == 0) return true;
+    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(" ; "), std::string_view(", ")})
+        if (at >= s.size() && text.substr(at - s.size(), s.size()) == s) return true;
+    return false;
+}
+bool PieceStartsAt(std::string_view text, std::size_t at) {
+    if (at == text.size()) return true;
+    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(" ; "), std::string_view(", ")})
+        if (text.substr(at, s.size()) == s) return true;
+    return false;
+}
+
+// Every reference of the text that stands as a piece of its own and that
+// renamed names (by the old reference in upper case) takes its new name.
+void RenamePieces(OwnedText& text, const std::unordered_map<std::string, std::string>& renamed) {
+    const std::string_view s = text.view();
+    if (s.find('@') == std::string_view::npos) return;
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = s.find('@'); at != std::string_view::npos;) {
+        const std::size_t end = s.find('@', at + 1);
+        if (end == std::string_view::npos) break;
+        const std::string_view ref = s.substr(at, end + 1 - at);
+        const auto it = PieceEndsBefore(s, at) && PieceStartsAt(s, end + 1) ? renamed.find(UpperReference(ref))
+                                                                           : renamed.end();
+        if (it == renamed.end()) {
+            at = end; // the closing sign may open the next reference
+            continue;
+        }
+        out.append(s.substr(from, at - from)).append(it->second);
+        from = end + 1;
+        at = s.find('@', from);
+    }
+    if (from == 0) return;
+    out.append(s.substr(from));
+    text.assign(out);
+}
+
+// The person's texts follow the renaming where a NOTE or SOUR line of the
+// person names a renamed record (renamedFrom: new reference -> the old one in
+// upper case): only then does a reference in the text stand for a pointer.
+// The text such a line shows follows too.
+void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std::string>& renamedFrom) {
+    std::unordered_map<std::string, std::string> notes, sources;
+    std::vector<TTagNode*> shown;
+    ForEachTagLine(p->TagTree.get(), [&](TTagNode& line) {
+        const std::string_view tag = line.Tag.view();
+        if (tag != "NOTE" && tag != "SOUR") return;
+        const auto it = renamedFrom.find(line.Value.str());
+        if (it == renamedFrom.end()) return;
+        (tag == "NOTE" ? notes : sources).emplace(it->second, it->first);
+        for (TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
+            if (c->Tag.view() == kShownTextTag) shown.push_back(c);
+    });
+    if (!notes.empty()) RenamePieces(p->Notes, notes);
+    if (!sources.empty()) RenamePieces(p->Sources, sources);
+    for (TTagNode* c : shown) {
+        // Below a NOTE line the note's reference, below a SOUR line the source's.
+        RenamePieces(c->Value, notes);
+        RenamePieces(c->Value, sources);
+    }
+}
+
 } // namespace
 
 FamilyReferences FamilyReferences::OfFamily() {
@@ -53,7 +120,8 @@ std::vector<TTagNode*> PersonTrees(TPerson* first, bool filedPartnerships) {
     return trees;
 }
 
-void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<TTagNode*>& added) {
+void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<TTagNode*>& added,
+                              TPerson* firstAdded) {
     // What the added file uses itself, so that no new reference names one of its records either.
     FamilyReferences own;
     for (const TTagNode* tree : added) own.Add(tree);
@@ -79,6 +147,11 @@ void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<
                 ref.assign(it->second);
             });
         });
+    if (renamed.empty()) return;
+    std::unordered_map<std::string, std::string> renamedFrom; // new reference -> old, upper case
+    for (const auto& [from, to] : renamed) renamedFrom.emplace(to, from);
+    for (TPerson* p = firstAdded; p; p = p->Next)
+        if (p->TagTree) RenameTextReferences(p, renamedFrom);
 }
 
 void JoinAddedRecords(TagTreePtr records) {
@@ -98,9 +171,9 @@ void DropAddedSubmitterLines(TagTreePtr& addedRecords) {
     }
 }
 
-void KeepAddedFileApart(const FamilyReferences& family, std::vector<TTagNode*> trees, TagTreePtr& records,
-                        bool familyKeepsOriginator) {
+void KeepAddedFileApart(const FamilyReferences& family, TPerson* firstAdded, std::vector<TTagNode*> trees,
+                        TagTreePtr& records, bool familyKeepsOriginator) {
     trees.push_back(records.get());
-    KeepAddedReferencesApart(family, trees);
+    KeepAddedReferencesApart(family, trees, firstAdded);
     if (familyKeepsOriginator) DropAddedSubmitterLines(records);
 }

@@ -42,8 +42,12 @@ std::vector<TTagNode*> PersonTrees(TPerson* first, bool filedPartnerships);
 // Gives every reference of the added trees (each a chain of top-level
 // lines; the kept records among them) that the family holds a free one,
 // made from the reference's letters and the first number free in both,
-// and makes every line of the added trees name it.
-void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<TTagNode*>& added);
+// and makes every line of the added trees name it. The added persons (the
+// chain from firstAdded) follow in their texts: a further NOTE or SOUR
+// pointer to a long record stands there as the reference, a piece of its
+// own, which the export writes as the kept line's pointer.
+void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<TTagNode*>& added,
+                              TPerson* firstAdded = nullptr);
 
 // Puts the added kept records after the family's own in FileTagTree.
 void JoinAddedRecords(TagTreePtr records);
@@ -53,8 +57,9 @@ void JoinAddedRecords(TagTreePtr records);
 // originator: they are not the family's originator's.
 void DropAddedSubmitterLines(TagTreePtr& addedRecords);
 
-// An added file made ready to join the family: the references of its trees
-// and its kept records kept apart from the family's, and its submitter lines
-// dropped where the family keeps its own originator.
-void KeepAddedFileApart(const FamilyReferences& family, std::vector<TTagNode*> trees, TagTreePtr& records,
-                        bool familyKeepsOriginator);
+// An added file made ready to join the family: the references of its trees,
+// its persons' texts (the chain from firstAdded) and its kept records kept
+// apart from the family's, and its submitter lines dropped where the family
+// keeps its own originator.
+void KeepAddedFileApart(const FamilyReferences& family, TPerson* firstAdded, std::vector<TTagNode*> trees,
+                        TagTreePtr& records, bool familyKeepsOriginator);

@@ -126,7 +126,7 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
         // The file's references apart from the family's, before its trees join theirs.
         std::vector<TTagNode*> added = PersonTrees(first, false);
         for (const auto& entry : read.partnershipTrees) added.push_back(entry.second.get());
-        KeepAddedFileApart(FamilyReferences::OfFamily(), std::move(added), read.keptRecords,
+        KeepAddedFileApart(FamilyReferences::OfFamily(), first, std::move(added), read.keptRecords,
                            NamesOriginator(before.originator));
     }
     // The chain's partnership trees and kept records go with it (appended

@@ -483,7 +483,8 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     run.StampNamesAsGiven();
     if (add) {
         // The file's references apart from the family's, before its records join theirs.
-        KeepAddedFileApart(familyReferences, PersonTrees(familyLast ? familyLast->Next : first, true), FileTagTree,
+        TPerson* const firstAdded = familyLast ? familyLast->Next : first;
+        KeepAddedFileApart(familyReferences, firstAdded, PersonTrees(firstAdded, true), FileTagTree,
                            NamesOriginator(keptOriginator));
         familyRecords.Join();
     }

@@ -351,7 +351,7 @@ void WriteKeptRecords(GedcomExportRun& run) {
     for (TTagNode* n = copy.get(); n; n = n->NextSibling.get()) {
         GedcomPointerNodes inner;
         ResolveKeptPointers(run, n->FirstChild, inner);
-        pointers.insert(inner.begin(), inner.end());
+        pointers.insert(inner);
         KeepRecordTypeKept(*n, run.Utf8());
         // A note record's line holds its text, which a continuation goes on.
         if (n->Value.view().substr(0, 4) != "NOTE") KeepRecordHeadNoContinuation(n->FirstChild.get());

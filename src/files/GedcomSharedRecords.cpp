@@ -347,9 +347,10 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
         const bool direct = r.Level == level + 1;
         if (inFamily) KeepFamilyRecordLine();
         titled = titled || (direct && r.Tag == "TITL");
+        // The mark puts the entry first, and is kept as read (as below a pointer to a media record).
+        if (direct && r.Tag == "_PRIM") primary = UpperReference(r.Value) == "Y";
         if (direct && r.Tag == "TITL") mediaTitle = r.Value;
         else if (direct && r.Tag == "FILE") file = r.Value;
-        else if (direct && r.Tag == "_PRIM") primary = UpperReference(r.Value) == "Y";
         else if (inFamily) continue;
         else if (r.Tag == "FORM" && title.empty() &&
                  (direct || (r.Level == level + 2 && r.CurrentTagPath.ends_with(".FILE.FORM"))))

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "model/GedcomDate.h" // GedcomClock, FormatGedcomDate and FormatGedcomTime
+#include "model/TagTree.h"
 
-struct TTagNode;
 
 enum GedcomDialect : int {
     GedcomDialect551 = 0,   // GEDCOM 5.5.1 lines
@@ -89,7 +89,18 @@ private:
 };
 
 // Nodes of a record tree whose values are pointers; every other value is text.
-using GedcomPointerNodes = std::unordered_set<const TTagNode*>;
+// While the set lives no node's place is given to another: a line taken out
+// after it was noted here never makes a new line at its address a pointer.
+class GedcomPointerNodes {
+public:
+    void insert(const TTagNode* node) { nodes_.insert(node); }
+    void insert(const GedcomPointerNodes& other) { nodes_.insert(other.nodes_.begin(), other.nodes_.end()); }
+    std::size_t count(const TTagNode* node) const { return nodes_.count(node); }
+
+private:
+    ScopedHeldTagNodes held_;
+    std::unordered_set<const TTagNode*> nodes_;
+};
 
 void WriteGedcomLine(GedcomOutput& out, int level, std::string_view tag, std::string_view value);
 void WriteGedcomText(GedcomOutput& out, int level, std::string_view tag, std::string_view value);

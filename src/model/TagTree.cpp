@@ -52,7 +52,31 @@ void StoreValue(TTagNode* node, WideStringView value) {
     node->Value = value.empty() ? OwnedText() : OwnedText(WideToStored(value));
 }
 
+// Places of nodes freed while a ScopedHeldTagNodes lives: a chain through
+// their first bytes, so that holding one back needs no memory of its own.
+thread_local int heldScopes = 0;
+thread_local void* heldPlaces = nullptr;
+
 } // namespace
+
+void TTagNode::operator delete(void* p) noexcept {
+    if (!p) return;
+    if (heldScopes == 0) return shared_blocks::DeleteRecord(p);
+    static_assert(sizeof(TTagNode) >= sizeof(void*));
+    *static_cast<void**>(p) = heldPlaces;
+    heldPlaces = p;
+}
+
+ScopedHeldTagNodes::ScopedHeldTagNodes() noexcept { ++heldScopes; }
+
+ScopedHeldTagNodes::~ScopedHeldTagNodes() {
+    if (--heldScopes > 0) return;
+    while (heldPlaces) {
+        void* p = heldPlaces;
+        heldPlaces = *static_cast<void**>(p);
+        shared_blocks::DeleteRecord(p);
+    }
+}
 
 // Iterative freeing: the nodes still to free form one sibling chain; a node
 // with children has its child chain spliced in front of the rest first, so

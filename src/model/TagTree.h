@@ -31,7 +31,8 @@ struct TTagNode {
     TTagNode& operator=(const TTagNode&) = delete;
     // The kept lines of a family read in one go share its blocks.
     static void* operator new(std::size_t size) { return shared_blocks::NewRecord(size, alignof(TTagNode)); }
-    static void operator delete(void* p) noexcept { shared_blocks::DeleteRecord(p); }
+    // Held back while a ScopedHeldTagNodes lives.
+    static void operator delete(void* p) noexcept;
     // Frees children and following siblings without recursion, so neither a long
     // run of siblings nor a deeply nested tree can exhaust the stack.
     ~TTagNode();
@@ -39,6 +40,18 @@ struct TTagNode {
 
 // Owner of a tree (or the place of one: a tree's first-node pointer or a node's child pointer).
 using TagTreePtr = std::unique_ptr<TTagNode>;
+
+// While one lives (on this thread), the place of a node freed is not given to
+// a new node; the places go back when the outermost one ends. Whoever decides
+// by node addresses taken earlier (a set of lines to write as pointers) holds
+// one, so that a line freed meanwhile never hands its address to a new line.
+class ScopedHeldTagNodes {
+public:
+    ScopedHeldTagNodes() noexcept;
+    ~ScopedHeldTagNodes();
+    ScopedHeldTagNodes(const ScopedHeldTagNodes&) = delete;
+    ScopedHeldTagNodes& operator=(const ScopedHeldTagNodes&) = delete;
+};
 
 // Hidden lines: lines an import keeps in the trees for itself, never taken
 // from a file, never written by an export and never shown. Their tags:

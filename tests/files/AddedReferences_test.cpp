@@ -183,4 +183,67 @@ TEST_F(AddedReferencesTest, AnAddedFileLeavesTheFamilysStartPerson) {
     }
 }
 
+// An added person's further pointers to its own long note stand in its notes
+// as the note's reference (the note's text is put in once): they follow the
+// note's new reference there as the kept lines do, so the added person is
+// written after the add as the added file alone writes it, and the next
+// open gives it its own note, never the family's.
+TEST_F(AddedReferencesTest, AnAddedPersonsTextsFollowItsRenamedReferences) {
+    const std::string family = (dir_ / "family.ged").string(), other = (dir_ / "other.ged").string();
+    kgtest::WriteFileBytes(family, "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n"
+                                   "1 NAME Anna /Alpha/\n1 NOTE @N1@\n0 @N1@ NOTE Family note\n0 TRLR\n");
+    const std::string note = "Long note " + std::string(200, 'a');
+    // Bert's lines: the note cited twice, and an event's citation as well.
+    for (const char* lines : {"1 NOTE @N1@\n1 NOTE @N1@\n", "1 NOTE @N1@\n1 NOTE @N1@\n1 BIRT\n2 DATE 1900\n2 NOTE @N1@\n"})
+        for (bool familyFile : {false, true}) {
+            SCOPED_TRACE(std::string(lines) + (familyFile ? "family file added" : "GEDCOM file added"));
+            kgtest::WriteFileBytes(other, "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n"
+                                          "1 NAME Bert /Beta/\n" + std::string(lines) + "0 @N1@ NOTE " + note +
+                                          "\n1 CONC " + std::string(100, 'b') + "\n0 TRLR\n");
+            // The reference an export gave Bert's note.
+            const auto noteRefIn = [](const std::string& file) {
+                for (const auto& [ref, record] : Records(file))
+                    if (record.front().find(" NOTE Long note") != std::string::npos) return ref;
+                ADD_FAILURE() << file;
+                return std::string("@none@");
+            };
+            // Every place of the reference in text as "@N1@".
+            const auto asN1 = [](std::string text, const std::string& ref) {
+                for (std::size_t at = text.find(ref); at != std::string::npos; at = text.find(ref, at + 4))
+                    text.replace(at, ref.size(), "@N1@");
+                return text;
+            };
+            // Bert's record as an export writes it, the note's reference as "@N1@".
+            const auto bertAsWritten = [&](const std::string& file) {
+                std::vector<std::string> bert;
+                for (const auto& [ref, record] : Records(file))
+                    if (Holds(record, "1 NAME Bert /Beta/"))
+                        for (std::size_t i = 1; i < record.size(); ++i) bert.push_back(asN1(record[i], noteRefIn(file)));
+                return bert;
+            };
+            Open(other);
+            const std::string alone = gedexport::Export(GedcomDialect551);
+            const std::string bertNotes(ByGiven("Bert")->Notes.view());
+            std::string added = other;
+            if (familyFile) {
+                added = (dir_ / "other.ahn").string();
+                ASSERT_EQ(StoreFamilyFile(added, true), 1);
+            }
+            Clear();
+            Open(family);
+            Add(added, familyFile ? 1 : 2);
+            const std::string joined = gedexport::Export(GedcomDialect551);
+            EXPECT_EQ(bertAsWritten(joined), bertAsWritten(alone)) << joined;
+
+            const std::string reopened = (dir_ / "joined.ged").string();
+            kgtest::WriteFileBytes(reopened, joined);
+            Clear();
+            Open(reopened);
+            ASSERT_NE(ByGiven("Bert"), nullptr);
+            EXPECT_EQ(ByGiven("Anna")->Notes.view(), "Family note");
+            EXPECT_EQ(asN1(ByGiven("Bert")->Notes.str(), noteRefIn(joined)), bertNotes);
+            Clear();
+        }
+}
+
 } // namespace

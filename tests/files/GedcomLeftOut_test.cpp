@@ -334,4 +334,55 @@ TEST_F(GedcomLeftOutTest, TheSubmittersAddressJoinsItsLinesAsEachReads) {
     ExpectFixedPoint(file);
 }
 
+// A long note cited again is written as its text once and as pointers after
+// it; a text line made after a cited line was taken out is text wherever in
+// memory it lies, so the next import reads the note once.
+TEST_F(GedcomLeftOutTest, ANoteCitedAgainIsWrittenAsPointerWhereverItsLinesLie) {
+    const std::string note = "Long note " + std::string(200, 'a');
+    const std::string file = ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE @N1@\n1 NOTE @N1@\n1 BIRT\n"
+                                      "2 DATE 1900\n2 NOTE @N1@\n0 @N1@ NOTE " + note + "\n1 CONC " +
+                                      std::string(100, 'b') + "\n");
+    ASSERT_NE(ByGiven("Anna"), nullptr);
+    const std::string notes(ByGiven("Anna")->Notes.view());
+    // A NOTE line holds a pointer alone, or text whose every "@" is doubled.
+    for (const std::string& line : gedcomtest::FileLines(Record(file, "0 @I1@ INDI"))) {
+        if (line.rfind("1 NOTE ", 0) != 0 && line.rfind("2 NOTE ", 0) != 0) continue;
+        std::string value = line.substr(7);
+        if (value == "@N1@") continue;
+        for (std::size_t at = value.find("@@"); at != std::string::npos; at = value.find("@@", at))
+            value.erase(at, 2);
+        EXPECT_EQ(value.find('@'), std::string::npos) << line << "\n" << file;
+    }
+    ExpectFixedPoint(file);
+    ASSERT_NE(ByGiven("Anna"), nullptr);
+    EXPECT_EQ(ByGiven("Anna")->Notes.view(), notes);
+}
+
+// Lines of another program below a picture written in the person's record
+// come back under it, as they do below a pointer to a media record.
+TEST_F(GedcomLeftOutTest, LinesBelowAnInlinePictureComeBack) {
+    struct Row {
+        const char* lines;    // the OBJE's lines below "1 OBJE"
+        const char* expected; // as written back
+    };
+    const Row rows[] = {
+        {"2 FILE a.jpg\n2 FORM jpg\n2 TITL Ada 1920\n2 _PRIM Y\n",
+         "1 OBJE\r\n2 _PRIM Y\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
+        {"2 FILE a.jpg\n2 FORM jpg\n2 _PRIM N\n2 TITL Ada 1920\n",
+         "1 OBJE\r\n2 _PRIM N\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
+        // Without such lines, as written today.
+        {"2 FILE a.jpg\n2 FORM jpg\n2 TITL Ada 1920\n", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lines);
+        GedcomExportResult result;
+        const std::string file =
+            ReExportNoting(std::string("0 @I1@ INDI\n1 NAME Ada /Berg/\n1 OBJE\n") + row.lines, result);
+        const std::string record = Record(file, "0 @I1@ INDI");
+        EXPECT_NE(record.find(row.expected), std::string::npos) << record;
+        EXPECT_EQ(result.notWritten, std::vector<std::string>{});
+        ExpectFixedPoint(file);
+    }
+}
+
 } // namespace leftout
