@@ -20,22 +20,6 @@ void ForEachReference(Node& line, Visit visit) {
     if (LooksLikeGedcomPointer(line.Value.view()) && (!IsHiddenTag(tag) || tag == kKeptRefTag)) visit(line.Value);
 }
 
-// Whether a piece of a person's text ends just before at: the text's start,
-// a line break, the " ; " that joins sources or the ", " that joins an
-// event's note.
-bool PieceEndsBefore(std::string_view text, std::size_t at) {
-    if (at == 0) return true;
-    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(" ; "), std::string_view(", ")})
-        if (at >= s.size() && text.substr(at - s.size(), s.size()) == s) return true;
-    return false;
-}
-bool PieceStartsAt(std::string_view text, std::size_t at) {
-    if (at == text.size()) return true;
-    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(" ; "), std::string_view(", ")})
-        if (text.substr(at, s.size()) == s) return true;
-    return false;
-}
-
 // Every reference of the text that stands as a piece of its own and that
 // renamed names (by the old reference in upper case) takes its new name.
 void RenamePieces(OwnedText& text, const std::unordered_map<std::string, std::string>& renamed) {
@@ -47,8 +31,10 @@ void RenamePieces(OwnedText& text, const std::unordered_map<std::string, std::st
         const std::size_t end = s.find('@', at + 1);
         if (end == std::string_view::npos) break;
         const std::string_view ref = s.substr(at, end + 1 - at);
-        const auto it = PieceEndsBefore(s, at) && PieceStartsAt(s, end + 1) ? renamed.find(UpperReference(ref))
-                                                                           : renamed.end();
+        // Bounded as a shown piece of notes (", ") or sources (" ; ").
+        const auto it = StandsAsShownPiece(s, at, end + 1, ShownPieceSearch{true, true})
+                            ? renamed.find(UpperReference(ref))
+                            : renamed.end();
         if (it == renamed.end()) {
             at = end; // the closing sign may open the next reference
             continue;

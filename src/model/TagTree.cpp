@@ -441,12 +441,21 @@ std::size_t ShownSeparator(std::string_view text, std::size_t at, bool after, co
     return 0;
 }
 
+} // namespace
+
+bool StandsAsShownPiece(std::string_view text, std::size_t at, std::size_t end, const ShownPieceSearch& search) {
+    return (at == 0 || ShownSeparator(text, at, false, search)) &&
+           (end == text.size() || ShownSeparator(text, end, true, search));
+}
+
+namespace {
+
 ShownPiece FindShownBytes(std::string_view text, std::string_view piece, const ShownPieceSearch& search) {
     for (std::size_t at = text.find(piece, search.from); at != std::string_view::npos; at = text.find(piece, at + 1)) {
         const std::size_t end = at + piece.size();
+        if (!StandsAsShownPiece(text, at, end, search)) continue;
         const std::size_t lead = ShownSeparator(text, at, false, search);
         const std::size_t trail = ShownSeparator(text, end, true, search);
-        if (!(at == 0 || lead) || !(end == text.size() || trail)) continue;
         bool free = true;
         if (search.taken)
             for (const auto& [from, to] : *search.taken) free = free && (end <= from || at >= to);

@@ -85,6 +85,9 @@ struct ShownPieceSearch {
     const std::vector<std::pair<std::size_t, std::size_t>>* taken = nullptr;
 };
 ShownPiece FindShownPiece(std::string_view text, std::string_view piece, const ShownPieceSearch& search = {});
+// Whether text[at, end) stands as a piece of its own by FindShownPiece's
+// rule: a separator or an end of the text on either side.
+bool StandsAsShownPiece(std::string_view text, std::size_t at, std::size_t end, const ShownPieceSearch& search);
 // Takes piece out of text where FindShownPiece finds it first, with one
 // separator; false when the text does not show it.
 bool RemoveShownPiece(std::string& text, std::string_view piece, const ShownPieceSearch& search = {});
