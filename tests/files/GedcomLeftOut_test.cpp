@@ -285,6 +285,51 @@ TEST_F(GedcomLeftOutTest, ACitationAndASourceJoinTheirLinesAsEachReads) {
     ExpectFixedPoint(gedexport::Export(GedcomDialect551));
 }
 
+// A UTF-8 file whose writer cut a letter between a line and its CONC: every
+// text joined of such lines reads whole, and the export writes it in letters.
+TEST_F(GedcomLeftOutTest, ALetterCutByConcStaysOneLetterInEveryText) {
+    // "Пётр, Андрей", cut inside its "н"; the first line ends with the letter's first byte.
+    const std::string cut = "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80, \xD0\x90\xD0";
+    const std::string rest = "\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9";
+    const std::string whole = "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80, \xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9";
+    const std::u16string letters = u"\u041F\u0451\u0442\u0440, \u0410\u043D\u0434\u0440\u0435\u0439";
+    enum Field { kNotes, kSources, kKeptOnly };
+    const struct {
+        const char* name;
+        std::string lines;
+        Field field;
+    } rows[] = {
+        {"note", "1 NOTE " + cut + "\n2 CONC " + rest + "\n", kNotes},
+        {"event note", "1 BIRT\n2 NOTE " + cut + "\n3 CONC " + rest + "\n", kNotes},
+        {"note record", "1 NOTE @N1@\n0 @N1@ NOTE " + cut + "\n1 CONC " + rest + "\n", kNotes},
+        {"citation text", "1 SOUR @S1@\n2 DATA\n3 TEXT " + cut + "\n4 CONC " + rest + "\n0 @S1@ SOUR\n1 TITL T\n", kKeptOnly},
+        {"event citation", "1 BIRT\n2 SOUR " + cut + "\n3 CONC " + rest + "\n", kSources},
+        {"source title", "1 SOUR @S1@\n0 @S1@ SOUR\n1 TITL " + cut + "\n2 CONC " + rest + "\n", kSources},
+        {"source text", "1 SOUR @S1@\n0 @S1@ SOUR\n1 TITL T\n1 TEXT " + cut + "\n2 CONC " + rest + "\n", kSources},
+    };
+    // The export's texts with their CONC lines joined again.
+    const auto joined = [](std::string file) {
+        for (std::size_t at; (at = file.find(" CONC ")) != std::string::npos;) {
+            const std::size_t from = file.rfind("\r\n", at);
+            file.erase(from, at + 6 - from);
+        }
+        return file;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Import(gedcomtest::kReExportHead + "0 @I1@ INDI\n1 NAME Karl /Alt/\n" + row.lines + "0 TRLR\n"));
+        ASSERT_NE(ByGiven("Karl"), nullptr);
+        if (row.field != kKeptOnly) {
+            const WideString text = DecodeStoredText((row.field == kNotes ? ByGiven("Karl")->Notes : ByGiven("Karl")->Sources).view());
+            EXPECT_NE(text.find(letters), WideString::npos) << WideToUtf8(text);
+        }
+        const std::string file = gedexport::Export(GedcomDialect551);
+        EXPECT_NE(joined(file).find(whole), std::string::npos) << file;
+        EXPECT_EQ(file.find("\xC3\x90"), std::string::npos) << file; // no letter read as the code page
+        ExpectFixedPoint(file);
+    }
+}
+
 // The same for the submitter's address, whose lines the originator keeps each alone.
 TEST_F(GedcomLeftOutTest, TheSubmittersAddressJoinsItsLinesAsEachReads) {
     ASSERT_TRUE(Import("0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n1 ADDR Caf\xe9\n2 CONC  Gr\xc3\xbcn\n"
