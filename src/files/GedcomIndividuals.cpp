@@ -273,7 +273,19 @@ static bool SamePiece(std::string_view part, std::string_view piece) {
             if (c != u',' && c != u' ') out.push_back(c);
         return out;
     };
-    return part == piece || fold(part) == fold(piece);
+    if (part == piece) return true;
+    const WideString folded = fold(piece);
+    // The part's leading ASCII reads the same in every stored form: folded
+    // letter by letter, a long part (a birth name grown by many pieces) is
+    // told apart by its first letters, without reading all of it.
+    std::size_t matched = 0;
+    for (char c : part) {
+        if (static_cast<unsigned char>(c) >= 0x80) return fold(part) == folded;
+        if (c == ',' || c == ' ') continue;
+        if (matched == folded.size() || WideCharUpper(static_cast<char16_t>(c)) != folded[matched]) return false;
+        ++matched;
+    }
+    return matched == folded.size();
 }
 
 // The text behind the closing slash of a name with given names before its
