@@ -1,7 +1,8 @@
 // Importing one person whose NAME has many piece lines below it (20,000 and
-// 80,000), in two shapes: pieces that differ from the NAME line and are kept,
-// and pieces with a line of their own below each. Four times the lines should
-// take about four times as long.
+// 80,000), in three shapes: pieces that differ from the NAME line and are
+// kept, pieces with a line of their own below each, and every kind of piece
+// in turn (prefixes and suffixes go into the birth name; also 150,000). Four
+// times the lines should take about four times as long.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum NameShape { kDifferingPieces, kPiecesWithLines };
+enum NameShape { kDifferingPieces, kPiecesWithLines, kEveryPieceKind };
 
 std::string NameOfManyPieces(int pieces, int shape) {
     std::string s = "0 HEAD\r\n1 CHAR UTF-8\r\n0 @SUB@ SUBM\r\n1 NAME Bench\r\n";
@@ -25,9 +26,14 @@ std::string NameOfManyPieces(int pieces, int shape) {
         case kDifferingPieces:
             s += i % 2 == 0 ? "2 SURN Sued" + n + "\r\n" : "2 GIVN Berta" + n + "\r\n";
             break;
-        default:
+        case kPiecesWithLines:
             s += "2 SURN Nord\r\n3 _NOTE " + n + "\r\n";
             break;
+        default: {
+            static const char* const kTags[] = {"NPFX", "GIVN", "NICK", "SPFX", "SURN", "NSFX"};
+            s += std::string("2 ") + kTags[i % 6] + " P" + n + "\r\n";
+            break;
+        }
         }
     }
     s += "1 SEX F\r\n0 TRLR\r\n";
@@ -54,6 +60,9 @@ void BM_ImportNameOfManyPieces(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportNameOfManyPieces)
     ->ArgsProduct({{20000, 80000}, {kDifferingPieces, kPiecesWithLines}})
+    ->Args({40000, kEveryPieceKind})
+    ->Args({80000, kEveryPieceKind})
+    ->Args({150000, kEveryPieceKind})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -266,14 +269,148 @@ static bool SameButSlashes(std::string_view name, std::string_view part) {
 
 // A name piece that differs from the NAME line's part only by case, commas
 // or blanks ("BERGER", "Anna, Maria") is the same piece.
+// Whether a part's leading ASCII, folded letter by letter, tells it from the
+// folded piece: ASCII reads the same in every stored form, so a long part (a
+// birth name grown by many pieces) is told apart by its first letters. None
+// when head (the part's first bytes; whole: all of them) does not decide.
+static std::optional<bool> SameByAsciiHead(std::string_view head, bool whole, const WideString& folded) {
+    std::size_t matched = 0;
+    for (char c : head) {
+        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+        if (c == ',' || c == ' ') continue;
+        if (matched == folded.size() || WideCharUpper(static_cast<char16_t>(c)) != folded[matched]) return false;
+        ++matched;
+    }
+    if (!whole) return std::nullopt;
+    return matched == folded.size();
+}
+
+static WideString FoldedPiece(std::string_view s) {
+    WideString out;
+    for (char16_t c : WideUpper(StoredStringToWide(std::string(s))))
+        if (c != u',' && c != u' ') out.push_back(c);
+    return out;
+}
+
 static bool SamePiece(std::string_view part, std::string_view piece) {
-    auto fold = [](std::string_view s) {
-        WideString out;
-        for (char16_t c : WideUpper(StoredStringToWide(std::string(s))))
-            if (c != u',' && c != u' ') out.push_back(c);
-        return out;
-    };
-    return part == piece || fold(part) == fold(piece);
+    if (part == piece) return true;
+    const WideString folded = FoldedPiece(piece);
+    if (const std::optional<bool> same = SameByAsciiHead(part, true, folded)) return *same;
+    return FoldedPiece(part) == folded;
+}
+
+namespace {
+
+// The birth name while a NAME's pieces are read. A prefix piece goes before
+// the name: the name is kept back to front, so that it grows at its end and
+// a piece is looked for in it by the piece's reverse. Pieces are joined as
+// JoinStoredTexts joins them with the whole name, which it does itself where
+// the name's and the piece's stored forms differ; so the name comes out as
+// joining piece by piece gave it, at a cost in proportion to its pieces.
+class BirthNameBackwards {
+public:
+    explicit BirthNameBackwards(std::string_view name) { Assign(name); }
+    void Assign(std::string_view name) {
+        reversed_.assign(name.rbegin(), name.rend());
+        form_ = StoredFormOf(name);
+    }
+    bool Empty() const { return reversed_.empty(); }
+    std::size_t Size() const { return reversed_.size(); }
+    std::string Text() const { return std::string(reversed_.rbegin(), reversed_.rend()); }
+    // Whether the name holds the bytes of v.
+    bool Holds(std::string_view v) const {
+        const std::string back(v.rbegin(), v.rend());
+        return std::search(reversed_.begin(), reversed_.end(),
+                           std::boyer_moore_horspool_searcher(back.begin(), back.end())) != reversed_.end();
+    }
+    // The name becomes JoinStoredTexts({"(", v, ") ", name}).
+    void Prefix(std::string_view v) {
+        const StoredForm f = StoredFormOf(v);
+        if (f != StoredForm::Ascii && form_ != StoredForm::Ascii && f != form_) {
+            Assign(JoinStoredTexts({"(", v, ") ", Text()}));
+            return;
+        }
+        // One form: the bytes side by side, as the join keeps them.
+        const std::string added = "(" + std::string(v) + ") ";
+        reversed_.append(added.rbegin(), added.rend());
+        if (form_ == StoredForm::Ascii) form_ = f;
+    }
+    // SamePiece of the name and a piece, from the name's first bytes where they decide.
+    bool SameAs(std::string_view piece) const {
+        if (Size() <= 4 * piece.size() + 64) return SamePiece(Text(), piece);
+        const std::string head(reversed_.rbegin(), reversed_.rbegin() + static_cast<std::ptrdiff_t>(4 * piece.size() + 64));
+        if (const std::optional<bool> same = SameByAsciiHead(head, false, FoldedPiece(piece))) return *same;
+        return SamePiece(Text(), piece);
+    }
+
+private:
+    std::string reversed_;
+    StoredForm form_ = StoredForm::Ascii;
+};
+
+// The contents of the name's brackets that hold no bracket ("(Jr.)"), the
+// name read as it grows: a suffix is shown once its bracket stands in it.
+class BracketContents {
+public:
+    void Scan(const WideString& text) {
+        for (; scanned_ < text.size(); ++scanned_) {
+            if (text[scanned_] == u'(') {
+                open_ = scanned_;
+            } else if (text[scanned_] == u')') {
+                if (open_ != WideString::npos) contents_.insert(text.substr(open_ + 1, scanned_ - open_ - 1));
+                open_ = WideString::npos;
+            }
+        }
+    }
+    bool Holds(const WideString& w) const { return contents_.count(w) != 0; }
+
+private:
+    std::unordered_set<WideString> contents_;
+    std::size_t scanned_ = 0;
+    std::size_t open_ = WideString::npos;
+};
+
+} // namespace
+
+// The suffixes the name's lines gave, behind the birth name as NSFX pieces
+// are shown: each in brackets, unless the name shows it already ("/Berg/ Jr."
+// shows "Berg (Jr.)", "/Berg Jr./"); the same word elsewhere in the surname
+// ("/de Berg/" with suffix "de") is no suffix, or the name would change on
+// reading it back. Compared and joined as letters: a suffix's line may be
+// stored in another encoding than the NAME's. Each suffix is joined as
+// JoinStoredTexts joins it with the whole name (see BirthNameBackwards).
+static std::string BirthNameWithSuffixes(std::string name, const std::vector<std::string>& suffixes) {
+    StoredForm form = StoredFormOf(name);
+    WideString b = StoredStringToWide(name);
+    BracketContents brackets;
+    for (const std::string& v : suffixes) {
+        const WideString w = StoredStringToWide(v);
+        brackets.Scan(b);
+        const bool inBrackets = w.find_first_of(u"()") == WideString::npos
+                                    ? brackets.Holds(w)
+                                    : b.find(u"(" + w + u")") != WideString::npos;
+        const bool shown = b == w || inBrackets ||
+                           (b.size() > w.size() && b.compare(b.size() - w.size(), w.size(), w) == 0 &&
+                            b[b.size() - w.size() - 1] == u' ');
+        if (b.empty()) {
+            name = "(" + v + ")";
+            form = StoredFormOf(name);
+            b = StoredStringToWide(name);
+            brackets = BracketContents();
+            continue;
+        }
+        if (shown) continue;
+        const StoredForm f = StoredFormOf(v);
+        if (f != StoredForm::Ascii && form != StoredForm::Ascii && f != form) {
+            name = JoinStoredTexts({name, " (", v, ")"});
+            form = StoredFormOf(name);
+        } else {
+            ((name += " (") += v) += ")";
+            if (form == StoredForm::Ascii) form = f;
+        }
+        ((b += u" (") += w) += u")";
+    }
+    return name;
 }
 
 // The text behind the closing slash of a name with given names before its
@@ -469,6 +606,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     }
     p->BirthName.assign(surname);
     p->GivenNames.assign(given);
+    BirthNameBackwards birthName(surname); // the birth name until the pieces are read
     // A differing part is kept behind an empty one of its tag, which the
     // export fills with the field.
     auto keepDiffering = [&] {
@@ -498,8 +636,8 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         } else if (TagIs(tag, "SURN")) {
             // A genuinely different surname piece is kept alone: the export
             // writes it in place of the one it would make of the birth name.
-            if (p->BirthName.empty() || SameButSlashes(p->BirthName.view(), v)) p->BirthName.assign(v);
-            else if (!SamePiece(p->BirthName.view(), v)) run.KeepCurrentPersonLine();
+            if (birthName.Empty() || (birthName.Size() == v.size() && SameButSlashes(birthName.Text(), v))) birthName.Assign(v);
+            else if (!birthName.SameAs(v)) run.KeepCurrentPersonLine();
         } else if (TagIs(tag, "GIVN")) {
             const std::string g = TrimCopy(v);
             if (!p->GivenNames.empty() && p->GivenNames.view() != g && SamePiece(p->GivenNames.view(), g)) {
@@ -555,9 +693,8 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             }
         } else if (TagIs(tag, "SPFX")) {
             if (!v.empty()) {
-                const std::string b = p->BirthName.str();
-                if (b.empty()) p->BirthName.assign("(" + v + ")");
-                else if (b.find(v) == std::string::npos) p->BirthName.assign(JoinStoredTexts({"(", v, ") ", b}));
+                if (birthName.Empty()) birthName.Assign("(" + v + ")");
+                else if (!birthName.Holds(v)) birthName.Prefix(v);
             }
         } else if (TagIs(tag, "_MARNM")) {
             if (!v.empty()) {
@@ -570,18 +707,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         read = run.Next();
     }
     closePiece();
-    // A suffix the NAME line already gave ("/Berg/ Jr." shows "Berg (Jr.)", "/Berg Jr./")
-    // is not shown twice; the same word elsewhere in the surname ("/de Berg/" with
-    // suffix "de") is no suffix, or the name would change on reading it back.
-    // Compared and joined as letters: the suffix's line may be stored in another encoding than the NAME's.
-    for (const std::string& v : suffixes) {
-        const WideString b = StoredStringToWide(p->BirthName.view()), w = StoredStringToWide(v);
-        const bool shown = b == w || b.find(u"(" + w + u")") != WideString::npos ||
-                           (b.size() > w.size() && b.compare(b.size() - w.size(), w.size(), w) == 0 &&
-                            b[b.size() - w.size() - 1] == u' ');
-        if (b.empty()) p->BirthName.assign("(" + v + ")");
-        else if (!shown) p->BirthName.assign(JoinStoredTexts({p->BirthName.view(), " (", v, ")"}));
-    }
+    p->BirthName.assign(BirthNameWithSuffixes(birthName.Text(), suffixes));
     const std::string g = p->GivenNames.str();
     bool givenBlanksLost = false;
     if (const std::size_t blank = g.find(' '); blank != std::string::npos) {

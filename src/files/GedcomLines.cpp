@@ -150,6 +150,28 @@ std::size_t ConcTextStart(std::string_view s) {
     return i + 1;
 }
 
+// The line with carried bytes before the text of its CONC (at its end when it holds none).
+void InsertBeforeConcText(std::string_view line, std::string_view carried, std::string& out) {
+    const std::size_t at = std::min(ConcTextStart(line), line.size());
+    out.assign(line.substr(0, at));
+    out += carried;
+    out += line.substr(at);
+}
+
+// The bytes at the end of a line that is no UTF-8 which begin a letter
+// without ending it, where the bytes before them read as UTF-8; else 0.
+std::size_t CutUtf8Letter(std::string_view line) {
+    if (line.empty() || static_cast<unsigned char>(line.back()) < 0x80 || IsStoredUtf8(line)) return 0;
+    for (std::size_t t = 1; t <= 3 && t < line.size(); ++t) {
+        const auto b = static_cast<unsigned char>(line[line.size() - t]);
+        if (b < 0x80) return 0;
+        if (b < 0xC0) continue; // a continuation byte: the letter began before it
+        // With its continuation bytes after it and no more, the letter is cut.
+        return IsStoredUtf8(line.substr(0, line.size() - t)) ? t : 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 GedcomLineReader::GedcomLineReader() = default;
@@ -195,7 +217,7 @@ void GedcomLineReader::Reset() {
     textlessRecord_ = false;
     freeText_ = false;
     splitBlanks_.clear();
-    anselMarks_.clear();
+    carried_.clear();
 }
 
 bool GedcomLineReader::ReadFromStart() {
@@ -210,7 +232,7 @@ bool GedcomLineReader::ReadFromStart() {
     textlessRecord_ = false;
     freeText_ = false;
     splitBlanks_.clear();
-    anselMarks_.clear();
+    carried_.clear();
     return true;
 }
 
@@ -351,14 +373,18 @@ bool GedcomLineReader::ReadNarrowLine() {
             if (end < now.size() && now[end] != now[k] && (now[end] == '\n' || now[end] == '\r')) ++end;
             ++GedcomLineNumber;
             bool marksGoOn = false;
+            std::size_t cutLetter = 0;
             if (GedcomEncoding == GedcomEncodingAnsel && !scan.Ascii() && AnselTrailingMarks(now.substr(0, k)) > 0) {
                 marksGoOn = NextLineIsConc(end);
                 now = source_->Window(); // reading ahead may have moved the bytes
+            } else if (!scan.Ascii() && CutLettersGoOn() && static_cast<unsigned char>(now[k - 1]) >= 0x80) {
+                cutLetter = CutLetterGoingOn(now.substr(0, k), end);
+                now = source_->Window();
             }
             // Most lines are plain ASCII of a usual length: they stand as they are.
-            if (scan.Ascii() && !scan.Zero() && k <= GedcomMaxLineLength && anselMarks_.empty())
+            if (scan.Ascii() && !scan.Zero() && k <= GedcomMaxLineLength && carried_.empty())
                 current_ = std::string_view(now.data(), k);
-            else DecodeNarrow(now.substr(0, k), scan.Ascii(), scan.Zero(), marksGoOn);
+            else DecodeNarrow(now.substr(0, k), scan.Ascii(), scan.Zero(), marksGoOn, cutLetter);
             // The bytes after the line stay readable until it is consumed.
             currentRoom_ = current_.data() == now.data() ? now.size() : current_.size();
             // The line stays where it is until the next read asks for more.
@@ -595,26 +621,59 @@ bool GedcomLineReader::NextLineIsConc(std::size_t from) {
     return ConcTextStart(next) != std::string_view::npos;
 }
 
+std::optional<std::string_view> GedcomLineReader::NextConcText(std::size_t from) {
+    // The level and the tag come first: only a CONC line is read to its end.
+    if (!NextLineIsConc(from)) return std::nullopt;
+    std::size_t end = from;
+    for (;;) {
+        const std::string_view w = source_->Window();
+        end = w.find_first_of("\r\n", end);
+        if (end != std::string_view::npos || !source_->More()) {
+            const std::string_view next = source_->Window().substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+            return next.substr(std::min(ConcTextStart(next), next.size()));
+        }
+        end = w.size();
+    }
+}
+
+bool GedcomLineReader::CutLettersGoOn() const {
+    return GedcomEncoding == GedcomEncodingUtf8 || (GedcomEncoding == GedcomEncodingOem && decideByBytes_);
+}
+
+std::size_t GedcomLineReader::CutLetterGoingOn(std::string_view line, std::size_t next) {
+    std::string withCarried;
+    if (!carried_.empty()) {
+        InsertBeforeConcText(line, carried_, withCarried);
+        line = withCarried;
+    }
+    const std::size_t cut = CutUtf8Letter(line);
+    if (cut == 0) return 0;
+    // Read ahead, the window may move: the letter's bytes are held apart.
+    std::string letter(line.substr(line.size() - cut));
+    const std::optional<std::string_view> text = NextConcText(next);
+    if (!text) return 0;
+    // The next line, its first letter whole, reads as UTF-8 to its end or to a letter it cuts in turn.
+    letter += *text;
+    return IsStoredUtf8(letter) || CutUtf8Letter(letter) > 0 ? cut : 0;
+}
+
 void GedcomLineReader::DecodeAnsel(std::string_view raw, bool marksGoOn) {
     std::string_view text = raw;
-    if (!anselMarks_.empty()) {
+    if (!carried_.empty()) {
         // The marks that ended the line before stand before this line's text.
-        const std::size_t at = std::min(ConcTextStart(raw), raw.size());
-        anselLine_.assign(raw.substr(0, at));
-        anselLine_ += anselMarks_;
-        anselLine_ += raw.substr(at);
-        anselMarks_.clear();
-        text = anselLine_;
+        InsertBeforeConcText(raw, carried_, carriedLine_);
+        carried_.clear();
+        text = carriedLine_;
     }
     if (marksGoOn) {
         const std::size_t marks = AnselTrailingMarks(text);
-        anselMarks_.assign(text.substr(text.size() - marks));
+        carried_.assign(text.substr(text.size() - marks));
         text.remove_suffix(marks);
     }
     StoreGedcomLine(text, LineDecoding(), line_, wide_);
 }
 
-void GedcomLineReader::DecodeNarrow(std::string_view raw, bool ascii, bool zero, bool marksGoOn) {
+void GedcomLineReader::DecodeNarrow(std::string_view raw, bool ascii, bool zero, bool marksGoOn, std::size_t cutLetter) {
     if (raw.size() > GedcomMaxLineLength)
         ReportLine(ReportSonstiges, "GedcomLineTooLong", [&] { return FormatLangTextI("GedcomLineTooLong", GedcomLineNumber); });
     if (zero) {
@@ -624,12 +683,23 @@ void GedcomLineReader::DecodeNarrow(std::string_view raw, bool ascii, bool zero,
         ReportLine(ReportSonstiges, "GedcomZeroBytesRemoved", [&] { return FormatLangTextI("GedcomZeroBytesRemoved", GedcomLineNumber); });
     }
     current_ = raw;
-    if (ascii && anselMarks_.empty()) return;
+    if (ascii && carried_.empty()) return;
     if (GedcomEncoding == GedcomEncodingAnsel) {
         DecodeAnsel(raw, marksGoOn);
         current_ = line_;
         return;
     }
+    // A letter cut between two lines is read whole in the second.
+    if (!carried_.empty()) {
+        InsertBeforeConcText(raw, carried_, carriedLine_);
+        carried_.clear();
+        raw = carriedLine_;
+    }
+    if (cutLetter > 0) {
+        carried_.assign(raw.substr(raw.size() - cutLetter));
+        raw.remove_suffix(cutLetter);
+    }
+    current_ = raw;
     int taken = -1;
     const bool stored = StoreGedcomLine(raw, LineDecoding(), line_, wide_, &taken);
     if (taken >= 0 && !(bytesDecisionsReported_ & (1u << taken))) {

@@ -200,11 +200,22 @@ private:
     bool ReadUtf16Line();
     // The line's bytes, whether they are all ASCII and whether they hold zero
     // bytes; marksGoOn: the next line is a CONC line, which takes the ANSEL
-    // marks this line ends with.
-    void DecodeNarrow(std::string_view raw, bool ascii, bool zero, bool marksGoOn = false);
+    // marks this line ends with; cutLetter: so many bytes at its end begin a
+    // UTF-8 letter that the next line, a CONC line, ends (CutLetterGoingOn).
+    void DecodeNarrow(std::string_view raw, bool ascii, bool zero, bool marksGoOn = false, std::size_t cutLetter = 0);
     void DecodeAnsel(std::string_view raw, bool marksGoOn);
     // Whether the physical line from byte from of the window on is a CONC line with text.
     bool NextLineIsConc(std::size_t from);
+    // The text of the CONC line from byte from of the window on, the whole
+    // line read; none for any other line. Reading may move the window's bytes.
+    std::optional<std::string_view> NextConcText(std::size_t from);
+    // Whether lines of UTF-8 are read as UTF-8 whatever their neighbours: a
+    // letter a writer cut at the end of a line then goes on in the CONC line.
+    bool CutLettersGoOn() const;
+    // The bytes at the end of line (as it reads once the bytes carried to it
+    // stand in it) that begin a UTF-8 letter the CONC line from byte next of
+    // the window on ends, the rest of each line reading as UTF-8; else 0.
+    std::size_t CutLetterGoingOn(std::string_view line, std::size_t next);
     void StoreWide();
     bool SplitLine();
     void SetEnd();
@@ -241,10 +252,12 @@ private:
     std::string_view current_; // the current physical line, stored form (in the input or in line_)
     std::size_t currentRoom_ = 0; // bytes readable from current_.data(), at least its size
     bool tagPoint_ = false;       // whether Tag holds a "."
-    // An ANSEL mark stands before its letter: marks that end a line split
-    // inside a word go to the first letter of the CONC line after it.
-    std::string anselMarks_;
-    std::string anselLine_; // scratch: a CONC line with those marks before its text
+    // Bytes that end a line but belong to the first letter of the CONC line
+    // after it: an ANSEL mark stands before its letter, so marks that end a
+    // line split inside a word go there; so do the first bytes of a UTF-8
+    // letter a writer cut between the two lines.
+    std::string carried_;
+    std::string carriedLine_; // scratch: a CONC line with those bytes before its text
     std::string line_;
     WideString wide_;    // scratch
     std::string scratch_;

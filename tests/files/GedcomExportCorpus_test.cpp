@@ -517,4 +517,43 @@ TEST_F(GedcomExportCorpusTest, AKeptRecordNeverBecomesAFamilyOrAPerson) {
     }
 }
 
+// A UTF-8 file whose writer cut letters between a citation's text and its
+// CONC lines: nine lines that are no UTF-8 alone, four texts that are. Each
+// text reads in its letters, and the export writes them in whole letters,
+// which read the same again.
+TEST_F(GedcomExportCorpusTest, LettersCutByConcReadWholeInTheirTexts) {
+    if (kgtest::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+    const fs::path path = kgtest::CorpusDir() / "gedkeeper" / "test_ftb_dmgutf8rus.ged";
+    const std::string bytes = kgtest::ReadFileBytes(path);
+    // The texts joined of their lines' bytes, and the lines that are no UTF-8 alone.
+    std::vector<std::string> texts;
+    int cutLines = 0;
+    std::istringstream in(bytes);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!DecodesStrictly(line, true)) ++cutLines;
+        if (line.rfind("3 TEXT ", 0) == 0) texts.push_back(line.substr(7));
+        else if (line.rfind("4 CONC ", 0) == 0 && !texts.empty()) texts.back() += line.substr(7);
+    }
+    ASSERT_EQ(cutLines, 9);
+    ASSERT_EQ(texts.size(), 4u);
+    // Citation texts are kept lines: the export writes them back, the second time as the first.
+    ASSERT_TRUE(ImportFile(path));
+    const std::string first = gedexport::Export(GedcomDialect551);
+    std::string joined; // the export's lines, each CONC line joined to the one before
+    std::istringstream lines(first);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        EXPECT_TRUE(DecodesStrictly(line, true)) << line;
+        if (line.rfind("4 CONC ", 0) == 0) joined += line.substr(7);
+        else (joined += '\n') += line;
+    }
+    for (const std::string& text : texts) {
+        ASSERT_TRUE(DecodesStrictly(text, true));
+        EXPECT_NE(joined.find("3 TEXT " + text + "\n"), std::string::npos) << text << "\n" << first;
+    }
+    EXPECT_EQ(first.find("\xC3\x90"), std::string::npos); // no letter read as the code page
+    ASSERT_TRUE(ImportBytes(first));
+    EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
+}
 } // namespace

@@ -14,6 +14,7 @@
 #include "GedcomStructureCheck.h"
 #include "GedcomTestSupport.h"
 #include "files/GedcomExport.h"
+#include "files/GedcomLines.h"
 #include "files/GedcomReport.h"
 #include "model/Person.h"
 #include "platform/StoredText.h"
@@ -320,6 +321,106 @@ TEST_F(GedcomLeftOutTest, ACitationComesBackWhateverTheEncodingOfItsText) {
         }
         EXPECT_EQ(person.find("2 CONT"), std::string::npos) << file;
         ExpectFixedPoint(file);
+    }
+}
+
+// A UTF-8 file whose writer cut a letter between a line and its CONC: every
+// text joined of such lines reads whole, and the export writes it in letters.
+TEST_F(GedcomLeftOutTest, ALetterCutByConcStaysOneLetterInEveryText) {
+    // "Пётр, Андрей", cut inside its "н"; the first line ends with the letter's first byte.
+    const std::string cut = "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80, \xD0\x90\xD0";
+    const std::string rest = "\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9";
+    const std::string whole = "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80, \xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9";
+    const std::u16string letters = u"\u041F\u0451\u0442\u0440, \u0410\u043D\u0434\u0440\u0435\u0439";
+    enum Field { kNotes, kSources, kKeptOnly };
+    const struct {
+        const char* name;
+        std::string lines;
+        Field field;
+    } rows[] = {
+        {"note", "1 NOTE " + cut + "\n2 CONC " + rest + "\n", kNotes},
+        {"event note", "1 BIRT\n2 NOTE " + cut + "\n3 CONC " + rest + "\n", kNotes},
+        {"note record", "1 NOTE @N1@\n0 @N1@ NOTE " + cut + "\n1 CONC " + rest + "\n", kNotes},
+        {"citation text", "1 SOUR @S1@\n2 DATA\n3 TEXT " + cut + "\n4 CONC " + rest + "\n0 @S1@ SOUR\n1 TITL T\n", kKeptOnly},
+        {"event citation", "1 BIRT\n2 SOUR " + cut + "\n3 CONC " + rest + "\n", kSources},
+        {"source title", "1 SOUR @S1@\n0 @S1@ SOUR\n1 TITL " + cut + "\n2 CONC " + rest + "\n", kSources},
+        {"source text", "1 SOUR @S1@\n0 @S1@ SOUR\n1 TITL T\n1 TEXT " + cut + "\n2 CONC " + rest + "\n", kSources},
+    };
+    // The export's texts with their CONC lines joined again.
+    const auto joined = [](std::string file) {
+        for (std::size_t at; (at = file.find(" CONC ")) != std::string::npos;) {
+            const std::size_t from = file.rfind("\r\n", at);
+            file.erase(from, at + 6 - from);
+        }
+        return file;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Import(gedcomtest::kReExportHead + "0 @I1@ INDI\n1 NAME Karl /Alt/\n" + row.lines + "0 TRLR\n"));
+        ASSERT_NE(ByGiven("Karl"), nullptr);
+        if (row.field != kKeptOnly) {
+            const WideString text = DecodeStoredText((row.field == kNotes ? ByGiven("Karl")->Notes : ByGiven("Karl")->Sources).view());
+            EXPECT_NE(text.find(letters), WideString::npos) << WideToUtf8(text);
+        }
+        const std::string file = gedexport::Export(GedcomDialect551);
+        EXPECT_NE(joined(file).find(whole), std::string::npos) << file;
+        EXPECT_EQ(file.find("\xC3\x90"), std::string::npos) << file; // no letter read as the code page
+        ExpectFixedPoint(file);
+    }
+}
+
+// The birth name of a NAME's SURN, SPFX and NSFX lines as joining them one
+// by one gives it: each prefix before the whole name unless the name holds
+// it, each suffix behind it unless shown. Each line's value as the reader stores it.
+std::string BirthNamePieceByPiece(const std::string& bytes) {
+    GedcomLineReader r;
+    r.OpenBytes(bytes);
+    r.DetectGedcomEncoding();
+    std::string b;
+    std::vector<std::string> suffixes;
+    while (r.ReadGedcomLine()) {
+        const std::string& v = r.Value;
+        if (r.Level != 2 || v.empty()) continue;
+        if (r.Tag == "SURN" && b.empty()) b = v;
+        if (r.Tag == "SPFX") {
+            if (b.empty()) b = "(" + v + ")";
+            else if (b.find(v) == std::string::npos) b = JoinStoredTexts({"(", v, ") ", b});
+        }
+        if (r.Tag == "NSFX") suffixes.push_back(v);
+    }
+    for (const std::string& v : suffixes) {
+        const WideString wb = DecodeStoredText(b), w = DecodeStoredText(v);
+        const bool shown = wb == w || wb.find(u"(" + w + u")") != WideString::npos ||
+                           (wb.size() > w.size() && wb.compare(wb.size() - w.size(), w.size(), w) == 0 &&
+                            wb[wb.size() - w.size() - 1] == u' ');
+        if (wb.empty()) b = "(" + v + ")";
+        else if (!shown) b = JoinStoredTexts({b, " (", v, ")"});
+    }
+    return b;
+}
+
+// A NAME of many prefix, surname and suffix pieces in every stored form
+// (ASCII, the code page, UTF-8 of letters the code page lacks or that would
+// read as UTF-8 in it, four-byte UTF-8, lines that are no UTF-8), some given
+// twice: the birth name is the one joining the pieces one by one gives.
+TEST_F(GedcomLeftOutTest, ABirthNameOfManyPiecesIsTheOnePieceByPieceJoiningGives) {
+    const char* const values[] = {"van",  "P1",          "Caf\xC3\xA9",     "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80",
+                                  "x\xE9y", "\xC3\x83\xC2\xA9", "a\xF0\x9F\x98\x80", "Jr.",  "(Jr.)", "de Berg", "P1)"};
+    const char* const tags[] = {"SPFX", "NSFX", "SURN"};
+    for (unsigned seed : {1u, 7u, 42u, 1234u}) {
+        SCOPED_TRACE(seed);
+        std::string lines = "0 @I1@ INDI\n1 NAME Anna //\n";
+        unsigned x = seed;
+        for (int i = 0; i < 300; ++i) {
+            x = x * 1103515245u + 12345u;
+            const unsigned pick = (x >> 8) % (std::size(values) + 3);
+            const std::string value = pick < std::size(values) ? values[pick] : "N" + std::to_string(x % 50);
+            lines += std::string("2 ") + tags[(x >> 20) % 3] + " " + value + "\n";
+        }
+        const std::string bytes = gedcomtest::kReExportHead + lines + "0 TRLR\n";
+        ASSERT_TRUE(Import(bytes));
+        ASSERT_NE(ByGiven("Anna"), nullptr);
+        EXPECT_EQ(ByGiven("Anna")->BirthName.str(), BirthNamePieceByPiece(bytes));
     }
 }
 

@@ -316,6 +316,59 @@ TEST_F(GedcomLinesTest, AnAnselMarkSplitFromItsLetterByConcLandsOnTheLetter) {
     EXPECT_EQ(note.substr(note.size() - 8), u"Une f\u00EAte");
 }
 
+// A UTF-8 letter its writer cut between a line and the CONC line after it
+// is read whole in the CONC line, so that both lines read as UTF-8 (in a file
+// that says UTF-8, or whose lines are read as their bytes are). A line that
+// goes on otherwise, a next line that does not end the letter, a line that is
+// no UTF-8 before the cut and a file in the code page keep their bytes.
+TEST_F(GedcomLinesTest, AUtf8LetterCutByConcIsReadWholeInTheConcLine) {
+    const struct {
+        const char* charset;
+        const char* lines;
+        std::u16string note;
+    } cases[] = {
+        {"UTF-8",
+         "0 @I1@ INDI\n1 NOTE \xD0\xA1\xD1\x8B\xD0\xBD: \xD0\x9F\xD1\x91\xD1\x82\xD1\x80, \xD0\x90\xD0\n"
+         "2 CONC \xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9\n",
+         u"\u0421\u044B\u043D: \u041F\u0451\u0442\u0440, \u0410\u043D\u0434\u0440\u0435\u0439"},
+        {"UTF-8", "0 @I1@ INDI\n1 NOTE a \xE2\n2 CONC \x89\xA0 b\n", u"a \u2260 b"},
+        {"UTF-8", "0 @I1@ INDI\n1 NOTE a \xE2\x89\n2 CONC \xA0 b\n", u"a \u2260 b"},
+        {"UTF-8", "0 @I1@ INDI\n1 NOTE a \xF0\x9F\n2 CONC \x98\x80 b\n", u"a \U0001F600 b"},
+        {"UTF-8", "0 @I1@ INDI\n1 NOTE x\xD0\n2 CONC \x9F\xD1\n2 CONC \x91y\n", u"x\u041F\u0451y"},
+        {"UTF-8", "0 @N1@ NOTE x\xD0\n1 CONC \xBDy\n", u"x\u043Dy"},
+        {"UTF-8", "0 @I1@ INDI\n1 NOTE x\xD0\n2 conc\t\xBDy\n", u"x\u043Dy"},
+        {"ASCII", "0 @I1@ INDI\n1 NOTE x\xD0\n2 CONC \xBDy\n", u"x\u043Dy"},
+        {"UTF-8", "0 @I1@ INDI\n1 NOTE x\xD0\n2 CONT \xBDy\n", u"x\u00D0\n\u00BDy"},
+        {"UTF-8", "0 @I1@ INDI\n1 NOTE x\xD0\n2 CONC y\n", u"x\u00D0y"},
+        {"UTF-8", "0 @I1@ INDI\n1 NOTE \xE9 x\xD0\n2 CONC \xBDy\n", u"\u00E9 x\u00D0\u00BDy"},
+        {"UTF-8", "0 @I1@ INDI\n1 NOTE x\xD0\n1 SEX F\n", u"x\u00D0"},
+        {"ANSI", "0 @I1@ INDI\n1 NOTE x\xC3\n2 CONC \xA9y\n", u"x\u00C3\u00A9y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.charset) + ": " + c.lines);
+        const std::string bytes = std::string("0 HEAD\n1 CHAR ") + c.charset + "\n" + c.lines + "0 TRLR\n";
+        GedcomLineReader r;
+        r.OpenBytes(bytes);
+        r.DetectGedcomEncoding();
+        EXPECT_EQ(FirstNoteText(r), c.note);
+    }
+    // The CONC line begins in the last byte of a read block of 256 KiB.
+    std::string bytes = "0 HEAD\n1 CHAR UTF-8\n0 @N1@ NOTE\n";
+    const std::string split = "1 CONC x\xD0\n";
+    while (bytes.size() < (1u << 18) - 100) bytes += "1 CONC z\n";
+    bytes += "1 CONC " + std::string((1u << 18) - 1 - bytes.size() - split.size() - 8, 'z') + "\n" + split;
+    ASSERT_EQ(bytes.size(), (1u << 18) - 1);
+    bytes += "1 CONC \xBDy\n0 TRLR\n";
+    const std::string path = (dir_ / "split.ged").string();
+    kgtest::WriteFileBytes(path, bytes);
+    GedcomLineReader r;
+    ASSERT_TRUE(r.OpenFile(path));
+    r.DetectGedcomEncoding();
+    const std::u16string note = FirstNoteText(r);
+    ASSERT_GT(note.size(), 3u);
+    EXPECT_EQ(note.substr(note.size() - 3), u"x\u043Dy");
+}
+
 TEST(GedcomTagPaths, PrefixLastAndReference) {
     EXPECT_EQ(TagPathPrefix("BIRT", 2), "BIRT.");
     EXPECT_EQ(TagPathPrefix("BIRT.SOUR.PAGE", 1), "BIRT.");
