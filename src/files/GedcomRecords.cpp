@@ -1083,6 +1083,10 @@ void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& wr
     const int count = CountChildrenWith(parent, other);
     for (int k = 0; k < count; ++k) {
         TPerson* c = GetNthChildWith(parent, k, other);
+        // A parent who is father of one child and mother of another stands in
+        // a family of each role: a child is only in the one of its parent's role.
+        if (c && c->Father != parent && c->Mother == parent && parent == f) continue;
+        if (c && c->Mother != parent && c->Father == parent && parent == m) continue;
         if (c && OnePartnerChildFamilyOf(c) == 0) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
     }
     if (f && m) WriteGedcomText(run.out, 1, "_MARR", "N");

@@ -15,6 +15,9 @@
 #include "GedcomTestFamily.h"
 #include "GedcomTestSupport.h"
 #include "SettingsSnapshot.h"
+#include "TestEnvironment.h"
+#include "files/CsvTable.h"
+#include "files/FamilyStore.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
@@ -512,6 +515,51 @@ TEST_F(GedcomFamilyLinksTest, AKeptPointerNamesOnlyARecordOfItsKind) {
     EXPECT_EQ(CountOf(file, "RELA Friend"), 0u) << file;
     EXPECT_EQ(CountOf(file, "RELA Neighbour"), 1u) << file;
     EXPECT_EQ(CountOf(file, "1 _LINK @I"), 1u) << file;
+    ExpectFixedPoint(file);
+}
+
+} // namespace familylinks
+
+namespace familylinks {
+
+// A table where one man is the mother of one child and the father of
+// another, and where each of two persons is the father of one child and the
+// mother of the other: each child stands only in the family of the parents
+// it was given, in the GEDCOM file, read again and through the family file.
+TEST_F(GedcomFamilyLinksTest, BothRolesOfOnePersonInATableStayApart) {
+    const kgtest::TempDir dir;
+    const std::string table = (dir / "roles.csv").string();
+    kgtest::WriteFileBytes(table, "NAME;FATH.NAME;MOTH.NAME\r\nHans Meier\r\nAnna Meier;;Hans Meier\r\n"
+                                  "Paul Meier;Hans Meier\r\nOtto Ost\r\nErna Ost\r\nCarl Ost;Otto Ost;Erna Ost\r\n"
+                                  "Dora Ost;Erna Ost;Otto Ost\r\n");
+    gedcomtest::ClearImportedFamily();
+    ASSERT_TRUE(ReadTableIntoFamily(table).Loaded());
+    OriginatorText = "Tester";
+    std::vector<std::string> expected = {"-+Hans: Anna",    "Hans+-: Paul",    "Otto+Erna: Carl _MARR N",
+                                         "Erna+Otto: Dora _MARR N", "Anna < -+Hans", "Paul < Hans+-",
+                                         "Carl < Otto+Erna", "Dora < Erna+Otto"};
+    std::sort(expected.begin(), expected.end());
+    const std::string file = gedexport::Export(GedcomDialect551);
+    EXPECT_EQ(FamilyShape(file), expected) << file;
+    const std::string path = (dir / "roles.ahn").string();
+    ASSERT_EQ(StoreFamilyFile(path, true), 1);
+    ClearFamily();
+    FamilyList = nullptr;
+    ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+    EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+    ASSERT_TRUE(Import(file));
+    const struct {
+        const char* child;
+        const char* father;
+        const char* mother;
+    } parents[] = {{"Anna", nullptr, "Hans"}, {"Paul", "Hans", nullptr}, {"Carl", "Otto", "Erna"}, {"Dora", "Erna", "Otto"}};
+    for (const auto& p : parents) {
+        SCOPED_TRACE(p.child);
+        const TPerson* child = ByGiven(p.child);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->Father, p.father ? ByGiven(p.father) : nullptr);
+        EXPECT_EQ(child->Mother, p.mother ? ByGiven(p.mother) : nullptr);
+    }
     ExpectFixedPoint(file);
 }
 
