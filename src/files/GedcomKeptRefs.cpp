@@ -114,6 +114,8 @@ std::string_view RecordTypeOf(const GedcomExportRun& run, const std::string& ref
 
 } // namespace
 
+bool IsOwnFamilyReference(std::string_view ref) { return ref.size() >= 4 && ref[1] == 'F' && IsOwnReferenceForm(ref); }
+
 std::unordered_map<std::string, std::string>::const_iterator FindKeptRef(const GedcomExportRun& run,
                                                                          std::string_view pointer) {
     const auto it = run.keptRefs.find(std::string(pointer));

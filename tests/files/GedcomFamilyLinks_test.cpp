@@ -522,6 +522,42 @@ TEST_F(GedcomFamilyLinksTest, AKeptPointerNamesOnlyARecordOfItsKind) {
 
 namespace familylinks {
 
+// A child of its parents' family, of its father's family alone and of a
+// family of no spouse: every link comes back at every trip, the export read
+// as this program's own file and through the family file.
+TEST_F(GedcomFamilyLinksTest, EveryLinkOfAChildComesBackAtEveryTrip) {
+    const std::string records = kCouple + "0 @I3@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n1 FAMC @F2@\n1 FAMC @F3@\n"
+                                          "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+                                          "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 @F3@ FAM\n1 CHIL @I3@\n";
+    const std::string first = ReExport(records);
+    // The families as read; the child's links in the order the export writes them.
+    std::vector<std::string> shape = FamilyShape(first), read = FamilyShape(records);
+    std::erase_if(shape, [](const std::string& line) { return line.find(':') == std::string::npos; });
+    std::erase_if(read, [](const std::string& line) { return line.find(':') == std::string::npos; });
+    EXPECT_EQ(shape, read) << first;
+    EXPECT_EQ(CountOf(PersonRecord(first, "Kind"), "1 FAMC"), 3u) << first;
+    const kgtest::TempDir dir;
+    const std::string path = (dir / "trip.ahn").string();
+    std::string file = first;
+    for (int trip = 1; trip <= 2; ++trip) {
+        SCOPED_TRACE(trip);
+        // The header names this program: the file is read as its own.
+        ASSERT_TRUE(Import(file));
+        file = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(gedexport::FirstDifference(first, file), "");
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        ClearFamily();
+        FamilyList = nullptr;
+        ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+        file = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(gedexport::FirstDifference(first, file), "");
+        const TPerson* kind = ByGiven("Kind");
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->Father, ByGiven("Vater"));
+        EXPECT_EQ(kind->Mother, ByGiven("Mutter"));
+    }
+}
+
 // A table where one man is the mother of one child and the father of
 // another, and where each of two persons is the father of one child and the
 // mother of the other: each child stands only in the family of the parents
