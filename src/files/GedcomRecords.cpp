@@ -883,7 +883,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     const std::vector<const TTagNode*> noteLines = KeptNoteLines(tree.get());
     PlaceShownTexts(run, tree, notes, sources);
     TTagNode* const birthLink = TakeBirthLinkOfNoRecord(run, tree.get());
-    ResolveKeptPointers(run, tree, pointers, &dropped);
+    ResolveKeptPointers(run, tree, pointers, &dropped, true);
     KeepRecordHeadNoContinuation(tree.get());
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
@@ -927,6 +927,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     CheckKeptFamilyLinks(run, tree, spouse, child, KeptRefOf(p->TagTree.get()), dropped);
     for (int n : spouse) AddPointer(tree, "FAMS", FamilyRef(n), pointers);
     for (int n : child) AddPointer(tree, "FAMC", FamilyRef(n), pointers);
+    GiveSealingsTheirFamily(tree, pointers, dropped);
     PutTextWithPointers(run, tree, "NOTE", notes.c_str(), noteLines);
     PutTextWithPointers(run, tree, "SOUR", sources.c_str());
     PutMedia(run, p, tree, mediaNumber, pointers, dropped);
