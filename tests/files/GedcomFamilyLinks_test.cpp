@@ -17,7 +17,6 @@
 #include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
 #include "files/CsvTable.h"
-#include "files/FamilyStore.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
@@ -545,10 +544,7 @@ TEST_F(GedcomFamilyLinksTest, EveryLinkOfAChildComesBackAtEveryTrip) {
         ASSERT_TRUE(Import(file));
         file = gedexport::Export(GedcomDialect551);
         EXPECT_EQ(gedexport::FirstDifference(first, file), "");
-        ASSERT_EQ(StoreFamilyFile(path, true), 1);
-        ClearFamily();
-        FamilyList = nullptr;
-        ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+        ASSERT_NO_FATAL_FAILURE(SaveAndLoad(path));
         file = gedexport::Export(GedcomDialect551);
         EXPECT_EQ(gedexport::FirstDifference(first, file), "");
         const TPerson* kind = ByGiven("Kind");
@@ -578,10 +574,7 @@ TEST_F(GedcomFamilyLinksTest, BothRolesOfOnePersonInATableStayApart) {
     const std::string file = gedexport::Export(GedcomDialect551);
     EXPECT_EQ(FamilyShape(file), expected) << file;
     const std::string path = (dir / "roles.ahn").string();
-    ASSERT_EQ(StoreFamilyFile(path, true), 1);
-    ClearFamily();
-    FamilyList = nullptr;
-    ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoad(path));
     EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
     ASSERT_TRUE(Import(file));
     const struct {

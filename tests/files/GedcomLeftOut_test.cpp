@@ -14,7 +14,6 @@
 #include "GedcomStructureCheck.h"
 #include "GedcomTestSupport.h"
 #include "TestEnvironment.h"
-#include "files/FamilyStore.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomReport.h"
 #include "model/Person.h"
@@ -231,10 +230,7 @@ TEST_F(GedcomLeftOutTest, ASealingWithoutItsFamilyNamesThePersonsOneParentFamily
     ExpectFixedPoint(file);
     const kgtest::TempDir dir;
     const std::string path = (dir / "sealings.ahn").string();
-    ASSERT_EQ(StoreFamilyFile(path, true), 1);
-    ClearFamily();
-    FamilyList = nullptr;
-    ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoad(path));
     EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
 }
 
