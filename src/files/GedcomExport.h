@@ -194,6 +194,9 @@ void FreeGedcomImportRecords(TPerson* first);
 void FreeGedcomImportRecords(const std::vector<TPerson*>& persons);
 // FAMS and FAMC numbers of a person, in the order they are written.
 std::vector<int> GedcomSpouseFamilies(const TPerson* person);
+// The form the export names the families it writes from persons ("@F12@");
+// a kept family record (a family of no spouse) is never named so.
+bool IsOwnFamilyReference(std::string_view ref);
 std::vector<int> GedcomChildFamilies(const TPerson* person);
 // The family of the person's father and mother who are no couple (or of its one parent); 0 for none.
 int GedcomNoCoupleFamilyOf(const TPerson* person);

@@ -164,11 +164,18 @@ std::unordered_map<std::string, std::string>::const_iterator FindKeptRef(const G
 // nodes in pointers), drops pointers that cannot be told with their lines (their
 // tags go to dropped, those of bare HUSB, WIFE and CHIL lines aside) and the
 // import's own hidden lines. A sealing to parents whose every family is not
-// written, or that has no FAMC at all, goes whole (its tag to dropped). A
-// line dropped for another reason than a record not written goes to dropped
-// as "Reason TAG" (NamesFamily, NamesOtherKind, Incomplete).
+// written, or that has no FAMC at all, goes whole (its tag to dropped); with
+// sealingsFindTheirFamily one without any FAMC stays for
+// GiveSealingsTheirFamily. A line dropped for another reason than a record
+// not written goes to dropped as "Reason TAG" (NamesFamily, NamesOtherKind,
+// Incomplete).
 void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers,
-                         std::vector<std::string>* dropped = nullptr);
+                         std::vector<std::string>* dropped = nullptr, bool sealingsFindTheirFamily = false);
+// A person's sealing to parents that names no family (older files wrote it
+// so) names the person's parents' family where its written FAMC lines name
+// exactly one; else it goes whole, as "Incomplete SLGC" to dropped. Called
+// once the person's tree holds every FAMC line it is written with.
+void GiveSealingsTheirFamily(TagTreePtr& tree, GedcomPointerNodes& pointers, std::vector<std::string>& dropped);
 // The export's note of a dropped entry of the person: "@In@ KeptLines TAG", or "@In@ Reason TAG".
 std::string DroppedLinesNote(std::string_view person, std::string_view dropped);
 // A kept CONC or CONT that followed its record's line (the first of the

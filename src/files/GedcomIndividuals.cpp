@@ -890,7 +890,10 @@ void GedcomImportRun::ReadIndividual() {
                 plainChildLines.clear();
             }
             // In our own files the parents' family is the first one the person is a child of by birth.
-            if (famc && (!byBirth || (ownExport && std::exchange(childFamilySeen, true))))
+            // A link to a kept family record (of no spouse, written where it was read) may stand
+            // ahead of it and gives no parents.
+            const bool keptRecord = ownExport && famc && !IsOwnFamilyReference(value);
+            if (famc && (!byBirth || (ownExport && (keptRecord ? childFamilySeen : std::exchange(childFamilySeen, true)))))
                 notBirthChildren[linked].push_back(p);
             else if (famc && !ownExport && !linked.empty())
                 birthFamilies.push_back(linked);

@@ -114,6 +114,8 @@ std::string_view RecordTypeOf(const GedcomExportRun& run, const std::string& ref
 
 } // namespace
 
+bool IsOwnFamilyReference(std::string_view ref) { return ref.size() >= 4 && ref[1] == 'F' && IsOwnReferenceForm(ref); }
+
 std::unordered_map<std::string, std::string>::const_iterator FindKeptRef(const GedcomExportRun& run,
                                                                          std::string_view pointer) {
     const auto it = run.keptRefs.find(std::string(pointer));
@@ -215,7 +217,7 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
 }
 
 void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPointerNodes& pointers,
-                         std::vector<std::string>* dropped) {
+                         std::vector<std::string>* dropped, bool sealingsFindTheirFamily) {
     const auto names = [&run](std::string_view value) {
         const auto it = FindKeptRef(run, value);
         return it != run.keptRefs.end() && !it->second.empty();
@@ -230,7 +232,8 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
                 ++families;
                 if (LooksLikeGedcomPointer(c->Value.view()) && !names(c->Value.view())) ++lost;
             }
-        if ((*slot)->Tag.view() != "SLGC" || (families > 0 && lost < families)) {
+        if ((*slot)->Tag.view() != "SLGC" || (families > 0 && lost < families) ||
+            (families == 0 && sealingsFindTheirFamily)) {
             slot = &(*slot)->NextSibling;
             continue;
         }
@@ -273,6 +276,42 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
             if (n->FirstChild) chains.push_back(&n->FirstChild);
             slot = &n->NextSibling;
         }
+    }
+}
+
+void GiveSealingsTheirFamily(TagTreePtr& tree, GedcomPointerNodes& pointers, std::vector<std::string>& dropped) {
+    std::vector<std::string_view> families;
+    for (const TTagNode* n = tree.get(); n; n = n->NextSibling.get())
+        if (n->Tag.view() == "FAMC" && LooksLikeGedcomPointer(n->Value.view()) &&
+            std::find(families.begin(), families.end(), n->Value.view()) == families.end())
+            families.push_back(n->Value.view());
+    const std::string family = families.size() == 1 ? std::string(families.front()) : std::string();
+    for (TagTreePtr* slot = &tree; *slot;) {
+        TTagNode* n = slot->get();
+        bool named = false;
+        for (const TTagNode* c = n->FirstChild.get(); c && !named; c = c->NextSibling.get()) named = c->Tag.view() == "FAMC";
+        if (n->Tag.view() != "SLGC" || named) {
+            slot = &n->NextSibling;
+            continue;
+        }
+        if (family.empty()) {
+            dropped.push_back("Incomplete SLGC");
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+            continue;
+        }
+        // After the date, temple and place, where 5.5.1 has it.
+        TagTreePtr* at = &n->FirstChild;
+        for (TagTreePtr* c = &n->FirstChild; *c; c = &(*c)->NextSibling)
+            if ((*c)->Tag.view() == "DATE" || (*c)->Tag.view() == "TEMP" || (*c)->Tag.view() == "PLAC")
+                at = &(*c)->NextSibling;
+        auto line = std::make_unique<TTagNode>();
+        line->Tag.assign("FAMC");
+        line->Value.assign(family);
+        line->NextSibling = std::move(*at);
+        *at = std::move(line);
+        pointers.insert(at->get());
+        slot = &n->NextSibling;
     }
 }
 

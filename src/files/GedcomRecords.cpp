@@ -821,7 +821,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     const std::vector<const TTagNode*> noteLines = KeptNoteLines(tree.get());
     PlaceShownTexts(run, tree, notes, sources);
     TTagNode* const birthLink = TakeBirthLinkOfNoRecord(run, tree.get());
-    ResolveKeptPointers(run, tree, pointers, &dropped);
+    ResolveKeptPointers(run, tree, pointers, &dropped, true);
     KeepRecordHeadNoContinuation(tree.get());
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
@@ -865,6 +865,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     CheckKeptFamilyLinks(run, tree, spouse, child, KeptRefOf(p->TagTree.get()), dropped);
     for (int n : spouse) AddPointer(tree, "FAMS", FamilyRef(n), pointers);
     for (int n : child) AddPointer(tree, "FAMC", FamilyRef(n), pointers);
+    GiveSealingsTheirFamily(tree, pointers, dropped);
     PutTextWithPointers(run, tree, "NOTE", notes.c_str(), noteLines);
     PutTextWithPointers(run, tree, "SOUR", sources.c_str());
     PutMedia(run, p, tree, mediaNumber, pointers, dropped);
@@ -1021,6 +1022,10 @@ void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& wr
     const int count = CountChildrenWith(parent, other);
     for (int k = 0; k < count; ++k) {
         TPerson* c = GetNthChildWith(parent, k, other);
+        // A parent who is father of one child and mother of another stands in
+        // a family of each role: a child is only in the one of its parent's role.
+        if (c && c->Father != parent && c->Mother == parent && parent == f) continue;
+        if (c && c->Mother != parent && c->Father == parent && parent == m) continue;
         if (c && OnePartnerChildFamilyOf(c) == 0) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
     }
     if (f && m) WriteGedcomText(run.out, 1, "_MARR", "N");

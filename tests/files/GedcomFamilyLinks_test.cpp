@@ -15,6 +15,8 @@
 #include "GedcomTestFamily.h"
 #include "GedcomTestSupport.h"
 #include "SettingsSnapshot.h"
+#include "TestEnvironment.h"
+#include "files/CsvTable.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
@@ -512,6 +514,81 @@ TEST_F(GedcomFamilyLinksTest, AKeptPointerNamesOnlyARecordOfItsKind) {
     EXPECT_EQ(CountOf(file, "RELA Friend"), 0u) << file;
     EXPECT_EQ(CountOf(file, "RELA Neighbour"), 1u) << file;
     EXPECT_EQ(CountOf(file, "1 _LINK @I"), 1u) << file;
+    ExpectFixedPoint(file);
+}
+
+} // namespace familylinks
+
+namespace familylinks {
+
+// A child of its parents' family, of its father's family alone and of a
+// family of no spouse: every link comes back at every trip, the export read
+// as this program's own file and through the family file.
+TEST_F(GedcomFamilyLinksTest, EveryLinkOfAChildComesBackAtEveryTrip) {
+    const std::string records = kCouple + "0 @I3@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n1 FAMC @F2@\n1 FAMC @F3@\n"
+                                          "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+                                          "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 @F3@ FAM\n1 CHIL @I3@\n";
+    const std::string first = ReExport(records);
+    // The families as read; the child's links in the order the export writes them.
+    std::vector<std::string> shape = FamilyShape(first), read = FamilyShape(records);
+    std::erase_if(shape, [](const std::string& line) { return line.find(':') == std::string::npos; });
+    std::erase_if(read, [](const std::string& line) { return line.find(':') == std::string::npos; });
+    EXPECT_EQ(shape, read) << first;
+    EXPECT_EQ(CountOf(PersonRecord(first, "Kind"), "1 FAMC"), 3u) << first;
+    const kgtest::TempDir dir;
+    const std::string path = (dir / "trip.ahn").string();
+    std::string file = first;
+    for (int trip = 1; trip <= 2; ++trip) {
+        SCOPED_TRACE(trip);
+        // The header names this program: the file is read as its own.
+        ASSERT_TRUE(Import(file));
+        file = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(gedexport::FirstDifference(first, file), "");
+        ASSERT_NO_FATAL_FAILURE(SaveAndLoad(path));
+        file = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(gedexport::FirstDifference(first, file), "");
+        const TPerson* kind = ByGiven("Kind");
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->Father, ByGiven("Vater"));
+        EXPECT_EQ(kind->Mother, ByGiven("Mutter"));
+    }
+}
+
+// A table where one man is the mother of one child and the father of
+// another, and where each of two persons is the father of one child and the
+// mother of the other: each child stands only in the family of the parents
+// it was given, in the GEDCOM file, read again and through the family file.
+TEST_F(GedcomFamilyLinksTest, BothRolesOfOnePersonInATableStayApart) {
+    const kgtest::TempDir dir;
+    const std::string table = (dir / "roles.csv").string();
+    kgtest::WriteFileBytes(table, "NAME;FATH.NAME;MOTH.NAME\r\nHans Meier\r\nAnna Meier;;Hans Meier\r\n"
+                                  "Paul Meier;Hans Meier\r\nOtto Ost\r\nErna Ost\r\nCarl Ost;Otto Ost;Erna Ost\r\n"
+                                  "Dora Ost;Erna Ost;Otto Ost\r\n");
+    gedcomtest::ClearImportedFamily();
+    ASSERT_TRUE(ReadTableIntoFamily(table).Loaded());
+    OriginatorText = "Tester";
+    std::vector<std::string> expected = {"-+Hans: Anna",    "Hans+-: Paul",    "Otto+Erna: Carl _MARR N",
+                                         "Erna+Otto: Dora _MARR N", "Anna < -+Hans", "Paul < Hans+-",
+                                         "Carl < Otto+Erna", "Dora < Erna+Otto"};
+    std::sort(expected.begin(), expected.end());
+    const std::string file = gedexport::Export(GedcomDialect551);
+    EXPECT_EQ(FamilyShape(file), expected) << file;
+    const std::string path = (dir / "roles.ahn").string();
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoad(path));
+    EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+    ASSERT_TRUE(Import(file));
+    const struct {
+        const char* child;
+        const char* father;
+        const char* mother;
+    } parents[] = {{"Anna", nullptr, "Hans"}, {"Paul", "Hans", nullptr}, {"Carl", "Otto", "Erna"}, {"Dora", "Erna", "Otto"}};
+    for (const auto& p : parents) {
+        SCOPED_TRACE(p.child);
+        const TPerson* child = ByGiven(p.child);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->Father, p.father ? ByGiven(p.father) : nullptr);
+        EXPECT_EQ(child->Mother, p.mother ? ByGiven(p.mother) : nullptr);
+    }
     ExpectFixedPoint(file);
 }
 

@@ -107,7 +107,8 @@ TEST_F(GedcomKeptStructuresTest, NoRecordBeginsWithAContinuation) {
 
 // No pointer to a record the export does not write, and no sealing to
 // parents without the family it must name: a sealing whose every family is
-// missing, or that names none, goes whole, and is reported.
+// missing goes whole, and is reported; one that names none names the
+// person's one parent family.
 TEST_F(GedcomKeptStructuresTest, NoPointerToARecordNotWritten) {
     const std::string file = ReExport(
         "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SLGC\n2 DATE 1 JAN 1900\n2 FAMC @F9@\n1 SLGC\n2 DATE 2 FEB 1902\n"
@@ -115,10 +116,10 @@ TEST_F(GedcomKeptStructuresTest, NoPointerToARecordNotWritten) {
         "1 NAME Carl /Berg/\n1 SEX M\n0 @I3@ INDI\n1 NAME Eva /Ost/\n1 SEX F\n"
         "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL @I1@\n1 MARR\n2 PLAC Bern\n");
     const std::string record = Record(file, "0 @I1@ INDI");
-    EXPECT_EQ(Count(record, "1 SLGC\r\n"), 1u) << record;
+    EXPECT_EQ(Count(record, "1 SLGC\r\n"), 2u) << record;
     EXPECT_EQ(record.find("1 JAN 1900"), std::string::npos) << record;
     EXPECT_NE(record.find("1 SLGC\r\n2 DATE 2 FEB 1902\r\n2 FAMC @F1@\r\n"), std::string::npos) << record;
-    EXPECT_EQ(record.find("2 TEMP SLAKE\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("1 SLGC\r\n2 TEMP SLAKE\r\n2 FAMC @F1@\r\n"), std::string::npos) << record;
     EXPECT_EQ(record.find("@M"), std::string::npos) << record;
     EXPECT_EQ(gedcheck::CheckGedcom551(file), std::vector<std::string>{});
     ExpectFixedPoint(file);

@@ -13,6 +13,7 @@
 #include "GedcomExportChecks.h"
 #include "GedcomStructureCheck.h"
 #include "GedcomTestSupport.h"
+#include "TestEnvironment.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomLines.h"
 #include "files/GedcomReport.h"
@@ -173,6 +174,65 @@ TEST_F(GedcomLeftOutTest, ALineLeftOutIsNamedWithItsReason) {
         EXPECT_NE(result.notWritten[0].find(row.note), std::string::npos) << result.notWritten[0];
         EXPECT_EQ(gedcheck::CheckGedcom551(file), std::vector<std::string>{});
     }
+}
+
+// A sealing to parents that an older file wrote without its family: where
+// the person has one parent family (a couple's, a mother's alone, a family of
+// no spouse) it names that family; a person of no or of several parent
+// families has none to give it, and the sealing goes whole with its reason.
+// The sealings come back at every trip, through GEDCOM and the family file.
+TEST_F(GedcomLeftOutTest, ASealingWithoutItsFamilyNamesThePersonsOneParentFamily) {
+    const std::string records =
+        "0 @I1@ INDI\n1 NAME Vater /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME Mutter /Berg/\n1 SEX F\n"
+        "0 @I3@ INDI\n1 NAME Anna /Berg/\n1 FAMC @F1@\n1 SLGC\n2 DATE 12 MAR 1950\n"
+        "0 @I4@ INDI\n1 NAME Bert /Berg/\n1 FAMC @F2@\n1 SLGC\n2 DATE 13 MAR 1950\n2 TEMP SLAKE\n2 NOTE Done\n"
+        "0 @I5@ INDI\n1 NAME Carl /Berg/\n1 FAMC @F3@\n1 SLGC\n2 DATE 14 MAR 1950\n"
+        "0 @I6@ INDI\n1 NAME Dora /Berg/\n1 FAMC @F1@\n1 FAMC @F2@\n1 SLGC\n2 DATE 15 MAR 1950\n"
+        "0 @I7@ INDI\n1 NAME Emil /Berg/\n1 SLGC\n2 DATE 16 MAR 1950\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I6@\n"
+        "0 @F2@ FAM\n1 WIFE @I2@\n1 CHIL @I4@\n1 CHIL @I6@\n0 @F3@ FAM\n1 CHIL @I5@\n";
+    GedcomExportResult result;
+    const std::string file = ReExportNoting(records, result);
+    // Each person's record and the family its one FAMC line names.
+    const auto family = [&file](const std::string& given) {
+        const std::size_t name = file.find("1 NAME " + given + " ");
+        const std::size_t start = file.rfind("\r\n0 ", name) + 2;
+        const std::string record = file.substr(start, file.find("\r\n0 ", name) + 2 - start);
+        const std::size_t famc = record.find("\r\n1 FAMC ");
+        return std::make_pair(record, famc == std::string::npos ? std::string()
+                                                                 : record.substr(famc + 9, record.find('\r', famc + 2) - famc - 9));
+    };
+    const struct {
+        const char* given;
+        const char* sealing; // the SLGC's lines with "{}" for the family
+    } rows[] = {
+        {"Anna", "1 SLGC\r\n2 DATE 12 MAR 1950\r\n2 FAMC {}\r\n"},
+        {"Bert", "1 SLGC\r\n2 DATE 13 MAR 1950\r\n2 TEMP SLAKE\r\n2 FAMC {}\r\n2 NOTE Done\r\n"},
+        {"Carl", "1 SLGC\r\n2 DATE 14 MAR 1950\r\n2 FAMC {}\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.given);
+        const auto [record, famc] = family(row.given);
+        ASSERT_FALSE(famc.empty()) << record;
+        std::string sealing = row.sealing;
+        sealing.replace(sealing.find("{}"), 2, famc);
+        EXPECT_NE(record.find(sealing), std::string::npos) << record;
+    }
+    for (const char* given : {"Dora", "Emil"}) EXPECT_EQ(family(given).first.find("SLGC"), std::string::npos) << given;
+    std::size_t sealings = 0;
+    for (std::size_t at = file.find("1 SLGC\r\n"); at != std::string::npos; at = file.find("1 SLGC\r\n", at + 1)) ++sealings;
+    EXPECT_EQ(sealings, 3u) << file;
+    std::vector<std::string> notes = result.notWritten;
+    std::sort(notes.begin(), notes.end());
+    const std::string dora = family("Dora").first.substr(2, family("Dora").first.find(' ', 2) - 2);
+    const std::string emil = family("Emil").first.substr(2, family("Emil").first.find(' ', 2) - 2);
+    EXPECT_EQ(notes, (std::vector<std::string>{dora + " Incomplete SLGC", emil + " Incomplete SLGC"}));
+    EXPECT_EQ(gedcheck::CheckGedcom551(file), std::vector<std::string>{});
+    ExpectFixedPoint(file);
+    const kgtest::TempDir dir;
+    const std::string path = (dir / "sealings.ahn").string();
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoad(path));
+    EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
 }
 
 // The blanks that end the lines of a free text (a note, a citation's page

@@ -12,6 +12,7 @@
 #include "GedcomTestFamily.h"
 #include "GedcomTestSupport.h"
 #include "SettingsSnapshot.h"
+#include "files/FamilyStore.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
@@ -54,6 +55,13 @@ protected:
     static void ExpectFixedPoint(const std::string& first) {
         ASSERT_TRUE(Import(first));
         EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
+    }
+    // The family saved as a family file at path and loaded again in its place.
+    static void SaveAndLoad(const std::string& path) {
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        ClearFamily();
+        FamilyList = nullptr;
+        ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
     }
     static TPerson* ByGiven(std::string_view given) {
         for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
