@@ -1445,6 +1445,27 @@ TEST_F(MergeExportTest, TheSourcesOfBothCopiesAreCitedOnce) {
     }
 }
 
+// A copy merged before (its sources joined with " ; ") keeps its citation
+// of a source the other copy cites with another page.
+TEST_F(MergeExportTest, ACopyMergedBeforeKeepsItsSecondCitationOfOneSource) {
+    Import(kHead +
+           "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 SOUR @S1@\n2 PAGE p. 10\n"
+           "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 SOUR @S2@\n2 PAGE Nr. 5\n"
+           "0 @I3@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 SOUR @S1@\n2 PAGE p. 20\n"
+           "0 @S1@ SOUR\n1 TITL Parish register Lindau\n0 @S2@ SOUR\n1 TITL Civil register Lindau\n0 TRLR\n");
+    ASSERT_TRUE(ByRef("@I1@") && ByRef("@I2@") && ByRef("@I3@"));
+    EXPECT_EQ(MergeOnePair(ByRef("@I2@"), ByRef("@I3@")).merged, 1);
+    EXPECT_NE(ByRef("@I2@")->Sources.str().find(" ; "), std::string::npos) << ByRef("@I2@")->Sources.str();
+    EXPECT_EQ(MergeOnePair(ByRef("@I1@"), ByRef("@I2@")).merged, 1);
+    const std::string written = Export();
+    EXPECT_EQ(CitationLines(written, RecordHolding(written, "1 NAME Karl /Vogt/")),
+              (std::vector<std::string>{"1 SOUR @S1@", "2 PAGE p. 10", "1 SOUR @S2@", "2 PAGE Nr. 5", "1 SOUR @S1@",
+                                        "2 PAGE p. 20"}))
+        << written;
+    Import(written);
+    EXPECT_EQ(Export(), written) << "export, import, export is no fixed point";
+}
+
 // Each occupation stays with its own lines: two values are two OCCU lines,
 // two equal values one.
 TEST_F(MergeExportTest, AnOccupationKeepsItsDate) {
