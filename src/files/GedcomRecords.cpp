@@ -628,8 +628,13 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
                 if (file && !FindTop(obje->FirstChild.get(), "FORM") && !FindTop(file->FirstChild.get(), "FORM"))
                     SetTagValue(file->FirstChild, "FORM", Ascii(GedcomMediaForm(path)));
                 // A title of its own (one of several links to the file) stays.
-                if (!FindTop(obje->FirstChild.get(), "TITL"))
-                    SetTagValueIfNotEmpty(obje->FirstChild, "TITL", StoredStringToWide(GetMediaTitle(p, i)));
+                if (!FindTop(obje->FirstChild.get(), "TITL")) {
+                    const auto title = StoredStringToWide(GetMediaTitle(p, i));
+                    // Where the file had it, before lines of another program.
+                    TTagNode* place = FindTop(obje->FirstChild.get(), kMediaTitlePlaceTag);
+                    if (place && !title.empty()) place->Tag.assign("TITL");
+                    SetTagValueIfNotEmpty(obje->FirstChild, "TITL", title);
+                }
                 filled.push_back(obje);
             }
             continue;
@@ -662,7 +667,8 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
         std::vector<std::string> lost;
         for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) {
             const std::string tag = c->Tag.str();
-            if (tag != "FILE" && tag != "FORM" && tag != "TITL" && std::find(lost.begin(), lost.end(), tag) == lost.end())
+            if (tag != "FILE" && tag != "FORM" && tag != "TITL" && !IsHiddenTag(tag) &&
+                std::find(lost.begin(), lost.end(), tag) == lost.end())
                 lost.push_back(tag);
         }
         for (const std::string& tag : lost) run.result.notWritten.push_back(PersonRef(p) + " PictureLines " + tag);

@@ -264,6 +264,14 @@ void KeepMediaLine(TTagNode* obje, std::string_view tag, std::string_view value)
     TagTreePtr* place = &obje->FirstChild;
     for (; *place; place = &(*place)->NextSibling)
         if ((*place)->Tag.view() == tag) return;
+    // A title of its own stands where the file had the title.
+    if (tag == "TITL")
+        for (TTagNode* c = obje->FirstChild.get(); c; c = c->NextSibling.get())
+            if (c->Tag.view() == kMediaTitlePlaceTag) {
+                c->Tag.assign(tag);
+                c->Value.assign(value);
+                return;
+            }
     *place = std::make_unique<TTagNode>();
     (*place)->Tag.assign(tag);
     (*place)->Value.assign(value);
@@ -299,6 +307,24 @@ bool TopLinksFile(const TTagNode* tree, std::string_view file) {
 } // namespace
 
 namespace {
+
+// The number of lines right below a kept OBJE (none without one).
+std::size_t KeptMediaLineCount(const TTagNode* obje) {
+    std::size_t count = 0;
+    for (const TTagNode* c = obje ? obje->FirstChild.get() : nullptr; c; c = c->NextSibling.get()) ++count;
+    return count;
+}
+
+// A new line right below a kept OBJE, at the place given (at the end past it).
+TTagNode* InsertMediaLine(TTagNode* obje, std::size_t at, std::string_view tag) {
+    TagTreePtr* place = &obje->FirstChild;
+    for (; *place && at > 0; --at) place = &(*place)->NextSibling;
+    auto line = std::make_unique<TTagNode>();
+    line->Tag.assign(tag);
+    line->NextSibling = std::move(*place);
+    *place = std::move(line);
+    return place->get();
+}
 
 // The FORM an export gives a file by itself: its extension in lower case, or "unknown".
 std::string FormOfFile(std::string_view file) {
@@ -336,6 +362,9 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
     const std::string path = r.CurrentTagPath;
     std::string mediaTitle = title, file, form;
     bool primary = false, titled = false;
+    // How many kept lines stood before FILE and before the title as read.
+    std::size_t fileAt = 0, titleAt = std::string::npos;
+    bool titleFirst = false;
     // The OBJE line kept in the person's tree for lines no entry takes.
     TTagNode* kept = nullptr;
     if (inFamily) KeepFamilyRecordLine();
@@ -346,6 +375,11 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
     while (Next() && r.Level > level) {
         const bool direct = r.Level == level + 1;
         if (inFamily) KeepFamilyRecordLine();
+        if (direct && r.Tag == "TITL" && !titled) {
+            titleAt = KeptMediaLineCount(kept);
+            titleFirst = file.empty();
+        }
+        if (direct && r.Tag == "FILE") fileAt = KeptMediaLineCount(kept);
         titled = titled || (direct && r.Tag == "TITL");
         // The mark puts the entry first, and is kept as read (as below a pointer to a media record).
         if (direct && r.Tag == "_PRIM") primary = UpperReference(r.Value) == "Y";
@@ -377,16 +411,30 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
     }
     // The kept lines name their picture, so that the export writes them with
     // the entry as one OBJE (and without it, leaves them out).
+    // FILE and the title stand where they were read, so that lines of
+    // another program come back before or after them as they came.
     if (kept && !file.empty()) {
-        TagTreePtr* place = &kept->FirstChild;
-        while (*place && !((*place)->Tag.view() == "FILE" && (*place)->Value.empty())) place = &(*place)->NextSibling;
-        if (!*place) *place = std::make_unique<TTagNode>();
-        (*place)->Tag.assign("FILE");
-        (*place)->Value.assign(file);
-        if (!form.empty() && form != FormOfFile(file) && !(*place)->FirstChild) {
-            (*place)->FirstChild = std::make_unique<TTagNode>();
-            (*place)->FirstChild->Tag.assign("FORM");
-            (*place)->FirstChild->Value.assign(form);
+        // The title's place is kept only where such lines follow it.
+        bool titlePlace = titleAt < KeptMediaLineCount(kept);
+        TTagNode* fileLine = nullptr;
+        for (TTagNode* c = kept->FirstChild.get(); c && !fileLine; c = c->NextSibling.get())
+            if (c->Tag.view() == "FILE" && c->Value.empty()) fileLine = c;
+        if (!fileLine) {
+            // Each place counts the lines read before it: the earlier insertion moves the later one.
+            if (titlePlace && titleFirst) {
+                InsertMediaLine(kept, titleAt, kMediaTitlePlaceTag);
+                ++fileAt;
+                titlePlace = false;
+            }
+            fileLine = InsertMediaLine(kept, fileAt, "FILE");
+            if (titlePlace) ++titleAt;
+        }
+        if (titlePlace) InsertMediaLine(kept, titleAt, kMediaTitlePlaceTag);
+        fileLine->Value.assign(file);
+        if (!form.empty() && form != FormOfFile(file) && !fileLine->FirstChild) {
+            fileLine->FirstChild = std::make_unique<TTagNode>();
+            fileLine->FirstChild->Tag.assign("FORM");
+            fileLine->FirstChild->Value.assign(form);
         }
     }
     if (ownLink && !file.empty()) directMediaFiles.push_back(file);

@@ -60,11 +60,14 @@ public:
 // - "_KGNAM <fields>" below a kept NAME: the name as the file gave it, with
 //   "_KGKEPT" marks among its lines;
 // - "_KGTXT <text>" below a kept NOTE or SOUR line (and a kept record): the
-//   text the person shows for it.
+//   text the person shows for it;
+// - "_KGTITL" below a kept OBJE line of a picture: where the export writes the
+//   picture's title, when the file had lines of another program after it.
 inline constexpr std::string_view kKeptRefTag = "_KGREF";
 inline constexpr std::string_view kNameAsGivenTag = "_KGNAM";
 inline constexpr std::string_view kKeptNameLineTag = "_KGKEPT";
 inline constexpr std::string_view kShownTextTag = "_KGTXT";
+inline constexpr std::string_view kMediaTitlePlaceTag = "_KGTITL";
 // Whether a person's notes or sources text still shows piece, the text a
 // kept line stands for, and where: as a piece of its own, with a line break
 // or an end of the text on either side; in the sources (sources) also the

@@ -17,6 +17,7 @@
 #include "files/GedcomExport.h"
 #include "files/GedcomLines.h"
 #include "files/GedcomReport.h"
+#include "model/Media.h"
 #include "model/Person.h"
 #include "platform/StoredText.h"
 
@@ -528,11 +529,21 @@ TEST_F(GedcomLeftOutTest, LinesBelowAnInlinePictureComeBack) {
     };
     const Row rows[] = {
         {"2 FILE a.jpg\n2 FORM jpg\n2 TITL Ada 1920\n2 _PRIM Y\n",
-         "1 OBJE\r\n2 _PRIM Y\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n2 _PRIM Y\r\n"},
         {"2 FILE a.jpg\n2 FORM jpg\n2 _PRIM N\n2 TITL Ada 1920\n",
-         "1 OBJE\r\n2 _PRIM N\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 _PRIM N\r\n2 TITL Ada 1920\r\n"},
+        {"2 _PRIM Y\n2 FILE a.jpg\n2 FORM jpg\n2 TITL Ada 1920\n",
+         "1 OBJE\r\n2 _PRIM Y\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
+        {"2 TITL Ada 1920\n2 FILE a.jpg\n3 FORM jpg\n2 _PRIM Y\n",
+         "1 OBJE\r\n2 TITL Ada 1920\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 _PRIM Y\r\n"},
+        // Two lines of another program, one between FILE and FORM: FORM stays below FILE.
+        {"2 _XA 1\n2 FILE a.jpg\n2 _XB 2\n2 FORM jpg\n2 TITL Ada 1920\n2 _XC 3\n",
+         "1 OBJE\r\n2 _XA 1\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 _XB 2\r\n2 TITL Ada 1920\r\n2 _XC 3\r\n"},
+        {"2 FILE a.jpg\n2 TITL Ada 1920\n2 _XA 1\n2 _XB 2\n",
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n2 _XA 1\r\n2 _XB 2\r\n"},
         // Without such lines, as written today.
         {"2 FILE a.jpg\n2 FORM jpg\n2 TITL Ada 1920\n", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
+        {"2 TITL Ada 1920\n2 FILE a.jpg\n", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.lines);
@@ -543,6 +554,29 @@ TEST_F(GedcomLeftOutTest, LinesBelowAnInlinePictureComeBack) {
         EXPECT_NE(record.find(row.expected), std::string::npos) << record;
         EXPECT_EQ(result.notWritten, std::vector<std::string>{});
         ExpectFixedPoint(file);
+    }
+}
+
+// The title the user gives the picture takes the title's place; without a
+// title none is written there.
+TEST_F(GedcomLeftOutTest, AnInlinePicturesNewTitleStandsWhereTheOldOneWas) {
+    const struct {
+        const char* title;
+        const char* expected;
+    } rows[] = {
+        {"Ada 1921", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1921\r\n2 _PRIM Y\r\n"},
+        {"", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 _PRIM Y\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.title);
+        ASSERT_TRUE(Import(gedcomtest::kReExportHead +
+                           "0 @I1@ INDI\n1 NAME Ada /Berg/\n1 OBJE\n2 FILE a.jpg\n2 TITL Ada 1920\n2 _PRIM Y\n0 TRLR\n"));
+        ASSERT_TRUE(SetMediaTitle(GetFirstPerson(FamilyList), 0, row.title));
+        GedcomExportResult result;
+        const std::string file = gedexport::Export(GedcomDialect551, true, true, &result);
+        const std::string record = Record(file, "0 @I1@ INDI");
+        EXPECT_NE(record.find(row.expected), std::string::npos) << record;
+        EXPECT_EQ(result.notWritten, std::vector<std::string>{});
     }
 }
 
