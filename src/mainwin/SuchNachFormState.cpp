@@ -6,12 +6,15 @@
 
 #include "app/Language.h"
 #include "app/Settings.h"
+#include "files/AddedReferences.h" // FamilyReferences, PersonTrees
 #include "files/FamilyFile.h"
+#include "files/GedcomImportRun.h" // UpperReference
 #include "files/GedcomWriter.h"
 #include "mainwin/PersonSearch.h"
 #include "mainwin/SearchGroups.h"
 #include "model/ChangeDates.h"
 #include "model/LookupLists.h"
+#include "model/TagLines.h"
 #include "model/TagTree.h"
 #include "platform/StoredText.h"
 #include "platform/MessageBox.h"
@@ -118,28 +121,6 @@ bool HasControlChars(WideStringView text) {
 
 namespace {
 
-std::string UpperReference(std::string_view ref) {
-    std::string upper(ref);
-    // The line reader gives a record's reference in upper case; a pointer may be written otherwise.
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
-// Calls f(node) for every line of the chain and below it.
-template <class F>
-void ForEachTagLine(TTagNode* tree, F&& f) {
-    std::vector<TTagNode*> todo;
-    if (tree) todo.push_back(tree);
-    while (!todo.empty()) {
-        TTagNode* n = todo.back();
-        todo.pop_back();
-        if (n->NextSibling) todo.push_back(n->NextSibling.get());
-        if (n->FirstChild) todo.push_back(n->FirstChild.get());
-        f(*n);
-    }
-}
-
 TTagNode* ShownTextLine(TTagNode* node) {
     for (TTagNode* c = node->FirstChild.get(); c; c = c->NextSibling.get())
         if (c->Tag.view() == kShownTextTag) return c;
@@ -184,9 +165,7 @@ void ReplaceInCitedSources(const std::unordered_set<const TPerson*>& hits, const
                            const std::string& replacement) {
     std::unordered_map<std::string, CitedRecord> records;
     std::vector<std::string> order; // the records in the file's order, so that copies are named alike every time
-    std::unordered_set<std::string> taken;
     for (TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get()) {
-        taken.insert(UpperReference(n->Tag.view()));
         if (n->Value.view().substr(0, 4) != "SOUR" || !LooksLikeGedcomPointer(n->Tag.view())) continue;
         const TTagNode* shown = ShownTextLine(n);
         if (!shown || shown->Value.empty()) continue;
@@ -198,10 +177,11 @@ void ReplaceInCitedSources(const std::unordered_set<const TPerson*>& hits, const
         records[std::move(ref)] = {n, shown->Value.str(), changes, 0, {}};
     }
     if (records.empty()) return;
+    std::unordered_set<const TTagNode*> personTrees;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
         const bool hit = hits.count(p) > 0;
+        personTrees.insert(p->TagTree.get());
         ForEachTagLine(p->TagTree.get(), [&](TTagNode& n) {
-            if (n.Tag.view() == kKeptRefTag) taken.insert(UpperReference(n.Value.view()));
             if (n.Tag.view() != "SOUR" || !LooksLikeGedcomPointer(n.Value.view())) return;
             const auto it = records.find(UpperReference(n.Value.view()));
             if (it == records.end()) return;
@@ -211,11 +191,21 @@ void ReplaceInCitedSources(const std::unordered_set<const TPerson*>& hits, const
             // its page); one of the person shows its record's text.
             const TTagNode* own = ShownTextLine(&n);
             const std::string_view shown = own ? own->Value.view() : std::string_view(cited.shown);
-            if (!hit || shown.empty() || p->Sources.view().find(shown) == std::string_view::npos) return;
+            if (!hit || shown.empty() || !FindShownPiece(p->Sources.view(), shown, ShownPieceSearch{true, false})) return;
             if (cited.changes) cited.changed.push_back(&n);
             else if (own) ReplaceInTextLines(&n, search, replacement);
         });
     }
+    // A partnership's citation (of a marriage) is no hit: its record keeps its text for it.
+    for (TTagNode* tree : PersonTrees(GetFirstPerson(FamilyList), true)) {
+        if (personTrees.count(tree)) continue;
+        ForEachTagLine(tree, [&](const TTagNode& n) {
+            if (n.Tag.view() != "SOUR" || !LooksLikeGedcomPointer(n.Value.view())) return;
+            if (const auto it = records.find(UpperReference(n.Value.view())); it != records.end()) ++it->second.citations;
+        });
+    }
+    const FamilyReferences used = FamilyReferences::OfFamily();
+    std::unordered_set<std::string> taken; // the copies' references
     int number = 0;
     for (const std::string& ref : order) {
         CitedRecord& cited = records[ref];
@@ -224,7 +214,7 @@ void ReplaceInCitedSources(const std::unordered_set<const TPerson*>& hits, const
         if (cited.changed.size() < cited.citations) {
             std::string name;
             do name = "@S" + std::to_string(++number) + "@";
-            while (taken.count(name));
+            while (taken.count(name) || used.Holds(name));
             taken.insert(name);
             auto copy = std::make_unique<TTagNode>();
             copy->Tag.assign(name);

@@ -118,7 +118,11 @@ TEST_F(SearchTest, AReplaceInACitedSourceTitleKeepsEveryCitation) {
         const char* what;
         std::initializer_list<std::string_view> hits;
         std::vector<std::string> present, absent;
+        std::string bytes = kLindau;
     };
+    // Paul and Paula's marriage cites the record too; the replace works on persons' texts.
+    std::string married = kLindau;
+    married.insert(married.find("0 @S1@"), "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1899\n2 SOUR @S1@\n3 PAGE p. 3\n");
     const Case cases[] = {
         {"every citation: the record's title changes",
          {"Paul", "Paula", "Peter"},
@@ -133,12 +137,20 @@ TEST_F(SearchTest, AReplaceInACitedSourceTitleKeepsEveryCitation) {
           "0 @S1@ SOUR\r\n1 TITL Parish register Lindau\r\n1 AUTH Pastor\r\n",
           "0 @S2@ SOUR\r\n1 TITL Parish register Lindow\r\n1 AUTH Pastor\r\n"},
          {"1 SOUR Parish", "CONT"}},
+        {"every person's citation beside a marriage's: the marriage keeps the record",
+         {"Paul", "Paula", "Peter"},
+         {"1 SOUR @S2@\r\n2 PAGE p. 12\r\n", "1 SOUR @S2@\r\n2 QUAY 2\r\n2 NOTE seen\r\n",
+          "2 SOUR @S1@\r\n3 PAGE p. 3\r\n",
+          "0 @S1@ SOUR\r\n1 TITL Parish register Lindau\r\n1 AUTH Pastor\r\n",
+          "0 @S2@ SOUR\r\n1 TITL Parish register Lindow\r\n1 AUTH Pastor\r\n"},
+         {"1 SOUR Parish", "2 SOUR Parish", "CONT"},
+         married},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GedcomImportOptions import;
         import.mode = GedcomImportReplaceTo;
-        import.bytes = kLindau;
+        import.bytes = c.bytes;
         ASSERT_EQ(ReadGedcomImport(import).code, 1);
         ReplaceInSourcesOf(c.hits, u"Lindau", u"Lindow");
         const std::string file = ExportedFamily();
