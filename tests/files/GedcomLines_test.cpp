@@ -29,6 +29,10 @@ class GedcomLinesTest : public ::testing::Test {
 protected:
     gedcomtest::ScopedEnglishTexts texts_;
     kgtest::TempDir dir_;
+
+    // The note of a file whose CONC line split (the first of the note's end)
+    // begins in the last byte of a read block of 256 KiB, rest after it.
+    std::u16string NoteAcrossABlockEdge(const std::string& charset, const std::string& split, const std::string& rest);
 };
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -276,6 +280,21 @@ std::u16string FirstNoteText(GedcomLineReader& r) {
     return text;
 }
 
+std::u16string GedcomLinesTest::NoteAcrossABlockEdge(const std::string& charset, const std::string& split,
+                                                     const std::string& rest) {
+    std::string bytes = "0 HEAD\n1 CHAR " + charset + "\n0 @N1@ NOTE\n";
+    while (bytes.size() < (1u << 18) - 100) bytes += "1 CONC z\n";
+    bytes += "1 CONC " + std::string((1u << 18) - 1 - bytes.size() - split.size() - 8, 'z') + "\n" + split;
+    EXPECT_EQ(bytes.size(), (1u << 18) - 1);
+    bytes += rest + "0 TRLR\n";
+    const std::string path = (dir_ / "split.ged").string();
+    kgtest::WriteFileBytes(path, bytes);
+    GedcomLineReader r;
+    EXPECT_TRUE(r.OpenFile(path));
+    r.DetectGedcomEncoding();
+    return FirstNoteText(r);
+}
+
 // An ANSEL mark stands before its letter: a line split between them by CONC
 // gives the mark to the first letter of the CONC line, as the joined text
 // would. A line that does not go on in a CONC keeps its mark at its end.
@@ -299,19 +318,7 @@ TEST_F(GedcomLinesTest, AnAnselMarkSplitFromItsLetterByConcLandsOnTheLetter) {
         r.DetectGedcomEncoding();
         EXPECT_EQ(FirstNoteText(r), c.note);
     }
-    // The CONC line begins in the last byte of a read block of 256 KiB.
-    std::string bytes = "0 HEAD\n1 CHAR ANSEL\n0 @N1@ NOTE\n";
-    const std::string split = "1 CONC Une f\xE3\n";
-    while (bytes.size() < (1u << 18) - 100) bytes += "1 CONC z\n";
-    bytes += "1 CONC " + std::string((1u << 18) - 1 - bytes.size() - split.size() - 8, 'z') + "\n" + split;
-    ASSERT_EQ(bytes.size(), (1u << 18) - 1);
-    bytes += "1 CONC ete\n0 TRLR\n";
-    const std::string path = (dir_ / "split.ged").string();
-    kgtest::WriteFileBytes(path, bytes);
-    GedcomLineReader r;
-    ASSERT_TRUE(r.OpenFile(path));
-    r.DetectGedcomEncoding();
-    const std::u16string note = FirstNoteText(r);
+    const std::u16string note = NoteAcrossABlockEdge("ANSEL", "1 CONC Une f\xE3\n", "1 CONC ete\n");
     ASSERT_GT(note.size(), 8u);
     EXPECT_EQ(note.substr(note.size() - 8), u"Une f\u00EAte");
 }
@@ -352,19 +359,7 @@ TEST_F(GedcomLinesTest, AUtf8LetterCutByConcIsReadWholeInTheConcLine) {
         r.DetectGedcomEncoding();
         EXPECT_EQ(FirstNoteText(r), c.note);
     }
-    // The CONC line begins in the last byte of a read block of 256 KiB.
-    std::string bytes = "0 HEAD\n1 CHAR UTF-8\n0 @N1@ NOTE\n";
-    const std::string split = "1 CONC x\xD0\n";
-    while (bytes.size() < (1u << 18) - 100) bytes += "1 CONC z\n";
-    bytes += "1 CONC " + std::string((1u << 18) - 1 - bytes.size() - split.size() - 8, 'z') + "\n" + split;
-    ASSERT_EQ(bytes.size(), (1u << 18) - 1);
-    bytes += "1 CONC \xBDy\n0 TRLR\n";
-    const std::string path = (dir_ / "split.ged").string();
-    kgtest::WriteFileBytes(path, bytes);
-    GedcomLineReader r;
-    ASSERT_TRUE(r.OpenFile(path));
-    r.DetectGedcomEncoding();
-    const std::u16string note = FirstNoteText(r);
+    const std::u16string note = NoteAcrossABlockEdge("UTF-8", "1 CONC x\xD0\n", "1 CONC \xBDy\n");
     ASSERT_GT(note.size(), 3u);
     EXPECT_EQ(note.substr(note.size() - 3), u"x\u043Dy");
 }
