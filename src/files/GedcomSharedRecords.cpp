@@ -294,13 +294,26 @@ void KeepMediaTitles(TTagNode* tree, std::string_view file, const TTagNode* exce
     }
 }
 
+// Whether the line is an OBJE whose FILE names the file.
+bool NamesFile(const TTagNode* n, std::string_view file) {
+    if (n->Tag.view() != "OBJE" || !n->Value.empty()) return false;
+    for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+        if (c->Tag.view() == "FILE" && c->Value.view() == file) return true;
+    return false;
+}
+
 // Whether the top level of the tree has an OBJE whose FILE names the file.
 bool TopLinksFile(const TTagNode* tree, std::string_view file) {
-    for (const TTagNode* n = tree; n; n = n->NextSibling.get()) {
-        if (n->Tag.view() != "OBJE" || !n->Value.empty()) continue;
-        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
-            if (c->Tag.view() == "FILE" && c->Value.view() == file) return true;
-    }
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (NamesFile(n, file)) return true;
+    return false;
+}
+
+// Whether the tree keeps an OBJE whose FILE names the file: the person's
+// own, or one right below a line of his (an event's).
+bool KeepsInlineFile(const TTagNode* tree, std::string_view file) {
+    for (const TTagNode* top = tree; top; top = top->NextSibling.get())
+        if (NamesFile(top, file) || TopLinksFile(top->FirstChild.get(), file)) return true;
     return false;
 }
 
@@ -694,10 +707,13 @@ void GedcomImportRun::ResolveSharedRecords() {
     }
     // A person's own link to a record without a file gives no entry: it is
     // kept as a line, and the record with it.
+    // So is one to a record of a file that his kept lines link as well: the
+    // export fills those, and writes the link as read.
     for (const PendingMedia& m : pendingMedia) {
         if (m.ownLink.empty()) continue;
         const auto it = mediaRecords.find(m.reference);
-        if (it == mediaRecords.end() || !it->second.file.empty()) continue;
+        if (it == mediaRecords.end()) continue;
+        if (!it->second.file.empty() && !KeepsInlineFile(m.person->TagTree.get(), it->second.file)) continue;
         // An event's link kept it already.
         if (HoldsTopLine(m.person->TagTree.get(), "OBJE", m.ownLink)) continue;
         AppendTopLine(m.person->TagTree, "OBJE", m.ownLink);
