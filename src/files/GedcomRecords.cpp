@@ -854,7 +854,6 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     PlaceShownTexts(run, tree, notes, sources);
     TTagNode* const birthLink = TakeBirthLinkOfNoRecord(run, tree.get());
     ResolveKeptPointers(run, tree, pointers, &dropped, true);
-    KeepRecordHeadNoContinuation(tree.get());
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
     if (asGiven && asGiven->Value.view() == GedcomNameFields(p)) {
@@ -903,6 +902,8 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     PutMedia(run, p, tree, mediaNumber, pointers, dropped);
     RaiseKeptCount(tree.get(), "NCHI", GetChildCount(p));
     RaiseKeptCount(tree.get(), "NMR", GetPartnerCount(p));
+    // Once every line left out is out: a sealing or picture dropped may have stood first.
+    KeepRecordHeadNoContinuation(tree.get());
 
     WriteTagTree(run.out, 1, tree.get(), &pointers);
     ReportNotWritten(run, p);
