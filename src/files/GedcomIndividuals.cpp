@@ -748,14 +748,14 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     const std::size_t noteLines = run.recordNoteLines.size();
     const GedcomImportRun::RecordNoteLine first = append('N', r.Value);
     if (note) run.recordNoteLines.push_back(first);
-    // Where an empty CONT below a note or citation began: with deeper lines below it,
+    // Where an empty CONT below a citation began: with deeper lines below it,
     // it holds them (the export writes such a holder) and is no line of the text.
     std::size_t holder = std::string::npos;
     while (run.Next() && r.Level > 1) {
         if (holder != std::string::npos && r.Level > 2) s.resize(holder);
         holder = std::string::npos;
         if (r.Level == 2 && TagIs(r.Tag, "CONT")) {
-            if (r.Value.empty()) holder = s.size();
+            if (pointer && r.Value.empty()) holder = s.size();
             s += "\r\n";
             const GedcomImportRun::RecordNoteLine line = append('T', r.Value);
             if (note) run.recordNoteLines.push_back(line);

@@ -246,10 +246,12 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         TagTreePtr* end = &lines;
         bool first = true;
         std::vector<GedcomTextPiece> pieces = SplitGedcomText(text);
-        // An empty CONT kept ahead (it holds deeper lines) is the text's
-        // closing empty line, which a reader reads into the text again.
-        const TTagNode* kept = n->FirstChild.get();
-        while (kept && kept->Tag.view() == kShownTextTag) kept = kept->NextSibling.get();
+        // An empty CONT kept (it holds deeper lines) as the last continuation,
+        // ahead of other kept lines or after them, is the text's closing
+        // empty line, which a reader reads into the text again.
+        const TTagNode* kept = nullptr;
+        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+            if (c->Tag.view() == "CONT" || c->Tag.view() == "CONC") kept = c;
         if (pieces.size() > 1 && pieces.back().stored.empty() && !pieces.back().conc && kept &&
             kept->Tag.view() == "CONT" && kept->Value.empty() && kept->FirstChild)
             pieces.pop_back();

@@ -116,9 +116,9 @@ TEST_F(GedcomSettleTest, ACitationsHolderOfDeeperLinesAddsNoLine) {
     ExpectFixedPoint(first);
 }
 
-// An empty continuation that holds deeper lines is no line of the text, of
-// a citation without pointer or text too; a stray continuation that the
-// sealing left out leaves first is written as no continuation, its blanks kept.
+// The empty continuation that closes a text and holds deeper lines is written
+// once, after another kept line too; a stray continuation that the sealing
+// left out leaves first is written as no continuation, its blanks kept.
 TEST_F(GedcomSettleTest, AContinuationThatContinuesNothingIsWrittenOnce) {
     const struct {
         std::size_t c;
