@@ -236,9 +236,12 @@ bool GedcomLineReader::SplitLine() {
         point = Tag.find('.') != std::string::npos;
     }
     const char first = static_cast<char>(head & 0xFF);
-    // CONC, CONT and NOTE keep every blank after the one that ends the tag.
+    // CONC, CONT and NOTE keep every blank after the one that ends the tag,
+    // and so do _CONC and _CONT, which the export writes for a record's first
+    // line that continues nothing.
     std::size_t v = i;
-    if (Tag.size() == 4 && (head == TagHead("CONC") || head == TagHead("CONT") || head == TagHead("NOTE"))) {
+    if ((Tag.size() == 4 && (head == TagHead("CONC") || head == TagHead("CONT") || head == TagHead("NOTE"))) ||
+        (Tag.size() == 5 && (Tag == "_CONC" || Tag == "_CONT"))) {
         if (v < n) ++v;
     } else {
         while (v < n && IsBlank(s[v])) ++v;

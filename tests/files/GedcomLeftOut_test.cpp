@@ -541,6 +541,21 @@ TEST_F(GedcomLeftOutTest, LinesBelowAnInlinePictureComeBack) {
          "1 OBJE\r\n2 _XA 1\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 _XB 2\r\n2 TITL Ada 1920\r\n2 _XC 3\r\n"},
         {"2 FILE a.jpg\n2 TITL Ada 1920\n2 _XA 1\n2 _XB 2\n",
          "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n2 _XA 1\r\n2 _XB 2\r\n"},
+        // Every file of the picture, each with its FORM and its lines, under the one title.
+        {"2 FILE a.jpg\n3 FORM jpg\n2 FILE b.jpg\n3 FORM jpg\n2 TITL Two views\n",
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 FILE b.jpg\r\n3 FORM jpg\r\n2 TITL Two views\r\n"},
+        {"2 FILE a.jpg\n3 FORM jpg\n3 TITL View a\n2 FILE b.jpg\n3 FORM jpg\n3 TITL View b\n",
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 TITL View a\r\n3 FORM jpg\r\n2 FILE b.jpg\r\n3 TITL View b\r\n3 FORM jpg\r\n"},
+        {"2 _PRIM Y\n2 FILE a.jpg\n2 FILE b.gif\n3 FORM gif\n",
+         "1 OBJE\r\n2 _PRIM Y\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 FILE b.gif\r\n3 FORM gif\r\n"},
+        // The title's continuation lines are the title's.
+        {"2 FILE a.jpg\n2 TITL Rose and\n3 CONC  her son\n",
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Rose and her son\r\n"},
+        {"2 FILE a.jpg\n2 TITL Rose and\n3 CONT her son\n",
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Rose and\r\n3 CONT her son\r\n"},
+        // A FORM with a line below it keeps its value.
+        {"2 FILE a.jpg\n3 FORM jpg\n4 MEDI photo\n", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n4 MEDI photo\r\n"},
+        {"2 FILE a.jpg\n2 FORM jpg\n3 MEDI photo\n", "1 OBJE\r\n2 FILE a.jpg\r\n2 FORM jpg\r\n3 MEDI photo\r\n"},
         // Without such lines, as written today.
         {"2 FILE a.jpg\n2 FORM jpg\n2 TITL Ada 1920\n", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
         {"2 TITL Ada 1920\n2 FILE a.jpg\n", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
@@ -578,6 +593,39 @@ TEST_F(GedcomLeftOutTest, AnInlinePicturesNewTitleStandsWhereTheOldOneWas) {
         EXPECT_NE(record.find(row.expected), std::string::npos) << record;
         EXPECT_EQ(result.notWritten, std::vector<std::string>{});
     }
+}
+
+// A picture that no longer has one of its files writes the others with their
+// lines; a file the picture search moved is written anew, its lines named.
+TEST_F(GedcomLeftOutTest, AFileOfAPictureWithSeveralGoesAlone) {
+    const std::string records = "0 @I1@ INDI\n1 NAME Ada /Berg/\n1 OBJE\n2 FILE a.jpg\n3 _XA 1\n2 FILE b.jpg\n"
+                                "3 _XB 2\n2 TITL Two views\n0 TRLR\n";
+    ASSERT_TRUE(Import(gedcomtest::kReExportHead + records));
+    TPerson* ada = ByGiven("Ada");
+    ASSERT_EQ(GetMediaCount(ada), 2);
+    ClearMediaList(ada);
+    AddMediaEntryIfNew(ada, "", "", "b.jpg", "Two views");
+    GedcomExportResult result;
+    std::string record = Record(gedexport::Export(GedcomDialect551, true, true, &result), "0 @I1@ INDI");
+    EXPECT_NE(record.find("1 OBJE\r\n2 FILE b.jpg\r\n3 _XB 2\r\n3 FORM jpg\r\n2 TITL Two views\r\n"),
+              std::string::npos)
+        << record;
+    EXPECT_EQ(record.find("a.jpg"), std::string::npos) << record;
+    EXPECT_EQ(record.find("_XA"), std::string::npos) << record;
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{});
+
+    ASSERT_TRUE(Import(gedcomtest::kReExportHead + records));
+    ada = ByGiven("Ada");
+    ASSERT_TRUE(SetMediaFile(ada, 0, "/pictures/a.jpg"));
+    result = {};
+    record = Record(gedexport::Export(GedcomDialect551, true, true, &result), "0 @I1@ INDI");
+    EXPECT_NE(record.find("1 OBJE\r\n2 FILE b.jpg\r\n3 _XB 2\r\n3 FORM jpg\r\n2 TITL Two views\r\n"),
+              std::string::npos)
+        << record;
+    EXPECT_NE(record.find("1 OBJE\r\n2 FILE /pictures/a.jpg\r\n3 FORM jpg\r\n2 TITL Two views\r\n"),
+              std::string::npos)
+        << record;
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{"@I1@ PictureLines _XA"});
 }
 
 } // namespace leftout
