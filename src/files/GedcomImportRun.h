@@ -286,6 +286,18 @@ struct GedcomImportRun {
     std::vector<std::string> replaceKeys;
     std::vector<std::string> replaceLabels;
 
+    // ---- records that share a reference ----
+    // By the number of a person made for a reference (xrefs.NumberOf): what
+    // the records of its reference read so far (the marks of
+    // GedcomIndividuals.cpp), so that a further record of it goes on as
+    // further lines of the first would, and the lines it cannot take are named.
+    std::vector<std::uint16_t> personRecords;
+    // The records kept whole (their type and reference, upper case).
+    std::unordered_set<std::string> keptRecordRefs;
+    // Names the current record line, whose reference a record of its type
+    // had before, in the report: this one is kept as a record of its own.
+    void ReportRecordTwice();
+
     // ---- persons ----
     TPerson* GetGedcomPerson(std::string_view reference);
     TPerson* FindGedcomPerson(std::string_view text) const;

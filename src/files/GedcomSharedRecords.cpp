@@ -20,6 +20,9 @@ void GedcomImportRun::ReadNoteRecord() {
     GedcomLineReader& r = reader;
     const std::string key = UpperReference(r.Tag);
     std::string reference = r.Tag;
+    // A further record of the reference is kept as one of its own; the first gives the pointers' text.
+    const bool twice = noteTexts.count(key) > 0;
+    if (twice) ReportRecordTwice();
     activeStack = &fileStack;
     KeepFileRecordLine();
     // Text on the record line begins the note.
@@ -39,7 +42,7 @@ void GedcomImportRun::ReadNoteRecord() {
         }
         KeepFileRecordLine();
     }
-    noteTexts[key] = {std::move(text), {}, std::move(reference)};
+    if (!twice) noteTexts[key] = {std::move(text), {}, std::move(reference)};
 }
 
 namespace {
@@ -57,6 +60,9 @@ void GedcomImportRun::ReadSourceRecord() {
     GedcomLineReader& r = reader;
     const std::string key = UpperReference(r.Tag);
     std::string reference = r.Tag;
+    // As a note record's: the first of a reference gives the pointers' text.
+    const bool twice = sourceTexts.count(key) > 0;
+    if (twice) ReportRecordTwice();
     activeStack = &fileStack;
     KeepFileRecordLine();
     std::string text, abbr, title, body, dataNote;
@@ -114,7 +120,7 @@ void GedcomImportRun::ReadSourceRecord() {
     AppendLine(text, form, title);
     AppendLine(text, form, body);
     AppendLine(text, form, dataNote);
-    sourceTexts[key] = {std::move(text), {}, std::move(reference)};
+    if (!twice) sourceTexts[key] = {std::move(text), {}, std::move(reference)};
 }
 
 void GedcomImportRun::ReadSubmitterRecord() {
@@ -212,7 +218,11 @@ void GedcomImportRun::ReadMediaRecord() {
         std::string tag, value;
     };
     std::vector<Line> lines{{0, r.Tag, r.Value}};
-    bool other = false;
+    // A further record of the reference stays whole as one of its own: the
+    // first gives the pointers' picture.
+    const bool twice = mediaRecords.count(key) > 0;
+    if (twice) ReportRecordTwice();
+    bool other = twice;
     activeStack = nullptr;
     while (Next() && r.Level > 0) {
         if (r.Level == 1 && r.Tag == "FILE") record.file = r.Value;
@@ -226,7 +236,7 @@ void GedcomImportRun::ReadMediaRecord() {
         for (const Line& l : lines) KeepLine(fileStack, l.level, l.tag, l.value);
         record.kept = true;
     }
-    mediaRecords[key] = std::move(record);
+    if (!twice) mediaRecords[key] = std::move(record);
 }
 
 namespace {
