@@ -162,6 +162,9 @@ struct GedcomImportRun {
     void AssignReadText(OwnedText& field, std::string_view text);
     struct MediaRecord { std::string file, title; bool kept = false; };
     std::unordered_map<std::string, MediaRecord> mediaRecords;
+    // Further records of a reference of mediaRecords that hold no more than
+    // their file and title: kept after the records nothing links.
+    std::vector<std::pair<std::string, MediaRecord>> furtherMediaRecords;
     // Multimedia records a kept line points to (upper case): they are kept
     // with the file's records, so that the pointer names a record written.
     std::vector<std::string> keptMediaPointers;

@@ -218,11 +218,11 @@ void GedcomImportRun::ReadMediaRecord() {
         std::string tag, value;
     };
     std::vector<Line> lines{{0, r.Tag, r.Value}};
-    // A further record of the reference stays whole as one of its own: the
-    // first gives the pointers' picture.
+    // A further record of the reference is kept as one of its own: the first
+    // gives the pointers' picture.
     const bool twice = mediaRecords.count(key) > 0;
     if (twice) ReportRecordTwice();
-    bool other = twice;
+    bool other = false;
     activeStack = nullptr;
     while (Next() && r.Level > 0) {
         if (r.Level == 1 && r.Tag == "FILE") record.file = r.Value;
@@ -230,7 +230,12 @@ void GedcomImportRun::ReadMediaRecord() {
         else other = true;
         lines.push_back({r.Level, std::string(TagPathLast(r.CurrentTagPath)), r.RecordText.empty() ? r.Value : r.Value + " " + r.RecordText});
     }
-    if (other) {
+    if (twice && !other && !record.file.empty()) {
+        // Kept as a record nothing links is, so that it reads back the same.
+        furtherMediaRecords.emplace_back(key, std::move(record));
+        return;
+    }
+    if (other || twice) {
         fileStack.SetDepth(0);
         fileStack.SetPointerDepth(0);
         for (const Line& l : lines) KeepLine(fileStack, l.level, l.tag, l.value);
@@ -677,24 +682,21 @@ void GedcomImportRun::ResolveSharedRecords() {
     // Records that kept lines point to and that were not kept whole.
     std::sort(keptMediaPointers.begin(), keptMediaPointers.end());
     keptMediaPointers.erase(std::unique(keptMediaPointers.begin(), keptMediaPointers.end()), keptMediaPointers.end());
-    for (const std::string& ref : keptMediaPointers) {
-        const auto it = mediaRecords.find(ref);
-        if (it == mediaRecords.end() || it->second.kept) continue;
-        it->second.kept = true;
-        TagTreePtr* place = &FileTagTree;
+    TagTreePtr* place = &FileTagTree;
+    const auto keepRecord = [&place](const std::string& ref, const MediaRecord& kept, bool withForm) {
         while (*place) place = &(*place)->NextSibling;
         auto record = std::make_unique<TTagNode>();
         record->Tag.assign(ref);
         record->Value.assign("OBJE");
         TagTreePtr* line = &record->FirstChild;
-        for (const auto& [tag, value] : {std::pair<const char*, const std::string&>{"FILE", it->second.file},
-                                          std::pair<const char*, const std::string&>{"TITL", it->second.title}}) {
+        for (const auto& [tag, value] : {std::pair<const char*, const std::string&>{"FILE", kept.file},
+                                          std::pair<const char*, const std::string&>{"TITL", kept.title}}) {
             if (value.empty()) continue;
             *line = std::make_unique<TTagNode>();
             (*line)->Tag.assign(tag);
             (*line)->Value.assign(value);
             // A FILE of a record kept as it stands has its FORM, as 5.5.1 wants it.
-            if (std::string_view(tag) == "FILE" && unlinked.count(ref)) {
+            if (std::string_view(tag) == "FILE" && withForm) {
                 (*line)->FirstChild = std::make_unique<TTagNode>();
                 (*line)->FirstChild->Tag.assign("FORM");
                 (*line)->FirstChild->Value.assign(FormOfFile(value));
@@ -702,7 +704,15 @@ void GedcomImportRun::ResolveSharedRecords() {
             line = &(*line)->NextSibling;
         }
         *place = std::move(record);
+    };
+    for (const std::string& ref : keptMediaPointers) {
+        const auto it = mediaRecords.find(ref);
+        if (it == mediaRecords.end() || it->second.kept) continue;
+        it->second.kept = true;
+        keepRecord(ref, it->second, unlinked.count(ref) > 0);
     }
+    for (const auto& [ref, record] : furtherMediaRecords) keepRecord(ref, record, true);
+    furtherMediaRecords.clear();
     keptMediaPointers.clear();
     for (const PendingMedia& m : pendingMedia) {
         const auto it = mediaRecords.find(m.reference);
