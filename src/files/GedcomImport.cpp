@@ -458,8 +458,8 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
             else if (EqualsNoCase(type, "OBJE")) run.ReadMediaRecord();
             else {
                 // The records kept whole keep their lines, a further one of a reference under one of its own.
-                if (!run.keptRecordRefs.insert(UpperReference(type + " " + std::string(TrimBlanksAndTabs(reader.Tag)))).second)
-                    run.ReportRecordTwice();
+                const std::string ref(TrimBlanksAndTabs(reader.Tag));
+                if (!run.keptRecordRefs.insert(UpperReference(type + " " + ref)).second) run.ReportRecordTwice();
                 if (EqualsNoCase(type, "SUBM")) run.ReadSubmitterRecord();
                 else KeepWholeRecord(run);
             }

@@ -999,9 +999,10 @@ void GedcomImportRun::ReadIndividual() {
     KeepDirectPictureLinks(p);
     KeepRecordNotes(p);
     keptPerson = nullptr;
-    if (number)
-        personRecords[number] =
-            static_cast<std::uint16_t>(kPersonRecordRead | (sexRead ? kPersonSexRead : 0) | FirstEventMarks(firstEvents));
+    if (number) {
+        const std::uint16_t sexMark = sexRead ? kPersonSexRead : 0;
+        personRecords[number] = static_cast<std::uint16_t>(kPersonRecordRead | sexMark | FirstEventMarks(firstEvents));
+    }
 }
 
 void GedcomImportRun::KeepDeeperOccupation() {
