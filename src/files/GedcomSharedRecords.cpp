@@ -20,6 +20,9 @@ void GedcomImportRun::ReadNoteRecord() {
     GedcomLineReader& r = reader;
     const std::string key = UpperReference(r.Tag);
     std::string reference = r.Tag;
+    // A further record of the reference is kept as one of its own; the first gives the pointers' text.
+    const bool twice = noteTexts.count(key) > 0;
+    if (twice) ReportRecordTwice();
     activeStack = &fileStack;
     KeepFileRecordLine();
     // Text on the record line begins the note.
@@ -39,7 +42,7 @@ void GedcomImportRun::ReadNoteRecord() {
         }
         KeepFileRecordLine();
     }
-    noteTexts[key] = {std::move(text), {}, std::move(reference)};
+    if (!twice) noteTexts[key] = {std::move(text), {}, std::move(reference)};
 }
 
 namespace {
@@ -57,6 +60,9 @@ void GedcomImportRun::ReadSourceRecord() {
     GedcomLineReader& r = reader;
     const std::string key = UpperReference(r.Tag);
     std::string reference = r.Tag;
+    // As a note record's: the first of a reference gives the pointers' text.
+    const bool twice = sourceTexts.count(key) > 0;
+    if (twice) ReportRecordTwice();
     activeStack = &fileStack;
     KeepFileRecordLine();
     std::string text, abbr, title, body, dataNote;
@@ -114,7 +120,7 @@ void GedcomImportRun::ReadSourceRecord() {
     AppendLine(text, form, title);
     AppendLine(text, form, body);
     AppendLine(text, form, dataNote);
-    sourceTexts[key] = {std::move(text), {}, std::move(reference)};
+    if (!twice) sourceTexts[key] = {std::move(text), {}, std::move(reference)};
 }
 
 void GedcomImportRun::ReadSubmitterRecord() {
@@ -212,6 +218,10 @@ void GedcomImportRun::ReadMediaRecord() {
         std::string tag, value;
     };
     std::vector<Line> lines{{0, r.Tag, r.Value}};
+    // A further record of the reference is kept as one of its own: the first
+    // gives the pointers' picture.
+    const bool twice = mediaRecords.count(key) > 0;
+    if (twice) ReportRecordTwice();
     bool other = false;
     activeStack = nullptr;
     while (Next() && r.Level > 0) {
@@ -220,13 +230,18 @@ void GedcomImportRun::ReadMediaRecord() {
         else other = true;
         lines.push_back({r.Level, std::string(TagPathLast(r.CurrentTagPath)), r.RecordText.empty() ? r.Value : r.Value + " " + r.RecordText});
     }
-    if (other) {
+    if (twice && !other && !record.file.empty()) {
+        // Kept as a record nothing links is, so that it reads back the same.
+        furtherMediaRecords.emplace_back(key, std::move(record));
+        return;
+    }
+    if (other || twice) {
         fileStack.SetDepth(0);
         fileStack.SetPointerDepth(0);
         for (const Line& l : lines) KeepLine(fileStack, l.level, l.tag, l.value);
         record.kept = true;
     }
-    mediaRecords[key] = std::move(record);
+    if (!twice) mediaRecords[key] = std::move(record);
 }
 
 namespace {
@@ -731,24 +746,21 @@ void GedcomImportRun::ResolveSharedRecords() {
     // Records that kept lines point to and that were not kept whole.
     std::sort(keptMediaPointers.begin(), keptMediaPointers.end());
     keptMediaPointers.erase(std::unique(keptMediaPointers.begin(), keptMediaPointers.end()), keptMediaPointers.end());
-    for (const std::string& ref : keptMediaPointers) {
-        const auto it = mediaRecords.find(ref);
-        if (it == mediaRecords.end() || it->second.kept) continue;
-        it->second.kept = true;
-        TagTreePtr* place = &FileTagTree;
+    TagTreePtr* place = &FileTagTree;
+    const auto keepRecord = [&place](const std::string& ref, const MediaRecord& kept, bool withForm) {
         while (*place) place = &(*place)->NextSibling;
         auto record = std::make_unique<TTagNode>();
         record->Tag.assign(ref);
         record->Value.assign("OBJE");
         TagTreePtr* line = &record->FirstChild;
-        for (const auto& [tag, value] : {std::pair<const char*, const std::string&>{"FILE", it->second.file},
-                                          std::pair<const char*, const std::string&>{"TITL", it->second.title}}) {
+        for (const auto& [tag, value] : {std::pair<const char*, const std::string&>{"FILE", kept.file},
+                                          std::pair<const char*, const std::string&>{"TITL", kept.title}}) {
             if (value.empty()) continue;
             *line = std::make_unique<TTagNode>();
             (*line)->Tag.assign(tag);
             (*line)->Value.assign(value);
             // A FILE of a record kept as it stands has its FORM, as 5.5.1 wants it.
-            if (std::string_view(tag) == "FILE" && unlinked.count(ref)) {
+            if (std::string_view(tag) == "FILE" && withForm) {
                 (*line)->FirstChild = std::make_unique<TTagNode>();
                 (*line)->FirstChild->Tag.assign("FORM");
                 (*line)->FirstChild->Value.assign(FormOfFile(value));
@@ -756,7 +768,15 @@ void GedcomImportRun::ResolveSharedRecords() {
             line = &(*line)->NextSibling;
         }
         *place = std::move(record);
+    };
+    for (const std::string& ref : keptMediaPointers) {
+        const auto it = mediaRecords.find(ref);
+        if (it == mediaRecords.end() || it->second.kept) continue;
+        it->second.kept = true;
+        keepRecord(ref, it->second, unlinked.count(ref) > 0);
     }
+    for (const auto& [ref, record] : furtherMediaRecords) keepRecord(ref, record, true);
+    furtherMediaRecords.clear();
     keptMediaPointers.clear();
     for (const PendingMedia& m : pendingMedia) {
         const auto it = mediaRecords.find(m.reference);
