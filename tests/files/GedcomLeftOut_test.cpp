@@ -22,6 +22,7 @@
 #include "model/Media.h"
 #include "model/Person.h"
 #include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 
 namespace leftout {
 
@@ -509,7 +510,7 @@ std::string BirthNamePieceByPiece(const std::string& bytes) {
         if (r.Tag == "SURN" && b.empty()) b = v;
         if (r.Tag == "SPFX") {
             if (b.empty()) b = "(" + v + ")";
-            else if (b.find(v) == std::string::npos) b = JoinStoredTexts({"(", v, ") ", b});
+            else if (!ContainsAsWord(DecodeStoredText(b), DecodeStoredText(v))) b = JoinStoredTexts({"(", v, ") ", b});
         }
         if (r.Tag == "NSFX") suffixes.push_back(v);
     }
@@ -530,7 +531,8 @@ std::string BirthNamePieceByPiece(const std::string& bytes) {
 // twice: the birth name is the one joining the pieces one by one gives.
 TEST_F(GedcomLeftOutTest, ABirthNameOfManyPiecesIsTheOnePieceByPieceJoiningGives) {
     const char* const values[] = {"van",  "P1",          "Caf\xC3\xA9",     "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80",
-                                  "x\xE9y", "\xC3\x83\xC2\xA9", "a\xF0\x9F\x98\x80", "Jr.",  "(Jr.)", "de Berg", "P1)"};
+                                  "x\xE9y", "\xC3\x83\xC2\xA9", "a\xF0\x9F\x98\x80", "Jr.",  "(Jr.)", "de Berg", "P1)",
+                                  "de",   "Ber",         "an",             "-",  "n P"};
     const char* const tags[] = {"SPFX", "NSFX", "SURN"};
     for (unsigned seed : {1u, 7u, 42u, 1234u}) {
         SCOPED_TRACE(seed);
