@@ -277,8 +277,10 @@ TEST_F(GedcomLeftOutTest, ATextJoinsItsLinesAsEachReads) {
          u"\u00c4\u00e4\u00d6\u00f6\u00dc\u00fc @N1@\r\n\u0141\u00f3d\u017a"},
         {"1 NOTE \xc4\xe4\xd6\xf6\xdc\xfc @@N1@@\n1 BIRT\n2 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba @@N1@@\n0 @N1@ NOTE Shared\n",
          u"\u00c4\u00e4\u00d6\u00f6\u00dc\u00fc @N1@, \u0141\u00f3d\u017a @N1@"},
-        // Two code-page lines whose bytes side by side would read as UTF-8 (e acute).
-        {"1 NOTE x\xc3\n2 CONC \xa9y\n", u"x\u00c3\u00a9y"},
+        // Two code-page lines whose bytes side by side would read as UTF-8 (e acute)...
+        {"1 NOTE x\xc3\n2 CONC \xa9y \xe9\n", u"x\u00c3\u00a9y \u00e9"},
+        // ...unless the second, with the letter the first began, is UTF-8: a letter cut by CONC.
+        {"1 NOTE x\xc3\n2 CONC \xa9y\n", u"x\u00e9y"},
         // An event's note in the code page among notes in UTF-8: written once, at its event.
         {"1 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba\n1 BIRT\n2 NOTE Caf\xe9\n", u"\u0141\u00f3d\u017a, Caf\u00e9"},
     };
