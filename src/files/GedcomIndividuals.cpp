@@ -313,15 +313,10 @@ public:
         places_.clear();
         Prefix(text);
     }
-    // The text becomes part + text.
+    // The text becomes part + text; a part put before a text ends in no letter
+    // (a prefix in brackets and a blank), so the text's words stay as they are.
     void Prefix(WideStringView part) {
-        std::size_t from = reversed_.size();
-        // A word at the text's front goes on in a part that ends in a letter.
-        if (from > 0 && IsWordLetter(reversed_.back()) && !part.empty() && IsWordLetter(part.back())) {
-            while (from > 0 && IsWordLetter(reversed_[from - 1])) --from;
-            std::vector<std::size_t>& places = places_[reversed_.substr(from)];
-            places.pop_back(); // the front word stands last among its places
-        }
+        const std::size_t from = reversed_.size();
         reversed_.append(part.rbegin(), part.rend());
         for (std::size_t i = from; i < reversed_.size();) {
             if (!IsWordLetter(reversed_[i])) {
