@@ -1653,15 +1653,15 @@ TEST_F(MergeExportTest, AMergeKeepsTheFamiliesOfOneParentAsTheyWere) {
     };
     // The same records with the family records ahead of every other.
     const auto familiesFirst = [](const std::string& records) {
-        std::string families, others;
+        std::string ahead, others;
         for (std::size_t at = 0; at < records.size();) {
             std::size_t end = records.find("\n0 ", at);
             end = end == std::string::npos ? records.size() : end + 1;
             const std::string record = records.substr(at, end - at);
-            (record.substr(0, record.find('\n')).ends_with(" FAM") ? families : others) += record;
+            (record.substr(0, record.find('\n')).ends_with(" FAM") ? ahead : others) += record;
             at = end;
         }
-        return families + others;
+        return ahead + others;
     };
     const Case cases[] = {
         {"Harald merged with his copy", "0 @I1@ INDI\n" + harald + "0 @I2@ INDI\n" + copy + withHarald("@I1@")},
