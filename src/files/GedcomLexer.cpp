@@ -440,4 +440,4 @@ std::string_view GedcomMemberPerson(std::string_view value, bool valueBeganEscap
     return v.empty() || v.front() != '@' || LooksLikeGedcomPointer(v) ? v : std::string_view();
 }
 
-bool IsBirthPedigree(std::string_view value) { return EqualsNoCase(value, "birth"); }
+bool IsBirthPedigree(std::string_view value) { return EqualsNoCase(value, "BIRTH"); }

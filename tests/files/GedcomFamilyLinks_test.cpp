@@ -353,6 +353,8 @@ TEST_F(GedcomFamilyLinksTest, AnAdoptionByOneParentKeepsItsFamilyInEitherOrder) 
         {"the child's record first", parents + kind + families},
         {"the families first", families + parents + kind},
         {"the families between the parents and the child", parents + families + kind},
+        // A PEDI that says "by birth", in any case, leaves the father's family one by birth.
+        {"the families first, the father's link by birth", families + parents + kind + "2 PEDI Birth\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
