@@ -954,6 +954,9 @@ void GedcomImportRun::KeepNoCoupleFamilyReferences() {
         if (!pointed.count(UpperReference(ref))) continue;
         for (TPerson* child : children) {
             if (!child->TagTree || child->TagTree->Tag.view() != kKeptRefTag) continue;
+            // A child the family lists twice keeps the reference once.
+            const TTagNode* next = child->TagTree->NextSibling.get();
+            if (next && next->Tag.view() == kNoCoupleFamilyRefTag && next->Value.view() == ref) continue;
             auto node = std::make_unique<TTagNode>();
             node->Tag.assign(kNoCoupleFamilyRefTag);
             node->Value.assign(ref);
