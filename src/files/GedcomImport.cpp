@@ -138,7 +138,8 @@ void ResolveRelativeNames(GedcomImportRun& run, TPerson* p) {
     if (const TPerson* f = NamedByReference(run, p->FatherName, p->Father)) p->FatherName.assign(FormatGivenNames(f));
     if (const TPerson* m = NamedByReference(run, p->MotherName, p->Mother)) p->MotherName.assign(FormatGivenNames(m));
     for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
-        if (const TPerson* q = NamedByReference(run, e->PartnerName, e->Partner)) e->PartnerName.assign(FormatGivenNames(q));
+        if (const TPerson* q = NamedByReference(run, e->PartnerName, e->Partner))
+            e->PartnerName.assign(FormatGivenNames(q));
     for (TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
         if (const TPerson* q = NamedByReference(run, e->NameText, e->Person)) {
             e->NameText.assign(FormatPersonName(q));
@@ -163,7 +164,8 @@ void SecondPass(GedcomImportRun& run, TPerson* first, const TPerson* familyLast,
         run.AddSiblingsFromParents(p);
         if (run.namesMayRefer)
             for (TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
-                if (const TPerson* q = NamedByReference(run, e->NameText, e->Person)) e->NameText.assign(FormatPersonName(q));
+                if (const TPerson* q = NamedByReference(run, e->NameText, e->Person))
+                    e->NameText.assign(FormatPersonName(q));
         // Godparents named by reference.
         if (const char* god = GetExtraText(p, 4); god && std::string_view(god).find('@') != std::string_view::npos) {
             std::string text(god);

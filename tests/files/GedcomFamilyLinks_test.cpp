@@ -598,7 +598,8 @@ TEST_F(GedcomFamilyLinksTest, OurOwnFileKeepsEveryLinkOfAChildInAnyOrder) {
     std::vector<std::string> links = {"1 FAMC @F1@\n", "1 FAMC @F2@\n", "1 FAMC @F3@\n"};
     std::sort(links.begin(), links.end());
     do {
-        const std::string records = kCouple + "0 @I3@ INDI\n1 NAME Kind /Berg/\n" + links[0] + links[1] + links[2] + families;
+        const std::string records =
+            kCouple + "0 @I3@ INDI\n1 NAME Kind /Berg/\n" + links[0] + links[1] + links[2] + families;
         SCOPED_TRACE(links[0] + links[1] + links[2]);
         const std::string read = "0 HEAD\n1 SOUR KINSGROVE\n1 CHAR UTF-8\n" + records + "0 TRLR\n";
         ASSERT_TRUE(Import(read));

@@ -254,8 +254,8 @@ TEST_F(GedcomLeftOutTest, AKeptLineThatPointsToAFamilyOfNoCoupleFollowsIt) {
         {"0 @F2@ FAM\n1 WIFE @I2@\n1 CHIL @I1@\n", "1 SLGC\n2 DATE 1 JAN 1950\n2 FAMC @VOID@\n", "1 WIFE @I2@\r\n"},
         {"0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 _MARR N\n1 CHIL @I1@\n", "1 SLGC\n2 DATE 1 JAN 1950\n2 FAMC @F2@\n",
          "1 HUSB @I1@\r\n1 WIFE @I2@\r\n"},
-        {"0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 MARR\n2 DATE NOT MARRIED\n1 CHIL @I1@\n", "1 SLGC\n2 DATE 1 JAN 1950\n",
-         "1 HUSB @I1@\r\n1 WIFE @I2@\r\n"},
+        {"0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 MARR\n2 DATE NOT MARRIED\n1 CHIL @I1@\n",
+         "1 SLGC\n2 DATE 1 JAN 1950\n", "1 HUSB @I1@\r\n1 WIFE @I2@\r\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.family) + row.sealing);
