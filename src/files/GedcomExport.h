@@ -205,5 +205,8 @@ bool IsOwnFamilyReference(std::string_view ref);
 std::vector<int> GedcomChildFamilies(const TPerson* person);
 // The family of the person's father and mother who are no couple (or of its one parent); 0 for none.
 int GedcomNoCoupleFamilyOf(const TPerson* person);
+// The family the person's children of no other parent stand in, outside a
+// family with the one spouse (GedcomNoCoupleFamilyOf of the first); 0 for none.
+int GedcomOneParentFamilyOf(const TPerson* parent);
 // The children a couple family lists, in order.
 std::vector<TPerson*> GedcomCoupleChildren(const TPerson* person, const TPerson* partner);

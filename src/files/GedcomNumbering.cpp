@@ -466,6 +466,13 @@ int GedcomNoCoupleFamilyOf(const TPerson* p) {
     return 0;
 }
 
+int GedcomOneParentFamilyOf(const TPerson* parent) {
+    for (const TRelativeEntry* e = parent->Children.get(); e; e = e->Next.get())
+        if (IsChildOfOneParent(e->Person, parent) && OnePartnerChildFamilyOf(e->Person) == 0)
+            if (const int n = GedcomNoCoupleFamilyOf(e->Person); n > 0) return n;
+    return 0;
+}
+
 std::vector<int> GedcomChildFamilies(const TPerson* p) {
     std::vector<int> out;
     const TPerson* f = p->Father;
