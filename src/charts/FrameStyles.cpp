@@ -56,6 +56,14 @@ int FrameStyleList::IndexOf(const std::string& name) const {
     return -1;
 }
 
+int FrameStyleList::FirstBySection() const {
+    int first = -1;
+    for (std::size_t i = 0; i < Names.size(); ++i)
+        if (first < 0 || LocaleCompareTextAnsi(Names[i], Names[static_cast<std::size_t>(first)]) < 0)
+            first = static_cast<int>(i);
+    return first;
+}
+
 std::vector<std::string> FrameStyleFilePaths() {
     std::vector<std::string> paths;
     std::vector<std::string> folders;

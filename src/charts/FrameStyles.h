@@ -24,6 +24,9 @@ struct FrameStyleList {
         Files.clear();
     }
     int IndexOf(const std::string& name) const; // -1 when absent
+    // The style without a choice: the first by section name, whatever the
+    // language shows; -1 for an empty list.
+    int FirstBySection() const;
 };
 
 // The name the style box shows for a style: the language's name of a style

@@ -155,7 +155,7 @@ void TafelDruckFormState::Show(ChartState& chart) {
     for (std::size_t i = 0; i < Kastenwahl.Names.size() && chosen && KastenwahlIndex < 0; ++i)
         if (Kastenwahl.Names[i] == name && Kastenwahl.Files[i] == file) KastenwahlIndex = static_cast<int>(i);
     if (KastenwahlIndex < 0) KastenwahlIndex = Kastenwahl.IndexOf(name);
-    if (KastenwahlIndex < 0 && !Kastenwahl.Names.empty()) KastenwahlIndex = 0;
+    if (KastenwahlIndex < 0) KastenwahlIndex = Kastenwahl.FirstBySection();
     KastenwahlChange(chart);
     const std::string& reportFont = TextModuleStrings[10];
     if (!reportFont.empty()) {
