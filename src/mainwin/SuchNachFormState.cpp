@@ -6,7 +6,7 @@
 
 #include "app/Language.h"
 #include "app/Settings.h"
-#include "files/AddedReferences.h" // FamilyReferences, PersonTrees
+#include "files/AddedReferences.h" // FamilyReferences
 #include "files/FamilyFile.h"
 #include "files/GedcomImportRun.h" // UpperReference
 #include "files/GedcomWriter.h"
@@ -157,10 +157,11 @@ struct CitedRecord {
 // The replace in the hits' sources, done on the kept source records and
 // citations before the persons' texts: a citation keeps its pointer and its
 // lines (page, quality, notes, pictures) and the changed text reaches the
-// file once, as its record's. When every citation of a record shows the
-// change, the record itself changes; when only some do, they point to a copy
-// of the record with the change. A change in a citation's own text (its page)
-// goes into its own lines.
+// file once, as its record's. When every person's citation of a record shows
+// the change, the record itself changes, and a partnership's citation (of a
+// marriage), which no sheet shows, follows it; when only some do, they point
+// to a copy of the record with the change. A change in a citation's own text
+// (its page) goes into its own lines.
 void ReplaceInCitedSources(const std::unordered_set<const TPerson*>& hits, const std::string& search,
                            const std::string& replacement) {
     std::unordered_map<std::string, CitedRecord> records;
@@ -177,10 +178,8 @@ void ReplaceInCitedSources(const std::unordered_set<const TPerson*>& hits, const
         records[std::move(ref)] = {n, shown->Value.str(), changes, 0, {}};
     }
     if (records.empty()) return;
-    std::unordered_set<const TTagNode*> personTrees;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
         const bool hit = hits.count(p) > 0;
-        personTrees.insert(p->TagTree.get());
         ForEachTagLine(p->TagTree.get(), [&](TTagNode& n) {
             if (n.Tag.view() != "SOUR" || !LooksLikeGedcomPointer(n.Value.view())) return;
             const auto it = records.find(UpperReference(n.Value.view()));
@@ -194,14 +193,6 @@ void ReplaceInCitedSources(const std::unordered_set<const TPerson*>& hits, const
             if (!hit || shown.empty() || !FindShownPiece(p->Sources.view(), shown, ShownPieceSearch{true, false})) return;
             if (cited.changes) cited.changed.push_back(&n);
             else if (own) ReplaceInTextLines(&n, search, replacement);
-        });
-    }
-    // A partnership's citation (of a marriage) is no hit: its record keeps its text for it.
-    for (TTagNode* tree : PersonTrees(GetFirstPerson(FamilyList), true)) {
-        if (personTrees.count(tree)) continue;
-        ForEachTagLine(tree, [&](const TTagNode& n) {
-            if (n.Tag.view() != "SOUR" || !LooksLikeGedcomPointer(n.Value.view())) return;
-            if (const auto it = records.find(UpperReference(n.Value.view())); it != records.end()) ++it->second.citations;
         });
     }
     const FamilyReferences used = FamilyReferences::OfFamily();

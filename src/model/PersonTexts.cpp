@@ -364,7 +364,7 @@ WideString PersonListText(const TPerson* person) {
 namespace {
 
 // Takes the suffix shown in brackets off the end of surname; false when
-// surname holds it nowhere.
+// surname does not hold it as a word.
 bool TakeOffShownSuffix(WideString& surname, WideStringView suffix) {
     WideString shown = u"(";
     shown += suffix;
@@ -374,7 +374,7 @@ bool TakeOffShownSuffix(WideString& surname, WideStringView suffix) {
     } else if (surname.size() > shown.size() + 1 && surname[surname.size() - shown.size() - 1] == u' ' &&
                surname.compare(surname.size() - shown.size(), WideString::npos, shown) == 0) {
         surname.resize(surname.size() - shown.size() - 1);
-    } else if (surname.find(suffix) == WideString::npos) {
+    } else if (!ContainsAsWord(surname, suffix)) {
         return false;
     }
     return true;

@@ -79,8 +79,8 @@ void AppendSurnameFirstW(WideString& out, const TPerson* person);
 // A name suffix an import kept as an NSFX line below the first NAME is shown
 // behind the birth name in brackets ("Brand (Jr)", "Brand (Jr.) (III)").
 // Takes the suffixes of name's NSFX lines off the end of surname, the last
-// shown first; returns the lines whose suffix surname holds nowhere (the user
-// took it away). A prefix in brackets is no suffix and stays.
+// shown first; returns the lines whose suffix surname does not hold as a
+// word (the user took it away). A prefix in brackets is no suffix and stays.
 std::vector<const TTagNode*> TakeOffShownSuffixes(WideString& surname, const TTagNode* name);
 // The birth name without the suffixes the person's kept NSFX lines show
 // behind it: the surname as files write it and as relatives take it.

@@ -6,6 +6,8 @@
 
 #include "GedcomReExportFixture.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "model/Media.h"
 #include "model/Person.h"
 #include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 
 namespace leftout {
 
@@ -177,6 +180,64 @@ TEST_F(GedcomLeftOutTest, ALineLeftOutIsNamedWithItsReason) {
     }
 }
 
+// Another program's lines come back with their tags as they came, a long
+// one too (only the long forms of standard tags, BIRTH, read as those), and
+// a family's status with the family; through GEDCOM and the family file.
+TEST_F(GedcomLeftOutTest, AnotherProgramsLinesComeBackWithTheirTags) {
+    const std::string file = ReExport(
+        "0 @I1@ INDI\n1 NAME Karl /Alt/\n1 SEX M\n1 FAMS @F1@\n1 BIRT\n2 DATE 1900\n2 WEATHER rain\n2 SOUR @S1@\n"
+        "3 PAGE p. 7\n3 _TMPLT\n4 FIELD\n5 NAME Page\n5 VALUE p. 7\n1 DEATH\n2 DATE 1950\n"
+        "0 @I2@ INDI\n1 NAME Anna /Alt/\n1 SEX F\n1 FAMS @F1@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 _STAT MARRIED\n1 MARR\n2 DATE 1920\n"
+        "0 @S1@ SOUR\n1 TITL Parish\n1 _TMPLT\n2 FIELD\n3 NAME Title\n3 VALUE Parish\n");
+    EXPECT_EQ(ByGiven("Karl")->DeathDate.view(), "1950");
+    for (const char* lines : {"1 BIRT\r\n2 WEATHER rain\r\n2 SOUR @S1@\r\n3 PAGE p. 7\r\n3 _TMPLT\r\n4 FIELD\r\n"
+                              "5 NAME Page\r\n5 VALUE p. 7\r\n2 DATE 1900\r\n",
+                              "1 DEAT\r\n2 DATE 1950\r\n", "1 _STAT MARRIED\r\n1 MARR\r\n2 DATE 1920\r\n",
+                              "1 _TMPLT\r\n2 FIELD\r\n3 NAME Title\r\n3 VALUE Parish\r\n"})
+        EXPECT_NE(file.find(lines), std::string::npos) << lines << "\n" << file;
+    ExpectFixedPoint(file);
+    const kgtest::TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoad((dir / "tags.ahn").string()));
+    EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+}
+
+// Records that share a reference: a person's are joined, and what the join
+// cannot take (a further sex, a further birth) is kept or named; a record of
+// another kind is kept as one of its own, and the first gives the persons'
+// texts. The report names each record and each line passed over.
+TEST_F(GedcomLeftOutTest, RecordsThatShareAReferenceAreNamedAndKept) {
+    GedcomExportResult result;
+    const std::string file = ReExportNoting(
+        "0 @I1@ INDI\n1 NAME Carl /Dorn/\n1 SEX M\n1 BIRT\n2 DATE 1900\n"
+        "0 @N1@ NOTE first\n0 @N1@ NOTE second\n"
+        "0 @I1@ INDI\n1 NAME Carla /Dorn/\n1 SEX X\n1 BIRT\n2 DATE 1901\n1 DEAT\n2 DATE 1970\n"
+        "0 @I2@ INDI\n1 NAME Eva /Ost/\n1 SEX F\n1 NOTE @N1@\n1 OBJE @O1@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n0 @F1@ FAM\n1 WIFE @I2@\n"
+        "0 @O1@ OBJE\n1 FILE a.jpg\n0 @O1@ OBJE\n1 FILE b.jpg\n0 @R1@ REPO\n1 NAME One\n0 @R1@ REPO\n1 NAME Two\n",
+        result);
+    TPerson* carl = ByGiven("Carl");
+    ASSERT_NE(carl, nullptr);
+    EXPECT_EQ(ByGiven("Carla"), nullptr);
+    EXPECT_EQ(carl->Sex, 1);
+    EXPECT_EQ(carl->BirthDate.view(), "1900");
+    EXPECT_EQ(carl->DeathDate.view(), "1970");
+    EXPECT_EQ(ByGiven("Eva")->Notes.view(), "first");
+    const std::string carlRecord = Record(file, "0 @I1@ INDI");
+    for (const char* line : {"1 NAME Carla /Dorn/\r\n", "1 SEX M\r\n", "1 BIRT\r\n2 DATE 1901\r\n"})
+        EXPECT_NE(carlRecord.find(line), std::string::npos) << line << "\n" << carlRecord;
+    for (const char* line : {" NOTE second\r\n", " FILE a.jpg\r\n", "1 FILE b.jpg\r\n", "1 NAME Two\r\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
+    for (const char16_t* item :
+         {u"Line 14: SEX X of @I1@ has been passed over", u"Line 12: the person record @I1@ has the reference",
+          u"Line 11: the NOTE record @N1@ has the reference", u"Line 26: the family record @F1@ has the reference",
+          u"Line 30: the OBJE record @O1@ has the reference", u"Line 34: the REPO record @R1@ has the reference"})
+        EXPECT_TRUE(Reported(item)) << WideToUtf8(item);
+    const std::vector<WideString>& general = ImportReport.AllgemeinList;
+    EXPECT_NE(std::find(general.begin(), general.end(), u"Number of persons: 2"), general.end());
+    ExpectFixedPoint(file);
+}
+
 // A sealing to parents that an older file wrote without its family: where
 // the person has one parent family (a couple's, a mother's alone, a family of
 // no spouse) it names that family; a person of no or of several parent
@@ -274,8 +335,10 @@ TEST_F(GedcomLeftOutTest, ATextJoinsItsLinesAsEachReads) {
          u"\u00c4\u00e4\u00d6\u00f6\u00dc\u00fc @N1@\r\n\u0141\u00f3d\u017a"},
         {"1 NOTE \xc4\xe4\xd6\xf6\xdc\xfc @@N1@@\n1 BIRT\n2 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba @@N1@@\n0 @N1@ NOTE Shared\n",
          u"\u00c4\u00e4\u00d6\u00f6\u00dc\u00fc @N1@, \u0141\u00f3d\u017a @N1@"},
-        // Two code-page lines whose bytes side by side would read as UTF-8 (e acute).
-        {"1 NOTE x\xc3\n2 CONC \xa9y\n", u"x\u00c3\u00a9y"},
+        // Two code-page lines whose bytes side by side would read as UTF-8 (e acute)...
+        {"1 NOTE x\xc3\n2 CONC \xa9y \xe9\n", u"x\u00c3\u00a9y \u00e9"},
+        // ...unless the second, with the letter the first began, is UTF-8: a letter cut by CONC.
+        {"1 NOTE x\xc3\n2 CONC \xa9y\n", u"x\u00e9y"},
         // An event's note in the code page among notes in UTF-8: written once, at its event.
         {"1 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba\n1 BIRT\n2 NOTE Caf\xe9\n", u"\u0141\u00f3d\u017a, Caf\u00e9"},
     };
@@ -430,9 +493,71 @@ TEST_F(GedcomLeftOutTest, ALetterCutByConcStaysOneLetterInEveryText) {
     }
 }
 
+// A letter cut by CONC after any of its bytes (letters of two, three and
+// four bytes) is one letter in the person's fields and in the export, whether
+// the file says UTF-8, ANSI, ASCII or nothing: each reads its lines of UTF-8
+// as UTF-8. The export is UTF-8 throughout and reads back the same.
+TEST_F(GedcomLeftOutTest, ALetterCutByConcAfterAnyOfItsBytesIsOneLetterInEveryEncoding) {
+    const std::string letters[] = {"\xC3\xB6", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    const std::u16string wide[] = {u"\u00F6", u"\u20AC", u"\U0001F600"};
+    const char* const heads[] = {"1 CHAR UTF-8\n", "1 CHAR ANSI\n", "", "1 CHAR ASCII\n"};
+    enum Field { kNotes, kSources, kSecondGiven, kKeptOnly };
+    // %1 and %2 stand for the two lines' texts.
+    const struct {
+        const char* name;
+        const char* lines;
+        Field field;
+    } rows[] = {
+        {"note", "1 NAME Karl /Alt/\n1 NOTE %1\n2 CONC %2\n", kNotes},
+        {"event note", "1 NAME Karl /Alt/\n1 BIRT\n2 NOTE %1\n3 CONC %2\n", kNotes},
+        {"note record", "1 NAME Karl /Alt/\n1 NOTE @N1@\n0 @N1@ NOTE %1\n1 CONC %2\n", kNotes},
+        {"event citation", "1 NAME Karl /Alt/\n1 BIRT\n2 SOUR %1\n3 CONC %2\n", kSources},
+        {"source title", "1 NAME Karl /Alt/\n1 SOUR @S1@\n0 @S1@ SOUR\n1 TITL %1\n2 CONC %2\n", kSources},
+        {"citation text", "1 NAME Karl /Alt/\n1 SOUR @S1@\n2 DATA\n3 TEXT %1\n4 CONC %2\n0 @S1@ SOUR\n1 TITL T\n",
+         kKeptOnly},
+        {"place", "1 NAME Karl /Alt/\n1 BIRT\n2 PLAC %1\n3 CONC %2\n", kKeptOnly},
+        {"name", "1 NAME Karl %1\n2 CONC %2 /Alt/\n", kSecondGiven},
+    };
+    // The export's texts with their CONC lines joined again.
+    const auto joined = [](std::string file) {
+        for (std::size_t at; (at = file.find(" CONC ")) != std::string::npos;) {
+            const std::size_t from = file.rfind("\r\n", at);
+            file.erase(from, at + 6 - from);
+        }
+        return file;
+    };
+    for (std::size_t l = 0; l < std::size(letters); ++l)
+        for (std::size_t cut = 1; cut < letters[l].size(); ++cut)
+            for (const char* head : heads)
+                for (const auto& row : rows) {
+                    std::string lines = row.lines;
+                    lines.replace(lines.find("%1"), 2, "Gr" + letters[l].substr(0, cut));
+                    lines.replace(lines.find("%2"), 2, letters[l].substr(cut) + "\xC3\x9F" "e");
+                    SCOPED_TRACE(std::string(row.name) + ", " + head + "cut after byte " + std::to_string(cut));
+                    ASSERT_TRUE(Import("0 HEAD\n1 SOUR X\n" + std::string(head) + "0 @I1@ INDI\n" + lines + "0 TRLR\n"));
+                    const TPerson* karl = ByGiven("Karl");
+                    ASSERT_NE(karl, nullptr);
+                    const std::u16string word = u"Gr" + wide[l] + u"\u00DF" "e";
+                    const OwnedText* field = row.field == kNotes     ? &karl->Notes
+                                             : row.field == kSources ? &karl->Sources
+                                             : row.field == kSecondGiven ? &karl->SecondGivenNames
+                                                                         : nullptr;
+                    if (field) {
+                        const WideString text = DecodeStoredText(field->view());
+                        EXPECT_NE(text.find(word), WideString::npos) << WideToUtf8(text);
+                    }
+                    const std::string file = gedexport::Export(GedcomDialect551);
+                    EXPECT_NE(joined(file).find(WideToUtf8(word)), std::string::npos) << file;
+                    // UTF-8 in whole letters behind its byte-order mark, which the decoder takes away.
+                    const std::string body = file.substr(file.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0);
+                    EXPECT_EQ(QString::fromUtf8(body).toStdString(), body);
+                    ExpectFixedPoint(file);
+                }
+}
+
 // The birth name of a NAME's SURN, SPFX and NSFX lines as joining them one
 // by one gives it: each prefix before the whole name unless the name holds
-// it, each suffix behind it unless shown. Each line's value as the reader stores it.
+// it as a word, each suffix behind it unless shown. Each line's value as the reader stores it.
 std::string BirthNamePieceByPiece(const std::string& bytes) {
     GedcomLineReader r;
     r.OpenBytes(bytes);
@@ -445,7 +570,7 @@ std::string BirthNamePieceByPiece(const std::string& bytes) {
         if (r.Tag == "SURN" && b.empty()) b = v;
         if (r.Tag == "SPFX") {
             if (b.empty()) b = "(" + v + ")";
-            else if (b.find(v) == std::string::npos) b = JoinStoredTexts({"(", v, ") ", b});
+            else if (!ContainsAsWord(DecodeStoredText(b), DecodeStoredText(v))) b = JoinStoredTexts({"(", v, ") ", b});
         }
         if (r.Tag == "NSFX") suffixes.push_back(v);
     }
@@ -466,7 +591,8 @@ std::string BirthNamePieceByPiece(const std::string& bytes) {
 // twice: the birth name is the one joining the pieces one by one gives.
 TEST_F(GedcomLeftOutTest, ABirthNameOfManyPiecesIsTheOnePieceByPieceJoiningGives) {
     const char* const values[] = {"van",  "P1",          "Caf\xC3\xA9",     "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80",
-                                  "x\xE9y", "\xC3\x83\xC2\xA9", "a\xF0\x9F\x98\x80", "Jr.",  "(Jr.)", "de Berg", "P1)"};
+                                  "x\xE9y", "\xC3\x83\xC2\xA9", "a\xF0\x9F\x98\x80", "Jr.",  "(Jr.)", "de Berg", "P1)",
+                                  "de",   "Ber",         "an",             "-",  "n P"};
     const char* const tags[] = {"SPFX", "NSFX", "SURN"};
     for (unsigned seed : {1u, 7u, 42u, 1234u}) {
         SCOPED_TRACE(seed);
@@ -541,6 +667,21 @@ TEST_F(GedcomLeftOutTest, LinesBelowAnInlinePictureComeBack) {
          "1 OBJE\r\n2 _XA 1\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 _XB 2\r\n2 TITL Ada 1920\r\n2 _XC 3\r\n"},
         {"2 FILE a.jpg\n2 TITL Ada 1920\n2 _XA 1\n2 _XB 2\n",
          "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n2 _XA 1\r\n2 _XB 2\r\n"},
+        // Every file of the picture, each with its FORM and its lines, under the one title.
+        {"2 FILE a.jpg\n3 FORM jpg\n2 FILE b.jpg\n3 FORM jpg\n2 TITL Two views\n",
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 FILE b.jpg\r\n3 FORM jpg\r\n2 TITL Two views\r\n"},
+        {"2 FILE a.jpg\n3 FORM jpg\n3 TITL View a\n2 FILE b.jpg\n3 FORM jpg\n3 TITL View b\n",
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 TITL View a\r\n3 FORM jpg\r\n2 FILE b.jpg\r\n3 TITL View b\r\n3 FORM jpg\r\n"},
+        {"2 _PRIM Y\n2 FILE a.jpg\n2 FILE b.gif\n3 FORM gif\n",
+         "1 OBJE\r\n2 _PRIM Y\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 FILE b.gif\r\n3 FORM gif\r\n"},
+        // The title's continuation lines are the title's.
+        {"2 FILE a.jpg\n2 TITL Rose and\n3 CONC  her son\n",
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Rose and her son\r\n"},
+        {"2 FILE a.jpg\n2 TITL Rose and\n3 CONT her son\n",
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Rose and\r\n3 CONT her son\r\n"},
+        // A FORM with a line below it keeps its value.
+        {"2 FILE a.jpg\n3 FORM jpg\n4 MEDI photo\n", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n4 MEDI photo\r\n"},
+        {"2 FILE a.jpg\n2 FORM jpg\n3 MEDI photo\n", "1 OBJE\r\n2 FILE a.jpg\r\n2 FORM jpg\r\n3 MEDI photo\r\n"},
         // Without such lines, as written today.
         {"2 FILE a.jpg\n2 FORM jpg\n2 TITL Ada 1920\n", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
         {"2 TITL Ada 1920\n2 FILE a.jpg\n", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
@@ -578,6 +719,39 @@ TEST_F(GedcomLeftOutTest, AnInlinePicturesNewTitleStandsWhereTheOldOneWas) {
         EXPECT_NE(record.find(row.expected), std::string::npos) << record;
         EXPECT_EQ(result.notWritten, std::vector<std::string>{});
     }
+}
+
+// A picture that no longer has one of its files writes the others with their
+// lines; a file the picture search moved is written anew, its lines named.
+TEST_F(GedcomLeftOutTest, AFileOfAPictureWithSeveralGoesAlone) {
+    const std::string records = "0 @I1@ INDI\n1 NAME Ada /Berg/\n1 OBJE\n2 FILE a.jpg\n3 _XA 1\n2 FILE b.jpg\n"
+                                "3 _XB 2\n2 TITL Two views\n0 TRLR\n";
+    ASSERT_TRUE(Import(gedcomtest::kReExportHead + records));
+    TPerson* ada = ByGiven("Ada");
+    ASSERT_EQ(GetMediaCount(ada), 2);
+    ClearMediaList(ada);
+    AddMediaEntryIfNew(ada, "", "", "b.jpg", "Two views");
+    GedcomExportResult result;
+    std::string record = Record(gedexport::Export(GedcomDialect551, true, true, &result), "0 @I1@ INDI");
+    EXPECT_NE(record.find("1 OBJE\r\n2 FILE b.jpg\r\n3 _XB 2\r\n3 FORM jpg\r\n2 TITL Two views\r\n"),
+              std::string::npos)
+        << record;
+    EXPECT_EQ(record.find("a.jpg"), std::string::npos) << record;
+    EXPECT_EQ(record.find("_XA"), std::string::npos) << record;
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{});
+
+    ASSERT_TRUE(Import(gedcomtest::kReExportHead + records));
+    ada = ByGiven("Ada");
+    ASSERT_TRUE(SetMediaFile(ada, 0, "/pictures/a.jpg"));
+    result = {};
+    record = Record(gedexport::Export(GedcomDialect551, true, true, &result), "0 @I1@ INDI");
+    EXPECT_NE(record.find("1 OBJE\r\n2 FILE b.jpg\r\n3 _XB 2\r\n3 FORM jpg\r\n2 TITL Two views\r\n"),
+              std::string::npos)
+        << record;
+    EXPECT_NE(record.find("1 OBJE\r\n2 FILE /pictures/a.jpg\r\n3 FORM jpg\r\n2 TITL Two views\r\n"),
+              std::string::npos)
+        << record;
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{"@I1@ PictureLines _XA"});
 }
 
 } // namespace leftout
