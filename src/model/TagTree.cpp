@@ -102,6 +102,11 @@ bool IsHiddenTag(std::string_view tag) {
     return false;
 }
 
+bool SameReference(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
 std::unordered_set<const TTagNode*> HiddenNodesOf(const TTagNode* tree) {
     std::unordered_set<const TTagNode*> hidden;
     // Each node after every line below it: the reverse of an order that

@@ -96,6 +96,10 @@ bool StandsAsShownPiece(std::string_view text, std::size_t at, std::size_t end, 
 bool RemoveShownPiece(std::string& text, std::string_view piece, const ShownPieceSearch& search = {});
 // Whether the tag is one of the hidden lines' (without regard to ASCII case).
 bool IsHiddenTag(std::string_view tag);
+// Whether two references name one record: equal without regard to ASCII
+// case, as the export folds a pointer to find its record. Every pass that
+// matches a pointer to a record asks this.
+bool SameReference(std::string_view a, std::string_view b);
 // The nodes of the chain from tree (siblings and their lines) that writers
 // and views leave out with the lines below them: hidden lines, and lines
 // without value that hold nothing else (empty for the trees of most persons).

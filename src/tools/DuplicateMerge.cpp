@@ -1166,7 +1166,7 @@ private:
         if (const TTagNode* own = FirstNamed(line->FirstChild.get(), kShownTextTag)) return own->Value.view();
         if (!top || !LooksLikeGedcomPointer(line->Value.view())) return {};
         const TTagNode* record = FileTagTree.get();
-        while (record && record->Tag.view() != line->Value.view()) record = record->NextSibling.get();
+        while (record && !SameReference(record->Tag.view(), line->Value.view())) record = record->NextSibling.get();
         const TTagNode* shown = record ? FirstNamed(record->FirstChild.get(), kShownTextTag) : nullptr;
         return shown ? shown->Value.view() : std::string_view();
     }
@@ -1250,7 +1250,7 @@ private:
                 shared = h->Tag.view() == n->Tag.view() && NodeText(h) == line;
             if (!shared) continue;
             const TTagNode* record = FileTagTree.get();
-            while (record && record->Tag.view() != n->Value.view()) record = record->NextSibling.get();
+            while (record && !SameReference(record->Tag.view(), n->Value.view())) record = record->NextSibling.get();
             const TTagNode* shown = record ? FirstNamed(record->FirstChild.get(), kShownTextTag) : nullptr;
             if (!shown || shown->Value.empty()) continue;
             // Only where E shows it too: else F's text is the one left. Shown
