@@ -249,8 +249,8 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
         chains.pop_back();
         while (*slot) {
             TTagNode* n = slot->get();
-            bool drop = n->Tag.view() == kKeptRefTag || n->Tag.view() == kShownTextTag;
-            if (!drop && LooksLikeGedcomPointer(n->Value.view())) {
+            bool drop = n->Tag.view() == kKeptRefTag || n->Tag.view() == kShownTextTag || n->Tag.view() == kLiteralValueTag;
+            if (!drop && LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n)) {
                 const auto it = FindKeptRef(run, n->Value.view());
                 // A pointer names a record of its own kind, or none.
                 const std::string_view wanted = PointedRecordType(n->Tag.view());

@@ -38,8 +38,11 @@ void ReplaceInTextLines(TTagNode* node, const std::string& search, const std::st
         const std::string_view tag = n->Tag.view();
         if (tag == "CHAN" || tag == "QUAY" || tag == "REFN" || tag == "RIN" || tag == "_UID") continue;
         if (n->FirstChild) todo.push_back(n->FirstChild.get());
-        if (LooksLikeGedcomPointer(n->Value.view()) || (IsHiddenTag(tag) && tag != kShownTextTag)) continue;
-        Replace(n->Value, search, replacement);
+        if ((LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n)) || (IsHiddenTag(tag) && tag != kShownTextTag))
+            continue;
+        // A title replaced by "@I1@" is that text, never a pointer.
+        if (Replace(n->Value, search, replacement) && tag != kShownTextTag && LooksLikeGedcomPointer(n->Value.view()))
+            MarkLiteralValue(*n);
     }
 }
 

@@ -94,12 +94,27 @@ TTagNode::~TTagNode() {
 bool IsHiddenTag(std::string_view tag) {
     // Most tags are shorter, or do not begin with "_K": one look decides.
     if (tag.size() < 6 || tag[0] != '_' || LowerAscii(tag[1]) != 'k') return false;
-    for (const std::string_view hidden : {kKeptRefTag, kNameAsGivenTag, kKeptNameLineTag, kShownTextTag, kMediaTitlePlaceTag})
+    for (const std::string_view hidden :
+         {kKeptRefTag, kNameAsGivenTag, kKeptNameLineTag, kShownTextTag, kMediaTitlePlaceTag, kLiteralValueTag})
         if (tag.size() == hidden.size() && std::equal(tag.begin(), tag.end(), hidden.begin(), [](char a, char b) {
                 return LowerAscii(a) == LowerAscii(b);
             }))
             return true;
     return false;
+}
+
+bool HoldsLiteralValue(const TTagNode& line) {
+    for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
+        if (c->Tag.view() == kLiteralValueTag) return true;
+    return false;
+}
+
+void MarkLiteralValue(TTagNode& line) {
+    if (HoldsLiteralValue(line)) return;
+    auto mark = std::make_unique<TTagNode>();
+    mark->Tag = OwnedText(kLiteralValueTag);
+    mark->NextSibling = std::move(line.FirstChild);
+    line.FirstChild = std::move(mark);
 }
 
 bool SameReference(std::string_view a, std::string_view b) {

@@ -1280,7 +1280,7 @@ private:
         auto rename = [&](TTagNode* tree) {
             bool changed = false;
             ForEachTagLine(tree, [&](TTagNode& n) {
-                if (n.Tag.view() == kKeptRefTag || !LooksLikeGedcomPointer(n.Value.view())) return;
+                if (n.Tag.view() == kKeptRefTag || !LooksLikeGedcomPointer(n.Value.view()) || HoldsLiteralValue(n)) return;
                 if (const auto it = renamed.find(n.Value.str()); it != renamed.end()) {
                     n.Value.assign(it->second);
                     changed = true;

@@ -279,6 +279,31 @@ TEST_F(SearchTest, AReplaceInNotesKeepsEveryKeptNoteLine) {
     }
 }
 
+// A source title replaced whole by what looks like a reference is a text:
+// written escaped, read back as the same text, never a pointer to a person
+// nor a line that names no record. A file's escaped title reads alike.
+TEST_F(SearchTest, AReplacedTitleThatLooksLikeAReferenceStaysAText) {
+    for (const char16_t* replacement : {u"@I1@", u"@S9@"}) {
+        const std::string ref = WideToUtf8(replacement);
+        SCOPED_TRACE(ref);
+        ImportFamily(kLindau);
+        ReplaceInSourcesOf({"Paul", "Paula", "Peter"}, u"Parish register Lindau", replacement);
+        const std::string file = ExportedFamily();
+        const std::string title = "0 @S1@ SOUR\r\n1 TITL @" + ref + "@\r\n1 AUTH Pastor\r\n";
+        EXPECT_NE(file.find(title), std::string::npos) << file;
+        EXPECT_NE(file.find("1 SOUR @S1@\r\n2 PAGE p. 12\r\n"), std::string::npos) << file;
+        ForgetFamily();
+        ImportFamily(file);
+        EXPECT_EQ(ExportedFamily(), file);
+        ForgetFamily();
+        std::string escaped = kLindau;
+        escaped.replace(escaped.find("Parish register Lindau"), 22, "@" + ref + "@");
+        ImportFamily(escaped);
+        EXPECT_NE(ExportedFamily().find(title), std::string::npos);
+        ForgetFamily();
+    }
+}
+
 // A replace in a cited event's page changes the page line; one that touches
 // no citation writes what was written before.
 TEST_F(SearchTest, AReplaceBesideACitedSourceTitleKeepsTheCitation) {
