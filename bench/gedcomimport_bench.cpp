@@ -1,21 +1,26 @@
 // Importing the generated GEDCOM file of 100,000 persons (about 25 MB, UTF-8)
 // with shared NOTE and SOUR records that persons refer to, and the same at
 // 200,000 persons, which should take about twice as long; the import with
-// the family file written after it; a million persons in the long run.
+// the family file written after it; a million persons in the long run, where
+// the GEDCOM export of the imported family (its kept pointer lines included)
+// is timed too, with the heap the family holds.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 
 #include <malloc.h>
 #include <string>
 
+#include "CountingBuf.h"
 #include "GedcomGenerator.h"
 #include "files/FamilyFile.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomChildLimit.h"
+#include "files/GedcomExport.h"
 #include "files/GedcomLines.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
@@ -182,3 +187,32 @@ BENCHMARK(BM_ImportLargeFamily)
     ->Iterations(3);
 
 } // namespace
+
+// The import of a million persons, then the GEDCOM export of what it read:
+// the export's time, the heap in use after the import (mallinfo2, the family
+// and its kept lines) and the bytes written.
+void BM_ImportThenExportGedcom_LongRun(benchmark::State& state) {
+    const int persons = static_cast<int>(state.range(0));
+    GedcomImportOptions import;
+    import.mode = GedcomImportReplaceTo;
+    import.fileName = GeneratedFile(persons);
+    double heapMb = 0, exportedMb = 0;
+    for (auto _ : state) {
+        FreeFamilyOutsideTheTime(state);
+        state.PauseTiming();
+        const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        if (ReadGedcomImport(import).persons != persons) state.SkipWithError("import failed");
+        heapMb = static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - before) / 1e6;
+        GedcomExportOptions options;
+        options.fileName = "bench.ged";
+        CountingBuf buf;
+        std::ostream out(&buf);
+        state.ResumeTiming();
+        if (!WriteGedcomStream(out, options).written) state.SkipWithError("export failed");
+        exportedMb = static_cast<double>(buf.bytes) / 1e6;
+    }
+    state.counters["heapMB"] = heapMb;
+    state.counters["MB"] = exportedMb;
+    FreeImportedFamily();
+}
+BENCHMARK(BM_ImportThenExportGedcom_LongRun)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

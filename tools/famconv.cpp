@@ -848,6 +848,10 @@ int RunCheck(int argc, char** argv) {
     LoadEnglishTexts();
     Info = 0;
     Kopie = 0;
+#ifdef KG_PROGRAM_DIR
+    // The shipped language files lie beside the program: a date reads with the words of each.
+    SetProgramFolderForTesting(KG_PROGRAM_DIR);
+#endif
     DriverSettings driverSettings;
     if (!driverSettings.Load(settings)) {
         std::fprintf(stderr, "famconv: cannot read the settings %s\n", settings.c_str());

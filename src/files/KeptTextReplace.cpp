@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "files/AddedReferences.h" // FamilyReferences, PersonTrees
+#include "files/AddedReferences.h" // FamilyReferences
 #include "files/GedcomExportRun.h" // SplitGedcomText
 #include "files/GedcomImportRun.h" // UpperReference
 #include "files/GedcomWriter.h"
@@ -154,10 +154,8 @@ void ReplaceInKeptLines(const std::unordered_set<const TPerson*>& hits, bool not
         order.push_back(ref);
         records[std::move(ref)] = {n, shown->Value.str(), changes, 0, {}};
     }
-    std::unordered_set<const TTagNode*> personTrees;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
         const bool hit = hits.count(p) > 0;
-        personTrees.insert(p->TagTree.get());
         const std::string_view text = (note ? p->Notes : p->Sources).view();
         const TTagNode* top = p->TagTree.get();
         ForEachTagLine(p->TagTree.get(), [&](TTagNode& n) {
@@ -195,14 +193,6 @@ void ReplaceInKeptLines(const std::unordered_set<const TPerson*>& hits, bool not
         });
     }
     if (records.empty()) return;
-    // A partnership's citation (of a marriage) is no hit: its record keeps its text for it.
-    for (TTagNode* tree : PersonTrees(GetFirstPerson(FamilyList), true)) {
-        if (personTrees.count(tree)) continue;
-        ForEachTagLine(tree, [&](const TTagNode& n) {
-            if (n.Tag.view() != tag || !LooksLikeGedcomPointer(n.Value.view())) return;
-            if (const auto it = records.find(UpperReference(n.Value.view())); it != records.end()) ++it->second.citations;
-        });
-    }
     const FamilyReferences used = FamilyReferences::OfFamily();
     std::unordered_set<std::string> taken; // the copies' references
     int number = 0;

@@ -1,8 +1,12 @@
 #include "model/Dates.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 
+#include "app/Language.h"
+#include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 
 namespace {
@@ -199,6 +203,78 @@ DateScan ScanDateText(std::string_view text) {
 // The longer of the middle and the last run, the last on equal length.
 std::string_view LongerRun(const DateScan& s) { return s.mid.size() > s.last.size() ? s.mid : s.last; }
 
+// GEDCOM 5.5.1 writes "B.C." after the year; the language's words (the first
+// one shown) and these spellings are read.
+constexpr std::array<std::u16string_view, 4> kEraSpellings = {u"B.C.", u"BC", u"B.C", u"BCE"};
+
+// Era words split at commas only: one may hold a blank ("v. Chr.").
+void AddEraWords(std::vector<WideString>& to, const WideString& eras, bool once) {
+    for (std::size_t from = 0; from <= eras.size();) {
+        std::size_t comma = eras.find(u',', from);
+        if (comma == WideString::npos) comma = eras.size();
+        WideString word = WideUpper(TrimW(WideStringView(eras).substr(from, comma - from)));
+        if (!word.empty() && !(once && std::find(to.begin(), to.end(), word) != to.end())) to.push_back(std::move(word));
+        from = comma + 1;
+    }
+}
+
+// A date text that ends with an era word, split into the date before it and
+// the word with the blanks before it, as stored; false for any other text.
+bool SplitEraWord(std::string_view text, std::string& date, std::string& era) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    // Most dates end with a digit or a wildcard; an era word holds a letter after the year.
+    const std::size_t digit = text.find_last_of("0123456789");
+    if (digit == std::string_view::npos) return false;
+    const std::string_view after = text.substr(digit + 1);
+    if (std::none_of(after.begin(), after.end(),
+                     [](char c) { return IsAsciiLetter(c) || static_cast<unsigned char>(c) >= 0x80; }))
+        return false;
+    const WideString wide = StoredStringToWide(text);
+    WideStringView before = wide;
+    if (!StripEraWord(before, BeforeEraWords())) return false;
+    date = WideToStored(before);
+    era = WideToStored(WideStringView(wide).substr(before.size()));
+    return true;
+}
+
+// The date before an era word that ends the text, read as ReadDmyDate reads
+// it; false when there is none or the date before it has no year.
+bool ReadBeforeEra(std::string_view text, DmyDate& d, std::string& date, std::string& era) {
+    if (!SplitEraWord(text, date, era)) return false;
+    ParseDate(date, d.day, d.month, d.year);
+    if (d.year == 0) {
+        // Before our era a year of one or two digits is a year too.
+        const DateScan s = ScanDateText(date);
+        if (s.kind == ScanCase::LoneLast) d.year = s.lastNum;
+    }
+    d.beforeEra = d.year != 0;
+    return d.beforeEra;
+}
+
+// ExtractYearText; without the locale's reading, which expands a year of two
+// digits into our era.
+std::string YearTextOf(std::string_view text, bool localeReading) {
+    if (text.empty()) return {};
+    const DateScan s = ScanDateText(text);
+    if (s.kind == ScanCase::None) return std::string(text);
+    CalendarDate d;
+    if (localeReading && LocaleTextToDate(text, d)) return std::to_string(d.year);
+    switch (s.kind) {
+    case ScanCase::None: break;
+    case ScanCase::LoneLast: return std::string(s.last);
+    case ScanCase::WideMiddle: return std::string(s.mid.size() >= 4 ? s.mid : s.last);
+    case ScanCase::DayMonth: return "?";
+    case ScanCase::LargerOf: return std::string(LongerRun(s));
+    case ScanCase::ByFormat: {
+        const std::string_view runs[3] = {s.first, s.mid, s.last};
+        for (int i = 0; i < 3; ++i)
+            if (KindOfField(ShortDateFormat, DateSeparator, i) == FieldKind::Year) return std::string(runs[i]);
+        break;
+    }
+    }
+    return std::string(text);
+}
+
 } // namespace
 
 // ---- The locale's conversions ------------------------------------------------
@@ -382,66 +458,120 @@ void ParseDate(const char* text, int& day, int& month, int& year) {
 }
 
 std::int64_t DateSortKey(std::string_view text) {
-    int d = 0, m = 0, y = 0;
-    ParseDate(text, d, m, y);
-    return std::int64_t{AbsInt(y)} * 416 + std::int64_t{AbsInt(m)} * 32 + AbsInt(d);
+    const DmyDate d = ReadDmyDate(text);
+    const std::int64_t year = std::int64_t{AbsInt(d.year)} * 416;
+    return (d.beforeEra ? -year : year) + std::int64_t{AbsInt(d.month)} * 32 + AbsInt(d.day);
 }
 
 std::int64_t DateSortKey(const char* text) { return DateSortKey(text ? std::string_view(text) : std::string_view()); }
 
 std::string ExtractYearText(std::string_view text) {
-    if (text.empty()) return {};
-    const DateScan s = ScanDateText(text);
-    if (s.kind == ScanCase::None) return std::string(text);
-    CalendarDate d;
-    if (LocaleTextToDate(text, d)) return std::to_string(d.year);
-    switch (s.kind) {
-    case ScanCase::None: break;
-    case ScanCase::LoneLast: return std::string(s.last);
-    case ScanCase::WideMiddle: return std::string(s.mid.size() >= 4 ? s.mid : s.last);
-    case ScanCase::DayMonth: return "?";
-    case ScanCase::LargerOf: return std::string(LongerRun(s));
-    case ScanCase::ByFormat: {
-        const std::string_view runs[3] = {s.first, s.mid, s.last};
-        for (int i = 0; i < 3; ++i)
-            if (KindOfField(ShortDateFormat, DateSeparator, i) == FieldKind::Year) return std::string(runs[i]);
-        break;
-    }
-    }
-    return std::string(text);
+    DmyDate d;
+    std::string date, era;
+    if (!ReadBeforeEra(text, d, date, era)) return YearTextOf(text, true);
+    std::string year = YearTextOf(date, false);
+    // Digits alone without leading zeros, as the locale's reading gives a year ("12.05.0050 v. Chr.").
+    if (!year.empty() && std::all_of(year.begin(), year.end(), [](char c) { return IsDigit(c); }))
+        year.erase(0, std::min(year.find_first_not_of('0'), year.size() - 1));
+    return year + era;
 }
 
 std::string ExtractYearText(const char* text) {
     return ExtractYearText(text ? std::string_view(text) : std::string_view());
 }
 
+// ---- Years before our era ------------------------------------------------------
+
+std::vector<WideString> BeforeEraWords() {
+    constexpr const char* key = LANG_KEY("GEDCOM.BC");
+    std::vector<WideString> words;
+    AddEraWords(words, GetLangText(key), false);
+    for (std::u16string_view spelling : kEraSpellings) words.push_back(WideUpper(spelling));
+    // After the active language's, so that what it reads stays as it was.
+    for (const WideString& list : ShippedLangTexts(key)) AddEraWords(words, list, true);
+    return words;
+}
+
+bool StripEraWord(WideStringView& text, const std::vector<WideString>& words) {
+    const WideString upper = WideUpper(text);
+    for (const WideString& w : words) {
+        if (upper.size() <= w.size() || upper.compare(upper.size() - w.size(), w.size(), w) != 0) continue;
+        const char16_t before = upper[upper.size() - w.size() - 1];
+        if (before != u' ' && !(before >= u'0' && before <= u'9')) continue;
+        text = text.substr(0, text.size() - w.size());
+        while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+        return true;
+    }
+    return false;
+}
+
+DmyDate ReadDmyDate(std::string_view text) {
+    DmyDate d;
+    std::string date, era;
+    if (!ReadBeforeEra(text, d, date, era)) {
+        d = DmyDate{};
+        ParseDate(text, d.day, d.month, d.year);
+    }
+    return d;
+}
+
+DmyDate ReadDmyDate(const char* text) { return ReadDmyDate(text ? std::string_view(text) : std::string_view()); }
+
+std::int64_t EraYear(const DmyDate& date) {
+    const std::int64_t year = AbsInt(date.year);
+    return date.beforeEra && year != 0 ? 1 - year : year;
+}
+
+DmyDate YearsLater(const DmyDate& date, int years) {
+    if (date.year == 0) return date;
+    DmyDate later = date;
+    const std::int64_t year = EraYear(date) + years;
+    later.beforeEra = year < 1;
+    const std::int64_t shown = std::min<std::int64_t>(later.beforeEra ? 1 - year : year, INT_MAX);
+    later.year = static_cast<int>(date.year < 0 ? -shown : shown);
+    return later;
+}
+
 // ---- Working with date numbers -------------------------------------------------
 
-bool CompareDmyDates(int day1, int month1, int year1, int day2, int month2, int year2, bool orEqual) {
-    const int y1 = AbsInt(year1), y2 = AbsInt(year2);
-    if (y1 == 0 || y2 == 0) return false;
+bool CompareDmyDates(const DmyDate& date1, const DmyDate& date2, bool orEqual) {
+    if (date1.year == 0 || date2.year == 0) return false;
+    const std::int64_t y1 = EraYear(date1), y2 = EraYear(date2);
     if (y1 != y2) return y1 > y2;
-    const int m1 = AbsInt(month1), m2 = AbsInt(month2);
+    const int m1 = AbsInt(date1.month), m2 = AbsInt(date2.month);
     if (m1 == 0 || m2 == 0) return false;
     if (m1 != m2) return m1 > m2;
-    const int d1 = AbsInt(day1), d2 = AbsInt(day2);
+    const int d1 = AbsInt(date1.day), d2 = AbsInt(date2.day);
     if (d1 == 0 || d2 == 0) return false;
     if (d1 != d2) return d1 > d2;
     return orEqual;
 }
 
+bool CompareDmyDates(int day1, int month1, int year1, int day2, int month2, int year2, bool orEqual) {
+    return CompareDmyDates(DmyDate{day1, month1, year1, false}, DmyDate{day2, month2, year2, false}, orEqual);
+}
+
+bool IsDmyAfter(const DmyDate& date1, const DmyDate& date2) { return CompareDmyDates(date1, date2, false); }
+
 bool IsDmyAfter(int day1, int month1, int year1, int day2, int month2, int year2) {
     return CompareDmyDates(day1, month1, year1, day2, month2, year2, false);
 }
+
+bool IsDmyAfterOrEqual(const DmyDate& date1, const DmyDate& date2) { return CompareDmyDates(date1, date2, true); }
 
 bool IsDmyAfterOrEqual(int day1, int month1, int year1, int day2, int month2, int year2) {
     return CompareDmyDates(day1, month1, year1, day2, month2, year2, true);
 }
 
 int YearsBetweenDmy(int day1, int month1, int year1, int day2, int month2, int year2) {
-    const bool uncertain = day1 < 0 || month1 < 0 || year1 < 0 || day2 < 0 || month2 < 0 || year2 < 0;
-    const int d1 = AbsInt(day1), m1 = AbsInt(month1), d2 = AbsInt(day2), m2 = AbsInt(month2);
-    std::int64_t years = std::int64_t{AbsInt(year2)} - AbsInt(year1);
+    return YearsBetweenDmy(DmyDate{day1, month1, year1, false}, DmyDate{day2, month2, year2, false});
+}
+
+int YearsBetweenDmy(const DmyDate& date1, const DmyDate& date2) {
+    const bool uncertain =
+        date1.day < 0 || date1.month < 0 || date1.year < 0 || date2.day < 0 || date2.month < 0 || date2.year < 0;
+    const int d1 = AbsInt(date1.day), m1 = AbsInt(date1.month), d2 = AbsInt(date2.day), m2 = AbsInt(date2.month);
+    std::int64_t years = EraYear(date2) - EraYear(date1);
     if (m1 > m2 || (m1 == m2 && d2 < d1)) --years;
     if (uncertain && years > 0) years = -years;
     if (years > INT_MAX) years = INT_MAX;

@@ -187,7 +187,7 @@ void PartnerOrder(const std::vector<PartnerKey>& keys, std::vector<int>& order) 
         return !k.hasData ? 2 : (k.dated ? 0 : 1);
     };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rank(a) < rank(b); });
-    const auto keyed = [&](int i) { return keys[static_cast<std::size_t>(i)].dateKey > 0; };
+    const auto keyed = [&](int i) { return keys[static_cast<std::size_t>(i)].dateKey != 0; };
     auto run = order.begin();
     while (run != order.end() && rank(*run) == 0) {
         if (!keyed(*run)) {
@@ -223,7 +223,7 @@ bool RelativeExchange(const RelativeKey& a, const RelativeKey& b, bool children)
     // every sort would swap the pair again.
     if (a.linked && !b.linked) return false;
     if (a.linked && b.linked) {
-        if (a.dated && b.dated && a.dateKey > 0 && b.dateKey > 0) return a.dateKey > b.dateKey;
+        if (a.dated && b.dated && a.dateKey != 0 && b.dateKey != 0) return a.dateKey > b.dateKey;
         if (children && a.otherParent != b.otherParent && (a.partnerIndex >= 0 || b.partnerIndex >= 0)) {
             if (a.partnerIndex < 0) return true;  // only B's other parent is a partner
             if (b.partnerIndex < 0) return false; // only A's
@@ -245,7 +245,7 @@ bool ConsistentChildRules(const std::vector<RelativeKey>& keys) {
     bool undated = false;
     for (const RelativeKey& k : keys) {
         if (!*k.name || !k.linked) continue;
-        if (k.dated && k.dateKey > 0)
+        if (k.dated && k.dateKey != 0)
             dated.emplace_back(k.partnerIndex < 0 ? INT_MAX : k.partnerIndex, k.dateKey);
         else
             undated = true;

@@ -77,8 +77,8 @@ constexpr std::array<const char*, 9> kExportKeys = {
 };
 
 // Years before our era: GEDCOM 5.5.1 writes "B.C." after the year; the
-// language's words ("GEDCOM.BC", the first one shown) and these spellings are read.
-constexpr std::array<std::u16string_view, 4> kEraSpellings = {u"B.C.", u"BC", u"B.C", u"BCE"};
+// language's words ("GEDCOM.BC", the first one shown) are written, and
+// BeforeEraWords are read.
 constexpr const char* kEraKey = LANG_KEY("GEDCOM.BC");
 // The same spellings as read at import, the longer of two alike first.
 constexpr std::array<std::string_view, 4> kEraWords = {"B.C.", "BCE", "B.C", "BC"};
@@ -596,21 +596,6 @@ std::optional<std::string> OtherDateWordToGedcom(std::string_view word) {
     return std::to_string(day) + ' ' + kGedcomMonths[static_cast<size_t>(month - 1)];
 }
 
-// Takes an era word off the end of text (with or without a blank before it,
-// but after a digit or a blank); true when there was one.
-bool StripEra(WideStringView& text, const DisplayDateWords& words) {
-    const WideString upper = WideUpper(text);
-    for (const WideString& w : words.eras) {
-        if (upper.size() <= w.size() || upper.compare(upper.size() - w.size(), w.size(), w) != 0) continue;
-        const char16_t before = upper[upper.size() - w.size() - 1];
-        if (before != u' ' && !(before >= u'0' && before <= u'9')) continue;
-        text = text.substr(0, text.size() - w.size());
-        while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
-        return true;
-    }
-    return false;
-}
-
 // A date without qualifier ("12.5.1850", "12 05 1850" in a format with a
 // blank separator, "12 MAY 1850" kept in GEDCOM form) in GEDCOM form; nullopt
 // when it is none.
@@ -686,7 +671,7 @@ WideString DisplayToGedcom(WideStringView text, int depth, const DisplayDateWord
             while (!date.empty() && date.front() == u' ') date.remove_prefix(1);
         }
     }
-    const bool era = StripEra(date, words);
+    const bool era = StripEraWord(date, words.eras);
     std::optional<std::string> gedcom = DateToGedcom(date);
     // Before our era a year of one or two digits is a year too.
     if (era && !gedcom && !date.empty() && date.size() <= 4 &&
@@ -935,17 +920,6 @@ void AddDateWords(std::vector<WideString>& to, const WideString& list, std::u16s
     }
 }
 
-// Era words split at commas only: one may hold a blank ("v. Chr.").
-void AddEraWords(std::vector<WideString>& to, const WideString& eras, bool once) {
-    for (std::size_t from = 0; from <= eras.size();) {
-        std::size_t comma = eras.find(u',', from);
-        if (comma == WideString::npos) comma = eras.size();
-        WideString word = WideUpper(TrimW(WideStringView(eras).substr(from, comma - from)));
-        if (!word.empty() && !(once && std::find(to.begin(), to.end(), word) != to.end())) to.push_back(std::move(word));
-        from = comma + 1;
-    }
-}
-
 const char* ClosingKey(std::string_view tag) {
     return tag == "FROM" ? LANG_KEY("GEDCOM.TO") : tag == "BET" ? LANG_KEY("GEDCOM.AND") : nullptr;
 }
@@ -961,8 +935,6 @@ DisplayDateWords DisplayDateWords::FromLanguage() {
         if (const char* closing = ClosingKey(q.tag)) AddDateWords(q.closers, GetLangText(closing), u" ", u" ", false);
         words.qualifiers.push_back(std::move(q));
     }
-    AddEraWords(words.eras, GetLangText(kEraKey), false);
-    for (std::u16string_view spelling : kEraSpellings) words.eras.push_back(WideUpper(spelling));
     // A date keeps its meaning when the language changes: the words of every
     // shipped language are read too, after the active language's, so that
     // what the active language reads stays as it was.
@@ -972,7 +944,7 @@ DisplayDateWords DisplayDateWords::FromLanguage() {
         if (const char* closing = ClosingKey(q.tag))
             for (const WideString& list : ShippedLangTexts(closing)) AddDateWords(q.closers, list, u" ", u" ", true);
     }
-    for (const WideString& list : ShippedLangTexts(kEraKey)) AddEraWords(words.eras, list, true);
+    words.eras = BeforeEraWords();
     return words;
 }
 

@@ -66,7 +66,7 @@ struct DisplayDateWords {
         std::vector<WideString> closers;  // FROM and BET: " TO " / " AND " words with blanks
     };
     std::vector<Qualifier> qualifiers;
-    std::vector<WideString> eras; // the language's era words, then the usual spellings
+    std::vector<WideString> eras; // BeforeEraWords of model/Dates.h
     // The words of the language texts as they are now, then those of every
     // shipped language file, so that a date reads the same whatever language
     // it was written in.

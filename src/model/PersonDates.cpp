@@ -19,25 +19,23 @@ constexpr int kBaptismDateExtra = 1;
 constexpr int kBurialDateExtra = 8;
 constexpr int kBurialPlaceExtra = 9;
 
-// Day, month and year of a date text whose year is known and certain.
-bool CertainYearDate(const char* dateText, int& day, int& month, int& year) {
+// The date of a date text whose year is known and certain.
+bool CertainYearDate(const char* dateText, DmyDate& date) {
     if (IsEmptyText(dateText)) return false;
-    ParseDate(dateText, day, month, year);
-    return year > 0;
+    date = ReadDmyDate(dateText);
+    return date.year > 0;
 }
 
 // Whole years from the date to today when the date has a certain year; a
 // missing month or day never subtracts the last year (an uncertain one counts
 // by its digits).
 bool YearsUntilToday(const char* dateText, int& years) {
-    int day = 0;
-    int month = 0;
-    int year = 0;
-    if (!CertainYearDate(dateText, day, month, year)) return false;
+    DmyDate date;
+    if (!CertainYearDate(dateText, date)) return false;
     const CalendarDate today = Today();
-    years = today.year - year;
-    month = AbsInt(month);
-    day = AbsInt(day);
+    years = static_cast<int>(today.year - EraYear(date)); // years are below a billion
+    const int month = AbsInt(date.month);
+    const int day = AbsInt(date.day);
     if (month > 0 && (today.month < month || (today.month == month && day > 0 && today.day < day))) --years;
     return true;
 }
@@ -109,19 +107,15 @@ bool IsLiving(const TPerson* person) {
 }
 
 int GetAgeInYears(const TPerson* person) {
-    int bd = 0;
-    int bm = 0;
-    int by = 0;
-    if (!person || !CertainYearDate(GetText(person, kBirthDateIndex), bd, bm, by)) return -1;
+    DmyDate birth;
+    if (!person || !CertainYearDate(GetText(person, kBirthDateIndex), birth)) return -1;
     if (IsLiving(person)) {
         const CalendarDate today = Today();
-        return YearsBetweenDmy(bd, bm, by, today.day, today.month, today.year);
+        return YearsBetweenDmy(birth, DmyDate{today.day, today.month, today.year, false});
     }
-    int dd = 0;
-    int dm = 0;
-    int dy = 0;
-    if (!CertainYearDate(GetText(person, kDeathDateIndex), dd, dm, dy)) return -1;
-    return YearsBetweenDmy(bd, bm, by, dd, dm, dy);
+    DmyDate death;
+    if (!CertainYearDate(GetText(person, kDeathDateIndex), death)) return -1;
+    return YearsBetweenDmy(birth, death);
 }
 
 int YearsSinceDeath(const TPerson* person) {

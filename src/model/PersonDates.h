@@ -4,8 +4,8 @@
 // since its death, and which of its data an export may show under the privacy
 // settings ([Datenschutz] of the settings file).
 //
-// Uncertain (negative) years count as unknown. Every function accepts a null
-// person (age 0, not living).
+// Uncertain (negative) years count as unknown; a year before our era counts
+// back from it. Every function accepts a null person (age 0, not living).
 
 struct TPerson;
 

@@ -348,8 +348,7 @@ private:
         const Dmy born = ReadDmy(e->BirthDate.get());
         const Dmy parentBorn = ReadDmy(p->BirthDate.get());
         if (!born.YearGiven() || !parentBorn.YearGiven()) return;
-        int age = YearsBetween(parentBorn, born);
-        if (age < 0) age = born.year - parentBorn.year;
+        const int age = AgeYears(parentBorn, born);
         const int sex = GetSex(p);
         const bool impossible = AfterOrEqual(parentBorn, born) || age < options_.minAlterGeburt ||
                                 (age > options_.maxAlterGeburtM && sex == 0) ||

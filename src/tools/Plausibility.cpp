@@ -14,17 +14,20 @@ WideString Text(const char* stored) { return stored ? StoredToWide(stored) : Wid
 
 Dmy ReadDmy(const char* text) {
     Dmy d;
+    static_cast<DmyDate&>(d) = ReadDmyDate(text);
     d.text = text;
-    ParseDate(text, d.day, d.month, d.year);
     return d;
 }
 
-bool After(const Dmy& a, const Dmy& b) { return IsDmyAfter(a.day, a.month, a.year, b.day, b.month, b.year); }
-bool AfterOrEqual(const Dmy& a, const Dmy& b) {
-    return IsDmyAfterOrEqual(a.day, a.month, a.year, b.day, b.month, b.year);
-}
-int YearsBetween(const Dmy& from, const Dmy& to) {
-    return YearsBetweenDmy(from.day, from.month, from.year, to.day, to.month, to.year);
+bool After(const Dmy& a, const Dmy& b) { return IsDmyAfter(a, b); }
+bool AfterOrEqual(const Dmy& a, const Dmy& b) { return IsDmyAfterOrEqual(a, b); }
+int YearsBetween(const Dmy& from, const Dmy& to) { return YearsBetweenDmy(from, to); }
+
+int AgeYears(const Dmy& birth, const Dmy& event) {
+    const int years = YearsBetween(birth, event);
+    if (years >= 0) return years;
+    if (birth.beforeEra || event.beforeEra) return static_cast<int>(EraYear(event) - EraYear(birth));
+    return event.year - birth.year;
 }
 
 namespace {

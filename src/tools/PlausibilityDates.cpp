@@ -21,11 +21,14 @@ namespace {
 
 WideString Bracketed(const char* key, const Dmy& d) { return GetLangText(key) + u" [" + Text(d.text) + u"]."; }
 
-bool InvalidDay(const Dmy& d) { return IsDayBeyondMonth(std::abs(d.day), std::abs(d.month), std::abs(d.year)); }
+// A leap day before our era by the Julian rule, counted back from it.
+bool InvalidDay(const Dmy& d) {
+    return IsDayBeyondMonth(std::abs(d.day), std::abs(d.month), static_cast<int>(EraYear(d)));
+}
 
 bool InFuture(const Checker& c, const Dmy& d) {
     const CalendarDate& t = c.today;
-    return c.options.zukunftsdatum && IsDmyAfter(d.day, d.month, d.year, t.day, t.month, t.year);
+    return c.options.zukunftsdatum && IsDmyAfter(d, DmyDate{t.day, t.month, t.year, false});
 }
 
 // ---- The person's own dates ------------------------------------------------------
@@ -134,10 +137,9 @@ void RunParent(Checker& c, const TPerson* parent, bool father) {
     const Dmy parentDeath = ReadDmy(parent->DeathDate.get());
     if (!parentDeath.YearGiven()) return;
     // A child may be born up to a year after its father's death.
-    Dmy limit = parentDeath;
-    if (father) ++limit.year;
+    const DmyDate limit = YearsLater(parentDeath, father ? 1 : 0);
     const char* key = father ? "FatherLaterDiedThanBirth" : "MotherDiedBeforeThanBirth";
-    if (After(c.birth, limit))
+    if (IsDmyAfter(c.birth, limit))
         c.Report(c.person, FormatLangTextSSS(key, name, Text(parentDeath.text), Text(c.birth.text)), key, PageParents,
                  48);
 }
@@ -153,8 +155,7 @@ void RunChild(Checker& c, const TRelativeEntry& e) {
                  "ChildBornBeforeOwnBirth", PageChildren, 49);
     if (c.stopped) return;
     if (!childBirth.YearGiven() || !c.birth.YearGiven() || !AfterOrEqual(childBirth, c.birth)) return;
-    int age = YearsBetween(c.birth, childBirth);
-    if (age < 0) age = childBirth.year - c.birth.year;
+    const int age = AgeYears(c.birth, childBirth);
     const PlausiOptions& o = c.options;
     if (age >= 0 && age < o.minAlterGeburt) {
         c.Report(c.person, FormatLangTextSII("TooYoungWhenChildBorn", name, age, o.minAlterGeburt),
@@ -207,8 +208,7 @@ void RunMarriage(Checker& c, const TPartnerEntry& e, int number) {
             if (c.stopped) return;
         }
         if (marriage.YearGiven() && c.birth.YearGiven() && AfterOrEqual(marriage, c.birth)) {
-            int age = YearsBetween(c.birth, marriage);
-            if (age < 0) age = marriage.year - c.birth.year;
+            const int age = AgeYears(c.birth, marriage);
             if (age >= 0 && age < o.minAlterEhe)
                 c.Report(p, FormatLangTextIII("TooYoungToMarry", number, age, o.minAlterEhe), "TooYoungToMarry",
                          PageMarriages, 56);
@@ -258,10 +258,10 @@ struct LastRow {
 
 const LastRow kLastRows[] = {
     {63, false, [](Checker& c) {
-         const int born = c.birth.year != 0 ? c.birth.year : c.baptism.year;
-         const int died = c.death.year != 0 ? c.death.year : c.burial.year;
-         if (born == 0 || died == 0) return;
-         const long long years = static_cast<long long>(AbsInt(died)) - AbsInt(born);
+         const Dmy& born = c.birth.year != 0 ? c.birth : c.baptism;
+         const Dmy& died = c.death.year != 0 ? c.death : c.burial;
+         if (born.year == 0 || died.year == 0) return;
+         const long long years = EraYear(died) - EraYear(born);
          if (years > c.options.maxAlter)
              c.Report(c.person, FormatLangTextII("PersonTooOld", years, c.options.maxAlter), "PersonTooOld",
                       PageParents, 63);

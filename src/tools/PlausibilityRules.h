@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "model/Dates.h"
 #include "model/Person.h"
 #include "platform/PointerMap.h"
 #include "tools/Plausibility.h"
 
 namespace plausi_detail {
 
-// Day, month, year of a date text as ParseDate gives them, with the text.
-struct Dmy {
-    int day = 0, month = 0, year = 0;
+// Day, month, year and era of a date text as ReadDmyDate gives them, with the text.
+struct Dmy : DmyDate {
     const char* text = nullptr;
     bool YearGiven() const { return year > 0; }
 };
@@ -27,6 +27,10 @@ Dmy ReadDmy(const char* text);
 bool After(const Dmy& a, const Dmy& b);        // a after b
 bool AfterOrEqual(const Dmy& a, const Dmy& b); // a on or after b
 int YearsBetween(const Dmy& from, const Dmy& to);
+// The years from a birth to a later event as the age rules count them: whole
+// years, or where an uncertain part made those negative, the difference of
+// the years as read (counted through both eras when one lies before ours).
+int AgeYears(const Dmy& birth, const Dmy& event);
 
 // Where a relative's list links a person: the first entry and how many do.
 // Short lists are walked; a long list is indexed once for as long as the

@@ -82,15 +82,14 @@ bool Present(const char* text) { return !IsEmptyText(text); }
 // The smallest age above 0 at a later date of the person's (marriages or
 // children's births); 0 when none counts.
 int FirstEventAge(const TPerson* p, bool children) {
-    int day = 0, month = 0, year = 0;
-    ParseDate(GetText(p, 2), day, month, year);
+    const DmyDate birth = ReadDmyDate(GetText(p, 2));
+    const int year = birth.year;
     int best = 0;
     auto consider = [&](const char* date) {
         if (!Present(date)) return;
-        int d = 0, m = 0, y = 0;
-        ParseDate(date, d, m, y);
-        const int a = YearsBetweenDmy(day, month, year, d, m, y);
-        if (a > 0 && y > 0 && (best == 0 || a < best)) best = a;
+        const DmyDate event = ReadDmyDate(date);
+        const int a = YearsBetweenDmy(birth, event);
+        if (a > 0 && event.year > 0 && (best == 0 || a < best)) best = a;
     };
     if (children) {
         const int count = GetChildCount(p);

@@ -120,7 +120,7 @@ TEST_F(SearchTest, AReplaceInACitedSourceTitleKeepsEveryCitation) {
         std::vector<std::string> present, absent;
         std::string bytes = kLindau;
     };
-    // Paul and Paula's marriage cites the record too; the replace works on persons' texts.
+    // Paul and Paula's marriage cites the record too; no sheet shows that citation.
     std::string married = kLindau;
     married.insert(married.find("0 @S1@"), "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1899\n2 SOUR @S1@\n3 PAGE p. 3\n");
     const Case cases[] = {
@@ -137,13 +137,20 @@ TEST_F(SearchTest, AReplaceInACitedSourceTitleKeepsEveryCitation) {
           "0 @S1@ SOUR\r\n1 TITL Parish register Lindau\r\n1 AUTH Pastor\r\n",
           "0 @S2@ SOUR\r\n1 TITL Parish register Lindow\r\n1 AUTH Pastor\r\n"},
          {"1 SOUR Parish", "CONT"}},
-        {"every person's citation beside a marriage's: the marriage keeps the record",
+        {"every person's citation beside a marriage's: the record changes for the marriage too",
          {"Paul", "Paula", "Peter"},
-         {"1 SOUR @S2@\r\n2 PAGE p. 12\r\n", "1 SOUR @S2@\r\n2 QUAY 2\r\n2 NOTE seen\r\n",
-          "2 SOUR @S1@\r\n3 PAGE p. 3\r\n",
+         {"1 SOUR @S1@\r\n2 PAGE p. 12\r\n", "1 SOUR @S1@\r\n2 QUAY 2\r\n2 NOTE seen\r\n",
+          "1 MARR\r\n2 SOUR @S1@\r\n3 PAGE p. 3\r\n2 DATE 1899\r\n",
+          "0 @S1@ SOUR\r\n1 TITL Parish register Lindow\r\n1 AUTH Pastor\r\n"},
+         {"Lindau", "1 SOUR Parish", "2 SOUR Parish", "@S2@"},
+         married},
+        {"some persons' citations beside a marriage's: the marriage stays with the shown record",
+         {"Paul", "Peter"},
+         {"1 SOUR @S2@\r\n2 PAGE p. 12\r\n", "1 SOUR @S1@\r\n2 QUAY 2\r\n2 NOTE seen\r\n",
+          "1 MARR\r\n2 SOUR @S1@\r\n3 PAGE p. 3\r\n2 DATE 1899\r\n",
           "0 @S1@ SOUR\r\n1 TITL Parish register Lindau\r\n1 AUTH Pastor\r\n",
           "0 @S2@ SOUR\r\n1 TITL Parish register Lindow\r\n1 AUTH Pastor\r\n"},
-         {"1 SOUR Parish", "2 SOUR Parish", "CONT"},
+         {"1 SOUR Parish", "2 SOUR Parish", "@S3@"},
          married},
     };
     for (const Case& c : cases) {

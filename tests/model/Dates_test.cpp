@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
+#include "ScopedState.h"
+#include "TestEnvironment.h"
+#include "app/Language.h"
 #include "model/Dates.h"
+#include "platform/IniFiles32.h"
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -359,6 +365,104 @@ TEST_F(DatesTest, DateCharsAndNumbers) {
     EXPECT_EQ(AbsInt(INT_MIN), INT_MAX);
 }
 
+// A year before our era keeps its own mark beside the numbers, whose negative
+// year stays "uncertain": it reads in the era words of either language
+// file, whichever is active, and counts back from our era in comparisons,
+// years between dates, sorting and the year shown alone.
+TEST_F(DatesTest, YearsBeforeOurEraReadInTheWordsOfEitherLanguage) {
+    const ScopedLanguageState language;
+    const ScopedPlatformFolders shipped((SourceDir() / "lang").string());
+    UseDateFormat(DMY);
+    struct Read {
+        const char* text;
+        int day, month, year;
+        bool beforeEra;
+    };
+    const Read reads[] = {
+        {"250 B.C.", 0, 0, 250, true},
+        {"250 v. Chr.", 0, 0, 250, true},
+        {"250BC", 0, 0, 250, true},
+        {"ca. 2480 v. Chr.", 0, 0, 2480, true},
+        {"abt. 2480 BCE", 0, 0, 2480, true},
+        {"12.05.0230 v.Chr.", 12, 5, 230, true},
+        {"12.05.50 B.C.", 12, 5, 50, true},    // no century window before our era
+        {"50 v. Chr.  ", 0, 0, 50, true},      // a lone year below 100 is a year there
+        {"2?? v. Chr.", 0, 0, -200, true},     // uncertain, and before our era
+        {"1850", 0, 0, 1850, false},
+        {"18??", 0, 0, -1800, false},
+        {"12.05.1850 in Berlin", 12, 5, 1850, false},
+        {"250 ABC", 0, 0, 250, false},         // an era word stands after a digit or a blank
+        {"v. Chr.", 0, 0, 0, false},           // no year, no era
+        {"50", 0, 0, 0, false},
+    };
+    struct Order {
+        const char* earlier;
+        const char* later;
+        int years; // YearsBetweenDmy from the earlier to the later
+    };
+    const Order orders[] = {
+        {"250 B.C.", "230 v. Chr.", 20},
+        {"250 v. Chr.", "201 B.C.", 49},
+        {"15.06.0010 v. Chr.", "14.06.0010", 18}, // there is no year 0
+        {"1 BC", "12.05.0001", 1},
+        {"ca. 2480 v. Chr.", "12.12.2026", 4505},
+    };
+    for (const char* name : {"English", "Deutsch"}) {
+        LangConstants.clear();
+        ReadIniFileSectionW((SourceDir() / "lang" / (std::string(name) + ".lng")).string(), "$CONSTANTS", LangConstants);
+        ReindexLangConstants();
+        for (const Read& r : reads) {
+            SCOPED_TRACE(std::string(name) + ": " + r.text);
+            const DmyDate d = ReadDmyDate(r.text);
+            EXPECT_EQ(d.day, r.day);
+            EXPECT_EQ(d.month, r.month);
+            EXPECT_EQ(d.year, r.year);
+            EXPECT_EQ(d.beforeEra, r.beforeEra);
+        }
+        for (const Order& o : orders) {
+            SCOPED_TRACE(std::string(name) + ": " + o.earlier + " to " + o.later);
+            const DmyDate earlier = ReadDmyDate(o.earlier), later = ReadDmyDate(o.later);
+            EXPECT_TRUE(IsDmyAfter(later, earlier));
+            EXPECT_FALSE(IsDmyAfterOrEqual(earlier, later));
+            EXPECT_EQ(YearsBetweenDmy(earlier, later), o.years);
+            EXPECT_LT(DateSortKey(o.earlier), DateSortKey(o.later));
+        }
+        // Before our era too a year alone sorts before every date of that year.
+        const std::vector<std::string> sorted = {"ca. 2480 v. Chr.", "250 B.C.", "12.05.0250 B.C.", "230 v. Chr.",
+                                                 "1 BC", "12.05.0050", "1850"};
+        std::vector<std::string> shuffled(sorted.rbegin(), sorted.rend());
+        std::stable_sort(shuffled.begin(), shuffled.end(),
+                         [](const std::string& a, const std::string& b) { return DateSortKey(a) < DateSortKey(b); });
+        EXPECT_EQ(shuffled, sorted) << name;
+        EXPECT_EQ(ExtractYearText("12.05.0250 v. Chr."), "250 v. Chr.") << name;
+        EXPECT_EQ(ExtractYearText("ca. 2480 B.C."), "2480 B.C.") << name;
+        EXPECT_EQ(ExtractYearText("12.05.50 v.Chr."), "50 v.Chr.") << name;
+        EXPECT_EQ(ExtractYearText("250BC"), "250BC") << name;
+        EXPECT_EQ(ExtractYearText("12.05.1850 in Berlin"), "1850") << name;
+    }
+    // A year later across the eras; the mark of an uncertain year stays.
+    const struct {
+        DmyDate from;
+        int years;
+        DmyDate to;
+    } shifts[] = {
+        {{0, 0, 201, true}, 1, {0, 0, 200, true}},
+        {{0, 0, 1, true}, 1, {0, 0, 1, false}},
+        {{3, 4, 1, false}, -1, {3, 4, 1, true}},
+        {{0, 0, -200, true}, 1, {0, 0, -199, true}},
+        {{0, 0, -1850, false}, 1, {0, 0, -1851, false}},
+        {{0, 5, 0, false}, 1, {0, 5, 0, false}},
+    };
+    for (const auto& s : shifts) {
+        SCOPED_TRACE(testing::Message() << s.from.year << (s.from.beforeEra ? " B.C. + " : " + ") << s.years);
+        const DmyDate to = YearsLater(s.from, s.years);
+        EXPECT_EQ(to.day, s.to.day);
+        EXPECT_EQ(to.month, s.to.month);
+        EXPECT_EQ(to.year, s.to.year);
+        EXPECT_EQ(to.beforeEra, s.to.beforeEra);
+    }
+}
+
 // Outside input of any length: no overflow, no read beyond the text.
 TEST_F(DatesTest, LongAndOddTextsStaySafe) {
     const std::string texts[] = {
@@ -381,6 +485,11 @@ TEST_F(DatesTest, LongAndOddTextsStaySafe) {
             EXPECT_FALSE(DmyToDateText(y, m, d).empty() && y > 0);
         }
     }
+    // The largest year before our era.
+    const std::string oldest = std::string(10000, '9') + " BC";
+    EXPECT_EQ(ReadDmyDate(oldest).year, 999'999'999);
+    EXPECT_EQ(DateSortKey(oldest), -std::int64_t{999'999'999} * 416);
+    EXPECT_EQ(ExtractYearText(oldest), std::string(10000, '9') + " BC");
     EXPECT_EQ(ParseDateNumber(std::string(40, '9')), 999'999'999);
     EXPECT_EQ(YearsBetweenDmy(0, 0, 1, 0, 0, INT_MAX), INT_MAX - 1);
     EXPECT_EQ(YearsBetweenDmy(0, 0, INT_MIN, 0, 0, 1), 1 - INT_MAX);

@@ -352,6 +352,31 @@ TEST_F(FamilyOrderTest, ChildWithUnknownOtherParentGoesWithTheFirstUnlinkedPartn
     EXPECT_EQ(ChildNames(q), (std::vector<std::string>{"Zoe", "Anna"}));
 }
 
+// Dates before our era sort before those of ours, the earliest first.
+TEST_F(FamilyOrderTest, DatesBeforeOurEraComeFirstTheEarliestFirst) {
+    TPerson* p = AddPerson("Antonius", "Marcus");
+    const struct {
+        const char* name;
+        const char* birth;
+    } children[] = {{"Anna", "12.05.0012"}, {"Bea", "201 B.C."}, {"Cato", "250 BC"}, {"Dora", "05.0201 B.C."}};
+    for (const auto& c : children) {
+        TPerson* child = AddPerson("Antonius", c.name);
+        child->Father = p;
+        child->BirthDate = OwnedText(c.birth);
+        AddChild(p, child, c.name);
+    }
+    SortChildList(p);
+    EXPECT_EQ(ChildNames(p), (std::vector<std::string>{"Cato", "Bea", "Dora", "Anna"}));
+    TPerson* q = AddPerson("Antonius", "Gaius");
+    CopyMarriageDate(q, 0, "12.05.0012");
+    CopyMarriageDate(q, 1, "abt. 201 B.C.");
+    CopyMarriageDate(q, 2, "250 B.C.");
+    SortPartnerList(q);
+    EXPECT_STREQ(GetMarriageDate(q, 0), "250 B.C.");
+    EXPECT_STREQ(GetMarriageDate(q, 1), "abt. 201 B.C.");
+    EXPECT_STREQ(GetMarriageDate(q, 2), "12.05.0012");
+}
+
 TEST_F(FamilyOrderTest, ChildDatesDecideBeforeTheOtherParent) {
     TPerson* p = AddPerson("Meier", "Johann");
     TPerson* m1 = AddPerson("Schulz", "Anna");
@@ -387,7 +412,7 @@ public:
             const char* da = DateOf(a.Person);
             const char* db = DateOf(b.Person);
             const bool hasA = da && *da, hasB = db && *db;
-            if (hasA && hasB && DateSortKey(da) > 0 && DateSortKey(db) > 0) return DateSortKey(da) > DateSortKey(db);
+            if (hasA && hasB && DateSortKey(da) != 0 && DateSortKey(db) != 0) return DateSortKey(da) > DateSortKey(db);
             if (children) {
                 const TPerson* oa = Other(person, a.Person);
                 const TPerson* ob = Other(person, b.Person);
@@ -445,7 +470,8 @@ private:
 TEST_F(FamilyOrderTest, RandomListsGiveTheResultOfTheLiteralPassesAndStaySortedWhenSortedAgain) {
     std::mt19937 rng(7);
     const char* names[] = {"", "Anna", "anna", "Bernd", "Zoe", "Carl", "Carl"};
-    const char* dates[] = {nullptr, "1850", "12.05.1850", "00.00.0000", "unbekannt", "03.1849", "1849", "1870", "1841"};
+    const char* dates[] = {nullptr,  "1850", "12.05.1850", "00.00.0000", "unbekannt", "03.1849",
+                           "1849",   "1870", "1841",       "230 B.C.",   "250 BC"};
     auto snapshot = [](const TPerson* p, bool children) {
         std::vector<std::pair<std::string, TPerson*>> out;
         for (const TRelativeEntry* e = (children ? p->Children : p->Siblings).get(); e; e = e->Next.get())
@@ -528,12 +554,13 @@ TEST_F(FamilyOrderTest, RandomPartnerListsGiveTheResultOfTheLiteralPasses) {
         if (!dataB) return false;
         if (!dataA) return true;
         if (a.date.empty() != b.date.empty()) return !b.date.empty();
-        if (!a.date.empty() && DateSortKey(a.date.c_str()) > 0 && DateSortKey(b.date.c_str()) > 0)
+        if (!a.date.empty() && DateSortKey(a.date.c_str()) != 0 && DateSortKey(b.date.c_str()) != 0)
             return DateSortKey(a.date.c_str()) > DateSortKey(b.date.c_str());
         return false;
     };
     std::mt19937 rng(11);
-    const char* dates[] = {nullptr, "1870", "05.1870", "1865", "unbekannt", "00.00.0000", "1880", "12.03.1859"};
+    const char* dates[] = {nullptr, "1870", "05.1870", "1865", "unbekannt", "00.00.0000", "1880", "12.03.1859",
+                           "05.0201 B.C.", "201 BC"};
     const char* places[] = {nullptr, nullptr, "Kassel"};
     const char* names[] = {nullptr, "Anna", "Berta"};
     for (int round = 0; round < 300; ++round) {

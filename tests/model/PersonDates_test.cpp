@@ -140,6 +140,9 @@ TEST_F(PersonDatesTest, AgeInYearsToDeathOrToToday) {
         {"15.06.1800", nullptr, "1850", -1},   // dead without a death date
         {"15.06.1800", "18??", nullptr, -1},
         {"1800", nullptr, nullptr, -1},        // not living (226 years), no death date
+        {"250 B.C.", "201 B.C.", nullptr, 49}, // before our era: counted back from it
+        {"15.06.0010 BC", "14.06.0010", nullptr, 18},
+        {"2?? B.C.", "201 B.C.", nullptr, -1}, // uncertain before our era too
     };
     for (const auto& c : cases) {
         TPerson* p = New(c.birth);
@@ -148,6 +151,19 @@ TEST_F(PersonDatesTest, AgeInYearsToDeathOrToToday) {
         EXPECT_EQ(GetAgeInYears(p), c.age) << (c.birth ? c.birth : "-") << " " << (c.death ? c.death : "-");
     }
     EXPECT_EQ(GetAgeInYears(nullptr), -1);
+}
+
+// A year before our era counts back from it: such a person is long dead,
+// a birth year of one or two digits included.
+TEST_F(PersonDatesTest, AgesOfYearsBeforeOurEraCountBackFromIt) {
+    EXPECT_EQ(PersonAge(New("250 B.C.")), 2026 + 249);
+    EXPECT_EQ(PersonAge(New("13.12.0001 BC")), 2025);
+    TPerson* young = New("50 B.C.");
+    EXPECT_EQ(PersonAge(young), 2026 + 49);
+    EXPECT_FALSE(IsLiving(young));
+    TPerson* died = New();
+    died->DeathDate = OwnedText("201 B.C.");
+    EXPECT_EQ(YearsSinceDeath(died), 2026 + 200);
 }
 
 TEST_F(PersonDatesTest, YearsSinceDeathFromDeathBurialOrEstimate) {

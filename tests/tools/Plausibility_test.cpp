@@ -425,6 +425,58 @@ TEST_F(PlausibilityTest, DateRulesFindTheirCaseAndNotTheNearestOne) {
     RunCases(cases);
 }
 
+// A year before our era counts back from it in every date rule, in the era
+// words of either language: no finding for the sound order of such dates,
+// and the faults found by what the dates mean.
+TEST_F(PlausibilityTest, YearsBeforeOurEraCountBackFromIt) {
+    for (const char* language : {"English", "Deutsch"}) {
+        SCOPED_TRACE(language);
+        LoadLangConstants(language);
+        const std::string era = std::string(" ") + (std::string_view(language) == "English" ? "B.C." : "v. Chr.");
+        const auto bc = [era](const char* year) { return std::string(year) + era; };
+        const std::vector<Case> cases = {
+            {"father born 250 and died 201, child born 230", [&] {
+                 TPerson* p = Born(bc("230").c_str());
+                 LinkParents(p, Born(bc("250").c_str(), bc("201").c_str()), nullptr);
+                 return p;
+             }, {}, {}},
+            {"the father of that child", [&] {
+                 TPerson* child = Born(bc("230").c_str());
+                 TPerson* p = Born(bc("250").c_str(), bc("201").c_str());
+                 LinkParents(child, p, nullptr);
+                 return p;
+             }, {}, {}},
+            {"death about 2480", [&] {
+                 const std::string about = (language[0] == 'E' ? "abt. " : "ca. ") + bc("2480");
+                 return Born(nullptr, about.c_str());
+             }, {}, {}},
+            {"child born within a year of the father's death", [&] {
+                 TPerson* p = Born(bc("200").c_str());
+                 LinkParents(p, Born(bc("250").c_str(), bc("201").c_str()), nullptr);
+                 return p;
+             }, {}, {}},
+            {"child born more than a year after the father's death", [&] {
+                 TPerson* p = Born(bc("199").c_str());
+                 LinkParents(p, Born(bc("250").c_str(), bc("201").c_str()), nullptr);
+                 return p;
+             }, {"FatherLaterDiedThanBirth/48"}, {"FatherLaterDiedThanBirth/48"}},
+            {"birth after death", [&] { return Born(bc("201").c_str(), bc("250").c_str()); },
+             {"BirthdayAfterDeathday/36"}, {"BirthdayAfterDeathday/36"}},
+            {"lived 150 years", [&] { return Born(bc("300").c_str(), bc("150").c_str()); }, {"PersonTooOld/63"},
+             {"PersonTooOld/63"}},
+            {"parent 8 at a birth across the eras", [&] {
+                 TPerson* p = Born(bc("5").c_str());
+                 LinkParents(Born("12.05.0004"), p, nullptr);
+                 return p;
+             }, {"TooYoungWhenChildBorn/50"}, {"TooYoungWhenChildBorn/50"}},
+            {"a leap day of 249 before our era", [&] { return Born(bc("29.02.0249").c_str()); }, {}, {}},
+            {"no leap day in 250 before our era", [&] { return Born(bc("29.02.0250").c_str()); },
+             {"InvalidBirthday/22"}, {"InvalidBirthday/22"}},
+        };
+        RunCases(cases);
+    }
+}
+
 TEST_F(PlausibilityTest, DateTextsAndLimits) {
     TPerson* p = Born("31.02.1900");
     EXPECT_EQ(Check(p)[0].message, u"The birth date is not a valid date [31.02.1900].");

@@ -11,8 +11,19 @@ function(expect_same a b)
     endif()
 endfunction()
 
-foreach(name family family-unicode clean)
-    execute_process(COMMAND ${FAMCONV} ${CASES}/${name}.ged --check ${WORK}/${name}.txt
+# The family of years before our era also in German words, as a family file keeps them.
+execute_process(COMMAND ${FAMCONV} ${CASES}/ancient.ged ${WORK}/ancient-de.ahn --originator X --language Deutsch
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "famconv ancient.ged in German failed (${rc}): ${err}")
+endif()
+
+foreach(name family family-unicode clean ancient ancient-de)
+    set(input ${CASES}/${name}.ged)
+    if(name STREQUAL "ancient-de")
+        set(input ${WORK}/ancient-de.ahn)
+    endif()
+    execute_process(COMMAND ${FAMCONV} ${input} --check ${WORK}/${name}.txt
                             --findings ${WORK}/${name}.tsv
                     RESULT_VARIABLE rc ERROR_VARIABLE err)
     if(NOT rc EQUAL 0)

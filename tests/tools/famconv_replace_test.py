@@ -51,6 +51,19 @@ for lines in ("0 @I1@ INDI\r\n1 NAME Paul /Alt/\r\n2 GIVN Paul\r\n2 SURN Alt\r\n
     check(lines in text, f"replace: {lines!r} missing in {text!r}")
 check("Lindau" not in text and "1 SOUR Parish" not in text, f"replace: text citation or old title in {text!r}")
 
+# Paul and Paula's marriage cites the record too: no sheet shows it, so it follows the record.
+with open(out("lindau.ged"), "rb") as f:
+    lindau = f.read().decode("utf-8")
+with open(out("married.ged"), "w", newline="\n") as f:
+    f.write(lindau.replace("0 @S1@", "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 SOUR @S1@\n3 PAGE p. 3\n0 @S1@"))
+r = run(out("married.ged"), out("married-lindow.ged"), "--replace", "Lindau", "Lindow")
+check(r.returncode == 0, f"marriage: {r.returncode} {r.stderr}")
+text = read("married-lindow.ged")
+for lines in ("1 MARR\r\n2 SOUR @S1@\r\n3 PAGE p. 3\r\n",
+              "0 @S1@ SOUR\r\n1 TITL Parish register Lindow\r\n1 AUTH Pastor\r\n"):
+    check(lines in text, f"marriage: {lines!r} missing in {text!r}")
+check("Lindau" not in text and "@S2@" not in text, f"marriage: old title or a copy in {text!r}")
+
 # A replace that touches no text keeps the file as the plain conversion writes it.
 r = run(out("lindau.ged"), out("plain.ged"))
 check(r.returncode == 0, f"plain: {r.returncode} {r.stderr}")

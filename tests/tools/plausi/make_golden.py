@@ -35,6 +35,17 @@ UNICODE = FAMILY + [
      "The birth (1900) lies after the death (1890)."),
 ]
 
+# Years before our era, read from the GEDCOM file ("B.C.") and from a family
+# file in German words ("v. Chr."): the sound order of such dates gives no
+# finding, a life of 150 years and a birth two years after the father's death do.
+def ancient(era):
+    return [
+        ("@I5@", "Antonius, Gaius [300 %s - 150 %s]" % (era, era), 1, "PersonTooOld",
+         "The person lived 150 years (at most 120 years)."),
+        ("@I3@", "Antonius, Quintus [199 %s]" % era, 1, "FatherLaterDiedThanBirth",
+         "The father Marcus Antonius died (201 %s) more than a year before the person's birth (199 %s)." % (era, era)),
+    ]
+
 
 def headline(n):
     return "1 problem found" if n == 1 else "%d problems found" % n
@@ -62,7 +73,8 @@ def findings(rows):
     return out.encode("utf-8")
 
 
-for name, rows in (("family", FAMILY), ("family-unicode", UNICODE), ("clean", [])):
+for name, rows in (("family", FAMILY), ("family-unicode", UNICODE), ("clean", []), ("ancient", ancient("B.C.")),
+                   ("ancient-de", ancient("v. Chr."))):
     with open(os.path.join(HERE, name + ".report.txt"), "wb") as f:
         f.write(report(rows))
     with open(os.path.join(HERE, name + ".findings.tsv"), "wb") as f:
