@@ -500,7 +500,11 @@ ShownPiece FindShownPiece(std::string_view text, std::string_view piece, const S
 bool RemoveShownPiece(std::string& text, std::string_view piece, const ShownPieceSearch& search) {
     const ShownPiece shown = FindShownPiece(text, piece, search);
     if (!shown) return false;
+    RemoveShownPieceAt(text, shown);
+    return true;
+}
+
+void RemoveShownPieceAt(std::string& text, const ShownPiece& shown) {
     if (shown.lead) text.erase(shown.at - shown.lead, shown.end - shown.at + shown.lead);
     else text.erase(shown.at, shown.end - shown.at + shown.trail);
-    return true;
 }

@@ -98,6 +98,8 @@ bool StandsAsShownPiece(std::string_view text, std::size_t at, std::size_t end, 
 // Takes piece out of text where FindShownPiece finds it first, with one
 // separator; false when the text does not show it.
 bool RemoveShownPiece(std::string& text, std::string_view piece, const ShownPieceSearch& search = {});
+// Takes the piece found at shown out of text, with one separator.
+void RemoveShownPieceAt(std::string& text, const ShownPiece& shown);
 // Whether the tag is one of the hidden lines' (without regard to ASCII case).
 bool IsHiddenTag(std::string_view tag);
 // Whether the line's value is a text that only looks like a reference
