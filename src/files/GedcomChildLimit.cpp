@@ -42,8 +42,8 @@ inline bool IsLevelDigit(char c) { return c >= '0' && c <= '9'; }
     return tag.size() >= 4 && is(0, 'c') && is(1, 'o') && is(2, 'n') && (is(3, 'c') || is(3, 't'));
 }
 
-// The tag as the reader makes it: upper case, and one of more than four
-// letters cut to four unless it names a record or is a program's own.
+// The tag as the reader makes it of a standard tag: upper case, and one of
+// more than four letters cut to four unless it names a record or is a program's own.
 bool TagIsNoCase(std::string_view tag, std::string_view fixed) {
     if (tag.size() > 4 && tag.front() != '@' && tag.front() != '_') tag = tag.substr(0, 4);
     return EqualsNoCase(tag, fixed);

@@ -704,6 +704,7 @@ void GedcomImportRun::ReadFamilyRecord() {
     KeepLine(f.stack, 1, kKeptRefTag, r.Tag);
     const std::uint32_t number = familyNumbers.Of(UpperReference(r.Tag));
     if (number >= familyRecords.size()) familyRecords.resize(number + 1, false);
+    if (familyRecords[number]) ReportRecordTwice();
     familyRecords[number] = true;
     bool marriageSeen = false;
     bool read = Next();
@@ -802,7 +803,12 @@ void GedcomImportRun::ReadFamilyRecord() {
         } else if (TagIs(tag, "OBJE")) {
             ReadGedcomMedia(LangStored("Wedding"), f.husband, f.wife);
         } else if (TagIs(tag, "_STAT") && r.Value == "MARRIED") {
+            // The status says what the family is; its line goes back as it came.
             f.married = true;
+            KeepFamilyRecordLine();
+            KeepDeeperFamilyLines(1);
+            read = r.Level >= 0;
+            continue;
         } else {
             KeepFamilyRecordLine();
             KeepDeeperFamilyLines(1);

@@ -98,6 +98,16 @@ TPerson* GedcomImportRun::GetGedcomPerson(std::string_view reference) {
     return p;
 }
 
+void GedcomImportRun::ReportRecordTwice() {
+    const bool familyRecord = EqualsNoCase(reader.Value, "FAM");
+    const std::string_view key = familyRecord ? "GedcomFamilyRecordTwice" : "GedcomRecordTwice";
+    reader.Report.AddRepeated(ReportSonstiges, key, [&] {
+        const WideString ref = DecodeStoredText(TrimBlanksAndTabs(reader.Tag));
+        return familyRecord ? FormatLangTextIS(key, reader.GedcomLineNumber, ref)
+                            : FormatLangTextISS(key, reader.GedcomLineNumber, DecodeStoredText(reader.Value), ref);
+    });
+}
+
 TPerson* GedcomImportRun::FindGedcomPerson(std::string_view text) const {
     if (text.empty() || text.front() != '@') return nullptr;
     return xrefs.Find(Trimmed(text));
@@ -445,9 +455,14 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
             else if (EqualsNoCase(type, "FAM")) run.ReadFamilyRecord();
             else if (EqualsNoCase(type, "NOTE")) run.ReadNoteRecord();
             else if (EqualsNoCase(type, "SOUR")) run.ReadSourceRecord();
-            else if (EqualsNoCase(type, "SUBM")) run.ReadSubmitterRecord();
             else if (EqualsNoCase(type, "OBJE")) run.ReadMediaRecord();
-            else KeepWholeRecord(run);
+            else {
+                // The records kept whole keep their lines, a further one of a reference under one of its own.
+                const std::string ref(TrimBlanksAndTabs(reader.Tag));
+                if (!run.keptRecordRefs.insert(UpperReference(type + " " + ref)).second) run.ReportRecordTwice();
+                if (EqualsNoCase(type, "SUBM")) run.ReadSubmitterRecord();
+                else KeepWholeRecord(run);
+            }
         } else {
             // A stray level-0 line ends the family before it too: a family kept
             // as a record of the file stays ahead of it, as in the file.

@@ -162,6 +162,9 @@ struct GedcomImportRun {
     void AssignReadText(OwnedText& field, std::string_view text);
     struct MediaRecord { std::string file, title; bool kept = false; };
     std::unordered_map<std::string, MediaRecord> mediaRecords;
+    // Further records of a reference of mediaRecords that hold no more than
+    // their file and title: kept after the records nothing links.
+    std::vector<std::pair<std::string, MediaRecord>> furtherMediaRecords;
     // Multimedia records a kept line points to (upper case): they are kept
     // with the file's records, so that the pointer names a record written.
     std::vector<std::string> keptMediaPointers;
@@ -285,6 +288,18 @@ struct GedcomImportRun {
     std::vector<std::string> ignoreList;
     std::vector<std::string> replaceKeys;
     std::vector<std::string> replaceLabels;
+
+    // ---- records that share a reference ----
+    // By the number of a person made for a reference (xrefs.NumberOf): what
+    // the records of its reference read so far (the marks of
+    // GedcomIndividuals.cpp), so that a further record of it goes on as
+    // further lines of the first would, and the lines it cannot take are named.
+    std::vector<std::uint16_t> personRecords;
+    // The records kept whole (their type and reference, upper case).
+    std::unordered_set<std::string> keptRecordRefs;
+    // Names the current record line, whose reference a record of its type
+    // had before, in the report: this one is kept as a record of its own.
+    void ReportRecordTwice();
 
     // ---- persons ----
     TPerson* GetGedcomPerson(std::string_view reference);

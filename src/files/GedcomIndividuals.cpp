@@ -259,6 +259,38 @@ static void ReadEventOnce(GedcomImportRun& run, TPerson* p, const char*& first, 
         run.KeepBareLine(run.personStack, tag);
 }
 
+// What the records of a person's reference read so far, for a further
+// record of it (GedcomImportRun::personRecords): that one was read, that a
+// SEX line gave the sex, and the first events (a bit per place of the
+// record's firstEvents, and for the christening and the confirmation whether
+// they came as BAPM or BLES).
+namespace {
+
+constexpr std::uint16_t kPersonRecordRead = 1;
+constexpr std::uint16_t kPersonSexRead = 2;
+constexpr int kFirstEventBit = 2;
+constexpr int kSecondTagBit = kFirstEventBit + 5;
+constexpr const char* kFirstEventTags[5][2] = {
+    {"BIRT", "BIRT"}, {"DEAT", "DEAT"}, {"BURI", "BURI"}, {"CHR", "BAPM"}, {"CONF", "BLES"}};
+
+std::uint16_t FirstEventMarks(const char* const (&firstEvents)[5]) {
+    unsigned marks = 0;
+    for (int k = 0; k < 5; ++k) {
+        if (!firstEvents[k]) continue;
+        marks |= 1u << (kFirstEventBit + k);
+        if (k >= 3 && std::strcmp(firstEvents[k], kFirstEventTags[k][1]) == 0) marks |= 1u << (kSecondTagBit + k - 3);
+    }
+    return static_cast<std::uint16_t>(marks);
+}
+
+void RestoreFirstEvents(std::uint16_t marks, const char* (&firstEvents)[5]) {
+    for (int k = 0; k < 5; ++k)
+        if (marks & (1u << (kFirstEventBit + k)))
+            firstEvents[k] = kFirstEventTags[k][k >= 3 && (marks & (1u << (kSecondTagBit + k - 3))) ? 1 : 0];
+}
+
+} // namespace
+
 // The NAME line's text against a part's line when NAME had ";" for "/".
 static bool SameButSlashes(std::string_view name, std::string_view part) {
     if (name.size() != part.size() || name == part || part.find('/') == std::string_view::npos) return false;
@@ -787,13 +819,26 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
 void GedcomImportRun::ReadIndividual() {
     GedcomLineReader& r = reader;
     TPerson* p = GetGedcomPerson(r.Tag);
-    ++indiCount;
     keptPerson = p;
     personStack.Start(&p->TagTree, 1);
     activeStack = &personStack;
     if (p && !HasKeptRef(p->TagTree.get())) KeepLine(personStack, 1, kKeptRefTag, TrimCopy(r.Tag));
     // The tag of the record's first birth, death, burial, baptism and confirmation.
     const char* firstEvents[5] = {};
+    // A further record of the reference is joined to the person: its lines go
+    // on as further lines of the first record would.
+    const std::size_t number = p ? xrefs.NumberOf(p) : 0;
+    if (number >= personRecords.size()) personRecords.resize(std::max(number + 1, xrefs.NumberLimit()), 0);
+    const std::uint16_t earlier = number ? personRecords[number] : 0;
+    bool sexRead = (earlier & kPersonSexRead) != 0;
+    if (!(earlier & kPersonRecordRead)) {
+        ++indiCount;
+    } else {
+        RestoreFirstEvents(earlier, firstEvents);
+        r.Report.AddRepeated(ReportSonstiges, "GedcomPersonRecordTwice", [&] {
+            return FormatLangTextIS("GedcomPersonRecordTwice", r.GedcomLineNumber, DecodeStoredText(TrimCopy(r.Tag)));
+        });
+    }
     // The record's spouse families in the order its FAMS lines give them.
     std::vector<std::string> spouseFamilies;
     std::vector<std::string> birthFamilies;
@@ -819,7 +864,15 @@ void GedcomImportRun::ReadIndividual() {
         } else if (TagIs(tag, "SEX")) {
             if (!r.Value.empty()) {
                 const char c = r.Value[0];
-                p->Sex = (c == 'F' || c == 'f') ? 2 : (c == 'M' || c == 'm') ? 1 : 3;
+                const int sex = (c == 'F' || c == 'f') ? 2 : (c == 'M' || c == 'm') ? 1 : 3;
+                // The first SEX line holds; one that says otherwise is named.
+                if (!sexRead) p->Sex = sex;
+                else if (sex != p->Sex)
+                    r.Report.AddRepeated(ReportIgnoriert, "GedcomFurtherSex", [&] {
+                        return FormatLangTextISS("GedcomFurtherSex", r.GedcomLineNumber, DecodeStoredText(r.Value),
+                                                 DecodeStoredText(ReferenceOf(p)));
+                    });
+                sexRead = true;
             }
             KeepDeeperPersonLines(1);
         } else if (TagIs(tag, "OCCU")) {
@@ -952,6 +1005,10 @@ void GedcomImportRun::ReadIndividual() {
     KeepDirectPictureLinks(p);
     KeepRecordNotes(p);
     keptPerson = nullptr;
+    if (number) {
+        const std::uint16_t sexMark = sexRead ? kPersonSexRead : 0;
+        personRecords[number] = static_cast<std::uint16_t>(kPersonRecordRead | sexMark | FirstEventMarks(firstEvents));
+    }
 }
 
 void GedcomImportRun::KeepDeeperOccupation() {

@@ -140,7 +140,7 @@ void WriteKeptSubmitterLines(GedcomExportRun& run) {
         GedcomPointerNodes pointers;
         TagTreePtr lines = CopyTagTree(n->FirstChild.get());
         // Tags of older versions (COMM) go out as our own, so the record stays valid 5.5.1 and keeps them.
-        // EMAI is the line reader's spelling of EMAIL, which the tree writer writes whole.
+        // EMAI is the spelling of EMAIL in lines kept by earlier versions, which the tree writer writes whole.
         static constexpr std::string_view kSubmitterTags[] = {"NAME", "ADDR", "PHON", "EMAI", "EMAIL", "FAX", "WWW",
                                                               "OBJE", "LANG", "RFN", "RIN", "NOTE", "CHAN"};
         for (TTagNode* line = lines.get(); line; line = line->NextSibling.get()) {

@@ -3,6 +3,7 @@
 
 #include "files/GedcomLines.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -98,6 +99,24 @@ const char* RepairedTag(std::string_view tag) {
     for (const auto& r : kRepairs)
         if (tag == r.from) return r.to;
     return nullptr;
+}
+
+// The standard tags of four letters, in order: a longer tag is read as one
+// of them when it begins with it (BIRTH, OCCUPATION); any other keeps its
+// name (FIELD, VALUE), so that it is written back as it came.
+constexpr std::string_view kFourLetterTags[] = {
+    "ABBR", "ADDR", "ADOP", "ADR1", "ADR2", "ADR3", "AGNC", "ALIA", "ANCE", "ANCI", "ANUL", "ASSO", "AUTH", "BAPL",
+    "BAPM", "BARM", "BASM", "BIRT", "BLES", "BLOB", "BURI", "CALN", "CAST", "CAUS", "CENS", "CHAN", "CHAR", "CHIL",
+    "CHRA", "CITY", "CONC", "CONF", "CONL", "CONT", "COPR", "CORP", "CREM", "CTRY", "DATA", "DATE", "DEAT", "DESC",
+    "DESI", "DEST", "DIVF", "DSCR", "EDUC", "EMIG", "ENDL", "ENGA", "EVEN", "FACT", "FAMC", "FAMF", "FAMS", "FCOM",
+    "FILE", "FONE", "FORM", "GEDC", "GIVN", "GRAD", "HEAD", "HUSB", "IDNO", "IMMI", "INDI", "LANG", "LATI", "LONG",
+    "MARB", "MARC", "MARL", "MARR", "MARS", "MEDI", "NAME", "NATI", "NATU", "NCHI", "NICK", "NOTE", "NPFX", "NSFX",
+    "OBJE", "OCCU", "ORDI", "ORDN", "PAGE", "PEDI", "PHON", "PLAC", "POST", "PROB", "PROP", "PUBL", "QUAY", "REFN",
+    "RELA", "RELI", "REPO", "RESI", "RESN", "RETI", "ROLE", "ROMN", "SLGC", "SLGS", "SOUR", "SPFX", "STAE", "STAT",
+    "SUBM", "SUBN", "SURN", "TEMP", "TEXT", "TIME", "TITL", "TRLR", "TYPE", "VERS", "WIFE", "WILL"};
+
+bool IsFourLetterTag(std::string_view tag) {
+    return std::binary_search(std::begin(kFourLetterTags), std::end(kFourLetterTags), tag);
 }
 
 // Replaces path by TagPathPrefix(path, n) in place.
@@ -231,14 +250,18 @@ bool GedcomLineReader::SplitLine() {
         } else if (const char* repaired = RepairedTag(Tag)) {
             Tag = repaired;
         }
-        if (Tag[0] != '@' && Tag[0] != '_' && Tag.size() > 4) Tag.resize(4);
+        if (Tag[0] != '@' && Tag[0] != '_' && Tag.size() > 4 && IsFourLetterTag(std::string_view(Tag).substr(0, 4)))
+            Tag.resize(4);
         head = TagHead(Tag);
         point = Tag.find('.') != std::string::npos;
     }
     const char first = static_cast<char>(head & 0xFF);
-    // CONC, CONT and NOTE keep every blank after the one that ends the tag.
+    // CONC, CONT and NOTE keep every blank after the one that ends the tag,
+    // and so do _CONC and _CONT, which the export writes for a record's first
+    // line that continues nothing.
     std::size_t v = i;
-    if (Tag.size() == 4 && (head == TagHead("CONC") || head == TagHead("CONT") || head == TagHead("NOTE"))) {
+    if ((Tag.size() == 4 && (head == TagHead("CONC") || head == TagHead("CONT") || head == TagHead("NOTE"))) ||
+        (Tag.size() == 5 && (Tag == "_CONC" || Tag == "_CONT"))) {
         if (v < n) ++v;
     } else {
         while (v < n && IsBlank(s[v])) ++v;

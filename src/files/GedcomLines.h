@@ -127,7 +127,7 @@ public:
 
     // ---- the current line ----
     int Level = -1;
-    std::string Tag;        // upper case; the reference on a record line
+    std::string Tag;        // upper case, a longer form of a standard tag cut to it; the reference on a record line
     std::string Value;      // stored text; the record type on a record line
     std::string RecordText; // what follows the type on a record line
     std::string CurrentTagPath; // "BIRT.DATE"; the bare tag at levels 0 and 1

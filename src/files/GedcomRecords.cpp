@@ -267,10 +267,12 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         TagTreePtr* end = &lines;
         bool first = true;
         std::vector<GedcomTextPiece> pieces = SplitGedcomText(text);
-        // An empty CONT kept ahead (it holds deeper lines) is the text's
-        // closing empty line, which a reader reads into the text again.
-        const TTagNode* kept = n->FirstChild.get();
-        while (kept && kept->Tag.view() == kShownTextTag) kept = kept->NextSibling.get();
+        // An empty CONT kept (it holds deeper lines) as the last continuation,
+        // ahead of other kept lines or after them, is the text's closing
+        // empty line, which a reader reads into the text again.
+        const TTagNode* kept = nullptr;
+        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+            if (c->Tag.view() == "CONT" || c->Tag.view() == "CONC") kept = c;
         if (pieces.size() > 1 && pieces.back().stored.empty() && !pieces.back().conc && kept &&
             kept->Tag.view() == "CONT" && kept->Value.empty() && kept->FirstChild)
             pieces.pop_back();
@@ -341,21 +343,25 @@ std::vector<TTagNode*> PictureLines(TTagNode* tree) {
     return out;
 }
 
-// A kept OBJE line of a picture whose FILE names the path, other than those
-// done: the person's own or one right below a picture line's event (one
-// deeper, below a citation, is no entry's).
-TTagNode* FindKeptMedia(TTagNode* tree, std::string_view path, const std::vector<const TTagNode*>& done) {
+// A kept OBJE line of a picture and its FILE line that names the path, other
+// than the FILE lines done: the person's own or one right below a picture
+// line's event (one deeper, below a citation, is no entry's).
+struct KeptMediaFile {
+    TTagNode* obje = nullptr;
+    TTagNode* file = nullptr;
+};
+KeptMediaFile FindKeptMedia(TTagNode* tree, std::string_view path, const std::vector<const TTagNode*>& done) {
     for (TTagNode* top : PictureLines(tree)) {
         const bool own = top->Tag.view() == "OBJE";
         for (TTagNode* n = own ? top : top->FirstChild.get(); n; n = own ? nullptr : n->NextSibling.get()) {
             if (n->Tag.view() != "OBJE" || !n->Value.empty()) continue;
             for (TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
                 if (c->Tag.view() == "FILE" && c->Value.view() == path &&
-                    std::find(done.begin(), done.end(), n) == done.end())
-                    return n;
+                    std::find(done.begin(), done.end(), c) == done.end())
+                    return {n, c};
         }
     }
-    return nullptr;
+    return {};
 }
 
 // A surname piece an import kept because it differs from the birth name is
@@ -598,7 +604,7 @@ std::vector<std::string> FamilyPictures(const GedcomExportRun& run, const TPerso
                 if (n->FirstChild) todo.push_back(n->FirstChild.get());
                 continue;
             }
-            // 5.5.1 lets one OBJE name several files: the persons' entries took the last.
+            // 5.5.1 lets one OBJE name several files: each is an entry of the persons.
             for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
                 if (c->Tag.view() == "FILE") files.push_back(c->Value.str());
             const auto to = FindKeptRef(run, n->Value.view());
@@ -615,7 +621,8 @@ std::vector<std::string> FamilyPictures(const GedcomExportRun& run, const TPerso
 void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumber, GedcomPointerNodes& pointers,
               std::vector<std::string>& dropped) {
     const int count = GetMediaCount(p);
-    std::vector<const TTagNode*> filled;
+    std::vector<TTagNode*> filled;
+    std::vector<const TTagNode*> filledFiles;
     const std::vector<std::string> shared =
         run.out.dialect == GedcomDialectGedML ? std::vector<std::string>() : FamilyPictures(run, p);
     for (int i = 0; i < count; ++i) {
@@ -628,26 +635,17 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
         const std::string stored = GetMediaFolder(p, i) + GetMediaFileName(p, i);
         // A family's picture is written with the family; the person's own links to its file stay.
         const bool familys = std::find(shared.begin(), shared.end(), stored) != shared.end();
-        if (const auto record = run.keptMedia.find(stored); record != run.keptMedia.end()) {
-            if (familys) continue;
-            // An event's kept pointer to the record says it already.
-            if (HoldsPointer(tree.get(), "OBJE", record->second)) continue;
-            TTagNode* link = AddTagValue(tree, "OBJE", {});
-            link->Value.assign(record->second);
-            pointers.insert(link);
-            continue;
-        }
-        // Every kept link to the picture (the person's own and an event's) is filled.
-        TTagNode* obje = FindKeptMedia(tree.get(), stored, filled);
-        if (obje) {
-            for (; obje; obje = FindKeptMedia(tree.get(), stored, filled)) {
+        // Every kept link to the picture (the person's own and an event's) is
+        // filled, ahead of a media record of the file: its lines are the person's.
+        KeptMediaFile kept = FindKeptMedia(tree.get(), stored, filledFiles);
+        if (kept.obje) {
+            for (; kept.obje; kept = FindKeptMedia(tree.get(), stored, filledFiles)) {
+                TTagNode* obje = kept.obje;
                 // Its FILE line said where the picture was; the entry says where it is.
-                for (TTagNode* c = obje->FirstChild.get(); c; c = c->NextSibling.get())
-                    if (c->Tag.view() == "FILE") c->Value.assign(path);
+                kept.file->Value.assign(path);
                 // A kept FORM beside FILE (GEDCOM 5.5) says it already.
-                TTagNode* file = FindTop(obje->FirstChild.get(), "FILE");
-                if (file && !FindTop(obje->FirstChild.get(), "FORM") && !FindTop(file->FirstChild.get(), "FORM"))
-                    SetTagValue(file->FirstChild, "FORM", Ascii(GedcomMediaForm(path)));
+                if (!FindTop(obje->FirstChild.get(), "FORM") && !FindTop(kept.file->FirstChild.get(), "FORM"))
+                    SetTagValue(kept.file->FirstChild, "FORM", Ascii(GedcomMediaForm(path)));
                 // A title of its own (one of several links to the file) stays.
                 if (!FindTop(obje->FirstChild.get(), "TITL")) {
                     const auto title = StoredStringToWide(GetMediaTitle(p, i));
@@ -657,13 +655,24 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
                     SetTagValueIfNotEmpty(obje->FirstChild, "TITL", title);
                 }
                 filled.push_back(obje);
+                filledFiles.push_back(kept.file);
             }
             continue;
         }
+        if (const auto record = run.keptMedia.find(stored); record != run.keptMedia.end()) {
+            if (familys) continue;
+            // An event's kept pointer to the record says it already.
+            if (HoldsPointer(tree.get(), "OBJE", record->second)) continue;
+            TTagNode* link = AddTagValue(tree, "OBJE", {});
+            link->Value.assign(record->second);
+            pointers.insert(link);
+            continue;
+        }
         if (familys) continue;
-        obje = AddTagValue(tree, "OBJE", {});
+        TTagNode* obje = AddTagValue(tree, "OBJE", {});
         filled.push_back(obje);
         SetTagValue(obje->FirstChild, "FILE", StoredStringToWide(path));
+        filledFiles.push_back(FindTop(obje->FirstChild.get(), "FILE"));
         SetTagValue(obje->FirstChild, "FILE.FORM", Ascii(GedcomMediaForm(path)));
         SetTagValueIfNotEmpty(obje->FirstChild, "TITL", StoredStringToWide(GetMediaTitle(p, i)));
     }
@@ -673,20 +682,22 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i)
         if (!GedcomMediaPath(p, i).empty()) names.push_back(GetMediaFileName(p, i));
-    auto drop = [&](const TTagNode* n) {
+    // The lines below a kept picture (file) that goes: as kept lines dropped
+    // (whole, the tag) when the person no longer has it, as lines lost when
+    // it is written anew.
+    auto goes = [&](std::string_view file, const TTagNode* lines, const char* whole) {
         // Named as the import names it: a path without a file name by the whole path.
-        const std::string_view file = FindTop(n->FirstChild.get(), "FILE")->Value.view();
         std::string name = ExtractMediaFileName(file);
         if (name.empty()) name.assign(file);
         const bool written = std::any_of(names.begin(), names.end(), [&](const std::string& own) {
             return EqualsNoCase(own, name);
         });
         if (!written) {
-            dropped.push_back("OBJE");
+            if (whole) dropped.push_back(whole);
             return;
         }
         std::vector<std::string> lost;
-        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) {
+        for (const TTagNode* c = lines; c; c = c->NextSibling.get()) {
             const std::string tag = c->Tag.str();
             if (tag != "FILE" && tag != "FORM" && tag != "TITL" && !IsHiddenTag(tag) &&
                 std::find(lost.begin(), lost.end(), tag) == lost.end())
@@ -694,6 +705,23 @@ void PutMedia(GedcomExportRun& run, TPerson* p, TagTreePtr& tree, int& mediaNumb
         }
         for (const std::string& tag : lost) run.result.notWritten.push_back(PersonRef(p) + " PictureLines " + tag);
     };
+    auto drop = [&](const TTagNode* n) {
+        goes(FindTop(n->FirstChild.get(), "FILE")->Value.view(), n->FirstChild.get(), "OBJE");
+    };
+    // A further file of a picture kept with others goes with its lines: the
+    // person no longer has it (its own entry is not this line's).
+    for (TTagNode* obje : filled)
+        for (TagTreePtr* slot = &obje->FirstChild; *slot;) {
+            TTagNode* c = slot->get();
+            if (c->Tag.view() != "FILE" || c->Value.empty() ||
+                std::find(filledFiles.begin(), filledFiles.end(), c) != filledFiles.end()) {
+                slot = &c->NextSibling;
+                continue;
+            }
+            goes(c->Value.view(), c->FirstChild.get(), nullptr);
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+        }
     std::vector<TagTreePtr*> chains;
     const std::vector<TTagNode*> pictureLines = PictureLines(tree.get());
     for (TagTreePtr* slot = &tree; *slot;) {
@@ -849,7 +877,6 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     PlaceShownTexts(run, tree, notes, sources);
     TTagNode* const birthLink = TakeBirthLinkOfNoRecord(run, tree.get());
     ResolveKeptPointers(run, tree, pointers, &dropped, true);
-    KeepRecordHeadNoContinuation(tree.get());
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
     if (asGiven && asGiven->Value.view() == GedcomNameFields(p)) {
@@ -898,6 +925,8 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     PutMedia(run, p, tree, mediaNumber, pointers, dropped);
     RaiseKeptCount(tree.get(), "NCHI", GetChildCount(p));
     RaiseKeptCount(tree.get(), "NMR", GetPartnerCount(p));
+    // Once every line left out is out: a sealing or picture dropped may have stood first.
+    KeepRecordHeadNoContinuation(tree.get());
 
     WriteTagTree(run.out, 1, tree.get(), &pointers);
     ReportNotWritten(run, p);

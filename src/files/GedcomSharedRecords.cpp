@@ -20,6 +20,9 @@ void GedcomImportRun::ReadNoteRecord() {
     GedcomLineReader& r = reader;
     const std::string key = UpperReference(r.Tag);
     std::string reference = r.Tag;
+    // A further record of the reference is kept as one of its own; the first gives the pointers' text.
+    const bool twice = noteTexts.count(key) > 0;
+    if (twice) ReportRecordTwice();
     activeStack = &fileStack;
     KeepFileRecordLine();
     // Text on the record line begins the note.
@@ -39,7 +42,7 @@ void GedcomImportRun::ReadNoteRecord() {
         }
         KeepFileRecordLine();
     }
-    noteTexts[key] = {std::move(text), {}, std::move(reference)};
+    if (!twice) noteTexts[key] = {std::move(text), {}, std::move(reference)};
 }
 
 namespace {
@@ -57,6 +60,9 @@ void GedcomImportRun::ReadSourceRecord() {
     GedcomLineReader& r = reader;
     const std::string key = UpperReference(r.Tag);
     std::string reference = r.Tag;
+    // As a note record's: the first of a reference gives the pointers' text.
+    const bool twice = sourceTexts.count(key) > 0;
+    if (twice) ReportRecordTwice();
     activeStack = &fileStack;
     KeepFileRecordLine();
     std::string text, abbr, title, body, dataNote;
@@ -114,7 +120,7 @@ void GedcomImportRun::ReadSourceRecord() {
     AppendLine(text, form, title);
     AppendLine(text, form, body);
     AppendLine(text, form, dataNote);
-    sourceTexts[key] = {std::move(text), {}, std::move(reference)};
+    if (!twice) sourceTexts[key] = {std::move(text), {}, std::move(reference)};
 }
 
 void GedcomImportRun::ReadSubmitterRecord() {
@@ -212,6 +218,10 @@ void GedcomImportRun::ReadMediaRecord() {
         std::string tag, value;
     };
     std::vector<Line> lines{{0, r.Tag, r.Value}};
+    // A further record of the reference is kept as one of its own: the first
+    // gives the pointers' picture.
+    const bool twice = mediaRecords.count(key) > 0;
+    if (twice) ReportRecordTwice();
     bool other = false;
     activeStack = nullptr;
     while (Next() && r.Level > 0) {
@@ -220,13 +230,18 @@ void GedcomImportRun::ReadMediaRecord() {
         else other = true;
         lines.push_back({r.Level, std::string(TagPathLast(r.CurrentTagPath)), r.RecordText.empty() ? r.Value : r.Value + " " + r.RecordText});
     }
-    if (other) {
+    if (twice && !other && !record.file.empty()) {
+        // Kept as a record nothing links is, so that it reads back the same.
+        furtherMediaRecords.emplace_back(key, std::move(record));
+        return;
+    }
+    if (other || twice) {
         fileStack.SetDepth(0);
         fileStack.SetPointerDepth(0);
         for (const Line& l : lines) KeepLine(fileStack, l.level, l.tag, l.value);
         record.kept = true;
     }
-    mediaRecords[key] = std::move(record);
+    if (!twice) mediaRecords[key] = std::move(record);
 }
 
 namespace {
@@ -294,13 +309,26 @@ void KeepMediaTitles(TTagNode* tree, std::string_view file, const TTagNode* exce
     }
 }
 
+// Whether the line is an OBJE whose FILE names the file.
+bool NamesFile(const TTagNode* n, std::string_view file) {
+    if (n->Tag.view() != "OBJE" || !n->Value.empty()) return false;
+    for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+        if (c->Tag.view() == "FILE" && c->Value.view() == file) return true;
+    return false;
+}
+
 // Whether the top level of the tree has an OBJE whose FILE names the file.
 bool TopLinksFile(const TTagNode* tree, std::string_view file) {
-    for (const TTagNode* n = tree; n; n = n->NextSibling.get()) {
-        if (n->Tag.view() != "OBJE" || !n->Value.empty()) continue;
-        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
-            if (c->Tag.view() == "FILE" && c->Value.view() == file) return true;
-    }
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (NamesFile(n, file)) return true;
+    return false;
+}
+
+// Whether the tree keeps an OBJE whose FILE names the file: the person's
+// own, or one right below a line of his (an event's).
+bool KeepsInlineFile(const TTagNode* tree, std::string_view file) {
+    for (const TTagNode* top = tree; top; top = top->NextSibling.get())
+        if (NamesFile(top, file) || TopLinksFile(top->FirstChild.get(), file)) return true;
     return false;
 }
 
@@ -359,12 +387,24 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
         return;
     }
     const int level = r.Level;
-    const std::string path = r.CurrentTagPath;
-    std::string mediaTitle = title, file, form;
+    std::string mediaTitle = title, form; // form: the FORM taken last
+    StoredForm titleForm = StoredFormOf(mediaTitle);
+    // Every FILE of the structure (5.5.1 lets one OBJE name several): each
+    // gives an entry and keeps its line.
+    struct MediaFile {
+        std::string file, form; // form: the FORM below the FILE
+        std::size_t at = 0;       // kept lines before it as read
+        TTagNode* line = nullptr; // its kept line, made for lines below it
+    };
+    std::vector<MediaFile> files;
+    std::string objeForm; // 5.5's FORM beside FILE: every file's without one of its own
     bool primary = false, titled = false;
-    // How many kept lines stood before FILE and before the title as read.
-    std::size_t fileAt = 0, titleAt = std::string::npos;
-    bool titleFirst = false;
+    // How many kept lines and files stood before the title as read.
+    std::size_t titleAt = std::string::npos, titleFiles = 0;
+    // The last line right below the OBJE, which deeper lines go under.
+    enum class Below { Other, Title, File } below = Below::Other;
+    // The level of a FORM taken, while lines below it are kept.
+    int formLevel = -1;
     // The OBJE line kept in the person's tree for lines no entry takes.
     TTagNode* kept = nullptr;
     if (inFamily) KeepFamilyRecordLine();
@@ -375,33 +415,62 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
     while (Next() && r.Level > level) {
         const bool direct = r.Level == level + 1;
         if (inFamily) KeepFamilyRecordLine();
+        if (r.Level <= formLevel) formLevel = -1;
+        if (direct) below = r.Tag == "TITL" ? Below::Title : r.Tag == "FILE" ? Below::File : Below::Other;
         if (direct && r.Tag == "TITL" && !titled) {
             titleAt = KeptMediaLineCount(kept);
-            titleFirst = file.empty();
+            titleFiles = static_cast<std::size_t>(
+                std::count_if(files.begin(), files.end(), [](const MediaFile& f) { return !f.file.empty(); }));
         }
-        if (direct && r.Tag == "FILE") fileAt = KeptMediaLineCount(kept);
         titled = titled || (direct && r.Tag == "TITL");
         // The mark puts the entry first, and is kept as read (as below a pointer to a media record).
         if (direct && r.Tag == "_PRIM") primary = UpperReference(r.Value) == "Y";
-        if (direct && r.Tag == "TITL") mediaTitle = r.Value;
-        else if (direct && r.Tag == "FILE") file = r.Value;
-        else if (inFamily) continue;
-        else if (r.Tag == "FORM" && title.empty() &&
-                 (direct || (r.Level == level + 2 && r.CurrentTagPath.ends_with(".FILE.FORM"))))
-            form = r.Value; // 5.5 has FORM under OBJE, 5.5.1 under FILE
-        else {
+        if (direct && r.Tag == "TITL") {
+            mediaTitle = r.Value;
+            titleForm = StoredFormOf(mediaTitle);
+        } else if (direct && r.Tag == "FILE") {
+            files.push_back({r.Value, {}, KeptMediaLineCount(kept), nullptr});
+        } else if (below == Below::Title && r.Level == level + 2 && (r.Tag == "CONC" || r.Tag == "CONT")) {
+            // The title goes on: its whole text is the entry's.
+            if (r.Tag == "CONT") mediaTitle += "\r\n";
+            AppendStoredPiece(mediaTitle, titleForm, r.Value);
+        } else if (inFamily) {
+            continue;
+        } else if (r.Tag == "FORM" && title.empty() &&
+                   (direct || (r.Level == level + 2 && below == Below::File))) {
+            // 5.5 has FORM under OBJE, 5.5.1 under FILE
+            form = r.Value;
+            (direct ? objeForm : files.back().form) = r.Value;
+            formLevel = r.Level;
+        } else {
             for (TPerson* p : {a, b}) StoreExtraGedcomLine(p, r.CurrentTagPath, r.Value);
-            if (a && a == keptPerson && personStack.depth > static_cast<std::size_t>(level))
+            if (a && a == keptPerson && personStack.depth > static_cast<std::size_t>(level)) {
                 kept = personStack.nodes[static_cast<std::size_t>(level)];
+                // The FILE and the FORM taken above the line kept stand in the tree now: the FORM with its value.
+                const auto at = [&](int l) { return personStack.nodes[static_cast<std::size_t>(l)]; };
+                if (below == Below::File && r.Level > level + 1 && at(level + 1)->Tag.view() == "FILE")
+                    files.back().line = at(level + 1);
+                if (formLevel > 0 && r.Level > formLevel && at(formLevel)->Tag.view() == "FORM" &&
+                    at(formLevel)->Value.empty())
+                    at(formLevel)->Value.assign(form);
+            }
         }
     }
-    // A FORM the file's extension does not tell (URL for a web address) is kept.
-    if (!form.empty() && !file.empty() && form != FormOfFile(file) && a == keptPerson && a && !kept && level == 1) {
+    // The files named (an empty FILE names none).
+    std::erase_if(files, [](const MediaFile& f) { return f.file.empty(); });
+    const auto formOf = [&](const MediaFile& f) -> const std::string& { return f.form.empty() ? objeForm : f.form; };
+    // A FORM the file's extension does not tell (URL for a web address) is
+    // kept, and so is every FILE of a structure with several.
+    const bool keepsFiles =
+        files.size() > 1 || std::any_of(files.begin(), files.end(), [&](const MediaFile& f) {
+            return !formOf(f).empty() && formOf(f) != FormOfFile(f.file);
+        });
+    if (keepsFiles && a == keptPerson && a && !kept && level == 1) {
         KeepBareLine(personStack, "OBJE");
         kept = personStack.topLast;
     }
     // Without a file no entry takes the link: it stays in the kept lines.
-    if (file.empty() && (ownLink || inEvent)) {
+    if (files.empty() && (ownLink || inEvent)) {
         if (!kept) {
             KeepBareLine(personStack, "OBJE");
             kept = personStack.topLast;
@@ -409,51 +478,58 @@ void GedcomImportRun::ReadGedcomMedia(const std::string& title, TPerson* a, TPer
         if (titled) KeepMediaTitle(kept, mediaTitle);
         KeepMediaLine(kept, "FORM", form);
     }
-    // The kept lines name their picture, so that the export writes them with
-    // the entry as one OBJE (and without it, leaves them out).
-    // FILE and the title stand where they were read, so that lines of
+    // The kept lines name their pictures, so that the export writes them with
+    // the entries as one OBJE (and without them, leaves them out).
+    // Each FILE and the title stand where they were read, so that lines of
     // another program come back before or after them as they came.
-    if (kept && !file.empty()) {
+    if (kept && !files.empty()) {
         // The title's place is kept only where such lines follow it.
-        bool titlePlace = titleAt < KeptMediaLineCount(kept);
-        TTagNode* fileLine = nullptr;
-        for (TTagNode* c = kept->FirstChild.get(); c && !fileLine; c = c->NextSibling.get())
-            if (c->Tag.view() == "FILE" && c->Value.empty()) fileLine = c;
-        if (!fileLine) {
-            // Each place counts the lines read before it: the earlier insertion moves the later one.
-            if (titlePlace && titleFirst) {
-                InsertMediaLine(kept, titleAt, kMediaTitlePlaceTag);
-                ++fileAt;
-                titlePlace = false;
+        const bool titlePlace = titleAt < KeptMediaLineCount(kept);
+        bool formKept = false;
+        for (const TTagNode* c = kept->FirstChild.get(); c; c = c->NextSibling.get())
+            formKept = formKept || (c->Tag.view() == "FORM" && !c->Value.empty());
+        // Each place counts the lines read before it: every earlier insertion moves it on.
+        std::size_t inserted = 0;
+        for (std::size_t k = 0; k <= files.size(); ++k) {
+            if (titlePlace && titleFiles == k) InsertMediaLine(kept, titleAt + inserted++, kMediaTitlePlaceTag);
+            if (k == files.size()) break;
+            MediaFile& f = files[k];
+            if (!f.line) f.line = InsertMediaLine(kept, f.at + inserted++, "FILE");
+            f.line->Value.assign(f.file);
+            const std::string& fileForm = formOf(f);
+            if (!fileForm.empty() && fileForm != FormOfFile(f.file) && !f.line->FirstChild && !formKept) {
+                f.line->FirstChild = std::make_unique<TTagNode>();
+                f.line->FirstChild->Tag.assign("FORM");
+                f.line->FirstChild->Value.assign(fileForm);
             }
-            fileLine = InsertMediaLine(kept, fileAt, "FILE");
-            if (titlePlace) ++titleAt;
-        }
-        if (titlePlace) InsertMediaLine(kept, titleAt, kMediaTitlePlaceTag);
-        fileLine->Value.assign(file);
-        if (!form.empty() && form != FormOfFile(file) && !fileLine->FirstChild) {
-            fileLine->FirstChild = std::make_unique<TTagNode>();
-            fileLine->FirstChild->Tag.assign("FORM");
-            fileLine->FirstChild->Value.assign(form);
         }
     }
-    if (ownLink && !file.empty()) directMediaFiles.push_back(file);
-    if (inEvent && !file.empty()) eventMediaFiles.push_back(file);
-    std::string folder, name;
-    SplitMediaFile(file, folder, name);
+    for (const MediaFile& f : files) {
+        if (ownLink) directMediaFiles.push_back(f.file);
+        if (inEvent) eventMediaFiles.push_back(f.file);
+    }
+    std::vector<std::pair<std::string, std::string>> names; // folder and name of each file
+    for (const MediaFile& f : files) {
+        auto& [folder, name] = names.emplace_back();
+        SplitMediaFile(f.file, folder, name);
+    }
     // A further kept link of the person to a file he shows already: one entry
     // stands for all, so each kept link keeps its own title.
-    if (kept && !file.empty() && a && a == keptPerson)
-        for (const TMediaEntry* e = a->Media.get(); e; e = e->Next.get())
-            if (EqualsNoCase(e->FileName.view(), name) && EqualsNoCase(e->Folder.view(), folder)) {
-                KeepMediaTitles(a->TagTree.get(), file, kept, e->Title.view());
-                KeepMediaTitle(kept, mediaTitle);
-                break;
-            }
+    if (kept && a && a == keptPerson)
+        for (std::size_t k = 0; k < files.size(); ++k)
+            for (const TMediaEntry* e = a->Media.get(); e; e = e->Next.get())
+                if (EqualsNoCase(e->FileName.view(), names[k].second) && EqualsNoCase(e->Folder.view(), names[k].first)) {
+                    KeepMediaTitles(a->TagTree.get(), files[k].file, kept, e->Title.view());
+                    KeepMediaTitle(kept, mediaTitle);
+                    break;
+                }
     for (TPerson* p : {a, b}) {
         if (!p) continue;
-        if (primary) PrependMediaEntry(p, folder, {}, name, mediaTitle);
-        else AddMediaEntryIfNew(p, folder, {}, name, mediaTitle);
+        // The first file first, as the structure names them.
+        if (primary)
+            for (auto n = names.rbegin(); n != names.rend(); ++n) PrependMediaEntry(p, n->first, {}, n->second, mediaTitle);
+        else
+            for (const auto& [folder, name] : names) AddMediaEntryIfNew(p, folder, {}, name, mediaTitle);
     }
     r.LineHeldBack = r.Level >= 0;
 }
@@ -646,10 +722,13 @@ void GedcomImportRun::ResolveSharedRecords() {
     }
     // A person's own link to a record without a file gives no entry: it is
     // kept as a line, and the record with it.
+    // So is one to a record of a file that his kept lines link as well: the
+    // export fills those, and writes the link as read.
     for (const PendingMedia& m : pendingMedia) {
         if (m.ownLink.empty()) continue;
         const auto it = mediaRecords.find(m.reference);
-        if (it == mediaRecords.end() || !it->second.file.empty()) continue;
+        if (it == mediaRecords.end()) continue;
+        if (!it->second.file.empty() && !KeepsInlineFile(m.person->TagTree.get(), it->second.file)) continue;
         // An event's link kept it already.
         if (HoldsTopLine(m.person->TagTree.get(), "OBJE", m.ownLink)) continue;
         AppendTopLine(m.person->TagTree, "OBJE", m.ownLink);
@@ -667,24 +746,21 @@ void GedcomImportRun::ResolveSharedRecords() {
     // Records that kept lines point to and that were not kept whole.
     std::sort(keptMediaPointers.begin(), keptMediaPointers.end());
     keptMediaPointers.erase(std::unique(keptMediaPointers.begin(), keptMediaPointers.end()), keptMediaPointers.end());
-    for (const std::string& ref : keptMediaPointers) {
-        const auto it = mediaRecords.find(ref);
-        if (it == mediaRecords.end() || it->second.kept) continue;
-        it->second.kept = true;
-        TagTreePtr* place = &FileTagTree;
+    TagTreePtr* place = &FileTagTree;
+    const auto keepRecord = [&place](const std::string& ref, const MediaRecord& kept, bool withForm) {
         while (*place) place = &(*place)->NextSibling;
         auto record = std::make_unique<TTagNode>();
         record->Tag.assign(ref);
         record->Value.assign("OBJE");
         TagTreePtr* line = &record->FirstChild;
-        for (const auto& [tag, value] : {std::pair<const char*, const std::string&>{"FILE", it->second.file},
-                                          std::pair<const char*, const std::string&>{"TITL", it->second.title}}) {
+        for (const auto& [tag, value] : {std::pair<const char*, const std::string&>{"FILE", kept.file},
+                                          std::pair<const char*, const std::string&>{"TITL", kept.title}}) {
             if (value.empty()) continue;
             *line = std::make_unique<TTagNode>();
             (*line)->Tag.assign(tag);
             (*line)->Value.assign(value);
             // A FILE of a record kept as it stands has its FORM, as 5.5.1 wants it.
-            if (std::string_view(tag) == "FILE" && unlinked.count(ref)) {
+            if (std::string_view(tag) == "FILE" && withForm) {
                 (*line)->FirstChild = std::make_unique<TTagNode>();
                 (*line)->FirstChild->Tag.assign("FORM");
                 (*line)->FirstChild->Value.assign(FormOfFile(value));
@@ -692,7 +768,15 @@ void GedcomImportRun::ResolveSharedRecords() {
             line = &(*line)->NextSibling;
         }
         *place = std::move(record);
+    };
+    for (const std::string& ref : keptMediaPointers) {
+        const auto it = mediaRecords.find(ref);
+        if (it == mediaRecords.end() || it->second.kept) continue;
+        it->second.kept = true;
+        keepRecord(ref, it->second, unlinked.count(ref) > 0);
     }
+    for (const auto& [ref, record] : furtherMediaRecords) keepRecord(ref, record, true);
+    furtherMediaRecords.clear();
     keptMediaPointers.clear();
     for (const PendingMedia& m : pendingMedia) {
         const auto it = mediaRecords.find(m.reference);

@@ -277,7 +277,7 @@ void WriteTagTree(GedcomOutput& out, int level, const TTagNode* node, const Gedc
         if (out.dialect == GedcomDialect551 && n->FirstChild && n->FirstChild->Tag.view().substr(0, 3) == "CON")
             ShiftKeptConcSplits(n, value, shifted, out.utf8);
         const bool pointer = pointers ? pointers->count(n) != 0 : LooksLikeGedcomPointer(value);
-        // The line reader cuts standard tags to four letters: EMAIL is kept as EMAI.
+        // Lines kept by earlier versions, which cut every long tag to four letters, hold EMAIL as EMAI.
         std::string_view tag = n->Tag.view() == "EMAI" ? std::string_view("EMAIL") : n->Tag.view();
         // Kept tags and record references are stored texts, as the values are.
         std::string tagText;

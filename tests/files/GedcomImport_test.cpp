@@ -765,7 +765,7 @@ std::multiset<std::string> CustomLinesOf(const std::string& bytes) {
             continue;
         }
         tags.resize(static_cast<std::size_t>(level));
-        tags.push_back(tag == "EMAIL" ? "EMAI" : tag); // the reader's spelling of GEDCOM's tag
+        tags.push_back(tag);
         if (!inRecord || tag.front() != '_') continue;
         std::string path;
         for (std::size_t i = below ? 1 : 0; i < tags.size(); ++i) path += (path.empty() ? "" : ".") + tags[i];

@@ -177,6 +177,64 @@ TEST_F(GedcomLeftOutTest, ALineLeftOutIsNamedWithItsReason) {
     }
 }
 
+// Another program's lines come back with their tags as they came, a long
+// one too (only the long forms of standard tags, BIRTH, read as those), and
+// a family's status with the family; through GEDCOM and the family file.
+TEST_F(GedcomLeftOutTest, AnotherProgramsLinesComeBackWithTheirTags) {
+    const std::string file = ReExport(
+        "0 @I1@ INDI\n1 NAME Karl /Alt/\n1 SEX M\n1 FAMS @F1@\n1 BIRT\n2 DATE 1900\n2 WEATHER rain\n2 SOUR @S1@\n"
+        "3 PAGE p. 7\n3 _TMPLT\n4 FIELD\n5 NAME Page\n5 VALUE p. 7\n1 DEATH\n2 DATE 1950\n"
+        "0 @I2@ INDI\n1 NAME Anna /Alt/\n1 SEX F\n1 FAMS @F1@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 _STAT MARRIED\n1 MARR\n2 DATE 1920\n"
+        "0 @S1@ SOUR\n1 TITL Parish\n1 _TMPLT\n2 FIELD\n3 NAME Title\n3 VALUE Parish\n");
+    EXPECT_EQ(ByGiven("Karl")->DeathDate.view(), "1950");
+    for (const char* lines : {"1 BIRT\r\n2 WEATHER rain\r\n2 SOUR @S1@\r\n3 PAGE p. 7\r\n3 _TMPLT\r\n4 FIELD\r\n"
+                              "5 NAME Page\r\n5 VALUE p. 7\r\n2 DATE 1900\r\n",
+                              "1 DEAT\r\n2 DATE 1950\r\n", "1 _STAT MARRIED\r\n1 MARR\r\n2 DATE 1920\r\n",
+                              "1 _TMPLT\r\n2 FIELD\r\n3 NAME Title\r\n3 VALUE Parish\r\n"})
+        EXPECT_NE(file.find(lines), std::string::npos) << lines << "\n" << file;
+    ExpectFixedPoint(file);
+    const kgtest::TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoad((dir / "tags.ahn").string()));
+    EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+}
+
+// Records that share a reference: a person's are joined, and what the join
+// cannot take (a further sex, a further birth) is kept or named; a record of
+// another kind is kept as one of its own, and the first gives the persons'
+// texts. The report names each record and each line passed over.
+TEST_F(GedcomLeftOutTest, RecordsThatShareAReferenceAreNamedAndKept) {
+    GedcomExportResult result;
+    const std::string file = ReExportNoting(
+        "0 @I1@ INDI\n1 NAME Carl /Dorn/\n1 SEX M\n1 BIRT\n2 DATE 1900\n"
+        "0 @N1@ NOTE first\n0 @N1@ NOTE second\n"
+        "0 @I1@ INDI\n1 NAME Carla /Dorn/\n1 SEX X\n1 BIRT\n2 DATE 1901\n1 DEAT\n2 DATE 1970\n"
+        "0 @I2@ INDI\n1 NAME Eva /Ost/\n1 SEX F\n1 NOTE @N1@\n1 OBJE @O1@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n0 @F1@ FAM\n1 WIFE @I2@\n"
+        "0 @O1@ OBJE\n1 FILE a.jpg\n0 @O1@ OBJE\n1 FILE b.jpg\n0 @R1@ REPO\n1 NAME One\n0 @R1@ REPO\n1 NAME Two\n",
+        result);
+    TPerson* carl = ByGiven("Carl");
+    ASSERT_NE(carl, nullptr);
+    EXPECT_EQ(ByGiven("Carla"), nullptr);
+    EXPECT_EQ(carl->Sex, 1);
+    EXPECT_EQ(carl->BirthDate.view(), "1900");
+    EXPECT_EQ(carl->DeathDate.view(), "1970");
+    EXPECT_EQ(ByGiven("Eva")->Notes.view(), "first");
+    const std::string carlRecord = Record(file, "0 @I1@ INDI");
+    for (const char* line : {"1 NAME Carla /Dorn/\r\n", "1 SEX M\r\n", "1 BIRT\r\n2 DATE 1901\r\n"})
+        EXPECT_NE(carlRecord.find(line), std::string::npos) << line << "\n" << carlRecord;
+    for (const char* line : {" NOTE second\r\n", " FILE a.jpg\r\n", "1 FILE b.jpg\r\n", "1 NAME Two\r\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
+    for (const char16_t* item :
+         {u"Line 14: SEX X of @I1@ has been passed over", u"Line 12: the person record @I1@ has the reference",
+          u"Line 11: the NOTE record @N1@ has the reference", u"Line 26: the family record @F1@ has the reference",
+          u"Line 30: the OBJE record @O1@ has the reference", u"Line 34: the REPO record @R1@ has the reference"})
+        EXPECT_TRUE(Reported(item)) << WideToUtf8(item);
+    const std::vector<WideString>& general = ImportReport.AllgemeinList;
+    EXPECT_NE(std::find(general.begin(), general.end(), u"Number of persons: 2"), general.end());
+    ExpectFixedPoint(file);
+}
+
 // A sealing to parents that an older file wrote without its family: where
 // the person has one parent family (a couple's, a mother's alone, a family of
 // no spouse) it names that family; a person of no or of several parent
@@ -541,6 +599,21 @@ TEST_F(GedcomLeftOutTest, LinesBelowAnInlinePictureComeBack) {
          "1 OBJE\r\n2 _XA 1\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 _XB 2\r\n2 TITL Ada 1920\r\n2 _XC 3\r\n"},
         {"2 FILE a.jpg\n2 TITL Ada 1920\n2 _XA 1\n2 _XB 2\n",
          "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n2 _XA 1\r\n2 _XB 2\r\n"},
+        // Every file of the picture, each with its FORM and its lines, under the one title.
+        {"2 FILE a.jpg\n3 FORM jpg\n2 FILE b.jpg\n3 FORM jpg\n2 TITL Two views\n",
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 FILE b.jpg\r\n3 FORM jpg\r\n2 TITL Two views\r\n"},
+        {"2 FILE a.jpg\n3 FORM jpg\n3 TITL View a\n2 FILE b.jpg\n3 FORM jpg\n3 TITL View b\n",
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 TITL View a\r\n3 FORM jpg\r\n2 FILE b.jpg\r\n3 TITL View b\r\n3 FORM jpg\r\n"},
+        {"2 _PRIM Y\n2 FILE a.jpg\n2 FILE b.gif\n3 FORM gif\n",
+         "1 OBJE\r\n2 _PRIM Y\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 FILE b.gif\r\n3 FORM gif\r\n"},
+        // The title's continuation lines are the title's.
+        {"2 FILE a.jpg\n2 TITL Rose and\n3 CONC  her son\n",
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Rose and her son\r\n"},
+        {"2 FILE a.jpg\n2 TITL Rose and\n3 CONT her son\n",
+         "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Rose and\r\n3 CONT her son\r\n"},
+        // A FORM with a line below it keeps its value.
+        {"2 FILE a.jpg\n3 FORM jpg\n4 MEDI photo\n", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n4 MEDI photo\r\n"},
+        {"2 FILE a.jpg\n2 FORM jpg\n3 MEDI photo\n", "1 OBJE\r\n2 FILE a.jpg\r\n2 FORM jpg\r\n3 MEDI photo\r\n"},
         // Without such lines, as written today.
         {"2 FILE a.jpg\n2 FORM jpg\n2 TITL Ada 1920\n", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
         {"2 TITL Ada 1920\n2 FILE a.jpg\n", "1 OBJE\r\n2 FILE a.jpg\r\n3 FORM jpg\r\n2 TITL Ada 1920\r\n"},
@@ -578,6 +651,39 @@ TEST_F(GedcomLeftOutTest, AnInlinePicturesNewTitleStandsWhereTheOldOneWas) {
         EXPECT_NE(record.find(row.expected), std::string::npos) << record;
         EXPECT_EQ(result.notWritten, std::vector<std::string>{});
     }
+}
+
+// A picture that no longer has one of its files writes the others with their
+// lines; a file the picture search moved is written anew, its lines named.
+TEST_F(GedcomLeftOutTest, AFileOfAPictureWithSeveralGoesAlone) {
+    const std::string records = "0 @I1@ INDI\n1 NAME Ada /Berg/\n1 OBJE\n2 FILE a.jpg\n3 _XA 1\n2 FILE b.jpg\n"
+                                "3 _XB 2\n2 TITL Two views\n0 TRLR\n";
+    ASSERT_TRUE(Import(gedcomtest::kReExportHead + records));
+    TPerson* ada = ByGiven("Ada");
+    ASSERT_EQ(GetMediaCount(ada), 2);
+    ClearMediaList(ada);
+    AddMediaEntryIfNew(ada, "", "", "b.jpg", "Two views");
+    GedcomExportResult result;
+    std::string record = Record(gedexport::Export(GedcomDialect551, true, true, &result), "0 @I1@ INDI");
+    EXPECT_NE(record.find("1 OBJE\r\n2 FILE b.jpg\r\n3 _XB 2\r\n3 FORM jpg\r\n2 TITL Two views\r\n"),
+              std::string::npos)
+        << record;
+    EXPECT_EQ(record.find("a.jpg"), std::string::npos) << record;
+    EXPECT_EQ(record.find("_XA"), std::string::npos) << record;
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{});
+
+    ASSERT_TRUE(Import(gedcomtest::kReExportHead + records));
+    ada = ByGiven("Ada");
+    ASSERT_TRUE(SetMediaFile(ada, 0, "/pictures/a.jpg"));
+    result = {};
+    record = Record(gedexport::Export(GedcomDialect551, true, true, &result), "0 @I1@ INDI");
+    EXPECT_NE(record.find("1 OBJE\r\n2 FILE b.jpg\r\n3 _XB 2\r\n3 FORM jpg\r\n2 TITL Two views\r\n"),
+              std::string::npos)
+        << record;
+    EXPECT_NE(record.find("1 OBJE\r\n2 FILE /pictures/a.jpg\r\n3 FORM jpg\r\n2 TITL Two views\r\n"),
+              std::string::npos)
+        << record;
+    EXPECT_EQ(result.notWritten, std::vector<std::string>{"@I1@ PictureLines _XA"});
 }
 
 } // namespace leftout

@@ -200,6 +200,13 @@ TEST_F(GedcomLinesTest, TagsAndValuesReadAlikeInEveryPlaceOfTheWord) {
         const char* last; // the tag's part after its last "."
     } cases[] = {
         {"birt", "BIRT", "", "BIRT"},
+        // A long form of a standard tag reads as it; another long tag stays whole.
+        {"birth", "BIRT", "", "BIRT"},
+        {"Occupation Baker", "OCCU", "Baker", "OCCU"},
+        {"field", "FIELD", "", "FIELD"},
+        {"value p. 7", "VALUE", "p. 7", "VALUE"},
+        {"email a@@b", "EMAIL", "a@b", "EMAIL"},
+        {"weathered rain", "WEATHERED", "rain", "WEATHERED"},
         {"Name John /Doe/", "NAME", "John /Doe/", "NAME"},
         {"sex\tM", "SEX", "M", "SEX"},
         {"_a`{z~ x", "_A`{Z~", "x", "_A`{Z~"}, // the bytes beside the letters stay

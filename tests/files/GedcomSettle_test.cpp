@@ -1,6 +1,6 @@
-// Damaged forms of real files read, written and read again: from the second
-// export on, every export writes the same bytes, through GEDCOM alone and
-// through the family file in between.
+// Damaged forms of real files read, written and read again: every export
+// writes the bytes of the first, through GEDCOM alone and through the family
+// file in between.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +46,14 @@ const std::vector<SettleCase>& Cases() {
          "0 @I1@ INDI\n1 NAME Narcissus /Selfwed/\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Otto /Kind/\n"
          "1 FAMC @F2@\n0 @F2@ FAM\n1 CHIL @I2@\n0 @F3@ FAM\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n0 CONC junk\n"},
         {"a long citation text of escaped pointers and code-page letters", CodePageCitation()},
+        {"an empty citation whose empty continuation holds a line below it",
+         "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SOUR\n2 DATA\n3 TEXT abc\n2 CONT\n4 CONC def\n"},
+        {"a note whose empty continuation holds a line below it",
+         "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE Book\n2 CONT\n3 _X y\n2 CONT more\n"},
+        {"a stray continuation after a sealing left out",
+         "0 @I1@ INDI\n1 SLGC\n2 DATE 1990\n1 CONC  stray  text\n1 NAME Anna /Berg/\n"},
+        {"a stray continuation after a sealing to no family",
+         "0 @I1@ INDI\n1 SLGC\n2 FAMC @F9@\n1 CONC  stray\n1 NAME Anna /Berg/\n"},
     };
     return cases;
 }
@@ -77,11 +85,12 @@ protected:
     }
 };
 
-TEST_F(GedcomSettleTest, TheSecondExportAndEveryLaterOneAreTheSame) {
+TEST_F(GedcomSettleTest, EveryExportWritesTheFirstOneAgain) {
     for (const SettleCase& c : Cases()) {
         for (const bool familyFile : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (familyFile ? ", through the family file" : ""));
             const std::vector<std::string> exports = Trips(c.records, familyFile);
+            EXPECT_EQ(gedexport::FirstDifference(exports[0], exports[1]), "");
             EXPECT_EQ(gedexport::FirstDifference(exports[1], exports[2]), "");
             EXPECT_EQ(gedexport::FirstDifference(exports[2], exports[3]), "");
         }
@@ -105,6 +114,26 @@ TEST_F(GedcomSettleTest, ACitationsHolderOfDeeperLinesAddsNoLine) {
               std::string::npos)
         << first;
     ExpectFixedPoint(first);
+}
+
+// The empty continuation that closes a text and holds deeper lines is written
+// once, after another kept line too; a stray continuation that the sealing
+// left out leaves first is written as no continuation, its blanks kept.
+TEST_F(GedcomSettleTest, AContinuationThatContinuesNothingIsWrittenOnce) {
+    const struct {
+        std::size_t c;
+        const char* expected;
+    } rows[] = {
+        {4, "0 @I1@ INDI\r\n1 SOUR\r\n2 DATA\r\n3 TEXT abc\r\n2 CONT\r\n3 CONC def\r\n1 NAME"},
+        {6, "0 @I1@ INDI\r\n1 _CONC  stray  text\r\n1 NAME"},
+        {7, "0 @I1@ INDI\r\n1 _CONC  stray\r\n1 NAME"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(Cases()[row.c].name);
+        const std::string first = ReExport(Cases()[row.c].records);
+        EXPECT_NE(first.find(row.expected), std::string::npos) << first;
+        ExpectFixedPoint(first);
+    }
 }
 
 // The family kept as a record stays ahead of the stray line that followed it.
