@@ -1,8 +1,9 @@
 // Importing one person whose NAME has many piece lines below it (20,000 and
-// 80,000), in three shapes: pieces that differ from the NAME line and are
-// kept, pieces with a line of their own below each, and every kind of piece
-// in turn (prefixes and suffixes go into the birth name; also 150,000). Four
-// times the lines should take about four times as long.
+// 80,000), in four shapes: pieces that differ from the NAME line and are
+// kept, pieces with a line of their own below each, every kind of piece in
+// turn (prefixes and suffixes go into the birth name; also 150,000), and
+// prefixes only, each looked for in the birth name the ones before it made.
+// Four times the lines should take about four times as long.
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum NameShape { kDifferingPieces, kPiecesWithLines, kEveryPieceKind };
+enum NameShape { kDifferingPieces, kPiecesWithLines, kEveryPieceKind, kPrefixesOnly };
 
 std::string NameOfManyPieces(int pieces, int shape) {
     std::string s = "0 HEAD\r\n1 CHAR UTF-8\r\n0 @SUB@ SUBM\r\n1 NAME Bench\r\n";
@@ -28,6 +29,9 @@ std::string NameOfManyPieces(int pieces, int shape) {
             break;
         case kPiecesWithLines:
             s += "2 SURN Nord\r\n3 _NOTE " + n + "\r\n";
+            break;
+        case kPrefixesOnly:
+            s += "2 SPFX P" + n + "\r\n";
             break;
         default: {
             static const char* const kTags[] = {"NPFX", "GIVN", "NICK", "SPFX", "SURN", "NSFX"};
@@ -59,7 +63,7 @@ void BM_ImportNameOfManyPieces(benchmark::State& state) {
     ClearImportReport();
 }
 BENCHMARK(BM_ImportNameOfManyPieces)
-    ->ArgsProduct({{20000, 80000}, {kDifferingPieces, kPiecesWithLines}})
+    ->ArgsProduct({{20000, 80000}, {kDifferingPieces, kPiecesWithLines, kPrefixesOnly}})
     ->Args({40000, kEveryPieceKind})
     ->Args({80000, kEveryPieceKind})
     ->Args({150000, kEveryPieceKind})

@@ -1,7 +1,6 @@
 #include "files/AddedReferences.h"
 
-#include <unordered_map>
-
+#include "files/FamilyFileTrees.h"
 #include "files/GedcomExportRun.h"
 #include "files/GedcomImportRun.h"
 #include "files/GedcomWriter.h"
@@ -74,13 +73,52 @@ void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std:
     }
 }
 
+// What tells a kept OBJE record from another: its value and every line below
+// it; empty for a record of another type.
+std::string MediaRecordLines(const TTagNode* record) {
+    if (!LooksLikeGedcomPointer(record->Tag.view()) || record->Value.view().substr(0, 4) != "OBJE") return {};
+    return record->Value.str() + '\n' + TagTreeToText(record->FirstChild.get());
+}
+
+// An added OBJE record with the lines of one of the family's goes, and the
+// added lines that named it name the family's.
+void JoinSameMediaRecords(const FamilyReferences& family, const std::vector<TTagNode*>& trees, TagTreePtr& records) {
+    std::unordered_map<std::string, std::string> joined; // upper case -> the family's reference
+    for (TagTreePtr* slot = &records; *slot;) {
+        const std::string_view same = family.SameMediaRecord(slot->get());
+        if (same.empty()) {
+            slot = &(*slot)->NextSibling;
+            continue;
+        }
+        joined.emplace(UpperReference((*slot)->Tag.view()), std::string(same));
+        TagTreePtr gone = std::move(*slot);
+        *slot = std::move(gone->NextSibling);
+    }
+    if (joined.empty()) return;
+    const auto rename = [&joined](TTagNode& line) {
+        ForEachReference(line, [&joined](OwnedText& ref) {
+            if (const auto it = joined.find(UpperReference(ref.view())); it != joined.end()) ref.assign(it->second);
+        });
+    };
+    for (TTagNode* tree : trees) ForEachTagLine(tree, rename);
+    ForEachTagLine(records.get(), rename);
+}
+
 } // namespace
 
 FamilyReferences FamilyReferences::OfFamily() {
     FamilyReferences out;
     for (TTagNode* tree : PersonTrees(FamilyList ? GetFirstPerson(FamilyList) : nullptr, true)) out.Add(tree);
     out.Add(FileTagTree.get());
+    for (const TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get())
+        if (std::string lines = MediaRecordLines(n); !lines.empty()) out.media_.emplace(std::move(lines), n->Tag.str());
     return out;
+}
+
+std::string_view FamilyReferences::SameMediaRecord(const TTagNode* record) const {
+    const std::string lines = MediaRecordLines(record);
+    const auto it = lines.empty() ? media_.end() : media_.find(lines);
+    return it == media_.end() ? std::string_view() : std::string_view(it->second);
 }
 
 bool FamilyReferences::Holds(std::string_view reference) const { return upper_.count(UpperReference(reference)) != 0; }
@@ -162,5 +200,7 @@ void KeepAddedFileApart(const FamilyReferences& family, TPerson* firstAdded, std
                         TagTreePtr& records, bool familyKeepsOriginator) {
     trees.push_back(records.get());
     KeepAddedReferencesApart(family, trees, firstAdded);
+    trees.pop_back();
+    JoinSameMediaRecords(family, trees, records);
     if (familyKeepsOriginator) DropAddedSubmitterLines(records);
 }

@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -29,9 +30,13 @@ public:
     bool Holds(std::string_view reference) const;
     // Notes the references of a chain of trees (its lines and those below them).
     void Add(const TTagNode* tree);
+    // The reference of the family's kept OBJE record that has the record's
+    // value and every line below it; empty when there is none.
+    std::string_view SameMediaRecord(const TTagNode* record) const;
 
 private:
     std::unordered_set<std::string> upper_;
+    std::unordered_map<std::string, std::string> media_; // the family's OBJE records by their lines
 };
 
 // The trees of the chain from first to its end: each person's, and with
@@ -59,7 +64,9 @@ void DropAddedSubmitterLines(TagTreePtr& addedRecords);
 
 // An added file made ready to join the family: the references of its trees,
 // its persons' texts (the chain from firstAdded) and its kept records kept
-// apart from the family's, and its submitter lines dropped where the family
-// keeps its own originator.
+// apart from the family's, an added OBJE record with the lines of one of the
+// family's joined to it (the export names one record for every entry of a
+// file, so the added one would be named by no one), and its submitter lines
+// dropped where the family keeps its own originator.
 void KeepAddedFileApart(const FamilyReferences& family, TPerson* firstAdded, std::vector<TTagNode*> trees,
                         TagTreePtr& records, bool familyKeepsOriginator);

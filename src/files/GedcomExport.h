@@ -175,6 +175,11 @@ int OnePartnerFamilyOfEntry(const TPerson* person, int index);
 // of other parents that a family with one spouse held).
 bool StandsInFamilyBeside(const TPerson* child, int family);
 int OnePartnerChildFamilyOf(const TPerson* child);
+// Whether the child, not the person's alone, stands in a family of the
+// person without partner beside its own parents' by the family's kept CHIL
+// line (adopted by the one spouse): the person lists the child, which does
+// not name the person as a parent.
+bool StandsInOnePartnerFamilyOf(const TPerson* person, const TPerson* child);
 // Entry index of the person (a couple) holds the child: where the pair has
 // two or more families whose kept CHIL lines list children, the child stands
 // in those that list it, one listed by none in the pair's first; otherwise in each.

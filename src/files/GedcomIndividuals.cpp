@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
 #include "platform/Locale.h"
+#include "platform/TextUtils.h"
 
 namespace {
 
@@ -333,33 +334,97 @@ static bool SamePiece(std::string_view part, std::string_view piece) {
 
 namespace {
 
+// The letters of a text that grows at its front, back to front, with the
+// places of its words: whether it holds a part as a word (ContainsAsWord) is
+// looked for only where the part's rarest word stands, so that a text grown by
+// many prefixes is not searched whole for each.
+class WordsBackwards {
+public:
+    void Assign(WideStringView text) {
+        reversed_.clear();
+        places_.clear();
+        Prefix(text);
+    }
+    // The text becomes part + text; a part put before a text ends in no letter
+    // (a prefix in brackets and a blank), so the text's words stay as they are.
+    void Prefix(WideStringView part) {
+        const std::size_t from = reversed_.size();
+        reversed_.append(part.rbegin(), part.rend());
+        for (std::size_t i = from; i < reversed_.size();) {
+            if (!IsWordLetter(reversed_[i])) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < reversed_.size() && IsWordLetter(reversed_[end])) ++end;
+            places_[reversed_.substr(i, end - i)].push_back(i);
+            i = end;
+        }
+    }
+    bool HoldsAsWord(WideStringView part) const {
+        if (part.empty()) return false;
+        const WideString back(part.rbegin(), part.rend());
+        // The part's word that stands in the fewest places.
+        const std::vector<std::size_t>* rarest = nullptr;
+        std::size_t offset = 0;
+        for (std::size_t i = 0; i < back.size();) {
+            if (!IsWordLetter(back[i])) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < back.size() && IsWordLetter(back[end])) ++end;
+            const auto found = places_.find(back.substr(i, end - i));
+            if (found == places_.end()) return false;
+            if (!rarest || found->second.size() < rarest->size()) {
+                rarest = &found->second;
+                offset = i;
+            }
+            i = end;
+        }
+        // No letter in it: it stands as a word wherever it stands.
+        if (!rarest) return reversed_.find(back) != WideString::npos;
+        for (const std::size_t place : *rarest)
+            if (place >= offset && reversed_.compare(place - offset, back.size(), back) == 0 &&
+                StandsAsWord(reversed_, place - offset, back.size()))
+                return true;
+        return false;
+    }
+
+private:
+    static bool IsWordLetter(char16_t c) { return WideCharIsLetterOrDigit(c); }
+    WideString reversed_;
+    std::unordered_map<WideString, std::vector<std::size_t>> places_; // each word, back to front, where it begins
+};
+
 // The birth name while a NAME's pieces are read. A prefix piece goes before
-// the name: the name is kept back to front, so that it grows at its end and
-// a piece is looked for in it by the piece's reverse. Pieces are joined as
-// JoinStoredTexts joins them with the whole name, which it does itself where
-// the name's and the piece's stored forms differ; so the name comes out as
-// joining piece by piece gave it, at a cost in proportion to its pieces.
+// the name: the name is kept back to front, so that it grows at its end, and
+// its letters with the places of their words, where a prefix is looked for.
+// Pieces are joined as JoinStoredTexts joins them with the whole name, which
+// it does itself where the name's and the piece's stored forms differ; so the
+// name comes out as joining piece by piece gave it, at a cost in proportion
+// to its pieces.
 class BirthNameBackwards {
 public:
     explicit BirthNameBackwards(std::string_view name) { Assign(name); }
     void Assign(std::string_view name) {
         reversed_.assign(name.rbegin(), name.rend());
         form_ = StoredFormOf(name);
+        words_.Assign(StoredStringToWide(name));
     }
     bool Empty() const { return reversed_.empty(); }
     std::size_t Size() const { return reversed_.size(); }
     std::string Text() const { return std::string(reversed_.rbegin(), reversed_.rend()); }
-    // Whether the name holds the bytes of v.
-    bool Holds(std::string_view v) const {
-        const std::string back(v.rbegin(), v.rend());
-        return std::search(reversed_.begin(), reversed_.end(),
-                           std::boyer_moore_horspool_searcher(back.begin(), back.end())) != reversed_.end();
-    }
+    // Whether the name holds v as a word, compared as letters (ContainsAsWord).
+    bool Holds(std::string_view v) const { return words_.HoldsAsWord(StoredStringToWide(v)); }
     // The name becomes JoinStoredTexts({"(", v, ") ", name}).
     void Prefix(std::string_view v) {
+        words_.Prefix(u"(" + StoredStringToWide(v) + u") ");
         const StoredForm f = StoredFormOf(v);
         if (f != StoredForm::Ascii && form_ != StoredForm::Ascii && f != form_) {
-            Assign(JoinStoredTexts({"(", v, ") ", Text()}));
+            const std::string joined = JoinStoredTexts({"(", v, ") ", Text()});
+            reversed_.assign(joined.rbegin(), joined.rend());
+            form_ = StoredFormOf(joined);
             return;
         }
         // One form: the bytes side by side, as the join keeps them.
@@ -378,6 +443,7 @@ public:
 private:
     std::string reversed_;
     StoredForm form_ = StoredForm::Ascii;
+    WordsBackwards words_;
 };
 
 // The contents of the name's brackets that hold no bracket ("(Jr.)"), the
@@ -580,8 +646,6 @@ static bool NameNeedsGivenForm(std::string_view value, std::string_view trailing
 
 static void ReadName(GedcomImportRun& run, TPerson* p) {
     GedcomLineReader& r = run.reader;
-    std::string given, surname;
-    SplitNameTextEx(r.Value.c_str(), given, surname, true);
     // A further name keeps all its lines; the person's fields stay. The export
     // writes the fields into the first NAME of the tree: an empty one ahead takes them.
     if (!p->BirthName.empty() || !p->GivenNames.empty()) {
@@ -590,14 +654,22 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         run.KeepDeeperPersonLines(1);
         return;
     }
+    // A NAME its writer cut into CONC lines is their joined text.
+    std::string nameValue = r.Value;
+    StoredForm nameForm = StoredFormOf(nameValue);
+    while (run.Next() && r.Level == 2 && TagIs(r.Tag, "CONC")) AppendStoredPiece(nameValue, nameForm, r.Value);
+    // The line after them is read again; until then a line kept goes below the NAME.
+    r.LineHeldBack = r.Level >= 0;
+    run.NoteLine(run.personStack, 1, "NAME", std::string_view());
+    std::string given, surname;
+    SplitNameTextEx(nameValue.c_str(), given, surname, true);
     // A suffix behind the surname's slashes ("John /Smith/ Jr.") is shown like
     // an NSFX and written back as one, so other programs do not take it for
     // part of the surname.
     std::vector<std::string> placed, suffixes;
-    const std::string trailing = TrailingNameSuffix(r.Value);
+    const std::string trailing = TrailingNameSuffix(nameValue);
     // The NAME line and its pieces as the file gave them; a piece with a line
     // of its own that a field takes (a call name's TYPE) keeps the ways of the fields.
-    const std::string nameValue = r.Value;
     const TTagNode* const keptBefore = run.personStack.topLast;
     std::vector<std::pair<std::string, std::string>> pieces;
     std::vector<GivenNameLine> lines;
@@ -649,6 +721,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         }
         run.KeepCurrentPersonLine();
     };
+    if (r.LineHeldBack) run.NoteLine(run.personStack, r.Level, r.TagLast(), r.Value);
     bool read = run.Next();
     while (read && r.Level > 1) {
         const std::string& tag = r.Tag;

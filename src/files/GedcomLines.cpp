@@ -158,20 +158,6 @@ void InsertBeforeConcText(std::string_view line, std::string_view carried, std::
     out += line.substr(at);
 }
 
-// The bytes at the end of a line that is no UTF-8 which begin a letter
-// without ending it, where the bytes before them read as UTF-8; else 0.
-std::size_t CutUtf8Letter(std::string_view line) {
-    if (line.empty() || static_cast<unsigned char>(line.back()) < 0x80 || IsStoredUtf8(line)) return 0;
-    for (std::size_t t = 1; t <= 3 && t < line.size(); ++t) {
-        const auto b = static_cast<unsigned char>(line[line.size() - t]);
-        if (b < 0x80) return 0;
-        if (b < 0xC0) continue; // a continuation byte: the letter began before it
-        // With its continuation bytes after it and no more, the letter is cut.
-        return IsStoredUtf8(line.substr(0, line.size() - t)) ? t : 0;
-    }
-    return 0;
-}
-
 } // namespace
 
 GedcomLineReader::GedcomLineReader() = default;
@@ -377,7 +363,7 @@ bool GedcomLineReader::ReadNarrowLine() {
             if (GedcomEncoding == GedcomEncodingAnsel && !scan.Ascii() && AnselTrailingMarks(now.substr(0, k)) > 0) {
                 marksGoOn = NextLineIsConc(end);
                 now = source_->Window(); // reading ahead may have moved the bytes
-            } else if (!scan.Ascii() && CutLettersGoOn() && static_cast<unsigned char>(now[k - 1]) >= 0x80) {
+            } else if (!scan.Ascii() && static_cast<unsigned char>(now[k - 1]) >= 0x80 && TakesUtf8Lines(LineDecoding())) {
                 cutLetter = CutLetterGoingOn(now.substr(0, k), end);
                 now = source_->Window();
             }
@@ -636,8 +622,14 @@ std::optional<std::string_view> GedcomLineReader::NextConcText(std::size_t from)
     }
 }
 
-bool GedcomLineReader::CutLettersGoOn() const {
-    return GedcomEncoding == GedcomEncodingUtf8 || (GedcomEncoding == GedcomEncodingOem && decideByBytes_);
+bool TakesUtf8Lines(const GedcomLineDecoding& decoding) {
+    switch (decoding.encoding) {
+    case GedcomEncodingNone:
+    case GedcomEncodingAnsi:
+    case GedcomEncodingUtf8: return true;
+    case GedcomEncodingOem: return decoding.decideByBytes;
+    default: return false;
+    }
 }
 
 std::size_t GedcomLineReader::CutLetterGoingOn(std::string_view line, std::size_t next) {
@@ -646,15 +638,17 @@ std::size_t GedcomLineReader::CutLetterGoingOn(std::string_view line, std::size_
         InsertBeforeConcText(line, carried_, withCarried);
         line = withCarried;
     }
-    const std::size_t cut = CutUtf8Letter(line);
-    if (cut == 0) return 0;
-    // Read ahead, the window may move: the letter's bytes are held apart.
-    std::string letter(line.substr(line.size() - cut));
+    if (Utf8LetterBegunAtEnd(line) == 0) return 0;
+    // Read ahead, the window may move: the line's bytes are held apart.
+    const std::string held(line);
     const std::optional<std::string_view> text = NextConcText(next);
     if (!text) return 0;
+    const std::size_t cut = Utf8LetterCutBetween(held, *text);
+    if (cut == 0) return 0;
     // The next line, its first letter whole, reads as UTF-8 to its end or to a letter it cuts in turn.
+    std::string letter = held.substr(held.size() - cut);
     letter += *text;
-    return IsStoredUtf8(letter) || CutUtf8Letter(letter) > 0 ? cut : 0;
+    return IsStoredUtf8(letter) || Utf8LetterBegunAtEnd(letter) > 0 ? cut : 0;
 }
 
 void GedcomLineReader::DecodeAnsel(std::string_view raw, bool marksGoOn) {

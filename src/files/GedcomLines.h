@@ -61,6 +61,12 @@ struct GedcomLineDecoding {
 bool StoreGedcomLine(std::string_view raw, const GedcomLineDecoding& decoding, std::string& out, WideString& wide,
                      int* byBytes = nullptr);
 
+// Whether StoreGedcomLine reads a line of UTF-8 as UTF-8 whatever its
+// neighbours (UTF-8, ANSI in any code page, bytes as they stand, ASCII read by
+// its bytes): a letter a writer cut at the end of a line then goes on in the
+// CONC line (Utf8LetterCutBetween), so that both lines read so.
+bool TakesUtf8Lines(const GedcomLineDecoding& decoding);
+
 // Levels above this are read as it, so that no tree grows deeper.
 inline constexpr int GedcomMaxLevel = 99;
 // GEDCOM's longest line; longer lines are read whole and reported.
@@ -209,9 +215,6 @@ private:
     // The text of the CONC line from byte from of the window on, the whole
     // line read; none for any other line. Reading may move the window's bytes.
     std::optional<std::string_view> NextConcText(std::size_t from);
-    // Whether lines of UTF-8 are read as UTF-8 whatever their neighbours: a
-    // letter a writer cut at the end of a line then goes on in the CONC line.
-    bool CutLettersGoOn() const;
     // The bytes at the end of line (as it reads once the bytes carried to it
     // stand in it) that begin a UTF-8 letter the CONC line from byte next of
     // the window on ends, the rest of each line reading as UTF-8; else 0.

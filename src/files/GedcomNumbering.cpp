@@ -137,6 +137,27 @@ bool IsChildOfOneParent(const TPerson* c, const TPerson* p) {
     return c && ((c->Father == p && !c->Mother) || (c->Mother == p && !c->Father));
 }
 
+// Whether the kept lines of a family hold a CHIL line for the child (by the
+// reference the import kept).
+bool ListsKeptChild(const TTagNode* kept, const TPerson* c) {
+    const std::string_view ref = KeptRefOf(c->TagTree.get());
+    bool listed = false;
+    for (const TTagNode* t = kept; t && !listed && !ref.empty(); t = t->NextSibling.get())
+        listed = t->Tag.view() == "CHIL" && t->Value.view() == ref;
+    return listed;
+}
+
+// A child of other parents a family of the person alone lists (adopted by
+// the one spouse, or by its own parent alone beside the couple's family)
+// stands there too, beside its own parents' family. A child of the spouse
+// and someone who is no partner stands in that family alone, and a child of
+// no parent nowhere.
+bool StandsBesideOwnParents(const TPerson* c, const TPerson* p) {
+    if (IsChildOfOneParent(c, p) || (!c->Father && !c->Mother)) return false;
+    const bool ownChild = c->Father == p || c->Mother == p;
+    return !(ownChild && ParentsNotPartners(c->Father, c->Mother));
+}
+
 // Children of the person alone whose kept CHIL line (by the reference the
 // import kept) the family with the one spouse n holds stand in that family.
 // Returns how many.
@@ -146,19 +167,9 @@ int PlaceOnePartnerChildren(TPerson* p, const TTagNode* kept, int n) {
     int j = 0, placed = 0;
     for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get(), ++j) {
         TPerson* c = e->Person;
-        if (!c || OnePartnerChildFamilyOf(c) != 0) continue;
-        const std::string_view ref = c ? KeptRefOf(c->TagTree.get()) : std::string_view();
-        bool listed = false;
-        for (const TTagNode* t = kept; t && !listed && !ref.empty(); t = t->NextSibling.get())
-            listed = t->Tag.view() == "CHIL" && t->Value.view() == ref;
-        if (!listed) continue;
+        if (!c || OnePartnerChildFamilyOf(c) != 0 || !ListsKeptChild(kept, c)) continue;
         if (!IsChildOfOneParent(c, p)) {
-            // A child of other parents the family held (adopted by the one
-            // spouse, or by its own parent alone beside the couple's family):
-            // it stands there too, beside its own parents' family. A child of
-            // the spouse and someone who is no partner stands in that family alone.
-            const bool ownChild = c->Father == p || c->Mother == p;
-            if ((!c->Father && !c->Mother) || (ownChild && ParentsNotPartners(c->Father, c->Mother))) continue;
+            if (!StandsBesideOwnParents(c, p)) continue;
             AllocFamilyNumbers(c).MoreOf().ExtraChildFamilies.push_back(n);
             ++placed;
             continue;
@@ -206,6 +217,14 @@ bool HasOnePartnerFamily(const TPerson* p, int index, const TPartnerEntry& e) {
     // Kept CHIL lines count by the children who stand in the family (the numbering).
     for (const TTagNode* t = GetPartnerFamily(p, index); t; t = t->NextSibling.get())
         if (t->Tag.view() != kKeptRefTag && t->Tag.view() != "CHIL") return true;
+    return false;
+}
+
+bool StandsInOnePartnerFamilyOf(const TPerson* person, const TPerson* child) {
+    if (!person || !child || !StandsBesideOwnParents(child, person)) return false;
+    int i = 0;
+    for (const TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get(), ++i)
+        if (!e->Partner && !e->PartnershipKey.empty() && ListsKeptChild(GetPartnerFamily(person, i), child)) return true;
     return false;
 }
 

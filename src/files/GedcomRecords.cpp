@@ -406,7 +406,7 @@ void ForgetKeptNamePieces(TTagNode* tree) {
 
 // The birth name as the NAME and SURN lines carry it: a kept NSFX that the
 // import showed behind it (" (Jr.)") comes off again. A kept suffix that the
-// birth name no longer holds was taken away by the user and goes.
+// birth name no longer holds as a word was taken away by the user and goes.
 WideString SurnameWithoutKeptSuffix(TTagNode* tree, const TPerson* p) {
     WideString surname = Wide(p->BirthName.get());
     TTagNode* name = FindTop(tree, "NAME");
@@ -426,7 +426,7 @@ WideString SurnameWithoutKeptSuffix(TTagNode* tree, const TPerson* p) {
         } else if (surname.size() > shown.size() + 1 &&
                    surname.compare(surname.size() - shown.size() - 1, WideString::npos, u' ' + shown) == 0) {
             surname.resize(surname.size() - shown.size() - 1);
-        } else if (surname.find(Wide(n->Value.get())) == WideString::npos) {
+        } else if (!ContainsAsWord(surname, Wide(n->Value.get()))) {
             TagTreePtr gone = std::move(*slot);
             *slot = std::move(gone->NextSibling);
             continue;

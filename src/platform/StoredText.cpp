@@ -97,6 +97,43 @@ bool DecodeStoredUtf8(std::string_view s, WideString* out) {
 
 bool IsStoredUtf8(std::string_view s) { return DecodeStoredUtf8(s, nullptr); }
 
+namespace {
+
+// The bytes a letter takes in the standard form, by its first byte; 0 for a continuation byte.
+std::size_t Utf8LetterSize(unsigned char b) {
+    if (b < 0x80) return 1;
+    if (b < 0xC0) return 0;
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    return (b & 0x20) ? 3 : 2;
+}
+
+} // namespace
+
+std::size_t Utf8LetterBegunAtEnd(std::string_view text) {
+    for (std::size_t t = 1; t <= 3 && t <= text.size(); ++t) {
+        const auto b = static_cast<unsigned char>(text[text.size() - t]);
+        const std::size_t size = Utf8LetterSize(b);
+        if (size == 0) continue; // the letter began before this byte
+        if (size <= t) return 0;
+        const std::string_view before = text.substr(0, text.size() - t);
+        return before.empty() || IsStoredUtf8(before) ? t : 0;
+    }
+    return 0;
+}
+
+std::size_t Utf8LetterCutBetween(std::string_view text, std::string_view next) {
+    const std::size_t t = Utf8LetterBegunAtEnd(text);
+    if (t == 0) return 0;
+    const std::size_t rest = Utf8LetterSize(static_cast<unsigned char>(text[text.size() - t])) - t;
+    if (next.size() < rest) return 0;
+    for (std::size_t k = 0; k < rest; ++k)
+        if (!IsCont(static_cast<unsigned char>(next[k]))) return 0;
+    // A four-byte letter beyond Unicode's range is none.
+    std::string letter(text.substr(text.size() - t));
+    letter.append(next.substr(0, rest));
+    return IsStoredUtf8(letter) ? t : 0;
+}
+
 std::string EncodeStoredText(WideStringView w) {
     if (w.empty()) return {};
     if (IsAsciiW(w)) return AsciiNarrow(w);

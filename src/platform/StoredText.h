@@ -17,6 +17,16 @@ class TIniFile32;
 // Returns false when the bytes are not UTF-8 by the stored rule (empty text too).
 bool DecodeStoredUtf8(std::string_view s, WideString* out);
 bool IsStoredUtf8(std::string_view s);
+// A UTF-8 letter cut between two texts (a line and the CONC line after it):
+// the bytes at the end of text that begin a letter, when next begins with the
+// continuation bytes that end it in its standard form (two, three or four
+// bytes) and the bytes of text before the letter read as UTF-8; else 0. The
+// stored decoder reads the first three bytes of a four-byte letter alone as
+// an older three-byte form, so a text that reads as UTF-8 may still end in one.
+std::size_t Utf8LetterCutBetween(std::string_view text, std::string_view next);
+// The bytes at the end of text that begin a letter of the standard form
+// without ending it, the bytes before them reading as UTF-8; else 0.
+std::size_t Utf8LetterBegunAtEnd(std::string_view text);
 
 std::string EncodeStoredText(WideStringView w);
 WideString DecodeStoredText(std::string_view s);

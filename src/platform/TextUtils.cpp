@@ -426,6 +426,20 @@ bool ContainsTextW(WideStringView text, WideStringView part) {
     return WideLower(text).find(WideLower(part)) != WideString::npos;
 }
 
+bool StandsAsWord(WideStringView text, std::size_t at, std::size_t size) {
+    if (size == 0 || at + size > text.size()) return false;
+    if (at > 0 && WideCharIsLetterOrDigit(text[at]) && WideCharIsLetterOrDigit(text[at - 1])) return false;
+    const std::size_t end = at + size;
+    return end == text.size() || !WideCharIsLetterOrDigit(text[end - 1]) || !WideCharIsLetterOrDigit(text[end]);
+}
+
+bool ContainsAsWord(WideStringView text, WideStringView part) {
+    if (part.empty()) return false;
+    for (std::size_t at = text.find(part); at != WideStringView::npos; at = text.find(part, at + 1))
+        if (StandsAsWord(text, at, part.size())) return true;
+    return false;
+}
+
 WideString WideReplaceText(WideStringView text, WideStringView from, WideStringView to) {
     if (from.empty()) return WideString(text);
     WideString out;

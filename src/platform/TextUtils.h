@@ -96,6 +96,13 @@ WideString CapitalizeFirstW(WideStringView text);
 bool StartsWithTextW(WideStringView text, WideStringView prefix);
 // Contains part, ignoring case; an empty part is found nowhere.
 bool ContainsTextW(WideStringView text, WideStringView part);
+// Whether the part of text from at, size long, stands as a word: where it
+// begins with a letter or digit, none stands right before it, and where it
+// ends with one, none right after it ("de" stands so in "de Berg" and
+// "(de)", not in "Mendes"; "d'" in "d'Artagnan").
+bool StandsAsWord(WideStringView text, std::size_t at, std::size_t size);
+// Whether part stands in text as a word somewhere (StandsAsWord); an empty part is found nowhere.
+bool ContainsAsWord(WideStringView text, WideStringView part);
 // Every occurrence of from replaced, case as it stands; an empty from replaces nothing.
 WideString WideReplaceText(WideStringView text, WideStringView from, WideStringView to);
 // Every occurrence of oldPart replaced, ignoring case; an empty oldPart replaces nothing.

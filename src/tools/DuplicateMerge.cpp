@@ -831,8 +831,10 @@ public:
             Merge(e, f);
         }
         pending_.clear();
-        SettleLinks();
+        // The kept lines name the survivors first: a family's CHIL line
+        // tells the links which child stands in it.
         MoveKeptPointers();
+        SettleLinks();
         return result_;
     }
 
@@ -1499,8 +1501,10 @@ private:
                 index_.Note(parent, p);
             }
         }
+        // A child a family of p alone holds beside its own parents' is p's
+        // without naming p: that link is one-sided as read.
         for (TRelativeEntry* c = p->Children.get(); c; c = c->Next.get())
-            if (c->Person && c->Person->Father != p && c->Person->Mother != p)
+            if (c->Person && c->Person->Father != p && c->Person->Mother != p && !StandsInOnePartnerFamilyOf(p, c->Person))
                 c->Person = nullptr;
         for (TRelativeEntry* s = p->Siblings.get(); s; s = s->Next.get()) {
             if (s->Person && !HasSibling(s->Person, p)) {

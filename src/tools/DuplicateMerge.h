@@ -33,7 +33,9 @@
 //   that named F (an ASSO, an ALIA, a FAMC) names E, and an association of
 //   E with itself that this makes is named in the report. No link is left
 //   one-sided (a relative that cannot follow keeps its entry as a name
-//   without link).
+//   without link) but the one the file gave: a child that a family of one
+//   parent holds beside its own parents' (adopted by that parent) stays in
+//   that parent's list.
 // - A pair of parent and child or of partners is never merged: the pair list
 //   refuses it ("CannotMergeRelatives") and the merge drops it.
 // - Pairs added during the merge are merged in the same run, first in, first

@@ -248,4 +248,54 @@ TEST_F(AddedReferencesTest, AnAddedPersonsTextsFollowItsRenamedReferences) {
         }
 }
 
+// A file whose person links a media record, added to itself (as GEDCOM and
+// as a family file): each picture is written as one record that someone
+// names, never as a second copy that no line names, now and after a save
+// and an open.
+TEST_F(AddedReferencesTest, AFileAddedToItselfWritesNoMediaRecordNamedByNoOne) {
+    const std::string path = (dir_ / "photo.ged").string();
+    struct Case {
+        const char* name;
+        const char* lines; // the person's and the records' lines
+        int records;       // OBJE records written
+    };
+    const Case cases[] = {
+        {"a linked record", "1 OBJE @O1@\n0 @O1@ OBJE\n1 FILE photo.jpg\n2 FORM jpg\n", 1},
+        {"a record an event links as well",
+         "1 OBJE @O1@\n1 BIRT\n2 DATE 1900\n2 OBJE @O1@\n0 @O1@ OBJE\n1 FILE photo.jpg\n2 FORM jpg\n", 1},
+        {"two records", "1 OBJE @O1@\n1 OBJE @O2@\n0 @O1@ OBJE\n1 FILE photo.jpg\n2 FORM jpg\n"
+                        "0 @O2@ OBJE\n1 FILE other.jpg\n2 FORM jpg\n", 2},
+    };
+    for (const Case& c : cases)
+        for (bool familyFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (familyFile ? ", family file added" : ", GEDCOM file added"));
+            kgtest::WriteFileBytes(path, "0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n"
+                                         "0 @I1@ INDI\n1 NAME Anna /Alpha/\n" + std::string(c.lines) + "0 TRLR\n");
+            std::string added = path;
+            if (familyFile) {
+                Open(path);
+                added = (dir_ / "photo.ahn").string();
+                ASSERT_EQ(StoreFamilyFile(added, true), 1);
+                Clear();
+            }
+            Open(path);
+            Add(added, familyFile ? 1 : 2);
+            const std::string first = gedexport::Export(GedcomDialect551);
+            int records = 0;
+            for (const auto& [ref, lines] : Records(first)) {
+                if (lines.front() != "0 " + ref + " OBJE") continue;
+                ++records;
+                bool named = false;
+                for (const auto& [holder, held] : Records(first))
+                    for (std::size_t i = 1; i < held.size() && !named; ++i)
+                        named = held[i].size() > ref.size() && held[i].ends_with(" " + ref);
+                EXPECT_TRUE(named) << ref << " named by no one in\n" << first;
+            }
+            EXPECT_EQ(records, c.records) << first;
+            SaveAndOpen();
+            EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
+            Clear();
+        }
+}
+
 } // namespace

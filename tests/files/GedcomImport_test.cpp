@@ -190,6 +190,14 @@ TEST_F(GedcomImportTest, NamesFillTheNameFields) {
         // A GIVN of its own without the call-name mark is kept, not added to the names.
         {"1 NAME Anna /Berg/\n2 GIVN Maria\n3 TYPE Ruf\n", "Berg", "Anna", ""},
         {"1 NAME Anna /Berg/\n2 SPFX von\n", "(von) Berg", "Anna", ""},
+        // A prefix counts as shown where the surname holds it as a word, not inside one.
+        {"1 NAME Anna /Mendes/\n2 SPFX de\n", "(de) Mendes", "Anna", ""},
+        {"1 NAME Anna /de Mendes/\n2 SPFX de\n", "de Mendes", "Anna", ""},
+        {"1 NAME Anna /d'Artagnan/\n2 SPFX d'\n", "d'Artagnan", "Anna", ""},
+        // A NAME cut into CONC lines is their joined text.
+        {"1 NAME Anna /Ber\n2 CONC g/ jr.\n", "Berg (jr.)", "Anna", ""},
+        {"1 NAME Anna /Berg\n2 CONC / jr.\n", "Berg (jr.)", "Anna", ""},
+        {"1 NAME Anna \n2 CONC Maria /Be\n2 CONC rg/\n2 SPFX von\n", "(von) Berg", "Anna", "Maria"},
         {"1 NAME Anna /Berg/\n2 NSFX Jr.\n", "Berg (Jr.)", "Anna", ""},
         // A suffix the NAME line shows already is not added again; its word
         // elsewhere in the surname does not stand for it (an export writes

@@ -6,6 +6,8 @@
 
 #include "GedcomReExportFixture.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "model/Media.h"
 #include "model/Person.h"
 #include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 
 namespace leftout {
 
@@ -332,8 +335,10 @@ TEST_F(GedcomLeftOutTest, ATextJoinsItsLinesAsEachReads) {
          u"\u00c4\u00e4\u00d6\u00f6\u00dc\u00fc @N1@\r\n\u0141\u00f3d\u017a"},
         {"1 NOTE \xc4\xe4\xd6\xf6\xdc\xfc @@N1@@\n1 BIRT\n2 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba @@N1@@\n0 @N1@ NOTE Shared\n",
          u"\u00c4\u00e4\u00d6\u00f6\u00dc\u00fc @N1@, \u0141\u00f3d\u017a @N1@"},
-        // Two code-page lines whose bytes side by side would read as UTF-8 (e acute).
-        {"1 NOTE x\xc3\n2 CONC \xa9y\n", u"x\u00c3\u00a9y"},
+        // Two code-page lines whose bytes side by side would read as UTF-8 (e acute)...
+        {"1 NOTE x\xc3\n2 CONC \xa9y \xe9\n", u"x\u00c3\u00a9y \u00e9"},
+        // ...unless the second, with the letter the first began, is UTF-8: a letter cut by CONC.
+        {"1 NOTE x\xc3\n2 CONC \xa9y\n", u"x\u00e9y"},
         // An event's note in the code page among notes in UTF-8: written once, at its event.
         {"1 NOTE \xc5\x81\xc3\xb3" "d\xc5\xba\n1 BIRT\n2 NOTE Caf\xe9\n", u"\u0141\u00f3d\u017a, Caf\u00e9"},
     };
@@ -488,9 +493,71 @@ TEST_F(GedcomLeftOutTest, ALetterCutByConcStaysOneLetterInEveryText) {
     }
 }
 
+// A letter cut by CONC after any of its bytes (letters of two, three and
+// four bytes) is one letter in the person's fields and in the export, whether
+// the file says UTF-8, ANSI, ASCII or nothing: each reads its lines of UTF-8
+// as UTF-8. The export is UTF-8 throughout and reads back the same.
+TEST_F(GedcomLeftOutTest, ALetterCutByConcAfterAnyOfItsBytesIsOneLetterInEveryEncoding) {
+    const std::string letters[] = {"\xC3\xB6", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    const std::u16string wide[] = {u"\u00F6", u"\u20AC", u"\U0001F600"};
+    const char* const heads[] = {"1 CHAR UTF-8\n", "1 CHAR ANSI\n", "", "1 CHAR ASCII\n"};
+    enum Field { kNotes, kSources, kSecondGiven, kKeptOnly };
+    // %1 and %2 stand for the two lines' texts.
+    const struct {
+        const char* name;
+        const char* lines;
+        Field field;
+    } rows[] = {
+        {"note", "1 NAME Karl /Alt/\n1 NOTE %1\n2 CONC %2\n", kNotes},
+        {"event note", "1 NAME Karl /Alt/\n1 BIRT\n2 NOTE %1\n3 CONC %2\n", kNotes},
+        {"note record", "1 NAME Karl /Alt/\n1 NOTE @N1@\n0 @N1@ NOTE %1\n1 CONC %2\n", kNotes},
+        {"event citation", "1 NAME Karl /Alt/\n1 BIRT\n2 SOUR %1\n3 CONC %2\n", kSources},
+        {"source title", "1 NAME Karl /Alt/\n1 SOUR @S1@\n0 @S1@ SOUR\n1 TITL %1\n2 CONC %2\n", kSources},
+        {"citation text", "1 NAME Karl /Alt/\n1 SOUR @S1@\n2 DATA\n3 TEXT %1\n4 CONC %2\n0 @S1@ SOUR\n1 TITL T\n",
+         kKeptOnly},
+        {"place", "1 NAME Karl /Alt/\n1 BIRT\n2 PLAC %1\n3 CONC %2\n", kKeptOnly},
+        {"name", "1 NAME Karl %1\n2 CONC %2 /Alt/\n", kSecondGiven},
+    };
+    // The export's texts with their CONC lines joined again.
+    const auto joined = [](std::string file) {
+        for (std::size_t at; (at = file.find(" CONC ")) != std::string::npos;) {
+            const std::size_t from = file.rfind("\r\n", at);
+            file.erase(from, at + 6 - from);
+        }
+        return file;
+    };
+    for (std::size_t l = 0; l < std::size(letters); ++l)
+        for (std::size_t cut = 1; cut < letters[l].size(); ++cut)
+            for (const char* head : heads)
+                for (const auto& row : rows) {
+                    std::string lines = row.lines;
+                    lines.replace(lines.find("%1"), 2, "Gr" + letters[l].substr(0, cut));
+                    lines.replace(lines.find("%2"), 2, letters[l].substr(cut) + "\xC3\x9F" "e");
+                    SCOPED_TRACE(std::string(row.name) + ", " + head + "cut after byte " + std::to_string(cut));
+                    ASSERT_TRUE(Import("0 HEAD\n1 SOUR X\n" + std::string(head) + "0 @I1@ INDI\n" + lines + "0 TRLR\n"));
+                    const TPerson* karl = ByGiven("Karl");
+                    ASSERT_NE(karl, nullptr);
+                    const std::u16string word = u"Gr" + wide[l] + u"\u00DF" "e";
+                    const OwnedText* field = row.field == kNotes     ? &karl->Notes
+                                             : row.field == kSources ? &karl->Sources
+                                             : row.field == kSecondGiven ? &karl->SecondGivenNames
+                                                                         : nullptr;
+                    if (field) {
+                        const WideString text = DecodeStoredText(field->view());
+                        EXPECT_NE(text.find(word), WideString::npos) << WideToUtf8(text);
+                    }
+                    const std::string file = gedexport::Export(GedcomDialect551);
+                    EXPECT_NE(joined(file).find(WideToUtf8(word)), std::string::npos) << file;
+                    // UTF-8 in whole letters behind its byte-order mark, which the decoder takes away.
+                    const std::string body = file.substr(file.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0);
+                    EXPECT_EQ(QString::fromUtf8(body).toStdString(), body);
+                    ExpectFixedPoint(file);
+                }
+}
+
 // The birth name of a NAME's SURN, SPFX and NSFX lines as joining them one
 // by one gives it: each prefix before the whole name unless the name holds
-// it, each suffix behind it unless shown. Each line's value as the reader stores it.
+// it as a word, each suffix behind it unless shown. Each line's value as the reader stores it.
 std::string BirthNamePieceByPiece(const std::string& bytes) {
     GedcomLineReader r;
     r.OpenBytes(bytes);
@@ -503,7 +570,7 @@ std::string BirthNamePieceByPiece(const std::string& bytes) {
         if (r.Tag == "SURN" && b.empty()) b = v;
         if (r.Tag == "SPFX") {
             if (b.empty()) b = "(" + v + ")";
-            else if (b.find(v) == std::string::npos) b = JoinStoredTexts({"(", v, ") ", b});
+            else if (!ContainsAsWord(DecodeStoredText(b), DecodeStoredText(v))) b = JoinStoredTexts({"(", v, ") ", b});
         }
         if (r.Tag == "NSFX") suffixes.push_back(v);
     }
@@ -524,7 +591,8 @@ std::string BirthNamePieceByPiece(const std::string& bytes) {
 // twice: the birth name is the one joining the pieces one by one gives.
 TEST_F(GedcomLeftOutTest, ABirthNameOfManyPiecesIsTheOnePieceByPieceJoiningGives) {
     const char* const values[] = {"van",  "P1",          "Caf\xC3\xA9",     "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80",
-                                  "x\xE9y", "\xC3\x83\xC2\xA9", "a\xF0\x9F\x98\x80", "Jr.",  "(Jr.)", "de Berg", "P1)"};
+                                  "x\xE9y", "\xC3\x83\xC2\xA9", "a\xF0\x9F\x98\x80", "Jr.",  "(Jr.)", "de Berg", "P1)",
+                                  "de",   "Ber",         "an",             "-",  "n P"};
     const char* const tags[] = {"SPFX", "NSFX", "SURN"};
     for (unsigned seed : {1u, 7u, 42u, 1234u}) {
         SCOPED_TRACE(seed);

@@ -356,7 +356,13 @@ TEST_F(GedcomLinesTest, AUtf8LetterCutByConcIsReadWholeInTheConcLine) {
         {"UTF-8", "0 @I1@ INDI\n1 NOTE x\xD0\n2 CONC y\n", u"x\u00D0y"},
         {"UTF-8", "0 @I1@ INDI\n1 NOTE \xE9 x\xD0\n2 CONC \xBDy\n", u"\u00E9 x\u00D0\u00BDy"},
         {"UTF-8", "0 @I1@ INDI\n1 NOTE x\xD0\n1 SEX F\n", u"x\u00D0"},
-        {"ANSI", "0 @I1@ INDI\n1 NOTE x\xC3\n2 CONC \xA9y\n", u"x\u00C3\u00A9y"},
+        // A file in ANSI takes its lines of UTF-8 as UTF-8, so a letter cut between two goes on too.
+        {"ANSI", "0 @I1@ INDI\n1 NOTE x\xC3\n2 CONC \xA9y\n", u"x\u00E9y"},
+        {"ANSI", "0 @I1@ INDI\n1 NOTE x\xC3\n2 CONC \xA9y \xE9\n", u"x\u00C3\u00A9y \u00E9"},
+        {"MACINTOSH", "0 @I1@ INDI\n1 NOTE x\xC3\n2 CONC \xA9y\n", u"x\u221A\u00A9y"},
+        // The first three bytes of a four-byte letter read alone as an older three-byte form.
+        {"UTF-8", "0 @I1@ INDI\n1 NOTE a\xF0\x9F\x98\n2 CONC \x80 b\n", u"a\U0001F600 b"},
+        {"UTF-8", "0 @I1@ INDI\n1 NOTE a\xF0\x9F\x98\n2 CONC \xE2\x82\xAC b\n", u"a\u07D8\u20AC b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.charset) + ": " + c.lines);
@@ -369,6 +375,67 @@ TEST_F(GedcomLinesTest, AUtf8LetterCutByConcIsReadWholeInTheConcLine) {
     const std::u16string note = NoteAcrossABlockEdge("UTF-8", "1 CONC x\xD0\n", "1 CONC \xBDy\n");
     ASSERT_GT(note.size(), 3u);
     EXPECT_EQ(note.substr(note.size() - 3), u"x\u043Dy");
+}
+
+// The text of the first line of the tag (a record's type for a record's
+// text), each CONC line's piece joined to it as the reader stores it.
+std::u16string FirstJoinedText(GedcomLineReader& r, const std::string& tag) {
+    std::u16string text;
+    bool in = false;
+    while (r.ReadGedcomLine()) {
+        if (in && r.Tag == "CONC") {
+            text += DecodeStoredText(r.Value);
+        } else if (in) {
+            break;
+        } else if (r.Tag == tag || (r.Level == 0 && r.Value == tag)) {
+            text = DecodeStoredText(r.Level == 0 ? r.RecordText : r.Value);
+            in = true;
+        }
+    }
+    return text;
+}
+
+// A letter cut by CONC after any of its bytes (letters of two, three and
+// four bytes) is one letter in the CONC line in every file whose lines of
+// UTF-8 the reader takes as UTF-8, below every tag it reads so.
+TEST_F(GedcomLinesTest, ALetterCutByConcAfterAnyOfItsBytesIsOneLetterInEveryFileThatTakesUtf8) {
+    const std::string letters[] = {"\xC3\xB6", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    const std::u16string wide[] = {u"\u00F6", u"\u20AC", u"\U0001F600"};
+    const struct {
+        const char* name;
+        const char* head;
+    } charsets[] = {
+        {"UTF-8", "1 CHAR UTF-8\n"}, {"ANSI", "1 CHAR ANSI\n"}, {"ANSI 1250", "1 CHAR ANSI\n2 VERS 1250\n"},
+        {"no CHAR", ""},             {"ASCII", "1 CHAR ASCII\n"},
+    };
+    // %1 and %2 stand for the two lines' texts.
+    const struct {
+        const char* tag;
+        const char* lines;
+    } tags[] = {
+        {"NOTE", "0 @I1@ INDI\n1 NAME A /B/\n1 NOTE %1\n2 CONC %2\n"},
+        {"NOTE", "0 @N1@ NOTE %1\n1 CONC %2\n"},
+        {"NOTE", "0 @I1@ INDI\n1 BIRT\n2 NOTE %1\n3 CONC %2\n"},
+        {"NAME", "0 @I1@ INDI\n1 NAME %1\n2 CONC %2\n"},
+        {"PLAC", "0 @I1@ INDI\n1 BIRT\n2 PLAC %1\n3 CONC %2\n"},
+        {"PAGE", "0 @I1@ INDI\n1 SOUR @S1@\n2 PAGE %1\n3 CONC %2\n"},
+        {"TEXT", "0 @I1@ INDI\n1 SOUR @S1@\n2 DATA\n3 TEXT %1\n4 CONC %2\n"},
+        {"TITL", "0 @S1@ SOUR\n1 TITL %1\n2 CONC %2\n"},
+    };
+    for (std::size_t l = 0; l < std::size(letters); ++l)
+        for (std::size_t cut = 1; cut < letters[l].size(); ++cut)
+            for (const auto& charset : charsets)
+                for (const auto& tag : tags) {
+                    std::string lines = tag.lines;
+                    lines.replace(lines.find("%1"), 2, "Gr" + letters[l].substr(0, cut));
+                    lines.replace(lines.find("%2"), 2, letters[l].substr(cut) + "\xC3\x9F" "e");
+                    SCOPED_TRACE(std::string(charset.name) + ", cut after byte " + std::to_string(cut) + ": " + lines);
+                    const std::string bytes = "0 HEAD\n1 SOUR X\n" + std::string(charset.head) + lines + "0 TRLR\n";
+                    GedcomLineReader r;
+                    r.OpenBytes(bytes);
+                    r.DetectGedcomEncoding();
+                    EXPECT_EQ(FirstJoinedText(r, tag.tag), u"Gr" + wide[l] + u"\u00DF" "e");
+                }
 }
 
 TEST(GedcomTagPaths, PrefixLastAndReference) {

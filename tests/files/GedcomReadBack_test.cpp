@@ -148,12 +148,16 @@ TEST_F(GedcomReadBackTest, NamePiecesComeBackAsGiven) {
     }
     ExpectFixedPoint(suffixed);
 
-    // A suffix the user took off the birth name is not written back.
-    Import("0 @I1@ INDI\n1 NAME Anna /Beispiel/\n2 NSFX Jr.\n");
-    PersonNamed("Anna")->BirthName.assign("Muster");
-    const std::vector<std::string> changed = RecordWith(gedexport::Export(GedcomDialect551), "1 NAME Anna /Muster/");
-    ASSERT_FALSE(changed.empty());
-    EXPECT_EQ(Counted(changed, "2 NSFX"), 0);
+    // A suffix the user took off the birth name is not written back, though a
+    // word of the surname holds its letters.
+    for (const char* suffix : {"Jr.", "de"}) {
+        SCOPED_TRACE(suffix);
+        Import(std::string("0 @I1@ INDI\n1 NAME Anna /Beispiel/\n2 NSFX ") + suffix + "\n");
+        PersonNamed("Anna")->BirthName.assign("Mendes");
+        const std::vector<std::string> changed = RecordWith(gedexport::Export(GedcomDialect551), "1 NAME Anna /Mendes/");
+        ASSERT_FALSE(changed.empty());
+        EXPECT_EQ(Counted(changed, "2 NSFX"), 0);
+    }
 }
 
 // The NAME line and the pieces the file gave go back as given while the
@@ -210,6 +214,10 @@ TEST_F(GedcomReadBackTest, NameLinesComeBackAsTheFileGaveThem) {
         {"1 NAME Jo** /Berg/\n2 SPFX van\n", "Jo**/(van) Berg", "1 NAME Jo** /Berg/|2 SPFX van|2 GIVN Jo**|2 SURN Berg"},
         // Blanks inside the slashes stay on the NAME line; a SURN line cannot carry them.
         {"1 NAME Anna / Nord/\n2 GIVN Karl\n2 GIVN Anna\n", "Anna/ Nord", "1 NAME Anna / Nord/|2 GIVN Karl|2 SURN Nord"},
+        // A NAME cut into CONC lines goes back whole; a prefix inside a word of the surname is none of it.
+        {"1 NAME Anna /Ber\n2 CONC g/ jr.\n", "Anna/Berg (jr.)", "1 NAME Anna /Berg/|2 NSFX jr.|2 GIVN Anna|2 SURN Berg"},
+        {"1 NAME Lorenzo /Mendes/\n2 SPFX de\n", "Lorenzo/(de) Mendes",
+         "1 NAME Lorenzo /Mendes/|2 SPFX de|2 GIVN Lorenzo|2 SURN Mendes"},
         // Names the fields give back as they came keep the lines written as ever.
         {"1 NAME John /Smith/\n2 GIVN John\n3 _CTAG g\n2 SURN Smith\n3 NOTE n\n", "John/Smith",
          "1 NAME John /Smith/|2 GIVN John|3 _CTAG g|2 SURN Smith|3 NOTE n"},
@@ -236,6 +244,12 @@ TEST_F(GedcomReadBackTest, NameLinesComeBackAsTheFileGaveThem) {
     ASSERT_NE(PersonNamed("_Karl_"), nullptr);
     const std::vector<std::string> marked = RecordWith(gedexport::Export(GedcomDialect551), "1 NAME _Karl_ Otto /(de) Vries/");
     EXPECT_EQ(Counted(marked, "1 NAME"), 1);
+
+    // A prefix that a surname holds inside a word only stays in the birth name when the given name changes.
+    Import("0 @I1@ INDI\n1 NAME Lorenzo /Mendes/\n2 SPFX de\n");
+    ASSERT_NE(PersonNamed("Lorenzo"), nullptr);
+    PersonNamed("Lorenzo")->GivenNames.assign("Cosimo");
+    EXPECT_EQ(Counted(RecordWith(gedexport::Export(GedcomDialect551), "1 NAME Cosimo /(de) Mendes/"), "1 NAME"), 1);
 
     // A name the user changed is written from the fields again.
     Import("0 @I1@ INDI\n1 NAME Ivan Petrovych /Kovalenko/\n2 GIVN Ivan\n2 SPFX de\n");

@@ -1642,4 +1642,70 @@ TEST_F(MergeExportTest, ASourceWhoseTextEndsInABlankStaysCited) {
     }
 }
 
+// Harald is the child of two families of one parent each: Mor's, which
+// adopted him (his FAMC says so, with a note), and Far's. Every merge keeps
+// both families as a plain trip writes them, whether Harald is merged with
+// a copy (either surviving) or two copies of another person are: no couple
+// of Far and Mor, and the adoption with its note still below Harald's FAMC
+// of Mor's family, with nothing to report.
+TEST_F(MergeExportTest, AMergeKeepsTheFamiliesOfOneParentAsTheyWere) {
+    const std::string families = "0 @I3@ INDI\n1 NAME Mor /Berg/\n1 SEX F\n1 FAMS @F4@\n"
+                                 "0 @I4@ INDI\n1 NAME Far /Lund/\n1 SEX M\n1 FAMS @F7@\n"
+                                 "0 @F4@ FAM\n1 WIFE @I3@\n1 CHIL @HARALD@\n0 @F7@ FAM\n1 HUSB @I4@\n1 CHIL @HARALD@\n";
+    const std::string harald = "1 NAME Harald /Berg/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1900\n"
+                               "1 FAMC @F4@\n2 PEDI adopted\n2 NOTE adopted by Mor\n1 FAMC @F7@\n";
+    const std::string copy = "1 NAME Harald /Berg/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1900\n";
+    const std::string otto = "1 NAME Otto /Stein/\n1 SEX M\n1 BIRT\n2 DATE 2 FEB 1850\n";
+    struct Case {
+        const char* name;
+        std::string records;
+    };
+    const auto withHarald = [&](const std::string& ref) {
+        std::string out = families;
+        for (std::size_t at = out.find("@HARALD@"); at != std::string::npos; at = out.find("@HARALD@", at))
+            out.replace(at, 8, ref);
+        return out;
+    };
+    const Case cases[] = {
+        {"Harald merged with his copy", "0 @I1@ INDI\n" + harald + "0 @I2@ INDI\n" + copy + withHarald("@I1@")},
+        {"the copy first, Harald merged into it", "0 @I1@ INDI\n" + copy + "0 @I2@ INDI\n" + harald + withHarald("@I2@")},
+        {"two copies of another person", "0 @I1@ INDI\n" + otto + "0 @I2@ INDI\n" + otto + "0 @I5@ INDI\n" + harald +
+                                             withHarald("@I5@")},
+    };
+    for (const Case& c : cases)
+        for (const bool searched : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (searched ? ", after the search" : ", by hand"));
+            std::string written;
+            if (searched) {
+                Import(kHead + c.records + "0 TRLR\n");
+                MergePairList list;
+                FindDuplicatePairs(list);
+                ASSERT_EQ(list.Count(), 1);
+                EXPECT_EQ(MergeTickedPairs(list).merged, 1);
+                EXPECT_EQ(BuildMergeReport().toCheck, std::vector<WideString>{});
+                written = Export();
+                Import(written);
+                EXPECT_EQ(Export(), written) << "export, import, export is no fixed point";
+            } else {
+                std::vector<std::string> toCheck;
+                written = MergeAndWrite(c.records, &toCheck);
+                EXPECT_EQ(toCheck, std::vector<std::string>{});
+            }
+            const auto ref = [](const std::string& head) {
+                return head.size() > 2 ? head.substr(2, head.find(' ', 2) - 2) : std::string("@none@");
+            };
+            const std::string haraldRef = ref(RecordHolding(written, "1 NAME Harald /Berg/"));
+            const std::string morsFamily = RecordHolding(written, "1 WIFE " + ref(RecordHolding(written, "1 NAME Mor /Berg/")));
+            const std::string farsFamily = RecordHolding(written, "1 HUSB " + ref(RecordHolding(written, "1 NAME Far /Lund/")));
+            ASSERT_FALSE(morsFamily.empty()) << written;
+            EXPECT_NE(morsFamily, farsFamily) << written;
+            EXPECT_EQ(LinesOf(written, "1 _MARR N"), 0) << written;
+            EXPECT_EQ(LinesOf(written, "1 CHIL " + haraldRef), 2) << written;
+            EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Harald /Berg/"), "FAMC"),
+                      (std::vector<std::string>{"1 FAMC " + ref(morsFamily), "2 PEDI adopted", "2 NOTE adopted by Mor",
+                                                "1 FAMC " + ref(farsFamily)}))
+                << written;
+        }
+}
+
 } // namespace mergeged
