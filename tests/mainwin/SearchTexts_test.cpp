@@ -97,10 +97,11 @@ std::string ExportedFamily() {
     return out.str();
 }
 
-// Replacing in the sources of the hits given by their given names.
-void ReplaceInSourcesOf(std::initializer_list<std::string_view> givenNames, const char16_t* search,
-                        const char16_t* replacement) {
-    SearchOptions.Sources = 1;
+// Replacing in the sources (else the notes) of the hits given by their given names.
+void ReplaceInGroupOf(bool sources, std::initializer_list<std::string_view> givenNames, const char16_t* search,
+                      const char16_t* replacement) {
+    SearchOptions.Sources = sources ? 1 : 0;
+    SearchOptions.Notes = sources ? SearchOptions.Notes : 1;
     for (std::string_view given : givenNames)
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             if (p->GivenNames.view() == given) HitList = AddPersonRef(HitList, p, false);
@@ -108,6 +109,16 @@ void ReplaceInSourcesOf(std::initializer_list<std::string_view> givenNames, cons
     ReplacementText = replacement;
     EXPECT_EQ(ReplaceInHitList(), 0);
     ClearPersonRefList();
+}
+
+void ReplaceInSourcesOf(std::initializer_list<std::string_view> givenNames, const char16_t* search,
+                        const char16_t* replacement) {
+    ReplaceInGroupOf(true, givenNames, search, replacement);
+}
+
+void ReplaceInNotesOf(std::initializer_list<std::string_view> givenNames, const char16_t* search,
+                      const char16_t* replacement) {
+    ReplaceInGroupOf(false, givenNames, search, replacement);
 }
 
 // A replace in the title of a cited source record changes the record, or a
@@ -167,20 +178,6 @@ TEST_F(SearchTest, AReplaceInACitedSourceTitleKeepsEveryCitation) {
         FreeTagTree(FileTagTree);
         ClearImportReport();
     }
-}
-
-// Replacing in the notes of the hits given by their given names.
-void ReplaceInNotesOf(std::initializer_list<std::string_view> givenNames, const char16_t* search,
-                      const char16_t* replacement) {
-    SearchOptions.Sources = 0;
-    SearchOptions.Notes = 1;
-    for (std::string_view given : givenNames)
-        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
-            if (p->GivenNames.view() == given) HitList = AddPersonRef(HitList, p, false);
-    SearchText = search;
-    ReplacementText = replacement;
-    EXPECT_EQ(ReplaceInHitList(), 0);
-    ClearPersonRefList();
 }
 
 void ImportFamily(const std::string& bytes) {
