@@ -4,20 +4,48 @@
 
 #include "app/DataFolders.h"
 #include "app/FileUtils.h"
+#include "app/Language.h"
 #include "platform/FileOps.h"
 #include "platform/Folders.h"
 #include "platform/Locale.h"
 #include "platform/PathParts.h"
 #include "platform/ProfileIni.h"
 
+namespace {
+
+// The styles the program ships (data/Rahmen.ini, data/Rahmen/) and the keys of their names.
+constexpr struct {
+    const char* section;
+    const char* key;
+} kShippedStyles[] = {{"Einfach", LANG_KEY("FrameStyleSimple")},
+                      {"Doppelt", LANG_KEY("FrameStyleDouble")},
+                      {"Abgerundet", LANG_KEY("FrameStyleRounded")},
+                      {"Farbig", LANG_KEY("FrameStyleColoured")}};
+
+} // namespace
+
+WideString FrameStyleShownName(const std::string& section) {
+    for (const auto& style : kShippedStyles) {
+        if (section != style.section) continue;
+        // Without a language file the key comes back: the section name stands.
+        WideString shown = GetLangText(style.key);
+        if (!shown.empty() && shown != AsciiToWide(style.key)) return shown;
+    }
+    return Utf8ToWide(section);
+}
+
 void FrameStyleList::AddFile(const std::string& path) {
     const ProfileIniFile ini(path);
+    std::vector<std::string> shown;
+    for (const std::string& name : Names) shown.push_back(WideToUtf8(FrameStyleShownName(name)));
     for (const std::string& section : ini.ReadSections()) {
-        const auto at = std::upper_bound(Names.begin(), Names.end(), section, [](const std::string& a, const std::string& b) {
+        const std::string text = WideToUtf8(FrameStyleShownName(section));
+        const auto at = std::upper_bound(shown.begin(), shown.end(), text, [](const std::string& a, const std::string& b) {
             return LocaleCompareTextAnsi(a, b) < 0;
         });
-        const auto index = at - Names.begin();
-        Names.insert(at, section);
+        const auto index = at - shown.begin();
+        shown.insert(at, text);
+        Names.insert(Names.begin() + index, section);
         Files.insert(Files.begin() + index, path);
     }
 }
@@ -26,6 +54,14 @@ int FrameStyleList::IndexOf(const std::string& name) const {
     for (std::size_t i = 0; i < Names.size(); ++i)
         if (Names[i] == name) return static_cast<int>(i);
     return -1;
+}
+
+int FrameStyleList::FirstBySection() const {
+    int first = -1;
+    for (std::size_t i = 0; i < Names.size(); ++i)
+        if (first < 0 || LocaleCompareTextAnsi(Names[i], Names[static_cast<std::size_t>(first)]) < 0)
+            first = static_cast<int>(i);
+    return first;
 }
 
 std::vector<std::string> FrameStyleFilePaths() {

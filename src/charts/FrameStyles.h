@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
-// The entries of the style box, sorted without regard to case, and for each
-// the file that defines it (parallel). A section name in two files gives two
-// entries; an entry comes after equal ones already there.
+#include "platform/WideString.h"
+
+// The entries of the style box (section names), sorted by their shown names
+// (FrameStyleShownName) without regard to case, and for each the file that
+// defines it (parallel). A section name in two files gives two entries; an
+// entry comes after equal ones already there.
 struct FrameStyleList {
     std::vector<std::string> Names;
     std::vector<std::string> Files;
@@ -21,7 +24,15 @@ struct FrameStyleList {
         Files.clear();
     }
     int IndexOf(const std::string& name) const; // -1 when absent
+    // The style without a choice: the first by section name, whatever the
+    // language shows; -1 for an empty list.
+    int FirstBySection() const;
 };
+
+// The name the style box shows for a style: the language's name of a style
+// the program ships ("Abgerundet" reads "Rounded" in English), else the
+// section name. Settings keep the section name.
+WideString FrameStyleShownName(const std::string& section);
 
 // Every style file of the per-user and the program folder, in reading order.
 std::vector<std::string> FrameStyleFilePaths();

@@ -145,11 +145,17 @@ void TafelDruckFormState::Load() {
 void TafelDruckFormState::Show(ChartState& chart) {
     const ProfileIniFile ini(GetSettingsFilePath(false));
     SetItems(DataItems, ini.ReadString(kTafel, "TafelDaten", kDefaultDataItems), 8);
-    if (KastenwahlIndex < 0) {
-        Kastenwahl = ListFrameStyles();
-        KastenwahlIndex = Kastenwahl.IndexOf(FrameStyleName);
-        if (KastenwahlIndex < 0 && !Kastenwahl.Names.empty()) KastenwahlIndex = 0;
-    }
+    // Listed at every show, in the order of the names the language shows; the
+    // style chosen before stays chosen.
+    const bool chosen = KastenwahlIndex >= 0 && KastenwahlIndex < static_cast<int>(Kastenwahl.Names.size());
+    const std::string name = chosen ? Kastenwahl.Names[static_cast<std::size_t>(KastenwahlIndex)] : FrameStyleName;
+    const std::string file = chosen ? Kastenwahl.Files[static_cast<std::size_t>(KastenwahlIndex)] : std::string();
+    Kastenwahl = ListFrameStyles();
+    KastenwahlIndex = -1;
+    for (std::size_t i = 0; i < Kastenwahl.Names.size() && chosen && KastenwahlIndex < 0; ++i)
+        if (Kastenwahl.Names[i] == name && Kastenwahl.Files[i] == file) KastenwahlIndex = static_cast<int>(i);
+    if (KastenwahlIndex < 0) KastenwahlIndex = Kastenwahl.IndexOf(name);
+    if (KastenwahlIndex < 0) KastenwahlIndex = Kastenwahl.FirstBySection();
     KastenwahlChange(chart);
     const std::string& reportFont = TextModuleStrings[10];
     if (!reportFont.empty()) {

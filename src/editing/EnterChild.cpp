@@ -14,11 +14,19 @@
 
 namespace {
 
-// The birth name of the only partner entry when it links a person with one.
+// The surname a child takes of a parent: the birth name without a suffix
+// shown behind it in brackets (a parent's "Jr" is not the child's).
+std::string ChildSurnameOf(const TPerson* parent) {
+    if (!parent) return {};
+    const WideString surname = SurnameWithoutShownSuffixes(parent);
+    if (surname == StoredToWide(parent->BirthName.c_str())) return parent->BirthName.str();
+    return WideToStored(surname);
+}
+
+// The child's surname of the only partner entry when it links a person with one.
 std::string OnlyPartnerName(const TPerson* person) {
     if (GetPartnerCount(person) != 1) return {};
-    const TPerson* p = GetPartner(person, 0);
-    return p ? p->BirthName.str() : std::string();
+    return ChildSurnameOf(GetPartner(person, 0));
 }
 
 // Step 2.
@@ -27,9 +35,9 @@ void FillChildBuffers(const TPerson* person, const TPerson* otherParent, int sex
     std::string surname;
     const bool ownName = sex == 1 || GetPartnerCount(person) == 0;
     if (CountTextWords(given.c_str()) > 1) {
-        std::vector<std::string> cands{person->BirthName.str()};
+        std::vector<std::string> cands{ChildSurnameOf(person)};
         for (const TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get())
-            if (e->Partner) cands.push_back(e->Partner->BirthName.str());
+            if (e->Partner) cands.push_back(ChildSurnameOf(e->Partner));
         for (const std::string& cand : cands) {
             if (!surname.empty()) break;
             if (cand.empty() || cand.size() >= given.size() || !EndsWith(given.c_str(), cand.c_str())) continue;
@@ -37,11 +45,11 @@ void FillChildBuffers(const TPerson* person, const TPerson* otherParent, int sex
             TrimText(given);
             surname = cand;
         }
-        if (surname.empty()) surname = ownName ? person->BirthName.str() : OnlyPartnerName(person);
+        if (surname.empty()) surname = ownName ? ChildSurnameOf(person) : OnlyPartnerName(person);
     } else if (ownName) {
-        surname = person->BirthName.str();
+        surname = ChildSurnameOf(person);
     } else {
-        surname = otherParent ? otherParent->BirthName.str() : OnlyPartnerName(person);
+        surname = otherParent ? ChildSurnameOf(otherParent) : OnlyPartnerName(person);
     }
     SetNameBuffer(NameSearchGivenNames, given);
     SetNameBuffer(NameSearchSurname, surname);
@@ -59,7 +67,7 @@ void PreselectOther(ParentGroupState& g, const TPerson* child) {
     const WideString childName = StoredToWide(child->BirthName.c_str());
     for (std::size_t i = g.items.size() - 1; i >= 1; --i) {
         const ParentGroupState::Item& item = g.items[i];
-        const bool fits = item.person ? CompareStrings(item.person->BirthName.c_str(), child->BirthName.c_str()) == 0
+        const bool fits = item.person ? CompareStrings(ChildSurnameOf(item.person).c_str(), child->BirthName.c_str()) == 0
                                       : (!childName.empty() && item.text.find(childName) != WideString::npos);
         if (fits) g.selected = static_cast<int>(i);
     }
@@ -75,7 +83,7 @@ ElternFormState ChildParentsState(TPerson* person, TPerson* child, int sex) {
         for (const TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get())
             if (!e->PartnerName.empty()) g->AddItem(StoredToWide(e->PartnerName.c_str()), e->Partner);
     }
-    const bool asFather = sex == 1 || (sex == 0 && CompareStrings(person->BirthName.c_str(), child->BirthName.c_str()) == 0);
+    const bool asFather = sex == 1 || (sex == 0 && CompareStrings(ChildSurnameOf(person).c_str(), child->BirthName.c_str()) == 0);
     ParentGroupState& own = asFather ? state.father : state.mother;
     own.selected = 0;
     own.byPerson = true;

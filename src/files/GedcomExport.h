@@ -155,10 +155,8 @@ struct FamilyNumbersRecord {
 // The person's record; null when it has none.
 FamilyNumbersRecord* GetFamilyNumbersRecord(const TPerson* person);
 
-// False when both are missing; true when one is missing; for two parents
-// false when either lists the other as a partner.
-bool ParentsNotPartners(const TPerson* father, const TPerson* mother);
-// The same for the child's own father and mother, from its record when it has one.
+// ParentsNotPartners (model/Relatives.h) for the child's own father and
+// mother, from its record when it has one.
 bool ParentsNotPartnersOf(const TPerson* child);
 // The number of the person's first partner entry that links the partner; 0 for none.
 int GetFamilyNumber(const TPerson* person, const TPerson* partner);
@@ -205,5 +203,6 @@ bool IsOwnFamilyReference(std::string_view ref);
 std::vector<int> GedcomChildFamilies(const TPerson* person);
 // The family of the person's father and mother who are no couple (or of its one parent); 0 for none.
 int GedcomNoCoupleFamilyOf(const TPerson* person);
-// The children a couple family lists, in order.
-std::vector<TPerson*> GedcomCoupleChildren(const TPerson* person, const TPerson* partner);
+// The family the person's children of no other parent stand in, outside a
+// family with the one spouse (GedcomNoCoupleFamilyOf of the first); 0 for none.
+int GedcomOneParentFamilyOf(const TPerson* parent);

@@ -209,7 +209,11 @@ void LinkChildToParents(GedcomImportRun& run, TPerson* father, TPerson* mother, 
     // child has from another family; a family by birth after a marked one
     // gives both parents, so that none of the marked family's stays beside them.
     const bool pairNone = marks != 0 && (child->Father || child->Mother);
-    if (marks == 0 && (child->WorkNumber & kParentsFromMarked)) {
+    // In our own files the first family a child's links name is taken for its
+    // parents'; one of no parent named first (a kept record) is none, and
+    // takes away none of those the families after it give.
+    const bool givesNone = !father && !mother && run.ownExport;
+    if (marks == 0 && (child->WorkNumber & kParentsFromMarked) && !givesNone) {
         for (const Side& s : sides)
             if (!s.parent && child->*s.link) {
                 child->*s.link = nullptr;
@@ -668,6 +672,8 @@ void GedcomImportRun::CompletePendingFamily() {
         TTagNode* record = KeepLine(fileStack, 0, ref.empty() ? std::string_view("FAM") : std::string_view(ref), "FAM");
         if (record) record->FirstChild = std::move(f.tree->NextSibling);
         reader.Report.SonstigesList.push_back(FormatLangTextS("UnmarriedFamilyLinesKept", DecodeStoredText(ref)));
+    } else if (f.tree && f.tree->Tag.view() == kKeptRefTag && !f.children.empty()) {
+        noCoupleFamilies.emplace_back(f.tree->Value.str(), f.children);
     }
     const std::vector<const TPerson*> aheadOfFather = ChildrenAhead(f.husband, f.children);
     const std::vector<const TPerson*> aheadOfMother = ChildrenAhead(f.wife, f.children);
@@ -925,4 +931,44 @@ void GedcomImportRun::KeepRolesSexDoesNotTell() {
         c.family->NextSibling = std::move(node);
     }
     couplesRead.clear();
+}
+
+void GedcomImportRun::KeepNoCoupleFamilyReferences() {
+    if (noCoupleFamilies.empty()) return;
+    // The references the kept lines point to, in upper case as the records'.
+    std::unordered_set<std::string> pointed;
+    std::vector<const TTagNode*> todo;
+    const auto gather = [&](const TTagNode* tree) {
+        if (tree) todo.push_back(tree);
+        while (!todo.empty()) {
+            const TTagNode* n = todo.back();
+            todo.pop_back();
+            if (n->NextSibling) todo.push_back(n->NextSibling.get());
+            if (n->FirstChild) todo.push_back(n->FirstChild.get());
+            if (!IsHiddenTag(n->Tag.view()) && LooksLikeGedcomPointer(n->Value.view()))
+                pointed.insert(UpperReference(n->Value.view()));
+        }
+    };
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) {
+        gather(p->TagTree.get());
+        int i = 0;
+        for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i)
+            if (!e->PartnershipKey.empty()) gather(GetPartnerFamily(p, i));
+    }
+    gather(FileTagTree.get());
+    for (const auto& [ref, children] : noCoupleFamilies) {
+        if (!pointed.count(UpperReference(ref))) continue;
+        for (TPerson* child : children) {
+            if (!child->TagTree || child->TagTree->Tag.view() != kKeptRefTag) continue;
+            // A child the family lists twice keeps the reference once.
+            const TTagNode* next = child->TagTree->NextSibling.get();
+            if (next && next->Tag.view() == kNoCoupleFamilyRefTag && next->Value.view() == ref) continue;
+            auto node = std::make_unique<TTagNode>();
+            node->Tag.assign(kNoCoupleFamilyRefTag);
+            node->Value.assign(ref);
+            node->NextSibling = std::move(child->TagTree->NextSibling);
+            child->TagTree->NextSibling = std::move(node);
+        }
+    }
+    noCoupleFamilies.clear();
 }

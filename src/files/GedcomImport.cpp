@@ -136,25 +136,23 @@ void FetchParentsAhead(const TPerson* p) {
             if (parent) Prefetch(&parent->Children);
 }
 
-// The relatives a person's lists name by reference: linked, and named by their names.
+// The person a relative's text names by reference: the one its entry links.
+// The family's links name a person not read yet so until its name is known;
+// a name that only looks like a reference ("@I1@" as given names) is a text.
+TPerson* NamedByReference(const GedcomImportRun& run, const OwnedText& text, TPerson* linked) {
+    return linked && run.FindGedcomPerson(ReferenceText(text)) == linked ? linked : nullptr;
+}
+
+// The relatives a person's lists name by reference: named by their names.
 void ResolveRelativeNames(GedcomImportRun& run, TPerson* p) {
-    if (TPerson* f = run.FindGedcomPerson(ReferenceText(p->FatherName))) {
-        p->FatherName.assign(FormatGivenNames(f));
-        p->Father = f;
-    }
-    if (TPerson* m = run.FindGedcomPerson(ReferenceText(p->MotherName))) {
-        p->MotherName.assign(FormatGivenNames(m));
-        p->Mother = m;
-    }
+    if (const TPerson* f = NamedByReference(run, p->FatherName, p->Father)) p->FatherName.assign(FormatGivenNames(f));
+    if (const TPerson* m = NamedByReference(run, p->MotherName, p->Mother)) p->MotherName.assign(FormatGivenNames(m));
     for (TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get())
-        if (TPerson* q = run.FindGedcomPerson(ReferenceText(e->PartnerName))) {
+        if (const TPerson* q = NamedByReference(run, e->PartnerName, e->Partner))
             e->PartnerName.assign(FormatGivenNames(q));
-            e->Partner = q;
-        }
     for (TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
-        if (TPerson* q = run.FindGedcomPerson(ReferenceText(e->NameText))) {
+        if (const TPerson* q = NamedByReference(run, e->NameText, e->Person)) {
             e->NameText.assign(FormatPersonName(q));
-            e->Person = q;
             run.siblingSource.valid = false;
         }
 }
@@ -176,10 +174,8 @@ void SecondPass(GedcomImportRun& run, TPerson* first, const TPerson* familyLast,
         run.AddSiblingsFromParents(p);
         if (run.namesMayRefer)
             for (TRelativeEntry* e = p->Siblings.get(); e; e = e->Next.get())
-                if (TPerson* q = run.FindGedcomPerson(ReferenceText(e->NameText))) {
+                if (const TPerson* q = NamedByReference(run, e->NameText, e->Person))
                     e->NameText.assign(FormatPersonName(q));
-                    e->Person = q;
-                }
         // Godparents named by reference.
         if (const char* god = GetExtraText(p, 4); god && std::string_view(god).find('@') != std::string_view::npos) {
             std::string text(god);
@@ -477,6 +473,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     run.OrderPartnersBySpouseLines();
     run.ReportLinksToNoFamily();
     run.KeepRolesSexDoesNotTell();
+    run.KeepNoCoupleFamilyReferences();
     GedcomReport& report = reader.Report;
     if (!run.result.trailer) report.SonstigesList.push_back(GetLangText("PrematureEOF"));
     run.ResolveSharedRecords();

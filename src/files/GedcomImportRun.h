@@ -241,6 +241,12 @@ struct GedcomImportRun {
     };
     std::vector<CoupleRead> couplesRead;
     void KeepRolesSexDoesNotTell();
+    // Families of parents who are no couple that keep no line of their own:
+    // their references and children. Where a kept line points to one, its
+    // children keep the reference (kNoCoupleFamilyRefTag), so that the export
+    // names the family it writes for them.
+    std::vector<std::pair<std::string, std::vector<TPerson*>>> noCoupleFamilies;
+    void KeepNoCoupleFamilyReferences();
     // The file is one of our own exports: a person's FAMS lines give the
     // order of its partner entries (the family records, numbered by the first
     // partner of each couple, do not), its first FAMC line without a PEDI

@@ -170,12 +170,20 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
         TPerson* p = run.persons[at];
         PrefetchPersons(run.persons, at);
         if (const std::string_view ref = KeptRefOf(p->TagTree.get()); !ref.empty()) Note(run.keptRefs, std::string(ref), PersonRef(p));
+        // The family of parents who are no couple that the child stood in.
+        if (p->TagTree)
+            for (const TTagNode* t = p->TagTree->NextSibling.get(); t && t->Tag.view() == kNoCoupleFamilyRefTag;
+                 t = t->NextSibling.get())
+                if (const int n = GedcomNoCoupleFamilyOf(p); n > 0) Note(run.keptRefs, t->Value.str(), FamilyRef(n));
         if (PartnershipTagTrees.Count() == 0) continue;
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
             if (e->PartnershipKey.empty()) continue;
             const std::string_view ref = KeptRefOf(GetPartnerFamily(p, i));
-            const int n = CoupleFamilyOfEntry(p, i);
+            int n = CoupleFamilyOfEntry(p, i);
+            // A family of the person alone that has no number of its own is
+            // written as the family of its children with their one parent.
+            if (n == 0 && !e->Partner && !ref.empty()) n = GedcomOneParentFamilyOf(p);
             if (!ref.empty() && n > 0) Note(run.keptRefs, std::string(ref), FamilyRef(n));
             if (n > 0)
                 for (const TTagNode* t = GetPartnerFamily(p, i); t; t = t->NextSibling.get())
@@ -249,7 +257,9 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
         chains.pop_back();
         while (*slot) {
             TTagNode* n = slot->get();
-            bool drop = n->Tag.view() == kKeptRefTag || n->Tag.view() == kShownTextTag || n->Tag.view() == kLiteralValueTag;
+            const std::string_view tag = n->Tag.view();
+            bool drop =
+                tag == kKeptRefTag || tag == kShownTextTag || tag == kNoCoupleFamilyRefTag || tag == kLiteralValueTag;
             if (!drop && LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n)) {
                 const auto it = FindKeptRef(run, n->Value.view());
                 // A pointer names a record of its own kind, or none.

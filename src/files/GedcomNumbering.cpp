@@ -121,10 +121,6 @@ int RankOf(const TPerson* p, const TPartnerEntry* e) {
     return k;
 }
 
-bool IsChildOfPair(const TPerson* c, const TPerson* a, const TPerson* b) {
-    return (c->Father == a && c->Mother == b) || (c->Father == b && c->Mother == a);
-}
-
 void SetOnePartnerNumber(TPerson* p, int index, int number) {
     std::vector<std::int32_t>& numbers = AllocFamilyNumbers(p).MoreOf().OnePartnerNumbers;
     const auto at = static_cast<std::size_t>(index);
@@ -244,12 +240,6 @@ bool StandsInFamilyBeside(const TPerson* child, int family) {
 int OnePartnerChildFamilyOf(const TPerson* child) {
     const FamilyNumbersRecord* r = GetFamilyNumbersRecord(child);
     return r ? r->OnePartnerChildFamily : 0;
-}
-
-bool ParentsNotPartners(const TPerson* father, const TPerson* mother) {
-    if (!father && !mother) return false;
-    if (!father || !mother) return true;
-    return IndexOfPartner(father, mother) < 0 && IndexOfPartner(mother, father) < 0;
 }
 
 bool ParentsNotPartnersOf(const TPerson* child) {
@@ -466,6 +456,13 @@ int GedcomNoCoupleFamilyOf(const TPerson* p) {
     return 0;
 }
 
+int GedcomOneParentFamilyOf(const TPerson* parent) {
+    for (const TRelativeEntry* e = parent->Children.get(); e; e = e->Next.get())
+        if (IsChildOfOneParent(e->Person, parent) && OnePartnerChildFamilyOf(e->Person) == 0)
+            if (const int n = GedcomNoCoupleFamilyOf(e->Person); n > 0) return n;
+    return 0;
+}
+
 std::vector<int> GedcomChildFamilies(const TPerson* p) {
     std::vector<int> out;
     const TPerson* f = p->Father;
@@ -483,18 +480,4 @@ std::vector<int> GedcomChildFamilies(const TPerson* p) {
         ForEachFamilyOfPair(f, m, p, [&out](int n) { AddOnce(out, n); });
     }
     return AddStepFamilies(p, out);
-}
-
-std::vector<TPerson*> GedcomCoupleChildren(const TPerson* p, const TPerson* q) {
-    std::vector<TPerson*> out;
-    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) {
-        TPerson* c = e->Person;
-        // The child's own parents first: its record is read for its line anyway.
-        if (c && (IsChildOfPair(c, p, q) || IndexOfChild(q, c) >= 0)) out.push_back(c);
-    }
-    for (const TRelativeEntry* e = q->Children.get(); e; e = e->Next.get()) {
-        TPerson* c = e->Person;
-        if (c && IndexOfChild(p, c) < 0 && IsChildOfPair(c, p, q)) out.push_back(c);
-    }
-    return out;
 }

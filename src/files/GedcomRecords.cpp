@@ -13,6 +13,7 @@
 #include "model/GedcomDate.h"
 #include "model/Media.h"
 #include "model/Relations.h"
+#include "model/PersonTexts.h"
 #include "model/Relatives.h"
 #include "platform/CStrings.h"
 #include "platform/CodePage.h"
@@ -411,27 +412,14 @@ WideString SurnameWithoutKeptSuffix(TTagNode* tree, const TPerson* p) {
     WideString surname = Wide(p->BirthName.get());
     TTagNode* name = FindTop(tree, "NAME");
     if (!name) return surname;
+    const std::vector<const TTagNode*> gone = TakeOffShownSuffixes(surname, name);
     for (TagTreePtr* slot = &name->FirstChild; *slot;) {
-        TTagNode* n = slot->get();
-        if (n->Tag.view() != "NSFX" || n->Value.empty()) {
-            slot = &n->NextSibling;
+        if (std::find(gone.begin(), gone.end(), slot->get()) == gone.end()) {
+            slot = &(*slot)->NextSibling;
             continue;
         }
-        // Appended, not added to a literal: GCC 12 warns of an overlap it imagines there.
-        WideString shown = u"(";
-        shown += Wide(n->Value.get());
-        shown += u')';
-        if (surname == shown) {
-            surname.clear();
-        } else if (surname.size() > shown.size() + 1 &&
-                   surname.compare(surname.size() - shown.size() - 1, WideString::npos, u' ' + shown) == 0) {
-            surname.resize(surname.size() - shown.size() - 1);
-        } else if (!ContainsAsWord(surname, Wide(n->Value.get()))) {
-            TagTreePtr gone = std::move(*slot);
-            *slot = std::move(gone->NextSibling);
-            continue;
-        }
-        slot = &n->NextSibling;
+        TagTreePtr line = std::move(*slot);
+        *slot = std::move(line->NextSibling);
     }
     return surname;
 }

@@ -1,12 +1,18 @@
 #pragma once
-// The moment the program changed a person, in the change date (the CHAN line
-// with its DATE and TIME) that the person's record kept from a GEDCOM file:
-// an export then tells readers that the record changed, and the family file
-// keeps the moment with the rest of the kept lines. A record without a kept
-// CHAN gets none, and a person the program did not change keeps the one the
-// file gave, byte for byte.
+// The moment the program changed a person or a family, in the change date
+// (the CHAN line with its DATE and TIME) that the record kept from a GEDCOM
+// file: an export then tells readers that the record changed, and the family
+// file keeps the moment with the rest of the kept lines. A record without a
+// kept CHAN gets none, and a record the change left as it is written keeps
+// the one the file gave, byte for byte.
 //
-// The commands that change persons stamp the persons they changed: the sheet
+// A record is what a file writes of it: a person's own fields and kept lines
+// and the families it stands in, not its relatives' children or marriages; a
+// family's partners, marriage, children and kept lines (the partnership's
+// tree). A child entered stamps the family that lists it, not its parents
+// and siblings.
+//
+// The commands that change persons stamp the records they changed: the sheet
 // and its relation slots, the navigator's entries, the repair, the equaliser,
 // search and replace; the merge stamps the person it made of two (relatives
 // whose links it moved to that person keep theirs). Commands over many
@@ -14,6 +20,7 @@
 // RelationChangeWatch.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,25 +45,35 @@ using ScopedChangeClock = Seam<ChangeClock>::Scoped;
 // nothing for a person (or null) without one.
 void StampPersonChange(TPerson* person);
 
-// Tells which persons a command changed: notes each person's record (texts,
-// sex, links, lists, attached files, kept lines) before, and stamps those
-// whose record differs afterwards. The persons must live until Stamp.
+// Tells which records a command changed: notes each person's record (texts,
+// sex, the families it stands in, attached files, kept lines) and the record
+// of each family of its partner entries before, and stamps those that differ
+// afterwards. The persons must live until Stamp.
 class PersonChangeWatch {
 public:
     // The persons of the chain that holds person (none for null).
     explicit PersonChangeWatch(TPerson* person);
     // The persons given.
     explicit PersonChangeWatch(const std::vector<TPerson*>& persons);
-    // Stamps every person noted whose record changed since; their number.
+    // Stamps every person and family noted whose record changed since; the number of persons.
     int Stamp();
 
 private:
+    // A family with kept lines, by the key of its partnership and the person
+    // whose entry it was noted at.
+    struct NotedFamily {
+        TPerson* holder;
+        std::string key;
+        std::uint64_t print;
+    };
     std::vector<std::pair<TPerson*, std::uint64_t>> noted_;
+    std::vector<NotedFamily> families_;
 };
 
 // Tells what an entry or a removal of a relative of person changed: stamps
-// the person and the persons it linked before whose records changed, and
-// every person it links afterwards that it did not link before.
+// the person, the persons it linked before and their families whose records
+// changed, and every person it links afterwards that it did not link before,
+// unless as a sibling alone (no record of it shows that link).
 class RelationChangeWatch {
 public:
     explicit RelationChangeWatch(TPerson* person);

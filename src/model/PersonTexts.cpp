@@ -9,6 +9,7 @@
 #include "model/Person.h"
 #include "model/PersonDates.h"
 #include "model/Relatives.h"
+#include "model/TagTree.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 #include "platform/Locale.h"
@@ -358,4 +359,44 @@ WideString PersonListText(const TPerson* person) {
         text += u']';
     }
     return text;
+}
+
+namespace {
+
+// Takes the suffix shown in brackets off the end of surname; false when
+// surname does not hold it as a word.
+bool TakeOffShownSuffix(WideString& surname, WideStringView suffix) {
+    WideString shown = u"(";
+    shown += suffix;
+    shown += u')';
+    if (surname == shown) {
+        surname.clear();
+    } else if (surname.size() > shown.size() + 1 && surname[surname.size() - shown.size() - 1] == u' ' &&
+               surname.compare(surname.size() - shown.size(), WideString::npos, shown) == 0) {
+        surname.resize(surname.size() - shown.size() - 1);
+    } else if (!ContainsAsWord(surname, suffix)) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<const TTagNode*> TakeOffShownSuffixes(WideString& surname, const TTagNode* name) {
+    std::vector<const TTagNode*> lines, gone;
+    for (const TTagNode* n = name ? name->FirstChild.get() : nullptr; n; n = n->NextSibling.get())
+        if (n->Tag.view() == "NSFX" && !n->Value.empty()) lines.push_back(n);
+    // The import put each behind those before it.
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (!TakeOffShownSuffix(surname, StoredToWide((*it)->Value.c_str()))) gone.push_back(*it);
+    return gone;
+}
+
+WideString SurnameWithoutShownSuffixes(const TPerson* person) {
+    if (!person) return {};
+    WideString surname = StoredToWide(person->BirthName.c_str());
+    const TTagNode* name = person->TagTree.get();
+    while (name && name->Tag.view() != "NAME") name = name->NextSibling.get();
+    TakeOffShownSuffixes(surname, name);
+    return surname;
 }

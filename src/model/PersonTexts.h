@@ -16,11 +16,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/WideString.h"
 #include "model/ReportMarkup.h"
 
 struct TPerson;
+struct TTagNode;
 
 // ---- Call-name marks ---------------------------------------------------------
 
@@ -71,6 +73,18 @@ WideString FormatSurnameFirstW(const TPerson* person);
 WideString FormatSurnameFirstExW(const TPerson* person, bool callNameOnly);
 // FormatSurnameFirstW appended to out; names of plain ASCII without a text made in between.
 void AppendSurnameFirstW(WideString& out, const TPerson* person);
+
+// ---- Name suffixes --------------------------------------------------------------
+
+// A name suffix an import kept as an NSFX line below the first NAME is shown
+// behind the birth name in brackets ("Brand (Jr)", "Brand (Jr.) (III)").
+// Takes the suffixes of name's NSFX lines off the end of surname, the last
+// shown first; returns the lines whose suffix surname does not hold as a
+// word (the user took it away). A prefix in brackets is no suffix and stays.
+std::vector<const TTagNode*> TakeOffShownSuffixes(WideString& surname, const TTagNode* name);
+// The birth name without the suffixes the person's kept NSFX lines show
+// behind it: the surname as files write it and as relatives take it.
+WideString SurnameWithoutShownSuffixes(const TPerson* person);
 
 // ---- Life data -----------------------------------------------------------------
 

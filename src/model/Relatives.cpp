@@ -479,6 +479,30 @@ int IndexOfSinglePartner(const TPerson* p, const TPerson* candidate) {
     return found;
 }
 
+bool IsChildOfPair(const TPerson* c, const TPerson* a, const TPerson* b) {
+    return (c->Father == a && c->Mother == b) || (c->Father == b && c->Mother == a);
+}
+
+bool ParentsNotPartners(const TPerson* father, const TPerson* mother) {
+    if (!father && !mother) return false;
+    if (!father || !mother) return true;
+    return IndexOfPartner(father, mother) < 0 && IndexOfPartner(mother, father) < 0;
+}
+
+std::vector<TPerson*> GedcomCoupleChildren(const TPerson* p, const TPerson* q) {
+    std::vector<TPerson*> out;
+    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) {
+        TPerson* c = e->Person;
+        // The child's own parents first: its record is read for its line anyway.
+        if (c && (IsChildOfPair(c, p, q) || IndexOfChild(q, c) >= 0)) out.push_back(c);
+    }
+    for (const TRelativeEntry* e = q->Children.get(); e; e = e->Next.get()) {
+        TPerson* c = e->Person;
+        if (c && IndexOfChild(p, c) < 0 && IsChildOfPair(c, p, q)) out.push_back(c);
+    }
+    return out;
+}
+
 int IndexOfChildWith(const TPerson* p, const TPerson* child, const TPerson* otherParent) {
     if (!p || !child || (child->Father != otherParent && child->Mother != otherParent)) return -1;
     return IndexOfLinked(p->Children, child);

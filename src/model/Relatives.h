@@ -142,6 +142,16 @@ std::string GetPartnerNameString(const TPerson* person, int n);
 // Link of the n-th (from 0) entry that counts as a child with otherParent.
 TPerson* GetNthChildWith(const TPerson* person, int n, const TPerson* otherParent);
 
+// ---- Families as files write them ----------------------------------------------
+
+// The child's father and mother are the two (in either place).
+bool IsChildOfPair(const TPerson* child, const TPerson* a, const TPerson* b);
+// False when both are missing; true when one is missing; for two parents
+// false when either lists the other as a partner.
+bool ParentsNotPartners(const TPerson* father, const TPerson* mother);
+// The children a couple family lists, in order.
+std::vector<TPerson*> GedcomCoupleChildren(const TPerson* person, const TPerson* partner);
+
 // ---- Positions of entries (-1 when there is none) ------------------------------
 
 // First entry linking the candidate; for a null candidate the first unlinked entry.

@@ -95,7 +95,8 @@ bool IsHiddenTag(std::string_view tag) {
     // Most tags are shorter, or do not begin with "_K": one look decides.
     if (tag.size() < 6 || tag[0] != '_' || LowerAscii(tag[1]) != 'k') return false;
     for (const std::string_view hidden :
-         {kKeptRefTag, kNameAsGivenTag, kKeptNameLineTag, kShownTextTag, kMediaTitlePlaceTag, kLiteralValueTag})
+         {kKeptRefTag, kNameAsGivenTag, kKeptNameLineTag, kShownTextTag, kMediaTitlePlaceTag, kNoCoupleFamilyRefTag,
+          kLiteralValueTag})
         if (tag.size() == hidden.size() && std::equal(tag.begin(), tag.end(), hidden.begin(), [](char a, char b) {
                 return LowerAscii(a) == LowerAscii(b);
             }))

@@ -62,7 +62,10 @@ public:
 // - "_KGTXT <text>" below a kept NOTE or SOUR line (and a kept record): the
 //   text the person shows for it;
 // - "_KGTITL" below a kept OBJE line of a picture: where the export writes the
-//   picture's title, when the file had lines of another program after it.
+//   picture's title, when the file had lines of another program after it;
+// - "_KGFAMC @X@" after the "_KGREF" of a child whose parents are no couple:
+//   the reference of their family, which no partnership keeps, where a kept
+//   line points to it;
 // - "_KGLIT" below a kept line whose value looks like a reference and is a
 //   text (a file gave it as "@@X@@", a replace made it): no pass reads it as
 //   a pointer, and the export writes it as a text again.
@@ -71,6 +74,7 @@ inline constexpr std::string_view kNameAsGivenTag = "_KGNAM";
 inline constexpr std::string_view kKeptNameLineTag = "_KGKEPT";
 inline constexpr std::string_view kShownTextTag = "_KGTXT";
 inline constexpr std::string_view kMediaTitlePlaceTag = "_KGTITL";
+inline constexpr std::string_view kNoCoupleFamilyRefTag = "_KGFAMC";
 inline constexpr std::string_view kLiteralValueTag = "_KGLIT";
 // Whether a person's notes or sources text still shows piece, the text a
 // kept line stands for, and where: as a piece of its own, with a line break

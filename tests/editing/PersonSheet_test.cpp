@@ -233,19 +233,26 @@ TEST_F(PersonSheetTest, MarriageSlotsReadBackAndMirrorIntoThePartner) {
     EXPECT_EQ(state_.marriages.list.size(), 4u);
 }
 
-// A marriage place mirrored into the partner changes the partner: its kept
-// change date takes the store's moment; a partner left alone keeps its own.
-TEST_F(PersonSheetTest, APartnerTheStoreChangedCarriesTheMomentInItsChangeDate) {
+// A marriage place is the family's: the family's kept change date takes the
+// store's moment; the partner it is mirrored into is written as it was and
+// keeps its own, as does a partner left alone.
+TEST_F(PersonSheetTest, TheFamilyTheStoreChangedCarriesTheMomentInItsChangeDate) {
     const kgtest::FixedChangeClock clock;
     Fixture f = BuildFixture();
     for (TPerson* p : {f.partners[1], f.partners[2]}) SetTagValue(p->TagTree, "CHAN.DATE", u"14 MAR 2004");
+    TagTreePtr lines;
+    SetTagValue(lines, "CHAN.DATE", u"14 MAR 2004");
+    const std::string key = MakePartnershipTagKey(f.person, f.partners[2], std::move(lines));
+    ASSERT_TRUE(SetPartnerFamilyKey(f.person, IndexOfPartner(f.person, f.partners[2]), key.c_str()));
+    ASSERT_TRUE(SetPartnerFamilyKey(f.partners[2], 0, key.c_str()));
     Show(f.person);
     ScrollSlots(state_.marriages, 1, f.person, false);
     state_.marriages.cells[1].place = u"Salzburg";
     state_.marriages.cells[1].placeMarked = true;
     Store();
     ASSERT_STREQ(GetMarriagePlace(f.partners[2], 0), "Salzburg");
-    EXPECT_EQ(GetTagValue(f.partners[2]->TagTree.get(), "CHAN.DATE"), u"15 DEC 2026");
+    EXPECT_EQ(GetTagValue(GetPartnerFamily(f.partners[2], 0), "CHAN.DATE"), u"15 DEC 2026");
+    EXPECT_EQ(GetTagValue(f.partners[2]->TagTree.get(), "CHAN.DATE"), u"14 MAR 2004");
     EXPECT_EQ(GetTagValue(f.partners[1]->TagTree.get(), "CHAN.DATE"), u"14 MAR 2004");
 }
 

@@ -2,6 +2,10 @@
 // links on both sides, and what a cancel leaves behind.
 #include "RelationTestSupport.h"
 
+#include <sstream>
+
+#include "files/GedcomExport.h"
+#include "files/GedcomImport.h"
 #include "model/RecordTexts.h"
 
 using namespace reltest;
@@ -328,6 +332,67 @@ TEST_F(RelationEntryTest, ChildSurnameDefaults) {
         });
         EnterChildNoPartner(p, 0);
         EXPECT_EQ(s, row.surname);
+        CurrentPerson = nullptr;
+        ClearFamily();
+    }
+}
+
+// A parent's suffix that an NSFX line gave and the birth name shows in
+// brackets is the parent's own: the new child's surname is prefilled
+// without it and written so. A prefix in brackets, and brackets the file's
+// surname held, stay.
+TEST_F(RelationEntryTest, ANewChildTakesTheParentsSurnameWithoutItsSuffix) {
+    struct Row {
+        const char* name;
+        const char* lines; // the NAME line and the lines below it
+        const char* surname;
+        const char* written; // the child's NAME and SURN lines
+    };
+    const Row rows[] = {
+        {"suffix behind the slashes", "1 NAME Otto /Brand/ Jr\n2 NSFX Jr\n", "Brand", "1 NAME Ida /Brand/\n2 GIVN Ida\n2 SURN Brand\n"},
+        {"suffix line alone", "1 NAME Otto /Brand/\n2 NSFX Jr.\n", "Brand", "1 NAME Ida /Brand/\n2 GIVN Ida\n2 SURN Brand\n"},
+        {"two suffix lines", "1 NAME Otto /Brand/\n2 NSFX Jr.\n2 NSFX III\n", "Brand", nullptr},
+        {"no suffix", "1 NAME Otto /Brand (Sen)/\n", "Brand (Sen)", nullptr},
+        {"surname prefix", "1 NAME Otto /Brand/\n2 SPFX van\n", nullptr, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GedcomImportOptions import;
+        import.mode = GedcomImportReplaceTo;
+        const std::string bytes = std::string("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n") + row.lines + "1 SEX M\n0 TRLR\n";
+        import.bytes = bytes;
+        ASSERT_EQ(ReadGedcomImport(import).code, 1);
+        TPerson* otto = GetFirstPerson(FamilyList);
+        // A prefix is the parent's birth name as the import made it.
+        const std::string expected = row.surname ? row.surname : otto->BirthName.str();
+        if (!row.surname) {
+            ASSERT_NE(otto->BirthName.str().find("van"), std::string::npos);
+        }
+        CurrentPerson = otto;
+        std::string seen;
+        dialogs.names.push_back([&] {
+            seen = NameSearchSurname;
+            SetNameBuffer(NameSearchGivenNames, "Ida");
+            return true;
+        });
+        TPerson* ida = EnterChildNoPartner(otto, 0);
+        ASSERT_NE(ida, otto);
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(ida->BirthName.str(), expected);
+        if (row.written) {
+            std::ostringstream out;
+            ASSERT_TRUE(WriteGedcomStream(out, GedcomExportOptions{}).written);
+            const std::string text = out.str();
+            std::string lines;
+            for (std::size_t at = text.find("1 NAME Ida"); at != std::string::npos && at < text.size();) {
+                const std::size_t end = text.find('\n', at);
+                const std::string line = text.substr(at, end - at);
+                if (line.rfind("2 ", 0) != 0 && !lines.empty()) break;
+                lines += (line.empty() || line.back() != '\r' ? line : line.substr(0, line.size() - 1)) + "\n";
+                at = end == std::string::npos ? end : end + 1;
+            }
+            EXPECT_EQ(lines, row.written);
+        }
         CurrentPerson = nullptr;
         ClearFamily();
     }

@@ -554,6 +554,65 @@ TEST_F(GedcomFamilyLinksTest, EveryLinkOfAChildComesBackAtEveryTrip) {
     }
 }
 
+// A name is a text, though it looks like a reference ("@@I1@@" is the text
+// "@I1@"): each person keeps its family, the family its members.
+TEST_F(GedcomFamilyLinksTest, ANameThatLooksLikeAReferenceLinksNoOne) {
+    const struct {
+        const char* name;
+        std::string records;
+    } rows[] = {
+        {"a child named as its father's reference",
+         "0 @I2@ INDI\n1 NAME @@I1@@ /Berg/\n1 FAMC @F1@\n0 @I1@ INDI\n1 NAME Bob /Berg/\n1 SEX M\n1 FAMS @F1@\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n"},
+        {"a child named as its own reference",
+         "0 @I1@ INDI\n1 NAME @@I1@@ /Berg/\n1 FAMC @F1@\n0 @I2@ INDI\n1 NAME Bob /Berg/\n1 SEX M\n1 FAMS @F1@\n"
+         "0 @F1@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n"},
+        {"a father named as his child's reference",
+         "0 @I1@ INDI\n1 NAME @@I3@@ /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME Anna /Berg/\n1 SEX F\n"
+         "0 @I3@ INDI\n1 NAME Kind /Berg/\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"},
+        {"a wife named as her husband's reference",
+         "0 @I1@ INDI\n1 NAME Bob /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME @@I1@@ /Berg/\n1 SEX F\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1900\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(row.records);
+        EXPECT_EQ(FamilyShape(file), FamilyShape(row.records)) << file;
+        EXPECT_EQ(CountOf(file, " FAM\r\n"), 1u) << file;
+        for (const TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+            EXPECT_NE(p->Father, p);
+            for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get())
+                EXPECT_TRUE(e->Person->Father == p || e->Person->Mother == p);
+            for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) EXPECT_NE(e->Partner, p);
+        }
+        ExpectFixedPoint(file);
+    }
+}
+
+// Our own file whose child links name the family of no parent, the couple's
+// and the father's alone in any order: the family of no parent gives no
+// parents, and every link stays at the first open and every trip after it.
+TEST_F(GedcomFamilyLinksTest, OurOwnFileKeepsEveryLinkOfAChildInAnyOrder) {
+    const std::string families = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+                                 "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 @F3@ FAM\n1 CHIL @I3@\n";
+    std::vector<std::string> links = {"1 FAMC @F1@\n", "1 FAMC @F2@\n", "1 FAMC @F3@\n"};
+    std::sort(links.begin(), links.end());
+    do {
+        const std::string records =
+            kCouple + "0 @I3@ INDI\n1 NAME Kind /Berg/\n" + links[0] + links[1] + links[2] + families;
+        SCOPED_TRACE(links[0] + links[1] + links[2]);
+        const std::string read = "0 HEAD\n1 SOUR KINSGROVE\n1 CHAR UTF-8\n" + records + "0 TRLR\n";
+        ASSERT_TRUE(Import(read));
+        const std::string first = gedexport::Export(GedcomDialect551);
+        std::vector<std::string> shape = FamilyShape(first), given = FamilyShape(records);
+        std::erase_if(shape, [](const std::string& line) { return line.find(':') == std::string::npos; });
+        std::erase_if(given, [](const std::string& line) { return line.find(':') == std::string::npos; });
+        EXPECT_EQ(shape, given) << first;
+        EXPECT_EQ(CountOf(PersonRecord(first, "Kind"), "1 FAMC"), 3u) << first;
+        ExpectFixedPoint(first);
+    } while (std::next_permutation(links.begin(), links.end()));
+}
+
 // A table where one man is the mother of one child and the father of
 // another, and where each of two persons is the father of one child and the
 // mother of the other: each child stands only in the family of the parents

@@ -297,6 +297,48 @@ TEST_F(GedcomLeftOutTest, ASealingWithoutItsFamilyNamesThePersonsOneParentFamily
     EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
 }
 
+// A kept line that points to a family of one parent, or of two parents who
+// are no couple, points to the family the export writes for them; a sealing
+// without its family (or with GEDCOM 7's "@VOID@") names it too. Only the
+// association goes, for naming a family; the second save writes the first.
+TEST_F(GedcomLeftOutTest, AKeptLineThatPointsToAFamilyOfNoCoupleFollowsIt) {
+    const std::string ida = "0 @I1@ INDI\n1 NAME Ida /Berg/\n1 SEX F\n1 BIRT\n2 DATE 1 JAN 1900\n2 FAMC @F2@\n"
+                            "1 ASSO @F2@\n2 RELA Foster family\n1 _LINK @F2@\n1 FAMC @F2@\n";
+    const std::string eva = "0 @I2@ INDI\n1 NAME Eva /Berg/\n1 SEX F\n0 @I3@ INDI\n1 NAME Bob /Berg/\n1 SEX M\n";
+    const struct {
+        const char* family;
+        const char* sealing;
+        const char* parents; // the family's member lines the export writes
+    } rows[] = {
+        {"0 @F2@ FAM\n1 WIFE @I2@\n1 CHIL @I1@\n", "1 SLGC\n2 DATE 1 JAN 1950\n2 FAMC @F2@\n", "1 WIFE @I2@\r\n"},
+        {"0 @F2@ FAM\n1 WIFE @I2@\n1 CHIL @I1@\n", "1 SLGC\n2 DATE 1 JAN 1950\n", "1 WIFE @I2@\r\n"},
+        {"0 @F2@ FAM\n1 WIFE @I2@\n1 CHIL @I1@\n", "1 SLGC\n2 DATE 1 JAN 1950\n2 FAMC @VOID@\n", "1 WIFE @I2@\r\n"},
+        {"0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 _MARR N\n1 CHIL @I1@\n", "1 SLGC\n2 DATE 1 JAN 1950\n2 FAMC @F2@\n",
+         "1 HUSB @I1@\r\n1 WIFE @I2@\r\n"},
+        {"0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 MARR\n2 DATE NOT MARRIED\n1 CHIL @I1@\n",
+         "1 SLGC\n2 DATE 1 JAN 1950\n", "1 HUSB @I1@\r\n1 WIFE @I2@\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.family) + row.sealing);
+        GedcomExportResult result;
+        const std::string file = ReExportNoting(ida + row.sealing + eva + row.family, result);
+        // The persons in the order of their names (Bob, Eva, Ida); the family the one written.
+        EXPECT_EQ(Record(file, "0 @F1@ FAM").find(std::string("0 @F1@ FAM\r\n") + row.parents), 0u) << file;
+        const std::string record = Record(file, "0 @I3@ INDI");
+        for (const char* line : {"1 BIRT\r\n2 FAMC @F1@\r\n", "1 _LINK @F1@\r\n",
+                                 "1 SLGC\r\n2 DATE 1 JAN 1950\r\n2 FAMC @F1@\r\n", "1 FAMC @F1@\r\n"})
+            EXPECT_NE(record.find(line), std::string::npos) << line << "\n" << file;
+        EXPECT_EQ(file.find("ASSO"), std::string::npos) << file;
+        ASSERT_EQ(result.notWritten.size(), 1u) << file;
+        EXPECT_NE(result.notWritten[0].find("NamesFamily ASSO"), std::string::npos) << result.notWritten[0];
+        EXPECT_EQ(gedcheck::CheckGedcom551(file), std::vector<std::string>{});
+        ExpectFixedPoint(file);
+        const kgtest::TempDir dir;
+        ASSERT_NO_FATAL_FAILURE(SaveAndLoad((dir / "family.ahn").string()));
+        EXPECT_EQ(gedexport::FirstDifference(file, gedexport::Export(GedcomDialect551)), "");
+    }
+}
+
 // The blanks that end the lines of a free text (a note, a citation's page
 // and text, their continuation lines) stay as the file gave them.
 TEST_F(GedcomLeftOutTest, TheEndBlanksOfAFreeTextStay) {

@@ -179,6 +179,9 @@ TEST_F(GedcomReadBackTest, NameLinesComeBackAsTheFileGaveThem) {
         {"1 NAME Ludwig XIV\n2 NPFX King\n", "Ludwig/XIV", "1 NAME Ludwig XIV|2 NPFX King"},
         {"1 NAME Louis /Durand/ de Lyon\n2 NSFX de, Lyon\n", "Louis/Durand (de Lyon) (de, Lyon)",
          "1 NAME Louis /Durand/ de Lyon|2 NSFX de, Lyon|2 GIVN Louis|2 SURN Durand"},
+        // Two suffixes come off the surname, the last shown first.
+        {"1 NAME Otto /Brand/\n2 NSFX Jr.\n2 NSFX III\n", "Otto/Brand (Jr.) (III)",
+         "1 NAME Otto /Brand/|2 NSFX Jr.|2 NSFX III|2 GIVN Otto|2 SURN Brand"},
         // A married name keeps the given name without the patronymic the NAME line holds.
         {"1 NAME Aglaya Fedorovna /Ivanova/\n2 SURN Ivanova\n2 GIVN Aglaya\n2 _PATN Fedorovna\n2 _MARN Leskova\n",
          "Aglaya/Ivanova",

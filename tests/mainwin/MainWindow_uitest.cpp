@@ -5,6 +5,12 @@
 #include <functional>
 #include <QApplication>
 #include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPushButton>
 #include <QLabel>
 #include <QTextBrowser>
 #include <QMenu>
@@ -19,6 +25,7 @@
 #include "app/SafetyFiles.h"
 #include "app/ui/FormTranslation.h"
 #include "charts/ui/PosterdruckForm.h"
+#include "charts/ui/TafelDruckForm.h"
 #include "editing/ui/KalenderForm.h"
 #include "mainwin/MainCommands.h"
 #include "mainwin/ui/MainForm.h"
@@ -260,6 +267,55 @@ TEST_F(MainWindowTest, ALanguageSwitchRetranslatesEveryItemAndReappliesTheFlags)
             EXPECT_TRUE(file.ValueExists("MainForm", name.toStdString()));
         }
     }
+}
+
+// The key names of the menus' shortcuts and the frame styles the chart dialog
+// offers speak the program's language, not the system's, in either direction.
+TEST_F(MainWindowTest, ShortcutsAndFrameStylesSpeakTheProgramsLanguage) {
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+        GTEST_SKIP() << "Qt's German texts are not installed";
+    CopyShippedLang("English");
+    CopyShippedLang("Deutsch");
+    std::filesystem::copy_file(kgtest::SourceDir() / "data" / "Rahmen.ini", tmp_ / "prog" / "Rahmen.ini");
+    // A German system: Qt's texts are German until the program's language is applied.
+    LoadQtTexts(QLocale(QLocale::German, QLocale::Germany));
+    Start();
+    CreateAppForm(TafelDruckForm);
+    const int english = CheckedLanguageIndex();
+    ASSERT_GE(english, 0);
+    const int german = english == 0 ? 1 : 0;
+    struct Step {
+        int language;
+        const char* newKeys;
+        const char* saveKeys;
+        QStringList styles;
+    };
+    const QStringList inEnglish{"Double", "Rounded", "Simple"};
+    const QStringList inGerman{"Abgerundet", "Doppelt", "Einfach"};
+    const Step steps[] = {{english, "Ctrl+N", "Ctrl+S", inEnglish},
+                          {german, "Strg+N", "Strg+S", inGerman},
+                          {english, "Ctrl+N", "Ctrl+S", inEnglish}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.language == english ? "English" : "German");
+        if (step.language != CheckedLanguageIndex()) MainForm->LanguageClick(step.language);
+        EXPECT_EQ(Item("DateiNeu")->shortcut().toString(QKeySequence::NativeText), step.newKeys);
+        EXPECT_EQ(Item("DateiSpeichern")->shortcut().toString(QKeySequence::NativeText), step.saveKeys);
+        QStringList styles;
+        QString chosen;
+        ui_.Answer([&](QDialog& d) {
+            auto& f = static_cast<TTafelDruckForm&>(d);
+            for (int i = 0; i < f._Kastenwahl->count(); ++i) styles << f._Kastenwahl->itemText(i);
+            // The style chosen in one language stays chosen in the other.
+            if (&step == &steps[0]) f._Kastenwahl->setCurrentIndex(static_cast<int>(styles.indexOf("Rounded")));
+            chosen = f._Kastenwahl->currentText();
+            f.OK->click();
+        });
+        TafelDruckForm->ShowModal();
+        EXPECT_EQ(styles, step.styles);
+        EXPECT_EQ(chosen, step.language == english ? "Rounded" : "Abgerundet");
+    }
+    const ProfileIniFile ini(GetSettingsFilePath(false));
+    EXPECT_EQ(ini.ReadString("Tafel", "Rahmen", ""), "Abgerundet"); // the settings keep the section
 }
 
 // Items of one menu (visible ones, in the main menus and their submenus) whose "&" marks the same letter.

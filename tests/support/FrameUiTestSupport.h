@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <QTextLayout>
 #include <QUrl>
 
@@ -86,6 +87,8 @@ protected:
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         FinalizeLanguageUnit();
         SetUserLanguageForTesting("");
+        // Qt's own texts as a test starts them: none of a language.
+        LoadQtTexts(QLocale::c());
     }
 
     void WriteLang(const std::string& name, const std::string& body) {

@@ -1,10 +1,8 @@
 #include "app/ui/AppStart.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
-#include <QTranslator>
 
 #include <csignal>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "app/LanguageMenu.h"
 #include "app/Settings.h"
 #include "app/ui/AppForms.h"
+#include "app/ui/FormTranslation.h"
 #include "app/ui/HelpCommands.h"
 #include "app/ui/MainWindowAccess.h"
 #include "platform/MessageBox.h"
@@ -132,7 +131,6 @@ const std::vector<std::string>& CommandLineArguments() { return g_arguments; }
 struct ApplicationRun::Parts {
     Parts(int& argc, char** argv) : app(argc, argv) {}
     FrameApplication app;
-    QTranslator qtTexts;
 };
 
 ApplicationRun::ApplicationRun(int& argc, char** argv) {
@@ -143,10 +141,8 @@ ApplicationRun::ApplicationRun(int& argc, char** argv) {
     if (argc > 1) g_arguments.assign(argv + 1, argv + argc);
     QApplication::setApplicationName(QString::fromLatin1(ProductName));
     QApplication::setQuitOnLastWindowClosed(false);
-    // Standard buttons in the system's language, as the system's own boxes show them.
-    if (parts_->qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&parts_->qtTexts);
+    // Qt's own texts in the system's language until the program's is applied.
+    LoadQtTexts(QLocale::system());
     InstallFontSubstitutions();
     InstallHelpKeyFilter(parts_->app);
     InstallTerminationHandler(&parts_->app);

@@ -8,8 +8,10 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -21,6 +23,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeWidget>
 
 #include <vector>
@@ -239,6 +242,17 @@ void TranslateComponents(const TIniFile32& file, const QString& formName, QObjec
     Translator(file, formName).Children(container);
 }
 
+void LoadQtTexts(const QLocale& locale) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    // One translator per application, which owns it.
+    static QPointer<QTranslator> texts;
+    if (!texts) texts = new QTranslator(app);
+    else QCoreApplication::removeTranslator(texts);
+    if (texts->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(texts);
+}
+
 void ApplyLanguage(const std::string& name) {
     const std::string path = GetLangFilePath(name);
     if (path.empty() || !FileExists(path)) return;
@@ -261,6 +275,8 @@ void ApplyLanguage(const std::string& name) {
     ApplicationHelpFile = HelpFilePathForLangID(CurrentLangID);
     CheckApplicationHelpFile();
     LangCode = LangCodeForLangID(CurrentLangID);
+    // Key names in the menus and Qt's own buttons speak the program's language too.
+    LoadQtTexts(QLocale(QString::fromStdString(LangCode.empty() ? std::string("en") : LangCode)));
 }
 
 void BuildLanguageMenu(QMenu* parent, LanguageClickHandler onClick) {

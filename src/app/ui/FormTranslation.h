@@ -10,6 +10,7 @@
 
 #include "platform/ui/Translatable.h"
 
+class QLocale;
 class QMenu;
 class QObject;
 class QWidget;
@@ -47,6 +48,11 @@ void TranslateComponents(const TIniFile32& file, const QString& formName, QObjec
 // loads its message texts, chooses its help file and sets LangCode. Nothing
 // happens when the file does not exist.
 void ApplyLanguage(const std::string& name);
+
+// Qt's own texts (the key names of menu shortcuts, standard buttons) in the
+// locale's language: the system's at start, the program's once a language is
+// applied. A locale without Qt's texts leaves them in English.
+void LoadQtTexts(const QLocale& locale);
 
 // Fills the menu with one radio item per language file and marks the current language.
 void BuildLanguageMenu(QMenu* parent, LanguageClickHandler onClick);

@@ -295,7 +295,7 @@ void TTafelDruckForm::Load(const TafelDruckFormState& s) {
     {
         const QSignalBlocker block(_Kastenwahl);
         _Kastenwahl->clear();
-        for (const std::string& name : s.Kastenwahl.Names) _Kastenwahl->addItem(QString::fromUtf8(name.c_str()));
+        for (const std::string& name : s.Kastenwahl.Names) _Kastenwahl->addItem(ToQString(FrameStyleShownName(name)));
         _Kastenwahl->setCurrentIndex(s.KastenwahlIndex);
     }
     HeaderFont->setText(QString::fromUtf8(s.HeaderFont.c_str()));
