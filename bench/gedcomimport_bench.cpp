@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include <malloc.h>
+#include <unistd.h>
 #include <string>
 
 #include "CountingBuf.h"
@@ -188,9 +189,19 @@ BENCHMARK(BM_ImportLargeFamily)
 
 } // namespace
 
+double ResidentMb() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
 // The import of a million persons, then the GEDCOM export of what it read:
-// the export's time, the heap in use after the import (mallinfo2, the family
-// and its kept lines) and the bytes written.
+// the export's time, the memory the imported family holds (resident pages
+// before and after the import, since the family's blocks are mapped apart
+// from the heap) and the bytes written.
 void BM_ImportThenExportGedcom_LongRun(benchmark::State& state) {
     const int persons = static_cast<int>(state.range(0));
     GedcomImportOptions import;
@@ -200,9 +211,9 @@ void BM_ImportThenExportGedcom_LongRun(benchmark::State& state) {
     for (auto _ : state) {
         FreeFamilyOutsideTheTime(state);
         state.PauseTiming();
-        const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        const double before = ResidentMb();
         if (ReadGedcomImport(import).persons != persons) state.SkipWithError("import failed");
-        heapMb = static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - before) / 1e6;
+        heapMb = ResidentMb() - before;
         GedcomExportOptions options;
         options.fileName = "bench.ged";
         CountingBuf buf;
@@ -211,7 +222,7 @@ void BM_ImportThenExportGedcom_LongRun(benchmark::State& state) {
         if (!WriteGedcomStream(out, options).written) state.SkipWithError("export failed");
         exportedMb = static_cast<double>(buf.bytes) / 1e6;
     }
-    state.counters["heapMB"] = heapMb;
+    state.counters["familyMB"] = heapMb;
     state.counters["MB"] = exportedMb;
     FreeImportedFamily();
 }

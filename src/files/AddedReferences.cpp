@@ -11,12 +11,13 @@ namespace {
 
 // A kept record's line holds its reference as its tag, every other line a
 // pointer as its value; of the hidden lines only "_KGREF" holds one (the
-// others hold texts).
+// others hold texts), and a line marked a text none.
 template <class Node, class Visit>
 void ForEachReference(Node& line, Visit visit) {
     if (LooksLikeGedcomPointer(line.Tag.view())) visit(line.Tag);
     const std::string_view tag = line.Tag.view();
-    if (LooksLikeGedcomPointer(line.Value.view()) && (!IsHiddenTag(tag) || tag == kKeptRefTag)) visit(line.Value);
+    if (LooksLikeGedcomPointer(line.Value.view()) && (!IsHiddenTag(tag) || tag == kKeptRefTag) && !HoldsLiteralValue(line))
+        visit(line.Value);
 }
 
 // Every reference of the text that stands as a piece of its own and that

@@ -874,6 +874,12 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     }
     if (note && !kept && s.size() > from) ++run.recordNotes;
     else run.recordNoteLines.resize(noteLines);
+    // An empty note or citation kept for its lines shows no text: no empty
+    // line of the text stands for it, which its line would write again.
+    if (kept && s.size() == from && from >= 2) {
+        s.resize(from - 2);
+        from = s.size();
+    }
     for (auto& span : escaped) span.first -= from;
     // A kept pointer line finds its record's text by itself.
     if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref);

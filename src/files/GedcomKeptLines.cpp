@@ -120,10 +120,18 @@ TTagNode* GedcomImportRun::KeepLine(KeptNodeStack& stack, int level, std::string
 namespace {
 
 // A line whose tag is a reference ("1 @N1@ CONT text") keeps the text behind its first word.
+// A value the file escaped ("@@S9@@") that looks like a reference is marked
+// a text; a note's or citation's text keeps its escapes in the person's text.
 void KeepWholeLine(GedcomImportRun& run, KeptNodeStack& stack, std::string_view tag) {
     const GedcomLineReader& r = run.reader;
-    if (r.RecordText.empty()) run.KeepLine(stack, r.Level, tag, r.Value);
-    else run.KeepLine(stack, r.Level, tag, r.Value + " " + r.RecordText);
+    if (!r.RecordText.empty()) {
+        run.KeepLine(stack, r.Level, tag, r.Value + " " + r.RecordText);
+        return;
+    }
+    TTagNode* kept = run.KeepLine(stack, r.Level, tag, r.Value);
+    if (kept && r.ValueBeganEscaped && LooksLikeGedcomPointer(r.Value) && tag != "NOTE" && tag != "SOUR" &&
+        tag != "CONT" && tag != "CONC")
+        MarkLiteralValue(*kept);
 }
 
 } // namespace

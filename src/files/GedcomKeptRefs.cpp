@@ -258,8 +258,9 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
         while (*slot) {
             TTagNode* n = slot->get();
             const std::string_view tag = n->Tag.view();
-            bool drop = tag == kKeptRefTag || tag == kShownTextTag || tag == kNoCoupleFamilyRefTag;
-            if (!drop && LooksLikeGedcomPointer(n->Value.view())) {
+            bool drop =
+                tag == kKeptRefTag || tag == kShownTextTag || tag == kNoCoupleFamilyRefTag || tag == kLiteralValueTag;
+            if (!drop && LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n)) {
                 const auto it = FindKeptRef(run, n->Value.view());
                 // A pointer names a record of its own kind, or none.
                 const std::string_view wanted = PointedRecordType(n->Tag.view());

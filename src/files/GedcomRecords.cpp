@@ -212,6 +212,22 @@ void DropNodes(TagTreePtr& tree, std::vector<const TTagNode*> nodes) {
     }
 }
 
+// Where the text a kept line shows stands in the notes or sources: of the
+// places found, one joined as the line's text was joined on reading (an
+// event's note after ", ", any other as a line of its own), else the first.
+ShownPiece PlaceOfShownText(std::string_view text, std::string_view piece, bool note, bool event) {
+    ShownPieceSearch search{!note, true};
+    const ShownPiece first = FindShownPiece(text, piece, search);
+    const auto comma = [text](std::size_t at, std::size_t size) { return size == 2 && text.substr(at, 2) == ", "; };
+    for (ShownPiece at = first; at;) {
+        const bool before = comma(at.at - at.lead, at.lead), after = comma(at.end, at.trail);
+        if (note && event ? before : !before && !after) return at;
+        search.from = at.at + 1;
+        at = FindShownPiece(text, piece, search);
+    }
+    return first;
+}
+
 // Kept NOTE and SOUR lines with the text the person shows for them (see
 // kShownTextTag): the text is taken out of the notes or sources, which are
 // written apart, and a line without value of its own gets it, with CONT and
@@ -222,6 +238,8 @@ void DropNodes(TagTreePtr& tree, std::vector<const TTagNode*> nodes) {
 void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& notes, std::string& sources) {
     std::vector<TTagNode*> todo;
     std::vector<const TTagNode*> changed;
+    std::unordered_set<const TTagNode*> top;
+    for (const TTagNode* n = tree.get(); n; n = n->NextSibling.get()) top.insert(n);
     if (tree) todo.push_back(tree.get());
     while (!todo.empty()) {
         TTagNode* n = todo.back();
@@ -238,10 +256,13 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         const std::string_view text = shown->Value.view();
         const bool note = n->Tag.view() == "NOTE";
         // An event's note joins the notes with ", ".
-        if (!RemoveShownPiece(note ? notes : sources, text, {!note, true})) {
+        std::string& field = note ? notes : sources;
+        const ShownPiece at = PlaceOfShownText(field, text, note, top.count(n) == 0);
+        if (!at) {
             if (n->Tag.view() == "SOUR") changed.push_back(n);
             continue;
         }
+        RemoveShownPieceAt(field, at);
         if (n->Value) continue;
         TagTreePtr lines;
         TagTreePtr* end = &lines;

@@ -67,8 +67,8 @@ bool HasControlChars(WideStringView text);
 // of the search's enabled field groups of every person of HitList (HitList
 // ends on its first node), with case when the case switch is on. A text the
 // replacement would make longer than a family file keeps stays as it was.
-// Citations of a kept source record keep their pointers and lines: the
-// change of the record's text goes into the record, or into a copy of it
+// Kept NOTE and SOUR lines keep their pointers and lines (files/KeptTextReplace.h):
+// the change of a record's text goes into the record, or into a copy of it
 // that the citations showing the change point to when others do not.
 // Shows "EverythingReplaced", then, when texts stayed, the warning
 // "xTextsNotReplaced". Returns the number of texts that stayed. The caller

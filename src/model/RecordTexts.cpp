@@ -116,7 +116,7 @@ namespace {
 std::vector<std::string_view> KeptLineTexts(const TPerson& person, bool notes) {
     const std::string_view tag = notes ? "NOTE" : "SOUR";
     std::vector<std::string_view> texts;
-    std::unordered_set<std::string_view> refs;
+    std::vector<std::string_view> refs;
     const auto shownBelow = [&texts](const TTagNode& n) {
         for (const TTagNode* c = n.FirstChild.get(); c; c = c->NextSibling.get())
             if (c->Tag.view() == kShownTextTag && !c->Value.empty()) texts.push_back(c->Value.view());
@@ -124,10 +124,11 @@ std::vector<std::string_view> KeptLineTexts(const TPerson& person, bool notes) {
     ForEachTagLine(person.TagTree.get(), [&](const TTagNode& n) {
         if (n.Tag.view() != tag) return;
         shownBelow(n);
-        if (n.Value.view().starts_with('@')) refs.insert(n.Value.view());
+        if (n.Value.view().starts_with('@')) refs.push_back(n.Value.view());
     });
     for (const TTagNode* r = FileTagTree.get(); r && !refs.empty(); r = r->NextSibling.get())
-        if (refs.count(r->Tag.view())) shownBelow(*r);
+        if (std::any_of(refs.begin(), refs.end(), [r](std::string_view ref) { return SameReference(ref, r->Tag.view()); }))
+            shownBelow(*r);
     return texts;
 }
 

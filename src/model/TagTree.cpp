@@ -95,12 +95,32 @@ bool IsHiddenTag(std::string_view tag) {
     // Most tags are shorter, or do not begin with "_K": one look decides.
     if (tag.size() < 6 || tag[0] != '_' || LowerAscii(tag[1]) != 'k') return false;
     for (const std::string_view hidden :
-         {kKeptRefTag, kNameAsGivenTag, kKeptNameLineTag, kShownTextTag, kMediaTitlePlaceTag, kNoCoupleFamilyRefTag})
+         {kKeptRefTag, kNameAsGivenTag, kKeptNameLineTag, kShownTextTag, kMediaTitlePlaceTag, kNoCoupleFamilyRefTag,
+          kLiteralValueTag})
         if (tag.size() == hidden.size() && std::equal(tag.begin(), tag.end(), hidden.begin(), [](char a, char b) {
                 return LowerAscii(a) == LowerAscii(b);
             }))
             return true;
     return false;
+}
+
+bool HoldsLiteralValue(const TTagNode& line) {
+    for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
+        if (c->Tag.view() == kLiteralValueTag) return true;
+    return false;
+}
+
+void MarkLiteralValue(TTagNode& line) {
+    if (HoldsLiteralValue(line)) return;
+    auto mark = std::make_unique<TTagNode>();
+    mark->Tag = OwnedText(kLiteralValueTag);
+    mark->NextSibling = std::move(line.FirstChild);
+    line.FirstChild = std::move(mark);
+}
+
+bool SameReference(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 std::unordered_set<const TTagNode*> HiddenNodesOf(const TTagNode* tree) {
@@ -481,7 +501,11 @@ ShownPiece FindShownPiece(std::string_view text, std::string_view piece, const S
 bool RemoveShownPiece(std::string& text, std::string_view piece, const ShownPieceSearch& search) {
     const ShownPiece shown = FindShownPiece(text, piece, search);
     if (!shown) return false;
+    RemoveShownPieceAt(text, shown);
+    return true;
+}
+
+void RemoveShownPieceAt(std::string& text, const ShownPiece& shown) {
     if (shown.lead) text.erase(shown.at - shown.lead, shown.end - shown.at + shown.lead);
     else text.erase(shown.at, shown.end - shown.at + shown.trail);
-    return true;
 }

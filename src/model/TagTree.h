@@ -65,13 +65,17 @@ public:
 //   picture's title, when the file had lines of another program after it;
 // - "_KGFAMC @X@" after the "_KGREF" of a child whose parents are no couple:
 //   the reference of their family, which no partnership keeps, where a kept
-//   line points to it.
+//   line points to it;
+// - "_KGLIT" below a kept line whose value looks like a reference and is a
+//   text (a file gave it as "@@X@@", a replace made it): no pass reads it as
+//   a pointer, and the export writes it as a text again.
 inline constexpr std::string_view kKeptRefTag = "_KGREF";
 inline constexpr std::string_view kNameAsGivenTag = "_KGNAM";
 inline constexpr std::string_view kKeptNameLineTag = "_KGKEPT";
 inline constexpr std::string_view kShownTextTag = "_KGTXT";
 inline constexpr std::string_view kMediaTitlePlaceTag = "_KGTITL";
 inline constexpr std::string_view kNoCoupleFamilyRefTag = "_KGFAMC";
+inline constexpr std::string_view kLiteralValueTag = "_KGLIT";
 // Whether a person's notes or sources text still shows piece, the text a
 // kept line stands for, and where: as a piece of its own, with a line break
 // or an end of the text on either side; in the sources (sources) also the
@@ -98,8 +102,18 @@ bool StandsAsShownPiece(std::string_view text, std::size_t at, std::size_t end, 
 // Takes piece out of text where FindShownPiece finds it first, with one
 // separator; false when the text does not show it.
 bool RemoveShownPiece(std::string& text, std::string_view piece, const ShownPieceSearch& search = {});
+// Takes the piece found at shown out of text, with one separator.
+void RemoveShownPieceAt(std::string& text, const ShownPiece& shown);
 // Whether the tag is one of the hidden lines' (without regard to ASCII case).
 bool IsHiddenTag(std::string_view tag);
+// Whether the line's value is a text that only looks like a reference
+// (kLiteralValueTag); MarkLiteralValue says so once.
+bool HoldsLiteralValue(const TTagNode& line);
+void MarkLiteralValue(TTagNode& line);
+// Whether two references name one record: equal without regard to ASCII
+// case, as the export folds a pointer to find its record. Every pass that
+// matches a pointer to a record asks this.
+bool SameReference(std::string_view a, std::string_view b);
 // The nodes of the chain from tree (siblings and their lines) that writers
 // and views leave out with the lines below them: hidden lines, and lines
 // without value that hold nothing else (empty for the trees of most persons).

@@ -1168,7 +1168,7 @@ private:
         if (const TTagNode* own = FirstNamed(line->FirstChild.get(), kShownTextTag)) return own->Value.view();
         if (!top || !LooksLikeGedcomPointer(line->Value.view())) return {};
         const TTagNode* record = FileTagTree.get();
-        while (record && record->Tag.view() != line->Value.view()) record = record->NextSibling.get();
+        while (record && !SameReference(record->Tag.view(), line->Value.view())) record = record->NextSibling.get();
         const TTagNode* shown = record ? FirstNamed(record->FirstChild.get(), kShownTextTag) : nullptr;
         return shown ? shown->Value.view() : std::string_view();
     }
@@ -1181,7 +1181,7 @@ private:
     static void MergeSources(TPerson* e, TPerson* f) {
         // E's and F's SOUR lines by the tag above them and all they hold.
         std::unordered_set<std::string> lines;
-        std::vector<std::pair<const TTagNode*, bool>> citationsF;
+        std::vector<std::pair<const TTagNode*, bool>> citationsE, citationsF;
         for (TPerson* p : {e, f}) {
             std::vector<std::tuple<const TTagNode*, std::string_view, bool>> todo;
             if (p->TagTree) todo.emplace_back(p->TagTree.get(), std::string_view(), true);
@@ -1192,7 +1192,20 @@ private:
                 if (n->FirstChild) todo.emplace_back(n->FirstChild.get(), n->Tag.view(), false);
                 if (n->Tag.view() != "SOUR") continue;
                 const bool added = lines.insert(std::string(parent) + '\n' + NodeText(n)).second;
-                if (p == f && added) citationsF.emplace_back(n, top);
+                if (added) (p == f ? citationsF : citationsE).emplace_back(n, top);
+            }
+        }
+        // The texts E's citations show, each once where it stands: the join
+        // may take one into a longer text of F's ("Kirchenbuch Alt, Band 2"),
+        // where the export would find it no more.
+        std::vector<std::string> shownE;
+        std::vector<std::pair<std::size_t, std::size_t>> taken;
+        for (const auto& [line, top] : citationsE) {
+            const std::string_view text = CitedText(line, top);
+            if (text.empty()) continue;
+            if (const ShownPiece at = FindShownPiece(e->Sources.view(), text, ShownPieceSearch{true, false, 0, &taken})) {
+                taken.emplace_back(at.at, at.end);
+                shownE.emplace_back(text);
             }
         }
         const WideString lettersE = DecodeStoredText(e->Sources.view());
@@ -1207,6 +1220,15 @@ private:
         }
         MergeInto(e->Sources, f->Sources);
         for (const std::string& text : apart) e->Sources.assign(JoinStoredTexts({e->Sources.view(), "\r\n", text}));
+        taken.clear();
+        for (const std::string& text : shownE) {
+            if (const ShownPiece at = FindShownPiece(e->Sources.view(), text, ShownPieceSearch{true, false, 0, &taken})) {
+                taken.emplace_back(at.at, at.end);
+                continue;
+            }
+            e->Sources.assign(JoinStoredTexts({e->Sources.view(), "\r\n", text}));
+            taken.emplace_back(e->Sources.size() - text.size(), e->Sources.size());
+        }
     }
 
     static void NoteSexNotTaken(TPerson* e, int other) {
@@ -1252,12 +1274,13 @@ private:
                 shared = h->Tag.view() == n->Tag.view() && NodeText(h) == line;
             if (!shared) continue;
             const TTagNode* record = FileTagTree.get();
-            while (record && record->Tag.view() != n->Value.view()) record = record->NextSibling.get();
+            while (record && !SameReference(record->Tag.view(), n->Value.view())) record = record->NextSibling.get();
             const TTagNode* shown = record ? FirstNamed(record->FirstChild.get(), kShownTextTag) : nullptr;
             if (!shown || shown->Value.empty()) continue;
             // Only where E shows it too: else F's text is the one left. Shown
-            // as the export finds a record's text for its pointer line.
-            const ShownPieceSearch search{!note, false};
+            // as the export finds a record's text for its pointer line, once
+            // the pieces of E's events (joined with ", ") are out.
+            const ShownPieceSearch search{!note, note};
             if (!FindShownPiece((note ? e->Notes : e->Sources).view(), shown->Value.view(), search)) continue;
             OwnedText& text = note ? f->Notes : f->Sources;
             std::string rest = text.str();
@@ -1282,7 +1305,7 @@ private:
         auto rename = [&](TTagNode* tree) {
             bool changed = false;
             ForEachTagLine(tree, [&](TTagNode& n) {
-                if (n.Tag.view() == kKeptRefTag || !LooksLikeGedcomPointer(n.Value.view())) return;
+                if (n.Tag.view() == kKeptRefTag || !LooksLikeGedcomPointer(n.Value.view()) || HoldsLiteralValue(n)) return;
                 if (const auto it = renamed.find(n.Value.str()); it != renamed.end()) {
                     n.Value.assign(it->second);
                     changed = true;

@@ -241,7 +241,9 @@ TEST_F(AddedReferencesTest, AnAddedPersonsTextsFollowItsRenamedReferences) {
             Open(reopened);
             ASSERT_NE(ByGiven("Bert"), nullptr);
             EXPECT_EQ(ByGiven("Anna")->Notes.view(), "Family note");
-            EXPECT_EQ(asN1(ByGiven("Bert")->Notes.str(), noteRefIn(joined)), bertNotes);
+            // The same pieces: an event's note, written ahead of the person's, is read first.
+            EXPECT_EQ(gedcomtest::NotePieces(asN1(ByGiven("Bert")->Notes.str(), noteRefIn(joined))),
+                      gedcomtest::NotePieces(bertNotes));
             Clear();
         }
 }

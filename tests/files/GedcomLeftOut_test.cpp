@@ -666,7 +666,8 @@ TEST_F(GedcomLeftOutTest, TheSubmittersAddressJoinsItsLinesAsEachReads) {
 
 // A long note cited again is written as its text once and as pointers after
 // it; a text line made after a cited line was taken out is text wherever in
-// memory it lies, so the next import reads the note once.
+// memory it lies, so the next import reads the note once. Each of the three
+// lines stays a pointer; the event's, written ahead, is read first again.
 TEST_F(GedcomLeftOutTest, ANoteCitedAgainIsWrittenAsPointerWhereverItsLinesLie) {
     const std::string note = "Long note " + std::string(200, 'a');
     const std::string file = ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE @N1@\n1 NOTE @N1@\n1 BIRT\n"
@@ -683,9 +684,13 @@ TEST_F(GedcomLeftOutTest, ANoteCitedAgainIsWrittenAsPointerWhereverItsLinesLie) 
             value.erase(at, 2);
         EXPECT_EQ(value.find('@'), std::string::npos) << line << "\n" << file;
     }
+    std::size_t pointers = 0;
+    for (const std::string& line : gedcomtest::FileLines(Record(file, "0 @I1@ INDI")))
+        pointers += line == "1 NOTE @N1@" || line == "2 NOTE @N1@";
+    EXPECT_EQ(pointers, 3u) << file;
     ExpectFixedPoint(file);
     ASSERT_NE(ByGiven("Anna"), nullptr);
-    EXPECT_EQ(ByGiven("Anna")->Notes.view(), notes);
+    EXPECT_EQ(gedcomtest::NotePieces(ByGiven("Anna")->Notes.view()), gedcomtest::NotePieces(notes));
 }
 
 // Lines of another program below a picture written in the person's record

@@ -157,4 +157,41 @@ TEST_F(GedcomSettleTest, ATextIsCutAlikeInEitherStoredForm) {
     EXPECT_EQ(gedexport::FirstDifference(fromCodePage, gedexport::Export(GedcomDialect551)), "");
 }
 
+// Kept note and source lines come back as read, from the first export on:
+// an event's piece is the event's where the person shows the same words, a
+// note record cited twice and at an event stays three pointers, and an empty
+// note kept for its citation adds no empty line to the notes.
+TEST_F(GedcomSettleTest, KeptNotesAndCitationsComeBackAsRead) {
+    const std::string longNote = "Long note " + std::string(300, 'x');
+    struct Case {
+        const char* name;
+        std::string records;
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {"an event's note and citation beside the person's longer ones",
+         "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE Taufe, Pate Hans\n1 SOUR Kirchenbuch Alt, Band 2\n1 BIRT\n"
+         "2 DATE 1800\n2 SOUR Kirchenbuch Alt\n2 NOTE Taufe\n",
+         {"1 BIRT\r\n2 SOUR Kirchenbuch Alt\r\n2 NOTE Taufe\r\n", "1 NOTE Taufe, Pate Hans\r\n",
+          "1 SOUR Kirchenbuch Alt, Band 2\r\n"},
+         {"Pate Hans, Taufe", "CONT"}},
+        {"a long note record cited twice and at an event",
+         "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE @N1@\n1 NOTE @N1@\n1 BIRT\n2 NOTE @N1@\n0 @N1@ NOTE " + longNote + "\n",
+         {"1 BIRT\r\n2 NOTE @N1@\r\n", "1 NOTE @N1@\r\n1 NOTE @N1@\r\n"},
+         {"@@N1@@", "1 NOTE Long"}},
+        {"an empty note between notes",
+         "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE first\n2 SOUR @S1@\n1 NOTE\n2 SOUR @S1@\n"
+         "1 NOTE moved to the city in 1890\n0 @S1@ SOUR\n1 TITL Register\n",
+         {"1 NOTE first\r\n2 SOUR @S1@\r\n1 NOTE\r\n2 SOUR @S1@\r\n", "1 NOTE moved to the city in 1890\r\n"},
+         {"CONT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = ReExport(c.records);
+        for (const std::string& line : c.present) EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+        for (const std::string& line : c.absent) EXPECT_EQ(first.find(line), std::string::npos) << line << "\n" << first;
+        ExpectFixedPoint(first);
+    }
+}
+
 } // namespace

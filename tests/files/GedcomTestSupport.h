@@ -3,7 +3,9 @@
 // shipped language file (the expected dumps and reports are written in
 // them), and the dump of every line the reader delivers.
 
+#include <algorithm>
 #include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,27 @@ inline std::vector<std::string> FileLines(const std::string& file) {
         out.push_back(line);
     }
     return out;
+}
+
+// The pieces of a person's notes (between line breaks and the ", " that
+// joins an event's note), sorted: a text read back whose event lines the
+// export wrote ahead of the person's own holds the same pieces in another order.
+inline std::vector<std::string> NotePieces(std::string_view notes) {
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t at = notes.size(), size = 0;
+        for (const std::string_view separator : {std::string_view("\r\n"), std::string_view(", ")})
+            if (const std::size_t found = notes.find(separator, from); found < at) {
+                at = found;
+                size = separator.size();
+            }
+        pieces.emplace_back(notes.substr(from, at - from));
+        if (at == notes.size()) break;
+        from = at + size;
+    }
+    std::sort(pieces.begin(), pieces.end());
+    return pieces;
 }
 
 using kgtest::ScopedEnglishTexts;

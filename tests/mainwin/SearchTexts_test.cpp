@@ -97,10 +97,11 @@ std::string ExportedFamily() {
     return out.str();
 }
 
-// Replacing in the sources of the hits given by their given names.
-void ReplaceInSourcesOf(std::initializer_list<std::string_view> givenNames, const char16_t* search,
-                        const char16_t* replacement) {
-    SearchOptions.Sources = 1;
+// Replacing in the sources (else the notes) of the hits given by their given names.
+void ReplaceInGroupOf(bool sources, std::initializer_list<std::string_view> givenNames, const char16_t* search,
+                      const char16_t* replacement) {
+    SearchOptions.Sources = sources ? 1 : 0;
+    SearchOptions.Notes = sources ? SearchOptions.Notes : 1;
     for (std::string_view given : givenNames)
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             if (p->GivenNames.view() == given) HitList = AddPersonRef(HitList, p, false);
@@ -108,6 +109,16 @@ void ReplaceInSourcesOf(std::initializer_list<std::string_view> givenNames, cons
     ReplacementText = replacement;
     EXPECT_EQ(ReplaceInHitList(), 0);
     ClearPersonRefList();
+}
+
+void ReplaceInSourcesOf(std::initializer_list<std::string_view> givenNames, const char16_t* search,
+                        const char16_t* replacement) {
+    ReplaceInGroupOf(true, givenNames, search, replacement);
+}
+
+void ReplaceInNotesOf(std::initializer_list<std::string_view> givenNames, const char16_t* search,
+                      const char16_t* replacement) {
+    ReplaceInGroupOf(false, givenNames, search, replacement);
 }
 
 // A replace in the title of a cited source record changes the record, or a
@@ -166,6 +177,134 @@ TEST_F(SearchTest, AReplaceInACitedSourceTitleKeepsEveryCitation) {
         ClearFamily();
         FreeTagTree(FileTagTree);
         ClearImportReport();
+    }
+}
+
+void ImportFamily(const std::string& bytes) {
+    GedcomImportOptions import;
+    import.mode = GedcomImportReplaceTo;
+    import.bytes = bytes;
+    ASSERT_EQ(ReadGedcomImport(import).code, 1);
+}
+
+void ForgetFamily() {
+    ClearFamily();
+    FreeTagTree(FileTagTree);
+    ClearImportReport();
+}
+
+constexpr const char* kHead = "0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n";
+
+// A replace in the notes changes the kept line a changed note stands for,
+// never the line into text: a note record's text changes (or a copy's, for
+// the persons that show the change when others do not), with its REFN and
+// citation; an event's note stays the event's; each note stays a note of its
+// own. A second trip writes the same.
+TEST_F(SearchTest, AReplaceInNotesKeepsEveryKeptNoteLine) {
+    const std::string letter = std::string(kHead) +
+                               "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE @N1@\n1 NOTE Second note\n"
+                               "0 @I2@ INDI\n1 NAME Berta /Alt/\n1 NOTE @N1@\n"
+                               "0 @N1@ NOTE Letter from Lindau\n1 REFN 42\n1 SOUR @S1@\n2 PAGE p. 7\n"
+                               "0 @S1@ SOUR\n1 TITL Parish register\n0 TRLR\n";
+    const std::string house = std::string(kHead) +
+                              "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 BIRT\n2 DATE 1 JAN 1800\n2 NOTE Born in the old house\n"
+                              "1 NOTE moved to the city in 1890\n2 SOUR @S2@\n"
+                              "0 @I2@ INDI\n1 NAME Berta /Alt/\n1 BIRT\n2 NOTE @N1@\n"
+                              "0 @N1@ NOTE Born in the old house\n0 @S2@ SOUR\n1 TITL City register\n0 TRLR\n";
+    const std::string three = std::string(kHead) +
+                              "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE He was born\n1 NOTE He had a dog\n"
+                              "1 NOTE He mar\n2 CONC ried late\n0 TRLR\n";
+    struct Case {
+        const char* what;
+        const std::string& bytes;
+        std::initializer_list<std::string_view> hits;
+        const char16_t *search, *replacement;
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {"every citing person: the note record's text changes",
+         letter,
+         {"Anna", "Berta"},
+         u"Lindau",
+         u"Lindow",
+         {"1 NOTE @N1@\r\n1 NOTE Second note\r\n0 @I2@",
+          "0 @N1@ NOTE Letter from Lindow\r\n1 REFN 42\r\n1 SOUR @S1@\r\n2 PAGE p. 7\r\n"},
+         {"Lindau", "CONT", "@N2@"}},
+        {"some citing persons: they point to a copy with the change",
+         letter,
+         {"Anna"},
+         u"Lindau",
+         u"Lindow",
+         {"1 NOTE @N2@\r\n1 NOTE Second note\r\n", "1 NOTE @N1@\r\n",
+          "0 @N1@ NOTE Letter from Lindau\r\n1 REFN 42\r\n1 SOUR @S1@\r\n2 PAGE p. 7\r\n",
+          "0 @N2@ NOTE Letter from Lindow\r\n1 REFN 42\r\n1 SOUR @S1@\r\n2 PAGE p. 7\r\n"},
+         {"1 NOTE Letter", "CONT"}},
+        {"an event's note, as a text and as a pointer",
+         house,
+         {"Anna", "Berta"},
+         u"old house",
+         u"new house",
+         {"1 BIRT\r\n2 NOTE Born in the new house\r\n", "1 BIRT\r\n2 NOTE @N1@\r\n",
+          "0 @N1@ NOTE Born in the new house\r\n", "1 NOTE moved to the city in 1890\r\n2 SOUR @S2@\r\n"},
+         {"old house", "1 NOTE Born"}},
+        {"a note with a citation below it",
+         house,
+         {"Anna"},
+         u"1890",
+         u"1891",
+         {"1 NOTE moved to the city in 1891\r\n2 SOUR @S2@\r\n", "1 BIRT\r\n2 NOTE Born in the old house\r\n"},
+         {"1890", "1 NOTE\r\n"}},
+        {"three notes stay three",
+         three,
+         {"Anna"},
+         u"He ",
+         u"Joe ",
+         {"1 NOTE Joe was born\r\n1 NOTE Joe had a dog\r\n1 NOTE Joe mar\r\n2 CONC ried late\r\n"},
+         {"He ", "CONT"}},
+        {"a replace across a note's CONC line cuts the note anew",
+         three,
+         {"Anna"},
+         u"married late",
+         u"wed late",
+         {"1 NOTE He was born\r\n1 NOTE He had a dog\r\n1 NOTE He wed late\r\n"},
+         {"married", "CONT", "CONC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportFamily(c.bytes);
+        ReplaceInNotesOf(c.hits, c.search, c.replacement);
+        const std::string file = ExportedFamily();
+        for (const std::string& line : c.present) EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
+        for (const std::string& line : c.absent) EXPECT_EQ(file.find(line), std::string::npos) << line << "\n" << file;
+        ForgetFamily();
+        ImportFamily(file);
+        EXPECT_EQ(ExportedFamily(), file);
+        ForgetFamily();
+    }
+}
+
+// A source title replaced whole by what looks like a reference is a text:
+// written escaped, read back as the same text, never a pointer to a person
+// nor a line that names no record. A file's escaped title reads alike.
+TEST_F(SearchTest, AReplacedTitleThatLooksLikeAReferenceStaysAText) {
+    for (const char16_t* replacement : {u"@I1@", u"@S9@"}) {
+        const std::string ref = WideToUtf8(replacement);
+        SCOPED_TRACE(ref);
+        ImportFamily(kLindau);
+        ReplaceInSourcesOf({"Paul", "Paula", "Peter"}, u"Parish register Lindau", replacement);
+        const std::string file = ExportedFamily();
+        const std::string title = "0 @S1@ SOUR\r\n1 TITL @" + ref + "@\r\n1 AUTH Pastor\r\n";
+        EXPECT_NE(file.find(title), std::string::npos) << file;
+        EXPECT_NE(file.find("1 SOUR @S1@\r\n2 PAGE p. 12\r\n"), std::string::npos) << file;
+        ForgetFamily();
+        ImportFamily(file);
+        EXPECT_EQ(ExportedFamily(), file);
+        ForgetFamily();
+        std::string escaped = kLindau;
+        escaped.replace(escaped.find("Parish register Lindau"), 22, "@" + ref + "@");
+        ImportFamily(escaped);
+        EXPECT_NE(ExportedFamily().find(title), std::string::npos);
+        ForgetFamily();
     }
 }
 

@@ -1433,6 +1433,11 @@ TEST_F(MergeExportTest, TheSourcesOfBothCopiesAreCitedOnce) {
          {"1 SOUR @S1@", "2 PAGE p. 10", "2 QUAY 2", "1 SOUR @S2@"}},
         {"the birth's equal in every line", "1 BIRT\n2 DATE 1820\n2 SOUR @S1@\n3 QUAY 2\n",
          "1 BIRT\n2 DATE 1820\n2 SOUR @S1@\n3 QUAY 2\n", {"2 SOUR @S1@", "3 QUAY 2"}},
+        {"a citation beside the other's text that holds its record's", "1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n",
+         "1 SOUR Parish register Lindau, Band 2\n",
+         {"1 SOUR Parish register Lindau, Band 2", "1 SOUR @S1@", "2 PAGE 12", "2 QUAY 3"}},
+        {"one record named in another case", "1 SOUR @S1@\n2 PAGE p. 12\n", "1 SOUR @s1@\n2 PAGE p. 13\n",
+         {"1 SOUR @S1@", "2 PAGE p. 12", "1 SOUR @S1@", "2 PAGE p. 13"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1565,6 +1570,17 @@ TEST_F(MergeExportTest, ANoteBothCopiesPointToIsWrittenOnce) {
     const std::vector<std::string> notes = Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), "NOTE");
     EXPECT_EQ(notes, (std::vector<std::string>{"1 NOTE @N1@", "1 NOTE Own one", "2 CONT Own two"})) << written;
     EXPECT_EQ(written.find("Shared text"), written.rfind("Shared text")) << written;
+    // Beside a note of an event, which joins the notes with ", ".
+    const std::string evented = MergeAndWrite(
+        "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 NOTE @N1@\n1 BIRT\n2 DATE 1820\n2 NOTE Third note\n"
+        "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 1820\n1 NOTE @N2@\n1 NOTE @N1@\n"
+        "0 @N1@ NOTE Shared text\n0 @N2@ NOTE Second text\n");
+    EXPECT_EQ(Blocks(evented, RecordHolding(evented, "1 NAME Karl /Vogt/"), "NOTE"),
+              (std::vector<std::string>{"1 NOTE @N1@", "1 NOTE @N2@"}))
+        << evented;
+    EXPECT_EQ(evented.find("Shared text"), evented.rfind("Shared text")) << evented;
+    Import(evented);
+    EXPECT_EQ(Export(), evented);
 }
 
 // A picture both copies show keeps the titles of both, joined as texts,
