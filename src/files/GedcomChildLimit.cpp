@@ -245,8 +245,8 @@ class ChildCounter {
 public:
     // Lines of UTF-16 come narrowed by the count itself, which keeps their
     // references apart; others are stored as the reader stores them.
-    ChildCounter(int limit, const GedcomLineDecoding& decoding)
-        : limit_(limit), decoding_(decoding),
+    ChildCounter(int limit, const GedcomLineDecoding& decoding, std::vector<GedcomLinkNotByBirth>* notByBirth)
+        : limit_(limit), notByBirth_(notByBirth), decoding_(decoding),
           stores_(decoding.encoding != GedcomEncodingUtf16 && decoding.encoding != GedcomEncodingUtf16Be) {}
 
     // One physical line; false once the count is decided (a family over the
@@ -265,6 +265,8 @@ public:
                 previousLevel_ = lineLevel;
                 return true;
             }
+            // The lines below a person's FAMC line may say how it is linked.
+            if (famcOpen_ && lineLevel <= 2) return ReadLine(s);
             const char c = static_cast<char>(s[2] & ~0x20);
             if (lineLevel > 1 || (!inFamily_ && !inPerson_) || (inFamily_ && c != 'H' && c != 'W' && c != 'C') ||
                 (inPerson_ && c != 'F')) {
@@ -310,6 +312,7 @@ private:
                         if (spouse == kNone) spouse = keys_.Key(named);
                     } else if (inPerson_ && tag == Tag4("FAMC")) {
                         famcLines_.push_back({keys_.Key(named), PersonIndex(), FamilyIndex(families_.size())});
+                        OpenChildFamilyLine(named);
                     }
                     return true;
                 }
@@ -327,12 +330,14 @@ private:
                     previousLevel_ = textLevel_ = 0;
                     inPerson_ = !family;
                     inFamily_ = family;
+                    famcOpen_ = false;
                     const std::uint64_t key = keys_.Key(s.substr(2, blank - 2));
                     if (family) {
                         family_ = {key, kNone, kNone, chil_.size(), 0, 0};
                     } else {
                         person_ = key;
                         persons_.push_back(key);
+                        personRef_.assign(s.substr(2, blank - 2));
                     }
                     return true;
                 }
@@ -397,6 +402,7 @@ private:
             previousLevel_ = lineLevel;
         }
 
+        if (lineLevel <= 1) famcOpen_ = false;
         if (lineLevel == 0) {
             if (!EndFamily()) return false;
             inPerson_ = false;
@@ -411,6 +417,7 @@ private:
                 inPerson_ = true;
                 person_ = keys_.Key(tag);
                 persons_.push_back(person_);
+                personRef_.assign(tag);
             }
         } else if (lineLevel == 1 && inFamily_) {
             const bool child = TagIsNoCase(tag, "CHIL");
@@ -431,8 +438,17 @@ private:
             bool escaped = false;
             const std::string_view named = ReaderValue(value(), escaped);
             if (!named.empty()) famcLines_.push_back({keys_.Key(named), PersonIndex(), FamilyIndex(families_.size())});
+            OpenChildFamilyLine(named);
+        } else if (lineLevel == 2 && famcOpen_ && TagIsNoCase(tag, "PEDI") && !IsBirthPedigree(value())) {
+            if (notByBirth_ && !famcRef_.empty()) notByBirth_->push_back({famcRef_, personRef_});
+            famcOpen_ = false;
         }
         return true;
+    }
+
+    void OpenChildFamilyLine(std::string_view family) {
+        famcOpen_ = true;
+        famcRef_.assign(family);
     }
 
     // A line's value, trimmed, as the reader gives it: "@@" read as "@";
@@ -681,6 +697,7 @@ private:
         Index familiesBefore; // FAM records read before the line
     };
     int limit_;
+    std::vector<GedcomLinkNotByBirth>* notByBirth_;
     GedcomLineDecoding decoding_;
     bool stores_; // lines of other letters are stored as the reader stores them
     std::string stored_; // scratch of ReadLine
@@ -692,6 +709,10 @@ private:
     bool headSeen_ = false;
     bool inFamily_ = false;
     bool inPerson_ = false;
+    // A person's FAMC line was read, with no line of its level or above after it.
+    bool famcOpen_ = false;
+    std::string personRef_; // the current person's reference, as read
+    std::string famcRef_;   // the family its FAMC line names, as the reader gives it
     bool tooMany_ = false;
     std::int64_t mostChildren_ = 0;
     FamilyRead family_{};
@@ -848,9 +869,9 @@ private:
 
 GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<std::string_view> bytes,
                                      const GedcomLineDecoding& decoding, int limit, SiblingEntryBound siblings,
-                                     GedcomChildFigures* figures) {
+                                     GedcomChildFigures* figures, std::vector<GedcomLinkNotByBirth>* notByBirth) {
     const int encoding = decoding.encoding;
-    ChildCounter counter(limit, decoding);
+    ChildCounter counter(limit, decoding, notByBirth);
     LineSplitter lines(counter);
     const bool utf16 = encoding == GedcomEncodingUtf16 || encoding == GedcomEncodingUtf16Be;
     Utf16Narrower narrower(encoding == GedcomEncodingUtf16Be);

@@ -8,12 +8,15 @@
 // lines and the FAMC lines of persons read before it, each child once), and
 // for each parent across its families. A file is refused whole when one family
 // or parent has more children than the bound, or when the sibling entries the
-// import would make are more than the file's persons may hold.
+// import would make are more than the file's persons may hold. The same
+// reading gives the FAMC lines that say their person is no child by birth, so
+// that a family knows it whether its record comes before or after the child's.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/GedcomLines.h"
 
@@ -45,10 +48,18 @@ struct GedcomChildFigures {
     std::int64_t persons = 0;        // INDI records, each reference once
 };
 
+// A person's FAMC line with a PEDI other than birth below it: the person is
+// no child by birth of the family it names (references as the reader gives them).
+struct GedcomLinkNotByBirth {
+    std::string family;
+    std::string person;
+};
+
 // fileName is read unless bytes are given; decoding is the reader's after
 // the opening: a reference of other letters than ASCII is taken as the reader
 // stores its line, and UTF-16 is read unit by unit.
 GedcomChildCount CountGedcomChildren(const std::string& fileName, std::optional<std::string_view> bytes,
                                      const GedcomLineDecoding& decoding,
                                      int limit = MaxChildrenOfOneParent, SiblingEntryBound siblings = {},
-                                     GedcomChildFigures* figures = nullptr);
+                                     GedcomChildFigures* figures = nullptr,
+                                     std::vector<GedcomLinkNotByBirth>* notByBirth = nullptr);

@@ -502,8 +502,10 @@ void EnterFamilyChild(GedcomImportRun& run, TPerson* child, std::string_view ref
     child->WorkNumber &= kParentsFromMarked;
     // The child's own FAMC line said it is no child by birth here.
     if (f.tree && f.tree->Tag.view() == kKeptRefTag)
-        if (const auto it = run.notBirthChildren.find(f.tree->Value.str()); it != run.notBirthChildren.end() &&
-            std::find(it->second.begin(), it->second.end(), child) != it->second.end())
+        if (const auto it = run.notBirthChildren.find(f.tree->Value.str());
+            it != run.notBirthChildren.end() &&
+            std::any_of(it->second.begin(), it->second.end(),
+                        [&](const std::string& named) { return run.FindGedcomPerson(named) == child; }))
             child->WorkNumber |= kFatherMark | kMotherMark;
     f.children.push_back(child);
     f.childRefs.emplace_back(ref);

@@ -366,7 +366,9 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
         return run.result;
     }
     // A family too large for memory is refused before the family is touched.
-    switch (CountGedcomChildren(options.fileName, options.bytes, reader.LineDecoding())) {
+    std::vector<GedcomLinkNotByBirth> notByBirth;
+    switch (CountGedcomChildren(options.fileName, options.bytes, reader.LineDecoding(), MaxChildrenOfOneParent, {},
+                                nullptr, &notByBirth)) {
     case GedcomChildCount::Within: break;
     case GedcomChildCount::TooMany:
         run.result.code = GedcomImportRefused;
@@ -382,6 +384,8 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
         run.result.messages.push_back({FileMessage::Error, LANG_KEY("CouldNotOpenFile"), 0});
         return run.result;
     }
+    for (GedcomLinkNotByBirth& link : notByBirth)
+        run.notBirthChildren[UpperReference(link.family)].push_back(std::move(link.person));
     ProgressShow();
     SetProgressCount(Clamp(reader.FileSize()));
     // About one person per 256 bytes of a file: the map is rarely rebuilt while it grows.

@@ -175,9 +175,11 @@ struct GedcomImportRun {
     std::vector<std::string> eventMediaFiles; // files of the current person's events' pictures
 
     PendingFamily family;
-    // Children by the family (upper-case reference) whose FAMC line to it
-    // says they are not its children by birth (PEDI adopted, foster ...).
-    std::unordered_map<std::string, std::vector<const TPerson*>> notBirthChildren;
+    // Children (their references) by the family (upper-case reference) whose
+    // FAMC line to it says they are not its children by birth (PEDI adopted,
+    // foster ...): from the count ahead of the import, so that a family read
+    // before the child's record knows it too, and from our own files' order.
+    std::unordered_map<std::string, std::vector<std::string>> notBirthChildren;
     // Another program's file: the families (upper case) a person's FAMC lines
     // name by birth, in their order, for a person with two or more; and the
     // family of such a person's father and mother so far. Of two couples the

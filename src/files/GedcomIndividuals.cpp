@@ -996,7 +996,7 @@ void GedcomImportRun::ReadIndividual() {
             if (famc && !linked.empty()) claim = AddChildFamilyLine(familyNumbers.Of(linked), p, before);
             while (Next() && r.Level > 1) {
                 KeepCurrentPersonLine();
-                if (famc && r.Level == 2 && TagIs(r.Tag, "PEDI") && !EqualsNoCase(r.Value, "birth")) byBirth = false;
+                if (famc && r.Level == 2 && TagIs(r.Tag, "PEDI") && !IsBirthPedigree(r.Value)) byBirth = false;
             }
             if (claim != FamilyNumbers::kNone && personStack.topLast != before) childFamilyLines[claim].kept = true;
             if (famc && personStack.topLast == before) {
@@ -1026,7 +1026,7 @@ void GedcomImportRun::ReadIndividual() {
             // ahead of it and gives no parents.
             const bool keptRecord = ownExport && famc && !IsOwnFamilyReference(value);
             if (famc && (!byBirth || (ownExport && (keptRecord ? childFamilySeen : std::exchange(childFamilySeen, true)))))
-                notBirthChildren[linked].push_back(p);
+                notBirthChildren[linked].emplace_back(ReferenceOf(p));
             else if (famc && !ownExport && !linked.empty())
                 birthFamilies.push_back(linked);
         } else if (TagIs(tag, "NOTE")) {

@@ -439,3 +439,5 @@ std::string_view GedcomMemberPerson(std::string_view value, bool valueBeganEscap
     const std::string_view v = TrimBlanksAndTabs(value);
     return v.empty() || v.front() != '@' || LooksLikeGedcomPointer(v) ? v : std::string_view();
 }
+
+bool IsBirthPedigree(std::string_view value) { return EqualsNoCase(value, "BIRTH"); }

@@ -300,3 +300,6 @@ void UnescapeGedcomAt(std::string& value);
 // value that began with "@@". The import links by it and the count of
 // children ahead of the import counts by it, so both take the same persons.
 std::string_view GedcomMemberPerson(std::string_view value, bool valueBeganEscaped);
+// A FAMC line's PEDI value (as the reader gives it) that leaves the child one
+// by birth: the import links and the export writes the families by it.
+bool IsBirthPedigree(std::string_view value);

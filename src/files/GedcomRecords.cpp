@@ -515,7 +515,7 @@ TTagNode* TakeBirthLinkOfNoRecord(const GedcomExportRun& run, TTagNode* tree) {
         const auto it = FindKeptRef(run, n->Value.view());
         if (it != run.keptRefs.end() && !it->second.empty()) continue;
         const TTagNode* pedi = FindTop(n->FirstChild.get(), "PEDI");
-        if (pedi && !EqualsNoCase(pedi->Value.view(), "birth")) continue;
+        if (pedi && !IsBirthPedigree(pedi->Value.view())) continue;
         n->Value.assign(std::string_view());
         return n;
     }

@@ -663,6 +663,37 @@ TEST_F(GedcomChildLimitTest, AFamilyAtTheBoundImports) {
     EXPECT_EQ(GetSiblingCount(child), MaxChildrenOfOneParent - 1);
 }
 
+// The count gives the FAMC lines whose PEDI says the person is no child by
+// birth, read as the reader splits the lines: the common form and any other,
+// a PEDI of birth in any case, and no line below another than the FAMC.
+TEST_F(GedcomChildLimitTest, TheLinksNotByBirthAreThoseTheReaderReads) {
+    struct Case {
+        const char* what;
+        std::string records;
+        std::vector<std::string> links; // "family person"
+    };
+    const Case cases[] = {
+        {"the common form", "0 @I1@ INDI\n1 FAMC @F1@\n2 PEDI adopted\n1 FAMC @F2@\n", {"@F1@ @I1@"}},
+        {"blanks and a long reference", "0 @Kind1@ INDI\n  1   FAMC   @ADOPTIVE_PARENTS@ \n 2 PEDI  foster \n",
+         {"@ADOPTIVE_PARENTS@ @Kind1@"}},
+        {"the second link of two", "0 @I1@ INDI\n1 FAMC @F1@\n2 NOTE n\n3 CONT m\n1 FAMC @F2@\n2 PEDI step\n",
+         {"@F2@ @I1@"}},
+        {"by birth", "0 @I1@ INDI\n1 FAMC @F1@\n2 PEDI Birth\n1 FAMC @F2@\n2 PEDI BIRTH\n", {}},
+        {"below another line", "0 @I1@ INDI\n1 FAMC @F1@\n2 NOTE n\n3 PEDI adopted\n1 FAMS @F2@\n2 PEDI adopted\n", {}},
+        {"in a family record", "0 @F1@ FAM\n1 FAMC @F2@\n2 PEDI adopted\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "0 HEAD\n1 CHAR UTF-8\n" + c.records + "0 TRLR\n";
+        std::vector<GedcomLinkNotByBirth> found;
+        ASSERT_EQ(CountGedcomChildren({}, text, GedcomEncodingUtf8, MaxChildrenOfOneParent, {}, nullptr, &found),
+                  GedcomChildCount::Within);
+        std::vector<std::string> links;
+        for (const GedcomLinkNotByBirth& link : found) links.push_back(link.family + " " + link.person);
+        EXPECT_EQ(links, c.links);
+    }
+}
+
 TEST_F(GedcomChildLimitTest, TheCommandSaysWhyAlsoWhenQuiet) {
     kgtest::TempDir dir;
     const std::string saved = TargetFileName;

@@ -336,6 +336,48 @@ TEST_F(GedcomFamilyLinksTest, TwoCouplesOfAChildComeBackInTheOrderOfItsLinks) {
     }
 }
 
+// A child adopted by its mother alone (its FAMC line says so, with a note)
+// and in its father's family alone: both families of one parent come back,
+// no couple of the two, the adoption below its link, whether the family
+// records come before the child's or after it.
+TEST_F(GedcomFamilyLinksTest, AnAdoptionByOneParentKeepsItsFamilyInEitherOrder) {
+    const std::string parents = "0 @I1@ INDI\n1 NAME Vater /Berg/\n1 SEX M\n1 FAMS @F7@\n"
+                                "0 @I2@ INDI\n1 NAME Mutter /Berg/\n1 SEX F\n1 FAMS @F4@\n";
+    const std::string kind = "0 @I3@ INDI\n1 NAME Kind /Berg/\n1 SEX M\n1 FAMC @F4@\n2 PEDI adopted\n"
+                             "2 NOTE adopted by Mutter\n1 FAMC @F7@\n";
+    const std::string families = "0 @F4@ FAM\n1 WIFE @I2@\n1 CHIL @I3@\n0 @F7@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n";
+    struct Row {
+        const char* name;
+        std::string records;
+    } rows[] = {
+        {"the child's record first", parents + kind + families},
+        {"the families first", families + parents + kind},
+        {"the families between the parents and the child", parents + families + kind},
+        // A PEDI that says "by birth", in any case, leaves the father's family one by birth.
+        {"the families first, the father's link by birth", families + parents + kind + "2 PEDI Birth\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = ReExport(row.records);
+        EXPECT_EQ(FamilyShape(file), FamilyShape(row.records)) << file;
+        EXPECT_EQ(CountOf(file, "_MARR N"), 0u) << file;
+        const std::string child = PersonRecord(file, "Kind");
+        // The mother's family, named by her FAMS line.
+        const std::string mother = PersonRecord(file, "Mutter");
+        const std::size_t fams = mother.find("1 FAMS ");
+        ASSERT_NE(fams, std::string::npos) << file;
+        const std::string family = mother.substr(fams + 7, mother.find('\r', fams) - fams - 7);
+        EXPECT_NE(child.find("1 FAMC " + family + "\r\n2 PEDI adopted\r\n2 NOTE adopted by Mutter\r\n"),
+                  std::string::npos)
+            << file;
+        ExpectFixedPoint(file);
+        const TPerson* k = ByGiven("Kind");
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->Father, ByGiven("Vater"));
+        EXPECT_EQ(k->Mother, nullptr);
+    }
+}
+
 // A plain FAMC line ahead of one that has lines of its own (a PEDI) comes
 // back ahead of it, whatever family the second names.
 TEST_F(GedcomFamilyLinksTest, APlainLinkAheadOfALinkWithItsLinesStaysAhead) {

@@ -1647,7 +1647,8 @@ TEST_F(MergeExportTest, ASourceWhoseTextEndsInABlankStaysCited) {
 // both families as a plain trip writes them, whether Harald is merged with
 // a copy (either surviving) or two copies of another person are: no couple
 // of Far and Mor, and the adoption with its note still below Harald's FAMC
-// of Mor's family, with nothing to report.
+// of Mor's family, with nothing to report; so too where the family records
+// come before the persons' records.
 TEST_F(MergeExportTest, AMergeKeepsTheFamiliesOfOneParentAsTheyWere) {
     const std::string families = "0 @I3@ INDI\n1 NAME Mor /Berg/\n1 SEX F\n1 FAMS @F4@\n"
                                  "0 @I4@ INDI\n1 NAME Far /Lund/\n1 SEX M\n1 FAMS @F7@\n"
@@ -1657,7 +1658,7 @@ TEST_F(MergeExportTest, AMergeKeepsTheFamiliesOfOneParentAsTheyWere) {
     const std::string copy = "1 NAME Harald /Berg/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1900\n";
     const std::string otto = "1 NAME Otto /Stein/\n1 SEX M\n1 BIRT\n2 DATE 2 FEB 1850\n";
     struct Case {
-        const char* name;
+        std::string name;
         std::string records;
     };
     const auto withHarald = [&](const std::string& ref) {
@@ -1666,15 +1667,32 @@ TEST_F(MergeExportTest, AMergeKeepsTheFamiliesOfOneParentAsTheyWere) {
             out.replace(at, 8, ref);
         return out;
     };
+    // The same records with the family records ahead of every other.
+    const auto familiesFirst = [](const std::string& records) {
+        std::string ahead, others;
+        for (std::size_t at = 0; at < records.size();) {
+            std::size_t end = records.find("\n0 ", at);
+            end = end == std::string::npos ? records.size() : end + 1;
+            const std::string record = records.substr(at, end - at);
+            (record.substr(0, record.find('\n')).ends_with(" FAM") ? ahead : others) += record;
+            at = end;
+        }
+        return ahead + others;
+    };
     const Case cases[] = {
         {"Harald merged with his copy", "0 @I1@ INDI\n" + harald + "0 @I2@ INDI\n" + copy + withHarald("@I1@")},
         {"the copy first, Harald merged into it", "0 @I1@ INDI\n" + copy + "0 @I2@ INDI\n" + harald + withHarald("@I2@")},
         {"two copies of another person", "0 @I1@ INDI\n" + otto + "0 @I2@ INDI\n" + otto + "0 @I5@ INDI\n" + harald +
                                              withHarald("@I5@")},
     };
-    for (const Case& c : cases)
+    std::vector<Case> inBothOrders;
+    for (const Case& c : cases) {
+        inBothOrders.push_back(c);
+        inBothOrders.push_back({c.name + std::string(", the families first"), familiesFirst(c.records)});
+    }
+    for (const Case& c : inBothOrders)
         for (const bool searched : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (searched ? ", after the search" : ", by hand"));
+            SCOPED_TRACE(c.name + (searched ? ", after the search" : ", by hand"));
             std::string written;
             if (searched) {
                 Import(kHead + c.records + "0 TRLR\n");
