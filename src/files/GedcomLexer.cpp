@@ -114,6 +114,8 @@ constexpr std::string_view kFourLetterTags[] = {
     "OBJE", "OCCU", "ORDI", "ORDN", "PAGE", "PEDI", "PHON", "PLAC", "POST", "PROB", "PROP", "PUBL", "QUAY", "REFN",
     "RELA", "RELI", "REPO", "RESI", "RESN", "RETI", "ROLE", "ROMN", "SLGC", "SLGS", "SOUR", "SPFX", "STAE", "STAT",
     "SUBM", "SUBN", "SURN", "TEMP", "TEXT", "TIME", "TITL", "TRLR", "TYPE", "VERS", "WIFE", "WILL"};
+// The look-up below halves the table, which only finds what a sorted table holds.
+static_assert(std::ranges::is_sorted(kFourLetterTags));
 
 bool IsFourLetterTag(std::string_view tag) {
     return std::binary_search(std::begin(kFourLetterTags), std::end(kFourLetterTags), tag);
