@@ -9,6 +9,7 @@
 #include "files/FamilyFile.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
+#include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
 #include "model/ChangeState.h"
 #include "model/FamilyOrder.h"
@@ -122,6 +123,8 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
     } else {
         FamilyList = GetLastPerson(FamilyList);
     }
+    // A family file of an older version has no shares yet.
+    DeriveMissingShares(first, read.keptRecords.get());
     if (!replace) {
         // The file's references apart from the family's, before its trees join theirs.
         std::vector<TTagNode*> added = PersonTrees(first, false);

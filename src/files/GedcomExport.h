@@ -102,6 +102,11 @@ std::string GedcomNameFields(const TPerson* person);
 
 // Writes the open family to the stream. Persons keep their export numbers in
 // WorkNumber afterwards; FamilyList is left on the first person.
+// Gives every person from first on whose kept NOTE and SOUR lines have no
+// shares yet (a GEDCOM file just read, a family file of an older version)
+// the shares their texts show, looked for once by the export's rule among the
+// texts the records (a kept record chain) give (model/TextShares.h).
+void DeriveMissingShares(TPerson* first, const TTagNode* records);
 GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOptions& options);
 
 // The save command's writer: dialect 0/1/2, askName true when the user chose the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <unordered_set>
 #include <unordered_map>
 
@@ -15,6 +16,8 @@
 #include "model/Relations.h"
 #include "model/PersonTexts.h"
 #include "model/Relatives.h"
+#include "model/TagLines.h"
+#include "model/TextShares.h"
 #include "platform/CStrings.h"
 #include "platform/CodePage.h"
 #include "platform/PathParts.h"
@@ -77,7 +80,7 @@ std::vector<const TTagNode*> KeptNoteLines(const TTagNode* tree) {
             continue;
         bool lines = true;
         for (const TTagNode* c = n->FirstChild.get(); c && lines; c = c->NextSibling.get())
-            lines = c->Tag.view() == "CONT" || c->Tag.view() == "CONC";
+            lines = c->Tag.view() == "CONT" || c->Tag.view() == "CONC" || c->Tag.view() == kTextShareTag;
         if (lines) notes.push_back(n);
     }
     return notes;
@@ -94,56 +97,120 @@ bool NoteLinesText(const TTagNode* n, const std::vector<const TTagNode*>& noteLi
     return true;
 }
 
+// Whether a share shows the text its line stands for: the same bytes, or
+// the same letters in the stored form of the whole text (a code-page title
+// among sources in UTF-8).
+bool SameShownText(std::string_view text, std::string_view shown, std::string_view expected) {
+    if (shown == expected) return true;
+    if (StoredFormOf(expected) == StoredForm::Ascii) return false;
+    bool lossless = false;
+    const std::string same = StoredPieceInForm(expected, StoredFormOf(text), &lossless);
+    return lossless && same == shown;
+}
+
+// The shares of a person's kept lines (model/TextShares.h) while the export
+// cuts the notes and sources: each where it stands now in the text being
+// cut. The marks leave the lines, which are written as read.
+class CutShares {
+public:
+    explicit CutShares(TTagNode* tree) {
+        ForEachTagLine(tree, [this](TTagNode& n) {
+            if (n.Tag.view() != "NOTE" && n.Tag.view() != "SOUR") return;
+            TextShare share{&n};
+            if (ReadShare(n, share.start, share.end) == ShareMark::Placed) shares_.push_back({ShareInNotes(n), share});
+        });
+        ForEachTagLine(tree, [](TTagNode& n) {
+            for (TagTreePtr* slot = &n.FirstChild; *slot;) {
+                if ((*slot)->Tag.view() != kTextShareTag) {
+                    slot = &(*slot)->NextSibling;
+                    continue;
+                }
+                TagTreePtr gone = std::move(*slot);
+                *slot = std::move(gone->NextSibling);
+            }
+        });
+    }
+    // The line's share where it stands now; null without one (or one the text no longer holds).
+    const TextShare* Of(const TTagNode* line, bool notes, std::string_view text) const {
+        for (const auto& [inNotes, share] : shares_)
+            if (share.line == line && inNotes == notes) return share.end <= text.size() ? &share : nullptr;
+        return nullptr;
+    }
+    void Forget(const TTagNode* line) {
+        std::erase_if(shares_, [line](const auto& entry) { return entry.second.line == line; });
+    }
+    // Cuts the piece out of the text and moves the shares after it.
+    void CutPiece(std::string& text, bool notes, const ShownPiece& piece) {
+        const std::size_t at = piece.lead ? piece.at - piece.lead : piece.at;
+        const std::size_t size = piece.end - piece.at + (piece.lead ? piece.lead : piece.trail);
+        RemoveShownPieceAt(text, piece);
+        const auto moved = [at, size](std::size_t p) { return p <= at ? p : p >= at + size ? p - size : at; };
+        for (auto& [inNotes, share] : shares_) {
+            if (inNotes != notes) continue;
+            share.start = moved(share.start);
+            share.end = moved(share.end);
+        }
+    }
+
+private:
+    std::vector<std::pair<bool, TextShare>> shares_;
+};
+
+// A person's note kept as its lines shows the text of its share: its value
+// and continuation lines cut anew, where an edit changed it.
+void ShowNoteLines(TTagNode& line, std::string_view text) {
+    TagTreePtr rest = std::move(line.FirstChild);
+    while (rest && (rest->Tag.view() == "CONT" || rest->Tag.view() == "CONC")) rest = std::move(rest->NextSibling);
+    const std::vector<GedcomTextPiece> pieces = SplitGedcomText(text);
+    line.Value.assign(pieces.empty() ? std::string_view() : std::string_view(pieces.front().stored));
+    TagTreePtr* end = &line.FirstChild;
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        *end = std::make_unique<TTagNode>();
+        (*end)->Tag.assign(pieces[k].conc ? "CONC" : "CONT");
+        (*end)->Value.assign(pieces[k].stored);
+        end = &(*end)->NextSibling;
+    }
+    *end = std::move(rest);
+}
+
 // The notes or sources text with the kept lines of its tag in their places:
-// where the text a kept record gave the person stands in the text as whole
-// lines, the pointer line ("SOUR @S1@" with its PAGE) is written there
-// instead of the text, so that a reader gets the citation and the text once;
-// where a note kept as its lines stands there, those lines. Other kept
-// pointer lines stay where they were kept.
+// where the share of a line a kept record gave the person shows its text (or
+// the record's reference, for a further pointer to it), the pointer line
+// ("SOUR @S1@" with its PAGE) is written there instead of the text, so that
+// a reader gets the citation and the text once; where the share of a note
+// kept as its lines lies, those lines. Other kept pointer lines stay where
+// they were kept.
 void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_view tag, const char* stored,
-                         const std::vector<const TTagNode*>& noteLines = {}) {
+                         const std::vector<const TTagNode*>& noteLines, const CutShares& shares) {
     const std::string_view text = stored ? stored : "";
     struct Cited {
         ShownPiece at;
         TagTreePtr node;
     };
     std::vector<Cited> cited;
-    std::vector<std::pair<std::size_t, std::size_t>> taken;
     const bool notes = tag == "NOTE" && !noteLines.empty();
     std::string lines;
-    // Where the search for a record's text (or a reference) goes on: a text
-    // cited many times is looked through once.
-    std::unordered_map<std::string, std::size_t> searchFrom;
     if ((notes || !run.keptTexts.empty()) && !text.empty())
         for (TagTreePtr* slot = &tree; *slot;) {
             TTagNode* n = slot->get();
-            std::string_view shown;
-            std::size_t* from = nullptr;
-            if (n->Tag.view() == tag) {
+            const TextShare* share = n->Tag.view() == tag ? shares.Of(n, tag == "NOTE", text) : nullptr;
+            bool placed = false;
+            if (share) {
+                const std::string_view piece = text.substr(share->start, share->end - share->start);
                 const auto it = run.keptTexts.find(n->Value.str());
-                if (it != run.keptTexts.end()) shown = it->second;
-                else if (notes && NoteLinesText(n, noteLines, lines)) shown = lines;
-                if (it != run.keptTexts.end()) from = &searchFrom[n->Value.str()];
+                if (it != run.keptTexts.end()) {
+                    placed = SameShownText(text, piece, it->second) ||
+                             (LooksLikeGedcomPointer(n->Value.view()) && LooksLikeGedcomPointer(piece));
+                } else if (notes && NoteLinesText(n, noteLines, lines)) {
+                    placed = true;
+                    if (piece != lines) ShowNoteLines(*n, piece);
+                }
             }
-            ShownPieceSearch search{tag == "SOUR", false, from ? *from : 0, &taken};
-            ShownPiece at = FindShownPiece(text, shown, search);
-            // Not found, it is found no further on either.
-            if (!at && from) *from = text.size();
-            // A further pointer to a record whose text the person shows once
-            // stands in the text as its reference (see ReplaceReferences).
-            if (!at && from && LooksLikeGedcomPointer(n->Value.view())) {
-                std::size_t& again = searchFrom[n->Value.str() + "@"];
-                search.from = again;
-                at = FindShownPiece(text, n->Value.view(), search);
-                again = at ? at.end : text.size();
-            } else if (at && from) {
-                *from = at.end;
-            }
-            if (!at) {
+            if (!placed) {
                 slot = &n->NextSibling;
                 continue;
             }
-            taken.emplace_back(at.at, at.end);
+            const ShownPiece at = ShownPieceAt(text, share->start, share->end, ShownPieceSearch{tag == "SOUR", false});
             if (tag == "NOTE" && LooksLikeGedcomPointer(n->Value.view())) run.citedNotes.insert(n->Value.str());
             TagTreePtr node = std::move(*slot);
             *slot = std::move(node->NextSibling);
@@ -212,34 +279,17 @@ void DropNodes(TagTreePtr& tree, std::vector<const TTagNode*> nodes) {
     }
 }
 
-// Where the text a kept line shows stands in the notes or sources: of the
-// places found, one joined as the line's text was joined on reading (an
-// event's note after ", ", any other as a line of its own), else the first.
-ShownPiece PlaceOfShownText(std::string_view text, std::string_view piece, bool note, bool event) {
-    ShownPieceSearch search{!note, true};
-    const ShownPiece first = FindShownPiece(text, piece, search);
-    const auto comma = [text](std::size_t at, std::size_t size) { return size == 2 && text.substr(at, 2) == ", "; };
-    for (ShownPiece at = first; at;) {
-        const bool before = comma(at.at - at.lead, at.lead), after = comma(at.end, at.trail);
-        if (note && event ? before : !before && !after) return at;
-        search.from = at.at + 1;
-        at = FindShownPiece(text, piece, search);
-    }
-    return first;
-}
-
 // Kept NOTE and SOUR lines with the text the person shows for them (see
-// kShownTextTag): the text is taken out of the notes or sources, which are
-// written apart, and a line without value of its own gets it, with CONT and
-// CONC lines ahead of the kept ones. A pointer that names nothing written
-// leaves the text where it is. A source citation whose text the person no
-// longer shows was changed by the user: it goes, and the changed text is
+// kShownTextTag) at their shares: the text is taken out of the notes or
+// sources, which are written apart, and a line without value of its own gets
+// it, with CONT and CONC lines ahead of the kept ones. A pointer that names
+// nothing written leaves the text where it is. A source citation whose
+// share is gone was changed by the user: it goes, and the changed text is
 // written with the person's sources in its place, never beside it.
-void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& notes, std::string& sources) {
+void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& notes, std::string& sources,
+                     CutShares& shares) {
     std::vector<TTagNode*> todo;
     std::vector<const TTagNode*> changed;
-    std::unordered_set<const TTagNode*> top;
-    for (const TTagNode* n = tree.get(); n; n = n->NextSibling.get()) top.insert(n);
     if (tree) todo.push_back(tree.get());
     while (!todo.empty()) {
         TTagNode* n = todo.back();
@@ -255,14 +305,16 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         }
         const std::string_view text = shown->Value.view();
         const bool note = n->Tag.view() == "NOTE";
-        // An event's note joins the notes with ", ".
         std::string& field = note ? notes : sources;
-        const ShownPiece at = PlaceOfShownText(field, text, note, top.count(n) == 0);
-        if (!at) {
+        const TextShare* share = shares.Of(n, note, field);
+        if (!share ||
+            !SameShownText(field, std::string_view(field).substr(share->start, share->end - share->start), text)) {
             if (n->Tag.view() == "SOUR") changed.push_back(n);
             continue;
         }
-        RemoveShownPieceAt(field, at);
+        const ShownPiece at = ShownPieceAt(field, share->start, share->end, ShownPieceSearch{!note, true});
+        shares.Forget(n);
+        shares.CutPiece(field, note, at);
         if (n->Value) continue;
         TagTreePtr lines;
         TagTreePtr* end = &lines;
@@ -292,6 +344,160 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         n->FirstChild = std::move(lines);
     }
     DropNodes(tree, std::move(changed));
+}
+
+
+// Where the text a kept line shows stands in the notes or sources: of the
+// places found, one joined as the line's text was joined on reading (an
+// event's note after ", ", any other as a line of its own), else the first.
+ShownPiece PlaceOfShownText(std::string_view text, std::string_view piece, bool note, bool event) {
+    ShownPieceSearch search{!note, true};
+    const ShownPiece first = FindShownPiece(text, piece, search);
+    const auto comma = [text](std::size_t at, std::size_t size) { return size == 2 && text.substr(at, 2) == ", "; };
+    for (ShownPiece at = first; at;) {
+        const bool before = comma(at.at - at.lead, at.lead), after = comma(at.end, at.trail);
+        if (note && event ? before : !before && !after) return at;
+        search.from = at.at + 1;
+        at = FindShownPiece(text, piece, search);
+    }
+    return first;
+}
+
+// ---- Shares derived once ----------------------------------------------------------
+
+// The texts kept note and source records give the persons who cite them, by
+// the records' references (several records of one reference give none).
+struct RecordShownTexts {
+    std::unordered_map<std::string, std::string> texts;
+    std::unordered_map<std::string, bool> names; // false: several records hold it
+    // Found as the export finds a pointer's record: as written, else in upper case.
+    template <class Map>
+    static typename Map::const_iterator FindIn(const Map& map, std::string_view pointer) {
+        const auto it = map.find(std::string(pointer));
+        if (it != map.end()) return it;
+        const std::string upper = UpperReference(pointer);
+        return upper == pointer ? map.end() : map.find(upper);
+    }
+    const std::string* Text(std::string_view pointer) const {
+        const auto it = FindIn(texts, pointer);
+        return it == texts.end() ? nullptr : &it->second;
+    }
+    bool Names(std::string_view pointer) const {
+        const auto it = FindIn(names, pointer);
+        return it != names.end() && it->second;
+    }
+};
+
+RecordShownTexts RecordShownTextsOf(const TTagNode* tree) {
+    RecordShownTexts records;
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get()) {
+        if (!LooksLikeGedcomPointer(n->Tag.view())) continue;
+        const auto [it, added] = records.names.emplace(n->Tag.str(), true);
+        if (!added) {
+            it->second = false;
+            records.texts.erase(n->Tag.str());
+            continue;
+        }
+        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+            if (c->Tag.view() == kShownTextTag) records.texts[n->Tag.str()] = c->Value.str();
+    }
+    return records;
+}
+
+// Places in a text from which pieces were cut, and where they lay before.
+struct CutPlaces {
+    std::vector<std::pair<std::size_t, std::size_t>> cuts; // (place in the whole text, size), by place
+    std::size_t Whole(std::size_t at) const {
+        for (const auto& [from, size] : cuts) {
+            if (from > at) break;
+            at += size;
+        }
+        return at;
+    }
+    void Cut(const ShownPiece& piece) {
+        const std::size_t at = Whole(piece.lead ? piece.at - piece.lead : piece.at);
+        const std::size_t size = piece.end - piece.at + (piece.lead ? piece.lead : piece.trail);
+        cuts.insert(std::upper_bound(cuts.begin(), cuts.end(), std::make_pair(at, size)), {at, size});
+    }
+};
+
+// The shares of a person's kept lines looked for in the texts, by the rule
+// the export followed before shares were kept, so that a file read and
+// written again keeps its bytes: first the lines with a text of their own
+// (an event's note or citation), each cut out where it stands; then the
+// person's own pointer and note lines in what is left. Every line that takes
+// a share gets its mark, placed or without text.
+void DeriveSharesOf(TPerson& person, const RecordShownTexts& records) {
+    TTagNode* const tree = person.TagTree.get();
+    if (!tree) return;
+    std::string field[2] = {person.Notes.str(), person.Sources.str()};
+    CutPlaces cuts[2];
+    std::vector<std::pair<TTagNode*, std::pair<std::size_t, std::size_t>>> found;
+    const auto note = [&found, &cuts](TTagNode* line, int f, const ShownPiece& at) {
+        const std::size_t start = cuts[f].Whole(at.at);
+        found.push_back({line, {start, cuts[f].Whole(at.end - 1) + 1}});
+    };
+    const std::vector<const TTagNode*> noteLines = KeptNoteLines(tree);
+    std::unordered_set<const TTagNode*> top;
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get()) top.insert(n);
+    std::vector<TTagNode*> todo{tree};
+    while (!todo.empty()) {
+        TTagNode* n = todo.back();
+        todo.pop_back();
+        if (n->NextSibling) todo.push_back(n->NextSibling.get());
+        if (!n->FirstChild) continue;
+        todo.push_back(n->FirstChild.get());
+        const TTagNode* shown = FindTop(n->FirstChild.get(), kShownTextTag);
+        if (!shown || shown->Value.empty()) continue;
+        if (LooksLikeGedcomPointer(n->Value.view()) && !records.Names(n->Value.view())) continue;
+        const bool isNote = n->Tag.view() == "NOTE";
+        std::string& text = field[isNote ? 0 : 1];
+        const ShownPiece at = PlaceOfShownText(text, shown->Value.view(), isNote, top.count(n) == 0);
+        if (!at) continue;
+        note(n, isNote ? 0 : 1, at);
+        cuts[isNote ? 0 : 1].Cut(at);
+        RemoveShownPieceAt(text, at);
+    }
+    for (const std::string_view tag : {std::string_view("NOTE"), std::string_view("SOUR")}) {
+        const int f = tag == "NOTE" ? 0 : 1;
+        const std::string_view text = field[f];
+        const bool notes = tag == "NOTE" && !noteLines.empty();
+        if ((!notes && records.texts.empty()) || text.empty()) continue;
+        std::vector<std::pair<std::size_t, std::size_t>> taken;
+        std::unordered_map<std::string, std::size_t> searchFrom;
+        std::string lines;
+        for (TTagNode* n = tree; n; n = n->NextSibling.get()) {
+            if (n->Tag.view() != tag || FindTop(n->FirstChild.get(), kShownTextTag)) continue;
+            std::string_view shown;
+            std::size_t* from = nullptr;
+            if (const std::string* recordText = LooksLikeGedcomPointer(n->Value.view()) ? records.Text(n->Value.view()) : nullptr) {
+                shown = *recordText;
+                from = &searchFrom[UpperReference(n->Value.view())];
+            } else if (notes && NoteLinesText(n, noteLines, lines)) {
+                shown = lines;
+            }
+            ShownPieceSearch search{tag == "SOUR", false, from ? *from : 0, &taken};
+            ShownPiece at = FindShownPiece(text, shown, search);
+            if (!at && from) *from = text.size();
+            // A further pointer to a record whose text the person shows once
+            // stands in the text as its reference.
+            if (!at && from) {
+                std::size_t& again = searchFrom[UpperReference(n->Value.view()) + "@"];
+                search.from = again;
+                at = FindShownPiece(text, n->Value.view(), search);
+                again = at ? at.end : text.size();
+            } else if (at && from) {
+                *from = at.end;
+            }
+            if (!at) continue;
+            taken.emplace_back(at.at, at.end);
+            note(n, f, at);
+        }
+    }
+    ForEachTagLine(tree, [&top](TTagNode& line) {
+        if (TakesShare(line, top.count(&line) != 0)) MarkNoShare(line);
+    });
+    for (const auto& [line, place] : found) PlaceShare(*line, place.first, place.second);
 }
 
 // Kept FAMS and FAMC lines (kept for the lines below them) stay only where
@@ -861,8 +1067,11 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     TagTreePtr tree = CopyTagTree(p->TagTree.get());
     const TagTreePtr asGiven = TakeNameAsGiven(tree.get());
     std::string notes = GetNotes(p) ? GetNotes(p) : "", sources = GetSources(p) ? GetSources(p) : "";
+    // Lines are taken out and made while shares name lines by their places.
+    ScopedHeldTagNodes held;
+    CutShares shares(tree.get());
     const std::vector<const TTagNode*> noteLines = KeptNoteLines(tree.get());
-    PlaceShownTexts(run, tree, notes, sources);
+    PlaceShownTexts(run, tree, notes, sources, shares);
     TTagNode* const birthLink = TakeBirthLinkOfNoRecord(run, tree.get());
     ResolveKeptPointers(run, tree, pointers, &dropped, true);
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
@@ -908,8 +1117,8 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     for (int n : spouse) AddPointer(tree, "FAMS", FamilyRef(n), pointers);
     for (int n : child) AddPointer(tree, "FAMC", FamilyRef(n), pointers);
     GiveSealingsTheirFamily(tree, pointers, dropped);
-    PutTextWithPointers(run, tree, "NOTE", notes.c_str(), noteLines);
-    PutTextWithPointers(run, tree, "SOUR", sources.c_str());
+    PutTextWithPointers(run, tree, "NOTE", notes.c_str(), noteLines, shares);
+    PutTextWithPointers(run, tree, "SOUR", sources.c_str(), {}, shares);
     PutMedia(run, p, tree, mediaNumber, pointers, dropped);
     RaiseKeptCount(tree.get(), "NCHI", GetChildCount(p));
     RaiseKeptCount(tree.get(), "NMR", GetPartnerCount(p));
@@ -1077,6 +1286,16 @@ void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& wr
 }
 
 } // namespace
+
+void DeriveMissingShares(TPerson* first, const TTagNode* records) {
+    std::optional<RecordShownTexts> texts;
+    for (TPerson* p = first; p; p = p->Next) {
+        if (!p->TagTree || !NeedsShares(p->TagTree.get())) continue;
+        if (!texts) texts = RecordShownTextsOf(records);
+        DeriveSharesOf(*p, *texts);
+    }
+}
+
 
 WideString GedcomComposedName(const TPerson* p, const WideString& surname, bool emptySurname) {
     WideString name = SlashesToSemicolons(Wide(p->GivenNames.get()));

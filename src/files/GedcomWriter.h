@@ -147,14 +147,5 @@ std::size_t GedcomCutPosition(std::string_view text, std::size_t limit, bool utf
 // it: the last place in before between two characters that are no blanks, so
 // that both lines begin and end with letters; 0 when there is none.
 std::size_t GedcomConcSplitBefore(std::string_view before, bool utf8);
-// True when the value has the form of a pointer ("@X@", X not starting with "#").
-// Inline, and no search but a loop: the count of children ahead of the import
-// asks it of nearly every member line, and pointers are short.
-inline bool LooksLikeGedcomPointer(std::string_view value) {
-    if (value.size() < 3 || value.front() != '@' || value.back() != '@' || value[1] == '#' || value[1] == '@') return false;
-    std::size_t inside = 0;
-    for (std::size_t i = 2; i + 1 < value.size(); ++i) inside += value[i] == '@';
-    return inside == 0;
-}
 // GedML element names the document type declares.
 bool IsGedmlElementName(std::string_view name);

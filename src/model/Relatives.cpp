@@ -1,6 +1,7 @@
 #include "model/Relatives.h"
 
 #include "model/TextChanges.h"
+#include "model/TextShares.h"
 #include "platform/CStrings.h"
 #include "platform/StoredText.h"
 #include "model/TagTree.h"
@@ -218,9 +219,18 @@ bool SetExtraText(TPerson* p, int index, OwnedText text) {
 }
 
 const char* GetNotes(const TPerson* p) { return p ? p->Notes.get() : nullptr; }
-bool SetNotes(TPerson* p, OwnedText text) { return p && StoreText(p->Notes, std::move(text)); }
+// The kept lines' shares move with the text (model/TextShares.h).
+bool SetNotes(TPerson* p, OwnedText text) {
+    if (!p) return false;
+    if (!p->TagTree) return StoreText(p->Notes, std::move(text));
+    return SetSharedText(*p, true, text.view()).textChanged;
+}
 const char* GetSources(const TPerson* p) { return p ? p->Sources.get() : nullptr; }
-bool SetSources(TPerson* p, OwnedText text) { return p && StoreText(p->Sources, std::move(text)); }
+bool SetSources(TPerson* p, OwnedText text) {
+    if (!p) return false;
+    if (!p->TagTree) return StoreText(p->Sources, std::move(text));
+    return SetSharedText(*p, false, text.view()).textChanged;
+}
 
 TPerson* GetFather(const TPerson* p) { return p ? p->Father : nullptr; }
 TPerson* GetMother(const TPerson* p) { return p ? p->Mother : nullptr; }

@@ -96,7 +96,7 @@ bool IsHiddenTag(std::string_view tag) {
     if (tag.size() < 6 || tag[0] != '_' || LowerAscii(tag[1]) != 'k') return false;
     for (const std::string_view hidden :
          {kKeptRefTag, kNameAsGivenTag, kKeptNameLineTag, kShownTextTag, kMediaTitlePlaceTag, kNoCoupleFamilyRefTag,
-          kLiteralValueTag})
+          kLiteralValueTag, kTextShareTag})
         if (tag.size() == hidden.size() && std::equal(tag.begin(), tag.end(), hidden.begin(), [](char a, char b) {
                 return LowerAscii(a) == LowerAscii(b);
             }))
@@ -496,6 +496,10 @@ ShownPiece FindShownPiece(std::string_view text, std::string_view piece, const S
     bool lossless = false;
     const std::string same = StoredPieceInForm(piece, StoredFormOf(text), &lossless);
     return lossless && same != piece ? FindShownBytes(text, same, search) : ShownPiece{};
+}
+
+ShownPiece ShownPieceAt(std::string_view text, std::size_t at, std::size_t end, const ShownPieceSearch& search) {
+    return {at, end, ShownSeparator(text, at, false, search), ShownSeparator(text, end, true, search)};
 }
 
 bool RemoveShownPiece(std::string& text, std::string_view piece, const ShownPieceSearch& search) {

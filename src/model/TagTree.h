@@ -68,7 +68,9 @@ public:
 //   line points to it;
 // - "_KGLIT" below a kept line whose value looks like a reference and is a
 //   text (a file gave it as "@@X@@", a replace made it): no pass reads it as
-//   a pointer, and the export writes it as a text again.
+//   a pointer, and the export writes it as a text again;
+// - "_KGAT <start> <end>" below a kept NOTE or SOUR line: where the text it
+//   stands for lies in the person's notes or sources (model/TextShares.h).
 inline constexpr std::string_view kKeptRefTag = "_KGREF";
 inline constexpr std::string_view kNameAsGivenTag = "_KGNAM";
 inline constexpr std::string_view kKeptNameLineTag = "_KGKEPT";
@@ -76,6 +78,7 @@ inline constexpr std::string_view kShownTextTag = "_KGTXT";
 inline constexpr std::string_view kMediaTitlePlaceTag = "_KGTITL";
 inline constexpr std::string_view kNoCoupleFamilyRefTag = "_KGFAMC";
 inline constexpr std::string_view kLiteralValueTag = "_KGLIT";
+inline constexpr std::string_view kTextShareTag = "_KGAT";
 // Whether a person's notes or sources text still shows piece, the text a
 // kept line stands for, and where: as a piece of its own, with a line break
 // or an end of the text on either side; in the sources (sources) also the
@@ -99,11 +102,23 @@ ShownPiece FindShownPiece(std::string_view text, std::string_view piece, const S
 // Whether text[at, end) stands as a piece of its own by FindShownPiece's
 // rule: a separator or an end of the text on either side.
 bool StandsAsShownPiece(std::string_view text, std::size_t at, std::size_t end, const ShownPieceSearch& search);
+// The piece text[at, end) with the separators FindShownPiece would give it
+// (0 where none stands).
+ShownPiece ShownPieceAt(std::string_view text, std::size_t at, std::size_t end, const ShownPieceSearch& search);
 // Takes piece out of text where FindShownPiece finds it first, with one
 // separator; false when the text does not show it.
 bool RemoveShownPiece(std::string& text, std::string_view piece, const ShownPieceSearch& search = {});
 // Takes the piece found at shown out of text, with one separator.
 void RemoveShownPieceAt(std::string& text, const ShownPiece& shown);
+// True when the value has the form of a pointer ("@X@", X not starting with "#").
+// Inline, and no search but a loop: the count of children ahead of the import
+// asks it of nearly every member line, and pointers are short.
+inline bool LooksLikeGedcomPointer(std::string_view value) {
+    if (value.size() < 3 || value.front() != '@' || value.back() != '@' || value[1] == '#' || value[1] == '@') return false;
+    std::size_t inside = 0;
+    for (std::size_t i = 2; i + 1 < value.size(); ++i) inside += value[i] == '@';
+    return inside == 0;
+}
 // Whether the tag is one of the hidden lines' (without regard to ASCII case).
 bool IsHiddenTag(std::string_view tag);
 // Whether the line's value is a text that only looks like a reference

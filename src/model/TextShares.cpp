@@ -1,0 +1,300 @@
+#include "model/TextShares.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "model/Person.h"
+#include "model/TagLines.h"
+
+namespace {
+
+TTagNode* ShareLine(const TTagNode& line) {
+    for (TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
+        if (c->Tag.view() == kTextShareTag) return c;
+    return nullptr;
+}
+
+TTagNode& ShareLineMade(TTagNode& line) {
+    if (TTagNode* mark = ShareLine(line)) return *mark;
+    TagTreePtr* end = &line.FirstChild;
+    while (*end) end = &(*end)->NextSibling;
+    *end = std::make_unique<TTagNode>();
+    (*end)->Tag.assign(kTextShareTag);
+    return **end;
+}
+
+TTagNode* ShownTextOf(TTagNode& line) {
+    for (TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
+        if (c->Tag.view() == kShownTextTag) return c;
+    return nullptr;
+}
+
+bool IsContinuation(const TTagNode& n) { return n.Tag.view() == "CONT" || n.Tag.view() == "CONC"; }
+
+// The lines whose values make a line's text, in groups that make one line
+// of the text each (a line and the CONC lines after it), as a reader joins
+// them: a note's value and its CONT and CONC lines; a citation's value and
+// every deeper value that is text (no pointer, no quality code), a line break
+// between two unless the second is a CONC.
+std::vector<std::vector<TTagNode*>> TextLineGroups(TTagNode& line, std::string& joined) {
+    std::vector<std::vector<TTagNode*>> groups;
+    const auto add = [&](TTagNode* n, bool conc, bool lineBreak) {
+        if (lineBreak) joined += "\r\n";
+        if (!conc || groups.empty()) groups.emplace_back();
+        groups.back().push_back(n);
+        joined.append(n->Value.view());
+    };
+    if (line.Tag.view() == "NOTE") {
+        add(&line, false, false);
+        for (TTagNode* c = line.FirstChild.get(); c && IsContinuation(*c); c = c->NextSibling.get())
+            add(c, c->Tag.view() == "CONC", c->Tag.view() == "CONT");
+        return groups;
+    }
+    if (!line.Value.empty()) add(&line, false, false);
+    std::vector<TTagNode*> todo;
+    if (line.FirstChild) todo.push_back(line.FirstChild.get());
+    while (!todo.empty()) {
+        TTagNode* n = todo.back();
+        todo.pop_back();
+        if (n->NextSibling) todo.push_back(n->NextSibling.get());
+        const std::string_view tag = n->Tag.view();
+        if (IsHiddenTag(tag)) continue;
+        if (n->FirstChild) todo.push_back(n->FirstChild.get());
+        if (n->Value.empty() || LooksLikeGedcomPointer(n->Value.view()) || tag == "QUAY") continue;
+        const bool conc = tag == "CONC";
+        add(n, conc, !joined.empty() && !conc);
+    }
+    return groups;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find("\r\n", from);
+        pieces.push_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos) return pieces;
+        from = at + 2;
+    }
+}
+
+// A line with a text of its own shows changed: line by line where the
+// text keeps its line count (each line of the text keeps its GEDCOM line),
+// else as a shown text that the export writes as the line's value and
+// continuation lines.
+void ShowChangedText(TTagNode& line, std::string_view before, std::string_view after) {
+    if (TTagNode* shown = ShownTextOf(line)) shown->Value.assign(after);
+    if (LooksLikeGedcomPointer(line.Value.view()) && !HoldsLiteralValue(line)) return;
+    std::string joined;
+    const std::vector<std::vector<TTagNode*>> groups = TextLineGroups(line, joined);
+    const std::vector<std::string_view> was = SplitLines(before), now = SplitLines(after);
+    if (joined == before && was.size() == now.size() && groups.size() == was.size()) {
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if (was[i] == now[i]) continue;
+            groups[i].front()->Value.assign(now[i]);
+            for (std::size_t k = 1; k < groups[i].size(); ++k) groups[i][k]->Value.assign(std::string_view());
+        }
+        // CONC lines left without value go; a reader would not keep them.
+        for (TagTreePtr* slot = &line.FirstChild; *slot;) {
+            if ((*slot)->Tag.view() == "CONC" && (*slot)->Value.empty() && !(*slot)->FirstChild) {
+                TagTreePtr gone = std::move(*slot);
+                *slot = std::move(gone->NextSibling);
+            } else {
+                slot = &(*slot)->NextSibling;
+            }
+        }
+        return;
+    }
+    // Cut anew. A line with a shown text gives up its value and continuation
+    // lines, and the export writes the shown text in their place; any other
+    // holds the text as its value and CONT lines.
+    const bool shown = ShownTextOf(line) != nullptr;
+    TagTreePtr rest = std::move(line.FirstChild);
+    TagTreePtr* end = &line.FirstChild;
+    if (!shown)
+        for (std::size_t i = 1; i < now.size(); ++i) {
+            *end = std::make_unique<TTagNode>();
+            (*end)->Tag.assign("CONT");
+            (*end)->Value.assign(now[i]);
+            end = &(*end)->NextSibling;
+        }
+    while (rest) {
+        TagTreePtr n = std::move(rest);
+        rest = std::move(n->NextSibling);
+        if (IsContinuation(*n) && !n->FirstChild) continue;
+        *end = std::move(n);
+        end = &(*end)->NextSibling;
+    }
+    line.Value.assign(shown ? std::string_view() : now.front());
+}
+
+// Takes the line out of the person's tree (with the lines below it).
+bool RemoveLine(TagTreePtr& tree, const TTagNode* line) {
+    std::vector<TagTreePtr*> chains{&tree};
+    while (!chains.empty()) {
+        TagTreePtr* slot = chains.back();
+        chains.pop_back();
+        while (*slot) {
+            if (slot->get() == line) {
+                TagTreePtr gone = std::move(*slot);
+                *slot = std::move(gone->NextSibling);
+                return true;
+            }
+            if ((*slot)->FirstChild) chains.push_back(&(*slot)->FirstChild);
+            slot = &(*slot)->NextSibling;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end) {
+    const TTagNode* mark = ShareLine(line);
+    if (!mark) return ShareMark::Missing;
+    const std::string_view value = mark->Value.view();
+    if (value.empty()) return ShareMark::NoText;
+    const char* p = value.data();
+    const char* const last = p + value.size();
+    auto r = std::from_chars(p, last, start);
+    if (r.ec != std::errc() || r.ptr == last || *r.ptr != ' ') return ShareMark::NoText;
+    r = std::from_chars(r.ptr + 1, last, end);
+    if (r.ec != std::errc() || r.ptr != last || end < start) return ShareMark::NoText;
+    return ShareMark::Placed;
+}
+
+void PlaceShare(TTagNode& line, std::size_t start, std::size_t end) {
+    ShareLineMade(line).Value.assign(std::to_string(start) + ' ' + std::to_string(end));
+}
+
+void MarkNoShare(TTagNode& line) { ShareLineMade(line).Value.assign(std::string_view()); }
+
+bool TakesShare(const TTagNode& line, bool top) {
+    const std::string_view tag = line.Tag.view();
+    if (top && (tag == "NOTE" || tag == "SOUR")) return true;
+    for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
+        if (c->Tag.view() == kShownTextTag) return !c->Value.empty();
+    return false;
+}
+
+bool NeedsShares(const TTagNode* tree) {
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (TakesShare(*n, true) && !ShareLine(*n)) return true;
+    bool needs = false;
+    for (const TTagNode* n = tree; n && !needs; n = n->NextSibling.get())
+        ForEachTagLine(n->FirstChild.get(), [&needs](const TTagNode& line) {
+            needs = needs || (TakesShare(line, false) && !ShareLine(line));
+        });
+    return needs;
+}
+
+bool ShareInNotes(const TTagNode& line) { return line.Tag.view() == "NOTE"; }
+
+std::vector<TextShare> SharesOf(TTagNode* tree, bool notes) {
+    std::vector<TextShare> shares;
+    ForEachTagLine(tree, [&](TTagNode& line) {
+        if (ShareInNotes(line) != notes || IsHiddenTag(line.Tag.view())) return;
+        if (line.Tag.view() != "NOTE" && line.Tag.view() != "SOUR") return;
+        TextShare share{&line};
+        if (ReadShare(line, share.start, share.end) == ShareMark::Placed) shares.push_back(share);
+    });
+    std::stable_sort(shares.begin(), shares.end(), [](const TextShare& a, const TextShare& b) { return a.start < b.start; });
+    return shares;
+}
+
+TextEdit DiffEdit(std::string_view before, std::string_view after) {
+    std::size_t head = 0;
+    const std::size_t most = std::min(before.size(), after.size());
+    while (head < most && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < most - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+    // A cut inside a letter of several bytes moves to the letter's start.
+    while (head > 0 && (static_cast<unsigned char>(before[head]) & 0xC0) == 0x80 && head < before.size()) --head;
+    return {head, before.size() - head - tail, std::string(after.substr(head, after.size() - head - tail))};
+}
+
+ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<TextEdit>& edits) {
+    ShareEditResult result;
+    OwnedText& field = notes ? person.Notes : person.Sources;
+    std::string text = field.str();
+    struct Moving {
+        TextShare share;
+        std::string before;
+        bool changed = false, deleted = false;
+    };
+    std::vector<Moving> moving;
+    for (const TextShare& s : SharesOf(person.TagTree.get(), notes)) {
+        if (s.end > text.size()) continue;
+        moving.push_back({s, text.substr(s.start, s.end - s.start)});
+    }
+    // The last edit first: the earlier ones' places stay as given.
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
+        const TextEdit& e = *it;
+        if (e.at > text.size() || e.removed > text.size() - e.at) continue;
+        if (e.removed == 0 && e.inserted.empty()) continue;
+        const std::size_t a = e.at, b = e.at + e.removed, size = e.inserted.size();
+        text.replace(a, e.removed, e.inserted);
+        result.textChanged = true;
+        for (Moving& m : moving) {
+            std::size_t& s = m.share.start;
+            std::size_t& t = m.share.end;
+            if (m.deleted) continue;
+            const auto shift = [&](std::size_t& p) { p = p - e.removed + size; };
+            if (e.removed == 0) {
+                // An insertion at an edge belongs to the share unless a line
+                // break parts it from it.
+                const bool breakAfter = !e.inserted.empty() && e.inserted.back() == '\n';
+                const bool breakBefore = !e.inserted.empty() && (e.inserted.front() == '\r' || e.inserted.front() == '\n');
+                if (a < s || (a == s && (breakAfter || s == t))) {
+                    shift(s);
+                    shift(t);
+                } else if (a < t || (a == t && !breakBefore)) {
+                    t += size;
+                    m.changed = true;
+                }
+                continue;
+            }
+            if (b <= s) {
+                shift(s);
+                shift(t);
+                continue;
+            }
+            if (a >= t) continue;
+            if (a <= s && b >= t && (size == 0 || a < s || b > t)) {
+                m.deleted = true;
+                continue;
+            }
+            const std::size_t newStart = s <= a ? s : a;
+            const std::size_t newEnd = t >= b ? t - e.removed + size : a + size;
+            s = newStart;
+            t = newEnd;
+            m.changed = true;
+        }
+    }
+    field.assign(text);
+    for (Moving& m : moving) {
+        TTagNode& line = *m.share.line;
+        if (m.deleted) {
+            RemoveLine(person.TagTree, &line);
+            ++result.deleted;
+            continue;
+        }
+        PlaceShare(line, m.share.start, m.share.end);
+        const std::string_view after = std::string_view(text).substr(m.share.start, m.share.end - m.share.start);
+        if (!m.changed || after == m.before) continue;
+        ShowChangedText(line, m.before, after);
+        result.changed.push_back(&line);
+    }
+    return result;
+}
+
+ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text) {
+    const OwnedText& field = notes ? person.Notes : person.Sources;
+    if (field.view() == text) return {};
+    return EditSharedText(person, notes, {DiffEdit(field.view(), text)});
+}
+
+void ShiftShares(TTagNode* tree, bool notes, std::ptrdiff_t shift) {
+    for (const TextShare& s : SharesOf(tree, notes))
+        PlaceShare(*s.line, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(s.start) + shift),
+                   static_cast<std::size_t>(static_cast<std::ptrdiff_t>(s.end) + shift));
+}

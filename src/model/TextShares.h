@@ -1,0 +1,69 @@
+#pragma once
+// Shares: where the text a kept NOTE or SOUR line stands for lies in its
+// person's notes (a NOTE line) or sources (a SOUR line). A share is a hidden
+// line below the kept line it belongs to ("_KGAT <start> <end>", byte offsets
+// of the stored text; without value when the person shows no text of it), so
+// it travels with its line through copies, merges and the family file.
+//
+// Every change of a person's notes or sources goes through EditSharedText
+// (or SetSharedText), which moves the shares: a share the edit does not
+// touch keeps its text, a share whose text changes keeps its line (marked
+// changed for the caller), and a share deleted whole takes its line with it.
+// Nothing looks for a share's text again once it is placed.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/TagTree.h"
+
+struct TPerson;
+
+// What a line's share mark says.
+enum class ShareMark { Missing, NoText, Placed };
+struct TextShare {
+    TTagNode* line = nullptr;
+    std::size_t start = 0, end = 0;
+};
+
+ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end);
+// Sets (or replaces) the line's mark; a placed one, or one without text.
+void PlaceShare(TTagNode& line, std::size_t start, std::size_t end);
+void MarkNoShare(TTagNode& line);
+// Whether a line of this tag at this place may show a piece of the text: a
+// top-level NOTE or SOUR line, or any line with a shown text (kShownTextTag).
+bool TakesShare(const TTagNode& line, bool top);
+// Whether some line that takes a share has no mark yet (a family file of
+// an older version, a tree just read): its shares are derived once.
+bool NeedsShares(const TTagNode* tree);
+// The field a line's share lies in: notes for NOTE lines, sources for SOUR.
+bool ShareInNotes(const TTagNode& line);
+// The placed shares of the tree in the notes (or sources), by start.
+std::vector<TextShare> SharesOf(TTagNode* tree, bool notes);
+
+// One edit of a text: removed bytes at at give way to inserted.
+struct TextEdit {
+    std::size_t at = 0, removed = 0;
+    std::string inserted;
+};
+// What an edit did to the shares.
+struct ShareEditResult {
+    std::vector<TTagNode*> changed; // lines whose share shows another text now
+    std::size_t deleted = 0;        // lines taken out with their share
+    bool textChanged = false;
+};
+// Applies the edits (ascending, apart, in the field's coordinates) to the
+// person's notes (or sources) and moves the shares. A changed line with a
+// text of its own shows the new text (its shown-text line, and its own
+// value given up so that the export writes the share); a pointer's record
+// is its caller's to change or copy.
+ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<TextEdit>& edits);
+// The field set to text whole (a sheet's commit): one edit from the first
+// to the last byte that differs.
+ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text);
+// The one edit that turns before into after.
+TextEdit DiffEdit(std::string_view before, std::string_view after);
+// The offsets of the shares of the tree moved by shift (a text joined after
+// another's), limited to the lines the person shows.
+void ShiftShares(TTagNode* tree, bool notes, std::ptrdiff_t shift);
