@@ -1,0 +1,548 @@
+// Kept NOTE and SOUR lines and the shares of the persons' notes and sources
+// they stand for (model/TextShares.h), over small fixtures and over
+// generated families, through every pass that changes those texts: the
+// edit function itself, export and import, the family file, the sheet's
+// edits, the replace, the merge, the trim, the equaliser and the add. A
+// share a pass does not touch comes back byte for byte; every placed share
+// shows what its line stands for; export, import, export writes the same.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KeptLinesGenerator.h"
+#include "ScopedState.h"
+#include "SettingsSnapshot.h"
+#include "TestEnvironment.h"
+#include "files/FamilyStore.h"
+#include "files/FileCommands.h"
+#include "files/FileGlobals.h"
+#include "files/GedcomExport.h"
+#include "files/GedcomImport.h"
+#include "files/GedcomReport.h"
+#include "mainwin/PersonSearch.h"
+#include "mainwin/SuchNachFormState.h"
+#include "model/ChangeState.h"
+#include "model/LookupLists.h"
+#include "model/Person.h"
+#include "model/RecordTexts.h"
+#include "model/Relatives.h"
+#include "model/TagLines.h"
+#include "model/TagTree.h"
+#include "model/TextShares.h"
+#include "platform/ScriptedUi.h"
+#include "platform/StoredText.h"
+#include "tools/DataEqualizer.h"
+#include "tools/DuplicateMerge.h"
+
+namespace {
+
+// ---- The family, its export and its kept lines ----------------------------
+
+void ForgetSharedFamily() {
+    ClearFamily();
+    FamilyList = nullptr;
+    CurrentPerson = nullptr;
+    StartPerson = nullptr;
+    FreeTagTree(FileTagTree);
+    CurrentFamilyFileName.clear();
+    ClearImportReport();
+    ClearModified();
+}
+
+bool ImportShared(const std::string& bytes) {
+    ForgetSharedFamily();
+    GedcomImportOptions import;
+    import.mode = GedcomImportReplaceTo;
+    import.bytes = bytes;
+    return ReadGedcomImport(import).code == 1;
+}
+
+std::string ExportShared() {
+    std::ostringstream out;
+    GedcomExportOptions options;
+    options.clock = GedcomClock{};
+    EXPECT_TRUE(WriteGedcomStream(out, options).written);
+    return out.str();
+}
+
+TPerson* SharedByGiven(std::string_view given) {
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
+        if (p->GivenNames.view() == given) return p;
+    return nullptr;
+}
+
+const TTagNode* ChildTagged(const TTagNode& line, std::string_view tag) {
+    for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
+        if (c->Tag.view() == tag) return c;
+    return nullptr;
+}
+
+// The kept record of the reference (its first line's tag), as the export finds it.
+const TTagNode* KeptRecord(std::string_view ref) {
+    for (const TTagNode* r = FileTagTree.get(); r; r = r->NextSibling.get())
+        if (SameReference(r->Tag.view(), ref)) return r;
+    return nullptr;
+}
+
+// What a kept line stands for in its person's text: its own shown text, its
+// record's, or a note's value with its continuation lines.
+bool LineShows(const TTagNode& line, std::string& shows) {
+    if (const TTagNode* shown = ChildTagged(line, kShownTextTag)) {
+        shows = shown->Value.str();
+        return true;
+    }
+    if (LooksLikeGedcomPointer(line.Value.view()) && !HoldsLiteralValue(line)) {
+        const TTagNode* record = KeptRecord(line.Value.view());
+        const TTagNode* shown = record ? ChildTagged(*record, kShownTextTag) : nullptr;
+        if (!shown) return false;
+        shows = shown->Value.str();
+        return true;
+    }
+    if (line.Tag.view() != "NOTE") return false;
+    shows = line.Value.str();
+    for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get()) {
+        if (c->Tag.view() == "CONT") shows += "\r\n";
+        else if (c->Tag.view() != "CONC") break;
+        shows.append(c->Value.view());
+    }
+    return true;
+}
+
+bool SameLetters(std::string_view text, std::string_view piece, std::string_view expected) {
+    if (piece == expected) return true;
+    bool lossless = false;
+    return StoredPieceInForm(expected, StoredFormOf(text), &lossless) == piece && lossless;
+}
+
+// Every placed share of every person lies in its text, apart from the
+// others, and shows what its line stands for (a further pointer to a record
+// the person shows once shows the reference).
+void ExpectSharesShowTheirLines(const char* when) {
+    SCOPED_TRACE(when);
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+        for (const bool notes : {true, false}) {
+            const std::string_view text = (notes ? p->Notes : p->Sources).view();
+            std::size_t last = 0;
+            for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+                const std::string what = p->GivenNames.str() + " " + s.line->Tag.str() + " " + s.line->Value.str();
+                ASSERT_LE(s.end, text.size()) << what;
+                EXPECT_GE(s.start, last) << what << " overlaps the share before it";
+                last = s.end;
+                const std::string_view piece = text.substr(s.start, s.end - s.start);
+                std::string shows;
+                if (!LineShows(*s.line, shows)) continue;
+                const bool reference = LooksLikeGedcomPointer(s.line->Value.view()) && SameReference(piece, s.line->Value.view());
+                EXPECT_TRUE(SameLetters(text, piece, shows) || reference)
+                    << what << " shows [" << piece << "] for [" << shows << "]";
+            }
+        }
+}
+
+// The records of an export: lines by the record's first line's reference.
+using ExportRecords = std::map<std::string, std::vector<std::string>>;
+
+std::vector<std::string> ExportLines(const std::string& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+ExportRecords RecordsOf(const std::string& file) {
+    ExportRecords records;
+    std::string current;
+    for (const std::string& line : ExportLines(file)) {
+        if (line.rfind("0 ", 0) == 0) {
+            const std::size_t blank = line.find(' ', 2);
+            current = line.substr(2, blank == std::string::npos ? std::string::npos : blank - 2);
+        }
+        records[current].push_back(line);
+    }
+    return records;
+}
+
+// A line with its pointer put as what the record holds (its lines after
+// the first, the first's value), so that a record renamed or copied with
+// the same lines reads alike.
+std::string Resolved(const std::string& line, const ExportRecords& records, int depth) {
+    const std::size_t blank = line.find(' ', 2);
+    if (blank == std::string::npos || depth > 2) return line;
+    const std::string value = line.substr(blank + 1);
+    if (!LooksLikeGedcomPointer(value)) return line;
+    const auto it = records.find(value);
+    if (it == records.end() || it->second.empty()) return line + " (none)";
+    const std::vector<std::string>& record = it->second;
+    std::string out = line.substr(0, blank + 1) + "{" + record.front().substr(record.front().find(' ', 2) + 1);
+    for (std::size_t i = 1; i < record.size(); ++i) out += " | " + Resolved(record[i], records, depth + 1);
+    return out + "}";
+}
+
+// Each person's level-1 blocks (a line with the lines below it), pointers
+// resolved, sorted; by the person's NAME.
+using PersonBlocks = std::map<std::string, std::vector<std::string>>;
+
+PersonBlocks BlocksOf(const std::string& file) {
+    const ExportRecords records = RecordsOf(file);
+    PersonBlocks persons;
+    for (const auto& [ref, lines] : records) {
+        if (lines.empty() || lines.front().find(" INDI") == std::string::npos) continue;
+        std::string name;
+        std::vector<std::string> blocks;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            if (lines[i].rfind("1 NAME ", 0) == 0) name = lines[i].substr(7);
+            if (lines[i].rfind("1 ", 0) == 0) blocks.emplace_back();
+            if (blocks.empty()) continue;
+            blocks.back() += (blocks.back().empty() ? "" : " / ") + Resolved(lines[i], records, 0);
+        }
+        std::sort(blocks.begin(), blocks.end());
+        persons[name] = blocks;
+    }
+    return persons;
+}
+
+// A block that holds a kept line (a pointer, a line below a note or
+// citation other than its text's), not only text.
+bool HoldsKeptLine(const std::string& block) {
+    if (block.find('{') != std::string::npos) return true;
+    if (block.rfind("1 NOTE", 0) != 0 && block.rfind("1 SOUR", 0) != 0) return block.find(" / 2 ") != std::string::npos;
+    std::size_t at = 0;
+    while ((at = block.find(" / ", at)) != std::string::npos) {
+        at += 3;
+        if (block.compare(at, 7, "2 CONT ") != 0 && block.compare(at, 7, "2 CONC ") != 0 && block.compare(at, 6, "2 CONT") != 0)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> KeptBlocks(const std::vector<std::string>& blocks) {
+    std::vector<std::string> kept;
+    for (const std::string& b : blocks)
+        if (HoldsKeptLine(b)) kept.push_back(b);
+    return kept;
+}
+
+// The persons' notes and sources, by given name.
+std::map<std::string, std::pair<std::string, std::string>> SharedTexts() {
+    std::map<std::string, std::pair<std::string, std::string>> texts;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+        texts[p->GivenNames.str()] = {p->Notes.str(), p->Sources.str()};
+    return texts;
+}
+
+std::string Visible(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
+// The persons whose texts differ, each with both texts; empty when none do.
+std::string TextsDiffer(const std::map<std::string, std::pair<std::string, std::string>>& was,
+                        const std::map<std::string, std::pair<std::string, std::string>>& now) {
+    std::string out;
+    int shown = 0;
+    for (const auto& [name, texts] : was) {
+        const auto it = now.find(name);
+        if (it == now.end()) {
+            out += name + " is gone\n";
+            continue;
+        }
+        for (const bool notes : {true, false}) {
+            const std::string& a = notes ? texts.first : texts.second;
+            const std::string& b = notes ? it->second.first : it->second.second;
+            if (a == b || ++shown > 4) continue;
+            out += name + (notes ? " notes\n  was [" : " sources\n  was [") + Visible(a) + "]\n  now [" + Visible(b) + "]\n";
+        }
+    }
+    if (shown > 4) out += std::to_string(shown - 4) + " more\n";
+    return out;
+}
+
+// The first line where two files differ, with the lines around it.
+std::string FilesDiffer(const std::string& a, const std::string& b) {
+    if (a == b) return {};
+    const std::vector<std::string> la = ExportLines(a), lb = ExportLines(b);
+    std::size_t i = 0;
+    while (i < la.size() && i < lb.size() && la[i] == lb[i]) ++i;
+    std::string out = "first difference at line " + std::to_string(i + 1) + "\n";
+    for (std::size_t k = i > 6 ? i - 6 : 0; k < i + 4; ++k)
+        out += (k < la.size() ? la[k] : "-") + std::string(40 - std::min<std::size_t>(40, k < la.size() ? la[k].size() : 1), ' ') + " | " + (k < lb.size() ? lb[k] : "-") + "\n";
+    return out;
+}
+
+// The texts as their pieces (between line breaks and the ", " that joins
+// an event's note), sorted: an event's piece written in its event is read
+// back after the person's own.
+std::map<std::string, std::pair<std::string, std::string>> SharedPieces(
+    const std::map<std::string, std::pair<std::string, std::string>>& texts) {
+    const auto pieces = [](std::string_view text) {
+        std::vector<std::string> out;
+        std::size_t from = 0;
+        for (;;) {
+            std::size_t at = text.size(), size = 0;
+            for (const std::string_view separator : {std::string_view("\r\n"), std::string_view(", ")})
+                if (const std::size_t found = text.find(separator, from); found < at) {
+                    at = found;
+                    size = separator.size();
+                }
+            out.emplace_back(text.substr(from, at - from));
+            if (at == text.size()) break;
+            from = at + size;
+        }
+        std::sort(out.begin(), out.end());
+        std::string joined;
+        for (const std::string& p : out) joined += p + "\r\n";
+        return joined;
+    };
+    std::map<std::string, std::pair<std::string, std::string>> out;
+    for (const auto& [name, t] : texts) out[name] = {pieces(t.first), pieces(t.second)};
+    return out;
+}
+
+// Export, import, export: the texts come back with the same pieces, the
+// second export writes the first; from there the texts come back as they
+// are. Returns the first export.
+std::string ExpectTrips(const char* when) {
+    SCOPED_TRACE(when);
+    ExpectSharesShowTheirLines("before the trip");
+    const auto texts = SharedTexts();
+    const std::string first = ExportShared();
+    EXPECT_TRUE(ImportShared(first));
+    const auto read = SharedTexts();
+    EXPECT_EQ(TextsDiffer(SharedPieces(texts), SharedPieces(read)), "") << "texts after the first trip";
+    ExpectSharesShowTheirLines("after the first trip");
+    const std::string second = ExportShared();
+    EXPECT_EQ(FilesDiffer(first, second), "");
+    EXPECT_TRUE(ImportShared(second));
+    EXPECT_EQ(TextsDiffer(read, SharedTexts()), "") << "texts after the second trip";
+    EXPECT_EQ(FilesDiffer(second, ExportShared()), "");
+    return first;
+}
+
+class SharesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ForgetSharedFamily();
+        ShowGedcomReport = 0;
+        Info = 0;
+        Kopie = 0;
+        CurrentFileType = OpenFileType = SaveFileType = 1;
+        ClearSearchWords();
+        SearchOptions = TSearchOptions{};
+    }
+    void TearDown() override {
+        ForgetSharedFamily();
+        ClearPersonRefList();
+        CurrentFileType = OpenFileType = SaveFileType = 1;
+        SearchText.clear();
+        ReplacementText.clear();
+    }
+    kgtest::ScopedSettings settings_;
+    kgtest::ScopedEnglishTexts texts_;
+    ScriptedUi ui_;
+};
+
+// Without literal notes ("@@N1@@"), which the test of their own takes.
+const keptgen::Options kSharedFamilies[] = {
+    {1, 80, 12, 8, false, false},
+    {2, 80, 12, 8, true, false},
+    {3, 40, 3, 2, false, false},
+};
+
+std::string FamilyName(const keptgen::Options& o) {
+    return "seed " + std::to_string(o.seed) + (o.ansi ? " ANSI" : " UTF-8");
+}
+
+// ---- The edit function ------------------------------------------------------
+
+constexpr const char* kThreeNotes =
+    "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n"
+    "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE alpha\n1 NOTE @N1@\n1 NOTE gamma\n2 SOUR @S1@\n"
+    "0 @N1@ NOTE beta\n1 REFN 7\n0 @S1@ SOUR\n1 TITL Book\n0 TRLR\n";
+
+// Each edit of "alpha\r\nbeta\r\ngamma" (alpha a plain note, beta a note
+// record's, gamma a note of its own with a citation below it): where the
+// shares go, which lines change and which go with their share, and the
+// changed own note showing its new text.
+TEST_F(SharesTest, EditsMoveChangeOrTakeTheSharesTheyTouch) {
+    struct Case {
+        const char* what;
+        std::vector<TextEdit> edits;
+        std::string text;
+        std::pair<std::size_t, std::size_t> beta, gamma; // npos: the line is gone
+        std::vector<std::string> changed;                // "beta", "gamma"
+        std::string gammaShows;
+    };
+    constexpr std::size_t gone = std::string::npos;
+    const std::pair<std::size_t, std::size_t> none{gone, gone};
+    const Case cases[] = {
+        {"insert before every share", {{0, 0, "Z\r\n"}}, "Z\r\nalpha\r\nbeta\r\ngamma", {10, 14}, {16, 21}, {}, "gamma"},
+        {"insert at a share's start joins it", {{7, 0, "X"}}, "alpha\r\nXbeta\r\ngamma", {7, 12}, {14, 19}, {"beta"}, "gamma"},
+        {"insert at a share's start ending in a line break parts", {{7, 0, "X\r\n"}}, "alpha\r\nX\r\nbeta\r\ngamma", {10, 14}, {16, 21}, {}, "gamma"},
+        {"insert in a text no share holds", {{2, 0, "--"}}, "al--pha\r\nbeta\r\ngamma", {9, 13}, {15, 20}, {}, "gamma"},
+        {"insert inside a share", {{15, 0, "--"}}, "alpha\r\nbeta\r\nga--mma", {7, 11}, {13, 20}, {"gamma"}, "ga--mma"},
+        {"insert at a share's end joins it", {{11, 0, "!"}}, "alpha\r\nbeta!\r\ngamma", {7, 12}, {14, 19}, {"beta"}, "gamma"},
+        {"insert at a share's end after a line break parts", {{18, 0, "\r\ndelta"}}, "alpha\r\nbeta\r\ngamma\r\ndelta", {7, 11}, {13, 18}, {}, "gamma"},
+        {"delete across two shares", {{9, 6, ""}}, "alpha\r\nbemma", {7, 9}, {9, 12}, {"beta", "gamma"}, "mma"},
+        {"delete a share with its separator", {{5, 6, ""}}, "alpha\r\ngamma", none, {7, 12}, {}, "gamma"},
+        {"delete exactly a share", {{13, 5, ""}}, "alpha\r\nbeta\r\n", {7, 11}, none, {}, ""},
+        {"replace a share whole", {{13, 5, "GAMMA"}}, "alpha\r\nbeta\r\nGAMMA", {7, 11}, {13, 18}, {"gamma"}, "GAMMA"},
+        {"replace a share by two lines", {{13, 5, "one\r\ntwo"}}, "alpha\r\nbeta\r\none\r\ntwo", {7, 11}, {13, 21}, {"gamma"}, "one\r\ntwo"},
+        {"several edits in one call", {{0, 0, "Z"}, {9, 1, "E"}, {13, 5, ""}}, "Zalpha\r\nbeEa\r\n", {8, 12}, none, {"beta"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ImportShared(kThreeNotes));
+        TPerson* anna = SharedByGiven("Anna");
+        ASSERT_EQ(anna->Notes.view(), "alpha\r\nbeta\r\ngamma");
+        const auto lineOf = [anna](bool pointer) -> TTagNode* {
+            for (TTagNode* n = anna->TagTree.get(); n; n = n->NextSibling.get())
+                if (n->Tag.view() == "NOTE" && (n->Value.view() == "@N1@") == pointer) return n;
+            return nullptr;
+        };
+        TTagNode* beta = lineOf(true);
+        TTagNode* gamma = lineOf(false);
+        ASSERT_TRUE(beta && gamma);
+        std::size_t start = 0, end = 0;
+        ASSERT_EQ(ReadShare(*beta, start, end), ShareMark::Placed);
+        ASSERT_EQ(std::make_pair(start, end), std::make_pair(std::size_t{7}, std::size_t{11}));
+        const ShareEditResult result = EditSharedText(*anna, true, c.edits);
+        EXPECT_EQ(anna->Notes.view(), c.text);
+        std::vector<std::string> changed;
+        for (const TTagNode* n : result.changed) changed.push_back(n == beta ? "beta" : n == gamma ? "gamma" : "?");
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(result.deleted, std::size_t(c.beta == none) + std::size_t(c.gamma == none));
+        beta = lineOf(true);
+        gamma = lineOf(false);
+        for (const auto& [line, place] : {std::make_pair(beta, c.beta), std::make_pair(gamma, c.gamma)}) {
+            EXPECT_EQ(line == nullptr, place == none);
+            if (!line) continue;
+            EXPECT_EQ(ReadShare(*line, start, end), ShareMark::Placed);
+            EXPECT_EQ(std::make_pair(start, end), place) << line->Value.str();
+        }
+        if (gamma) {
+            // The note of its own shows its new text and keeps the citation below it.
+            const TTagNode* shown = ChildTagged(*gamma, kShownTextTag);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->Value.view(), c.gammaShows);
+            EXPECT_NE(ChildTagged(*gamma, "SOUR"), nullptr);
+        }
+        if (std::find(changed.begin(), changed.end(), "beta") == changed.end()) ExpectSharesShowTheirLines("after the edit");
+        // A pointer's record is its caller's to change or copy: the edit leaves it.
+        ASSERT_NE(KeptRecord("@N1@"), nullptr);
+        EXPECT_EQ(ChildTagged(*KeptRecord("@N1@"), kShownTextTag)->Value.view(), "beta");
+    }
+}
+
+// Random edits of whole lines outside every share, over generated families:
+// every share keeps its text byte for byte and moves with it; and the moved
+// shares are those the plain rule finds afresh in the edited text (the
+// marks taken away, derived again) wherever the piece stands once.
+TEST_F(SharesTest, EditsBesideSharesKeepThemAsTheFirstDerivationWould) {
+    for (const keptgen::Options& o : kSharedFamilies) {
+        SCOPED_TRACE(FamilyName(o));
+        ASSERT_TRUE(ImportShared(keptgen::GenerateKeptLines(o)));
+        std::mt19937 rng(o.seed + 100);
+        int compared = 0;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            for (const bool notes : {true, false}) {
+                const std::string text = (notes ? p->Notes : p->Sources).str();
+                std::vector<std::pair<TTagNode*, std::string>> before;
+                const std::vector<TextShare> shares = SharesOf(p->TagTree.get(), notes);
+                for (const TextShare& s : shares) before.emplace_back(s.line, text.substr(s.start, s.end - s.start));
+                // Line starts no share holds (a share may begin there), and
+                // lines no share touches.
+                const auto inside = [&shares](std::size_t at) {
+                    for (const TextShare& s : shares)
+                        if (at > s.start && at <= s.end) return true;
+                    return false;
+                };
+                std::vector<TextEdit> edits;
+                for (std::size_t at = 0; at <= text.size();) {
+                    const std::size_t next = text.find("\r\n", at);
+                    const std::size_t end = next == std::string::npos ? text.size() : next;
+                    bool free = next != std::string::npos;
+                    for (const TextShare& s : shares) free = free && (s.end < at || s.start > end + 1);
+                    if (free && end > at && rng() % 3 == 0) {
+                        edits.push_back({at, end + 2 - at, ""});
+                    } else if (!inside(at) && rng() % 3 == 0) {
+                        edits.push_back({at, 0, rng() % 2 ? "Neue Zeile\r\n" : "Zweite Zeile\r\n"});
+                    }
+                    if (next == std::string::npos) break;
+                    at = next + 2;
+                }
+                const ShareEditResult result = EditSharedText(*p, notes, edits);
+                EXPECT_TRUE(result.changed.empty()) << p->GivenNames.str();
+                EXPECT_EQ(result.deleted, 0u) << p->GivenNames.str();
+                const std::string now = (notes ? p->Notes : p->Sources).str();
+                for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+                    const auto it = std::find_if(before.begin(), before.end(), [&s](const auto& b) { return b.first == s.line; });
+                    ASSERT_NE(it, before.end());
+                    EXPECT_EQ(now.substr(s.start, s.end - s.start), it->second) << p->GivenNames.str();
+                }
+            }
+        ExpectSharesShowTheirLines("after the edits");
+        // The plain rule: the marks taken away and derived again.
+        std::map<const TTagNode*, std::pair<std::size_t, std::size_t>> moved;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            for (const bool notes : {true, false})
+                for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) moved[s.line] = {s.start, s.end};
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            ForEachTagLine(p->TagTree.get(), [](TTagNode& n) {
+                for (TagTreePtr* slot = &n.FirstChild; *slot;) {
+                    if ((*slot)->Tag.view() == kTextShareTag) *slot = std::move((*slot)->NextSibling);
+                    else slot = &(*slot)->NextSibling;
+                }
+            });
+        DeriveMissingShares(GetFirstPerson(FamilyList), FileTagTree.get());
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            for (const bool notes : {true, false}) {
+                const std::string_view text = (notes ? p->Notes : p->Sources).view();
+                for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+                    const auto it = moved.find(s.line);
+                    const std::string_view piece = text.substr(s.start, s.end - s.start);
+                    if (it == moved.end() || text.find(piece) != text.rfind(piece)) continue;
+                    ++compared;
+                    EXPECT_EQ(it->second, std::make_pair(s.start, s.end))
+                        << p->GivenNames.str() << " " << s.line->Tag.str() << " " << s.line->Value.str() << " [" << piece << "]";
+                }
+            }
+        EXPECT_GT(compared, 50);
+        ExpectTrips("after the edits");
+    }
+}
+
+// ---- Export, import and the family file -------------------------------------
+
+TEST_F(SharesTest, GeneratedFamiliesComeBackFromExportAndFamilyFile) {
+    kgtest::TempDir dir;
+    for (const keptgen::Options& o : kSharedFamilies) {
+        SCOPED_TRACE(FamilyName(o));
+        ASSERT_TRUE(ImportShared(keptgen::GenerateKeptLines(o)));
+        const std::string first = ExpectTrips("a plain import");
+        const auto texts = SharedTexts();
+        const std::string path = (dir / "shares.ahn").string();
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        ForgetSharedFamily();
+        ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+        EXPECT_EQ(TextsDiffer(texts, SharedTexts()), "");
+        ExpectSharesShowTheirLines("after the family file");
+        EXPECT_EQ(FilesDiffer(first, ExportShared()), "");
+        std::filesystem::remove(path);
+    }
+}
+} // namespace
