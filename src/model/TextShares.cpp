@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "model/Person.h"
 #include "model/TagLines.h"
@@ -127,23 +128,31 @@ void ShowChangedText(TTagNode& line, std::string_view before, std::string_view a
     line.Value.assign(shown ? std::string_view() : now.front());
 }
 
-// Takes the line out of the person's tree (with the lines below it).
+// Takes the line out of the person's tree (with the lines below it); a line
+// above it left without value and lines goes too (an event kept for its
+// note), as a file read again would not keep it.
 bool RemoveLine(TagTreePtr& tree, const TTagNode* line) {
-    std::vector<TagTreePtr*> chains{&tree};
-    while (!chains.empty()) {
-        TagTreePtr* slot = chains.back();
-        chains.pop_back();
-        while (*slot) {
-            if (slot->get() == line) {
-                TagTreePtr gone = std::move(*slot);
-                *slot = std::move(gone->NextSibling);
-                return true;
-            }
-            if ((*slot)->FirstChild) chains.push_back(&(*slot)->FirstChild);
-            slot = &(*slot)->NextSibling;
-        }
+    // The lines from the top down to line, in a walk that keeps the path.
+    std::vector<TTagNode*> path;
+    std::vector<std::pair<TTagNode*, std::size_t>> todo;
+    for (TTagNode* n = tree.get(); n; n = n->NextSibling.get()) todo.emplace_back(n, 0);
+    while (!todo.empty()) {
+        const auto [n, depth] = todo.back();
+        todo.pop_back();
+        path.resize(depth);
+        path.push_back(n);
+        if (n == line) break;
+        for (TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) todo.emplace_back(c, depth + 1);
     }
-    return false;
+    if (path.empty() || path.back() != line) return false;
+    for (std::size_t i = path.size(); i-- > 0;) {
+        TagTreePtr* slot = i == 0 ? &tree : &path[i - 1]->FirstChild;
+        while (slot->get() != path[i]) slot = &(*slot)->NextSibling;
+        TagTreePtr gone = std::move(*slot);
+        *slot = std::move(gone->NextSibling);
+        if (i == 0 || path[i - 1]->FirstChild || !path[i - 1]->Value.empty()) break;
+    }
+    return true;
 }
 
 } // namespace
@@ -207,6 +216,22 @@ TextEdit DiffEdit(std::string_view before, std::string_view after) {
     while (head < most && before[head] == after[head]) ++head;
     std::size_t tail = 0;
     while (tail < most - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+    // A piece put in or taken out may stand at several places that give the
+    // same text ("Beside\r\n" before "Brief" reads as "eside\r\nB" after
+    // its "B"): of those, the first from the end made of whole lines, so
+    // that the lines around it keep their shares.
+    const std::size_t removed = before.size() - head - tail, inserted = after.size() - head - tail;
+    if ((removed == 0) != (inserted == 0)) {
+        const std::string_view longer = removed ? before : after;
+        const std::size_t size = removed + inserted;
+        const auto wholeLines = [longer, size](std::size_t at) {
+            const bool lineStart = at == 0 || longer[at - 1] == '\n', lineEnd = at + size == longer.size() || longer[at + size] == '\r';
+            return (lineStart && longer[at + size - 1] == '\n') || (lineEnd && longer.substr(at, 2) == "\r\n");
+        };
+        std::size_t at = head;
+        while (!wholeLines(at) && at > 0 && longer[at - 1] == longer[at + size - 1]) --at;
+        if (at != head && wholeLines(at)) return {at, removed, std::string(after.substr(at, inserted))};
+    }
     // A cut inside a letter of several bytes moves to the letter's start.
     while (head > 0 && (static_cast<unsigned char>(before[head]) & 0xC0) == 0x80 && head < before.size()) --head;
     return {head, before.size() - head - tail, std::string(after.substr(head, after.size() - head - tail))};

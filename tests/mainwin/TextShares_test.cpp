@@ -36,6 +36,8 @@
 #include "model/TagLines.h"
 #include "model/TagTree.h"
 #include "model/TextShares.h"
+#include "platform/TextUtils.h"
+#include "platform/WideString.h"
 #include "platform/ScriptedUi.h"
 #include "platform/StoredText.h"
 #include "tools/DataEqualizer.h"
@@ -448,6 +450,48 @@ TEST_F(SharesTest, EditsMoveChangeOrTakeTheSharesTheyTouch) {
     }
 }
 
+// A share deleted whole takes its line, and the event kept for that line
+// alone goes with it: the export writes the birth where births stand, and
+// a second trip writes the same.
+TEST_F(SharesTest, AnEventKeptForItsDeletedNoteGoesWithIt) {
+    ASSERT_TRUE(ImportShared("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Anna /Alt/\n"
+                             "1 NOTE @N1@\n1 BIRT\n2 DATE 1 JAN 1900\n2 NOTE Taufe\n0 @N1@ NOTE Brief\n0 TRLR\n"));
+    TPerson* anna = SharedByGiven("Anna");
+    ASSERT_EQ(anna->Notes.view(), "Brief, Taufe");
+    EXPECT_TRUE(SetNotes(anna, OwnedText("Brief")));
+    for (const TTagNode* n = anna->TagTree.get(); n; n = n->NextSibling.get()) EXPECT_NE(n->Tag.view(), "BIRT");
+    const std::string file = ExpectTrips("the note deleted");
+    EXPECT_NE(file.find("1 NOTE @N1@\r\n"), std::string::npos) << file;
+    EXPECT_EQ(file.find("Taufe"), std::string::npos) << file;
+}
+
+// The one edit a sheet's commit makes of the text before and after: where
+// a line put in or taken out could stand at several places, at the one
+// that ends a line, so that the share beside it stays the share's.
+TEST_F(SharesTest, TheSheetsEditStandsWhereItEndsALine) {
+    struct Case {
+        const char *before, *after;
+        TextEdit edit;
+    };
+    const Case cases[] = {
+        {"Brief\r\nHof", "Beside\r\nBrief\r\nHof", {0, 0, "Beside\r\n"}},
+        {"Hof\r\nHaus", "Hof\r\nHaus\r\nHaus", {9, 0, "\r\nHaus"}},
+        {"Hof\r\nHaus", "Hof\r\nHof\r\nHaus", {5, 0, "Hof\r\n"}},
+        {"Hof\r\nHaus\r\nHaus", "Hof\r\nHaus", {9, 6, ""}},
+        {"A\r\nX\r\nY\r\nX\r\nY", "A\r\nX\r\nY", {7, 6, ""}},
+        {"Hof\r\nBrief", "Hof\r\nBriefe", {10, 0, "e"}},
+        {"ab", "aXb", {1, 0, "X"}},
+        {"Hof Haus", "Hof Hof Haus", {5, 0, "of H"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Visible(c.after));
+        const TextEdit e = DiffEdit(c.before, c.after);
+        EXPECT_EQ(e.at, c.edit.at);
+        EXPECT_EQ(e.removed, c.edit.removed);
+        EXPECT_EQ(e.inserted, c.edit.inserted);
+    }
+}
+
 // Random edits of whole lines outside every share, over generated families:
 // every share keeps its text byte for byte and moves with it; and the moved
 // shares are those the plain rule finds afresh in the edited text (the
@@ -545,4 +589,277 @@ TEST_F(SharesTest, GeneratedFamiliesComeBackFromExportAndFamilyFile) {
         std::filesystem::remove(path);
     }
 }
+
+// The first derivation of a file's shares where a note's last line is the
+// text of a later note with a citation below it: each line gets its own
+// place, never one that holds the other's.
+TEST_F(SharesTest, TheFirstDerivationGivesTwoLinesOfOneTextApartPlaces) {
+    ASSERT_TRUE(ImportShared("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Anna /Alt/\n"
+                             "1 NOTE M\xC3\xA4ller M\xC3\x9Fller aus Hof Stadt\n2 CONT\n2 CONT Haus\n1 SOUR Feld Pate\n2 CONC Zorn Vater\n"
+                             "1 NOTE Haus\n2 SOUR @S1@\n1 NOTE @n1@\n1 NOTE Zorn Band\n"
+                             "0 @N1@ NOTE Brief\n0 @S1@ SOUR\n1 TITL Book\n0 TRLR\n"));
+    ExpectSharesShowTheirLines("after the import");
+    ExpectTrips("a plain import");
+}
+
+// Notes that only look like pointers ("@@N1@@" in the file) stay texts
+// through export and import wherever they stand: a note of its own, one
+// with a citation below it, an event's note, and in generated families.
+TEST_F(SharesTest, LiteralNotesStayTextsOnEveryLine) {
+    const char* const head = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Anna /Alt/\n";
+    const char* const records = "0 @N1@ NOTE Brief\n0 @S1@ SOUR\n1 TITL Book\n0 TRLR\n";
+    for (const char* lines : {"1 NOTE @@N1@@\n", "1 NOTE @@N1@@\n2 SOUR @S1@\n", "1 BIRT\n2 DATE 1900\n2 NOTE @@N1@@\n",
+                              "1 NOTE x\n1 NOTE @N1@\n1 NOTE @@N1@@\n"}) {
+        SCOPED_TRACE(lines);
+        ASSERT_TRUE(ImportShared(std::string(head) + lines + records));
+        const std::string notes = SharedByGiven("Anna")->Notes.str();
+        EXPECT_NE(notes.find("@N1@"), std::string::npos) << notes;
+        ExpectTrips("a plain import");
+        EXPECT_EQ(SharedByGiven("Anna")->Notes.view(), notes);
+    }
+    for (std::uint32_t seed : {4u, 5u}) {
+        SCOPED_TRACE(seed);
+        keptgen::Options o;
+        o.seed = seed;
+        ASSERT_TRUE(ImportShared(keptgen::GenerateKeptLines(o)));
+        ExpectTrips("a generated family");
+    }
+}
+
+// ---- The passes -------------------------------------------------------------
+
+// The kept blocks of every person, pointers resolved, from an export.
+PersonBlocks KeptBlocksOf(const std::string& file) {
+    PersonBlocks kept;
+    for (const auto& [name, blocks] : BlocksOf(file)) kept[name] = KeptBlocks(blocks);
+    return kept;
+}
+
+std::string ReplacedAll(std::string text, const std::string& search, const std::string& replacement) {
+    for (std::size_t at = text.find(search); at != std::string::npos; at = text.find(search, at + replacement.size()))
+        text.replace(at, search.size(), replacement);
+    return text;
+}
+
+// The blocks of was missing from now, each person's that differ (at most a few).
+std::string BlocksMissing(const PersonBlocks& was, const PersonBlocks& now, const std::vector<std::string>& only = {}) {
+    std::string out;
+    int shown = 0;
+    for (const auto& [name, blocks] : was) {
+        if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
+        const auto it = now.find(name);
+        const std::vector<std::string> empty;
+        const std::vector<std::string>& have = it == now.end() ? empty : it->second;
+        for (const std::string& b : blocks)
+            if (std::find(have.begin(), have.end(), b) == have.end() && ++shown <= 4) out += name + " lost: " + Visible(b) + "\n";
+    }
+    if (shown > 4) out += std::to_string(shown - 4) + " more\n";
+    return out;
+}
+
+void ReplaceInPersons(const std::vector<TPerson*>& hits, const char16_t* search, const char16_t* replacement) {
+    SearchOptions.Notes = 1;
+    SearchOptions.Sources = 1;
+    for (TPerson* p : hits) HitList = AddPersonRef(HitList, p, false);
+    SearchText = search;
+    ReplacementText = replacement;
+    EXPECT_EQ(ReplaceInHitList(), 0);
+    ClearPersonRefList();
+}
+
+std::vector<TPerson*> EveryPerson(int step = 1) {
+    std::vector<TPerson*> persons;
+    int k = 0;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+        if (k++ % step == 0) persons.push_back(p);
+    return persons;
+}
+
+// The replace over every person: the file is written as before with the
+// word replaced wherever it stood, in the persons' lines and in the records
+// they cite (which every citing person shows changed); a word of the
+// persons' own texts only likewise.
+TEST_F(SharesTest, AReplaceOverEveryPersonChangesTheWordAndNothingElse) {
+    for (const keptgen::Options& o : kSharedFamilies)
+        for (const auto& [search, replacement] : {std::pair<const char16_t*, const char16_t*>{u"Zorn", u"Dorn"}, {u"Lindau", u"Lindow"}}) {
+            const std::string from = WideToUtf8(search), to = WideToUtf8(replacement);
+            SCOPED_TRACE(FamilyName(o) + " " + from);
+            ASSERT_TRUE(ImportShared(keptgen::GenerateKeptLines(o)));
+            const std::string before = ExportShared();
+            ReplaceInPersons(EveryPerson(), search, replacement);
+            ExpectSharesShowTheirLines("after the replace");
+            EXPECT_EQ(FilesDiffer(ReplacedAll(before, from, to), ExportShared()), "");
+            ExpectTrips("after the replace");
+        }
+}
+
+// The replace in some persons: the others' lines and the records they
+// show come back byte for byte; the hits' show the word replaced, in
+// their own lines or in copies of the records others still show unchanged.
+TEST_F(SharesTest, AReplaceInSomePersonsLeavesTheOthersLinesAndRecords) {
+    for (const keptgen::Options& o : kSharedFamilies) {
+        SCOPED_TRACE(FamilyName(o));
+        ASSERT_TRUE(ImportShared(keptgen::GenerateKeptLines(o)));
+        const PersonBlocks before = BlocksOf(ExportShared());
+        std::vector<std::string> hitNames, otherNames;
+        const std::vector<TPerson*> hits = EveryPerson(2);
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            (std::find(hits.begin(), hits.end(), p) != hits.end() ? hitNames : otherNames).push_back(p->GivenNames.str() + " /Kept/");
+        ReplaceInPersons(hits, u"Lindau", u"Lindow");
+        ExpectSharesShowTheirLines("after the replace");
+        const PersonBlocks after = BlocksOf(ExportShared());
+        EXPECT_EQ(BlocksMissing(before, after, otherNames), "");
+        PersonBlocks expected;
+        for (const auto& [name, blocks] : before)
+            for (const std::string& b : blocks) expected[name].push_back(ReplacedAll(b, "Lindau", "Lindow"));
+        EXPECT_EQ(BlocksMissing(expected, after, hitNames), "");
+        ExpectTrips("after the replace");
+    }
+}
+
+// The sheet's edits (SetNotes, SetSources) of one place in each person's
+// text: beside every share (a line of its own put in), inside a share of a
+// line with its own text, across the end of one share into the next. Lines
+// whose share the edit leaves are written byte for byte as before; a
+// changed line of its own shows the new text; a line whose share is
+// deleted whole goes.
+TEST_F(SharesTest, SheetEditsBesideInsideAndAcrossSharesKeepEveryOtherLine) {
+    enum Where { Beside, InsideOwn, DeleteWhole };
+    for (const keptgen::Options& o : kSharedFamilies)
+        for (const Where where : {Beside, InsideOwn, DeleteWhole}) {
+            SCOPED_TRACE(FamilyName(o) + (where == Beside ? " beside" : where == InsideOwn ? " inside" : " a share deleted"));
+            ASSERT_TRUE(ImportShared(keptgen::GenerateKeptLines(o)));
+            const PersonBlocks before = KeptBlocksOf(ExportShared());
+            std::map<std::string, std::size_t> touched; // person: kept blocks the edit may change
+            std::map<std::string, std::string> shows;   // person: a text the export must hold
+            for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+                const bool notes = !p->Notes.empty();
+                std::string text = (notes ? p->Notes : p->Sources).str();
+                const std::vector<TextShare> shares = SharesOf(p->TagTree.get(), notes);
+                if (shares.empty()) continue;
+                const std::string name = p->GivenNames.str() + " /Kept/";
+                if (where == Beside) {
+                    text.insert(shares.front().start, "Beside\r\n");
+                    touched[name] = 0;
+                } else if (where == InsideOwn) {
+                    const auto own = std::find_if(shares.begin(), shares.end(), [](const TextShare& s) {
+                        return !LooksLikeGedcomPointer(s.line->Value.view()) && s.end - s.start >= 2;
+                    });
+                    if (own == shares.end()) continue;
+                    text.insert(own->start + 1, "Inside");
+                    touched[name] = 1;
+                    shows[name] = "Inside";
+                } else {
+                    const TextShare& s = shares.back();
+                    const std::size_t from = s.start >= 2 ? s.start - 2 : s.start;
+                    const std::size_t to = s.start >= 2 ? s.end : std::min(text.size(), s.end + 2);
+                    text.erase(from, to - from);
+                    touched[name] = 1;
+                }
+                EXPECT_TRUE(notes ? SetNotes(p, OwnedText(text)) : SetSources(p, OwnedText(text))) << name;
+            }
+            ExpectSharesShowTheirLines("after the edits");
+            const std::string file = ExportShared();
+            const PersonBlocks after = KeptBlocksOf(file), every = BlocksOf(file);
+            for (const auto& [name, blocks] : before) {
+                const auto t = touched.find(name);
+                std::size_t lost = 0;
+                const std::vector<std::string>& now = after.count(name) ? after.at(name) : std::vector<std::string>{};
+                for (const std::string& b : blocks) lost += std::find(now.begin(), now.end(), b) == now.end();
+                EXPECT_LE(lost, t == touched.end() ? 0 : t->second)
+                    << name << "\n" << BlocksMissing(before, after, {name}) << "now:\n" << BlocksMissing(after, before, {name});
+                if (where != DeleteWhole) {
+                    EXPECT_EQ(now.size(), blocks.size()) << name;
+                }
+            }
+            for (const auto& [name, text] : shows) {
+                bool found = false;
+                for (const std::string& b : every.count(name) ? every.at(name) : std::vector<std::string>{})
+                    found = found || b.find(text) != std::string::npos;
+                EXPECT_TRUE(found) << name << " does not show " << text << " in a line of its own";
+            }
+            ExpectTrips("after the edits");
+        }
+}
+
+// The trim and the equaliser leave every kept line as it was: they trim
+// the texts around the shares, never a share's own end blanks.
+TEST_F(SharesTest, TheTrimAndTheEqualiserKeepEveryKeptLine) {
+    for (const keptgen::Options& o : kSharedFamilies)
+        for (const bool equaliser : {false, true}) {
+            SCOPED_TRACE(FamilyName(o) + (equaliser ? " equaliser" : " trim"));
+            ASSERT_TRUE(ImportShared(keptgen::GenerateKeptLines(o)));
+            const PersonBlocks before = KeptBlocksOf(ExportShared());
+            if (equaliser) {
+                EqualizeData(EqualizerOptions{});
+            } else {
+                for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) TrimAllTexts(p);
+            }
+            ExpectSharesShowTheirLines("after the pass");
+            const PersonBlocks after = KeptBlocksOf(ExportShared());
+            EXPECT_EQ(BlocksMissing(before, after), "");
+            EXPECT_EQ(BlocksMissing(after, before), "");
+            ExpectTrips("after the pass");
+        }
+}
+
+// The merge of pairs of generated persons: the merged person keeps every
+// kept line of both copies (lines equal in every line once), and the
+// persons no merge touched keep theirs.
+TEST_F(SharesTest, TheMergeKeepsEveryKeptLineOfBothCopies) {
+    for (const keptgen::Options& o : kSharedFamilies) {
+        SCOPED_TRACE(FamilyName(o));
+        ASSERT_TRUE(ImportShared(keptgen::GenerateKeptLines(o)));
+        const PersonBlocks before = KeptBlocksOf(ExportShared());
+        PersonBlocks expected = before;
+        std::vector<std::string> merged;
+        for (int k = 1; k + 1 <= 20; k += 2) {
+            const std::string first = "P" + std::to_string(k), second = "P" + std::to_string(k + 1);
+            TPerson* e = SharedByGiven(first);
+            TPerson* f = SharedByGiven(second);
+            ASSERT_TRUE(e && f);
+            MergeOnePair(e, f);
+            std::vector<std::string>& both = expected[first + " /Kept/"];
+            for (const std::string& b : before.at(second + " /Kept/"))
+                if (std::find(both.begin(), both.end(), b) == both.end()) both.push_back(b);
+            expected.erase(second + " /Kept/");
+        }
+        ExpectSharesShowTheirLines("after the merge");
+        const PersonBlocks after = KeptBlocksOf(ExportShared());
+        EXPECT_EQ(BlocksMissing(expected, after), "");
+        ExpectTrips("after the merge");
+    }
+}
+
+// A generated file added to a family whose own records bear the same
+// references: every added person is written as the file alone writes it,
+// its pointers renamed to the added records, and the family's own persons
+// keep theirs.
+TEST_F(SharesTest, AnAddedFileKeepsItsPersonsLinesUnderItsRecordsNewNames) {
+    kgtest::TempDir dir;
+    const std::string family = (dir / "family.ged").string(), added = (dir / "added.ged").string();
+    kgtest::WriteFileBytes(family, "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Anna /Own/\n"
+                                   "1 NOTE @N1@\n1 SOUR @S1@\n2 PAGE p. 1\n0 @N1@ NOTE Family note\n"
+                                   "0 @S1@ SOUR\n1 TITL Family book\n0 TRLR\n");
+    for (const keptgen::Options& o : kSharedFamilies) {
+        SCOPED_TRACE(FamilyName(o));
+        kgtest::WriteFileBytes(added, keptgen::GenerateKeptLines(o));
+        TargetFileName = added;
+        ASSERT_EQ(OpenFamily(OpenNamedReplace), 1);
+        const PersonBlocks alone = BlocksOf(ExportShared());
+        TargetFileName = family;
+        ASSERT_EQ(OpenFamily(OpenNamedReplace), 1);
+        const PersonBlocks own = BlocksOf(ExportShared());
+        OpenFileType = 1;
+        ui_.AnswerFileDialog({true, added, 2});
+        ASSERT_EQ(OpenFamily(OpenAppend), 1);
+        ExpectSharesShowTheirLines("after the add");
+        const PersonBlocks joined = BlocksOf(ExportShared());
+        EXPECT_EQ(BlocksMissing(alone, joined), "");
+        EXPECT_EQ(BlocksMissing(own, joined), "");
+        ExpectTrips("after the add");
+        ForgetSharedFamily();
+    }
+}
+
 } // namespace

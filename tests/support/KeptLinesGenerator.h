@@ -7,7 +7,8 @@
 // REFN and citations, source records with REFN and notes. In UTF-8, or in
 // ANSI with bytes 0x80-0xFF. The same seed always gives the same bytes.
 //
-// Person k is named "P<k> /Kept/"; every record is cited by some person.
+// Person k is named "P<k> /Kept/"; every record is cited by some person;
+// a text of a person's own ends in a number no other text has.
 // Texts a replace may look for: "Lindau" stands in many of them, "Zorn" in
 // the texts of persons only.
 
@@ -81,7 +82,8 @@ private:
     // end blank, a long line in CONC pieces, or a literal "@@N1@@".
     std::string OwnText(int level, bool zorn) {
         const std::string next = std::to_string(level + 1);
-        std::string value = Words(1 + Pick(5), zorn);
+        // A number of its own, so that no two texts are alike by chance.
+        std::string value = Words(1 + Pick(5), zorn) + " " + std::to_string(++serial_);
         const int form = Pick(10);
         if (form == 0) value += ' ';
         if (form == 1 && o_.literals) value = "@@N" + std::to_string(1 + Pick(o_.notes)) + "@@";
@@ -117,6 +119,7 @@ private:
         std::string out = "0 @I" + std::to_string(k) + "@ INDI\n1 NAME P" + std::to_string(k) + " /Kept/\n";
         out += Chance(50) ? "1 SEX M\n" : "1 SEX F\n";
         const int lines = 1 + Pick(6);
+        int events = 0;
         for (int i = 0; i < lines; ++i) {
             switch (Pick(9)) {
             case 0: out += "1 NOTE " + OwnText(1, true); break;
@@ -131,7 +134,11 @@ private:
             case 4: out += "1 SOUR " + OwnText(1, true); break;
             case 5:
             case 6: {
-                out += Pick(2) ? "1 BIRT\n" : "1 DEAT\n";
+                // Each event once: a person has one birth and one death.
+                const bool birth = Pick(2) != 0;
+                if (events & (birth ? 1 : 2)) break;
+                events |= birth ? 1 : 2;
+                out += birth ? "1 BIRT\n" : "1 DEAT\n";
                 out += "2 DATE " + std::to_string(1 + Pick(28)) + " JAN " + std::to_string(1800 + Pick(100)) + "\n";
                 if (Chance(50)) out += "2 NOTE " + OwnText(2, true);
                 if (Chance(30)) out += "2 NOTE " + NoteRef(noteCited) + "\n";
@@ -170,6 +177,7 @@ private:
 
     Options o_;
     std::mt19937 rng_;
+    int serial_ = 0;
 };
 
 inline std::string GenerateKeptLines(const Options& o) { return Generator(o).File(); }
