@@ -10,7 +10,6 @@
 #include "files/GedcomExportRun.h" // SplitGedcomText
 #include "files/GedcomImportRun.h" // UpperReference
 #include "files/FamilyFile.h" // FamilyFileMaxText
-#include "files/GedcomWriter.h"
 #include "model/LookupLists.h"
 #include "model/Person.h"
 #include "model/TagLines.h"
