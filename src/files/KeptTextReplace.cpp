@@ -1,5 +1,6 @@
 #include "files/KeptTextReplace.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -8,11 +9,12 @@
 #include "files/AddedReferences.h" // FamilyReferences
 #include "files/GedcomExportRun.h" // SplitGedcomText
 #include "files/GedcomImportRun.h" // UpperReference
-#include "files/GedcomWriter.h"
+#include "files/FamilyFile.h" // FamilyFileMaxText
 #include "model/LookupLists.h"
 #include "model/Person.h"
 #include "model/TagLines.h"
 #include "model/TagTree.h"
+#include "model/TextShares.h"
 
 namespace {
 
@@ -27,8 +29,9 @@ bool Replace(OwnedText& text, const std::string& search, const std::string& repl
 }
 
 // Replaces in the text lines below a record or citation, leaving alone what
-// is no text of it: pointers, its quality code, change dates and identifiers.
-void ReplaceInTextLines(TTagNode* node, const std::string& search, const std::string& replacement) {
+// is no text of it: pointers, its quality code, change dates and identifiers;
+// its shown text too where shown (a citation's shows its share already).
+void ReplaceInTextLines(TTagNode* node, const std::string& search, const std::string& replacement, bool shown) {
     std::vector<TTagNode*> todo;
     if (node->FirstChild) todo.push_back(node->FirstChild.get());
     while (!todo.empty()) {
@@ -38,7 +41,8 @@ void ReplaceInTextLines(TTagNode* node, const std::string& search, const std::st
         const std::string_view tag = n->Tag.view();
         if (tag == "CHAN" || tag == "QUAY" || tag == "REFN" || tag == "RIN" || tag == "_UID") continue;
         if (n->FirstChild) todo.push_back(n->FirstChild.get());
-        if ((LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n)) || (IsHiddenTag(tag) && tag != kShownTextTag))
+        if ((LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n)) ||
+            (IsHiddenTag(tag) && (tag != kShownTextTag || !shown)))
             continue;
         // A title replaced by "@I1@" is that text, never a pointer.
         if (Replace(n->Value, search, replacement) && tag != kShownTextTag && LooksLikeGedcomPointer(n->Value.view()))
@@ -105,15 +109,6 @@ bool ReplaceInOwnLines(TTagNode* line, std::size_t skip, const std::string& sear
     return true;
 }
 
-// A person's note line that holds its text as its lines (and nothing else
-// below it but hidden lines): the export finds it by that text.
-bool IsBareNoteLine(const TTagNode& n) {
-    if (n.Tag.view() != "NOTE" || LooksLikeGedcomPointer(n.Value.view())) return false;
-    for (const TTagNode* c = n.FirstChild.get(); c; c = c->NextSibling.get())
-        if (!IsContinuation(c)) return false;
-    return true;
-}
-
 // A kept note or source record ("0 @N1@ NOTE ...", "0 @S1@ SOUR") and the
 // citations of it that show the change of its text.
 struct CitedRecord {
@@ -133,102 +128,130 @@ std::size_t NoteRecordHead(const TTagNode& record) {
 // The text of a record, or of a copy, replaced: a source record's text
 // lines, a note record's text; the text the persons show for it too.
 void ReplaceInRecord(TTagNode* record, bool note, const std::string& search, const std::string& replacement) {
-    if (!note) return ReplaceInTextLines(record, search, replacement);
+    if (!note) return ReplaceInTextLines(record, search, replacement, true);
     ReplaceInOwnLines(record, NoteRecordHead(*record), search, replacement);
     if (TTagNode* shown = ShownTextLine(record)) Replace(shown->Value, search, replacement);
 }
 
-void ReplaceInKeptLines(const std::unordered_set<const TPerson*>& hits, bool note, const std::string& search,
-                        const std::string& replacement) {
-    const std::string_view tag = note ? "NOTE" : "SOUR";
-    std::unordered_map<std::string, CitedRecord> records;
-    std::vector<std::string> order; // the records in the file's order, so that copies are named alike every time
-    for (TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get()) {
-        if (n->Value.view().substr(0, 4) != tag || !LooksLikeGedcomPointer(n->Tag.view())) continue;
-        const TTagNode* shown = ShownTextLine(n);
-        if (!shown || shown->Value.empty()) continue;
-        OwnedText changed = shown->Value;
-        const bool changes = Replace(changed, search, replacement);
-        std::string ref = UpperReference(n->Tag.view());
-        if (records.count(ref)) continue; // a second record of the reference is named by no pointer
-        order.push_back(ref);
-        records[std::move(ref)] = {n, shown->Value.str(), changes, 0, {}};
+// The kept records of one tag and what the replace makes of them.
+class CitedRecords {
+public:
+    CitedRecords(bool note, const std::string& search, const std::string& replacement)
+        : note_(note), search_(search), replacement_(replacement) {
+        const std::string_view tag = note ? "NOTE" : "SOUR";
+        for (TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get()) {
+            if (n->Value.view().substr(0, 4) != tag || !LooksLikeGedcomPointer(n->Tag.view())) continue;
+            const TTagNode* shown = ShownTextLine(n);
+            if (!shown || shown->Value.empty()) continue;
+            OwnedText changed = shown->Value;
+            const bool changes = Replace(changed, search, replacement);
+            std::string ref = UpperReference(n->Tag.view());
+            if (records_.count(ref)) continue; // a second record of the reference is named by no pointer
+            order_.push_back(ref);
+            records_[std::move(ref)] = {n, changes, 0, {}};
+        }
     }
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
-        const bool hit = hits.count(p) > 0;
-        const std::string_view text = (note ? p->Notes : p->Sources).view();
-        const TTagNode* top = p->TagTree.get();
-        ForEachTagLine(p->TagTree.get(), [&](TTagNode& n) {
-            if (n.Tag.view() != tag) return;
-            TTagNode* own = ShownTextLine(&n);
-            // Found as the export finds it: a line of the person's by its
-            // record's text, one with a text of its own as an event's piece.
-            const ShownPieceSearch finding{!note, own != nullptr};
-            if (!LooksLikeGedcomPointer(n.Value.view())) {
-                if (!hit) return;
-                bool topLine = false;
-                for (const TTagNode* t = top; t && !topLine; t = t->NextSibling.get()) topLine = t == &n;
-                const std::string lines = !own && note && topLine && IsBareNoteLine(n) ? OwnLinesText(&n, 0) : std::string();
-                const std::string_view shown = own ? own->Value.view() : std::string_view(lines);
-                if (shown.empty() || !FindShownPiece(text, shown, finding)) return;
-                if (note) {
-                    ReplaceInOwnLines(&n, 0, search, replacement);
-                    if (own) Replace(own->Value, search, replacement);
-                } else {
-                    Replace(n.Value, search, replacement);
-                    ReplaceInTextLines(&n, search, replacement);
-                }
-                return;
+
+    // A pointer line of a hit whose share the replace changed: a citation's
+    // page and other text lines change with it; the record waits for the
+    // other persons.
+    void Changed(TTagNode& line) {
+        if (!note_) ReplaceInTextLines(&line, search_, replacement_, false);
+        const auto it = records_.find(UpperReference(line.Value.view()));
+        if (it != records_.end() && it->second.changes) it->second.changed.push_back(&line);
+    }
+
+    // Every person's lines counted: the records changed, or copied for the lines that changed.
+    void Finish() {
+        if (records_.empty()) return;
+        const std::string_view tag = note_ ? "NOTE" : "SOUR";
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+            std::vector<std::pair<CitedRecord*, TTagNode*>> silent; // pointer lines that show no text
+            std::unordered_set<const CitedRecord*> shownChanged;
+            ForEachTagLine(p->TagTree.get(), [&](TTagNode& n) {
+                if (n.Tag.view() != tag || !LooksLikeGedcomPointer(n.Value.view()) || HoldsLiteralValue(n)) return;
+                const auto it = records_.find(UpperReference(n.Value.view()));
+                if (it == records_.end()) return;
+                CitedRecord& cited = it->second;
+                ++cited.citations;
+                std::size_t start = 0, end = 0;
+                if (std::find(cited.changed.begin(), cited.changed.end(), &n) != cited.changed.end())
+                    shownChanged.insert(&cited);
+                else if (ReadShare(n, start, end) != ShareMark::Placed)
+                    silent.emplace_back(&cited, &n);
+            });
+            // A further pointer of the person's to a record whose text it shows changed goes with it.
+            for (const auto& [cited, line] : silent)
+                if (shownChanged.count(cited)) cited->changed.push_back(line);
+        }
+        const FamilyReferences used = FamilyReferences::OfFamily();
+        std::unordered_set<std::string> taken; // the copies' references
+        int number = 0;
+        for (const std::string& ref : order_) {
+            CitedRecord& cited = records_[ref];
+            if (cited.changed.empty()) continue;
+            TTagNode* record = cited.record;
+            if (cited.changed.size() < cited.citations) {
+                std::string name;
+                do name = (note_ ? "@N" : "@S") + std::to_string(++number) + "@";
+                while (taken.count(name) || used.Holds(name));
+                taken.insert(name);
+                auto copy = std::make_unique<TTagNode>();
+                copy->Tag.assign(name);
+                copy->Value = record->Value;
+                copy->FirstChild = CopyTagTree(record->FirstChild.get());
+                copy->NextSibling = std::move(record->NextSibling);
+                record->NextSibling = std::move(copy);
+                record = record->NextSibling.get();
+                for (TTagNode* c : cited.changed) c->Value.assign(name);
             }
-            const auto it = records.find(UpperReference(n.Value.view()));
-            if (it == records.end()) return;
-            CitedRecord& cited = it->second;
-            ++cited.citations;
-            // A citation of an event has a text of its own (its record's and
-            // its page); one of the person shows its record's text.
-            const std::string_view shown = own ? own->Value.view() : std::string_view(cited.shown);
-            if (!hit || shown.empty() || !FindShownPiece(text, shown, finding)) return;
-            if (cited.changes) cited.changed.push_back(&n);
-            else if (own && !note) ReplaceInTextLines(&n, search, replacement);
-        });
-    }
-    if (records.empty()) return;
-    const FamilyReferences used = FamilyReferences::OfFamily();
-    std::unordered_set<std::string> taken; // the copies' references
-    int number = 0;
-    for (const std::string& ref : order) {
-        CitedRecord& cited = records[ref];
-        if (cited.changed.empty()) continue;
-        TTagNode* record = cited.record;
-        if (cited.changed.size() < cited.citations) {
-            std::string name;
-            do name = (note ? "@N" : "@S") + std::to_string(++number) + "@";
-            while (taken.count(name) || used.Holds(name));
-            taken.insert(name);
-            auto copy = std::make_unique<TTagNode>();
-            copy->Tag.assign(name);
-            copy->Value = record->Value;
-            copy->FirstChild = CopyTagTree(record->FirstChild.get());
-            copy->NextSibling = std::move(record->NextSibling);
-            record->NextSibling = std::move(copy);
-            record = record->NextSibling.get();
-            for (TTagNode* c : cited.changed) c->Value.assign(name);
-        }
-        ReplaceInRecord(record, note, search, replacement);
-        for (TTagNode* c : cited.changed) {
-            TTagNode* own = ShownTextLine(c);
-            if (!own) continue;
-            // A source citation's page is its own text; below a note's pointer only the record's text.
-            if (note) Replace(own->Value, search, replacement);
-            else ReplaceInTextLines(c, search, replacement);
+            ReplaceInRecord(record, note_, search_, replacement_);
         }
     }
-}
+
+private:
+    struct CitedRecord {
+        TTagNode* record = nullptr;
+        bool changes = false; // the replace changes the text its citations show
+        std::size_t citations = 0;
+        std::vector<TTagNode*> changed;
+    };
+    bool note_;
+    const std::string& search_;
+    const std::string& replacement_;
+    std::unordered_map<std::string, CitedRecord> records_;
+    std::vector<std::string> order_; // the records in the file's order, so that copies are named alike every time
+};
 
 } // namespace
 
-void ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,
-                        const std::string& search, const std::string& replacement) {
-    if (sources) ReplaceInKeptLines(hits, false, search, replacement);
-    if (notes) ReplaceInKeptLines(hits, true, search, replacement);
+KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,
+                                         const std::string& search, const std::string& replacement) {
+    KeptTextReplaceResult result;
+    CitedRecords sourceRecords(false, search, replacement), noteRecords(true, search, replacement);
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        if (!hits.count(p)) continue;
+        bool changed = false;
+        for (const bool inNotes : {false, true}) {
+            if (!(inNotes ? notes : sources)) continue;
+            const OwnedText& text = inNotes ? p->Notes : p->Sources;
+            const std::vector<TextEdit> edits = ReplaceEdits(text.view(), search.c_str(), replacement.c_str());
+            if (edits.empty()) continue;
+            std::size_t size = text.size();
+            for (const TextEdit& e : edits) size = size - e.removed + e.inserted.size();
+            // The family file could not hold it: the text stays whole, and its lines with it.
+            if (size > FamilyFileMaxText) {
+                ++result.kept;
+                continue;
+            }
+            changed = true;
+            for (TTagNode* line : EditSharedText(*p, inNotes, edits).changed)
+                if (LooksLikeGedcomPointer(line->Value.view()) && !HoldsLiteralValue(*line))
+                    (inNotes ? noteRecords : sourceRecords).Changed(*line);
+        }
+        if (changed) result.changed.push_back(p);
+    }
+    if (sources) sourceRecords.Finish();
+    if (notes) noteRecords.Finish();
+    return result;
 }

@@ -1,23 +1,30 @@
 #pragma once
-// The replace's work on the kept lines behind persons' notes and sources:
-// the search dialog's replace (mainwin/) calls it before it changes the
-// persons' texts, so that every kept NOTE and SOUR line still finds the text
-// it stands for afterwards and the export writes it as the line it was.
+// The search dialog's replace in persons' notes and sources (mainwin/ calls
+// it for the hits): each text changes through the shares' edit function
+// (model/TextShares.h), and the kept lines whose shares it changed follow:
 //
-// - A pointer to a kept note or source record: where every citing person
-//   shows the change, the record's text changes, and a partnership's
-//   citation (of a marriage), which no sheet shows, follows it; where only
-//   some do, those point to a copy of the record (its other lines too) with
-//   the change. Pointers, the record's other lines (REFN, its own citations) stay.
-// - A line with a text of its own (an event's note or citation, a note with
-//   a citation below it, a person's note kept as its lines): its text lines
-//   change as the person's text does, each note staying a note of its own.
-// Lines of persons who are no hit are left alone.
+// - A line with a text of its own (an event's note or citation, a note with a
+//   citation below it, a person's note kept as its lines) shows the changed
+//   text, each note staying a note of its own; a citation's page and other
+//   text lines take the replace too.
+// - A pointer to a kept note or source record: where every citing person's
+//   line changed, the record's text changes, and a partnership's citation (of
+//   a marriage), which no sheet shows, follows it; where only some did, those
+//   point to a copy of the record (its other lines too) with the change.
+//   Pointers, the record's other lines (REFN, its own citations) stay.
+//
+// A text whose result the family file could not hold stays whole, its lines too.
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 struct TPerson;
 
-void ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,
-                        const std::string& search, const std::string& replacement);
+struct KeptTextReplaceResult {
+    int kept = 0;                  // texts left whole: too long for the family file
+    std::vector<TPerson*> changed; // persons whose notes or sources changed
+};
+
+KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,
+                                         const std::string& search, const std::string& replacement);

@@ -135,17 +135,24 @@ int ReplaceInHitList() {
             return false;
         };
         while (HitList->Previous) HitList = HitList->Previous;
+        // Notes and sources change with the kept lines that stand for them.
+        std::unordered_set<const TPerson*> keptTextsChanged;
         if (SearchOptions.Sources || SearchOptions.Notes) {
             std::unordered_set<const TPerson*> hits;
             for (TPersonRef* node = HitList; node; node = node->Next)
                 if (node->Person) hits.insert(node->Person);
-            ReplaceInKeptTexts(hits, SearchOptions.Notes != 0, SearchOptions.Sources != 0, search, replacement);
+            const KeptTextReplaceResult done =
+                ReplaceInKeptTexts(hits, SearchOptions.Notes != 0, SearchOptions.Sources != 0, search, replacement);
+            kept += done.kept;
+            keptTextsChanged.insert(done.changed.begin(), done.changed.end());
+            if (!done.changed.empty()) NoteFamilyChanged();
         }
         for (TPersonRef* node = HitList; node; node = node->Next) {
             if (!node->Person) continue;
-            personChanged = false;
+            personChanged = keptTextsChanged.erase(node->Person) > 0;
             for (int g = 0; g < SearchGroupCount; ++g)
-                if (SearchOptions.*SearchGroupSwitch(g)) ForEachSearchGroupText(*node->Person, g, replace);
+                if (g != SG_Sources && g != SG_Notes && SearchOptions.*SearchGroupSwitch(g))
+                    ForEachSearchGroupText(*node->Person, g, replace);
             if (personChanged) StampPersonChange(node->Person);
         }
     }

@@ -13,6 +13,7 @@
 #include "model/Person.h"
 #include "model/RecordTexts.h"
 #include "model/Relations.h"
+#include "model/TextShares.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 #include "platform/Locale.h"
@@ -253,6 +254,51 @@ bool ReplaceInText(OwnedText& text, const char* search, const char* replacement)
     }
     text = OwnedText(WideToStored(result));
     return true;
+}
+
+std::vector<TextEdit> ReplaceEdits(std::string_view text, const char* search, const char* replacement) {
+    OwnedText replaced(text);
+    if (!ReplaceInText(replaced, search, replacement)) return {};
+    const std::string_view after = replaced.view();
+    const WideString part = StoredToWide(search), value = StoredStringToWide(text);
+    const std::size_t by = StoredToWide(replacement).size();
+    const std::vector<std::size_t> hits = WideTextHits(value, part, SearchOptions.CaseSensitive == 0);
+    const std::vector<std::size_t> was = StoredUnitOffsets(text), now = StoredUnitOffsets(after);
+    if (was.size() != value.size() + 1 || now.empty()) return {DiffEdit(text, after)};
+    if (now.size() != value.size() - hits.size() * part.size() + hits.size() * by + 1) return {DiffEdit(text, after)};
+    std::vector<TextEdit> edits;
+    // An edit that meets the one before joins it: the edits stay apart.
+    const auto push = [&edits](TextEdit e) {
+        if (!edits.empty() && edits.back().at + edits.back().removed == e.at) {
+            edits.back().removed += e.removed;
+            edits.back().inserted += e.inserted;
+        } else {
+            edits.push_back(std::move(e));
+        }
+    };
+    // The text between two hits stays, unless its stored form changes.
+    std::size_t i = 0, j = 0;
+    const auto keep = [&](std::size_t upTo) {
+        const std::size_t k = j + upTo - i;
+        const std::string_view removed = text.substr(was[i], was[upTo] - was[i]);
+        const std::string_view inserted = after.substr(now[j], now[k] - now[j]);
+        if (removed != inserted) {
+            TextEdit e = DiffEdit(removed, inserted);
+            e.at += was[i];
+            push(std::move(e));
+        }
+        i = upTo;
+        j = k;
+    };
+    for (const std::size_t hit : hits) {
+        keep(hit);
+        // The found letters go whole, even where the replacement begins or ends alike.
+        push({was[i], was[i + part.size()] - was[i], std::string(after.substr(now[j], now[j + by] - now[j]))});
+        i += part.size();
+        j += by;
+    }
+    keep(value.size());
+    return edits;
 }
 
 // ---- Questions about the family -------------------------------------------------------

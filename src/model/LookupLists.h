@@ -5,6 +5,7 @@
 // start person; and yes/no questions about the whole family.
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/WideString.h"
 
 struct TPerson;
+struct TextEdit;
 
 // A sorted list of wide texts (the locale's order without regard to case) in
 // which a text equal to one already present, ignoring case, is not added again.
@@ -61,6 +63,11 @@ extern WideString ReplacementText;
 // True when something was replaced (text then holds a new copy). A null text
 // and an empty search text change nothing.
 bool ReplaceInText(OwnedText& text, const char* search, const char* replacement);
+// The same replace as edits of the stored text (ascending, apart): each
+// occurrence ReplaceInText replaces and the bytes it gives there, and where
+// the text's stored form changes with it, the letters stored anew. Applied,
+// they give ReplaceInText's bytes. Empty where nothing is replaced.
+std::vector<TextEdit> ReplaceEdits(std::string_view text, const char* search, const char* replacement);
 
 // The person of person's list with the highest CountCloseRelatives score, the
 // earliest on a tie; null for null.

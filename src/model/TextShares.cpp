@@ -91,6 +91,25 @@ void ShowChangedText(TTagNode& line, std::string_view before, std::string_view a
     if (joined == before && was.size() == now.size() && groups.size() == was.size()) {
         for (std::size_t i = 0; i < groups.size(); ++i) {
             if (was[i] == now[i]) continue;
+            // A change within one of the line's pieces (a line and its CONC
+            // lines) changes that piece alone: the others keep their cuts.
+            const TextEdit e = DiffEdit(was[i], now[i]);
+            std::size_t from = 0;
+            TTagNode* within = nullptr;
+            for (TTagNode* piece : groups[i]) {
+                const std::size_t size = piece->Value.size();
+                if (e.at >= from && e.at + e.removed <= from + size) {
+                    within = piece;
+                    break;
+                }
+                from += size;
+            }
+            if (within) {
+                std::string value = within->Value.str();
+                value.replace(e.at - from, e.removed, e.inserted);
+                within->Value.assign(value);
+                continue;
+            }
             groups[i].front()->Value.assign(now[i]);
             for (std::size_t k = 1; k < groups[i].size(); ++k) groups[i][k]->Value.assign(std::string_view());
         }

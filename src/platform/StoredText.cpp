@@ -49,19 +49,20 @@ inline bool IsCont(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 
 } // namespace
 
-bool DecodeStoredUtf8(std::string_view s, WideString* out) {
+namespace {
+
+// The stored rule's UTF-8 reading: unit(c, at) for each UTF-16 unit read and
+// the byte its letter begins at. False when the bytes are not UTF-8 by it.
+template <class Unit>
+bool ReadStoredUtf8(std::string_view s, Unit&& unit) {
     if (s.empty()) return false;
-    if (out) {
-        out->clear();
-        out->reserve(s.size());
-    }
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const size_t n = s.size();
     size_t i = 0;
     while (i < n) {
         const unsigned char b0 = p[i];
         if (b0 < 0x80) {
-            if (out) out->push_back(b0);
+            unit(static_cast<char16_t>(b0), i);
             ++i;
             continue;
         }
@@ -71,28 +72,46 @@ bool DecodeStoredUtf8(std::string_view s, WideString* out) {
             char32_t cp = ((b0 & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) |
                           (p[i + 3] & 0x3Fu);
             if (cp >= 0x10000 && cp <= 0x10FFFF) {
-                if (out) {
-                    cp -= 0x10000;
-                    out->push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-                    out->push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-                }
+                cp -= 0x10000;
+                unit(static_cast<char16_t>(0xD800 + (cp >> 10)), i);
+                unit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)), i);
                 i += 4;
                 continue;
             }
         }
         if (b0 & 0x20) { // three-byte sequence
             if (i + 2 >= n || !IsCont(p[i + 1]) || !IsCont(p[i + 2])) return false;
-            if (out)
-                out->push_back(static_cast<char16_t>(((b0 & 0x3Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) |
-                                                     (p[i + 2] & 0x3Fu)));
+            unit(static_cast<char16_t>(((b0 & 0x3Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu)), i);
             i += 3;
         } else { // two-byte sequence
             if (i + 1 >= n || !IsCont(p[i + 1])) return false;
-            if (out) out->push_back(static_cast<char16_t>(((b0 & 0x3Fu) << 6) | (p[i + 1] & 0x3Fu)));
+            unit(static_cast<char16_t>(((b0 & 0x3Fu) << 6) | (p[i + 1] & 0x3Fu)), i);
             i += 2;
         }
     }
     return true;
+}
+
+} // namespace
+
+bool DecodeStoredUtf8(std::string_view s, WideString* out) {
+    if (!out) return ReadStoredUtf8(s, [](char16_t, std::size_t) {});
+    out->clear();
+    out->reserve(s.size());
+    return ReadStoredUtf8(s, [out](char16_t c, std::size_t) { out->push_back(c); });
+}
+
+std::vector<std::size_t> StoredUnitOffsets(std::string_view s) {
+    std::vector<std::size_t> at;
+    at.reserve(s.size() + 1);
+    if (IsAscii(s) || !ReadStoredUtf8(s, [&at](char16_t, std::size_t start) { at.push_back(start); })) {
+        // A code page of one byte a letter; one of two has no such places.
+        if (!IsAscii(s) && DecodeStoredText(s).size() != s.size()) return {};
+        at.resize(s.size());
+        for (std::size_t i = 0; i < s.size(); ++i) at[i] = i;
+    }
+    at.push_back(s.size());
+    return at;
 }
 
 bool IsStoredUtf8(std::string_view s) { return DecodeStoredUtf8(s, nullptr); }

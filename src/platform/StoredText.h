@@ -17,6 +17,10 @@ class TIniFile32;
 // Returns false when the bytes are not UTF-8 by the stored rule (empty text too).
 bool DecodeStoredUtf8(std::string_view s, WideString* out);
 bool IsStoredUtf8(std::string_view s);
+// The byte each UTF-16 unit of the text (as DecodeStoredText reads it) begins
+// at, then the text's size; the two units of a four-byte letter both begin at
+// its first byte. Empty for a code page of two-byte letters.
+std::vector<std::size_t> StoredUnitOffsets(std::string_view s);
 // A UTF-8 letter cut between two texts (a line and the CONC line after it):
 // the bytes at the end of text that begin a letter, when next begins with the
 // continuation bytes that end it in its standard form (two, three or four

@@ -440,34 +440,44 @@ bool ContainsAsWord(WideStringView text, WideStringView part) {
     return false;
 }
 
-WideString WideReplaceText(WideStringView text, WideStringView from, WideStringView to) {
-    if (from.empty()) return WideString(text);
-    WideString out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    for (;;) {
-        const std::size_t hit = text.find(from, pos);
-        if (hit == WideStringView::npos) break;
-        out.append(text.substr(pos, hit - pos));
-        out.append(to);
-        pos = hit + from.size();
+std::vector<std::size_t> WideTextHits(WideStringView text, WideStringView part, bool ignoreCase) {
+    std::vector<std::size_t> hits;
+    if (part.empty()) return hits;
+    // Lower-casing keeps every position, so hits in the lowered text are hits in the original.
+    WideString lowText, lowPart;
+    if (ignoreCase) {
+        lowText = WideLower(text);
+        lowPart = WideLower(part);
     }
-    out.append(text.substr(pos));
-    return out;
+    const WideStringView in = ignoreCase ? WideStringView(lowText) : text;
+    const WideStringView what = ignoreCase ? WideStringView(lowPart) : part;
+    for (std::size_t p = in.find(what); p != WideStringView::npos; p = in.find(what, p + part.size())) hits.push_back(p);
+    return hits;
 }
 
-WideString WideReplaceAllText(WideStringView text, WideStringView oldPart, WideStringView newPart) {
-    if (oldPart.empty()) return WideString(text);
-    // Lower-casing keeps every position, so hits in the lowered text are hits in the original.
-    const WideString lowText = WideLower(text), lowOld = WideLower(oldPart);
+namespace {
+
+WideString ReplacedAt(WideStringView text, const std::vector<std::size_t>& hits, std::size_t size, WideStringView by) {
     WideString out;
-    size_t from = 0;
-    for (size_t p; (p = lowText.find(lowOld, from)) != WideString::npos; from = p + oldPart.size()) {
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (const std::size_t p : hits) {
         out.append(text.substr(from, p - from));
-        out.append(newPart);
+        out.append(by);
+        from = p + size;
     }
     out.append(text.substr(from));
     return out;
+}
+
+} // namespace
+
+WideString WideReplaceText(WideStringView text, WideStringView from, WideStringView to) {
+    return ReplacedAt(text, WideTextHits(text, from, false), from.size(), to);
+}
+
+WideString WideReplaceAllText(WideStringView text, WideStringView oldPart, WideStringView newPart) {
+    return ReplacedAt(text, WideTextHits(text, oldPart, true), oldPart.size(), newPart);
 }
 
 WideString ValueBeforeSeparator(WideStringView text, char16_t separator) {

@@ -103,6 +103,9 @@ bool ContainsTextW(WideStringView text, WideStringView part);
 bool StandsAsWord(WideStringView text, std::size_t at, std::size_t size);
 // Whether part stands in text as a word somewhere (StandsAsWord); an empty part is found nowhere.
 bool ContainsAsWord(WideStringView text, WideStringView part);
+// Where the replaces below find part in text: each occurrence from the end
+// of the one before; an empty part is found nowhere.
+std::vector<std::size_t> WideTextHits(WideStringView text, WideStringView part, bool ignoreCase);
 // Every occurrence of from replaced, case as it stands; an empty from replaces nothing.
 WideString WideReplaceText(WideStringView text, WideStringView from, WideStringView to);
 // Every occurrence of oldPart replaced, ignoring case; an empty oldPart replaces nothing.

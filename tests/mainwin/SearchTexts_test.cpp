@@ -13,6 +13,8 @@
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
 #include "model/TagTree.h"
+#include "model/TextShares.h"
+#include "files/FamilyFile.h"
 #include "mainwin/SuchNachFormState.h"
 #include "model/TextChanges.h"
 #include "platform/CStrings.h"
@@ -88,6 +90,43 @@ constexpr const char* kLindau =
     "0 @I2@ INDI\n1 NAME Paula /Alt/\n1 SOUR @S1@\n2 QUAY 2\n2 NOTE seen\n"
     "0 @I3@ INDI\n1 NAME Peter /Alt/\n1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE p. 56\n"
     "0 @S1@ SOUR\n1 TITL Parish register Lindau\n1 AUTH Pastor\n0 TRLR\n";
+
+// The text a kept line shows: its own shown text, its record's for a
+// pointer, else its value and continuation lines.
+std::string TextTheLineShows(const TTagNode& line) {
+    for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
+        if (c->Tag.view() == kShownTextTag) return c->Value.str();
+    if (LooksLikeGedcomPointer(line.Value.view()) && !HoldsLiteralValue(line)) {
+        for (const TTagNode* r = FileTagTree.get(); r; r = r->NextSibling.get())
+            if (SameReference(r->Tag.view(), line.Value.view()))
+                for (const TTagNode* c = r->FirstChild.get(); c; c = c->NextSibling.get())
+                    if (c->Tag.view() == kShownTextTag) return c->Value.str();
+        return "(no record)";
+    }
+    std::string text = line.Value.str();
+    for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get()) {
+        if (c->Tag.view() == "CONT") text += "\r\n";
+        if (c->Tag.view() == "CONT" || c->Tag.view() == "CONC") text.append(c->Value.view());
+    }
+    return text;
+}
+
+// Every share of every person that does not show what its line stands for.
+std::string SharesShowingAnotherText() {
+    std::string wrong;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+        for (const bool notes : {false, true}) {
+            const std::string_view text = (notes ? p->Notes : p->Sources).view();
+            for (const TextShare& share : SharesOf(p->TagTree.get(), notes)) {
+                const std::string shown = share.end <= text.size()
+                                              ? std::string(text.substr(share.start, share.end - share.start))
+                                              : "(beyond the text)";
+                if (shown != TextTheLineShows(*share.line))
+                    wrong += p->GivenNames.str() + ": " + shown + " | " + TextTheLineShows(*share.line) + "\n";
+            }
+        }
+    return wrong;
+}
 
 std::string ExportedFamily() {
     std::ostringstream out;
@@ -171,6 +210,7 @@ TEST_F(SearchTest, AReplaceInACitedSourceTitleKeepsEveryCitation) {
         import.bytes = c.bytes;
         ASSERT_EQ(ReadGedcomImport(import).code, 1);
         ReplaceInSourcesOf(c.hits, u"Lindau", u"Lindow");
+        EXPECT_EQ(SharesShowingAnotherText(), "");
         const std::string file = ExportedFamily();
         for (const std::string& line : c.present) EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
         for (const std::string& line : c.absent) EXPECT_EQ(file.find(line), std::string::npos) << line << "\n" << file;
@@ -195,17 +235,22 @@ void ForgetFamily() {
 
 constexpr const char* kHead = "0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n";
 
+// Two persons cite a note record with an identifier and a citation; Anna has
+// a note of her own besides.
+std::string Letter(const std::string& secondNote) {
+    return std::string(kHead) + "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE @N1@\n1 NOTE " + secondNote +
+           "\n0 @I2@ INDI\n1 NAME Berta /Alt/\n1 NOTE @N1@\n"
+           "0 @N1@ NOTE Letter from Lindau\n1 REFN 42\n1 SOUR @S1@\n2 PAGE p. 7\n"
+           "0 @S1@ SOUR\n1 TITL Parish register\n0 TRLR\n";
+}
+
 // A replace in the notes changes the kept line a changed note stands for,
 // never the line into text: a note record's text changes (or a copy's, for
 // the persons that show the change when others do not), with its REFN and
 // citation; an event's note stays the event's; each note stays a note of its
 // own. A second trip writes the same.
 TEST_F(SearchTest, AReplaceInNotesKeepsEveryKeptNoteLine) {
-    const std::string letter = std::string(kHead) +
-                               "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE @N1@\n1 NOTE Second note\n"
-                               "0 @I2@ INDI\n1 NAME Berta /Alt/\n1 NOTE @N1@\n"
-                               "0 @N1@ NOTE Letter from Lindau\n1 REFN 42\n1 SOUR @S1@\n2 PAGE p. 7\n"
-                               "0 @S1@ SOUR\n1 TITL Parish register\n0 TRLR\n";
+    const std::string letter = Letter("Second note");
     const std::string house = std::string(kHead) +
                               "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 BIRT\n2 DATE 1 JAN 1800\n2 NOTE Born in the old house\n"
                               "1 NOTE moved to the city in 1890\n2 SOUR @S2@\n"
@@ -273,9 +318,59 @@ TEST_F(SearchTest, AReplaceInNotesKeepsEveryKeptNoteLine) {
         SCOPED_TRACE(c.what);
         ImportFamily(c.bytes);
         ReplaceInNotesOf(c.hits, c.search, c.replacement);
+        EXPECT_EQ(SharesShowingAnotherText(), "");
         const std::string file = ExportedFamily();
         for (const std::string& line : c.present) EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
         for (const std::string& line : c.absent) EXPECT_EQ(file.find(line), std::string::npos) << line << "\n" << file;
+        ForgetFamily();
+        ImportFamily(file);
+        EXPECT_EQ(ExportedFamily(), file);
+        ForgetFamily();
+    }
+}
+
+// A replace whose result the family file could not hold leaves that
+// person's text whole and the kept lines behind it too: the note record
+// keeps its text where every citing person's replace is too long, and only
+// the persons whose text changed point to a copy with the change.
+TEST_F(SearchTest, AReplaceTooLongForTheFamilyFileChangesNeitherTheTextNorItsLines) {
+    std::string longNote = "Second note";
+    for (int i = 0; i < 300; ++i) longNote += "\n2 CONC " + std::string(200, 'y');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t added; // bytes the replacement adds to each occurrence
+        int kept;
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {"too long for everyone: nothing changes", Letter("Second note"), FamilyFileMaxText, 2, {}, {"Lindow"}},
+        {"too long for Anna alone: Berta points to a copy",
+         Letter(longNote),
+         6000,
+         1,
+         {"1 NOTE @N1@\r\n1 NOTE Second note", "0 @I2@ INDI\r\n1 NAME Berta /Alt/\r\n2 GIVN Berta\r\n2 SURN Alt\r\n1 NOTE @N2@\r\n",
+          "0 @N1@ NOTE Letter from Lindau\r\n1 REFN 42\r\n", "0 @N2@ NOTE Letter from Lindowxxx"},
+         {"1 NOTE Letter"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportFamily(c.bytes);
+        const std::string before = ExportedFamily();
+        SearchOptions.Sources = 0;
+        SearchOptions.Notes = 1;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) HitList = AddPersonRef(HitList, p, false);
+        SearchText = u"Lindau";
+        ReplacementText = u"Lindow" + std::u16string(c.added, u'x');
+        EXPECT_EQ(ReplaceInHitList(), c.kept);
+        ClearPersonRefList();
+        EXPECT_EQ(SharesShowingAnotherText(), "");
+        const std::string file = ExportedFamily();
+        if (c.present.empty()) {
+            EXPECT_EQ(file, before);
+        }
+        for (const std::string& line : c.present) EXPECT_NE(file.find(line), std::string::npos) << line;
+        for (const std::string& line : c.absent) EXPECT_EQ(file.find(line), std::string::npos) << line;
         ForgetFamily();
         ImportFamily(file);
         EXPECT_EQ(ExportedFamily(), file);

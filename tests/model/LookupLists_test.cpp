@@ -13,6 +13,7 @@
 #include "model/Media.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
+#include "model/TextShares.h"
 #include "platform/StoredText.h"
 #include "platform/Locale.h"
 #include "platform/ScriptedUi.h"
@@ -180,26 +181,42 @@ TEST_F(LookupListsTest, ReplaceInTextCases) {
         bool caseSensitive;
         const char* expected; // null: no text; equal to text when nothing was replaced
         bool replaced;
+        const char* edits = nullptr; // ReplaceEdits as "at+removed=inserted;" where the case says
     };
     const std::vector<Case> cases = {
         {"Stra\xDF" "e und Gro\xDF" "e", "\xDF", "ss", false, "Strasse und Grosse", true},
-        {"Berlin, berlin", "BERLIN", "Bonn", false, "Bonn, Bonn", true},
+        {"Berlin, berlin", "BERLIN", "Bonn", false, "Bonn, Bonn", true, "0+6=Bonn;8+6=Bonn;"},
         {"Berlin, berlin", "berlin", "Bonn", true, "Berlin, Bonn", true},
         {"Berlin", "BERLIN", "Bonn", true, "Berlin", false},
         {"M\xFCller", "\xDC", "ue", false, "Mueller", true},           // code-page text, case off
-        {"M\xC3\xBCller", "\xFC", "\xC3\xA4", false, "M\xE4ller", true}, // UTF-8 text and replacement
+        {"M\xC3\xBCller", "\xFC", "\xC3\xA4", false, "M\xE4ller", true, "1+2=\xE4;"}, // UTF-8 text and replacement
+        // The stored form changes: the letters outside the hits are stored anew, where they stand.
+        {"M\xC3\xBCller aus Lindau", "Lindau", "Lindow", false, "M\xFCller aus Lindow", true, "1+2=\xFC;12+6=Lindow;"},
+        {"M\xFCller aus Lindau", "Lindau", "\xC5\x81\xC3\xB3" "d\xC5\xBA", false,
+         "M\xC3\xBCller aus \xC5\x81\xC3\xB3" "d\xC5\xBA", true, "1+1=\xC3\xBC;11+6=\xC5\x81\xC3\xB3" "d\xC5\xBA;"},
+        {"He was. He had.", "He ", "Joe ", true, "Joe was. Joe had.", true, "0+3=Joe ;8+3=Joe ;"},
         {"\xD0\x9C\xD1\x8E\xD0\xBB\xD0\xBB\xD0\xB5\xD1\x80", "\xD0\xBB\xD0\xBB", "l", false,
          "\xD0\x9C\xD1\x8El\xD0\xB5\xD1\x80", true}, // stays UTF-8 when it must
         {"Anna", "", "x", false, "Anna", false},     // an empty search text replaces nothing
         {"Anna", "", "x", true, "Anna", false},
         {"Anna", "Anna", "", false, nullptr, true},  // nothing left: no text
-        {"aaaa", "aa", "aaa", false, "aaaaaa", true}, // replaced text is not searched again
+        {"aaaa", "aa", "aaa", false, "aaaaaa", true, "0+4=aaaaaa;"}, // replaced text is not searched again; hits that meet make one edit
         {nullptr, "a", "b", false, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text ? c.text : "(null)") + " / " + c.search);
         SearchOptions.CaseSensitive = c.caseSensitive ? 1 : 0;
         OwnedText t(c.text);
+        // The replace as edits gives the same bytes, touching only the hits and the letters stored anew.
+        const std::vector<TextEdit> edits = ReplaceEdits(c.text ? c.text : "", c.search, c.replacement);
+        EXPECT_EQ(edits.empty(), !c.replaced);
+        std::string edited = c.text ? c.text : "", shown;
+        for (auto e = edits.rbegin(); e != edits.rend(); ++e) edited.replace(e->at, e->removed, e->inserted);
+        for (const TextEdit& e : edits) shown += std::to_string(e.at) + "+" + std::to_string(e.removed) + "=" + e.inserted + ";";
+        if (c.edits) {
+            EXPECT_EQ(shown, c.edits);
+        }
+        EXPECT_EQ(edited, c.expected ? c.expected : "");
         EXPECT_EQ(ReplaceInText(t, c.search, c.replacement), c.replaced);
         if (c.expected) {
             EXPECT_STREQ(t.get(), c.expected);

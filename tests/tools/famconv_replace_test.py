@@ -64,12 +64,33 @@ for lines in ("1 MARR\r\n2 SOUR @S1@\r\n3 PAGE p. 3\r\n",
     check(lines in text, f"marriage: {lines!r} missing in {text!r}")
 check("Lindau" not in text and "@S2@" not in text, f"marriage: old title or a copy in {text!r}")
 
+strip = lambda t: "\n".join(l for l in t.split("\r\n") if not l.startswith(("1 DATE", "2 TIME", "1 FILE")))
+
+# Two persons cite a note record with an identifier and a citation, one has
+# a birth note: the record keeps its lines with the changed text, the birth
+# its note, and a second trip writes the same.
+with open(out("letter.ged"), "w", newline="\n") as f:
+    f.write("0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n"
+            "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE @N1@\n1 NOTE Second note\n"
+            "0 @I2@ INDI\n1 NAME Berta /Alt/\n1 NOTE @N1@\n1 BIRT\n2 NOTE Born in the old house at Lindau\n"
+            "0 @N1@ NOTE Letter from Lindau\n1 REFN 42\n1 SOUR @S1@\n2 PAGE p. 7\n"
+            "0 @S1@ SOUR\n1 TITL Parish register\n0 TRLR\n")
+r = run(out("letter.ged"), out("letter-lindow.ged"), "--replace", "Lindau", "Lindow")
+check(r.returncode == 0, f"note record: {r.returncode} {r.stderr}")
+text = read("letter-lindow.ged")
+for lines in ("1 NOTE @N1@\r\n1 NOTE Second note\r\n0 @I2@",
+              "1 BIRT\r\n2 NOTE Born in the old house at Lindow\r\n",
+              "2 SURN Alt\r\n1 NOTE @N1@\r\n0 @N1@ NOTE Letter from Lindow\r\n1 REFN 42\r\n1 SOUR @S1@\r\n2 PAGE p. 7\r\n"):
+    check(lines in text, f"note record: {lines!r} missing in {text!r}")
+check("Lindau" not in text and "@N2@" not in text and "CONT" not in text, f"note record: {text!r}")
+r = run(out("letter-lindow.ged"), out("letter-again.ged"))
+check(r.returncode == 0 and strip(read("letter-again.ged")) == strip(text), "note record: the second trip differs")
+
 # A replace that touches no text keeps the file as the plain conversion writes it.
 r = run(out("lindau.ged"), out("plain.ged"))
 check(r.returncode == 0, f"plain: {r.returncode} {r.stderr}")
 r = run(out("lindau.ged"), out("berlin.ged"), "--replace", "Berlin", "Bonn")
 check(r.returncode == 0, f"no hit: {r.returncode} {r.stderr}")
-strip = lambda t: "\n".join(l for l in t.split("\r\n") if not l.startswith(("1 DATE", "2 TIME", "1 FILE")))
 check(strip(read("berlin.ged")) == strip(read("plain.ged")), "no hit: the file differs from the plain conversion")
 check(run(out("lindau.ged"), out("x.ged"), "--replace", "Lindau").returncode != 0, "--replace without NEW")
 
