@@ -1762,6 +1762,27 @@ TEST_F(MergeExportTest, ASourceWhoseTextEndsInABlankStaysCited) {
     }
 }
 
+// The search trims a person's notes outside the kept lines' texts and
+// moves their shares with the trim: a note pointer after a note that
+// begins with an empty line stays a pointer.
+TEST_F(MergeExportTest, TheSearchTrimsNotesAroundTheKeptLines) {
+    Import(kHead + "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 NOTE\n2 CONT Letters\n1 NOTE @N1@\n"
+                   "0 @N1@ NOTE Shared text\n0 TRLR\n");
+    TPerson* karl = ByRef("@I1@");
+    ASSERT_TRUE(karl);
+    ASSERT_EQ(karl->Notes.str(), "\r\nLetters\r\nShared text");
+    MergePairList list;
+    FindDuplicatePairs(list);
+    EXPECT_EQ(karl->Notes.str(), "Letters\r\nShared text");
+    EXPECT_EQ(ShareFaults(karl), "");
+    const std::string written = Export();
+    EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), "NOTE"),
+              (std::vector<std::string>{"1 NOTE Letters", "1 NOTE @N1@"}))
+        << written;
+    Import(written);
+    EXPECT_EQ(Export(), written) << "export, import, export is no fixed point";
+}
+
 // Harald is the child of two families of one parent each: Mor's, which
 // adopted him (his FAMC says so, with a note), and Far's. Every merge keeps
 // both families as a plain trip writes them, whether Harald is merged with
