@@ -170,7 +170,13 @@ void MarkNoShare(TTagNode& line) { ShareLineMade(line).Value.assign(std::string_
 
 bool TakesShare(const TTagNode& line, bool top) {
     const std::string_view tag = line.Tag.view();
-    if (top && (tag == "NOTE" || tag == "SOUR")) return true;
+    if (top && (tag == "NOTE" || tag == "SOUR")) {
+        // A line that holds nothing is never written: it shows nothing either.
+        if (!line.Value.empty()) return true;
+        for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
+            if (c->Tag.view() != kTextShareTag) return true;
+        return false;
+    }
     for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
         if (c->Tag.view() == kShownTextTag) return !c->Value.empty();
     return false;
