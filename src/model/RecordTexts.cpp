@@ -16,6 +16,7 @@
 #include "model/Relatives.h"
 #include "model/TagLines.h"
 #include "model/TagTree.h"
+#include "model/TextShares.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 
@@ -109,31 +110,6 @@ WideString BuildFullNameW(const TPerson* person, bool callNameOnly) {
 
 // ---- Whole-record operations --------------------------------------------------------
 
-namespace {
-
-// The texts the person's kept NOTE or SOUR lines stand for (notes, else
-// sources): their own shown text, or the one of the record a pointer names.
-std::vector<std::string_view> KeptLineTexts(const TPerson& person, bool notes) {
-    const std::string_view tag = notes ? "NOTE" : "SOUR";
-    std::vector<std::string_view> texts;
-    std::vector<std::string_view> refs;
-    const auto shownBelow = [&texts](const TTagNode& n) {
-        for (const TTagNode* c = n.FirstChild.get(); c; c = c->NextSibling.get())
-            if (c->Tag.view() == kShownTextTag && !c->Value.empty()) texts.push_back(c->Value.view());
-    };
-    ForEachTagLine(person.TagTree.get(), [&](const TTagNode& n) {
-        if (n.Tag.view() != tag) return;
-        shownBelow(n);
-        if (n.Value.view().starts_with('@')) refs.push_back(n.Value.view());
-    });
-    for (const TTagNode* r = FileTagTree.get(); r && !refs.empty(); r = r->NextSibling.get())
-        if (std::any_of(refs.begin(), refs.end(), [r](std::string_view ref) { return SameReference(ref, r->Tag.view()); }))
-            shownBelow(*r);
-    return texts;
-}
-
-} // namespace
-
 bool TrimAllTexts(TPerson* person) {
     if (!person) return false;
     bool changed = false;
@@ -144,19 +120,22 @@ bool TrimAllTexts(TPerson* person) {
         if (trimmed.size() == stored.size()) return;
         std::size_t from = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - stored.data());
         std::size_t to = from + trimmed.size();
-        // A piece a kept line shows keeps its blanks at the text's ends: the
-        // export looks for it as stored, or the line's citation would go.
         const bool notes = &text == &person->Notes;
-        if (notes || &text == &person->Sources)
-            for (const std::string_view piece : KeptLineTexts(*person, notes)) {
-                ShownPieceSearch search{!notes, true};
-                while (const ShownPiece at = FindShownPiece(stored, piece, search)) {
-                    from = std::min(from, at.at);
-                    to = std::max(to, at.end);
-                    search.from = at.at + 1;
-                }
-            }
-        if (to - from != stored.size()) changed |= ReplaceStr(text, std::string(stored.substr(from, to - from)).c_str());
+        if (!notes && &text != &person->Sources) {
+            changed |= ReplaceStr(text, std::string(stored.substr(from, to - from)).c_str());
+            return;
+        }
+        // The trim stays outside the shares: a kept line's text keeps its
+        // blanks at the text's ends.
+        for (const TextShare& s : SharesOf(person->TagTree.get(), notes)) {
+            if (s.end > stored.size()) continue;
+            from = std::min(from, s.start);
+            to = std::max(to, s.end);
+        }
+        std::vector<TextEdit> edits;
+        if (from > 0) edits.push_back({0, from, {}});
+        if (to < stored.size()) edits.push_back({to, stored.size() - to, {}});
+        changed |= EditSharedText(*person, notes, edits).textChanged;
     });
     return changed;
 }

@@ -33,6 +33,7 @@
 #include "model/Relatives.h"
 #include "model/TagTree.h"
 #include "model/TextChanges.h"
+#include "model/TextShares.h"
 #include "platform/CStrings.h"
 #include "platform/FileOps.h"
 #include "platform/Locale.h"
@@ -341,13 +342,126 @@ void MergeDate(TPerson* holder, OwnedText& date, const OwnedText& added) {
     date = std::move(merged);
 }
 
+// ---- Shares of the two copies' texts ------------------------------------------
+
+// The text the line's share holds in the field, if it is shown (as stored).
+bool ShareShows(const TTagNode& line, std::string_view field, std::string_view shown) {
+    std::size_t start = 0, end = 0;
+    return !shown.empty() && ReadShare(line, start, end) == ShareMark::Placed && end <= field.size() &&
+           field.substr(start, end - start) == shown;
+}
+
+// The edit that takes the piece at a share out with one separator.
+TextEdit CutOfShare(std::string_view field, const TTagNode& line, bool notes) {
+    std::size_t start = 0, end = 0;
+    ReadShare(line, start, end);
+    const ShownPiece at = ShownPieceAt(field, start, end, ShownPieceSearch{!notes, notes});
+    const std::size_t from = at.lead ? at.at - at.lead : at.at;
+    return {from, at.end - at.at + (at.lead ? at.lead : at.trail), {}};
+}
+
+// Cuts the pieces out at once: separators two pieces share are cut once.
+ShareEditResult CutSharedPieces(TPerson& person, bool notes, std::vector<TextEdit> cuts) {
+    std::sort(cuts.begin(), cuts.end(), [](const TextEdit& a, const TextEdit& b) { return a.at < b.at; });
+    std::vector<TextEdit> joined;
+    for (const TextEdit& c : cuts) {
+        if (!joined.empty() && c.at <= joined.back().at + joined.back().removed) {
+            TextEdit& last = joined.back();
+            last.removed = std::max(last.at + last.removed, c.at + c.removed) - last.at;
+            continue;
+        }
+        joined.push_back(c);
+    }
+    return EditSharedText(person, notes, joined);
+}
+
+// Whether the piece at [start, end) stands as one of its own: a separator
+// or an end of the text on either side.
+bool StandsAlone(std::string_view text, std::size_t start, std::size_t end, bool notes) {
+    const ShownPiece at = ShownPieceAt(text, start, end, ShownPieceSearch{!notes, false});
+    return (start == 0 || at.lead) && (end == text.size() || at.trail);
+}
+
+// The shares of one copy's text part move to where the merge put it in
+// merged: the first copy's at the start, the second's at the end, where
+// the texts were joined; else where the merged text holds it (the other's
+// text holding this one, or this one trimmed). A part the join stored in
+// another form moves letter by letter; shares it could not carry show no
+// text any more.
+void MoveSharesInto(TTagNode* tree, bool notes, std::string_view part, std::string_view merged, bool first) {
+    const std::vector<TextShare> shares = SharesOf(tree, notes);
+    if (shares.empty()) return;
+    const auto place = [&](std::string_view what) {
+        if (what.empty()) return std::string_view::npos;
+        if (first && merged.starts_with(what)) return std::size_t{0};
+        if (!first && merged.ends_with(what)) return merged.size() - what.size();
+        return merged.find(what);
+    };
+    std::size_t at = place(part);
+    if (at != std::string_view::npos) {
+        ShiftShares(tree, notes, static_cast<std::ptrdiff_t>(at));
+        return;
+    }
+    const std::string_view trimmed = TrimBlanksAndTabs(part);
+    const std::size_t lead = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - part.data());
+    at = place(trimmed);
+    const StoredForm form = StoredFormOf(merged);
+    std::string stored;
+    if (at == std::string_view::npos && StoredFormOf(part) != form) {
+        stored = StoredPieceInForm(part, form);
+        at = place(stored);
+    }
+    for (const TextShare& s : shares) {
+        std::size_t start = 0, end = 0;
+        if (at != std::string_view::npos && stored.empty() && s.start >= lead && s.end <= lead + trimmed.size()) {
+            start = at + s.start - lead;
+            end = at + s.end - lead;
+        } else if (at != std::string_view::npos && !stored.empty()) {
+            start = at + StoredPieceInForm(part.substr(0, s.start), form).size();
+            end = at + StoredPieceInForm(part.substr(0, s.end), form).size();
+        } else {
+            MarkNoShare(*s.line);
+            continue;
+        }
+        PlaceShare(*s.line, start, end);
+    }
+}
+
+// The merged text takes the place of the first copy's; the shares of both
+// copies move with their texts.
+void TakeMergedText(TPerson* e, TPerson* f, bool notes, OwnedText merged) {
+    OwnedText& field = notes ? e->Notes : e->Sources;
+    MoveSharesInto(e->TagTree.get(), notes, field.view(), merged.view(), true);
+    MoveSharesInto(f->TagTree.get(), notes, (notes ? f->Notes : f->Sources).view(), merged.view(), false);
+    field = std::move(merged);
+}
+
+// The line's text joins the person's on a line of its own, and the line's
+// share lies there (the line may still be the other copy's, whose lines
+// join later).
+void AppendShownText(TPerson* p, bool notes, TTagNode& line, std::string_view text) {
+    const OwnedText& field = notes ? p->Notes : p->Sources;
+    const std::string before = field.str();
+    const std::string joined = JoinStoredTexts({before, "\r\n", text});
+    if (joined.starts_with(before)) {
+        EditSharedText(*p, notes, {TextEdit{before.size(), 0, joined.substr(before.size())}});
+    } else {
+        // Stored in another form: the shares move letter by letter.
+        MoveSharesInto(p->TagTree.get(), notes, before, joined, true);
+        (notes ? p->Notes : p->Sources).assign(joined);
+    }
+    const std::size_t size = (notes ? p->Notes : p->Sources).size();
+    const std::size_t shown = text.size() == 0 ? 0 : StoredPieceInForm(text, StoredFormOf(joined)).size();
+    PlaceShare(line, size - shown, size);
+}
+
 // Notes of the two persons follow each other line by line, never run together.
-void MergeNotes(OwnedText& notes, const OwnedText& added) {
-    OwnedText merged(notes.get());
-    MergeTexts(merged, added.get());
-    if (JoinedSideBySide(merged, notes.view(), added.view()))
-        merged.assign(JoinStoredTexts({notes.view(), "\r\n", added.view()}));
-    notes = std::move(merged);
+void MergeNotes(TPerson* e, TPerson* f) {
+    OwnedText merged(e->Notes.get());
+    MergeTexts(merged, f->Notes.get());
+    if (JoinedSideBySide(merged, e->Notes.view(), f->Notes.view()))
+        merged.assign(JoinStoredTexts({e->Notes.view(), "\r\n", f->Notes.view()}));
+    TakeMergedText(e, f, true, std::move(merged));
 }
 
 // A copy of the text merged with another, as the entries' names are merged.
@@ -372,8 +486,10 @@ const std::vector<Entry*>& EntriesOf(const std::unique_ptr<Entry>& head, std::ve
     return out;
 }
 
-// One top-level node with its subtree as text, for telling whether a tree already holds it.
-std::string NodeText(const TTagNode* node) {
+// One top-level node with its subtree as text, for telling whether a tree
+// already holds it. Where a line's text stands (its share) is no part of
+// what it says, unless shares tells two pieces of one person apart.
+std::string NodeText(const TTagNode* node, bool shares = false) {
     std::string out;
     std::vector<std::pair<const TTagNode*, int>> stack{{node, 0}};
     while (!stack.empty()) {
@@ -381,7 +497,8 @@ std::string NodeText(const TTagNode* node) {
         stack.pop_back();
         out += std::to_string(level) + ' ' + n->Tag.str() + ' ' + n->Value.str() + '\n';
         std::vector<const TTagNode*> children;
-        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) children.push_back(c);
+        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+            if (shares || c->Tag.view() != kTextShareTag) children.push_back(c);
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(*it, level + 1);
     }
     return out;
@@ -694,7 +811,8 @@ private:
         }
         for (const TTagNode* n = added; n; n = n->NextSibling.get()) {
             const std::string_view tag = n->Tag.view();
-            if (tag == kNameAsGivenTag || !have.insert(NodeText(n)).second) continue;
+            // The held line's share says where its text stands.
+            if (tag == kNameAsGivenTag || tag == kTextShareTag || !have.insert(NodeText(n)).second) continue;
             TTagNode* same = nullptr;
             if (AllowedOnce(parent->Tag.view(), tag, family_))
                 for (TTagNode* h : held)
@@ -1175,15 +1293,15 @@ private:
 
     // The sources join as texts do, but a citation of F that stays a line
     // of its own keeps its text beside E's equal one: the export writes a
-    // citation where its text stands, so two citations of one record (two
+    // citation where its share lies, so two citations of one record (two
     // pages, another quality) need the text twice. Only citations equal in
     // every line, which the kept lines fold into one, share one text.
     static void MergeSources(TPerson* e, TPerson* f) {
         // E's and F's SOUR lines by the tag above them and all they hold.
         std::unordered_set<std::string> lines;
-        std::vector<std::pair<const TTagNode*, bool>> citationsE, citationsF;
+        std::vector<std::pair<TTagNode*, bool>> citationsE, citationsF;
         for (TPerson* p : {e, f}) {
-            std::vector<std::tuple<const TTagNode*, std::string_view, bool>> todo;
+            std::vector<std::tuple<TTagNode*, std::string_view, bool>> todo;
             if (p->TagTree) todo.emplace_back(p->TagTree.get(), std::string_view(), true);
             while (!todo.empty()) {
                 const auto [n, parent, top] = todo.back();
@@ -1195,39 +1313,38 @@ private:
                 if (added) (p == f ? citationsF : citationsE).emplace_back(n, top);
             }
         }
-        // The texts E's citations show, each once where it stands: the join
-        // may take one into a longer text of F's ("Kirchenbuch Alt, Band 2"),
-        // where the export would find it no more.
-        std::vector<std::string> shownE;
-        std::vector<std::pair<std::size_t, std::size_t>> taken;
+        // E's citations that show their text: the join may take one into a
+        // longer text of F's ("Kirchenbuch Alt, Band 2"), where it stands
+        // as a piece of its own no more.
+        std::vector<std::pair<TTagNode*, std::string_view>> shownE;
         for (const auto& [line, top] : citationsE) {
             const std::string_view text = CitedText(line, top);
-            if (text.empty()) continue;
-            if (const ShownPiece at = FindShownPiece(e->Sources.view(), text, ShownPieceSearch{true, false, 0, &taken})) {
-                taken.emplace_back(at.at, at.end);
-                shownE.emplace_back(text);
-            }
+            if (ShareShows(*line, e->Sources.view(), text)) shownE.emplace_back(line, text);
         }
+        // F's citations whose text E shows already keep a copy of it apart.
         const WideString lettersE = DecodeStoredText(e->Sources.view());
-        std::vector<std::string> apart;
+        std::vector<std::pair<TTagNode*, std::string_view>> apart;
+        std::vector<TextEdit> cuts;
         for (const auto& [line, top] : citationsF) {
             const std::string_view text = CitedText(line, top);
-            if (text.empty() || lettersE.find(DecodeStoredText(text)) == WideString::npos) continue;
-            std::string rest = f->Sources.str();
-            if (!RemoveShownPiece(rest, text, ShownPieceSearch{true, false})) continue;
-            f->Sources.assign(rest);
-            apart.emplace_back(text);
-        }
-        MergeInto(e->Sources, f->Sources);
-        for (const std::string& text : apart) e->Sources.assign(JoinStoredTexts({e->Sources.view(), "\r\n", text}));
-        taken.clear();
-        for (const std::string& text : shownE) {
-            if (const ShownPiece at = FindShownPiece(e->Sources.view(), text, ShownPieceSearch{true, false, 0, &taken})) {
-                taken.emplace_back(at.at, at.end);
+            if (!ShareShows(*line, f->Sources.view(), text) || lettersE.find(DecodeStoredText(text)) == WideString::npos)
                 continue;
-            }
-            e->Sources.assign(JoinStoredTexts({e->Sources.view(), "\r\n", text}));
-            taken.emplace_back(e->Sources.size() - text.size(), e->Sources.size());
+            cuts.push_back(CutOfShare(f->Sources.view(), *line, false));
+            apart.emplace_back(line, text);
+        }
+        // The lines keep their place apart: the cut does not take them.
+        for (const auto& [line, text] : apart) MarkNoShare(*line);
+        CutSharedPieces(*f, false, std::move(cuts));
+        OwnedText merged(e->Sources.get());
+        MergeTexts(merged, f->Sources.get());
+        TakeMergedText(e, f, false, std::move(merged));
+        for (const auto& [line, text] : apart) AppendShownText(e, false, *line, text);
+        for (const auto& [line, text] : shownE) {
+            std::size_t start = 0, end = 0;
+            if (ShareShows(*line, e->Sources.view(), text) && ReadShare(*line, start, end) == ShareMark::Placed &&
+                StandsAlone(e->Sources.view(), start, end, false))
+                continue;
+            AppendShownText(e, false, *line, text);
         }
     }
 
@@ -1263,29 +1380,29 @@ private:
 
     // A note or source record both copies point to with the same line: the
     // join keeps the line once, so the record's text F shows for it goes
-    // from F's text, or the merged text would hold it twice.
+    // from F's text with F's line, or the merged text would hold it twice.
     static void DropSharedRecordTexts(const TPerson* e, TPerson* f) {
+        std::vector<TextEdit> cuts[2];
         for (const TTagNode* n = f->TagTree.get(); n; n = n->NextSibling.get()) {
             const bool note = n->Tag.view() == "NOTE";
             if ((!note && n->Tag.view() != "SOUR") || !LooksLikeGedcomPointer(n->Value.view())) continue;
             const std::string line = NodeText(n);
-            bool shared = false;
-            for (const TTagNode* h = e->TagTree.get(); h && !shared; h = h->NextSibling.get())
-                shared = h->Tag.view() == n->Tag.view() && NodeText(h) == line;
-            if (!shared) continue;
+            const TTagNode* same = e->TagTree.get();
+            while (same && !(same->Tag.view() == n->Tag.view() && NodeText(same) == line)) same = same->NextSibling.get();
+            if (!same) continue;
             const TTagNode* record = FileTagTree.get();
             while (record && !SameReference(record->Tag.view(), n->Value.view())) record = record->NextSibling.get();
             const TTagNode* shown = record ? FirstNamed(record->FirstChild.get(), kShownTextTag) : nullptr;
-            if (!shown || shown->Value.empty()) continue;
-            // Only where E shows it too: else F's text is the one left. Shown
-            // as the export finds a record's text for its pointer line, once
-            // the pieces of E's events (joined with ", ") are out.
-            const ShownPieceSearch search{!note, note};
-            if (!FindShownPiece((note ? e->Notes : e->Sources).view(), shown->Value.view(), search)) continue;
-            OwnedText& text = note ? f->Notes : f->Sources;
-            std::string rest = text.str();
-            if (RemoveShownPiece(rest, shown->Value.view(), search)) text.assign(rest);
+            if (!shown) continue;
+            // Only where E shows it too: else F's text is the one left.
+            const OwnedText& text = note ? f->Notes : f->Sources;
+            if (!ShareShows(*same, (note ? e->Notes : e->Sources).view(), shown->Value.view()) ||
+                !ShareShows(*n, text.view(), shown->Value.view()))
+                continue;
+            cuts[note ? 0 : 1].push_back(CutOfShare(text.view(), *n, note));
         }
+        CutSharedPieces(*f, true, std::move(cuts[0]));
+        CutSharedPieces(*f, false, std::move(cuts[1]));
     }
 
     // Every kept line that named a merged copy (an ASSO, an ALIA, a FAMC,
@@ -1372,7 +1489,7 @@ private:
             if (LooksLikeGedcomPointer(n->Value.view()))
                 for (TTagNode* h : held)
                     if (h->Tag.view() == n->Tag.view() && h->Value.view() == n->Value.view() &&
-                        (NodeText(h) == NodeText(n) || n->Tag.view() == "FAMC" || n->Tag.view() == "FAMS"))
+                        (NodeText(h, true) == NodeText(n, true) || n->Tag.view() == "FAMC" || n->Tag.view() == "FAMS"))
                         same = h;
             if (!same) {
                 held.push_back(n);
@@ -1417,7 +1534,7 @@ private:
             else MergeInto(e->ExtraTexts[i], f->ExtraTexts[i]);
         }
         DropSharedRecordTexts(e, f);
-        MergeNotes(e->Notes, f->Notes);
+        MergeNotes(e, f);
         MergeSources(e, f);
         // What F alone knows stays: title, names, sex and the extra tags.
         for (auto field : {&TPerson::Title, &TPerson::CurrentSurname, &TPerson::Nicknames, &TPerson::SecondGivenNames})

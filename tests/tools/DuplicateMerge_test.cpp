@@ -35,6 +35,7 @@
 #include "model/LookupLists.h"
 #include "model/Media.h"
 #include "model/TagTree.h"
+#include "model/TextShares.h"
 #include "platform/ScriptedUi.h"
 #include "SettingsSnapshot.h"
 #include "tools/DuplicateMerge.h"
@@ -1133,6 +1134,37 @@ std::string NotTaken(const std::string& path, const std::string& kept, const std
     return "  - " + path + ": >" + kept + "< kept, >" + other + "< not taken";
 }
 
+// The shares of the person's kept lines whose text is not the one the line
+// stands for (its record's, its own shown text, or a note's own lines).
+std::string ShareFaults(TPerson* p) {
+    std::string faults;
+    for (const bool notes : {true, false}) {
+        const std::string_view field = (notes ? p->Notes : p->Sources).view();
+        for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+            const TTagNode* line = s.line;
+            std::string shown;
+            const TTagNode* own = line->FirstChild.get();
+            while (own && own->Tag.view() != kShownTextTag) own = own->NextSibling.get();
+            if (own) {
+                shown = own->Value.str();
+            } else if (LooksLikeGedcomPointer(line->Value.view())) {
+                for (const TTagNode* r = FileTagTree.get(); r; r = r->NextSibling.get())
+                    if (SameReference(r->Tag.view(), line->Value.view()))
+                        for (const TTagNode* c = r->FirstChild.get(); c; c = c->NextSibling.get())
+                            if (c->Tag.view() == kShownTextTag) shown = c->Value.str();
+            } else {
+                shown = line->Value.str();
+                for (const TTagNode* c = line->FirstChild.get(); c; c = c->NextSibling.get())
+                    if (c->Tag.view() == "CONT") shown += "\r\n" + c->Value.str();
+                    else if (c->Tag.view() == "CONC") shown += c->Value.str();
+            }
+            const std::string_view at = s.end <= field.size() ? field.substr(s.start, s.end - s.start) : "(beyond)";
+            if (at != shown) faults += line->Tag.str() + " " + line->Value.str() + ": >" + std::string(at) + "< for >" + shown + "<\n";
+        }
+    }
+    return faults;
+}
+
 // Two copies of one person whose event lines carry lines of their own below
 // the place, the date or the church: merged, each event is written with one
 // PLAC, DATE and ADDR, and the lines below them are those of the text the
@@ -1471,6 +1503,72 @@ TEST_F(MergeExportTest, ACopyMergedBeforeKeepsItsSecondCitationOfOneSource) {
     EXPECT_EQ(Export(), written) << "export, import, export is no fixed point";
 }
 
+// A merge keeps the citations and notes of both copies, wherever the
+// copies' texts stand in the merged one: each kept line's share holds the
+// text the line stands for, and the merged person's notes and sources come
+// back as they were after a trip through the file and after a second.
+TEST_F(MergeExportTest, EachCopysKeptLinesKeepTheirTextsThroughTwoTrips) {
+    const std::string longNote(300, 'x');
+    struct Case {
+        const char* name;
+        std::string first, second, records;
+        std::vector<std::pair<std::string, std::vector<std::string>>> blocks; // tag, the merged person's blocks
+        std::vector<std::string> absent;                                      // lines no file may hold
+        bool asMerged = true; // the texts read back are the merged ones (an event's note is written first)
+    };
+    const std::vector<Case> cases = {
+        {"a citation beside the other's own text holding the record's", "1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n",
+         "1 SOUR Kirchenbuch Alt, Band 2\n", "0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n",
+         {{"SOUR", {"1 SOUR Kirchenbuch Alt, Band 2", "1 SOUR @S1@", "2 PAGE 12", "2 QUAY 3"}}},
+         {}},
+        {"one record in two cases with two pages", "1 SOUR @S1@\n2 PAGE 12\n", "1 SOUR @s1@\n2 PAGE 13\n",
+         "0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n",
+         {{"SOUR", {"1 SOUR @S1@", "2 PAGE 12", "1 SOUR @S1@", "2 PAGE 13"}}},
+         {"1 SOUR Kirchenbuch Alt"}},
+        {"a note both point to beside an event's note", "1 NOTE @N1@\n1 BIRT\n2 DATE 1820\n2 NOTE Third note\n",
+         "1 BIRT\n2 DATE 1820\n1 NOTE @N2@\n1 NOTE @N1@\n", "0 @N1@ NOTE Shared text\n0 @N2@ NOTE Second text\n",
+         {{"NOTE", {"1 NOTE @N1@", "1 NOTE @N2@"}}, {"BIRT", {"1 BIRT", "2 NOTE Third note", "2 DATE 1820"}}},
+         {"1 NOTE Shared text", "2 CONT Shared text"},
+         false},
+        {"a long source cited at the person and the burial", "1 SOUR @S1@\n1 BURI\n2 SOUR @S1@\n",
+         "1 SOUR @S1@\n1 BURI\n2 SOUR @S1@\n", "0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n1 NOTE " + longNote + "\n",
+         {{"SOUR", {"1 SOUR @S1@"}}, {"BURI", {"1 BURI", "2 SOUR @S1@"}}},
+         {"1 SOUR @@S1@@", "1 SOUR Kirchenbuch Alt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Import(kHead + "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + c.first +
+               "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + c.second + c.records + "0 TRLR\n");
+        ASSERT_TRUE(ByRef("@I1@") && ByRef("@I2@"));
+        EXPECT_EQ(MergeOnePair(ByRef("@I1@"), ByRef("@I2@")).merged, 1);
+        TPerson* karl = GetFirstPerson(FamilyList);
+        ASSERT_TRUE(karl);
+        EXPECT_EQ(ShareFaults(karl), "");
+        std::string notes = karl->Notes.str(), sources = karl->Sources.str();
+        std::string written = Export();
+        for (int trip = 1; trip <= 2; ++trip) {
+            SCOPED_TRACE(trip);
+            EXPECT_EQ(SoundnessFaults(written), "");
+            for (const auto& [tag, block] : c.blocks)
+                EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), tag), block) << tag << "\n" << written;
+            for (const std::string& line : c.absent) EXPECT_EQ(LinesOf(written, line), 0) << line << "\n" << written;
+            Import(written);
+            karl = GetFirstPerson(FamilyList);
+            ASSERT_TRUE(karl);
+            if (trip == 1 && !c.asMerged) {
+                notes = karl->Notes.str();
+                sources = karl->Sources.str();
+            }
+            EXPECT_EQ(karl->Notes.str(), notes) << written;
+            EXPECT_EQ(karl->Sources.str(), sources) << written;
+            EXPECT_EQ(ShareFaults(karl), "");
+            const std::string again = Export();
+            EXPECT_EQ(again, written) << "export, import, export is no fixed point";
+            written = again;
+        }
+    }
+}
+
 // Each occupation stays with its own lines: two values are two OCCU lines,
 // two equal values one.
 TEST_F(MergeExportTest, AnOccupationKeepsItsDate) {
@@ -1612,34 +1710,77 @@ TEST_F(MergeExportTest, ThePictureOfBothCopiesKeepsBothTitles) {
 }
 
 // A source record whose text ends in a blank stays cited at the event of
-// both copies, with the citation's lines: merged by hand and after the
-// search, which trims the persons' texts, the person still shows the text
-// as stored, and nothing of it goes to the person's own sources.
+// both copies, or at the person in another case of its reference, with the
+// citation's lines: merged by hand, after the search, which trims the
+// persons' texts, and after the search alone, the person still shows the
+// text as stored, and nothing of it goes to the person's own sources.
 TEST_F(MergeExportTest, ASourceWhoseTextEndsInABlankStaysCited) {
-    const std::string copy = "1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 3 MAR 1820\n2 SOUR @S1@\n3 QUAY 2\n"
-                             "1 DEAT\n2 DATE 1880\n";
-    const std::string records = "0 @I1@ INDI\n" + copy + "0 @I2@ INDI\n" + copy + "0 @S1@ SOUR\n1 TEXT Entry 77 \n";
-    const std::vector<std::string> cited = {"2 SOUR @S1@", "3 QUAY 2"};
-    for (const bool searched : {false, true}) {
-        SCOPED_TRACE(searched ? "after the search" : "by hand");
-        std::string written;
-        if (searched) {
-            Import(kHead + records + "0 TRLR\n");
-            MergePairList list;
-            FindDuplicatePairs(list);
-            ASSERT_EQ(list.Count(), 1);
-            EXPECT_EQ(MergeTickedPairs(list).merged, 1);
-            written = Export();
-            Import(written);
-            EXPECT_EQ(Export(), written) << "export, import, export is no fixed point";
-        } else {
-            std::vector<std::string> toCheck;
-            written = MergeAndWrite(records, &toCheck);
-            EXPECT_EQ(toCheck, std::vector<std::string>{});
+    struct Case {
+        const char* name;
+        std::string citation;
+        std::vector<std::string> cited;
+    };
+    const Case cases[] = {
+        {"at the birth", "1 BIRT\n2 DATE 3 MAR 1820\n2 SOUR @S1@\n3 QUAY 2\n", {"2 SOUR @S1@", "3 QUAY 2"}},
+        {"at the person in another case", "1 BIRT\n2 DATE 3 MAR 1820\n1 SOUR @s1@\n2 QUAY 2\n",
+         {"1 SOUR @S1@", "2 QUAY 2"}},
+    };
+    enum class Mode { ByHand, Searched, SearchAlone };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string copy = "1 NAME Karl /Vogt/\n1 SEX M\n" + c.citation + "1 DEAT\n2 DATE 1880\n";
+        const std::string records = "0 @I1@ INDI\n" + copy + "0 @I2@ INDI\n" + copy + "0 @S1@ SOUR\n1 TEXT Entry 77 \n";
+        for (const Mode mode : {Mode::ByHand, Mode::Searched, Mode::SearchAlone}) {
+            SCOPED_TRACE(static_cast<int>(mode));
+            std::string written;
+            if (mode != Mode::ByHand) {
+                Import(kHead + records + "0 TRLR\n");
+                MergePairList list;
+                FindDuplicatePairs(list);
+                ASSERT_EQ(list.Count(), 1);
+                if (mode == Mode::Searched) {
+                    EXPECT_EQ(MergeTickedPairs(list).merged, 1);
+                }
+                for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+                    EXPECT_EQ(p->Sources.str(), "Entry 77 ");
+                    EXPECT_EQ(ShareFaults(p), "");
+                }
+                written = Export();
+                Import(written);
+                EXPECT_EQ(Export(), written) << "export, import, export is no fixed point";
+            } else {
+                std::vector<std::string> toCheck;
+                written = MergeAndWrite(records, &toCheck);
+                EXPECT_EQ(toCheck, std::vector<std::string>{});
+            }
+            EXPECT_EQ(CitationLines(written, RecordHolding(written, "1 NAME Karl /Vogt/")), c.cited) << written;
+            // Both persons keep theirs where the search alone ran.
+            for (const std::string& line : c.cited)
+                EXPECT_EQ(LinesOf(written, line), mode == Mode::SearchAlone ? 2 : 1) << line << "\n" << written;
+            EXPECT_EQ(LinesOf(written, "1 TEXT Entry 77 "), 1) << written;
         }
-        EXPECT_EQ(CitationLines(written, RecordHolding(written, "1 NAME Karl /Vogt/")), cited) << written;
-        EXPECT_EQ(LinesOf(written, "1 TEXT Entry 77 "), 1) << written;
     }
+}
+
+// The search trims a person's notes outside the kept lines' texts and
+// moves their shares with the trim: a note pointer after a note that
+// begins with an empty line stays a pointer.
+TEST_F(MergeExportTest, TheSearchTrimsNotesAroundTheKeptLines) {
+    Import(kHead + "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 NOTE\n2 CONT Letters\n1 NOTE @N1@\n"
+                   "0 @N1@ NOTE Shared text\n0 TRLR\n");
+    TPerson* karl = ByRef("@I1@");
+    ASSERT_TRUE(karl);
+    ASSERT_EQ(karl->Notes.str(), "\r\nLetters\r\nShared text");
+    MergePairList list;
+    FindDuplicatePairs(list);
+    EXPECT_EQ(karl->Notes.str(), "Letters\r\nShared text");
+    EXPECT_EQ(ShareFaults(karl), "");
+    const std::string written = Export();
+    EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), "NOTE"),
+              (std::vector<std::string>{"1 NOTE Letters", "1 NOTE @N1@"}))
+        << written;
+    Import(written);
+    EXPECT_EQ(Export(), written) << "export, import, export is no fixed point";
 }
 
 // Harald is the child of two families of one parent each: Mor's, which
