@@ -6,6 +6,7 @@
 #include "files/GedcomWriter.h"
 #include "model/Person.h"
 #include "model/TagLines.h"
+#include "model/TextShares.h"
 
 namespace {
 
@@ -20,56 +21,26 @@ void ForEachReference(Node& line, Visit visit) {
         visit(line.Value);
 }
 
-// Every reference of the text that stands as a piece of its own and that
-// renamed names (by the old reference in upper case) takes its new name.
-void RenamePieces(OwnedText& text, const std::unordered_map<std::string, std::string>& renamed) {
-    const std::string_view s = text.view();
-    if (s.find('@') == std::string_view::npos) return;
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = s.find('@'); at != std::string_view::npos;) {
-        const std::size_t end = s.find('@', at + 1);
-        if (end == std::string_view::npos) break;
-        const std::string_view ref = s.substr(at, end + 1 - at);
-        // Bounded as a shown piece of notes (", ") or sources (" ; ").
-        const auto it = StandsAsShownPiece(s, at, end + 1, ShownPieceSearch{true, true})
-                            ? renamed.find(UpperReference(ref))
-                            : renamed.end();
-        if (it == renamed.end()) {
-            at = end; // the closing sign may open the next reference
-            continue;
-        }
-        out.append(s.substr(from, at - from)).append(it->second);
-        from = end + 1;
-        at = s.find('@', from);
-    }
-    if (from == 0) return;
-    out.append(s.substr(from));
-    text.assign(out);
-}
-
-// The person's texts follow the renaming where a NOTE or SOUR line of the
-// person names a renamed record (renamedFrom: new reference -> the old one in
-// upper case): only then does a reference in the text stand for a pointer.
-// The text such a line shows follows too.
+// A renamed pointer line whose share shows its reference as text (a further
+// pointer to a record the person shows once) shows the new reference; the
+// shares say which text is a pointer's, so a text that only looks like a
+// reference ("@@N1@@" in the file) stays as it is (renamedFrom: new
+// reference -> the old one in upper case).
 void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std::string>& renamedFrom) {
-    std::unordered_map<std::string, std::string> notes, sources;
-    std::vector<TTagNode*> shown;
-    ForEachTagLine(p->TagTree.get(), [&](TTagNode& line) {
-        const std::string_view tag = line.Tag.view();
-        if (tag != "NOTE" && tag != "SOUR") return;
-        const auto it = renamedFrom.find(line.Value.str());
-        if (it == renamedFrom.end()) return;
-        (tag == "NOTE" ? notes : sources).emplace(it->second, it->first);
-        for (TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
-            if (c->Tag.view() == kShownTextTag) shown.push_back(c);
-    });
-    if (!notes.empty()) RenamePieces(p->Notes, notes);
-    if (!sources.empty()) RenamePieces(p->Sources, sources);
-    for (TTagNode* c : shown) {
-        // Below a NOTE line the note's reference, below a SOUR line the source's.
-        RenamePieces(c->Value, notes);
-        RenamePieces(c->Value, sources);
+    for (const bool notes : {true, false}) {
+        const std::string_view text = (notes ? p->Notes : p->Sources).view();
+        std::vector<TextEdit> edits;
+        for (const TextShare& share : SharesOf(p->TagTree.get(), notes)) {
+            const TTagNode& line = *share.line;
+            if (!LooksLikeGedcomPointer(line.Value.view()) || HoldsLiteralValue(line) || share.end > text.size()) continue;
+            const auto it = renamedFrom.find(line.Value.str());
+            if (it == renamedFrom.end()) continue;
+            const std::string_view shown = text.substr(share.start, share.end - share.start);
+            if (!SameReference(shown, it->second) || (!edits.empty() && share.start < edits.back().at + edits.back().removed))
+                continue;
+            edits.push_back({share.start, shown.size(), it->first});
+        }
+        if (!edits.empty()) EditSharedText(*p, notes, edits);
     }
 }
 

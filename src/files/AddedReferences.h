@@ -48,9 +48,9 @@ std::vector<TTagNode*> PersonTrees(TPerson* first, bool filedPartnerships);
 // lines; the kept records among them) that the family holds a free one,
 // made from the reference's letters and the first number free in both,
 // and makes every line of the added trees name it. The added persons (the
-// chain from firstAdded) follow in their texts: a further NOTE or SOUR
-// pointer to a long record stands there as the reference, a piece of its
-// own, which the export writes as the kept line's pointer.
+// chain from firstAdded) follow in their texts where a pointer's share (a
+// further NOTE or SOUR pointer to a long record) shows the reference, which
+// the export writes as the kept line's pointer; other texts stay as they are.
 void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<TTagNode*>& added,
                               TPerson* firstAdded = nullptr);
 

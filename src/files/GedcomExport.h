@@ -50,6 +50,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -105,8 +106,12 @@ std::string GedcomNameFields(const TPerson* person);
 // Gives every person from first on whose kept NOTE and SOUR lines have no
 // shares yet (a GEDCOM file just read, a family file of an older version)
 // the shares their texts show, looked for once by the export's rule among the
-// texts the records (a kept record chain) give (model/TextShares.h).
-void DeriveMissingShares(TPerson* first, const TTagNode* records);
+// texts the records (a kept record chain) give (model/TextShares.h). A
+// further pointer's reference is never looked for in literals: where a
+// person's notes or sources (by the field) hold a text the file gave as a
+// text though it looks like a reference ("@@N1@@"), as (start, size).
+using LiteralTextSpans = std::unordered_map<const OwnedText*, std::vector<std::pair<std::size_t, std::size_t>>>;
+void DeriveMissingShares(TPerson* first, const TTagNode* records, const LiteralTextSpans* literals = nullptr);
 GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOptions& options);
 
 // The save command's writer: dialect 0/1/2, askName true when the user chose the

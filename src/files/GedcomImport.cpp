@@ -499,7 +499,8 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     names.Finish();
     run.StampNamesAsGiven();
     // Where each kept line's text stands, while the texts are as read.
-    DeriveMissingShares(add && familyLast ? familyLast->Next : first, FileTagTree.get());
+    DeriveMissingShares(add && familyLast ? familyLast->Next : first, FileTagTree.get(), &run.literalSpans);
+    LiteralTextSpans().swap(run.literalSpans);
     if (add) {
         // The file's references apart from the family's, before its records join theirs.
         TPerson* const firstAdded = familyLast ? familyLast->Next : first;

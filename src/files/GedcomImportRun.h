@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomLines.h"
 #include "files/GedcomReferenceMap.h"
@@ -358,6 +359,9 @@ struct GedcomImportRun {
     std::unordered_map<const OwnedText*, TextMarks> textMarks;
     // The escaped spans of a text put into the field at shift; with a size,
     // the text is a kept line's.
+    // The escaped spans of persons' notes and sources once their references
+    // are replaced, for the shares' derivation (a text "@N1@" is no pointer's).
+    LiteralTextSpans literalSpans;
     void NoteTextMarks(const OwnedText& field, const TextSpans& escaped, std::size_t shift, std::size_t shown = 0) {
         if (escaped.empty() && shown == 0) return;
         TextMarks& marks = textMarks[&field];

@@ -421,13 +421,21 @@ struct CutPlaces {
     }
 };
 
+// Whether the file gave the field's text at the place as a text (see LiteralTextSpans).
+bool IsLiteral(const LiteralTextSpans* literals, const OwnedText& field, std::size_t at) {
+    const auto it = literals ? literals->find(&field) : LiteralTextSpans::const_iterator();
+    if (!literals || it == literals->end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(),
+                       [at](const auto& span) { return at >= span.first && at < span.first + span.second; });
+}
+
 // The shares of a person's kept lines looked for in the texts, by the rule
 // the export followed before shares were kept, so that a file read and
 // written again keeps its bytes: first the lines with a text of their own
 // (an event's note or citation), each cut out where it stands; then the
 // person's own pointer and note lines in what is left. Every line that takes
 // a share gets its mark, placed or without text.
-void DeriveSharesOf(TPerson& person, const RecordShownTexts& records) {
+void DeriveSharesOf(TPerson& person, const RecordShownTexts& records, const LiteralTextSpans* literals) {
     TTagNode* const tree = person.TagTree.get();
     if (!tree) return;
     std::string field[2] = {person.Notes.str(), person.Sources.str()};
@@ -485,6 +493,10 @@ void DeriveSharesOf(TPerson& person, const RecordShownTexts& records) {
                 std::size_t& again = searchFrom[UpperReference(n->Value.view()) + "@"];
                 search.from = again;
                 at = FindShownPiece(text, n->Value.view(), search);
+                while (at && IsLiteral(literals, f == 0 ? person.Notes : person.Sources, cuts[f].Whole(at.at))) {
+                    search.from = at.end;
+                    at = FindShownPiece(text, n->Value.view(), search);
+                }
                 again = at ? at.end : text.size();
             } else if (at && from) {
                 *from = at.end;
@@ -1287,12 +1299,13 @@ void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& wr
 
 } // namespace
 
-void DeriveMissingShares(TPerson* first, const TTagNode* records) {
+void DeriveMissingShares(TPerson* first, const TTagNode* records, const LiteralTextSpans* literals) {
     std::optional<RecordShownTexts> texts;
+    if (literals && literals->empty()) literals = nullptr;
     for (TPerson* p = first; p; p = p->Next) {
         if (!p->TagTree || !NeedsShares(p->TagTree.get())) continue;
         if (!texts) texts = RecordShownTextsOf(records);
-        DeriveSharesOf(*p, *texts);
+        DeriveSharesOf(*p, *texts, literals);
     }
 }
 

@@ -621,13 +621,19 @@ constexpr std::size_t kRepeatedRecordText = 256;
 // The spans stand in the order of the text, none over another: a look costs
 // the logarithm of their number, so a text with many escaped lines is
 // looked through in proportion.
-std::size_t SpanEnd(const GedcomImportRun::TextSpans* spans, std::size_t at) {
-    if (!spans) return std::string_view::npos;
+// The mark's span that holds the place; null when none holds it.
+const std::pair<std::size_t, std::size_t>* SpanHolding(const GedcomImportRun::TextSpans* spans, std::size_t at) {
+    if (!spans) return nullptr;
     auto it = std::upper_bound(spans->begin(), spans->end(), at,
                                [](std::size_t place, const auto& span) { return place < span.first; });
-    if (it == spans->begin()) return std::string_view::npos;
+    if (it == spans->begin()) return nullptr;
     --it;
-    return at < it->first + it->second ? it->first + it->second : std::string_view::npos;
+    return at < it->first + it->second ? &*it : nullptr;
+}
+
+std::size_t SpanEnd(const GedcomImportRun::TextSpans* spans, std::size_t at) {
+    const auto* span = SpanHolding(spans, at);
+    return span ? span->first + span->second : std::string_view::npos;
 }
 
 // Every reference in the text that the map knows is replaced by its text. A
@@ -638,8 +644,11 @@ std::size_t SpanEnd(const GedcomImportRun::TextSpans* spans, std::size_t at) {
 // does. A reference in an escaped span is text. One to a record without text
 // that stands as a line of its own goes with its line break, as its line would.
 // out: scratch, reused from person to person so that each text costs no allocation.
+// escapedOut, when given, gets the escaped spans where they stand in the
+// changed text.
 bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, std::string& out,
-                       const GedcomImportRun::TextMarks* marks = nullptr, bool everyTime = false) {
+                       const GedcomImportRun::TextMarks* marks = nullptr, bool everyTime = false,
+                       GedcomImportRun::TextSpans* escapedOut = nullptr) {
     const std::string_view s = field.view();
     const std::size_t first = s.find('@');
     if (first == std::string_view::npos) return false;
@@ -671,8 +680,12 @@ bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, st
     while (i < s.size()) {
         const std::size_t at = s.find('@', i);
         if (at == std::string_view::npos) break;
-        if (const std::size_t past = SpanEnd(escaped, at); past != std::string_view::npos) {
-            appendOwn(s.substr(i, past - i));
+        if (const auto* span = SpanHolding(escaped, at)) {
+            const std::size_t from = std::max(i, span->first), past = span->first + span->second;
+            appendOwn(s.substr(i, from - i));
+            const std::size_t start = out.size();
+            appendOwn(s.substr(from, past - from));
+            if (escapedOut) escapedOut->emplace_back(start, out.size() - start);
             i = past;
             continue;
         }
@@ -913,8 +926,15 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
 void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
     for (auto [field, texts] : {std::pair{&p->Notes, &noteTexts}, std::pair{&p->Sources, &sourceTexts}}) {
         const auto marks = textMarks.empty() ? textMarks.end() : textMarks.find(field);
-        if (!texts->empty())
-            ReplaceReferences(*field, *texts, referenceScratch, marks == textMarks.end() ? nullptr : &marks->second);
-        if (marks != textMarks.end()) textMarks.erase(marks);
+        if (marks == textMarks.end()) {
+            if (!texts->empty()) ReplaceReferences(*field, *texts, referenceScratch);
+            continue;
+        }
+        // The escaped spans stay known until the shares are derived.
+        TextSpans moved;
+        const bool changed =
+            !texts->empty() && ReplaceReferences(*field, *texts, referenceScratch, &marks->second, false, &moved);
+        if (!marks->second.escaped.empty()) literalSpans[field] = changed ? std::move(moved) : std::move(marks->second.escaped);
+        textMarks.erase(marks);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -193,8 +194,10 @@ TEST_F(AddedReferencesTest, AnAddedPersonsTextsFollowItsRenamedReferences) {
     kgtest::WriteFileBytes(family, "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n"
                                    "1 NAME Anna /Alpha/\n1 NOTE @N1@\n0 @N1@ NOTE Family note\n0 TRLR\n");
     const std::string note = "Long note " + std::string(200, 'a');
-    // Bert's lines: the note cited twice, and an event's citation as well.
-    for (const char* lines : {"1 NOTE @N1@\n1 NOTE @N1@\n", "1 NOTE @N1@\n1 NOTE @N1@\n1 BIRT\n2 DATE 1900\n2 NOTE @N1@\n"})
+    // Bert's lines: the note cited twice, and an event's citation as well;
+    // beside a note of his own whose text is "@N1@", which the add leaves a text.
+    for (const char* lines : {"1 NOTE @N1@\n1 NOTE @N1@\n", "1 NOTE @N1@\n1 NOTE @N1@\n1 BIRT\n2 DATE 1900\n2 NOTE @N1@\n",
+                              "1 NOTE @N1@\n1 NOTE @N1@\n1 NOTE @@N1@@\n", "1 NOTE @@N1@@\n1 NOTE @N1@\n1 NOTE @N1@\n"})
         for (bool familyFile : {false, true}) {
             SCOPED_TRACE(std::string(lines) + (familyFile ? "family file added" : "GEDCOM file added"));
             kgtest::WriteFileBytes(other, "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n"
@@ -234,6 +237,36 @@ TEST_F(AddedReferencesTest, AnAddedPersonsTextsFollowItsRenamedReferences) {
             Add(added, familyFile ? 1 : 2);
             const std::string joined = gedexport::Export(GedcomDialect551);
             EXPECT_EQ(bertAsWritten(joined), bertAsWritten(alone)) << joined;
+            // The family holds "@N1@": any left in Bert's notes is his text, as read.
+            const std::vector<std::string> pieces = gedcomtest::NotePieces(ByGiven("Bert")->Notes.str());
+            const bool literal = std::string_view(lines).find("@@N1@@") != std::string_view::npos;
+            EXPECT_EQ(std::count(pieces.begin(), pieces.end(), "@N1@"), literal ? 1 : 0) << ByGiven("Bert")->Notes.str();
+            for (const auto& [ref, record] : Records(joined))
+                if (Holds(record, "1 NAME Bert /Beta/")) {
+                    EXPECT_EQ(Holds(record, "1 NOTE @@N1@@"), literal) << joined;
+                    EXPECT_EQ(std::count(record.begin(), record.end(), "1 NOTE " + noteRefIn(joined)), 2) << joined;
+                }
+            if (literal) {
+                // His notes in the order read, the literal where it stood and the
+                // pointer's reference renamed, in the text and the export alike.
+                std::vector<std::string> written, expected, shown;
+                for (const auto& [ref, record] : Records(joined))
+                    if (Holds(record, "1 NAME Bert /Beta/"))
+                        std::copy_if(record.begin(), record.end(), std::back_inserter(written),
+                                     [](const std::string& line) { return line.rfind("1 NOTE ", 0) == 0; });
+                for (const std::string& line : gedcomtest::FileLines(lines)) {
+                    const bool pointer = line == "1 NOTE @N1@";
+                    expected.push_back(pointer ? "1 NOTE " + noteRefIn(joined) : line);
+                    if (!pointer || std::count(expected.begin(), expected.end(), expected.back()) > 1)
+                        shown.push_back(pointer ? noteRefIn(joined) : "@N1@");
+                }
+                EXPECT_EQ(written, expected) << joined;
+                std::string notes = ByGiven("Bert")->Notes.str();
+                notes.erase(notes.find("Long note"), note.size() + 100);
+                std::vector<std::string> others = gedcomtest::FileLines(notes);
+                std::erase(others, "");
+                EXPECT_EQ(others, shown) << ByGiven("Bert")->Notes.str();
+            }
 
             const std::string reopened = (dir_ / "joined.ged").string();
             kgtest::WriteFileBytes(reopened, joined);

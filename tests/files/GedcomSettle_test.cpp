@@ -160,7 +160,8 @@ TEST_F(GedcomSettleTest, ATextIsCutAlikeInEitherStoredForm) {
 // Kept note and source lines come back as read, from the first export on:
 // an event's piece is the event's where the person shows the same words, a
 // note record cited twice and at an event stays three pointers, and an empty
-// note kept for its citation adds no empty line to the notes.
+// note kept for its citation adds no empty line to the notes; a note whose
+// text only looks like a reference stays a text where it stood.
 TEST_F(GedcomSettleTest, KeptNotesAndCitationsComeBackAsRead) {
     const std::string longNote = "Long note " + std::string(300, 'x');
     struct Case {
@@ -179,6 +180,10 @@ TEST_F(GedcomSettleTest, KeptNotesAndCitationsComeBackAsRead) {
          "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE @N1@\n1 NOTE @N1@\n1 BIRT\n2 NOTE @N1@\n0 @N1@ NOTE " + longNote + "\n",
          {"1 BIRT\r\n2 NOTE @N1@\r\n", "1 NOTE @N1@\r\n1 NOTE @N1@\r\n"},
          {"@@N1@@", "1 NOTE Long"}},
+        {"a note whose text looks like the reference, ahead of the record's further pointer",
+         "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE @@N1@@\n1 NOTE @N1@\n1 NOTE @N1@\n0 @N1@ NOTE " + longNote + "\n",
+         {"1 NOTE @@N1@@\r\n1 NOTE @N1@\r\n1 NOTE @N1@\r\n"},
+         {"1 NOTE Long"}},
         {"an empty note between notes",
          "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE first\n2 SOUR @S1@\n1 NOTE\n2 SOUR @S1@\n"
          "1 NOTE moved to the city in 1890\n0 @S1@ SOUR\n1 TITL Register\n",
