@@ -7,6 +7,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "editing/EditingHost.h"
+#include "files/KeptTextEdit.h"
 #include "model/ChangeDates.h"
 #include "model/ChangeState.h"
 #include "model/DeletePerson.h"
@@ -106,8 +107,9 @@ bool StoreField(TPerson* p, const FieldDef& f, const std::string& stored) {
     case Home::Name: return ReplaceTextMarkModified(p->*f.member, stored);
     case Home::TextIndex: return SetText(p, f.index, OwnedText(stored));
     case Home::Extra: return SetExtraText(p, f.index, OwnedText(stored));
-    case Home::Notes: return SetNotes(p, OwnedText(stored));
-    case Home::Sources: return SetSources(p, OwnedText(stored));
+    // The kept lines behind the texts keep their citations (files/KeptTextEdit.h).
+    case Home::Notes: return SetKeptText(p, true, OwnedText(stored));
+    case Home::Sources: return SetKeptText(p, false, OwnedText(stored));
     }
     return false;
 }

@@ -16,6 +16,27 @@
 
 namespace {
 
+bool IsContinuation(const TTagNode* n) { return n->Tag.view() == "CONT" || n->Tag.view() == "CONC"; }
+
+} // namespace
+
+std::string OwnLinesText(const TTagNode* line, std::size_t skip) {
+    const std::string_view value = line->Value.view();
+    std::string text(value.substr(std::min(skip, value.size())));
+    for (const TTagNode* c = line->FirstChild.get(); c && IsContinuation(c); c = c->NextSibling.get()) {
+        if (c->Tag.view() == "CONT") text += "\r\n";
+        text.append(c->Value.view());
+    }
+    return text;
+}
+
+std::size_t NoteRecordHead(const TTagNode& record) {
+    const std::string_view value = record.Value.view();
+    return value.size() > 4 && value[4] == ' ' ? 5 : 4;
+}
+
+namespace {
+
 TTagNode* ShownTextLine(TTagNode* node) {
     for (TTagNode* c = node->FirstChild.get(); c; c = c->NextSibling.get())
         if (c->Tag.view() == kShownTextTag) return c;
@@ -44,20 +65,6 @@ void ReplaceInTextLines(TTagNode* node, const std::string& search, const std::st
         if (Replace(n->Value, search, replacement) && tag != kShownTextTag && LooksLikeGedcomPointer(n->Value.view()))
             MarkLiteralValue(*n);
     }
-}
-
-bool IsContinuation(const TTagNode* n) { return n->Tag.view() == "CONT" || n->Tag.view() == "CONC"; }
-
-// The text a note line holds itself: its value past skip bytes (a note
-// record's "NOTE "), then its CONT and CONC lines.
-std::string OwnLinesText(const TTagNode* line, std::size_t skip) {
-    const std::string_view value = line->Value.view();
-    std::string text(value.substr(std::min(skip, value.size())));
-    for (const TTagNode* c = line->FirstChild.get(); c && IsContinuation(c); c = c->NextSibling.get()) {
-        if (c->Tag.view() == "CONT") text += "\r\n";
-        text.append(c->Value.view());
-    }
-    return text;
 }
 
 // A note line's own text replaced: line by line where that gives the text
@@ -124,12 +131,6 @@ struct CitedRecord {
     std::vector<TTagNode*> changed;
 };
 
-// The bytes of a note record's line before its text.
-std::size_t NoteRecordHead(const TTagNode& record) {
-    const std::string_view value = record.Value.view();
-    return value.size() > 4 && value[4] == ' ' ? 5 : 4;
-}
-
 // The text of a record, or of a copy, replaced: a source record's text
 // lines, a note record's text; the text the persons show for it too.
 void ReplaceInRecord(TTagNode* record, bool note, const std::string& search, const std::string& replacement) {
@@ -195,24 +196,13 @@ void ReplaceInKeptLines(const std::unordered_set<const TPerson*>& hits, bool not
     if (records.empty()) return;
     const FamilyReferences used = FamilyReferences::OfFamily();
     std::unordered_set<std::string> taken; // the copies' references
-    int number = 0;
     for (const std::string& ref : order) {
         CitedRecord& cited = records[ref];
         if (cited.changed.empty()) continue;
         TTagNode* record = cited.record;
         if (cited.changed.size() < cited.citations) {
-            std::string name;
-            do name = (note ? "@N" : "@S") + std::to_string(++number) + "@";
-            while (taken.count(name) || used.Holds(name));
-            taken.insert(name);
-            auto copy = std::make_unique<TTagNode>();
-            copy->Tag.assign(name);
-            copy->Value = record->Value;
-            copy->FirstChild = CopyTagTree(record->FirstChild.get());
-            copy->NextSibling = std::move(record->NextSibling);
-            record->NextSibling = std::move(copy);
-            record = record->NextSibling.get();
-            for (TTagNode* c : cited.changed) c->Value.assign(name);
+            record = CopyKeptRecord(*record, note, used, taken);
+            for (TTagNode* c : cited.changed) c->Value = record->Tag;
         }
         ReplaceInRecord(record, note, search, replacement);
         for (TTagNode* c : cited.changed) {
@@ -226,6 +216,23 @@ void ReplaceInKeptLines(const std::unordered_set<const TPerson*>& hits, bool not
 }
 
 } // namespace
+
+TTagNode* CopyKeptRecord(TTagNode& record, bool note, const FamilyReferences& used,
+                         std::unordered_set<std::string>& taken) {
+    std::string name;
+    for (int number = 1;; ++number) {
+        name = (note ? "@N" : "@S") + std::to_string(number) + "@";
+        if (!taken.count(name) && !used.Holds(name)) break;
+    }
+    taken.insert(name);
+    auto copy = std::make_unique<TTagNode>();
+    copy->Tag.assign(name);
+    copy->Value = record.Value;
+    copy->FirstChild = CopyTagTree(record.FirstChild.get());
+    copy->NextSibling = std::move(record.NextSibling);
+    record.NextSibling = std::move(copy);
+    return record.NextSibling.get();
+}
 
 void ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,
                         const std::string& search, const std::string& replacement) {

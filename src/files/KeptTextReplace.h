@@ -14,10 +14,25 @@
 //   change as the person's text does, each note staying a note of its own.
 // Lines of persons who are no hit are left alone.
 
+#include <cstddef>
 #include <string>
 #include <unordered_set>
 
+class FamilyReferences;
 struct TPerson;
+struct TTagNode;
 
 void ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,
                         const std::string& search, const std::string& replacement);
+
+// A copy of a kept note or source record (every line below it) put right
+// after it, under the first reference "@N1@", "@N2@" ... (note) or "@S1@" ...
+// that neither the family (used) nor an earlier copy (taken) holds, so that
+// copies are named alike every time.
+TTagNode* CopyKeptRecord(TTagNode& record, bool note, const FamilyReferences& used,
+                         std::unordered_set<std::string>& taken);
+// The text a note line holds itself: its value past skip bytes (a note
+// record's "NOTE "), then its CONT and CONC lines.
+std::string OwnLinesText(const TTagNode* line, std::size_t skip);
+// The bytes of a note record's line before its text.
+std::size_t NoteRecordHead(const TTagNode& record);

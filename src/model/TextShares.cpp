@@ -127,25 +127,6 @@ void ShowChangedText(TTagNode& line, std::string_view before, std::string_view a
     line.Value.assign(shown ? std::string_view() : now.front());
 }
 
-// Takes the line out of the person's tree (with the lines below it).
-bool RemoveLine(TagTreePtr& tree, const TTagNode* line) {
-    std::vector<TagTreePtr*> chains{&tree};
-    while (!chains.empty()) {
-        TagTreePtr* slot = chains.back();
-        chains.pop_back();
-        while (*slot) {
-            if (slot->get() == line) {
-                TagTreePtr gone = std::move(*slot);
-                *slot = std::move(gone->NextSibling);
-                return true;
-            }
-            if ((*slot)->FirstChild) chains.push_back(&(*slot)->FirstChild);
-            slot = &(*slot)->NextSibling;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end) {
@@ -210,6 +191,24 @@ TextEdit DiffEdit(std::string_view before, std::string_view after) {
     // A cut inside a letter of several bytes moves to the letter's start.
     while (head > 0 && (static_cast<unsigned char>(before[head]) & 0xC0) == 0x80 && head < before.size()) --head;
     return {head, before.size() - head - tail, std::string(after.substr(head, after.size() - head - tail))};
+}
+
+std::vector<TextEdit> LineEdits(std::string_view before, std::string_view after) {
+    const TextEdit whole = DiffEdit(before, after);
+    const std::vector<std::string_view> was = SplitLines(before.substr(whole.at, whole.removed));
+    const std::vector<std::string_view> now = SplitLines(whole.inserted);
+    if (was.size() != now.size() || was.size() == 1) return {whole};
+    std::vector<TextEdit> edits;
+    std::size_t at = whole.at;
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        if (was[i] != now[i]) {
+            TextEdit e = DiffEdit(was[i], now[i]);
+            e.at += at;
+            edits.push_back(std::move(e));
+        }
+        at += was[i].size() + 2;
+    }
+    return edits;
 }
 
 ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<TextEdit>& edits) {
@@ -290,7 +289,55 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
 ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text) {
     const OwnedText& field = notes ? person.Notes : person.Sources;
     if (field.view() == text) return {};
-    return EditSharedText(person, notes, {DiffEdit(field.view(), text)});
+    return EditSharedText(person, notes, LineEdits(field.view(), text));
+}
+
+bool RemoveLine(TagTreePtr& tree, const TTagNode* line) {
+    std::vector<TagTreePtr*> chains{&tree};
+    while (!chains.empty()) {
+        TagTreePtr* slot = chains.back();
+        chains.pop_back();
+        while (*slot) {
+            if (slot->get() == line) {
+                TagTreePtr gone = std::move(*slot);
+                *slot = std::move(gone->NextSibling);
+                return true;
+            }
+            if ((*slot)->FirstChild) chains.push_back(&(*slot)->FirstChild);
+            slot = &(*slot)->NextSibling;
+        }
+    }
+    return false;
+}
+
+// The groups of a pointer's own lines: its value is the record's text.
+std::vector<std::vector<TTagNode*>> CitationOwnGroups(TTagNode& line, std::string& joined) {
+    std::vector<std::vector<TTagNode*>> groups = TextLineGroups(line, joined);
+    if (!LooksLikeGedcomPointer(line.Value.view()) || HoldsLiteralValue(line) || groups.empty() ||
+        groups.front().front() != &line)
+        return groups;
+    groups.erase(groups.begin());
+    joined.erase(0, std::min(joined.size(), line.Value.size() + (groups.empty() ? 0 : 2)));
+    return groups;
+}
+
+std::string CitationOwnText(TTagNode& line) {
+    std::string joined;
+    CitationOwnGroups(line, joined);
+    return joined;
+}
+
+bool ShowCitationOwnText(TTagNode& line, std::string_view after) {
+    std::string joined;
+    const std::vector<std::vector<TTagNode*>> groups = CitationOwnGroups(line, joined);
+    const std::vector<std::string_view> was = SplitLines(joined), now = SplitLines(after);
+    if (was.size() != now.size() || groups.size() != was.size()) return false;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (was[i] == now[i]) continue;
+        groups[i].front()->Value.assign(now[i]);
+        for (std::size_t k = 1; k < groups[i].size(); ++k) groups[i][k]->Value.assign(std::string_view());
+    }
+    return true;
 }
 
 void ShiftShares(TTagNode* tree, bool notes, std::ptrdiff_t shift) {
