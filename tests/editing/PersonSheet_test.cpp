@@ -652,3 +652,58 @@ TEST_F(SheetKeptTextTest, AnEditedSourceKeepsItsCitations) {
         ExpectSettled(file);
     }
 }
+
+// A note record's text edited in one person's notes: the person's pointer
+// names a copy with the new text and the record's other lines (or the record
+// changes, where no other line names it); a note of the person's own beside
+// it stays a note of its own.
+TEST_F(SheetKeptTextTest, AnEditedNoteRecordKeepsItsPointer) {
+    using Lines_ = std::vector<std::string>;
+    const std::string letter = "0 @N1@ NOTE Letter from\n1 CONT Lindau\n1 REFN 8\n";
+    struct Case {
+        const char* name;
+        bool maxCites;
+        std::u16string_view notes;
+        Lines_ eva;
+        Lines_ records;
+    };
+    const Lines_ head = {"0 @I1@ INDI", "1 NAME Eva /Alt/", "2 GIVN Eva", "2 SURN Alt"};
+    const auto with = [&head](const Lines_& tail) {
+        Lines_ lines = head;
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        return lines;
+    };
+    const Case cases[] = {
+        {"another person names the record", true, u"Letter from\nLindow\nown words",
+         with({"1 NOTE @N2@", "1 NOTE own words"}),
+         {"0 @N1@ NOTE Letter from", "1 CONT Lindau", "1 REFN 8", "0 @N2@ NOTE Letter from", "1 CONT Lindow",
+          "1 REFN 8"}},
+        {"the only pointer to the record", false, u"Letter from\nLindow\nown words",
+         with({"1 NOTE @N1@", "1 NOTE own words"}), {"0 @N1@ NOTE Letter from", "1 CONT Lindow", "1 REFN 8"}},
+        {"a line added to the record's text", true, u"Letter from\nold Lindau\nand more\nown words",
+         with({"1 NOTE @N2@", "1 NOTE own words"}),
+         {"0 @N1@ NOTE Letter from", "1 CONT Lindau", "1 REFN 8", "0 @N2@ NOTE Letter from", "1 CONT old Lindau",
+          "1 CONT and more", "1 REFN 8"}},
+        {"the own note edited", true, u"Letter from\nLindau\nown word", with({"1 NOTE @N1@", "1 NOTE own word"}),
+         {"0 @N1@ NOTE Letter from", "1 CONT Lindau", "1 REFN 8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Import("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 NOTE @N1@\n1 NOTE own words\n" +
+               std::string(c.maxCites ? "0 @I2@ INDI\n1 NAME Max /Alt/\n1 NOTE @N1@\n" : "") + letter);
+        TPerson* person = Named("Eva");
+        ASSERT_NE(person, nullptr);
+        ASSERT_EQ(person->Notes.view(), "Letter from\r\nLindau\r\nown words");
+        EditMemo(person, SF_Notes, c.notes);
+        const std::string file = Export();
+        EXPECT_EQ(Lines(file, "0 @I1@ INDI"), c.eva) << file;
+        if (c.maxCites) {
+            EXPECT_EQ(Lines(file, "0 @I2@ INDI"),
+                      (Lines_{"0 @I2@ INDI", "1 NAME Max /Alt/", "2 GIVN Max", "2 SURN Alt", "1 NOTE @N1@"}));
+        }
+        Lines_ records = Lines(file, "0 @N1@ NOTE Letter from");
+        for (const std::string& line : Lines(file, "0 @N2@ NOTE Letter from")) records.push_back(line);
+        EXPECT_EQ(records, c.records) << file;
+        ExpectSettled(file);
+    }
+}
