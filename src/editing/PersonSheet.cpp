@@ -305,6 +305,10 @@ struct SheetStoreBackup {
     };
     std::vector<Medium> media;
     TagTreePtr tagTree;
+    // The kept records, where a store may give a citation of the notes or
+    // sources a copy of its record or change the record (files/KeptTextEdit.h).
+    TagTreePtr records;
+    bool recordsKept = false;
 };
 
 namespace {
@@ -393,6 +397,7 @@ void RestoreRecord(SheetStoreBackup& b) {
         end = &(*end)->Next;
     }
     p->TagTree = std::move(b.tagTree);
+    if (b.recordsKept) FileTagTree = std::move(b.records);
 }
 
 } // namespace
@@ -421,6 +426,11 @@ SheetStoreResult StoreSheetState(BlattFormState& s, const SheetStoreOptions& opt
     // Only a store the input check may refuse needs the way back.
     if (!PlausiBeiEingabe) s.refused.reset();
     else if (!s.refused || s.refused->person.get() != CurrentPerson.get()) s.refused = TakeBackup(CurrentPerson);
+    const bool memosEdited = s.fields[SF_Notes] != s.shown[SF_Notes] || s.fields[SF_Sources] != s.shown[SF_Sources];
+    if (s.refused && s.refused->person && !s.refused->recordsKept && memosEdited && CurrentPerson->TagTree) {
+        s.refused->records = CopyTagTree(FileTagTree.get());
+        s.refused->recordsKept = true;
+    }
     OwnedPerson created;
     if (!CurrentPerson) {
         created.reset(AppendNewPerson(nullptr));

@@ -707,3 +707,21 @@ TEST_F(SheetKeptTextTest, AnEditedNoteRecordKeepsItsPointer) {
         ExpectSettled(file);
     }
 }
+
+// A store the input check refuses, left with Cancel: the records a changed
+// citation copied or changed are as they were, with the person.
+TEST_F(SheetKeptTextTest, LeavingARefusedStorePutsTheRecordsBack) {
+    for (const bool maxCites : {true, false}) {
+        SCOPED_TRACE(maxCites ? "a copy made" : "the record changed");
+        Import(kEvaCites + (maxCites ? kMaxCites : "") + kRegister);
+        const std::string before = Export();
+        sheettest::ScopedSheetSettings on(1, 1, 1);
+        host_.check = [](TPerson*) { return false; };
+        Show(Named("Eva"));
+        Field(SF_Sources) = u"Parish register Lindow\np. 56\nParish register Lindow";
+        EXPECT_FALSE(Store().proceed);
+        ASSERT_NE(Export(), before);
+        EXPECT_TRUE(UndoRefusedStore(state_));
+        EXPECT_EQ(Export(), before);
+    }
+}
