@@ -7,6 +7,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "editing/EditingHost.h"
+#include "files/KeptTextEdit.h"
 #include "model/ChangeDates.h"
 #include "model/ChangeState.h"
 #include "model/DeletePerson.h"
@@ -106,8 +107,9 @@ bool StoreField(TPerson* p, const FieldDef& f, const std::string& stored) {
     case Home::Name: return ReplaceTextMarkModified(p->*f.member, stored);
     case Home::TextIndex: return SetText(p, f.index, OwnedText(stored));
     case Home::Extra: return SetExtraText(p, f.index, OwnedText(stored));
-    case Home::Notes: return SetNotes(p, OwnedText(stored));
-    case Home::Sources: return SetSources(p, OwnedText(stored));
+    // The kept lines behind the texts keep their citations (files/KeptTextEdit.h).
+    case Home::Notes: return SetKeptText(p, true, OwnedText(stored));
+    case Home::Sources: return SetKeptText(p, false, OwnedText(stored));
     }
     return false;
 }
@@ -303,6 +305,10 @@ struct SheetStoreBackup {
     };
     std::vector<Medium> media;
     TagTreePtr tagTree;
+    // The kept records, where a store may give a citation of the notes or
+    // sources a copy of its record or change the record (files/KeptTextEdit.h).
+    TagTreePtr records;
+    bool recordsKept = false;
 };
 
 namespace {
@@ -391,6 +397,7 @@ void RestoreRecord(SheetStoreBackup& b) {
         end = &(*end)->Next;
     }
     p->TagTree = std::move(b.tagTree);
+    if (b.recordsKept) FileTagTree = std::move(b.records);
 }
 
 } // namespace
@@ -419,6 +426,11 @@ SheetStoreResult StoreSheetState(BlattFormState& s, const SheetStoreOptions& opt
     // Only a store the input check may refuse needs the way back.
     if (!PlausiBeiEingabe) s.refused.reset();
     else if (!s.refused || s.refused->person.get() != CurrentPerson.get()) s.refused = TakeBackup(CurrentPerson);
+    const bool memosEdited = s.fields[SF_Notes] != s.shown[SF_Notes] || s.fields[SF_Sources] != s.shown[SF_Sources];
+    if (s.refused && s.refused->person && !s.refused->recordsKept && memosEdited && CurrentPerson->TagTree) {
+        s.refused->records = CopyTagTree(FileTagTree.get());
+        s.refused->recordsKept = true;
+    }
     OwnedPerson created;
     if (!CurrentPerson) {
         created.reset(AppendNewPerson(nullptr));

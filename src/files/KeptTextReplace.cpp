@@ -52,8 +52,8 @@ void ReplaceInTextLines(TTagNode* node, const std::string& search, const std::st
 
 bool IsContinuation(const TTagNode* n) { return n->Tag.view() == "CONT" || n->Tag.view() == "CONC"; }
 
-// The text a note line holds itself: its value past skip bytes (a note
-// record's "NOTE "), then its CONT and CONC lines.
+} // namespace
+
 std::string OwnLinesText(const TTagNode* line, std::size_t skip) {
     const std::string_view value = line->Value.view();
     std::string text(value.substr(std::min(skip, value.size())));
@@ -63,6 +63,8 @@ std::string OwnLinesText(const TTagNode* line, std::size_t skip) {
     }
     return text;
 }
+
+namespace {
 
 // A note line's own text replaced: line by line where that gives the text
 // replaced whole (the lines keep their places), else cut anew as the export
@@ -119,11 +121,14 @@ struct CitedRecord {
     std::vector<TTagNode*> changed;
 };
 
-// The bytes of a note record's line before its text.
+} // namespace
+
 std::size_t NoteRecordHead(const TTagNode& record) {
     const std::string_view value = record.Value.view();
     return value.size() > 4 && value[4] == ' ' ? 5 : 4;
 }
+
+namespace {
 
 // The text of a record, or of a copy, replaced: a source record's text
 // lines, a note record's text; the text the persons show for it too.
@@ -186,24 +191,13 @@ public:
         }
         const FamilyReferences used = FamilyReferences::OfFamily();
         std::unordered_set<std::string> taken; // the copies' references
-        int number = 0;
         for (const std::string& ref : order_) {
             CitedRecord& cited = records_[ref];
             if (cited.changed.empty()) continue;
             TTagNode* record = cited.record;
             if (cited.changed.size() < cited.citations) {
-                std::string name;
-                do name = (note_ ? "@N" : "@S") + std::to_string(++number) + "@";
-                while (taken.count(name) || used.Holds(name));
-                taken.insert(name);
-                auto copy = std::make_unique<TTagNode>();
-                copy->Tag.assign(name);
-                copy->Value = record->Value;
-                copy->FirstChild = CopyTagTree(record->FirstChild.get());
-                copy->NextSibling = std::move(record->NextSibling);
-                record->NextSibling = std::move(copy);
-                record = record->NextSibling.get();
-                for (TTagNode* c : cited.changed) c->Value.assign(name);
+                record = CopyKeptRecord(*record, note_, used, taken);
+                for (TTagNode* c : cited.changed) c->Value = record->Tag;
             }
             ReplaceInRecord(record, note_, search_, replacement_);
         }
@@ -224,6 +218,23 @@ private:
 };
 
 } // namespace
+
+TTagNode* CopyKeptRecord(TTagNode& record, bool note, const FamilyReferences& used,
+                         std::unordered_set<std::string>& taken) {
+    std::string name;
+    for (int number = 1;; ++number) {
+        name = (note ? "@N" : "@S") + std::to_string(number) + "@";
+        if (!taken.count(name) && !used.Holds(name)) break;
+    }
+    taken.insert(name);
+    auto copy = std::make_unique<TTagNode>();
+    copy->Tag.assign(name);
+    copy->Value = record.Value;
+    copy->FirstChild = CopyTagTree(record.FirstChild.get());
+    copy->NextSibling = std::move(record.NextSibling);
+    record.NextSibling = std::move(copy);
+    return record.NextSibling.get();
+}
 
 KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,
                                          const std::string& search, const std::string& replacement) {

@@ -15,11 +15,14 @@
 //
 // A text whose result the family file could not hold stays whole, its lines too.
 
+#include <cstddef>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+class FamilyReferences;
 struct TPerson;
+struct TTagNode;
 
 struct KeptTextReplaceResult {
     int kept = 0;                  // texts left whole: too long for the family file
@@ -28,3 +31,15 @@ struct KeptTextReplaceResult {
 
 KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,
                                          const std::string& search, const std::string& replacement);
+
+// A copy of a kept note or source record (every line below it) put right
+// after it, under the first reference "@N1@", "@N2@" ... (note) or "@S1@" ...
+// that neither the family (used) nor an earlier copy (taken) holds, so that
+// copies are named alike every time.
+TTagNode* CopyKeptRecord(TTagNode& record, bool note, const FamilyReferences& used,
+                         std::unordered_set<std::string>& taken);
+// The text a note line holds itself: its value past skip bytes (a note
+// record's "NOTE "), then its CONT and CONC lines.
+std::string OwnLinesText(const TTagNode* line, std::size_t skip);
+// The bytes of a note record's line before its text.
+std::size_t NoteRecordHead(const TTagNode& record);

@@ -93,7 +93,7 @@ TTagNode::~TTagNode() {
 
 bool IsHiddenTag(std::string_view tag) {
     // Most tags are shorter, or do not begin with "_K": one look decides.
-    if (tag.size() < 6 || tag[0] != '_' || LowerAscii(tag[1]) != 'k') return false;
+    if (tag.size() < 5 || tag[0] != '_' || LowerAscii(tag[1]) != 'k') return false;
     for (const std::string_view hidden :
          {kKeptRefTag, kNameAsGivenTag, kKeptNameLineTag, kShownTextTag, kMediaTitlePlaceTag, kNoCoupleFamilyRefTag,
           kLiteralValueTag, kTextShareTag})

@@ -147,33 +147,6 @@ void ShowChangedText(TTagNode& line, std::string_view before, std::string_view a
     line.Value.assign(shown ? std::string_view() : now.front());
 }
 
-// Takes the line out of the person's tree (with the lines below it); a line
-// above it left without value and lines goes too (an event kept for its
-// note), as a file read again would not keep it.
-bool RemoveLine(TagTreePtr& tree, const TTagNode* line) {
-    // The lines from the top down to line, in a walk that keeps the path.
-    std::vector<TTagNode*> path;
-    std::vector<std::pair<TTagNode*, std::size_t>> todo;
-    for (TTagNode* n = tree.get(); n; n = n->NextSibling.get()) todo.emplace_back(n, 0);
-    while (!todo.empty()) {
-        const auto [n, depth] = todo.back();
-        todo.pop_back();
-        path.resize(depth);
-        path.push_back(n);
-        if (n == line) break;
-        for (TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) todo.emplace_back(c, depth + 1);
-    }
-    if (path.empty() || path.back() != line) return false;
-    for (std::size_t i = path.size(); i-- > 0;) {
-        TagTreePtr* slot = i == 0 ? &tree : &path[i - 1]->FirstChild;
-        while (slot->get() != path[i]) slot = &(*slot)->NextSibling;
-        TagTreePtr gone = std::move(*slot);
-        *slot = std::move(gone->NextSibling);
-        if (i == 0 || path[i - 1]->FirstChild || !path[i - 1]->Value.empty()) break;
-    }
-    return true;
-}
-
 } // namespace
 
 ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end) {
@@ -241,25 +214,27 @@ TextEdit DiffEdit(std::string_view before, std::string_view after) {
     while (head < most && before[head] == after[head]) ++head;
     std::size_t tail = 0;
     while (tail < most - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
-    // A piece put in or taken out may stand at several places that give the
-    // same text ("Beside\r\n" before "Brief" reads as "eside\r\nB" after
-    // its "B"): of those, the first from the end made of whole lines, so
-    // that the lines around it keep their shares.
-    const std::size_t removed = before.size() - head - tail, inserted = after.size() - head - tail;
-    if ((removed == 0) != (inserted == 0)) {
-        const std::string_view longer = removed ? before : after;
-        const std::size_t size = removed + inserted;
-        const auto wholeLines = [longer, size](std::size_t at) {
-            const bool lineStart = at == 0 || longer[at - 1] == '\n', lineEnd = at + size == longer.size() || longer[at + size] == '\r';
-            return (lineStart && longer[at + size - 1] == '\n') || (lineEnd && longer.substr(at, 2) == "\r\n");
-        };
-        std::size_t at = head;
-        while (!wholeLines(at) && at > 0 && longer[at - 1] == longer[at + size - 1]) --at;
-        if (at != head && wholeLines(at)) return {at, removed, std::string(after.substr(at, inserted))};
-    }
     // A cut inside a letter of several bytes moves to the letter's start.
     while (head > 0 && head < before.size() && (static_cast<unsigned char>(before[head]) & 0xC0) == 0x80) --head;
     return {head, before.size() - head - tail, std::string(after.substr(head, after.size() - head - tail))};
+}
+
+std::vector<TextEdit> LineEdits(std::string_view before, std::string_view after) {
+    const TextEdit whole = DiffEdit(before, after);
+    const std::vector<std::string_view> was = SplitLines(before.substr(whole.at, whole.removed));
+    const std::vector<std::string_view> now = SplitLines(whole.inserted);
+    if (was.size() != now.size() || was.size() == 1) return {whole};
+    std::vector<TextEdit> edits;
+    std::size_t at = whole.at;
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        if (was[i] != now[i]) {
+            TextEdit e = DiffEdit(was[i], now[i]);
+            e.at += at;
+            edits.push_back(std::move(e));
+        }
+        at += was[i].size() + 2;
+    }
+    return edits;
 }
 
 ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<TextEdit>& edits) {
@@ -341,10 +316,11 @@ ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text
     const OwnedText& field = notes ? person.Notes : person.Sources;
     const std::string_view before = field.view();
     if (before == text) return {};
-    TextEdit edit = DiffEdit(before, text);
+    std::vector<TextEdit> edits = LineEdits(before, text);
+    TextEdit& edit = edits.front();
     // A line added or taken out beside a like one could be either: of the
     // places that give the same text, the one that touches fewest shares.
-    if ((edit.removed == 0) != edit.inserted.empty()) {
+    if (edits.size() == 1 && (edit.removed == 0) != edit.inserted.empty()) {
         const std::vector<TextShare> shares = SharesOf(person.TagTree.get(), notes);
         const auto touched = [&shares](const TextEdit& e) {
             std::size_t count = 0;
@@ -366,7 +342,63 @@ ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text
         }
         edit = std::move(best);
     }
-    return EditSharedText(person, notes, {edit});
+    return EditSharedText(person, notes, edits);
+}
+
+// A line above left without value and lines goes too, as a file read again
+// would not keep it.
+bool RemoveLine(TagTreePtr& tree, const TTagNode* line) {
+    // The lines from the top down to line, in a walk that keeps the path.
+    std::vector<TTagNode*> path;
+    std::vector<std::pair<TTagNode*, std::size_t>> todo;
+    for (TTagNode* n = tree.get(); n; n = n->NextSibling.get()) todo.emplace_back(n, 0);
+    while (!todo.empty()) {
+        const auto [n, depth] = todo.back();
+        todo.pop_back();
+        path.resize(depth);
+        path.push_back(n);
+        if (n == line) break;
+        for (TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) todo.emplace_back(c, depth + 1);
+    }
+    if (path.empty() || path.back() != line) return false;
+    for (std::size_t i = path.size(); i-- > 0;) {
+        TagTreePtr* slot = i == 0 ? &tree : &path[i - 1]->FirstChild;
+        while (slot->get() != path[i]) slot = &(*slot)->NextSibling;
+        TagTreePtr gone = std::move(*slot);
+        *slot = std::move(gone->NextSibling);
+        if (i == 0 || path[i - 1]->FirstChild || !path[i - 1]->Value.empty()) break;
+    }
+    return true;
+}
+
+// The groups of a pointer's own lines: its value is the record's text.
+std::vector<std::vector<TTagNode*>> CitationOwnGroups(TTagNode& line, std::string& joined) {
+    std::vector<std::vector<TTagNode*>> groups = TextLineGroups(line, joined);
+    if (!LooksLikeGedcomPointer(line.Value.view()) || HoldsLiteralValue(line) || groups.empty() ||
+        groups.front().front() != &line)
+        return groups;
+    groups.erase(groups.begin());
+    joined.erase(0, std::min(joined.size(), line.Value.size() + (groups.empty() ? 0 : 2)));
+    return groups;
+}
+
+std::string CitationOwnText(TTagNode& line) {
+    std::string joined;
+    CitationOwnGroups(line, joined);
+    return joined;
+}
+
+bool ShowCitationOwnText(TTagNode& line, std::string_view after) {
+    std::string joined;
+    const std::vector<std::vector<TTagNode*>> groups = CitationOwnGroups(line, joined);
+    const std::vector<std::string_view> was = SplitLines(joined), now = SplitLines(after);
+    if (was.size() != now.size() || groups.size() != was.size()) return false;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (was[i] == now[i]) continue;
+        groups[i].front()->Value.assign(now[i]);
+        for (std::size_t k = 1; k < groups[i].size(); ++k) groups[i][k]->Value.assign(std::string_view());
+    }
+    return true;
 }
 
 void ShiftShares(TTagNode* tree, bool notes, std::ptrdiff_t shift) {

@@ -59,11 +59,24 @@ struct ShareEditResult {
 // value given up so that the export writes the share); a pointer's record
 // is its caller's to change or copy.
 ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<TextEdit>& edits);
-// The field set to text whole (a sheet's commit): one edit from the first
-// to the last byte that differs.
+// The field set to text whole (a sheet's commit): the edits of LineEdits.
 ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text);
 // The one edit that turns before into after.
 TextEdit DiffEdit(std::string_view before, std::string_view after);
+// The edits that turn before into after: the one edit from the first to the
+// last byte that differs, or, where it keeps the count of lines, one edit in
+// each line it changes, so that a change of two lines is no change of what
+// lies between them.
+std::vector<TextEdit> LineEdits(std::string_view before, std::string_view after);
+// A citation's text of its own below its pointer (its page, its notes), as a
+// reader joins it after the record's text; and those lines set to after
+// line by line (false, and nothing changed, where the count of lines differs).
+std::string CitationOwnText(TTagNode& line);
+bool ShowCitationOwnText(TTagNode& line, std::string_view after);
+// Takes the line out of the tree (with the lines below it), and a line above
+// it left without value and lines (an event kept for it); false when the
+// tree does not hold it.
+bool RemoveLine(TagTreePtr& tree, const TTagNode* line);
 // The offsets of the shares of the tree moved by shift (a text joined after
 // another's), limited to the lines the person shows.
 void ShiftShares(TTagNode* tree, bool notes, std::ptrdiff_t shift);

@@ -515,3 +515,213 @@ TEST_F(PersonSheetTest, ABlankPersonShowsAnEmptySheet) {
 }
 
 } // namespace
+
+// ---- Kept citations behind the sheet's notes and sources -----------------------
+
+// A GEDCOM file read, its persons' sheets edited, and written: the export's
+// records by their first line.
+class SheetKeptTextTest : public PersonSheetTest {
+protected:
+    static void Import(const std::string& records) {
+        ClearFamily();
+        FamilyList = nullptr;
+        const std::string bytes = "0 HEAD\n1 CHAR UTF-8\n" + records + "0 TRLR\n";
+        GedcomImportOptions import;
+        import.mode = GedcomImportReplaceTo;
+        import.bytes = bytes;
+        ASSERT_EQ(ReadGedcomImport(import).code, 1);
+    }
+    static std::string Export() {
+        std::ostringstream out;
+        GedcomExportOptions options;
+        options.clock = GedcomClock{};
+        EXPECT_TRUE(WriteGedcomStream(out, options).written);
+        return out.str();
+    }
+    // The lines of the record whose first line is first ("0 @I1@ INDI"), without CR LF.
+    static std::vector<std::string> Lines(const std::string& file, const std::string& first) {
+        std::vector<std::string> lines;
+        std::istringstream in(file);
+        bool inside = false;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("0 ", 0) == 0) inside = line == first;
+            if (inside) lines.push_back(line);
+        }
+        return lines;
+    }
+    static TPerson* Named(std::string_view given) {
+        for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
+            if (p->GivenNames.view() == given) return p;
+        return nullptr;
+    }
+    // The person's sheet shown, the memo set to text (LF between lines) and stored.
+    void EditMemo(TPerson* person, int memo, std::u16string_view text) {
+        Show(person);
+        Field(memo) = WideString(text);
+        EXPECT_TRUE(Store().proceed);
+    }
+    // Export, import, export: the same file, and the texts as before.
+    static void ExpectSettled(const std::string& file) {
+        std::vector<std::pair<std::string, std::string>> texts;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) texts.emplace_back(p->Notes.str(), p->Sources.str());
+        GedcomImportOptions import;
+        import.mode = GedcomImportReplaceTo;
+        import.bytes = file;
+        ClearFamily();
+        FamilyList = nullptr;
+        ASSERT_EQ(ReadGedcomImport(import).code, 1);
+        std::vector<std::pair<std::string, std::string>> read;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) read.emplace_back(p->Notes.str(), p->Sources.str());
+        EXPECT_EQ(read, texts);
+        EXPECT_EQ(Export(), file);
+    }
+};
+
+// In the order the export writes them, so that the texts read back alike.
+const std::string kEvaCites = "0 @I1@ INDI\n1 BIRT\n2 SOUR @S1@\n3 PAGE p. 56\n2 DATE 1900\n1 NAME Eva /Alt/\n"
+                              "1 SOUR @S1@\n2 PAGE p. 12\n2 QUAY 2\n2 NOTE seen\n";
+const std::string kMaxCites = "0 @I2@ INDI\n1 NAME Max /Alt/\n1 SOUR @S1@\n";
+const std::string kRegister = "0 @S1@ SOUR\n1 TITL Parish register Lindau\n1 REFN 7\n";
+
+// Correcting a source's title in the sheet keeps the citations: the edited
+// lines point to a copy of the record with the new title (or, where no
+// other line cites it, the record changes), each with its page, quality and
+// note and at its event. A line deleted whole takes its citation alone with
+// it; an edit beside the citations leaves them as they were.
+TEST_F(SheetKeptTextTest, AnEditedSourceKeepsItsCitations) {
+    using Lines_ = std::vector<std::string>;
+    const auto eva = [](const std::string& birth, const std::string& page, const Lines_& person) {
+        Lines_ lines = {"0 @I1@ INDI", "1 BIRT", "2 SOUR " + birth, "3 PAGE " + page, "2 DATE 1900",
+                        "1 NAME Eva /Alt/", "2 GIVN Eva", "2 SURN Alt"};
+        lines.insert(lines.end(), person.begin(), person.end());
+        return lines;
+    };
+    const auto cites = [](const std::string& record) {
+        return Lines_{"1 SOUR " + record, "2 PAGE p. 12", "2 QUAY 2", "2 NOTE seen"};
+    };
+    const Lines_ lindau = {"0 @S1@ SOUR", "1 TITL Parish register Lindau", "1 REFN 7"};
+    const Lines_ lindauAndCopy = {"0 @S1@ SOUR", "1 TITL Parish register Lindau", "1 REFN 7",
+                                  "0 @S2@ SOUR", "1 TITL Parish register Lindow", "1 REFN 7"};
+    struct Case {
+        const char* name;
+        bool maxCites;
+        std::u16string_view sources;
+        Lines_ eva;
+        Lines_ records; // the source records written
+    };
+    const Case cases[] = {
+        {"the person's citation", true, u"Parish register Lindau\np. 56\nParish register Lindow",
+         eva("@S1@", "p. 56", cites("@S2@")), lindauAndCopy},
+        {"the birth's citation", true, u"Parish register Lindow\np. 56\nParish register Lindau",
+         eva("@S2@", "p. 56", cites("@S1@")), lindauAndCopy},
+        {"both, another person citing the record", true, u"Parish register Lindow\np. 56\nParish register Lindow",
+         eva("@S2@", "p. 56", cites("@S2@")), lindauAndCopy},
+        {"both, the only citations of the record", false, u"Parish register Lindow\np. 56\nParish register Lindow",
+         eva("@S1@", "p. 56", cites("@S1@")), {"0 @S1@ SOUR", "1 TITL Parish register Lindow", "1 REFN 7"}},
+        {"the person's, the birth citing the record too", false,
+         u"Parish register Lindau\np. 56\nParish register Lindow", eva("@S1@", "p. 56", cites("@S2@")),
+         lindauAndCopy},
+        {"the birth's page", true, u"Parish register Lindau\np. 57\nParish register Lindau",
+         eva("@S1@", "p. 57", cites("@S1@")), lindau},
+        {"the person's line deleted", true, u"Parish register Lindau\np. 56", eva("@S1@", "p. 56", {}), lindau},
+        {"a line of text beside", true, u"Parish register Lindau\np. 56\nParish register Lindau\nCensus 1900",
+         eva("@S1@", "p. 56", {"1 SOUR @S1@", "2 PAGE p. 12", "2 QUAY 2", "2 NOTE seen", "1 SOUR Census 1900"}),
+         lindau},
+        {"a line of text between", true, u"Parish register Lindau\np. 56\nCensus 1900\nParish register Lindau",
+         eva("@S1@", "p. 56", {"1 SOUR Census 1900", "1 SOUR @S1@", "2 PAGE p. 12", "2 QUAY 2", "2 NOTE seen"}),
+         lindau},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Import(kEvaCites + (c.maxCites ? kMaxCites : "") + kRegister);
+        TPerson* person = Named("Eva");
+        ASSERT_NE(person, nullptr);
+        ASSERT_EQ(person->Sources.view(), "Parish register Lindau\r\np. 56\r\nParish register Lindau");
+        EditMemo(person, SF_Sources, c.sources);
+        const std::string file = Export();
+        EXPECT_EQ(Lines(file, "0 @I1@ INDI"), c.eva) << file;
+        if (c.maxCites) {
+            EXPECT_EQ(Lines(file, "0 @I2@ INDI"),
+                      (Lines_{"0 @I2@ INDI", "1 NAME Max /Alt/", "2 GIVN Max", "2 SURN Alt", "1 SOUR @S1@"}));
+        }
+        Lines_ records = Lines(file, "0 @S1@ SOUR");
+        for (const std::string& line : Lines(file, "0 @S2@ SOUR")) records.push_back(line);
+        EXPECT_EQ(records, c.records) << file;
+        EXPECT_EQ(Lines(file, "0 @S3@ SOUR"), Lines_{});
+        ExpectSettled(file);
+    }
+}
+
+// A note record's text edited in one person's notes: the person's pointer
+// names a copy with the new text and the record's other lines (or the record
+// changes, where no other line names it); a note of the person's own beside
+// it stays a note of its own.
+TEST_F(SheetKeptTextTest, AnEditedNoteRecordKeepsItsPointer) {
+    using Lines_ = std::vector<std::string>;
+    const std::string letter = "0 @N1@ NOTE Letter from\n1 CONT Lindau\n1 REFN 8\n";
+    struct Case {
+        const char* name;
+        bool maxCites;
+        std::u16string_view notes;
+        Lines_ eva;
+        Lines_ records;
+    };
+    const Lines_ head = {"0 @I1@ INDI", "1 NAME Eva /Alt/", "2 GIVN Eva", "2 SURN Alt"};
+    const auto with = [&head](const Lines_& tail) {
+        Lines_ lines = head;
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        return lines;
+    };
+    const Case cases[] = {
+        {"another person names the record", true, u"Letter from\nLindow\nown words",
+         with({"1 NOTE @N2@", "1 NOTE own words"}),
+         {"0 @N1@ NOTE Letter from", "1 CONT Lindau", "1 REFN 8", "0 @N2@ NOTE Letter from", "1 CONT Lindow",
+          "1 REFN 8"}},
+        {"the only pointer to the record", false, u"Letter from\nLindow\nown words",
+         with({"1 NOTE @N1@", "1 NOTE own words"}), {"0 @N1@ NOTE Letter from", "1 CONT Lindow", "1 REFN 8"}},
+        {"a line added to the record's text", true, u"Letter from\nold Lindau\nand more\nown words",
+         with({"1 NOTE @N2@", "1 NOTE own words"}),
+         {"0 @N1@ NOTE Letter from", "1 CONT Lindau", "1 REFN 8", "0 @N2@ NOTE Letter from", "1 CONT old Lindau",
+          "1 CONT and more", "1 REFN 8"}},
+        {"the own note edited", true, u"Letter from\nLindau\nown word", with({"1 NOTE @N1@", "1 NOTE own word"}),
+         {"0 @N1@ NOTE Letter from", "1 CONT Lindau", "1 REFN 8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Import("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 NOTE @N1@\n1 NOTE own words\n" +
+               std::string(c.maxCites ? "0 @I2@ INDI\n1 NAME Max /Alt/\n1 NOTE @N1@\n" : "") + letter);
+        TPerson* person = Named("Eva");
+        ASSERT_NE(person, nullptr);
+        ASSERT_EQ(person->Notes.view(), "Letter from\r\nLindau\r\nown words");
+        EditMemo(person, SF_Notes, c.notes);
+        const std::string file = Export();
+        EXPECT_EQ(Lines(file, "0 @I1@ INDI"), c.eva) << file;
+        if (c.maxCites) {
+            EXPECT_EQ(Lines(file, "0 @I2@ INDI"),
+                      (Lines_{"0 @I2@ INDI", "1 NAME Max /Alt/", "2 GIVN Max", "2 SURN Alt", "1 NOTE @N1@"}));
+        }
+        Lines_ records = Lines(file, "0 @N1@ NOTE Letter from");
+        for (const std::string& line : Lines(file, "0 @N2@ NOTE Letter from")) records.push_back(line);
+        EXPECT_EQ(records, c.records) << file;
+        ExpectSettled(file);
+    }
+}
+
+// A store the input check refuses, left with Cancel: the records a changed
+// citation copied or changed are as they were, with the person.
+TEST_F(SheetKeptTextTest, LeavingARefusedStorePutsTheRecordsBack) {
+    for (const bool maxCites : {true, false}) {
+        SCOPED_TRACE(maxCites ? "a copy made" : "the record changed");
+        Import(kEvaCites + (maxCites ? kMaxCites : "") + kRegister);
+        const std::string before = Export();
+        sheettest::ScopedSheetSettings on(1, 1, 1);
+        host_.check = [](TPerson*) { return false; };
+        Show(Named("Eva"));
+        Field(SF_Sources) = u"Parish register Lindow\np. 56\nParish register Lindow";
+        EXPECT_FALSE(Store().proceed);
+        ASSERT_NE(Export(), before);
+        EXPECT_TRUE(UndoRefusedStore(state_));
+        EXPECT_EQ(Export(), before);
+    }
+}

@@ -18,6 +18,7 @@
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
+#include "files/KeptTextEdit.h"
 #include "model/GedcomDate.h"
 #include "model/Person.h"
 #include "model/Relatives.h"
@@ -459,12 +460,17 @@ TEST_F(GedcomReadBackTest, CitationsOfSourceRecordsStayPointers) {
     EXPECT_EQ(Counted(mixed, "1 SOUR"), 3);
     ExpectFixedPoint(file);
 
-    // Sources the user changed are written as they now read.
+    // Sources the user changed in the sheet are written as they now read:
+    // the only citation of the record keeps it, which takes the new text.
     Import("0 @I1@ INDI\n1 NAME Eva /Alt/\n1 SOUR @S1@\n" + records);
-    PersonNamed("Eva")->Sources.assign("Parish register, page 3");
-    const std::vector<std::string> changed = RecordWith(gedexport::Export(GedcomDialect551), "1 NAME Eva /Alt/");
-    EXPECT_EQ(Counted(changed, "1 SOUR Parish register, page 3"), 1);
+    EXPECT_TRUE(SetKeptText(PersonNamed("Eva"), false, OwnedText("Parish register, page 3")));
+    file = gedexport::Export(GedcomDialect551);
+    const std::vector<std::string> changed = RecordWith(file, "1 NAME Eva /Alt/");
+    EXPECT_EQ(Counted(changed, "1 SOUR @S1@"), 1) << file;
     EXPECT_EQ(Counted(changed, "1 SOUR"), 1);
+    EXPECT_EQ(RecordWith(file, "0 @S1@ SOUR"), (std::vector<std::string>{"0 @S1@ SOUR", "1 TITL Parish register, page 3"}));
+    ExpectFixedPoint(file);
+    EXPECT_EQ(PersonNamed("Eva")->Sources.view(), "Parish register, page 3");
 }
 
 // A replace that changes the text a citation gave the person (Lindau to
@@ -547,13 +553,15 @@ TEST_F(GedcomReadBackTest, LinkedNotesAreWrittenOnce) {
         << file;
     ExpectFixedPoint(file);
 
-    // Notes the user changed are written as they now read; a record that
-    // nothing points to any more is not written, one an event points to is.
+    // Notes the user changed in the sheet are written as they now read: the
+    // lines whose text went go; a pointer whose text changed keeps its
+    // record, which takes the text where nothing else points to it, else
+    // a copy of it does.
     const std::string event = "0 @I3@ INDI\n1 NAME Udo /Alt/\n1 BIRT\n2 DATE 1900\n2 NOTE @N1@\n";
     for (const bool pointed : {false, true}) {
         SCOPED_TRACE(pointed ? "an event points to the record" : "only the persons");
         Import(several + "0 @I2@ INDI\n1 NAME Max /Alt/\n1 NOTE @N1@\n" + (pointed ? event : "") + records);
-        PersonNamed("Eva")->Notes.assign("First words\r\nMy own words\r\n\r\nFourth");
+        EXPECT_TRUE(SetKeptText(PersonNamed("Eva"), true, OwnedText("First words\r\nMy own words\r\n\r\nFourth")));
         file = gedexport::Export(GedcomDialect551);
         std::vector<std::string> changed;
         for (const std::string& line : RecordWith(file, "1 NAME Eva /Alt/"))
@@ -563,11 +571,13 @@ TEST_F(GedcomReadBackTest, LinkedNotesAreWrittenOnce) {
             << file;
         EXPECT_EQ(Counted(RecordWith(file, "1 NAME Max /Alt/"), "1 NOTE @N1@"), 1);
         EXPECT_EQ(Counted(gedcomtest::FileLines(file), "0 @N1@ NOTE"), 1);
-        PersonNamed("Max")->Notes.assign("Changed too");
+        EXPECT_TRUE(SetKeptText(PersonNamed("Max"), true, OwnedText("Changed too")));
         file = gedexport::Export(GedcomDialect551);
-        EXPECT_EQ(Counted(RecordWith(file, "1 NAME Max /Alt/"), "1 NOTE Changed too"), 1) << file;
-        EXPECT_EQ(Counted(gedcomtest::FileLines(file), "0 @N1@ NOTE"), pointed ? 1 : 0) << file;
-        EXPECT_EQ(file.find(" @N1@\r\n") != std::string::npos, pointed) << file;
+        const char* const record = pointed ? "@N3@" : "@N1@"; // @N2@ is the family's
+        EXPECT_EQ(Counted(RecordWith(file, "1 NAME Max /Alt/"), std::string("1 NOTE ") + record), 1) << file;
+        EXPECT_EQ(Counted(gedcomtest::FileLines(file), std::string("0 ") + record + " NOTE Changed too"), 1) << file;
+        EXPECT_EQ(Counted(gedcomtest::FileLines(file), "0 @N1@ NOTE Shared text"), pointed ? 1 : 0) << file;
+        ExpectFixedPoint(file);
     }
 }
 

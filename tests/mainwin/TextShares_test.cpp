@@ -465,33 +465,6 @@ TEST_F(SharesTest, AnEventKeptForItsDeletedNoteGoesWithIt) {
     EXPECT_EQ(file.find("Taufe"), std::string::npos) << file;
 }
 
-// The one edit a sheet's commit makes of the text before and after: where
-// a line put in or taken out could stand at several places, at the one
-// that ends a line, so that the share beside it stays the share's.
-TEST_F(SharesTest, TheSheetsEditStandsWhereItEndsALine) {
-    struct Case {
-        const char *before, *after;
-        TextEdit edit;
-    };
-    const Case cases[] = {
-        {"Brief\r\nHof", "Beside\r\nBrief\r\nHof", {0, 0, "Beside\r\n"}},
-        {"Hof\r\nHaus", "Hof\r\nHaus\r\nHaus", {9, 0, "\r\nHaus"}},
-        {"Hof\r\nHaus", "Hof\r\nHof\r\nHaus", {5, 0, "Hof\r\n"}},
-        {"Hof\r\nHaus\r\nHaus", "Hof\r\nHaus", {9, 6, ""}},
-        {"A\r\nX\r\nY\r\nX\r\nY", "A\r\nX\r\nY", {7, 6, ""}},
-        {"Hof\r\nBrief", "Hof\r\nBriefe", {10, 0, "e"}},
-        {"ab", "aXb", {1, 0, "X"}},
-        {"Hof Haus", "Hof Hof Haus", {5, 0, "of H"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Visible(c.after));
-        const TextEdit e = DiffEdit(c.before, c.after);
-        EXPECT_EQ(e.at, c.edit.at);
-        EXPECT_EQ(e.removed, c.edit.removed);
-        EXPECT_EQ(e.inserted, c.edit.inserted);
-    }
-}
-
 // Random edits of whole lines outside every share, over generated families:
 // every share keeps its text byte for byte and moves with it; and the moved
 // shares are those the plain rule finds afresh in the edited text (the

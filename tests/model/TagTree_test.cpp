@@ -79,6 +79,20 @@ TEST_F(TagTreeTest, PathHeadAndTail) {
     }
 }
 
+// Every hidden line's tag is one in any case, the shortest too; a file's
+// own tags that begin alike are not.
+TEST_F(TagTreeTest, HiddenTagsAreKnownInAnyCase) {
+    for (const std::string_view tag : {kKeptRefTag, kNameAsGivenTag, kKeptNameLineTag, kShownTextTag,
+                                       kMediaTitlePlaceTag, kNoCoupleFamilyRefTag, kLiteralValueTag, kTextShareTag}) {
+        SCOPED_TRACE(std::string(tag));
+        EXPECT_TRUE(IsHiddenTag(tag));
+        std::string lower(tag);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(IsHiddenTag(lower));
+    }
+    for (const char* tag : {"_KGA", "_KGATX", "_KG", "_UID", "NOTE", ""}) EXPECT_FALSE(IsHiddenTag(tag)) << tag;
+}
+
 TEST_F(TagTreeTest, SetAndGetByDottedPath) {
     EXPECT_EQ(GetTagValue(tree.get(), "BIRT.DATE"), u"");
     TTagNode* date = SetTagValue(tree, "BIRT.DATE", u"ABT 1850");
