@@ -161,6 +161,21 @@ std::vector<std::string> ExportLines(const std::string& file) {
     return lines;
 }
 
+// The file with every CONC line joined to the line before it: a word the
+// export cut at a line's length reads whole.
+std::string JoinedConc(std::string file) {
+    for (std::size_t at = file.find(" CONC "); at != std::string::npos; at = file.find(" CONC ", at)) {
+        const std::size_t lineStart = file.rfind("\r\n", at);
+        if (lineStart == std::string::npos || at - lineStart > 4) {
+            at += 6;
+            continue;
+        }
+        file.erase(lineStart, at + 6 - lineStart);
+        at = lineStart;
+    }
+    return file;
+}
+
 ExportRecords RecordsOf(const std::string& file) {
     ExportRecords records;
     std::string current;
@@ -194,19 +209,31 @@ std::string Resolved(const std::string& line, const ExportRecords& records, int 
 // resolved, sorted; by the person's NAME.
 using PersonBlocks = std::map<std::string, std::vector<std::string>>;
 
-PersonBlocks BlocksOf(const std::string& file) {
-    const ExportRecords records = RecordsOf(file);
+PersonBlocks BlocksOf(const std::string& exported) {
+    const ExportRecords records = RecordsOf(JoinedConc(exported));
     PersonBlocks persons;
     for (const auto& [ref, lines] : records) {
         if (lines.empty() || lines.front().find(" INDI") == std::string::npos) continue;
         std::string name;
         std::vector<std::string> blocks;
+        // An event's notes and citations each a block of their own, under
+        // the event's tag (a merge joins two copies' events under one date).
+        std::string event;
         for (std::size_t i = 1; i < lines.size(); ++i) {
-            if (lines[i].rfind("1 NAME ", 0) == 0) name = lines[i].substr(7);
-            if (lines[i].rfind("1 ", 0) == 0) blocks.emplace_back();
+            const std::string& line = lines[i];
+            if (line.rfind("1 NAME ", 0) == 0) name = line.substr(7);
+            if (line.rfind("1 ", 0) == 0) {
+                event = line.size() == 6 && line != "1 NOTE" && line != "1 SOUR" ? line : std::string();
+                blocks.emplace_back();
+            } else if (!event.empty() && (line.rfind("2 NOTE", 0) == 0 || line.rfind("2 SOUR", 0) == 0)) {
+                blocks.emplace_back(event);
+            } else if (!event.empty() && line.rfind("2 ", 0) == 0) {
+                continue; // the event's date and place: fields
+            }
             if (blocks.empty()) continue;
-            blocks.back() += (blocks.back().empty() ? "" : " / ") + Resolved(lines[i], records, 0);
+            blocks.back() += (blocks.back().empty() ? "" : " / ") + Resolved(line, records, 0);
         }
+        blocks.erase(std::remove(blocks.begin(), blocks.end(), std::string()), blocks.end());
         std::sort(blocks.begin(), blocks.end());
         persons[name] = blocks;
     }
@@ -230,15 +257,19 @@ bool HoldsKeptLine(const std::string& block) {
 std::vector<std::string> KeptBlocks(const std::vector<std::string>& blocks) {
     std::vector<std::string> kept;
     for (const std::string& b : blocks)
-        if (HoldsKeptLine(b)) kept.push_back(b);
+        if (HoldsKeptLine(b) && b.rfind("1 NAME ", 0) != 0) kept.push_back(b);
     return kept;
 }
 
-// The persons' notes and sources, by given name.
+// The persons' notes and sources, by place in the family (the export's
+// order, which the import keeps).
 std::map<std::string, std::pair<std::string, std::string>> SharedTexts() {
     std::map<std::string, std::pair<std::string, std::string>> texts;
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
-        texts[p->GivenNames.str()] = {p->Notes.str(), p->Sources.str()};
+    int k = 0;
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        const std::string number = std::to_string(k++);
+        texts["person " + std::string(4 - std::min<std::size_t>(4, number.size()), '0') + number] = {p->Notes.str(), p->Sources.str()};
+    }
     return texts;
 }
 
@@ -661,7 +692,7 @@ TEST_F(SharesTest, AReplaceOverEveryPersonChangesTheWordAndNothingElse) {
             const std::string before = ExportShared();
             ReplaceInPersons(EveryPerson(), search, replacement);
             ExpectSharesShowTheirLines("after the replace");
-            EXPECT_EQ(FilesDiffer(ReplacedAll(before, from, to), ExportShared()), "");
+            EXPECT_EQ(FilesDiffer(ReplacedAll(JoinedConc(before), from, to), JoinedConc(ExportShared())), "");
             ExpectTrips("after the replace");
         }
 }
@@ -785,17 +816,19 @@ TEST_F(SharesTest, TheMergeKeepsEveryKeptLineOfBothCopies) {
         ASSERT_TRUE(ImportShared(keptgen::GenerateKeptLines(o)));
         const PersonBlocks before = KeptBlocksOf(ExportShared());
         PersonBlocks expected = before;
-        std::vector<std::string> merged;
         for (int k = 1; k + 1 <= 20; k += 2) {
             const std::string first = "P" + std::to_string(k), second = "P" + std::to_string(k + 1);
             TPerson* e = SharedByGiven(first);
             TPerson* f = SharedByGiven(second);
             ASSERT_TRUE(e && f);
             MergeOnePair(e, f);
-            std::vector<std::string>& both = expected[first + " /Kept/"];
+            // The merged person's name joins both given names.
+            std::vector<std::string> both = before.at(first + " /Kept/");
             for (const std::string& b : before.at(second + " /Kept/"))
                 if (std::find(both.begin(), both.end(), b) == both.end()) both.push_back(b);
+            expected.erase(first + " /Kept/");
             expected.erase(second + " /Kept/");
+            expected[e->GivenNames.str() + " /Kept/"] = both;
         }
         ExpectSharesShowTheirLines("after the merge");
         const PersonBlocks after = KeptBlocksOf(ExportShared());
