@@ -319,13 +319,15 @@ ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text
     std::vector<TextEdit> edits = LineEdits(before, text);
     TextEdit& edit = edits.front();
     // A line added or taken out beside a like one could be either: of the
-    // places that give the same text, the one that touches fewest shares.
+    // places that give the same text, the one that cuts into fewest shares
+    // (a share taken out whole goes with its line, uncut).
     if (edits.size() == 1 && (edit.removed == 0) != edit.inserted.empty()) {
         const std::vector<TextShare> shares = SharesOf(person.TagTree.get(), notes);
         const auto touched = [&shares](const TextEdit& e) {
             std::size_t count = 0;
             for (const TextShare& s : shares)
-                count += e.removed ? e.at < s.end && e.at + e.removed > s.start : e.at > s.start && e.at < s.end;
+                count += e.removed ? e.at < s.end && e.at + e.removed > s.start && (e.at > s.start || e.at + e.removed < s.end)
+                                   : e.at > s.start && e.at < s.end;
             return count;
         };
         TextEdit best = edit, at = edit;

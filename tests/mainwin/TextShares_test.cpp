@@ -317,9 +317,10 @@ std::string FilesDiffer(const std::string& a, const std::string& b) {
     return out;
 }
 
-// The texts as their pieces (between line breaks and the ", " that joins
-// an event's note), sorted: an event's piece written in its event is read
-// back after the person's own.
+// The texts as their pieces (between line breaks, the ", " that joins an
+// event's note and the " ; " of a merge's join), sorted: an event's piece
+// written in its event is read back after the person's own, joined pieces
+// as lines of their own.
 std::map<std::string, std::pair<std::string, std::string>> SharedPieces(
     const std::map<std::string, std::pair<std::string, std::string>>& texts) {
     const auto pieces = [](std::string_view text) {
@@ -327,7 +328,7 @@ std::map<std::string, std::pair<std::string, std::string>> SharedPieces(
         std::size_t from = 0;
         for (;;) {
             std::size_t at = text.size(), size = 0;
-            for (const std::string_view separator : {std::string_view("\r\n"), std::string_view(", ")})
+            for (const std::string_view separator : {std::string_view("\r\n"), std::string_view(", "), std::string_view(" ; ")})
                 if (const std::size_t found = text.find(separator, from); found < at) {
                     at = found;
                     size = separator.size();
