@@ -111,16 +111,6 @@ bool ReplaceInOwnLines(TTagNode* line, std::size_t skip, const std::string& sear
     return true;
 }
 
-// A kept note or source record ("0 @N1@ NOTE ...", "0 @S1@ SOUR") and the
-// citations of it that show the change of its text.
-struct CitedRecord {
-    TTagNode* record = nullptr;
-    std::string shown;    // the text a citation of it gives a person
-    bool changes = false; // the replace changes that text
-    std::size_t citations = 0;
-    std::vector<TTagNode*> changed;
-};
-
 } // namespace
 
 std::size_t NoteRecordHead(const TTagNode& record) {

@@ -251,6 +251,7 @@ std::string Letter(const std::string& secondNote) {
 // own. A second trip writes the same.
 TEST_F(SearchTest, AReplaceInNotesKeepsEveryKeptNoteLine) {
     const std::string letter = Letter("Second note");
+    const std::string twice = Letter("@N1@\n1 NOTE Second note");
     const std::string house = std::string(kHead) +
                               "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 BIRT\n2 DATE 1 JAN 1800\n2 NOTE Born in the old house\n"
                               "1 NOTE moved to the city in 1890\n2 SOUR @S2@\n"
@@ -283,6 +284,14 @@ TEST_F(SearchTest, AReplaceInNotesKeepsEveryKeptNoteLine) {
          {"1 NOTE @N2@\r\n1 NOTE Second note\r\n", "1 NOTE @N1@\r\n",
           "0 @N1@ NOTE Letter from Lindau\r\n1 REFN 42\r\n1 SOUR @S1@\r\n2 PAGE p. 7\r\n",
           "0 @N2@ NOTE Letter from Lindow\r\n1 REFN 42\r\n1 SOUR @S1@\r\n2 PAGE p. 7\r\n"},
+         {"1 NOTE Letter", "CONT"}},
+        {"a person citing the note twice: both pointers go to the copy",
+         twice,
+         {"Anna"},
+         u"Lindau",
+         u"Lindow",
+         {"1 NOTE @N2@\r\n1 NOTE @N2@\r\n1 NOTE Second note\r\n", "Berta /Alt/\r\n2 GIVN Berta\r\n2 SURN Alt\r\n1 NOTE @N1@\r\n",
+          "0 @N1@ NOTE Letter from Lindau\r\n", "0 @N2@ NOTE Letter from Lindow\r\n"},
          {"1 NOTE Letter", "CONT"}},
         {"an event's note, as a text and as a pointer",
          house,
@@ -327,6 +336,31 @@ TEST_F(SearchTest, AReplaceInNotesKeepsEveryKeptNoteLine) {
         EXPECT_EQ(ExportedFamily(), file);
         ForgetFamily();
     }
+}
+
+// A person's further pointer to a note record that shows no text goes with
+// the pointer whose text the replace changed: every citing person shows the
+// change, so the record's text changes and no copy is made.
+TEST_F(SearchTest, APointerThatShowsNoTextFollowsThePersonsOtherPointer) {
+    ImportFamily(Letter("@N1@\n1 NOTE Second note"));
+    TPerson* anna = GetFirstPerson(FamilyList);
+    while (anna && anna->GivenNames.view() != "Anna") anna = anna->Next;
+    ASSERT_NE(anna, nullptr);
+    const std::vector<TextShare> shares = SharesOf(anna->TagTree.get(), true);
+    ASSERT_GE(shares.size(), 2u);
+    ASSERT_EQ(shares[1].line->Value.view(), "@N1@");
+    // The second pointer shows no text: its piece leaves the notes.
+    MarkNoShare(*shares[1].line);
+    std::string notes = anna->Notes.str();
+    notes.erase(shares[0].end, shares[1].end - shares[0].end);
+    SetNotes(anna, OwnedText(notes));
+    ReplaceInNotesOf({"Anna", "Berta"}, u"Lindau", u"Lindow");
+    const std::string file = ExportedFamily();
+    EXPECT_NE(file.find("1 NOTE @N1@\r\n1 NOTE Second note\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Berta /Alt/\r\n2 GIVN Berta\r\n2 SURN Alt\r\n1 NOTE @N1@\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("0 @N1@ NOTE Letter from Lindow\r\n1 REFN 42\r\n"), std::string::npos) << file;
+    EXPECT_EQ(file.find("@N2@"), std::string::npos) << file;
+    ForgetFamily();
 }
 
 // A replace whose result the family file could not hold leaves that
