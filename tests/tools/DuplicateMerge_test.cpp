@@ -1514,7 +1514,7 @@ TEST_F(MergeExportTest, EachCopysKeptLinesKeepTheirTextsThroughTwoTrips) {
         std::string first, second, records;
         std::vector<std::pair<std::string, std::vector<std::string>>> blocks; // tag, the merged person's blocks
         std::vector<std::string> absent;                                      // lines no file may hold
-        bool asMerged = true; // the texts read back are the merged ones (an event's note is written first)
+        bool asMerged = true; // the texts read back are the merged ones (else an event's piece is written first)
     };
     const std::vector<Case> cases = {
         {"a citation beside the other's own text holding the record's", "1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n",
@@ -1534,6 +1534,12 @@ TEST_F(MergeExportTest, EachCopysKeptLinesKeepTheirTextsThroughTwoTrips) {
          "1 SOUR @S1@\n1 BURI\n2 SOUR @S1@\n", "0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n1 NOTE " + longNote + "\n",
          {{"SOUR", {"1 SOUR @S1@"}}, {"BURI", {"1 BURI", "2 SOUR @S1@"}}},
          {"1 SOUR @@S1@@", "1 SOUR Kirchenbuch Alt"}},
+        {"a long source cited at both burials beside other sources", "1 SOUR @S2@\n1 BURI\n2 SOUR @S1@\n",
+         "1 SOUR Diary\n1 BURI\n2 SOUR @S1@\n",
+         "0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n1 NOTE " + longNote + "\n0 @S2@ SOUR\n1 TITL Letters\n",
+         {{"SOUR", {"1 SOUR @S2@", "1 SOUR Diary"}}, {"BURI", {"1 BURI", "2 SOUR @S1@"}}},
+         {"1 SOUR @@S1@@", "1 SOUR Kirchenbuch Alt", "2 CONT Kirchenbuch Alt"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
