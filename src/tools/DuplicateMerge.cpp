@@ -387,10 +387,9 @@ bool StandsAlone(std::string_view text, std::size_t start, std::size_t end, bool
 // the texts were joined; else where the merged text holds it (the other's
 // text holding this one, or this one trimmed). A part the join stored in
 // another form moves letter by letter; shares it could not carry show no
-// text any more.
-void MoveSharesInto(TTagNode* tree, bool notes, std::string_view part, std::string_view merged, bool first) {
+// text any more. Gives where the part stands in merged (npos: unknown).
+std::size_t MoveSharesInto(TTagNode* tree, bool notes, std::string_view part, std::string_view merged, bool first) {
     const std::vector<TextShare> shares = SharesOf(tree, notes);
-    if (shares.empty()) return;
     const auto place = [&](std::string_view what) {
         if (what.empty()) return std::string_view::npos;
         if (first && merged.starts_with(what)) return std::size_t{0};
@@ -400,7 +399,7 @@ void MoveSharesInto(TTagNode* tree, bool notes, std::string_view part, std::stri
     std::size_t at = place(part);
     if (at != std::string_view::npos) {
         ShiftShares(tree, notes, static_cast<std::ptrdiff_t>(at));
-        return;
+        return at;
     }
     const std::string_view trimmed = TrimBlanksAndTabs(part);
     const std::size_t lead = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - part.data());
@@ -425,15 +424,24 @@ void MoveSharesInto(TTagNode* tree, bool notes, std::string_view part, std::stri
         }
         PlaceShare(*s.line, start, end);
     }
+    return std::string_view::npos;
 }
+
+// Where the first copy's text stands in the merged one.
+struct TextPlace {
+    std::size_t start = 0, end = 0;
+};
 
 // The merged text takes the place of the first copy's; the shares of both
 // copies move with their texts.
-void TakeMergedText(TPerson* e, TPerson* f, bool notes, OwnedText merged) {
+TextPlace TakeMergedText(TPerson* e, TPerson* f, bool notes, OwnedText merged) {
     OwnedText& field = notes ? e->Notes : e->Sources;
-    MoveSharesInto(e->TagTree.get(), notes, field.view(), merged.view(), true);
+    const std::size_t at = MoveSharesInto(e->TagTree.get(), notes, field.view(), merged.view(), true);
     MoveSharesInto(f->TagTree.get(), notes, (notes ? f->Notes : f->Sources).view(), merged.view(), false);
+    // Unknown (stored anew): the whole text is taken for the first copy's.
+    const TextPlace first = at == std::string_view::npos ? TextPlace{0, merged.size()} : TextPlace{at, at + field.size()};
     field = std::move(merged);
+    return first;
 }
 
 // The line's text joins the person's on a line of its own, and the line's
@@ -456,12 +464,12 @@ void AppendShownText(TPerson* p, bool notes, TTagNode& line, std::string_view te
 }
 
 // Notes of the two persons follow each other line by line, never run together.
-void MergeNotes(TPerson* e, TPerson* f) {
+TextPlace MergeNotes(TPerson* e, TPerson* f) {
     OwnedText merged(e->Notes.get());
     MergeTexts(merged, f->Notes.get());
     if (JoinedSideBySide(merged, e->Notes.view(), f->Notes.view()))
         merged.assign(JoinStoredTexts({e->Notes.view(), "\r\n", f->Notes.view()}));
-    TakeMergedText(e, f, true, std::move(merged));
+    return TakeMergedText(e, f, true, std::move(merged));
 }
 
 // A copy of the text merged with another, as the entries' names are merged.
@@ -1296,7 +1304,7 @@ private:
     // citation where its share lies, so two citations of one record (two
     // pages, another quality) need the text twice. Only citations equal in
     // every line, which the kept lines fold into one, share one text.
-    static void MergeSources(TPerson* e, TPerson* f) {
+    static TextPlace MergeSources(TPerson* e, TPerson* f) {
         // E's and F's SOUR lines by the tag above them and all they hold.
         std::unordered_set<std::string> lines;
         std::vector<std::pair<TTagNode*, bool>> citationsE, citationsF;
@@ -1337,7 +1345,7 @@ private:
         CutSharedPieces(*f, false, std::move(cuts));
         OwnedText merged(e->Sources.get());
         MergeTexts(merged, f->Sources.get());
-        TakeMergedText(e, f, false, std::move(merged));
+        const TextPlace first = TakeMergedText(e, f, false, std::move(merged));
         for (const auto& [line, text] : apart) AppendShownText(e, false, *line, text);
         for (const auto& [line, text] : shownE) {
             std::size_t start = 0, end = 0;
@@ -1345,6 +1353,26 @@ private:
                 StandsAlone(e->Sources.view(), start, end, false))
                 continue;
             AppendShownText(e, false, *line, text);
+        }
+        return first;
+    }
+
+    // F's kept lines the join folded into equal lines of E's leave no text
+    // of their own behind: one line stands for one piece. Only pieces F
+    // brought (outside E's text in the merged one) go.
+    static void DropFoldedTexts(TPerson* e, const TPerson* f, const TextPlace (&placeE)[2]) {
+        for (const bool notes : {true, false}) {
+            const TextPlace& first = placeE[notes ? 0 : 1];
+            const std::string_view text = (notes ? e->Notes : e->Sources).view();
+            const std::vector<TextShare> held = SharesOf(e->TagTree.get(), notes);
+            std::vector<TextEdit> cuts;
+            for (const TextShare& s : SharesOf(f->TagTree.get(), notes)) {
+                if (s.end > text.size() || s.start == s.end || (s.start < first.end && first.start < s.end)) continue;
+                bool kept = false;
+                for (const TextShare& h : held) kept = kept || (h.start < s.end && s.start < h.end);
+                if (!kept) cuts.push_back(CutOfShare(text, *s.line, notes));
+            }
+            CutSharedPieces(*e, notes, std::move(cuts));
         }
     }
 
@@ -1534,14 +1562,14 @@ private:
             else MergeInto(e->ExtraTexts[i], f->ExtraTexts[i]);
         }
         DropSharedRecordTexts(e, f);
-        MergeNotes(e, f);
-        MergeSources(e, f);
+        const TextPlace placeE[2] = {MergeNotes(e, f), MergeSources(e, f)};
         // What F alone knows stays: title, names, sex and the extra tags.
         for (auto field : {&TPerson::Title, &TPerson::CurrentSurname, &TPerson::Nicknames, &TPerson::SecondGivenNames})
             MergeInto(e->*field, f->*field);
         if (e->Sex == 0) e->Sex = f->Sex;
         else if (f->Sex != 0 && f->Sex != e->Sex) NoteSexNotTaken(e, f->Sex);
         KeptLineJoin(false, shown, e).Join(e->TagTree, f->TagTree.get());
+        DropFoldedTexts(e, f, placeE);
         SettleNameAsGiven(e, f->TagTree.get());
         MergeMedia(e, f);
         StampPersonChange(e);

@@ -1014,6 +1014,37 @@ std::vector<std::string> Blocks(const std::string& file, const std::string& reco
     return out;
 }
 
+// The shares of the person's kept lines whose text is not the one the line
+// stands for (its record's, its own shown text, or a note's own lines).
+std::string ShareFaults(TPerson* p) {
+    std::string faults;
+    for (const bool notes : {true, false}) {
+        const std::string_view field = (notes ? p->Notes : p->Sources).view();
+        for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+            const TTagNode* line = s.line;
+            std::string shown;
+            const TTagNode* own = line->FirstChild.get();
+            while (own && own->Tag.view() != kShownTextTag) own = own->NextSibling.get();
+            if (own) {
+                shown = own->Value.str();
+            } else if (LooksLikeGedcomPointer(line->Value.view())) {
+                for (const TTagNode* r = FileTagTree.get(); r; r = r->NextSibling.get())
+                    if (SameReference(r->Tag.view(), line->Value.view()))
+                        for (const TTagNode* c = r->FirstChild.get(); c; c = c->NextSibling.get())
+                            if (c->Tag.view() == kShownTextTag) shown = c->Value.str();
+            } else {
+                shown = line->Value.str();
+                for (const TTagNode* c = line->FirstChild.get(); c; c = c->NextSibling.get())
+                    if (c->Tag.view() == "CONT") shown += "\r\n" + c->Value.str();
+                    else if (c->Tag.view() == "CONC") shown += c->Value.str();
+            }
+            const std::string_view at = s.end <= field.size() ? field.substr(s.start, s.end - s.start) : "(beyond)";
+            if (at != shown) faults += line->Tag.str() + " " + line->Value.str() + ": >" + std::string(at) + "< for >" + shown + "<\n";
+        }
+    }
+    return faults;
+}
+
 class MergeExportTest : public ::testing::Test {
 protected:
     kgtest::ScopedSettings settings_;
@@ -1066,6 +1097,7 @@ protected:
         EXPECT_TRUE(first && second);
         if (!first || !second) return {};
         EXPECT_GE(MergeOnePair(first, second).merged, 1);
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) EXPECT_EQ(ShareFaults(p), "");
         if (toCheck) {
             toCheck->clear();
             for (const WideString& line : BuildMergeReport().toCheck) toCheck->push_back(WideToUtf8(line));
@@ -1132,37 +1164,6 @@ std::vector<std::string> CitationLines(const std::string& file, const std::strin
 // A report line for a value the merge kept, naming the other.
 std::string NotTaken(const std::string& path, const std::string& kept, const std::string& other) {
     return "  - " + path + ": >" + kept + "< kept, >" + other + "< not taken";
-}
-
-// The shares of the person's kept lines whose text is not the one the line
-// stands for (its record's, its own shown text, or a note's own lines).
-std::string ShareFaults(TPerson* p) {
-    std::string faults;
-    for (const bool notes : {true, false}) {
-        const std::string_view field = (notes ? p->Notes : p->Sources).view();
-        for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
-            const TTagNode* line = s.line;
-            std::string shown;
-            const TTagNode* own = line->FirstChild.get();
-            while (own && own->Tag.view() != kShownTextTag) own = own->NextSibling.get();
-            if (own) {
-                shown = own->Value.str();
-            } else if (LooksLikeGedcomPointer(line->Value.view())) {
-                for (const TTagNode* r = FileTagTree.get(); r; r = r->NextSibling.get())
-                    if (SameReference(r->Tag.view(), line->Value.view()))
-                        for (const TTagNode* c = r->FirstChild.get(); c; c = c->NextSibling.get())
-                            if (c->Tag.view() == kShownTextTag) shown = c->Value.str();
-            } else {
-                shown = line->Value.str();
-                for (const TTagNode* c = line->FirstChild.get(); c; c = c->NextSibling.get())
-                    if (c->Tag.view() == "CONT") shown += "\r\n" + c->Value.str();
-                    else if (c->Tag.view() == "CONC") shown += c->Value.str();
-            }
-            const std::string_view at = s.end <= field.size() ? field.substr(s.start, s.end - s.start) : "(beyond)";
-            if (at != shown) faults += line->Tag.str() + " " + line->Value.str() + ": >" + std::string(at) + "< for >" + shown + "<\n";
-        }
-    }
-    return faults;
 }
 
 // Two copies of one person whose event lines carry lines of their own below
@@ -1514,7 +1515,7 @@ TEST_F(MergeExportTest, EachCopysKeptLinesKeepTheirTextsThroughTwoTrips) {
         std::string first, second, records;
         std::vector<std::pair<std::string, std::vector<std::string>>> blocks; // tag, the merged person's blocks
         std::vector<std::string> absent;                                      // lines no file may hold
-        bool asMerged = true; // the texts read back are the merged ones (an event's note is written first)
+        bool asMerged = true; // the texts read back are the merged ones (else an event's piece is written first)
     };
     const std::vector<Case> cases = {
         {"a citation beside the other's own text holding the record's", "1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n",
@@ -1534,6 +1535,12 @@ TEST_F(MergeExportTest, EachCopysKeptLinesKeepTheirTextsThroughTwoTrips) {
          "1 SOUR @S1@\n1 BURI\n2 SOUR @S1@\n", "0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n1 NOTE " + longNote + "\n",
          {{"SOUR", {"1 SOUR @S1@"}}, {"BURI", {"1 BURI", "2 SOUR @S1@"}}},
          {"1 SOUR @@S1@@", "1 SOUR Kirchenbuch Alt"}},
+        {"a long source cited at both burials beside other sources", "1 SOUR @S2@\n1 BURI\n2 SOUR @S1@\n",
+         "1 SOUR Diary\n1 BURI\n2 SOUR @S1@\n",
+         "0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n1 NOTE " + longNote + "\n0 @S2@ SOUR\n1 TITL Letters\n",
+         {{"SOUR", {"1 SOUR @S2@", "1 SOUR Diary"}}, {"BURI", {"1 BURI", "2 SOUR @S1@"}}},
+         {"1 SOUR @@S1@@", "1 SOUR Kirchenbuch Alt", "2 CONT Kirchenbuch Alt"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
