@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "model/Relatives.h"
 #include "model/TagLines.h"
 #include "model/TagTree.h"
+#include "model/TextShares.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 
@@ -111,25 +113,19 @@ WideString BuildFullNameW(const TPerson* person, bool callNameOnly) {
 
 namespace {
 
-// The texts the person's kept NOTE or SOUR lines stand for (notes, else
-// sources): their own shown text, or the one of the record a pointer names.
-std::vector<std::string_view> KeptLineTexts(const TPerson& person, bool notes) {
-    const std::string_view tag = notes ? "NOTE" : "SOUR";
-    std::vector<std::string_view> texts;
-    std::vector<std::string_view> refs;
-    const auto shownBelow = [&texts](const TTagNode& n) {
-        for (const TTagNode* c = n.FirstChild.get(); c; c = c->NextSibling.get())
-            if (c->Tag.view() == kShownTextTag && !c->Value.empty()) texts.push_back(c->Value.view());
-    };
-    ForEachTagLine(person.TagTree.get(), [&](const TTagNode& n) {
-        if (n.Tag.view() != tag) return;
-        shownBelow(n);
-        if (n.Value.view().starts_with('@')) refs.push_back(n.Value.view());
-    });
-    for (const TTagNode* r = FileTagTree.get(); r && !refs.empty(); r = r->NextSibling.get())
-        if (std::any_of(refs.begin(), refs.end(), [r](std::string_view ref) { return SameReference(ref, r->Tag.view()); }))
-            shownBelow(*r);
-    return texts;
+// The person's notes (or sources) made text through the edit that moves the
+// shares of the kept lines (model/TextShares.h); true when the text changed.
+bool EditNotesOrSources(TPerson& person, bool notes, const std::vector<TextEdit>& edits) {
+    if (edits.empty() || !EditSharedText(person, notes, edits).textChanged) return false;
+    NoteFamilyChanged();
+    return true;
+}
+
+// Whether text is the person's notes (true) or sources (false) that kept
+// lines share: their edits go through EditNotesOrSources.
+std::optional<bool> SharedField(const TPerson& person, const OwnedText& text) {
+    if (!person.TagTree || (&text != &person.Notes && &text != &person.Sources)) return std::nullopt;
+    return &text == &person.Notes;
 }
 
 } // namespace
@@ -144,19 +140,22 @@ bool TrimAllTexts(TPerson* person) {
         if (trimmed.size() == stored.size()) return;
         std::size_t from = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - stored.data());
         std::size_t to = from + trimmed.size();
-        // A piece a kept line shows keeps its blanks at the text's ends: the
-        // export looks for it as stored, or the line's citation would go.
-        const bool notes = &text == &person->Notes;
-        if (notes || &text == &person->Sources)
-            for (const std::string_view piece : KeptLineTexts(*person, notes)) {
-                ShownPieceSearch search{!notes, true};
-                while (const ShownPiece at = FindShownPiece(stored, piece, search)) {
-                    from = std::min(from, at.at);
-                    to = std::max(to, at.end);
-                    search.from = at.at + 1;
-                }
-            }
-        if (to - from != stored.size()) changed |= ReplaceStr(text, std::string(stored.substr(from, to - from)).c_str());
+        const std::optional<bool> notes = SharedField(*person, text);
+        if (!notes) {
+            changed |= ReplaceStr(text, std::string(stored.substr(from, to - from)).c_str());
+            return;
+        }
+        // The trim ends where a kept line's share begins: what a line shows
+        // keeps its blanks, as the line keeps its text.
+        for (const TextShare& share : SharesOf(person->TagTree.get(), *notes)) {
+            if (share.end > stored.size()) continue;
+            from = std::min(from, share.start);
+            to = std::max(to, share.end);
+        }
+        std::vector<TextEdit> edits;
+        if (from > 0) edits.push_back({0, from, {}});
+        if (to < stored.size()) edits.push_back({to, stored.size() - to, {}});
+        changed |= EditNotesOrSources(*person, *notes, edits);
     });
     return changed;
 }
@@ -164,8 +163,43 @@ bool TrimAllTexts(TPerson* person) {
 bool RepairAllUmlauts(TPerson* person) {
     if (!person) return false;
     bool changed = false;
-    ForEachRecordText(*person, [&changed](OwnedText& text) {
-        if (!text.empty()) changed |= RepairMisconvertedUmlauts(text.data());
+    ForEachRecordText(*person, [&changed, person](OwnedText& text) {
+        if (text.empty()) return;
+        const std::optional<bool> notes = SharedField(*person, text);
+        if (!notes) {
+            changed |= RepairMisconvertedUmlauts(text.data());
+            return;
+        }
+        // A pointer's share shows its record's text, which is the record's to
+        // change: the repair mends the pieces between them, each as a text.
+        const std::string_view stored = text.view();
+        std::vector<TextEdit> edits;
+        const auto mend = [&edits, stored](std::size_t from, std::size_t to) {
+            if (from >= to) return;
+            std::string piece(stored.substr(from, to - from));
+            if (!RepairUmlautsInPlace(piece.data())) return;
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                if (piece[i] == stored[from + i]) continue;
+                if (!edits.empty() && edits.back().at + edits.back().removed == from + i) {
+                    ++edits.back().removed;
+                    edits.back().inserted += piece[i];
+                } else {
+                    edits.push_back({from + i, 1, std::string(1, piece[i])});
+                }
+            }
+        };
+        std::size_t rest = 0;
+        for (const TextShare& share : SharesOf(person->TagTree.get(), *notes)) {
+            if (share.end > stored.size() || share.start < rest || !LooksLikeGedcomPointer(share.line->Value.view()) ||
+                HoldsLiteralValue(*share.line))
+                continue;
+            mend(rest, share.start);
+            rest = share.end;
+        }
+        mend(rest, stored.size());
+        if (!EditNotesOrSources(*person, *notes, edits)) return;
+        SetModified(true);
+        changed = true;
     });
     return changed;
 }
