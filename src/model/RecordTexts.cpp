@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -110,6 +111,25 @@ WideString BuildFullNameW(const TPerson* person, bool callNameOnly) {
 
 // ---- Whole-record operations --------------------------------------------------------
 
+namespace {
+
+// The person's notes (or sources) made text through the edit that moves the
+// shares of the kept lines (model/TextShares.h); true when the text changed.
+bool EditNotesOrSources(TPerson& person, bool notes, const std::vector<TextEdit>& edits) {
+    if (edits.empty() || !EditSharedText(person, notes, edits).textChanged) return false;
+    NoteFamilyChanged();
+    return true;
+}
+
+// Whether text is the person's notes (true) or sources (false) that kept
+// lines share: their edits go through EditNotesOrSources.
+std::optional<bool> SharedField(const TPerson& person, const OwnedText& text) {
+    if (!person.TagTree || (&text != &person.Notes && &text != &person.Sources)) return std::nullopt;
+    return &text == &person.Notes;
+}
+
+} // namespace
+
 bool TrimAllTexts(TPerson* person) {
     if (!person) return false;
     bool changed = false;
@@ -120,22 +140,22 @@ bool TrimAllTexts(TPerson* person) {
         if (trimmed.size() == stored.size()) return;
         std::size_t from = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - stored.data());
         std::size_t to = from + trimmed.size();
-        const bool notes = &text == &person->Notes;
-        if (!notes && &text != &person->Sources) {
+        const std::optional<bool> notes = SharedField(*person, text);
+        if (!notes) {
             changed |= ReplaceStr(text, std::string(stored.substr(from, to - from)).c_str());
             return;
         }
-        // The trim stays outside the shares: a kept line's text keeps its
-        // blanks at the text's ends.
-        for (const TextShare& s : SharesOf(person->TagTree.get(), notes)) {
-            if (s.end > stored.size()) continue;
-            from = std::min(from, s.start);
-            to = std::max(to, s.end);
+        // The trim ends where a kept line's share begins: what a line shows
+        // keeps its blanks, as the line keeps its text.
+        for (const TextShare& share : SharesOf(person->TagTree.get(), *notes)) {
+            if (share.end > stored.size()) continue;
+            from = std::min(from, share.start);
+            to = std::max(to, share.end);
         }
         std::vector<TextEdit> edits;
         if (from > 0) edits.push_back({0, from, {}});
         if (to < stored.size()) edits.push_back({to, stored.size() - to, {}});
-        changed |= EditSharedText(*person, notes, edits).textChanged;
+        changed |= EditNotesOrSources(*person, *notes, edits);
     });
     return changed;
 }
@@ -143,8 +163,43 @@ bool TrimAllTexts(TPerson* person) {
 bool RepairAllUmlauts(TPerson* person) {
     if (!person) return false;
     bool changed = false;
-    ForEachRecordText(*person, [&changed](OwnedText& text) {
-        if (!text.empty()) changed |= RepairMisconvertedUmlauts(text.data());
+    ForEachRecordText(*person, [&changed, person](OwnedText& text) {
+        if (text.empty()) return;
+        const std::optional<bool> notes = SharedField(*person, text);
+        if (!notes) {
+            changed |= RepairMisconvertedUmlauts(text.data());
+            return;
+        }
+        // A pointer's share shows its record's text, which is the record's to
+        // change: the repair mends the pieces between them, each as a text.
+        const std::string_view stored = text.view();
+        std::vector<TextEdit> edits;
+        const auto mend = [&edits, stored](std::size_t from, std::size_t to) {
+            if (from >= to) return;
+            std::string piece(stored.substr(from, to - from));
+            if (!RepairUmlautsInPlace(piece.data())) return;
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                if (piece[i] == stored[from + i]) continue;
+                if (!edits.empty() && edits.back().at + edits.back().removed == from + i) {
+                    ++edits.back().removed;
+                    edits.back().inserted += piece[i];
+                } else {
+                    edits.push_back({from + i, 1, std::string(1, piece[i])});
+                }
+            }
+        };
+        std::size_t rest = 0;
+        for (const TextShare& share : SharesOf(person->TagTree.get(), *notes)) {
+            if (share.end > stored.size() || share.start < rest || !LooksLikeGedcomPointer(share.line->Value.view()) ||
+                HoldsLiteralValue(*share.line))
+                continue;
+            mend(rest, share.start);
+            rest = share.end;
+        }
+        mend(rest, stored.size());
+        if (!EditNotesOrSources(*person, *notes, edits)) return;
+        SetModified(true);
+        changed = true;
     });
     return changed;
 }

@@ -147,13 +147,18 @@ bool HasByteAboveAscii(const char* s) {
 
 } // namespace
 
-bool RepairMisconvertedUmlauts(char* s) {
+bool RepairUmlautsInPlace(char* s) {
     // Plain ASCII holds no sign of a misconversion (the common case, asked for
     // every text); the signs are looked for before the costly code-page test.
     if (!s || !HasByteAboveAscii(s) || !HasMisconvertedUmlauts(s) || NeedsUnicode(s)) return false;
     std::string oem = AnsiToOemBytes(s);
     if (oem.size() != std::strlen(s)) return false;
     std::memcpy(s, oem.data(), oem.size());
+    return true;
+}
+
+bool RepairMisconvertedUmlauts(char* s) {
+    if (!RepairUmlautsInPlace(s)) return false;
     SetModified(true);
     return true;
 }

@@ -39,3 +39,5 @@ bool CapitalizeName(OwnedText& owned);
 // Changes s in place (misconverted umlauts back) and raises the modified
 // flag; returns true when it changed.
 bool RepairMisconvertedUmlauts(char* s);
+// The same without the flag: byte for byte, so the text keeps its length.
+bool RepairUmlautsInPlace(char* s);

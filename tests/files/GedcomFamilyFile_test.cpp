@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "FamilyFileTestSupport.h"
 #include "GedcomImportDump.h"
 #include "GedcomTestSupport.h"
 #include "SettingsSnapshot.h"
+#include "ShareChecks.h"
 #include "files/FamilyStore.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
@@ -72,6 +74,66 @@ TEST_F(GedcomFamilyFileTest, AnImportedFileExportsTheSameAfterASaveAndLoad) {
         EXPECT_EQ(FamilyWithTrees(), family);
         EXPECT_EQ(ExportText(), exported);
     }
+}
+
+// The shares of kept NOTE and SOUR lines (where their texts stand in the
+// notes and sources) are saved with the trees and loaded as saved; a family
+// file of a version that wrote none gets them derived once on loading, the
+// same the GEDCOM import gave, and keeps them from then on.
+TEST_F(GedcomFamilyFileTest, SharesAreSavedAndAFileWithoutThemGetsThemOnce) {
+    const std::string longNote = "Long note " + std::string(300, 'x');
+    const std::string records =
+        "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n"
+        "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE Taufe, Pate Hans\n1 SOUR Kirchenbuch Alt, Band 2\n1 BIRT\n"
+        "2 DATE 1800\n2 SOUR Kirchenbuch Alt\n2 NOTE Taufe\n1 SOUR @S1@\n2 PAGE p. 12\n2 QUAY 2\n"
+        "0 @I2@ INDI\n1 NAME Bert /Alt/\n1 NOTE @N1@\n1 NOTE @N1@\n1 BIRT\n2 NOTE @N1@\n1 NOTE first\n2 SOUR @S1@\n"
+        "1 NOTE\n2 SOUR @S1@\n1 NOTE moved to the city in 1890\n1 SOUR @s1@\n2 PAGE p. 13\n"
+        "0 @N1@ NOTE " + longNote + "\n0 @S1@ SOUR\n1 TITL Register \n0 TRLR\n";
+    GedcomImportOptions o;
+    o.bytes = records;
+    ASSERT_EQ(ReadGedcomImport(o).code, 1);
+    const std::string exported = ExportText();
+    const std::string family = FamilyWithTrees();
+    ASSERT_NE(family.find("_KGAT"), std::string::npos) << family;
+    // Saved with the shares, loaded as saved.
+    const std::string path = (dir_ / "shares.ahn").string();
+    const auto saveAndLoad = [&path] {
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        ClearFamily();
+        FamilyList = nullptr;
+        ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+    };
+    saveAndLoad();
+    EXPECT_EQ(FamilyWithTrees(), family);
+    EXPECT_EQ(ExportText(), exported);
+
+    // The trees as a version before the shares saved them.
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
+        std::vector<TagTreePtr*> chains{&p->TagTree};
+        while (!chains.empty()) {
+            TagTreePtr* slot = chains.back();
+            chains.pop_back();
+            while (*slot) {
+                if ((*slot)->Tag.view() == kTextShareTag) {
+                    TagTreePtr gone = std::move(*slot);
+                    *slot = std::move(gone->NextSibling);
+                    continue;
+                }
+                if ((*slot)->FirstChild) chains.push_back(&(*slot)->FirstChild);
+                slot = &(*slot)->NextSibling;
+            }
+        }
+    }
+    ASSERT_EQ(FamilyWithTrees().find("_KGAT"), std::string::npos);
+    saveAndLoad();
+    EXPECT_EQ(FamilyWithTrees(), family);
+    EXPECT_EQ(ExportText(), exported);
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) EXPECT_EQ(kgtest::ShareFaults(*p), "");
+    // Kept from then on, byte for byte.
+    const std::string loaded = FamilyWithTrees();
+    saveAndLoad();
+    EXPECT_EQ(FamilyWithTrees(), loaded);
+    EXPECT_EQ(ExportText(), exported);
 }
 
 // A family read in one go keeps its texts and lists in a few shared blocks,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,17 +15,22 @@
 #include "FixedChangeClock.h"
 #include "ScopedState.h"
 #include "SettingsSnapshot.h"
+#include "ShareChecks.h"
 #include "TestEnvironment.h"
 #include "app/DataFolders.h"
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "files/FamilyFile.h"
+#include "files/GedcomExport.h"
+#include "files/GedcomImport.h"
 #include "model/ChangeState.h"
 #include "model/Person.h"
 #include "model/RecordTexts.h"
 #include "model/Relatives.h"
 #include "model/TagTree.h"
+#include "platform/CodePage.h"
 #include "platform/ProfileIni.h"
+#include "platform/ScriptedUi.h"
 #include "tools/DataEqualizer.h"
 
 namespace {
@@ -310,6 +316,85 @@ TEST_F(DataEqualizerTest, RandomFamiliesKeepTheirLinksAndNames) {
         EXPECT_FALSE(EqualizeData(all).changed);
         EXPECT_EQ(ModifiedFlag, 0);
     }
+}
+
+// The trim and the umlaut repair (the equaliser's steps; the duplicate
+// search trims as well) change a person's notes and sources around the kept
+// lines' shares: the blanks a user typed at the ends go, a record's text
+// that ends in a blank keeps it, a mis-converted letter of the person's own
+// notes is mended (an event's note with its line), a record's text the
+// person shows stays the record's, every kept line is written where it was,
+// and export, import, export settles.
+TEST_F(DataEqualizerTest, TheTrimAndTheUmlautRepairKeepEveryKeptLine) {
+    ScriptedUi ui;
+    const std::string broken = OemToAnsiBytes("M\xF6llm\xFCs"), mended = "M\xF6llm\xFCs";
+    const std::string brokenUtf8 = WideToUtf8(AnsiToWide(broken)), mendedUtf8 = WideToUtf8(AnsiToWide(mended));
+    const std::string records = "0 HEAD\n1 CHAR ANSI\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Anna /Berg/\n"
+                                "1 NOTE @N1@\n1 NOTE Hof in " + broken + "\n1 BIRT\n2 DATE 1900\n2 NOTE Taufe in " + broken +
+                                "\n2 SOUR Kirchenbuch Alt\n1 SOUR Liste\n1 SOUR @S1@\n2 PAGE p. 12\n0 @N1@ NOTE Brief aus " +
+                                broken + "\n0 @S1@ SOUR\n1 TEXT Register \n0 TRLR\n";
+    const auto import = [](const std::string& bytes) {
+        ClearFamily();
+        FreeTagTree(FileTagTree);
+        GedcomImportOptions o;
+        o.mode = GedcomImportReplaceTo;
+        o.bytes = bytes;
+        EXPECT_EQ(ReadGedcomImport(o).code, 1);
+        return GetFirstPerson(FamilyList);
+    };
+    const auto exported = [] {
+        GedcomExportOptions o;
+        o.fileName = "equalized.ged";
+        o.clock = GedcomClock{};
+        std::ostringstream out;
+        EXPECT_TRUE(WriteGedcomStream(out, o).written);
+        return out.str();
+    };
+    // A line typed ahead of each text and one after it, with blanks at the
+    // ends (each end an edit of its own, as the sheet makes them).
+    const auto typeLines = [](TPerson* person, const std::string& head, const std::string& tail) {
+        const std::string notes = person->Notes.str(), sources = person->Sources.str();
+        ASSERT_TRUE(SetNotes(person, OwnedText(head + "Zusatz\r\n" + notes)));
+        ASSERT_TRUE(SetNotes(person, OwnedText(head + "Zusatz\r\n" + notes + "\r\nEnde" + tail)));
+        ASSERT_TRUE(SetSources(person, OwnedText(head + "Quelle\r\n" + sources)));
+        if (!tail.empty()) {
+            ASSERT_TRUE(SetSources(person, OwnedText(head + "Quelle\r\n" + sources + "\r\n" + tail)));
+        }
+    };
+    TPerson* p = import(records);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->Sources.view().ends_with("Register ")) << p->Sources.str();
+    typeLines(p, "", "");
+    const std::string notes = p->Notes.str(), sources = p->Sources.str(), typed = exported();
+    ASSERT_NE(typed.find("1 NOTE @N1@\r\n"), std::string::npos) << typed;
+    ASSERT_NE(typed.find("1 SOUR @S1@\r\n"), std::string::npos) << typed;
+
+    p = import(records);
+    typeLines(p, " \t", "  ");
+    EXPECT_TRUE(TrimAllTexts(p));
+    EXPECT_EQ(p->Notes.view(), notes);
+    EXPECT_EQ(p->Sources.view(), sources);
+    EXPECT_EQ(kgtest::ShareFaults(*p), "");
+    EXPECT_EQ(exported(), typed);
+    EXPECT_FALSE(TrimAllTexts(p));
+
+    ClearModified();
+    EXPECT_TRUE(RepairAllUmlauts(p));
+    EXPECT_NE(ModifiedFlag, 0);
+    EXPECT_EQ(kgtest::ShareFaults(*p), "");
+    std::string expected = typed;
+    const std::string record = "0 @N1@ NOTE Brief aus " + brokenUtf8;
+    for (std::size_t at = expected.find(brokenUtf8); at != std::string::npos; at = expected.find(brokenUtf8, at + 1))
+        if (expected.rfind(record, at) != at - (record.size() - brokenUtf8.size()))
+            expected.replace(at, brokenUtf8.size(), mendedUtf8);
+    const std::string repaired = exported();
+    EXPECT_EQ(repaired, expected);
+    EXPECT_FALSE(RepairAllUmlauts(p));
+
+    p = import(repaired);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(exported(), repaired);
+    FreeTagTree(FileTagTree);
 }
 
 } // namespace
