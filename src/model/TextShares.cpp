@@ -67,16 +67,6 @@ std::vector<std::vector<TTagNode*>> TextLineGroups(TTagNode& line, std::string& 
     return groups;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    for (std::size_t from = 0;;) {
-        const std::size_t at = text.find("\r\n", from);
-        pieces.push_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-        if (at == std::string_view::npos) return pieces;
-        from = at + 2;
-    }
-}
-
 // A line with a text of its own shows changed: line by line where the
 // text keeps its line count (each line of the text keeps its GEDCOM line),
 // else as a shown text that the export writes as the line's value and
@@ -128,6 +118,16 @@ void ShowChangedText(TTagNode& line, std::string_view before, std::string_view a
 }
 
 } // namespace
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find("\r\n", from);
+        pieces.push_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos) return pieces;
+        from = at + 2;
+    }
+}
 
 ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end) {
     const TTagNode* mark = ShareLine(line);
