@@ -72,8 +72,8 @@ void SetOwnLines(TTagNode& line, std::size_t skip, std::string_view after) {
 
 // Where a record's text lines take a changed text: a note record's own
 // lines, or a source record's title where the change lies in it (the record
-// gives its persons its other lines' texts around the title). Empty lines
-// when the change falls outside them.
+// gives its persons its other lines' texts around the title). Not found
+// where the change falls outside them.
 struct RecordTextPlace {
     bool found = false;
     std::string text; // the new text of those lines
