@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_map>
 
 #include "model/Person.h"
 #include "model/TagLines.h"
@@ -194,7 +195,26 @@ TextEdit DiffEdit(std::string_view before, std::string_view after) {
 }
 
 std::vector<TextEdit> LineEdits(std::string_view before, std::string_view after) {
-    const TextEdit whole = DiffEdit(before, after);
+    TextEdit whole = DiffEdit(before, after);
+    // Lines taken out or put in where the same lines stand beside them: of
+    // the places that give the same text, the first that takes whole lines
+    // (a line start, up to a line break or the end), so that lines
+    // repeated around them keep their own.
+    if (whole.removed == 0 || whole.inserted.empty()) {
+        const std::string_view text = whole.removed ? before : after;
+        const std::size_t size = whole.removed ? whole.removed : whole.inserted.size();
+        const auto wholeLines = [text, size](std::size_t at) {
+            return (at == 0 || (at >= 2 && text.substr(at - 2, 2) == "\r\n")) &&
+                   (at + size == text.size() || text.substr(at, size).ends_with("\r\n"));
+        };
+        std::size_t at = whole.at;
+        while (at > 0 && text[at - 1] == text[at + size - 1]) --at;
+        for (; at < whole.at && !wholeLines(at); ++at) {}
+        if (at < whole.at && wholeLines(at)) {
+            whole.at = at;
+            if (!whole.removed) whole.inserted.assign(text.substr(at, size));
+        }
+    }
     const std::vector<std::string_view> was = SplitLines(before.substr(whole.at, whole.removed));
     const std::vector<std::string_view> now = SplitLines(whole.inserted);
     if (was.size() != now.size() || was.size() == 1) return {whole};
@@ -293,21 +313,30 @@ ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text
 }
 
 bool RemoveLine(TagTreePtr& tree, const TTagNode* line) {
-    std::vector<TagTreePtr*> chains{&tree};
-    while (!chains.empty()) {
-        TagTreePtr* slot = chains.back();
-        chains.pop_back();
-        while (*slot) {
-            if (slot->get() == line) {
-                TagTreePtr gone = std::move(*slot);
-                *slot = std::move(gone->NextSibling);
-                return true;
-            }
-            if ((*slot)->FirstChild) chains.push_back(&(*slot)->FirstChild);
-            slot = &(*slot)->NextSibling;
-        }
+    std::unordered_map<const TTagNode*, TTagNode*> parentOf;
+    std::vector<std::pair<TTagNode*, TTagNode*>> todo;
+    if (tree) todo.push_back({tree.get(), nullptr});
+    bool found = false;
+    while (!todo.empty() && !found) {
+        const auto [n, parent] = todo.back();
+        todo.pop_back();
+        parentOf[n] = parent;
+        found = n == line;
+        if (n->NextSibling) todo.push_back({n->NextSibling.get(), parent});
+        if (n->FirstChild) todo.push_back({n->FirstChild.get(), n});
     }
-    return false;
+    if (!found) return false;
+    // A line without value left with nothing below it goes too, as a file
+    // read again would not keep it.
+    for (const TTagNode* gone = line;;) {
+        TTagNode* const parent = parentOf[gone];
+        TagTreePtr* slot = parent ? &parent->FirstChild : &tree;
+        while (slot->get() != gone) slot = &(*slot)->NextSibling;
+        TagTreePtr taken = std::move(*slot);
+        *slot = std::move(taken->NextSibling);
+        if (!parent || !parent->Value.empty() || parent->FirstChild) return true;
+        gone = parent;
+    }
 }
 
 // The groups of a pointer's own lines: its value is the record's text.
