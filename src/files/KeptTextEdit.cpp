@@ -26,16 +26,6 @@ TTagNode* FirstChildTagged(TTagNode& node, std::string_view tag) {
     return nullptr;
 }
 
-std::vector<std::string_view> TextLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    for (std::size_t from = 0;;) {
-        const std::size_t at = text.find("\r\n", from);
-        lines.push_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-        if (at == std::string_view::npos) return lines;
-        from = at + 2;
-    }
-}
-
 // A line's own text (as OwnLinesText reads it) set to after: line by line
 // where the count of lines stays (each keeps its GEDCOM line), else cut anew
 // as the export cuts a text. The lines below it that are no text stay.
@@ -47,7 +37,7 @@ void SetOwnLines(TTagNode& line, std::size_t skip, std::string_view after) {
         if (c->Tag.view() == "CONT") groups.emplace_back();
         groups.back().push_back(c);
     }
-    const std::vector<std::string_view> now = TextLines(after);
+    const std::vector<std::string_view> now = SplitLines(after);
     if (now.size() == groups.size()) {
         for (std::size_t i = 0; i < groups.size(); ++i) {
             groups[i].front()->Value.assign(i == 0 ? head + std::string(now[i]) : std::string(now[i]));
@@ -82,8 +72,8 @@ void SetOwnLines(TTagNode& line, std::size_t skip, std::string_view after) {
 
 // Where a record's text lines take a changed text: a note record's own
 // lines, or a source record's title where the change lies in it (the record
-// gives its persons its other lines' texts around the title). Empty lines
-// when the change falls outside them.
+// gives its persons its other lines' texts around the title). Not found
+// where the change falls outside them.
 struct RecordTextPlace {
     bool found = false;
     std::string text; // the new text of those lines
@@ -165,8 +155,8 @@ bool SetKeptText(TPerson* person, bool notes, OwnedText text) {
         bool split = true;
         if (!own.empty()) {
             const std::string tail = "\r\n" + own;
-            const std::vector<std::string_view> lines = TextLines(after);
-            const std::size_t ownLines = TextLines(own).size();
+            const std::vector<std::string_view> lines = SplitLines(after);
+            const std::size_t ownLines = SplitLines(own).size();
             if (after.size() > tail.size() && after.ends_with(tail)) {
                 recordText.resize(after.size() - tail.size());
             } else if (after.starts_with(before + "\r\n") && ShowCitationOwnText(*line, after.substr(before.size() + 2))) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_map>
 #include <utility>
 
 #include "model/Person.h"
@@ -66,16 +67,6 @@ std::vector<std::vector<TTagNode*>> TextLineGroups(TTagNode& line, std::string& 
         add(n, conc, !joined.empty() && !conc);
     }
     return groups;
-}
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    for (std::size_t from = 0;;) {
-        const std::size_t at = text.find("\r\n", from);
-        pieces.push_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-        if (at == std::string_view::npos) return pieces;
-        from = at + 2;
-    }
 }
 
 // A line with a text of its own shows changed: line by line where the
@@ -149,6 +140,16 @@ void ShowChangedText(TTagNode& line, std::string_view before, std::string_view a
 
 } // namespace
 
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find("\r\n", from);
+        pieces.push_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos) return pieces;
+        from = at + 2;
+    }
+}
+
 ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end) {
     const TTagNode* mark = ShareLine(line);
     if (!mark) return ShareMark::Missing;
@@ -220,7 +221,26 @@ TextEdit DiffEdit(std::string_view before, std::string_view after) {
 }
 
 std::vector<TextEdit> LineEdits(std::string_view before, std::string_view after) {
-    const TextEdit whole = DiffEdit(before, after);
+    TextEdit whole = DiffEdit(before, after);
+    // Lines taken out or put in where the same lines stand beside them: of
+    // the places that give the same text, the first that takes whole lines
+    // (a line start, up to a line break or the end), so that lines
+    // repeated around them keep their own.
+    if (whole.removed == 0 || whole.inserted.empty()) {
+        const std::string_view text = whole.removed ? before : after;
+        const std::size_t size = whole.removed ? whole.removed : whole.inserted.size();
+        const auto wholeLines = [text, size](std::size_t at) {
+            return (at == 0 || (at >= 2 && text.substr(at - 2, 2) == "\r\n")) &&
+                   (at + size == text.size() || text.substr(at, size).ends_with("\r\n"));
+        };
+        std::size_t at = whole.at;
+        while (at > 0 && text[at - 1] == text[at + size - 1]) --at;
+        for (; at < whole.at && !wholeLines(at); ++at) {}
+        if (at < whole.at && wholeLines(at)) {
+            whole.at = at;
+            if (!whole.removed) whole.inserted.assign(text.substr(at, size));
+        }
+    }
     const std::vector<std::string_view> was = SplitLines(before.substr(whole.at, whole.removed));
     const std::vector<std::string_view> now = SplitLines(whole.inserted);
     if (was.size() != now.size() || was.size() == 1) return {whole};
@@ -347,30 +367,31 @@ ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text
     return EditSharedText(person, notes, edits);
 }
 
-// A line above left without value and lines goes too, as a file read again
-// would not keep it.
 bool RemoveLine(TagTreePtr& tree, const TTagNode* line) {
-    // The lines from the top down to line, in a walk that keeps the path.
-    std::vector<TTagNode*> path;
-    std::vector<std::pair<TTagNode*, std::size_t>> todo;
-    for (TTagNode* n = tree.get(); n; n = n->NextSibling.get()) todo.emplace_back(n, 0);
-    while (!todo.empty()) {
-        const auto [n, depth] = todo.back();
+    std::unordered_map<const TTagNode*, TTagNode*> parentOf;
+    std::vector<std::pair<TTagNode*, TTagNode*>> todo;
+    if (tree) todo.push_back({tree.get(), nullptr});
+    bool found = false;
+    while (!todo.empty() && !found) {
+        const auto [n, parent] = todo.back();
         todo.pop_back();
-        path.resize(depth);
-        path.push_back(n);
-        if (n == line) break;
-        for (TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) todo.emplace_back(c, depth + 1);
+        parentOf[n] = parent;
+        found = n == line;
+        if (n->NextSibling) todo.push_back({n->NextSibling.get(), parent});
+        if (n->FirstChild) todo.push_back({n->FirstChild.get(), n});
     }
-    if (path.empty() || path.back() != line) return false;
-    for (std::size_t i = path.size(); i-- > 0;) {
-        TagTreePtr* slot = i == 0 ? &tree : &path[i - 1]->FirstChild;
-        while (slot->get() != path[i]) slot = &(*slot)->NextSibling;
-        TagTreePtr gone = std::move(*slot);
-        *slot = std::move(gone->NextSibling);
-        if (i == 0 || path[i - 1]->FirstChild || !path[i - 1]->Value.empty()) break;
+    if (!found) return false;
+    // A line without value left with nothing below it goes too, as a file
+    // read again would not keep it.
+    for (const TTagNode* gone = line;;) {
+        TTagNode* const parent = parentOf[gone];
+        TagTreePtr* slot = parent ? &parent->FirstChild : &tree;
+        while (slot->get() != gone) slot = &(*slot)->NextSibling;
+        TagTreePtr taken = std::move(*slot);
+        *slot = std::move(taken->NextSibling);
+        if (!parent || !parent->Value.empty() || parent->FirstChild) return true;
+        gone = parent;
     }
-    return true;
 }
 
 // The groups of a pointer's own lines: its value is the record's text.

@@ -68,6 +68,8 @@ TextEdit DiffEdit(std::string_view before, std::string_view after);
 // each line it changes, so that a change of two lines is no change of what
 // lies between them.
 std::vector<TextEdit> LineEdits(std::string_view before, std::string_view after);
+// The lines of a text, CR LF between them (an empty text is one empty line).
+std::vector<std::string_view> SplitLines(std::string_view text);
 // A citation's text of its own below its pointer (its page, its notes), as a
 // reader joins it after the record's text; and those lines set to after
 // line by line (false, and nothing changed, where the count of lines differs).

@@ -628,6 +628,16 @@ TEST_F(SheetKeptTextTest, AnEditedSourceKeepsItsCitations) {
         {"a line of text beside", true, u"Parish register Lindau\np. 56\nParish register Lindau\nCensus 1900",
          eva("@S1@", "p. 56", {"1 SOUR @S1@", "2 PAGE p. 12", "2 QUAY 2", "2 NOTE seen", "1 SOUR Census 1900"}),
          lindau},
+        // Its title and page joined: no record takes that text, which stays the person's.
+        {"the birth's title and page joined", true, u"Parish register Lindow, p. 56\nParish register Lindau",
+         {"0 @I1@ INDI", "1 NAME Eva /Alt/", "2 GIVN Eva", "2 SURN Alt", "1 BIRT", "2 DATE 1900",
+          "1 SOUR Parish register Lindow, p. 56", "1 SOUR @S1@", "2 PAGE p. 12", "2 QUAY 2", "2 NOTE seen"},
+         lindau},
+        // The same text stands for the person's citation after it: the lines deleted are the birth's.
+        {"the birth's lines deleted", true, u"Parish register Lindau",
+         {"0 @I1@ INDI", "1 NAME Eva /Alt/", "2 GIVN Eva", "2 SURN Alt", "1 BIRT", "2 DATE 1900", "1 SOUR @S1@",
+          "2 PAGE p. 12", "2 QUAY 2", "2 NOTE seen"},
+         lindau},
         {"a line of text between", true, u"Parish register Lindau\np. 56\nCensus 1900\nParish register Lindau",
          eva("@S1@", "p. 56", {"1 SOUR Census 1900", "1 SOUR @S1@", "2 PAGE p. 12", "2 QUAY 2", "2 NOTE seen"}),
          lindau},
