@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <unordered_map>
-#include <utility>
 
 #include "model/Person.h"
 #include "model/TagLines.h"
@@ -220,27 +219,7 @@ TextEdit DiffEdit(std::string_view before, std::string_view after) {
     return {head, before.size() - head - tail, std::string(after.substr(head, after.size() - head - tail))};
 }
 
-std::vector<TextEdit> LineEdits(std::string_view before, std::string_view after) {
-    TextEdit whole = DiffEdit(before, after);
-    // Lines taken out or put in where the same lines stand beside them: of
-    // the places that give the same text, the first that takes whole lines
-    // (a line start, up to a line break or the end), so that lines
-    // repeated around them keep their own.
-    if (whole.removed == 0 || whole.inserted.empty()) {
-        const std::string_view text = whole.removed ? before : after;
-        const std::size_t size = whole.removed ? whole.removed : whole.inserted.size();
-        const auto wholeLines = [text, size](std::size_t at) {
-            return (at == 0 || (at >= 2 && text.substr(at - 2, 2) == "\r\n")) &&
-                   (at + size == text.size() || text.substr(at, size).ends_with("\r\n"));
-        };
-        std::size_t at = whole.at;
-        while (at > 0 && text[at - 1] == text[at + size - 1]) --at;
-        for (; at < whole.at && !wholeLines(at); ++at) {}
-        if (at < whole.at && wholeLines(at)) {
-            whole.at = at;
-            if (!whole.removed) whole.inserted.assign(text.substr(at, size));
-        }
-    }
+std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) {
     const std::vector<std::string_view> was = SplitLines(before.substr(whole.at, whole.removed));
     const std::vector<std::string_view> now = SplitLines(whole.inserted);
     if (was.size() != now.size() || was.size() == 1) return {whole};
@@ -336,12 +315,11 @@ ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text
     const OwnedText& field = notes ? person.Notes : person.Sources;
     const std::string_view before = field.view();
     if (before == text) return {};
-    std::vector<TextEdit> edits = LineEdits(before, text);
-    TextEdit& edit = edits.front();
+    TextEdit edit = DiffEdit(before, text);
     // A line added or taken out beside a like one could be either: of the
     // places that give the same text, the one that cuts into fewest shares
     // (a share taken out whole goes with its line, uncut).
-    if (edits.size() == 1 && (edit.removed == 0) != edit.inserted.empty()) {
+    if ((edit.removed == 0) != edit.inserted.empty()) {
         const std::vector<TextShare> shares = SharesOf(person.TagTree.get(), notes);
         const auto touched = [&shares](const TextEdit& e) {
             std::size_t count = 0;
@@ -364,7 +342,7 @@ ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text
         }
         edit = std::move(best);
     }
-    return EditSharedText(person, notes, edits);
+    return EditSharedText(person, notes, LineEdits(before, edit));
 }
 
 bool RemoveLine(TagTreePtr& tree, const TTagNode* line) {
