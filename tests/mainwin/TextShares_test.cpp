@@ -497,6 +497,24 @@ TEST_F(SharesTest, AnEventKeptForItsDeletedNoteGoesWithIt) {
     EXPECT_EQ(file.find("Taufe"), std::string::npos) << file;
 }
 
+// The sheet's text without the lines of a note record's share, where the
+// line left begins as the share did ("Hof "): the share goes whole with its
+// pointer, never cut into, and the line left stays the person's text.
+TEST_F(SharesTest, ASheetEditTakingAShareWholeTakesItsLine) {
+    ASSERT_TRUE(ImportShared("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Anna /Alt/\n"
+                             "1 NOTE @N1@\n1 NOTE Hof aus Band\n0 @I2@ INDI\n1 NAME Berta /Alt/\n1 NOTE @N1@\n"
+                             "0 @N1@ NOTE Hof Vater\n1 CONT Feld Brief\n0 TRLR\n"));
+    TPerson* anna = SharedByGiven("Anna");
+    ASSERT_EQ(anna->Notes.view(), "Hof Vater\r\nFeld Brief\r\nHof aus Band");
+    EXPECT_TRUE(SetNotes(anna, OwnedText("Hof aus Band")));
+    EXPECT_TRUE(SharesOf(anna->TagTree.get(), true).empty() ||
+                SharesOf(anna->TagTree.get(), true).front().line->Value.view() != "@N1@");
+    ExpectSharesShowTheirLines("after the edit");
+    const std::string file = ExpectTrips("the share deleted");
+    EXPECT_NE(file.find("1 NAME Anna /Alt/\r\n2 GIVN Anna\r\n2 SURN Alt\r\n1 NOTE Hof aus Band\r\n0 "), std::string::npos) << file;
+    EXPECT_NE(file.find("0 @N1@ NOTE Hof Vater\r\n1 CONT Feld Brief\r\n"), std::string::npos) << file;
+}
+
 // Random edits of whole lines outside every share, over generated families:
 // every share keeps its text byte for byte and moves with it; and the moved
 // shares are those the plain rule finds afresh in the edited text (the
