@@ -13,6 +13,7 @@
 #include "files/GedcomImport.h"
 #include "model/ChangeState.h"
 #include "model/FamilyOrder.h"
+#include "model/TextShares.h"
 #include "model/Person.h"
 #include "model/Relations.h"
 #include "platform/StoredText.h"
@@ -123,7 +124,10 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
     } else {
         FamilyList = GetLastPerson(FamilyList);
     }
-    // A family file of an older version has no shares yet.
+    // A family file of an older version has no shares yet; texts recoded
+    // from another code page moved, and their shares are derived anew.
+    if (FileCodePage != SystemCodePage)
+        for (TPerson* p = first; p; p = p->Next) DropShares(p->TagTree.get());
     DeriveMissingShares(first, read.keptRecords.get());
     if (!replace) {
         // The file's references apart from the family's, before its trees join theirs.

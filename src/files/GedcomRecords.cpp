@@ -119,16 +119,7 @@ public:
             TextShare share{&n};
             if (ReadShare(n, share.start, share.end) == ShareMark::Placed) shares_.push_back({ShareInNotes(n), share});
         });
-        ForEachTagLine(tree, [](TTagNode& n) {
-            for (TagTreePtr* slot = &n.FirstChild; *slot;) {
-                if ((*slot)->Tag.view() != kTextShareTag) {
-                    slot = &(*slot)->NextSibling;
-                    continue;
-                }
-                TagTreePtr gone = std::move(*slot);
-                *slot = std::move(gone->NextSibling);
-            }
-        });
+        DropShares(tree);
     }
     // The line's share where it stands now; null without one (or one the text no longer holds).
     const TextShare* Of(const TTagNode* line, bool notes, std::string_view text) const {

@@ -183,6 +183,19 @@ bool TakesShare(const TTagNode& line, bool top) {
     return false;
 }
 
+void DropShares(TTagNode* tree) {
+    ForEachTagLine(tree, [](TTagNode& n) {
+        for (TagTreePtr* slot = &n.FirstChild; *slot;) {
+            if ((*slot)->Tag.view() != kTextShareTag) {
+                slot = &(*slot)->NextSibling;
+                continue;
+            }
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+        }
+    });
+}
+
 bool NeedsShares(const TTagNode* tree) {
     for (const TTagNode* n = tree; n; n = n->NextSibling.get())
         if (TakesShare(*n, true) && !ShareLine(*n)) return true;

@@ -34,6 +34,9 @@ void MarkNoShare(TTagNode& line);
 // Whether a line of this tag at this place may show a piece of the text: a
 // top-level NOTE or SOUR line, or any line with a shown text (kShownTextTag).
 bool TakesShare(const TTagNode& line, bool top);
+// Takes every share mark out of the tree (the export, which writes the
+// lines without them; texts recoded on loading, whose shares are derived anew).
+void DropShares(TTagNode* tree);
 // Whether some line that takes a share has no mark yet (a family file of
 // an older version, a tree just read): its shares are derived once.
 bool NeedsShares(const TTagNode* tree);

@@ -16,6 +16,7 @@
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
+#include "platform/CodePage.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SharedBlocks.h"
 
@@ -134,6 +135,36 @@ TEST_F(GedcomFamilyFileTest, SharesAreSavedAndAFileWithoutThemGetsThemOnce) {
     saveAndLoad();
     EXPECT_EQ(FamilyWithTrees(), loaded);
     EXPECT_EQ(ExportText(), exported);
+}
+
+// A family file saved under another code page has its texts recoded on
+// loading, which moves them: the shares are derived anew, and the kept lines
+// come back where they stood.
+TEST_F(GedcomFamilyFileTest, SharesOfTextsRecodedOnLoadingAreDerivedAnew) {
+    struct CodePages {
+        CodePages() { SetSystemCodePages(1250, 852); }
+        ~CodePages() { SetSystemCodePages(1252, 850); }
+    };
+    std::string exported;
+    const std::string path = (dir_ / "cp1250.ahn").string();
+    {
+        const CodePages polish;
+        GedcomImportOptions o;
+        // Letters of code page 1250 that 1252 lacks, ahead of the kept lines.
+        o.bytes = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Anna /Alt/\n"
+                  "1 NOTE Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\n1 NOTE @N1@\n1 SOUR G\xC4\x99\xC5\x9Bl\n1 SOUR @S1@\n"
+                  "2 PAGE p. 12\n1 BIRT\n2 DATE 1800\n2 NOTE Taufe\n0 @N1@ NOTE Letter\n0 @S1@ SOUR\n1 TITL Register\n0 TRLR\n";
+        ASSERT_EQ(ReadGedcomImport(o).code, 1);
+        exported = ExportText();
+        ASSERT_NE(exported.find("1 NOTE @N1@"), std::string::npos) << exported;
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        ClearFamily();
+        FamilyList = nullptr;
+    }
+    ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+    EXPECT_EQ(FileCodePage, 1250);
+    EXPECT_EQ(ExportText(), exported);
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) EXPECT_EQ(kgtest::ShareFaults(*p), "");
 }
 
 // A family read in one go keeps its texts and lists in a few shared blocks,
