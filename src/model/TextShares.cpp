@@ -152,7 +152,13 @@ void MarkNoShare(TTagNode& line) { ShareLineMade(line).Value.assign(std::string_
 
 bool TakesShare(const TTagNode& line, bool top) {
     const std::string_view tag = line.Tag.view();
-    if (top && (tag == "NOTE" || tag == "SOUR")) return true;
+    if (top && (tag == "NOTE" || tag == "SOUR")) {
+        // A line that holds nothing is never written: it shows nothing either.
+        if (!line.Value.empty()) return true;
+        for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
+            if (c->Tag.view() != kTextShareTag) return true;
+        return false;
+    }
     for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
         if (c->Tag.view() == kShownTextTag) return !c->Value.empty();
     return false;
@@ -190,31 +196,11 @@ TextEdit DiffEdit(std::string_view before, std::string_view after) {
     std::size_t tail = 0;
     while (tail < most - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
     // A cut inside a letter of several bytes moves to the letter's start.
-    while (head > 0 && (static_cast<unsigned char>(before[head]) & 0xC0) == 0x80 && head < before.size()) --head;
+    while (head > 0 && head < before.size() && (static_cast<unsigned char>(before[head]) & 0xC0) == 0x80) --head;
     return {head, before.size() - head - tail, std::string(after.substr(head, after.size() - head - tail))};
 }
 
-std::vector<TextEdit> LineEdits(std::string_view before, std::string_view after) {
-    TextEdit whole = DiffEdit(before, after);
-    // Lines taken out or put in where the same lines stand beside them: of
-    // the places that give the same text, the first that takes whole lines
-    // (a line start, up to a line break or the end), so that lines
-    // repeated around them keep their own.
-    if (whole.removed == 0 || whole.inserted.empty()) {
-        const std::string_view text = whole.removed ? before : after;
-        const std::size_t size = whole.removed ? whole.removed : whole.inserted.size();
-        const auto wholeLines = [text, size](std::size_t at) {
-            return (at == 0 || (at >= 2 && text.substr(at - 2, 2) == "\r\n")) &&
-                   (at + size == text.size() || text.substr(at, size).ends_with("\r\n"));
-        };
-        std::size_t at = whole.at;
-        while (at > 0 && text[at - 1] == text[at + size - 1]) --at;
-        for (; at < whole.at && !wholeLines(at); ++at) {}
-        if (at < whole.at && wholeLines(at)) {
-            whole.at = at;
-            if (!whole.removed) whole.inserted.assign(text.substr(at, size));
-        }
-    }
+std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) {
     const std::vector<std::string_view> was = SplitLines(before.substr(whole.at, whole.removed));
     const std::vector<std::string_view> now = SplitLines(whole.inserted);
     if (was.size() != now.size() || was.size() == 1) return {whole};
@@ -308,8 +294,34 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
 
 ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text) {
     const OwnedText& field = notes ? person.Notes : person.Sources;
-    if (field.view() == text) return {};
-    return EditSharedText(person, notes, LineEdits(field.view(), text));
+    const std::string_view before = field.view();
+    if (before == text) return {};
+    TextEdit edit = DiffEdit(before, text);
+    // A line added or taken out beside a like one could be either: of the
+    // places that give the same text, the one that touches fewest shares.
+    if ((edit.removed == 0) != edit.inserted.empty()) {
+        const std::vector<TextShare> shares = SharesOf(person.TagTree.get(), notes);
+        const auto touched = [&shares](const TextEdit& e) {
+            std::size_t count = 0;
+            for (const TextShare& s : shares)
+                count += e.removed ? e.at < s.end && e.at + e.removed > s.start : e.at > s.start && e.at < s.end;
+            return count;
+        };
+        TextEdit best = edit, at = edit;
+        std::size_t fewest = touched(edit);
+        while (fewest > 0 && at.at > 0) {
+            const char last = at.removed ? before[at.at + at.removed - 1] : at.inserted.back();
+            if (before[at.at - 1] != last) break;
+            --at.at;
+            if (!at.inserted.empty()) at.inserted = last + at.inserted.substr(0, at.inserted.size() - 1);
+            if (const std::size_t count = touched(at); count < fewest) {
+                fewest = count;
+                best = at;
+            }
+        }
+        edit = std::move(best);
+    }
+    return EditSharedText(person, notes, LineEdits(before, edit));
 }
 
 bool RemoveLine(TagTreePtr& tree, const TTagNode* line) {

@@ -59,15 +59,17 @@ struct ShareEditResult {
 // value given up so that the export writes the share); a pointer's record
 // is its caller's to change or copy.
 ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<TextEdit>& edits);
-// The field set to text whole (a sheet's commit): the edits of LineEdits.
+// The field set to text whole (a sheet's commit): one edit from the first
+// to the last byte that differs (a line added or taken out beside a like one
+// where it touches fewest shares), in each line apart where it keeps the
+// count of lines (LineEdits).
 ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text);
 // The one edit that turns before into after.
 TextEdit DiffEdit(std::string_view before, std::string_view after);
-// The edits that turn before into after: the one edit from the first to the
-// last byte that differs, or, where it keeps the count of lines, one edit in
-// each line it changes, so that a change of two lines is no change of what
-// lies between them.
-std::vector<TextEdit> LineEdits(std::string_view before, std::string_view after);
+// The edit whole in the text before, split into one edit in each line it
+// changes where it keeps the count of lines, so that a change of two lines
+// is no change of what lies between them.
+std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole);
 // The lines of a text, CR LF between them (an empty text is one empty line).
 std::vector<std::string_view> SplitLines(std::string_view text);
 // A citation's text of its own below its pointer (its page, its notes), as a

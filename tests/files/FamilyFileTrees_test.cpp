@@ -152,7 +152,8 @@ TEST_F(FamilyFileTreesTest, LoadingSharesPartnershipTreesAndAppendsKeptRecords) 
     EXPECT_EQ(hans->SecondGivenNames, "Karl");
     EXPECT_EQ(hans->Nicknames, "Hansi");
     EXPECT_EQ(maria->CurrentSurname, "Schmidt");
-    EXPECT_EQ(gedcomtest::TreeText(hans->TagTree.get()), "_UID 0A1B\nBIRT\n  _XYZ a\\b c\nNOTE line1\nline2\n");
+    // A tree without shares gets them on loading: this note shows no text of Hans's.
+    EXPECT_EQ(gedcomtest::TreeText(hans->TagTree.get()), "_UID 0A1B\nBIRT\n  _XYZ a\\b c\nNOTE line1\nline2\n  _KGAT\n");
     ASSERT_NE(GetPartnerFamily(hans, 0), nullptr);
     EXPECT_EQ(GetPartnerFamily(maria, 0), GetPartnerFamily(hans, 0));
     EXPECT_EQ(gedcomtest::TreeText(GetPartnerFamily(hans, 0)), "_KGREF @F1@\nMARR\n  TYPE civil\n");

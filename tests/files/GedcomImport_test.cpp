@@ -279,7 +279,7 @@ TEST_F(GedcomImportTest, EventsFillTheirFieldsAndKeepWhatHasNone) {
     EXPECT_STREQ(GetExtraText(a, 0), "rk");
     EXPECT_EQ(a->Occupation.view(), "Baker");
     EXPECT_EQ(gedcomtest::TreeText(a->TagTree.get()),
-              "_KGREF @I1@\n_UID 123\nBIRT\n  NOTE born\n    CONT at night\n    _KGTXT born\r\nat night\n  _XYZ x\nDEAT Y\n"
+              "_KGREF @I1@\n_UID 123\nBIRT\n  NOTE born\n    CONT at night\n    _KGTXT born\r\nat night\n    _KGAT 0 14\n  _XYZ x\nDEAT Y\n"
               "CONF\n  _X c\nOCCU\n  PLAC Ulm\n");
     TPerson* other = nullptr;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
@@ -305,12 +305,12 @@ TEST_F(GedcomImportTest, RepeatedAndNestedLinesKeepTheirData) {
         {"1 OCCU Baker\n1 OCCU\n2 PLAC Ulm\n", "Baker", "", 0, "_KGREF @I1@\nOCCU\n  PLAC Ulm\n"},
         {"1 OCCU Baker\n1 OCCU Baker\n", "Baker", "", 0, "_KGREF @I1@\n"},
         {"1 NOTE  indented\n2 CONT   more\n", "", " indented\r\n  more", 0, "_KGREF @I1@\n"},
-        {"1 NOTE @N1@\n0 @N1@ NOTE  indented\n", "", " indented", 0, "_KGREF @I1@\nNOTE @N1@\n"},
+        {"1 NOTE @N1@\n0 @N1@ NOTE  indented\n", "", " indented", 0, "_KGREF @I1@\nNOTE @N1@\n  _KGAT 0 9\n"},
         {"1 OBJE\n2 FILE a.jpg\n3 FORM jpg\n2 TITL A\n", "", "", 1, "_KGREF @I1@\n"},
         {"1 OBJE\n2 FORM jpg\n2 FILE a.jpg\n", "", "", 1, "_KGREF @I1@\n"},
         // A kept line's parent made from a pointer longer than the short ones.
         {"1 OCCU Baker\n1 NOTE @N-A-REFERENCE-OF-SOME-LENGTH-1@\n2 _QUAY 3\n", "Baker", "", 0,
-         "_KGREF @I1@\nNOTE @N-A-REFERENCE-OF-SOME-LENGTH-1@\n  _QUAY 3\n"},
+         "_KGREF @I1@\nNOTE @N-A-REFERENCE-OF-SOME-LENGTH-1@\n  _QUAY 3\n  _KGAT\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.lines);
@@ -996,7 +996,9 @@ std::string FamilyShape(bool names = true) {
     for (const std::string& k : kept) {
         const std::string path = k.substr(0, k.find(' '));
         const std::size_t dot = path.rfind('.');
-        if (path[dot == std::string::npos ? 0 : dot + 1] == '_' && path != "_KGREF") out += k + "\n";
+        // A share says where a text stands, no line of the file.
+        const bool share = path.ends_with(kTextShareTag);
+        if (path[dot == std::string::npos ? 0 : dot + 1] == '_' && path != "_KGREF" && !share) out += k + "\n";
     }
     return out;
 }
