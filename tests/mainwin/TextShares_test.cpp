@@ -515,6 +515,35 @@ TEST_F(SharesTest, ASheetEditTakingAShareWholeTakesItsLine) {
     EXPECT_NE(file.find("0 @N1@ NOTE Hof Vater\r\n1 CONT Feld Brief\r\n"), std::string::npos) << file;
 }
 
+// One sheet commit that changes lines at both ends, and adds or takes out
+// lines there, leaves the shares between them alone.
+TEST_F(SharesTest, ASheetEditAtBothEndsKeepsTheSharesBetween) {
+    const std::string family = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Anna /Alt/\n"
+                               "1 NOTE First words\n1 NOTE @N1@\n1 NOTE Middle\n2 SOUR @S1@\n1 NOTE Last words\n"
+                               "0 @N1@ NOTE Hof Vater\n1 CONT Feld Brief\n0 @S1@ SOUR\n1 TITL Book\n0 TRLR\n";
+    const std::string was = "First words\r\nHof Vater\r\nFeld Brief\r\nMiddle\r\nLast words";
+    const struct {
+        const char* edited;
+    } rows[] = {
+        {"First words changed\r\nHof Vater\r\nFeld Brief\r\nMiddle\r\nLast words changed"},
+        {"A new line\r\nFirst words\r\nHof Vater\r\nFeld Brief\r\nMiddle\r\nLast words\r\nand more"},
+        {"Hof Vater\r\nFeld Brief\r\nMiddle\r\nLast words changed\r\nand more"},
+        {"First\r\nwords\r\nHof Vater\r\nFeld Brief\r\nMiddle"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.edited);
+        ASSERT_TRUE(ImportShared(family));
+        TPerson* anna = SharedByGiven("Anna");
+        ASSERT_EQ(anna->Notes.view(), was);
+        EXPECT_TRUE(SetNotes(anna, OwnedText(row.edited)));
+        ExpectSharesShowTheirLines("after the edit");
+        const std::string file = ExpectTrips("edited at both ends");
+        EXPECT_NE(file.find("1 NOTE @N1@\r\n"), std::string::npos) << file;
+        EXPECT_NE(file.find("1 NOTE Middle\r\n2 SOUR @S1@\r\n"), std::string::npos) << file;
+        EXPECT_NE(file.find("0 @N1@ NOTE Hof Vater\r\n1 CONT Feld Brief\r\n"), std::string::npos) << file;
+    }
+}
+
 // Random edits of whole lines outside every share, over generated families:
 // every share keeps its text byte for byte and moves with it; and the moved
 // shares are those the plain rule finds afresh in the edited text (the
