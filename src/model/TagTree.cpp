@@ -462,14 +462,12 @@ std::size_t ShownSeparator(std::string_view text, std::size_t at, bool after, co
     return 0;
 }
 
-} // namespace
-
+// Whether text[at, end) stands as a piece of its own: a separator or an end
+// of the text on either side.
 bool StandsAsShownPiece(std::string_view text, std::size_t at, std::size_t end, const ShownPieceSearch& search) {
     return (at == 0 || ShownSeparator(text, at, false, search)) &&
            (end == text.size() || ShownSeparator(text, end, true, search));
 }
-
-namespace {
 
 ShownPiece FindShownBytes(std::string_view text, std::string_view piece, const ShownPieceSearch& search) {
     for (std::size_t at = text.find(piece, search.from); at != std::string_view::npos; at = text.find(piece, at + 1)) {
@@ -500,13 +498,6 @@ ShownPiece FindShownPiece(std::string_view text, std::string_view piece, const S
 
 ShownPiece ShownPieceAt(std::string_view text, std::size_t at, std::size_t end, const ShownPieceSearch& search) {
     return {at, end, ShownSeparator(text, at, false, search), ShownSeparator(text, end, true, search)};
-}
-
-bool RemoveShownPiece(std::string& text, std::string_view piece, const ShownPieceSearch& search) {
-    const ShownPiece shown = FindShownPiece(text, piece, search);
-    if (!shown) return false;
-    RemoveShownPieceAt(text, shown);
-    return true;
 }
 
 void RemoveShownPieceAt(std::string& text, const ShownPiece& shown) {

@@ -88,7 +88,8 @@ inline constexpr std::string_view kTextShareTag = "_KGAT";
 // title among sources in UTF-8) is found in the text's form. The search
 // begins at from and passes over the ranges taken. at is npos when the text
 // does not show it; lead and trail are the separators' lengths before and
-// after it (0 at an end).
+// after it (0 at an end). Only the one derivation of shares where none are
+// stored looks for pieces (model/TextShares.h); every other pass reads them.
 struct ShownPiece {
     std::size_t at = std::string_view::npos, end = std::string_view::npos, lead = 0, trail = 0;
     explicit operator bool() const { return at != std::string_view::npos; }
@@ -99,15 +100,9 @@ struct ShownPieceSearch {
     const std::vector<std::pair<std::size_t, std::size_t>>* taken = nullptr;
 };
 ShownPiece FindShownPiece(std::string_view text, std::string_view piece, const ShownPieceSearch& search = {});
-// Whether text[at, end) stands as a piece of its own by FindShownPiece's
-// rule: a separator or an end of the text on either side.
-bool StandsAsShownPiece(std::string_view text, std::size_t at, std::size_t end, const ShownPieceSearch& search);
 // The piece text[at, end) with the separators FindShownPiece would give it
 // (0 where none stands).
 ShownPiece ShownPieceAt(std::string_view text, std::size_t at, std::size_t end, const ShownPieceSearch& search);
-// Takes piece out of text where FindShownPiece finds it first, with one
-// separator; false when the text does not show it.
-bool RemoveShownPiece(std::string& text, std::string_view piece, const ShownPieceSearch& search = {});
 // Takes the piece found at shown out of text, with one separator.
 void RemoveShownPieceAt(std::string& text, const ShownPiece& shown);
 // True when the value has the form of a pointer ("@X@", X not starting with "#").
