@@ -429,7 +429,7 @@ struct GedcomImportRun {
         // in any order one after the other. The tag a kept line takes is the
         // part after the last "." of the line's.
         while (ok && !again) {
-            if (reader.Tag.size() >= 6 && IsHiddenTag(reader.TagLast())) ok = DropHiddenLines();
+            if (reader.Tag.size() >= 5 && IsHiddenTag(reader.TagLast())) ok = DropHiddenLines();
             else if (IsVoidPointerLine()) ok = SkipVoidPointerLines();
             else break;
         }

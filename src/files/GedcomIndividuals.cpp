@@ -836,8 +836,10 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     std::string before; // the text in the code page, when it went over to UTF-8
     if (!s.empty()) s += "\r\n";
     std::size_t from = s.size();
-    const bool pointer = LooksLikeGedcomPointer(r.Value);
-    const bool cites = pointer && !r.ValueBeganEscaped;
+    // "@@N1@@" is a text that looks like a reference.
+    const bool literal = LooksLikeGedcomPointer(r.Value) && r.ValueBeganEscaped;
+    const bool pointer = LooksLikeGedcomPointer(r.Value) && !literal;
+    const bool cites = pointer;
     const std::string ref = cites ? r.Value : std::string();
     GedcomImportRun::TextSpans escaped; // where they stand in s
     const auto append = [&](char kind, std::string_view piece) {
@@ -849,7 +851,7 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     };
     TTagNode* kept = nullptr;
     // The note's lines as given, while it may be one of several notes of text.
-    const bool note = &field == &p->Notes && !pointer;
+    const bool note = &field == &p->Notes && !LooksLikeGedcomPointer(r.Value);
     const std::size_t noteLines = run.recordNoteLines.size();
     const GedcomImportRun::RecordNoteLine first = append('N', r.Value);
     if (note) run.recordNoteLines.push_back(first);
@@ -883,6 +885,7 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     for (auto& span : escaped) span.first -= from;
     // A kept pointer line finds its record's text by itself.
     if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref);
+    if (kept && literal) MarkLiteralValue(*kept);
     if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from), escaped);
     run.AssignReadText(field, s);
     const bool shown = kept && !pointer && s.find('@', from) != std::string::npos;

@@ -121,7 +121,7 @@ namespace {
 
 // A line whose tag is a reference ("1 @N1@ CONT text") keeps the text behind its first word.
 // A value the file escaped ("@@S9@@") that looks like a reference is marked
-// a text; a note's or citation's text keeps its escapes in the person's text.
+// a text, a note's or citation's too (the person's text holds it as well).
 void KeepWholeLine(GedcomImportRun& run, KeptNodeStack& stack, std::string_view tag) {
     const GedcomLineReader& r = run.reader;
     if (!r.RecordText.empty()) {
@@ -129,8 +129,7 @@ void KeepWholeLine(GedcomImportRun& run, KeptNodeStack& stack, std::string_view 
         return;
     }
     TTagNode* kept = run.KeepLine(stack, r.Level, tag, r.Value);
-    if (kept && r.ValueBeganEscaped && LooksLikeGedcomPointer(r.Value) && tag != "NOTE" && tag != "SOUR" &&
-        tag != "CONT" && tag != "CONC")
+    if (kept && r.ValueBeganEscaped && LooksLikeGedcomPointer(r.Value) && tag != "CONT" && tag != "CONC")
         MarkLiteralValue(*kept);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_set>
 #include <unordered_map>
+#include <utility>
 
 #include "files/GedcomExportRun.h"
 #include "files/GedcomLines.h"
@@ -118,6 +119,7 @@ public:
             if (n.Tag.view() != "NOTE" && n.Tag.view() != "SOUR") return;
             TextShare share{&n};
             if (ReadShare(n, share.start, share.end) == ShareMark::Placed) shares_.push_back({ShareInNotes(n), share});
+            if (HoldsLiteralValue(n)) literal_.insert(&n);
         });
         DropShares(tree);
     }
@@ -143,8 +145,13 @@ public:
         }
     }
 
+    // Whether the line's value is a text that only looks like a reference
+    // (its mark goes with the hidden lines before the texts are placed).
+    bool IsLiteral(const TTagNode* line) const { return literal_.count(line) != 0; }
+
 private:
     std::vector<std::pair<bool, TextShare>> shares_;
+    std::unordered_set<const TTagNode*> literal_;
 };
 
 // A person's note kept as its lines shows the text of its share: its value
@@ -188,7 +195,7 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
             bool placed = false;
             if (share) {
                 const std::string_view piece = text.substr(share->start, share->end - share->start);
-                const auto it = run.keptTexts.find(n->Value.str());
+                const auto it = shares.IsLiteral(n) ? run.keptTexts.end() : run.keptTexts.find(n->Value.str());
                 if (it != run.keptTexts.end()) {
                     placed = SameShownText(text, piece, it->second) ||
                              (LooksLikeGedcomPointer(n->Value.view()) && LooksLikeGedcomPointer(piece));
@@ -214,7 +221,8 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
     if (notes || !run.keptTexts.empty())
         for (TagTreePtr* slot = &tree; *slot;) {
             TTagNode* n = slot->get();
-            const bool citation = (!n->FirstChild || tag == "SOUR") && run.keptTexts.count(n->Value.str());
+            const bool citation =
+                (!n->FirstChild || tag == "SOUR") && !shares.IsLiteral(n) && run.keptTexts.count(n->Value.str());
             if (n->Tag.view() != tag || !(citation || (notes && NoteLinesText(n, noteLines, lines)))) {
                 slot = &n->NextSibling;
                 continue;
@@ -290,7 +298,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         todo.push_back(n->FirstChild.get());
         const TTagNode* shown = FindTop(n->FirstChild.get(), kShownTextTag);
         if (!shown || shown->Value.empty()) continue;
-        if (LooksLikeGedcomPointer(n->Value.view())) {
+        if (LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n)) {
             const auto it = FindKeptRef(run, n->Value.view());
             if (it == run.keptRefs.end() || it->second.empty()) continue;
         }
@@ -429,12 +437,25 @@ bool IsLiteral(const LiteralTextSpans* literals, const OwnedText& field, std::si
 void DeriveSharesOf(TPerson& person, const RecordShownTexts& records, const LiteralTextSpans* literals) {
     TTagNode* const tree = person.TagTree.get();
     if (!tree) return;
-    std::string field[2] = {person.Notes.str(), person.Sources.str()};
+    const std::string whole[2] = {person.Notes.str(), person.Sources.str()};
+    std::string field[2] = {whole[0], whole[1]};
     CutPlaces cuts[2];
-    std::vector<std::pair<TTagNode*, std::pair<std::size_t, std::size_t>>> found;
-    const auto note = [&found, &cuts](TTagNode* line, int f, const ShownPiece& at) {
-        const std::size_t start = cuts[f].Whole(at.at);
-        found.push_back({line, {start, cuts[f].Whole(at.end - 1) + 1}});
+    struct Found {
+        TTagNode* line;
+        int field;
+        bool cutFirst; // a line's own text, cut out before the others are looked for
+        std::size_t start, end;
+    };
+    std::vector<Found> found;
+    const auto note = [&found, &cuts, &whole, &field](TTagNode* line, int f, const ShownPiece& at, bool cutFirst) {
+        Found made{line, f, cutFirst, cuts[f].Whole(at.at), cuts[f].Whole(at.end - 1) + 1};
+        // Found across a piece cut out before, where its text also stands
+        // whole from its start: it is that text, and the piece cut lies elsewhere.
+        const std::size_t size = at.end - at.at;
+        if (made.end - made.start != size &&
+            std::string_view(whole[f]).substr(made.start, size) == std::string_view(field[f]).substr(at.at, size))
+            made.end = made.start + size;
+        found.push_back(made);
     };
     const std::vector<const TTagNode*> noteLines = KeptNoteLines(tree);
     std::unordered_set<const TTagNode*> top;
@@ -448,12 +469,13 @@ void DeriveSharesOf(TPerson& person, const RecordShownTexts& records, const Lite
         todo.push_back(n->FirstChild.get());
         const TTagNode* shown = FindTop(n->FirstChild.get(), kShownTextTag);
         if (!shown || shown->Value.empty()) continue;
-        if (LooksLikeGedcomPointer(n->Value.view()) && !records.Names(n->Value.view())) continue;
+        if (LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n) && !records.Names(n->Value.view()))
+            continue;
         const bool isNote = n->Tag.view() == "NOTE";
         std::string& text = field[isNote ? 0 : 1];
         const ShownPiece at = PlaceOfShownText(text, shown->Value.view(), isNote, top.count(n) == 0);
         if (!at) continue;
-        note(n, isNote ? 0 : 1, at);
+        note(n, isNote ? 0 : 1, at, true);
         cuts[isNote ? 0 : 1].Cut(at);
         RemoveShownPieceAt(text, at);
     }
@@ -469,7 +491,8 @@ void DeriveSharesOf(TPerson& person, const RecordShownTexts& records, const Lite
             if (n->Tag.view() != tag || FindTop(n->FirstChild.get(), kShownTextTag)) continue;
             std::string_view shown;
             std::size_t* from = nullptr;
-            if (const std::string* recordText = LooksLikeGedcomPointer(n->Value.view()) ? records.Text(n->Value.view()) : nullptr) {
+            const bool cites = LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n);
+            if (const std::string* recordText = cites ? records.Text(n->Value.view()) : nullptr) {
                 shown = *recordText;
                 from = &searchFrom[UpperReference(n->Value.view())];
             } else if (notes && NoteLinesText(n, noteLines, lines)) {
@@ -494,13 +517,31 @@ void DeriveSharesOf(TPerson& person, const RecordShownTexts& records, const Lite
             }
             if (!at) continue;
             taken.emplace_back(at.at, at.end);
-            note(n, f, at);
+            note(n, f, at, false);
+        }
+    }
+    // A piece cut out first may have been taken from inside the text of a
+    // line found after it (the same words end a note before it): it goes to
+    // where its text stands again as a piece of its own, apart from all others.
+    for (Found& f : found) {
+        const auto overlaps = [&f](const Found& o) {
+            return &o != &f && o.field == f.field && o.start < f.end && f.start < o.end;
+        };
+        if (!f.cutFirst || std::none_of(found.begin(), found.end(), overlaps)) continue;
+        std::vector<std::pair<std::size_t, std::size_t>> taken;
+        for (const Found& o : found)
+            if (&o != &f && o.field == f.field) taken.emplace_back(o.start, o.end);
+        const std::string_view text = whole[f.field];
+        const ShownPieceSearch search{f.field == 1, true, 0, &taken};
+        if (const ShownPiece at = FindShownPiece(text, text.substr(f.start, f.end - f.start), search)) {
+            f.start = at.at;
+            f.end = at.end;
         }
     }
     ForEachTagLine(tree, [&top](TTagNode& line) {
         if (TakesShare(line, top.count(&line) != 0)) MarkNoShare(line);
     });
-    for (const auto& [line, place] : found) PlaceShare(*line, place.first, place.second);
+    for (const Found& f : found) PlaceShare(*f.line, f.start, f.end);
 }
 
 // Kept FAMS and FAMC lines (kept for the lines below them) stay only where
@@ -1073,7 +1114,11 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     // Lines are taken out and made while shares name lines by their places.
     ScopedHeldTagNodes held;
     CutShares shares(tree.get());
-    const std::vector<const TTagNode*> noteLines = KeptNoteLines(tree.get());
+    std::vector<const TTagNode*> noteLines = KeptNoteLines(tree.get());
+    // A reader keeps a person's notes as their lines only where there are
+    // two or more; one left by an edit is written as the notes' text, so that
+    // the file reads back as written.
+    if (noteLines.size() == 1) DropNodes(tree, std::exchange(noteLines, {}));
     PlaceShownTexts(run, tree, notes, sources, shares);
     TTagNode* const birthLink = TakeBirthLinkOfNoRecord(run, tree.get());
     ResolveKeptPointers(run, tree, pointers, &dropped, true);

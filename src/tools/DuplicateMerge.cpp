@@ -427,23 +427,6 @@ std::size_t MoveSharesInto(TTagNode* tree, bool notes, std::string_view part, st
     return std::string_view::npos;
 }
 
-// Where the first copy's text stands in the merged one.
-struct TextPlace {
-    std::size_t start = 0, end = 0;
-};
-
-// The merged text takes the place of the first copy's; the shares of both
-// copies move with their texts.
-TextPlace TakeMergedText(TPerson* e, TPerson* f, bool notes, OwnedText merged) {
-    OwnedText& field = notes ? e->Notes : e->Sources;
-    const std::size_t at = MoveSharesInto(e->TagTree.get(), notes, field.view(), merged.view(), true);
-    MoveSharesInto(f->TagTree.get(), notes, (notes ? f->Notes : f->Sources).view(), merged.view(), false);
-    // Unknown (stored anew): the whole text is taken for the first copy's.
-    const TextPlace first = at == std::string_view::npos ? TextPlace{0, merged.size()} : TextPlace{at, at + field.size()};
-    field = std::move(merged);
-    return first;
-}
-
 // The line's text joins the person's on a line of its own, and the line's
 // share lies there (the line may still be the other copy's, whose lines
 // join later).
@@ -461,6 +444,36 @@ void AppendShownText(TPerson* p, bool notes, TTagNode& line, std::string_view te
     const std::size_t size = (notes ? p->Notes : p->Sources).size();
     const std::size_t shown = text.size() == 0 ? 0 : StoredPieceInForm(text, StoredFormOf(joined)).size();
     PlaceShare(line, size - shown, size);
+}
+
+// Where the first copy's text stands in the merged one.
+struct TextPlace {
+    std::size_t start = 0, end = 0;
+};
+
+// The merged text takes the place of the first copy's; the shares of both
+// copies move with their texts. A piece of the first copy's that the join
+// took into a longer piece of the other's ("Book" into "Book\r\np. 142")
+// stands on a line of its own behind, since two lines never share text.
+TextPlace TakeMergedText(TPerson* e, TPerson* f, bool notes, OwnedText merged) {
+    OwnedText& field = notes ? e->Notes : e->Sources;
+    const std::size_t at = MoveSharesInto(e->TagTree.get(), notes, field.view(), merged.view(), true);
+    MoveSharesInto(f->TagTree.get(), notes, (notes ? f->Notes : f->Sources).view(), merged.view(), false);
+    const std::vector<TextShare> ofF = SharesOf(f->TagTree.get(), notes);
+    std::vector<std::pair<TTagNode*, std::string>> taken;
+    for (const TextShare& s : SharesOf(e->TagTree.get(), notes)) {
+        if (s.start == s.end || s.end > merged.size()) continue;
+        for (const TextShare& o : ofF)
+            if (s.start < o.end && o.start < s.end && (s.start != o.start || s.end != o.end)) {
+                taken.emplace_back(s.line, merged.view().substr(s.start, s.end - s.start));
+                break;
+            }
+    }
+    // Unknown (stored anew): the whole text is taken for the first copy's.
+    const TextPlace first = at == std::string_view::npos ? TextPlace{0, merged.size()} : TextPlace{at, at + field.size()};
+    field = std::move(merged);
+    for (const auto& [line, text] : taken) AppendShownText(e, notes, *line, text);
+    return first;
 }
 
 // Notes of the two persons follow each other line by line, never run together.

@@ -1541,6 +1541,17 @@ TEST_F(MergeExportTest, EachCopysKeptLinesKeepTheirTextsThroughTwoTrips) {
          {{"SOUR", {"1 SOUR @S2@", "1 SOUR Diary"}}, {"BURI", {"1 BURI", "2 SOUR @S1@"}}},
          {"1 SOUR @@S1@@", "1 SOUR Kirchenbuch Alt", "2 CONT Kirchenbuch Alt"},
          false},
+        {"a citation whose text the other's event citation holds with its page", "1 SOUR @S1@\n",
+         "1 DEAT\n2 SOUR @S1@\n3 PAGE p. 142\n", "0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n",
+         {{"SOUR", {"1 SOUR @S1@"}}, {"DEAT", {"1 DEAT", "2 SOUR @S1@", "3 PAGE p. 142"}}},
+         {},
+         false},
+        {"a note record's text at the start of the other's note with a citation", "1 NOTE @N1@\n",
+         "1 NOTE Letter from Lindau\n2 CONT and more\n2 SOUR @S1@\n",
+         "0 @N1@ NOTE Letter from Lindau\n0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n",
+         {{"NOTE", {"1 NOTE Letter from Lindau", "2 CONT and more", "2 SOUR @S1@", "1 NOTE @N1@"}}},
+         {},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
