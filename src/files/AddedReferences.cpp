@@ -21,29 +21,6 @@ void ForEachReference(Node& line, Visit visit) {
         visit(line.Value);
 }
 
-// A renamed pointer line whose share shows its reference as text (a further
-// pointer to a record the person shows once) shows the new reference; the
-// shares say which text is a pointer's, so a text that only looks like a
-// reference ("@@N1@@" in the file) stays as it is (renamedFrom: new
-// reference -> the old one in upper case).
-void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std::string>& renamedFrom) {
-    for (const bool notes : {true, false}) {
-        const std::string_view text = (notes ? p->Notes : p->Sources).view();
-        std::vector<TextEdit> edits;
-        for (const TextShare& share : SharesOf(p->TagTree.get(), notes)) {
-            const TTagNode& line = *share.line;
-            if (!LooksLikeGedcomPointer(line.Value.view()) || HoldsLiteralValue(line) || share.end > text.size()) continue;
-            const auto it = renamedFrom.find(line.Value.str());
-            if (it == renamedFrom.end()) continue;
-            const std::string_view shown = text.substr(share.start, share.end - share.start);
-            if (!SameReference(shown, it->second) || (!edits.empty() && share.start < edits.back().at + edits.back().removed))
-                continue;
-            edits.push_back({share.start, shown.size(), it->first});
-        }
-        if (!edits.empty()) EditSharedText(*p, notes, edits);
-    }
-}
-
 // What tells a kept OBJE record from another: its value and every line below
 // it; empty for a record of another type.
 std::string MediaRecordLines(const TTagNode* record) {
@@ -76,6 +53,24 @@ void JoinSameMediaRecords(const FamilyReferences& family, const std::vector<TTag
 }
 
 } // namespace
+
+void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std::string>& renamedFrom) {
+    for (const bool notes : {true, false}) {
+        const std::string_view text = (notes ? p->Notes : p->Sources).view();
+        std::vector<TextEdit> edits;
+        for (const TextShare& share : SharesOf(p->TagTree.get(), notes)) {
+            const TTagNode& line = *share.line;
+            if (!LooksLikeGedcomPointer(line.Value.view()) || HoldsLiteralValue(line) || share.end > text.size()) continue;
+            const auto it = renamedFrom.find(line.Value.str());
+            if (it == renamedFrom.end()) continue;
+            const std::string_view shown = text.substr(share.start, share.end - share.start);
+            if (!SameReference(shown, it->second) || (!edits.empty() && share.start < edits.back().at + edits.back().removed))
+                continue;
+            edits.push_back({share.start, shown.size(), it->first});
+        }
+        if (!edits.empty()) EditSharedText(*p, notes, edits);
+    }
+}
 
 FamilyReferences FamilyReferences::OfFamily() {
     FamilyReferences out;

@@ -54,6 +54,13 @@ std::vector<TTagNode*> PersonTrees(TPerson* first, bool filedPartnerships);
 void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<TTagNode*>& added,
                               TPerson* firstAdded = nullptr);
 
+// A renamed pointer line whose share shows its reference as text (a further
+// pointer to a record the person shows once) shows the new reference; the
+// shares say which text is a pointer's, so a text that only looks like a
+// reference ("@@N1@@" in the file) stays as it is (renamedFrom: new
+// reference -> the old one in upper case).
+void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std::string>& renamedFrom);
+
 // Puts the added kept records after the family's own in FileTagTree.
 void JoinAddedRecords(TagTreePtr records);
 

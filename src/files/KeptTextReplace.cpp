@@ -31,7 +31,9 @@ bool Replace(OwnedText& text, const std::string& search, const std::string& repl
 // Replaces in the text lines below a record or citation, leaving alone what
 // is no text of it: pointers, its quality code, change dates and identifiers;
 // its shown text too where shown (a citation's shows its share already).
-void ReplaceInTextLines(TTagNode* node, const std::string& search, const std::string& replacement, bool shown) {
+// Whether some line changed.
+bool ReplaceInTextLines(TTagNode* node, const std::string& search, const std::string& replacement, bool shown) {
+    bool changed = false;
     std::vector<TTagNode*> todo;
     if (node->FirstChild) todo.push_back(node->FirstChild.get());
     while (!todo.empty()) {
@@ -44,10 +46,12 @@ void ReplaceInTextLines(TTagNode* node, const std::string& search, const std::st
         if ((LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n)) ||
             (IsHiddenTag(tag) && (tag != kShownTextTag || !shown)))
             continue;
+        if (!Replace(n->Value, search, replacement)) continue;
+        changed = true;
         // A title replaced by "@I1@" is that text, never a pointer.
-        if (Replace(n->Value, search, replacement) && tag != kShownTextTag && LooksLikeGedcomPointer(n->Value.view()))
-            MarkLiteralValue(*n);
+        if (tag != kShownTextTag && LooksLikeGedcomPointer(n->Value.view())) MarkLiteralValue(*n);
     }
+    return changed;
 }
 
 bool IsContinuation(const TTagNode* n) { return n->Tag.view() == "CONT" || n->Tag.view() == "CONC"; }
@@ -122,10 +126,12 @@ namespace {
 
 // The text of a record, or of a copy, replaced: a source record's text
 // lines, a note record's text; the text the persons show for it too.
-void ReplaceInRecord(TTagNode* record, bool note, const std::string& search, const std::string& replacement) {
+// Whether it changed.
+bool ReplaceInRecord(TTagNode* record, bool note, const std::string& search, const std::string& replacement) {
     if (!note) return ReplaceInTextLines(record, search, replacement, true);
-    ReplaceInOwnLines(record, NoteRecordHead(*record), search, replacement);
-    if (TTagNode* shown = ShownTextLine(record)) Replace(shown->Value, search, replacement);
+    bool changed = ReplaceInOwnLines(record, NoteRecordHead(*record), search, replacement);
+    if (TTagNode* shown = ShownTextLine(record)) changed = Replace(shown->Value, search, replacement) || changed;
+    return changed;
 }
 
 // The kept records of one tag and what the replace makes of them.
@@ -138,8 +144,11 @@ public:
             if (n->Value.view().substr(0, 4) != tag || !LooksLikeGedcomPointer(n->Tag.view())) continue;
             const TTagNode* shown = ShownTextLine(n);
             if (!shown || shown->Value.empty()) continue;
-            OwnedText changed = shown->Value;
-            const bool changes = Replace(changed, search, replacement);
+            // Tried on a copy: a source record's lines no person shows (its author) change too.
+            TTagNode scratch;
+            scratch.Value = n->Value;
+            scratch.FirstChild = CopyTagTree(n->FirstChild.get());
+            const bool changes = ReplaceInRecord(&scratch, note, search, replacement);
             std::string ref = UpperReference(n->Tag.view());
             if (records_.count(ref)) continue; // a second record of the reference is named by no pointer
             order_.push_back(ref);
@@ -148,55 +157,70 @@ public:
     }
 
     // A pointer line of a hit whose share the replace changed: a citation's
-    // page and other text lines change with it; the record waits for the
-    // other persons.
+    // page and other text lines change with it.
     void Changed(TTagNode& line) {
         if (!note_) ReplaceInTextLines(&line, search_, replacement_, false);
-        const auto it = records_.find(UpperReference(line.Value.view()));
-        if (it != records_.end() && it->second.changes) it->second.changed.push_back(&line);
     }
 
-    // Every person's lines counted: the records changed, or copied for the lines that changed.
-    void Finish() {
+    // Every person's lines counted: the records changed, or copied for the
+    // hits' lines (replaced, or left whole where too long: not theirs). A
+    // changed note record's own citations name the copies made for the hits
+    // of the sources (sources done before).
+    void Finish(const std::unordered_set<const TPerson*>& replaced, const CitedRecords* sources = nullptr) {
         if (records_.empty()) return;
         const std::string_view tag = note_ ? "NOTE" : "SOUR";
+        std::unordered_map<const TTagNode*, TPerson*> showsReference; // further pointers and their persons
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
-            std::vector<std::pair<CitedRecord*, TTagNode*>> silent; // pointer lines that show no text
-            std::unordered_set<const CitedRecord*> shownChanged;
+            const std::string_view text = (note_ ? p->Notes : p->Sources).view();
+            const bool follows = replaced.count(p) != 0;
             ForEachTagLine(p->TagTree.get(), [&](TTagNode& n) {
                 if (n.Tag.view() != tag || !LooksLikeGedcomPointer(n.Value.view()) || HoldsLiteralValue(n)) return;
                 const auto it = records_.find(UpperReference(n.Value.view()));
                 if (it == records_.end()) return;
                 CitedRecord& cited = it->second;
                 ++cited.citations;
+                // Every pointer of a hit's goes with the change: one that shows the text, one that
+                // shows none (below a note, a further one) and one that shows the reference.
+                if (!follows || !cited.changes) return;
+                cited.changed.push_back(&n);
                 std::size_t start = 0, end = 0;
-                if (std::find(cited.changed.begin(), cited.changed.end(), &n) != cited.changed.end())
-                    shownChanged.insert(&cited);
-                else if (ReadShare(n, start, end) != ShareMark::Placed)
-                    silent.emplace_back(&cited, &n);
+                if (ReadShare(n, start, end) == ShareMark::Placed && end <= text.size() &&
+                    SameReference(text.substr(start, end - start), n.Value.view()))
+                    showsReference.emplace(&n, p);
             });
-            // A further pointer of the person's to a record whose text it shows changed goes with it.
-            for (const auto& [cited, line] : silent)
-                if (shownChanged.count(cited)) cited->changed.push_back(line);
         }
         const FamilyReferences used = FamilyReferences::OfFamily();
         std::unordered_set<std::string> taken; // the copies' references
+        std::unordered_map<TPerson*, std::unordered_map<std::string, std::string>> renamed; // copy -> record, by person
         for (const std::string& ref : order_) {
             CitedRecord& cited = records_[ref];
             if (cited.changed.empty()) continue;
             TTagNode* record = cited.record;
             if (cited.changed.size() < cited.citations) {
                 record = CopyKeptRecord(*record, note_, used, taken);
-                for (TTagNode* c : cited.changed) c->Value = record->Tag;
+                copies_.emplace(ref, record->Tag.str());
+                for (TTagNode* c : cited.changed) {
+                    c->Value = record->Tag;
+                    if (const auto it = showsReference.find(c); it != showsReference.end())
+                        renamed[it->second].emplace(record->Tag.str(), ref);
+                }
             }
             ReplaceInRecord(record, note_, search_, replacement_);
+            if (!sources || sources->copies_.empty()) continue;
+            ForEachTagLine(record->FirstChild.get(), [sources](TTagNode& n) {
+                if (n.Tag.view() != "SOUR" || !LooksLikeGedcomPointer(n.Value.view()) || HoldsLiteralValue(n)) return;
+                if (const auto it = sources->copies_.find(UpperReference(n.Value.view())); it != sources->copies_.end())
+                    n.Value.assign(it->second);
+            });
         }
+        // A further pointer that follows to a copy shows the copy's reference.
+        for (const auto& [p, from] : renamed) RenameTextReferences(p, from);
     }
 
 private:
     struct CitedRecord {
         TTagNode* record = nullptr;
-        bool changes = false; // the replace changes the text its citations show
+        bool changes = false; // the replace changes its text
         std::size_t citations = 0;
         std::vector<TTagNode*> changed;
     };
@@ -205,6 +229,7 @@ private:
     const std::string& replacement_;
     std::unordered_map<std::string, CitedRecord> records_;
     std::vector<std::string> order_; // the records in the file's order, so that copies are named alike every time
+    std::unordered_map<std::string, std::string> copies_; // a record's reference -> its copy's, for the hits
 };
 
 } // namespace
@@ -230,11 +255,13 @@ KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*
                                          const std::string& search, const std::string& replacement) {
     KeptTextReplaceResult result;
     CitedRecords sourceRecords(false, search, replacement), noteRecords(true, search, replacement);
+    std::unordered_set<const TPerson*> replacedSources, replacedNotes; // the hits whose texts were not left whole
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
         if (!hits.count(p)) continue;
         bool changed = false;
         for (const bool inNotes : {false, true}) {
             if (!(inNotes ? notes : sources)) continue;
+            (inNotes ? replacedNotes : replacedSources).insert(p);
             const OwnedText& text = inNotes ? p->Notes : p->Sources;
             const std::vector<TextEdit> edits = ReplaceEdits(text.view(), search.c_str(), replacement.c_str());
             if (edits.empty()) continue;
@@ -243,6 +270,7 @@ KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*
             // The family file could not hold it: the text stays whole, and its lines with it.
             if (size > FamilyFileMaxText) {
                 ++result.kept;
+                (inNotes ? replacedNotes : replacedSources).erase(p);
                 continue;
             }
             changed = true;
@@ -252,7 +280,7 @@ KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*
         }
         if (changed) result.changed.push_back(p);
     }
-    if (sources) sourceRecords.Finish();
-    if (notes) noteRecords.Finish();
+    if (sources) sourceRecords.Finish(replacedSources);
+    if (notes) noteRecords.Finish(replacedNotes, sources ? &sourceRecords : nullptr);
     return result;
 }

@@ -7,11 +7,16 @@
 //   citation below it, a person's note kept as its lines) shows the changed
 //   text, each note staying a note of its own; a citation's page and other
 //   text lines take the replace too.
-// - A pointer to a kept note or source record: where every citing person's
-//   line changed, the record's text changes, and a partnership's citation (of
-//   a marriage), which no sheet shows, follows it; where only some did, those
-//   point to a copy of the record (its other lines too) with the change.
-//   Pointers, the record's other lines (REFN, its own citations) stay.
+// - A pointer to a kept note or source record the replace changes (its text,
+//   or a source's lines no person shows, as its author): every pointer of a
+//   hit's goes with the change, those that show the text, show none (a
+//   citation below a note) or show the record's reference (a further pointer
+//   to a long note). Where every citing person is a hit, the record's text
+//   changes, and a partnership's citation (of a marriage), which no sheet
+//   shows, follows it; else the hits' pointers name a copy of the record (its
+//   other lines too) with the change, and a shown reference names the copy.
+//   Pointers, the record's other lines (REFN) stay; a changed note record's
+//   own citations name the hits' copies of their sources.
 //
 // A text whose result the family file could not hold stays whole, its lines too.
 

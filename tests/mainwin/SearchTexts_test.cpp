@@ -121,7 +121,10 @@ std::string SharesShowingAnotherText() {
                 const std::string shown = share.end <= text.size()
                                               ? std::string(text.substr(share.start, share.end - share.start))
                                               : "(beyond the text)";
-                if (shown != TextTheLineShows(*share.line))
+                // A further pointer to a record the person shows once shows its reference.
+                const std::string_view value = share.line->Value.view();
+                const bool reference = LooksLikeGedcomPointer(value) && SameReference(shown, value);
+                if (shown != TextTheLineShows(*share.line) && !reference)
                     wrong += p->GivenNames.str() + ": " + shown + " | " + TextTheLineShows(*share.line) + "\n";
             }
         }
@@ -257,6 +260,11 @@ TEST_F(SearchTest, AReplaceInNotesKeepsEveryKeptNoteLine) {
                               "1 NOTE moved to the city in 1890\n2 SOUR @S2@\n"
                               "0 @I2@ INDI\n1 NAME Berta /Alt/\n1 BIRT\n2 NOTE @N1@\n"
                               "0 @N1@ NOTE Born in the old house\n0 @S2@ SOUR\n1 TITL City register\n0 TRLR\n";
+    // A note over 256 bytes that Anna cites twice: her second pointer shows its reference.
+    std::string longNote = "0 @N1@ NOTE Letter from Lindau\n";
+    for (int i = 0; i < 3; ++i) longNote += "1 CONC " + std::string(100, static_cast<char>('a' + i)) + "\n";
+    const std::string longTwice = std::string(kHead) + "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE @N1@\n1 NOTE @N1@\n" +
+                                  "0 @I2@ INDI\n1 NAME Berta /Alt/\n1 NOTE @N1@\n" + longNote + "0 TRLR\n";
     const std::string three = std::string(kHead) +
                               "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE He was born\n1 NOTE He had a dog\n"
                               "1 NOTE He mar\n2 CONC ried late\n0 TRLR\n";
@@ -293,6 +301,23 @@ TEST_F(SearchTest, AReplaceInNotesKeepsEveryKeptNoteLine) {
          {"1 NOTE @N2@\r\n1 NOTE @N2@\r\n1 NOTE Second note\r\n", "Berta /Alt/\r\n2 GIVN Berta\r\n2 SURN Alt\r\n1 NOTE @N1@\r\n",
           "0 @N1@ NOTE Letter from Lindau\r\n", "0 @N2@ NOTE Letter from Lindow\r\n"},
          {"1 NOTE Letter", "CONT"}},
+        {"a long note cited twice, by every citing person: its text changes",
+         longTwice,
+         {"Anna", "Berta"},
+         u"Lindau",
+         u"Lindow",
+         {"Anna /Alt/\r\n2 GIVN Anna\r\n2 SURN Alt\r\n1 NOTE @N1@\r\n1 NOTE @N1@\r\n",
+          "Berta /Alt/\r\n2 GIVN Berta\r\n2 SURN Alt\r\n1 NOTE @N1@\r\n", "0 @N1@ NOTE Letter from Lindow"},
+         {"Lindau", "@N2@", "1 NOTE Letter"}},
+        {"a long note cited twice, by some citing persons: both pointers go to the copy",
+         longTwice,
+         {"Anna"},
+         u"Lindau",
+         u"Lindow",
+         {"Anna /Alt/\r\n2 GIVN Anna\r\n2 SURN Alt\r\n1 NOTE @N2@\r\n1 NOTE @N2@\r\n",
+          "Berta /Alt/\r\n2 GIVN Berta\r\n2 SURN Alt\r\n1 NOTE @N1@\r\n", "0 @N1@ NOTE Letter from Lindau",
+          "0 @N2@ NOTE Letter from Lindow"},
+         {"@N3@", "1 NOTE Letter", "1 NOTE @@"}},
         {"an event's note, as a text and as a pointer",
          house,
          {"Anna", "Berta"},
