@@ -278,6 +278,24 @@ void DropNodes(TagTreePtr& tree, std::vector<const TTagNode*> nodes) {
     }
 }
 
+// Every line with a shown text below it (kShownTextTag), in the order in
+// which the export cuts their texts out of the notes and sources; the shares'
+// first derivation cuts in the same order, or their places would differ.
+template <class Visit>
+void ForEachShownTextLine(TTagNode* tree, Visit&& visit) {
+    std::vector<TTagNode*> todo;
+    if (tree) todo.push_back(tree);
+    while (!todo.empty()) {
+        TTagNode* n = todo.back();
+        todo.pop_back();
+        if (n->NextSibling) todo.push_back(n->NextSibling.get());
+        if (!n->FirstChild) continue;
+        todo.push_back(n->FirstChild.get());
+        const TTagNode* shown = FindTop(n->FirstChild.get(), kShownTextTag);
+        if (shown && !shown->Value.empty()) visit(*n, *shown);
+    }
+}
+
 // Kept NOTE and SOUR lines with the text the person shows for them (see
 // kShownTextTag) at their shares: the text is taken out of the notes or
 // sources, which are written apart, and a line without value of its own gets
@@ -287,20 +305,13 @@ void DropNodes(TagTreePtr& tree, std::vector<const TTagNode*> nodes) {
 // written with the person's sources in its place, never beside it.
 void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& notes, std::string& sources,
                      CutShares& shares) {
-    std::vector<TTagNode*> todo;
     std::vector<const TTagNode*> changed;
-    if (tree) todo.push_back(tree.get());
-    while (!todo.empty()) {
-        TTagNode* n = todo.back();
-        todo.pop_back();
-        if (n->NextSibling) todo.push_back(n->NextSibling.get());
-        if (!n->FirstChild) continue;
-        todo.push_back(n->FirstChild.get());
-        const TTagNode* shown = FindTop(n->FirstChild.get(), kShownTextTag);
-        if (!shown || shown->Value.empty()) continue;
+    ForEachShownTextLine(tree.get(), [&](TTagNode& line, const TTagNode& shownLine) {
+        TTagNode* const n = &line;
+        const TTagNode* const shown = &shownLine;
         if (LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n)) {
             const auto it = FindKeptRef(run, n->Value.view());
-            if (it == run.keptRefs.end() || it->second.empty()) continue;
+            if (it == run.keptRefs.end() || it->second.empty()) return;
         }
         const std::string_view text = shown->Value.view();
         const bool note = n->Tag.view() == "NOTE";
@@ -309,12 +320,12 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         if (!share ||
             !SameShownText(field, std::string_view(field).substr(share->start, share->end - share->start), text)) {
             if (n->Tag.view() == "SOUR") changed.push_back(n);
-            continue;
+            return;
         }
         const ShownPiece at = ShownPieceAt(field, share->start, share->end, ShownPieceSearch{!note, true});
         shares.Forget(n);
         shares.CutPiece(field, note, at);
-        if (n->Value) continue;
+        if (n->Value) return;
         TagTreePtr lines;
         TagTreePtr* end = &lines;
         bool first = true;
@@ -341,7 +352,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         }
         *end = std::move(n->FirstChild);
         n->FirstChild = std::move(lines);
-    }
+    });
     DropNodes(tree, std::move(changed));
 }
 
@@ -460,25 +471,16 @@ void DeriveSharesOf(TPerson& person, const RecordShownTexts& records, const Lite
     const std::vector<const TTagNode*> noteLines = KeptNoteLines(tree);
     std::unordered_set<const TTagNode*> top;
     for (const TTagNode* n = tree; n; n = n->NextSibling.get()) top.insert(n);
-    std::vector<TTagNode*> todo{tree};
-    while (!todo.empty()) {
-        TTagNode* n = todo.back();
-        todo.pop_back();
-        if (n->NextSibling) todo.push_back(n->NextSibling.get());
-        if (!n->FirstChild) continue;
-        todo.push_back(n->FirstChild.get());
-        const TTagNode* shown = FindTop(n->FirstChild.get(), kShownTextTag);
-        if (!shown || shown->Value.empty()) continue;
-        if (LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n) && !records.Names(n->Value.view()))
-            continue;
-        const bool isNote = n->Tag.view() == "NOTE";
+    ForEachShownTextLine(tree, [&](TTagNode& n, const TTagNode& shown) {
+        if (LooksLikeGedcomPointer(n.Value.view()) && !HoldsLiteralValue(n) && !records.Names(n.Value.view())) return;
+        const bool isNote = n.Tag.view() == "NOTE";
         std::string& text = field[isNote ? 0 : 1];
-        const ShownPiece at = PlaceOfShownText(text, shown->Value.view(), isNote, top.count(n) == 0);
-        if (!at) continue;
-        note(n, isNote ? 0 : 1, at, true);
+        const ShownPiece at = PlaceOfShownText(text, shown.Value.view(), isNote, top.count(&n) == 0);
+        if (!at) return;
+        note(&n, isNote ? 0 : 1, at, true);
         cuts[isNote ? 0 : 1].Cut(at);
         RemoveShownPieceAt(text, at);
-    }
+    });
     for (const std::string_view tag : {std::string_view("NOTE"), std::string_view("SOUR")}) {
         const int f = tag == "NOTE" ? 0 : 1;
         const std::string_view text = field[f];
