@@ -217,3 +217,7 @@ struct GedcomTextPiece {
     bool conc = false;
 };
 std::vector<GedcomTextPiece> SplitGedcomText(std::string_view stored);
+// A note line's own text (its value after head, then its CONT and CONC
+// lines) cut anew from text as the export cuts a text; the lines below it
+// that are no text stay after the new ones.
+void CutOwnTextLines(TTagNode& line, std::string_view head, std::string_view text);

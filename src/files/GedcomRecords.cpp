@@ -98,16 +98,6 @@ bool NoteLinesText(const TTagNode* n, const std::vector<const TTagNode*>& noteLi
     return true;
 }
 
-// Whether a share shows the text its line stands for: the same bytes, or
-// the same letters in the stored form of the whole text (a code-page title
-// among sources in UTF-8).
-bool SameShownText(std::string_view text, std::string_view shown, std::string_view expected) {
-    if (shown == expected) return true;
-    if (StoredFormOf(expected) == StoredForm::Ascii) return false;
-    bool lossless = false;
-    const std::string same = StoredPieceInForm(expected, StoredFormOf(text), &lossless);
-    return lossless && same == shown;
-}
 
 // The shares of a person's kept lines (model/TextShares.h) while the export
 // cuts the notes and sources: each where it stands now in the text being
@@ -154,22 +144,6 @@ private:
     std::unordered_set<const TTagNode*> literal_;
 };
 
-// A person's note kept as its lines shows the text of its share: its value
-// and continuation lines cut anew, where an edit changed it.
-void ShowNoteLines(TTagNode& line, std::string_view text) {
-    TagTreePtr rest = std::move(line.FirstChild);
-    while (rest && (rest->Tag.view() == "CONT" || rest->Tag.view() == "CONC")) rest = std::move(rest->NextSibling);
-    const std::vector<GedcomTextPiece> pieces = SplitGedcomText(text);
-    line.Value.assign(pieces.empty() ? std::string_view() : std::string_view(pieces.front().stored));
-    TagTreePtr* end = &line.FirstChild;
-    for (std::size_t k = 1; k < pieces.size(); ++k) {
-        *end = std::make_unique<TTagNode>();
-        (*end)->Tag.assign(pieces[k].conc ? "CONC" : "CONT");
-        (*end)->Value.assign(pieces[k].stored);
-        end = &(*end)->NextSibling;
-    }
-    *end = std::move(rest);
-}
 
 // The notes or sources text with the kept lines of its tag in their places:
 // where the share of a line a kept record gave the person shows its text (or
@@ -197,11 +171,11 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
                 const std::string_view piece = text.substr(share->start, share->end - share->start);
                 const auto it = shares.IsLiteral(n) ? run.keptTexts.end() : run.keptTexts.find(n->Value.str());
                 if (it != run.keptTexts.end()) {
-                    placed = SameShownText(text, piece, it->second) ||
+                    placed = ShowsSharedText(text, piece, it->second) ||
                              (LooksLikeGedcomPointer(n->Value.view()) && LooksLikeGedcomPointer(piece));
                 } else if (notes && NoteLinesText(n, noteLines, lines)) {
                     placed = true;
-                    if (piece != lines) ShowNoteLines(*n, piece);
+                    if (piece != lines) CutOwnTextLines(*n, {}, piece); // an edit changed it
                 }
             }
             if (!placed) {
@@ -318,7 +292,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         std::string& field = note ? notes : sources;
         const TextShare* share = shares.Of(n, note, field);
         if (!share ||
-            !SameShownText(field, std::string_view(field).substr(share->start, share->end - share->start), text)) {
+            !ShowsSharedText(field, std::string_view(field).substr(share->start, share->end - share->start), text)) {
             if (n->Tag.view() == "SOUR") changed.push_back(n);
             return;
         }
@@ -1492,6 +1466,23 @@ std::vector<GedcomTextPiece> SplitGedcomText(std::string_view stored) {
     for (GedcomTextPiece& piece : pieces)
         if (!utf8) piece.stored = EncodeStoredText(DecodeTextFromCodePage(piece.stored, SystemAnsiCodePage()));
     return pieces;
+}
+
+void CutOwnTextLines(TTagNode& line, std::string_view head, std::string_view text) {
+    TagTreePtr rest = std::move(line.FirstChild);
+    while (rest && (rest->Tag.view() == "CONT" || rest->Tag.view() == "CONC")) rest = std::move(rest->NextSibling);
+    const std::vector<GedcomTextPiece> pieces = SplitGedcomText(text);
+    std::string first = std::string(head) + (pieces.empty() ? std::string() : pieces.front().stored);
+    while (!first.empty() && first.back() == ' ' && first.size() == head.size()) first.pop_back();
+    line.Value.assign(first);
+    TagTreePtr* end = &line.FirstChild;
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        *end = std::make_unique<TTagNode>();
+        (*end)->Tag.assign(pieces[k].conc ? "CONC" : "CONT");
+        (*end)->Value.assign(pieces[k].stored);
+        end = &(*end)->NextSibling;
+    }
+    *end = std::move(rest);
 }
 
 void WriteGedcomIndividuals(GedcomExportRun& run, int pass) {

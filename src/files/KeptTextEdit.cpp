@@ -43,31 +43,10 @@ void SetOwnLines(TTagNode& line, std::size_t skip, std::string_view after) {
             groups[i].front()->Value.assign(i == 0 ? head + std::string(now[i]) : std::string(now[i]));
             for (std::size_t k = 1; k < groups[i].size(); ++k) groups[i][k]->Value.assign(std::string_view());
         }
-        // CONC lines left without value go; a reader would not keep them.
-        for (TagTreePtr* slot = &line.FirstChild; *slot && IsTextLine(slot->get());) {
-            if ((*slot)->Tag.view() == "CONC" && (*slot)->Value.empty() && !(*slot)->FirstChild) {
-                TagTreePtr gone = std::move(*slot);
-                *slot = std::move(gone->NextSibling);
-            } else {
-                slot = &(*slot)->NextSibling;
-            }
-        }
+        DropEmptyConcLines(line);
         return;
     }
-    TagTreePtr rest = std::move(line.FirstChild);
-    while (rest && IsTextLine(rest.get())) rest = std::move(rest->NextSibling);
-    const std::vector<GedcomTextPiece> pieces = SplitGedcomText(after);
-    std::string first = head + (pieces.empty() ? std::string() : pieces.front().stored);
-    while (!first.empty() && first.back() == ' ' && first.size() == head.size()) first.pop_back();
-    line.Value.assign(first);
-    TagTreePtr* end = &line.FirstChild;
-    for (std::size_t k = 1; k < pieces.size(); ++k) {
-        *end = std::make_unique<TTagNode>();
-        (*end)->Tag.assign(pieces[k].conc ? "CONC" : "CONT");
-        (*end)->Value.assign(pieces[k].stored);
-        end = &(*end)->NextSibling;
-    }
-    *end = std::move(rest);
+    CutOwnTextLines(line, head, after);
 }
 
 // Where a record's text lines take a changed text: a note record's own

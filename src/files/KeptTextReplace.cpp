@@ -98,20 +98,7 @@ bool ReplaceInOwnLines(TTagNode* line, std::size_t skip, const std::string& sear
         for (TTagNode* n = line->FirstChild.get(); n && IsContinuation(n); n = n->NextSibling.get()) n->Value = values[i++];
         return true;
     }
-    TagTreePtr rest = std::move(line->FirstChild);
-    while (rest && IsContinuation(rest.get())) rest = std::move(rest->NextSibling);
-    const std::vector<GedcomTextPiece> pieces = SplitGedcomText(changed.view());
-    std::string first = head + (pieces.empty() ? std::string() : pieces.front().stored);
-    while (!first.empty() && first.back() == ' ' && first.size() == head.size()) first.pop_back();
-    line->Value.assign(first);
-    TagTreePtr* end = &line->FirstChild;
-    for (std::size_t k = 1; k < pieces.size(); ++k) {
-        *end = std::make_unique<TTagNode>();
-        (*end)->Tag.assign(pieces[k].conc ? "CONC" : "CONT");
-        (*end)->Value.assign(pieces[k].stored);
-        end = &(*end)->NextSibling;
-    }
-    *end = std::move(rest);
+    CutOwnTextLines(*line, head, changed.view());
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "model/Person.h"
 #include "model/TagLines.h"
+#include "platform/StoredText.h"
 
 namespace {
 
@@ -104,15 +105,7 @@ void ShowChangedText(TTagNode& line, std::string_view before, std::string_view a
             groups[i].front()->Value.assign(now[i]);
             for (std::size_t k = 1; k < groups[i].size(); ++k) groups[i][k]->Value.assign(std::string_view());
         }
-        // CONC lines left without value go; a reader would not keep them.
-        for (TagTreePtr* slot = &line.FirstChild; *slot;) {
-            if ((*slot)->Tag.view() == "CONC" && (*slot)->Value.empty() && !(*slot)->FirstChild) {
-                TagTreePtr gone = std::move(*slot);
-                *slot = std::move(gone->NextSibling);
-            } else {
-                slot = &(*slot)->NextSibling;
-            }
-        }
+        DropEmptyConcLines(line);
         return;
     }
     // Cut anew. A line with a shown text gives up its value and continuation
@@ -222,6 +215,25 @@ std::vector<TextShare> SharesOf(TTagNode* tree, bool notes) {
     return shares;
 }
 
+void DropEmptyConcLines(TTagNode& line) {
+    for (TagTreePtr* slot = &line.FirstChild; *slot;) {
+        if ((*slot)->Tag.view() == "CONC" && (*slot)->Value.empty() && !(*slot)->FirstChild) {
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+        } else {
+            slot = &(*slot)->NextSibling;
+        }
+    }
+}
+
+bool ShowsSharedText(std::string_view field, std::string_view shown, std::string_view expected) {
+    if (shown == expected) return true;
+    if (StoredFormOf(expected) == StoredForm::Ascii) return false;
+    bool lossless = false;
+    const std::string same = StoredPieceInForm(expected, StoredFormOf(field), &lossless);
+    return lossless && same == shown;
+}
+
 TextEdit DiffEdit(std::string_view before, std::string_view after) {
     std::size_t head = 0;
     const std::size_t most = std::min(before.size(), after.size());
@@ -233,67 +245,6 @@ TextEdit DiffEdit(std::string_view before, std::string_view after) {
     return {head, before.size() - head - tail, std::string(after.substr(head, after.size() - head - tail))};
 }
 
-std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) {
-    const std::vector<std::string_view> was = SplitLines(before.substr(whole.at, whole.removed));
-    const std::vector<std::string_view> now = SplitLines(whole.inserted);
-    if (was.size() == 1 && now.size() == 1) return {whole};
-    // Lines both texts hold, in order (the longest such run), so that lines
-    // changed at two places leave the lines between them, and their shares, alone.
-    const std::size_t n = was.size(), m = now.size();
-    if (n * m > 1'000'000) return {whole};
-    std::vector<std::uint32_t> common((n + 1) * (m + 1), 0);
-    const auto at = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
-    for (std::size_t i = n; i-- > 0;)
-        for (std::size_t j = m; j-- > 0;)
-            common[at(i, j)] = was[i] == now[j] ? common[at(i + 1, j + 1)] + 1
-                                                : std::max(common[at(i + 1, j)], common[at(i, j + 1)]);
-    std::vector<std::size_t> start(n + 1, whole.at); // where each line of was begins in before
-    for (std::size_t i = 0; i < n; ++i) start[i + 1] = start[i] + was[i].size() + 2;
-    const auto joined = [&now](std::size_t from, std::size_t to) {
-        std::string text;
-        for (std::size_t j = from; j < to; ++j) {
-            if (j > from) text += "\r\n";
-            text.append(now[j]);
-        }
-        return text;
-    };
-    std::vector<TextEdit> edits;
-    const auto hunk = [&](std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) {
-        if (i1 - i0 == j1 - j0) {
-            for (std::size_t k = 0; k < i1 - i0; ++k) {
-                TextEdit e = DiffEdit(was[i0 + k], now[j0 + k]);
-                e.at += start[i0 + k];
-                if (e.removed || !e.inserted.empty()) edits.push_back(std::move(e));
-            }
-        } else if (i0 == i1) { // lines added
-            if (i0 < n) edits.push_back({start[i0], 0, joined(j0, j1) + "\r\n"});
-            else edits.push_back({start[n] - 2, 0, "\r\n" + joined(j0, j1)});
-        } else if (j0 == j1) { // lines taken out
-            if (i1 < n) edits.push_back({start[i0], start[i1] - start[i0], {}});
-            else if (i0 > 0) edits.push_back({start[i0] - 2, start[n] - start[i0], {}});
-            else edits.push_back({start[0], start[n] - 2 - start[0], {}});
-        } else {
-            const std::size_t end = start[i1] - 2;
-            TextEdit e = DiffEdit(before.substr(start[i0], end - start[i0]), joined(j0, j1));
-            e.at += start[i0];
-            edits.push_back(std::move(e));
-        }
-    };
-    std::size_t i = 0, j = 0, i0 = 0, j0 = 0;
-    while (i < n || j < m) {
-        if (i < n && j < m && was[i] == now[j] && common[at(i, j)] == common[at(i + 1, j + 1)] + 1) {
-            if (i0 < i || j0 < j) hunk(i0, i, j0, j);
-            i0 = ++i;
-            j0 = ++j;
-        } else if (j < m && (i == n || common[at(i, j + 1)] >= common[at(i + 1, j)])) {
-            ++j;
-        } else {
-            ++i;
-        }
-    }
-    if (i0 < n || j0 < m) hunk(i0, n, j0, m);
-    return edits;
-}
 
 ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<TextEdit>& edits) {
     ShareEditResult result;
@@ -369,6 +320,75 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
     }
     return result;
 }
+
+namespace {
+
+// The edit whole in the text before, as one edit in each place it changes
+// along the lines both texts keep (the longest such run), so that a change
+// of two lines is no change of what lies between them.
+std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) {
+    const std::vector<std::string_view> was = SplitLines(before.substr(whole.at, whole.removed));
+    const std::vector<std::string_view> now = SplitLines(whole.inserted);
+    if (was.size() == 1 && now.size() == 1) return {whole};
+    // Lines both texts hold, in order (the longest such run), so that lines
+    // changed at two places leave the lines between them, and their shares, alone.
+    const std::size_t n = was.size(), m = now.size();
+    if (n * m > 1'000'000) return {whole};
+    std::vector<std::uint32_t> common((n + 1) * (m + 1), 0);
+    const auto at = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            common[at(i, j)] = was[i] == now[j] ? common[at(i + 1, j + 1)] + 1
+                                                : std::max(common[at(i + 1, j)], common[at(i, j + 1)]);
+    std::vector<std::size_t> start(n + 1, whole.at); // where each line of was begins in before
+    for (std::size_t i = 0; i < n; ++i) start[i + 1] = start[i] + was[i].size() + 2;
+    const auto joined = [&now](std::size_t from, std::size_t to) {
+        std::string text;
+        for (std::size_t j = from; j < to; ++j) {
+            if (j > from) text += "\r\n";
+            text.append(now[j]);
+        }
+        return text;
+    };
+    std::vector<TextEdit> edits;
+    const auto hunk = [&](std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) {
+        if (i1 - i0 == j1 - j0) {
+            for (std::size_t k = 0; k < i1 - i0; ++k) {
+                TextEdit e = DiffEdit(was[i0 + k], now[j0 + k]);
+                e.at += start[i0 + k];
+                if (e.removed || !e.inserted.empty()) edits.push_back(std::move(e));
+            }
+        } else if (i0 == i1) { // lines added
+            if (i0 < n) edits.push_back({start[i0], 0, joined(j0, j1) + "\r\n"});
+            else edits.push_back({start[n] - 2, 0, "\r\n" + joined(j0, j1)});
+        } else if (j0 == j1) { // lines taken out
+            if (i1 < n) edits.push_back({start[i0], start[i1] - start[i0], {}});
+            else if (i0 > 0) edits.push_back({start[i0] - 2, start[n] - start[i0], {}});
+            else edits.push_back({start[0], start[n] - 2 - start[0], {}});
+        } else {
+            const std::size_t end = start[i1] - 2;
+            TextEdit e = DiffEdit(before.substr(start[i0], end - start[i0]), joined(j0, j1));
+            e.at += start[i0];
+            edits.push_back(std::move(e));
+        }
+    };
+    std::size_t i = 0, j = 0, i0 = 0, j0 = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && was[i] == now[j] && common[at(i, j)] == common[at(i + 1, j + 1)] + 1) {
+            if (i0 < i || j0 < j) hunk(i0, i, j0, j);
+            i0 = ++i;
+            j0 = ++j;
+        } else if (j < m && (i == n || common[at(i, j + 1)] >= common[at(i + 1, j)])) {
+            ++j;
+        } else {
+            ++i;
+        }
+    }
+    if (i0 < n || j0 < m) hunk(i0, n, j0, m);
+    return edits;
+}
+
+} // namespace
 
 ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text) {
     const OwnedText& field = notes ? person.Notes : person.Sources;

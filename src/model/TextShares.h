@@ -67,12 +67,15 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
 // where it cuts into fewest shares), in each line apart where it keeps the
 // count of lines (LineEdits).
 ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text);
+// The CONC lines directly below the line left without value and without
+// lines below them go: a reader would not keep them.
+void DropEmptyConcLines(TTagNode& line);
+// Whether the text of a share (shown, as the field holds it) is expected,
+// the text its line stands for: the same bytes, or the same letters in the
+// stored form of the whole field (a code-page title among sources in UTF-8).
+bool ShowsSharedText(std::string_view field, std::string_view shown, std::string_view expected);
 // The one edit that turns before into after.
 TextEdit DiffEdit(std::string_view before, std::string_view after);
-// The edit whole in the text before, split into one edit in each line it
-// changes where it keeps the count of lines, so that a change of two lines
-// is no change of what lies between them.
-std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole);
 // The lines of a text, CR LF between them (an empty text is one empty line).
 std::vector<std::string_view> SplitLines(std::string_view text);
 // A citation's text of its own below its pointer (its page, its notes), as a

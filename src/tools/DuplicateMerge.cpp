@@ -344,11 +344,11 @@ void MergeDate(TPerson* holder, OwnedText& date, const OwnedText& added) {
 
 // ---- Shares of the two copies' texts ------------------------------------------
 
-// The text the line's share holds in the field, if it is shown (as stored).
+// Whether the line's share shows the text in the field, by the export's rule.
 bool ShareShows(const TTagNode& line, std::string_view field, std::string_view shown) {
     std::size_t start = 0, end = 0;
     return !shown.empty() && ReadShare(line, start, end) == ShareMark::Placed && end <= field.size() &&
-           field.substr(start, end - start) == shown;
+           ShowsSharedText(field, field.substr(start, end - start), shown);
 }
 
 // The edit that takes the piece at a share out with one separator.
