@@ -119,11 +119,12 @@ public:
             if (share.line == line && inNotes == notes) return share.end <= text.size() ? &share : nullptr;
         return nullptr;
     }
-    // The line's share where the text ends short of it, as a family file
-    // cuts a text too long for it (an edit keeps every share inside its
-    // text): what is left of it from its start to the end, its place, where
-    // that begins the text the line stands for (whole in its record or
-    // lines), else the text's end. Null for a share the text holds.
+    // The place of a line whose share the text ends short of, as a family
+    // file cuts a text too long for it (an edit keeps every share inside its
+    // text). whole is the text the line stands for, which its record or its
+    // lines hold: what the cut left of the share is its place where whole
+    // begins with it, else the line stands at the text's end. Nothing for a
+    // share the text holds.
     std::optional<ShownPiece> CutOff(const TTagNode* line, bool notes, std::string_view text, std::string_view whole,
                                      const ShownPieceSearch& search) const {
         for (const auto& [inNotes, share] : shares_) {
@@ -183,11 +184,12 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
         for (TagTreePtr* slot = &tree; *slot;) {
             TTagNode* n = slot->get();
             const TextShare* share = n->Tag.view() == tag ? shares.Of(n, tag == "NOTE", text) : nullptr;
+            const auto it = n->Tag.view() != tag || shares.IsLiteral(n) ? run.keptTexts.end()
+                                                                         : run.keptTexts.find(n->Value.str());
             bool placed = false;
             std::optional<ShownPiece> cutOff;
             if (!share && n->Tag.view() == tag) {
                 // A line whose text a family file cut off is written where the text ends.
-                const auto it = shares.IsLiteral(n) ? run.keptTexts.end() : run.keptTexts.find(n->Value.str());
                 if (it != run.keptTexts.end() && LooksLikeGedcomPointer(n->Value.view()))
                     cutOff = shares.CutOff(n, tag == "NOTE", text, it->second, ShownPieceSearch{tag == "SOUR", false});
                 else if (notes && NoteLinesText(n, noteLines, lines))
@@ -195,7 +197,6 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
                 placed = cutOff.has_value();
             } else if (share) {
                 const std::string_view piece = text.substr(share->start, share->end - share->start);
-                const auto it = shares.IsLiteral(n) ? run.keptTexts.end() : run.keptTexts.find(n->Value.str());
                 if (it != run.keptTexts.end()) {
                     placed = ShowsSharedText(text, piece, it->second) ||
                              (LooksLikeGedcomPointer(n->Value.view()) && LooksLikeGedcomPointer(piece));
@@ -322,12 +323,14 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         // A text a family file cut off is shown whole by its line.
         const std::optional<ShownPiece> cutOff =
             share ? std::nullopt : shares.CutOff(n, note, field, text, ShownPieceSearch{!note, true});
-        if (!cutOff && (!share || !ShowsSharedText(field, std::string_view(field).substr(share->start, share->end - share->start),
-                                                   text))) {
+        if (!cutOff &&
+            (!share ||
+             !ShowsSharedText(field, std::string_view(field).substr(share->start, share->end - share->start), text))) {
             if (n->Tag.view() == "SOUR") changed.push_back(n);
             return;
         }
-        const ShownPiece at = cutOff ? *cutOff : ShownPieceAt(field, share->start, share->end, ShownPieceSearch{!note, true});
+        const ShownPiece at =
+            cutOff ? *cutOff : ShownPieceAt(field, share->start, share->end, ShownPieceSearch{!note, true});
         shares.Forget(n);
         shares.CutPiece(field, note, at);
         if (n->Value) return;

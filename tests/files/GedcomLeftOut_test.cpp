@@ -863,7 +863,8 @@ TEST_F(GedcomLeftOutTest, ALineOfBlanksAloneKeepsThem) {
 // A person's notes longer than a family file holds are cut there, with the
 // message; the lines whose texts stood behind the cut are written all the
 // same, where the notes end: pointers to note records, and a record's
-// pointer in place of the piece of its text the cut left.
+// pointer in place of the piece of its text the cut left. So are the
+// citations behind a cut of the sources.
 TEST_F(GedcomLeftOutTest, PointersWhoseTextsAFamilyFileCutOffAreWritten) {
     // A note of 70,000 letters as its lines: on the line given, then in CONC lines.
     const auto longNote = [](const std::string& line, const std::string& conc) {
@@ -900,6 +901,16 @@ TEST_F(GedcomLeftOutTest, PointersWhoseTextsAFamilyFileCutOffAreWritten) {
         // A record's text is written once, as the record's.
         EXPECT_EQ(anna.find("1 NOTE y") != std::string::npos, row.ownText);
     }
+    // The same in the sources: an event's citation with its page, and a pointer.
+    ASSERT_TRUE(Import(gedcomtest::kReExportHead + "0 @I1@ INDI\n1 NAME Anna /Berg/\n" + longNote("1 SOUR ", "2 CONC ") +
+                       "1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE p. 5\n1 SOUR @S2@\n"
+                       "0 @S1@ SOUR\n1 TITL Parish book\n0 @S2@ SOUR\n1 TITL Census\n0 TRLR\n"));
+    const kgtest::TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoad((dir / "cut.ahn").string()));
+    EXPECT_EQ(ByGiven("Anna")->Sources.size(), FamilyFileMaxText);
+    const std::string anna = Record(gedexport::Export(GedcomDialect551), "0 @I1@ INDI");
+    for (const char* lines : {"2 SOUR @S1@\r\n3 PAGE p. 5\r\n", "1 SOUR @S2@\r\n"})
+        EXPECT_NE(anna.find(lines), std::string::npos) << lines;
     const std::vector<std::string> asked = ui_.AskedTexts();
     EXPECT_NE(std::find_if(asked.begin(), asked.end(),
                            [](const std::string& t) { return t.find("has been shortened in the file") != std::string::npos; }),
