@@ -942,8 +942,15 @@ void GedcomImportRun::ReadIndividual() {
                 const char c = r.Value[0];
                 const int sex = (c == 'F' || c == 'f') ? 2 : (c == 'M' || c == 'm') ? 1 : 3;
                 // The first SEX line holds; one that says otherwise is named.
-                if (!sexRead) p->Sex = sex;
-                else if (sex != p->Sex)
+                if (!sexRead) {
+                    p->Sex = sex;
+                    // A value other than unknown ("X") is read as unknown, which the export writes no line for.
+                    if (sex == 3 && c != 'U' && c != 'u')
+                        r.Report.AddRepeated(ReportIgnoriert, "GedcomSexReadAsUnknown", [&] {
+                            return FormatLangTextISS("GedcomSexReadAsUnknown", r.GedcomLineNumber,
+                                                     DecodeStoredText(r.Value), DecodeStoredText(ReferenceOf(p)));
+                        });
+                } else if (sex != p->Sex)
                     r.Report.AddRepeated(ReportIgnoriert, "GedcomFurtherSex", [&] {
                         return FormatLangTextISS("GedcomFurtherSex", r.GedcomLineNumber, DecodeStoredText(r.Value),
                                                  DecodeStoredText(ReferenceOf(p)));

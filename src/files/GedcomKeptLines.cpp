@@ -252,31 +252,24 @@ std::string FillLabel(std::string_view label, std::string_view value) {
 
 } // namespace
 
+// The caller has kept the line with its record, which the export writes
+// whole: a line the source text does not take is no ignored line, so the
+// report names only what the text takes.
 std::string GedcomImportRun::UnknownTagToSourceText(std::string_view path, std::string_view value) {
+    if (!options.unknownSource || ContainsNoCase(ignoreList, path) ||
+        std::any_of(ignoreList.begin(), ignoreList.end(), [&](const std::string& e) { return TagPathMatches(e, path); }))
+        return {};
     GedcomReport& report = reader.Report;
     const long long line = reader.GedcomLineNumber;
     const WideString widePath = DecodeStoredText(path);
-    bool ignored = ContainsNoCase(ignoreList, path);
-    if (!ignored)
-        ignored = std::any_of(ignoreList.begin(), ignoreList.end(),
-                              [&](const std::string& e) { return TagPathMatches(e, path); });
-    if (ignored) {
-        report.IgnoriertList.push_back(FormatLangTextSI("GedcomTagIgnored", widePath, line));
-        return {};
-    }
     std::string v(value);
     if (path.size() > 5 && path.substr(path.size() - 5) == ".DATE") v = GedcomDateToDisplayText(v);
-    if (!options.unknownSource) {
-        report.IgnoriertList.push_back(FormatLangTextSI("GedcomTagIgnored", widePath, line));
-        return {};
-    }
     std::string label;
     std::size_t index = 0;
     if (ContainsNoCase(replaceKeys, path, &index)) {
         label = replaceLabels[index];
         report.ErsetztList.push_back(FormatLangTextSSI("GedcomTagBecameSource", widePath, DecodeStoredText(label), line));
     } else if (options.replaceOnly) {
-        report.IgnoriertList.push_back(FormatLangTextSI("GedcomTagIgnored", widePath, line));
         return {};
     } else {
         label.assign(path);

@@ -327,9 +327,11 @@ bool GedcomLineReader::SplitLine() {
                               : (first == '@' ? EqualsNoCase(Value, "NOTE")
                                               : Tag.size() == 4 && (head == TagHead("NOTE") || head == TagHead("TEXT") ||
                                                                     head == TagHead("PAGE")));
-    if (freeText && !text.empty() && !trail.empty() && !(text.front() == '@' && text.back() == '@')) {
+    // A line of blanks alone holds them as its text (after a record's type, all but the blank that ends it).
+    const std::string_view blanks = text.empty() && first == '@' ? trail.substr(trail.empty() ? 0 : 1) : trail;
+    if (freeText && !blanks.empty() && (text.empty() || !(text.front() == '@' && text.back() == '@'))) {
         if (conc && !splitBlanks_.empty()) text.insert(0, splitBlanks_);
-        text.append(trail);
+        text.append(blanks);
         splitBlanks_.clear();
     } else if (conc && text.empty()) {
         splitBlanks_.append(trail);

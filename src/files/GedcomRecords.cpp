@@ -119,6 +119,24 @@ public:
             if (share.line == line && inNotes == notes) return share.end <= text.size() ? &share : nullptr;
         return nullptr;
     }
+    // The place of a line whose share the text ends short of, as a family
+    // file cuts a text too long for it (an edit keeps every share inside its
+    // text). whole is the text the line stands for, which its record or its
+    // lines hold: what the cut left of the share is its place where whole
+    // begins with it, else the line stands at the text's end. Nothing for a
+    // share the text holds.
+    std::optional<ShownPiece> CutOff(const TTagNode* line, bool notes, std::string_view text, std::string_view whole,
+                                     const ShownPieceSearch& search) const {
+        for (const auto& [inNotes, share] : shares_) {
+            if (share.line != line || inNotes != notes) continue;
+            if (share.end <= text.size()) return std::nullopt;
+            const std::size_t start = std::min(share.start, text.size());
+            const std::string_view left = text.substr(start);
+            if (left.empty() || whole.substr(0, left.size()) != left) return ShownPiece{text.size(), text.size(), 0, 0};
+            return ShownPieceAt(text, start, text.size(), search);
+        }
+        return std::nullopt;
+    }
     void Forget(const TTagNode* line) {
         std::erase_if(shares_, [line](const auto& entry) { return entry.second.line == line; });
     }
@@ -166,10 +184,19 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
         for (TagTreePtr* slot = &tree; *slot;) {
             TTagNode* n = slot->get();
             const TextShare* share = n->Tag.view() == tag ? shares.Of(n, tag == "NOTE", text) : nullptr;
+            const auto it = n->Tag.view() != tag || shares.IsLiteral(n) ? run.keptTexts.end()
+                                                                         : run.keptTexts.find(n->Value.str());
             bool placed = false;
-            if (share) {
+            std::optional<ShownPiece> cutOff;
+            if (!share && n->Tag.view() == tag) {
+                // A line whose text a family file cut off is written where the text ends.
+                if (it != run.keptTexts.end() && LooksLikeGedcomPointer(n->Value.view()))
+                    cutOff = shares.CutOff(n, tag == "NOTE", text, it->second, ShownPieceSearch{tag == "SOUR", false});
+                else if (notes && NoteLinesText(n, noteLines, lines))
+                    cutOff = shares.CutOff(n, true, text, lines, ShownPieceSearch{false, false});
+                placed = cutOff.has_value();
+            } else if (share) {
                 const std::string_view piece = text.substr(share->start, share->end - share->start);
-                const auto it = shares.IsLiteral(n) ? run.keptTexts.end() : run.keptTexts.find(n->Value.str());
                 if (it != run.keptTexts.end()) {
                     placed = ShowsSharedText(text, piece, it->second) ||
                              (LooksLikeGedcomPointer(n->Value.view()) && LooksLikeGedcomPointer(piece));
@@ -182,7 +209,8 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
                 slot = &n->NextSibling;
                 continue;
             }
-            const ShownPiece at = ShownPieceAt(text, share->start, share->end, ShownPieceSearch{tag == "SOUR", false});
+            const ShownPiece at =
+                cutOff ? *cutOff : ShownPieceAt(text, share->start, share->end, ShownPieceSearch{tag == "SOUR", false});
             if (tag == "NOTE" && LooksLikeGedcomPointer(n->Value.view())) run.citedNotes.insert(n->Value.str());
             TagTreePtr node = std::move(*slot);
             *slot = std::move(node->NextSibling);
@@ -206,7 +234,8 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
             *slot = std::move(gone->NextSibling);
         }
     if (cited.empty()) return AddSplitText(tree, tag, text);
-    std::sort(cited.begin(), cited.end(), [](const Cited& a, const Cited& b) { return a.at.at < b.at.at; });
+    // Lines whose texts were cut off stand at the text's end in their order.
+    std::stable_sort(cited.begin(), cited.end(), [](const Cited& a, const Cited& b) { return a.at.at < b.at.at; });
     std::size_t from = 0;
     for (Cited& c : cited) {
         std::string_view before = text.substr(from, c.at.at - from);
@@ -291,12 +320,17 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         const bool note = n->Tag.view() == "NOTE";
         std::string& field = note ? notes : sources;
         const TextShare* share = shares.Of(n, note, field);
-        if (!share ||
-            !ShowsSharedText(field, std::string_view(field).substr(share->start, share->end - share->start), text)) {
+        // A text a family file cut off is shown whole by its line.
+        const std::optional<ShownPiece> cutOff =
+            share ? std::nullopt : shares.CutOff(n, note, field, text, ShownPieceSearch{!note, true});
+        if (!cutOff &&
+            (!share ||
+             !ShowsSharedText(field, std::string_view(field).substr(share->start, share->end - share->start), text))) {
             if (n->Tag.view() == "SOUR") changed.push_back(n);
             return;
         }
-        const ShownPiece at = ShownPieceAt(field, share->start, share->end, ShownPieceSearch{!note, true});
+        const ShownPiece at =
+            cutOff ? *cutOff : ShownPieceAt(field, share->start, share->end, ShownPieceSearch{!note, true});
         shares.Forget(n);
         shares.CutPiece(field, note, at);
         if (n->Value) return;

@@ -579,9 +579,10 @@ TEST_F(GedcomImportTest, RecordTextsByReferenceStayEachPersonsOwn) {
 TEST_F(GedcomImportTest, UnknownSourceLinesFollowTheScenario) {
     struct Row { bool unknownSource, replaceOnly; const char* expected; std::size_t ignored, replaced, taken; };
     const Row rows[] = {
-        {false, false, "Titel", 4, 0, 0},
-        {true, false, "Autor: Meier\r\n// PUBL Verlag\r\n// DATA.EVEN \r\nTitel", 1, 1, 2},
-        {true, true, "Autor: Meier\r\nTitel", 3, 1, 0},
+        // The lines are kept with their record, taken into the text or not: none is ignored.
+        {false, false, "Titel", 0, 0, 0},
+        {true, false, "Autor: Meier\r\n// PUBL Verlag\r\n// DATA.EVEN \r\nTitel", 0, 1, 2},
+        {true, true, "Autor: Meier\r\nTitel", 0, 1, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.expected);

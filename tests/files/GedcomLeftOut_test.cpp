@@ -16,6 +16,7 @@
 #include "GedcomStructureCheck.h"
 #include "GedcomTestSupport.h"
 #include "TestEnvironment.h"
+#include "files/FamilyFile.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomLines.h"
 #include "files/GedcomReport.h"
@@ -799,6 +800,121 @@ TEST_F(GedcomLeftOutTest, AFileOfAPictureWithSeveralGoesAlone) {
               std::string::npos)
         << record;
     EXPECT_EQ(result.notWritten, std::vector<std::string>{"@I1@ PictureLines _XA"});
+}
+
+// A sex the person's field cannot hold (GEDCOM 7's X) is read as unknown,
+// for which the export writes no line: the report names the line. M and F
+// (in either case) and U lose nothing and are named by nothing.
+TEST_F(GedcomLeftOutTest, ASexReadAsUnknownIsNamed) {
+    const struct {
+        const char* value;
+        const char* written; // the person's SEX line, or none
+        const char16_t* item;
+    } rows[] = {
+        {"M", "1 SEX M\r\n", nullptr},
+        {"f", "1 SEX F\r\n", nullptr},
+        {"U", nullptr, nullptr},
+        {"X", nullptr, u"Line 7: SEX X of @I1@ has been read as an unknown sex"},
+        {"N", nullptr, u"Line 7: SEX N of @I1@ has been read as an unknown sex"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        const std::string file = ReExport(std::string("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SEX ") + row.value + "\n");
+        const std::string record = Record(file, "0 @I1@ INDI");
+        EXPECT_EQ(record.find(row.written ? row.written : "1 SEX") != std::string::npos, row.written != nullptr) << record;
+        EXPECT_EQ(Reported(u"has been read as an unknown sex"), row.item != nullptr);
+        EXPECT_TRUE(!row.item || Reported(row.item)) << WideToUtf8(row.item ? row.item : u"");
+    }
+}
+
+// A source record's lines that give no text of the person's sources
+// (another program's template with its fields, a note, a repository) are
+// kept with the record, which the export writes whole: the report calls
+// none of them ignored.
+TEST_F(GedcomLeftOutTest, ASourceRecordsKeptLinesAreNotCalledIgnored) {
+    const std::string record = "0 @S1@ SOUR\r\n1 TITL Parish book\r\n1 _SUBQ Parish\r\n1 NOTE Kept in the archive\r\n"
+                               "2 CONT since 1900\r\n1 _TMPLT\r\n2 TID 0\r\n2 FIELD\r\n3 NAME Page\r\n3 VALUE p. 42\r\n"
+                               "2 FIELD\r\n3 NAME Year\r\n3 VALUE 1901\r\n1 REPO @R1@\r\n";
+    std::string lines = record;
+    std::erase(lines, '\r');
+    const std::string file =
+        ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SOUR @S1@\n" + lines + "0 @R1@ REPO\n1 NAME Archive\n");
+    EXPECT_EQ(Record(file, "0 @S1@ SOUR"), record) << file;
+    EXPECT_EQ(ByGiven("Anna")->Sources.view(), "Parish book");
+    EXPECT_EQ(ImportReport.IgnoriertList, std::vector<WideString>{});
+    ExpectFixedPoint(file);
+}
+
+// A line of a free text that holds blanks alone after the blank that ends
+// its tag keeps them, as a line with letters keeps the blanks that end it.
+TEST_F(GedcomLeftOutTest, ALineOfBlanksAloneKeepsThem) {
+    const std::string file = ReExport("0 @I1@ INDI\n1 NAME Karl /Alt/\n1 NOTE First line\n2 CONT   \n2 CONT Third line\n"
+                                      "0 @I2@ INDI\n1 NAME Eva /Ost/\n1 NOTE Word\n2 CONC  \n2 CONT next\n"
+                                      "0 @I3@ INDI\n1 NAME Ina /Ost/\n1 NOTE @N1@\n0 @N1@ NOTE   \n1 CONT Below\n");
+    EXPECT_EQ(ByGiven("Karl")->Notes.view(), "First line\r\n  \r\nThird line");
+    EXPECT_EQ(ByGiven("Eva")->Notes.view(), "Word \r\nnext");
+    EXPECT_EQ(ByGiven("Ina")->Notes.view(), "  \r\nBelow");
+    for (const char* lines : {"1 NOTE First line\r\n2 CONT   \r\n2 CONT Third line\r\n", "1 NOTE Word \r\n2 CONT next\r\n",
+                              "0 @N1@ NOTE   \r\n1 CONT Below\r\n"})
+        EXPECT_NE(file.find(lines), std::string::npos) << lines << "\n" << file;
+    ExpectFixedPoint(file);
+}
+
+// A person's notes longer than a family file holds are cut there, with the
+// message; the lines whose texts stood behind the cut are written all the
+// same, where the notes end: pointers to note records, and a record's
+// pointer in place of the piece of its text the cut left. So are the
+// citations behind a cut of the sources.
+TEST_F(GedcomLeftOutTest, PointersWhoseTextsAFamilyFileCutOffAreWritten) {
+    // A note of 70,000 letters as its lines: on the line given, then in CONC lines.
+    const auto longNote = [](const std::string& line, const std::string& conc) {
+        std::string lines = line + std::string(200, 'y') + "\n";
+        for (int i = 200; i < 70000; i += 200) lines += conc + std::string(200, 'y') + "\n";
+        return lines;
+    };
+    const std::string records = "0 @N2@ NOTE Second note\n0 @N3@ NOTE Third note\n"
+                                "0 @I2@ INDI\n1 NAME Carl /Berg/\n1 NOTE @N3@\n";
+    const struct {
+        const char* name;
+        std::string lines; // of Anna's record and after it
+        std::string written; // in Anna's record
+        bool ownText;        // whether Anna's record holds a text of its own
+    } rows[] = {
+        {"the person's own note first", longNote("1 NOTE ", "2 CONC ") + "1 NOTE @N2@\n1 NOTE @N3@\n",
+         "1 NOTE yyy", true},
+        {"a note record cut inside", "1 NOTE @N1@\n1 NOTE @N2@\n1 NOTE @N3@\n" + longNote("0 @N1@ NOTE ", "1 CONC "),
+         "1 NOTE @N1@\r\n1 NOTE @N2@\r\n1 NOTE @N3@\r\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string lines = "0 @I1@ INDI\n1 NAME Anna /Berg/\n" + row.lines;
+        ASSERT_TRUE(Import(gedcomtest::kReExportHead + lines + records + "0 TRLR\n"));
+        const kgtest::TempDir dir;
+        ASSERT_NO_FATAL_FAILURE(SaveAndLoad((dir / "cut.ahn").string()));
+        EXPECT_EQ(ByGiven("Anna")->Notes.size(), FamilyFileMaxText);
+        const std::string file = gedexport::Export(GedcomDialect551);
+        const std::string anna = Record(file, "0 @I1@ INDI");
+        EXPECT_NE(anna.find(row.written), std::string::npos) << anna.substr(0, 300);
+        for (const char* record : {"0 @N2@ NOTE Second note\r\n", "0 @N3@ NOTE Third note\r\n"})
+            EXPECT_NE(file.find(record), std::string::npos) << record;
+        EXPECT_NE(anna.find("1 NOTE @N2@\r\n1 NOTE @N3@\r\n"), std::string::npos) << anna.substr(anna.size() - 300);
+        // A record's text is written once, as the record's.
+        EXPECT_EQ(anna.find("1 NOTE y") != std::string::npos, row.ownText);
+    }
+    // The same in the sources: an event's citation with its page, and a pointer.
+    ASSERT_TRUE(Import(gedcomtest::kReExportHead + "0 @I1@ INDI\n1 NAME Anna /Berg/\n" + longNote("1 SOUR ", "2 CONC ") +
+                       "1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE p. 5\n1 SOUR @S2@\n"
+                       "0 @S1@ SOUR\n1 TITL Parish book\n0 @S2@ SOUR\n1 TITL Census\n0 TRLR\n"));
+    const kgtest::TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoad((dir / "cut.ahn").string()));
+    EXPECT_EQ(ByGiven("Anna")->Sources.size(), FamilyFileMaxText);
+    const std::string anna = Record(gedexport::Export(GedcomDialect551), "0 @I1@ INDI");
+    for (const char* lines : {"2 SOUR @S1@\r\n3 PAGE p. 5\r\n", "1 SOUR @S2@\r\n"})
+        EXPECT_NE(anna.find(lines), std::string::npos) << lines;
+    const std::vector<std::string> asked = ui_.AskedTexts();
+    EXPECT_NE(std::find_if(asked.begin(), asked.end(),
+                           [](const std::string& t) { return t.find("has been shortened in the file") != std::string::npos; }),
+              asked.end());
 }
 
 } // namespace leftout

@@ -55,7 +55,8 @@ TEST_F(GedcomValuesTest, ConcContinuesTheTextAsItWasSplit) {
         {"1 NOTE two  \n2 CONC  blanks\n", "two   blanks"},
         {"1 NOTE a \n2 CONC  \n2 CONC b\n", "a  b"},
         {"1 NOTE a \n2 CONT b \n2 CONC c\n2 CONC d \n", "a \r\nb cd "},
-        {"1 NOTE end \n2 CONC  \n", "end "},
+        // A line of blanks alone holds them: a note keeps the blanks that end it.
+        {"1 NOTE end \n2 CONC  \n", "end  "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);

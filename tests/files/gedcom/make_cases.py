@@ -106,7 +106,7 @@ EDGE = {
         b"1 CONT @@N24@@ a@@b @#DJULIAN@ 1700 @I1@ @\r\n0 Trailer\r\n",
         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Anna /Muster/\n1 BIRT\n2 BIRT.DATE 1 JAN 1900\n"
         "3 BIRT.DATE.X y\n1 BIRT\n2 BIRT.X z\n1 OCCU Baker\n1 _CUSTOMTAG keep\n1 FAMS @F1@\n1 FAMC @F2@\n"
-        "1 BAPM\n1 NOTE \t word \t\n2 NOTE.CONC  word \n2 NOTE.CONT\n2 NOTE.CONT\n1 RELI rk\n"
+        "1 BAPM\n1 NOTE \t word \t\n2 NOTE.CONC  word \n2 NOTE.CONT\n2 NOTE.CONT   \n1 RELI rk\n"
         "2 RELI.DEEP a\n3 RELI.DEEP.DEEP b\n1 NOTE " + LONG + "\n1 NOTE zerobyte\n"
         "0 @F1@ FAM\n0 @N1@ NOTE |  text  behind \n1 CONT more\n1 CONT @N24@ a@b @#DJULIAN@ 1700 @I1@ @\n0 TRLR\n"
         "[1]\n  Character coding: UTF-8\n"
