@@ -599,6 +599,46 @@ TEST_F(SharesTest, SheetCommitsFindTheEditsByTheirLetters) {
     }
 }
 
+// Random sheet commits of lines typed at, deleted, joined, put in and
+// rewritten from words that share letters with the lines: the text is the
+// one committed, and the shares left lie in it, in order and apart.
+TEST_F(SharesTest, RandomSheetCommitsGiveTheTextCommitted) {
+    const std::vector<std::string> words = {"a", "alpha", "beta", "gamma", "ta", ".", "ma", "al"};
+    std::mt19937 rng(92);
+    const auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    for (int round = 0; round < 200; ++round) {
+        ASSERT_TRUE(ImportShared(kThreeNotes));
+        TPerson* anna = SharedByGiven("Anna");
+        std::vector<std::string> lines = {"alpha", "beta", "gamma"};
+        for (std::size_t step = 0, steps = 1 + pick(3); step < steps && !lines.empty(); ++step) {
+            const std::size_t at = pick(lines.size());
+            switch (pick(5)) {
+            case 0: lines[at] += " " + words[pick(words.size())]; break;
+            case 1: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
+            case 2: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), words[pick(words.size())]); break;
+            case 3:
+                if (at + 1 < lines.size()) {
+                    lines[at] += " " + lines[at + 1];
+                    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at + 1));
+                }
+                break;
+            default: lines[at] = words[pick(words.size())] + words[pick(words.size())]; break;
+            }
+        }
+        std::string text;
+        for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+        SCOPED_TRACE(Visible(text));
+        SetSharedText(*anna, true, text);
+        ASSERT_EQ(anna->Notes.view(), text);
+        std::size_t last = 0;
+        for (const TextShare& share : SharesOf(anna->TagTree.get(), true)) {
+            ASSERT_LE(share.end, text.size());
+            EXPECT_GE(share.start, last);
+            last = share.end;
+        }
+    }
+}
+
 // Random edits of whole lines outside every share, over generated families:
 // every share keeps its text byte for byte and moves with it; and the moved
 // shares are those the plain rule finds afresh in the edited text (the
