@@ -30,6 +30,7 @@ bool Replace(OwnedText& text, const std::string& search, const std::string& repl
     return ReplaceInText(text, search.c_str(), replacement.c_str());
 }
 
+// The line and every line below it.
 void AddWithLinesBelow(TTagNode* line, std::unordered_set<const TTagNode*>& lines) {
     lines.insert(line);
     ForEachTagLine(line->FirstChild.get(), [&lines](const TTagNode& n) { lines.insert(&n); });
@@ -83,7 +84,8 @@ std::unordered_set<const TTagNode*> ShownRecordLines(TTagNode* record) {
 // record's lines change only where its persons show them (shown). Whether
 // some line changed.
 bool ReplaceInTextLines(TTagNode* node, const std::string& search, const std::string& replacement, bool shown) {
-    const std::unordered_set<const TTagNode*> shownLines = shown ? ShownRecordLines(node) : std::unordered_set<const TTagNode*>();
+    const std::unordered_set<const TTagNode*> shownLines =
+        shown ? ShownRecordLines(node) : std::unordered_set<const TTagNode*>();
     bool changed = false;
     std::vector<TTagNode*> todo;
     if (node->FirstChild) todo.push_back(node->FirstChild.get());

@@ -356,7 +356,9 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
     const std::size_t lineEnd = std::min(before.find("\r\n", wholeEnd), before.size());
     const std::string_view head = before.substr(lineStart, whole.at - lineStart);
     const std::string_view tail = before.substr(wholeEnd, lineEnd - wholeEnd);
-    const auto cutsBreak = [before](std::size_t p) { return p > 0 && p < before.size() && before.substr(p - 1, 2) == "\r\n"; };
+    const auto cutsBreak = [before](std::size_t p) {
+        return p > 0 && p < before.size() && before.substr(p - 1, 2) == "\r\n";
+    };
     const bool wholeLines = !cutsBreak(whole.at) && !cutsBreak(wholeEnd);
     const auto fullLine = [&](const std::vector<std::string_view>& lines, std::size_t k) {
         std::string line(k == 0 ? head : std::string_view());
@@ -392,7 +394,8 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
     // before the next); as many lines as many, each edited.
     const auto replaceLines = [&](std::size_t k0, std::size_t k1, std::size_t l0, std::size_t l1, std::size_t prev) {
         if (k1 - k0 == l1 - l0) {
-            for (std::size_t k = k0; k < k1; ++k) push(DiffEdit(fullLine(was, k), fullLine(now, l0 + k - k0)), fullStart(k));
+            for (std::size_t k = k0; k < k1; ++k)
+                push(DiffEdit(fullLine(was, k), fullLine(now, l0 + k - k0)), fullStart(k));
             return;
         }
         if (l0 < l1 && prev != n) edits.push_back({fullEnd(prev), 0, "\r\n" + joinedFull(l0, l1)});
