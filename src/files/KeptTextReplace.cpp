@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "files/AddedReferences.h" // FamilyReferences
@@ -15,6 +16,7 @@
 #include "model/TagLines.h"
 #include "model/TagTree.h"
 #include "model/TextShares.h"
+#include "platform/StoredText.h"
 
 namespace {
 
@@ -28,11 +30,62 @@ bool Replace(OwnedText& text, const std::string& search, const std::string& repl
     return ReplaceInText(text, search.c_str(), replacement.c_str());
 }
 
+// The line and every line below it.
+void AddWithLinesBelow(TTagNode* line, std::unordered_set<const TTagNode*>& lines) {
+    lines.insert(line);
+    ForEachTagLine(line->FirstChild.get(), [&lines](const TTagNode& n) { lines.insert(&n); });
+}
+
+// The lines of a source record its persons show, as the reader joins its
+// text: its title (else its short title), its text and its data's note, each
+// with the lines below it, after them. Any other line only where the text
+// before those holds its value (unknown lines read as text); none where the
+// record shows nothing.
+std::unordered_set<const TTagNode*> ShownRecordLines(TTagNode* record) {
+    std::unordered_set<const TTagNode*> lines;
+    const TTagNode* shownLine = ShownTextLine(record);
+    if (!shownLine || shownLine->Value.empty()) return lines;
+    std::string_view rest = shownLine->Value.view();
+    TTagNode *title = nullptr, *abbr = nullptr, *body = nullptr, *dataNote = nullptr;
+    for (TTagNode* c = record->FirstChild.get(); c; c = c->NextSibling.get()) {
+        const std::string_view tag = c->Tag.view();
+        if (tag == "TITL") title = c;
+        else if (tag == "ABBR") abbr = c;
+        else if (tag == "TEXT") body = c;
+        else if (tag == "DATA")
+            for (TTagNode* d = c->FirstChild.get(); d; d = d->NextSibling.get())
+                if (d->Tag.view() == "NOTE") dataNote = d;
+    }
+    if (!title || title->Value.empty()) title = abbr;
+    // Those fields taken off the end of the text, last first, while they stand there as read.
+    bool atEnd = true;
+    for (TTagNode* field : {dataNote, body, title}) {
+        if (!field) continue;
+        AddWithLinesBelow(field, lines);
+        const std::string text = OwnLinesText(field, 0);
+        if (!atEnd || text.empty()) continue;
+        atEnd = rest.ends_with(text);
+        if (!atEnd) continue;
+        rest.remove_suffix(text.size());
+        if (rest.ends_with("\r\n")) rest.remove_suffix(2);
+    }
+    ForEachTagLine(record->FirstChild.get(), [&](const TTagNode& n) {
+        if (lines.count(&n) || n.Value.empty()) return;
+        bool lossless = false;
+        const std::string piece = StoredPieceInForm(n.Value.view(), StoredFormOf(rest), &lossless);
+        if (lossless && rest.find(piece) != std::string_view::npos) lines.insert(&n);
+    });
+    return lines;
+}
+
 // Replaces in the text lines below a record or citation, leaving alone what
 // is no text of it: pointers, its quality code, change dates and identifiers;
-// its shown text too where shown (a citation's shows its share already).
-// Whether some line changed.
+// its shown text too where shown (a citation's shows its share already). A
+// record's lines change only where its persons show them (shown). Whether
+// some line changed.
 bool ReplaceInTextLines(TTagNode* node, const std::string& search, const std::string& replacement, bool shown) {
+    const std::unordered_set<const TTagNode*> shownLines =
+        shown ? ShownRecordLines(node) : std::unordered_set<const TTagNode*>();
     bool changed = false;
     std::vector<TTagNode*> todo;
     if (node->FirstChild) todo.push_back(node->FirstChild.get());
@@ -44,7 +97,8 @@ bool ReplaceInTextLines(TTagNode* node, const std::string& search, const std::st
         if (tag == "CHAN" || tag == "QUAY" || tag == "REFN" || tag == "RIN" || tag == "_UID") continue;
         if (n->FirstChild) todo.push_back(n->FirstChild.get());
         if ((LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n)) ||
-            (IsHiddenTag(tag) && (tag != kShownTextTag || !shown)))
+            (IsHiddenTag(tag) && (tag != kShownTextTag || !shown)) ||
+            (shown && tag != kShownTextTag && !shownLines.count(n)))
             continue;
         if (!Replace(n->Value, search, replacement)) continue;
         changed = true;
@@ -150,11 +204,12 @@ public:
     }
 
     // Every person's lines counted: the records changed, or copied for the
-    // hits' lines (replaced, or left whole where too long: not theirs). A
-    // changed note record's own citations name the copies made for the hits
-    // of the sources (sources done before).
-    void Finish(const std::unordered_set<const TPerson*>& replaced, const CitedRecords* sources = nullptr) {
-        if (records_.empty()) return;
+    // hits' lines where another person shows the record unchanged (a line no
+    // field shows, as a citation of a name, follows the record). A changed
+    // note record's own citations name the copies made for the hits of the
+    // sources (sources done before). The number of copies made.
+    std::size_t Finish(const std::unordered_set<const TPerson*>& replaced, const CitedRecords* sources = nullptr) {
+        if (records_.empty()) return 0;
         const std::string_view tag = note_ ? "NOTE" : "SOUR";
         std::unordered_map<const TTagNode*, TPerson*> showsReference; // further pointers and their persons
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
@@ -165,13 +220,17 @@ public:
                 const auto it = records_.find(UpperReference(n.Value.view()));
                 if (it == records_.end()) return;
                 CitedRecord& cited = it->second;
-                ++cited.citations;
+                std::size_t start = 0, end = 0;
+                const bool placed = ReadShare(n, start, end) == ShareMark::Placed;
                 // Every pointer of a hit's goes with the change: one that shows the text, one that
                 // shows none (below a note, a further one) and one that shows the reference.
-                if (!follows || !cited.changes) return;
+                if (!follows) {
+                    cited.shownElsewhere += placed;
+                    return;
+                }
+                if (!cited.changes) return;
                 cited.changed.push_back(&n);
-                std::size_t start = 0, end = 0;
-                if (ReadShare(n, start, end) == ShareMark::Placed && end <= text.size() &&
+                if (placed && end <= text.size() &&
                     SameReference(text.substr(start, end - start), n.Value.view()))
                     showsReference.emplace(&n, p);
             });
@@ -183,7 +242,7 @@ public:
             CitedRecord& cited = records_[ref];
             if (cited.changed.empty()) continue;
             TTagNode* record = cited.record;
-            if (cited.changed.size() < cited.citations) {
+            if (cited.shownElsewhere > 0) {
                 record = CopyKeptRecord(*record, note_, used, taken);
                 copies_.emplace(ref, record->Tag.str());
                 for (TTagNode* c : cited.changed) {
@@ -202,13 +261,14 @@ public:
         }
         // A further pointer that follows to a copy shows the copy's reference.
         for (const auto& [p, from] : renamed) RenameTextReferences(p, from);
+        return taken.size();
     }
 
 private:
     struct CitedRecord {
         TTagNode* record = nullptr;
-        bool changes = false; // the replace changes its text
-        std::size_t citations = 0;
+        bool changes = false;           // the replace changes its text
+        std::size_t shownElsewhere = 0; // lines of persons the replace leaves that show the record
         std::vector<TTagNode*> changed;
     };
     bool note_;
@@ -267,7 +327,7 @@ KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*
         }
         if (changed) result.changed.push_back(p);
     }
-    if (sources) sourceRecords.Finish(replacedSources);
-    if (notes) noteRecords.Finish(replacedNotes, sources ? &sourceRecords : nullptr);
+    if (sources) result.copied += sourceRecords.Finish(replacedSources);
+    if (notes) result.copied += noteRecords.Finish(replacedNotes, sources ? &sourceRecords : nullptr);
     return result;
 }

@@ -7,16 +7,17 @@
 //   citation below it, a person's note kept as its lines) shows the changed
 //   text, each note staying a note of its own; a citation's page and other
 //   text lines take the replace too.
-// - A pointer to a kept note or source record the replace changes (its text,
-//   or a source's lines no person shows, as its author): every pointer of a
-//   hit's goes with the change, those that show the text, show none (a
-//   citation below a note) or show the record's reference (a further pointer
-//   to a long note). Where every citing person is a hit, the record's text
-//   changes, and a partnership's citation (of a marriage), which no sheet
-//   shows, follows it; else the hits' pointers name a copy of the record (its
-//   other lines too) with the change, and a shown reference names the copy.
-//   Pointers, the record's other lines (REFN) stay; a changed note record's
-//   own citations name the hits' copies of their sources.
+// - A pointer to a kept note or source record whose shown text the replace
+//   changes: every pointer of a hit's goes with the change, those that show
+//   the text, show none (a citation below a note) or show the record's
+//   reference (a further pointer to a long note). Where no other person shows
+//   the record, its text changes, and the lines no sheet shows (a
+//   partnership's citation, a citation of a name) follow it; else the hits'
+//   pointers name a copy of the record (its other lines too) with the change,
+//   and a shown reference names the copy. Only the record's lines its persons
+//   show change: pointers, its other lines (REFN, a publication no one shows)
+//   stay; a changed note record's own citations name the hits' copies of
+//   their sources.
 //
 // A text whose result the family file could not hold stays whole, its lines too.
 
@@ -32,6 +33,7 @@ struct TTagNode;
 struct KeptTextReplaceResult {
     int kept = 0;                  // texts left whole: too long for the family file
     std::vector<TPerson*> changed; // persons whose notes or sources changed
+    std::size_t copied = 0;        // records copied for the hits, as others show them unchanged
 };
 
 KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,

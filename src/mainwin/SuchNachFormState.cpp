@@ -116,6 +116,7 @@ bool HasControlChars(WideStringView text) {
 
 int ReplaceInHitList() {
     int kept = 0;
+    std::size_t copied = 0;
     if (HitList) {
         ScopedWaitCursor busy;
         const std::string search = WideToStored(SearchText);
@@ -144,6 +145,7 @@ int ReplaceInHitList() {
             const KeptTextReplaceResult done =
                 ReplaceInKeptTexts(hits, SearchOptions.Notes != 0, SearchOptions.Sources != 0, search, replacement);
             kept += done.kept;
+            copied = done.copied;
             keptTextsChanged.insert(done.changed.begin(), done.changed.end());
             if (!done.changed.empty()) NoteFamilyChanged();
         }
@@ -156,7 +158,8 @@ int ReplaceInHitList() {
             if (personChanged) StampPersonChange(node->Person);
         }
     }
-    ShowInfoMessage(GetLangText("EverythingReplaced"));
+    ShowInfoMessage(copied ? FormatLangCount("EverythingReplacedXCopies", static_cast<long long>(copied))
+                           : GetLangText("EverythingReplaced"));
     if (kept > 0) ShowMessageBox(FormatLangCount("xTextsNotReplaced", kept), MB_ICONEXCLAMATION);
     return kept;
 }

@@ -70,7 +70,8 @@ bool HasControlChars(WideStringView text);
 // Kept NOTE and SOUR lines keep their pointers and lines (files/KeptTextReplace.h):
 // the change of a record's text goes into the record, or into a copy of it
 // that the citations showing the change point to when others do not.
-// Shows "EverythingReplaced", then, when texts stayed, the warning
-// "xTextsNotReplaced". Returns the number of texts that stayed. The caller
-// marks the family modified.
+// Shows "EverythingReplaced" (with the number of records copied, where
+// some were), then, when texts stayed, the warning "xTextsNotReplaced".
+// Returns the number of texts that stayed. The caller marks the family
+// modified.
 int ReplaceInHitList();

@@ -323,6 +323,10 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
 
 namespace {
 
+// The bytes of a's line that an edit of it into b keeps (the same before and
+// after the change).
+std::size_t KeptBytes(std::string_view a, std::string_view b) { return a.size() - DiffEdit(a, b).removed; }
+
 // The edit whole in the text before, as one edit in each place it changes
 // along the lines both texts keep (the longest such run), so that a change
 // of two lines is no change of what lies between them.
@@ -342,6 +346,36 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
                                                 : std::max(common[at(i + 1, j)], common[at(i, j + 1)]);
     std::vector<std::size_t> start(n + 1, whole.at); // where each line of was begins in before
     for (std::size_t i = 0; i < n; ++i) start[i + 1] = start[i] + was[i].size() + 2;
+    // The first and last lines of was and now go on with the text the edit
+    // leaves before and after it: whole, they are the lines the user sees.
+    const std::size_t wholeEnd = whole.at + whole.removed;
+    const std::size_t lineStart = [&] {
+        const std::size_t p = before.substr(0, whole.at).rfind("\r\n");
+        return p == std::string_view::npos ? 0 : p + 2;
+    }();
+    const std::size_t lineEnd = std::min(before.find("\r\n", wholeEnd), before.size());
+    const std::string_view head = before.substr(lineStart, whole.at - lineStart);
+    const std::string_view tail = before.substr(wholeEnd, lineEnd - wholeEnd);
+    const auto cutsBreak = [before](std::size_t p) {
+        return p > 0 && p < before.size() && before.substr(p - 1, 2) == "\r\n";
+    };
+    const bool wholeLines = !cutsBreak(whole.at) && !cutsBreak(wholeEnd);
+    const auto fullLine = [&](const std::vector<std::string_view>& lines, std::size_t k) {
+        std::string line(k == 0 ? head : std::string_view());
+        line.append(lines[k]);
+        if (k + 1 == lines.size()) line.append(tail);
+        return line;
+    };
+    const auto fullStart = [&](std::size_t k) { return k == 0 ? lineStart : start[k]; };
+    const auto fullEnd = [&](std::size_t k) { return k + 1 == n ? lineEnd : start[k] + was[k].size(); };
+    const auto joinedFull = [&](std::size_t from, std::size_t to) {
+        std::string text;
+        for (std::size_t j = from; j < to; ++j) {
+            if (j > from) text += "\r\n";
+            text += fullLine(now, j);
+        }
+        return text;
+    };
     const auto joined = [&now](std::size_t from, std::size_t to) {
         std::string text;
         for (std::size_t j = from; j < to; ++j) {
@@ -351,13 +385,82 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
         return text;
     };
     std::vector<TextEdit> edits;
+    const auto push = [&edits](TextEdit e, std::size_t offset) {
+        e.at += offset;
+        if (e.removed || !e.inserted.empty()) edits.push_back(std::move(e));
+    };
+    // Lines of was that keep too few letters to be any line of now taken out,
+    // and the lines of now put in (beside the kept line before, prev, else
+    // before the next); as many lines as many, each edited.
+    const auto replaceLines = [&](std::size_t k0, std::size_t k1, std::size_t l0, std::size_t l1, std::size_t prev) {
+        if (k1 - k0 == l1 - l0) {
+            for (std::size_t k = k0; k < k1; ++k)
+                push(DiffEdit(fullLine(was, k), fullLine(now, l0 + k - k0)), fullStart(k));
+            return;
+        }
+        if (l0 < l1 && prev != n) edits.push_back({fullEnd(prev), 0, "\r\n" + joinedFull(l0, l1)});
+        if (k0 < k1) { // with the line break after them, or else the one before them
+            if (k1 < n || lineEnd < before.size())
+                edits.push_back({fullStart(k0), (k1 < n ? start[k1] : lineEnd + 2) - fullStart(k0), {}});
+            else
+                edits.push_back({fullEnd(k0 - 1), fullEnd(k1 - 1) - fullEnd(k0 - 1), {}});
+        }
+        if (l0 < l1 && prev == n) edits.push_back({fullStart(k1), 0, joinedFull(l0, l1) + "\r\n"});
+    };
+    // A hunk whose count of lines changes. One edit from its first to its
+    // last changed byte, unless that leaves a line a few of its letters (half
+    // or less): then each line of was that keeps at least half its letters
+    // in a line of now is that line edited (the pairs keeping the most), and
+    // the others are taken out or put in whole, so that a line typed beside
+    // and a line deleted stay two edits.
+    const auto unevenHunk = [&](std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) {
+        const std::size_t end = start[i1] - 2;
+        TextEdit one = DiffEdit(before.substr(start[i0], end - start[i0]), joined(j0, j1));
+        const std::size_t cutFrom = start[i0] + one.at, cutTo = cutFrom + one.removed;
+        bool lineMostlyCut = false;
+        for (std::size_t k = i0; k < i1 && !lineMostlyCut; ++k) {
+            const std::size_t from = std::max(cutFrom, start[k]), to = std::min(cutTo, start[k] + was[k].size());
+            const std::size_t size = fullLine(was, k).size(), kept = size - (to > from ? to - from : 0);
+            lineMostlyCut = kept > 0 && 2 * kept <= size;
+        }
+        const std::size_t rows = i1 - i0, cols = j1 - j0;
+        if (!lineMostlyCut || !wholeLines || rows * cols > 10'000) return push(std::move(one), start[i0]);
+        std::vector<std::size_t> keeps(rows * cols, 0), best((rows + 1) * (cols + 1), 0);
+        for (std::size_t k = 0; k < rows; ++k) {
+            const std::string line = fullLine(was, i0 + k);
+            for (std::size_t l = 0; l < cols; ++l) {
+                const std::size_t kept = KeptBytes(line, fullLine(now, j0 + l));
+                if (kept > 0 && 2 * kept >= line.size()) keeps[k * cols + l] = kept;
+            }
+        }
+        const auto cell = [cols](std::size_t k, std::size_t l) { return k * (cols + 1) + l; };
+        for (std::size_t k = rows; k-- > 0;)
+            for (std::size_t l = cols; l-- > 0;) {
+                const std::size_t kept = keeps[k * cols + l];
+                best[cell(k, l)] = std::max({best[cell(k + 1, l)], best[cell(k, l + 1)],
+                                             kept ? kept + best[cell(k + 1, l + 1)] : 0});
+            }
+        if (best[cell(0, 0)] == 0) return push(std::move(one), start[i0]);
+        std::size_t k = 0, l = 0, prev = n;
+        for (std::size_t pk = 0, pl = 0; pk < rows && pl < cols;) {
+            const std::size_t kept = keeps[pk * cols + pl];
+            if (kept && best[cell(pk, pl)] == kept + best[cell(pk + 1, pl + 1)]) {
+                replaceLines(i0 + k, i0 + pk, j0 + l, j0 + pl, prev);
+                push(DiffEdit(fullLine(was, i0 + pk), fullLine(now, j0 + pl)), fullStart(i0 + pk));
+                prev = i0 + pk;
+                k = ++pk;
+                l = ++pl;
+            } else if (best[cell(pk + 1, pl)] >= best[cell(pk, pl + 1)]) {
+                ++pk;
+            } else {
+                ++pl;
+            }
+        }
+        replaceLines(i0 + k, i1, j0 + l, j1, prev);
+    };
     const auto hunk = [&](std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) {
         if (i1 - i0 == j1 - j0) {
-            for (std::size_t k = 0; k < i1 - i0; ++k) {
-                TextEdit e = DiffEdit(was[i0 + k], now[j0 + k]);
-                e.at += start[i0 + k];
-                if (e.removed || !e.inserted.empty()) edits.push_back(std::move(e));
-            }
+            for (std::size_t k = 0; k < i1 - i0; ++k) push(DiffEdit(was[i0 + k], now[j0 + k]), start[i0 + k]);
         } else if (i0 == i1) { // lines added
             if (i0 < n) edits.push_back({start[i0], 0, joined(j0, j1) + "\r\n"});
             else edits.push_back({start[n] - 2, 0, "\r\n" + joined(j0, j1)});
@@ -366,10 +469,7 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
             else if (i0 > 0) edits.push_back({start[i0] - 2, start[n] - start[i0], {}});
             else edits.push_back({start[0], start[n] - 2 - start[0], {}});
         } else {
-            const std::size_t end = start[i1] - 2;
-            TextEdit e = DiffEdit(before.substr(start[i0], end - start[i0]), joined(j0, j1));
-            e.at += start[i0];
-            edits.push_back(std::move(e));
+            unevenHunk(i0, i1, j0, j1);
         }
     };
     std::size_t i = 0, j = 0, i0 = 0, j0 = 0;

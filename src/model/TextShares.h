@@ -65,7 +65,10 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
 // The field set to text whole (a sheet's commit): one edit from the first
 // to the last byte that differs (a line added or taken out beside a like one
 // where it cuts into fewest shares), in each line apart where it keeps the
-// count of lines (LineEdits).
+// count of lines (LineEdits). Where the count changes and one edit would
+// leave a line half its letters or fewer, the lines are found by their
+// letters: text typed at one line's end and the next line deleted are two
+// edits, the deleted line's share going whole.
 ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text);
 // The CONC lines directly below the line left without value and without
 // lines below them go: a reader would not keep them.

@@ -735,3 +735,46 @@ TEST_F(SheetKeptTextTest, LeavingARefusedStorePutsTheRecordsBack) {
         EXPECT_EQ(Export(), before);
     }
 }
+
+// Text typed at the end of Otto's first note and his second note deleted, in
+// one commit: the typed text stays in the first note, the deleted note goes
+// whole with its line (a note record's pointer, or a note of its own with its
+// citation), and no record takes a text it never held. Export, import,
+// export writes the same, twice.
+TEST_F(SheetKeptTextTest, TypingAtALinesEndAndDeletingTheNextLineAreTwoEdits) {
+    using Lines_ = std::vector<std::string>;
+    const std::string will = "0 @N2@ NOTE Otto's will, dated 1920.\n1 SOUR @S1@\n2 PAGE folio 9\n1 REFN W-20\n";
+    const Lines_ willLines = {"0 @N2@ NOTE Otto's will, dated 1920.", "1 SOUR @S1@", "2 PAGE folio 9", "1 REFN W-20"};
+    const std::string parish = "0 @S1@ SOUR\n1 TITL Parish register\n";
+    const std::string otto = "0 @I1@ INDI\n1 NAME Otto /Brandt/\n1 NOTE Otto was a miller in Lindau.\n";
+    const std::string paul = "0 @I2@ INDI\n1 NAME Paul /Brandt/\n1 NOTE @N2@\n";
+    struct Case {
+        const char* name;
+        std::string records;
+        Lines_ will; // the note record written, or none
+    };
+    const Case cases[] = {
+        {"a note record only Otto names", otto + "1 NOTE @N2@\n" + will + parish, willLines},
+        {"a note record Paul names too", otto + "1 NOTE @N2@\n" + paul + will + parish, willLines},
+        {"a note of his own with a citation", otto + "1 NOTE Otto's will, dated 1920.\n2 SOUR @S1@\n3 PAGE folio 9\n" + parish,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Import(c.records);
+        TPerson* person = Named("Otto");
+        ASSERT_NE(person, nullptr);
+        ASSERT_EQ(person->Notes.view(), "Otto was a miller in Lindau.\r\nOtto's will, dated 1920.");
+        EditMemo(person, SF_Notes, u"Otto was a miller in Lindau. He moved to Ulm in 1921.");
+        EXPECT_EQ(person->Notes.view(), "Otto was a miller in Lindau. He moved to Ulm in 1921.");
+        const std::string file = Export();
+        EXPECT_EQ(Lines(file, "0 @I1@ INDI"), (Lines_{"0 @I1@ INDI", "1 NAME Otto /Brandt/", "2 GIVN Otto", "2 SURN Brandt",
+                                                       "1 NOTE Otto was a miller in Lindau. He moved to Ulm in 1921."}))
+            << file;
+        EXPECT_EQ(Lines(file, "0 @N2@ NOTE Otto's will, dated 1920."), c.will) << file;
+        EXPECT_EQ(file.find("He moved"), file.rfind("He moved")) << file;
+        EXPECT_EQ(file.find("@N3@"), std::string::npos) << file;
+        ExpectSettled(file);
+        ExpectSettled(Export());
+    }
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SearchTestSupport.h"
+#include "app/Language.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
@@ -458,6 +459,82 @@ TEST_F(SearchTest, AReplacedTitleThatLooksLikeAReferenceStaysAText) {
         escaped.replace(escaped.find("Parish register Lindau"), 22, "@" + ref + "@");
         ImportFamily(escaped);
         EXPECT_NE(ExportedFamily().find(title), std::string::npos);
+        ForgetFamily();
+    }
+}
+
+// A replace changes what the hits show: a citation's page, a record's title
+// where they show it. A record's lines no person shows (its publication)
+// stay; a citation no sheet shows (of a name, of a marriage) makes no one a
+// non-hit, so the record changes in place and a reverse replace gives the
+// file back. Where another person shows a record unchanged, the hits' copy
+// is counted in the closing message.
+TEST_F(SearchTest, AReplaceChangesWhatTheHitsShowAndCountsItsCopies) {
+    const std::string volumes = std::string(kHead) +
+                                "0 @I1@ INDI\n1 NAME Paul /Alt/\n1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE Volume 4, page 12\n"
+                                "0 @I2@ INDI\n1 NAME Paula /Alt/\n1 BIRT\n2 DATE 1901\n2 SOUR @S1@\n3 PAGE Page 7\n"
+                                "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 SOUR @S1@\n3 PAGE Volume 9, page 99\n"
+                                "0 @S1@ SOUR\n1 TITL Parish register\n1 PUBL Lindau, in Volumes I-IX\n0 TRLR\n";
+    const std::string carl = std::string(kHead) +
+                             "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 SOUR @S1@\n"
+                             "0 @I2@ INDI\n1 NAME Carl /Dahl/\n2 SOUR @S1@\n"
+                             "0 @S1@ SOUR\n1 TITL Parish register Lindau\n0 TRLR\n";
+    struct Case {
+        const char* what;
+        const std::string& bytes;
+        std::initializer_list<std::string_view> hits;
+        const char16_t *search, *replacement;
+        std::vector<std::string> present, absent;
+        int copies;
+        bool reverses; // the reverse replace writes the file as before
+    };
+    const Case cases[] = {
+        {"a page the hit shows, a publication no one shows",
+         volumes,
+         {"Paul"},
+         u"Volume",
+         u"Vol.",
+         {"2 SOUR @S1@\r\n3 PAGE Vol. 4, page 12\r\n", "2 SOUR @S1@\r\n3 PAGE Page 7\r\n",
+          "2 SOUR @S1@\r\n3 PAGE Volume 9, page 99\r\n",
+          "0 @S1@ SOUR\r\n1 TITL Parish register\r\n1 PUBL Lindau, in Volumes I-IX\r\n"},
+         {"@S2@", "Vol.s"},
+         0,
+         true},
+        {"a title shown by the hit alone, cited below a name too",
+         carl,
+         {"Anna"},
+         u"Lindau",
+         u"Lindow",
+         {"1 NAME Anna /Alt/\r\n2 GIVN Anna\r\n2 SURN Alt\r\n1 SOUR @S1@\r\n", "0 @S1@ SOUR\r\n1 TITL Parish register Lindow\r\n"},
+         {"@S2@", "Lindau"},
+         0,
+         true},
+        {"a title another person shows unchanged", kLindau, {"Paul", "Peter"}, u"Lindau", u"Lindow",
+         {"0 @S1@ SOUR\r\n1 TITL Parish register Lindau\r\n", "0 @S2@ SOUR\r\n1 TITL Parish register Lindow\r\n"},
+         {"@S3@"},
+         1,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportFamily(c.bytes);
+        const std::string before = ExportedFamily();
+        boxes.Clear();
+        ReplaceInSourcesOf(c.hits, c.search, c.replacement);
+        ASSERT_FALSE(boxes.Asked().empty());
+        EXPECT_EQ(boxes.Asked().front().text, c.copies ? FormatLangCount("EverythingReplacedXCopies", c.copies)
+                                                       : GetLangText("EverythingReplaced"));
+        EXPECT_EQ(SharesShowingAnotherText(), "");
+        const std::string file = ExportedFamily();
+        for (const std::string& line : c.present) EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
+        for (const std::string& line : c.absent) EXPECT_EQ(file.find(line), std::string::npos) << line << "\n" << file;
+        if (c.reverses) {
+            ReplaceInSourcesOf(c.hits, c.replacement, c.search);
+            EXPECT_EQ(ExportedFamily(), before);
+        }
+        ForgetFamily();
+        ImportFamily(file);
+        EXPECT_EQ(ExportedFamily(), file);
         ForgetFamily();
     }
 }

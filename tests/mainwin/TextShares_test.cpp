@@ -544,6 +544,101 @@ TEST_F(SharesTest, ASheetEditAtBothEndsKeepsTheSharesBetween) {
     }
 }
 
+// Sheet commits of "alpha\r\nbeta\r\ngamma" (beta a note record's, gamma a
+// note of its own with a citation) that type at a line's end and delete the
+// next line, or join or change lines: the edits are found by their letters,
+// so a line deleted goes whole with its share, and typed text lands in the
+// line it was typed in, never in the share of a line it shares a letter with.
+TEST_F(SharesTest, SheetCommitsFindTheEditsByTheirLetters) {
+    constexpr std::size_t gone = std::string::npos;
+    const std::pair<std::size_t, std::size_t> none{gone, gone};
+    const struct {
+        const char* what;
+        const char* text;
+        std::pair<std::size_t, std::size_t> beta, gamma; // none: the line is gone
+        std::vector<std::string> changed;
+    } rows[] = {
+        {"typed after alpha, beta deleted", "alpha, extra\r\ngamma", none, {14, 19}, {}},
+        {"typed after alpha, beta deleted, no letter alike", "alpha, more\r\ngamma", none, {13, 18}, {}},
+        {"typed after beta, gamma deleted", "alpha\r\nbeta, extra", {7, 18}, none, {"beta"}},
+        {"typed after alpha, beta and gamma deleted", "alpha, extra", none, none, {}},
+        // "data" keeps half the letters of "beta": beta is edited into it, the line before it put in.
+        {"typed after alpha, a line put in, beta made data", "alpha, extra\r\nnew\r\ndata\r\ngamma", {19, 23}, {25, 30}, {"beta"}},
+        {"alpha and beta joined", "alpha beta\r\ngamma", {6, 10}, {12, 17}, {}},
+        {"beta changed into two lines", "alpha\r\nbe\r\nta\r\ngamma", {7, 13}, {15, 20}, {"beta"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(ImportShared(kThreeNotes));
+        TPerson* anna = SharedByGiven("Anna");
+        ASSERT_EQ(anna->Notes.view(), "alpha\r\nbeta\r\ngamma");
+        const auto lineOf = [anna](bool pointer) -> TTagNode* {
+            for (TTagNode* n = anna->TagTree.get(); n; n = n->NextSibling.get())
+                if (n->Tag.view() == "NOTE" && (n->Value.view() == "@N1@") == pointer) return n;
+            return nullptr;
+        };
+        TTagNode* beta = lineOf(true);
+        TTagNode* gamma = lineOf(false);
+        const ShareEditResult result = SetSharedText(*anna, true, row.text);
+        EXPECT_EQ(anna->Notes.view(), row.text);
+        std::vector<std::string> changed;
+        for (const TTagNode* n : result.changed) changed.push_back(n == beta ? "beta" : n == gamma ? "gamma" : "?");
+        EXPECT_EQ(changed, row.changed);
+        beta = lineOf(true);
+        gamma = lineOf(false);
+        for (const auto& [line, place] : {std::make_pair(beta, row.beta), std::make_pair(gamma, row.gamma)}) {
+            EXPECT_EQ(line == nullptr, place == none);
+            if (!line) continue;
+            std::size_t start = 0, end = 0;
+            EXPECT_EQ(ReadShare(*line, start, end), ShareMark::Placed);
+            EXPECT_EQ(std::make_pair(start, end), place) << line->Value.str();
+        }
+        if (gamma) {
+            EXPECT_EQ(ChildTagged(*gamma, kShownTextTag)->Value.view(), "gamma");
+        }
+    }
+}
+
+// Random sheet commits of lines typed at, deleted, joined, put in and
+// rewritten from words that share letters with the lines: the text is the
+// one committed, and the shares left lie in it, in order and apart.
+TEST_F(SharesTest, RandomSheetCommitsGiveTheTextCommitted) {
+    const std::vector<std::string> words = {"a", "alpha", "beta", "gamma", "ta", ".", "ma", "al"};
+    std::mt19937 rng(92);
+    const auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    for (int round = 0; round < 200; ++round) {
+        ASSERT_TRUE(ImportShared(kThreeNotes));
+        TPerson* anna = SharedByGiven("Anna");
+        std::vector<std::string> lines = {"alpha", "beta", "gamma"};
+        for (std::size_t step = 0, steps = 1 + pick(3); step < steps && !lines.empty(); ++step) {
+            const std::size_t at = pick(lines.size());
+            switch (pick(5)) {
+            case 0: lines[at] += " " + words[pick(words.size())]; break;
+            case 1: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
+            case 2: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), words[pick(words.size())]); break;
+            case 3:
+                if (at + 1 < lines.size()) {
+                    lines[at] += " " + lines[at + 1];
+                    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at + 1));
+                }
+                break;
+            default: lines[at] = words[pick(words.size())] + words[pick(words.size())]; break;
+            }
+        }
+        std::string text;
+        for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+        SCOPED_TRACE(Visible(text));
+        SetSharedText(*anna, true, text);
+        ASSERT_EQ(anna->Notes.view(), text);
+        std::size_t last = 0;
+        for (const TextShare& share : SharesOf(anna->TagTree.get(), true)) {
+            ASSERT_LE(share.end, text.size());
+            EXPECT_GE(share.start, last);
+            last = share.end;
+        }
+    }
+}
+
 // Random edits of whole lines outside every share, over generated families:
 // every share keeps its text byte for byte and moves with it; and the moved
 // shares are those the plain rule finds afresh in the edited text (the
@@ -687,9 +782,18 @@ PersonBlocks KeptBlocksOf(const std::string& file) {
     return kept;
 }
 
-std::string ReplacedAll(std::string text, const std::string& search, const std::string& replacement) {
-    for (std::size_t at = text.find(search); at != std::string::npos; at = text.find(search, at + replacement.size()))
+// The word replaced where the persons show it: a source record's author,
+// which no person's sources show, keeps it.
+std::string ReplacedWhereShown(std::string text, const std::string& search, const std::string& replacement) {
+    for (std::size_t at = text.find(search); at != std::string::npos; at = text.find(search, at)) {
+        const std::size_t author = text.rfind("1 AUTH ", at);
+        if (author != std::string::npos && text.find_first_of("\r\n|{}", author) > at) {
+            at += search.size();
+            continue;
+        }
         text.replace(at, search.size(), replacement);
+        at += replacement.size();
+    }
     return text;
 }
 
@@ -729,8 +833,8 @@ std::vector<TPerson*> EveryPerson(int step = 1) {
 
 // The replace over every person: the file is written as before with the
 // word replaced wherever it stood, in the persons' lines and in the records
-// they cite (which every citing person shows changed); a word of the
-// persons' own texts only likewise.
+// they cite (which every citing person shows changed), but for a source's
+// author, which no one shows; a word of the persons' own texts only likewise.
 TEST_F(SharesTest, AReplaceOverEveryPersonChangesTheWordAndNothingElse) {
     for (const keptgen::Options& o : kSharedFamilies)
         for (const auto& [search, replacement] : {std::pair<const char16_t*, const char16_t*>{u"Zorn", u"Dorn"}, {u"Lindau", u"Lindow"}}) {
@@ -740,14 +844,15 @@ TEST_F(SharesTest, AReplaceOverEveryPersonChangesTheWordAndNothingElse) {
             const std::string before = ExportShared();
             ReplaceInPersons(EveryPerson(), search, replacement);
             ExpectSharesShowTheirLines("after the replace");
-            EXPECT_EQ(FilesDiffer(ReplacedAll(JoinedConc(before), from, to), JoinedConc(ExportShared())), "");
+            EXPECT_EQ(FilesDiffer(ReplacedWhereShown(JoinedConc(before), from, to), JoinedConc(ExportShared())), "");
             ExpectTrips("after the replace");
         }
 }
 
 // The replace in some persons: the others' lines and the records they
 // show come back byte for byte; the hits' show the word replaced, in
-// their own lines or in copies of the records others still show unchanged.
+// their own lines or in copies of the records others still show unchanged
+// (a source's author, which no one shows, as it was).
 TEST_F(SharesTest, AReplaceInSomePersonsLeavesTheOthersLinesAndRecords) {
     for (const keptgen::Options& o : kSharedFamilies) {
         SCOPED_TRACE(FamilyName(o));
@@ -763,7 +868,7 @@ TEST_F(SharesTest, AReplaceInSomePersonsLeavesTheOthersLinesAndRecords) {
         EXPECT_EQ(BlocksMissing(before, after, otherNames), "");
         PersonBlocks expected;
         for (const auto& [name, blocks] : before)
-            for (const std::string& b : blocks) expected[name].push_back(ReplacedAll(b, "Lindau", "Lindow"));
+            for (const std::string& b : blocks) expected[name].push_back(ReplacedWhereShown(b, "Lindau", "Lindow"));
         EXPECT_EQ(BlocksMissing(expected, after, hitNames), "");
         ExpectTrips("after the replace");
     }

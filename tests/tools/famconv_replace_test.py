@@ -86,6 +86,37 @@ check("Lindau" not in text and "@N2@" not in text and "CONT" not in text, f"note
 r = run(out("letter-lindow.ged"), out("letter-again.ged"))
 check(r.returncode == 0 and strip(read("letter-again.ged")) == strip(text), "note record: the second trip differs")
 
+# A replace changes what the hits show: Paul's page, never the record's
+# publication that no person shows, and no copy of the record for Paul.
+with open(out("volumes.ged"), "w", newline="\n") as f:
+    f.write("0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n"
+            "0 @I1@ INDI\n1 NAME Paul /Alt/\n1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE Volume 4, page 12\n"
+            "0 @I2@ INDI\n1 NAME Paula /Alt/\n1 BIRT\n2 DATE 1901\n2 SOUR @S1@\n3 PAGE Page 7\n"
+            "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 SOUR @S1@\n3 PAGE Volume 9, page 99\n"
+            "0 @S1@ SOUR\n1 TITL Parish register\n1 PUBL Lindau, in Volumes I-IX\n0 TRLR\n")
+r = run(out("volumes.ged"), out("volumes-vol.ged"), "--replace", "Volume", "Vol.")
+check(r.returncode == 0 and "All occurrences have been replaced.\n" in r.stderr, f"volumes: {r.returncode} {r.stderr}")
+text = read("volumes-vol.ged")
+for lines in ("2 SOUR @S1@\r\n3 PAGE Vol. 4, page 12\r\n", "2 SOUR @S1@\r\n3 PAGE Page 7\r\n",
+              "0 @S1@ SOUR\r\n1 TITL Parish register\r\n1 PUBL Lindau, in Volumes I-IX\r\n"):
+    check(lines in text, f"volumes: {lines!r} missing in {text!r}")
+check("@S2@" not in text, f"volumes: a copy of the record in {text!r}")
+
+# Carl cites the record below his name only, which no sheet shows: the record
+# changes for Anna in place, and the reverse replace gives the file back.
+with open(out("carl.ged"), "w", newline="\n") as f:
+    f.write("0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n"
+            "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 SOUR @S1@\n0 @I2@ INDI\n1 NAME Carl /Dahl/\n2 SOUR @S1@\n"
+            "0 @S1@ SOUR\n1 TITL Parish register Lindau\n0 TRLR\n")
+r = run(out("carl.ged"), out("carl-lindow.ged"), "--replace", "Lindau", "Lindow")
+check(r.returncode == 0 and "copied" not in r.stderr, f"carl: {r.returncode} {r.stderr}")
+text = read("carl-lindow.ged")
+check("0 @S1@ SOUR\r\n1 TITL Parish register Lindow\r\n" in text and "@S2@" not in text and "Lindau" not in text,
+      f"carl: {text!r}")
+r = run(out("carl-lindow.ged"), out("carl-lindau.ged"), "--replace", "Lindow", "Lindau")
+check(r.returncode == 0 and run(out("carl.ged"), out("carl-plain.ged")).returncode == 0, f"carl back: {r.stderr}")
+check(strip(read("carl-lindau.ged")) == strip(read("carl-plain.ged")), "carl: the reverse replace differs from the file")
+
 # A replace that touches no text keeps the file as the plain conversion writes it.
 r = run(out("lindau.ged"), out("plain.ged"))
 check(r.returncode == 0, f"plain: {r.returncode} {r.stderr}")
