@@ -1015,7 +1015,8 @@ std::vector<std::string> Blocks(const std::string& file, const std::string& reco
 }
 
 // The shares of the person's kept lines whose text is not the one the line
-// stands for (its record's, its own shown text, or a note's own lines).
+// stands for (its record's, its own shown text, or a note's own lines), as
+// the export reads them.
 std::string ShareFaults(TPerson* p) {
     std::string faults;
     for (const bool notes : {true, false}) {
@@ -1039,7 +1040,8 @@ std::string ShareFaults(TPerson* p) {
                     else if (c->Tag.view() == "CONC") shown += c->Value.str();
             }
             const std::string_view at = s.end <= field.size() ? field.substr(s.start, s.end - s.start) : "(beyond)";
-            if (at != shown) faults += line->Tag.str() + " " + line->Value.str() + ": >" + std::string(at) + "< for >" + shown + "<\n";
+            // The same letters count: a record's text in the code page beside a person's in UTF-8.
+            if (!ShowsSharedText(field, at, shown)) faults += line->Tag.str() + " " + line->Value.str() + ": >" + std::string(at) + "< for >" + shown + "<\n";
         }
     }
     return faults;
@@ -1584,6 +1586,15 @@ TEST_F(MergeExportTest, EachCopysKeptLinesKeepTheirTextsThroughTwoTrips) {
          {{"SOUR", {"1 SOUR @S1@", "2 PAGE 12", "1 SOUR @S2@", "2 PAGE 13", "1 SOUR Zusatz"}}},
          {},
          false},
+        // Texts one stored in the code page, the other in UTF-8: the join stores both anew.
+        {"note records in two encodings beside a note", "1 NOTE @N1@\n1 NOTE Zusatz\n", "1 NOTE @N2@\n",
+         "0 @N1@ NOTE K\xC3\xB6ln am Rhein\n0 @N2@ NOTE Brno \xC4\x8C" "echy\n",
+         {{"NOTE", {"1 NOTE @N1@", "1 NOTE Zusatz", "1 NOTE @N2@"}}},
+         {}},
+        {"a note record in the code page held by one in UTF-8", "1 NOTE @N1@\n", "1 NOTE @N2@\n",
+         "0 @N1@ NOTE K\xC3\xB6ln\n0 @N2@ NOTE K\xC3\xB6ln, \xC4\x8C" "echy\n",
+         {{"NOTE", {"1 NOTE @N2@", "1 NOTE @N1@"}}},
+         {}},
         {"the first copy's own note is the second's record's text", "1 NOTE Hof in Altdorf\n1 NOTE Zusatz\n",
          "1 NOTE @N2@\n", "0 @N2@ NOTE Hof in Altdorf\n",
          {{"NOTE", {"1 NOTE Hof in Altdorf", "1 NOTE Zusatz", "1 NOTE @N2@"}}},
