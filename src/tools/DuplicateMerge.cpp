@@ -90,10 +90,11 @@ bool IsRefusedPair(const TPerson* a, const TPerson* b) {
 
 void MergeInto(OwnedText& old, const OwnedText& added) { MergeTexts(old, added.get()); }
 
-// Whether MergeTexts put the two texts side by side (" ; "): neither says
-// what the other says.
-bool JoinedSideBySide(const OwnedText& merged, std::string_view first, std::string_view second) {
-    return !first.empty() && !second.empty() && merged.view() == JoinStoredTexts({first, " ; ", second});
+// A copy of the text merged with another, as the entries' names are merged.
+void MergeCopy(OwnedText& old, const OwnedText& added) {
+    OwnedText copy(old.get());
+    MergeTexts(copy, added.get());
+    old = std::move(copy);
 }
 
 // What the last run left to check beside the joined fields: dates and kept
@@ -152,13 +153,11 @@ DatesKeptApart& JoinsBefore() {
 // A date stays one date: where joining would make "date ; date", the holder
 // keeps its own and the other goes to the report.
 void MergeDate(TPerson* holder, OwnedText& date, const OwnedText& added) {
-    OwnedText merged(date.get());
-    MergeTexts(merged, added.get());
-    if (JoinedSideBySide(merged, date.view(), added.view())) {
+    if (JoinTexts(date.view(), added.view()).sideBySide) {
         NoteToCheck(holder, u">" + DecodeStoredText(date.view()) + u" ; " + DecodeStoredText(added.view()) + u"<");
         return;
     }
-    date = std::move(merged);
+    MergeCopy(date, added);
 }
 
 const TTagNode* FirstNamed(const TTagNode* tree, std::string_view tag) {
@@ -341,13 +340,6 @@ void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofF
             if (moves[i]) moving.emplace_back(shares[i].line, std::string(text.substr(shares[i].start, shares[i].end - shares[i].start)));
         for (const auto& [line, piece] : moving) AppendApart(e, notes, *line, piece);
     }
-}
-
-// A copy of the text merged with another, as the entries' names are merged.
-void MergeCopy(OwnedText& old, const OwnedText& added) {
-    OwnedText copy(old.get());
-    MergeTexts(copy, added.get());
-    old = std::move(copy);
 }
 
 template <class Entry>
@@ -660,11 +652,9 @@ private:
         const WideString where = DecodeStoredText(path);
         // The name's TYPE is a word of a list, no text.
         if (IsFreeTextTag(tag) && path != "NAME.TYPE") {
-            OwnedText joined(held->Value.get());
-            MergeTexts(joined, added->Value.get());
-            if (JoinedSideBySide(joined, held->Value.view(), added->Value.view()))
-                NoteToCheck(holder_, where + u": >" + DecodeStoredText(joined.view()) + u"<");
-            held->Value = std::move(joined);
+            const TextJoin joined = JoinTexts(held->Value.view(), added->Value.view());
+            if (joined.sideBySide) NoteToCheck(holder_, where + u": >" + DecodeStoredText(joined.text) + u"<");
+            held->Value.assign(joined.text);
             JoinChildren(held, added->FirstChild.get(), {}, path);
             return;
         }
@@ -1205,9 +1195,7 @@ private:
         if (e->Occupation.empty() || f->Occupation.empty()) return;
         TTagNode* line = OccupationLine(f);
         if (!line && !OccupationLine(e)) return;
-        OwnedText joined(e->Occupation.get());
-        MergeTexts(joined, f->Occupation.get());
-        if (!JoinedSideBySide(joined, e->Occupation.view(), f->Occupation.view())) return;
+        if (!JoinTexts(e->Occupation.view(), f->Occupation.view()).sideBySide) return;
         if (line) line->Value.assign(f->Occupation.view());
         else AddTagValue(f->TagTree, "OCCU", DecodeStoredText(f->Occupation.view()));
         // The line the export fills with E's text comes ahead of F's.
