@@ -4,10 +4,10 @@
 // ticked pair (the second person into the first) that follows into the
 // relatives, and the report of what was merged and what is left to check.
 //
-// - The search (DuplicateSearch.cpp) trims every text, sorts the family by name and pairs persons
-//   whose birth names and given names are byte for byte equal, in list order,
-//   grouped by name (a spelling in another case between them does not part
-//   them), when ArePossibleDuplicates gives 1. Only persons of one name that
+// - The search (DuplicateSearch.cpp) trims every text, sorts the family by
+//   name and pairs persons whose birth names and given names are byte for
+//   byte equal, in list order, grouped by name (a spelling in another case
+//   between them does not part them), when ArePossibleDuplicates gives 1. Only persons of one name that
 //   share a date, a linked child, a mate or a partner's name are compared.
 // - The pair list is bounded: it stops at 100,000 pairs (or one per person in
 //   larger families), or when the persons of one name share too much to be
