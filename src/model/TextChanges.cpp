@@ -1,8 +1,10 @@
 #include "model/TextChanges.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "model/ChangeState.h"
 #include "platform/CStrings.h"
@@ -48,29 +50,86 @@ bool ReplaceStr(OwnedText& owned, const char* newText) {
     return true;
 }
 
+namespace {
+
+// The byte the letter (UTF-16 unit) of the stored text begins at; npos where
+// the text's code page has letters of two bytes.
+std::size_t ByteOfLetter(std::string_view text, std::size_t letter) {
+    if (StoredFormOf(text) == StoredForm::Ascii) return std::min(letter, text.size());
+    const std::vector<std::size_t> at = StoredUnitOffsets(text);
+    return letter < at.size() ? at[letter] : std::string_view::npos;
+}
+
+// The landing of a text that stands whole at at in the joined one, as letters
+// found there (npos: the text's bytes stand there as they are).
+TextLanding LandingAt(std::string_view joined, std::string_view part, std::size_t letter, std::size_t letters) {
+    TextLanding landing{0, part.size(), ByteOfLetter(joined, letter), ByteOfLetter(joined, letter + letters)};
+    if (landing.at == std::string_view::npos || landing.end == std::string_view::npos) {
+        // Two bytes a letter: the bytes are the letters' where the forms agree.
+        const std::size_t found = joined.find(part);
+        landing.at = found == std::string_view::npos ? 0 : found;
+        landing.end = found == std::string_view::npos ? joined.size() : found + part.size();
+    }
+    return landing;
+}
+
+} // namespace
+
+TextJoin JoinTexts(std::string_view old, std::string_view added, std::string_view separator) {
+    TextJoin join;
+    if (old.empty() || added.empty() || old == added) {
+        join.text.assign(old.empty() ? added : old);
+        join.old = {0, old.size(), 0, old.empty() ? 0 : old.size()};
+        join.added = {0, added.size(), 0, old.empty() || old == added ? added.size() : 0};
+        return join;
+    }
+    const std::string_view oldTrimmed = TrimBlanksAndTabs(old);
+    const std::string_view newTrimmed = TrimBlanksAndTabs(added);
+    if (oldTrimmed == newTrimmed) {
+        join.text.assign(oldTrimmed);
+        const auto from = [](std::string_view whole, std::string_view trimmed) {
+            return trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - whole.data());
+        };
+        join.old = {from(old, oldTrimmed), from(old, oldTrimmed) + oldTrimmed.size(), 0, oldTrimmed.size()};
+        join.added = {from(added, newTrimmed), from(added, newTrimmed) + newTrimmed.size(), 0, newTrimmed.size()};
+        return join;
+    }
+    // Asked of the letters: a joined text may be stored in another encoding than its parts.
+    const WideString oldLetters = DecodeStoredText(old), newLetters = DecodeStoredText(added);
+    if (const std::size_t at = oldLetters.find(newLetters); at != WideString::npos) {
+        join.text.assign(old);
+        join.old = {0, old.size(), 0, old.size()};
+        join.added = LandingAt(old, added, at, newLetters.size());
+        return join;
+    }
+    if (const std::size_t at = newLetters.find(oldLetters); at != WideString::npos) {
+        join.text.assign(added);
+        join.old = LandingAt(added, old, at, oldLetters.size());
+        join.added = {0, added.size(), 0, added.size()};
+        return join;
+    }
+    return JoinTextsApart(old, added, separator);
+}
+
+TextJoin JoinTextsApart(std::string_view old, std::string_view added, std::string_view separator) {
+    TextJoin join;
+    join.text = JoinStoredTexts({old, separator, added});
+    join.sideBySide = true;
+    const std::size_t oldLetters = DecodeStoredText(old).size();
+    join.old = LandingAt(join.text, old, 0, oldLetters);
+    join.added = LandingAt(join.text, added, oldLetters + DecodeStoredText(separator).size(), DecodeStoredText(added).size());
+    return join;
+}
+
 void MergeTexts(OwnedText& old, const char* newText) {
     if (old.empty()) {
         ReplaceStr(old, newText);
         return;
     }
     if (IsEmpty(newText) || CompareStrings(old.get(), newText) == 0) return;
-    const std::string_view oldView = old.view();
-    const std::string_view newView(newText);
     try {
-        const std::string_view oldTrimmed = TrimBlanksAndTabs(oldView);
-        const std::string_view newTrimmed = TrimBlanksAndTabs(newView);
-        if (oldTrimmed == newTrimmed) {
-            if (oldTrimmed.size() != oldView.size()) old.assign(newTrimmed);
-            return;
-        }
-        // Asked of the letters: a joined text may be stored in another encoding than its parts.
-        const WideString oldLetters = DecodeStoredText(oldView), newLetters = DecodeStoredText(newView);
-        if (oldLetters.find(newLetters) != WideString::npos) return;
-        if (newLetters.find(oldLetters) != WideString::npos) {
-            old.assign(newView);
-            return;
-        }
-        old.assign(JoinStoredTexts({oldView, " ; ", newView}));
+        TextJoin join = JoinTexts(old.view(), newText);
+        if (join.text != old.view()) old.assign(join.text);
     } catch (const std::bad_alloc&) {
         ShowMallocFailure();
     }

@@ -4,6 +4,8 @@
 // the change of the family (FamilyGeneration, the modified flag of
 // model/ChangeState.h). The pure text helpers are in platform/CStrings.h.
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/OwnedText.h"
@@ -23,6 +25,22 @@ bool ReplaceStr(OwnedText& owned, const char* newText);
 // longer one when one contains the other (as letters), otherwise joins them
 // with " ; " (JoinStoredTexts).
 void MergeTexts(OwnedText& old, const char* newText);
+// Where a join put one of its two texts: the bytes [from, to) of the text
+// (its end blanks may go) stand at [at, end) of the joined text, letter for
+// letter (stored anew where the joined text is stored in another form).
+struct TextLanding {
+    std::size_t from = 0, to = 0, at = 0, end = 0;
+};
+struct TextJoin {
+    std::string text;
+    TextLanding old, added;
+    bool sideBySide = false; // neither says what the other says: joined with the separator
+};
+// The join MergeTexts makes of the two texts, with separator between texts
+// side by side, and where each went.
+TextJoin JoinTexts(std::string_view old, std::string_view added, std::string_view separator = " ; ");
+// The two texts side by side, whatever they say.
+TextJoin JoinTextsApart(std::string_view old, std::string_view added, std::string_view separator);
 
 // ---- Stored name texts of a person -------------------------------------------
 

@@ -278,10 +278,10 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
                 // break parts it from it.
                 const bool breakAfter = !e.inserted.empty() && e.inserted.back() == '\n';
                 const bool breakBefore = !e.inserted.empty() && (e.inserted.front() == '\r' || e.inserted.front() == '\n');
-                if (a < s || (a == s && (breakAfter || s == t))) {
+                if (a < s || (a == s && (breakAfter || s == t || e.apart))) {
                     shift(s);
                     shift(t);
-                } else if (a < t || (a == t && !breakBefore)) {
+                } else if (a < t || (a == t && !breakBefore && !e.apart)) {
                     t += size;
                     m.changed = true;
                 }
@@ -314,7 +314,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
         }
         PlaceShare(line, m.share.start, m.share.end);
         const std::string_view after = std::string_view(text).substr(m.share.start, m.share.end - m.share.start);
-        if (!m.changed || after == m.before) continue;
+        if (!m.changed || ShowsSharedText(text, after, m.before)) continue;
         ShowChangedText(line, m.before, after);
         result.changed.push_back(&line);
     }

@@ -45,10 +45,12 @@ bool ShareInNotes(const TTagNode& line);
 // The placed shares of the tree in the notes (or sources), by start.
 std::vector<TextShare> SharesOf(TTagNode* tree, bool notes);
 
-// One edit of a text: removed bytes at at give way to inserted.
+// One edit of a text: removed bytes at at give way to inserted. Text
+// inserted apart belongs to no share at its edges (a merge's join of texts).
 struct TextEdit {
     std::size_t at = 0, removed = 0;
     std::string inserted;
+    bool apart = false;
 };
 // What an edit did to the shares.
 struct ShareEditResult {
@@ -57,7 +59,8 @@ struct ShareEditResult {
     bool textChanged = false;
 };
 // Applies the edits (ascending, apart, in the field's coordinates) to the
-// person's notes (or sources) and moves the shares. A changed line with a
+// person's notes (or sources) and moves the shares; a share whose letters
+// stay (stored anew in another form) is unchanged. A changed line with a
 // text of its own shows the new text (its shown-text line, and its own
 // value given up so that the export writes the share); a pointer's record
 // is its caller's to change or copy.

@@ -4,19 +4,16 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "app/FileUtils.h"
 #include "app/Language.h"
-#include "app/Progress.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomWriter.h"
 #include "model/ChangeDates.h"
@@ -83,184 +80,6 @@ std::string MergePairList::AddByHand(TPerson* first, TPerson* second) {
     return {};
 }
 
-// ---- Search ------------------------------------------------------------------
-
-namespace {
-
-// A pair of one name can only be a duplicate (ArePossibleDuplicates gives 1)
-// when the two share something: an equal date at one of the five places, a
-// linked child, a mate or a partner's name. Each such fact of a person becomes
-// a key; only persons of one name group sharing a key are compared, so a
-// group of many persons of one name costs no more than the facts they share.
-// Keys are hashes: two facts on one hash only add a comparison.
-struct SearchKey {
-    std::uint64_t hash;
-    std::uint32_t person; // place in the list
-};
-
-std::uint64_t MixKey(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-enum : std::uint64_t { KeyChild = 5, KeyMate = 6, KeyPartnerName = 7 };
-
-std::uint64_t TextKey(std::uint32_t group, std::uint64_t kind, std::string_view text) {
-    return MixKey((static_cast<std::uint64_t>(group) << 3 | kind) ^ MixKey(std::hash<std::string_view>()(text)));
-}
-
-std::uint64_t LinkKey(std::uint32_t group, std::uint64_t kind, const TPerson* link) {
-    return MixKey((static_cast<std::uint64_t>(group) << 3 | kind) ^
-                  MixKey(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(link))));
-}
-
-void AddKeys(std::vector<SearchKey>& keys, const TPerson* p, std::uint32_t group, std::uint32_t at) {
-    const OwnedText* dates[5] = {&p->BirthDate, &p->ExtraTexts[1], &p->ExtraTexts[5], &p->DeathDate, &p->ExtraTexts[8]};
-    for (std::uint64_t i = 0; i < 5; ++i)
-        if (!dates[i]->empty()) keys.push_back({TextKey(group, i, dates[i]->view()), at});
-    for (const TRelativeEntry* e = p->Children.get(); e; e = e->Next.get()) {
-        const TPerson* child = e->Person;
-        if (!child) continue;
-        keys.push_back({LinkKey(group, KeyChild, child), at});
-        // The other parent of a linked child is a mate.
-        const TPerson* mate = child->Father == p ? child->Mother : child->Mother == p ? child->Father : nullptr;
-        if (mate) keys.push_back({LinkKey(group, KeyMate, mate), at});
-    }
-    for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get()) {
-        if (e->Partner) keys.push_back({LinkKey(group, KeyMate, e->Partner), at});
-        if (!e->PartnerName.empty()) keys.push_back({TextKey(group, KeyPartnerName, e->PartnerName.view()), at});
-    }
-}
-
-// A run lists at most this many pairs (or one per person in larger families),
-// and compares at most this many candidates (or so many per person): many
-// entries of one person would otherwise fill memory with every pair of them.
-constexpr std::size_t kListedPairs = 100000;
-constexpr std::size_t kComparisons = 4000000;
-constexpr std::size_t kComparisonsPerPerson = 16;
-
-} // namespace
-
-DuplicateSearch FindDuplicatePairs(MergePairList& list) {
-    DuplicateSearch result;
-    ProgressSetCaption(GetLangText("Search"));
-    ProgressShow();
-    // Numbered and trimmed in list order, in one pass over the collected chain.
-    {
-        const std::vector<TPerson*> before = CollectChain(FamilyList);
-        SetProgressCount(static_cast<int>(before.size()));
-        for (std::size_t i = 0; i < before.size(); ++i) {
-            TPerson* p = before[i];
-            p->WorkNumber = static_cast<std::int64_t>(i);
-            ShowProgress(static_cast<int>(i), 1, 2);
-            if (TrimAllTexts(p)) result.textsTrimmed = true;
-        }
-    }
-    SetModified(result.textsTrimmed);
-    SortPersonList();
-    list.Clear();
-    // The sort keeps the chain it made: no walk along the scattered records.
-    const std::vector<TPerson*> persons = CollectChain(FamilyList);
-
-    // Groups of byte-equal names (a missing text equals an empty one); a
-    // person without any name pairs with nobody.
-    struct NameKey {
-        std::string_view birth, given;
-        bool operator==(const NameKey&) const = default;
-    };
-    struct NameHash {
-        std::size_t operator()(const NameKey& k) const {
-            return std::hash<std::string_view>()(k.birth) * 31u ^ std::hash<std::string_view>()(k.given);
-        }
-    };
-    constexpr std::uint32_t kNoGroup = ~std::uint32_t{0};
-    const std::size_t count = persons.size();
-    std::unordered_map<NameKey, std::uint32_t, NameHash> groupOf;
-    groupOf.reserve(count);
-    std::vector<std::uint32_t> groups;
-    groups.reserve(count);
-    std::vector<std::uint32_t> groupSizes;
-    int done = 0;
-    for (TPerson* p : persons) {
-        ShowProgress(done++, 2, 2);
-        if (GetUnlinkedRelationFlags(p) != 0) ++result.brokenLinks;
-        if (p->BirthName.empty() && p->GivenNames.empty()) {
-            groups.push_back(kNoGroup);
-            continue;
-        }
-        const auto [it, added] = groupOf.try_emplace(NameKey{p->BirthName.view(), p->GivenNames.view()},
-                                                     static_cast<std::uint32_t>(groupSizes.size()));
-        if (added) groupSizes.push_back(0);
-        ++groupSizes[it->second];
-        groups.push_back(it->second);
-    }
-    groupOf.clear();
-
-    // The keys of every person with a namesake, in key order and within one
-    // key in list order; a person's keys are found through keyStart and keyAt.
-    std::vector<SearchKey> keys;
-    // A person with dates, children and partners has a dozen keys: room for
-    // them at once, as a copy of a grown array costs more than pages never touched.
-    keys.reserve(16 * persons.size());
-    for (std::uint32_t i = 0; i < persons.size(); ++i)
-        if (groups[i] != kNoGroup && groupSizes[groups[i]] > 1) AddKeys(keys, persons[i], groups[i], i);
-    std::sort(keys.begin(), keys.end(), [](const SearchKey& a, const SearchKey& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.person < b.person;
-    });
-    std::vector<std::uint32_t> keyStart(persons.size() + 1, 0);
-    for (const SearchKey& k : keys) ++keyStart[k.person + 1];
-    for (std::size_t i = 0; i < persons.size(); ++i) keyStart[i + 1] += keyStart[i];
-    std::vector<std::uint32_t> keyAt(keys.size());
-    {
-        std::vector<std::uint32_t> fill(keyStart.begin(), keyStart.end() - 1);
-        for (std::uint32_t k = 0; k < keys.size(); ++k) keyAt[fill[keys[k].person]++] = k;
-    }
-
-    // Each person pairs with the later persons of its group that share a key
-    // and are duplicates, in list order.
-    const std::size_t maxPairs = std::max(kListedPairs, persons.size());
-    const std::size_t maxComparisons = std::max(kComparisons, kComparisonsPerPerson * persons.size());
-    std::size_t comparisons = 0;
-    std::vector<std::uint32_t> candidates;
-    for (std::uint32_t i = 0; i < persons.size() && !result.incomplete; ++i) {
-        candidates.clear();
-        for (std::uint32_t s = keyStart[i]; s < keyStart[i + 1]; ++s) {
-            const std::uint32_t k = keyAt[s];
-            for (std::size_t m = k + 1; m < keys.size() && keys[m].hash == keys[k].hash; ++m)
-                if (keys[m].person > i) candidates.push_back(keys[m].person);
-        }
-        comparisons += candidates.size();
-        if (comparisons > maxComparisons) {
-            result.incomplete = true;
-            break;
-        }
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-        // The row shows the surname and the call name, which come from the
-        // name bytes every person of the group shares: made once for i.
-        WideString row;
-        for (const std::uint32_t j : candidates) {
-            if (groups[j] != groups[i] || ArePossibleDuplicates(persons[i], persons[j]) != 1) continue;
-            if (static_cast<std::size_t>(list.Count()) == maxPairs) {
-                result.incomplete = true;
-                break;
-            }
-            if (row.empty()) {
-                const WideString name = FormatSurnameFirstExW(persons[i], true);
-                row = name + u" / " + name;
-            }
-            list.MergeFirst.Add(persons[i]);
-            list.MergeSecond.Add(persons[j]);
-            list.rows.push_back(row);
-            list.ticks.push_back(true);
-        }
-    }
-    ProgressClose();
-    return result;
-}
-
 // ---- Merge -------------------------------------------------------------------
 
 namespace {
@@ -271,10 +90,11 @@ bool IsRefusedPair(const TPerson* a, const TPerson* b) {
 
 void MergeInto(OwnedText& old, const OwnedText& added) { MergeTexts(old, added.get()); }
 
-// Whether MergeTexts put the two texts side by side (" ; "): neither says
-// what the other says.
-bool JoinedSideBySide(const OwnedText& merged, std::string_view first, std::string_view second) {
-    return !first.empty() && !second.empty() && merged.view() == JoinStoredTexts({first, " ; ", second});
+// A copy of the text merged with another, as the entries' names are merged.
+void MergeCopy(OwnedText& old, const OwnedText& added) {
+    OwnedText copy(old.get());
+    MergeTexts(copy, added.get());
+    old = std::move(copy);
 }
 
 // What the last run left to check beside the joined fields: dates and kept
@@ -333,13 +153,16 @@ DatesKeptApart& JoinsBefore() {
 // A date stays one date: where joining would make "date ; date", the holder
 // keeps its own and the other goes to the report.
 void MergeDate(TPerson* holder, OwnedText& date, const OwnedText& added) {
-    OwnedText merged(date.get());
-    MergeTexts(merged, added.get());
-    if (JoinedSideBySide(merged, date.view(), added.view())) {
+    if (JoinTexts(date.view(), added.view()).sideBySide) {
         NoteToCheck(holder, u">" + DecodeStoredText(date.view()) + u" ; " + DecodeStoredText(added.view()) + u"<");
         return;
     }
-    date = std::move(merged);
+    MergeCopy(date, added);
+}
+
+const TTagNode* FirstNamed(const TTagNode* tree, std::string_view tag) {
+    while (tree && tree->Tag.view() != tag) tree = tree->NextSibling.get();
+    return tree;
 }
 
 // ---- Shares of the two copies' texts ------------------------------------------
@@ -375,121 +198,148 @@ ShareEditResult CutSharedPieces(TPerson& person, bool notes, std::vector<TextEdi
     return EditSharedText(person, notes, joined);
 }
 
-// Whether the piece at [start, end) stands as one of its own: a separator
-// or an end of the text on either side.
-bool StandsAlone(std::string_view text, std::size_t start, std::size_t end, bool notes) {
-    const ShownPiece at = ShownPieceAt(text, start, end, ShownPieceSearch{!notes, false});
-    return (start == 0 || at.lead) && (end == text.size() || at.trail);
-}
-
-// The shares of one copy's text part move to where the merge put it in
-// merged: the first copy's at the start, the second's at the end, where
-// the texts were joined; else where the merged text holds it (the other's
-// text holding this one, or this one trimmed). A part the join stored in
-// another form moves letter by letter; shares it could not carry show no
-// text any more. Gives where the part stands in merged (npos: unknown).
-std::size_t MoveSharesInto(TTagNode* tree, bool notes, std::string_view part, std::string_view merged, bool first) {
-    const std::vector<TextShare> shares = SharesOf(tree, notes);
-    const auto place = [&](std::string_view what) {
-        if (what.empty()) return std::string_view::npos;
-        if (first && merged.starts_with(what)) return std::size_t{0};
-        if (!first && merged.ends_with(what)) return merged.size() - what.size();
-        return merged.find(what);
-    };
-    std::size_t at = place(part);
-    if (at != std::string_view::npos) {
-        ShiftShares(tree, notes, static_cast<std::ptrdiff_t>(at));
-        return at;
-    }
-    const std::string_view trimmed = TrimBlanksAndTabs(part);
-    const std::size_t lead = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - part.data());
-    at = place(trimmed);
-    const StoredForm form = StoredFormOf(merged);
-    std::string stored;
-    if (at == std::string_view::npos && StoredFormOf(part) != form) {
-        stored = StoredPieceInForm(part, form);
-        at = place(stored);
-    }
-    for (const TextShare& s : shares) {
-        std::size_t start = 0, end = 0;
-        if (at != std::string_view::npos && stored.empty() && s.start >= lead && s.end <= lead + trimmed.size()) {
-            start = at + s.start - lead;
-            end = at + s.end - lead;
-        } else if (at != std::string_view::npos && !stored.empty()) {
-            start = at + StoredPieceInForm(part.substr(0, s.start), form).size();
-            end = at + StoredPieceInForm(part.substr(0, s.end), form).size();
+// The edits that turn a copy's text into the joined one where the join put
+// it: what stands ahead of it and behind it is inserted apart from its
+// shares, end blanks the join left out go, and a letter the joined text
+// stores in another form is stored anew, letter by letter.
+std::vector<TextEdit> EditsIntoJoin(std::string_view part, const TextLanding& at, std::string_view joined) {
+    std::vector<TextEdit> edits;
+    if (at.from > 0 || at.at > 0) edits.push_back({0, at.from, std::string(joined.substr(0, at.at)), true});
+    const std::string_view kept = part.substr(at.from, at.to - at.from);
+    const std::string_view shown = joined.substr(at.at, at.end - at.at);
+    if (kept != shown) {
+        const std::vector<std::size_t> was = StoredUnitOffsets(kept), now = StoredUnitOffsets(shown);
+        if (was.empty() || was.size() != now.size()) {
+            edits.push_back({at.from, kept.size(), std::string(shown)});
         } else {
-            MarkNoShare(*s.line);
-            continue;
-        }
-        PlaceShare(*s.line, start, end);
-    }
-    return std::string_view::npos;
-}
-
-// The line's text joins the person's on a line of its own, and the line's
-// share lies there (the line may still be the other copy's, whose lines
-// join later).
-void AppendShownText(TPerson* p, bool notes, TTagNode& line, std::string_view text) {
-    const OwnedText& field = notes ? p->Notes : p->Sources;
-    const std::string before = field.str();
-    const std::string joined = JoinStoredTexts({before, "\r\n", text});
-    if (joined.starts_with(before)) {
-        EditSharedText(*p, notes, {TextEdit{before.size(), 0, joined.substr(before.size())}});
-    } else {
-        // Stored in another form: the shares move letter by letter.
-        MoveSharesInto(p->TagTree.get(), notes, before, joined, true);
-        (notes ? p->Notes : p->Sources).assign(joined);
-    }
-    const std::size_t size = (notes ? p->Notes : p->Sources).size();
-    const std::size_t shown = text.size() == 0 ? 0 : StoredPieceInForm(text, StoredFormOf(joined)).size();
-    PlaceShare(line, size - shown, size);
-}
-
-// Where the first copy's text stands in the merged one.
-struct TextPlace {
-    std::size_t start = 0, end = 0;
-};
-
-// The merged text takes the place of the first copy's; the shares of both
-// copies move with their texts. A piece of the first copy's that the join
-// took into a longer piece of the other's ("Book" into "Book\r\np. 142")
-// stands on a line of its own behind, since two lines never share text.
-TextPlace TakeMergedText(TPerson* e, TPerson* f, bool notes, OwnedText merged) {
-    OwnedText& field = notes ? e->Notes : e->Sources;
-    const std::size_t at = MoveSharesInto(e->TagTree.get(), notes, field.view(), merged.view(), true);
-    MoveSharesInto(f->TagTree.get(), notes, (notes ? f->Notes : f->Sources).view(), merged.view(), false);
-    const std::vector<TextShare> ofF = SharesOf(f->TagTree.get(), notes);
-    std::vector<std::pair<TTagNode*, std::string>> taken;
-    for (const TextShare& s : SharesOf(e->TagTree.get(), notes)) {
-        if (s.start == s.end || s.end > merged.size()) continue;
-        for (const TextShare& o : ofF)
-            if (s.start < o.end && o.start < s.end && (s.start != o.start || s.end != o.end)) {
-                taken.emplace_back(s.line, merged.view().substr(s.start, s.end - s.start));
-                break;
+            for (std::size_t i = 0; i + 1 < was.size(); ++i) {
+                const std::string_view letter = kept.substr(was[i], was[i + 1] - was[i]);
+                const std::string_view stored = shown.substr(now[i], now[i + 1] - now[i]);
+                if (letter != stored) edits.push_back({at.from + was[i], letter.size(), std::string(stored)});
             }
+        }
     }
-    // Unknown (stored anew): the whole text is taken for the first copy's.
-    const TextPlace first = at == std::string_view::npos ? TextPlace{0, merged.size()} : TextPlace{at, at + field.size()};
-    field = std::move(merged);
-    for (const auto& [line, text] : taken) AppendShownText(e, notes, *line, text);
-    return first;
+    if (at.to < part.size() || at.end < joined.size())
+        edits.push_back({at.to, part.size() - at.to, std::string(joined.substr(at.end)), true});
+    return edits;
 }
 
-// Notes of the two persons follow each other line by line, never run together.
-TextPlace MergeNotes(TPerson* e, TPerson* f) {
-    OwnedText merged(e->Notes.get());
-    MergeTexts(merged, f->Notes.get());
-    if (JoinedSideBySide(merged, e->Notes.view(), f->Notes.view()))
-        merged.assign(JoinStoredTexts({e->Notes.view(), "\r\n", f->Notes.view()}));
-    return TakeMergedText(e, f, true, std::move(merged));
+// The texts of the two copies joined (separator between texts side by
+// side): both copies' texts become the joined one through the edit
+// function, so the shares of each move as the join put its text, and the
+// second copy's lines join the first's with shares in the joined text.
+// Gives where the first copy's text went.
+TextLanding JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, std::string_view separator) {
+    const std::string_view first = (notes ? e->Notes : e->Sources).view();
+    const std::string_view second = (notes ? f->Notes : f->Sources).view();
+    const TextJoin join = JoinTexts(first, second, separator);
+    const std::vector<TextEdit> intoFirst = EditsIntoJoin(first, join.old, join.text);
+    const std::vector<TextEdit> intoSecond = EditsIntoJoin(second, join.added, join.text);
+    EditSharedText(*e, notes, intoFirst);
+    EditSharedText(*f, notes, intoSecond);
+    return join.old;
 }
 
-// A copy of the text merged with another, as the entries' names are merged.
-void MergeCopy(OwnedText& old, const OwnedText& added) {
-    OwnedText copy(old.get());
-    MergeTexts(copy, added.get());
-    old = std::move(copy);
+// The piece joins the person's text on a line of its own, and the line's
+// share lies there (the line may be the other copy's, whose lines join later).
+void AppendApart(TPerson* p, bool notes, TTagNode& line, std::string_view piece) {
+    const std::string_view field = (notes ? p->Notes : p->Sources).view();
+    const TextJoin join = JoinTextsApart(field, piece, field.empty() ? "" : "\r\n");
+    EditSharedText(*p, notes, EditsIntoJoin(field, join.old, join.text));
+    PlaceShare(line, join.added.at, join.added.end);
+}
+
+// F's pieces that show what a piece of E's shows, with a line of their own
+// (a second page of one source, a second record of one text): cut from F's
+// text before the join, which would take them into E's, to stand on lines
+// of their own behind the joined text (AppendApart).
+std::vector<std::pair<TTagNode*, std::string>> TakeApart(const TPerson* e, TPerson* f, bool notes) {
+    const std::string_view textE = (notes ? e->Notes : e->Sources).view();
+    const std::string_view textF = (notes ? f->Notes : f->Sources).view();
+    const std::vector<TextShare> ofE = SharesOf(e->TagTree.get(), notes);
+    std::vector<std::pair<TTagNode*, std::string>> apart;
+    std::vector<TextEdit> cuts;
+    for (const TextShare& s : SharesOf(f->TagTree.get(), notes)) {
+        if (s.end > textF.size() || s.start == s.end) continue;
+        const std::string_view piece = textF.substr(s.start, s.end - s.start);
+        if (std::none_of(ofE.begin(), ofE.end(), [&](const TextShare& o) {
+                return o.end <= textE.size() && ShowsSharedText(textE, textE.substr(o.start, o.end - o.start), piece);
+            }))
+            continue;
+        cuts.push_back(CutOfShare(textF, *s.line, notes));
+        apart.emplace_back(s.line, std::string(piece));
+    }
+    // The lines keep their place apart: the cut does not take them.
+    for (const auto& [line, piece] : apart) MarkNoShare(*line);
+    CutSharedPieces(*f, notes, std::move(cuts));
+    return apart;
+}
+
+bool HasShownText(const TTagNode& line) {
+    const TTagNode* own = FirstNamed(line.FirstChild.get(), kShownTextTag);
+    return own && !own->Value.empty();
+}
+
+// Marks the shares whose pieces do not stand as pieces of their own where
+// the export cuts them: a separator or an end of the text on either side,
+// first for lines with a text of their own (an event's note or citation,
+// which ", " parts too), each cut out with one separator, then for the
+// others in what is left.
+void MarkNotStandingAlone(std::string_view text, const std::vector<TextShare>& shares, bool notes,
+                          std::vector<bool>& marked) {
+    std::string left(text);
+    std::vector<std::pair<std::size_t, std::size_t>> at;
+    for (const TextShare& s : shares) at.emplace_back(s.start, s.end);
+    for (const bool ownText : {true, false})
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            if (marked[i] || HasShownText(*shares[i].line) != ownText || at[i].second > left.size() ||
+                at[i].first == at[i].second)
+                continue;
+            const ShownPiece piece = ShownPieceAt(left, at[i].first, at[i].second, ShownPieceSearch{!notes, ownText});
+            if ((piece.at > 0 && !piece.lead) || (piece.end < left.size() && !piece.trail)) {
+                marked[i] = true;
+                continue;
+            }
+            if (!ownText) continue;
+            const std::size_t from = piece.lead ? piece.at - piece.lead : piece.at;
+            const std::size_t size = piece.end - piece.at + (piece.lead ? piece.lead : piece.trail);
+            left.erase(from, size);
+            const auto moved = [from, size](std::size_t p) { return p <= from ? p : p >= from + size ? p - size : from; };
+            for (auto& [start, end] : at) {
+                start = moved(start);
+                end = moved(end);
+            }
+        }
+}
+
+// Two lines never show one piece, and every piece stands as one of its own:
+// after the join, a share that lies in one kept before it (the first
+// copy's ahead of the second's of one place) or inside a text moves, with
+// its text, to a line of its own behind the text; the piece it lay in stays
+// the other's.
+void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofFirst) {
+    for (const bool notes : {true, false}) {
+        const std::string_view text = (notes ? e->Notes : e->Sources).view();
+        std::vector<TextShare> shares;
+        for (const TextShare& s : SharesOf(e->TagTree.get(), notes))
+            if (s.end <= text.size() && s.start < s.end) shares.push_back(s);
+        std::stable_sort(shares.begin(), shares.end(), [&ofFirst](const TextShare& a, const TextShare& b) {
+            if (a.start != b.start) return a.start < b.start;
+            if (a.end != b.end) return a.end > b.end;
+            return ofFirst.count(a.line) > ofFirst.count(b.line);
+        });
+        std::vector<bool> moves(shares.size(), false);
+        std::size_t keptEnd = 0;
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            moves[i] = shares[i].start < keptEnd;
+            if (!moves[i]) keptEnd = shares[i].end;
+        }
+        MarkNotStandingAlone(text, shares, notes, moves);
+        std::vector<std::pair<TTagNode*, std::string>> moving;
+        for (std::size_t i = 0; i < shares.size(); ++i)
+            if (moves[i]) moving.emplace_back(shares[i].line, std::string(text.substr(shares[i].start, shares[i].end - shares[i].start)));
+        for (const auto& [line, piece] : moving) AppendApart(e, notes, *line, piece);
+    }
 }
 
 template <class Entry>
@@ -616,8 +466,6 @@ std::int64_t SecondsOfDay(std::string_view text) {
     if (parts[0] < 0 || parts[0] > 23 || parts[1] < 0 || parts[1] > 59 || parts[2] < 0 || parts[2] > 60) return 0;
     return parts[0] * 3600 + parts[1] * 60 + parts[2];
 }
-
-const TTagNode* FirstNamed(const TTagNode* tree, std::string_view tag);
 
 // The moment a CHAN line names (its DATE "5 MAR 2021" and the TIME below
 // it) as a number that orders moments; -1 when its date cannot be read.
@@ -804,11 +652,9 @@ private:
         const WideString where = DecodeStoredText(path);
         // The name's TYPE is a word of a list, no text.
         if (IsFreeTextTag(tag) && path != "NAME.TYPE") {
-            OwnedText joined(held->Value.get());
-            MergeTexts(joined, added->Value.get());
-            if (JoinedSideBySide(joined, held->Value.view(), added->Value.view()))
-                NoteToCheck(holder_, where + u": >" + DecodeStoredText(joined.view()) + u"<");
-            held->Value = std::move(joined);
+            const TextJoin joined = JoinTexts(held->Value.view(), added->Value.view());
+            if (joined.sideBySide) NoteToCheck(holder_, where + u": >" + DecodeStoredText(joined.text) + u"<");
+            held->Value.assign(joined.text);
             JoinChildren(held, added->FirstChild.get(), {}, path);
             return;
         }
@@ -864,11 +710,6 @@ private:
         JoinChildren(held, old.get(), {}, path);
     }
 };
-
-const TTagNode* FirstNamed(const TTagNode* tree, std::string_view tag) {
-    while (tree && tree->Tag.view() != tag) tree = tree->NextSibling.get();
-    return tree;
-}
 
 // The hidden line with the name as the file gave it (below the first NAME)
 // is only followed while the name fields read what it was made of: E's stays
@@ -1129,6 +970,13 @@ private:
         }
     }
 
+    // An entry without partner that holds a marriage or kept lines: a family
+    // of the one spouse, whose values are merged as a couple's.
+    static bool IsOnePartnerFamily(const TPartnerEntry& x) {
+        return !x.Partner && x.PartnerName.empty() &&
+               (!x.MarriageDate.empty() || !x.MarriagePlace.empty() || !x.PartnershipKey.empty());
+    }
+
     // Moves F's partnership tree to E's entry, or joins its lines to E's tree
     // (shown: the marriage texts of both before the merge).
     static void TakePartnership(TPerson* holder, TPartnerEntry* d, TPartnerEntry* x,
@@ -1177,13 +1025,15 @@ private:
     void MergePartners(TPerson* e, TPerson* f) {
         const std::vector<TPartnerEntry*>& entriesE = EntriesOf(e->Partners, partnersE_);
         const std::vector<TPartnerEntry*>& entriesF = EntriesOf(f->Partners, partnersF_);
-        auto drop = [](TPartnerEntry* x) {
+        std::vector<bool> taken(entriesF.size(), false);
+        auto drop = [&](TPartnerEntry* x) {
             x->Partner = nullptr;
             x->PartnerName.reset();
+            taken[static_cast<std::size_t>(std::find(entriesF.begin(), entriesF.end(), x) - entriesF.begin())] = true;
         };
         for (std::size_t i = entriesE.size(); i-- > 0;) {
             TPartnerEntry* d = entriesE[i];
-            if (d->PartnerName.empty()) continue;
+            if (d->PartnerName.empty() && !IsOnePartnerFamily(*d)) continue;
             TPerson* k = d->Partner;
             bool found = false;
             for (std::size_t n = entriesF.size(); n-- > 0;) {
@@ -1215,11 +1065,13 @@ private:
             if (found) continue;
             for (std::size_t n = entriesF.size(); n-- > 0;) {
                 TPartnerEntry* x = entriesF[n];
-                if (x->PartnerName.empty()) continue;
+                if (taken[n] || (x->PartnerName.empty() && !IsOnePartnerFamily(*x))) continue;
                 TPerson* l = x->Partner;
-                const bool byName = (!k || !l) && d->PartnerName.size() >= 4 && x->PartnerName.size() >= 4 &&
-                                    d->PartnerName.view() == x->PartnerName.view() && d->MarriageDate.size() < 4 &&
-                                    x->MarriageDate.size() < 4;
+                // Two families of the one spouse alone are one by the partner both lack.
+                const bool sameName = (d->PartnerName.size() >= 4 && d->PartnerName.view() == x->PartnerName.view()) ||
+                                      (IsOnePartnerFamily(*d) && IsOnePartnerFamily(*x));
+                const bool byName =
+                    (!k || !l) && sameName && d->MarriageDate.size() < 4 && x->MarriageDate.size() < 4;
                 const bool byDate = d->MarriageDate.size() >= 4 && x->MarriageDate.size() >= 4 &&
                                     d->MarriageDate.view() == x->MarriageDate.view();
                 if (!byName && !byDate) continue;
@@ -1237,13 +1089,17 @@ private:
         // The rest of F's partnerships, behind E's last one.
         for (std::size_t n = entriesF.size(); n-- > 0;) {
             TPartnerEntry* x = entriesF[n];
-            if (x->PartnerName.empty() && !x->Partner) continue;
+            if (taken[n] || (x->PartnerName.empty() && !x->Partner && !IsOnePartnerFamily(*x))) continue;
             if (x->Partner == e || x->Partner == f) continue;
-            const int at = GetPartnerCount(e);
+            // Behind every entry that holds something, a family of kept lines alone too.
+            int at = 0, count = 0;
+            for (const TPartnerEntry* d = e->Partners.get(); d; d = d->Next.get())
+                if (++count, d->Partner || !d->PartnerName.empty() || IsOnePartnerFamily(*d)) at = count;
             CopyPartnerName(e, at, x->PartnerName.c_str());
             CopyMarriagePlace(e, at, x->MarriagePlace.c_str());
             CopyMarriageDate(e, at, x->MarriageDate.c_str());
             SetPartnerLink(e, at, x->Partner);
+            SetPartnerFamilyKey(e, at, ""); // the entry, where F's holds kept lines alone
             index_.Note(e, x->Partner);
             TPartnerEntry* d = e->Partners.get();
             for (int j = 0; d && j < at; ++j) d = d->Next.get();
@@ -1300,87 +1156,17 @@ private:
         }
     }
 
-    // The text a citation gives the person's sources: the one it was read
-    // with (an event's citation), else for a person's pointer line the text
-    // of the record it names; empty when it gives none.
-    static std::string_view CitedText(const TTagNode* line, bool top) {
-        if (const TTagNode* own = FirstNamed(line->FirstChild.get(), kShownTextTag)) return own->Value.view();
-        if (!top || !LooksLikeGedcomPointer(line->Value.view())) return {};
-        const TTagNode* record = FileTagTree.get();
-        while (record && !SameReference(record->Tag.view(), line->Value.view())) record = record->NextSibling.get();
-        const TTagNode* shown = record ? FirstNamed(record->FirstChild.get(), kShownTextTag) : nullptr;
-        return shown ? shown->Value.view() : std::string_view();
-    }
-
-    // The sources join as texts do, but a citation of F that stays a line
-    // of its own keeps its text beside E's equal one: the export writes a
-    // citation where its share lies, so two citations of one record (two
-    // pages, another quality) need the text twice. Only citations equal in
-    // every line, which the kept lines fold into one, share one text.
-    static TextPlace MergeSources(TPerson* e, TPerson* f) {
-        // E's and F's SOUR lines by the tag above them and all they hold.
-        std::unordered_set<std::string> lines;
-        std::vector<std::pair<TTagNode*, bool>> citationsE, citationsF;
-        for (TPerson* p : {e, f}) {
-            std::vector<std::tuple<TTagNode*, std::string_view, bool>> todo;
-            if (p->TagTree) todo.emplace_back(p->TagTree.get(), std::string_view(), true);
-            while (!todo.empty()) {
-                const auto [n, parent, top] = todo.back();
-                todo.pop_back();
-                if (n->NextSibling) todo.emplace_back(n->NextSibling.get(), parent, top);
-                if (n->FirstChild) todo.emplace_back(n->FirstChild.get(), n->Tag.view(), false);
-                if (n->Tag.view() != "SOUR") continue;
-                const bool added = lines.insert(std::string(parent) + '\n' + NodeText(n)).second;
-                if (added) (p == f ? citationsF : citationsE).emplace_back(n, top);
-            }
-        }
-        // E's citations that show their text: the join may take one into a
-        // longer text of F's ("Kirchenbuch Alt, Band 2"), where it stands
-        // as a piece of its own no more.
-        std::vector<std::pair<TTagNode*, std::string_view>> shownE;
-        for (const auto& [line, top] : citationsE) {
-            const std::string_view text = CitedText(line, top);
-            if (ShareShows(*line, e->Sources.view(), text)) shownE.emplace_back(line, text);
-        }
-        // F's citations whose text E shows already keep a copy of it apart.
-        const WideString lettersE = DecodeStoredText(e->Sources.view());
-        std::vector<std::pair<TTagNode*, std::string_view>> apart;
-        std::vector<TextEdit> cuts;
-        for (const auto& [line, top] : citationsF) {
-            const std::string_view text = CitedText(line, top);
-            if (!ShareShows(*line, f->Sources.view(), text) || lettersE.find(DecodeStoredText(text)) == WideString::npos)
-                continue;
-            cuts.push_back(CutOfShare(f->Sources.view(), *line, false));
-            apart.emplace_back(line, text);
-        }
-        // The lines keep their place apart: the cut does not take them.
-        for (const auto& [line, text] : apart) MarkNoShare(*line);
-        CutSharedPieces(*f, false, std::move(cuts));
-        OwnedText merged(e->Sources.get());
-        MergeTexts(merged, f->Sources.get());
-        const TextPlace first = TakeMergedText(e, f, false, std::move(merged));
-        for (const auto& [line, text] : apart) AppendShownText(e, false, *line, text);
-        for (const auto& [line, text] : shownE) {
-            std::size_t start = 0, end = 0;
-            if (ShareShows(*line, e->Sources.view(), text) && ReadShare(*line, start, end) == ShareMark::Placed &&
-                StandsAlone(e->Sources.view(), start, end, false))
-                continue;
-            AppendShownText(e, false, *line, text);
-        }
-        return first;
-    }
-
     // F's kept lines the join folded into equal lines of E's leave no text
     // of their own behind: one line stands for one piece. Only pieces F
     // brought (outside E's text in the merged one) go.
-    static void DropFoldedTexts(TPerson* e, const TPerson* f, const TextPlace (&placeE)[2]) {
+    static void DropFoldedTexts(TPerson* e, const TPerson* f, const TextLanding (&placeE)[2]) {
         for (const bool notes : {true, false}) {
-            const TextPlace& first = placeE[notes ? 0 : 1];
+            const TextLanding& first = placeE[notes ? 0 : 1];
             const std::string_view text = (notes ? e->Notes : e->Sources).view();
             const std::vector<TextShare> held = SharesOf(e->TagTree.get(), notes);
             std::vector<TextEdit> cuts;
             for (const TextShare& s : SharesOf(f->TagTree.get(), notes)) {
-                if (s.end > text.size() || s.start == s.end || (s.start < first.end && first.start < s.end)) continue;
+                if (s.end > text.size() || s.start == s.end || (s.start < first.end && first.at < s.end)) continue;
                 bool kept = false;
                 for (const TextShare& h : held) kept = kept || (h.start < s.end && s.start < h.end);
                 if (!kept) cuts.push_back(CutOfShare(text, *s.line, notes));
@@ -1409,9 +1195,7 @@ private:
         if (e->Occupation.empty() || f->Occupation.empty()) return;
         TTagNode* line = OccupationLine(f);
         if (!line && !OccupationLine(e)) return;
-        OwnedText joined(e->Occupation.get());
-        MergeTexts(joined, f->Occupation.get());
-        if (!JoinedSideBySide(joined, e->Occupation.view(), f->Occupation.view())) return;
+        if (!JoinTexts(e->Occupation.view(), f->Occupation.view()).sideBySide) return;
         if (line) line->Value.assign(f->Occupation.view());
         else AddTagValue(f->TagTree, "OCCU", DecodeStoredText(f->Occupation.view()));
         // The line the export fills with E's text comes ahead of F's.
@@ -1575,14 +1359,22 @@ private:
             else MergeInto(e->ExtraTexts[i], f->ExtraTexts[i]);
         }
         DropSharedRecordTexts(e, f);
-        const TextPlace placeE[2] = {MergeNotes(e, f), MergeSources(e, f)};
+        std::vector<std::pair<TTagNode*, std::string>> apart[2] = {TakeApart(e, f, true), TakeApart(e, f, false)};
+        // Notes follow each other line by line, never run together.
+        const TextLanding placeE[2] = {JoinCopiesTexts(e, f, true, "\r\n"), JoinCopiesTexts(e, f, false, " ; ")};
+        for (const bool notes : {true, false})
+            for (const auto& [line, piece] : apart[notes ? 0 : 1]) AppendApart(e, notes, *line, piece);
         // What F alone knows stays: title, names, sex and the extra tags.
         for (auto field : {&TPerson::Title, &TPerson::CurrentSurname, &TPerson::Nicknames, &TPerson::SecondGivenNames})
             MergeInto(e->*field, f->*field);
         if (e->Sex == 0) e->Sex = f->Sex;
         else if (f->Sex != 0 && f->Sex != e->Sex) NoteSexNotTaken(e, f->Sex);
+        std::unordered_set<const TTagNode*> ofFirst;
+        for (const bool notes : {true, false})
+            for (const TextShare& s : SharesOf(e->TagTree.get(), notes)) ofFirst.insert(s.line);
         KeptLineJoin(false, shown, e).Join(e->TagTree, f->TagTree.get());
         DropFoldedTexts(e, f, placeE);
+        PlaceSharesApart(e, ofFirst);
         SettleNameAsGiven(e, f->TagTree.get());
         MergeMedia(e, f);
         StampPersonChange(e);

@@ -4,10 +4,10 @@
 // ticked pair (the second person into the first) that follows into the
 // relatives, and the report of what was merged and what is left to check.
 //
-// - The search trims every text, sorts the family by name and pairs persons
-//   whose birth names and given names are byte for byte equal, in list order,
-//   grouped by name (a spelling in another case between them does not part
-//   them), when ArePossibleDuplicates gives 1. Only persons of one name that
+// - The search (DuplicateSearch.cpp) trims every text, sorts the family by
+//   name and pairs persons whose birth names and given names are byte for
+//   byte equal, in list order, grouped by name (a spelling in another case
+//   between them does not part them), when ArePossibleDuplicates gives 1. Only persons of one name that
 //   share a date, a linked child, a mate or a partner's name are compared.
 // - The pair list is bounded: it stops at 100,000 pairs (or one per person in
 //   larger families), or when the persons of one name share too much to be
@@ -20,7 +20,13 @@
 //   picture both show keeps one entry with both titles joined as texts,
 //   found or not. Every citation of either copy stays once, with its text
 //   in the sources (two citations of one record, as two pages, show the
-//   record's text twice); citations equal in every line are one. A
+//   record's text twice); citations equal in every line are one. The join
+//   of notes and sources (JoinTexts) says where each copy's text goes, and
+//   both texts become the joined one through EditSharedText; a piece two
+//   lines would show, or one inside a text, stands on a line of its own
+//   behind it, so each record either copy cites stays cited. A partner
+//   entry without partner (a family of the one spouse) is merged as a
+//   couple's: by its date, or as the other copy's such entry. A
 //   kept line GEDCOM allows once that says something else in F joins E's as
 //   text where it is free text (a cause, an address), else E's value stays
 //   (of two restrictions the stricter: privacy, confidential, locked) and

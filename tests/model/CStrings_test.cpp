@@ -4,6 +4,7 @@
 #include "model/TextChanges.h"
 #include "platform/CStrings.h"
 #include "platform/MessageBox.h"
+#include "platform/StoredText.h"
 
 #include <string>
 
@@ -197,6 +198,50 @@ TEST(CStringsHeap, MergeTexts) {
         MergeTexts(old, c.add);
         if (c.expected) EXPECT_EQ(old.view(), c.expected);
         else EXPECT_EQ(old.get(), nullptr);
+    }
+}
+
+// The join MergeTexts makes says where each text went: the joined text is
+// MergeTexts', and each text's bytes that stay (all but end blanks) stand at
+// its landing as the same letters.
+TEST(CStringsHeap, JoinTextsSaysWhereEachTextWent) {
+    struct Case {
+        const char* old;
+        const char* add;
+        std::size_t oldAt, addedAt; // where each lands in the joined text
+    };
+    const Case cases[] = {
+        {"Berlin", "Berlin-Mitte", 0, 0},
+        {"Berlin-Mitte", "Mitte", 0, 7},
+        {"Hof in Altdorf\r\nZusatz", "Hof in Altdorf", 0, 0},
+        {"Berlin", "Hamburg", 0, 9},
+        {"Berlin", "Berlin", 0, 0},
+        {"", "Hamburg", 0, 0},
+        {"Berlin", "", 0, 0},
+        {" Berlin ", "Berlin", 0, 0},
+        {"Berlin", " Berlin\t", 0, 0},
+        {"K\xF6ln", "Brno \xC4\x8C" "echy", 0, 8},
+        {"Brno \xC4\x8C" "echy, K\xC3\xB6ln", "K\xF6ln", 0, 13},
+        {"K\xF6ln", "Brno \xC4\x8C" "echy, K\xC3\xB6ln", 13, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.old) + " + " + c.add);
+        const TextJoin join = JoinTexts(c.old, c.add);
+        OwnedText merged(c.old);
+        MergeTexts(merged, c.add);
+        EXPECT_EQ(join.text, merged.view());
+        EXPECT_EQ(join.sideBySide, std::string(c.old).size() && std::string(c.add).size() &&
+                                       join.text == JoinStoredTexts({c.old, " ; ", c.add}));
+        EXPECT_EQ(join.old.at, c.oldAt);
+        EXPECT_EQ(join.added.at, c.addedAt);
+        for (const auto& [part, landing] : {std::pair<std::string_view, TextLanding>{c.old, join.old}, {c.add, join.added}}) {
+            ASSERT_LE(landing.end, join.text.size());
+            ASSERT_LE(landing.to, part.size());
+            EXPECT_EQ(DecodeStoredText(part.substr(landing.from, landing.to - landing.from)),
+                      DecodeStoredText(std::string_view(join.text).substr(landing.at, landing.end - landing.at)));
+            EXPECT_EQ(TrimBlanksAndTabs(part.substr(0, landing.from)), "");
+            EXPECT_EQ(TrimBlanksAndTabs(part.substr(landing.to)), "");
+        }
     }
 }
 

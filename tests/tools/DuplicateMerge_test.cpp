@@ -1015,7 +1015,8 @@ std::vector<std::string> Blocks(const std::string& file, const std::string& reco
 }
 
 // The shares of the person's kept lines whose text is not the one the line
-// stands for (its record's, its own shown text, or a note's own lines).
+// stands for (its record's, its own shown text, or a note's own lines), as
+// the export reads them.
 std::string ShareFaults(TPerson* p) {
     std::string faults;
     for (const bool notes : {true, false}) {
@@ -1039,7 +1040,8 @@ std::string ShareFaults(TPerson* p) {
                     else if (c->Tag.view() == "CONC") shown += c->Value.str();
             }
             const std::string_view at = s.end <= field.size() ? field.substr(s.start, s.end - s.start) : "(beyond)";
-            if (at != shown) faults += line->Tag.str() + " " + line->Value.str() + ": >" + std::string(at) + "< for >" + shown + "<\n";
+            // The same letters count: a record's text in the code page beside a person's in UTF-8.
+            if (!ShowsSharedText(field, at, shown)) faults += line->Tag.str() + " " + line->Value.str() + ": >" + std::string(at) + "< for >" + shown + "<\n";
         }
     }
     return faults;
@@ -1552,6 +1554,51 @@ TEST_F(MergeExportTest, EachCopysKeptLinesKeepTheirTextsThroughTwoTrips) {
          {{"NOTE", {"1 NOTE Letter from Lindau", "2 CONT and more", "2 SOUR @S1@", "1 NOTE @N1@"}}},
          {},
          false},
+        // Two records of one text: each stays cited, each text once.
+        {"two note records of one text beside a note of the first copy's", "1 NOTE @N1@\n1 NOTE Zusatz\n",
+         "1 NOTE @N2@\n", "0 @N1@ NOTE Hof in Altdorf\n0 @N2@ NOTE Hof in Altdorf\n",
+         {{"NOTE", {"1 NOTE @N1@", "1 NOTE Zusatz", "1 NOTE @N2@"}}},
+         {}},
+        {"two note records of one text alone", "1 NOTE @N1@\n", "1 NOTE @N2@\n",
+         "0 @N1@ NOTE Hof in Altdorf\n0 @N2@ NOTE Hof in Altdorf\n",
+         {{"NOTE", {"1 NOTE @N1@", "1 NOTE @N2@"}}},
+         {}},
+        {"two source records of one title beside a source of the first copy's", "1 SOUR @S1@\n1 SOUR Zusatz\n",
+         "1 SOUR @S2@\n", "0 @S1@ SOUR\n1 TITL Hof in Altdorf\n0 @S2@ SOUR\n1 TITL Hof in Altdorf\n",
+         {{"SOUR", {"1 SOUR @S1@", "1 SOUR Zusatz", "1 SOUR @S2@"}}},
+         {}},
+        {"two source records of one title with pages", "1 SOUR @S1@\n2 PAGE 12\n", "1 SOUR @S2@\n2 PAGE 13\n",
+         "0 @S1@ SOUR\n1 TITL Hof in Altdorf\n0 @S2@ SOUR\n1 TITL Hof in Altdorf\n",
+         {{"SOUR", {"1 SOUR @S1@", "2 PAGE 12", "1 SOUR @S2@", "2 PAGE 13"}}},
+         {}},
+        // Texts that hold each other: the shorter record's text on a line of its own.
+        {"the second copy's note record holds the first's", "1 NOTE @N1@\n", "1 NOTE @N2@\n",
+         "0 @N1@ NOTE Hof in Altdorf\n0 @N2@ NOTE Hof in Altdorf, Haus 3\n",
+         {{"NOTE", {"1 NOTE @N2@", "1 NOTE @N1@"}}},
+         {}},
+        {"the first copy's note record holds the second's", "1 NOTE @N1@\n1 NOTE Zusatz\n", "1 NOTE @N2@\n",
+         "0 @N1@ NOTE Hof in Altdorf, Haus 3\n0 @N2@ NOTE Hof in Altdorf\n",
+         {{"NOTE", {"1 NOTE @N1@", "1 NOTE Zusatz", "1 NOTE @N2@"}}},
+         {}},
+        {"the first copy's source record holds the second's, cited with pages", "1 SOUR @S1@\n2 PAGE 12\n",
+         "1 SOUR @S2@\n2 PAGE 13\n1 SOUR Zusatz\n",
+         "0 @S1@ SOUR\n1 TITL Hof in Altdorf, Haus 3\n0 @S2@ SOUR\n1 TITL Hof in Altdorf\n",
+         {{"SOUR", {"1 SOUR @S1@", "2 PAGE 12", "1 SOUR @S2@", "2 PAGE 13", "1 SOUR Zusatz"}}},
+         {},
+         false},
+        // Texts one stored in the code page, the other in UTF-8: the join stores both anew.
+        {"note records in two encodings beside a note", "1 NOTE @N1@\n1 NOTE Zusatz\n", "1 NOTE @N2@\n",
+         "0 @N1@ NOTE K\xC3\xB6ln am Rhein\n0 @N2@ NOTE Brno \xC4\x8C" "echy\n",
+         {{"NOTE", {"1 NOTE @N1@", "1 NOTE Zusatz", "1 NOTE @N2@"}}},
+         {}},
+        {"a note record in the code page held by one in UTF-8", "1 NOTE @N1@\n", "1 NOTE @N2@\n",
+         "0 @N1@ NOTE K\xC3\xB6ln\n0 @N2@ NOTE K\xC3\xB6ln, \xC4\x8C" "echy\n",
+         {{"NOTE", {"1 NOTE @N2@", "1 NOTE @N1@"}}},
+         {}},
+        {"the first copy's own note is the second's record's text", "1 NOTE Hof in Altdorf\n1 NOTE Zusatz\n",
+         "1 NOTE @N2@\n", "0 @N2@ NOTE Hof in Altdorf\n",
+         {{"NOTE", {"1 NOTE Hof in Altdorf", "1 NOTE Zusatz", "1 NOTE @N2@"}}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1618,6 +1665,66 @@ TEST_F(MergeExportTest, AnOccupationKeepsItsDate) {
                           &toCheck);
         EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), "OCCU"), c.occupations) << written;
         EXPECT_EQ(toCheck, c.toCheck);
+    }
+}
+
+// A family of the one spouse of each copy is merged as a couple's family:
+// one family where the marriages agree (by date, or with neither dated), its
+// places joined and named in the report, the lines of both kept; two
+// families where they differ; a family of kept lines alone stays.
+TEST_F(MergeExportTest, AFamilyOfTheOneSpouseMergesAsACouplesFamily) {
+    const std::string copy = "1 NAME Andrew /May/\n1 SEX M\n1 BIRT\n2 DATE 1815\n";
+    const std::string wife = "1 NAME Mary /Lee/\n1 SEX F\n1 BIRT\n2 DATE 1818\n";
+    struct Case {
+        const char* name;
+        std::string first, second;                       // the families of @I1@ (and @I3@) and @I2@ (and @I4@)
+        bool wives;                                      // a wife in both families
+        std::vector<std::vector<std::string>> marriages; // the MARR blocks, by family
+        std::vector<std::string> toCheck;
+    };
+    const char* both = "1 MARR\n2 DATE ABT 1841\n2 PLAC Union, IL\n";
+    const char* bothF = "1 MARR\n2 DATE ABT 1841\n2 PLAC Union, Illinois\n2 NOTE Married in the county church\n";
+    const std::vector<Case> cases = {
+        {"the one spouse in both", both, bothF, false,
+         {{"1 MARR", "2 NOTE Married in the county church", "2 DATE ABT 1841", "2 PLAC Union, IL ; Union, Illinois"}},
+         {"May, Andrew", "  - >Union, IL ; Union, Illinois<"}},
+        {"a wife in both", both, bothF, true,
+         {{"1 MARR", "2 NOTE Married in the county church", "2 DATE ABT 1841", "2 PLAC Union, IL ; Union, Illinois"}},
+         {"Lee, Mary", "  - >Union, IL ; Union, Illinois<", "May, Andrew", "  - >Union, IL ; Union, Illinois<"}},
+        {"neither dated", "1 MARR\n2 PLAC Union, IL\n", "1 MARR\n2 PLAC Union, Illinois\n", false,
+         {{"1 MARR", "2 PLAC Union, IL ; Union, Illinois"}},
+         {"May, Andrew", "  - >Union, IL ; Union, Illinois<"}},
+        {"two marriages", "1 MARR\n2 DATE 1841\n2 PLAC Union, IL\n", "1 MARR\n2 DATE 1852\n2 PLAC Dixon, IL\n",
+         false, {{"1 MARR", "2 DATE 1841", "2 PLAC Union, IL"}, {"1 MARR", "2 DATE 1852", "2 PLAC Dixon, IL"}}, {}},
+        {"a family of the second copy's notes alone", "", "1 NOTE Family bible lost\n", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string records =
+            "0 @I1@ INDI\n" + copy + "1 FAMS @F1@\n0 @I2@ INDI\n" + copy + "1 FAMS @F2@\n" +
+            (c.wives ? "0 @I3@ INDI\n" + wife + "1 FAMS @F1@\n0 @I4@ INDI\n" + wife + "1 FAMS @F2@\n" : std::string()) +
+            "0 @F1@ FAM\n1 HUSB @I1@\n" + (c.wives ? "1 WIFE @I3@\n" : "") + c.first + "0 @F2@ FAM\n1 HUSB @I2@\n" +
+            (c.wives ? "1 WIFE @I4@\n" : "") + c.second;
+        std::vector<std::string> toCheck;
+        const std::string written = MergeAndWrite(records, &toCheck);
+        EXPECT_EQ(toCheck, c.toCheck);
+        const std::string andrew = RecordHolding(written, "1 NAME Andrew /May/");
+        const std::string ref = andrew.substr(2, andrew.find(' ', 2) - 2);
+        std::vector<std::vector<std::string>> marriages;
+        int families = 0;
+        std::istringstream in(written);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("0 @F", 0) != 0) continue;
+            families += Blocks(written, line, "HUSB") == std::vector<std::string>{"1 HUSB " + ref};
+            const std::vector<std::string> marriage = Blocks(written, line, "MARR");
+            if (!marriage.empty()) marriages.push_back(marriage);
+        }
+        EXPECT_EQ(marriages, c.marriages) << written;
+        EXPECT_EQ(families, std::max<int>(1, static_cast<int>(c.marriages.size()))) << written;
+        if (c.second.find("Family bible") != std::string::npos) {
+            EXPECT_EQ(LinesOf(written, "1 NOTE Family bible lost"), 1) << written;
+        }
     }
 }
 
