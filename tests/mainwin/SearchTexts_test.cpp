@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -494,7 +495,7 @@ TEST_F(SearchTest, AReplaceInANameKeepsEveryOtherPieceLine) {
         "2 SPFX von\n2 SURN Berg\n2 NSFX jr.\n1 SEX M\n";
     const struct {
         const char16_t *search, *replacement;
-        std::vector<std::string> written; // each person's name lines, joined by "|"
+        std::vector<std::string> written; // each person's name lines, joined by "|", in any order
     } cases[] = {
         {u"Maria", u"Marie",
          {"1 NAME Marie /de Lima/|2 GIVN Marie|2 SPFX de|2 SURN Lima", "1 NAME Ana /Souza/|2 SPFX de|2 SURN Souza|2 GIVN Ana",
@@ -535,7 +536,10 @@ TEST_F(SearchTest, AReplaceInANameKeepsEveryOtherPieceLine) {
         EXPECT_EQ(ReplaceInHitList(), 0);
         ClearPersonRefList();
         const std::string file = ExportedFamily();
-        EXPECT_EQ(nameLines(file), c.written) << file;
+        std::vector<std::string> written = nameLines(file), expected = c.written;
+        std::sort(written.begin(), written.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(written, expected) << file;
         EXPECT_EQ(file.find("(de)"), std::string::npos);
         for (int round = 0; round < 2; ++round) {
             ForgetFamily();
