@@ -167,4 +167,44 @@ TEST_F(GedcomNameEditsTest, NamesNobodyEditedKeepTheirBytes) {
     }
 }
 
+// Generated names of a surname with prefixes and suffixes, the given name
+// edited: the brackets the import put around a prefix or suffix in the birth
+// name are taken off by the same rule, so that none reaches a line, and the
+// file read again shows the birth name as before.
+TEST_F(GedcomNameEditsTest, ThePiecesTheImportShowsInBracketsNeverReachALine) {
+    const char* const surnames[] = {"Berg", "de Lima", "Souza", "van Dijk"};
+    const char* const prefixes[] = {"de", "von", "van", "da"};
+    const char* const suffixes[] = {"jr.", "III", "Sr.", "de"};
+    unsigned x = 7;
+    const auto next = [&x](unsigned n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 16) % n;
+    };
+    for (int round = 0; round < 40; ++round) {
+        const std::string surname = surnames[next(4)];
+        std::string lines = "0 @I1@ INDI\n1 NAME Anna /" + surname + "/" + (next(2) ? " jr." : "") + "\n";
+        // (One of each: a name that gives a piece twice keeps no lines as given.)
+        if (next(2)) lines += std::string("2 SPFX ") + prefixes[next(4)] + "\n";
+        lines += "2 SURN " + surname + "\n";
+        if (next(2)) lines += std::string("2 NSFX ") + suffixes[next(4)] + "\n";
+        lines += "1 SEX F\n";
+        SCOPED_TRACE(lines);
+        ReExport(lines);
+        TPerson* anna = WithGiven("Anna");
+        ASSERT_NE(anna, nullptr);
+        const std::string birthName = anna->BirthName.str();
+        anna->GivenNames.assign("Anne");
+        const std::string file = gedexport::Export(GedcomDialect551);
+        for (const std::string& line : gedcomtest::FileLines(file)) {
+            if (line.rfind("1 NAME", 0) != 0 && line.rfind("2 GIVN", 0) != 0 && line.rfind("2 SURN", 0) != 0) continue;
+            for (const char* piece : prefixes) EXPECT_EQ(line.find(std::string("(") + piece + ")"), std::string::npos) << file;
+            for (const char* piece : suffixes) EXPECT_EQ(line.find(std::string("(") + piece + ")"), std::string::npos) << file;
+        }
+        ASSERT_TRUE(Import(file));
+        ASSERT_NE(WithGiven("Anne"), nullptr);
+        EXPECT_EQ(WithGiven("Anne")->BirthName.str(), birthName) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
 } // namespace
