@@ -36,7 +36,9 @@
 //   give back as the file gave them, a hidden line "_KGNAM <fields>" (see
 //   GedcomNameFields), holding the NAME line and the name pieces as given;
 //   while the person's name fields still read <fields>, the export writes
-//   those lines in place of the ones it makes of the fields.
+//   those lines in place of the ones it makes of the fields; once they were
+//   edited, it writes them with the edit followed into the lines that carry
+//   the edited fields (files/GedcomNameEdits.h).
 // A kept pointer "@X@" anywhere in these trees is written with the reference
 // the export gives the record that holds "_KGREF @X@" (or the kept record
 // "@X@"). A pointer whose record cannot be told (none, or several, hold the

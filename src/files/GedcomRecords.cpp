@@ -11,6 +11,7 @@
 
 #include "files/GedcomExportRun.h"
 #include "files/GedcomLines.h"
+#include "files/GedcomNameEdits.h"
 #include "files/GedcomReferenceMap.h"
 #include "model/GedcomDate.h"
 #include "model/Media.h"
@@ -29,12 +30,6 @@ namespace {
 
 WideString Wide(const char* stored) { return StoredToWide(stored); }
 WideString Ascii(const std::string& s) { return AsciiToWide(s); }
-
-WideString SlashesToSemicolons(WideString s) {
-    for (char16_t& c : s)
-        if (c == u'/') c = u';';
-    return s;
-}
 
 TTagNode* FindTop(TTagNode* tree, std::string_view tag) {
     for (TTagNode* n = tree; n; n = n->NextSibling.get())
@@ -666,13 +661,16 @@ void ForgetKeptNamePieces(TTagNode* tree) {
 }
 
 // The birth name as the NAME and SURN lines carry it: a kept NSFX that the
-// import showed behind it (" (Jr.)") comes off again. A kept suffix that the
-// birth name no longer holds as a word was taken away by the user and goes.
-WideString SurnameWithoutKeptSuffix(TTagNode* tree, const TPerson* p) {
+// import showed behind it (" (Jr.)") comes off again, and a prefix of the name
+// as given (asGiven) that it showed before it ("(de) "), which stays a line of
+// its own. A suffix or prefix that the birth name no longer holds as a word
+// was taken away by the user and goes.
+WideString SurnameWithoutKeptSuffix(TTagNode* tree, const TPerson* p, const TTagNode* asGiven) {
     WideString surname = Wide(p->BirthName.get());
     TTagNode* name = FindTop(tree, "NAME");
     if (!name) return surname;
-    const std::vector<const TTagNode*> gone = TakeOffShownSuffixes(surname, name);
+    const std::vector<const TTagNode*> shown = ShownNamePieces(name, asGiven);
+    const std::vector<const TTagNode*> gone = TakeOffShownPieces(surname, shown);
     for (TagTreePtr* slot = &name->FirstChild; *slot;) {
         if (std::find(gone.begin(), gone.end(), slot->get()) == gone.end()) {
             slot = &(*slot)->NextSibling;
@@ -681,7 +679,29 @@ WideString SurnameWithoutKeptSuffix(TTagNode* tree, const TPerson* p) {
         TagTreePtr line = std::move(*slot);
         *slot = std::move(line->NextSibling);
     }
+    for (const TTagNode* n : shown) {
+        if (n->Tag.view() != "SPFX" || std::find(gone.begin(), gone.end(), n) != gone.end()) continue;
+        bool kept = false;
+        for (const TTagNode* c = name->FirstChild.get(); c && !kept; c = c->NextSibling.get())
+            kept = c->Tag.view() == "SPFX" && c->Value.view() == n->Value.view();
+        if (!kept) AddTagValue(name->FirstChild, "SPFX", StoredStringToWide(n->Value.view()));
+    }
     return surname;
+}
+
+// The prefix and suffix lines of the first NAME that the user took off the birth name.
+void DropNamePieces(TTagNode* tree, const NamePieces& pieces) {
+    TTagNode* name = FindTop(tree, "NAME");
+    for (TagTreePtr* slot = name ? &name->FirstChild : nullptr; slot && *slot;) {
+        const TTagNode& n = **slot;
+        const auto same = [&n](const auto& piece) { return n.Tag.view() == piece.first && n.Value.view() == piece.second; };
+        if (std::find_if(pieces.begin(), pieces.end(), same) == pieces.end()) {
+            slot = &(*slot)->NextSibling;
+            continue;
+        }
+        TagTreePtr line = std::move(*slot);
+        *slot = std::move(line->NextSibling);
+    }
 }
 
 // The hidden line with the name as the file gave it, out of the tree's first NAME.
@@ -1134,11 +1154,16 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     ResolveKeptPointers(run, tree, pointers, &dropped, true);
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
+    // An edit since the import goes into the lines that carry the fields it changed.
+    std::optional<NamePieces> takenOff;
+    if (asGiven && asGiven->Value.view() != GedcomNameFields(p))
+        takenOff = FollowNameEdits(*asGiven, FindTop(tree.get(), "NAME"), p);
     if (asGiven && asGiven->Value.view() == GedcomNameFields(p)) {
         PutNameAsGiven(tree, *asGiven, p);
+        if (takenOff) DropNamePieces(tree.get(), *takenOff);
     } else {
         if (asGiven) ForgetKeptNamePieces(tree.get());
-        const WideString surname = SurnameWithoutKeptSuffix(tree.get(), p);
+        const WideString surname = SurnameWithoutKeptSuffix(tree.get(), p, asGiven.get());
         SetTagValueIfNotEmpty(tree, "NAME", GedcomComposedName(p, surname, run.out.dialect == GedcomDialect551));
         SetTagValueIfNotEmpty(tree, "NAME.NPFX", Wide(p->Title.get()));
         WideString given = Wide(p->GivenNames.get());

@@ -1,5 +1,6 @@
 #include "model/PersonTexts.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
@@ -363,18 +364,22 @@ WideString PersonListText(const TPerson* person) {
 
 namespace {
 
-// Takes the suffix shown in brackets off the end of surname; false when
-// surname does not hold it as a word.
-bool TakeOffShownSuffix(WideString& surname, WideStringView suffix) {
+// Takes the suffix shown in brackets off the end of surname (the prefix off
+// its front); false when surname does not hold it as a word.
+bool TakeOffShownPiece(WideString& surname, WideStringView piece, bool prefix) {
     WideString shown = u"(";
-    shown += suffix;
+    shown += piece;
     shown += u')';
+    const std::size_t rest = surname.size() - std::min(surname.size(), shown.size() + 1);
     if (surname == shown) {
         surname.clear();
-    } else if (surname.size() > shown.size() + 1 && surname[surname.size() - shown.size() - 1] == u' ' &&
-               surname.compare(surname.size() - shown.size(), WideString::npos, shown) == 0) {
-        surname.resize(surname.size() - shown.size() - 1);
-    } else if (!ContainsAsWord(surname, suffix)) {
+    } else if (prefix && surname.size() > shown.size() + 1 && surname[shown.size()] == u' ' &&
+               surname.compare(0, shown.size(), shown) == 0) {
+        surname.erase(0, shown.size() + 1);
+    } else if (!prefix && surname.size() > shown.size() + 1 && surname[rest] == u' ' &&
+               surname.compare(rest + 1, WideString::npos, shown) == 0) {
+        surname.resize(rest);
+    } else if (!ContainsAsWord(surname, piece)) {
         return false;
     }
     return true;
@@ -382,14 +387,21 @@ bool TakeOffShownSuffix(WideString& surname, WideStringView suffix) {
 
 } // namespace
 
-std::vector<const TTagNode*> TakeOffShownSuffixes(WideString& surname, const TTagNode* name) {
-    std::vector<const TTagNode*> lines, gone;
-    for (const TTagNode* n = name ? name->FirstChild.get() : nullptr; n; n = n->NextSibling.get())
-        if (n->Tag.view() == "NSFX" && !n->Value.empty()) lines.push_back(n);
-    // The import put each behind those before it.
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
-        if (!TakeOffShownSuffix(surname, StoredToWide((*it)->Value.c_str()))) gone.push_back(*it);
+std::vector<const TTagNode*> TakeOffShownPieces(WideString& surname, const std::vector<const TTagNode*>& lines) {
+    std::vector<const TTagNode*> gone;
+    // The import put each before or behind those before it.
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const std::string_view tag = (*it)->Tag.view();
+        if ((tag != "NSFX" && tag != "SPFX") || (*it)->Value.empty()) continue;
+        if (!TakeOffShownPiece(surname, StoredToWide((*it)->Value.c_str()), tag == "SPFX")) gone.push_back(*it);
+    }
     return gone;
+}
+
+std::vector<const TTagNode*> TakeOffShownSuffixes(WideString& surname, const TTagNode* name) {
+    std::vector<const TTagNode*> lines;
+    for (const TTagNode* n = name ? name->FirstChild.get() : nullptr; n; n = n->NextSibling.get()) lines.push_back(n);
+    return TakeOffShownPieces(surname, lines);
 }
 
 WideString SurnameWithoutShownSuffixes(const TPerson* person) {

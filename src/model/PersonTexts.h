@@ -76,11 +76,15 @@ void AppendSurnameFirstW(WideString& out, const TPerson* person);
 
 // ---- Name suffixes --------------------------------------------------------------
 
-// A name suffix an import kept as an NSFX line below the first NAME is shown
-// behind the birth name in brackets ("Brand (Jr)", "Brand (Jr.) (III)").
-// Takes the suffixes of name's NSFX lines off the end of surname, the last
-// shown first; returns the lines whose suffix surname does not hold as a
-// word (the user took it away). A prefix in brackets is no suffix and stays.
+// A name suffix (an NSFX line) an import kept is shown behind the birth name
+// in brackets ("Brand (Jr)", "Brand (Jr.) (III)"), a surname prefix (SPFX)
+// that the name does not hold before it ("(de) Souza"); files carry the
+// birth name without them. Takes the pieces of the lines (in the order the
+// import read them) off surname, the last shown first: a suffix off its end,
+// a prefix off its front; returns the lines whose piece surname does not
+// hold as a word (the user took it away). Lines of other tags are passed over.
+std::vector<const TTagNode*> TakeOffShownPieces(WideString& surname, const std::vector<const TTagNode*>& lines);
+// The same for the NSFX and SPFX lines below name (the first NAME of a tree).
 std::vector<const TTagNode*> TakeOffShownSuffixes(WideString& surname, const TTagNode* name);
 // The birth name without the suffixes the person's kept NSFX lines show
 // behind it: the surname as files write it and as relatives take it.

@@ -778,3 +778,67 @@ TEST_F(SheetKeptTextTest, TypingAtALinesEndAndDeletingTheNextLineAreTwoEdits) {
         ExpectSettled(Export());
     }
 }
+
+// The name lines of the record whose first line is first, up to its SEX line, joined by "|".
+static std::string NameLinesOf(const std::vector<std::string>& record) {
+    std::string out;
+    for (const std::string& line : record) {
+        if (line.rfind("1 SEX", 0) == 0) break;
+        if (line.rfind("0 ", 0) != 0) out += (out.empty() ? "" : "|") + line;
+    }
+    return out;
+}
+
+// The first line ("0 @I2@ INDI") of the record that holds line.
+static std::string RecordHolding(const std::string& file, const std::string& line) {
+    const std::size_t at = file.find("\r\n" + line + "\r\n");
+    if (at == std::string::npos) return {};
+    const std::size_t start = file.rfind("\r\n0 ", at) + 2;
+    return file.substr(start, file.find("\r\n", start) - start);
+}
+
+// A part of a name edited in the sheet (the given name, the surname): the
+// edited piece changes in the file and every other piece line keeps its
+// value; the prefix the birth name shows in brackets stays out of the lines.
+TEST_F(SheetKeptTextTest, AnEditOfOnePartOfANameKeepsEveryOtherPieceLine) {
+    const std::string records =
+        "0 @I1@ INDI\n1 NAME Maria /de Lima/\n2 GIVN Maria\n2 SPFX de\n2 SURN Lima\n1 SEX F\n"
+        "0 @I2@ INDI\n1 NAME Ana /Souza/\n2 SPFX de\n2 SURN Souza\n1 SEX F\n"
+        "0 @I3@ INDI\n1 NAME Dr. Karl \"Kalle\" /von Berg/ jr.\n2 NPFX Dr.\n2 GIVN Karl\n2 NICK Kalle\n2 SPFX von\n"
+        "2 SURN Berg\n2 NSFX jr.\n1 SEX M\n";
+    const struct {
+        const char* given; // a part of the person's given names
+        int field;
+        const char16_t *from, *to;
+        const char* written;
+    } cases[] = {
+        {"Maria", SF_GivenNames, u"Maria", u"Marie", "1 NAME Marie /de Lima/|2 GIVN Marie|2 SPFX de|2 SURN Lima"},
+        {"Maria", SF_BirthName, u"Lima", u"Lyma", "1 NAME Maria /de Lyma/|2 GIVN Maria|2 SPFX de|2 SURN Lyma"},
+        {"Ana", SF_GivenNames, u"Ana", u"Anna", "1 NAME Anna /Souza/|2 SPFX de|2 SURN Souza|2 GIVN Anna"},
+        {"Ana", SF_BirthName, u"Souza", u"Sousa", "1 NAME Ana /Sousa/|2 SPFX de|2 SURN Sousa|2 GIVN Ana"},
+        {"Karl", SF_SecondGivenNames, u"Karl", u"Carl",
+         "1 NAME Dr. Carl \"Kalle\" /von Berg/ jr.|2 NPFX Dr.|2 GIVN Carl|2 SPFX von|2 SURN Berg|2 NSFX jr.|2 NICK Kalle"},
+        {"Karl", SF_BirthName, u"Berg", u"Burg",
+         "1 NAME Dr. Karl \"Kalle\" /von Burg/ jr.|2 NPFX Dr.|2 GIVN Karl|2 SPFX von|2 SURN Burg|2 NSFX jr.|2 NICK Kalle"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.given) + " " + WideToUtf8(c.to));
+        Import(records);
+        TPerson* p = GetFirstPerson(FamilyList);
+        while (p && (p->GivenNames.str() + " " + p->SecondGivenNames.str()).find(c.given) == std::string::npos) p = p->Next;
+        ASSERT_NE(p, nullptr);
+        Show(p);
+        WideString& field = Field(c.field);
+        const std::size_t at = field.find(c.from);
+        ASSERT_NE(at, WideString::npos) << WideToUtf8(field);
+        field.replace(at, std::char_traits<char16_t>::length(c.from), c.to);
+        ASSERT_TRUE(Store().proceed);
+        const std::string file = Export();
+        const std::string written = c.written;
+        const std::string ref = RecordHolding(file, written.substr(0, written.find('|')));
+        EXPECT_EQ(NameLinesOf(Lines(file, ref)), written) << file;
+        EXPECT_EQ(file.find("(de)"), std::string::npos);
+        ExpectSettled(file);
+        ExpectSettled(file);
+    }
+}

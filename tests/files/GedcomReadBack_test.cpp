@@ -243,25 +243,30 @@ TEST_F(GedcomReadBackTest, NameLinesComeBackAsTheFileGaveThem) {
     }
 
     // A call name that only a line outside the NAME tells is not in the name as
-    // given: the name is written with its mark.
+    // given: the name is written with its mark, its prefix still a line of its own.
     Import("0 @I1@ INDI\n1 NAME Karl Otto /Vries/\n2 SPFX de\n1 EVEN Karl\n2 TYPE Rufname\n");
     ASSERT_NE(PersonNamed("_Karl_"), nullptr);
-    const std::vector<std::string> marked = RecordWith(gedexport::Export(GedcomDialect551), "1 NAME _Karl_ Otto /(de) Vries/");
+    const std::vector<std::string> marked = RecordWith(gedexport::Export(GedcomDialect551), "1 NAME _Karl_ Otto /Vries/");
     EXPECT_EQ(Counted(marked, "1 NAME"), 1);
+    EXPECT_EQ(Counted(marked, "2 SPFX de"), 1);
 
-    // A prefix that a surname holds inside a word only stays in the birth name when the given name changes.
+    // A prefix that a surname holds inside a word only stays a line of its own
+    // when the given name changes, and out of the NAME line.
     Import("0 @I1@ INDI\n1 NAME Lorenzo /Mendes/\n2 SPFX de\n");
     ASSERT_NE(PersonNamed("Lorenzo"), nullptr);
     PersonNamed("Lorenzo")->GivenNames.assign("Cosimo");
-    EXPECT_EQ(Counted(RecordWith(gedexport::Export(GedcomDialect551), "1 NAME Cosimo /(de) Mendes/"), "1 NAME"), 1);
+    EXPECT_EQ(RecordWith(gedexport::Export(GedcomDialect551), "1 NAME Cosimo /Mendes/"),
+              (std::vector<std::string>{"0 @I1@ INDI", "1 NAME Cosimo /Mendes/", "2 SPFX de", "2 GIVN Cosimo",
+                                        "2 SURN Mendes"}));
 
-    // A name the user changed is written from the fields again.
+    // A surname the user changed goes into the NAME line and SURN; the prefix
+    // the user took off goes, the given-name piece stays as it was.
     Import("0 @I1@ INDI\n1 NAME Ivan Petrovych /Kovalenko/\n2 GIVN Ivan\n2 SPFX de\n");
     TPerson* ivan = PersonNamed("Ivan");
     ASSERT_NE(ivan, nullptr);
     ivan->BirthName.assign("Koval");
     const std::vector<std::string> changed = RecordWith(gedexport::Export(GedcomDialect551), "2 SURN Koval");
-    EXPECT_EQ(changed, (std::vector<std::string>{"0 @I1@ INDI", "1 NAME Ivan Petrovych /Koval/", "2 GIVN Ivan Petrovych",
+    EXPECT_EQ(changed, (std::vector<std::string>{"0 @I1@ INDI", "1 NAME Ivan Petrovych /Koval/", "2 GIVN Ivan",
                                                  "2 SURN Koval"}));
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -558,6 +559,72 @@ TEST_F(SearchTest, AReplaceBesideACitedSourceTitleKeepsTheCitation) {
     ClearFamily();
     FreeTagTree(FileTagTree);
     ClearImportReport();
+}
+
+// "Replace all" over the names: the replaced part changes in the file, every
+// other piece line of the name keeps its value, and the prefix the birth name
+// shows in brackets stays out of the lines; the file settles when read again.
+TEST_F(SearchTest, AReplaceInANameKeepsEveryOtherPieceLine) {
+    const std::string records =
+        "0 @I1@ INDI\n1 NAME Maria /de Lima/\n2 GIVN Maria\n2 SPFX de\n2 SURN Lima\n1 SEX F\n"
+        "0 @I2@ INDI\n1 NAME Ana /Souza/\n2 SPFX de\n2 SURN Souza\n1 SEX F\n"
+        "0 @I3@ INDI\n1 NAME Dr. Karl \"Kalle\" /von Berg/ jr.\n2 NPFX Dr.\n2 GIVN Karl\n2 NICK Kalle\n"
+        "2 SPFX von\n2 SURN Berg\n2 NSFX jr.\n1 SEX M\n";
+    const struct {
+        const char16_t *search, *replacement;
+        std::vector<std::string> written; // each person's name lines, joined by "|", in any order
+    } cases[] = {
+        {u"Maria", u"Marie",
+         {"1 NAME Marie /de Lima/|2 GIVN Marie|2 SPFX de|2 SURN Lima", "1 NAME Ana /Souza/|2 SPFX de|2 SURN Souza|2 GIVN Ana",
+          "1 NAME Dr. Karl \"Kalle\" /von Berg/ jr.|2 NPFX Dr.|2 GIVN Karl|2 SPFX von|2 SURN Berg|2 NSFX jr.|2 NICK Kalle"}},
+        {u"Karl", u"Carl",
+         {"1 NAME Maria /de Lima/|2 GIVN Maria|2 SPFX de|2 SURN Lima", "1 NAME Ana /Souza/|2 SPFX de|2 SURN Souza|2 GIVN Ana",
+          "1 NAME Dr. Carl \"Kalle\" /von Berg/ jr.|2 NPFX Dr.|2 GIVN Carl|2 SPFX von|2 SURN Berg|2 NSFX jr.|2 NICK Kalle"}},
+        {u"Souza", u"Sousa",
+         {"1 NAME Maria /de Lima/|2 GIVN Maria|2 SPFX de|2 SURN Lima", "1 NAME Ana /Sousa/|2 SPFX de|2 SURN Sousa|2 GIVN Ana",
+          "1 NAME Dr. Karl \"Kalle\" /von Berg/ jr.|2 NPFX Dr.|2 GIVN Karl|2 SPFX von|2 SURN Berg|2 NSFX jr.|2 NICK Kalle"}},
+        {u"Berg", u"Burg",
+         {"1 NAME Maria /de Lima/|2 GIVN Maria|2 SPFX de|2 SURN Lima", "1 NAME Ana /Souza/|2 SPFX de|2 SURN Souza|2 GIVN Ana",
+          "1 NAME Dr. Karl \"Kalle\" /von Burg/ jr.|2 NPFX Dr.|2 GIVN Karl|2 SPFX von|2 SURN Burg|2 NSFX jr.|2 NICK Kalle"}},
+    };
+    // Each person's name lines, joined by "|".
+    const auto nameLines = [](const std::string& file) {
+        std::vector<std::string> out;
+        std::istringstream in(file);
+        bool person = false, inName = false;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("0 ", 0) == 0) person = line.size() > 5 && line.compare(line.size() - 5, 5, " INDI") == 0;
+            if (line.rfind("0 ", 0) == 0 || line.rfind("1 ", 0) == 0) inName = person && line.rfind("1 NAME", 0) == 0;
+            if (!inName) continue;
+            if (line.rfind("1 NAME", 0) == 0) out.push_back(line);
+            else out.back() += "|" + line;
+        }
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.search));
+        ImportFamily(std::string(kHead) + records + "0 TRLR\n");
+        AllGroups(0);
+        SearchOptions.Names = 1;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) HitList = AddPersonRef(HitList, p, false);
+        SearchText = c.search;
+        ReplacementText = c.replacement;
+        EXPECT_EQ(ReplaceInHitList(), 0);
+        ClearPersonRefList();
+        const std::string file = ExportedFamily();
+        std::vector<std::string> written = nameLines(file), expected = c.written;
+        std::sort(written.begin(), written.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(written, expected) << file;
+        EXPECT_EQ(file.find("(de)"), std::string::npos);
+        for (int round = 0; round < 2; ++round) {
+            ForgetFamily();
+            ImportFamily(file);
+            EXPECT_EQ(ExportedFamily(), file) << round;
+        }
+        ForgetFamily();
+    }
 }
 
 } // namespace

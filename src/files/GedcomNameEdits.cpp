@@ -1,0 +1,201 @@
+#include "files/GedcomNameEdits.h"
+
+#include <array>
+#include <string_view>
+
+#include "files/GedcomExport.h"
+#include "model/PersonTexts.h"
+#include "model/TagTree.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
+
+// Named, not anonymous: the unity build joins this file with the records'.
+namespace name_edits {
+
+using Fields = std::array<std::string, 4>; // title, given names, second given names, birth name
+
+Fields CurrentFields(const TPerson* p) {
+    return {p->Title.str(), p->GivenNames.str(), p->SecondGivenNames.str(), p->BirthName.str()};
+}
+
+// The fields a stamp names (GedcomNameFields joins them with "/"). A field may
+// hold a "/" itself: of the ways to cut the stamp, the one that leaves the
+// most fields as they are now is taken, none where two such ways differ.
+std::optional<Fields> StampedFields(std::string_view stamp, const TPerson* p) {
+    std::vector<std::size_t> slashes;
+    for (std::size_t i = 0; i < stamp.size(); ++i)
+        if (stamp[i] == '/') slashes.push_back(i);
+    if (slashes.size() < 3 || slashes.size() > 24) return std::nullopt;
+    const Fields now = CurrentFields(p);
+    std::optional<Fields> best;
+    int bestSame = -1;
+    bool tie = false;
+    const std::size_t n = slashes.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            for (std::size_t k = j + 1; k < n; ++k) {
+                const Fields f = {std::string(stamp.substr(0, slashes[i])),
+                                  std::string(stamp.substr(slashes[i] + 1, slashes[j] - slashes[i] - 1)),
+                                  std::string(stamp.substr(slashes[j] + 1, slashes[k] - slashes[j] - 1)),
+                                  std::string(stamp.substr(slashes[k] + 1))};
+                int same = 0;
+                for (std::size_t x = 0; x < 4; ++x) same += f[x] == now[x];
+                if (same > bestSame) {
+                    best = f;
+                    bestSame = same;
+                    tie = false;
+                } else if (same == bestSame) {
+                    tie = true;
+                }
+            }
+    if (tie) return std::nullopt;
+    return best;
+}
+
+// The given names as the export joins them for GIVN.
+WideString GivenText(const std::string& given, const std::string& second) {
+    WideString text = StoredStringToWide(given);
+    if (!second.empty()) {
+        if (!text.empty()) text += u' ';
+        text += StoredStringToWide(second);
+    }
+    return text;
+}
+
+// One change of a text: before[at, at + gone) became put.
+struct TextChange {
+    std::size_t at = 0, gone = 0;
+    WideString put;
+};
+
+TextChange ChangeBetween(WideStringView before, WideStringView after) {
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    return {head, before.size() - head - tail, WideString(after.substr(head, after.size() - head - tail))};
+}
+
+// A piece of the field before (a word or words of it) after the field became
+// after: changed where the change lies inside it, as it was where the change
+// lies apart from it; nullopt where the change takes in more than the piece
+// or the piece does not stand in before as a word.
+std::optional<WideString> FollowChange(const WideString& piece, const WideString& before, const WideString& after) {
+    if (before == after) return piece;
+    const std::size_t from = piece.find_first_not_of(u" \t");
+    if (from == WideString::npos) return piece;
+    const std::size_t to = piece.find_last_not_of(u" \t") + 1;
+    const WideString core = piece.substr(from, to - from);
+    auto inPlace = [&](const WideString& changed) { return piece.substr(0, from) + changed + piece.substr(to); };
+    if (core == TrimW(before)) return inPlace(TrimW(after));
+    const TextChange change = ChangeBetween(before, after);
+    const std::size_t a = change.at, b = change.at + change.gone;
+    bool found = false;
+    for (std::size_t s = before.find(core); s != WideString::npos; s = before.find(core, s + 1)) {
+        if (!StandsAsWord(before, s, core.size())) continue;
+        found = true;
+        const std::size_t e = s + core.size();
+        bool inside = s <= a && b <= e;
+        bool apart = b <= s || a >= e;
+        if (change.gone == 0) {
+            // Put at an end of the piece: its own unless a blank parts them.
+            const bool joinsEnd = a == e && !change.put.empty() && change.put.front() != u' ';
+            const bool joinsStart = a == s && !change.put.empty() && change.put.back() != u' ';
+            inside = (s < a && a < e) || joinsEnd || joinsStart;
+            apart = !inside;
+        }
+        if (inside) return inPlace(core.substr(0, a - s) + change.put + core.substr(b - s));
+        if (!apart) return std::nullopt;
+    }
+    if (!found) return std::nullopt;
+    return piece;
+}
+
+void StoreIfChanged(OwnedText& value, const WideString& was, const WideString& now) {
+    if (now != was) value.assign(WideToStored(now));
+}
+
+} // namespace name_edits
+
+WideString SlashesToSemicolons(WideString s) {
+    for (char16_t& c : s)
+        if (c == u'/') c = u';';
+    return s;
+}
+
+std::vector<const TTagNode*> ShownNamePieces(const TTagNode* name, const TTagNode* asGiven) {
+    // A suffix the NAME line held behind its slashes has a kept NSFX line and
+    // no piece of the name as given; a prefix has no kept line.
+    std::vector<const TTagNode*> shown;
+    const TTagNode* const given = asGiven && asGiven->FirstChild ? asGiven->FirstChild->NextSibling.get() : nullptr;
+    for (const TTagNode* n = name ? name->FirstChild.get() : nullptr; n; n = n->NextSibling.get())
+        if (n->Tag.view() == "NSFX" || (!given && n->Tag.view() == "SPFX")) shown.push_back(n);
+    for (const TTagNode* n = given; n; n = n->NextSibling.get())
+        if (n->Tag.view() == "SPFX") shown.push_back(n);
+    return shown;
+}
+
+std::optional<NamePieces> FollowNameEdits(TTagNode& asGiven, const TTagNode* name, const TPerson* p) {
+    using namespace name_edits;
+    TTagNode* line = asGiven.FirstChild.get();
+    if (!line || line->Tag.view() != "NAME") return std::nullopt;
+    const WideString value = StoredStringToWide(line->Value.view());
+    const std::size_t s1 = value.find(u'/'), s2 = value.rfind(u'/');
+    if (s1 == WideString::npos || s2 == s1) return std::nullopt;
+    const std::optional<Fields> old = StampedFields(asGiven.Value.view(), p);
+    if (!old) return std::nullopt;
+
+    const WideString t0 = StoredStringToWide((*old)[0]), t1 = StoredToWide(p->Title.c_str());
+    const WideString g0 = GivenText((*old)[1], (*old)[2]), g1 = GivenText(p->GivenNames.str(), p->SecondGivenNames.str());
+    const std::vector<const TTagNode*> shown = ShownNamePieces(name, &asGiven);
+    WideString b0 = StoredStringToWide((*old)[3]), b1 = StoredToWide(p->BirthName.c_str());
+    TakeOffShownPieces(b0, shown);
+    NamePieces gone;
+    for (const TTagNode* n : TakeOffShownPieces(b1, shown)) gone.emplace_back(n->Tag.str(), n->Value.str());
+
+    // The NAME line: given names before the slashes (behind them when the
+    // surname comes first), the surname between them, a suffix behind them.
+    WideString pre = value.substr(0, s1), mid = value.substr(s1 + 1, s2 - s1 - 1), post = value.substr(s2 + 1);
+    WideString& givenPart = s1 == 0 && !TrimW(post).empty() ? post : pre;
+    const WideString g0n = SlashesToSemicolons(g0), g1n = SlashesToSemicolons(TrimW(g1));
+    givenPart = FollowChange(givenPart, g0n, g1n).value_or(g1n);
+    if (TrimW(givenPart).empty()) givenPart.clear();
+    const WideString b1n = SlashesToSemicolons(b1);
+    mid = FollowChange(mid, SlashesToSemicolons(b0), b1n).value_or(b1n);
+    for (const auto& [tag, piece] : gone)
+        if (tag == "NSFX" && TrimW(post) == StoredStringToWide(piece)) post.clear();
+    if (&givenPart == &post && !post.empty() && post.front() != u' ') post.insert(post.begin(), u' ');
+    WideString followed = pre;
+    if (!followed.empty() && followed.back() != u' ') followed += u' ';
+    followed += u'/' + mid + u'/' + post;
+    StoreIfChanged(line->Value, value, followed);
+
+    // The pieces; one that comes out empty goes.
+    TagTreePtr* slot = &line->NextSibling;
+    while (*slot) {
+        TTagNode& piece = **slot;
+        const std::string_view tag = piece.Tag.view();
+        const WideString was = StoredStringToWide(piece.Value.view());
+        WideString now = was;
+        if (tag == "NPFX") {
+            now = FollowChange(was, t0, t1).value_or(t1);
+        } else if (tag == "GIVN") {
+            now = FollowChange(was, g0, g1).value_or(g1);
+        } else if (tag == "SURN") {
+            // A surname with a comma gets no SURN line of its own (the export's rule).
+            const WideString plain = b1.find(u',') == WideString::npos ? TrimW(b1) : WideString();
+            now = FollowChange(was, b0, b1).value_or(plain);
+        }
+        if (TrimW(now).empty() && !TrimW(was).empty() && !piece.FirstChild) {
+            TagTreePtr empty = std::move(*slot);
+            *slot = std::move(empty->NextSibling);
+            continue;
+        }
+        StoreIfChanged(piece.Value, was, now);
+        slot = &piece.NextSibling;
+    }
+    asGiven.Value.assign(GedcomNameFields(p));
+    return gone;
+}

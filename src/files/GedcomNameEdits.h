@@ -1,0 +1,38 @@
+#pragma once
+// The name as a file gave it, followed through later edits of the name
+// fields. The import keeps a NAME whose pieces the fields would not give back
+// as a hidden line below the first NAME (kNameAsGivenTag, see
+// files/GedcomExport.h), stamped with the fields it made of them
+// (GedcomNameFields). Once the fields differ from the stamp, the GEDCOM
+// export asks FollowNameEdits on its copy of that line before it writes it:
+// each field's change goes into the lines that carry it, and every other line
+// keeps its value, so that an edit of one part of a name loses no other.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/Person.h"
+
+// The change of the title goes into the NPFX pieces, of the given names into
+// the NAME line's given part and the GIVN pieces, of the birth name (without
+// the prefixes and suffixes it shows, TakeOffShownPieces) into the NAME
+// line's surname part and the SURN pieces. A piece the change does not follow
+// into (it takes in more than the piece, or the piece does not stand in the
+// old field) takes the field's value, as the name made of the fields gives it.
+// The stamp becomes the fields. Returned: the SPFX and NSFX pieces (tag,
+// value) the user took off the birth name, which go with their lines (name is
+// the tree's first NAME, whose NSFX lines the import kept); nullopt, and
+// nothing changed, where the stamp's fields cannot be told apart or the NAME
+// line holds no surname between slashes: the name is then made of the fields.
+// The lines whose pieces the birth name shows (TakeOffShownPieces): the NSFX
+// lines the import kept below the tree's first NAME (name), the SPFX lines of
+// the name as given (asGiven, its hidden line), or name's own where there is none.
+std::vector<const TTagNode*> ShownNamePieces(const TTagNode* name, const TTagNode* asGiven);
+
+// NAME writes ";" for a "/" of the names (a reader takes "/" for the surname's).
+WideString SlashesToSemicolons(WideString s);
+
+using NamePieces = std::vector<std::pair<std::string, std::string>>;
+std::optional<NamePieces> FollowNameEdits(TTagNode& asGiven, const TTagNode* name, const TPerson* person);

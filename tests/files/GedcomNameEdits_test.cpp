@@ -1,0 +1,210 @@
+// An edit of one part of a name that a file gave with pieces of its own: the
+// export writes the edited piece changed and every other piece as read, and
+// the brackets the birth name shows for a prefix or suffix never reach a line.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GedcomReExportFixture.h"
+#include "TestEnvironment.h"
+#include "files/GedcomExport.h"
+#include "model/Person.h"
+
+namespace {
+
+using gedcomtest::ReExportTest;
+
+// Four names of the pieces other programs write, each with "1 SEX" behind it.
+const std::string kNamed =
+    "0 @I1@ INDI\n1 NAME Maria /de Lima/\n2 GIVN Maria\n2 SPFX de\n2 SURN Lima\n1 SEX F\n"
+    "0 @I2@ INDI\n1 NAME Ana /Souza/\n2 SPFX de\n2 SURN Souza\n1 SEX F\n"
+    "0 @I3@ INDI\n1 NAME Otto de /Souza/\n2 SPFX de\n2 SURN Souza\n1 SEX M\n"
+    "0 @I4@ INDI\n1 NAME Dr. Karl \"Kalle\" /von Berg/ jr.\n2 NPFX Dr.\n2 GIVN Karl\n2 NICK Kalle\n2 SPFX von\n"
+    "2 SURN Berg\n2 NSFX jr.\n1 SEX M\n";
+
+// The lines of the person record holding the line nameLine, from its NAME up
+// to its SEX, joined by "|"; empty when no record holds it.
+std::string NameLines(const std::string& file, const std::string& nameLine) {
+    std::vector<std::string> record;
+    std::string found;
+    const auto close = [&] {
+        if (std::find(record.begin(), record.end(), nameLine) == record.end()) return;
+        for (const std::string& line : record) {
+            if (line.rfind("0 ", 0) == 0) continue;
+            if (line.rfind("1 SEX", 0) == 0) break;
+            found += (found.empty() ? "" : "|") + line;
+        }
+    };
+    for (const std::string& line : gedcomtest::FileLines(file)) {
+        if (line.rfind("0 ", 0) == 0) {
+            close();
+            record.clear();
+        }
+        record.push_back(line);
+    }
+    close();
+    return found;
+}
+
+std::vector<std::string> SortedLines(const std::string& joined) {
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from <= joined.size();) {
+        const std::size_t bar = std::min(joined.find('|', from), joined.size());
+        lines.push_back(joined.substr(from, bar - from));
+        from = bar + 1;
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The given names as the export joins them.
+std::string GivenOf(const TPerson* p) {
+    std::string given = p->GivenNames.str();
+    if (!p->SecondGivenNames.empty()) given += " " + p->SecondGivenNames.str();
+    return given;
+}
+
+// The person whose given names hold key.
+TPerson* WithGiven(const std::string& key) {
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
+        if (GivenOf(p).find(key) != std::string::npos) return p;
+    return nullptr;
+}
+
+class GedcomNameEditsTest : public ReExportTest {
+protected:
+    kgtest::TempDir dir_;
+};
+
+// Given names or birth name edited by a word or a letter: the export writes
+// the edit into the NAME line and the piece that holds it, every other piece
+// line as read; export, import, export settles; the name as shown after the
+// read is the edited one.
+TEST_F(GedcomNameEditsTest, AnEditOfOnePartKeepsEveryOtherPieceLine) {
+    const struct {
+        const char* key;          // the person's given names hold it
+        bool surname;             // the birth name edited, else the given names
+        const char *from, *to;    // a part of the field and what it becomes
+        const char* written;      // the name's lines after the edit
+    } cases[] = {
+        {"Maria", false, "Maria", "Marie", "1 NAME Marie /de Lima/|2 GIVN Marie|2 SPFX de|2 SURN Lima"},
+        {"Maria", true, "Lima", "Lyma", "1 NAME Maria /de Lyma/|2 GIVN Maria|2 SPFX de|2 SURN Lyma"},
+        {"Ana", false, "Ana", "Anna", "1 NAME Anna /Souza/|2 SPFX de|2 SURN Souza|2 GIVN Anna"},
+        {"Ana", true, "Souza", "Sousa", "1 NAME Ana /Sousa/|2 SPFX de|2 SURN Sousa|2 GIVN Ana"},
+        {"Otto", false, "Otto", "Ott", "1 NAME Ott de /Souza/|2 SPFX de|2 SURN Souza|2 GIVN Ott de"},
+        {"Otto", true, "Souza", "Sousa", "1 NAME Otto de /Sousa/|2 SPFX de|2 SURN Sousa|2 GIVN Otto de"},
+        {"Karl", false, "Karl", "Carl",
+         "1 NAME Dr. Carl \"Kalle\" /von Berg/ jr.|2 NPFX Dr.|2 GIVN Carl|2 SPFX von|2 SURN Berg|2 NSFX jr.|2 NICK Kalle"},
+        {"Karl", true, "Berg", "Burg",
+         "1 NAME Dr. Karl \"Kalle\" /von Burg/ jr.|2 NPFX Dr.|2 GIVN Karl|2 SPFX von|2 SURN Burg|2 NSFX jr.|2 NICK Kalle"},
+        // The suffix the user took off goes with its line and its place behind the slashes.
+        {"Karl", true, " (jr.)", "",
+         "1 NAME Dr. Karl \"Kalle\" /von Berg/|2 NPFX Dr.|2 GIVN Karl|2 SPFX von|2 SURN Berg|2 NICK Kalle"},
+        // So does a prefix the birth name showed in brackets.
+        {"Ana", true, "(de) ", "", "1 NAME Ana /Souza/|2 SURN Souza|2 GIVN Ana"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.surname ? " surname " : " given ") + c.from + " -> " + c.to);
+        ReExport(kNamed);
+        TPerson* p = WithGiven(c.key);
+        ASSERT_NE(p, nullptr);
+        std::string field = c.surname ? p->BirthName.str() : GivenOf(p);
+        const std::size_t at = field.find(c.from);
+        ASSERT_NE(at, std::string::npos) << field;
+        field.replace(at, std::string(c.from).size(), c.to);
+        if (c.surname) {
+            p->BirthName.assign(field);
+        } else {
+            const std::size_t blank = field.find(' ');
+            p->GivenNames.assign(field.substr(0, blank));
+            p->SecondGivenNames.assign(blank == std::string::npos ? std::string() : field.substr(blank + 1));
+        }
+        const std::string shown = p->Title.str() + "/" + GivenOf(p) + "/" + p->BirthName.str();
+        const std::string file = gedexport::Export(GedcomDialect551);
+        const std::string written = c.written;
+        EXPECT_EQ(NameLines(file, written.substr(0, written.find('|'))), written) << file;
+        EXPECT_EQ(file.find("(de)"), std::string::npos) << file;
+        EXPECT_EQ(file.find("(jr.)"), std::string::npos) << file;
+        // Read again, the person shows the edited name, and the file settles.
+        ASSERT_TRUE(Import(file));
+        const std::string edited = c.surname ? c.key : std::string(c.key) == c.from ? c.to : c.key;
+        p = WithGiven(edited);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->Title.str() + "/" + GivenOf(p) + "/" + p->BirthName.str(), shown);
+        // The lines come back (a name read without pieces of its own in the
+        // order the fields write; an edited surname may sort the persons otherwise).
+        const std::string again = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(SortedLines(NameLines(again, written.substr(0, written.find('|')))), SortedLines(written));
+        ExpectFixedPoint(again);
+        ExpectFixedPoint(again);
+    }
+}
+
+// Names nobody edited are written as ever, and the other persons' lines stay
+// as they were when one name is edited.
+TEST_F(GedcomNameEditsTest, NamesNobodyEditedKeepTheirBytes) {
+    const std::string plain = ReExport(kNamed);
+    EXPECT_EQ(NameLines(plain, "1 NAME Maria /de Lima/"), "1 NAME Maria /de Lima/|2 GIVN Maria|2 SPFX de|2 SURN Lima");
+    EXPECT_EQ(NameLines(plain, "1 NAME Dr. Karl \"Kalle\" /von Berg/ jr."),
+              "1 NAME Dr. Karl \"Kalle\" /von Berg/ jr.|2 NPFX Dr.|2 GIVN Karl|2 SPFX von|2 SURN Berg|2 NSFX jr.|"
+              "2 NICK Kalle");
+    WithGiven("Maria")->GivenNames.assign("Marie");
+    const std::string edited = gedexport::Export(GedcomDialect551);
+    for (const char* name : {"1 NAME Ana /Souza/", "1 NAME Otto de /Souza/", "1 NAME Dr. Karl \"Kalle\" /von Berg/ jr."}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(NameLines(edited, name), NameLines(plain, name));
+        EXPECT_FALSE(NameLines(plain, name).empty());
+    }
+    EXPECT_EQ(NameLines(edited, "1 NAME Marie /de Lima/"), "1 NAME Marie /de Lima/|2 GIVN Marie|2 SPFX de|2 SURN Lima");
+    if (gedexport::HaveGedcomValidator()) {
+        const std::filesystem::path path = dir_.path() / "names.ged";
+        kgtest::WriteFileBytes(path, edited);
+        EXPECT_EQ(gedexport::ValidatorFaults(path), std::vector<std::string>{"valid=1"});
+    }
+}
+
+// Generated names of a surname with prefixes and suffixes, the given name
+// edited: the brackets the import put around a prefix or suffix in the birth
+// name are taken off by the same rule, so that none reaches a line, and the
+// file read again shows the birth name as before.
+TEST_F(GedcomNameEditsTest, ThePiecesTheImportShowsInBracketsNeverReachALine) {
+    const char* const surnames[] = {"Berg", "de Lima", "Souza", "van Dijk"};
+    const char* const prefixes[] = {"de", "von", "van", "da"};
+    const char* const suffixes[] = {"jr.", "III", "Sr.", "de"};
+    unsigned x = 7;
+    const auto next = [&x](unsigned n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 16) % n;
+    };
+    for (int round = 0; round < 40; ++round) {
+        const std::string surname = surnames[next(4)];
+        std::string lines = "0 @I1@ INDI\n1 NAME Anna /" + surname + "/" + (next(2) ? " jr." : "") + "\n";
+        // (One of each: a name that gives a piece twice keeps no lines as given.)
+        if (next(2)) lines += std::string("2 SPFX ") + prefixes[next(4)] + "\n";
+        lines += "2 SURN " + surname + "\n";
+        if (next(2)) lines += std::string("2 NSFX ") + suffixes[next(4)] + "\n";
+        lines += "1 SEX F\n";
+        SCOPED_TRACE(lines);
+        ReExport(lines);
+        TPerson* anna = WithGiven("Anna");
+        ASSERT_NE(anna, nullptr);
+        const std::string birthName = anna->BirthName.str();
+        anna->GivenNames.assign("Anne");
+        const std::string file = gedexport::Export(GedcomDialect551);
+        for (const std::string& line : gedcomtest::FileLines(file)) {
+            if (line.rfind("1 NAME", 0) != 0 && line.rfind("2 GIVN", 0) != 0 && line.rfind("2 SURN", 0) != 0) continue;
+            for (const char* piece : prefixes) EXPECT_EQ(line.find(std::string("(") + piece + ")"), std::string::npos) << file;
+            for (const char* piece : suffixes) EXPECT_EQ(line.find(std::string("(") + piece + ")"), std::string::npos) << file;
+        }
+        ASSERT_TRUE(Import(file));
+        ASSERT_NE(WithGiven("Anne"), nullptr);
+        EXPECT_EQ(WithGiven("Anne")->BirthName.str(), birthName) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
+} // namespace
