@@ -21,6 +21,7 @@
 #include "files/GedcomImport.h"
 #include "model/ChangeState.h"
 #include "model/Relatives.h"
+#include "model/TextShares.h"
 #include "platform/StoredText.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
@@ -511,6 +512,8 @@ int WriteAll(FamilyFileOut& f, const std::string& familyFilePath, FamilyFileWrit
     WriteFamilyFileWord(f, TagCodePage, static_cast<std::uint16_t>(SystemAnsiCodePage()));
     if (FileTagTree) WriteFamilyFileParts(f, TagKeptRecords, {}, TagTreeToText(FileTagTree.get()));
     if (!ImportPlaceForm.empty()) WriteFamilyFileText(f, TagPlaceForm, ImportPlaceForm.c_str(), false);
+    if (std::any_of(chain.begin(), chain.end(), [](const TPerson* p) { return p->TagTree != nullptr; }))
+        WriteFamilyFileWord(f, TagShareMarks, static_cast<std::uint16_t>(FamilyFileShareMarks));
     f.PutByte(FieldsEnd);
 
     PartnershipTreeHolders trees;
@@ -782,6 +785,9 @@ private:
         case TagPlaceForm:
             placeForm_ = Text(data).str();
             break;
+        case TagShareMarks:
+            shareMarks_ = ReadFamilyFileInt(data) >= FamilyFileShareMarks;
+            break;
         default:
             break;
         }
@@ -952,6 +958,10 @@ private:
             if (previous) previous->Next = p;
             previous = p;
         }
+        // A file written before shares holds no marks: what looks like one is
+        // another program's line.
+        if (!shareMarks_)
+            for (const OwnedPerson& r : records_) KeepForeignShareLines(r->TagTree.get());
         FilePersonsRead = static_cast<int>(records_.size());
         FileRecordList = records_.empty() ? nullptr : records_.front().get();
         FileStartPerson = startIndex_ >= 0 && startIndex_ < FilePersonsRead
@@ -971,6 +981,7 @@ private:
     FamilyFileIn& in_;
     const FamilyFileReadOptions& options_;
     bool codePageUnknown_ = false;
+    bool shareMarks_ = false;
     int version_ = 0;
     std::int64_t unit_ = 1;
     int lastBar_ = -1;

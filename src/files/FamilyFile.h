@@ -23,7 +23,11 @@
 // - header block 211: FileTagTree (kept records of no person) in text
 //   form, split like 176;
 // - header block 212: the place form an imported GEDCOM file declared
-//   (ImportPlaceForm), a text.
+//   (ImportPlaceForm), a text;
+// - header block 213: the form of the share marks ("_KGAT", model/TextShares.h)
+//   the persons' trees carry, a 16-bit number (FamilyFileShareMarks), written
+//   whenever a person has a tree. In a file without it a line that looks like
+//   a mark is another program's kept line.
 // The tree fields come after the media fields, in the order above; 177 and
 // 178 name only entries that the block's partner fields have made.
 //
@@ -95,7 +99,10 @@ enum FamilyFileHeaderTag : int {
     TagCodePage = 210,
     TagKeptRecords = 211, // FileTagTree in the text form of FamilyFileTrees.h, in parts
     TagPlaceForm = 212,   // ImportPlaceForm, the form a GEDCOM export declares again
+    TagShareMarks = 213,  // the persons' trees carry share marks of this form
 };
+// The form of the share marks this build writes (field 213).
+inline constexpr int FamilyFileShareMarks = 1;
 
 // Person block fields beyond the table of person field numbers, written only
 // when they hold something (see FamilyFileTrees.h). Besides these, 172-175

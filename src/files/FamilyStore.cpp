@@ -1,5 +1,7 @@
 #include "files/FamilyStore.h"
 
+#include <optional>
+
 #include "app/Language.h"
 #include "app/Notices.h"
 #include "app/Progress.h"
@@ -15,6 +17,7 @@
 #include "model/FamilyOrder.h"
 #include "model/TextShares.h"
 #include "model/Person.h"
+#include "model/RecordTexts.h"
 #include "model/Relations.h"
 #include "platform/StoredText.h"
 #include "platform/Locale.h"
@@ -62,6 +65,36 @@ struct FamilyStateBefore {
         OriginatorText = originator;
     }
 };
+
+// The persons from first on whose marks fail the check (model/TextShares.h),
+// with their places in the file (from 1), their marks taken out so that
+// their shares are derived anew.
+std::vector<std::pair<TPerson*, int>> DropMisplacedShares(TPerson* first, const TTagNode* records) {
+    std::vector<std::pair<TPerson*, int>> misplaced;
+    std::optional<ShareRecordTexts> texts;
+    int place = 0;
+    for (TPerson* p = first; p; p = p->Next) {
+        ++place;
+        if (!p->TagTree) continue;
+        if (!texts) texts.emplace(records);
+        if (ReadFieldShares(*p, true, *texts).Sound() && ReadFieldShares(*p, false, *texts).Sound()) continue;
+        DropShares(p->TagTree.get());
+        misplaced.emplace_back(p, place);
+    }
+    return misplaced;
+}
+
+// The persons by name and place in the file, the first few of many.
+WideString PersonsNamed(const std::vector<std::pair<TPerson*, int>>& persons) {
+    constexpr std::size_t kNamed = 10;
+    WideString names;
+    for (std::size_t i = 0; i < persons.size() && i < kNamed; ++i) {
+        if (i > 0) names += u", ";
+        names += FormatPersonNameW(persons[i].first) + u" (" + AsciiToWide(std::to_string(persons[i].second)) + u")";
+    }
+    if (persons.size() > kNamed) names += u", ...";
+    return names;
+}
 
 } // namespace
 
@@ -128,6 +161,9 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
     // from another code page moved, and their shares are derived anew.
     if (FileCodePage != SystemCodePage)
         for (TPerson* p = first; p; p = p->Next) DropShares(p->TagTree.get());
+    // A share that fails the check is never used as placed: the person's
+    // shares are found again, as an older file's are, and the load says whose.
+    const auto misplaced = DropMisplacedShares(first, read.keptRecords.get());
     DeriveMissingShares(first, read.keptRecords.get());
     if (!replace) {
         // The file's references apart from the family's, before its trees join theirs.
@@ -184,6 +220,10 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
     if (!replace) SortFamily(true, false);
     if (read.codePageUnknown)
         out.messages.push_back({FileMessage::Warning, LANG_KEY("UnknownCodePageInFile"), FileCodePage});
+    if (!misplaced.empty()) {
+        out.messages.push_back({FileMessage::Warning, LANG_KEY("SharesFoundAgain"), static_cast<int>(misplaced.size())});
+        out.misplacedShares = PersonsNamed(misplaced);
+    }
     out.messages.push_back({FileMessage::Notice, LANG_KEY("xPersonsLoaded"), FilePersonsRead});
     return out;
 }
@@ -209,7 +249,11 @@ int LoadFamily(int mode, bool quiet) {
         case FileMessage::Error:
             if (!quiet) ShowWarning(*m.key ? GetLangText(m.key) : FormatLangTextI("UnknownError", m.number));
             break;
-        case FileMessage::Warning: ShowWarning(FormatLangCount(m.key, m.number)); break;
+        case FileMessage::Warning:
+            ShowWarning(std::string_view(m.key) == "SharesFoundAgain"
+                            ? FormatLangTextIS(m.key, m.number, result.misplacedShares)
+                            : FormatLangCount(m.key, m.number));
+            break;
         case FileMessage::Notice: ShowOkNotice(Info, "Dateien", "Info", FormatLangCount(m.key, m.number)); break;
         }
     }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/WideString.h"
+
 struct TPerson;
 
 enum LoadFamilyMode : int {
@@ -37,9 +39,13 @@ struct LoadFamilyResult {
     int code = 0;        // the read's code: persons read, or a negative FamilyFileResult
     int personsRead = 0; // person blocks read
     int codePage = 0;    // the file's code page
-    // What to show, in order: the read error, or the code page warning and
-    // the "xPersonsLoaded" notice.
+    // What to show, in order: the read error, or the code page warning, the
+    // persons whose shares were found again ("SharesFoundAgain") and the
+    // "xPersonsLoaded" notice.
     std::vector<FileMessage> messages;
+    // The persons "SharesFoundAgain" names after its count (the first few,
+    // by name and place in the file).
+    WideString misplacedShares;
     bool Loaded() const { return code >= 0; }
 };
 

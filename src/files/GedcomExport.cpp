@@ -394,7 +394,7 @@ GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOpt
     const ScopedFolderListings listings;
     GedcomOutput out(stream, options.dialect, options.utf8, options.clock);
     GedcomExportRun run{out, options, result, nullptr, {}, 2, {}, {}, {}, {}, {}, -1, {}, false, {}, {}, {}, {},
-                        DisplayDateWords::FromLanguage(), {}, {}, {}, {}, {}};
+                        DisplayDateWords::FromLanguage(), {}, {}, {}, {}, {}, {}};
     run.asciiDateWords = AsciiDateWordsOf(run.dateWords);
     run.passes = options.dialect == GedcomDialect551 ? 2 : options.dialect == GedcomDialectGedML ? 3 : 7;
 

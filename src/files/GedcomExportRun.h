@@ -2,6 +2,7 @@
 // What the record writers of one GEDCOM export share (internal to src/files).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 #include "files/GedcomExport.h"
 #include "model/GedcomDate.h"
 #include "model/TagTree.h"
+#include "model/TextShares.h"
 #include "platform/Prefetch.h"
 #include "platform/WideString.h"
 
@@ -74,6 +76,9 @@ struct GedcomExportRun {
     // the person's notes no longer show them: a record that only the latter
     // named is not written, unless another line points to it.
     std::unordered_set<std::string> citedNotes, uncitedNotes;
+    // The records' texts by their references as read, for the check of the
+    // persons' shares (made at the first person with kept lines).
+    std::optional<ShareRecordTexts> shareRecords;
 
     bool Utf8() const { return out.utf8; }
     // Reports the person of a pass to the progress window when the bar moves.

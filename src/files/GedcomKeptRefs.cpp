@@ -283,7 +283,9 @@ void ResolveKeptPointers(const GedcomExportRun& run, TagTreePtr& tree, GedcomPoi
                 *slot = std::move(gone->NextSibling);
                 continue;
             }
-            if (n->FirstChild) chains.push_back(&n->FirstChild);
+            // Another program's line of a hidden line's tag keeps its literal mark,
+            // which says so to the writer.
+            if (n->FirstChild && !(IsHiddenTag(tag) && HoldsLiteralValue(*n))) chains.push_back(&n->FirstChild);
             slot = &n->NextSibling;
         }
     }

@@ -96,15 +96,18 @@ bool NoteLinesText(const TTagNode* n, const std::vector<const TTagNode*>& noteLi
 
 // The shares of a person's kept lines (model/TextShares.h) while the export
 // cuts the notes and sources: each where it stands now in the text being
-// cut. The marks leave the lines, which are written as read.
+// cut. Only shares that pass the check are used; the marks leave the
+// lines, which are written as read.
 class CutShares {
 public:
-    explicit CutShares(TTagNode* tree) {
+    CutShares(TTagNode* tree, std::string_view notes, std::string_view sources, const ShareRecordTexts& records) {
+        for (const bool inNotes : {true, false}) {
+            FieldShares field = ReadFieldShares(tree, inNotes, inNotes ? notes : sources, records);
+            for (const TextShare& share : field.shares) shares_.push_back({inNotes, share});
+            for (const ShareFault& f : field.faults) faulty_.insert(f.line);
+        }
         ForEachTagLine(tree, [this](TTagNode& n) {
-            if (n.Tag.view() != "NOTE" && n.Tag.view() != "SOUR") return;
-            TextShare share{&n};
-            if (ReadShare(n, share.start, share.end) == ShareMark::Placed) shares_.push_back({ShareInNotes(n), share});
-            if (HoldsLiteralValue(n)) literal_.insert(&n);
+            if ((n.Tag.view() == "NOTE" || n.Tag.view() == "SOUR") && HoldsLiteralValue(n)) literal_.insert(&n);
         });
         DropShares(tree);
     }
@@ -147,6 +150,11 @@ public:
             share.end = moved(share.end);
         }
     }
+    // A line left out for want of a share that passed the check: the report names it.
+    void NoteLeftOut(const TTagNode* line) {
+        if (faulty_.count(line)) unwritten.push_back(line->Tag.str());
+    }
+    std::vector<std::string> unwritten;
 
     // Whether the line's value is a text that only looks like a reference
     // (its mark goes with the hidden lines before the texts are placed).
@@ -154,7 +162,7 @@ public:
 
 private:
     std::vector<std::pair<bool, TextShare>> shares_;
-    std::unordered_set<const TTagNode*> literal_;
+    std::unordered_set<const TTagNode*> literal_, faulty_;
 };
 
 
@@ -166,7 +174,7 @@ private:
 // kept as its lines lies, those lines. Other kept pointer lines stay where
 // they were kept.
 void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_view tag, const char* stored,
-                         const std::vector<const TTagNode*>& noteLines, const CutShares& shares) {
+                         const std::vector<const TTagNode*>& noteLines, CutShares& shares) {
     const std::string_view text = stored ? stored : "";
     struct Cited {
         ShownPiece at;
@@ -225,6 +233,7 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
                 continue;
             }
             if (tag == "NOTE" && citation) run.uncitedNotes.insert(n->Value.str());
+            shares.NoteLeftOut(n);
             TagTreePtr gone = std::move(*slot);
             *slot = std::move(gone->NextSibling);
         }
@@ -321,7 +330,10 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         if (!cutOff &&
             (!share ||
              !ShowsSharedText(field, std::string_view(field).substr(share->start, share->end - share->start), text))) {
-            if (n->Tag.view() == "SOUR") changed.push_back(n);
+            if (n->Tag.view() == "SOUR") {
+                changed.push_back(n);
+                shares.NoteLeftOut(n);
+            }
             return;
         }
         const ShownPiece at =
@@ -546,7 +558,7 @@ void DeriveSharesOf(TPerson& person, const RecordShownTexts& records, const Lite
     ForEachTagLine(tree, [&top](TTagNode& line) {
         if (TakesShare(line, top.count(&line) != 0)) MarkNoShare(line);
     });
-    for (const Found& f : found) PlaceShare(*f.line, f.start, f.end);
+    for (const Found& f : found) PlaceShare(*f.line, f.start, f.end, SeparatorBefore(whole[f.field], f.start));
 }
 
 // Kept FAMS and FAMC lines (kept for the lines below them) stay only where
@@ -1143,7 +1155,8 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     std::string notes = GetNotes(p) ? GetNotes(p) : "", sources = GetSources(p) ? GetSources(p) : "";
     // Lines are taken out and made while shares name lines by their places.
     ScopedHeldTagNodes held;
-    CutShares shares(tree.get());
+    if (!run.shareRecords) run.shareRecords.emplace(FileTagTree.get());
+    CutShares shares(tree.get(), notes, sources, *run.shareRecords);
     std::vector<const TTagNode*> noteLines = KeptNoteLines(tree.get());
     // A reader keeps a person's notes as their lines only where there are
     // two or more; one left by an edit is written as the notes' text, so that
@@ -1202,6 +1215,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     GiveSealingsTheirFamily(tree, pointers, dropped);
     PutTextWithPointers(run, tree, "NOTE", notes.c_str(), noteLines, shares);
     PutTextWithPointers(run, tree, "SOUR", sources.c_str(), {}, shares);
+    dropped.insert(dropped.end(), shares.unwritten.begin(), shares.unwritten.end());
     PutMedia(run, p, tree, mediaNumber, pointers, dropped);
     RaiseKeptCount(tree.get(), "NCHI", GetChildCount(p));
     RaiseKeptCount(tree.get(), "NMR", GetPartnerCount(p));

@@ -147,8 +147,7 @@ bool TrimAllTexts(TPerson* person) {
         }
         // The trim ends where a kept line's share begins: what a line shows
         // keeps its blanks, as the line keeps its text.
-        for (const TextShare& share : SharesOf(person->TagTree.get(), *notes)) {
-            if (share.end > stored.size()) continue;
+        for (const TextShare& share : ReadFieldShares(*person, *notes, ShareRecordTexts(FileTagTree.get())).shares) {
             from = std::min(from, share.start);
             to = std::max(to, share.end);
         }

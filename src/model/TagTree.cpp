@@ -123,6 +123,12 @@ bool SameReference(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
+namespace {
+// A line of a hidden line's tag that another program wrote (it holds the
+// literal mark, see KeepForeignShareLines) is that program's, written as read.
+bool IsHiddenLine(const TTagNode& n) { return IsHiddenTag(n.Tag.view()) && !HoldsLiteralValue(n); }
+} // namespace
+
 std::unordered_set<const TTagNode*> HiddenNodesOf(const TTagNode* tree) {
     std::unordered_set<const TTagNode*> hidden;
     // Each node after every line below it: the reverse of an order that
@@ -134,11 +140,11 @@ std::unordered_set<const TTagNode*> HiddenNodesOf(const TTagNode* tree) {
         todo.pop_back();
         order.push_back(n);
         if (n->NextSibling) todo.push_back(n->NextSibling.get());
-        if (n->FirstChild && !IsHiddenTag(n->Tag.view())) todo.push_back(n->FirstChild.get());
+        if (n->FirstChild && !IsHiddenLine(*n)) todo.push_back(n->FirstChild.get());
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const TTagNode* n = *it;
-        bool left = IsHiddenTag(n->Tag.view());
+        bool left = IsHiddenLine(*n);
         if (!left && n->Value.empty() && n->FirstChild) {
             left = true;
             for (const TTagNode* c = n->FirstChild.get(); c && left; c = c->NextSibling.get()) left = hidden.count(c) != 0;

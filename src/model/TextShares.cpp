@@ -13,7 +13,7 @@ namespace {
 
 TTagNode* ShareLine(const TTagNode& line) {
     for (TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
-        if (c->Tag.view() == kTextShareTag) return c;
+        if (IsShareMark(*c)) return c;
     return nullptr;
 }
 
@@ -143,17 +143,58 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     }
 }
 
+std::string_view SeparatorText(ShareSeparator separator) {
+    switch (separator) {
+    case ShareSeparator::LineBreak: return "\r\n";
+    case ShareSeparator::Comma: return ", ";
+    case ShareSeparator::Merge: return " ; ";
+    case ShareSeparator::None: break;
+    }
+    return {};
+}
+
+ShareSeparator SeparatorBefore(std::string_view text, std::size_t at) {
+    const std::string_view before = text.substr(0, std::min(at, text.size()));
+    for (const ShareSeparator s : {ShareSeparator::LineBreak, ShareSeparator::Merge, ShareSeparator::Comma})
+        if (before.ends_with(SeparatorText(s))) return s;
+    return ShareSeparator::None;
+}
+
 ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end) {
+    TextShare share;
+    bool known = false;
+    const ShareMark mark = ReadShare(line, share, known);
+    if (mark == ShareMark::Placed) {
+        start = share.start;
+        end = share.end;
+    }
+    return mark;
+}
+
+ShareMark ReadShare(const TTagNode& line, TextShare& share, bool& separatorKnown) {
+    separatorKnown = false;
     const TTagNode* mark = ShareLine(line);
     if (!mark) return ShareMark::Missing;
     const std::string_view value = mark->Value.view();
     if (value.empty()) return ShareMark::NoText;
     const char* p = value.data();
     const char* const last = p + value.size();
+    std::size_t start = 0, end = 0;
     auto r = std::from_chars(p, last, start);
     if (r.ec != std::errc() || r.ptr == last || *r.ptr != ' ') return ShareMark::NoText;
     r = std::from_chars(r.ptr + 1, last, end);
-    if (r.ec != std::errc() || r.ptr != last || end < start) return ShareMark::NoText;
+    if (r.ec != std::errc() || end < start) return ShareMark::NoText;
+    unsigned separator = 0;
+    if (r.ptr != last) {
+        if (*r.ptr != ' ') return ShareMark::NoText;
+        r = std::from_chars(r.ptr + 1, last, separator);
+        if (r.ec != std::errc() || r.ptr != last || separator > static_cast<unsigned>(ShareSeparator::Merge))
+            return ShareMark::NoText;
+        separatorKnown = true;
+    }
+    share.start = start;
+    share.end = end;
+    share.separator = static_cast<ShareSeparator>(separator);
     return ShareMark::Placed;
 }
 
@@ -161,7 +202,23 @@ void PlaceShare(TTagNode& line, std::size_t start, std::size_t end) {
     ShareLineMade(line).Value.assign(std::to_string(start) + ' ' + std::to_string(end));
 }
 
+void PlaceShare(TTagNode& line, std::size_t start, std::size_t end, ShareSeparator separator) {
+    // Behind no separator the two numbers say it all: read, they give none.
+    if (separator == ShareSeparator::None) return PlaceShare(line, start, end);
+    ShareLineMade(line).Value.assign(std::to_string(start) + ' ' + std::to_string(end) + ' ' +
+                                     std::to_string(static_cast<unsigned>(separator)));
+}
+
 void MarkNoShare(TTagNode& line) { ShareLineMade(line).Value.assign(std::string_view()); }
+
+bool IsShareMark(const TTagNode& line) { return line.Tag.view() == kTextShareTag && !HoldsLiteralValue(line); }
+
+void KeepForeignShareLines(TTagNode* tree) {
+    ForEachTagLine(tree, [](TTagNode& n) {
+        // Tags are compared as the import's hidden lines are: without regard to case.
+        if (SameReference(n.Tag.view(), kTextShareTag)) MarkLiteralValue(n);
+    });
+}
 
 bool TakesShare(const TTagNode& line, bool top) {
     const std::string_view tag = line.Tag.view();
@@ -169,7 +226,7 @@ bool TakesShare(const TTagNode& line, bool top) {
         // A line that holds nothing is never written: it shows nothing either.
         if (!line.Value.empty()) return true;
         for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
-            if (c->Tag.view() != kTextShareTag) return true;
+            if (!IsShareMark(*c)) return true;
         return false;
     }
     for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
@@ -180,7 +237,7 @@ bool TakesShare(const TTagNode& line, bool top) {
 void DropShares(TTagNode* tree) {
     ForEachTagLine(tree, [](TTagNode& n) {
         for (TagTreePtr* slot = &n.FirstChild; *slot;) {
-            if ((*slot)->Tag.view() != kTextShareTag) {
+            if (!IsShareMark(**slot)) {
                 slot = &(*slot)->NextSibling;
                 continue;
             }
@@ -209,7 +266,8 @@ std::vector<TextShare> SharesOf(TTagNode* tree, bool notes) {
         if (ShareInNotes(line) != notes || IsHiddenTag(line.Tag.view())) return;
         if (line.Tag.view() != "NOTE" && line.Tag.view() != "SOUR") return;
         TextShare share{&line};
-        if (ReadShare(line, share.start, share.end) == ShareMark::Placed) shares.push_back(share);
+        bool known = false;
+        if (ReadShare(line, share, known) == ShareMark::Placed) shares.push_back(share);
     });
     std::stable_sort(shares.begin(), shares.end(), [](const TextShare& a, const TextShare& b) { return a.start < b.start; });
     return shares;
@@ -312,7 +370,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
             ++result.deleted;
             continue;
         }
-        PlaceShare(line, m.share.start, m.share.end);
+        PlaceShare(line, m.share.start, m.share.end, SeparatorBefore(text, m.share.start));
         const std::string_view after = std::string_view(text).substr(m.share.start, m.share.end - m.share.start);
         if (!m.changed || ShowsSharedText(text, after, m.before)) continue;
         ShowChangedText(line, m.before, after);
@@ -586,3 +644,125 @@ void ShiftShares(TTagNode* tree, bool notes, std::ptrdiff_t shift) {
         PlaceShare(*s.line, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(s.start) + shift),
                    static_cast<std::size_t>(static_cast<std::ptrdiff_t>(s.end) + shift));
 }
+
+namespace {
+
+std::string UpperAsciiReference(std::string_view reference) {
+    std::string upper(reference);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+// A line's own text: its value and its CONT and CONC lines, as a reader joins them.
+std::string OwnLinesText(const TTagNode& line) {
+    std::string text = line.Value.str();
+    for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get()) {
+        if (c->Tag.view() == "CONT") text += "\r\n";
+        else if (c->Tag.view() != "CONC") continue;
+        text.append(c->Value.view());
+    }
+    return text;
+}
+
+bool IsPointerLine(const TTagNode& line) { return LooksLikeGedcomPointer(line.Value.view()) && !HoldsLiteralValue(line); }
+
+} // namespace
+
+ShareRecordTexts::ShareRecordTexts(const TTagNode* records) {
+    std::unordered_map<std::string, bool> several;
+    for (const TTagNode* n = records; n; n = n->NextSibling.get()) {
+        if (!LooksLikeGedcomPointer(n->Tag.view())) continue;
+        std::string key = UpperAsciiReference(n->Tag.view());
+        if (const auto [it, added] = several.emplace(key, false); !added) {
+            it->second = true;
+            texts_.erase(key);
+            continue;
+        }
+        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
+            if (c->Tag.view() == kShownTextTag) texts_[key] = c->Value.str();
+    }
+}
+
+const std::string* ShareRecordTexts::Text(std::string_view reference) const {
+    const auto it = texts_.find(UpperAsciiReference(reference));
+    return it == texts_.end() ? nullptr : &it->second;
+}
+
+FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, const ShareRecordTexts& records) {
+    FieldShares out;
+    struct Read {
+        TextShare share;
+        bool reference = false; // shows the reference of a further pointer
+    };
+    std::vector<Read> read;
+    const auto fault = [&out](TTagNode& line, std::string why) { out.faults.push_back({&line, std::move(why)}); };
+    ForEachTagLine(tree, [&](TTagNode& line) {
+        if ((line.Tag.view() != "NOTE" && line.Tag.view() != "SOUR") || ShareInNotes(line) != notes) return;
+        int marks = 0;
+        for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get()) marks += IsShareMark(*c);
+        if (marks == 0) return;
+        if (marks > 1) return fault(line, "two marks");
+        Read r{TextShare{&line}};
+        bool known = false;
+        if (ReadShare(line, r.share, known) != ShareMark::Placed) {
+            if (!ShareLine(line)->Value.empty()) fault(line, "malformed mark \"" + ShareLine(line)->Value.str() + "\"");
+            return;
+        }
+        const TextShare& s = r.share;
+        if (s.end > text.size()) return fault(line, "past the end");
+        if (!known) r.share.separator = SeparatorBefore(text, s.start);
+        else if (s.separator != SeparatorBefore(text, s.start)) return fault(line, "behind another separator");
+        const std::string_view piece = text.substr(s.start, s.end - s.start);
+        const TTagNode* shown = ShownTextOf(line);
+        bool shows = false;
+        if (shown && !shown->Value.empty()) {
+            shows = ShowsSharedText(text, piece, shown->Value.view());
+        } else if (IsPointerLine(line)) {
+            const std::string* recordText = records.Text(line.Value.view());
+            shows = recordText && !recordText->empty() && ShowsSharedText(text, piece, *recordText);
+            r.reference = !shows && recordText && SameReference(piece, line.Value.view());
+            shows = shows || r.reference;
+        } else {
+            shows = ShowsSharedText(text, piece, OwnLinesText(line));
+        }
+        if (!shows) return fault(line, "shows \"" + std::string(piece) + "\", not its line's text");
+        read.push_back(r);
+    });
+    std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.share.start < b.share.start; });
+    std::size_t last = 0;
+    std::vector<Read> apart;
+    for (const Read& r : read) {
+        if (r.share.start < last) {
+            fault(*r.share.line, "overlaps the share before it");
+            continue;
+        }
+        last = r.share.end;
+        apart.push_back(r);
+    }
+    // A further pointer shows its record's reference only where another
+    // share shows the record's text.
+    for (const Read& r : apart) {
+        const bool held = !r.reference || std::any_of(apart.begin(), apart.end(), [&r](const Read& o) {
+            return !o.reference && IsPointerLine(*o.share.line) &&
+                   SameReference(o.share.line->Value.view(), r.share.line->Value.view());
+        });
+        if (held) out.shares.push_back(r.share);
+        else fault(*r.share.line, "shows a reference, but no share its record's text");
+    }
+    return out;
+}
+
+FieldShares ReadFieldShares(TPerson& person, bool notes, const ShareRecordTexts& records) {
+    return ReadFieldShares(person.TagTree.get(), notes, (notes ? person.Notes : person.Sources).view(), records);
+}
+
+std::string ShareFaults(TPerson& person, const ShareRecordTexts& records) {
+    std::string faults;
+    for (const bool notes : {true, false})
+        for (const ShareFault& f : ReadFieldShares(person, notes, records).faults)
+            faults += f.line->Tag.str() + " " + f.line->Value.str() + ": " + f.why + "\n";
+    return faults;
+}
+
+std::string ShareFaults(TPerson& person) { return ShareFaults(person, ShareRecordTexts(FileTagTree.get())); }

@@ -1,9 +1,17 @@
 #pragma once
 // Shares: where the text a kept NOTE or SOUR line stands for lies in its
 // person's notes (a NOTE line) or sources (a SOUR line). A share is a hidden
-// line below the kept line it belongs to ("_KGAT <start> <end>", byte offsets
-// of the stored text; without value when the person shows no text of it), so
-// it travels with its line through copies, merges and the family file.
+// line below the kept line it belongs to ("_KGAT <start> <end> <separator>",
+// byte offsets of the stored text and the separator it stands behind, see
+// ShareSeparator, left out where none stands and by earlier builds, whose
+// separator is the one the text holds; without value when the person shows
+// no text of it), so it travels with its line through copies, merges and the
+// family file.
+//
+// The shares of one field are read by ReadFieldShares, which checks them:
+// inside the text, ascending and apart, one per line, each behind the
+// separator it names and showing what its line stands for. Every pass reads
+// them so; a share that fails is never used as placed.
 //
 // Every change of a person's notes or sources goes through EditSharedText
 // (or SetSharedText), which moves the shares: a share the edit does not
@@ -14,6 +22,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/TagTree.h"
@@ -22,15 +31,34 @@ struct TPerson;
 
 // What a line's share mark says.
 enum class ShareMark { Missing, NoText, Placed };
+// What stands in the field right before a share: nothing (the text's start,
+// or a text the share follows without a break), a line break (between two
+// notes or sources), ", " (before an event's note) or " ; " (from a merge).
+enum class ShareSeparator : unsigned char { None = 0, LineBreak = 1, Comma = 2, Merge = 3 };
+std::string_view SeparatorText(ShareSeparator separator);
+// The separator that stands in text right before at.
+ShareSeparator SeparatorBefore(std::string_view text, std::size_t at);
 struct TextShare {
     TTagNode* line = nullptr;
     std::size_t start = 0, end = 0;
+    ShareSeparator separator = ShareSeparator::None;
 };
 
 ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end);
-// Sets (or replaces) the line's mark; a placed one, or one without text.
+// The same with the separator the mark names; known false for a mark of
+// two numbers (an earlier build's), whose separator is the text's.
+ShareMark ReadShare(const TTagNode& line, TextShare& share, bool& separatorKnown);
+// Sets (or replaces) the line's mark; a placed one (with the separator the
+// field holds before it), or one without text.
 void PlaceShare(TTagNode& line, std::size_t start, std::size_t end);
+void PlaceShare(TTagNode& line, std::size_t start, std::size_t end, ShareSeparator separator);
 void MarkNoShare(TTagNode& line);
+// Whether the line is a share mark: a line of another program that looks
+// like one (a family file without marks, see KeepForeignShareLines) is none.
+bool IsShareMark(const TTagNode& line);
+// In a tree read from a file that carries no marks, every line that looks
+// like a mark is another program's line: it is kept and written as such.
+void KeepForeignShareLines(TTagNode* tree);
 // Whether a line of this tag at this place may show a piece of the text: a
 // top-level NOTE or SOUR line, or any line with a shown text (kShownTextTag).
 bool TakesShare(const TTagNode& line, bool top);
@@ -42,8 +70,46 @@ void DropShares(TTagNode* tree);
 bool NeedsShares(const TTagNode* tree);
 // The field a line's share lies in: notes for NOTE lines, sources for SOUR.
 bool ShareInNotes(const TTagNode& line);
-// The placed shares of the tree in the notes (or sources), by start.
+// The placed shares of the tree in the notes (or sources), by start, as the
+// marks say, unchecked.
 std::vector<TextShare> SharesOf(TTagNode* tree, bool notes);
+
+// What the kept records give the persons who cite them: each record's
+// shown text by its reference (several records of one reference give none).
+class ShareRecordTexts {
+public:
+    explicit ShareRecordTexts(const TTagNode* records);
+    const std::string* Text(std::string_view reference) const;
+
+private:
+    std::unordered_map<std::string, std::string> texts_; // by the reference in upper case
+};
+// A mark that fails the check, and why.
+struct ShareFault {
+    TTagNode* line = nullptr;
+    std::string why;
+};
+// The shares of one field, checked: the ordered shares, and the marks that
+// failed (their lines are in no share).
+struct FieldShares {
+    std::vector<TextShare> shares;
+    std::vector<ShareFault> faults;
+    bool Sound() const { return faults.empty(); }
+};
+// Reads the shares of the notes (or sources) from the tree and checks them
+// against text: each lies inside it, after the one before and apart from it,
+// a line has one mark and no two lines one share, the separator a mark names
+// stands before it, and it shows what its line stands for: the line's shown
+// text, else a pointer's record's text (or, for a further pointer to a
+// record whose text another share shows, the reference), else a line's own
+// value with its CONT and CONC lines; each in either stored form
+// (ShowsSharedText).
+FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, const ShareRecordTexts& records);
+FieldShares ReadFieldShares(TPerson& person, bool notes, const ShareRecordTexts& records);
+// The faults of both fields of the person, one line each; empty when sound.
+std::string ShareFaults(TPerson& person, const ShareRecordTexts& records);
+// The same against the family's kept records (FileTagTree).
+std::string ShareFaults(TPerson& person);
 
 // One edit of a text: removed bytes at at give way to inserted. Text
 // inserted apart belongs to no share at its edges (a merge's join of texts).

@@ -11,11 +11,11 @@
 #include "GedcomImportDump.h"
 #include "GedcomTestSupport.h"
 #include "SettingsSnapshot.h"
-#include "ShareChecks.h"
 #include "files/FamilyStore.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
+#include "model/TextShares.h"
 #include "platform/CodePage.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SharedBlocks.h"
@@ -129,7 +129,7 @@ TEST_F(GedcomFamilyFileTest, SharesAreSavedAndAFileWithoutThemGetsThemOnce) {
     saveAndLoad();
     EXPECT_EQ(FamilyWithTrees(), family);
     EXPECT_EQ(ExportText(), exported);
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) EXPECT_EQ(kgtest::ShareFaults(*p), "");
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) EXPECT_EQ(ShareFaults(*p), "");
     // Kept from then on, byte for byte.
     const std::string loaded = FamilyWithTrees();
     saveAndLoad();
@@ -164,7 +164,7 @@ TEST_F(GedcomFamilyFileTest, SharesOfTextsRecodedOnLoadingAreDerivedAnew) {
     ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
     EXPECT_EQ(FileCodePage, 1250);
     EXPECT_EQ(ExportText(), exported);
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) EXPECT_EQ(kgtest::ShareFaults(*p), "");
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) EXPECT_EQ(ShareFaults(*p), "");
 }
 
 // A family read in one go keeps its texts and lists in a few shared blocks,

@@ -20,6 +20,7 @@
 #include "ScopedState.h"
 #include "SettingsSnapshot.h"
 #include "TestEnvironment.h"
+#include "files/FamilyFile.h"
 #include "files/FamilyStore.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
@@ -145,6 +146,8 @@ void ExpectSharesShowTheirLines(const char* when) {
                     << what << " shows [" << piece << "] for [" << shows << "]";
             }
         }
+    // The owner's check finds nothing to reject.
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) EXPECT_EQ(ShareFaults(*p), "") << p->GivenNames.str();
 }
 
 // The records of an export: lines by the record's first line's reference.
@@ -733,6 +736,226 @@ TEST_F(SharesTest, GeneratedFamiliesComeBackFromExportAndFamilyFile) {
         EXPECT_EQ(TextsDiffer(texts, SharedTexts()), "");
         ExpectSharesShowTheirLines("after the family file");
         EXPECT_EQ(FilesDiffer(first, ExportShared()), "");
+        std::filesystem::remove(path);
+    }
+}
+
+// A person's first kept line of the tag (and value, where given).
+TTagNode* KeptLineOf(TPerson& p, std::string_view tag, std::string_view value, int nth = 0) {
+    for (TTagNode* n = p.TagTree.get(); n; n = n->NextSibling.get())
+        if (n->Tag.view() == tag && (value.empty() || n->Value.view() == value) && nth-- == 0) return n;
+    return nullptr;
+}
+
+TTagNode* MarkOf(TTagNode& line) {
+    for (TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
+        if (c->Tag.view() == kTextShareTag) return c;
+    return nullptr;
+}
+
+// Karl's sources "Eigenes Buch", two citations of one record with their
+// pages, and notes of a record's text and a literal that looks like a pointer.
+constexpr const char* kKarl =
+    "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
+    "1 SOUR Eigenes Buch\n1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n1 SOUR @S1@\n2 PAGE 13\n1 NOTE @N1@\n1 NOTE @@X9@@\n"
+    "0 @N1@ NOTE Hof in Altdorf\n0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n0 TRLR\n";
+
+// Wrong marks of Karl's, each as a family file holds it.
+struct WrongMark {
+    const char* name;
+    const char* tag;
+    int nth; // which of Karl's kept lines of the tag (his own source is no kept line)
+    // The mark's value, from the share's right start and end and the text.
+    std::string (*value)(std::size_t start, std::size_t end, std::string_view text);
+    bool secondMark = false; // the value goes into a second mark below the line
+    int copyFrom = -1;       // the value is that of the mark of this line of the tag
+};
+
+std::string Span(std::size_t a, std::size_t b) { return std::to_string(a) + " " + std::to_string(b); }
+
+const WrongMark kWrongMarks[] = {
+    {"past the end", "SOUR", 0, [](std::size_t a, std::size_t, std::string_view) { return Span(a, 99); }},
+    {"inside words", "SOUR", 0, [](std::size_t a, std::size_t b, std::string_view) { return Span(a + 3, b - 2); }},
+    {"malformed", "SOUR", 0, [](std::size_t a, std::size_t, std::string_view) { return std::to_string(a) + " x9"; }},
+    {"reversed", "SOUR", 0, [](std::size_t a, std::size_t b, std::string_view) { return Span(b, a); }},
+    {"two lines with one share", "SOUR", 1, [](std::size_t a, std::size_t b, std::string_view) { return Span(a, b); },
+     false, 0},
+    {"a pointer over a literal", "NOTE", 0, [](std::size_t, std::size_t, std::string_view t) {
+         const std::size_t at = t.find("@X9@");
+         return Span(at, at + 4);
+     }},
+    {"behind another separator", "SOUR", 0, [](std::size_t a, std::size_t b, std::string_view) { return Span(a, b) + " 2"; }},
+    {"two marks", "SOUR", 0, [](std::size_t a, std::size_t, std::string_view) { return Span(0, a - 2); }, true},
+};
+
+// Sets Karl's mark as the case says.
+void PutWrongMark(const WrongMark& w) {
+    TPerson* karl = SharedByGiven("Karl");
+    ASSERT_TRUE(karl);
+    TTagNode* line = KeptLineOf(*karl, w.tag, "", w.nth);
+    ASSERT_TRUE(line);
+    TTagNode* from = w.copyFrom < 0 ? line : KeptLineOf(*karl, w.tag, "", w.copyFrom);
+    ASSERT_TRUE(from);
+    std::size_t start = 0, end = 0;
+    ASSERT_EQ(ReadShare(*from, start, end), ShareMark::Placed) << w.name;
+    const std::string_view text = (w.tag == std::string_view("NOTE") ? karl->Notes : karl->Sources).view();
+    const std::string value = w.value(start, end, text);
+    if (w.secondMark) {
+        auto mark = std::make_unique<TTagNode>();
+        mark->Tag.assign(kTextShareTag);
+        mark->Value.assign(value);
+        mark->NextSibling = std::move(line->FirstChild);
+        line->FirstChild = std::move(mark);
+    } else {
+        MarkOf(*line)->Value.assign(value);
+    }
+    ASSERT_NE(ShareFaults(*karl), "") << w.name;
+}
+
+bool NamesNotWritten(const GedcomExportResult& r, std::string_view note) {
+    return std::find(r.notWritten.begin(), r.notWritten.end(), note) != r.notWritten.end();
+}
+
+// A family file whose marks are wrong: the load finds Karl's shares again
+// and says so by his name; the export writes what was read, and a second
+// trip the same. Wrong marks in the family (no load between) are never
+// used as placed: the export names the kept lines it cannot write.
+TEST_F(SharesTest, AWrongShareIsNeverUsedAsPlaced) {
+    kgtest::TempDir dir;
+    const std::string path = (dir / "karl.ahn").string();
+    ASSERT_TRUE(ImportShared(kKarl));
+    ExpectSharesShowTheirLines("after the import");
+    const std::string exported = ExportShared();
+    ASSERT_NE(exported.find("1 SOUR @S1@\r\n2 PAGE 12\r\n2 QUAY 3\r\n1 SOUR @S1@\r\n2 PAGE 13\r\n"), std::string::npos)
+        << exported;
+    const auto texts = SharedTexts();
+    for (const WrongMark& w : kWrongMarks) {
+        SCOPED_TRACE(w.name);
+        ASSERT_TRUE(ImportShared(kKarl));
+        PutWrongMark(w);
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        ForgetSharedFamily();
+        const LoadFamilyResult loaded = ReadAndMergeFamily(path, LoadFamilyOptions{});
+        ASSERT_TRUE(loaded.Loaded());
+        const auto said = std::find_if(loaded.messages.begin(), loaded.messages.end(), [](const FileMessage& m) {
+            return std::string_view(m.key) == "SharesFoundAgain";
+        });
+        ASSERT_NE(said, loaded.messages.end());
+        EXPECT_EQ(said->number, 1);
+        EXPECT_NE(WideToUtf8(loaded.misplacedShares).find("Karl"), std::string::npos) << WideToUtf8(loaded.misplacedShares);
+        EXPECT_EQ(TextsDiffer(texts, SharedTexts()), "");
+        ExpectSharesShowTheirLines("after the load");
+        EXPECT_EQ(FilesDiffer(exported, ExportShared()), "");
+        ExpectTrips("after the load");
+        std::filesystem::remove(path);
+
+        // The same marks in the family: the lines they would misplace are named.
+        ASSERT_TRUE(ImportShared(kKarl));
+        PutWrongMark(w);
+        std::ostringstream out;
+        GedcomExportOptions options;
+        options.clock = GedcomClock{};
+        const GedcomExportResult result = WriteGedcomStream(out, options);
+        const std::string written = out.str();
+        const bool citationKept = written.find("2 PAGE 12\r\n2 QUAY 3\r\n") != std::string::npos &&
+                                  written.find("2 PAGE 13\r\n") != std::string::npos;
+        const bool noteKept = written.find("1 NOTE @N1@\r\n") != std::string::npos;
+        EXPECT_TRUE((citationKept && noteKept) || NamesNotWritten(result, "@I1@ KeptLines SOUR") ||
+                    NamesNotWritten(result, "@I1@ KeptLines NOTE"))
+            << written;
+        // A literal stays a text: no pointer is written in its place.
+        EXPECT_NE(written.find("@@X9@@"), std::string::npos) << written;
+    }
+}
+
+// A family file written before the files said that they carry marks: a
+// line of another program that looks like a mark ("_KGAT 0 3" below a note)
+// is that program's line, written again, and the shares are derived. The
+// same line in a file that carries marks is a wrong mark, found again.
+TEST_F(SharesTest, AFamilyFileWrittenBeforeSharesKeepsAnotherProgramsLines) {
+    kgtest::TempDir dir;
+    const std::string path = (dir / "old.ahn").string();
+    constexpr const char* kAnna = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Anna /Alt/\n"
+                                  "1 NOTE @N1@\n1 NOTE Eigene Notiz\n0 @N1@ NOTE Hof in Altdorf\n0 TRLR\n";
+    ASSERT_TRUE(ImportShared(kAnna));
+    const std::string exported = ExportShared();
+    const auto texts = SharedTexts();
+    for (const bool withMarks : {false, true}) {
+        SCOPED_TRACE(withMarks ? "a file that carries marks" : "a file of the version before");
+        ASSERT_TRUE(ImportShared(kAnna));
+        TPerson* anna = SharedByGiven("Anna");
+        ASSERT_TRUE(anna);
+        TTagNode* pointer = KeptLineOf(*anna, "NOTE", "@N1@");
+        ASSERT_TRUE(pointer && MarkOf(*pointer));
+        // As the earlier build kept it: the program's line in place of a mark.
+        MarkOf(*pointer)->Value.assign("0 3");
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        std::string bytes = kgtest::ReadFileBytes(path);
+        const std::string field("\xD5\x02\x00\x01\x00", 5);
+        const std::size_t at = bytes.find(field);
+        ASSERT_NE(at, std::string::npos);
+        if (!withMarks) {
+            bytes.erase(at, field.size());
+            kgtest::WriteFileBytes(path, bytes);
+        }
+        ForgetSharedFamily();
+        const LoadFamilyResult loaded = ReadAndMergeFamily(path, LoadFamilyOptions{});
+        ASSERT_TRUE(loaded.Loaded());
+        const bool said = std::any_of(loaded.messages.begin(), loaded.messages.end(), [](const FileMessage& m) {
+            return std::string_view(m.key) == "SharesFoundAgain";
+        });
+        EXPECT_EQ(said, withMarks);
+        EXPECT_EQ(TextsDiffer(texts, SharedTexts()), "");
+        ExpectSharesShowTheirLines("after the load");
+        const std::string now = ExportShared();
+        if (withMarks) {
+            EXPECT_EQ(FilesDiffer(exported, now), "");
+        } else {
+            std::string expected = exported;
+            const std::size_t note = expected.find("1 NOTE @N1@\r\n");
+            ASSERT_NE(note, std::string::npos);
+            expected.insert(note + 13, "2 _KGAT 0 3\r\n");
+            EXPECT_EQ(FilesDiffer(expected, now), "");
+            // Saved again, the file says it carries marks, and the line stays the other program's.
+            ASSERT_EQ(StoreFamilyFile(path, true), 1);
+            ForgetSharedFamily();
+            ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+            EXPECT_EQ(FilesDiffer(expected, ExportShared()), "");
+        }
+        std::filesystem::remove(path);
+    }
+}
+
+// Generated families with wrong marks in their family file: each person
+// whose marks fail is found again; every text and kept line comes back.
+TEST_F(SharesTest, GeneratedFamiliesWithWrongMarksComeBackFromTheFamilyFile) {
+    kgtest::TempDir dir;
+    for (const keptgen::Options& o : kSharedFamilies) {
+        SCOPED_TRACE(FamilyName(o));
+        ASSERT_TRUE(ImportShared(keptgen::GenerateKeptLines(o)));
+        const std::string first = ExportShared();
+        const auto texts = SharedTexts();
+        // Every third person with a placed share gets one wrong, in turn of the kinds.
+        int k = 0, spoiled = 0;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            for (const bool notes : {true, false}) {
+                const std::vector<TextShare> shares = SharesOf(p->TagTree.get(), notes);
+                if (shares.empty() || k++ % 3 != 0) continue;
+                const TextShare& s = shares[static_cast<std::size_t>(k) % shares.size()];
+                const std::size_t size = (notes ? p->Notes : p->Sources).size();
+                const std::string wrong[] = {Span(s.start, size + 7), Span(s.end, s.start) + (s.end == s.start ? "x" : ""),
+                                             std::to_string(s.start) + " -1", Span(s.start + 1, s.end)};
+                MarkOf(*s.line)->Value.assign(wrong[static_cast<std::size_t>(spoiled++) % 4]);
+            }
+        ASSERT_GT(spoiled, 5);
+        const std::string path = (dir / "wrong.ahn").string();
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        ForgetSharedFamily();
+        ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+        EXPECT_EQ(TextsDiffer(texts, SharedTexts()), "");
+        ExpectSharesShowTheirLines("after the family file");
+        EXPECT_EQ(FilesDiffer(first, ExportShared()), "");
+        ExpectTrips("after the family file");
         std::filesystem::remove(path);
     }
 }

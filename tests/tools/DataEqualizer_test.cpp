@@ -15,7 +15,6 @@
 #include "FixedChangeClock.h"
 #include "ScopedState.h"
 #include "SettingsSnapshot.h"
-#include "ShareChecks.h"
 #include "TestEnvironment.h"
 #include "app/DataFolders.h"
 #include "app/Language.h"
@@ -28,6 +27,7 @@
 #include "model/RecordTexts.h"
 #include "model/Relatives.h"
 #include "model/TagTree.h"
+#include "model/TextShares.h"
 #include "platform/CodePage.h"
 #include "platform/ProfileIni.h"
 #include "platform/ScriptedUi.h"
@@ -374,14 +374,14 @@ TEST_F(DataEqualizerTest, TheTrimAndTheUmlautRepairKeepEveryKeptLine) {
     EXPECT_TRUE(TrimAllTexts(p));
     EXPECT_EQ(p->Notes.view(), notes);
     EXPECT_EQ(p->Sources.view(), sources);
-    EXPECT_EQ(kgtest::ShareFaults(*p), "");
+    EXPECT_EQ(ShareFaults(*p), "");
     EXPECT_EQ(exported(), typed);
     EXPECT_FALSE(TrimAllTexts(p));
 
     ClearModified();
     EXPECT_TRUE(RepairAllUmlauts(p));
     EXPECT_NE(ModifiedFlag, 0);
-    EXPECT_EQ(kgtest::ShareFaults(*p), "");
+    EXPECT_EQ(ShareFaults(*p), "");
     std::string expected = typed;
     const std::string record = "0 @N1@ NOTE Brief aus " + brokenUtf8;
     for (std::size_t at = expected.find(brokenUtf8); at != std::string::npos; at = expected.find(brokenUtf8, at + 1))
