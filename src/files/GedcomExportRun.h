@@ -226,3 +226,7 @@ std::vector<GedcomTextPiece> SplitGedcomText(std::string_view stored);
 // lines) cut anew from text as the export cuts a text; the lines below it
 // that are no text stay after the new ones.
 void CutOwnTextLines(TTagNode& line, std::string_view head, std::string_view text);
+// The value of a line whose text follows a head (a note record's type): one
+// blank between them, and none after a head without text. Every change of
+// such a line's value goes through it, so that no text is glued to the head.
+std::string HeadedLineValue(std::string_view head, std::string_view text);

@@ -11,6 +11,7 @@
 #include "app/Language.h"
 #include "files/GedcomWriter.h"
 #include "platform/CStrings.h"
+#include "platform/Locale.h"
 #include "platform/StoredText.h"
 
 namespace {
@@ -291,8 +292,9 @@ bool GedcomLineReader::SplitLine() {
             UnescapeGedcomAt(Value);
         } else if (EqualsNoCase(Value, "FAMILY")) {
             Value = "FAM";
-        } else if (Value.size() > 4 && Value[0] != '_') {
-            // A record type of another program's own ("_PLAC") keeps its name, as its tags do.
+        } else if (Value.size() > 4 && IsFourLetterTag(AnsiUpper(std::string_view(Value).substr(0, 4)))) {
+            // A longer form of a standard type ("INDIVIDUAL") is read as it, as
+            // a tag is; any other ("SNOTE", "_PLAC") keeps its name.
             Value.resize(4);
         }
         UnescapeGedcomAt(RecordText);
@@ -318,6 +320,18 @@ bool GedcomLineReader::SplitLine() {
     // that ended that line belong in front of its text ("Perhaps " + "because").
     // Only the end of the whole value loses its blanks.
     const bool conc = continuation && (first == '@' ? EqualsNoCase(Value, "CONC") : head == TagHead("CONC"));
+    // A line the program keeps for itself, found in a file, is left out with
+    // the lines below it: the text around it goes on past it.
+    const bool hidden = Tag.size() >= 5 && IsHiddenTag(point ? TagPathLast(Tag) : std::string_view(Tag));
+    // A continuation that comes back up after deeper lines ("1 CONT" after
+    // "2 _X") goes on the latest line one level above it.
+    if (continuation && Level > 0 && Level < textLevel_ && static_cast<std::size_t>(Level) <= openTexts_.size() &&
+        openTexts_[static_cast<std::size_t>(Level) - 1].open) {
+        const OpenText& above = openTexts_[static_cast<std::size_t>(Level) - 1];
+        textLevel_ = Level - 1;
+        freeText_ = above.freeText;
+        textlessRecord_ = above.textlessRecord;
+    }
     const std::string_view trail(s.data() + e, n - e);
     std::string& text = first == '@' ? RecordText : Value;
     // A free text (a note, a citation's page or text) keeps the blanks that
@@ -329,7 +343,9 @@ bool GedcomLineReader::SplitLine() {
                                                                     head == TagHead("PAGE")));
     // A line of blanks alone holds them as its text (after a record's type, all but the blank that ends it).
     const std::string_view blanks = text.empty() && first == '@' ? trail.substr(trail.empty() ? 0 : 1) : trail;
-    if (freeText && !blanks.empty() && (text.empty() || !(text.front() == '@' && text.back() == '@'))) {
+    if (hidden) {
+        // No text's: the blanks a CONC after it continues are the line's before it.
+    } else if (freeText && !blanks.empty() && (text.empty() || !(text.front() == '@' && text.back() == '@'))) {
         if (conc && !splitBlanks_.empty()) text.insert(0, splitBlanks_);
         text.append(blanks);
         splitBlanks_.clear();
@@ -344,7 +360,9 @@ bool GedcomLineReader::SplitLine() {
     }
     // A continuation above the text's level ("0 CONT" after "1 NOTE") ends
     // that text: one after it at its own level may go one deeper, no more.
-    if (!continuation || Level < textLevel_) {
+    if (hidden) {
+        // The text before it goes on after it.
+    } else if (!continuation || Level < textLevel_) {
         freeText_ = freeText;
         textLevel_ = Level;
         textlessRecord_ = Level == 0 && !EqualsNoCase(first == '@' ? Value : Tag, "NOTE");
@@ -359,6 +377,10 @@ bool GedcomLineReader::SplitLine() {
         Level = textLevel_ + 1;
         previousLevel_ = Level;
     }
+    // The line stands above the lines that follow deeper; of those only a
+    // line with a text of its own takes a continuation coming back up.
+    openTexts_.resize(static_cast<std::size_t>(Level));
+    openTexts_.push_back({!continuation && !hidden, freeText_, textlessRecord_});
 
     // The path up to its (level - 1)-th point, from the points' places kept for the path before.
     const int keep = Level - 1;

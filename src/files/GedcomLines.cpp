@@ -202,6 +202,7 @@ void GedcomLineReader::Reset() {
     textLevel_ = -1;
     textlessRecord_ = false;
     freeText_ = false;
+    openTexts_.clear();
     splitBlanks_.clear();
     carried_.clear();
 }
@@ -217,6 +218,7 @@ bool GedcomLineReader::ReadFromStart() {
     textLevel_ = -1;
     textlessRecord_ = false;
     freeText_ = false;
+    openTexts_.clear();
     splitBlanks_.clear();
     carried_.clear();
     return true;

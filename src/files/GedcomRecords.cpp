@@ -1541,13 +1541,21 @@ std::vector<GedcomTextPiece> SplitGedcomText(std::string_view stored) {
     return pieces;
 }
 
+std::string HeadedLineValue(std::string_view head, std::string_view text) {
+    std::string value(head);
+    if (text.empty()) {
+        while (!value.empty() && value.back() == ' ') value.pop_back();
+        return value;
+    }
+    if (!value.empty() && value.back() != ' ') value += ' ';
+    return value.append(text);
+}
+
 void CutOwnTextLines(TTagNode& line, std::string_view head, std::string_view text) {
     TagTreePtr rest = std::move(line.FirstChild);
     while (rest && (rest->Tag.view() == "CONT" || rest->Tag.view() == "CONC")) rest = std::move(rest->NextSibling);
     const std::vector<GedcomTextPiece> pieces = SplitGedcomText(text);
-    std::string first = std::string(head) + (pieces.empty() ? std::string() : pieces.front().stored);
-    while (!first.empty() && first.back() == ' ' && first.size() == head.size()) first.pop_back();
-    line.Value.assign(first);
+    line.Value.assign(HeadedLineValue(head, pieces.empty() ? std::string_view() : pieces.front().stored));
     TagTreePtr* end = &line.FirstChild;
     for (std::size_t k = 1; k < pieces.size(); ++k) {
         *end = std::make_unique<TTagNode>();

@@ -40,7 +40,7 @@ void SetOwnLines(TTagNode& line, std::size_t skip, std::string_view after) {
     const std::vector<std::string_view> now = SplitLines(after);
     if (now.size() == groups.size()) {
         for (std::size_t i = 0; i < groups.size(); ++i) {
-            groups[i].front()->Value.assign(i == 0 ? head + std::string(now[i]) : std::string(now[i]));
+            groups[i].front()->Value.assign(i == 0 ? HeadedLineValue(head, now[i]) : std::string(now[i]));
             for (std::size_t k = 1; k < groups[i].size(); ++k) groups[i][k]->Value.assign(std::string_view());
         }
         DropEmptyConcLines(line);

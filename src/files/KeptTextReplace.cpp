@@ -147,7 +147,7 @@ bool ReplaceInOwnLines(TTagNode* line, std::size_t skip, const std::string& sear
         joined.append(v.view());
     }
     if (joined == changed.view()) {
-        line->Value.assign(head + values[0].str());
+        line->Value.assign(HeadedLineValue(head, values[0].view()));
         i = 1;
         for (TTagNode* n = line->FirstChild.get(); n && IsContinuation(n); n = n->NextSibling.get()) n->Value = values[i++];
         return true;

@@ -481,9 +481,11 @@ ShownPiece FindShownBytes(std::string_view text, std::string_view piece, const S
         if (!StandsAsShownPiece(text, at, end, search)) continue;
         const std::size_t lead = ShownSeparator(text, at, false, search);
         const std::size_t trail = ShownSeparator(text, end, true, search);
+        // Its separators too lie outside the pieces taken: a line break that
+        // ends a piece (a note ending in an empty line) parts no other.
         bool free = true;
         if (search.taken)
-            for (const auto& [from, to] : *search.taken) free = free && (end <= from || at >= to);
+            for (const auto& [from, to] : *search.taken) free = free && (end + trail <= from || at - lead >= to);
         if (free) return {at, end, lead, trail};
     }
     return {};

@@ -86,7 +86,8 @@ inline constexpr std::string_view kTextShareTag = "_KGAT";
 // an event's note. The text is read as stored, end blanks included, and as
 // letters: a piece stored in the other form than the text (a code-page
 // title among sources in UTF-8) is found in the text's form. The search
-// begins at from and passes over the ranges taken. at is npos when the text
+// begins at from and passes over places that reach into the ranges taken
+// with the piece or its separators. at is npos when the text
 // does not show it; lead and trail are the separators' lengths before and
 // after it (0 at an end). Only the one derivation of shares where none are
 // stored looks for pieces (model/TextShares.h); every other pass reads them.

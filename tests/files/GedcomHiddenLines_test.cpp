@@ -233,4 +233,45 @@ TEST_F(GedcomHiddenLinesTest, HiddenLinesAnywhereInATreeAreNeverWritten) {
     }
 }
 
+// A file's hidden line among a note's continuation lines takes only the lines
+// below it: the CONC and CONT beside it, at its level, go on the note (a
+// person's note, an event's, a note record's), the report names the hidden
+// line alone, and the export is that of the file without it.
+TEST_F(GedcomHiddenLinesTest, AFilesHiddenLineAmongANotesLinesTakesOnlyItself) {
+    for (const char* hidden : {"_KGAT 5 5", "_KGTXT x", "_KGREF @I1@", "_kgat 0 3"}) {
+        const struct {
+            const char* what;
+            std::string with, without;
+        } cases[] = {
+            {"a person's note",
+             std::string("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE The first part of the note \n2 ") + hidden +
+                 "\n3 CONC below it\n2 CONC and the second part.\n2 CONT A third line.\n",
+             "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE The first part of the note \n2 CONC and the second part.\n"
+             "2 CONT A third line.\n"},
+            {"an event's note",
+             std::string("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 BIRT\n2 DATE 1900\n2 NOTE born\n3 ") + hidden +
+                 "\n3 CONT at home\n",
+             "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 BIRT\n2 DATE 1900\n2 NOTE born\n3 CONT at home\n"},
+            {"a note record",
+             std::string("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE @N1@\n0 @N1@ NOTE Line one\n1 ") + hidden +
+                 "\n2 CONT below it\n1 CONT Line two\n1 CONT Line three\n",
+             "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE @N1@\n0 @N1@ NOTE Line one\n1 CONT Line two\n"
+             "1 CONT Line three\n"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(hidden) + " in " + c.what);
+            const std::string expected = ReExport(c.without);
+            const std::string notes = ByGiven("Anna")->Notes.str();
+            const std::size_t others = ImportReport.SonstigesList.size();
+            const std::string first = ReExport(c.with);
+            EXPECT_EQ(ByGiven("Anna")->Notes.view(), notes);
+            EXPECT_EQ(DroppedItems().size(), 1u);
+            EXPECT_EQ(ImportReport.SonstigesList.size(), others);
+            EXPECT_EQ(gedexport::FirstDifference(expected, first), "");
+            EXPECT_EQ(first.find("below it"), std::string::npos) << first;
+            ExpectFixedPoint(first);
+        }
+    }
+}
+
 } // namespace

@@ -610,4 +610,80 @@ TEST_F(GedcomKeptStructuresTest, EveryPictureLinkComesBack) {
     }
 }
 
+// A continuation that comes back up after lines below the one before it
+// goes on its own line's text at its own level, and so do those after it:
+// in a note record, in a person's note and in an event's note. Every line is
+// written back at its level, and the second save writes the first.
+TEST_F(GedcomKeptStructuresTest, AContinuationAfterDeeperLinesStaysAtItsLevel) {
+    const std::string file = ReExport(
+        "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE @N1@\n0 @I2@ INDI\n1 NAME Bert /Berg/\n1 NOTE Line one.\n"
+        "2 CONT Line two.\n3 _X foo\n2 CONT Line three.\n2 CONT Last line.\n1 BIRT\n2 NOTE one\n3 CONT two\n"
+        "4 _Y y\n3 CONT three\n3 CONT four\n0 @N1@ NOTE Line one.\n1 CONT Line two.\n2 _X foo\n1 CONT Line three.\n"
+        "1 CONT Last line.\n");
+    ASSERT_NE(ByGiven("Anna"), nullptr);
+    ASSERT_NE(ByGiven("Bert"), nullptr);
+    EXPECT_EQ(ByGiven("Anna")->Notes.view(), "Line one.\r\nLine two.\r\nLine three.\r\nLast line.");
+    EXPECT_NE(ByGiven("Bert")->Notes.str().find("Line three.\r\nLast line."), std::string::npos);
+    for (const WideString& item : ImportReport.SonstigesList) EXPECT_EQ(item.find(u"CONT"), WideString::npos);
+    EXPECT_NE(file.find("0 @N1@ NOTE Line one.\r\n1 CONT Line two.\r\n2 _X foo\r\n1 CONT Line three.\r\n"
+                        "1 CONT Last line.\r\n"),
+              std::string::npos)
+        << file;
+    EXPECT_NE(file.find("2 NOTE one\r\n3 CONT two\r\n4 _Y y\r\n3 CONT three\r\n3 CONT four\r\n"), std::string::npos)
+        << file;
+    EXPECT_EQ(Count(file, "CONT Last line."), 2u) << file;
+    EXPECT_EQ(Count(file, "3 CONT Last line."), 0u) << file;
+    ExpectFixedPoint(file);
+}
+
+// Empty notes and notes with empty lines, several to a person in every mix
+// (a table of them two and three at a time): each note's lines are found
+// where they stand, never in a neighbour's empty lines, so that the second
+// save writes the first and no save adds a line.
+TEST_F(GedcomKeptStructuresTest, EmptyNotesAndEmptyLinesNeverMultiply) {
+    const std::vector<std::string> notes = {
+        "1 NOTE\n",          "1 NOTE\n2 CONT\n", "1 NOTE\n2 CONT\n2 CONT\n2 CONT\n", "1 NOTE a\n2 CONT\n",
+        "1 NOTE\n2 CONT b\n", "1 NOTE c\n",       "1 NOTE\n2 CONC\n2 CONT\n",
+    };
+    std::vector<std::string> mixes;
+    for (const std::string& a : notes)
+        for (const std::string& b : notes) {
+            mixes.push_back(a + b);
+            for (std::size_t c : {0u, 2u}) mixes.push_back(a + b + notes[c]);
+        }
+    std::string five;
+    for (int i = 0; i < 5; ++i) five += notes[2];
+    mixes.push_back(five);
+    for (const std::string& mix : mixes) {
+        SCOPED_TRACE(mix);
+        const std::string first = ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n" + mix);
+        const auto lines = [](const std::string& file) {
+            return Count(file, "1 NOTE") + Count(file, "2 CONT") + Count(file, "2 CONC");
+        };
+        EXPECT_LE(lines(first), lines(mix)) << first;
+        ASSERT_TRUE(Import(first));
+        const std::string text = ByGiven("Anna")->Notes.str();
+        const std::string second = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(gedexport::FirstDifference(first, second), "");
+        ASSERT_TRUE(Import(second));
+        EXPECT_EQ(ByGiven("Anna")->Notes.view(), text);
+    }
+}
+
+// A record type that is no longer form of a standard one is written as
+// read, and the pointers to it with it; a longer form of a standard type
+// ("SOURCE") is read as that type, as ever.
+TEST_F(GedcomKeptStructuresTest, ARecordTypeIsWrittenAsRead) {
+    const std::string file = ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SNOTE @N1@\n1 SOUR @S1@\n"
+                                      "0 @N1@ SNOTE Shared note\n1 _X kept\n0 @S1@ SOURCE\n1 TITL Register\n");
+    ASSERT_NE(ByGiven("Anna"), nullptr);
+    EXPECT_EQ(ByGiven("Anna")->Sources.view(), "Register");
+    EXPECT_NE(file.find("1 SNOTE @N1@\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("0 @N1@ SNOTE Shared note\r\n1 _X kept\r\n"), std::string::npos) << file;
+    EXPECT_EQ(file.find("SNOT "), std::string::npos) << file;
+    EXPECT_EQ(file.find("SNOT\r"), std::string::npos) << file;
+    EXPECT_EQ(file.find("SOURCE"), std::string::npos) << file;
+    ExpectFixedPoint(file);
+}
+
 } // namespace keptstructures

@@ -172,6 +172,14 @@ TEST_F(GedcomLinesTest, ContinuationsAtOtherLevelsKeepTheLevelsInStep) {
         {"0 H\n1 t\n0 CONT\n2 CONT\n", "0101", "H T CONT CONT"},
         {"0 H\n1 NOTE a\n2 CONT b\n0 CONC\n1 CONC\n", "01201", "H NOTE NOTE.CONT CONC CONC"},
         {"0 @N1@ NOTE a\n1 @N2@ CONT b\n", "01", "@N1@ @N2@"},
+        // Back up after deeper lines, a continuation goes on the line above it, and so does the next.
+        {"0 @N1@ NOTE a\n1 CONT b\n2 _X c\n1 CONT d\n1 CONT e\n", "01211", "@N1@ CONT CONT._X CONT CONT"},
+        {"0 H\n1 NOTE a\n2 CONT b\n3 _X c\n4 _Y d\n2 CONT e\n2 CONT f\n", "0123422",
+         "H NOTE NOTE.CONT NOTE.CONT._X NOTE.CONT._X._Y NOTE.CONT NOTE.CONT"},
+        // A hidden line is no text: the continuations beside it go on the note, those below it go with it.
+        {"0 H\n1 NOTE a\n2 _KGAT 5 5\n3 CONC x\n2 CONC b\n2 CONT c\n", "012322",
+         "H NOTE NOTE._KGAT NOTE._KGAT.CONC NOTE.CONC NOTE.CONT"},
+        {"0 @N1@ NOTE a\n1 _kgtxt b\n1 CONT c\n", "011", "@N1@ _KGTXT CONT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -255,6 +263,11 @@ TEST_F(GedcomLinesTest, RecordReferencesEndAtTheirClosingAt) {
         {"0 @NoTe ref@ NOTE mixed case", "@NOTE REF@", "NOTE", "mixed case"},
         {"0 @a b c@ INDI", "@A B C@", "INDI", ""},
         {"0 @N1 NOTE text", "@N1", "NOTE", "text"}, // no closing "@": the first word
+        // A type is cut to four letters only where they are a standard tag.
+        {"0 @N1@ SNOTE Shared note", "@N1@", "SNOTE", "Shared note"},
+        {"0 @I1@ Individual", "@I1@", "Indi", ""},
+        {"0 @S1@ SOURCE", "@S1@", "SOUR", ""},
+        {"0 @P1@ _PLACE Bern", "@P1@", "_PLACE", "Bern"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -1097,6 +1097,22 @@ TEST_F(SharesTest, AReplaceInSomePersonsLeavesTheOthersLinesAndRecords) {
     }
 }
 
+// A note record whose first line holds no text (its text in CONC lines, as
+// fixed-width writers give it), changed by the replace across a cut: its
+// text is cut anew after its type and a blank, never glued to the type, and
+// the second save writes the first.
+TEST_F(SharesTest, ANoteRecordsReplacedTextFollowsItsTypeAfterABlank) {
+    ASSERT_TRUE(ImportShared("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Anna /Alt/\n"
+                             "1 NOTE @N1@\n0 @N1@ NOTE\n1 CONC Some note about the ol\n1 CONC d house.\n0 TRLR\n"));
+    TPerson* anna = SharedByGiven("Anna");
+    ASSERT_EQ(anna->Notes.view(), "Some note about the old house.");
+    ReplaceInPersons({anna}, u"old", u"new");
+    const std::string file = ExpectTrips("after the change");
+    EXPECT_NE(file.find("1 NOTE @N1@\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("0 @N1@ NOTE Some note about the new house.\r\n"), std::string::npos) << file;
+    EXPECT_EQ(SharedByGiven("Anna")->Notes.view(), "Some note about the new house.");
+}
+
 // The sheet's edits (SetNotes, SetSources) of one place in each person's
 // text: beside every share (a line of its own put in), inside a share of a
 // line with its own text, across the end of one share into the next. Lines
