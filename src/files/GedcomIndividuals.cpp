@@ -9,11 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "files/GedcomExport.h"
 #include "files/GedcomImportRun.h"
+#include "files/GedcomNameLines.h"
 #include "files/GedcomWriter.h"
 #include "platform/CStrings.h"
 #include "model/Relatives.h"
+#include "model/TextShares.h"
 #include "platform/StoredText.h"
 #include "platform/Locale.h"
 #include "platform/TextUtils.h"
@@ -102,7 +103,32 @@ static void MoveTextOffsets(GedcomImportRun& run, const OwnedText* field, bool n
         offsets.push_back(at);
     }
     for (std::size_t& end : ends) offsets.push_back(&end);
-    MoveOffsetsToUtf8(before, offsets);
+    // The person's references still to be looked up, and the shares placed in the field.
+    std::vector<std::pair<GedcomImportRun::PointerText*, std::size_t>> pointers;
+    TPerson* const person = run.keptPerson;
+    if (field && person && field == (notes ? &person->Notes : &person->Sources))
+        for (auto t = run.pointerTexts.rbegin(); t != run.pointerTexts.rend() && t->person == person; ++t)
+            if (t->note == notes && t->at != GedcomImportRun::kNoPlace) pointers.emplace_back(&*t, t->at);
+    for (auto& [t, at] : pointers) offsets.push_back(&at);
+    if (field && person && field == (notes ? &person->Notes : &person->Sources))
+        for (TextShareHeld& held : run.heldShares)
+            if (ShareInNotes(*held.line) == notes) {
+                offsets.push_back(&held.start);
+                offsets.push_back(&held.end);
+            }
+    const auto move = [&](std::vector<std::size_t*>& starts, std::vector<std::size_t*>& shareEnds) {
+        offsets.insert(offsets.end(), starts.begin(), starts.end());
+        offsets.insert(offsets.end(), shareEnds.begin(), shareEnds.end());
+        MoveOffsetsToUtf8(before, offsets);
+    };
+    bool done = false;
+    if (field && person && field == (notes ? &person->Notes : &person->Sources))
+        run.MoveReadShares(person, notes, [&](std::vector<std::size_t*>& starts, std::vector<std::size_t*>& shareEnds) {
+            move(starts, shareEnds);
+            done = true;
+        });
+    if (!done) MoveOffsetsToUtf8(before, offsets);
+    for (auto& [t, at] : pointers) t->at = static_cast<std::uint32_t>(at);
     for (std::size_t k = 0; k < moved.size(); ++k) *moved[k].second = ends[k] - *moved[k].first;
 }
 
@@ -119,7 +145,8 @@ static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     StoredForm form = StoredFormOf(text);
     GedcomImportRun::TextSpans escaped;
     if (r.ValueHadEscape) escaped.emplace_back(0, text.size());
-    if (LooksLikeGedcomPointer(text) && !r.ValueBeganEscaped) run.AddPointerText(p, false, true, text);
+    const bool cites = LooksLikeGedcomPointer(text) && !r.ValueBeganEscaped;
+    const std::string ref = cites ? text : std::string();
     while (run.Next() && r.Level > level) {
         run.KeepCurrentPersonLine();
         if (r.Value.empty() || LooksLikeGedcomPointer(r.Value) || TagIs(r.Tag, "QUAY")) continue;
@@ -131,9 +158,11 @@ static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     }
     if (text.empty()) return;
     const std::size_t at = p->Sources.empty() ? 0 : p->Sources.view().size() + 2;
+    if (cites) run.AddPointerText(p, false, true, ref, at);
     AppendWithBreak(p->Sources, text, true);
     run.NoteTextMarks(p->Sources, escaped, at, kept && text.find('@') != std::string::npos ? text.size() : 0);
     run.KeepShownText(p, kept, text, escaped);
+    run.HoldReadShare(kept, at, at + text.size());
 }
 
 // A note of an event: kept under its event with its continuation lines; its
@@ -167,6 +196,7 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     AssignPersonText(p->Notes, s);
     run.NoteTextMarks(p->Notes, escaped, from, kept && text.find('@') != std::string::npos ? text.size() : 0);
     run.KeepShownText(p, kept, text, escaped);
+    run.HoldReadShare(kept, from, s.size());
 }
 
 // Whether a field took anything of the event.
@@ -883,10 +913,14 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
         from = s.size();
     }
     for (auto& span : escaped) span.first -= from;
-    // A kept pointer line finds its record's text by itself.
-    if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref);
+    // A pointer's share is its reference, which its record's text replaces,
+    // where it stands as a line of its own (not joined to CONC pieces).
+    const std::size_t refEnd = from + ref.size();
+    const bool ownLine = cites && (s.size() == refEnd || std::string_view(s).substr(refEnd, 2) == "\r\n");
+    if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref, ownLine ? from : std::string::npos);
     if (kept && literal) MarkLiteralValue(*kept);
     if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from), escaped);
+    if (kept && (!pointer || ownLine)) run.PlaceReadShare(kept, from, pointer ? refEnd : s.size());
     run.AssignReadText(field, s);
     const bool shown = kept && !pointer && s.find('@', from) != std::string::npos;
     run.NoteTextMarks(field, escaped, from, shown ? s.size() - from : 0);
@@ -1080,6 +1114,7 @@ void GedcomImportRun::ReadIndividual() {
     if (birthFamilies.size() > 1) childFamilyOrder[p] = std::move(birthFamilies);
     KeepDirectPictureLinks(p);
     KeepRecordNotes(p);
+    PlaceHeldShares();
     keptPerson = nullptr;
     if (number) {
         const std::uint16_t sexMark = sexRead ? kPersonSexRead : 0;

@@ -10,6 +10,8 @@
 #include "files/GedcomImportRun.h"
 #include "files/GedcomWriter.h"
 #include "model/GedcomDate.h"
+#include "model/TagLines.h"
+#include "model/TextShares.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 
@@ -203,6 +205,49 @@ void GedcomImportRun::KeepShownText(TPerson* person, TTagNode* node, std::string
     if (text.find('@') != std::string_view::npos &&
         (shownTextPersons.empty() || shownTextPersons.back() != person))
         shownTextPersons.push_back(person);
+}
+
+void GedcomImportRun::PlaceReadShare(TTagNode* line, std::size_t start, std::size_t end) {
+    if (line && end > start) PlaceShare(*line, start, end);
+}
+
+void GedcomImportRun::PlaceHeldShares() {
+    for (const TextShareHeld& held : heldShares) PlaceShare(*held.line, held.start, held.end);
+    heldShares.clear();
+}
+
+void GedcomImportRun::MoveReadShares(
+    TPerson* person, bool notes, const std::function<void(std::vector<std::size_t*>&, std::vector<std::size_t*>&)>& move) {
+    if (!person || !person->TagTree) return;
+    std::vector<TextShare> shares = SharesOf(person->TagTree.get(), notes);
+    if (shares.empty()) return;
+    std::vector<std::size_t*> starts, ends;
+    for (TextShare& share : shares) {
+        starts.push_back(&share.start);
+        ends.push_back(&share.end);
+    }
+    move(starts, ends);
+    for (const TextShare& share : shares) {
+        if (share.end > share.start) PlaceShare(*share.line, share.start, share.end);
+        else MarkNoShare(*share.line);
+    }
+}
+
+void GedcomImportRun::FinishReadShares(TPerson* person) {
+    if (!person) return;
+    for (TTagNode* top = person->TagTree.get(); top; top = top->NextSibling.get()) {
+        std::size_t start = 0, end = 0;
+        const ShareMark mark = TakesShare(*top, true) ? ReadShare(*top, start, end) : ShareMark::NoText;
+        // A further pointer whose text stayed its reference shows it as its line writes it.
+        const std::string_view field = (ShareInNotes(*top) ? person->Notes : person->Sources).view();
+        const bool written = mark != ShareMark::Placed || end > field.size() ||
+                             !SameReference(field.substr(start, end - start), top->Value.view()) ||
+                             field.substr(start, end - start) == top->Value.view();
+        if (mark == ShareMark::Missing || !written) MarkNoShare(*top);
+        ForEachTagLine(top->FirstChild.get(), [&](TTagNode& line) {
+            if (TakesShare(line, false) && ReadShare(line, start, end) == ShareMark::Missing) MarkNoShare(line);
+        });
+    }
 }
 
 void GedcomImportRun::KeepDeeperPersonLines(int level) {
