@@ -19,6 +19,8 @@
 #include "files/GedcomLines.h"
 #include "files/GedcomReferenceMap.h"
 #include "model/Person.h"
+#include "model/TextShares.h"
+#include "platform/StoredText.h"
 
 // A share the import holds until its line's record is read.
 struct TextShareHeld {
@@ -414,9 +416,38 @@ struct GedcomImportRun {
         if (line && end > start) heldShares.push_back({line, start, end});
     }
     void PlaceHeldShares();
+    // The person's notes and sources while its record is read: each line
+    // read joins them here, and the person gets them once the record is read
+    // (a text assigned anew for every line would cost the square of the lines).
+    struct HeldText {
+        std::string text;
+        StoredForm form = StoredForm::Ascii;
+    };
+    HeldText heldTexts[2];
+    HeldText& HeldTextOf(const OwnedText& field) { return heldTexts[&field == &keptPerson->Notes ? 0 : 1]; }
+    void HoldPersonTexts(TPerson* person);
+    void GivePersonTexts(TPerson* person);
     void MoveReadShares(TPerson* person, bool notes,
                         const std::function<void(std::vector<std::size_t*>&, std::vector<std::size_t*>&)>& move);
     void FinishReadShares(TPerson* person);
+    std::vector<TextShare> shareScratch;
+    std::vector<std::pair<TTagNode*, bool>> lineScratch;
+    // Every line of the person's tree, and whether it is a top-level one.
+    template <class Visit>
+    void ForEachPersonLine(TPerson* person, Visit&& visit) {
+        lineScratch.clear();
+        for (TTagNode* n = person->TagTree.get(); n; n = n->NextSibling.get()) {
+            visit(*n, true);
+            if (n->FirstChild) lineScratch.emplace_back(n->FirstChild.get(), false);
+        }
+        while (!lineScratch.empty()) {
+            TTagNode* n = lineScratch.back().first;
+            lineScratch.pop_back();
+            visit(*n, false);
+            if (n->NextSibling) lineScratch.emplace_back(n->NextSibling.get(), false);
+            if (n->FirstChild) lineScratch.emplace_back(n->FirstChild.get(), false);
+        }
+    }
     std::vector<TPerson*> shownTextPersons;
     // The person's own notes of the record being read that are text (no
     // pointer, no lines below), each as its lines: the NOTE value, then its

@@ -157,9 +157,15 @@ static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
         if (r.ValueHadEscape) escaped.emplace_back(at, text.size() - at);
     }
     if (text.empty()) return;
-    const std::size_t at = p->Sources.empty() ? 0 : p->Sources.view().size() + 2;
+    GedcomImportRun::HeldText& sources = run.HeldTextOf(p->Sources);
+    const std::size_t at = sources.text.empty() ? 0 : sources.text.size() + 2;
     if (cites) run.AddPointerText(p, false, true, ref, at);
-    AppendWithBreak(p->Sources, text, true);
+    if (!sources.text.empty()) sources.text += "\r\n";
+    sources.text += text;
+    // Joined as it stands, as the field took it before; a piece of another
+    // form makes the text's form that of the whole.
+    if (sources.form == StoredForm::Ascii) sources.form = StoredFormOf(text);
+    else if (form != StoredForm::Ascii && form != sources.form) sources.form = StoredFormOf(sources.text);
     run.NoteTextMarks(p->Sources, escaped, at, kept && text.find('@') != std::string::npos ? text.size() : 0);
     run.KeepShownText(p, kept, text, escaped);
     run.HoldReadShare(kept, at, at + text.size());
@@ -172,9 +178,10 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     const int level = r.Level;
     run.KeepCurrentPersonLine();
     TTagNode* kept = KeptNodeAt(run, level);
-    std::string s = p->Notes.str();
+    GedcomImportRun::HeldText& notes = run.HeldTextOf(p->Notes);
+    std::string& s = notes.text;
     // Each line read as the reader decoded it: the pieces are joined as texts.
-    StoredForm form = StoredFormOf(s);
+    StoredForm& form = notes.form;
     std::string before; // the notes in the code page, when they went over to UTF-8
     if (!s.empty()) s += ", ";
     std::size_t from = s.size();
@@ -193,7 +200,6 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     }
     for (auto& span : escaped) span.first -= from;
     const std::string text = s.substr(from);
-    AssignPersonText(p->Notes, s);
     run.NoteTextMarks(p->Notes, escaped, from, kept && text.find('@') != std::string::npos ? text.size() : 0);
     run.KeepShownText(p, kept, text, escaped);
     run.HoldReadShare(kept, from, s.size());
@@ -860,9 +866,10 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
 // export writes the text there and not a second time apart.
 static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     GedcomLineReader& r = run.reader;
-    std::string s = field.str();
+    GedcomImportRun::HeldText& held = run.HeldTextOf(field);
+    std::string& s = held.text;
     // Each line read as the reader decoded it: the pieces are joined as texts.
-    StoredForm form = StoredFormOf(s);
+    StoredForm& form = held.form;
     std::string before; // the text in the code page, when it went over to UTF-8
     if (!s.empty()) s += "\r\n";
     std::size_t from = s.size();
@@ -921,7 +928,6 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     if (kept && literal) MarkLiteralValue(*kept);
     if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from), escaped);
     if (kept && (!pointer || ownLine)) run.PlaceReadShare(kept, from, pointer ? refEnd : s.size());
-    run.AssignReadText(field, s);
     const bool shown = kept && !pointer && s.find('@', from) != std::string::npos;
     run.NoteTextMarks(field, escaped, from, shown ? s.size() - from : 0);
 }
@@ -933,6 +939,7 @@ void GedcomImportRun::ReadIndividual() {
     personStack.Start(&p->TagTree, 1);
     activeStack = &personStack;
     if (p && !HasKeptRef(p->TagTree.get())) KeepLine(personStack, 1, kKeptRefTag, TrimCopy(r.Tag));
+    HoldPersonTexts(p);
     // The tag of the record's first birth, death, burial, baptism and confirmation.
     const char* firstEvents[5] = {};
     // A further record of the reference is joined to the person: its lines go
@@ -1113,6 +1120,7 @@ void GedcomImportRun::ReadIndividual() {
     }
     if (birthFamilies.size() > 1) childFamilyOrder[p] = std::move(birthFamilies);
     KeepDirectPictureLinks(p);
+    GivePersonTexts(p);
     KeepRecordNotes(p);
     PlaceHeldShares();
     keptPerson = nullptr;
@@ -1120,6 +1128,20 @@ void GedcomImportRun::ReadIndividual() {
         const std::uint16_t sexMark = sexRead ? kPersonSexRead : 0;
         personRecords[number] = static_cast<std::uint16_t>(kPersonRecordRead | sexMark | FirstEventMarks(firstEvents));
     }
+}
+
+void GedcomImportRun::HoldPersonTexts(TPerson* person) {
+    if (!person) return;
+    for (const auto& [held, field] : {std::pair{&heldTexts[0], &person->Notes}, std::pair{&heldTexts[1], &person->Sources}}) {
+        held->text.assign(field->view());
+        held->form = StoredFormOf(held->text);
+    }
+}
+
+void GedcomImportRun::GivePersonTexts(TPerson* person) {
+    if (!person) return;
+    for (const auto& [held, field] : {std::pair{&heldTexts[0], &person->Notes}, std::pair{&heldTexts[1], &person->Sources}})
+        if (held->text != field->view()) AssignReadText(*field, held->text);
 }
 
 void GedcomImportRun::KeepDeeperOccupation() {
