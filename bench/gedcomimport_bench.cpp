@@ -3,10 +3,15 @@
 // 200,000 persons, which should take about twice as long; the import with
 // the family file written after it; a million persons in the long run, where
 // the GEDCOM export of the imported family (its kept pointer lines included)
-// is timed too, with the heap the family holds.
+// is timed too, with the heap the family holds. The same with every person
+// citing records as many real files do (a note record's pointer, a note of
+// its own, a source record's citation with page and quality). And one
+// person with thousands of equal notes or citations, in proportion to their
+// number.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -15,6 +20,8 @@
 #include <malloc.h>
 #include <unistd.h>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "CountingBuf.h"
 #include "GedcomGenerator.h"
@@ -57,12 +64,46 @@ std::string WithSharedRecords(const std::string& bytes) {
     return out;
 }
 
-const std::string& GeneratedFile(int persons) {
-    static std::map<int, std::string> files;
-    auto& path = files[persons];
+// Every INDI record points to one of 2,000 note records, has a note of its
+// own and cites one of 300 source records with a page and a quality: each
+// person's kept lines have shares in both texts.
+std::string WithCitedRecords(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    std::size_t pos = 0;
+    int k = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find('\n', pos);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        const std::string_view line(bytes.data() + pos, end - pos);
+        if (line.rfind("0 TRLR", 0) == 0) {
+            for (int i = 0; i < 2000; ++i)
+                out += "0 @N" + std::to_string(i) + "@ NOTE Shared note " + std::to_string(i) + "\r\n1 CONT second line\r\n";
+            for (int i = 0; i < 300; ++i)
+                out += "0 @S" + std::to_string(i) + "@ SOUR\r\n1 TITL Church book " + std::to_string(i) + "\r\n";
+        }
+        out.append(line);
+        if (line.size() > 8 && line.rfind("0 @", 0) == 0 && line.find(" INDI") != std::string_view::npos) {
+            const std::string n = std::to_string(k);
+            out += "1 NOTE @N" + std::to_string(k % 2000) + "@\r\n1 NOTE Own note " + n + "\r\n1 SOUR @S" +
+                   std::to_string(k % 300) + "@\r\n2 PAGE p. " + n + "\r\n2 QUAY 2\r\n";
+            ++k;
+        }
+        pos = end;
+    }
+    return out;
+}
+
+enum class Shape { SharedRecords, CitedRecords };
+
+const std::string& GeneratedFile(int persons, Shape shape = Shape::SharedRecords) {
+    static std::map<std::pair<int, Shape>, std::string> files;
+    auto& path = files[{persons, shape}];
     if (path.empty()) {
-        path = (std::filesystem::temp_directory_path() / ("kinsgrove-import-bench-" + std::to_string(persons) + ".ged")).string();
-        const std::string bytes = WithSharedRecords(gedcomgen::GenerateGedcom(gedcomgen::Charset::Utf8, persons));
+        const std::string name = shape == Shape::SharedRecords ? "kinsgrove-import-bench-" : "kinsgrove-import-cited-";
+        path = (std::filesystem::temp_directory_path() / (name + std::to_string(persons) + ".ged")).string();
+        const std::string family = gedcomgen::GenerateGedcom(gedcomgen::Charset::Utf8, persons);
+        const std::string bytes = shape == Shape::SharedRecords ? WithSharedRecords(family) : WithCitedRecords(family);
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
@@ -109,11 +150,11 @@ void BM_ImportGedcom(benchmark::State& state) {
 BENCHMARK(BM_ImportGedcom)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The import and the family file written from it, as a conversion does.
-void BM_ImportAndWriteFamilyFile(benchmark::State& state) {
+void ImportAndWriteFamilyFile(benchmark::State& state, Shape shape) {
     const int persons = static_cast<int>(state.range(0));
     GedcomImportOptions options;
     options.mode = GedcomImportReplaceTo;
-    options.fileName = GeneratedFile(persons);
+    options.fileName = GeneratedFile(persons, shape);
     const std::string out = options.fileName + ".ahn";
     for (auto _ : state) {
         FreeFamilyOutsideTheTime(state);
@@ -126,7 +167,10 @@ void BM_ImportAndWriteFamilyFile(benchmark::State& state) {
     std::filesystem::remove(out);
     FreeImportedFamily();
 }
+void BM_ImportAndWriteFamilyFile(benchmark::State& state) { ImportAndWriteFamilyFile(state, Shape::SharedRecords); }
 BENCHMARK(BM_ImportAndWriteFamilyFile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+void BM_ImportCitedRecordsAndWriteFamilyFile(benchmark::State& state) { ImportAndWriteFamilyFile(state, Shape::CitedRecords); }
+BENCHMARK(BM_ImportCitedRecordsAndWriteFamilyFile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The count of children per family and parent that every import makes
 // before it touches the family: its share of BM_ImportGedcom.
@@ -146,6 +190,10 @@ void BM_CountGedcomChildren_LongRun(benchmark::State& state) { BM_CountGedcomChi
 BENCHMARK(BM_CountGedcomChildren_LongRun)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ImportAndWriteFamilyFile_LongRun(benchmark::State& state) { BM_ImportAndWriteFamilyFile(state); }
 BENCHMARK(BM_ImportAndWriteFamilyFile_LongRun)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+void BM_ImportCitedRecordsAndWriteFamilyFile_LongRun(benchmark::State& state) {
+    ImportAndWriteFamilyFile(state, Shape::CitedRecords);
+}
+BENCHMARK(BM_ImportCitedRecordsAndWriteFamilyFile_LongRun)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
@@ -186,6 +234,54 @@ BENCHMARK(BM_ImportLargeFamily)
     ->Arg(10000) // refused
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+} // namespace
+
+namespace {
+
+// One person with count groups of lines alike, and the records they cite.
+std::string OnePersonWith(int count, std::string_view group) {
+    std::string s = "0 HEAD\r\n1 CHAR UTF-8\r\n0 @SUB@ SUBM\r\n1 NAME Bench\r\n0 @I1@ INDI\r\n1 NAME Anna /Alt/\r\n";
+    for (int i = 0; i < count; ++i) {
+        std::string lines(group);
+        for (std::size_t at = lines.find('#'); at != std::string::npos; at = lines.find('#'))
+            lines.replace(at, 1, std::to_string(i % 100));
+        s += lines;
+    }
+    for (int i = 0; i < 100; ++i)
+        s += "0 @N" + std::to_string(i) + "@ NOTE Hof in Altdorf\r\n0 @S" + std::to_string(i) + "@ SOUR\r\n1 TITL Kirchenbuch " +
+             std::to_string(i) + "\r\n";
+    return s + "0 TRLR\r\n";
+}
+
+void ImportOnePerson(benchmark::State& state, std::string_view group) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string bytes = OnePersonWith(count, group);
+    GedcomImportOptions options;
+    options.mode = GedcomImportReplaceTo;
+    options.bytes = bytes;
+    for (auto _ : state) {
+        FreeFamilyOutsideTheTime(state);
+        if (ReadGedcomImport(options).code != 1) state.SkipWithError("import failed");
+    }
+    state.counters["lines"] = static_cast<double>(std::count(bytes.begin(), bytes.end(), '\n'));
+    state.SetComplexityN(count);
+    FreeImportedFamily();
+}
+
+// Equal notes of one person: each its line and share, in time proportional to their number.
+void BM_ImportEqualNotes(benchmark::State& state) { ImportOnePerson(state, "1 NOTE the old mill\r\n"); }
+BENCHMARK(BM_ImportEqualNotes)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Groups of a note, a note record's pointer and a citation with a page.
+void BM_ImportEqualNoteGroups(benchmark::State& state) {
+    ImportOnePerson(state, "1 NOTE the old mill\r\n1 NOTE @N1@\r\n1 SOUR @S1@\r\n2 PAGE 12\r\n");
+}
+BENCHMARK(BM_ImportEqualNoteGroups)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Citations of a hundred source records with their pages, by one person.
+void BM_ImportRecordCitations(benchmark::State& state) { ImportOnePerson(state, "1 SOUR @S#@\r\n2 PAGE p. #\r\n"); }
+BENCHMARK(BM_ImportRecordCitations)->RangeMultiplier(2)->Range(2000, 16000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExport.h"
+#include "files/ShareDerivation.h"
 #include "files/GedcomImport.h"
 #include "model/ChangeState.h"
 #include "model/FamilyOrder.h"

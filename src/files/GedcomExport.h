@@ -56,6 +56,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/GedcomNameLines.h"
 #include "files/GedcomWriter.h"
 #include "model/Person.h"
 
@@ -92,28 +93,8 @@ struct GedcomExportResult {
     std::vector<std::string> notWritten;
 };
 
-// The name pieces (tags) the hidden line holds as given.
-bool IsGedcomNamePiece(std::string_view tag);
-// The given names and the surname of a NAME value as the file wrote them:
-// before the slashes and between them, trimmed; no surname without slashes.
-std::pair<std::string, std::string> GedcomNameValueParts(std::string_view value);
-// The GIVN value of given names as another program's NAME line gives them:
-// its call-name mark ("*Karl") is no letter of the names.
-std::string GedcomGivenNamesPiece(std::string_view givenNames);
-// The person's name fields the NAME line and its pieces are made of, as one text.
-std::string GedcomNameFields(const TPerson* person);
-
 // Writes the open family to the stream. Persons keep their export numbers in
 // WorkNumber afterwards; FamilyList is left on the first person.
-// Gives every person from first on whose kept NOTE and SOUR lines have no
-// shares yet (a GEDCOM file just read, a family file of an older version)
-// the shares their texts show, looked for once by the export's rule among the
-// texts the records (a kept record chain) give (model/TextShares.h). A
-// further pointer's reference is never looked for in literals: where a
-// person's notes or sources (by the field) hold a text the file gave as a
-// text though it looks like a reference ("@@N1@@"), as (start, size).
-using LiteralTextSpans = std::unordered_map<const OwnedText*, std::vector<std::pair<std::size_t, std::size_t>>>;
-void DeriveMissingShares(TPerson* first, const TTagNode* records, const LiteralTextSpans* literals = nullptr);
 GedcomExportResult WriteGedcomStream(std::ostream& stream, const GedcomExportOptions& options);
 
 // The save command's writer: dialect 0/1/2, askName true when the user chose the
@@ -209,9 +190,6 @@ void FreeGedcomImportRecords(TPerson* first);
 void FreeGedcomImportRecords(const std::vector<TPerson*>& persons);
 // FAMS and FAMC numbers of a person, in the order they are written.
 std::vector<int> GedcomSpouseFamilies(const TPerson* person);
-// The form the export names the families it writes from persons ("@F12@");
-// a kept family record (a family of no spouse) is never named so.
-bool IsOwnFamilyReference(std::string_view ref);
 std::vector<int> GedcomChildFamilies(const TPerson* person);
 // The family of the person's father and mother who are no couple (or of its one parent); 0 for none.
 int GedcomNoCoupleFamilyOf(const TPerson* person);

@@ -14,7 +14,6 @@
 #include "files/AddedReferences.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomChildLimit.h"
-#include "files/GedcomExport.h"
 #include "files/GedcomImportRun.h"
 #include "files/GedcomOpening.h"
 #include "platform/CStrings.h"
@@ -498,9 +497,6 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     std::vector<std::uint32_t>().swap(run.siblingMarks);
     names.Finish();
     run.StampNamesAsGiven();
-    // Where each kept line's text stands, while the texts are as read.
-    DeriveMissingShares(add && familyLast ? familyLast->Next : first, FileTagTree.get(), &run.literalSpans);
-    LiteralTextSpans().swap(run.literalSpans);
     if (add) {
         // The file's references apart from the family's, before its records join theirs.
         TPerson* const firstAdded = familyLast ? familyLast->Next : first;

@@ -15,11 +15,18 @@
 #include <unordered_set>
 #include <vector>
 
-#include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomLines.h"
 #include "files/GedcomReferenceMap.h"
 #include "model/Person.h"
+#include "model/TextShares.h"
+#include "platform/StoredText.h"
+
+// A share the import holds until its line's record is read.
+struct TextShareHeld {
+    TTagNode* line;
+    std::size_t start, end;
+};
 
 // A tag or pointer noted for a level. Every line read notes one, so a short
 // text is copied in place without a call; a longer one goes to the heap.
@@ -335,15 +342,19 @@ struct GedcomImportRun {
     // references lie in one text, and the list grows without moving.
     struct PointerText {
         TPerson* person;
-        std::size_t refAt; // in pointerRefs
+        std::uint32_t refAt; // in pointerRefs
         std::uint32_t refSize;
+        std::uint32_t at; // where the reference stands in the notes or sources as a line of its own, or kNoPlace
         bool note;
         bool kept; // its line is kept already (an event's citation)
     };
+    static constexpr std::uint32_t kNoPlace = UINT32_MAX;
     std::deque<PointerText> pointerTexts;
     std::string pointerRefs;
-    void AddPointerText(TPerson* person, bool note, bool kept, std::string_view ref) {
-        pointerTexts.push_back({person, pointerRefs.size(), static_cast<std::uint32_t>(ref.size()), note, kept});
+    void AddPointerText(TPerson* person, bool note, bool kept, std::string_view ref, std::size_t at) {
+        pointerTexts.push_back({person, static_cast<std::uint32_t>(pointerRefs.size()),
+                                static_cast<std::uint32_t>(ref.size()),
+                                at < kNoPlace ? static_cast<std::uint32_t>(at) : kNoPlace, note, kept});
         pointerRefs.append(ref);
     }
     void TakeOutPointersWithoutRecord();
@@ -359,9 +370,6 @@ struct GedcomImportRun {
     std::unordered_map<const OwnedText*, TextMarks> textMarks;
     // The escaped spans of a text put into the field at shift; with a size,
     // the text is a kept line's.
-    // The escaped spans of persons' notes and sources once their references
-    // are replaced, for the shares' derivation (a text "@N1@" is no pointer's).
-    LiteralTextSpans literalSpans;
     void NoteTextMarks(const OwnedText& field, const TextSpans& escaped, std::size_t shift, std::size_t shown = 0) {
         if (escaped.empty() && shown == 0) return;
         TextMarks& marks = textMarks[&field];
@@ -393,6 +401,53 @@ struct GedcomImportRun {
     // as well: the text goes below it as a hidden line, so that the export
     // writes it once, with the line, in its place.
     void KeepShownText(TPerson* person, TTagNode* node, std::string_view text, const TextSpans& escaped = {});
+    // Shares (model/TextShares.h) are placed where the text is joined, in
+    // the text as it is read, and move with every later change of it: a
+    // field taken over to UTF-8, a pointer without record cut out, the
+    // references replaced by their records' texts (MoveReadShares gets the
+    // starts and ends to move). The person's lines that show no text get
+    // their mark once its texts are final (FinishReadShares).
+    void PlaceReadShare(TTagNode* line, std::size_t start, std::size_t end);
+    // An event's note or citation may get further lines below it after its
+    // text: its share is held until the record is read (the mark stays the
+    // line's last), and moves with the text meanwhile.
+    std::vector<TextShareHeld> heldShares;
+    void HoldReadShare(TTagNode* line, std::size_t start, std::size_t end) {
+        if (line && end > start) heldShares.push_back({line, start, end});
+    }
+    void PlaceHeldShares();
+    // The person's notes and sources while its record is read: each line
+    // read joins them here, and the person gets them once the record is read
+    // (a text assigned anew for every line would cost the square of the lines).
+    struct HeldText {
+        std::string text;
+        StoredForm form = StoredForm::Ascii;
+    };
+    HeldText heldTexts[2];
+    HeldText& HeldTextOf(const OwnedText& field) { return heldTexts[&field == &keptPerson->Notes ? 0 : 1]; }
+    void HoldPersonTexts(TPerson* person);
+    void GivePersonTexts(TPerson* person);
+    void MoveReadShares(TPerson* person, bool notes,
+                        const std::function<void(std::vector<std::size_t*>&, std::vector<std::size_t*>&)>& move);
+    void FinishReadShares(TPerson* person);
+    std::vector<TextShare> shareScratch;
+    std::vector<std::pair<TTagNode*, bool>> lineScratch;
+    // Every line of the person's tree, and whether it is a top-level one.
+    template <class Visit>
+    void ForEachPersonLine(TPerson* person, Visit&& visit) {
+        lineScratch.clear();
+        for (TTagNode* n = person->TagTree.get(); n; n = n->NextSibling.get()) {
+            visit(*n, true);
+            if (n->FirstChild) lineScratch.emplace_back(n->FirstChild.get(), false);
+        }
+        while (!lineScratch.empty()) {
+            TTagNode* n = lineScratch.back().first;
+            lineScratch.pop_back();
+            visit(*n, false);
+            if (n->NextSibling) lineScratch.emplace_back(n->NextSibling.get(), false);
+            if (n->FirstChild) lineScratch.emplace_back(n->FirstChild.get(), false);
+        }
+    }
     std::vector<TPerson*> shownTextPersons;
     // The person's own notes of the record being read that are text (no
     // pointer, no lines below), each as its lines: the NOTE value, then its

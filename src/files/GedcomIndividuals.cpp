@@ -9,11 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "files/GedcomExport.h"
 #include "files/GedcomImportRun.h"
+#include "files/GedcomNameLines.h"
 #include "files/GedcomWriter.h"
 #include "platform/CStrings.h"
 #include "model/Relatives.h"
+#include "model/TextShares.h"
 #include "platform/StoredText.h"
 #include "platform/Locale.h"
 #include "platform/TextUtils.h"
@@ -102,7 +103,32 @@ static void MoveTextOffsets(GedcomImportRun& run, const OwnedText* field, bool n
         offsets.push_back(at);
     }
     for (std::size_t& end : ends) offsets.push_back(&end);
-    MoveOffsetsToUtf8(before, offsets);
+    // The person's references still to be looked up, and the shares placed in the field.
+    std::vector<std::pair<GedcomImportRun::PointerText*, std::size_t>> pointers;
+    TPerson* const person = run.keptPerson;
+    if (field && person && field == (notes ? &person->Notes : &person->Sources))
+        for (auto t = run.pointerTexts.rbegin(); t != run.pointerTexts.rend() && t->person == person; ++t)
+            if (t->note == notes && t->at != GedcomImportRun::kNoPlace) pointers.emplace_back(&*t, t->at);
+    for (auto& [t, at] : pointers) offsets.push_back(&at);
+    if (field && person && field == (notes ? &person->Notes : &person->Sources))
+        for (TextShareHeld& held : run.heldShares)
+            if (ShareInNotes(*held.line) == notes) {
+                offsets.push_back(&held.start);
+                offsets.push_back(&held.end);
+            }
+    const auto move = [&](std::vector<std::size_t*>& starts, std::vector<std::size_t*>& shareEnds) {
+        offsets.insert(offsets.end(), starts.begin(), starts.end());
+        offsets.insert(offsets.end(), shareEnds.begin(), shareEnds.end());
+        MoveOffsetsToUtf8(before, offsets);
+    };
+    bool done = false;
+    if (field && person && field == (notes ? &person->Notes : &person->Sources))
+        run.MoveReadShares(person, notes, [&](std::vector<std::size_t*>& starts, std::vector<std::size_t*>& shareEnds) {
+            move(starts, shareEnds);
+            done = true;
+        });
+    if (!done) MoveOffsetsToUtf8(before, offsets);
+    for (auto& [t, at] : pointers) t->at = static_cast<std::uint32_t>(at);
     for (std::size_t k = 0; k < moved.size(); ++k) *moved[k].second = ends[k] - *moved[k].first;
 }
 
@@ -119,7 +145,8 @@ static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
     StoredForm form = StoredFormOf(text);
     GedcomImportRun::TextSpans escaped;
     if (r.ValueHadEscape) escaped.emplace_back(0, text.size());
-    if (LooksLikeGedcomPointer(text) && !r.ValueBeganEscaped) run.AddPointerText(p, false, true, text);
+    const bool cites = LooksLikeGedcomPointer(text) && !r.ValueBeganEscaped;
+    const std::string ref = cites ? text : std::string();
     while (run.Next() && r.Level > level) {
         run.KeepCurrentPersonLine();
         if (r.Value.empty() || LooksLikeGedcomPointer(r.Value) || TagIs(r.Tag, "QUAY")) continue;
@@ -130,10 +157,18 @@ static void ReadEventSource(GedcomImportRun& run, TPerson* p) {
         if (r.ValueHadEscape) escaped.emplace_back(at, text.size() - at);
     }
     if (text.empty()) return;
-    const std::size_t at = p->Sources.empty() ? 0 : p->Sources.view().size() + 2;
-    AppendWithBreak(p->Sources, text, true);
+    GedcomImportRun::HeldText& sources = run.HeldTextOf(p->Sources);
+    const std::size_t at = sources.text.empty() ? 0 : sources.text.size() + 2;
+    if (cites) run.AddPointerText(p, false, true, ref, at);
+    if (!sources.text.empty()) sources.text += "\r\n";
+    sources.text += text;
+    // Joined as it stands, as the field took it before; a piece of another
+    // form makes the text's form that of the whole.
+    if (sources.form == StoredForm::Ascii) sources.form = StoredFormOf(text);
+    else if (form != StoredForm::Ascii && form != sources.form) sources.form = StoredFormOf(sources.text);
     run.NoteTextMarks(p->Sources, escaped, at, kept && text.find('@') != std::string::npos ? text.size() : 0);
     run.KeepShownText(p, kept, text, escaped);
+    run.HoldReadShare(kept, at, at + text.size());
 }
 
 // A note of an event: kept under its event with its continuation lines; its
@@ -143,9 +178,10 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     const int level = r.Level;
     run.KeepCurrentPersonLine();
     TTagNode* kept = KeptNodeAt(run, level);
-    std::string s = p->Notes.str();
+    GedcomImportRun::HeldText& notes = run.HeldTextOf(p->Notes);
+    std::string& s = notes.text;
     // Each line read as the reader decoded it: the pieces are joined as texts.
-    StoredForm form = StoredFormOf(s);
+    StoredForm& form = notes.form;
     std::string before; // the notes in the code page, when they went over to UTF-8
     if (!s.empty()) s += ", ";
     std::size_t from = s.size();
@@ -164,9 +200,9 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     }
     for (auto& span : escaped) span.first -= from;
     const std::string text = s.substr(from);
-    AssignPersonText(p->Notes, s);
     run.NoteTextMarks(p->Notes, escaped, from, kept && text.find('@') != std::string::npos ? text.size() : 0);
     run.KeepShownText(p, kept, text, escaped);
+    run.HoldReadShare(kept, from, s.size());
 }
 
 // Whether a field took anything of the event.
@@ -830,9 +866,10 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
 // export writes the text there and not a second time apart.
 static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     GedcomLineReader& r = run.reader;
-    std::string s = field.str();
+    GedcomImportRun::HeldText& held = run.HeldTextOf(field);
+    std::string& s = held.text;
     // Each line read as the reader decoded it: the pieces are joined as texts.
-    StoredForm form = StoredFormOf(s);
+    StoredForm& form = held.form;
     std::string before; // the text in the code page, when it went over to UTF-8
     if (!s.empty()) s += "\r\n";
     std::size_t from = s.size();
@@ -883,11 +920,14 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
         from = s.size();
     }
     for (auto& span : escaped) span.first -= from;
-    // A kept pointer line finds its record's text by itself.
-    if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref);
+    // A pointer's share is its reference, which its record's text replaces,
+    // where it stands as a line of its own (not joined to CONC pieces).
+    const std::size_t refEnd = from + ref.size();
+    const bool ownLine = cites && (s.size() == refEnd || std::string_view(s).substr(refEnd, 2) == "\r\n");
+    if (cites) run.AddPointerText(p, &field == &p->Notes, kept != nullptr, ref, ownLine ? from : std::string::npos);
     if (kept && literal) MarkLiteralValue(*kept);
     if (kept && !pointer) run.KeepShownText(p, kept, std::string_view(s).substr(from), escaped);
-    run.AssignReadText(field, s);
+    if (kept && (!pointer || ownLine)) run.PlaceReadShare(kept, from, pointer ? refEnd : s.size());
     const bool shown = kept && !pointer && s.find('@', from) != std::string::npos;
     run.NoteTextMarks(field, escaped, from, shown ? s.size() - from : 0);
 }
@@ -899,6 +939,7 @@ void GedcomImportRun::ReadIndividual() {
     personStack.Start(&p->TagTree, 1);
     activeStack = &personStack;
     if (p && !HasKeptRef(p->TagTree.get())) KeepLine(personStack, 1, kKeptRefTag, TrimCopy(r.Tag));
+    HoldPersonTexts(p);
     // The tag of the record's first birth, death, burial, baptism and confirmation.
     const char* firstEvents[5] = {};
     // A further record of the reference is joined to the person: its lines go
@@ -1086,12 +1127,28 @@ void GedcomImportRun::ReadIndividual() {
     }
     if (birthFamilies.size() > 1) childFamilyOrder[p] = std::move(birthFamilies);
     KeepDirectPictureLinks(p);
+    GivePersonTexts(p);
     KeepRecordNotes(p);
+    PlaceHeldShares();
     keptPerson = nullptr;
     if (number) {
         const std::uint16_t sexMark = sexRead ? kPersonSexRead : 0;
         personRecords[number] = static_cast<std::uint16_t>(kPersonRecordRead | sexMark | FirstEventMarks(firstEvents));
     }
+}
+
+void GedcomImportRun::HoldPersonTexts(TPerson* person) {
+    if (!person) return;
+    for (const auto& [held, field] : {std::pair{&heldTexts[0], &person->Notes}, std::pair{&heldTexts[1], &person->Sources}}) {
+        held->text.assign(field->view());
+        held->form = StoredFormOf(held->text);
+    }
+}
+
+void GedcomImportRun::GivePersonTexts(TPerson* person) {
+    if (!person) return;
+    for (const auto& [held, field] : {std::pair{&heldTexts[0], &person->Notes}, std::pair{&heldTexts[1], &person->Sources}})
+        if (held->text != field->view()) AssignReadText(*field, held->text);
 }
 
 void GedcomImportRun::KeepDeeperOccupation() {

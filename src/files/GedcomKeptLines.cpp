@@ -10,6 +10,8 @@
 #include "files/GedcomImportRun.h"
 #include "files/GedcomWriter.h"
 #include "model/GedcomDate.h"
+#include "model/TagLines.h"
+#include "model/TextShares.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 
@@ -203,6 +205,64 @@ void GedcomImportRun::KeepShownText(TPerson* person, TTagNode* node, std::string
     if (text.find('@') != std::string_view::npos &&
         (shownTextPersons.empty() || shownTextPersons.back() != person))
         shownTextPersons.push_back(person);
+}
+
+void GedcomImportRun::PlaceReadShare(TTagNode* line, std::size_t start, std::size_t end) {
+    if (line && end > start) PlaceShare(*line, start, end);
+}
+
+void GedcomImportRun::PlaceHeldShares() {
+    for (const TextShareHeld& held : heldShares) PlaceShare(*held.line, held.start, held.end);
+    heldShares.clear();
+}
+
+void GedcomImportRun::MoveReadShares(
+    TPerson* person, bool notes, const std::function<void(std::vector<std::size_t*>&, std::vector<std::size_t*>&)>& move) {
+    if (!person || !person->TagTree) return;
+    // Most persons have a few short lines: one walk, with lists kept from person to person.
+    std::vector<TextShare>& shares = shareScratch;
+    shares.clear();
+    ForEachPersonLine(person, [&](TTagNode& line, bool) {
+        TextShare share{&line};
+        if (ShareInNotes(line) == notes && (line.Tag.view() == "NOTE" || line.Tag.view() == "SOUR") &&
+            ReadShare(line, share.start, share.end) == ShareMark::Placed)
+            shares.push_back(share);
+    });
+    if (shares.empty()) return;
+    std::vector<std::size_t*> starts, ends;
+    starts.reserve(shares.size());
+    ends.reserve(shares.size());
+    std::vector<std::pair<std::size_t, std::size_t>> was;
+    was.reserve(shares.size());
+    for (TextShare& share : shares) {
+        starts.push_back(&share.start);
+        ends.push_back(&share.end);
+        was.emplace_back(share.start, share.end);
+    }
+    move(starts, ends);
+    for (std::size_t k = 0; k < shares.size(); ++k) {
+        const TextShare& share = shares[k];
+        if (share.end <= share.start) MarkNoShare(*share.line);
+        else if (was[k] != std::make_pair(share.start, share.end)) PlaceShare(*share.line, share.start, share.end);
+    }
+}
+
+void GedcomImportRun::FinishReadShares(TPerson* person) {
+    if (!person || !person->TagTree) return;
+    const std::string_view notes = person->Notes.view(), sources = person->Sources.view();
+    ForEachPersonLine(person, [&](TTagNode& line, bool top) {
+        if (!TakesShare(line, top)) return;
+        std::size_t start = 0, end = 0;
+        const ShareMark mark = ReadShare(line, start, end);
+        if (mark == ShareMark::Missing) {
+            MarkNoShare(line);
+        } else if (top && mark == ShareMark::Placed) {
+            // A further pointer whose text stayed its reference shows it as its line writes it.
+            const std::string_view field = ShareInNotes(line) ? notes : sources;
+            const std::string_view piece = end <= field.size() ? field.substr(start, end - start) : std::string_view();
+            if (piece != line.Value.view() && SameReference(piece, line.Value.view())) MarkNoShare(line);
+        }
+    });
 }
 
 void GedcomImportRun::KeepDeeperPersonLines(int level) {

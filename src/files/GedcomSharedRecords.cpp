@@ -542,12 +542,13 @@ bool HoldsTopLine(const TTagNode* tree, std::string_view tag, std::string_view v
     return false;
 }
 
-void AppendTopLine(TagTreePtr& tree, std::string_view tag, std::string_view value) {
+TTagNode* AppendTopLine(TagTreePtr& tree, std::string_view tag, std::string_view value) {
     TagTreePtr* place = &tree;
     while (*place) place = &(*place)->NextSibling;
     *place = std::make_unique<TTagNode>();
     (*place)->Tag.assign(tag);
     (*place)->Value.assign(value);
+    return place->get();
 }
 
 } // namespace
@@ -558,12 +559,17 @@ void GedcomImportRun::KeepRecordNotes(TPerson* p) {
         TagTreePtr* place = &p->TagTree;
         while (*place) place = &(*place)->NextSibling;
         TagTreePtr* below = nullptr;
+        // Each note's share: from its NOTE line's value to its last line's end.
+        TTagNode* note = nullptr;
+        std::size_t start = 0, end = 0;
         for (const RecordNoteLine& line : recordNoteLines) {
             if (line.at + line.size > text.size()) break;
             const std::string_view value = text.substr(line.at, line.size);
             if (line.kind == 'N') {
+                PlaceReadShare(note, start, end);
+                start = line.at;
                 *place = std::make_unique<TTagNode>();
-                TTagNode* note = place->get();
+                note = place->get();
                 note->Tag.assign("NOTE");
                 note->Value.assign(value);
                 place = &note->NextSibling;
@@ -574,7 +580,9 @@ void GedcomImportRun::KeepRecordNotes(TPerson* p) {
                 (*below)->Value.assign(value);
                 below = &(*below)->NextSibling;
             }
+            end = line.at + line.size;
         }
+        PlaceReadShare(note, start, end);
     }
     recordNoteLines.clear();
     recordNotes = 0;
@@ -636,6 +644,63 @@ std::size_t SpanEnd(const GedcomImportRun::TextSpans* spans, std::size_t at) {
     return span ? span->first + span->second : std::string_view::npos;
 }
 
+// What became of the pieces of a text as its references were replaced:
+// each piece of the old text and where it stands in the new one, in order,
+// together the whole text. A piece is the text's own (its bytes kept, or
+// taken over to UTF-8) or a reference, replaced whole.
+struct ReplacedPieces {
+    struct Piece {
+        std::size_t oldAt, oldEnd, newAt, newEnd;
+        bool reference;
+    };
+    std::vector<Piece> pieces;
+    void Add(std::size_t oldAt, std::size_t oldEnd, std::size_t newAt, std::size_t newEnd, bool reference) {
+        if (oldEnd > oldAt || newEnd > newAt) pieces.push_back({oldAt, oldEnd, newAt, newEnd, reference});
+    }
+    // The new text went over to UTF-8 at once (from before).
+    void Recoded(std::string_view before) {
+        std::vector<std::size_t*> offsets;
+        for (Piece& p : pieces) {
+            offsets.push_back(&p.newAt);
+            offsets.push_back(&p.newEnd);
+        }
+        MoveOffsetsToUtf8(before, offsets);
+    }
+    // Drops the last bytes of the new text, which the own pieces at its end hold.
+    void DropLast(std::size_t size) {
+        while (size > 0 && !pieces.empty()) {
+            Piece& p = pieces.back();
+            const std::size_t cut = std::min(size, p.newEnd - p.newAt);
+            p.newEnd -= cut;
+            p.oldEnd -= std::min(cut, p.oldEnd - p.oldAt);
+            size -= cut;
+            if (p.newEnd == p.newAt && p.oldEnd == p.oldAt) pieces.pop_back();
+        }
+    }
+    // Places in the old text (s) as they stand in the new one: a start or an
+    // end within a reference goes to its text's start or end.
+    void Move(std::string_view s, std::size_t newSize, std::vector<std::size_t*>& starts,
+              std::vector<std::size_t*>& ends) const {
+        const auto moved = [&](std::size_t at, bool end) {
+            if (at == 0 && !end) return std::size_t{0};
+            if (at >= s.size() && !end) return newSize;
+            const std::size_t probe = end ? at - 1 : at;
+            auto it = std::upper_bound(pieces.begin(), pieces.end(), probe,
+                                       [](std::size_t place, const Piece& p) { return place < p.oldAt; });
+            if (it == pieces.begin()) return at;
+            const Piece& p = *--it;
+            if (probe >= p.oldEnd) return p.newEnd + (at - p.oldEnd);
+            if (p.reference) return end ? p.newEnd : p.newAt;
+            if (p.newEnd - p.newAt == p.oldEnd - p.oldAt) return p.newAt + (at - p.oldAt);
+            std::size_t within = at - p.oldAt;
+            MoveOffsetsToUtf8(s.substr(p.oldAt, p.oldEnd - p.oldAt), {&within});
+            return p.newAt + within;
+        };
+        for (std::size_t* at : starts) *at = moved(*at, false);
+        for (std::size_t* at : ends) *at = *at == 0 ? 0 : moved(*at, true);
+    }
+};
+
 // Every reference in the text that the map knows is replaced by its text. A
 // long text is put in once: a further reference to it stays as it stands
 // (the export writes it as the pointer), so that the text grows in
@@ -644,16 +709,18 @@ std::size_t SpanEnd(const GedcomImportRun::TextSpans* spans, std::size_t at) {
 // does. A reference in an escaped span is text. One to a record without text
 // that stands as a line of its own goes with its line break, as its line would.
 // out: scratch, reused from person to person so that each text costs no allocation.
-// escapedOut, when given, gets the escaped spans where they stand in the
-// changed text.
+// starts and ends, when given, are places in the text (the shares placed in
+// it) moved to where they stand in the changed text.
 bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, std::string& out,
                        const GedcomImportRun::TextMarks* marks = nullptr, bool everyTime = false,
-                       GedcomImportRun::TextSpans* escapedOut = nullptr) {
+                       std::vector<std::size_t*>* starts = nullptr, std::vector<std::size_t*>* ends = nullptr) {
     const std::string_view s = field.view();
     const std::size_t first = s.find('@');
     if (first == std::string_view::npos) return false;
     const GedcomImportRun::TextSpans* escaped = marks ? &marks->escaped : nullptr;
     const GedcomImportRun::TextSpans* shown = marks ? &marks->shown : nullptr;
+    const bool moves = starts && ends && !(starts->empty() && ends->empty());
+    ReplacedPieces pieces;
     // Nothing but one reference, as a person's NOTE or SOUR line mostly
     // holds: the field becomes a copy of the record's placed text.
     if (first == 0 && s.size() > 1 && s.find('@', 1) == s.size() - 1 &&
@@ -662,6 +729,10 @@ bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, st
         if (it == texts.end()) return false;
         GedcomImportRun::RecordText& record = it->second;
         if (!record.place && !record.text.empty()) record.place.assign(record.text);
+        if (moves) {
+            pieces.Add(0, s.size(), 0, record.place.view().size(), true);
+            pieces.Move(s, record.place.view().size(), *starts, *ends);
+        }
         field = record.place;
         return true;
     }
@@ -673,19 +744,21 @@ bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, st
     // UTF-8, the text's own code-page pieces after it go over as well.
     StoredForm form = StoredFormOf(s);
     const bool codePage = form == StoredForm::CodePage;
-    const auto appendOwn = [&](std::string_view piece) {
+    const auto appendOwn = [&](std::size_t from, std::size_t to) {
+        const std::size_t at = out.size();
+        const std::string_view piece = s.substr(from, to - from);
         if (codePage && form == StoredForm::Utf8) out += WideToUtf8(AnsiToWide(piece));
         else out.append(piece);
+        if (moves) pieces.Add(from, to, at, out.size(), false);
     };
+    std::string before;
     while (i < s.size()) {
         const std::size_t at = s.find('@', i);
         if (at == std::string_view::npos) break;
         if (const auto* span = SpanHolding(escaped, at)) {
             const std::size_t from = std::max(i, span->first), past = span->first + span->second;
-            appendOwn(s.substr(i, from - i));
-            const std::size_t start = out.size();
-            appendOwn(s.substr(from, past - from));
-            if (escapedOut) escapedOut->emplace_back(start, out.size() - start);
+            appendOwn(i, from);
+            appendOwn(from, past);
             i = past;
             continue;
         }
@@ -695,22 +768,40 @@ bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, st
         const bool once = !everyTime && it != texts.end() && it->second.text.size() > kRepeatedRecordText &&
                           SpanEnd(shown, at) == std::string_view::npos;
         if (it == texts.end() || (once && std::find(done.begin(), done.end(), &it->second) != done.end())) {
-            appendOwn(s.substr(i, end - i));
+            appendOwn(i, end);
             i = end; // the closing sign may open the next reference
             continue;
         }
         if (once) done.push_back(&it->second);
-        appendOwn(s.substr(i, at - i));
+        appendOwn(i, at);
         i = end + 1;
         changed = true;
         const bool ownLine = (at == 0 || (at >= 2 && s.substr(at - 2, 2) == "\r\n")) &&
                              (i == s.size() || s.substr(i, 2) == "\r\n");
-        if (!it->second.text.empty() || !ownLine) AppendStoredPiece(out, form, it->second.text);
-        else if (i < s.size()) i += 2;
-        else if (out.size() >= 2 && out.ends_with("\r\n")) out.resize(out.size() - 2);
+        std::size_t placed = out.size();
+        if (!it->second.text.empty() || !ownLine) {
+            if (!AppendStoredPiece(out, form, it->second.text, moves ? &before : nullptr) && moves) {
+                std::vector<std::size_t*> offsets{&placed};
+                MoveOffsetsToUtf8(before, offsets);
+                pieces.Recoded(before);
+            }
+            if (moves) pieces.Add(at, i, placed, out.size(), true);
+        } else if (i < s.size()) {
+            i += 2;
+            if (moves) pieces.Add(at, i, placed, placed, true);
+        } else if (out.size() >= 2 && out.ends_with("\r\n")) {
+            out.resize(out.size() - 2);
+            if (moves) {
+                pieces.DropLast(2);
+                pieces.Add(at - 2, i, out.size(), out.size(), true);
+            }
+        } else if (moves) {
+            pieces.Add(at, i, placed, placed, true);
+        }
     }
     if (!changed) return false;
-    appendOwn(s.substr(i));
+    appendOwn(i, s.size());
+    if (moves) pieces.Move(s, out.size(), *starts, *ends);
     field.assign(out);
     return true;
 }
@@ -864,58 +955,94 @@ std::string PersonReference(const TPerson* p) {
 // writes it, pointing to that record.
 void GedcomImportRun::TakeOutPointersWithoutRecord() {
     std::string ref;
-    for (const PointerText& t : pointerTexts) {
-        ref.assign(pointerRefs, t.refAt, t.refSize);
-        const std::string_view tag = t.note ? "NOTE" : "SOUR";
-        const RecordTexts& own = t.note ? noteTexts : sourceTexts;
+    // The line appended last: a person's further lines go after it, not
+    // after a walk through every line appended before.
+    TTagNode* appended = nullptr;
+    const auto appendTop = [&appended](TPerson* person, std::string_view tag, std::string_view value) {
+        TTagNode* tail = appended;
+        while (tail && tail->NextSibling) tail = tail->NextSibling.get();
+        if (!tail) return appended = AppendTopLine(person->TagTree, tag, value);
+        tail->NextSibling = std::make_unique<TTagNode>();
+        appended = tail->NextSibling.get();
+        appended->Tag.assign(tag);
+        appended->Value.assign(value);
+        return appended;
+    };
+    for (auto t = pointerTexts.begin(); t != pointerTexts.end(); ++t) {
+        if (t != pointerTexts.begin() && std::prev(t)->person != t->person) appended = nullptr;
+        ref.assign(pointerRefs, t->refAt, t->refSize);
+        const std::string_view tag = t->note ? "NOTE" : "SOUR";
+        const RecordTexts& own = t->note ? noteTexts : sourceTexts;
         // A record without text gives the person none: the pointer is kept,
         // or the citation would be lost.
         const auto it = own.find(ref);
         if (it != own.end() && !it->second.text.empty()) {
             // Most: a record of its kind with text. A person's citation of a
             // source or note record keeps its line, which the export writes in
-            // place of the text while the person's sources or notes still show it.
-            if (!t.kept) AppendTopLine(t.person->TagTree, tag, it->second.reference);
+            // place of the text while the person's sources or notes still show
+            // it; its share is where the reference was put.
+            TTagNode* line = t->kept ? nullptr : appendTop(t->person, tag, it->second.reference);
+            if (t->at != kNoPlace) PlaceReadShare(line, t->at, t->at + t->refSize);
             continue;
         }
         const bool textless = it != own.end();
-        const RecordTexts& other = t.note ? sourceTexts : noteTexts;
+        const RecordTexts& other = t->note ? sourceTexts : noteTexts;
         if (!textless && (other.count(ref) || mediaRecords.count(UpperReference(ref)))) continue;
-        OwnedText& field = t.note ? t.person->Notes : t.person->Sources;
+        OwnedText& field = t->note ? t->person->Notes : t->person->Sources;
         const std::string_view s = field.view();
         const auto marks = textMarks.empty() ? textMarks.end() : textMarks.find(&field);
         auto escapedAt = [&](std::size_t at) {
             return marks != textMarks.end() && SpanEnd(&marks->second.escaped, at) != std::string_view::npos;
         };
-        for (std::size_t from = 0; from <= s.size();) {
+        const auto lineAt = [&](std::size_t from) {
             std::size_t end = s.find("\r\n", from);
-            if (end == std::string_view::npos) end = s.size();
-            if (s.substr(from, end - from) == ref && !escapedAt(from)) {
-                const std::size_t cutAt = from > 0 ? from - 2 : 0;
-                const std::size_t cutEnd = from > 0 || end == s.size() ? end : end + 2;
-                std::string rest(s.substr(0, cutAt));
-                rest.append(s.substr(cutEnd));
-                field.assign(rest);
-                if (marks != textMarks.end())
-                    for (GedcomImportRun::TextSpans* spans : {&marks->second.escaped, &marks->second.shown})
-                        for (auto& span : *spans) {
-                            // Both ends as places in the text without the cut.
-                            const auto after = [&](std::size_t at) {
-                                return at < cutAt ? at : at < cutEnd ? cutAt : at - (cutEnd - cutAt);
-                            };
-                            const std::size_t spanEnd = after(span.first + span.second);
-                            span.first = after(span.first);
-                            span.second = spanEnd - span.first;
-                        }
+            return end == std::string_view::npos ? s.size() : end;
+        };
+        // The line the reference was put on; else the first line that reads it.
+        std::size_t from = t->at;
+        bool found = t->at != kNoPlace && from <= s.size() && (from == 0 || s.substr(from - 2, 2) == "\r\n") &&
+                     s.substr(from, lineAt(from) - from) == ref && !escapedAt(from);
+        for (std::size_t at = 0; !found && at <= s.size();) {
+            const std::size_t end = lineAt(at);
+            if (s.substr(at, end - at) == ref && !escapedAt(at)) {
+                from = at;
+                found = true;
+            } else if (end == s.size()) {
                 break;
+            } else {
+                at = end + 2;
             }
-            if (end == s.size()) break;
-            from = end + 2;
         }
-        if (!t.kept && !HoldsTopLine(t.person->TagTree.get(), tag, ref)) AppendTopLine(t.person->TagTree, tag, ref);
+        if (found) {
+            const std::size_t end = lineAt(from);
+            const std::size_t cutAt = from > 0 ? from - 2 : 0;
+            const std::size_t cutEnd = from > 0 || end == s.size() ? end : end + 2;
+            std::string rest(s.substr(0, cutAt));
+            rest.append(s.substr(cutEnd));
+            // Places after the cut move back with the text; those in it go to its place.
+            const auto after = [&](std::size_t at) {
+                return at < cutAt ? at : at < cutEnd ? cutAt : at - (cutEnd - cutAt);
+            };
+            field.assign(rest);
+            if (marks != textMarks.end())
+                for (GedcomImportRun::TextSpans* spans : {&marks->second.escaped, &marks->second.shown})
+                    for (auto& span : *spans) {
+                        const std::size_t spanEnd = after(span.first + span.second);
+                        span.first = after(span.first);
+                        span.second = spanEnd - span.first;
+                    }
+            MoveReadShares(t->person, t->note, [&](std::vector<std::size_t*>& starts, std::vector<std::size_t*>& ends) {
+                for (auto* list : {&starts, &ends})
+                    for (std::size_t* at : *list) *at = after(*at);
+            });
+            // The references of the person still to come stand where the text puts them now.
+            for (auto next = t + 1; next != pointerTexts.end() && next->person == t->person; ++next)
+                if (next->note == t->note && next->at != kNoPlace) next->at = static_cast<std::uint32_t>(after(next->at));
+        }
+        if (!t->kept && !HoldsTopLine(t->person->TagTree.get(), tag, ref)) appendTop(t->person, tag, ref);
         if (textless) continue;
         reader.Report.AddRepeated(ReportSonstiges, "GedcomPointerWithoutRecord", [&] {
-            return FormatLangTextSS("GedcomPointerWithoutRecord", DecodeStoredText(PersonReference(t.person)),
+            return FormatLangTextSS("GedcomPointerWithoutRecord", DecodeStoredText(PersonReference(t->person)),
                                     DecodeStoredText(std::string(tag) + " " + ref));
         });
     }
@@ -925,16 +1052,19 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
 
 void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
     for (auto [field, texts] : {std::pair{&p->Notes, &noteTexts}, std::pair{&p->Sources, &sourceTexts}}) {
-        const auto marks = textMarks.empty() ? textMarks.end() : textMarks.find(field);
-        if (marks == textMarks.end()) {
-            if (!texts->empty()) ReplaceReferences(*field, *texts, referenceScratch);
+        if (texts->empty() || field->view().find('@') == std::string_view::npos) {
+            if (!textMarks.empty()) textMarks.erase(field);
             continue;
         }
-        // The escaped spans stay known until the shares are derived.
-        TextSpans moved;
-        const bool changed =
-            !texts->empty() && ReplaceReferences(*field, *texts, referenceScratch, &marks->second, false, &moved);
-        if (!marks->second.escaped.empty()) literalSpans[field] = changed ? std::move(moved) : std::move(marks->second.escaped);
-        textMarks.erase(marks);
+        const auto marks = textMarks.empty() ? textMarks.end() : textMarks.find(field);
+        const TextMarks* fieldMarks = marks == textMarks.end() ? nullptr : &marks->second;
+        bool moved = false;
+        MoveReadShares(p, field == &p->Notes, [&](std::vector<std::size_t*>& starts, std::vector<std::size_t*>& ends) {
+            moved = true;
+            ReplaceReferences(*field, *texts, referenceScratch, fieldMarks, false, &starts, &ends);
+        });
+        if (!moved) ReplaceReferences(*field, *texts, referenceScratch, fieldMarks);
+        if (marks != textMarks.end()) textMarks.erase(marks);
     }
+    FinishReadShares(p);
 }

@@ -25,6 +25,7 @@
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExport.h"
+#include "files/ShareDerivation.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
 #include "mainwin/PersonSearch.h"
@@ -398,10 +399,11 @@ const keptgen::Options kSharedFamilies[] = {
     {1, 80, 12, 8, false, false},
     {2, 80, 12, 8, true, false},
     {3, 40, 3, 2, false, false},
+    {6, 80, 12, 8, false, false, true},
 };
 
 std::string FamilyName(const keptgen::Options& o) {
-    return "seed " + std::to_string(o.seed) + (o.ansi ? " ANSI" : " UTF-8");
+    return "seed " + std::to_string(o.seed) + (o.ansi ? " ANSI" : " UTF-8") + (o.alike ? " alike" : "");
 }
 
 // ---- The edit function ------------------------------------------------------
@@ -970,6 +972,53 @@ TEST_F(SharesTest, TheFirstDerivationGivesTwoLinesOfOneTextApartPlaces) {
                              "0 @N1@ NOTE Brief\n0 @S1@ SOUR\n1 TITL Book\n0 TRLR\n"));
     ExpectSharesShowTheirLines("after the import");
     ExpectTrips("a plain import");
+}
+
+// A text an event's note or citation, or a further note, gives the person
+// once more: its share is where the import joined it, so that the export
+// writes each line where it was read, and every text comes back as read
+// from the export and from the export of that.
+TEST_F(SharesTest, TheImportPlacesEachShareWhereItJoinsTheText) {
+    const std::string head = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Anna /Alt/\n";
+    const std::string records = "0 @N1@ NOTE Taufe\n0 @S1@ SOUR\n1 TITL Buch A\n0 TRLR\n";
+    struct Case {
+        const char* lines;
+        const char* notes;
+        const char* sources;
+    };
+    const Case cases[] = {
+        {"1 NOTE Erst, Taufe, dann Umzug\n1 BIRT\n2 DATE 1900\n2 NOTE Taufe\n", "Erst, Taufe, dann Umzug, Taufe", ""},
+        {"1 SOUR Buch A\n1 SOUR Buch B\n1 BIRT\n2 DATE 1900\n2 SOUR Buch A\n", "", "Buch A\r\nBuch B\r\nBuch A"},
+        {"1 NOTE Taufe war spaet\n1 NOTE Taufe\n1 BIRT\n2 DATE 1900\n2 NOTE Taufe\n", "Taufe war spaet\r\nTaufe, Taufe", ""},
+        // The same texts from records and beside their pointers.
+        {"1 NOTE Taufe\n1 NOTE @N1@\n1 BIRT\n2 DATE 1900\n2 NOTE Taufe\n2 SOUR @S1@\n3 PAGE 4\n1 SOUR Buch A\n1 SOUR @S1@\n",
+         "Taufe\r\nTaufe, Taufe", "Buch A\r\n4\r\nBuch A\r\nBuch A"},
+        {"1 NOTE @N1@\n1 NOTE Taufe\n2 SOUR @S1@\n1 NOTE @N1@\n", "Taufe\r\nTaufe\r\nTaufe", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        ASSERT_TRUE(ImportShared(head + c.lines + records));
+        const TPerson* anna = SharedByGiven("Anna");
+        ASSERT_NE(anna, nullptr);
+        EXPECT_EQ(anna->Notes.view(), c.notes);
+        EXPECT_EQ(anna->Sources.view(), c.sources);
+        const auto read = SharedPieces({{"Anna", {c.notes, c.sources}}});
+        // An event's text, written in its event, may come back ahead of the
+        // person's own: its pieces come back, and the second trip's texts
+        // are the first's.
+        std::pair<std::string, std::string> first;
+        for (int trip = 1; trip <= 2; ++trip) {
+            SCOPED_TRACE(trip);
+            ExpectSharesShowTheirLines("before the trip");
+            ASSERT_TRUE(ImportShared(ExportShared()));
+            anna = SharedByGiven("Anna");
+            ASSERT_NE(anna, nullptr);
+            const std::pair<std::string, std::string> texts{anna->Notes.str(), anna->Sources.str()};
+            EXPECT_EQ(TextsDiffer(read, SharedPieces({{"Anna", texts}})), "");
+            if (trip == 1) first = texts;
+            EXPECT_EQ(texts, first);
+        }
+    }
 }
 
 // Notes that only look like pointers ("@@N1@@" in the file) stay texts

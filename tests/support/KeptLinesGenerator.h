@@ -8,7 +8,8 @@
 // ANSI with bytes 0x80-0xFF. The same seed always gives the same bytes.
 //
 // Person k is named "P<k> /Kept/"; every record is cited by some person;
-// a text of a person's own ends in a number no other text has.
+// a text of a person's own ends in a number no other text has (but the
+// pieces alike asks for).
 // Texts a replace may look for: "Lindau" stands in many of them, "Zorn" in
 // the texts of persons only.
 
@@ -26,6 +27,10 @@ struct Options {
     int sources = 8;  // source records
     bool ansi = false;
     bool literals = true; // notes "@@N1@@" that only look like a pointer
+    // Texts alike: a further note record and source record with the text of
+    // the first, and persons' notes of which an event's note (or a further
+    // note) is a piece ("Erst, Taufe 9, dann 10" beside "Taufe 9").
+    bool alike = false;
 };
 
 class Generator {
@@ -36,19 +41,20 @@ public:
         std::string out = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n";
         out += o_.ansi ? "1 CHAR ANSI\n" : "1 CHAR UTF-8\n";
         out += "1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n";
-        std::vector<bool> noteCited(static_cast<std::size_t>(o_.notes), false),
-            sourceCited(static_cast<std::size_t>(o_.sources), false);
+        const int notes = o_.notes + (o_.alike ? 1 : 0), sources = o_.sources + (o_.alike ? 1 : 0);
+        std::vector<bool> noteCited(static_cast<std::size_t>(notes), false),
+            sourceCited(static_cast<std::size_t>(sources), false);
         for (int k = 1; k <= o_.persons; ++k) out += Person(k, noteCited, sourceCited);
         // A last person cites what no one did, so that every record is cited.
         std::string rest;
-        for (int n = 1; n <= o_.notes; ++n)
+        for (int n = 1; n <= notes; ++n)
             if (!noteCited[static_cast<std::size_t>(n - 1)]) rest += "1 NOTE @N" + std::to_string(n) + "@\n";
-        for (int s = 1; s <= o_.sources; ++s)
+        for (int s = 1; s <= sources; ++s)
             if (!sourceCited[static_cast<std::size_t>(s - 1)]) rest += "1 SOUR @S" + std::to_string(s) + "@\n";
         out += "0 @I" + std::to_string(o_.persons + 1) + "@ INDI\n1 NAME P" + std::to_string(o_.persons + 1) +
                " /Kept/\n" + rest;
-        for (int n = 1; n <= o_.notes; ++n) out += NoteRecord(n);
-        for (int s = 1; s <= o_.sources; ++s) out += SourceRecord(s);
+        for (int n = 1; n <= notes; ++n) out += NoteRecord(n);
+        for (int s = 1; s <= sources; ++s) out += SourceRecord(s);
         return out + "0 TRLR\n";
     }
 
@@ -95,12 +101,12 @@ private:
     }
 
     std::string NoteRef(std::vector<bool>& cited) {
-        const int n = 1 + Pick(o_.notes);
+        const int n = 1 + Pick(static_cast<int>(cited.size()));
         cited[static_cast<std::size_t>(n - 1)] = true;
         return (Chance(15) ? "@n" : "@N") + std::to_string(n) + "@";
     }
     std::string SourceRef(std::vector<bool>& cited) {
-        const int s = 1 + Pick(o_.sources);
+        const int s = 1 + Pick(static_cast<int>(cited.size()));
         cited[static_cast<std::size_t>(s - 1)] = true;
         return (Chance(15) ? "@s" : "@S") + std::to_string(s) + "@";
     }
@@ -121,7 +127,19 @@ private:
         const int lines = 1 + Pick(6);
         int events = 0;
         for (int i = 0; i < lines; ++i) {
-            switch (Pick(9)) {
+            switch (Pick(o_.alike ? 10 : 9)) {
+            case 9: {
+                // A note of which an event's note, or else a further note, is a piece.
+                const std::string piece = Words(1 + Pick(2), true) + " " + std::to_string(++serial_);
+                out += "1 NOTE Erst, " + piece + ", dann " + std::to_string(++serial_) + "\n";
+                if (events & 1) {
+                    out += "1 NOTE " + piece + "\n";
+                    break;
+                }
+                events |= 1;
+                out += "1 BIRT\n2 DATE 1 JAN 1850\n2 NOTE " + piece + "\n";
+                break;
+            }
             case 0: out += "1 NOTE " + OwnText(1, true); break;
             case 1: {
                 const std::string ref = NoteRef(noteCited);
@@ -153,22 +171,32 @@ private:
     }
 
     std::string NoteRecord(int n) {
-        std::string out = "0 @N" + std::to_string(n) + "@ NOTE " + Words(2 + Pick(6), false);
-        if (n % 4 == 0) out += ' ';
-        out += "\n";
+        std::string out = "0 @N" + std::to_string(n) + "@ NOTE ";
+        // The note record past the others has the first one's text.
+        if (n > o_.notes) return out + firstNoteText_ + "1 REFN " + std::to_string(100 + n) + "\n";
+        std::string text = Words(2 + Pick(6), false);
+        if (n % 4 == 0) text += ' ';
+        text += "\n";
         // Some over 256 bytes, in CONC pieces.
         if (n % 3 == 0)
-            for (int i = 0; i < 3; ++i) out += "1 CONC " + Words(20, false) + " \n";
-        if (Chance(40)) out += "1 CONT " + Words(3, false) + "\n";
+            for (int i = 0; i < 3; ++i) text += "1 CONC " + Words(20, false) + " \n";
+        if (Chance(40)) text += "1 CONT " + Words(3, false) + "\n";
+        if (n == 1) firstNoteText_ = text;
+        out += text;
         if (Chance(50)) out += "1 REFN " + std::to_string(100 + n) + "\n";
         if (Chance(40)) out += "1 SOUR @S" + std::to_string(1 + Pick(o_.sources)) + "@\n2 PAGE p. " + std::to_string(n) + "\n";
         return out;
     }
 
     std::string SourceRecord(int s) {
-        std::string out = "0 @S" + std::to_string(s) + "@ SOUR\n1 TITL " + Words(2 + Pick(3), false);
-        if (s % 3 == 0) out += ' ';
-        out += "\n";
+        std::string out = "0 @S" + std::to_string(s) + "@ SOUR\n1 TITL ";
+        // The source record past the others has the first one's title.
+        if (s > o_.sources) return out + firstTitle_ + "1 REFN R" + std::to_string(s) + "\n";
+        std::string title = Words(2 + Pick(3), false);
+        if (s % 3 == 0) title += ' ';
+        title += "\n";
+        if (s == 1) firstTitle_ = title;
+        out += title;
         if (Chance(50)) out += "1 AUTH " + Words(1, false) + "\n";
         if (Chance(40)) out += "1 REFN R" + std::to_string(s) + "\n";
         if (Chance(30)) out += "1 NOTE " + Words(3, false) + "\n";
@@ -178,6 +206,7 @@ private:
     Options o_;
     std::mt19937 rng_;
     int serial_ = 0;
+    std::string firstNoteText_, firstTitle_;
 };
 
 inline std::string GenerateKeptLines(const Options& o) { return Generator(o).File(); }
