@@ -19,7 +19,7 @@ namespace {
 using gedcomtest::ReExportTest;
 
 // Names of the pieces other programs write, each with "1 SEX" behind it; the
-// last four give a piece twice (a prefix piece may list two, "da, van").
+// last five give a piece twice (a prefix piece may list two, "da, van").
 const std::string kNamed =
     "0 @I1@ INDI\n1 NAME Maria /de Lima/\n2 GIVN Maria\n2 SPFX de\n2 SURN Lima\n1 SEX F\n"
     "0 @I2@ INDI\n1 NAME Ana /Souza/\n2 SPFX de\n2 SURN Souza\n1 SEX F\n"
@@ -29,7 +29,8 @@ const std::string kNamed =
     "0 @I5@ INDI\n1 NAME Jan /da van Berg/\n2 SPFX da\n2 SPFX van\n2 SURN Berg\n1 SEX M\n"
     "0 @I6@ INDI\n1 NAME Olaf /Brand/ Jr. III\n2 NSFX Jr.\n2 NSFX III\n1 SEX M\n"
     "0 @I7@ INDI\n1 NAME Ines /Berg/\n2 SPFX da, van\n2 SURN Berg\n2 NSFX jr.\n2 NSFX III\n1 SEX F\n"
-    "0 @I8@ INDI\n1 NAME Eva /Berg/\n2 GIVN Eva\n2 SPFX de\n2 SURN Berg\n2 SURN Lima\n1 SEX F\n";
+    "0 @I8@ INDI\n1 NAME Eva /Berg/\n2 GIVN Eva\n2 SPFX de\n2 SURN Berg\n2 SURN Lima\n1 SEX F\n"
+    "0 @I9@ INDI\n1 NAME Paul Emil /Roth/\n2 GIVN Paul\n2 GIVN Emil\n1 SEX M\n";
 
 // The lines of the person record holding the line nameLine, from its NAME up
 // to its SEX, joined by "|"; empty when no record holds it.
@@ -124,6 +125,9 @@ TEST_F(GedcomNameEditsTest, AnEditOfOnePartKeepsEveryOtherPieceLine) {
         {"Ines", true, " (III)", "", "1 NAME Ines /Berg/|2 SPFX da, van|2 SURN Berg|2 NSFX jr.|2 GIVN Ines"},
         {"Eva", false, "Eva", "Eve", "1 NAME Eve /Berg/|2 GIVN Eve|2 SPFX de|2 SURN Berg|2 SURN Lima"},
         {"Eva", true, "Berg", "Burg", "1 NAME Eva /Burg/|2 GIVN Eva|2 SPFX de|2 SURN Burg|2 SURN Lima"},
+        // Both pieces taken in by the edit: one line of the new name.
+        {"Emil", false, "Paul", "Pauline", "1 NAME Pauline Emil /Roth/|2 GIVN Pauline|2 GIVN Emil|2 SURN Roth"},
+        {"Paul Emil", false, "Paul Emil", "Hans", "1 NAME Hans /Roth/|2 GIVN Hans|2 SURN Roth"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.surname ? " surname " : " given ") + c.from + " -> " + c.to);
