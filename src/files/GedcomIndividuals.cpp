@@ -657,15 +657,16 @@ void GedcomImportRun::StampNamesAsGiven() {
 // (in case, commas, or words), a surname before the given names, a surname
 // prefix, a surname with a comma (a 5.5.1 reader takes it for two), a suffix
 // other than the one behind the slashes, given names the fields do not hold
-// as written (blanks lost between them). A piece given twice keeps the ways
-// of the fields (one of each is written).
+// as written (blanks lost between them), a piece given twice (the fields
+// hold one of each, and the import keeps no prefix line).
 static bool NameNeedsGivenForm(std::string_view value, std::string_view trailing,
                                const std::vector<std::pair<std::string, std::string>>& pieces, bool givenBlanksLost) {
     const std::string_view trimmed = TrimBlanksAndTabs(value);
     if (trimmed.empty()) return false;
+    // Five tags: a repeat shows within the first six pieces.
     for (std::size_t i = 0; i < pieces.size(); ++i)
         for (std::size_t j = i + 1; j < pieces.size(); ++j)
-            if (pieces[i].first == pieces[j].first) return false;
+            if (pieces[i].first == pieces[j].first) return true;
     if (trimmed.find('/') == std::string_view::npos || givenBlanksLost) return true;
     // The surname first ("/Wang/ Li"): the fields would write it last.
     if (trimmed.front() == '/' && trimmed.rfind('/') > 0 && trimmed.rfind('/') + 1 < trimmed.size()) return true;

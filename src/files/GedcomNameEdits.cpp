@@ -1,5 +1,6 @@
 #include "files/GedcomNameEdits.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -113,6 +114,13 @@ std::optional<WideString> FollowChange(const WideString& piece, const WideString
     return piece;
 }
 
+// Whether the piece (its end blanks aside) stands in the field as a word or
+// is the whole field, as FollowChange looks for it.
+bool StandsIn(const WideString& piece, const WideString& field) {
+    const WideString core = TrimW(piece);
+    return core.empty() || core == TrimW(field) || ContainsAsWord(field, core);
+}
+
 void StoreIfChanged(OwnedText& value, const WideString& was, const WideString& now) {
     if (now != was) value.assign(WideToStored(now));
 }
@@ -172,28 +180,56 @@ std::optional<NamePieces> FollowNameEdits(TTagNode& asGiven, const TTagNode* nam
     followed += u'/' + mid + u'/' + post;
     StoreIfChanged(line->Value, value, followed);
 
-    // The pieces; one that comes out empty goes.
+    // The pieces that carry a field: its value before and after, and what a
+    // piece takes that the change does not follow into. A surname with a
+    // comma gets no SURN line of its own (the export's rule).
+    const WideString plain = b1.find(u',') == WideString::npos ? TrimW(b1) : WideString();
+    struct Field {
+        const WideString *before, *after, *made;
+    };
+    const auto fieldOf = [&](std::string_view tag) -> std::optional<Field> {
+        if (tag == "NPFX") return Field{&t0, &t1, &t1};
+        if (tag == "GIVN") return Field{&g0, &g1, &g1};
+        if (tag == "SURN") return Field{&b0, &b1, &plain};
+        return std::nullopt;
+    };
+    // A name may give a piece twice: the tags of which a piece stands in the
+    // old field. One the change does not follow into that stands apart from
+    // the field keeps its value where another of its tag carries the field.
+    std::vector<std::string> carried;
+    const auto isCarried = [&carried](std::string_view tag) {
+        return std::find(carried.begin(), carried.end(), tag) != carried.end();
+    };
+    for (const TTagNode* n = line->NextSibling.get(); n; n = n->NextSibling.get())
+        if (const auto f = fieldOf(n->Tag.view()); f && StandsIn(StoredStringToWide(n->Value.view()), *f->before))
+            carried.push_back(n->Tag.str());
+    // The pieces; one that comes out empty goes, and so does one the change
+    // took in that comes out as an earlier piece of its tag.
+    std::vector<std::pair<std::string, WideString>> written;
     TagTreePtr* slot = &line->NextSibling;
     while (*slot) {
         TTagNode& piece = **slot;
-        const std::string_view tag = piece.Tag.view();
+        const std::string tag = piece.Tag.str();
         const WideString was = StoredStringToWide(piece.Value.view());
         WideString now = was;
-        if (tag == "NPFX") {
-            now = FollowChange(was, t0, t1).value_or(t1);
-        } else if (tag == "GIVN") {
-            now = FollowChange(was, g0, g1).value_or(g1);
-        } else if (tag == "SURN") {
-            // A surname with a comma gets no SURN line of its own (the export's rule).
-            const WideString plain = b1.find(u',') == WideString::npos ? TrimW(b1) : WideString();
-            now = FollowChange(was, b0, b1).value_or(plain);
+        bool takenIn = false;
+        if (const auto f = fieldOf(tag)) {
+            if (const std::optional<WideString> into = FollowChange(was, *f->before, *f->after)) {
+                now = *into;
+            } else if (StandsIn(was, *f->before) || !isCarried(tag)) {
+                now = *f->made;
+                takenIn = true;
+                carried.push_back(tag);
+            }
         }
-        if (TrimW(now).empty() && !TrimW(was).empty() && !piece.FirstChild) {
-            TagTreePtr empty = std::move(*slot);
-            *slot = std::move(empty->NextSibling);
+        const bool twice = takenIn && std::find(written.begin(), written.end(), std::pair(tag, now)) != written.end();
+        if (((TrimW(now).empty() && !TrimW(was).empty()) || twice) && !piece.FirstChild) {
+            TagTreePtr dropped = std::move(*slot);
+            *slot = std::move(dropped->NextSibling);
             continue;
         }
         StoreIfChanged(piece.Value, was, now);
+        written.emplace_back(tag, now);
         slot = &piece.NextSibling;
     }
     asGiven.Value.assign(GedcomNameFields(p));

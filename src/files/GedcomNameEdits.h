@@ -20,7 +20,10 @@
 // the prefixes and suffixes it shows, TakeOffShownPieces) into the NAME
 // line's surname part and the SURN pieces. A piece the change does not follow
 // into (it takes in more than the piece, or the piece does not stand in the
-// old field) takes the field's value, as the name made of the fields gives it.
+// old field) takes the field's value, as the name made of the fields gives it;
+// where the name gives its tag twice, one that does not stand in the old field
+// keeps its value while another carries the field, and one the change took in
+// that comes out as an earlier piece of its tag goes.
 // The stamp becomes the fields. Returned: the SPFX and NSFX pieces (tag,
 // value) the user took off the birth name, which go with their lines (name is
 // the tree's first NAME, whose NSFX lines the import kept); nullopt, and

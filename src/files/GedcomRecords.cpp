@@ -505,9 +505,10 @@ void PutNameAsGiven(TagTreePtr& tree, const TTagNode& given, const TPerson* p) {
     const TTagNode* line = given.FirstChild.get();
     if (!line || line->Tag.view() != "NAME") return;
     name->Value = line->Value;
-    std::vector<std::string_view> givenTags;
+    std::vector<std::string_view> givenTags; // each once: a name may give a piece many times
     for (const TTagNode* n = line->NextSibling.get(); n; n = n->NextSibling.get())
-        if (n->Tag.view() != kKeptNameLineTag) givenTags.push_back(n->Tag.view());
+        if (n->Tag.view() != kKeptNameLineTag && std::find(givenTags.begin(), givenTags.end(), n->Tag.view()) == givenTags.end())
+            givenTags.push_back(n->Tag.view());
     const auto superseded = [&](const TTagNode* n) {
         return std::find(givenTags.begin(), givenTags.end(), n->Tag.view()) != givenTags.end();
     };

@@ -388,12 +388,21 @@ bool TakeOffShownPiece(WideString& surname, WideStringView piece, bool prefix) {
 } // namespace
 
 std::vector<const TTagNode*> TakeOffShownPieces(WideString& surname, const std::vector<const TTagNode*>& lines) {
-    std::vector<const TTagNode*> gone;
-    // The import put each before or behind those before it.
+    std::vector<const TTagNode*> gone, taken;
+    // The import put each before or behind those before it, and a piece given
+    // twice once: its lines go together.
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         const std::string_view tag = (*it)->Tag.view();
         if ((tag != "NSFX" && tag != "SPFX") || (*it)->Value.empty()) continue;
-        if (!TakeOffShownPiece(surname, StoredToWide((*it)->Value.c_str()), tag == "SPFX")) gone.push_back(*it);
+        const auto same = [it](const TTagNode* n) {
+            return n->Tag.view() == (*it)->Tag.view() && n->Value.view() == (*it)->Value.view();
+        };
+        if (std::find_if(taken.begin(), taken.end(), same) != taken.end()) continue;
+        if (std::find_if(gone.begin(), gone.end(), same) != gone.end() ||
+            !TakeOffShownPiece(surname, StoredToWide((*it)->Value.c_str()), tag == "SPFX"))
+            gone.push_back(*it);
+        else
+            taken.push_back(*it);
     }
     return gone;
 }

@@ -82,7 +82,8 @@ void AppendSurnameFirstW(WideString& out, const TPerson* person);
 // birth name without them. Takes the pieces of the lines (in the order the
 // import read them) off surname, the last shown first: a suffix off its end,
 // a prefix off its front; returns the lines whose piece surname does not
-// hold as a word (the user took it away). Lines of other tags are passed over.
+// hold as a word (the user took it away). A piece given twice is shown once:
+// its lines stay or go together. Lines of other tags are passed over.
 std::vector<const TTagNode*> TakeOffShownPieces(WideString& surname, const std::vector<const TTagNode*>& lines);
 // The same for the NSFX and SPFX lines below name (the first NAME of a tree).
 std::vector<const TTagNode*> TakeOffShownSuffixes(WideString& surname, const TTagNode* name);

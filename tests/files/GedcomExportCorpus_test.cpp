@@ -301,7 +301,8 @@ TEST_F(GedcomExportCorpusTest, RepeatedLinesKeepTheirTextsAndAFixedPoint) {
     OriginatorText = "X";
     const std::string first = gedexport::Export(GedcomDialect551);
     for (const char* text : {"1 NAME John /Smith/\r\n2 GIVN John\r\n2 SURN Smith\r\n1 NAME Jack //\r\n2 GIVN Jack\r\n",
-                             "2 NICK x\r\n2 NICK y\r\n", "1 OCCU X\r\n1 OCCU Y\r\n", "1 NAME Eva /Ost/\r\n2 SURN West\r\n",
+                             "2 NICK x\r\n2 NICK y\r\n", "1 OCCU X\r\n1 OCCU Y\r\n",
+                             "1 NAME Eva /Ost/\r\n2 SURN Ost\r\n2 SURN West\r\n",
                              "1 NOTE @N1@\r\n", "1 CONT line tw\r\n1 CONC o more\r\n",
                              "1 MARR Y\r\n2 _Y b\r\n"})
         EXPECT_NE(first.find(text), std::string::npos) << text;

@@ -18,13 +18,19 @@ namespace {
 
 using gedcomtest::ReExportTest;
 
-// Four names of the pieces other programs write, each with "1 SEX" behind it.
+// Names of the pieces other programs write, each with "1 SEX" behind it; the
+// last five give a piece twice (a prefix piece may list two, "da, van").
 const std::string kNamed =
     "0 @I1@ INDI\n1 NAME Maria /de Lima/\n2 GIVN Maria\n2 SPFX de\n2 SURN Lima\n1 SEX F\n"
     "0 @I2@ INDI\n1 NAME Ana /Souza/\n2 SPFX de\n2 SURN Souza\n1 SEX F\n"
     "0 @I3@ INDI\n1 NAME Otto de /Souza/\n2 SPFX de\n2 SURN Souza\n1 SEX M\n"
     "0 @I4@ INDI\n1 NAME Dr. Karl \"Kalle\" /von Berg/ jr.\n2 NPFX Dr.\n2 GIVN Karl\n2 NICK Kalle\n2 SPFX von\n"
-    "2 SURN Berg\n2 NSFX jr.\n1 SEX M\n";
+    "2 SURN Berg\n2 NSFX jr.\n1 SEX M\n"
+    "0 @I5@ INDI\n1 NAME Jan /da van Berg/\n2 SPFX da\n2 SPFX van\n2 SURN Berg\n1 SEX M\n"
+    "0 @I6@ INDI\n1 NAME Olaf /Brand/ Jr. III\n2 NSFX Jr.\n2 NSFX III\n1 SEX M\n"
+    "0 @I7@ INDI\n1 NAME Ines /Berg/\n2 SPFX da, van\n2 SURN Berg\n2 NSFX jr.\n2 NSFX III\n1 SEX F\n"
+    "0 @I8@ INDI\n1 NAME Eva /Berg/\n2 GIVN Eva\n2 SPFX de\n2 SURN Berg\n2 SURN Lima\n1 SEX F\n"
+    "0 @I9@ INDI\n1 NAME Paul Emil /Roth/\n2 GIVN Paul\n2 GIVN Emil\n1 SEX M\n";
 
 // The lines of the person record holding the line nameLine, from its NAME up
 // to its SEX, joined by "|"; empty when no record holds it.
@@ -106,6 +112,22 @@ TEST_F(GedcomNameEditsTest, AnEditOfOnePartKeepsEveryOtherPieceLine) {
          "1 NAME Dr. Karl \"Kalle\" /von Berg/|2 NPFX Dr.|2 GIVN Karl|2 SPFX von|2 SURN Berg|2 NICK Kalle"},
         // So does a prefix the birth name showed in brackets.
         {"Ana", true, "(de) ", "", "1 NAME Ana /Souza/|2 SURN Souza|2 GIVN Ana"},
+        // A piece given twice: each line stays; an edit of a surname piece
+        // leaves the other surname piece as it was.
+        {"Jan", false, "Jan", "Johan", "1 NAME Johan /da van Berg/|2 SPFX da|2 SPFX van|2 SURN Berg|2 GIVN Johan"},
+        {"Jan", true, "Berg", "Burg", "1 NAME Jan /da van Burg/|2 SPFX da|2 SPFX van|2 SURN Burg|2 GIVN Jan"},
+        {"Olaf", false, "Olaf", "Olav", "1 NAME Olav /Brand/ Jr. III|2 NSFX Jr.|2 NSFX III|2 GIVN Olav|2 SURN Brand"},
+        {"Olaf", true, "Brand", "Brandt",
+         "1 NAME Olaf /Brandt/ Jr. III|2 NSFX Jr.|2 NSFX III|2 GIVN Olaf|2 SURN Brandt"},
+        {"Ines", false, "Ines", "Inge",
+         "1 NAME Inge /Berg/|2 SPFX da, van|2 SURN Berg|2 NSFX jr.|2 NSFX III|2 GIVN Inge"},
+        {"Ines", true, "(da, van) ", "", "1 NAME Ines /Berg/|2 SURN Berg|2 NSFX jr.|2 NSFX III|2 GIVN Ines"},
+        {"Ines", true, " (III)", "", "1 NAME Ines /Berg/|2 SPFX da, van|2 SURN Berg|2 NSFX jr.|2 GIVN Ines"},
+        {"Eva", false, "Eva", "Eve", "1 NAME Eve /Berg/|2 GIVN Eve|2 SPFX de|2 SURN Berg|2 SURN Lima"},
+        {"Eva", true, "Berg", "Burg", "1 NAME Eva /Burg/|2 GIVN Eva|2 SPFX de|2 SURN Burg|2 SURN Lima"},
+        // Both pieces taken in by the edit: one line of the new name.
+        {"Emil", false, "Paul", "Pauline", "1 NAME Pauline Emil /Roth/|2 GIVN Pauline|2 GIVN Emil|2 SURN Roth"},
+        {"Paul Emil", false, "Paul Emil", "Hans", "1 NAME Hans /Roth/|2 GIVN Hans|2 SURN Roth"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.surname ? " surname " : " given ") + c.from + " -> " + c.to);
@@ -129,6 +151,10 @@ TEST_F(GedcomNameEditsTest, AnEditOfOnePartKeepsEveryOtherPieceLine) {
         EXPECT_EQ(NameLines(file, written.substr(0, written.find('|'))), written) << file;
         EXPECT_EQ(file.find("(de)"), std::string::npos) << file;
         EXPECT_EQ(file.find("(jr.)"), std::string::npos) << file;
+        for (const std::string& line : gedcomtest::FileLines(file)) {
+            const bool carries = line.rfind("1 NAME", 0) == 0 || line.rfind("2 GIVN", 0) == 0 || line.rfind("2 SURN", 0) == 0;
+            EXPECT_FALSE(carries && line.find('(') != std::string::npos) << line << "\n" << file;
+        }
         // Read again, the person shows the edited name, and the file settles.
         ASSERT_TRUE(Import(file));
         const std::string edited = c.surname ? c.key : std::string(c.key) == c.from ? c.to : c.key;
@@ -152,9 +178,18 @@ TEST_F(GedcomNameEditsTest, NamesNobodyEditedKeepTheirBytes) {
     EXPECT_EQ(NameLines(plain, "1 NAME Dr. Karl \"Kalle\" /von Berg/ jr."),
               "1 NAME Dr. Karl \"Kalle\" /von Berg/ jr.|2 NPFX Dr.|2 GIVN Karl|2 SPFX von|2 SURN Berg|2 NSFX jr.|"
               "2 NICK Kalle");
+    // A name that gives a piece twice writes every piece line as read.
+    EXPECT_EQ(NameLines(plain, "1 NAME Jan /da van Berg/"), "1 NAME Jan /da van Berg/|2 SPFX da|2 SPFX van|2 SURN Berg|2 GIVN Jan");
+    EXPECT_EQ(NameLines(plain, "1 NAME Olaf /Brand/ Jr. III"),
+              "1 NAME Olaf /Brand/ Jr. III|2 NSFX Jr.|2 NSFX III|2 GIVN Olaf|2 SURN Brand");
+    EXPECT_EQ(NameLines(plain, "1 NAME Ines /Berg/"),
+              "1 NAME Ines /Berg/|2 SPFX da, van|2 SURN Berg|2 NSFX jr.|2 NSFX III|2 GIVN Ines");
+    EXPECT_EQ(NameLines(plain, "1 NAME Eva /Berg/"), "1 NAME Eva /Berg/|2 GIVN Eva|2 SPFX de|2 SURN Berg|2 SURN Lima");
     WithGiven("Maria")->GivenNames.assign("Marie");
     const std::string edited = gedexport::Export(GedcomDialect551);
-    for (const char* name : {"1 NAME Ana /Souza/", "1 NAME Otto de /Souza/", "1 NAME Dr. Karl \"Kalle\" /von Berg/ jr."}) {
+    for (const char* name : {"1 NAME Ana /Souza/", "1 NAME Otto de /Souza/", "1 NAME Dr. Karl \"Kalle\" /von Berg/ jr.",
+                             "1 NAME Jan /da van Berg/", "1 NAME Olaf /Brand/ Jr. III", "1 NAME Ines /Berg/",
+                             "1 NAME Eva /Berg/"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(NameLines(edited, name), NameLines(plain, name));
         EXPECT_FALSE(NameLines(plain, name).empty());
@@ -169,8 +204,9 @@ TEST_F(GedcomNameEditsTest, NamesNobodyEditedKeepTheirBytes) {
 
 // Generated names of a surname with prefixes and suffixes, the given name
 // edited: the brackets the import put around a prefix or suffix in the birth
-// name are taken off by the same rule, so that none reaches a line, and the
-// file read again shows the birth name as before.
+// name are taken off by the same rule, so that none reaches a line, every
+// prefix and suffix line stays, and the file read again shows the birth name
+// as before.
 TEST_F(GedcomNameEditsTest, ThePiecesTheImportShowsInBracketsNeverReachALine) {
     const char* const surnames[] = {"Berg", "de Lima", "Souza", "van Dijk"};
     const char* const prefixes[] = {"de", "von", "van", "da"};
@@ -183,10 +219,12 @@ TEST_F(GedcomNameEditsTest, ThePiecesTheImportShowsInBracketsNeverReachALine) {
     for (int round = 0; round < 40; ++round) {
         const std::string surname = surnames[next(4)];
         std::string lines = "0 @I1@ INDI\n1 NAME Anna /" + surname + "/" + (next(2) ? " jr." : "") + "\n";
-        // (One of each: a name that gives a piece twice keeps no lines as given.)
-        if (next(2)) lines += std::string("2 SPFX ") + prefixes[next(4)] + "\n";
-        lines += "2 SURN " + surname + "\n";
-        if (next(2)) lines += std::string("2 NSFX ") + suffixes[next(4)] + "\n";
+        // None, one or two of each.
+        std::vector<std::string> pieces;
+        for (unsigned i = next(3); i > 0; --i) pieces.push_back(std::string("2 SPFX ") + prefixes[next(4)]);
+        pieces.push_back("2 SURN " + surname);
+        for (unsigned i = next(3); i > 0; --i) pieces.push_back(std::string("2 NSFX ") + suffixes[next(4)]);
+        for (const std::string& piece : pieces) lines += piece + "\n";
         lines += "1 SEX F\n";
         SCOPED_TRACE(lines);
         ReExport(lines);
@@ -200,6 +238,11 @@ TEST_F(GedcomNameEditsTest, ThePiecesTheImportShowsInBracketsNeverReachALine) {
             for (const char* piece : prefixes) EXPECT_EQ(line.find(std::string("(") + piece + ")"), std::string::npos) << file;
             for (const char* piece : suffixes) EXPECT_EQ(line.find(std::string("(") + piece + ")"), std::string::npos) << file;
         }
+        // Every prefix and suffix line stays, as often as it was given.
+        const std::vector<std::string> written = gedcomtest::FileLines(file);
+        for (const std::string& piece : pieces)
+            EXPECT_EQ(std::count(written.begin(), written.end(), piece), std::count(pieces.begin(), pieces.end(), piece))
+                << piece << "\n" << file;
         ASSERT_TRUE(Import(file));
         ASSERT_NE(WithGiven("Anne"), nullptr);
         EXPECT_EQ(WithGiven("Anne")->BirthName.str(), birthName) << file;

@@ -216,8 +216,10 @@ TEST_F(GedcomReadBackTest, NameLinesComeBackAsTheFileGaveThem) {
         // Asterisks that stand for left-out letters are letters of the name.
         {"1 NAME N*** /Berg/\n", "N***/Berg", "1 NAME N*** /Berg/|2 GIVN N***|2 SURN Berg"},
         {"1 NAME Jo** /Berg/\n2 SPFX van\n", "Jo**/(van) Berg", "1 NAME Jo** /Berg/|2 SPFX van|2 GIVN Jo**|2 SURN Berg"},
-        // Blanks inside the slashes stay on the NAME line; a SURN line cannot carry them.
-        {"1 NAME Anna / Nord/\n2 GIVN Karl\n2 GIVN Anna\n", "Anna/ Nord", "1 NAME Anna / Nord/|2 GIVN Karl|2 SURN Nord"},
+        // Blanks inside the slashes stay on the NAME line; a SURN line cannot
+        // carry them. Each of two given-name pieces is written as read.
+        {"1 NAME Anna / Nord/\n2 GIVN Karl\n2 GIVN Anna\n", "Anna/ Nord",
+         "1 NAME Anna / Nord/|2 GIVN Karl|2 GIVN Anna|2 SURN Nord"},
         // A NAME cut into CONC lines goes back whole; a prefix inside a word of the surname is none of it.
         {"1 NAME Anna /Ber\n2 CONC g/ jr.\n", "Anna/Berg (jr.)", "1 NAME Anna /Berg/|2 NSFX jr.|2 GIVN Anna|2 SURN Berg"},
         {"1 NAME Lorenzo /Mendes/\n2 SPFX de\n", "Lorenzo/(de) Mendes",
