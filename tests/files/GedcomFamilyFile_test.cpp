@@ -242,7 +242,7 @@ TEST_F(GedcomFamilyFileTest, TheMarksOfAFamilyReadInOneGoHoldTheirTagOnce) {
                 ++marks;
                 places.insert(n.Tag.get());
             });
-        EXPECT_EQ(marks, 9);
+        EXPECT_EQ(marks, 6); // a pointer and a citation each: one note alone is the notes
         return places.size();
     };
     GedcomImportOptions o;
