@@ -6,8 +6,8 @@
 // is timed too, with the heap the family holds. The same with every person
 // citing records as many real files do (a note record's pointer, a note of
 // its own, a source record's citation with page and quality). And one
-// person with thousands of equal notes or citations, in proportion to their
-// number.
+// person with thousands of equal notes or citations, read and written in
+// proportion to their number.
 
 #include <benchmark/benchmark.h>
 
@@ -282,6 +282,40 @@ BENCHMARK(BM_ImportEqualNoteGroups)->RangeMultiplier(2)->Range(1250, 10000)->Uni
 // Citations of a hundred source records with their pages, by one person.
 void BM_ImportRecordCitations(benchmark::State& state) { ImportOnePerson(state, "1 SOUR @S#@\r\n2 PAGE p. #\r\n"); }
 BENCHMARK(BM_ImportRecordCitations)->RangeMultiplier(2)->Range(2000, 16000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The GEDCOM export of one person read with count groups of lines alike:
+// each line written at its share, in time proportional to their number.
+void ExportOnePerson(benchmark::State& state, std::string_view group) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string bytes = OnePersonWith(count, group);
+    GedcomImportOptions import;
+    import.mode = GedcomImportReplaceTo;
+    import.bytes = bytes;
+    if (ReadGedcomImport(import).code != 1) state.SkipWithError("import failed");
+    std::size_t written = 0;
+    for (auto _ : state) {
+        GedcomExportOptions options;
+        options.fileName = "bench.ged";
+        CountingBuf buf;
+        std::ostream out(&buf);
+        if (!WriteGedcomStream(out, options).written) state.SkipWithError("export failed");
+        written = buf.bytes;
+    }
+    state.counters["KB"] = static_cast<double>(written) / 1e3;
+    state.SetComplexityN(count);
+    FreeImportedFamily();
+}
+
+void BM_ExportEqualNotes(benchmark::State& state) { ExportOnePerson(state, "1 NOTE the old mill\r\n"); }
+BENCHMARK(BM_ExportEqualNotes)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_ExportEqualNoteGroups(benchmark::State& state) {
+    ExportOnePerson(state, "1 NOTE the old mill\r\n1 NOTE @N1@\r\n1 SOUR @S1@\r\n2 PAGE 12\r\n");
+}
+BENCHMARK(BM_ExportEqualNoteGroups)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_ExportRecordCitations(benchmark::State& state) { ExportOnePerson(state, "1 SOUR @S#@\r\n2 PAGE p. #\r\n"); }
+BENCHMARK(BM_ExportRecordCitations)->RangeMultiplier(2)->Range(2000, 16000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
 

@@ -1017,6 +1017,7 @@ void ResetReadState() {
 FamilyFileReadResult ReadFrom(FamilyFileIn& in, const FamilyFileReadOptions& options) {
     // The family's texts and lists are read in one go: into shared blocks.
     const ScopedSharedBlocks blocks;
+    const ScopedShareMarkTag markTag;
     FamilyFileReader reader(in, options);
     FamilyFileReadResult result;
     result.code = reader.Run();

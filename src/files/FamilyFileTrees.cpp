@@ -10,6 +10,7 @@
 
 #include "files/FamilyFile.h"
 #include "model/Person.h"
+#include "model/TextShares.h"
 
 namespace {
 
@@ -111,7 +112,8 @@ TagTreePtr TagTreeFromText(std::string_view text) {
         places.resize(depth + 1);
         TagTreePtr& slot = *places[depth];
         slot = std::make_unique<TTagNode>();
-        slot->Tag.assign(Unescaped(tag));
+        if (tag == kTextShareTag) AssignShareMarkTag(slot->Tag);
+        else slot->Tag.assign(Unescaped(tag));
         if (blank != std::string_view::npos) slot->Value.assign(Unescaped(rest.substr(blank + 1)));
         places[depth] = &slot->NextSibling;
         places.push_back(&slot->FirstChild);

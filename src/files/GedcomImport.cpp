@@ -24,6 +24,7 @@
 #include "model/PersonTexts.h"
 #include "model/RecordTexts.h"
 #include "model/TagTree.h"
+#include "model/TextShares.h"
 #include "model/Relatives.h"
 #include "platform/Prefetch.h"
 #include "platform/StoredText.h"
@@ -353,6 +354,7 @@ void KeepWholeRecord(GedcomImportRun& run) {
 GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     // The persons' texts and lists are made in one go: into shared blocks.
     const ScopedSharedBlocks blocks;
+    const ScopedShareMarkTag markTag;
     GedcomLineReader reader;
     GedcomImportRun run(options, reader);
     GedcomOpenOptions openOptions;

@@ -45,7 +45,16 @@ void AddPointer(TagTreePtr& tree, std::string_view tag, const std::string& ref, 
     pointers.insert(AddTagValue(tree, tag, Ascii(ref)));
 }
 
-void AddSplitText(TagTreePtr& tree, std::string_view tag, std::string_view stored) {
+// The empty place after the top level's last line.
+TagTreePtr* TopEnd(TagTreePtr& tree) {
+    TagTreePtr* end = &tree;
+    while (*end) end = &(*end)->NextSibling;
+    return end;
+}
+
+// The text as a line of the tag with its CONT and CONC lines at tail (the
+// top level's end), which moves past it.
+void AddSplitTextAt(TagTreePtr*& tail, std::string_view tag, std::string_view stored) {
     if (stored.empty()) return;
     const std::vector<GedcomTextPiece> pieces = SplitGedcomText(stored);
     // Each piece goes where the last one went: a walk from the list's start
@@ -54,17 +63,18 @@ void AddSplitText(TagTreePtr& tree, std::string_view tag, std::string_view store
     for (const GedcomTextPiece& piece : pieces) {
         const WideString w = StoredStringToWide(piece.stored);
         if (!end) {
-            end = &AddTagValue(tree, tag, w)->FirstChild; // a new line: nothing below it yet
+            TTagNode* line = AddTagValue(*tail, tag, w);
+            tail = &line->NextSibling;
+            end = &line->FirstChild; // a new line: nothing below it yet
         } else {
             end = &AddTagValue(*end, piece.conc ? "CONC" : "CONT", w)->NextSibling;
         }
     }
 }
 
-void AppendTop(TagTreePtr& tree, TagTreePtr node) {
-    TagTreePtr* end = &tree;
-    while (*end) end = &(*end)->NextSibling;
-    *end = std::move(node);
+void AddSplitText(TagTreePtr& tree, std::string_view tag, std::string_view stored) {
+    TagTreePtr* tail = TopEnd(tree);
+    AddSplitTextAt(tail, tag, stored);
 }
 
 // The shares of a person's kept lines (model/TextShares.h) while the export
@@ -76,7 +86,10 @@ public:
     CutShares(TTagNode* tree, std::string_view notes, std::string_view sources, const ShareRecordTexts& records) {
         for (const bool inNotes : {true, false}) {
             FieldShares field = ReadFieldShares(tree, inNotes, inNotes ? notes : sources, records);
-            for (const TextShare& share : field.shares) shares_.push_back({inNotes, share});
+            for (const TextShare& share : field.shares) {
+                index_.emplace(share.line, shares_.size());
+                shares_.push_back({inNotes, share});
+            }
             for (const ShareFault& f : field.faults) faulty_.insert(f.line);
         }
         ForEachTagLine(tree, [this](TTagNode& n) {
@@ -86,9 +99,8 @@ public:
     }
     // The line's share where it stands now; null without one (or one the text no longer holds).
     const TextShare* Of(const TTagNode* line, bool notes, std::string_view text) const {
-        for (const auto& [inNotes, share] : shares_)
-            if (share.line == line && inNotes == notes) return share.end <= text.size() ? &share : nullptr;
-        return nullptr;
+        const auto* entry = Find(line, notes);
+        return entry && entry->second.end <= text.size() ? &entry->second : nullptr;
     }
     // The place of a line whose share the text ends short of, as a family
     // file cuts a text too long for it (an edit keeps every share inside its
@@ -98,19 +110,16 @@ public:
     // share the text holds.
     std::optional<ShownPiece> CutOff(const TTagNode* line, bool notes, std::string_view text, std::string_view whole,
                                      const ShownPieceSearch& search) const {
-        for (const auto& [inNotes, share] : shares_) {
-            if (share.line != line || inNotes != notes) continue;
-            if (share.end <= text.size()) return std::nullopt;
-            const std::size_t start = std::min(share.start, text.size());
-            const std::string_view left = text.substr(start);
-            if (left.empty() || whole.substr(0, left.size()) != left) return ShownPiece{text.size(), text.size(), 0, 0};
-            return ShownPieceAt(text, start, text.size(), search);
-        }
-        return std::nullopt;
+        const auto* entry = Find(line, notes);
+        if (!entry) return std::nullopt;
+        const TextShare& share = entry->second;
+        if (share.end <= text.size()) return std::nullopt;
+        const std::size_t start = std::min(share.start, text.size());
+        const std::string_view left = text.substr(start);
+        if (left.empty() || whole.substr(0, left.size()) != left) return ShownPiece{text.size(), text.size(), 0, 0};
+        return ShownPieceAt(text, start, text.size(), search);
     }
-    void Forget(const TTagNode* line) {
-        std::erase_if(shares_, [line](const auto& entry) { return entry.second.line == line; });
-    }
+    void Forget(const TTagNode* line) { index_.erase(line); }
     // Cuts the piece out of the text and moves the shares after it.
     void CutPiece(std::string& text, bool notes, const ShownPiece& piece) {
         const std::size_t at = piece.lead ? piece.at - piece.lead : piece.at;
@@ -134,7 +143,13 @@ public:
     bool IsLiteral(const TTagNode* line) const { return literal_.count(line) != 0; }
 
 private:
+    // Looked up by line: a person may have thousands of kept lines.
+    const std::pair<bool, TextShare>* Find(const TTagNode* line, bool notes) const {
+        const auto it = index_.find(line);
+        return it == index_.end() || shares_[it->second].first != notes ? nullptr : &shares_[it->second];
+    }
     std::vector<std::pair<bool, TextShare>> shares_;
+    std::unordered_map<const TTagNode*, std::size_t> index_; // the shares not forgotten
     std::unordered_set<const TTagNode*> literal_, faulty_;
 };
 
@@ -147,7 +162,7 @@ private:
 // kept as its lines lies, those lines. Other kept pointer lines stay where
 // they were kept.
 void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_view tag, const char* stored,
-                         const std::vector<const TTagNode*>& noteLines, CutShares& shares) {
+                         const std::unordered_set<const TTagNode*>& noteLines, CutShares& shares) {
     const std::string_view text = stored ? stored : "";
     struct Cited {
         ShownPiece at;
@@ -214,15 +229,19 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
     // Lines whose texts were cut off stand at the text's end in their order.
     std::stable_sort(cited.begin(), cited.end(), [](const Cited& a, const Cited& b) { return a.at.at < b.at.at; });
     std::size_t from = 0;
+    // Lines go where the last went: a walk of the top level for each would
+    // take time in the square of their number.
+    TagTreePtr* tail = TopEnd(tree);
     for (Cited& c : cited) {
         std::string_view before = text.substr(from, c.at.at - from);
         // A separator shared with the piece before went with that piece.
         if (before.size() >= c.at.lead) before.remove_suffix(c.at.lead);
-        AddSplitText(tree, tag, before);
-        AppendTop(tree, std::move(c.node));
+        AddSplitTextAt(tail, tag, before);
+        *tail = std::move(c.node);
+        tail = &(*tail)->NextSibling;
         from = c.at.end + c.at.trail;
     }
-    AddSplitText(tree, tag, text.substr(from));
+    AddSplitTextAt(tail, tag, text.substr(from));
 }
 
 // Of two tags, the one whose line comes first on the tree's top level; the
@@ -980,7 +999,7 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     for (int n : spouse) AddPointer(tree, "FAMS", FamilyRef(n), pointers);
     for (int n : child) AddPointer(tree, "FAMC", FamilyRef(n), pointers);
     GiveSealingsTheirFamily(tree, pointers, dropped);
-    PutTextWithPointers(run, tree, "NOTE", notes.c_str(), noteLines, shares);
+    PutTextWithPointers(run, tree, "NOTE", notes.c_str(), {noteLines.begin(), noteLines.end()}, shares);
     PutTextWithPointers(run, tree, "SOUR", sources.c_str(), {}, shares);
     dropped.insert(dropped.end(), shares.unwritten.begin(), shares.unwritten.end());
     PutMedia(run, p, tree, mediaNumber, pointers, dropped);

@@ -27,8 +27,8 @@ std::vector<const TTagNode*> KeptNoteLines(const TTagNode* tree) {
 }
 
 // The text of a note kept as its lines; false for any other line.
-bool NoteLinesText(const TTagNode* n, const std::vector<const TTagNode*>& noteLines, std::string& text) {
-    if (std::find(noteLines.begin(), noteLines.end(), n) == noteLines.end()) return false;
+bool NoteLinesText(const TTagNode* n, const std::unordered_set<const TTagNode*>& noteLines, std::string& text) {
+    if (!noteLines.count(n)) return false;
     text.assign(n->Value.view());
     for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) {
         if (c->Tag.view() == "CONT") text += "\r\n";
@@ -154,7 +154,8 @@ void DeriveSharesOf(TPerson& person, const RecordShownTexts& records, const Lite
             made.end = made.start + size;
         found.push_back(made);
     };
-    const std::vector<const TTagNode*> noteLines = KeptNoteLines(tree);
+    const std::vector<const TTagNode*> kept = KeptNoteLines(tree);
+    const std::unordered_set<const TTagNode*> noteLines(kept.begin(), kept.end());
     std::unordered_set<const TTagNode*> top;
     for (const TTagNode* n = tree; n; n = n->NextSibling.get()) top.insert(n);
     ForEachShownTextLine(tree, [&](TTagNode& n, const TTagNode& shown) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,8 +30,9 @@ void DeriveMissingShares(TPerson* first, const TTagNode* records, const LiteralT
 // their own (on the line or below it) and nothing below them but their CONT
 // and CONC lines. Taken before the lines that hold a shown text get theirs.
 std::vector<const TTagNode*> KeptNoteLines(const TTagNode* tree);
-// The text of a note kept as its lines; false for any other line.
-bool NoteLinesText(const TTagNode* n, const std::vector<const TTagNode*>& noteLines, std::string& text);
+// The text of a note kept as its lines (one of noteLines, KeptNoteLines
+// looked up by line); false for any other line.
+bool NoteLinesText(const TTagNode* n, const std::unordered_set<const TTagNode*>& noteLines, std::string& text);
 
 // Every line with a shown text below it (kShownTextTag), in the order in
 // which the export cuts their texts out of the notes and sources; the shares'

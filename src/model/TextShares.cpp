@@ -22,9 +22,11 @@ TTagNode& ShareLineMade(TTagNode& line) {
     TagTreePtr* end = &line.FirstChild;
     while (*end) end = &(*end)->NextSibling;
     *end = std::make_unique<TTagNode>();
-    (*end)->Tag.assign(kTextShareTag);
+    AssignShareMarkTag((*end)->Tag);
     return **end;
 }
+
+thread_local ScopedShareMarkTag* markTagScope = nullptr;
 
 TTagNode* ShownTextOf(TTagNode& line) {
     for (TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
@@ -210,6 +212,16 @@ void PlaceShare(TTagNode& line, std::size_t start, std::size_t end, ShareSeparat
 }
 
 void MarkNoShare(TTagNode& line) { ShareLineMade(line).Value.assign(std::string_view()); }
+
+ScopedShareMarkTag::ScopedShareMarkTag() : tag_(kTextShareTag), outer_(markTagScope) { markTagScope = this; }
+
+ScopedShareMarkTag::~ScopedShareMarkTag() { markTagScope = outer_; }
+
+void AssignShareMarkTag(OwnedText& tag) {
+    // A copy of a text in a shared block shares its place.
+    if (markTagScope) tag = markTagScope->tag_;
+    else tag.assign(kTextShareTag);
+}
 
 bool IsShareMark(const TTagNode& line) { return line.Tag.view() == kTextShareTag && !HoldsLiteralValue(line); }
 

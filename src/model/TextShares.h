@@ -53,6 +53,22 @@ ShareMark ReadShare(const TTagNode& line, TextShare& share, bool& separatorKnown
 void PlaceShare(TTagNode& line, std::size_t start, std::size_t end);
 void PlaceShare(TTagNode& line, std::size_t start, std::size_t end, ShareSeparator separator);
 void MarkNoShare(TTagNode& line);
+// The tag of a mark line. While a ScopedShareMarkTag lives (on this thread),
+// every mark made takes it from one place: a family read in one go into
+// shared blocks holds the tag once, not once for each of a million marks.
+void AssignShareMarkTag(OwnedText& tag);
+class ScopedShareMarkTag {
+public:
+    ScopedShareMarkTag();
+    ~ScopedShareMarkTag();
+    ScopedShareMarkTag(const ScopedShareMarkTag&) = delete;
+    ScopedShareMarkTag& operator=(const ScopedShareMarkTag&) = delete;
+
+private:
+    friend void AssignShareMarkTag(OwnedText& tag);
+    OwnedText tag_;
+    ScopedShareMarkTag* outer_;
+};
 // Whether the line is a share mark: a line of another program that looks
 // like one (a family file without marks, see KeepForeignShareLines) is none.
 bool IsShareMark(const TTagNode& line);

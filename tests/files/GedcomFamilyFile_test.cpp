@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
+#include "model/TagLines.h"
 #include "model/TextShares.h"
 #include "platform/CodePage.h"
 #include "platform/ScriptedUi.h"
@@ -219,6 +221,46 @@ TEST_F(GedcomFamilyFileTest, AnImportedOrLoadedFamilyLiesInFewBlocksThatGoWithIt
     EXPECT_EQ(FamilyWithTrees(), family);
     EXPECT_GE(shared_blocks::LiveBlocks(), 1u);
     EXPECT_LE(shared_blocks::LiveBlocks(), 2u);
+    fftest::ResetFamilyState();
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
+}
+
+// The share marks of a family read in one go, imported or loaded, hold their
+// tag in one place, not each in its own; a family freed leaves no block.
+TEST_F(GedcomFamilyFileTest, TheMarksOfAFamilyReadInOneGoHoldTheirTagOnce) {
+    std::string ged = "0 HEAD\r\n1 CHAR UTF-8\r\n0 @U@ SUBM\r\n1 NAME Test\r\n";
+    for (int i = 0; i < 3; ++i)
+        ged += "0 @I" + std::to_string(i) + "@ INDI\r\n1 NAME Anna /Alt/\r\n1 NOTE @N1@\r\n1 NOTE Own note " +
+               std::to_string(i) + "\r\n1 SOUR @S1@\r\n2 PAGE p. 12\r\n2 QUAY 2\r\n";
+    ged += "0 @N1@ NOTE Shared note\r\n0 @S1@ SOUR\r\n1 TITL Church book\r\n0 TRLR\r\n";
+    const auto markTags = [] {
+        std::set<const char*> places;
+        int marks = 0;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            ForEachTagLine(p->TagTree.get(), [&](TTagNode& n) {
+                if (!IsShareMark(n)) return;
+                ++marks;
+                places.insert(n.Tag.get());
+            });
+        EXPECT_EQ(marks, 6); // a pointer and a citation each: one note alone is the notes
+        return places.size();
+    };
+    GedcomImportOptions o;
+    o.bytes = ged;
+    ASSERT_EQ(ReadGedcomImport(o).code, 1);
+    const std::string exported = ExportText();
+    const std::string family = FamilyWithTrees();
+    EXPECT_EQ(markTags(), 1u);
+
+    const std::string path = (dir_ / "marks.ahn").string();
+    ASSERT_EQ(StoreFamilyFile(path, true), 1);
+    fftest::ResetFamilyState();
+    ClearImportReport();
+    EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
+    ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+    EXPECT_EQ(markTags(), 1u);
+    EXPECT_EQ(FamilyWithTrees(), family);
+    EXPECT_EQ(ExportText(), exported);
     fftest::ResetFamilyState();
     EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
 }
