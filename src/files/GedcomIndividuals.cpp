@@ -183,7 +183,7 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     // Each line read as the reader decoded it: the pieces are joined as texts.
     StoredForm& form = notes.form;
     std::string before; // the notes in the code page, when they went over to UTF-8
-    if (!s.empty()) s += ", ";
+    JoinEventNote(s);
     std::size_t from = s.size();
     GedcomImportRun::TextSpans escaped; // where they stand in s
     const auto append = [&](std::string_view piece) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "files/FamilyFile.h"
 #include "files/GedcomExportRun.h"
 #include "files/GedcomLines.h"
 #include "files/GedcomNameEdits.h"
@@ -85,7 +86,8 @@ class CutShares {
 public:
     CutShares(TTagNode* tree, std::string_view notes, std::string_view sources, const ShareRecordTexts& records) {
         for (const bool inNotes : {true, false}) {
-            FieldShares field = ReadFieldShares(tree, inNotes, inNotes ? notes : sources, records);
+            const std::string_view text = inNotes ? notes : sources;
+            FieldShares field = ReadFieldShares(tree, inNotes, text, records, FamilyFileMayHaveCut(text.size()));
             for (const TextShare& share : field.shares) {
                 index_.emplace(share.line, shares_.size());
                 shares_.push_back({inNotes, share});

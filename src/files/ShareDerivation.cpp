@@ -47,18 +47,25 @@ const TTagNode* FindTop(const TTagNode* tree, std::string_view tag) {
 
 // Where the text a kept line shows stands in the notes or sources: of the
 // places found, one joined as the line's text was joined on reading (an
-// event's note after ", ", any other as a line of its own), else the first.
+// event's note where the import joins it, JoinEventNote, best closing a
+// line; any other as a line of its own), else the first.
 ShownPiece PlaceOfShownText(std::string_view text, std::string_view piece, bool note, bool event) {
     ShownPieceSearch search{!note, true};
     const ShownPiece first = FindShownPiece(text, piece, search);
     const auto comma = [text](std::size_t at, std::size_t size) { return size == 2 && text.substr(at, 2) == ", "; };
+    ShownPiece joined;
     for (ShownPiece at = first; at;) {
-        const bool before = comma(at.at - at.lead, at.lead), after = comma(at.end, at.trail);
-        if (note && event ? before : !before && !after) return at;
+        if (note && event) {
+            const int rank = EventNoteJoinRank(text, at.at, at.end);
+            if (rank == 2) return at;
+            if (rank == 1 && !joined) joined = at;
+        } else if (!comma(at.at - at.lead, at.lead) && !comma(at.end, at.trail)) {
+            return at;
+        }
         search.from = at.at + 1;
         at = FindShownPiece(text, piece, search);
     }
-    return first;
+    return joined ? joined : first;
 }
 
 // The texts kept note and source records give the persons who cite them, by

@@ -162,6 +162,16 @@ ShareSeparator SeparatorBefore(std::string_view text, std::size_t at) {
     return ShareSeparator::None;
 }
 
+void JoinEventNote(std::string& notes) {
+    if (!notes.empty()) notes += SeparatorText(ShareSeparator::Comma);
+}
+
+int EventNoteJoinRank(std::string_view notes, std::size_t at, std::size_t end) {
+    if (SeparatorBefore(notes, at) != ShareSeparator::Comma) return 0;
+    const std::string_view after = notes.substr(std::min(end, notes.size()));
+    return after.empty() || after.starts_with(SeparatorText(ShareSeparator::LineBreak)) ? 2 : 1;
+}
+
 ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end) {
     TextShare share;
     bool known = false;
@@ -478,8 +488,8 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
         if (l0 < l1 && prev == n) edits.push_back({fullStart(k1), 0, joinedFull(l0, l1) + "\r\n"});
     };
     // A hunk whose count of lines changes. One edit from its first to its
-    // last changed byte, unless that leaves a line a few of its letters (half
-    // or less): then each line of was that keeps at least half its letters
+    // last changed byte, unless that types text and leaves a line a few of
+    // its letters (half or less): then each line of was that keeps at least half its letters
     // in a line of now is that line edited (the pairs keeping the most), and
     // the others are taken out or put in whole, so that a line typed beside
     // and a line deleted stay two edits.
@@ -494,7 +504,9 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
             lineMostlyCut = kept > 0 && 2 * kept <= size;
         }
         const std::size_t rows = i1 - i0, cols = j1 - j0;
-        if (!lineMostlyCut || !wholeLines || rows * cols > 10'000) return push(std::move(one), start[i0]);
+        // Bytes taken out and nothing typed are that one edit, whatever letters the rest shares.
+        if (!lineMostlyCut || one.inserted.empty() || !wholeLines || rows * cols > 10'000)
+            return push(std::move(one), start[i0]);
         std::vector<std::size_t> keeps(rows * cols, 0), best((rows + 1) * (cols + 1), 0);
         for (std::size_t k = 0; k < rows; ++k) {
             const std::string line = fullLine(was, i0 + k);
@@ -701,7 +713,8 @@ const std::string* ShareRecordTexts::Text(std::string_view reference) const {
     return it == texts_.end() ? nullptr : &it->second;
 }
 
-FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, const ShareRecordTexts& records) {
+FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, const ShareRecordTexts& records,
+                            bool cut) {
     FieldShares out;
     struct Read {
         TextShare share;
@@ -722,16 +735,27 @@ FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, c
             return;
         }
         const TextShare& s = r.share;
-        if (s.end > text.size()) return fault(line, "past the end");
+        const TTagNode* shown = ShownTextOf(line);
+        const std::string* recordText = IsPointerLine(line) ? records.Text(line.Value.view()) : nullptr;
+        if (s.end > text.size()) {
+            // Cut off: the text ends with the start of what the line stands
+            // for, or before it begins.
+            const std::string expected = shown && !shown->Value.empty() ? shown->Value.str()
+                                         : IsPointerLine(line)          ? (recordText ? *recordText : std::string())
+                                                                        : OwnLinesText(line);
+            const std::string_view left = s.start < text.size() ? text.substr(s.start) : std::string_view();
+            if (!cut || expected.empty() || std::string_view(expected).substr(0, left.size()) != left)
+                return fault(line, "past the end");
+            read.push_back(r);
+            return;
+        }
         if (!known) r.share.separator = SeparatorBefore(text, s.start);
         else if (s.separator != SeparatorBefore(text, s.start)) return fault(line, "behind another separator");
         const std::string_view piece = text.substr(s.start, s.end - s.start);
-        const TTagNode* shown = ShownTextOf(line);
         bool shows = false;
         if (shown && !shown->Value.empty()) {
             shows = ShowsSharedText(text, piece, shown->Value.view());
         } else if (IsPointerLine(line)) {
-            const std::string* recordText = records.Text(line.Value.view());
             shows = recordText && !recordText->empty() && ShowsSharedText(text, piece, *recordText);
             r.reference = !shows && recordText && SameReference(piece, line.Value.view());
             shows = shows || r.reference;
@@ -765,8 +789,8 @@ FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, c
     return out;
 }
 
-FieldShares ReadFieldShares(TPerson& person, bool notes, const ShareRecordTexts& records) {
-    return ReadFieldShares(person.TagTree.get(), notes, (notes ? person.Notes : person.Sources).view(), records);
+FieldShares ReadFieldShares(TPerson& person, bool notes, const ShareRecordTexts& records, bool cut) {
+    return ReadFieldShares(person.TagTree.get(), notes, (notes ? person.Notes : person.Sources).view(), records, cut);
 }
 
 std::string ShareFaults(TPerson& person, const ShareRecordTexts& records) {

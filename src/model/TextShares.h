@@ -38,6 +38,13 @@ enum class ShareSeparator : unsigned char { None = 0, LineBreak = 1, Comma = 2, 
 std::string_view SeparatorText(ShareSeparator separator);
 // The separator that stands in text right before at.
 ShareSeparator SeparatorBefore(std::string_view text, std::size_t at);
+// An event's note joins the notes read before it behind ", " (a first text
+// stands alone), so as read it closes a line of the notes or stands before a
+// further event's note. JoinEventNote adds the separator; EventNoteJoinRank
+// says how well a piece of the notes stands so: 2 closing a line, 1 before
+// ", ", 0 not behind ", " (the start may be any line's).
+void JoinEventNote(std::string& notes);
+int EventNoteJoinRank(std::string_view notes, std::size_t at, std::size_t end);
 struct TextShare {
     TTagNode* line = nullptr;
     std::size_t start = 0, end = 0;
@@ -119,9 +126,12 @@ struct FieldShares {
 // text, else a pointer's record's text (or, for a further pointer to a
 // record whose text another share shows, the reference), else a line's own
 // value with its CONT and CONC lines; each in either stored form
-// (ShowsSharedText).
-FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, const ShareRecordTexts& records);
-FieldShares ReadFieldShares(TPerson& person, bool notes, const ShareRecordTexts& records);
+// (ShowsSharedText). In a text cut at its end (a family file's cut, see
+// cut), a share may reach past the end where the text ends with the start of
+// what its line stands for, or before it begins: the line's text was cut off.
+FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, const ShareRecordTexts& records,
+                            bool cut = false);
+FieldShares ReadFieldShares(TPerson& person, bool notes, const ShareRecordTexts& records, bool cut = false);
 // The faults of both fields of the person, one line each; empty when sound.
 std::string ShareFaults(TPerson& person, const ShareRecordTexts& records);
 // The same against the family's kept records (FileTagTree).

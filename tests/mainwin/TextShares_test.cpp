@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -571,6 +572,8 @@ TEST_F(SharesTest, SheetCommitsFindTheEditsByTheirLetters) {
         {"typed after alpha, a line put in, beta made data", "alpha, extra\r\nnew\r\ndata\r\ngamma", {19, 23}, {25, 30}, {"beta"}},
         {"alpha and beta joined", "alpha beta\r\ngamma", {6, 10}, {12, 17}, {}},
         {"beta changed into two lines", "alpha\r\nbe\r\nta\r\ngamma", {7, 13}, {15, 20}, {"beta"}},
+        // Nothing typed: the bytes taken out are one edit, though "gamma" keeps fewer letters than "alpha".
+        {"alpha cut after alp, beta and gamma's start deleted", "alpma", none, {3, 5}, {"gamma"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -598,8 +601,10 @@ TEST_F(SharesTest, SheetCommitsFindTheEditsByTheirLetters) {
             EXPECT_EQ(ReadShare(*line, start, end), ShareMark::Placed);
             EXPECT_EQ(std::make_pair(start, end), place) << line->Value.str();
         }
-        if (gamma) {
-            EXPECT_EQ(ChildTagged(*gamma, kShownTextTag)->Value.view(), "gamma");
+        if (gamma) { // a changed gamma shows its new text
+            const bool edited = std::find(row.changed.begin(), row.changed.end(), "gamma") != row.changed.end();
+            const std::string_view now = std::string_view(row.text).substr(row.gamma.first, row.gamma.second - row.gamma.first);
+            EXPECT_EQ(ChildTagged(*gamma, kShownTextTag)->Value.view(), edited ? now : "gamma");
         }
     }
 }
@@ -928,8 +933,14 @@ TEST_F(SharesTest, AFamilyFileWrittenBeforeSharesKeepsAnotherProgramsLines) {
     }
 }
 
+PersonBlocks KeptBlocksOf(const std::string& file);
+std::string BlocksMissing(const PersonBlocks& was, const PersonBlocks& now, const std::vector<std::string>& only = {});
+
 // Generated families with wrong marks in their family file: each person
-// whose marks fail is found again; every text and kept line comes back.
+// whose marks fail is found again; every text and kept line comes back. A
+// person is written as before where no text a kept line shows stands twice
+// in its field; where one does, a search cannot tell which is the line's,
+// and the lines may stand in another order (the second trip keeps it).
 TEST_F(SharesTest, GeneratedFamiliesWithWrongMarksComeBackFromTheFamilyFile) {
     kgtest::TempDir dir;
     for (const keptgen::Options& o : kSharedFamilies) {
@@ -937,6 +948,16 @@ TEST_F(SharesTest, GeneratedFamiliesWithWrongMarksComeBackFromTheFamilyFile) {
         ASSERT_TRUE(ImportShared(keptgen::GenerateKeptLines(o)));
         const std::string first = ExportShared();
         const auto texts = SharedTexts();
+        std::set<std::string> alike; // persons a text of whose kept lines stands twice
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            for (const bool notes : {true, false}) {
+                const std::string_view text = (notes ? p->Notes : p->Sources).view();
+                for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+                    const std::string_view piece = text.substr(s.start, s.end - s.start);
+                    if (text.find(piece) != s.start || text.find(piece, s.start + 1) != std::string_view::npos)
+                        alike.insert(p->GivenNames.str() + " /Kept/");
+                }
+            }
         // Every third person with a placed share gets one wrong, in turn of the kinds.
         int k = 0, spoiled = 0;
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
@@ -956,7 +977,21 @@ TEST_F(SharesTest, GeneratedFamiliesWithWrongMarksComeBackFromTheFamilyFile) {
         ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
         EXPECT_EQ(TextsDiffer(texts, SharedTexts()), "");
         ExpectSharesShowTheirLines("after the family file");
-        EXPECT_EQ(FilesDiffer(first, ExportShared()), "");
+        const std::string now = ExportShared();
+        const ExportRecords wasRecords = RecordsOf(first), nowRecords = RecordsOf(now);
+        ASSERT_EQ(wasRecords.size(), nowRecords.size());
+        const PersonBlocks wasKept = KeptBlocksOf(first), nowKept = KeptBlocksOf(now);
+        for (const auto& [ref, lines] : wasRecords) {
+            const auto name = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("1 NAME ", 0) == 0; });
+            if (name == lines.end() || !nowRecords.count(ref)) {
+                EXPECT_EQ(nowRecords.count(ref) ? nowRecords.at(ref) : std::vector<std::string>{}, lines) << ref;
+                continue;
+            }
+            const std::string person = name->substr(7);
+            if (alike.count(person))
+                EXPECT_EQ(BlocksMissing(wasKept, nowKept, {person}) + BlocksMissing(nowKept, wasKept, {person}), "");
+            else EXPECT_EQ(nowRecords.at(ref), lines) << person;
+        }
         ExpectTrips("after the family file");
         std::filesystem::remove(path);
     }
@@ -1070,7 +1105,7 @@ std::string ReplacedWhereShown(std::string text, const std::string& search, cons
 }
 
 // The blocks of was missing from now, each person's that differ (at most a few).
-std::string BlocksMissing(const PersonBlocks& was, const PersonBlocks& now, const std::vector<std::string>& only = {}) {
+std::string BlocksMissing(const PersonBlocks& was, const PersonBlocks& now, const std::vector<std::string>& only) {
     std::string out;
     int shown = 0;
     for (const auto& [name, blocks] : was) {
