@@ -238,6 +238,7 @@ const OneForm kOneForms[] = {
     {LANG_KEY("xTextsNotReplaced"), LANG_KEY("1TextNotReplaced")},
     {LANG_KEY("EverythingReplacedXCopies"), LANG_KEY("EverythingReplaced1Copy")},
     {LANG_KEY("xTextsShortenedInFile"), LANG_KEY("1TextShortenedInFile")},
+    {LANG_KEY("SharesFoundAgain"), LANG_KEY("SharesFoundAgain1Person")},
     {LANG_KEY("XGenerationen"), LANG_KEY("1Generation")},
     {LANG_KEY("XBytes"), LANG_KEY("1Byte")},
 };

@@ -55,10 +55,15 @@ void JoinSameMediaRecords(const FamilyReferences& family, const std::vector<TTag
 } // namespace
 
 void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std::string>& renamedFrom) {
+    RenameTextReferences(p, renamedFrom, {SharesOf(p->TagTree.get(), true), SharesOf(p->TagTree.get(), false)});
+}
+
+void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std::string>& renamedFrom,
+                          const std::array<std::vector<TextShare>, 2>& shares) {
     for (const bool notes : {true, false}) {
         const std::string_view text = (notes ? p->Notes : p->Sources).view();
         std::vector<TextEdit> edits;
-        for (const TextShare& share : SharesOf(p->TagTree.get(), notes)) {
+        for (const TextShare& share : shares[notes ? 0 : 1]) {
             const TTagNode& line = *share.line;
             if (!LooksLikeGedcomPointer(line.Value.view()) || HoldsLiteralValue(line) || share.end > text.size()) continue;
             const auto it = renamedFrom.find(line.Value.str());
@@ -112,7 +117,7 @@ std::vector<TTagNode*> PersonTrees(TPerson* first, bool filedPartnerships) {
 }
 
 void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<TTagNode*>& added,
-                              TPerson* firstAdded) {
+                              TPerson* firstAdded, const TTagNode* addedRecords) {
     // What the added file uses itself, so that no new reference names one of its records either.
     FamilyReferences own;
     for (const TTagNode* tree : added) own.Add(tree);
@@ -131,18 +136,27 @@ void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<
     for (TTagNode* tree : added)
         ForEachTagLine(tree, [&](TTagNode& line) {
             ForEachReference(line, [&](OwnedText& ref) {
-                if (!family.Holds(ref.view())) return;
                 const std::string key = UpperReference(ref.view());
-                auto it = renamed.find(key);
-                if (it == renamed.end()) it = renamed.emplace(key, freeReference(ref.view())).first;
-                ref.assign(it->second);
+                if (family.Holds(ref.view()) && !renamed.count(key)) renamed.emplace(key, freeReference(ref.view()));
             });
         });
     if (renamed.empty()) return;
+    // The persons' shares, checked while their lines still name what their
+    // texts show: a renamed pointer would fail the check halfway.
+    std::vector<std::pair<TPerson*, std::array<std::vector<TextShare>, 2>>> shares;
+    const ShareRecordTexts records(addedRecords);
+    for (TPerson* p = firstAdded; p; p = p->Next)
+        if (p->TagTree)
+            shares.push_back({p, {ReadFieldShares(*p, true, records).shares, ReadFieldShares(*p, false, records).shares}});
+    for (TTagNode* tree : added)
+        ForEachTagLine(tree, [&](TTagNode& line) {
+            ForEachReference(line, [&](OwnedText& ref) {
+                if (const auto it = renamed.find(UpperReference(ref.view())); it != renamed.end()) ref.assign(it->second);
+            });
+        });
     std::unordered_map<std::string, std::string> renamedFrom; // new reference -> old, upper case
     for (const auto& [from, to] : renamed) renamedFrom.emplace(to, from);
-    for (TPerson* p = firstAdded; p; p = p->Next)
-        if (p->TagTree) RenameTextReferences(p, renamedFrom);
+    for (const auto& [p, read] : shares) RenameTextReferences(p, renamedFrom, read);
 }
 
 void JoinAddedRecords(TagTreePtr records) {
@@ -165,7 +179,7 @@ void DropAddedSubmitterLines(TagTreePtr& addedRecords) {
 void KeepAddedFileApart(const FamilyReferences& family, TPerson* firstAdded, std::vector<TTagNode*> trees,
                         TagTreePtr& records, bool familyKeepsOriginator) {
     trees.push_back(records.get());
-    KeepAddedReferencesApart(family, trees, firstAdded);
+    KeepAddedReferencesApart(family, trees, firstAdded, records.get());
     trees.pop_back();
     JoinSameMediaRecords(family, trees, records);
     if (familyKeepsOriginator) DropAddedSubmitterLines(records);

@@ -10,6 +10,7 @@
 // every save and export. References are told apart without regard to case,
 // as the import does.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "model/TagTree.h"
+#include "model/TextShares.h"
 
 struct TPerson;
 
@@ -51,8 +53,10 @@ std::vector<TTagNode*> PersonTrees(TPerson* first, bool filedPartnerships);
 // chain from firstAdded) follow in their texts where a pointer's share (a
 // further NOTE or SOUR pointer to a long record) shows the reference, which
 // the export writes as the kept line's pointer; other texts stay as they are.
+// The shares are read, checked against the added kept records, before any
+// line is renamed; a share that fails the check leaves its text alone.
 void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<TTagNode*>& added,
-                              TPerson* firstAdded = nullptr);
+                              TPerson* firstAdded = nullptr, const TTagNode* addedRecords = nullptr);
 
 // A renamed pointer line whose share shows its reference as text (a further
 // pointer to a record the person shows once) shows the new reference; the
@@ -60,6 +64,10 @@ void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<
 // reference ("@@N1@@" in the file) stays as it is (renamedFrom: new
 // reference -> the old one in upper case).
 void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std::string>& renamedFrom);
+// The same with the shares of the notes and the sources as read before the
+// pointer lines were renamed.
+void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std::string>& renamedFrom,
+                          const std::array<std::vector<TextShare>, 2>& shares);
 
 // Puts the added kept records after the family's own in FileTagTree.
 void JoinAddedRecords(TagTreePtr records);

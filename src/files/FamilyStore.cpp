@@ -255,7 +255,7 @@ int LoadFamily(int mode, bool quiet) {
             break;
         case FileMessage::Warning:
             ShowWarning(std::string_view(m.key) == "SharesFoundAgain"
-                            ? FormatLangTextIS(m.key, m.number, result.misplacedShares)
+                            ? FormatLangTextIS(LangCountKey(m.key, m.number), m.number, result.misplacedShares)
                             : FormatLangCount(m.key, m.number));
             break;
         case FileMessage::Notice: ShowOkNotice(Info, "Dateien", "Info", FormatLangCount(m.key, m.number)); break;

@@ -406,7 +406,8 @@ struct GedcomImportRun {
     // field taken over to UTF-8, a pointer without record cut out, the
     // references replaced by their records' texts (MoveReadShares gets the
     // starts and ends to move). The person's lines that show no text get
-    // their mark once its texts are final (FinishReadShares).
+    // their mark, and every placed share the separator before it, once its
+    // texts are final (FinishReadShares).
     void PlaceReadShare(TTagNode* line, std::size_t start, std::size_t end);
     // An event's note or citation may get further lines below it after its
     // text: its share is held until the record is read (the mark stays the

@@ -256,11 +256,14 @@ void GedcomImportRun::FinishReadShares(TPerson* person) {
         const ShareMark mark = ReadShare(line, start, end);
         if (mark == ShareMark::Missing) {
             MarkNoShare(line);
-        } else if (top && mark == ShareMark::Placed) {
-            // A further pointer whose text stayed its reference shows it as its line writes it.
+        } else if (mark == ShareMark::Placed) {
             const std::string_view field = ShareInNotes(line) ? notes : sources;
             const std::string_view piece = end <= field.size() ? field.substr(start, end - start) : std::string_view();
-            if (piece != line.Value.view() && SameReference(piece, line.Value.view())) MarkNoShare(line);
+            // A further pointer whose text stayed its reference shows it as its line writes it.
+            if (top && piece != line.Value.view() && SameReference(piece, line.Value.view())) MarkNoShare(line);
+            // The texts are final: each share says the separator the import put before it.
+            else if (const ShareSeparator separator = SeparatorBefore(field, start); separator != ShareSeparator::None)
+                PlaceShare(line, start, end, separator);
         }
     });
 }

@@ -235,11 +235,49 @@ void AssignShareMarkTag(OwnedText& tag) {
 
 bool IsShareMark(const TTagNode& line) { return line.Tag.view() == kTextShareTag && !HoldsLiteralValue(line); }
 
+namespace {
+
+// A value in the form the earlier build wrote its marks: none, or two numbers.
+bool EarlierMarkValue(std::string_view value) {
+    if (value.empty()) return true;
+    const std::size_t blank = value.find(' ');
+    const auto number = [](std::string_view digits) {
+        return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return blank != std::string_view::npos && number(value.substr(0, blank)) && number(value.substr(blank + 1));
+}
+
+} // namespace
+
 void KeepForeignShareLines(TTagNode* tree) {
-    ForEachTagLine(tree, [](TTagNode& n) {
-        // Tags are compared as the import's hidden lines are: without regard to case.
-        if (SameReference(n.Tag.view(), kTextShareTag)) MarkLiteralValue(n);
-    });
+    const auto keep = [](TTagNode& line, bool top) {
+        // Whether the line takes a share is asked before any mark below it is
+        // taken for another program's, which would then count as a line below it.
+        const bool takes = TakesShare(line, top);
+        for (TagTreePtr* slot = &line.FirstChild; *slot;) {
+            TTagNode& c = **slot;
+            // Tags are compared as the import's hidden lines are: without regard to case.
+            if (!SameReference(c.Tag.view(), kTextShareTag)) {
+                slot = &c.NextSibling;
+                continue;
+            }
+            // The earlier build's own mark (that build's import passed over
+            // every such line of a GEDCOM file) is not trusted: it goes, and
+            // the shares are derived anew.
+            if (takes && c.Tag.view() == kTextShareTag && !c.FirstChild && EarlierMarkValue(c.Value.view())) {
+                TagTreePtr gone = std::move(*slot);
+                *slot = std::move(gone->NextSibling);
+                continue;
+            }
+            MarkLiteralValue(c);
+            slot = &c.NextSibling;
+        }
+    };
+    for (TTagNode* n = tree; n; n = n->NextSibling.get()) {
+        if (SameReference(n->Tag.view(), kTextShareTag)) MarkLiteralValue(*n);
+        keep(*n, true);
+        ForEachTagLine(n->FirstChild.get(), [&keep](TTagNode& line) { keep(line, false); });
+    }
 }
 
 bool TakesShare(const TTagNode& line, bool top) {

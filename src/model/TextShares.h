@@ -79,8 +79,11 @@ private:
 // Whether the line is a share mark: a line of another program that looks
 // like one (a family file without marks, see KeepForeignShareLines) is none.
 bool IsShareMark(const TTagNode& line);
-// In a tree read from a file that carries no marks, every line that looks
-// like a mark is another program's line: it is kept and written as such.
+// In a tree read from a family file that does not say it carries marks: the
+// earlier build's own marks ("_KGAT" as written, without value or with two
+// numbers, nothing below, right below a line that takes a share) go, so that
+// the shares are derived anew; every other line that looks like a mark is
+// another program's line, kept and written as such.
 void KeepForeignShareLines(TTagNode* tree);
 // Whether a line of this tag at this place may show a piece of the text: a
 // top-level NOTE or SOUR line, or any line with a shown text (kShownTextTag).

@@ -319,6 +319,25 @@ TEST(LangKeysTest, CountTextsTakeTheirFormForOne) {
     LoadLangConstants("English");
     EXPECT_EQ(WideToUtf8(FormatLangTextS(LangCountKey("XBytes", 1), u"1")), "1 byte");
     EXPECT_EQ(WideToUtf8(FormatLangTextS(LangCountKey("XBytes", 1000), u"1,000")), "1,000 bytes");
+    // The load's message of persons whose shares were found again, with their names after the count.
+    const struct {
+        const char* lang;
+        long long count;
+        const char* expected;
+    } shares[] = {
+        {"English", 1, "kept lines of 1 person stand for; they have been found again in the texts: Karl (1)"},
+        {"English", 2, "kept lines of 2 persons stand for; they have been found again in the texts: Karl (1)"},
+        {"Deutsch", 1, "Zeilen von 1 Person stehen; sie wurden in den Texten neu gesucht: Karl (1)"},
+        {"Deutsch", 3, "Zeilen von 3 Personen stehen; sie wurden in den Texten neu gesucht: Karl (1)"},
+    };
+    for (const auto& c : shares) {
+        SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.count));
+        LoadLangConstants(c.lang);
+        const std::string text =
+            WideToUtf8(FormatLangTextIS(LangCountKey("SharesFoundAgain", c.count), c.count, u"Karl (1)"));
+        EXPECT_TRUE(text.ends_with(c.expected)) << text;
+    }
+    LoadLangConstants("English");
     FinalizeLanguageUnit();
 }
 

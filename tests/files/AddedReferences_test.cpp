@@ -19,11 +19,13 @@
 #include "TestEnvironment.h"
 #include "app/Settings.h"
 #include "app/StandardWarnings.h"
+#include "files/AddedReferences.h"
 #include "files/FamilyStore.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "model/Person.h"
+#include "model/TextShares.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -279,6 +281,41 @@ TEST_F(AddedReferencesTest, AnAddedPersonsTextsFollowItsRenamedReferences) {
                       gedcomtest::NotePieces(bertNotes));
             Clear();
         }
+}
+
+// The add reads an added person's shares checked, before it renames any
+// line: a further pointer whose share shows its reference follows the
+// rename in the text; where the marks fail the check (the first pointer's
+// share over a word of the text, so that no share shows the record's text)
+// no share is used and the text stays as it is.
+TEST_F(AddedReferencesTest, TheAddRenamesTheTextsOfCheckedSharesOnly) {
+    const std::string family = (dir_ / "family.ged").string();
+    kgtest::WriteFileBytes(family, "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n"
+                                   "1 NAME Anna /Alpha/\n1 NOTE @N1@\n0 @N1@ NOTE Family note\n0 TRLR\n");
+    const auto line = [](std::string_view tag, std::string_view value) {
+        auto n = std::make_unique<TTagNode>();
+        n->Tag.assign(tag);
+        n->Value.assign(value);
+        return n;
+    };
+    for (const bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "sound marks" : "wrong marks");
+        Open(family);
+        OwnedPerson bert = std::make_unique<TPerson>();
+        bert->Notes.assign("Long note\r\n@N1@");
+        bert->TagTree = line("NOTE", "@N1@");
+        bert->TagTree->FirstChild = line(kTextShareTag, sound ? "0 9" : "0 4");
+        bert->TagTree->NextSibling = line("NOTE", "@N1@");
+        TTagNode* further = bert->TagTree->NextSibling.get();
+        further->FirstChild = line(kTextShareTag, "11 15 1");
+        TagTreePtr records = line("@N1@", "NOTE");
+        records->FirstChild = line(kShownTextTag, "Long note");
+        KeepAddedFileApart(FamilyReferences::OfFamily(), bert.get(), {bert->TagTree.get()}, records, false);
+        ASSERT_NE(further->Value.view(), "@N1@");
+        EXPECT_EQ(records->Tag.view(), further->Value.view());
+        EXPECT_EQ(bert->Notes.view(), "Long note\r\n" + (sound ? further->Value.str() : std::string("@N1@")));
+        Clear();
+    }
 }
 
 // A file whose person links a media record, added to itself (as GEDCOM and

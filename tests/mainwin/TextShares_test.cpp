@@ -875,33 +875,77 @@ TEST_F(SharesTest, AWrongShareIsNeverUsedAsPlaced) {
     }
 }
 
-// A family file written before the files said that they carry marks: a
-// line of another program that looks like a mark ("_KGAT 0 3" below a note)
-// is that program's line, written again, and the shares are derived. The
-// same line in a file that carries marks is a wrong mark, found again.
+// A family file written before the files said that they carry marks: the
+// earlier build's own marks ("_KGAT" as that build wrote them, without value
+// or with two numbers, nothing below, right below a line that takes a share)
+// go and the shares are derived anew, even where their numbers are wrong; a
+// line of another program that looks like a mark (another case, another
+// value, lines below it, below a line that takes no share) is that
+// program's line, written again. A line of the earlier build's form in a file
+// that carries marks is a wrong mark, found again.
 TEST_F(SharesTest, AFamilyFileWrittenBeforeSharesKeepsAnotherProgramsLines) {
     kgtest::TempDir dir;
     const std::string path = (dir / "old.ahn").string();
     constexpr const char* kAnna = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Anna /Alt/\n"
+                                  "1 BIRT\n2 DATE 1900\n2 NOTE Taufe\n1 _FOO bar\n"
                                   "1 NOTE @N1@\n1 NOTE Eigene Notiz\n0 @N1@ NOTE Hof in Altdorf\n0 TRLR\n";
     ASSERT_TRUE(ImportShared(kAnna));
     const std::string exported = ExportShared();
+    ASSERT_EQ(exported.find("_KGAT"), std::string::npos) << exported;
     const auto texts = SharedTexts();
-    for (const bool withMarks : {false, true}) {
-        SCOPED_TRACE(withMarks ? "a file that carries marks" : "a file of the version before");
+    struct Case {
+        const char* name;
+        bool withMarks;
+        const char* tag;        // the pointer's mark as the file holds it
+        const char* value;
+        bool lineBelow = false; // a line below the mark
+        bool besideFoo = false; // the mark below "1 _FOO bar" instead (the pointer keeps its own)
+        const char* written = nullptr; // the line the export writes again, after the line above it; none for own marks
+    };
+    const Case kCases[] = {
+        {"the earlier build's marks", false, "_KGAT", nullptr},
+        {"an earlier mark with wrong numbers", false, "_KGAT", "0 3"},
+        {"an earlier mark without text", false, "_KGAT", ""},
+        {"a line of another case", false, "_kgat", "0 3", false, false, "2 _kgat 0 3\r\n"},
+        {"a line of another value", false, "_KGAT", "0 3 1", false, false, "2 _KGAT 0 3 1\r\n"},
+        {"a line of a word", false, "_KGAT", "here", false, false, "2 _KGAT here\r\n"},
+        {"a line with a line below it", false, "_KGAT", "0 3", true, false, "2 _KGAT 0 3\r\n3 _X y\r\n"},
+        {"a line below a line without share", false, "_KGAT", "0 3", false, true, "2 _KGAT 0 3\r\n"},
+        {"a wrong mark in a file that carries marks", true, "_KGAT", "0 3"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
         ASSERT_TRUE(ImportShared(kAnna));
         TPerson* anna = SharedByGiven("Anna");
         ASSERT_TRUE(anna);
         TTagNode* pointer = KeptLineOf(*anna, "NOTE", "@N1@");
-        ASSERT_TRUE(pointer && MarkOf(*pointer));
-        // As the earlier build kept it: the program's line in place of a mark.
-        MarkOf(*pointer)->Value.assign("0 3");
+        TTagNode* foo = KeptLineOf(*anna, "_FOO", "bar");
+        ASSERT_TRUE(pointer && MarkOf(*pointer) && foo);
+        // As the earlier build kept it: its marks said no separator.
+        if (!c.withMarks)
+            ForEachTagLine(anna->TagTree.get(), [](TTagNode& n) {
+                const std::string value = n.Value.str();
+                if (n.Tag.view() == kTextShareTag && std::count(value.begin(), value.end(), ' ') == 2)
+                    n.Value.assign(std::string_view(value).substr(0, value.rfind(' ')));
+            });
+        TTagNode* line = MarkOf(*pointer);
+        if (c.besideFoo) {
+            foo->FirstChild = std::make_unique<TTagNode>();
+            line = foo->FirstChild.get();
+        }
+        line->Tag.assign(c.tag);
+        if (c.value) line->Value.assign(c.value);
+        if (c.lineBelow) {
+            line->FirstChild = std::make_unique<TTagNode>();
+            line->FirstChild->Tag.assign("_X");
+            line->FirstChild->Value.assign("y");
+        }
         ASSERT_EQ(StoreFamilyFile(path, true), 1);
         std::string bytes = kgtest::ReadFileBytes(path);
         const std::string field("\xD5\x02\x00\x01\x00", 5);
         const std::size_t at = bytes.find(field);
         ASSERT_NE(at, std::string::npos);
-        if (!withMarks) {
+        if (!c.withMarks) {
             bytes.erase(at, field.size());
             kgtest::WriteFileBytes(path, bytes);
         }
@@ -911,24 +955,23 @@ TEST_F(SharesTest, AFamilyFileWrittenBeforeSharesKeepsAnotherProgramsLines) {
         const bool said = std::any_of(loaded.messages.begin(), loaded.messages.end(), [](const FileMessage& m) {
             return std::string_view(m.key) == "SharesFoundAgain";
         });
-        EXPECT_EQ(said, withMarks);
+        EXPECT_EQ(said, c.withMarks);
         EXPECT_EQ(TextsDiffer(texts, SharedTexts()), "");
         ExpectSharesShowTheirLines("after the load");
-        const std::string now = ExportShared();
-        if (withMarks) {
-            EXPECT_EQ(FilesDiffer(exported, now), "");
-        } else {
-            std::string expected = exported;
-            const std::size_t note = expected.find("1 NOTE @N1@\r\n");
-            ASSERT_NE(note, std::string::npos);
-            expected.insert(note + 13, "2 _KGAT 0 3\r\n");
-            EXPECT_EQ(FilesDiffer(expected, now), "");
-            // Saved again, the file says it carries marks, and the line stays the other program's.
-            ASSERT_EQ(StoreFamilyFile(path, true), 1);
-            ForgetSharedFamily();
-            ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
-            EXPECT_EQ(FilesDiffer(expected, ExportShared()), "");
+        std::string expected = exported;
+        if (c.written) {
+            const std::string above = c.besideFoo ? "1 _FOO bar\r\n" : "1 NOTE @N1@\r\n";
+            const std::size_t place = expected.find(above);
+            ASSERT_NE(place, std::string::npos);
+            expected.insert(place + above.size(), c.written);
         }
+        EXPECT_EQ(FilesDiffer(expected, ExportShared()), "");
+        // Saved again, the file says it carries marks, and another program's line stays its.
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        ForgetSharedFamily();
+        ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+        EXPECT_EQ(FilesDiffer(expected, ExportShared()), "");
+        EXPECT_EQ(TextsDiffer(texts, SharedTexts()), "");
         std::filesystem::remove(path);
     }
 }
