@@ -1051,7 +1051,10 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
 }
 
 void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
-    for (auto [field, texts] : {std::pair{&p->Notes, &noteTexts}, std::pair{&p->Sources, &sourceTexts}}) {
+    for (const auto& fieldTexts : {std::pair{&p->Notes, &noteTexts}, std::pair{&p->Sources, &sourceTexts}}) {
+        // Named apart: a lambda below takes them, which clang does not allow of structured bindings.
+        OwnedText* const field = fieldTexts.first;
+        auto* const texts = fieldTexts.second;
         if (texts->empty() || field->view().find('@') == std::string_view::npos) {
             if (!textMarks.empty()) textMarks.erase(field);
             continue;
