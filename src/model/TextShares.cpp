@@ -701,12 +701,6 @@ bool ShowCitationOwnText(TTagNode& line, std::string_view after) {
     return true;
 }
 
-void ShiftShares(TTagNode* tree, bool notes, std::ptrdiff_t shift) {
-    for (const TextShare& s : SharesOf(tree, notes))
-        PlaceShare(*s.line, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(s.start) + shift),
-                   static_cast<std::size_t>(static_cast<std::ptrdiff_t>(s.end) + shift));
-}
-
 namespace {
 
 std::string UpperAsciiReference(std::string_view reference) {

@@ -92,7 +92,8 @@ bool TakesShare(const TTagNode& line, bool top);
 // lines without them; texts recoded on loading, whose shares are derived anew).
 void DropShares(TTagNode* tree);
 // Whether some line that takes a share has no mark yet (a family file of
-// an older version, a tree just read): its shares are derived once.
+// an older version, or one whose marks failed the load's check): its shares
+// are derived once.
 bool NeedsShares(const TTagNode* tree);
 // The field a line's share lies in: notes for NOTE lines, sources for SOUR.
 bool ShareInNotes(const TTagNode& line);
@@ -187,6 +188,3 @@ bool ShowCitationOwnText(TTagNode& line, std::string_view after);
 // Takes the line out of the tree (with the lines below it); false when the
 // tree does not hold it.
 bool RemoveLine(TagTreePtr& tree, const TTagNode* line);
-// The offsets of the shares of the tree moved by shift (a text joined after
-// another's), limited to the lines the person shows.
-void ShiftShares(TTagNode* tree, bool notes, std::ptrdiff_t shift);
