@@ -112,9 +112,14 @@ TagTreePtr TagTreeFromText(std::string_view text) {
         places.resize(depth + 1);
         TagTreePtr& slot = *places[depth];
         slot = std::make_unique<TTagNode>();
-        if (tag == kTextShareTag) AssignShareMarkTag(slot->Tag);
+        const bool mark = tag == kTextShareTag;
+        if (mark) AssignShareMarkTag(slot->Tag);
         else slot->Tag.assign(Unescaped(tag));
-        if (blank != std::string_view::npos) slot->Value.assign(Unescaped(rest.substr(blank + 1)));
+        if (blank != std::string_view::npos) {
+            const std::string value = Unescaped(rest.substr(blank + 1));
+            if (mark) AssignShareMarkValue(slot->Value, value);
+            else slot->Value.assign(value);
+        }
         places[depth] = &slot->NextSibling;
         places.push_back(&slot->FirstChild);
     }

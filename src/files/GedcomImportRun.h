@@ -407,7 +407,7 @@ struct GedcomImportRun {
     // references replaced by their records' texts (MoveReadShares gets the
     // starts and ends to move). The person's lines that show no text get
     // their mark, and every placed share the separator before it, once its
-    // texts are final (FinishReadShares).
+    // texts are final (FinishReadMarks, one walk for both texts).
     void PlaceReadShare(TTagNode* line, std::size_t start, std::size_t end);
     // An event's note or citation may get further lines below it after its
     // text: its share is held until the record is read (the mark stays the
@@ -430,7 +430,19 @@ struct GedcomImportRun {
     void GivePersonTexts(TPerson* person);
     void MoveReadShares(TPerson* person, bool notes,
                         const std::function<void(std::vector<std::size_t*>&, std::vector<std::size_t*>&)>& move);
-    void FinishReadShares(TPerson* person);
+    // A line that takes a share, with its mark as read and its place moved
+    // with the text since.
+    struct ReadMark {
+        TTagNode* line = nullptr;
+        ShareMark mark = ShareMark::Missing;
+        bool top = false, notes = false;
+        std::size_t start = 0, end = 0;
+        std::pair<std::size_t, std::size_t> was;
+    };
+    std::vector<ReadMark>& CollectReadMarks(TPerson* person);
+    void FinishReadMarks(TPerson* person, const std::vector<ReadMark>& marks);
+    std::vector<ReadMark> markScratch;
+    std::vector<std::size_t*> markStarts, markEnds;
     std::vector<TextShare> shareScratch;
     std::vector<std::pair<TTagNode*, bool>> lineScratch;
     // Every line of the person's tree, and whether it is a top-level one.

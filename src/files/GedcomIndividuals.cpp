@@ -446,16 +446,21 @@ public:
     void Assign(std::string_view name) {
         reversed_.assign(name.rbegin(), name.rend());
         form_ = StoredFormOf(name);
-        words_.Assign(StoredStringToWide(name));
+        wordsRead_ = false;
     }
     bool Empty() const { return reversed_.empty(); }
     std::size_t Size() const { return reversed_.size(); }
     std::string Text() const { return std::string(reversed_.rbegin(), reversed_.rend()); }
     // Whether the name holds v as a word, compared as letters (ContainsAsWord).
-    bool Holds(std::string_view v) const { return words_.HoldsAsWord(StoredStringToWide(v)); }
+    bool Holds(std::string_view v) const {
+        // Most names have no prefix piece: their words are read at the first one.
+        if (!wordsRead_) words_.Assign(StoredStringToWide(Text()));
+        wordsRead_ = true;
+        return words_.HoldsAsWord(StoredStringToWide(v));
+    }
     // The name becomes JoinStoredTexts({"(", v, ") ", name}).
     void Prefix(std::string_view v) {
-        words_.Prefix(u"(" + StoredStringToWide(v) + u") ");
+        if (wordsRead_) words_.Prefix(u"(" + StoredStringToWide(v) + u") ");
         const StoredForm f = StoredFormOf(v);
         if (f != StoredForm::Ascii && form_ != StoredForm::Ascii && f != form_) {
             const std::string joined = JoinStoredTexts({"(", v, ") ", Text()});
@@ -479,7 +484,8 @@ public:
 private:
     std::string reversed_;
     StoredForm form_ = StoredForm::Ascii;
-    WordsBackwards words_;
+    mutable WordsBackwards words_;
+    mutable bool wordsRead_ = false;
 };
 
 // The contents of the name's brackets that hold no bracket ("(Jr.)"), the

@@ -247,25 +247,44 @@ void GedcomImportRun::MoveReadShares(
     }
 }
 
-void GedcomImportRun::FinishReadShares(TPerson* person) {
-    if (!person || !person->TagTree) return;
-    const std::string_view notes = person->Notes.view(), sources = person->Sources.view();
+std::vector<GedcomImportRun::ReadMark>& GedcomImportRun::CollectReadMarks(TPerson* person) {
+    std::vector<ReadMark>& marks = markScratch;
+    marks.clear();
+    if (!person || !person->TagTree) return marks;
     ForEachPersonLine(person, [&](TTagNode& line, bool top) {
         if (!TakesShare(line, top)) return;
-        std::size_t start = 0, end = 0;
-        const ShareMark mark = ReadShare(line, start, end);
-        if (mark == ShareMark::Missing) {
-            MarkNoShare(line);
-        } else if (mark == ShareMark::Placed) {
-            const std::string_view field = ShareInNotes(line) ? notes : sources;
-            const std::string_view piece = end <= field.size() ? field.substr(start, end - start) : std::string_view();
-            // A further pointer whose text stayed its reference shows it as its line writes it.
-            if (top && piece != line.Value.view() && SameReference(piece, line.Value.view())) MarkNoShare(line);
-            // The texts are final: each share says the separator the import put before it.
-            else if (const ShareSeparator separator = SeparatorBefore(field, start); separator != ShareSeparator::None)
-                PlaceShare(line, start, end, separator);
-        }
+        ReadMark m;
+        m.line = &line;
+        m.top = top;
+        m.notes = ShareInNotes(line);
+        m.mark = ReadShare(line, m.start, m.end);
+        m.was = {m.start, m.end};
+        marks.push_back(m);
     });
+    return marks;
+}
+
+void GedcomImportRun::FinishReadMarks(TPerson* person, const std::vector<ReadMark>& marks) {
+    const std::string_view notes = person->Notes.view(), sources = person->Sources.view();
+    for (const ReadMark& m : marks) {
+        TTagNode& line = *m.line;
+        if (m.mark == ShareMark::Missing || (m.mark == ShareMark::Placed && m.end <= m.start)) {
+            MarkNoShare(line);
+            continue;
+        }
+        if (m.mark != ShareMark::Placed) continue;
+        const std::string_view field = m.notes ? notes : sources;
+        const std::string_view piece = m.end <= field.size() ? field.substr(m.start, m.end - m.start) : std::string_view();
+        // A further pointer whose text stayed its reference shows it as its line writes it.
+        if (m.top && piece != line.Value.view() && SameReference(piece, line.Value.view())) {
+            MarkNoShare(line);
+            continue;
+        }
+        // The texts are final: each share says the separator the import put before it.
+        const ShareSeparator separator = SeparatorBefore(field, m.start);
+        if (separator != ShareSeparator::None || m.was != std::make_pair(m.start, m.end))
+            PlaceShare(line, m.start, m.end, separator);
+    }
 }
 
 void GedcomImportRun::KeepDeeperPersonLines(int level) {

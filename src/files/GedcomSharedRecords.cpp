@@ -1051,6 +1051,9 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
 }
 
 void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
+    // The person's shares, read once for both texts: the references replaced
+    // move them, and each mark is written once the texts are final.
+    std::vector<ReadMark>& marks = CollectReadMarks(p);
     for (const auto& fieldTexts : {std::pair{&p->Notes, &noteTexts}, std::pair{&p->Sources, &sourceTexts}}) {
         // Named apart: a lambda below takes them, which clang does not allow of structured bindings.
         OwnedText* const field = fieldTexts.first;
@@ -1059,15 +1062,19 @@ void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
             if (!textMarks.empty()) textMarks.erase(field);
             continue;
         }
-        const auto marks = textMarks.empty() ? textMarks.end() : textMarks.find(field);
-        const TextMarks* fieldMarks = marks == textMarks.end() ? nullptr : &marks->second;
-        bool moved = false;
-        MoveReadShares(p, field == &p->Notes, [&](std::vector<std::size_t*>& starts, std::vector<std::size_t*>& ends) {
-            moved = true;
-            ReplaceReferences(*field, *texts, referenceScratch, fieldMarks, false, &starts, &ends);
-        });
-        if (!moved) ReplaceReferences(*field, *texts, referenceScratch, fieldMarks);
-        if (marks != textMarks.end()) textMarks.erase(marks);
+        const auto spans = textMarks.empty() ? textMarks.end() : textMarks.find(field);
+        const TextMarks* fieldSpans = spans == textMarks.end() ? nullptr : &spans->second;
+        std::vector<std::size_t*>& starts = markStarts;
+        std::vector<std::size_t*>& ends = markEnds;
+        starts.clear();
+        ends.clear();
+        for (ReadMark& m : marks)
+            if (m.mark == ShareMark::Placed && m.notes == (field == &p->Notes)) {
+                starts.push_back(&m.start);
+                ends.push_back(&m.end);
+            }
+        ReplaceReferences(*field, *texts, referenceScratch, fieldSpans, false, &starts, &ends);
+        if (spans != textMarks.end()) textMarks.erase(spans);
     }
-    FinishReadShares(p);
+    FinishReadMarks(p, marks);
 }

@@ -210,20 +210,32 @@ ShareMark ReadShare(const TTagNode& line, TextShare& share, bool& separatorKnown
     return ShareMark::Placed;
 }
 
-void PlaceShare(TTagNode& line, std::size_t start, std::size_t end) {
-    ShareLineMade(line).Value.assign(std::to_string(start) + ' ' + std::to_string(end));
-}
+void PlaceShare(TTagNode& line, std::size_t start, std::size_t end) { PlaceShare(line, start, end, ShareSeparator::None); }
 
 void PlaceShare(TTagNode& line, std::size_t start, std::size_t end, ShareSeparator separator) {
+    // A million persons' marks are written while a family is read: no text
+    // is built on the heap, and a mark that says the same stays as it is.
+    char value[64];
+    std::size_t size = 0;
+    const auto put = [&value, &size](std::size_t number, bool blank) {
+        if (blank) value[size++] = ' ';
+        size = static_cast<std::size_t>(std::to_chars(value + size, value + 40, number).ptr - value);
+    };
+    put(start, false);
+    put(end, true);
     // Behind no separator the two numbers say it all: read, they give none.
-    if (separator == ShareSeparator::None) return PlaceShare(line, start, end);
-    ShareLineMade(line).Value.assign(std::to_string(start) + ' ' + std::to_string(end) + ' ' +
-                                     std::to_string(static_cast<unsigned>(separator)));
+    if (separator != ShareSeparator::None) put(static_cast<unsigned>(separator), true);
+    OwnedText& mark = ShareLineMade(line).Value;
+    const std::string_view text(value, size);
+    if (mark.view() != text) AssignShareMarkValue(mark, text);
 }
 
 void MarkNoShare(TTagNode& line) { ShareLineMade(line).Value.assign(std::string_view()); }
 
-ScopedShareMarkTag::ScopedShareMarkTag() : tag_(kTextShareTag), outer_(markTagScope) { markTagScope = this; }
+ScopedShareMarkTag::ScopedShareMarkTag()
+    : tag_(kTextShareTag), values_(std::make_unique<OwnedText[]>(kValues)), outer_(markTagScope) {
+    markTagScope = this;
+}
 
 ScopedShareMarkTag::~ScopedShareMarkTag() { markTagScope = outer_; }
 
@@ -231,6 +243,17 @@ void AssignShareMarkTag(OwnedText& tag) {
     // A copy of a text in a shared block shares its place.
     if (markTagScope) tag = markTagScope->tag_;
     else tag.assign(kTextShareTag);
+}
+
+void AssignShareMarkValue(OwnedText& value, std::string_view text) {
+    if (!markTagScope || text.empty()) {
+        value.assign(text);
+        return;
+    }
+    OwnedText& latest = markTagScope->values_[std::hash<std::string_view>{}(text) % ScopedShareMarkTag::kValues];
+    if (latest.view() != text) latest.assign(text);
+    // A copy of a text in a shared block shares its place; written again, it takes a place of its own.
+    value = latest;
 }
 
 bool IsShareMark(const TTagNode& line) { return line.Tag.view() == kTextShareTag && !HoldsLiteralValue(line); }

@@ -20,6 +20,7 @@
 // Nothing looks for a share's text again once it is placed.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,10 +61,13 @@ ShareMark ReadShare(const TTagNode& line, TextShare& share, bool& separatorKnown
 void PlaceShare(TTagNode& line, std::size_t start, std::size_t end);
 void PlaceShare(TTagNode& line, std::size_t start, std::size_t end, ShareSeparator separator);
 void MarkNoShare(TTagNode& line);
-// The tag of a mark line. While a ScopedShareMarkTag lives (on this thread),
-// every mark made takes it from one place: a family read in one go into
-// shared blocks holds the tag once, not once for each of a million marks.
+// The tag and value of a mark line. While a ScopedShareMarkTag lives (on
+// this thread), every mark made takes its tag from one place, and a value
+// equal to one made shortly before shares its place: a family read in one go
+// into shared blocks holds the tag once, not once for each of a million
+// marks, and the few values most marks say once each.
 void AssignShareMarkTag(OwnedText& tag);
+void AssignShareMarkValue(OwnedText& value, std::string_view text);
 class ScopedShareMarkTag {
 public:
     ScopedShareMarkTag();
@@ -73,7 +77,10 @@ public:
 
 private:
     friend void AssignShareMarkTag(OwnedText& tag);
+    friend void AssignShareMarkValue(OwnedText& value, std::string_view text);
+    static constexpr std::size_t kValues = 4096;
     OwnedText tag_;
+    std::unique_ptr<OwnedText[]> values_; // the latest value of each hash
     ScopedShareMarkTag* outer_;
 };
 // Whether the line is a share mark: a line of another program that looks
