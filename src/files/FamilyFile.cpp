@@ -916,10 +916,13 @@ private:
     }
 
     void BuildPersonTrees(TPerson* p) {
-        trees_.BuildPersonTrees(p, static_cast<std::int64_t>(records_.size() - 1), [this](std::string_view bytes) {
-            builtBytes_ += Allocation(bytes.size());
-            return Text(bytes);
-        });
+        trees_.BuildPersonTrees(
+            p, static_cast<std::int64_t>(records_.size() - 1),
+            [this](std::string_view bytes) {
+                builtBytes_ += Allocation(bytes.size());
+                return Text(bytes);
+            },
+            shareMarks_);
     }
 
     static OwnedText& PersonText(TPerson* p, int tag) {
@@ -1017,7 +1020,6 @@ void ResetReadState() {
 FamilyFileReadResult ReadFrom(FamilyFileIn& in, const FamilyFileReadOptions& options) {
     // The family's texts and lists are read in one go: into shared blocks.
     const ScopedSharedBlocks blocks;
-    const ScopedShareMarkTag markTag;
     FamilyFileReader reader(in, options);
     FamilyFileReadResult result;
     result.code = reader.Run();

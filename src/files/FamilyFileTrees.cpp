@@ -59,26 +59,43 @@ std::string Unescaped(std::string_view text) {
 namespace {
 
 // TagTreeToText appending to out.
+void AppendTreeLine(std::string& out, int depth, std::string_view tag, const char* value) {
+    char depthText[16];
+    const auto written = std::to_chars(depthText, depthText + sizeof depthText, depth);
+    out.append(depthText, written.ptr);
+    out += ' ';
+    AppendEscaped(out, tag, true);
+    if (value) {
+        out += ' ';
+        AppendEscaped(out, value, false);
+    }
+    out += '\n';
+}
+
 void AppendTagTreeText(std::string& out, const TTagNode* tree) {
     // The chains still to write below the current node, with their depth; no
-    // recursion, so a deep tree from a file cannot exhaust the stack.
-    std::vector<std::pair<const TTagNode*, int>> pending;
-    if (tree) pending.emplace_back(tree, 0);
-    char depthText[16];
+    // recursion, so a deep tree from a file cannot exhaust the stack. A
+    // line's share is written as the last line below it.
+    struct Pending {
+        const TTagNode* node;
+        int depth;
+        bool share; // the node's share, not the node
+    };
+    std::vector<Pending> pending;
+    if (tree) pending.push_back({tree, 0, false});
     while (!pending.empty()) {
-        auto [n, depth] = pending.back();
+        const Pending p = pending.back();
         pending.pop_back();
-        const auto written = std::to_chars(depthText, depthText + sizeof depthText, depth);
-        out.append(depthText, written.ptr);
-        out += ' ';
-        AppendEscaped(out, n->Tag.view(), true);
-        if (n->Value.get()) {
-            out += ' ';
-            AppendEscaped(out, n->Value.view(), false);
+        const TTagNode* n = p.node;
+        if (p.share) {
+            if (const std::optional<std::string> value = ShareMarkLineValue(*n))
+                AppendTreeLine(out, p.depth, kTextShareTag, value->empty() ? nullptr : value->c_str());
+            continue;
         }
-        out += '\n';
-        if (n->NextSibling) pending.emplace_back(n->NextSibling.get(), depth);
-        if (n->FirstChild) pending.emplace_back(n->FirstChild.get(), depth + 1);
+        AppendTreeLine(out, p.depth, n->Tag.view(), n->Value.get());
+        if (n->NextSibling) pending.push_back({n->NextSibling.get(), p.depth, false});
+        if (n->Share) pending.push_back({n, p.depth + 1, true});
+        if (n->FirstChild) pending.push_back({n->FirstChild.get(), p.depth + 1, false});
     }
 }
 
@@ -90,10 +107,18 @@ std::string TagTreeToText(const TTagNode* tree) {
     return out;
 }
 
-TagTreePtr TagTreeFromText(std::string_view text) {
+TagTreePtr TagTreeFromText(std::string_view text, bool shares) {
     TagTreePtr tree;
-    // Per depth, the place where the next node of that depth goes.
+    // Per depth, the place where the next node of that depth goes, and the
+    // node read last at that depth.
     std::vector<TagTreePtr*> places{&tree};
+    std::vector<TTagNode*> latest;
+    const auto depthOf = [](std::string_view line, std::size_t& i) {
+        std::size_t depth = 0;
+        i = 0;
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i < 9) depth = depth * 10 + static_cast<std::size_t>(line[i++] - '0');
+        return depth;
+    };
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         if (end == std::string_view::npos) end = text.size();
@@ -101,8 +126,7 @@ TagTreePtr TagTreeFromText(std::string_view text) {
         text.remove_prefix(std::min(end + 1, text.size()));
 
         std::size_t i = 0;
-        std::size_t depth = 0;
-        while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i < 9) depth = depth * 10 + static_cast<std::size_t>(line[i++] - '0');
+        std::size_t depth = depthOf(line, i);
         if (i == 0 || i >= line.size() || line[i] != ' ') continue;
         const std::string_view rest = line.substr(i + 1);
         const std::size_t blank = rest.find(' ');
@@ -110,16 +134,22 @@ TagTreePtr TagTreeFromText(std::string_view text) {
 
         depth = std::min(depth, places.size() - 1);
         places.resize(depth + 1);
+        latest.resize(depth + 1);
+        // A line's share, with no line below it, goes into the line.
+        if (shares && depth > 0 && tag == kTextShareTag) {
+            std::size_t j = 0;
+            const std::size_t next = text.empty() ? 0 : depthOf(text.substr(0, text.find('\n')), j);
+            if (j == 0 || next <= depth) {
+                TakeShareMarkLine(*latest[depth - 1],
+                                  blank == std::string_view::npos ? std::string() : Unescaped(rest.substr(blank + 1)));
+                continue;
+            }
+        }
         TagTreePtr& slot = *places[depth];
         slot = std::make_unique<TTagNode>();
-        const bool mark = tag == kTextShareTag;
-        if (mark) AssignShareMarkTag(slot->Tag);
-        else slot->Tag.assign(Unescaped(tag));
-        if (blank != std::string_view::npos) {
-            const std::string value = Unescaped(rest.substr(blank + 1));
-            if (mark) AssignShareMarkValue(slot->Value, value);
-            else slot->Value.assign(value);
-        }
+        slot->Tag.assign(Unescaped(tag));
+        if (blank != std::string_view::npos) slot->Value.assign(Unescaped(rest.substr(blank + 1)));
+        latest[depth] = slot.get();
         places[depth] = &slot->NextSibling;
         places.push_back(&slot->FirstChild);
     }
@@ -262,14 +292,14 @@ void FamilyFileTreeReader::AddSharedTree(TPartnerEntry* entry, std::int32_t hold
 }
 
 void FamilyFileTreeReader::BuildPersonTrees(TPerson* p, std::int64_t position,
-                                            const std::function<OwnedText(std::string_view)>& decode) {
+                                            const std::function<OwnedText(std::string_view)>& decode, bool shares) {
     if (!personText_.empty()) {
-        p->TagTree = TagTreeFromText(decode(personText_).view());
+        p->TagTree = TagTreeFromText(decode(personText_).view(), shares);
         personText_.clear();
     }
     for (PartnerText& t : partnerTexts_) {
         std::string key = FilePartnershipKey(p, t.index);
-        TagTreePtr tree = TagTreeFromText(decode(t.text).view());
+        TagTreePtr tree = TagTreeFromText(decode(t.text).view(), shares);
         if (!tree) continue;
         t.entry->PartnershipKey.assign(key);
         keys_.emplace(position << 32 | static_cast<std::uint32_t>(t.index), key);

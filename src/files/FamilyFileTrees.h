@@ -32,8 +32,11 @@ struct TPartnerEntry;
 
 std::string TagTreeToText(const TTagNode* tree);
 // Lines that do not start with a depth are skipped; a depth more than one
-// below the line before counts as one below it.
-TagTreePtr TagTreeFromText(std::string_view text);
+// below the line before counts as one below it. With shares (a family file
+// that carries them), a "_KGAT" line with no line below it is the share of
+// the line above it (TakeShareMarkLine), which TagTreeToText writes as the
+// last line below it.
+TagTreePtr TagTreeFromText(std::string_view text, bool shares = false);
 
 // The most bytes of a text one field holds: the 16-bit length also counts
 // the prefix and the terminating NUL.
@@ -132,7 +135,8 @@ public:
     // At the end of the block of the person at position: builds its trees
     // from the texts, decode turning stored bytes into the text form, and
     // files the partnerships' trees under their keys.
-    void BuildPersonTrees(TPerson* p, std::int64_t position, const std::function<OwnedText(std::string_view)>& decode);
+    void BuildPersonTrees(TPerson* p, std::int64_t position, const std::function<OwnedText(std::string_view)>& decode,
+                          bool shares);
     // Gives every entry that shares a tree the key of its holder's tree.
     void ResolveSharedTrees();
     std::vector<std::pair<std::string, TagTreePtr>> TakePartnershipTrees() { return std::move(trees_); }

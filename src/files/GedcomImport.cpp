@@ -354,7 +354,6 @@ void KeepWholeRecord(GedcomImportRun& run) {
 GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
     // The persons' texts and lists are made in one go: into shared blocks.
     const ScopedSharedBlocks blocks;
-    const ScopedShareMarkTag markTag;
     GedcomLineReader reader;
     GedcomImportRun run(options, reader);
     GedcomOpenOptions openOptions;

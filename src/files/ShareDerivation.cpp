@@ -20,7 +20,7 @@ std::vector<const TTagNode*> KeptNoteLines(const TTagNode* tree) {
             continue;
         bool lines = true;
         for (const TTagNode* c = n->FirstChild.get(); c && lines; c = c->NextSibling.get())
-            lines = c->Tag.view() == "CONT" || c->Tag.view() == "CONC" || c->Tag.view() == kTextShareTag;
+            lines = c->Tag.view() == "CONT" || c->Tag.view() == "CONC";
         if (lines) notes.push_back(n);
     }
     return notes;

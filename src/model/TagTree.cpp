@@ -222,6 +222,7 @@ TagTreePtr CopyTagTree(const TTagNode* tree) {
             *slot = std::make_unique<TTagNode>();
             (*slot)->Tag = s->Tag;
             (*slot)->Value = s->Value;
+            (*slot)->Share = s->Share;
             if (s->FirstChild) pending.emplace_back(s->FirstChild.get(), &(*slot)->FirstChild);
             slot = &(*slot)->NextSibling;
         }

@@ -25,6 +25,11 @@ struct TTagNode {
     OwnedText Value;                       // stored encoding; null when the line had no value
     std::unique_ptr<TTagNode> FirstChild;  // first node one level deeper
     std::unique_ptr<TTagNode> NextSibling; // next node on the same level
+    // The line's share of its person's notes or sources, packed as
+    // model/TextShares.h reads and places it (0: none); a family file holds
+    // it as a "_KGAT" line below the line. Held in the line, not as a line of
+    // its own: a million persons' shares cost no node each.
+    std::uint64_t Share = 0;
 
     TTagNode() = default;
     TTagNode(const TTagNode&) = delete;
@@ -69,8 +74,9 @@ public:
 // - "_KGLIT" below a kept line whose value looks like a reference and is a
 //   text (a file gave it as "@@X@@", a replace made it): no pass reads it as
 //   a pointer, and the export writes it as a text again;
-// - "_KGAT <start> <end>" below a kept NOTE or SOUR line: where the text it
-//   stands for lies in the person's notes or sources (model/TextShares.h).
+// - "_KGAT <start> <end>" below a kept NOTE or SOUR line in a family file:
+//   where the text it stands for lies in the person's notes or sources
+//   (model/TextShares.h), held in memory as the line's Share.
 inline constexpr std::string_view kKeptRefTag = "_KGREF";
 inline constexpr std::string_view kNameAsGivenTag = "_KGNAM";
 inline constexpr std::string_view kKeptNameLineTag = "_KGKEPT";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "model/Person.h"
@@ -11,22 +12,24 @@
 
 namespace {
 
-TTagNode* ShareLine(const TTagNode& line) {
-    for (TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
-        if (IsShareMark(*c)) return c;
-    return nullptr;
-}
+// A line's share as its Share holds it: the kind of mark in the lowest
+// bits, then the separator, the start and the end. A share too far into a
+// text for its bits (half a gigabyte) is held as none and derived again.
+enum MarkKind : std::uint64_t {
+    kNoMark = 0,
+    kNoText = 1,
+    kPlaced = 2,              // two numbers: the separator is the text's
+    kPlacedBehindSeparator = 3, // three numbers
+    kMalformed = 4,           // a family file's mark that is not one
+    kTwoMarks = 5,            // a family file's line with two marks
+};
+constexpr std::uint64_t kKindMask = 7;
+constexpr unsigned kSeparatorShift = 3, kStartShift = 5, kEndShift = 35;
+constexpr std::uint64_t kStartMax = (std::uint64_t{1} << (kEndShift - kStartShift)) - 1;
+constexpr std::uint64_t kEndMax = (std::uint64_t{1} << (64 - kEndShift)) - 1;
 
-TTagNode& ShareLineMade(TTagNode& line) {
-    if (TTagNode* mark = ShareLine(line)) return *mark;
-    TagTreePtr* end = &line.FirstChild;
-    while (*end) end = &(*end)->NextSibling;
-    *end = std::make_unique<TTagNode>();
-    AssignShareMarkTag((*end)->Tag);
-    return **end;
-}
+MarkKind KindOf(const TTagNode& line) { return static_cast<MarkKind>(line.Share & kKindMask); }
 
-thread_local ScopedShareMarkTag* markTagScope = nullptr;
 
 TTagNode* ShownTextOf(TTagNode& line) {
     for (TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
@@ -185,75 +188,74 @@ ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end) 
 
 ShareMark ReadShare(const TTagNode& line, TextShare& share, bool& separatorKnown) {
     separatorKnown = false;
-    const TTagNode* mark = ShareLine(line);
-    if (!mark) return ShareMark::Missing;
-    const std::string_view value = mark->Value.view();
-    if (value.empty()) return ShareMark::NoText;
-    const char* p = value.data();
-    const char* const last = p + value.size();
-    std::size_t start = 0, end = 0;
-    auto r = std::from_chars(p, last, start);
-    if (r.ec != std::errc() || r.ptr == last || *r.ptr != ' ') return ShareMark::NoText;
-    r = std::from_chars(r.ptr + 1, last, end);
-    if (r.ec != std::errc() || end < start) return ShareMark::NoText;
-    unsigned separator = 0;
-    if (r.ptr != last) {
-        if (*r.ptr != ' ') return ShareMark::NoText;
-        r = std::from_chars(r.ptr + 1, last, separator);
-        if (r.ec != std::errc() || r.ptr != last || separator > static_cast<unsigned>(ShareSeparator::Merge))
-            return ShareMark::NoText;
-        separatorKnown = true;
+    switch (KindOf(line)) {
+    case kNoMark: return ShareMark::Missing;
+    case kPlaced:
+    case kPlacedBehindSeparator: break;
+    default: return ShareMark::NoText;
     }
-    share.start = start;
-    share.end = end;
-    share.separator = static_cast<ShareSeparator>(separator);
+    separatorKnown = KindOf(line) == kPlacedBehindSeparator;
+    share.start = static_cast<std::size_t>(line.Share >> kStartShift & kStartMax);
+    share.end = static_cast<std::size_t>(line.Share >> kEndShift);
+    share.separator = static_cast<ShareSeparator>(line.Share >> kSeparatorShift & 3);
     return ShareMark::Placed;
 }
 
 void PlaceShare(TTagNode& line, std::size_t start, std::size_t end) { PlaceShare(line, start, end, ShareSeparator::None); }
 
 void PlaceShare(TTagNode& line, std::size_t start, std::size_t end, ShareSeparator separator) {
-    // A million persons' marks are written while a family is read: no text
-    // is built on the heap, and a mark that says the same stays as it is.
-    char value[64];
-    std::size_t size = 0;
-    const auto put = [&value, &size](std::size_t number, bool blank) {
-        if (blank) value[size++] = ' ';
-        size = static_cast<std::size_t>(std::to_chars(value + size, value + 40, number).ptr - value);
-    };
-    put(start, false);
-    put(end, true);
-    // Behind no separator the two numbers say it all: read, they give none.
-    if (separator != ShareSeparator::None) put(static_cast<unsigned>(separator), true);
-    OwnedText& mark = ShareLineMade(line).Value;
-    const std::string_view text(value, size);
-    if (mark.view() != text) AssignShareMarkValue(mark, text);
-}
-
-void MarkNoShare(TTagNode& line) { ShareLineMade(line).Value.assign(std::string_view()); }
-
-ScopedShareMarkTag::ScopedShareMarkTag()
-    : tag_(kTextShareTag), values_(std::make_unique<OwnedText[]>(kValues)), outer_(markTagScope) {
-    markTagScope = this;
-}
-
-ScopedShareMarkTag::~ScopedShareMarkTag() { markTagScope = outer_; }
-
-void AssignShareMarkTag(OwnedText& tag) {
-    // A copy of a text in a shared block shares its place.
-    if (markTagScope) tag = markTagScope->tag_;
-    else tag.assign(kTextShareTag);
-}
-
-void AssignShareMarkValue(OwnedText& value, std::string_view text) {
-    if (!markTagScope || text.empty()) {
-        value.assign(text);
+    if (start > kStartMax || end > kEndMax || end < start) {
+        line.Share = kNoMark;
         return;
     }
-    OwnedText& latest = markTagScope->values_[std::hash<std::string_view>{}(text) % ScopedShareMarkTag::kValues];
-    if (latest.view() != text) latest.assign(text);
-    // A copy of a text in a shared block shares its place; written again, it takes a place of its own.
-    value = latest;
+    // Behind no separator the two numbers say it all: read, they give none.
+    const std::uint64_t kind = separator == ShareSeparator::None ? kPlaced : kPlacedBehindSeparator;
+    line.Share = kind | static_cast<std::uint64_t>(separator) << kSeparatorShift |
+                 static_cast<std::uint64_t>(start) << kStartShift | static_cast<std::uint64_t>(end) << kEndShift;
+}
+
+void MarkNoShare(TTagNode& line) { line.Share = kNoText; }
+
+void TakeShareMarkLine(TTagNode& line, std::string_view value) {
+    if (KindOf(line) != kNoMark) {
+        line.Share = kTwoMarks;
+        return;
+    }
+    line.Share = value.empty() ? kNoText : kMalformed;
+    if (value.empty()) return;
+    const char* p = value.data();
+    const char* const last = p + value.size();
+    std::size_t start = 0, end = 0;
+    auto r = std::from_chars(p, last, start);
+    if (r.ec != std::errc() || r.ptr == last || *r.ptr != ' ') return;
+    r = std::from_chars(r.ptr + 1, last, end);
+    if (r.ec != std::errc() || end < start || start > kStartMax || end > kEndMax) return;
+    if (r.ptr == last) {
+        PlaceShare(line, start, end);
+        return;
+    }
+    unsigned separator = 0;
+    if (*r.ptr != ' ') return;
+    r = std::from_chars(r.ptr + 1, last, separator);
+    if (r.ec != std::errc() || r.ptr != last || separator > static_cast<unsigned>(ShareSeparator::Merge)) return;
+    PlaceShare(line, start, end, static_cast<ShareSeparator>(separator));
+    // Three numbers, a separator of none among them, as a file may hold them.
+    line.Share = (line.Share & ~kKindMask) | kPlacedBehindSeparator;
+    return;
+}
+
+std::optional<std::string> ShareMarkLineValue(const TTagNode& line) {
+    TextShare share;
+    bool known = false;
+    switch (ReadShare(line, share, known)) {
+    case ShareMark::Missing: return std::nullopt;
+    // A wrong mark stays one: read again, the load finds the share anew and says so.
+    case ShareMark::NoText: return std::string(KindOf(line) == kNoText ? "" : "?");
+    case ShareMark::Placed: break;
+    }
+    std::string value = std::to_string(share.start) + ' ' + std::to_string(share.end);
+    if (known) value += ' ' + std::to_string(static_cast<unsigned>(share.separator));
+    return value;
 }
 
 bool IsShareMark(const TTagNode& line) { return line.Tag.view() == kTextShareTag && !HoldsLiteralValue(line); }
@@ -318,25 +320,16 @@ bool TakesShare(const TTagNode& line, bool top) {
 }
 
 void DropShares(TTagNode* tree) {
-    ForEachTagLine(tree, [](TTagNode& n) {
-        for (TagTreePtr* slot = &n.FirstChild; *slot;) {
-            if (!IsShareMark(**slot)) {
-                slot = &(*slot)->NextSibling;
-                continue;
-            }
-            TagTreePtr gone = std::move(*slot);
-            *slot = std::move(gone->NextSibling);
-        }
-    });
+    ForEachTagLine(tree, [](TTagNode& n) { n.Share = kNoMark; });
 }
 
 bool NeedsShares(const TTagNode* tree) {
     for (const TTagNode* n = tree; n; n = n->NextSibling.get())
-        if (TakesShare(*n, true) && !ShareLine(*n)) return true;
+        if (TakesShare(*n, true) && KindOf(*n) == kNoMark) return true;
     bool needs = false;
     for (const TTagNode* n = tree; n && !needs; n = n->NextSibling.get())
         ForEachTagLine(n->FirstChild.get(), [&needs](const TTagNode& line) {
-            needs = needs || (TakesShare(line, false) && !ShareLine(line));
+            needs = needs || (TakesShare(line, false) && KindOf(line) == kNoMark);
         });
     return needs;
 }
@@ -779,14 +772,12 @@ FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, c
     const auto fault = [&out](TTagNode& line, std::string why) { out.faults.push_back({&line, std::move(why)}); };
     ForEachTagLine(tree, [&](TTagNode& line) {
         if ((line.Tag.view() != "NOTE" && line.Tag.view() != "SOUR") || ShareInNotes(line) != notes) return;
-        int marks = 0;
-        for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get()) marks += IsShareMark(*c);
-        if (marks == 0) return;
-        if (marks > 1) return fault(line, "two marks");
+        if (KindOf(line) == kNoMark) return;
+        if (KindOf(line) == kTwoMarks) return fault(line, "two marks");
         Read r{TextShare{&line}};
         bool known = false;
         if (ReadShare(line, r.share, known) != ShareMark::Placed) {
-            if (!ShareLine(line)->Value.empty()) fault(line, "malformed mark \"" + ShareLine(line)->Value.str() + "\"");
+            if (KindOf(line) == kMalformed) fault(line, "malformed mark");
             return;
         }
         const TextShare& s = r.share;

@@ -1,12 +1,13 @@
 #pragma once
 // Shares: where the text a kept NOTE or SOUR line stands for lies in its
-// person's notes (a NOTE line) or sources (a SOUR line). A share is a hidden
-// line below the kept line it belongs to ("_KGAT <start> <end> <separator>",
-// byte offsets of the stored text and the separator it stands behind, see
-// ShareSeparator, left out where none stands and by earlier builds, whose
-// separator is the one the text holds; without value when the person shows
-// no text of it), so it travels with its line through copies, merges and the
-// family file.
+// person's notes (a NOTE line) or sources (a SOUR line). A share is held in
+// the kept line it belongs to (TTagNode::Share: byte offsets of the stored
+// text and the separator it stands behind, see ShareSeparator, or that the
+// person shows no text of it), so it travels with its line through copies
+// and merges; a family file holds it as a hidden line below the line
+// ("_KGAT <start> <end> <separator>", the separator left out where none
+// stands and by earlier builds, whose separator is the one the text holds;
+// without value when the person shows no text of it).
 //
 // The shares of one field are read by ReadFieldShares, which checks them:
 // inside the text, ascending and apart, one per line, each behind the
@@ -20,7 +21,7 @@
 // Nothing looks for a share's text again once it is placed.
 
 #include <cstddef>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,30 +62,15 @@ ShareMark ReadShare(const TTagNode& line, TextShare& share, bool& separatorKnown
 void PlaceShare(TTagNode& line, std::size_t start, std::size_t end);
 void PlaceShare(TTagNode& line, std::size_t start, std::size_t end, ShareSeparator separator);
 void MarkNoShare(TTagNode& line);
-// The tag and value of a mark line. While a ScopedShareMarkTag lives (on
-// this thread), every mark made takes its tag from one place, and a value
-// equal to one made shortly before shares its place: a family read in one go
-// into shared blocks holds the tag once, not once for each of a million
-// marks, and the few values most marks say once each.
-void AssignShareMarkTag(OwnedText& tag);
-void AssignShareMarkValue(OwnedText& value, std::string_view text);
-class ScopedShareMarkTag {
-public:
-    ScopedShareMarkTag();
-    ~ScopedShareMarkTag();
-    ScopedShareMarkTag(const ScopedShareMarkTag&) = delete;
-    ScopedShareMarkTag& operator=(const ScopedShareMarkTag&) = delete;
-
-private:
-    friend void AssignShareMarkTag(OwnedText& tag);
-    friend void AssignShareMarkValue(OwnedText& value, std::string_view text);
-    static constexpr std::size_t kValues = 4096;
-    OwnedText tag_;
-    std::unique_ptr<OwnedText[]> values_; // the latest value of each hash
-    ScopedShareMarkTag* outer_;
-};
-// Whether the line is a share mark: a line of another program that looks
-// like one (a family file without marks, see KeepForeignShareLines) is none.
+// A family file holds a line's share as a "_KGAT" line below it. The one
+// read below the line becomes its share (a second one, or one that is no
+// mark, a share the check rejects); and the value such a line is written
+// with (none without a share, an empty one for a line that shows no text).
+void TakeShareMarkLine(TTagNode& line, std::string_view value);
+std::optional<std::string> ShareMarkLineValue(const TTagNode& line);
+// Whether a line of a family file's tree is a mark line: "_KGAT" as written;
+// a line of another program that looks like one (kept with kLiteralValueTag,
+// see KeepForeignShareLines) is none.
 bool IsShareMark(const TTagNode& line);
 // In a tree read from a family file that does not say it carries marks: the
 // earlier build's own marks ("_KGAT" as written, without value or with two
@@ -95,8 +81,8 @@ void KeepForeignShareLines(TTagNode* tree);
 // Whether a line of this tag at this place may show a piece of the text: a
 // top-level NOTE or SOUR line, or any line with a shown text (kShownTextTag).
 bool TakesShare(const TTagNode& line, bool top);
-// Takes every share mark out of the tree (the export, which writes the
-// lines without them; texts recoded on loading, whose shares are derived anew).
+// Takes every share out of the tree (texts recoded on loading, whose shares
+// are derived anew).
 void DropShares(TTagNode* tree);
 // Whether some line that takes a share has no mark yet (a family file of
 // an older version, or one whose marks failed the load's check): its shares

@@ -366,10 +366,11 @@ std::string NodeText(const TTagNode* node, bool shares = false) {
     while (!stack.empty()) {
         auto [n, level] = stack.back();
         stack.pop_back();
-        out += std::to_string(level) + ' ' + n->Tag.str() + ' ' + n->Value.str() + '\n';
+        out += std::to_string(level) + ' ' + n->Tag.str() + ' ' + n->Value.str();
+        if (shares && n->Share) out += ' ' + std::to_string(n->Share);
+        out += '\n';
         std::vector<const TTagNode*> children;
-        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
-            if (shares || c->Tag.view() != kTextShareTag) children.push_back(c);
+        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) children.push_back(c);
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(*it, level + 1);
     }
     return out;
@@ -678,8 +679,7 @@ private:
         }
         for (const TTagNode* n = added; n; n = n->NextSibling.get()) {
             const std::string_view tag = n->Tag.view();
-            // The held line's share says where its text stands.
-            if (tag == kNameAsGivenTag || tag == kTextShareTag || !have.insert(NodeText(n)).second) continue;
+            if (tag == kNameAsGivenTag || !have.insert(NodeText(n)).second) continue;
             TTagNode* same = nullptr;
             if (AllowedOnce(parent->Tag.view(), tag, family_))
                 for (TTagNode* h : held)

@@ -304,10 +304,10 @@ TEST_F(AddedReferencesTest, TheAddRenamesTheTextsOfCheckedSharesOnly) {
         OwnedPerson bert = std::make_unique<TPerson>();
         bert->Notes.assign("Long note\r\n@N1@");
         bert->TagTree = line("NOTE", "@N1@");
-        bert->TagTree->FirstChild = line(kTextShareTag, sound ? "0 9" : "0 4");
+        TakeShareMarkLine(*bert->TagTree, sound ? "0 9" : "0 4");
         bert->TagTree->NextSibling = line("NOTE", "@N1@");
         TTagNode* further = bert->TagTree->NextSibling.get();
-        further->FirstChild = line(kTextShareTag, "11 15 1");
+        TakeShareMarkLine(*further, "11 15 1");
         TagTreePtr records = line("@N1@", "NOTE");
         records->FirstChild = line(kShownTextTag, "Long note");
         KeepAddedFileApart(FamilyReferences::OfFamily(), bert.get(), {bert->TagTree.get()}, records, false);

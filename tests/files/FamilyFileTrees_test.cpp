@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <tuple>
 
 #include "FamilyFileTestSupport.h"
 #include "GedcomImportDump.h"
 #include "files/FamilyFileTrees.h"
 #include "files/FamilyStore.h"
+#include "model/TextShares.h"
 #include "platform/StoredText.h"
 #include "platform/ScriptedUi.h"
 #include "SettingsSnapshot.h"
@@ -204,6 +207,53 @@ TEST_F(FamilyFileTreesTest, OlderFilesAndFieldsNamingNoEntryReadAsBefore) {
     EXPECT_EQ(a->TagTree, nullptr);
     EXPECT_EQ(a->Next->Partners, nullptr);
     fftest::FreeReadChain();
+}
+
+// A line's share is held in the line and written as the last line below it;
+// a family file that carries shares gives it back into the line, and a line
+// that only looks like one (another program's, with lines below it) stays a
+// line. A file of an earlier version gives every such line as a line.
+TEST(FamilyFileTreeTextTest, ALinesShareIsItsLastLineInTheFileAndItsOwnInMemory) {
+    const auto line = [](std::string_view tag, std::string_view value) {
+        auto n = std::make_unique<TTagNode>();
+        n->Tag.assign(tag);
+        n->Value.assign(value);
+        return n;
+    };
+    TagTreePtr tree = line("NOTE", "@N1@");
+    tree->FirstChild = line("PAGE", "p. 1");
+    PlaceShare(*tree, 2, 9, ShareSeparator::LineBreak);
+    TTagNode* source = (tree->NextSibling = line("SOUR", "Book")).get();
+    PlaceShare(*source, 0, 4);
+    TTagNode* empty = (source->NextSibling = line("NOTE", "@N2@")).get();
+    MarkNoShare(*empty);
+    TTagNode* wrong = (empty->NextSibling = line("NOTE", "@N3@")).get();
+    TakeShareMarkLine(*wrong, "7 x");
+    TTagNode* other = (wrong->NextSibling = line("_FOO", "bar")).get();
+    other->FirstChild = line(kTextShareTag, "0 3");
+    other->FirstChild->FirstChild = line("_X", "y");
+    const std::string text = TagTreeToText(tree.get());
+    EXPECT_EQ(text, "0 NOTE @N1@\n1 PAGE p. 1\n1 _KGAT 2 9 1\n0 SOUR Book\n1 _KGAT 0 4\n0 NOTE @N2@\n1 _KGAT\n"
+                    "0 NOTE @N3@\n1 _KGAT ?\n0 _FOO bar\n1 _KGAT 0 3\n2 _X y\n");
+    const TagTreePtr read = TagTreeFromText(text, true);
+    EXPECT_EQ(gedcomtest::TreeText(read.get()), gedcomtest::TreeText(tree.get()));
+    EXPECT_EQ(TagTreeToText(read.get()), text);
+    const TTagNode* readOther = read->NextSibling->NextSibling->NextSibling->NextSibling.get();
+    EXPECT_EQ(readOther->Share, 0u);
+    ASSERT_NE(readOther->FirstChild, nullptr);
+    EXPECT_EQ(readOther->FirstChild->Tag.view(), kTextShareTag);
+    TextShare share;
+    bool known = false;
+    ASSERT_EQ(ReadShare(*read, share, known), ShareMark::Placed);
+    EXPECT_EQ(std::make_tuple(share.start, share.end, share.separator, known), std::make_tuple(std::size_t{2}, std::size_t{9}, ShareSeparator::LineBreak, true));
+    ASSERT_EQ(ReadShare(*read->NextSibling, share, known), ShareMark::Placed);
+    EXPECT_FALSE(known);
+    EXPECT_EQ(ReadShare(*read->NextSibling->NextSibling, share, known), ShareMark::NoText);
+    // The file of an earlier version: its marks are lines, for the load to judge.
+    const TagTreePtr earlier = TagTreeFromText(text, false);
+    EXPECT_EQ(earlier->Share, 0u);
+    EXPECT_EQ(TagTreeToText(earlier.get()), text);
+    EXPECT_EQ(earlier->FirstChild->NextSibling->Tag.view(), kTextShareTag);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sstream>
 #include <vector>
 
@@ -111,22 +110,7 @@ TEST_F(GedcomFamilyFileTest, SharesAreSavedAndAFileWithoutThemGetsThemOnce) {
     EXPECT_EQ(ExportText(), exported);
 
     // The trees as a version before the shares saved them.
-    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
-        std::vector<TagTreePtr*> chains{&p->TagTree};
-        while (!chains.empty()) {
-            TagTreePtr* slot = chains.back();
-            chains.pop_back();
-            while (*slot) {
-                if ((*slot)->Tag.view() == kTextShareTag) {
-                    TagTreePtr gone = std::move(*slot);
-                    *slot = std::move(gone->NextSibling);
-                    continue;
-                }
-                if ((*slot)->FirstChild) chains.push_back(&(*slot)->FirstChild);
-                slot = &(*slot)->NextSibling;
-            }
-        }
-    }
+    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) DropShares(p->TagTree.get());
     ASSERT_EQ(FamilyWithTrees().find("_KGAT"), std::string::npos);
     saveAndLoad();
     EXPECT_EQ(FamilyWithTrees(), family);
@@ -225,32 +209,31 @@ TEST_F(GedcomFamilyFileTest, AnImportedOrLoadedFamilyLiesInFewBlocksThatGoWithIt
     EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
 }
 
-// The share marks of a family read in one go, imported or loaded, hold their
-// tag in one place, not each in its own; a family freed leaves no block.
-TEST_F(GedcomFamilyFileTest, TheMarksOfAFamilyReadInOneGoHoldTheirTagOnce) {
+// The shares of a family read in one go, imported or loaded, are held in
+// their lines: no line of its own each; a family freed leaves no block.
+TEST_F(GedcomFamilyFileTest, TheSharesOfAFamilyReadInOneGoAreHeldInTheirLines) {
     std::string ged = "0 HEAD\r\n1 CHAR UTF-8\r\n0 @U@ SUBM\r\n1 NAME Test\r\n";
     for (int i = 0; i < 3; ++i)
         ged += "0 @I" + std::to_string(i) + "@ INDI\r\n1 NAME Anna /Alt/\r\n1 NOTE @N1@\r\n1 NOTE Own note " +
                std::to_string(i) + "\r\n1 SOUR @S1@\r\n2 PAGE p. 12\r\n2 QUAY 2\r\n";
     ged += "0 @N1@ NOTE Shared note\r\n0 @S1@ SOUR\r\n1 TITL Church book\r\n0 TRLR\r\n";
-    const auto markTags = [] {
-        std::set<const char*> places;
-        int marks = 0;
+    // The lines holding a share, and those that stand for one.
+    const auto shareLines = [] {
+        int shares = 0, lines = 0;
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             ForEachTagLine(p->TagTree.get(), [&](TTagNode& n) {
-                if (!IsShareMark(n)) return;
-                ++marks;
-                places.insert(n.Tag.get());
+                shares += n.Share != 0;
+                lines += n.Tag.view() == kTextShareTag;
             });
-        EXPECT_EQ(marks, 6); // a pointer and a citation each: one note alone is the notes
-        return places.size();
+        EXPECT_EQ(shares, 6); // a pointer and a citation each: one note alone is the notes
+        return lines;
     };
     GedcomImportOptions o;
     o.bytes = ged;
     ASSERT_EQ(ReadGedcomImport(o).code, 1);
     const std::string exported = ExportText();
     const std::string family = FamilyWithTrees();
-    EXPECT_EQ(markTags(), 1u);
+    EXPECT_EQ(shareLines(), 0);
 
     const std::string path = (dir_ / "marks.ahn").string();
     ASSERT_EQ(StoreFamilyFile(path, true), 1);
@@ -258,7 +241,7 @@ TEST_F(GedcomFamilyFileTest, TheMarksOfAFamilyReadInOneGoHoldTheirTagOnce) {
     ClearImportReport();
     EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
     ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
-    EXPECT_EQ(markTags(), 1u);
+    EXPECT_EQ(shareLines(), 0);
     EXPECT_EQ(FamilyWithTrees(), family);
     EXPECT_EQ(ExportText(), exported);
     fftest::ResetFamilyState();

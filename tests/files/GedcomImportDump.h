@@ -2,10 +2,12 @@
 // A text dump of the whole family after an import, for comparisons of files
 // that should give the same family, and of one tag tree.
 
+#include <optional>
 #include <string>
 
 #include "files/FileGlobals.h"
 #include "model/Person.h"
+#include "model/TextShares.h"
 
 namespace gedcomtest {
 
@@ -16,6 +18,11 @@ inline void DumpTree(std::string& out, const TTagNode* n, int depth) {
         if (n->Value.get()) out += " " + n->Value.str();
         out += "\n";
         DumpTree(out, n->FirstChild.get(), depth + 1);
+        // The line's share, as a family file writes it: the last line below it.
+        if (const std::optional<std::string> share = ShareMarkLineValue(*n)) {
+            out.append(static_cast<std::size_t>(depth + 1) * 2, ' ');
+            out += std::string(kTextShareTag) + (share->empty() ? "" : " " + *share) + "\n";
+        }
     }
 }
 

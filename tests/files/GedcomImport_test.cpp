@@ -997,9 +997,7 @@ std::string FamilyShape(bool names = true) {
     for (const std::string& k : kept) {
         const std::string path = k.substr(0, k.find(' '));
         const std::size_t dot = path.rfind('.');
-        // A share says where a text stands, no line of the file.
-        const bool share = path.ends_with(kTextShareTag);
-        if (path[dot == std::string::npos ? 0 : dot + 1] == '_' && path != "_KGREF" && !share) out += k + "\n";
+        if (path[dot == std::string::npos ? 0 : dot + 1] == '_' && path != "_KGREF") out += k + "\n";
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -702,13 +703,7 @@ TEST_F(SharesTest, EditsBesideSharesKeepThemAsTheFirstDerivationWould) {
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             for (const bool notes : {true, false})
                 for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) moved[s.line] = {s.start, s.end};
-        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
-            ForEachTagLine(p->TagTree.get(), [](TTagNode& n) {
-                for (TagTreePtr* slot = &n.FirstChild; *slot;) {
-                    if ((*slot)->Tag.view() == kTextShareTag) *slot = std::move((*slot)->NextSibling);
-                    else slot = &(*slot)->NextSibling;
-                }
-            });
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) DropShares(p->TagTree.get());
         DeriveMissingShares(GetFirstPerson(FamilyList), FileTagTree.get());
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             for (const bool notes : {true, false}) {
@@ -751,12 +746,6 @@ TEST_F(SharesTest, GeneratedFamiliesComeBackFromExportAndFamilyFile) {
 TTagNode* KeptLineOf(TPerson& p, std::string_view tag, std::string_view value, int nth = 0) {
     for (TTagNode* n = p.TagTree.get(); n; n = n->NextSibling.get())
         if (n->Tag.view() == tag && (value.empty() || n->Value.view() == value) && nth-- == 0) return n;
-    return nullptr;
-}
-
-TTagNode* MarkOf(TTagNode& line) {
-    for (TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
-        if (c->Tag.view() == kTextShareTag) return c;
     return nullptr;
 }
 
@@ -807,15 +796,9 @@ void PutWrongMark(const WrongMark& w) {
     ASSERT_EQ(ReadShare(*from, start, end), ShareMark::Placed) << w.name;
     const std::string_view text = (w.tag == std::string_view("NOTE") ? karl->Notes : karl->Sources).view();
     const std::string value = w.value(start, end, text);
-    if (w.secondMark) {
-        auto mark = std::make_unique<TTagNode>();
-        mark->Tag.assign(kTextShareTag);
-        mark->Value.assign(value);
-        mark->NextSibling = std::move(line->FirstChild);
-        line->FirstChild = std::move(mark);
-    } else {
-        MarkOf(*line)->Value.assign(value);
-    }
+    // As a family file holds it: a second mark line below the line, or the one in its place.
+    if (!w.secondMark) line->Share = 0;
+    TakeShareMarkLine(*line, value);
     ASSERT_NE(ShareFaults(*karl), "") << w.name;
 }
 
@@ -920,19 +903,21 @@ TEST_F(SharesTest, AFamilyFileWrittenBeforeSharesKeepsAnotherProgramsLines) {
         ASSERT_TRUE(anna);
         TTagNode* pointer = KeptLineOf(*anna, "NOTE", "@N1@");
         TTagNode* foo = KeptLineOf(*anna, "_FOO", "bar");
-        ASSERT_TRUE(pointer && MarkOf(*pointer) && foo);
+        ASSERT_TRUE(pointer && pointer->Share && foo);
         // As the earlier build kept it: its marks said no separator.
         if (!c.withMarks)
             ForEachTagLine(anna->TagTree.get(), [](TTagNode& n) {
-                const std::string value = n.Value.str();
-                if (n.Tag.view() == kTextShareTag && std::count(value.begin(), value.end(), ' ') == 2)
-                    n.Value.assign(std::string_view(value).substr(0, value.rfind(' ')));
+                const std::optional<std::string> value = ShareMarkLineValue(n);
+                if (!value || std::count(value->begin(), value->end(), ' ') != 2) return;
+                n.Share = 0;
+                TakeShareMarkLine(n, std::string_view(*value).substr(0, value->rfind(' ')));
             });
-        TTagNode* line = MarkOf(*pointer);
-        if (c.besideFoo) {
-            foo->FirstChild = std::make_unique<TTagNode>();
-            line = foo->FirstChild.get();
-        }
+        // The pointer's mark line as the file holds it (a line of its own, written as it is).
+        TagTreePtr* slot = c.besideFoo ? &foo->FirstChild : &pointer->FirstChild;
+        if (!c.besideFoo) pointer->Share = 0;
+        while (*slot) slot = &(*slot)->NextSibling;
+        *slot = std::make_unique<TTagNode>();
+        TTagNode* line = slot->get();
         line->Tag.assign(c.tag);
         if (c.value) line->Value.assign(c.value);
         if (c.lineBelow) {
@@ -1011,7 +996,8 @@ TEST_F(SharesTest, GeneratedFamiliesWithWrongMarksComeBackFromTheFamilyFile) {
                 const std::size_t size = (notes ? p->Notes : p->Sources).size();
                 const std::string wrong[] = {Span(s.start, size + 7), Span(s.end, s.start) + (s.end == s.start ? "x" : ""),
                                              std::to_string(s.start) + " -1", Span(s.start + 1, s.end)};
-                MarkOf(*s.line)->Value.assign(wrong[static_cast<std::size_t>(spoiled++) % 4]);
+                s.line->Share = 0;
+                TakeShareMarkLine(*s.line, wrong[static_cast<std::size_t>(spoiled++) % 4]);
             }
         ASSERT_GT(spoiled, 5);
         const std::string path = (dir / "wrong.ahn").string();

@@ -13,7 +13,6 @@
 #include "model/Person.h"
 #include "model/Relatives.h"
 #include "model/TagTree.h"
-#include "model/TextShares.h"
 #include "platform/SharedBlocks.h"
 #include "platform/StoredText.h"
 
@@ -324,42 +323,5 @@ TEST_F(TagTreeTest, PartnershipListAgreesWithAMapOverRandomSteps) {
     list.Add("ABC", newTree(1));
     EXPECT_NE(list.Find("abc"), nullptr);
     EXPECT_EQ(list.Count(), 1u);
-}
-// A family read in one go writes a million marks, most of them saying one of
-// a few values: equal values share a place, and a mark written again takes
-// its own without changing the marks that said the same.
-TEST(ShareMarkValuesTest, EqualMarksShareAPlaceAndEachChangesAlone) {
-    const ScopedSharedBlocks blocks;
-    const ScopedShareMarkTag marks;
-    constexpr int kLines = 5000; // more than the values kept at once, so that places are taken over
-    std::vector<TagTreePtr> lines;
-    for (int i = 0; i < kLines; ++i) {
-        lines.push_back(std::make_unique<TTagNode>());
-        lines.back()->Tag.assign("NOTE");
-        PlaceShare(*lines.back(), 0, 5);
-    }
-    for (int i = 0; i < kLines; i += 2)
-        PlaceShare(*lines[i], static_cast<std::size_t>(i), static_cast<std::size_t>(i) + 7, ShareSeparator::LineBreak);
-    // The marks that say the same hold one place (each line's only line below it is its mark).
-    EXPECT_EQ(lines[kLines - 1]->FirstChild->Value.get(), lines[kLines - 3]->FirstChild->Value.get());
-    PlaceShare(*lines[1], 0, 5); // as it says: unchanged
-    MarkNoShare(*lines[3]);
-    for (int i = 0; i < kLines; ++i) {
-        TextShare share;
-        bool known = false;
-        const ShareMark mark = ReadShare(*lines[i], share, known);
-        if (i == 3) {
-            EXPECT_EQ(mark, ShareMark::NoText);
-        } else if (i % 2 == 0) {
-            ASSERT_EQ(mark, ShareMark::Placed) << i;
-            EXPECT_EQ(std::make_pair(share.start, share.end), std::make_pair(std::size_t(i), std::size_t(i) + 7)) << i;
-            EXPECT_TRUE(known);
-            EXPECT_EQ(share.separator, ShareSeparator::LineBreak);
-        } else {
-            ASSERT_EQ(mark, ShareMark::Placed) << i;
-            EXPECT_EQ(std::make_pair(share.start, share.end), std::make_pair(std::size_t{0}, std::size_t{5})) << i;
-            EXPECT_FALSE(known);
-        }
-    }
 }
 } // namespace
