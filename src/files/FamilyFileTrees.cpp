@@ -88,8 +88,12 @@ void AppendTagTreeText(std::string& out, const TTagNode* tree) {
         pending.pop_back();
         const TTagNode* n = p.node;
         if (p.share) {
-            if (const std::optional<std::string> value = ShareMarkLineValue(*n))
-                AppendTreeLine(out, p.depth, kTextShareTag, value->empty() ? nullptr : value->c_str());
+            // Digits and blanks: nothing to escape.
+            const std::size_t at = out.size();
+            AppendTreeLine(out, p.depth, kTextShareTag, nullptr);
+            out.pop_back();
+            if (AppendShareMarkLineValue(*n, out)) out += '\n';
+            else out.resize(at);
             continue;
         }
         AppendTreeLine(out, p.depth, n->Tag.view(), n->Value.get());

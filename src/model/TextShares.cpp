@@ -244,18 +244,34 @@ void TakeShareMarkLine(TTagNode& line, std::string_view value) {
     return;
 }
 
-std::optional<std::string> ShareMarkLineValue(const TTagNode& line) {
+bool AppendShareMarkLineValue(const TTagNode& line, std::string& out) {
     TextShare share;
     bool known = false;
     switch (ReadShare(line, share, known)) {
-    case ShareMark::Missing: return std::nullopt;
+    case ShareMark::Missing: return false;
     // A wrong mark stays one: read again, the load finds the share anew and says so.
-    case ShareMark::NoText: return std::string(KindOf(line) == kNoText ? "" : "?");
+    case ShareMark::NoText:
+        if (KindOf(line) != kNoText) out += " ?";
+        return true;
     case ShareMark::Placed: break;
     }
-    std::string value = std::to_string(share.start) + ' ' + std::to_string(share.end);
-    if (known) value += ' ' + std::to_string(static_cast<unsigned>(share.separator));
-    return value;
+    char text[64];
+    std::size_t size = 0;
+    const auto put = [&text, &size](std::size_t number) {
+        text[size++] = ' ';
+        size = static_cast<std::size_t>(std::to_chars(text + size, text + 40, number).ptr - text);
+    };
+    put(share.start);
+    put(share.end);
+    if (known) put(static_cast<unsigned>(share.separator));
+    out.append(text, size);
+    return true;
+}
+
+std::optional<std::string> ShareMarkLineValue(const TTagNode& line) {
+    std::string value;
+    if (!AppendShareMarkLineValue(line, value)) return std::nullopt;
+    return value.empty() ? value : value.substr(1);
 }
 
 bool IsShareMark(const TTagNode& line) { return line.Tag.view() == kTextShareTag && !HoldsLiteralValue(line); }

@@ -68,6 +68,10 @@ void MarkNoShare(TTagNode& line);
 // with (none without a share, an empty one for a line that shows no text).
 void TakeShareMarkLine(TTagNode& line, std::string_view value);
 std::optional<std::string> ShareMarkLineValue(const TTagNode& line);
+// The same appended to out, with the blank before it (nothing for an empty
+// one); false, and nothing appended, without a share. No text of its own:
+// a family file writes a million of them.
+bool AppendShareMarkLineValue(const TTagNode& line, std::string& out);
 // Whether a line of a family file's tree is a mark line: "_KGAT" as written;
 // a line of another program that looks like one (kept with kLiteralValueTag,
 // see KeepForeignShareLines) is none.
