@@ -162,6 +162,13 @@ ShareSeparator SeparatorBefore(std::string_view text, std::size_t at) {
     return ShareSeparator::None;
 }
 
+ShareSeparator SeparatorAfter(std::string_view text, std::size_t at) {
+    const std::string_view after = text.substr(std::min(at, text.size()));
+    for (const ShareSeparator s : {ShareSeparator::LineBreak, ShareSeparator::Merge, ShareSeparator::Comma})
+        if (after.starts_with(SeparatorText(s))) return s;
+    return ShareSeparator::None;
+}
+
 void JoinEventNote(std::string& notes) {
     if (!notes.empty()) notes += SeparatorText(ShareSeparator::Comma);
 }
@@ -320,19 +327,6 @@ bool NeedsShares(const TTagNode* tree) {
 
 bool ShareInNotes(const TTagNode& line) { return line.Tag.view() == "NOTE"; }
 
-std::vector<TextShare> SharesOf(TTagNode* tree, bool notes) {
-    std::vector<TextShare> shares;
-    ForEachTagLine(tree, [&](TTagNode& line) {
-        if (ShareInNotes(line) != notes || IsHiddenTag(line.Tag.view())) return;
-        if (line.Tag.view() != "NOTE" && line.Tag.view() != "SOUR") return;
-        TextShare share{&line};
-        bool known = false;
-        if (ReadShare(line, share, known) == ShareMark::Placed) shares.push_back(share);
-    });
-    std::stable_sort(shares.begin(), shares.end(), [](const TextShare& a, const TextShare& b) { return a.start < b.start; });
-    return shares;
-}
-
 void DropEmptyConcLines(TTagNode& line) {
     for (TagTreePtr* slot = &line.FirstChild; *slot;) {
         if ((*slot)->Tag.view() == "CONC" && (*slot)->Value.empty() && !(*slot)->FirstChild) {
@@ -364,17 +358,22 @@ TextEdit DiffEdit(std::string_view before, std::string_view after) {
 }
 
 
-ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<TextEdit>& edits) {
+ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShare>& shares,
+                               const std::vector<TextEdit>& edits) {
     ShareEditResult result;
     OwnedText& field = notes ? person.Notes : person.Sources;
     std::string text = field.str();
     struct Moving {
         TextShare share;
         std::string before;
-        bool changed = false, deleted = false;
+        bool changed = false, deleted = false, separatorTouched = false;
     };
     std::vector<Moving> moving;
-    for (const TextShare& s : SharesOf(person.TagTree.get(), notes)) {
+    // A share keeps the separator it is stored with until an edit changes
+    // the bytes right before it (as many as the longest separator): then it
+    // stands behind what the edit left there.
+    const std::size_t reach = SeparatorText(ShareSeparator::Merge).size();
+    for (const TextShare& s : shares) {
         if (s.end > text.size()) continue;
         moving.push_back({s, text.substr(s.start, s.end - s.start)});
     }
@@ -397,6 +396,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
                 const bool breakAfter = !e.inserted.empty() && e.inserted.back() == '\n';
                 const bool breakBefore = !e.inserted.empty() && (e.inserted.front() == '\r' || e.inserted.front() == '\n');
                 if (a < s || (a == s && (breakAfter || s == t || e.apart))) {
+                    m.separatorTouched = m.separatorTouched || b + reach > s;
                     shift(s);
                     shift(t);
                 } else if (a < t || (a == t && !breakBefore && !e.apart)) {
@@ -406,6 +406,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
                 continue;
             }
             if (b <= s) {
+                m.separatorTouched = m.separatorTouched || b + reach > s;
                 shift(s);
                 shift(t);
                 continue;
@@ -415,6 +416,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
                 m.deleted = true;
                 continue;
             }
+            m.separatorTouched = m.separatorTouched || a < s;
             const std::size_t newStart = s <= a ? s : a;
             const std::size_t newEnd = t >= b ? t - e.removed + size : a + size;
             s = newStart;
@@ -423,6 +425,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
         }
     }
     field.assign(text);
+    shares.clear();
     for (Moving& m : moving) {
         TTagNode& line = *m.share.line;
         if (m.deleted) {
@@ -430,13 +433,32 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
             ++result.deleted;
             continue;
         }
-        PlaceShare(line, m.share.start, m.share.end, SeparatorBefore(text, m.share.start));
+        if (m.separatorTouched) m.share.separator = SeparatorBefore(text, m.share.start);
+        PlaceShare(line, m.share.start, m.share.end, m.share.separator);
+        shares.push_back(m.share);
         const std::string_view after = std::string_view(text).substr(m.share.start, m.share.end - m.share.start);
         if (!m.changed || ShowsSharedText(text, after, m.before)) continue;
         ShowChangedText(line, m.before, after);
         result.changed.push_back(&line);
     }
     return result;
+}
+
+ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<TextEdit>& edits) {
+    std::vector<TextShare> shares = ReadFieldShares(person, notes, ShareRecordTexts(FileTagTree.get())).shares;
+    return EditSharedText(person, notes, shares, edits);
+}
+
+TextEdit ShareCut(std::string_view text, const std::vector<TextShare>& shares, const TextShare& share) {
+    if (const std::size_t lead = SeparatorText(share.separator).size(); lead > 0 && lead <= share.start)
+        return {share.start - lead, share.end - share.start + lead, {}};
+    const auto next = std::find_if(shares.begin(), shares.end(), [&share](const TextShare& s) {
+        return s.line != share.line && s.start > share.end;
+    });
+    std::size_t trail = SeparatorText(SeparatorAfter(text, share.end)).size();
+    if (next != shares.end() && next->start == share.end + SeparatorText(next->separator).size())
+        trail = SeparatorText(next->separator).size();
+    return {share.start, share.end - share.start + trail, {}};
 }
 
 namespace {
@@ -610,7 +632,7 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
 
 } // namespace
 
-ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text) {
+ShareEditResult SetSharedText(TPerson& person, bool notes, std::vector<TextShare>& shares, std::string_view text) {
     const OwnedText& field = notes ? person.Notes : person.Sources;
     const std::string_view before = field.view();
     if (before == text) return {};
@@ -619,7 +641,6 @@ ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text
     // places that give the same text, the one that cuts into fewest shares
     // (a share taken out whole goes with its line, uncut).
     if ((edit.removed == 0) != edit.inserted.empty()) {
-        const std::vector<TextShare> shares = SharesOf(person.TagTree.get(), notes);
         const auto touched = [&shares](const TextEdit& e) {
             std::size_t count = 0;
             for (const TextShare& s : shares)
@@ -641,7 +662,12 @@ ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text
         }
         edit = std::move(best);
     }
-    return EditSharedText(person, notes, LineEdits(before, edit));
+    return EditSharedText(person, notes, shares, LineEdits(before, edit));
+}
+
+ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text) {
+    std::vector<TextShare> shares = ReadFieldShares(person, notes, ShareRecordTexts(FileTagTree.get())).shares;
+    return SetSharedText(person, notes, shares, text);
 }
 
 bool RemoveLine(TagTreePtr& tree, const TTagNode* line) {

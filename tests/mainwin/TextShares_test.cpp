@@ -20,6 +20,7 @@
 #include "KeptLinesGenerator.h"
 #include "ScopedState.h"
 #include "SettingsSnapshot.h"
+#include "ShareMarks.h"
 #include "TestEnvironment.h"
 #include "files/FamilyFile.h"
 #include "files/FamilyStore.h"
@@ -135,7 +136,7 @@ void ExpectSharesShowTheirLines(const char* when) {
         for (const bool notes : {true, false}) {
             const std::string_view text = (notes ? p->Notes : p->Sources).view();
             std::size_t last = 0;
-            for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+            for (const TextShare& s : kgtest::MarkedShares(p->TagTree.get(), notes)) {
                 const std::string what = p->GivenNames.str() + " " + s.line->Tag.str() + " " + s.line->Value.str();
                 ASSERT_LE(s.end, text.size()) << what;
                 EXPECT_GE(s.start, last) << what << " overlaps the share before it";
@@ -513,8 +514,8 @@ TEST_F(SharesTest, ASheetEditTakingAShareWholeTakesItsLine) {
     TPerson* anna = SharedByGiven("Anna");
     ASSERT_EQ(anna->Notes.view(), "Hof Vater\r\nFeld Brief\r\nHof aus Band");
     EXPECT_TRUE(SetNotes(anna, OwnedText("Hof aus Band")));
-    EXPECT_TRUE(SharesOf(anna->TagTree.get(), true).empty() ||
-                SharesOf(anna->TagTree.get(), true).front().line->Value.view() != "@N1@");
+    EXPECT_TRUE(kgtest::MarkedShares(anna->TagTree.get(), true).empty() ||
+                kgtest::MarkedShares(anna->TagTree.get(), true).front().line->Value.view() != "@N1@");
     ExpectSharesShowTheirLines("after the edit");
     const std::string file = ExpectTrips("the share deleted");
     EXPECT_NE(file.find("1 NAME Anna /Alt/\r\n2 GIVN Anna\r\n2 SURN Alt\r\n1 NOTE Hof aus Band\r\n0 "), std::string::npos) << file;
@@ -641,7 +642,7 @@ TEST_F(SharesTest, RandomSheetCommitsGiveTheTextCommitted) {
         SetSharedText(*anna, true, text);
         ASSERT_EQ(anna->Notes.view(), text);
         std::size_t last = 0;
-        for (const TextShare& share : SharesOf(anna->TagTree.get(), true)) {
+        for (const TextShare& share : kgtest::MarkedShares(anna->TagTree.get(), true)) {
             ASSERT_LE(share.end, text.size());
             EXPECT_GE(share.start, last);
             last = share.end;
@@ -663,7 +664,7 @@ TEST_F(SharesTest, EditsBesideSharesKeepThemAsTheFirstDerivationWould) {
             for (const bool notes : {true, false}) {
                 const std::string text = (notes ? p->Notes : p->Sources).str();
                 std::vector<std::pair<TTagNode*, std::string>> before;
-                const std::vector<TextShare> shares = SharesOf(p->TagTree.get(), notes);
+                const std::vector<TextShare> shares = kgtest::MarkedShares(p->TagTree.get(), notes);
                 for (const TextShare& s : shares) before.emplace_back(s.line, text.substr(s.start, s.end - s.start));
                 // Line starts no share holds (a share may begin there), and
                 // lines no share touches.
@@ -690,7 +691,7 @@ TEST_F(SharesTest, EditsBesideSharesKeepThemAsTheFirstDerivationWould) {
                 EXPECT_TRUE(result.changed.empty()) << p->GivenNames.str();
                 EXPECT_EQ(result.deleted, 0u) << p->GivenNames.str();
                 const std::string now = (notes ? p->Notes : p->Sources).str();
-                for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+                for (const TextShare& s : kgtest::MarkedShares(p->TagTree.get(), notes)) {
                     const auto it = std::find_if(before.begin(), before.end(), [&s](const auto& b) { return b.first == s.line; });
                     ASSERT_NE(it, before.end());
                     EXPECT_EQ(now.substr(s.start, s.end - s.start), it->second) << p->GivenNames.str();
@@ -701,7 +702,7 @@ TEST_F(SharesTest, EditsBesideSharesKeepThemAsTheFirstDerivationWould) {
         std::map<const TTagNode*, std::pair<std::size_t, std::size_t>> moved;
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             for (const bool notes : {true, false})
-                for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) moved[s.line] = {s.start, s.end};
+                for (const TextShare& s : kgtest::MarkedShares(p->TagTree.get(), notes)) moved[s.line] = {s.start, s.end};
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             ForEachTagLine(p->TagTree.get(), [](TTagNode& n) {
                 for (TagTreePtr* slot = &n.FirstChild; *slot;) {
@@ -713,7 +714,7 @@ TEST_F(SharesTest, EditsBesideSharesKeepThemAsTheFirstDerivationWould) {
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             for (const bool notes : {true, false}) {
                 const std::string_view text = (notes ? p->Notes : p->Sources).view();
-                for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+                for (const TextShare& s : kgtest::MarkedShares(p->TagTree.get(), notes)) {
                     const auto it = moved.find(s.line);
                     const std::string_view piece = text.substr(s.start, s.end - s.start);
                     if (it == moved.end() || text.find(piece) != text.rfind(piece)) continue;
@@ -995,7 +996,7 @@ TEST_F(SharesTest, GeneratedFamiliesWithWrongMarksComeBackFromTheFamilyFile) {
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             for (const bool notes : {true, false}) {
                 const std::string_view text = (notes ? p->Notes : p->Sources).view();
-                for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+                for (const TextShare& s : kgtest::MarkedShares(p->TagTree.get(), notes)) {
                     const std::string_view piece = text.substr(s.start, s.end - s.start);
                     if (text.find(piece) != s.start || text.find(piece, s.start + 1) != std::string_view::npos)
                         alike.insert(p->GivenNames.str() + " /Kept/");
@@ -1005,7 +1006,7 @@ TEST_F(SharesTest, GeneratedFamiliesWithWrongMarksComeBackFromTheFamilyFile) {
         int k = 0, spoiled = 0;
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             for (const bool notes : {true, false}) {
-                const std::vector<TextShare> shares = SharesOf(p->TagTree.get(), notes);
+                const std::vector<TextShare> shares = kgtest::MarkedShares(p->TagTree.get(), notes);
                 if (shares.empty() || k++ % 3 != 0) continue;
                 const TextShare& s = shares[static_cast<std::size_t>(k) % shares.size()];
                 const std::size_t size = (notes ? p->Notes : p->Sources).size();
@@ -1258,7 +1259,7 @@ TEST_F(SharesTest, SheetEditsBesideInsideAndAcrossSharesKeepEveryOtherLine) {
             for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
                 const bool notes = !p->Notes.empty();
                 std::string text = (notes ? p->Notes : p->Sources).str();
-                const std::vector<TextShare> shares = SharesOf(p->TagTree.get(), notes);
+                const std::vector<TextShare> shares = kgtest::MarkedShares(p->TagTree.get(), notes);
                 if (shares.empty()) continue;
                 const std::string name = p->GivenNames.str() + " /Kept/";
                 if (where == Beside) {
