@@ -101,9 +101,9 @@ std::vector<std::pair<TTagNode*, std::string>> TakeApart(const TPerson* e, TPers
         apart.emplace_back(s.line, std::string(piece));
     }
     // The lines keep their place apart: the cut does not take them.
-    for (const auto& [line, piece] : apart) {
-        MarkNoShare(*line);
-        std::erase_if(ofF, [line](const TextShare& s) { return s.line == line; });
+    for (const auto& taken : apart) {
+        MarkNoShare(*taken.first);
+        std::erase_if(ofF, [&taken](const TextShare& s) { return s.line == taken.first; });
     }
     CutSharedPieces(*f, notes, ofF, std::move(cuts));
     return apart;
@@ -173,9 +173,9 @@ void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofF
         std::vector<std::pair<TTagNode*, std::string>> moving;
         for (std::size_t i = 0; i < shares.size(); ++i)
             if (moves[i]) moving.emplace_back(shares[i].line, std::string(text.substr(shares[i].start, shares[i].end - shares[i].start)));
-        for (const auto& [line, piece] : moving) {
-            std::erase_if(held, [line](const TextShare& s) { return s.line == line; });
-            held.push_back(AppendApart(e, notes, held, *line, piece));
+        for (const auto& move : moving) {
+            std::erase_if(held, [&move](const TextShare& s) { return s.line == move.first; });
+            held.push_back(AppendApart(e, notes, held, *move.first, move.second));
         }
     }
 }
