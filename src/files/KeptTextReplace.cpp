@@ -231,6 +231,7 @@ public:
                 const auto it = records_.find(UpperReference(n.Value.view()));
                 if (it == records_.end()) return;
                 CitedRecord& cited = it->second;
+                if (!cited.changes) return; // neither followed nor copied
                 if (!read) read = follows ? shares.at(p)[field] : ReadFieldShares(*p, note_, records).shares;
                 const auto share = std::find_if(read->begin(), read->end(), [&n](const TextShare& s) { return s.line == &n; });
                 const bool placed = share != read->end();
@@ -240,7 +241,6 @@ public:
                     cited.shownElsewhere += placed;
                     return;
                 }
-                if (!cited.changes) return;
                 cited.changed.push_back(&n);
                 if (placed && SameReference(text.substr(share->start, share->end - share->start), n.Value.view()))
                     showsReference.emplace(&n, p);

@@ -174,6 +174,8 @@ bool RepairAllUmlauts(TPerson* person) {
         // A pointer's share shows its record's text, which is the record's to
         // change: the repair mends the pieces between them, each as a text.
         const std::string_view stored = text.view();
+        // Plain ASCII has nothing to mend: the shares are read only where a piece may change.
+        if (StoredFormOf(stored) == StoredForm::Ascii) return;
         std::vector<TextEdit> edits;
         const auto mend = [&edits, stored](std::size_t from, std::size_t to) {
             if (from >= to) return;
