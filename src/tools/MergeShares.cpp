@@ -70,8 +70,13 @@ TextLanding JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, ShareSeparator s
     const std::vector<TextEdit> intoSecond = EditsIntoJoin(second, join.added, join.text);
     EditSharedText(*e, notes, shares.e[notes ? 0 : 1], intoFirst);
     EditSharedText(*f, notes, shares.f[notes ? 0 : 1], intoSecond);
-    for (TextShare& s : shares.f[notes ? 0 : 1])
-        if (join.sideBySide && s.start == join.added.at) PlaceShare(*s.line, s.start, s.end, s.separator = separator);
+    // The join put the separator there: it is stored, not found again.
+    if (join.sideBySide)
+        for (TextShare& s : shares.f[notes ? 0 : 1])
+            if (s.start == join.added.at) {
+                s.separator = separator;
+                PlaceShare(*s.line, s.start, s.end, separator);
+            }
     return join.old;
 }
 
