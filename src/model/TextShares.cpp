@@ -358,6 +358,18 @@ TextEdit DiffEdit(std::string_view before, std::string_view after) {
 }
 
 
+namespace {
+
+// Whether an edit of the bytes [a, b) (an insertion where they are one)
+// changes what stands right before a share that begins at start: as many
+// bytes as the longest separator. ahead: the edit's text comes to stand
+// before the share, which an edit inside it from its start does not.
+bool EditTouchesSeparator(std::size_t a, std::size_t b, std::size_t start, bool ahead) {
+    return (a < start || (a == start && ahead)) && b + SeparatorText(ShareSeparator::Merge).size() > start;
+}
+
+} // namespace
+
 ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShare>& shares,
                                const std::vector<TextEdit>& edits) {
     ShareEditResult result;
@@ -369,10 +381,6 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShar
         bool changed = false, deleted = false, separatorTouched = false;
     };
     std::vector<Moving> moving;
-    // A share keeps the separator it is stored with until an edit changes
-    // the bytes right before it (as many as the longest separator): then it
-    // stands behind what the edit left there.
-    const std::size_t reach = SeparatorText(ShareSeparator::Merge).size();
     for (const TextShare& s : shares) {
         if (s.end > text.size()) continue;
         moving.push_back({s, text.substr(s.start, s.end - s.start)});
@@ -396,7 +404,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShar
                 const bool breakAfter = !e.inserted.empty() && e.inserted.back() == '\n';
                 const bool breakBefore = !e.inserted.empty() && (e.inserted.front() == '\r' || e.inserted.front() == '\n');
                 if (a < s || (a == s && (breakAfter || s == t || e.apart))) {
-                    m.separatorTouched = m.separatorTouched || b + reach > s;
+                    m.separatorTouched = m.separatorTouched || EditTouchesSeparator(a, b, s, true);
                     shift(s);
                     shift(t);
                 } else if (a < t || (a == t && !breakBefore && !e.apart)) {
@@ -406,7 +414,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShar
                 continue;
             }
             if (b <= s) {
-                m.separatorTouched = m.separatorTouched || b + reach > s;
+                m.separatorTouched = m.separatorTouched || EditTouchesSeparator(a, b, s, true);
                 shift(s);
                 shift(t);
                 continue;
@@ -416,7 +424,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShar
                 m.deleted = true;
                 continue;
             }
-            m.separatorTouched = m.separatorTouched || a < s;
+            m.separatorTouched = m.separatorTouched || EditTouchesSeparator(a, b, s, false);
             const std::size_t newStart = s <= a ? s : a;
             const std::size_t newEnd = t >= b ? t - e.removed + size : a + size;
             s = newStart;
@@ -433,6 +441,8 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShar
             ++result.deleted;
             continue;
         }
+        // A share keeps the separator it is stored with unless an edit
+        // changed the bytes before it: then it stands behind what the edit left.
         if (m.separatorTouched) m.share.separator = SeparatorBefore(text, m.share.start);
         PlaceShare(line, m.share.start, m.share.end, m.share.separator);
         shares.push_back(m.share);
