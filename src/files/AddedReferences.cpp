@@ -54,18 +54,14 @@ void JoinSameMediaRecords(const FamilyReferences& family, const std::vector<TTag
 
 } // namespace
 
-void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std::string>& renamedFrom) {
-    RenameTextReferences(p, renamedFrom, {SharesOf(p->TagTree.get(), true), SharesOf(p->TagTree.get(), false)});
-}
-
 void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std::string>& renamedFrom,
-                          const std::array<std::vector<TextShare>, 2>& shares) {
+                          std::array<std::vector<TextShare>, 2>& shares) {
     for (const bool notes : {true, false}) {
         const std::string_view text = (notes ? p->Notes : p->Sources).view();
         std::vector<TextEdit> edits;
         for (const TextShare& share : shares[notes ? 0 : 1]) {
             const TTagNode& line = *share.line;
-            if (!LooksLikeGedcomPointer(line.Value.view()) || HoldsLiteralValue(line) || share.end > text.size()) continue;
+            if (!LooksLikeGedcomPointer(line.Value.view()) || HoldsLiteralValue(line)) continue;
             const auto it = renamedFrom.find(line.Value.str());
             if (it == renamedFrom.end()) continue;
             const std::string_view shown = text.substr(share.start, share.end - share.start);
@@ -73,7 +69,7 @@ void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std:
                 continue;
             edits.push_back({share.start, shown.size(), it->first});
         }
-        if (!edits.empty()) EditSharedText(*p, notes, edits);
+        if (!edits.empty()) EditSharedText(*p, notes, shares[notes ? 0 : 1], edits);
     }
 }
 
@@ -156,7 +152,7 @@ void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<
         });
     std::unordered_map<std::string, std::string> renamedFrom; // new reference -> old, upper case
     for (const auto& [from, to] : renamed) renamedFrom.emplace(to, from);
-    for (const auto& [p, read] : shares) RenameTextReferences(p, renamedFrom, read);
+    for (auto& [p, read] : shares) RenameTextReferences(p, renamedFrom, read);
 }
 
 void JoinAddedRecords(TagTreePtr records) {

@@ -62,12 +62,11 @@ void KeepAddedReferencesApart(const FamilyReferences& family, const std::vector<
 // pointer to a record the person shows once) shows the new reference; the
 // shares say which text is a pointer's, so a text that only looks like a
 // reference ("@@N1@@" in the file) stays as it is (renamedFrom: new
-// reference -> the old one in upper case).
-void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std::string>& renamedFrom);
-// The same with the shares of the notes and the sources as read before the
-// pointer lines were renamed.
+// reference -> the old one in upper case). shares are the checked shares of
+// the notes and the sources, read before the pointer lines were renamed (the
+// check would fail them now), and moved with the edit.
 void RenameTextReferences(TPerson* p, const std::unordered_map<std::string, std::string>& renamedFrom,
-                          const std::array<std::vector<TextShare>, 2>& shares);
+                          std::array<std::vector<TextShare>, 2>& shares);
 
 // Puts the added kept records after the family's own in FileTagTree.
 void JoinAddedRecords(TagTreePtr records);

@@ -116,13 +116,15 @@ struct RecordChange {
 
 bool SetKeptText(TPerson* person, bool notes, OwnedText text) {
     if (!person || !person->TagTree) return notes ? SetNotes(person, std::move(text)) : SetSources(person, std::move(text));
-    const ShareEditResult result = SetSharedText(*person, notes, text.view());
+    std::vector<TextShare> shares = ReadFieldShares(*person, notes, ShareRecordTexts(FileTagTree.get())).shares;
+    const ShareEditResult result = SetSharedText(*person, notes, shares, text.view());
     const std::string_view field = (notes ? person->Notes : person->Sources).view();
     std::vector<RecordChange> changes;
     std::vector<TTagNode*> dropped;
     for (TTagNode* line : result.changed) {
-        std::size_t start = 0, end = 0;
-        if (!IsPointer(*line) || ReadShare(*line, start, end) != ShareMark::Placed || end > field.size()) continue;
+        const auto share = std::find_if(shares.begin(), shares.end(), [line](const TextShare& s) { return s.line == line; });
+        if (!IsPointer(*line) || share == shares.end()) continue;
+        const std::size_t start = share->start, end = share->end;
         TTagNode* record = KeptRecordOf(line->Value.view(), notes);
         const TTagNode* recordShown = record ? FirstChildTagged(*record, kShownTextTag) : nullptr;
         if (!recordShown) continue; // a pointer to nothing written keeps its text

@@ -1,7 +1,9 @@
 #include "files/KeptTextReplace.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -165,6 +167,11 @@ std::size_t NoteRecordHead(const TTagNode& record) {
 
 namespace {
 
+// The hits' checked shares of the notes and the sources, read before the
+// replace changed anything and moved with its edits: once a pointer's share
+// shows the changed text, or the pointer names a copy, the check fails it.
+using CarriedShares = std::unordered_map<const TPerson*, std::array<std::vector<TextShare>, 2>>;
+
 // The text of a record, or of a copy, replaced: a source record's text
 // lines, a note record's text; the text the persons show for it too.
 // Whether it changed.
@@ -208,30 +215,34 @@ public:
     // field shows, as a citation of a name, follows the record). A changed
     // note record's own citations name the copies made for the hits of the
     // sources (sources done before). The number of copies made.
-    std::size_t Finish(const std::unordered_set<const TPerson*>& replaced, const CitedRecords* sources = nullptr) {
+    // shares: the hits' (the others' are read here, their texts and records as they were).
+    std::size_t Finish(const std::unordered_set<const TPerson*>& replaced, CarriedShares& shares,
+                       const ShareRecordTexts& records, const CitedRecords* sources = nullptr) {
         if (records_.empty()) return 0;
         const std::string_view tag = note_ ? "NOTE" : "SOUR";
+        const std::size_t field = note_ ? 0 : 1;
         std::unordered_map<const TTagNode*, TPerson*> showsReference; // further pointers and their persons
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
             const std::string_view text = (note_ ? p->Notes : p->Sources).view();
             const bool follows = replaced.count(p) != 0;
+            std::optional<std::vector<TextShare>> read;
             ForEachTagLine(p->TagTree.get(), [&](TTagNode& n) {
                 if (n.Tag.view() != tag || !LooksLikeGedcomPointer(n.Value.view()) || HoldsLiteralValue(n)) return;
                 const auto it = records_.find(UpperReference(n.Value.view()));
                 if (it == records_.end()) return;
                 CitedRecord& cited = it->second;
-                std::size_t start = 0, end = 0;
-                const bool placed = ReadShare(n, start, end) == ShareMark::Placed;
+                if (!cited.changes) return; // neither followed nor copied
+                if (!read) read = follows ? shares.at(p)[field] : ReadFieldShares(*p, note_, records).shares;
+                const auto share = std::find_if(read->begin(), read->end(), [&n](const TextShare& s) { return s.line == &n; });
+                const bool placed = share != read->end();
                 // Every pointer of a hit's goes with the change: one that shows the text, one that
                 // shows none (below a note, a further one) and one that shows the reference.
                 if (!follows) {
                     cited.shownElsewhere += placed;
                     return;
                 }
-                if (!cited.changes) return;
                 cited.changed.push_back(&n);
-                if (placed && end <= text.size() &&
-                    SameReference(text.substr(start, end - start), n.Value.view()))
+                if (placed && SameReference(text.substr(share->start, share->end - share->start), n.Value.view()))
                     showsReference.emplace(&n, p);
             });
         }
@@ -260,7 +271,7 @@ public:
             });
         }
         // A further pointer that follows to a copy shows the copy's reference.
-        for (const auto& [p, from] : renamed) RenameTextReferences(p, from);
+        for (const auto& [p, from] : renamed) RenameTextReferences(p, from, shares.at(p));
         return taken.size();
     }
 
@@ -303,8 +314,12 @@ KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*
     KeptTextReplaceResult result;
     CitedRecords sourceRecords(false, search, replacement), noteRecords(true, search, replacement);
     std::unordered_set<const TPerson*> replacedSources, replacedNotes; // the hits whose texts were not left whole
+    const ShareRecordTexts records(FileTagTree.get());
+    CarriedShares shares;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
         if (!hits.count(p)) continue;
+        std::array<std::vector<TextShare>, 2>& own = shares[p];
+        own = {ReadFieldShares(*p, true, records).shares, ReadFieldShares(*p, false, records).shares};
         bool changed = false;
         for (const bool inNotes : {false, true}) {
             if (!(inNotes ? notes : sources)) continue;
@@ -321,13 +336,13 @@ KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*
                 continue;
             }
             changed = true;
-            for (TTagNode* line : EditSharedText(*p, inNotes, edits).changed)
+            for (TTagNode* line : EditSharedText(*p, inNotes, own[inNotes ? 0 : 1], edits).changed)
                 if (LooksLikeGedcomPointer(line->Value.view()) && !HoldsLiteralValue(*line))
                     (inNotes ? noteRecords : sourceRecords).Changed(*line);
         }
         if (changed) result.changed.push_back(p);
     }
-    if (sources) result.copied += sourceRecords.Finish(replacedSources);
-    if (notes) result.copied += noteRecords.Finish(replacedNotes, sources ? &sourceRecords : nullptr);
+    if (sources) result.copied += sourceRecords.Finish(replacedSources, shares, records);
+    if (notes) result.copied += noteRecords.Finish(replacedNotes, shares, records, sources ? &sourceRecords : nullptr);
     return result;
 }

@@ -114,9 +114,10 @@ WideString BuildFullNameW(const TPerson* person, bool callNameOnly) {
 namespace {
 
 // The person's notes (or sources) made text through the edit that moves the
-// shares of the kept lines (model/TextShares.h); true when the text changed.
-bool EditNotesOrSources(TPerson& person, bool notes, const std::vector<TextEdit>& edits) {
-    if (edits.empty() || !EditSharedText(person, notes, edits).textChanged) return false;
+// shares of the kept lines (model/TextShares.h), checked before the change;
+// true when the text changed.
+bool EditNotesOrSources(TPerson& person, bool notes, std::vector<TextShare>& shares, const std::vector<TextEdit>& edits) {
+    if (edits.empty() || !EditSharedText(person, notes, shares, edits).textChanged) return false;
     NoteFamilyChanged();
     return true;
 }
@@ -147,14 +148,15 @@ bool TrimAllTexts(TPerson* person) {
         }
         // The trim ends where a kept line's share begins: what a line shows
         // keeps its blanks, as the line keeps its text.
-        for (const TextShare& share : ReadFieldShares(*person, *notes, ShareRecordTexts(FileTagTree.get())).shares) {
+        std::vector<TextShare> shares = ReadFieldShares(*person, *notes, ShareRecordTexts(FileTagTree.get())).shares;
+        for (const TextShare& share : shares) {
             from = std::min(from, share.start);
             to = std::max(to, share.end);
         }
         std::vector<TextEdit> edits;
         if (from > 0) edits.push_back({0, from, {}});
         if (to < stored.size()) edits.push_back({to, stored.size() - to, {}});
-        changed |= EditNotesOrSources(*person, *notes, edits);
+        changed |= EditNotesOrSources(*person, *notes, shares, edits);
     });
     return changed;
 }
@@ -172,6 +174,8 @@ bool RepairAllUmlauts(TPerson* person) {
         // A pointer's share shows its record's text, which is the record's to
         // change: the repair mends the pieces between them, each as a text.
         const std::string_view stored = text.view();
+        // Plain ASCII has nothing to mend: the shares are read only where a piece may change.
+        if (StoredFormOf(stored) == StoredForm::Ascii) return;
         std::vector<TextEdit> edits;
         const auto mend = [&edits, stored](std::size_t from, std::size_t to) {
             if (from >= to) return;
@@ -188,15 +192,14 @@ bool RepairAllUmlauts(TPerson* person) {
             }
         };
         std::size_t rest = 0;
-        for (const TextShare& share : SharesOf(person->TagTree.get(), *notes)) {
-            if (share.end > stored.size() || share.start < rest || !LooksLikeGedcomPointer(share.line->Value.view()) ||
-                HoldsLiteralValue(*share.line))
-                continue;
+        std::vector<TextShare> shares = ReadFieldShares(*person, *notes, ShareRecordTexts(FileTagTree.get())).shares;
+        for (const TextShare& share : shares) {
+            if (!LooksLikeGedcomPointer(share.line->Value.view()) || HoldsLiteralValue(*share.line)) continue;
             mend(rest, share.start);
             rest = share.end;
         }
         mend(rest, stored.size());
-        if (!EditNotesOrSources(*person, *notes, edits)) return;
+        if (!EditNotesOrSources(*person, *notes, shares, edits)) return;
         SetModified(true);
         changed = true;
     });

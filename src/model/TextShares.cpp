@@ -165,6 +165,13 @@ ShareSeparator SeparatorBefore(std::string_view text, std::size_t at) {
     return ShareSeparator::None;
 }
 
+ShareSeparator SeparatorAfter(std::string_view text, std::size_t at) {
+    const std::string_view after = text.substr(std::min(at, text.size()));
+    for (const ShareSeparator s : {ShareSeparator::LineBreak, ShareSeparator::Merge, ShareSeparator::Comma})
+        if (after.starts_with(SeparatorText(s))) return s;
+    return ShareSeparator::None;
+}
+
 void JoinEventNote(std::string& notes) {
     if (!notes.empty()) notes += SeparatorText(ShareSeparator::Comma);
 }
@@ -352,19 +359,6 @@ bool NeedsShares(const TTagNode* tree) {
 
 bool ShareInNotes(const TTagNode& line) { return line.Tag.view() == "NOTE"; }
 
-std::vector<TextShare> SharesOf(TTagNode* tree, bool notes) {
-    std::vector<TextShare> shares;
-    ForEachTagLine(tree, [&](TTagNode& line) {
-        if (ShareInNotes(line) != notes || IsHiddenTag(line.Tag.view())) return;
-        if (line.Tag.view() != "NOTE" && line.Tag.view() != "SOUR") return;
-        TextShare share{&line};
-        bool known = false;
-        if (ReadShare(line, share, known) == ShareMark::Placed) shares.push_back(share);
-    });
-    std::stable_sort(shares.begin(), shares.end(), [](const TextShare& a, const TextShare& b) { return a.start < b.start; });
-    return shares;
-}
-
 void DropEmptyConcLines(TTagNode& line) {
     for (TagTreePtr* slot = &line.FirstChild; *slot;) {
         if ((*slot)->Tag.view() == "CONC" && (*slot)->Value.empty() && !(*slot)->FirstChild) {
@@ -396,17 +390,30 @@ TextEdit DiffEdit(std::string_view before, std::string_view after) {
 }
 
 
-ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<TextEdit>& edits) {
+namespace {
+
+// Whether an edit of the bytes [a, b) (an insertion where they are one)
+// changes what stands right before a share that begins at start: as many
+// bytes as the longest separator. ahead: the edit's text comes to stand
+// before the share, which an edit inside it from its start does not.
+bool EditTouchesSeparator(std::size_t a, std::size_t b, std::size_t start, bool ahead) {
+    return (a < start || (a == start && ahead)) && b + SeparatorText(ShareSeparator::Merge).size() > start;
+}
+
+} // namespace
+
+ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShare>& shares,
+                               const std::vector<TextEdit>& edits) {
     ShareEditResult result;
     OwnedText& field = notes ? person.Notes : person.Sources;
     std::string text = field.str();
     struct Moving {
         TextShare share;
         std::string before;
-        bool changed = false, deleted = false;
+        bool changed = false, deleted = false, separatorTouched = false;
     };
     std::vector<Moving> moving;
-    for (const TextShare& s : SharesOf(person.TagTree.get(), notes)) {
+    for (const TextShare& s : shares) {
         if (s.end > text.size()) continue;
         moving.push_back({s, text.substr(s.start, s.end - s.start)});
     }
@@ -429,6 +436,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
                 const bool breakAfter = !e.inserted.empty() && e.inserted.back() == '\n';
                 const bool breakBefore = !e.inserted.empty() && (e.inserted.front() == '\r' || e.inserted.front() == '\n');
                 if (a < s || (a == s && (breakAfter || s == t || e.apart))) {
+                    m.separatorTouched = m.separatorTouched || EditTouchesSeparator(a, b, s, true);
                     shift(s);
                     shift(t);
                 } else if (a < t || (a == t && !breakBefore && !e.apart)) {
@@ -438,6 +446,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
                 continue;
             }
             if (b <= s) {
+                m.separatorTouched = m.separatorTouched || EditTouchesSeparator(a, b, s, true);
                 shift(s);
                 shift(t);
                 continue;
@@ -447,6 +456,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
                 m.deleted = true;
                 continue;
             }
+            m.separatorTouched = m.separatorTouched || EditTouchesSeparator(a, b, s, false);
             const std::size_t newStart = s <= a ? s : a;
             const std::size_t newEnd = t >= b ? t - e.removed + size : a + size;
             s = newStart;
@@ -455,6 +465,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
         }
     }
     field.assign(text);
+    shares.clear();
     for (Moving& m : moving) {
         TTagNode& line = *m.share.line;
         if (m.deleted) {
@@ -462,13 +473,34 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
             ++result.deleted;
             continue;
         }
-        PlaceShare(line, m.share.start, m.share.end, SeparatorBefore(text, m.share.start));
+        // A share keeps the separator it is stored with unless an edit
+        // changed the bytes before it: then it stands behind what the edit left.
+        if (m.separatorTouched) m.share.separator = SeparatorBefore(text, m.share.start);
+        PlaceShare(line, m.share.start, m.share.end, m.share.separator);
+        shares.push_back(m.share);
         const std::string_view after = std::string_view(text).substr(m.share.start, m.share.end - m.share.start);
         if (!m.changed || ShowsSharedText(text, after, m.before)) continue;
         ShowChangedText(line, m.before, after);
         result.changed.push_back(&line);
     }
     return result;
+}
+
+ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<TextEdit>& edits) {
+    std::vector<TextShare> shares = ReadFieldShares(person, notes, ShareRecordTexts(FileTagTree.get())).shares;
+    return EditSharedText(person, notes, shares, edits);
+}
+
+TextEdit ShareCut(std::string_view text, const std::vector<TextShare>& shares, const TextShare& share) {
+    if (const std::size_t lead = SeparatorText(share.separator).size(); lead > 0 && lead <= share.start)
+        return {share.start - lead, share.end - share.start + lead, {}};
+    const auto next = std::find_if(shares.begin(), shares.end(), [&share](const TextShare& s) {
+        return s.line != share.line && s.start > share.end;
+    });
+    std::size_t trail = SeparatorText(SeparatorAfter(text, share.end)).size();
+    if (next != shares.end() && next->start == share.end + SeparatorText(next->separator).size())
+        trail = SeparatorText(next->separator).size();
+    return {share.start, share.end - share.start + trail, {}};
 }
 
 namespace {
@@ -642,7 +674,7 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
 
 } // namespace
 
-ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text) {
+ShareEditResult SetSharedText(TPerson& person, bool notes, std::vector<TextShare>& shares, std::string_view text) {
     const OwnedText& field = notes ? person.Notes : person.Sources;
     const std::string_view before = field.view();
     if (before == text) return {};
@@ -651,7 +683,6 @@ ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text
     // places that give the same text, the one that cuts into fewest shares
     // (a share taken out whole goes with its line, uncut).
     if ((edit.removed == 0) != edit.inserted.empty()) {
-        const std::vector<TextShare> shares = SharesOf(person.TagTree.get(), notes);
         const auto touched = [&shares](const TextEdit& e) {
             std::size_t count = 0;
             for (const TextShare& s : shares)
@@ -673,7 +704,12 @@ ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text
         }
         edit = std::move(best);
     }
-    return EditSharedText(person, notes, LineEdits(before, edit));
+    return EditSharedText(person, notes, shares, LineEdits(before, edit));
+}
+
+ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text) {
+    std::vector<TextShare> shares = ReadFieldShares(person, notes, ShareRecordTexts(FileTagTree.get())).shares;
+    return SetSharedText(person, notes, shares, text);
 }
 
 bool RemoveLine(TagTreePtr& tree, const TTagNode* line) {

@@ -40,6 +40,8 @@ enum class ShareSeparator : unsigned char { None = 0, LineBreak = 1, Comma = 2, 
 std::string_view SeparatorText(ShareSeparator separator);
 // The separator that stands in text right before at.
 ShareSeparator SeparatorBefore(std::string_view text, std::size_t at);
+// The separator that begins text at at (the one a piece ending there stands before).
+ShareSeparator SeparatorAfter(std::string_view text, std::size_t at);
 // An event's note joins the notes read before it behind ", " (a first text
 // stands alone), so as read it closes a line of the notes or stands before a
 // further event's note. JoinEventNote adds the separator; EventNoteJoinRank
@@ -94,9 +96,6 @@ void DropShares(TTagNode* tree);
 bool NeedsShares(const TTagNode* tree);
 // The field a line's share lies in: notes for NOTE lines, sources for SOUR.
 bool ShareInNotes(const TTagNode& line);
-// The placed shares of the tree in the notes (or sources), by start, as the
-// marks say, unchecked.
-std::vector<TextShare> SharesOf(TTagNode* tree, bool notes);
 
 // What the kept records give the persons who cite them: each record's
 // shown text by its reference (several records of one reference give none).
@@ -156,7 +155,15 @@ struct ShareEditResult {
 // stay (stored anew in another form) is unchanged. A changed line with a
 // text of its own shows the new text (its shown-text line, and its own
 // value given up so that the export writes the share); a pointer's record
-// is its caller's to change or copy.
+// is its caller's to change or copy. A share keeps its separator unless the
+// edit changes the bytes right before it; then it takes the one left there.
+// shares are the field's checked shares (ReadFieldShares), read before the
+// caller changed anything (a pointer renamed ahead of its record would fail
+// the check) and moved here, so that a caller doing several edits carries
+// them: a line in no share (its mark failed the check) keeps its mark as is.
+ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShare>& shares,
+                               const std::vector<TextEdit>& edits);
+// The same with the shares read now against the family's kept records.
 ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<TextEdit>& edits);
 // The field set to text whole (a sheet's commit): one edit from the first
 // to the last byte that differs (a line added or taken out beside a like one
@@ -165,7 +172,12 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
 // leave a line half its letters or fewer, the lines are found by their
 // letters: text typed at one line's end and the next line deleted are two
 // edits, the deleted line's share going whole.
+ShareEditResult SetSharedText(TPerson& person, bool notes, std::vector<TextShare>& shares, std::string_view text);
 ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text);
+// The edit that takes the share's piece out of the text with one separator:
+// the one it is stored behind, else the one after it (that of the share
+// behind it, or one the text holds there). shares: the field's, by start.
+TextEdit ShareCut(std::string_view text, const std::vector<TextShare>& shares, const TextShare& share);
 // The CONC lines directly below the line left without value and without
 // lines below them go: a reader would not keep them.
 void DropEmptyConcLines(TTagNode& line);

@@ -37,6 +37,7 @@
 #include "platform/PathParts.h"
 #include "platform/PointerMap.h"
 #include "platform/StoredText.h"
+#include "tools/MergeShares.h"
 #include "tools/PersonLinkIndex.h"
 
 // ---- Pair list ---------------------------------------------------------------
@@ -83,6 +84,8 @@ std::string MergePairList::AddByHand(TPerson* first, TPerson* second) {
 // ---- Merge -------------------------------------------------------------------
 
 namespace {
+
+using namespace merge_detail;
 
 bool IsRefusedPair(const TPerson* a, const TPerson* b) {
     return AreDistinctPersons(a, b, true) && !AreDistinctPersons(a, b, false);
@@ -163,183 +166,6 @@ void MergeDate(TPerson* holder, OwnedText& date, const OwnedText& added) {
 const TTagNode* FirstNamed(const TTagNode* tree, std::string_view tag) {
     while (tree && tree->Tag.view() != tag) tree = tree->NextSibling.get();
     return tree;
-}
-
-// ---- Shares of the two copies' texts ------------------------------------------
-
-// Whether the line's share shows the text in the field, by the export's rule.
-bool ShareShows(const TTagNode& line, std::string_view field, std::string_view shown) {
-    std::size_t start = 0, end = 0;
-    return !shown.empty() && ReadShare(line, start, end) == ShareMark::Placed && end <= field.size() &&
-           ShowsSharedText(field, field.substr(start, end - start), shown);
-}
-
-// The edit that takes the piece at a share out with one separator.
-TextEdit CutOfShare(std::string_view field, const TTagNode& line, bool notes) {
-    std::size_t start = 0, end = 0;
-    ReadShare(line, start, end);
-    const ShownPiece at = ShownPieceAt(field, start, end, ShownPieceSearch{!notes, notes});
-    const std::size_t from = at.lead ? at.at - at.lead : at.at;
-    return {from, at.end - at.at + (at.lead ? at.lead : at.trail), {}};
-}
-
-// Cuts the pieces out at once: separators two pieces share are cut once.
-ShareEditResult CutSharedPieces(TPerson& person, bool notes, std::vector<TextEdit> cuts) {
-    std::sort(cuts.begin(), cuts.end(), [](const TextEdit& a, const TextEdit& b) { return a.at < b.at; });
-    std::vector<TextEdit> joined;
-    for (const TextEdit& c : cuts) {
-        if (!joined.empty() && c.at <= joined.back().at + joined.back().removed) {
-            TextEdit& last = joined.back();
-            last.removed = std::max(last.at + last.removed, c.at + c.removed) - last.at;
-            continue;
-        }
-        joined.push_back(c);
-    }
-    return EditSharedText(person, notes, joined);
-}
-
-// The edits that turn a copy's text into the joined one where the join put
-// it: what stands ahead of it and behind it is inserted apart from its
-// shares, end blanks the join left out go, and a letter the joined text
-// stores in another form is stored anew, letter by letter.
-std::vector<TextEdit> EditsIntoJoin(std::string_view part, const TextLanding& at, std::string_view joined) {
-    std::vector<TextEdit> edits;
-    if (at.from > 0 || at.at > 0) edits.push_back({0, at.from, std::string(joined.substr(0, at.at)), true});
-    const std::string_view kept = part.substr(at.from, at.to - at.from);
-    const std::string_view shown = joined.substr(at.at, at.end - at.at);
-    if (kept != shown) {
-        const std::vector<std::size_t> was = StoredUnitOffsets(kept), now = StoredUnitOffsets(shown);
-        if (was.empty() || was.size() != now.size()) {
-            edits.push_back({at.from, kept.size(), std::string(shown)});
-        } else {
-            for (std::size_t i = 0; i + 1 < was.size(); ++i) {
-                const std::string_view letter = kept.substr(was[i], was[i + 1] - was[i]);
-                const std::string_view stored = shown.substr(now[i], now[i + 1] - now[i]);
-                if (letter != stored) edits.push_back({at.from + was[i], letter.size(), std::string(stored)});
-            }
-        }
-    }
-    if (at.to < part.size() || at.end < joined.size())
-        edits.push_back({at.to, part.size() - at.to, std::string(joined.substr(at.end)), true});
-    return edits;
-}
-
-// The texts of the two copies joined (separator between texts side by
-// side): both copies' texts become the joined one through the edit
-// function, so the shares of each move as the join put its text, and the
-// second copy's lines join the first's with shares in the joined text.
-// Gives where the first copy's text went.
-TextLanding JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, std::string_view separator) {
-    const std::string_view first = (notes ? e->Notes : e->Sources).view();
-    const std::string_view second = (notes ? f->Notes : f->Sources).view();
-    const TextJoin join = JoinTexts(first, second, separator);
-    const std::vector<TextEdit> intoFirst = EditsIntoJoin(first, join.old, join.text);
-    const std::vector<TextEdit> intoSecond = EditsIntoJoin(second, join.added, join.text);
-    EditSharedText(*e, notes, intoFirst);
-    EditSharedText(*f, notes, intoSecond);
-    return join.old;
-}
-
-// The piece joins the person's text on a line of its own, and the line's
-// share lies there (the line may be the other copy's, whose lines join later).
-void AppendApart(TPerson* p, bool notes, TTagNode& line, std::string_view piece) {
-    const std::string_view field = (notes ? p->Notes : p->Sources).view();
-    const TextJoin join = JoinTextsApart(field, piece, field.empty() ? "" : "\r\n");
-    EditSharedText(*p, notes, EditsIntoJoin(field, join.old, join.text));
-    PlaceShare(line, join.added.at, join.added.end);
-}
-
-// F's pieces that show what a piece of E's shows, with a line of their own
-// (a second page of one source, a second record of one text): cut from F's
-// text before the join, which would take them into E's, to stand on lines
-// of their own behind the joined text (AppendApart).
-std::vector<std::pair<TTagNode*, std::string>> TakeApart(const TPerson* e, TPerson* f, bool notes) {
-    const std::string_view textE = (notes ? e->Notes : e->Sources).view();
-    const std::string_view textF = (notes ? f->Notes : f->Sources).view();
-    const std::vector<TextShare> ofE = SharesOf(e->TagTree.get(), notes);
-    std::vector<std::pair<TTagNode*, std::string>> apart;
-    std::vector<TextEdit> cuts;
-    for (const TextShare& s : SharesOf(f->TagTree.get(), notes)) {
-        if (s.end > textF.size() || s.start == s.end) continue;
-        const std::string_view piece = textF.substr(s.start, s.end - s.start);
-        if (std::none_of(ofE.begin(), ofE.end(), [&](const TextShare& o) {
-                return o.end <= textE.size() && ShowsSharedText(textE, textE.substr(o.start, o.end - o.start), piece);
-            }))
-            continue;
-        cuts.push_back(CutOfShare(textF, *s.line, notes));
-        apart.emplace_back(s.line, std::string(piece));
-    }
-    // The lines keep their place apart: the cut does not take them.
-    for (const auto& [line, piece] : apart) MarkNoShare(*line);
-    CutSharedPieces(*f, notes, std::move(cuts));
-    return apart;
-}
-
-bool HasShownText(const TTagNode& line) {
-    const TTagNode* own = FirstNamed(line.FirstChild.get(), kShownTextTag);
-    return own && !own->Value.empty();
-}
-
-// Marks the shares whose pieces do not stand as pieces of their own where
-// the export cuts them: a separator or an end of the text on either side,
-// first for lines with a text of their own (an event's note or citation,
-// which ", " parts too), each cut out with one separator, then for the
-// others in what is left.
-void MarkNotStandingAlone(std::string_view text, const std::vector<TextShare>& shares, bool notes,
-                          std::vector<bool>& marked) {
-    std::string left(text);
-    std::vector<std::pair<std::size_t, std::size_t>> at;
-    for (const TextShare& s : shares) at.emplace_back(s.start, s.end);
-    for (const bool ownText : {true, false})
-        for (std::size_t i = 0; i < shares.size(); ++i) {
-            if (marked[i] || HasShownText(*shares[i].line) != ownText || at[i].second > left.size() ||
-                at[i].first == at[i].second)
-                continue;
-            const ShownPiece piece = ShownPieceAt(left, at[i].first, at[i].second, ShownPieceSearch{!notes, ownText});
-            if ((piece.at > 0 && !piece.lead) || (piece.end < left.size() && !piece.trail)) {
-                marked[i] = true;
-                continue;
-            }
-            if (!ownText) continue;
-            const std::size_t from = piece.lead ? piece.at - piece.lead : piece.at;
-            const std::size_t size = piece.end - piece.at + (piece.lead ? piece.lead : piece.trail);
-            left.erase(from, size);
-            const auto moved = [from, size](std::size_t p) { return p <= from ? p : p >= from + size ? p - size : from; };
-            for (auto& [start, end] : at) {
-                start = moved(start);
-                end = moved(end);
-            }
-        }
-}
-
-// Two lines never show one piece, and every piece stands as one of its own:
-// after the join, a share that lies in one kept before it (the first
-// copy's ahead of the second's of one place) or inside a text moves, with
-// its text, to a line of its own behind the text; the piece it lay in stays
-// the other's.
-void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofFirst) {
-    for (const bool notes : {true, false}) {
-        const std::string_view text = (notes ? e->Notes : e->Sources).view();
-        std::vector<TextShare> shares;
-        for (const TextShare& s : SharesOf(e->TagTree.get(), notes))
-            if (s.end <= text.size() && s.start < s.end) shares.push_back(s);
-        std::stable_sort(shares.begin(), shares.end(), [&ofFirst](const TextShare& a, const TextShare& b) {
-            if (a.start != b.start) return a.start < b.start;
-            if (a.end != b.end) return a.end > b.end;
-            return ofFirst.count(a.line) > ofFirst.count(b.line);
-        });
-        std::vector<bool> moves(shares.size(), false);
-        std::size_t keptEnd = 0;
-        for (std::size_t i = 0; i < shares.size(); ++i) {
-            moves[i] = shares[i].start < keptEnd;
-            if (!moves[i]) keptEnd = shares[i].end;
-        }
-        MarkNotStandingAlone(text, shares, notes, moves);
-        std::vector<std::pair<TTagNode*, std::string>> moving;
-        for (std::size_t i = 0; i < shares.size(); ++i)
-            if (moves[i]) moving.emplace_back(shares[i].line, std::string(text.substr(shares[i].start, shares[i].end - shares[i].start)));
-        for (const auto& [line, piece] : moving) AppendApart(e, notes, *line, piece);
-    }
 }
 
 template <class Entry>
@@ -595,15 +421,43 @@ public:
         JoinChildren(held, added->FirstChild.get(), {}, held->Tag.str());
     }
 
+    // E's shares after the join: its lines' (on the copies of those a
+    // line of F's took over) and those of F's lines it copied in, by start.
+    void TakeShares(CopyShares& shares) const {
+        for (int i = 0; i < 2; ++i) {
+            std::vector<TextShare> joined;
+            for (const std::vector<TextShare>* of : {&shares.e[i], &shares.f[i]})
+                for (TextShare s : *of) {
+                    const auto it = copies_.find(s.line);
+                    if (it != copies_.end()) s.line = it->second;
+                    if (it != copies_.end() || (of == &shares.e[i] && !gone_.count(s.line))) joined.push_back(s);
+                }
+            std::stable_sort(joined.begin(), joined.end(), [](const TextShare& a, const TextShare& b) { return a.start < b.start; });
+            shares.e[i] = std::move(joined);
+        }
+    }
+
 private:
     bool family_;
     const std::vector<ShownText>& shown_;
     TPerson* holder_;
+    std::unordered_map<const TTagNode*, TTagNode*> copies_; // a line and its copy in E's tree
+    std::unordered_set<const TTagNode*> gone_;               // E's lines a line of F's took the place of
+
+    // Notes each line of the tree from and its copy to (with the siblings).
+    void NoteCopies(const TTagNode* from, TTagNode* to) {
+        for (; from && to; from = from->NextSibling.get(), to = to->NextSibling.get()) {
+            copies_[from] = to;
+            NoteCopies(from->FirstChild.get(), to->FirstChild.get());
+        }
+    }
 
     // A copy of the one node: its siblings are not part of it.
-    static TagTreePtr CopyNode(const TTagNode* n) {
+    TagTreePtr CopyNode(const TTagNode* n) {
         TagTreePtr copy = CopyTagTree(n);
         copy->NextSibling.reset();
+        copies_[n] = copy.get();
+        NoteCopies(n->FirstChild.get(), copy->FirstChild.get());
         return copy;
     }
 
@@ -707,7 +561,9 @@ private:
         TagTreePtr old = std::move(held->FirstChild);
         held->Value.assign(added->Value.view());
         held->FirstChild = CopyTagTree(added->FirstChild.get());
+        NoteCopies(added->FirstChild.get(), held->FirstChild.get());
         JoinChildren(held, old.get(), {}, path);
+        ForEachTagLine(old.get(), [this](const TTagNode& n) { gone_.insert(&n); });
     }
 };
 
@@ -820,6 +676,7 @@ public:
 
 private:
     PersonLinkIndex index_;
+    const ShareRecordTexts records_{FileTagTree.get()}; // no merge changes what a record shows
     std::vector<std::pair<TPerson*, TPerson*>> pending_;
     PointerMap<TPerson*> replacedBy_;
     PointerMap<bool> joinsNoted_;
@@ -1159,19 +1016,19 @@ private:
     // F's kept lines the join folded into equal lines of E's leave no text
     // of their own behind: one line stands for one piece. Only pieces F
     // brought (outside E's text in the merged one) go.
-    static void DropFoldedTexts(TPerson* e, const TPerson* f, const TextLanding (&placeE)[2]) {
+    static void DropFoldedTexts(TPerson* e, const TextLanding (&placeE)[2], CopyShares& shares) {
         for (const bool notes : {true, false}) {
             const TextLanding& first = placeE[notes ? 0 : 1];
             const std::string_view text = (notes ? e->Notes : e->Sources).view();
-            const std::vector<TextShare> held = SharesOf(e->TagTree.get(), notes);
+            std::vector<TextShare>& held = shares.e[notes ? 0 : 1];
             std::vector<TextEdit> cuts;
-            for (const TextShare& s : SharesOf(f->TagTree.get(), notes)) {
+            for (const TextShare& s : shares.f[notes ? 0 : 1]) {
                 if (s.end > text.size() || s.start == s.end || (s.start < first.end && first.at < s.end)) continue;
                 bool kept = false;
                 for (const TextShare& h : held) kept = kept || (h.start < s.end && s.start < h.end);
-                if (!kept) cuts.push_back(CutOfShare(text, *s.line, notes));
+                if (!kept) cuts.push_back(ShareCut(text, held, s));
             }
-            CutSharedPieces(*e, notes, std::move(cuts));
+            CutSharedPieces(*e, notes, held, std::move(cuts));
         }
     }
 
@@ -1206,7 +1063,7 @@ private:
     // A note or source record both copies point to with the same line: the
     // join keeps the line once, so the record's text F shows for it goes
     // from F's text with F's line, or the merged text would hold it twice.
-    static void DropSharedRecordTexts(const TPerson* e, TPerson* f) {
+    static void DropSharedRecordTexts(const TPerson* e, TPerson* f, CopyShares& shares) {
         std::vector<TextEdit> cuts[2];
         for (const TTagNode* n = f->TagTree.get(); n; n = n->NextSibling.get()) {
             const bool note = n->Tag.view() == "NOTE";
@@ -1221,13 +1078,14 @@ private:
             if (!shown) continue;
             // Only where E shows it too: else F's text is the one left.
             const OwnedText& text = note ? f->Notes : f->Sources;
-            if (!ShareShows(*same, (note ? e->Notes : e->Sources).view(), shown->Value.view()) ||
-                !ShareShows(*n, text.view(), shown->Value.view()))
+            const std::vector<TextShare>& ofF = shares.f[note ? 0 : 1];
+            if (!ShareShows(shares.e[note ? 0 : 1], *same, (note ? e->Notes : e->Sources).view(), shown->Value.view()) ||
+                !ShareShows(ofF, *n, text.view(), shown->Value.view()))
                 continue;
-            cuts[note ? 0 : 1].push_back(CutOfShare(text.view(), *n, note));
+            cuts[note ? 0 : 1].push_back(ShareCut(text.view(), ofF, *ShareOfLine(ofF, n)));
         }
-        CutSharedPieces(*f, true, std::move(cuts[0]));
-        CutSharedPieces(*f, false, std::move(cuts[1]));
+        CutSharedPieces(*f, true, shares.f[0], std::move(cuts[0]));
+        CutSharedPieces(*f, false, shares.f[1], std::move(cuts[1]));
     }
 
     // Every kept line that named a merged copy (an ASSO, an ALIA, a FAMC,
@@ -1358,23 +1216,32 @@ private:
             if (i == 1 || i == 5 || i == 8) MergeDate(e, e->ExtraTexts[i], f->ExtraTexts[i]);
             else MergeInto(e->ExtraTexts[i], f->ExtraTexts[i]);
         }
-        DropSharedRecordTexts(e, f);
-        std::vector<std::pair<TTagNode*, std::string>> apart[2] = {TakeApart(e, f, true), TakeApart(e, f, false)};
+        CopyShares shares;
+        for (const bool notes : {true, false}) {
+            shares.e[notes ? 0 : 1] = ReadFieldShares(*e, notes, records_).shares;
+            shares.f[notes ? 0 : 1] = ReadFieldShares(*f, notes, records_).shares;
+        }
+        DropSharedRecordTexts(e, f, shares);
+        std::vector<std::pair<TTagNode*, std::string>> apart[2] = {TakeApart(e, f, true, shares), TakeApart(e, f, false, shares)};
         // Notes follow each other line by line, never run together.
-        const TextLanding placeE[2] = {JoinCopiesTexts(e, f, true, "\r\n"), JoinCopiesTexts(e, f, false, " ; ")};
+        const TextLanding placeE[2] = {JoinCopiesTexts(e, f, true, ShareSeparator::LineBreak, shares),
+                                       JoinCopiesTexts(e, f, false, ShareSeparator::Merge, shares)};
         for (const bool notes : {true, false})
-            for (const auto& [line, piece] : apart[notes ? 0 : 1]) AppendApart(e, notes, *line, piece);
+            for (const auto& [line, piece] : apart[notes ? 0 : 1])
+                shares.f[notes ? 0 : 1].push_back(AppendApart(e, notes, shares.e[notes ? 0 : 1], *line, piece));
         // What F alone knows stays: title, names, sex and the extra tags.
         for (auto field : {&TPerson::Title, &TPerson::CurrentSurname, &TPerson::Nicknames, &TPerson::SecondGivenNames})
             MergeInto(e->*field, f->*field);
         if (e->Sex == 0) e->Sex = f->Sex;
         else if (f->Sex != 0 && f->Sex != e->Sex) NoteSexNotTaken(e, f->Sex);
         std::unordered_set<const TTagNode*> ofFirst;
-        for (const bool notes : {true, false})
-            for (const TextShare& s : SharesOf(e->TagTree.get(), notes)) ofFirst.insert(s.line);
-        KeptLineJoin(false, shown, e).Join(e->TagTree, f->TagTree.get());
-        DropFoldedTexts(e, f, placeE);
-        PlaceSharesApart(e, ofFirst);
+        for (const std::vector<TextShare>& held : shares.e)
+            for (const TextShare& s : held) ofFirst.insert(s.line);
+        KeptLineJoin join(false, shown, e);
+        join.Join(e->TagTree, f->TagTree.get());
+        join.TakeShares(shares);
+        DropFoldedTexts(e, placeE, shares);
+        PlaceSharesApart(e, ofFirst, shares);
         SettleNameAsGiven(e, f->TagTree.get());
         MergeMedia(e, f);
         StampPersonChange(e);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SearchTestSupport.h"
+#include "ShareMarks.h"
 #include "app/Language.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
@@ -119,7 +120,7 @@ std::string SharesShowingAnotherText() {
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
         for (const bool notes : {false, true}) {
             const std::string_view text = (notes ? p->Notes : p->Sources).view();
-            for (const TextShare& share : SharesOf(p->TagTree.get(), notes)) {
+            for (const TextShare& share : kgtest::MarkedShares(p->TagTree.get(), notes)) {
                 const std::string shown = share.end <= text.size()
                                               ? std::string(text.substr(share.start, share.end - share.start))
                                               : "(beyond the text)";
@@ -373,7 +374,7 @@ TEST_F(SearchTest, APointerThatShowsNoTextFollowsThePersonsOtherPointer) {
     TPerson* anna = GetFirstPerson(FamilyList);
     while (anna && anna->GivenNames.view() != "Anna") anna = anna->Next;
     ASSERT_NE(anna, nullptr);
-    const std::vector<TextShare> shares = SharesOf(anna->TagTree.get(), true);
+    const std::vector<TextShare> shares = kgtest::MarkedShares(anna->TagTree.get(), true);
     ASSERT_GE(shares.size(), 2u);
     ASSERT_EQ(shares[1].line->Value.view(), "@N1@");
     // The second pointer shows no text: its piece leaves the notes.

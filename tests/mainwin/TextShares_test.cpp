@@ -21,8 +21,10 @@
 #include "KeptLinesGenerator.h"
 #include "ScopedState.h"
 #include "SettingsSnapshot.h"
+#include "ShareMarks.h"
 #include "TestEnvironment.h"
 #include "files/FamilyFile.h"
+#include "files/FamilyFileTrees.h"
 #include "files/FamilyStore.h"
 #include "files/FileCommands.h"
 #include "files/FileGlobals.h"
@@ -136,7 +138,7 @@ void ExpectSharesShowTheirLines(const char* when) {
         for (const bool notes : {true, false}) {
             const std::string_view text = (notes ? p->Notes : p->Sources).view();
             std::size_t last = 0;
-            for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+            for (const TextShare& s : kgtest::MarkedShares(p->TagTree.get(), notes)) {
                 const std::string what = p->GivenNames.str() + " " + s.line->Tag.str() + " " + s.line->Value.str();
                 ASSERT_LE(s.end, text.size()) << what;
                 EXPECT_GE(s.start, last) << what << " overlaps the share before it";
@@ -514,8 +516,8 @@ TEST_F(SharesTest, ASheetEditTakingAShareWholeTakesItsLine) {
     TPerson* anna = SharedByGiven("Anna");
     ASSERT_EQ(anna->Notes.view(), "Hof Vater\r\nFeld Brief\r\nHof aus Band");
     EXPECT_TRUE(SetNotes(anna, OwnedText("Hof aus Band")));
-    EXPECT_TRUE(SharesOf(anna->TagTree.get(), true).empty() ||
-                SharesOf(anna->TagTree.get(), true).front().line->Value.view() != "@N1@");
+    EXPECT_TRUE(kgtest::MarkedShares(anna->TagTree.get(), true).empty() ||
+                kgtest::MarkedShares(anna->TagTree.get(), true).front().line->Value.view() != "@N1@");
     ExpectSharesShowTheirLines("after the edit");
     const std::string file = ExpectTrips("the share deleted");
     EXPECT_NE(file.find("1 NAME Anna /Alt/\r\n2 GIVN Anna\r\n2 SURN Alt\r\n1 NOTE Hof aus Band\r\n0 "), std::string::npos) << file;
@@ -642,7 +644,7 @@ TEST_F(SharesTest, RandomSheetCommitsGiveTheTextCommitted) {
         SetSharedText(*anna, true, text);
         ASSERT_EQ(anna->Notes.view(), text);
         std::size_t last = 0;
-        for (const TextShare& share : SharesOf(anna->TagTree.get(), true)) {
+        for (const TextShare& share : kgtest::MarkedShares(anna->TagTree.get(), true)) {
             ASSERT_LE(share.end, text.size());
             EXPECT_GE(share.start, last);
             last = share.end;
@@ -664,7 +666,7 @@ TEST_F(SharesTest, EditsBesideSharesKeepThemAsTheFirstDerivationWould) {
             for (const bool notes : {true, false}) {
                 const std::string text = (notes ? p->Notes : p->Sources).str();
                 std::vector<std::pair<TTagNode*, std::string>> before;
-                const std::vector<TextShare> shares = SharesOf(p->TagTree.get(), notes);
+                const std::vector<TextShare> shares = kgtest::MarkedShares(p->TagTree.get(), notes);
                 for (const TextShare& s : shares) before.emplace_back(s.line, text.substr(s.start, s.end - s.start));
                 // Line starts no share holds (a share may begin there), and
                 // lines no share touches.
@@ -691,7 +693,7 @@ TEST_F(SharesTest, EditsBesideSharesKeepThemAsTheFirstDerivationWould) {
                 EXPECT_TRUE(result.changed.empty()) << p->GivenNames.str();
                 EXPECT_EQ(result.deleted, 0u) << p->GivenNames.str();
                 const std::string now = (notes ? p->Notes : p->Sources).str();
-                for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+                for (const TextShare& s : kgtest::MarkedShares(p->TagTree.get(), notes)) {
                     const auto it = std::find_if(before.begin(), before.end(), [&s](const auto& b) { return b.first == s.line; });
                     ASSERT_NE(it, before.end());
                     EXPECT_EQ(now.substr(s.start, s.end - s.start), it->second) << p->GivenNames.str();
@@ -702,13 +704,13 @@ TEST_F(SharesTest, EditsBesideSharesKeepThemAsTheFirstDerivationWould) {
         std::map<const TTagNode*, std::pair<std::size_t, std::size_t>> moved;
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             for (const bool notes : {true, false})
-                for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) moved[s.line] = {s.start, s.end};
+                for (const TextShare& s : kgtest::MarkedShares(p->TagTree.get(), notes)) moved[s.line] = {s.start, s.end};
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) DropShares(p->TagTree.get());
         DeriveMissingShares(GetFirstPerson(FamilyList), FileTagTree.get());
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             for (const bool notes : {true, false}) {
                 const std::string_view text = (notes ? p->Notes : p->Sources).view();
-                for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+                for (const TextShare& s : kgtest::MarkedShares(p->TagTree.get(), notes)) {
                     const auto it = moved.find(s.line);
                     const std::string_view piece = text.substr(s.start, s.end - s.start);
                     if (it == moved.end() || text.find(piece) != text.rfind(piece)) continue;
@@ -980,7 +982,7 @@ TEST_F(SharesTest, GeneratedFamiliesWithWrongMarksComeBackFromTheFamilyFile) {
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             for (const bool notes : {true, false}) {
                 const std::string_view text = (notes ? p->Notes : p->Sources).view();
-                for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+                for (const TextShare& s : kgtest::MarkedShares(p->TagTree.get(), notes)) {
                     const std::string_view piece = text.substr(s.start, s.end - s.start);
                     if (text.find(piece) != s.start || text.find(piece, s.start + 1) != std::string_view::npos)
                         alike.insert(p->GivenNames.str() + " /Kept/");
@@ -990,7 +992,7 @@ TEST_F(SharesTest, GeneratedFamiliesWithWrongMarksComeBackFromTheFamilyFile) {
         int k = 0, spoiled = 0;
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
             for (const bool notes : {true, false}) {
-                const std::vector<TextShare> shares = SharesOf(p->TagTree.get(), notes);
+                const std::vector<TextShare> shares = kgtest::MarkedShares(p->TagTree.get(), notes);
                 if (shares.empty() || k++ % 3 != 0) continue;
                 const TextShare& s = shares[static_cast<std::size_t>(k) % shares.size()];
                 const std::size_t size = (notes ? p->Notes : p->Sources).size();
@@ -1244,7 +1246,7 @@ TEST_F(SharesTest, SheetEditsBesideInsideAndAcrossSharesKeepEveryOtherLine) {
             for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
                 const bool notes = !p->Notes.empty();
                 std::string text = (notes ? p->Notes : p->Sources).str();
-                const std::vector<TextShare> shares = SharesOf(p->TagTree.get(), notes);
+                const std::vector<TextShare> shares = kgtest::MarkedShares(p->TagTree.get(), notes);
                 if (shares.empty()) continue;
                 const std::string name = p->GivenNames.str() + " /Kept/";
                 if (where == Beside) {
@@ -1289,6 +1291,127 @@ TEST_F(SharesTest, SheetEditsBesideInsideAndAcrossSharesKeepEveryOtherLine) {
             }
             ExpectTrips("after the edits");
         }
+}
+
+// A line with the lines below it, marks included.
+std::string NodeLines(const TTagNode& line) {
+    const std::optional<std::string> share = ShareMarkLineValue(line);
+    return line.Tag.str() + " " + line.Value.str() + (share ? " [" + *share + "]" : std::string()) + "\n" +
+           TagTreeToText(line.FirstChild.get());
+}
+
+// Karl and Kurt, each with a text of his own ahead of citations of the two
+// records, for the passes over a wrong mark.
+constexpr const char* kKarlAndKurt =
+    "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
+    "1 SOUR Eigenes Buch\n1 SOUR @S1@\n2 PAGE 12\n1 SOUR @S2@\n2 PAGE 7\n1 NOTE @N1@\n"
+    "0 @I2@ INDI\n1 NAME Kurt /Alt/\n1 SOUR Kurts Buch\n1 SOUR @S2@\n2 PAGE 9\n1 SOUR @S1@\n2 PAGE 3\n"
+    "0 @N1@ NOTE Hof in Altdorf\n0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n0 @S2@ SOUR\n1 TITL Stadtbuch Lindau\n0 TRLR\n";
+
+// Every pass that changes a person's sources ahead of a wrong mark (the
+// replace, the merge of a second copy, the sheet's commit, the trim) leaves
+// that mark as it is, never moved into a new wrong place nor the line's text
+// changed by it; the person's other shares keep their pieces and pass the check.
+TEST_F(SharesTest, APassNeverMovesOrUsesAShareThatFailsTheCheck) {
+    struct Pass {
+        const char* name;
+        const char* wrongOf; // whose @S1@ citation gets the wrong mark
+        void (*run)(TPerson& karl, TPerson& kurt);
+    };
+    const Pass passes[] = {
+        {"replace", "Karl", [](TPerson& karl, TPerson&) { ReplaceInPersons({&karl}, u"Eigenes", u"Mein"); }},
+        {"merge", "Kurt", [](TPerson& karl, TPerson& kurt) { MergeOnePair(&karl, &kurt); }},
+        {"sheet", "Karl", [](TPerson& karl, TPerson&) {
+             EXPECT_TRUE(SetSources(&karl, OwnedText("Vorwort\r\n" + karl.Sources.str())));
+         }},
+        {"trim", "Karl", [](TPerson& karl, TPerson&) { EXPECT_TRUE(TrimAllTexts(&karl)); }},
+    };
+    struct Wrong {
+        const char* name;
+        std::string (*value)(std::size_t start, std::size_t end, std::size_t size);
+    };
+    const Wrong wrongs[] = {
+        {"past the end", [](std::size_t a, std::size_t, std::size_t size) { return Span(a, size + 7); }},
+        {"inside words", [](std::size_t a, std::size_t b, std::size_t) { return Span(a + 3, b - 2); }},
+    };
+    for (const Pass& pass : passes)
+        for (const Wrong& wrong : wrongs) {
+            SCOPED_TRACE(std::string(pass.name) + ", " + wrong.name);
+            ASSERT_TRUE(ImportShared(kKarlAndKurt));
+            TPerson* karl = SharedByGiven("Karl");
+            TPerson* kurt = SharedByGiven("Kurt");
+            ASSERT_TRUE(karl && kurt);
+            // Blanks the trim takes off, the shares moved past them.
+            if (std::string_view(pass.name) == "trim") EditSharedText(*karl, false, {{0, 0, "  "}});
+            ASSERT_EQ(ShareFaults(*karl) + ShareFaults(*kurt), "");
+            std::map<const TTagNode*, std::string> pieces; // Karl's other lines and what they show
+            for (const bool notes : {true, false})
+                for (const TextShare& s : kgtest::MarkedShares(karl->TagTree.get(), notes))
+                    pieces[s.line] = (notes ? karl->Notes : karl->Sources).str().substr(s.start, s.end - s.start);
+            TPerson& holder = std::string_view(pass.wrongOf) == "Karl" ? *karl : *kurt;
+            TTagNode* line = KeptLineOf(holder, "SOUR", "@S1@");
+            ASSERT_TRUE(line);
+            pieces.erase(line);
+            std::size_t start = 0, end = 0;
+            ASSERT_EQ(ReadShare(*line, start, end), ShareMark::Placed);
+            const std::string value = wrong.value(start, end, holder.Sources.size());
+            line->Share = 0;
+            TakeShareMarkLine(*line, value);
+            ASSERT_NE(ShareFaults(holder), "");
+            const std::string lines = NodeLines(*line), page = ChildTagged(*line, "PAGE")->Value.str();
+
+            pass.run(*karl, *kurt);
+            const TTagNode* kept = nullptr; // the wrong line as the pass left it
+            ForEachTagLine(karl->TagTree.get(), [&](const TTagNode& n) {
+                if (n.Tag.view() == "SOUR" && n.Value.view() == "@S1@" && ChildTagged(n, "PAGE") &&
+                    ChildTagged(n, "PAGE")->Value.view() == page)
+                    kept = &n;
+            });
+            ASSERT_TRUE(kept) << "the wrong line went";
+            EXPECT_EQ(NodeLines(*kept), lines) << "the wrong line was moved or changed";
+            const ShareRecordTexts records(FileTagTree.get());
+            EXPECT_EQ(ReadFieldShares(*karl, true, records).faults.size() + ReadFieldShares(*karl, false, records).faults.size(),
+                      1u)
+                << ShareFaults(*karl);
+            for (const bool notes : {true, false})
+                for (const TextShare& s : kgtest::MarkedShares(karl->TagTree.get(), notes)) {
+                    const auto it = pieces.find(s.line);
+                    if (it == pieces.end()) continue;
+                    EXPECT_EQ((notes ? karl->Notes : karl->Sources).str().substr(s.start, s.end - s.start), it->second)
+                        << s.line->Value.str();
+                    pieces.erase(it);
+                }
+            EXPECT_TRUE(pieces.empty()) << pieces.size() << " of Karl's lines lost their shares";
+        }
+}
+
+// The merge stores the separator " ; " for the second copy's first piece,
+// which it joins behind the first's sources, and an edit elsewhere in the
+// text keeps it.
+TEST_F(SharesTest, TheMergeStoresTheSeparatorItJoinsBy) {
+    ASSERT_TRUE(ImportShared("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
+                             "1 SOUR Eigenes Buch\n1 SOUR @S1@\n0 @I2@ INDI\n1 NAME Kurt /Alt/\n1 SOUR @S2@\n"
+                             "1 SOUR Kurts Buch\n0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n0 @S2@ SOUR\n"
+                             "1 TITL Stadtbuch Lindau\n0 TRLR\n"));
+    TPerson* karl = SharedByGiven("Karl");
+    TPerson* kurt = SharedByGiven("Kurt");
+    ASSERT_TRUE(karl && kurt);
+    MergeOnePair(karl, kurt);
+    ASSERT_EQ(karl->Sources.view(), "Eigenes Buch\r\nKirchenbuch Alt ; Stadtbuch Lindau\r\nKurts Buch");
+    const auto separatorOf = [karl](std::string_view pointer) {
+        TextShare share;
+        bool known = false;
+        const TTagNode* line = KeptLineOf(*karl, "SOUR", pointer);
+        EXPECT_TRUE(line && ReadShare(*line, share, known) == ShareMark::Placed && known) << pointer;
+        return share.separator;
+    };
+    EXPECT_EQ(separatorOf("@S2@"), ShareSeparator::Merge);
+    EXPECT_EQ(separatorOf("@S1@"), ShareSeparator::LineBreak);
+    EXPECT_EQ(ShareFaults(*karl), "");
+    EXPECT_TRUE(SetSources(karl, OwnedText("Mein Buch\r\nKirchenbuch Alt ; Stadtbuch Lindau\r\nKurts Buch")));
+    EXPECT_EQ(separatorOf("@S2@"), ShareSeparator::Merge);
+    EXPECT_EQ(ShareFaults(*karl), "");
+    ExpectTrips("after the merge and the edit");
 }
 
 // The trim and the equaliser leave every kept line as it was: they trim

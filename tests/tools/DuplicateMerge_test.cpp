@@ -22,6 +22,7 @@
 #include "FixedChangeClock.h"
 #include "RelationTestSupport.h"
 #include "ScopedState.h"
+#include "ShareMarks.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
 #include "files/FamilyFile.h"
@@ -1021,7 +1022,7 @@ std::string ShareFaults(TPerson* p) {
     std::string faults;
     for (const bool notes : {true, false}) {
         const std::string_view field = (notes ? p->Notes : p->Sources).view();
-        for (const TextShare& s : SharesOf(p->TagTree.get(), notes)) {
+        for (const TextShare& s : kgtest::MarkedShares(p->TagTree.get(), notes)) {
             const TTagNode* line = s.line;
             std::string shown;
             const TTagNode* own = line->FirstChild.get();
