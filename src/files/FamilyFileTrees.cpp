@@ -88,10 +88,12 @@ void AppendTagTreeText(std::string& out, const TTagNode* tree) {
         pending.pop_back();
         const TTagNode* n = p.node;
         if (p.share) {
-            // Digits and blanks: nothing to escape.
+            // The tag, digits and blanks: nothing to escape.
             const std::size_t at = out.size();
-            AppendTreeLine(out, p.depth, kTextShareTag, nullptr);
-            out.pop_back();
+            char depthText[16];
+            out.append(depthText, std::to_chars(depthText, depthText + sizeof depthText, p.depth).ptr);
+            out += ' ';
+            out += kTextShareTag;
             if (AppendShareMarkLineValue(*n, out)) out += '\n';
             else out.resize(at);
             continue;

@@ -653,7 +653,13 @@ struct ReplacedPieces {
         std::size_t oldAt, oldEnd, newAt, newEnd;
         bool reference;
     };
-    std::vector<Piece> pieces;
+    // Reused from text to text: a person's texts cost no allocation of their own.
+    static std::vector<Piece>& Scratch() {
+        thread_local std::vector<Piece> scratch;
+        scratch.clear();
+        return scratch;
+    }
+    std::vector<Piece>& pieces = Scratch();
     void Add(std::size_t oldAt, std::size_t oldEnd, std::size_t newAt, std::size_t newEnd, bool reference) {
         if (oldEnd > oldAt || newEnd > newAt) pieces.push_back({oldAt, oldEnd, newAt, newEnd, reference});
     }
