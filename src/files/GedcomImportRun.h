@@ -410,8 +410,8 @@ struct GedcomImportRun {
     // texts are final (FinishReadMarks, one walk for both texts).
     void PlaceReadShare(TTagNode* line, std::size_t start, std::size_t end);
     // An event's note or citation may get further lines below it after its
-    // text: its share is held until the record is read (the mark stays the
-    // line's last), and moves with the text meanwhile.
+    // text: its share is held until the record is read, and moves with the
+    // text meanwhile.
     std::vector<TextShareHeld> heldShares;
     void HoldReadShare(TTagNode* line, std::size_t start, std::size_t end) {
         if (line && end > start) heldShares.push_back({line, start, end});

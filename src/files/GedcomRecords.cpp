@@ -80,8 +80,8 @@ void AddSplitText(TagTreePtr& tree, std::string_view tag, std::string_view store
 
 // The shares of a person's kept lines (model/TextShares.h) while the export
 // cuts the notes and sources: each where it stands now in the text being
-// cut. Only shares that pass the check are used; the marks leave the
-// lines, which are written as read.
+// cut. Only shares that pass the check are used; the lines are written as
+// read, without their shares.
 class CutShares {
 public:
     CutShares(TTagNode* tree, std::string_view notes, std::string_view sources, const ShareRecordTexts& records) {
