@@ -269,18 +269,21 @@ void ImportOnePerson(benchmark::State& state, std::string_view group) {
     FreeImportedFamily();
 }
 
+// The groups of lines one person holds many of: equal notes; a note, a note
+// record's pointer and a citation with a page; citations of a hundred source
+// records with their pages.
+constexpr std::string_view kEqualNote = "1 NOTE the old mill\r\n";
+constexpr std::string_view kNoteGroup = "1 NOTE the old mill\r\n1 NOTE @N1@\r\n1 SOUR @S1@\r\n2 PAGE 12\r\n";
+constexpr std::string_view kRecordCitation = "1 SOUR @S#@\r\n2 PAGE p. #\r\n";
+
 // Equal notes of one person: each its line and share, in time proportional to their number.
-void BM_ImportEqualNotes(benchmark::State& state) { ImportOnePerson(state, "1 NOTE the old mill\r\n"); }
+void BM_ImportEqualNotes(benchmark::State& state) { ImportOnePerson(state, kEqualNote); }
 BENCHMARK(BM_ImportEqualNotes)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// Groups of a note, a note record's pointer and a citation with a page.
-void BM_ImportEqualNoteGroups(benchmark::State& state) {
-    ImportOnePerson(state, "1 NOTE the old mill\r\n1 NOTE @N1@\r\n1 SOUR @S1@\r\n2 PAGE 12\r\n");
-}
+void BM_ImportEqualNoteGroups(benchmark::State& state) { ImportOnePerson(state, kNoteGroup); }
 BENCHMARK(BM_ImportEqualNoteGroups)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// Citations of a hundred source records with their pages, by one person.
-void BM_ImportRecordCitations(benchmark::State& state) { ImportOnePerson(state, "1 SOUR @S#@\r\n2 PAGE p. #\r\n"); }
+void BM_ImportRecordCitations(benchmark::State& state) { ImportOnePerson(state, kRecordCitation); }
 BENCHMARK(BM_ImportRecordCitations)->RangeMultiplier(2)->Range(2000, 16000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // The GEDCOM export of one person read with count groups of lines alike:
@@ -306,15 +309,13 @@ void ExportOnePerson(benchmark::State& state, std::string_view group) {
     FreeImportedFamily();
 }
 
-void BM_ExportEqualNotes(benchmark::State& state) { ExportOnePerson(state, "1 NOTE the old mill\r\n"); }
+void BM_ExportEqualNotes(benchmark::State& state) { ExportOnePerson(state, kEqualNote); }
 BENCHMARK(BM_ExportEqualNotes)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-void BM_ExportEqualNoteGroups(benchmark::State& state) {
-    ExportOnePerson(state, "1 NOTE the old mill\r\n1 NOTE @N1@\r\n1 SOUR @S1@\r\n2 PAGE 12\r\n");
-}
+void BM_ExportEqualNoteGroups(benchmark::State& state) { ExportOnePerson(state, kNoteGroup); }
 BENCHMARK(BM_ExportEqualNoteGroups)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-void BM_ExportRecordCitations(benchmark::State& state) { ExportOnePerson(state, "1 SOUR @S#@\r\n2 PAGE p. #\r\n"); }
+void BM_ExportRecordCitations(benchmark::State& state) { ExportOnePerson(state, kRecordCitation); }
 BENCHMARK(BM_ExportRecordCitations)->RangeMultiplier(2)->Range(2000, 16000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace

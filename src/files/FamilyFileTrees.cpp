@@ -59,11 +59,14 @@ std::string Unescaped(std::string_view text) {
 namespace {
 
 // TagTreeToText appending to out.
-void AppendTreeLine(std::string& out, int depth, std::string_view tag, const char* value) {
+void AppendDepth(std::string& out, int depth) {
     char depthText[16];
-    const auto written = std::to_chars(depthText, depthText + sizeof depthText, depth);
-    out.append(depthText, written.ptr);
+    out.append(depthText, std::to_chars(depthText, depthText + sizeof depthText, depth).ptr);
     out += ' ';
+}
+
+void AppendTreeLine(std::string& out, int depth, std::string_view tag, const char* value) {
+    AppendDepth(out, depth);
     AppendEscaped(out, tag, true);
     if (value) {
         out += ' ';
@@ -90,9 +93,7 @@ void AppendTagTreeText(std::string& out, const TTagNode* tree) {
         if (p.share) {
             // The tag, digits and blanks: nothing to escape.
             const std::size_t at = out.size();
-            char depthText[16];
-            out.append(depthText, std::to_chars(depthText, depthText + sizeof depthText, p.depth).ptr);
-            out += ' ';
+            AppendDepth(out, p.depth);
             out += kTextShareTag;
             if (AppendShareMarkLineValue(*n, out)) out += '\n';
             else out.resize(at);

@@ -237,18 +237,16 @@ void TakeShareMarkLine(TTagNode& line, std::string_view value) {
     if (r.ec != std::errc() || r.ptr == last || *r.ptr != ' ') return;
     r = std::from_chars(r.ptr + 1, last, end);
     if (r.ec != std::errc() || end < start || start > kStartMax || end > kEndMax) return;
-    if (r.ptr == last) {
-        PlaceShare(line, start, end);
-        return;
-    }
+    const bool three = r.ptr != last;
     unsigned separator = 0;
-    if (*r.ptr != ' ') return;
-    r = std::from_chars(r.ptr + 1, last, separator);
-    if (r.ec != std::errc() || r.ptr != last || separator > static_cast<unsigned>(ShareSeparator::Merge)) return;
+    if (three) {
+        if (*r.ptr != ' ') return;
+        r = std::from_chars(r.ptr + 1, last, separator);
+        if (r.ec != std::errc() || r.ptr != last || separator > static_cast<unsigned>(ShareSeparator::Merge)) return;
+    }
     PlaceShare(line, start, end, static_cast<ShareSeparator>(separator));
-    // Three numbers, a separator of none among them, as a file may hold them.
-    line.Share = (line.Share & ~kKindMask) | kPlacedBehindSeparator;
-    return;
+    // Three numbers name the separator, none among them, as a file may hold them.
+    if (three) line.Share = (line.Share & ~kKindMask) | kPlacedBehindSeparator;
 }
 
 bool AppendShareMarkLineValue(const TTagNode& line, std::string& out) {
