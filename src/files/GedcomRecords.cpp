@@ -88,9 +88,10 @@ public:
         for (const bool inNotes : {true, false}) {
             const std::string_view text = inNotes ? notes : sources;
             FieldShares field = ReadFieldShares(tree, inNotes, text, records, FamilyFileMayHaveCut(text.size()));
+            std::vector<TextShare>& held = shares_[inNotes ? 0 : 1];
             for (const TextShare& share : field.shares) {
-                index_.emplace(share.line, shares_.size());
-                shares_.push_back({inNotes, share});
+                index_.emplace(share.line, held.size());
+                held.push_back(share);
             }
             for (const ShareFault& f : field.faults) faulty_.insert(f.line);
         }
@@ -101,8 +102,8 @@ public:
     }
     // The line's share where it stands now; null without one (or one the text no longer holds).
     const TextShare* Of(const TTagNode* line, bool notes, std::string_view text) const {
-        const auto* entry = Find(line, notes);
-        return entry && entry->second.end <= text.size() ? &entry->second : nullptr;
+        const TextShare* share = Find(line, notes);
+        return share && share->end <= text.size() ? share : nullptr;
     }
     // The place of a line whose share the text ends short of, as a family
     // file cuts a text too long for it (an edit keeps every share inside its
@@ -111,28 +112,18 @@ public:
     // begins with it, else the line stands at the text's end. Nothing for a
     // share the text holds.
     std::optional<ShownPiece> CutOff(const TTagNode* line, bool notes, std::string_view text, std::string_view whole,
-                                     const ShownPieceSearch& search) const {
-        const auto* entry = Find(line, notes);
-        if (!entry) return std::nullopt;
-        const TextShare& share = entry->second;
-        if (share.end <= text.size()) return std::nullopt;
-        const std::size_t start = std::min(share.start, text.size());
+                                     bool ownText) const {
+        const TextShare* share = Find(line, notes);
+        if (!share || share->end <= text.size()) return std::nullopt;
+        const std::size_t start = std::min(share->start, text.size());
         const std::string_view left = text.substr(start);
         if (left.empty() || whole.substr(0, left.size()) != left) return ShownPiece{text.size(), text.size(), 0, 0};
-        return ShownPieceAt(text, start, text.size(), search);
+        return PartedShare(text, TextShare{share->line, start, text.size(), share->separator}, notes, ownText);
     }
     void Forget(const TTagNode* line) { index_.erase(line); }
     // Cuts the piece out of the text and moves the shares after it.
     void CutPiece(std::string& text, bool notes, const ShownPiece& piece) {
-        const std::size_t at = piece.lead ? piece.at - piece.lead : piece.at;
-        const std::size_t size = piece.end - piece.at + (piece.lead ? piece.lead : piece.trail);
-        RemoveShownPieceAt(text, piece);
-        const auto moved = [at, size](std::size_t p) { return p <= at ? p : p >= at + size ? p - size : at; };
-        for (auto& [inNotes, share] : shares_) {
-            if (inNotes != notes) continue;
-            share.start = moved(share.start);
-            share.end = moved(share.end);
-        }
+        CutPartedPiece(text, shares_[notes ? 0 : 1], piece);
     }
     // A line left out for want of a share that passed the check: the report names it.
     void NoteLeftOut(const TTagNode* line) {
@@ -146,12 +137,12 @@ public:
 
 private:
     // Looked up by line: a person may have thousands of kept lines.
-    const std::pair<bool, TextShare>* Find(const TTagNode* line, bool notes) const {
+    const TextShare* Find(const TTagNode* line, bool notes) const {
         const auto it = index_.find(line);
-        return it == index_.end() || shares_[it->second].first != notes ? nullptr : &shares_[it->second];
+        return it == index_.end() || ShareInNotes(*line) != notes ? nullptr : &shares_[notes ? 0 : 1][it->second];
     }
-    std::vector<std::pair<bool, TextShare>> shares_;
-    std::unordered_map<const TTagNode*, std::size_t> index_; // the shares not forgotten
+    std::vector<TextShare> shares_[2]; // of the notes, of the sources
+    std::unordered_map<const TTagNode*, std::size_t> index_; // the shares not forgotten, by their place in theirs
     std::unordered_set<const TTagNode*> literal_, faulty_;
 };
 
@@ -184,9 +175,9 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
             if (!share && n->Tag.view() == tag) {
                 // A line whose text a family file cut off is written where the text ends.
                 if (it != run.keptTexts.end() && LooksLikeGedcomPointer(n->Value.view()))
-                    cutOff = shares.CutOff(n, tag == "NOTE", text, it->second, ShownPieceSearch{tag == "SOUR", false});
+                    cutOff = shares.CutOff(n, tag == "NOTE", text, it->second, false);
                 else if (notes && NoteLinesText(n, noteLines, lines))
-                    cutOff = shares.CutOff(n, true, text, lines, ShownPieceSearch{false, false});
+                    cutOff = shares.CutOff(n, true, text, lines, false);
                 placed = cutOff.has_value();
             } else if (share) {
                 const std::string_view piece = text.substr(share->start, share->end - share->start);
@@ -202,8 +193,7 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
                 slot = &n->NextSibling;
                 continue;
             }
-            const ShownPiece at =
-                cutOff ? *cutOff : ShownPieceAt(text, share->start, share->end, ShownPieceSearch{tag == "SOUR", false});
+            const ShownPiece at = cutOff ? *cutOff : PartedShare(text, *share, tag == "NOTE", false);
             if (tag == "NOTE" && LooksLikeGedcomPointer(n->Value.view())) run.citedNotes.insert(n->Value.str());
             TagTreePtr node = std::move(*slot);
             *slot = std::move(node->NextSibling);
@@ -302,7 +292,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         const TextShare* share = shares.Of(n, note, field);
         // A text a family file cut off is shown whole by its line.
         const std::optional<ShownPiece> cutOff =
-            share ? std::nullopt : shares.CutOff(n, note, field, text, ShownPieceSearch{!note, true});
+            share ? std::nullopt : shares.CutOff(n, note, field, text, true);
         if (!cutOff &&
             (!share ||
              !ShowsSharedText(field, std::string_view(field).substr(share->start, share->end - share->start), text))) {
@@ -312,8 +302,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
             }
             return;
         }
-        const ShownPiece at =
-            cutOff ? *cutOff : ShownPieceAt(field, share->start, share->end, ShownPieceSearch{!note, true});
+        const ShownPiece at = cutOff ? *cutOff : PartedShare(field, *share, note, true);
         shares.Forget(n);
         shares.CutPiece(field, note, at);
         if (n->Value) return;

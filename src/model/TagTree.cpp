@@ -8,6 +8,7 @@
 
 #include "model/Person.h"
 #include "model/Relatives.h"
+#include "model/TextShares.h"
 #include "platform/StoredText.h"
 #include "platform/Prefetch.h"
 
@@ -459,14 +460,10 @@ std::string MakePartnershipTagKey(const TPerson* first, const TPerson* partner, 
 namespace {
 
 // The length of the separator of a shown piece that ends at at, or begins there (after).
+// The export parts pieces so (SeparatorPartsPiece); the search finds them as it would cut them.
 std::size_t ShownSeparator(std::string_view text, std::size_t at, bool after, const ShownPieceSearch& search) {
-    for (const std::string_view s : {std::string_view("\r\n"), std::string_view(search.sources ? " ; " : ""),
-                                     std::string_view(search.commas ? ", " : "")}) {
-        if (s.empty()) continue;
-        if (after ? text.substr(at, s.size()) == s : at >= s.size() && text.substr(at - s.size(), s.size()) == s)
-            return s.size();
-    }
-    return 0;
+    const ShareSeparator s = after ? SeparatorAfter(text, at) : SeparatorBefore(text, at);
+    return SeparatorPartsPiece(s, !search.sources, search.commas) ? SeparatorText(s).size() : 0;
 }
 
 // Whether text[at, end) stands as a piece of its own: a separator or an end
@@ -503,10 +500,6 @@ ShownPiece FindShownPiece(std::string_view text, std::string_view piece, const S
     bool lossless = false;
     const std::string same = StoredPieceInForm(piece, StoredFormOf(text), &lossless);
     return lossless && same != piece ? FindShownBytes(text, same, search) : ShownPiece{};
-}
-
-ShownPiece ShownPieceAt(std::string_view text, std::size_t at, std::size_t end, const ShownPieceSearch& search) {
-    return {at, end, ShownSeparator(text, at, false, search), ShownSeparator(text, end, true, search)};
 }
 
 void RemoveShownPieceAt(std::string& text, const ShownPiece& shown) {

@@ -107,9 +107,6 @@ struct ShownPieceSearch {
     const std::vector<std::pair<std::size_t, std::size_t>>* taken = nullptr;
 };
 ShownPiece FindShownPiece(std::string_view text, std::string_view piece, const ShownPieceSearch& search = {});
-// The piece text[at, end) with the separators FindShownPiece would give it
-// (0 where none stands).
-ShownPiece ShownPieceAt(std::string_view text, std::size_t at, std::size_t end, const ShownPieceSearch& search);
 // Takes the piece found at shown out of text, with one separator.
 void RemoveShownPieceAt(std::string& text, const ShownPiece& shown);
 // True when the value has the form of a pointer ("@X@", X not starting with "#").

@@ -489,6 +489,32 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
     return EditSharedText(person, notes, shares, edits);
 }
 
+bool SeparatorPartsPiece(ShareSeparator separator, bool notes, bool ownText) {
+    return separator == ShareSeparator::LineBreak || (separator == ShareSeparator::Merge && !notes) ||
+           (separator == ShareSeparator::Comma && ownText);
+}
+
+ShownPiece PartedShare(std::string_view text, const TextShare& share, bool notes, bool ownText) {
+    const auto parting = [notes, ownText](ShareSeparator s) {
+        return SeparatorPartsPiece(s, notes, ownText) ? SeparatorText(s).size() : 0;
+    };
+    return {share.start, share.end, share.start > 0 ? parting(share.separator) : 0,
+            parting(SeparatorAfter(text, share.end))};
+}
+
+void CutPartedPiece(std::string& text, std::vector<TextShare>& shares, const ShownPiece& piece) {
+    const std::size_t from = piece.lead ? piece.at - piece.lead : piece.at;
+    const std::size_t size = piece.end - piece.at + (piece.lead ? piece.lead : piece.trail);
+    RemoveShownPieceAt(text, piece);
+    const auto moved = [from, size](std::size_t p) { return p <= from ? p : p >= from + size ? p - size : from; };
+    for (TextShare& s : shares) {
+        const bool touched = s.start >= from + size && EditTouchesSeparator(from, from + size, s.start, true);
+        s.start = moved(s.start);
+        s.end = moved(s.end);
+        if (touched) s.separator = SeparatorBefore(text, s.start);
+    }
+}
+
 TextEdit ShareCut(std::string_view text, const std::vector<TextShare>& shares, const TextShare& share) {
     if (const std::size_t lead = SeparatorText(share.separator).size(); lead > 0 && lead <= share.start)
         return {share.start - lead, share.end - share.start + lead, {}};
@@ -833,6 +859,11 @@ FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, c
         const TextShare& s = r.share;
         const TTagNode* shown = ShownTextOf(line);
         const std::string* recordText = IsPointerLine(line) ? records.Text(line.Value.view()) : nullptr;
+        // The separator stored, or the one the text holds before it for a mark without one.
+        const auto behindItsSeparator = [&] {
+            if (!known) r.share.separator = SeparatorBefore(text, s.start);
+            return !known || s.separator == SeparatorBefore(text, s.start);
+        };
         if (s.end > text.size()) {
             // Cut off: the text ends with the start of what the line stands
             // for, or before it begins.
@@ -842,11 +873,11 @@ FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, c
             const std::string_view left = s.start < text.size() ? text.substr(s.start) : std::string_view();
             if (!cut || expected.empty() || std::string_view(expected).substr(0, left.size()) != left)
                 return fault(line, "past the end");
+            if (!left.empty() && !behindItsSeparator()) return fault(line, "behind another separator");
             read.push_back(r);
             return;
         }
-        if (!known) r.share.separator = SeparatorBefore(text, s.start);
-        else if (s.separator != SeparatorBefore(text, s.start)) return fault(line, "behind another separator");
+        if (!behindItsSeparator()) return fault(line, "behind another separator");
         const std::string_view piece = text.substr(s.start, s.end - s.start);
         bool shows = false;
         if (shown && !shown->Value.empty()) {

@@ -178,6 +178,19 @@ ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text
 // the one it is stored behind, else the one after it (that of the share
 // behind it, or one the text holds there). shares: the field's, by start.
 TextEdit ShareCut(std::string_view text, const std::vector<TextShare>& shares, const TextShare& share);
+// Where the export writes a kept line in place of its share's piece, it
+// parts the piece from the text beside it at a line break, at " ; " in the
+// sources, and at ", " before a line with a text of its own (an event's
+// note or citation); elsewhere the piece stays joined to that text.
+bool SeparatorPartsPiece(ShareSeparator separator, bool notes, bool ownText);
+// The share's piece with the separators the export parts it by: the one it
+// is stored behind, and the one the text holds after it (0 where they do
+// not part it).
+ShownPiece PartedShare(std::string_view text, const TextShare& share, bool notes, bool ownText);
+// Takes the parted piece out of text with one separator (the one before it
+// where it has one) and moves the shares behind it; a share whose
+// separator the cut changes stands behind what the cut left.
+void CutPartedPiece(std::string& text, std::vector<TextShare>& shares, const ShownPiece& piece);
 // The CONC lines directly below the line left without value and without
 // lines below them go: a reader would not keep them.
 void DropEmptyConcLines(TTagNode& line);

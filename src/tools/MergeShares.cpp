@@ -121,11 +121,10 @@ static bool HasShownText(const TTagNode& line) {
 }
 
 // Marks the shares whose pieces do not stand as pieces of their own where
-// the export cuts them: a separator it parts pieces by (a line break, " ; "
-// in the sources, ", " before a line with a text of its own) or an end of
-// the text on either side, first for lines with a text of their own (an
-// event's note or citation), each cut out with one separator, then for the
-// others in what is left.
+// the export cuts them (PartedShare: a separator it parts them by or an end
+// of the text on either side), first for lines with a text of their own (an
+// event's note or citation), each cut out as the export cuts it, then for
+// the others in what is left.
 static void MarkNotStandingAlone(std::string_view text, const std::vector<TextShare>& shares, bool notes,
                                  std::vector<bool>& marked) {
     std::string left(text);
@@ -134,26 +133,12 @@ static void MarkNotStandingAlone(std::string_view text, const std::vector<TextSh
         for (std::size_t i = 0; i < shares.size(); ++i) {
             const TextShare& s = at[i];
             if (marked[i] || HasShownText(*s.line) != ownText || s.start == s.end) continue;
-            const auto parts = [notes, ownText](ShareSeparator separator) {
-                return separator == ShareSeparator::LineBreak || (separator == ShareSeparator::Merge && !notes) ||
-                       (separator == ShareSeparator::Comma && ownText);
-            };
-            const std::size_t lead = s.start > 0 && parts(s.separator) ? SeparatorText(s.separator).size() : 0;
-            const ShareSeparator after = SeparatorAfter(left, s.end);
-            const std::size_t trail = parts(after) ? SeparatorText(after).size() : 0;
-            if ((s.start > 0 && !lead) || (s.end < left.size() && !trail)) {
+            const ShownPiece piece = PartedShare(left, s, notes, ownText);
+            if ((s.start > 0 && !piece.lead) || (s.end < left.size() && !piece.trail)) {
                 marked[i] = true;
                 continue;
             }
-            if (!ownText) continue;
-            const std::size_t from = lead ? s.start - lead : s.start;
-            const std::size_t size = s.end - s.start + (lead ? lead : trail);
-            left.erase(from, size);
-            const auto moved = [from, size](std::size_t p) { return p <= from ? p : p >= from + size ? p - size : from; };
-            for (TextShare& o : at) {
-                o.start = moved(o.start);
-                o.end = moved(o.end);
-            }
+            if (ownText) CutPartedPiece(left, at, piece);
         }
 }
 
