@@ -60,8 +60,10 @@ struct RecordTextPlace {
 
 RecordTextPlace PlaceOfRecordText(TTagNode& record, bool note, std::string_view before, std::string_view after) {
     if (note) {
-        if (OwnLinesText(&record, NoteRecordHead(record)) != before) return {};
-        return {true, std::string(after)};
+        // The empty lines it begins with stay: no reader shows them.
+        std::size_t emptyHead = 0;
+        if (NoteRecordText(record, &emptyHead) != before) return {};
+        return {true, OwnLinesText(&record, NoteRecordHead(record)).substr(0, emptyHead) + std::string(after)};
     }
     TTagNode* title = FirstChildTagged(record, "TITL");
     if (!title) return {};

@@ -165,6 +165,15 @@ std::size_t NoteRecordHead(const TTagNode& record) {
     return value.size() > 4 && value[4] == ' ' ? 5 : 4;
 }
 
+std::string NoteRecordText(const TTagNode& record, std::size_t* emptyHead) {
+    std::string text = OwnLinesText(&record, NoteRecordHead(record));
+    std::size_t head = 0;
+    while (text.compare(head, 2, "\r\n") == 0) head += 2;
+    text.erase(0, head);
+    if (emptyHead) *emptyHead = head;
+    return text;
+}
+
 namespace {
 
 // The hits' checked shares of the notes and the sources, read before the

@@ -50,3 +50,7 @@ TTagNode* CopyKeptRecord(TTagNode& record, bool note, const FamilyReferences& us
 std::string OwnLinesText(const TTagNode* line, std::size_t skip);
 // The bytes of a note record's line before its text.
 std::size_t NoteRecordHead(const TTagNode& record);
+// A note record's text as its persons show it: its own lines without the
+// empty lines it begins with, which a reader skips (a CONT adds a line break
+// only after some text). emptyHead gets the bytes of those line breaks.
+std::string NoteRecordText(const TTagNode& record, std::size_t* emptyHead = nullptr);

@@ -32,6 +32,8 @@
 #include "files/ShareDerivation.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
+#include "files/KeptTextEdit.h"
+#include "files/KeptTextReplace.h"
 #include "mainwin/PersonSearch.h"
 #include "mainwin/SuchNachFormState.h"
 #include "model/ChangeState.h"
@@ -610,6 +612,60 @@ TEST_F(SharesTest, SheetCommitsFindTheEditsByTheirLetters) {
             EXPECT_EQ(ChildTagged(*gamma, kShownTextTag)->Value.view(), edited ? now : "gamma");
         }
     }
+}
+
+// A note record that begins with empty lines (a reader skips them) and
+// cites a source, cited by Anna alone: her sheet's edit changes the record,
+// which keeps its empty lines and its citation, and Anna keeps her pointer.
+TEST_F(SharesTest, ASheetEditOfANoteRecordBeginningWithEmptyLinesChangesTheRecord) {
+    const struct {
+        const char *record, *written;
+    } rows[] = {
+        {"0 @N1@ NOTE Hof Vater\r\n", "0 @N1@ NOTE Hof Vater und Mutter\r\n1 SOUR @S1@\r\n"},
+        {"0 @N1@ NOTE\r\n1 CONT Hof Vater\r\n", "0 @N1@ NOTE\r\n1 CONT Hof Vater und Mutter\r\n1 SOUR @S1@\r\n"},
+        {"0 @N1@ NOTE\r\n1 CONT\r\n1 CONT Hof\r\n1 CONC  Vater\r\n",
+         "0 @N1@ NOTE\r\n1 CONT\r\n1 CONT Hof Vater und Mutter\r\n1 SOUR @S1@\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.record);
+        ASSERT_TRUE(ImportShared(std::string("0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Anna /Hof/\r\n"
+                                             "1 NOTE @N1@\r\n") +
+                                 row.record + "1 SOUR @S1@\r\n0 @S1@ SOUR\r\n1 TITL Buch\r\n0 TRLR\r\n"));
+        TPerson* anna = SharedByGiven("Anna");
+        ASSERT_EQ(anna->Notes.view(), "Hof Vater");
+        EXPECT_TRUE(SetKeptText(anna, true, OwnedText("Hof Vater und Mutter")));
+        const std::string file = ExpectTrips("after the edit");
+        EXPECT_NE(file.find("2 SURN Hof\r\n1 NOTE @N1@\r\n0 @N1@"), std::string::npos) << file;
+        EXPECT_NE(file.find(row.written), std::string::npos) << file;
+        EXPECT_EQ(file.find("@N2@"), std::string::npos) << file;
+    }
+}
+
+// What a reader shows of a note record is what the sheet and the replace
+// take for the record's text (NoteRecordText), for records of empty, blank,
+// continued and joined lines.
+TEST_F(SharesTest, ANoteRecordsTextIsWhatTheReaderShowsOfIt) {
+    const std::vector<std::string> lines = {"", " ", "Hof", "Vater "};
+    std::mt19937 rng(1612);
+    std::string family = "0 HEAD\r\n1 CHAR UTF-8\r\n";
+    for (int r = 1; r <= 300; ++r) {
+        family += "0 @I" + std::to_string(r) + "@ INDI\r\n1 NOTE @N" + std::to_string(r) + "@\r\n";
+        family += "0 @N" + std::to_string(r) + "@ NOTE";
+        const std::string first = lines[rng() % lines.size()];
+        if (!first.empty()) family += " " + first;
+        family += "\r\n";
+        for (std::size_t k = rng() % 4; k > 0; --k)
+            family += std::string(rng() % 3 == 0 ? "1 CONC " : "1 CONT ") + lines[rng() % lines.size()] + "\r\n";
+    }
+    ASSERT_TRUE(ImportShared(family + "0 TRLR\r\n"));
+    std::size_t shown = 0;
+    for (const TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get()) {
+        const TTagNode* text = ChildTagged(*n, kShownTextTag);
+        if (!text) continue;
+        ++shown;
+        EXPECT_EQ(NoteRecordText(*n), text->Value.view()) << n->Tag.view();
+    }
+    EXPECT_GT(shown, 150u);
 }
 
 // Random sheet commits of lines typed at, deleted, joined, put in and
