@@ -1,6 +1,7 @@
 #include "files/FamilyFileTrees.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -14,21 +15,23 @@
 
 namespace {
 
+// The escape letter of each byte ("\\" + it is written in its place), 0
+// for a byte written as it is; a blank is escaped in tags only.
+constexpr std::array<char, 256> kEscapeLetters = [] {
+    std::array<char, 256> letters{};
+    letters['\\'] = '\\';
+    letters['\n'] = 'n';
+    letters['\r'] = 'r';
+    letters[' '] = 's';
+    return letters;
+}();
+
 void AppendEscaped(std::string& out, std::string_view text, bool isTag) {
     std::size_t plain = 0; // start of the bytes not yet appended, which need no escape
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char* escape = nullptr;
-        switch (c) {
-        case '\\': escape = "\\\\"; break;
-        case '\n': escape = "\\n"; break;
-        case '\r': escape = "\\r"; break;
-        case ' ':
-            if (isTag) escape = "\\s";
-            break;
-        default: break;
-        }
-        if (!escape) continue;
+        const char letter = kEscapeLetters[static_cast<unsigned char>(text[i])];
+        if (letter == 0 || (letter == 's' && !isTag)) continue;
+        const char escape[2] = {'\\', letter};
         out.append(text.data() + plain, i - plain);
         out.append(escape, 2);
         plain = i + 1;
@@ -61,8 +64,9 @@ namespace {
 // TagTreeToText appending to out.
 void AppendDepth(std::string& out, int depth) {
     char depthText[16];
-    out.append(depthText, std::to_chars(depthText, depthText + sizeof depthText, depth).ptr);
-    out += ' ';
+    char* end = std::to_chars(depthText, depthText + sizeof depthText - 1, depth).ptr;
+    *end++ = ' ';
+    out.append(depthText, end);
 }
 
 void AppendTreeLine(std::string& out, int depth, std::string_view tag, const char* value) {
@@ -84,7 +88,9 @@ void AppendTagTreeText(std::string& out, const TTagNode* tree) {
         int depth;
         bool share; // the node's share, not the node
     };
-    std::vector<Pending> pending;
+    // Reused from tree to tree: a family's trees cost no allocation each.
+    thread_local std::vector<Pending> pending;
+    pending.clear();
     if (tree) pending.push_back({tree, 0, false});
     while (!pending.empty()) {
         const Pending p = pending.back();

@@ -29,7 +29,7 @@ struct TextShareHeld {
 };
 
 // A tag or pointer noted for a level. Every line read notes one, so a short
-// text is copied in place without a call; a longer one goes to the heap.
+// text is copied in place; a longer one goes to the heap.
 class NotedText {
 public:
     void assign(std::string_view v) {
@@ -38,7 +38,7 @@ public:
             size_ = kLong;
             return;
         }
-        for (std::size_t i = 0; i < v.size(); ++i) inPlace_[i] = v[i];
+        if (!v.empty()) std::memcpy(inPlace_, v.data(), v.size());
         size_ = static_cast<std::uint8_t>(v.size());
     }
     void clear() { size_ = 0; }

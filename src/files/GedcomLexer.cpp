@@ -325,7 +325,7 @@ bool GedcomLineReader::SplitLine() {
     const bool hidden = Tag.size() >= 5 && IsHiddenTag(point ? TagPathLast(Tag) : std::string_view(Tag));
     // A continuation that comes back up after deeper lines ("1 CONT" after
     // "2 _X") goes on the latest line one level above it.
-    if (continuation && Level > 0 && Level < textLevel_ && static_cast<std::size_t>(Level) <= openTexts_.size() &&
+    if (continuation && Level > 0 && Level < textLevel_ && static_cast<std::size_t>(Level) <= openTextLevels_ &&
         openTexts_[static_cast<std::size_t>(Level) - 1].open) {
         const OpenText& above = openTexts_[static_cast<std::size_t>(Level) - 1];
         textLevel_ = Level - 1;
@@ -379,8 +379,8 @@ bool GedcomLineReader::SplitLine() {
     }
     // The line stands above the lines that follow deeper; of those only a
     // line with a text of its own takes a continuation coming back up.
-    openTexts_.resize(static_cast<std::size_t>(Level));
-    openTexts_.push_back({!continuation && !hidden, freeText_, textlessRecord_});
+    openTextLevels_ = static_cast<std::size_t>(Level) + 1;
+    openTexts_[static_cast<std::size_t>(Level)] = {!continuation && !hidden, freeText_, textlessRecord_};
 
     // The path up to its (level - 1)-th point, from the points' places kept for the path before.
     const int keep = Level - 1;

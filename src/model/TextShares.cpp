@@ -160,6 +160,8 @@ std::string_view SeparatorText(ShareSeparator separator) {
 
 ShareSeparator SeparatorBefore(std::string_view text, std::size_t at) {
     const std::string_view before = text.substr(0, std::min(at, text.size()));
+    // Each separator ends in a line break or a blank: most places stand behind neither.
+    if (before.empty() || (before.back() != '\n' && before.back() != ' ')) return ShareSeparator::None;
     for (const ShareSeparator s : {ShareSeparator::LineBreak, ShareSeparator::Merge, ShareSeparator::Comma})
         if (before.ends_with(SeparatorText(s))) return s;
     return ShareSeparator::None;
