@@ -16,9 +16,12 @@
 namespace {
 
 // The escape letter of each byte ("\\" + it is written in its place), 0
-// for a byte written as it is; a blank is escaped in tags only.
+// for a byte written as it is, kTextEnd for the NUL that ends the text; a
+// blank is escaped in tags only.
+constexpr char kTextEnd = 1;
 constexpr std::array<char, 256> kEscapeLetters = [] {
     std::array<char, 256> letters{};
+    letters['\0'] = kTextEnd;
     letters['\\'] = '\\';
     letters['\n'] = 'n';
     letters['\r'] = 'r';
@@ -26,17 +29,19 @@ constexpr std::array<char, 256> kEscapeLetters = [] {
     return letters;
 }();
 
-void AppendEscaped(std::string& out, std::string_view text, bool isTag) {
-    std::size_t plain = 0; // start of the bytes not yet appended, which need no escape
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char letter = kEscapeLetters[static_cast<unsigned char>(text[i])];
+// A text up to its NUL, measured as it is read: a family's lines are short,
+// and most need no escape.
+void AppendEscaped(std::string& out, const char* text, bool isTag) {
+    const char* plain = text; // start of the bytes not yet appended, which need no escape
+    for (const char* p = text;; ++p) {
+        const char letter = kEscapeLetters[static_cast<unsigned char>(*p)];
         if (letter == 0 || (letter == 's' && !isTag)) continue;
+        out.append(plain, static_cast<std::size_t>(p - plain));
+        if (letter == kTextEnd) return;
         const char escape[2] = {'\\', letter};
-        out.append(text.data() + plain, i - plain);
         out.append(escape, 2);
-        plain = i + 1;
+        plain = p + 1;
     }
-    out.append(text.data() + plain, text.size() - plain);
 }
 
 std::string Unescaped(std::string_view text) {
@@ -69,7 +74,7 @@ void AppendDepth(std::string& out, int depth) {
     out.append(depthText, end);
 }
 
-void AppendTreeLine(std::string& out, int depth, std::string_view tag, const char* value) {
+void AppendTreeLine(std::string& out, int depth, const char* tag, const char* value) {
     AppendDepth(out, depth);
     AppendEscaped(out, tag, true);
     if (value) {
@@ -105,7 +110,7 @@ void AppendTagTreeText(std::string& out, const TTagNode* tree) {
             else out.resize(at);
             continue;
         }
-        AppendTreeLine(out, p.depth, n->Tag.view(), n->Value.get());
+        AppendTreeLine(out, p.depth, n->Tag.c_str(), n->Value.get());
         if (n->NextSibling) pending.push_back({n->NextSibling.get(), p.depth, false});
         if (n->Share) pending.push_back({n, p.depth + 1, true});
         if (n->FirstChild) pending.push_back({n->FirstChild.get(), p.depth + 1, false});

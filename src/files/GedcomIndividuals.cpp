@@ -699,8 +699,11 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     }
     // A NAME its writer cut into CONC lines is their joined text.
     std::string nameValue = r.Value;
-    StoredForm nameForm = StoredFormOf(nameValue);
-    while (run.Next() && r.Level == 2 && TagIs(r.Tag, "CONC")) AppendStoredPiece(nameValue, nameForm, r.Value);
+    std::optional<StoredForm> nameForm; // looked at once a CONC line comes
+    while (run.Next() && r.Level == 2 && TagIs(r.Tag, "CONC")) {
+        if (!nameForm) nameForm = StoredFormOf(nameValue);
+        AppendStoredPiece(nameValue, *nameForm, r.Value);
+    }
     // The line after them is read again; until then a line kept goes below the NAME.
     r.LineHeldBack = r.Level >= 0;
     run.NoteLine(run.personStack, 1, "NAME", std::string_view());
@@ -1147,6 +1150,12 @@ void GedcomImportRun::ReadIndividual() {
 void GedcomImportRun::HoldPersonTexts(TPerson* person) {
     if (!person) return;
     for (const auto& [held, field] : {std::pair{&heldTexts[0], &person->Notes}, std::pair{&heldTexts[1], &person->Sources}}) {
+        // Most persons are read in one record: no text to hold yet.
+        if (field->empty()) {
+            held->text.clear();
+            held->form = StoredForm::Ascii;
+            continue;
+        }
         held->text.assign(field->view());
         held->form = StoredFormOf(held->text);
     }

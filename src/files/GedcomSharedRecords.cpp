@@ -736,8 +736,9 @@ bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, st
         GedcomImportRun::RecordText& record = it->second;
         if (!record.place && !record.text.empty()) record.place.assign(record.text);
         if (moves) {
-            pieces.Add(0, s.size(), 0, record.place.view().size(), true);
-            pieces.Move(s, record.place.view().size(), *starts, *ends);
+            const std::size_t placed = record.place.size();
+            pieces.Add(0, s.size(), 0, placed, true);
+            pieces.Move(s, placed, *starts, *ends);
         }
         field = record.place;
         return true;
