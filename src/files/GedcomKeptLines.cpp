@@ -276,7 +276,7 @@ void GedcomImportRun::FinishReadMarks(TPerson* person, const std::vector<ReadMar
         const std::string_view field = m.notes ? notes : sources;
         const std::string_view piece = m.end <= field.size() ? field.substr(m.start, m.end - m.start) : std::string_view();
         // A further pointer whose text stayed its reference shows it as its line writes it.
-        if (m.top && piece != line.Value.view() && SameReference(piece, line.Value.view())) {
+        if (m.top && piece != line.Value && SameReference(piece, line.Value.view())) {
             MarkNoShare(line);
             continue;
         }

@@ -32,6 +32,23 @@ inline std::uint64_t BytesEqual(std::uint64_t v, char c) {
     const std::uint64_t x = v ^ (kWordOnes * static_cast<unsigned char>(c));
     return (x - kWordOnes) & ~x & kWordHighs;
 }
+// The first n bytes of a word (n below eight) to out, in as many stores as
+// the bits of n: a byte at a time would cost every tag a loop.
+inline void StoreLowBytes(char* out, std::uint64_t word, std::size_t n) {
+    if (n & 4) {
+        const auto four = static_cast<std::uint32_t>(word);
+        std::memcpy(out, &four, 4);
+        out += 4;
+        word >>= 32;
+    }
+    if (n & 2) {
+        const auto two = static_cast<std::uint16_t>(word);
+        std::memcpy(out, &two, 2);
+        out += 2;
+        word >>= 16;
+    }
+    if (n & 1) *out = static_cast<char>(word);
+}
 // The ASCII letters of eight bytes in upper case.
 inline std::uint64_t UpperWord(std::uint64_t v) {
     const std::uint64_t low = v & ~kWordHighs;
@@ -229,8 +246,7 @@ bool GedcomLineReader::SplitLine() {
     if (wordTag != 0) {
         const std::uint64_t upper = UpperWord(word) & (~0ull >> (64 - 8 * wordTag));
         Tag.resize(wordTag);
-        char* out = Tag.data();
-        for (std::size_t k = 0; k < wordTag; ++k) out[k] = static_cast<char>(upper >> (8 * k));
+        StoreLowBytes(Tag.data(), upper, wordTag);
         head = static_cast<std::uint32_t>(upper);
         point = (BytesEqual(upper, '.') & (~0ull >> (64 - 8 * wordTag))) != 0;
     } else {

@@ -1065,7 +1065,7 @@ void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
         // Named apart: a lambda below takes them, which clang does not allow of structured bindings.
         OwnedText* const field = fieldTexts.first;
         auto* const texts = fieldTexts.second;
-        if (texts->empty() || field->view().find('@') == std::string_view::npos) {
+        if (texts->empty()) {
             if (!textMarks.empty()) textMarks.erase(field);
             continue;
         }
@@ -1080,6 +1080,7 @@ void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
                 starts.push_back(&m.start);
                 ends.push_back(&m.end);
             }
+        // A text without a reference it leaves at its first look, the places unmoved.
         ReplaceReferences(*field, *texts, referenceScratch, fieldSpans, false, &starts, &ends);
         if (spans != textMarks.end()) textMarks.erase(spans);
     }

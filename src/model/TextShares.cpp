@@ -184,18 +184,10 @@ int EventNoteJoinRank(std::string_view notes, std::size_t at, std::size_t end) {
     return after.empty() || after.starts_with(SeparatorText(ShareSeparator::LineBreak)) ? 2 : 1;
 }
 
-ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end) {
-    TextShare share;
-    bool known = false;
-    const ShareMark mark = ReadShare(line, share, known);
-    if (mark == ShareMark::Placed) {
-        start = share.start;
-        end = share.end;
-    }
-    return mark;
-}
+namespace {
 
-ShareMark ReadShare(const TTagNode& line, TextShare& share, bool& separatorKnown) {
+// ReadShare's reading, for both of its forms: every pass over a person's lines reads the marks.
+inline ShareMark UnpackShare(const TTagNode& line, TextShare& share, bool& separatorKnown) {
     separatorKnown = false;
     switch (KindOf(line)) {
     case kNoMark: return ShareMark::Missing;
@@ -208,6 +200,23 @@ ShareMark ReadShare(const TTagNode& line, TextShare& share, bool& separatorKnown
     share.end = static_cast<std::size_t>(line.Share >> kEndShift);
     share.separator = static_cast<ShareSeparator>(line.Share >> kSeparatorShift & 3);
     return ShareMark::Placed;
+}
+
+} // namespace
+
+ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end) {
+    TextShare share;
+    bool known = false;
+    const ShareMark mark = UnpackShare(line, share, known);
+    if (mark == ShareMark::Placed) {
+        start = share.start;
+        end = share.end;
+    }
+    return mark;
+}
+
+ShareMark ReadShare(const TTagNode& line, TextShare& share, bool& separatorKnown) {
+    return UnpackShare(line, share, separatorKnown);
 }
 
 void PlaceShare(TTagNode& line, std::size_t start, std::size_t end) { PlaceShare(line, start, end, ShareSeparator::None); }
