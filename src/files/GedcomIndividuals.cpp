@@ -884,8 +884,9 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     if (!s.empty()) s += "\r\n";
     std::size_t from = s.size();
     // "@@N1@@" is a text that looks like a reference.
-    const bool literal = LooksLikeGedcomPointer(r.Value) && r.ValueBeganEscaped;
-    const bool pointer = LooksLikeGedcomPointer(r.Value) && !literal;
+    const bool looksLikePointer = LooksLikeGedcomPointer(r.Value);
+    const bool literal = looksLikePointer && r.ValueBeganEscaped;
+    const bool pointer = looksLikePointer && !literal;
     const bool cites = pointer;
     const std::string ref = cites ? r.Value : std::string();
     GedcomImportRun::TextSpans escaped; // where they stand in s
@@ -898,7 +899,7 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     };
     TTagNode* kept = nullptr;
     // The note's lines as given, while it may be one of several notes of text.
-    const bool note = &field == &p->Notes && !LooksLikeGedcomPointer(r.Value);
+    const bool note = &field == &p->Notes && !looksLikePointer;
     const std::size_t noteLines = run.recordNoteLines.size();
     const GedcomImportRun::RecordNoteLine first = append('N', r.Value);
     if (note) run.recordNoteLines.push_back(first);
