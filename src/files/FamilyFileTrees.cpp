@@ -16,12 +16,9 @@
 namespace {
 
 // The escape letter of each byte ("\\" + it is written in its place), 0
-// for a byte written as it is, kTextEnd for the NUL that ends the text; a
-// blank is escaped in tags only.
-constexpr char kTextEnd = 1;
+// for a byte written as it is; a blank is escaped in tags only.
 constexpr std::array<char, 256> kEscapeLetters = [] {
     std::array<char, 256> letters{};
-    letters['\0'] = kTextEnd;
     letters['\\'] = '\\';
     letters['\n'] = 'n';
     letters['\r'] = 'r';
@@ -29,19 +26,18 @@ constexpr std::array<char, 256> kEscapeLetters = [] {
     return letters;
 }();
 
-// A text up to its NUL, measured as it is read: a family's lines are short,
-// and most need no escape.
-void AppendEscaped(std::string& out, const char* text, bool isTag) {
-    const char* plain = text; // start of the bytes not yet appended, which need no escape
-    for (const char* p = text;; ++p) {
-        const char letter = kEscapeLetters[static_cast<unsigned char>(*p)];
-        if (letter == 0 || (letter == 's' && !isTag)) continue;
-        out.append(plain, static_cast<std::size_t>(p - plain));
-        if (letter == kTextEnd) return;
-        const char escape[2] = {'\\', letter};
-        out.append(escape, 2);
-        plain = p + 1;
+// Writes the text with its escapes at out (room for twice its bytes); returns the end.
+char* PutEscaped(char* out, std::string_view text, bool isTag) {
+    for (const char c : text) {
+        const char letter = kEscapeLetters[static_cast<unsigned char>(c)];
+        if (letter == 0 || (letter == 's' && !isTag)) {
+            *out++ = c;
+        } else {
+            *out++ = '\\';
+            *out++ = letter;
+        }
     }
+    return out;
 }
 
 std::string Unescaped(std::string_view text) {
@@ -67,21 +63,31 @@ std::string Unescaped(std::string_view text) {
 namespace {
 
 // TagTreeToText appending to out.
-void AppendDepth(std::string& out, int depth) {
-    char depthText[16];
-    char* end = std::to_chars(depthText, depthText + sizeof depthText - 1, depth).ptr;
+
+// Room for a depth and the blank after it.
+constexpr std::size_t kDepthRoom = 16;
+
+// Writes the depth and the blank after it at out; returns the end.
+char* PutDepth(char* out, int depth) {
+    char* end = std::to_chars(out, out + kDepthRoom - 1, depth).ptr;
     *end++ = ' ';
-    out.append(depthText, end);
+    return end;
 }
 
-void AppendTreeLine(std::string& out, int depth, const char* tag, const char* value) {
-    AppendDepth(out, depth);
-    AppendEscaped(out, tag, true);
+// A line is written in place, with room for every byte of it escaped: out
+// grows once a line, not once for each of its pieces.
+void AppendTreeLine(std::string& out, int depth, std::string_view tag, const char* value) {
+    const std::string_view text = value ? std::string_view(value) : std::string_view();
+    const std::size_t at = out.size();
+    out.resize(at + kDepthRoom + 2 * tag.size() + 1 + 2 * text.size() + 1);
+    char* p = PutDepth(out.data() + at, depth);
+    p = PutEscaped(p, tag, true);
     if (value) {
-        out += ' ';
-        AppendEscaped(out, value, false);
+        *p++ = ' ';
+        p = PutEscaped(p, text, false);
     }
-    out += '\n';
+    *p++ = '\n';
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 void AppendTagTreeText(std::string& out, const TTagNode* tree) {
@@ -104,13 +110,15 @@ void AppendTagTreeText(std::string& out, const TTagNode* tree) {
         if (p.share) {
             // The tag, digits and blanks: nothing to escape.
             const std::size_t at = out.size();
-            AppendDepth(out, p.depth);
-            out += kTextShareTag;
+            char head[kDepthRoom + kTextShareTag.size()];
+            char* end = PutDepth(head, p.depth);
+            end = std::copy(kTextShareTag.begin(), kTextShareTag.end(), end);
+            out.append(head, static_cast<std::size_t>(end - head));
             if (AppendShareMarkLineValue(*n, out)) out += '\n';
             else out.resize(at);
             continue;
         }
-        AppendTreeLine(out, p.depth, n->Tag.c_str(), n->Value.get());
+        AppendTreeLine(out, p.depth, n->Tag.view(), n->Value.get());
         if (n->NextSibling) pending.push_back({n->NextSibling.get(), p.depth, false});
         if (n->Share) pending.push_back({n, p.depth + 1, true});
         if (n->FirstChild) pending.push_back({n->FirstChild.get(), p.depth + 1, false});
