@@ -156,8 +156,10 @@ struct GedcomImportRun {
         // The text in the family's blocks, made when the first person's field
         // that holds nothing but the reference takes it: the fields share it.
         OwnedText place;
-        // The record's reference as the file spelt it.
+        // The record's reference as the file spelt it, and placed in the
+        // family's blocks once the first line kept for it takes it.
         std::string reference;
+        OwnedText placedReference;
     };
     // Found by a reference in any case, without an upper-case copy of it.
     struct NoCaseHash {

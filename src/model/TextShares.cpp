@@ -263,7 +263,7 @@ void TakeShareMarkLine(TTagNode& line, std::string_view value) {
 bool AppendShareMarkLineValue(const TTagNode& line, std::string& out) {
     TextShare share;
     bool known = false;
-    switch (ReadShare(line, share, known)) {
+    switch (UnpackShare(line, share, known)) {
     case ShareMark::Missing: return false;
     // A wrong mark stays one: read again, the load finds the share anew and says so.
     case ShareMark::NoText:
