@@ -684,6 +684,8 @@ struct ReplacedPieces {
         }
     }
     // A place within an own piece taken over to UTF-8, as it stands there.
+    // Out of line: the places Move looks up nearly never need it, and their
+    // look-up stays small without it.
     [[gnu::noinline]] static std::size_t WithinRecoded(std::string_view piece, std::size_t within) {
         MoveOffsetsToUtf8(piece, {&within});
         return within;
