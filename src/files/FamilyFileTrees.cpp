@@ -1,6 +1,7 @@
 #include "files/FamilyFileTrees.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -14,26 +15,29 @@
 
 namespace {
 
-void AppendEscaped(std::string& out, std::string_view text, bool isTag) {
-    std::size_t plain = 0; // start of the bytes not yet appended, which need no escape
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char* escape = nullptr;
-        switch (c) {
-        case '\\': escape = "\\\\"; break;
-        case '\n': escape = "\\n"; break;
-        case '\r': escape = "\\r"; break;
-        case ' ':
-            if (isTag) escape = "\\s";
-            break;
-        default: break;
+// The escape letter of each byte ("\\" + it is written in its place), 0
+// for a byte written as it is; a blank is escaped in tags only.
+constexpr std::array<char, 256> kEscapeLetters = [] {
+    std::array<char, 256> letters{};
+    letters['\\'] = '\\';
+    letters['\n'] = 'n';
+    letters['\r'] = 'r';
+    letters[' '] = 's';
+    return letters;
+}();
+
+// Writes the text with its escapes at out (room for twice its bytes); returns the end.
+char* PutEscaped(char* out, std::string_view text, bool isTag) {
+    for (const char c : text) {
+        const char letter = kEscapeLetters[static_cast<unsigned char>(c)];
+        if (letter == 0 || (letter == 's' && !isTag)) {
+            *out++ = c;
+        } else {
+            *out++ = '\\';
+            *out++ = letter;
         }
-        if (!escape) continue;
-        out.append(text.data() + plain, i - plain);
-        out.append(escape, 2);
-        plain = i + 1;
     }
-    out.append(text.data() + plain, text.size() - plain);
+    return out;
 }
 
 std::string Unescaped(std::string_view text) {
@@ -59,20 +63,31 @@ std::string Unescaped(std::string_view text) {
 namespace {
 
 // TagTreeToText appending to out.
-void AppendDepth(std::string& out, int depth) {
-    char depthText[16];
-    out.append(depthText, std::to_chars(depthText, depthText + sizeof depthText, depth).ptr);
-    out += ' ';
+
+// Room for a depth and the blank after it.
+constexpr std::size_t kDepthRoom = 16;
+
+// Writes the depth and the blank after it at out; returns the end.
+char* PutDepth(char* out, int depth) {
+    char* end = std::to_chars(out, out + kDepthRoom - 1, depth).ptr;
+    *end++ = ' ';
+    return end;
 }
 
+// A line is written in place, with room for every byte of it escaped: out
+// grows once a line, not once for each of its pieces.
 void AppendTreeLine(std::string& out, int depth, std::string_view tag, const char* value) {
-    AppendDepth(out, depth);
-    AppendEscaped(out, tag, true);
+    const std::string_view text = value ? std::string_view(value) : std::string_view();
+    const std::size_t at = out.size();
+    out.resize(at + kDepthRoom + 2 * tag.size() + 1 + 2 * text.size() + 1);
+    char* p = PutDepth(out.data() + at, depth);
+    p = PutEscaped(p, tag, true);
     if (value) {
-        out += ' ';
-        AppendEscaped(out, value, false);
+        *p++ = ' ';
+        p = PutEscaped(p, text, false);
     }
-    out += '\n';
+    *p++ = '\n';
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 void AppendTagTreeText(std::string& out, const TTagNode* tree) {
@@ -84,7 +99,9 @@ void AppendTagTreeText(std::string& out, const TTagNode* tree) {
         int depth;
         bool share; // the node's share, not the node
     };
-    std::vector<Pending> pending;
+    // Reused from tree to tree: a family's trees cost no allocation each.
+    thread_local std::vector<Pending> pending;
+    pending.clear();
     if (tree) pending.push_back({tree, 0, false});
     while (!pending.empty()) {
         const Pending p = pending.back();
@@ -93,8 +110,10 @@ void AppendTagTreeText(std::string& out, const TTagNode* tree) {
         if (p.share) {
             // The tag, digits and blanks: nothing to escape.
             const std::size_t at = out.size();
-            AppendDepth(out, p.depth);
-            out += kTextShareTag;
+            char head[kDepthRoom + kTextShareTag.size()];
+            char* end = PutDepth(head, p.depth);
+            end = std::copy(kTextShareTag.begin(), kTextShareTag.end(), end);
+            out.append(head, static_cast<std::size_t>(end - head));
             if (AppendShareMarkLineValue(*n, out)) out += '\n';
             else out.resize(at);
             continue;

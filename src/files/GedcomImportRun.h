@@ -29,7 +29,7 @@ struct TextShareHeld {
 };
 
 // A tag or pointer noted for a level. Every line read notes one, so a short
-// text is copied in place without a call; a longer one goes to the heap.
+// text is copied in place; a longer one goes to the heap.
 class NotedText {
 public:
     void assign(std::string_view v) {
@@ -38,14 +38,30 @@ public:
             size_ = kLong;
             return;
         }
-        for (std::size_t i = 0; i < v.size(); ++i) inPlace_[i] = v[i];
-        size_ = static_cast<std::uint8_t>(v.size());
+        // In pieces of fixed size by the bits of the size: a call for each
+        // line's few bytes would cost more than the copy.
+        static_assert(kInPlace < 32);
+        const std::size_t n = v.size();
+        const char* from = v.data();
+        char* to = inPlace_;
+        if (n & 16) CopyPiece<16>(to, from);
+        if (n & 8) CopyPiece<8>(to, from);
+        if (n & 4) CopyPiece<4>(to, from);
+        if (n & 2) CopyPiece<2>(to, from);
+        if (n & 1) CopyPiece<1>(to, from);
+        size_ = static_cast<std::uint8_t>(n);
     }
     void clear() { size_ = 0; }
     bool empty() const { return size_ == 0; }
     std::string_view view() const { return size_ == kLong ? std::string_view(long_) : std::string_view(inPlace_, size_); }
 
 private:
+    template <std::size_t size>
+    static void CopyPiece(char*& to, const char*& from) {
+        std::memcpy(to, from, size);
+        to += size;
+        from += size;
+    }
     static constexpr std::size_t kInPlace = 22;
     static constexpr std::uint8_t kLong = 0xFF;
     char inPlace_[kInPlace] = {};
@@ -140,8 +156,10 @@ struct GedcomImportRun {
         // The text in the family's blocks, made when the first person's field
         // that holds nothing but the reference takes it: the fields share it.
         OwnedText place;
-        // The record's reference as the file spelt it.
+        // The record's reference as the file spelt it, and placed in the
+        // family's blocks once the first line kept for it takes it.
         std::string reference;
+        OwnedText placedReference;
     };
     // Found by a reference in any case, without an upper-case copy of it.
     struct NoCaseHash {

@@ -699,8 +699,11 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     }
     // A NAME its writer cut into CONC lines is their joined text.
     std::string nameValue = r.Value;
-    StoredForm nameForm = StoredFormOf(nameValue);
-    while (run.Next() && r.Level == 2 && TagIs(r.Tag, "CONC")) AppendStoredPiece(nameValue, nameForm, r.Value);
+    std::optional<StoredForm> nameForm; // looked at once a CONC line comes
+    while (run.Next() && r.Level == 2 && TagIs(r.Tag, "CONC")) {
+        if (!nameForm) nameForm = StoredFormOf(nameValue);
+        AppendStoredPiece(nameValue, *nameForm, r.Value);
+    }
     // The line after them is read again; until then a line kept goes below the NAME.
     r.LineHeldBack = r.Level >= 0;
     run.NoteLine(run.personStack, 1, "NAME", std::string_view());
@@ -881,8 +884,9 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     if (!s.empty()) s += "\r\n";
     std::size_t from = s.size();
     // "@@N1@@" is a text that looks like a reference.
-    const bool literal = LooksLikeGedcomPointer(r.Value) && r.ValueBeganEscaped;
-    const bool pointer = LooksLikeGedcomPointer(r.Value) && !literal;
+    const bool looksLikePointer = LooksLikeGedcomPointer(r.Value);
+    const bool literal = looksLikePointer && r.ValueBeganEscaped;
+    const bool pointer = looksLikePointer && !literal;
     const bool cites = pointer;
     const std::string ref = cites ? r.Value : std::string();
     GedcomImportRun::TextSpans escaped; // where they stand in s
@@ -895,7 +899,7 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     };
     TTagNode* kept = nullptr;
     // The note's lines as given, while it may be one of several notes of text.
-    const bool note = &field == &p->Notes && !LooksLikeGedcomPointer(r.Value);
+    const bool note = &field == &p->Notes && !looksLikePointer;
     const std::size_t noteLines = run.recordNoteLines.size();
     const GedcomImportRun::RecordNoteLine first = append('N', r.Value);
     if (note) run.recordNoteLines.push_back(first);
@@ -1147,6 +1151,12 @@ void GedcomImportRun::ReadIndividual() {
 void GedcomImportRun::HoldPersonTexts(TPerson* person) {
     if (!person) return;
     for (const auto& [held, field] : {std::pair{&heldTexts[0], &person->Notes}, std::pair{&heldTexts[1], &person->Sources}}) {
+        // Most persons are read in one record: no text to hold yet.
+        if (field->empty()) {
+            held->text.clear();
+            held->form = StoredForm::Ascii;
+            continue;
+        }
         held->text.assign(field->view());
         held->form = StoredFormOf(held->text);
     }

@@ -276,9 +276,12 @@ void GedcomImportRun::FinishReadMarks(TPerson* person, const std::vector<ReadMar
         const std::string_view field = m.notes ? notes : sources;
         const std::string_view piece = m.end <= field.size() ? field.substr(m.start, m.end - m.start) : std::string_view();
         // A further pointer whose text stayed its reference shows it as its line writes it.
-        if (m.top && piece != line.Value.view() && SameReference(piece, line.Value.view())) {
-            MarkNoShare(line);
-            continue;
+        if (m.top) {
+            const std::string_view value = line.Value.view();
+            if (piece != value && SameReference(piece, value)) {
+                MarkNoShare(line);
+                continue;
+            }
         }
         // The texts are final: each share says the separator the import put before it.
         const ShareSeparator separator = SeparatorBefore(field, m.start);

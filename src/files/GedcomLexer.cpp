@@ -32,6 +32,23 @@ inline std::uint64_t BytesEqual(std::uint64_t v, char c) {
     const std::uint64_t x = v ^ (kWordOnes * static_cast<unsigned char>(c));
     return (x - kWordOnes) & ~x & kWordHighs;
 }
+// The first n bytes of a word (n below eight) to out, in as many stores as
+// the bits of n: a byte at a time would cost every tag a loop.
+inline void StoreLowBytes(char* out, std::uint64_t word, std::size_t n) {
+    if (n & 4) {
+        const auto four = static_cast<std::uint32_t>(word);
+        std::memcpy(out, &four, 4);
+        out += 4;
+        word >>= 32;
+    }
+    if (n & 2) {
+        const auto two = static_cast<std::uint16_t>(word);
+        std::memcpy(out, &two, 2);
+        out += 2;
+        word >>= 16;
+    }
+    if (n & 1) *out = static_cast<char>(word);
+}
 // The ASCII letters of eight bytes in upper case.
 inline std::uint64_t UpperWord(std::uint64_t v) {
     const std::uint64_t low = v & ~kWordHighs;
@@ -229,8 +246,7 @@ bool GedcomLineReader::SplitLine() {
     if (wordTag != 0) {
         const std::uint64_t upper = UpperWord(word) & (~0ull >> (64 - 8 * wordTag));
         Tag.resize(wordTag);
-        char* out = Tag.data();
-        for (std::size_t k = 0; k < wordTag; ++k) out[k] = static_cast<char>(upper >> (8 * k));
+        StoreLowBytes(Tag.data(), upper, wordTag);
         head = static_cast<std::uint32_t>(upper);
         point = (BytesEqual(upper, '.') & (~0ull >> (64 - 8 * wordTag))) != 0;
     } else {
@@ -325,7 +341,7 @@ bool GedcomLineReader::SplitLine() {
     const bool hidden = Tag.size() >= 5 && IsHiddenTag(point ? TagPathLast(Tag) : std::string_view(Tag));
     // A continuation that comes back up after deeper lines ("1 CONT" after
     // "2 _X") goes on the latest line one level above it.
-    if (continuation && Level > 0 && Level < textLevel_ && static_cast<std::size_t>(Level) <= openTexts_.size() &&
+    if (continuation && Level > 0 && Level < textLevel_ && static_cast<std::size_t>(Level) <= openTextLevels_ &&
         openTexts_[static_cast<std::size_t>(Level) - 1].open) {
         const OpenText& above = openTexts_[static_cast<std::size_t>(Level) - 1];
         textLevel_ = Level - 1;
@@ -379,8 +395,8 @@ bool GedcomLineReader::SplitLine() {
     }
     // The line stands above the lines that follow deeper; of those only a
     // line with a text of its own takes a continuation coming back up.
-    openTexts_.resize(static_cast<std::size_t>(Level));
-    openTexts_.push_back({!continuation && !hidden, freeText_, textlessRecord_});
+    openTextLevels_ = static_cast<std::size_t>(Level) + 1;
+    openTexts_[static_cast<std::size_t>(Level)] = {!continuation && !hidden, freeText_, textlessRecord_};
 
     // The path up to its (level - 1)-th point, from the points' places kept for the path before.
     const int keep = Level - 1;

@@ -202,7 +202,7 @@ void GedcomLineReader::Reset() {
     textLevel_ = -1;
     textlessRecord_ = false;
     freeText_ = false;
-    openTexts_.clear();
+    openTextLevels_ = 0;
     splitBlanks_.clear();
     carried_.clear();
 }
@@ -218,7 +218,7 @@ bool GedcomLineReader::ReadFromStart() {
     textLevel_ = -1;
     textlessRecord_ = false;
     freeText_ = false;
-    openTexts_.clear();
+    openTextLevels_ = 0;
     splitBlanks_.clear();
     carried_.clear();
     return true;

@@ -19,6 +19,7 @@
 // Values lose the blanks at their ends, but a CONC line's value begins with
 // the blanks that ended the line before it, so that joined texts keep them.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -250,12 +251,15 @@ private:
     int textLevel_ = -1; // level of the latest line that is no CONC or CONT
     bool textlessRecord_ = false; // that line is a record line holding no text
     bool freeText_ = false;       // that line's text keeps the blanks that end its lines
-    // The latest line of each level up to the current one: whether it holds
-    // a text of its own (no continuation, no hidden line), and its state as above.
+    // The latest line of each level up to the current one (the first
+    // openTextLevels_): whether it holds a text of its own (no continuation,
+    // no hidden line), and its state as above. A line is at most one level
+    // deeper than GedcomMaxLevel (a continuation put below one at it).
     struct OpenText {
         bool open = false, freeText = false, textlessRecord = false;
     };
-    std::vector<OpenText> openTexts_;
+    std::array<OpenText, GedcomMaxLevel + 2> openTexts_{};
+    std::size_t openTextLevels_ = 0;
     std::string splitBlanks_;     // blanks that ended the line before, which a CONC continues
     std::vector<std::size_t> pathPoints_; // places of the points in CurrentTagPath
     std::string_view current_; // the current physical line, stored form (in the input or in line_)

@@ -42,7 +42,7 @@ void GedcomImportRun::ReadNoteRecord() {
         }
         KeepFileRecordLine();
     }
-    if (!twice) noteTexts[key] = {std::move(text), {}, std::move(reference)};
+    if (!twice) noteTexts[key] = {std::move(text), {}, std::move(reference), {}};
 }
 
 namespace {
@@ -120,7 +120,7 @@ void GedcomImportRun::ReadSourceRecord() {
     AppendLine(text, form, title);
     AppendLine(text, form, body);
     AppendLine(text, form, dataNote);
-    if (!twice) sourceTexts[key] = {std::move(text), {}, std::move(reference)};
+    if (!twice) sourceTexts[key] = {std::move(text), {}, std::move(reference), {}};
 }
 
 void GedcomImportRun::ReadSubmitterRecord() {
@@ -683,6 +683,13 @@ struct ReplacedPieces {
             if (p.newEnd == p.newAt && p.oldEnd == p.oldAt) pieces.pop_back();
         }
     }
+    // A place within an own piece taken over to UTF-8, as it stands there.
+    // Out of line: the places Move looks up nearly never need it, and their
+    // look-up stays small without it.
+    [[gnu::noinline]] static std::size_t WithinRecoded(std::string_view piece, std::size_t within) {
+        MoveOffsetsToUtf8(piece, {&within});
+        return within;
+    }
     // Places in the old text (s) as they stand in the new one: a start or an
     // end within a reference goes to its text's start or end.
     void Move(std::string_view s, std::size_t newSize, std::vector<std::size_t*>& starts,
@@ -698,9 +705,7 @@ struct ReplacedPieces {
             if (probe >= p.oldEnd) return p.newEnd + (at - p.oldEnd);
             if (p.reference) return end ? p.newEnd : p.newAt;
             if (p.newEnd - p.newAt == p.oldEnd - p.oldAt) return p.newAt + (at - p.oldAt);
-            std::size_t within = at - p.oldAt;
-            MoveOffsetsToUtf8(s.substr(p.oldAt, p.oldEnd - p.oldAt), {&within});
-            return p.newAt + within;
+            return p.newAt + WithinRecoded(s.substr(p.oldAt, p.oldEnd - p.oldAt), at - p.oldAt);
         };
         for (std::size_t* at : starts) *at = moved(*at, false);
         for (std::size_t* at : ends) *at = *at == 0 ? 0 : moved(*at, true);
@@ -736,8 +741,9 @@ bool ReplaceReferences(OwnedText& field, GedcomImportRun::RecordTexts& texts, st
         GedcomImportRun::RecordText& record = it->second;
         if (!record.place && !record.text.empty()) record.place.assign(record.text);
         if (moves) {
-            pieces.Add(0, s.size(), 0, record.place.view().size(), true);
-            pieces.Move(s, record.place.view().size(), *starts, *ends);
+            const std::size_t placed = record.place.size();
+            pieces.Add(0, s.size(), 0, placed, true);
+            pieces.Move(s, placed, *starts, *ends);
         }
         field = record.place;
         return true;
@@ -964,21 +970,23 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
     // The line appended last: a person's further lines go after it, not
     // after a walk through every line appended before.
     TTagNode* appended = nullptr;
-    const auto appendTop = [&appended](TPerson* person, std::string_view tag, std::string_view value) {
-        TTagNode* tail = appended;
-        while (tail && tail->NextSibling) tail = tail->NextSibling.get();
-        if (!tail) return appended = AppendTopLine(person->TagTree, tag, value);
-        tail->NextSibling = std::make_unique<TTagNode>();
-        appended = tail->NextSibling.get();
-        appended->Tag.assign(tag);
-        appended->Value.assign(value);
+    const auto appendTop = [&appended](TPerson* person, const OwnedText& tag, const OwnedText& value) {
+        TagTreePtr* place = appended ? &appended->NextSibling : &person->TagTree;
+        while (*place) place = &(*place)->NextSibling;
+        *place = std::make_unique<TTagNode>();
+        appended = place->get();
+        appended->Tag = tag;
+        appended->Value = value;
         return appended;
     };
+    // The lines appended for records share the texts of their tags and of
+    // the records' references, each placed once.
+    const OwnedText noteTag("NOTE"), sourceTag("SOUR");
     for (auto t = pointerTexts.begin(); t != pointerTexts.end(); ++t) {
         if (t != pointerTexts.begin() && std::prev(t)->person != t->person) appended = nullptr;
         ref.assign(pointerRefs, t->refAt, t->refSize);
-        const std::string_view tag = t->note ? "NOTE" : "SOUR";
-        const RecordTexts& own = t->note ? noteTexts : sourceTexts;
+        const OwnedText& tag = t->note ? noteTag : sourceTag;
+        RecordTexts& own = t->note ? noteTexts : sourceTexts;
         // A record without text gives the person none: the pointer is kept,
         // or the citation would be lost.
         const auto it = own.find(ref);
@@ -987,7 +995,9 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
             // source or note record keeps its line, which the export writes in
             // place of the text while the person's sources or notes still show
             // it; its share is where the reference was put.
-            TTagNode* line = t->kept ? nullptr : appendTop(t->person, tag, it->second.reference);
+            RecordText& record = it->second;
+            if (!t->kept && !record.placedReference) record.placedReference.assign(record.reference);
+            TTagNode* line = t->kept ? nullptr : appendTop(t->person, tag, record.placedReference);
             if (t->at != kNoPlace) PlaceReadShare(line, t->at, t->at + t->refSize);
             continue;
         }
@@ -1045,11 +1055,11 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
             for (auto next = t + 1; next != pointerTexts.end() && next->person == t->person; ++next)
                 if (next->note == t->note && next->at != kNoPlace) next->at = static_cast<std::uint32_t>(after(next->at));
         }
-        if (!t->kept && !HoldsTopLine(t->person->TagTree.get(), tag, ref)) appendTop(t->person, tag, ref);
+        if (!t->kept && !HoldsTopLine(t->person->TagTree.get(), tag.view(), ref)) appendTop(t->person, tag, OwnedText(ref));
         if (textless) continue;
         reader.Report.AddRepeated(ReportSonstiges, "GedcomPointerWithoutRecord", [&] {
             return FormatLangTextSS("GedcomPointerWithoutRecord", DecodeStoredText(PersonReference(t->person)),
-                                    DecodeStoredText(std::string(tag) + " " + ref));
+                                    DecodeStoredText(tag.str() + " " + ref));
         });
     }
     pointerTexts.clear();
@@ -1064,7 +1074,7 @@ void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
         // Named apart: a lambda below takes them, which clang does not allow of structured bindings.
         OwnedText* const field = fieldTexts.first;
         auto* const texts = fieldTexts.second;
-        if (texts->empty() || field->view().find('@') == std::string_view::npos) {
+        if (texts->empty()) {
             if (!textMarks.empty()) textMarks.erase(field);
             continue;
         }
@@ -1079,6 +1089,7 @@ void GedcomImportRun::ResolvePersonReferences(TPerson* p) {
                 starts.push_back(&m.start);
                 ends.push_back(&m.end);
             }
+        // A text without a reference it leaves at its first look, the places unmoved.
         ReplaceReferences(*field, *texts, referenceScratch, fieldSpans, false, &starts, &ends);
         if (spans != textMarks.end()) textMarks.erase(spans);
     }

@@ -160,6 +160,8 @@ std::string_view SeparatorText(ShareSeparator separator) {
 
 ShareSeparator SeparatorBefore(std::string_view text, std::size_t at) {
     const std::string_view before = text.substr(0, std::min(at, text.size()));
+    // Each separator ends in a line break or a blank: most places stand behind neither.
+    if (before.empty() || (before.back() != '\n' && before.back() != ' ')) return ShareSeparator::None;
     for (const ShareSeparator s : {ShareSeparator::LineBreak, ShareSeparator::Merge, ShareSeparator::Comma})
         if (before.ends_with(SeparatorText(s))) return s;
     return ShareSeparator::None;
@@ -182,18 +184,10 @@ int EventNoteJoinRank(std::string_view notes, std::size_t at, std::size_t end) {
     return after.empty() || after.starts_with(SeparatorText(ShareSeparator::LineBreak)) ? 2 : 1;
 }
 
-ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end) {
-    TextShare share;
-    bool known = false;
-    const ShareMark mark = ReadShare(line, share, known);
-    if (mark == ShareMark::Placed) {
-        start = share.start;
-        end = share.end;
-    }
-    return mark;
-}
+namespace {
 
-ShareMark ReadShare(const TTagNode& line, TextShare& share, bool& separatorKnown) {
+// ReadShare's reading, for both of its forms: every pass over a person's lines reads the marks.
+inline ShareMark UnpackShare(const TTagNode& line, TextShare& share, bool& separatorKnown) {
     separatorKnown = false;
     switch (KindOf(line)) {
     case kNoMark: return ShareMark::Missing;
@@ -206,6 +200,23 @@ ShareMark ReadShare(const TTagNode& line, TextShare& share, bool& separatorKnown
     share.end = static_cast<std::size_t>(line.Share >> kEndShift);
     share.separator = static_cast<ShareSeparator>(line.Share >> kSeparatorShift & 3);
     return ShareMark::Placed;
+}
+
+} // namespace
+
+ShareMark ReadShare(const TTagNode& line, std::size_t& start, std::size_t& end) {
+    TextShare share;
+    bool known = false;
+    const ShareMark mark = UnpackShare(line, share, known);
+    if (mark == ShareMark::Placed) {
+        start = share.start;
+        end = share.end;
+    }
+    return mark;
+}
+
+ShareMark ReadShare(const TTagNode& line, TextShare& share, bool& separatorKnown) {
+    return UnpackShare(line, share, separatorKnown);
 }
 
 void PlaceShare(TTagNode& line, std::size_t start, std::size_t end) { PlaceShare(line, start, end, ShareSeparator::None); }
@@ -252,7 +263,7 @@ void TakeShareMarkLine(TTagNode& line, std::string_view value) {
 bool AppendShareMarkLineValue(const TTagNode& line, std::string& out) {
     TextShare share;
     bool known = false;
-    switch (ReadShare(line, share, known)) {
+    switch (UnpackShare(line, share, known)) {
     case ShareMark::Missing: return false;
     // A wrong mark stays one: read again, the load finds the share anew and says so.
     case ShareMark::NoText:

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <tuple>
 
 #include "FamilyFileTestSupport.h"
@@ -99,6 +100,62 @@ TEST_F(FamilyFileTreesTest, TheTextFormGivesBackEveryTree) {
     EXPECT_EQ(TagTreeFromText(""), nullptr);
     // Damaged text: lines without depth are skipped, a jump counts one level.
     EXPECT_EQ(Shape(TagTreeFromText("3 A\nno depth\n7 B v\n0\n1 C\n").get()), "0[A]\n1[B]=[v]\n1[C]\n");
+}
+
+// The text form by its rule, a line at a time: the depth, a blank, the tag
+// ("\\", line breaks and blanks escaped), a blank and the value when there
+// is one (blanks as they are), the line end; the lines below a line follow it.
+std::string EscapedByRule(std::string_view text, bool tag) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == ' ' && tag) out += "\\s";
+        else out += c;
+    }
+    return out;
+}
+
+void TextByRule(const TTagNode* n, int depth, std::string& out) {
+    for (; n; n = n->NextSibling.get()) {
+        out += std::to_string(depth) + " " + EscapedByRule(n->Tag.view(), true);
+        if (n->Value.get()) out += " " + EscapedByRule(n->Value.view(), false);
+        out += "\n";
+        TextByRule(n->FirstChild.get(), depth + 1, out);
+    }
+}
+
+// Generated trees (bytes to escape at every place of short and long texts,
+// depths of one and two digits) are written as the rule says.
+TEST_F(FamilyFileTreesTest, TheTextFormIsWrittenByItsRule) {
+    std::mt19937 random(7);
+    const std::string letters = "AbZ_@ \\\n\r\t.\xC3\xA4";
+    const auto text = [&](std::size_t most) {
+        std::string t(random() % (most + 1), ' ');
+        for (char& c : t) c = letters[random() % letters.size()];
+        return t;
+    };
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        TagTreePtr tree;
+        std::vector<TagTreePtr*> places{&tree};
+        const int lines = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < lines; ++i) {
+            // Deeper, as deep, or back up to a level above.
+            const std::size_t depth = random() % 3 == 0 ? std::min<std::size_t>(places.size(), 14)
+                                                        : 1 + random() % places.size();
+            places.resize(depth);
+            TagTreePtr* place = places.back();
+            while (*place) place = &(*place)->NextSibling;
+            const std::string tag = text(8), value = text(random() % 4 == 0 ? 300 : 12);
+            *place = Node(tag.c_str(), random() % 5 == 0 ? nullptr : value.c_str());
+            places.push_back(&(*place)->FirstChild);
+        }
+        std::string expected;
+        TextByRule(tree.get(), 0, expected);
+        EXPECT_EQ(TagTreeToText(tree.get()), expected);
+    }
 }
 
 TEST_F(FamilyFileTreesTest, LongTreesAreSplitOverFieldsAndJoinedAgain) {

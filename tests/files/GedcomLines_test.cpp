@@ -207,6 +207,8 @@ TEST_F(GedcomLinesTest, TagsAndValuesReadAlikeInEveryPlaceOfTheWord) {
         const char* value;
         const char* last; // the tag's part after its last "."
     } cases[] = {
+        {"a x", "A", "x", "A"},
+        {"_b x", "_B", "x", "_B"},
         {"birt", "BIRT", "", "BIRT"},
         // A long form of a standard tag reads as it; another long tag stays whole.
         {"birth", "BIRT", "", "BIRT"},

@@ -27,6 +27,27 @@ TEST_F(StoredTextTest, EmptyAndNull) {
     EXPECT_FALSE(IsStoredUtf8(""));
 }
 
+// A text is ASCII when none of its bytes is from 0x80 on, wherever a high
+// byte stands among the words the look takes at a time, and whatever the length.
+TEST_F(StoredTextTest, AHighByteIsFoundAtEveryPlace) {
+    for (std::size_t size = 0; size <= 26; ++size) {
+        const std::string ascii(size, 'a');
+        SCOPED_TRACE(size);
+        EXPECT_EQ(StoredFormOf(ascii), StoredForm::Ascii);
+        for (std::size_t at = 0; at < size; ++at) {
+            SCOPED_TRACE(at);
+            std::string text = ascii;
+            text[at] = static_cast<char>(0xE4); // alone, no UTF-8
+            EXPECT_EQ(StoredFormOf(text), StoredForm::CodePage);
+            text[at] = static_cast<char>(0x80);
+            EXPECT_NE(StoredFormOf(text), StoredForm::Ascii);
+            // From the text's middle on: a look that begins at no word's start.
+            EXPECT_EQ(StoredFormOf(std::string_view(text).substr(at)), StoredForm::CodePage);
+        }
+    }
+    EXPECT_EQ(StoredFormOf("abcdefgh\xC3\xA4"), StoredForm::Utf8);
+}
+
 TEST_F(StoredTextTest, EncodingChoiceOnBothCodePages) {
     struct Case {
         int cp;
