@@ -187,6 +187,10 @@ std::string DroppedLinesNote(std::string_view person, std::string_view dropped);
 // record's resolved kept lines) goes out as our own tag: other readers join
 // it to the record line and lose the record, or to a line put ahead of it.
 void KeepRecordHeadNoContinuation(TTagNode* first);
+// Every kept CONC or CONT of a family record's own lines, as our own tag: the
+// member lines go ahead of them, and a reader would join one to the line
+// before it (a wife's line), where the next import keeps it.
+void KeepRecordLinesNoContinuation(TTagNode* first);
 void WriteKeptRecords(GedcomExportRun& run);
 // The submitter's lines besides its name and address, kept as a record of the
 // file's ("@U1@ SUBM"), which the export writes into its own submitter record.

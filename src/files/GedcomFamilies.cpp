@@ -922,9 +922,11 @@ void GedcomImportRun::KeepRolesSexDoesNotTell() {
         const TPerson* named = c.husband ? c.husband : c.wife;
         const std::string_view ref = named ? KeptRefOf(named->TagTree.get()) : std::string_view();
         if (ref.empty() || c.family->Tag.view() != kKeptRefTag) continue;
+        // Of a couple, only a husband's line tells the export the roles: a
+        // wife's kept for its lines ("2 CONC x") does not.
         bool kept = false;
         for (const TTagNode* n = c.family; n && !kept; n = n->NextSibling.get())
-            kept = n->Tag.view() == "HUSB" || n->Tag.view() == "WIFE";
+            kept = n->Tag.view() == "HUSB" || (n->Tag.view() == "WIFE" && !(c.husband && c.wife));
         if (kept) continue;
         auto node = std::make_unique<TTagNode>();
         node->Tag.assign(tag);

@@ -906,6 +906,10 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     // Where an empty CONT below a citation began: with deeper lines below it,
     // it holds them (the export writes such a holder) and is no line of the text.
     std::size_t holder = std::string::npos;
+    // The latest line of the text, while the lines after it are below it:
+    // kept for them, it holds its piece, so that the export writes them below
+    // it and not below a line of its own.
+    std::optional<std::string> above;
     while (run.Next() && r.Level > 1) {
         if (holder != std::string::npos && r.Level > 2) s.resize(holder);
         holder = std::string::npos;
@@ -914,12 +918,19 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
             s += "\r\n";
             const GedcomImportRun::RecordNoteLine line = append('T', r.Value);
             if (note) run.recordNoteLines.push_back(line);
+            if (!pointer) above = r.Value;
         } else if (r.Level == 2 && TagIs(r.Tag, "CONC")) {
             const GedcomImportRun::RecordNoteLine line = append('C', r.Value);
             if (note) run.recordNoteLines.push_back(line);
+            if (!pointer) above = r.Value;
         } else {
             run.KeepCurrentPersonLine();
             if (!kept) kept = KeptNodeAt(run, 1);
+            if (above && r.Level > 2)
+                if (TTagNode* line = KeptNodeAt(run, 2);
+                    line && line->Value.empty() && (line->Tag.view() == "CONT" || line->Tag.view() == "CONC"))
+                    line->Value.assign(*above);
+            above.reset();
         }
     }
     if (note && !kept && s.size() > from) ++run.recordNotes;

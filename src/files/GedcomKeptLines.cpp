@@ -96,11 +96,15 @@ TTagNode* GedcomImportRun::KeepLine(KeptNodeStack& stack, int level, std::string
             TTagNode* continued = after ? after : parent;
             const std::string_view before = continued->Value.view();
             const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+            // A record line's type is no text's (and a record of no text has
+            // none): a cut there would change the record.
+            const bool record = continued == parent && lv == 1;
+            const std::size_t from = record ? KeptRecordTextStart(*parent) : 0;
             if (lv == level && tag == "CONC" && !value.empty() &&
                 (blank(value.front()) || (!before.empty() && blank(before.back()))) &&
                 (continued == parent || continued->Tag.view() == "CONC" || continued->Tag.view() == "CONT")) {
                 const std::string text(continued->Value.view());
-                if (const std::size_t cut = GedcomConcSplitBefore(text, IsStoredUtf8(text)); cut > 0) {
+                if (const std::size_t cut = GedcomConcSplitBefore(text, IsStoredUtf8(text)); cut > from) {
                     raw->Value.assign(JoinStoredTexts({std::string_view(text).substr(cut), value}));
                     continued->Value.assign(std::string_view(text).substr(0, cut));
                 }

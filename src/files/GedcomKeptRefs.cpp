@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "files/GedcomExportRun.h"
+#include "files/GedcomLines.h"
 #include "model/Relatives.h"
 #include "platform/StoredText.h"
 
@@ -334,10 +335,42 @@ std::string DroppedLinesNote(std::string_view person, std::string_view dropped) 
     return note;
 }
 
+namespace {
+
+// A kept record's type and the text after it.
+std::pair<std::string_view, std::string_view> KeptRecordParts(const TTagNode& record) {
+    const std::string_view value = record.Value.view();
+    if (!LooksLikeGedcomPointer(record.Tag.view())) return {record.Tag.view(), value};
+    std::size_t w = 0;
+    while (w < value.size() && value[w] != ' ' && value[w] != '\t') ++w;
+    std::size_t t = w;
+    while (t < value.size() && (value[t] == ' ' || value[t] == '\t')) ++t;
+    return {value.substr(0, w), value.substr(t)};
+}
+
+} // namespace
+
+bool KeptRecordHoldsText(const TTagNode& record) {
+    const auto [type, text] = KeptRecordParts(record);
+    return RecordLineHoldsText(type, text);
+}
+
+std::size_t KeptRecordTextStart(const TTagNode& record) {
+    const auto [type, text] = KeptRecordParts(record);
+    const std::string_view value = record.Value.view();
+    if (!RecordLineHoldsText(type, text)) return value.size();
+    return LooksLikeGedcomPointer(record.Tag.view()) ? std::min(value.size(), type.size() + 1) : 0;
+}
+
 void KeepRecordHeadNoContinuation(TTagNode* first) {
     // The first line written: hidden lines are not.
     while (first && IsHiddenTag(first->Tag.view())) first = first->NextSibling.get();
     if (first && (first->Tag.view() == "CONC" || first->Tag.view() == "CONT")) first->Tag.assign("_" + first->Tag.str());
+}
+
+void KeepRecordLinesNoContinuation(TTagNode* first) {
+    for (TTagNode* n = first; n; n = n->NextSibling.get())
+        if (n->Tag.view() == "CONC" || n->Tag.view() == "CONT") n->Tag.assign("_" + n->Tag.str());
 }
 
 namespace {
@@ -404,8 +437,9 @@ void WriteKeptRecords(GedcomExportRun& run) {
         ResolveKeptPointers(run, n->FirstChild, inner);
         pointers.insert(inner);
         KeepRecordTypeKept(*n, run.Utf8());
-        // A note record's line holds its text, which a continuation goes on.
-        if (n->Value.view().substr(0, 4) != "NOTE") KeepRecordHeadNoContinuation(n->FirstChild.get());
+        // A record line that holds its text (a note record's, "SNOTE shared")
+        // is continued by its CONT and CONC lines, as the import read them.
+        if (!KeptRecordHoldsText(*n)) KeepRecordHeadNoContinuation(n->FirstChild.get());
         if (LooksLikeGedcomPointer(n->Value.view()) && run.keptRefs.count(n->Value.str())) {
             // "0 TAG @X@" records (rare) point like any other line.
             const std::string& to = run.keptRefs.at(n->Value.str());

@@ -340,9 +340,12 @@ bool GedcomLineReader::SplitLine() {
     // the lines below it: the text around it goes on past it.
     const bool hidden = Tag.size() >= 5 && IsHiddenTag(point ? TagPathLast(Tag) : std::string_view(Tag));
     // A continuation that comes back up after deeper lines ("1 CONT" after
-    // "2 _X") goes on the latest line one level above it.
-    if (continuation && Level > 0 && Level < textLevel_ && static_cast<std::size_t>(Level) <= openTextLevels_ &&
-        openTexts_[static_cast<std::size_t>(Level) - 1].open) {
+    // "2 _X") goes on the latest line one level above it; so does one beside
+    // a line below a text ("1 CONT" after "1 _X" in a note record): that
+    // text's, not the line's before it.
+    if (continuation && Level > 0 && Level <= textLevel_ && static_cast<std::size_t>(Level) <= openTextLevels_ &&
+        openTexts_[static_cast<std::size_t>(Level) - 1].open &&
+        (Level < textLevel_ || openTexts_[static_cast<std::size_t>(Level) - 1].holdsText)) {
         const OpenText& above = openTexts_[static_cast<std::size_t>(Level) - 1];
         textLevel_ = Level - 1;
         freeText_ = above.freeText;
@@ -381,7 +384,8 @@ bool GedcomLineReader::SplitLine() {
     } else if (!continuation || Level < textLevel_) {
         freeText_ = freeText;
         textLevel_ = Level;
-        textlessRecord_ = Level == 0 && !EqualsNoCase(first == '@' ? Value : Tag, "NOTE");
+        textlessRecord_ = Level == 0 && !(first == '@' ? RecordLineHoldsText(Value, RecordText)
+                                                        : RecordLineHoldsText(Tag, Value));
     } else if (Level == 1 && textLevel_ == 0 && textlessRecord_) {
         // Nothing to continue: kept as a line of the record, which the export
         // never writes as a record's first line.
@@ -396,7 +400,10 @@ bool GedcomLineReader::SplitLine() {
     // The line stands above the lines that follow deeper; of those only a
     // line with a text of its own takes a continuation coming back up.
     openTextLevels_ = static_cast<std::size_t>(Level) + 1;
-    openTexts_[static_cast<std::size_t>(Level)] = {!continuation && !hidden, freeText_, textlessRecord_};
+    const bool own = !continuation && !hidden;
+    const bool holdsText = own && (Level == 0 ? !textlessRecord_
+                                              : freeText && !(text.size() > 1 && text.front() == '@' && text.back() == '@'));
+    openTexts_[static_cast<std::size_t>(Level)] = {own, freeText_, textlessRecord_, holdsText};
 
     // The path up to its (level - 1)-th point, from the points' places kept for the path before.
     const int keep = Level - 1;
@@ -480,6 +487,14 @@ std::string_view GedcomMemberPerson(std::string_view value, bool valueBeganEscap
     if (valueBeganEscaped) return {};
     const std::string_view v = TrimBlanksAndTabs(value);
     return v.empty() || v.front() != '@' || LooksLikeGedcomPointer(v) ? v : std::string_view();
+}
+
+bool RecordLineHoldsText(std::string_view type, std::string_view text) {
+    if (EqualsNoCase(type, "NOTE")) return true;
+    if (text.empty()) return false;
+    for (std::string_view reader : {"INDI", "FAM", "SUBM", "OBJE"})
+        if (EqualsNoCase(type, reader)) return false;
+    return true;
 }
 
 bool IsBirthPedigree(std::string_view value) { return EqualsNoCase(value, "BIRTH"); }

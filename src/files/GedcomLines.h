@@ -253,10 +253,12 @@ private:
     bool freeText_ = false;       // that line's text keeps the blanks that end its lines
     // The latest line of each level up to the current one (the first
     // openTextLevels_): whether it holds a text of its own (no continuation,
-    // no hidden line), and its state as above. A line is at most one level
-    // deeper than GedcomMaxLevel (a continuation put below one at it).
+    // no hidden line), and its state as above; holdsText: it holds a text
+    // (a note's, a record's), which a continuation beside a line below it
+    // goes on. A line is at most one level deeper than GedcomMaxLevel (a
+    // continuation put below one at it).
     struct OpenText {
-        bool open = false, freeText = false, textlessRecord = false;
+        bool open = false, freeText = false, textlessRecord = false, holdsText = false;
     };
     std::array<OpenText, GedcomMaxLevel + 2> openTexts_{};
     std::size_t openTextLevels_ = 0;
@@ -310,6 +312,12 @@ void UnescapeGedcomAt(std::string& value);
 // value that began with "@@". The import links by it and the count of
 // children ahead of the import counts by it, so both take the same persons.
 std::string_view GedcomMemberPerson(std::string_view value, bool valueBeganEscaped);
+// Whether a level-0 line's text after its type (a record's, "0 @N1@ SNOTE
+// text"; a line's value, "0 _PLAC Here") stays with the line, so that a CONT
+// or CONC below it goes on it: a note record holds its text even when it is
+// empty; the persons', families', submitters' and media records keep none.
+// The import reads continuations by it and the export writes them by it.
+bool RecordLineHoldsText(std::string_view type, std::string_view text);
 // A FAMC line's PEDI value (as the reader gives it) that leaves the child one
 // by birth: the import links and the export writes the families by it.
 bool IsBirthPedigree(std::string_view value);

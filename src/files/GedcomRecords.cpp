@@ -269,6 +269,38 @@ void DropNodes(TagTreePtr& tree, std::vector<const TTagNode*> nodes) {
     }
 }
 
+// The kept CONT and CONC lines below a line with a shown text that hold
+// deeper lines, each at the piece of the text it holds (the import gives it
+// its piece's value), matched from the end: the slot of the holder of piece
+// k taken out of the kept lines, or null. One whose piece an edit changed
+// holds no text, and stays after the text, empty; an empty one kept by an
+// earlier build as the last continuation holds the text's closing empty
+// line, as a reader reads it.
+std::vector<TagTreePtr> TakeTextLineHolders(TagTreePtr& kept, const std::vector<GedcomTextPiece>& pieces) {
+    std::vector<TagTreePtr> at(pieces.size());
+    std::vector<TagTreePtr*> holders;
+    for (TagTreePtr* slot = &kept; *slot; slot = &(*slot)->NextSibling)
+        if (((*slot)->Tag.view() == "CONT" || (*slot)->Tag.view() == "CONC") && (*slot)->FirstChild)
+            holders.push_back(slot);
+    std::size_t k = pieces.size();
+    for (auto h = holders.rbegin(); h != holders.rend(); ++h) {
+        TTagNode& holder = ***h;
+        std::size_t found = k;
+        while (found > 1 && (pieces[found - 1].conc != (holder.Tag.view() == "CONC") ||
+                             pieces[found - 1].stored != holder.Value.view()))
+            --found;
+        if (found > 1) {
+            // Taken out from the last on: the slots of those before it stay.
+            k = found - 1;
+            at[k] = std::move(**h);
+            **h = std::move(at[k]->NextSibling);
+        } else {
+            holder.Value.assign(std::string_view());
+        }
+    }
+    return at;
+}
+
 // Kept NOTE and SOUR lines with the text the person shows for them (see
 // kShownTextTag) at their shares: the text is taken out of the notes or
 // sources, which are written apart, and a line without value of its own gets
@@ -309,20 +341,18 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         TagTreePtr lines;
         TagTreePtr* end = &lines;
         bool first = true;
-        std::vector<GedcomTextPiece> pieces = SplitGedcomText(text);
-        // An empty CONT kept (it holds deeper lines) as the last continuation,
-        // ahead of other kept lines or after them, is the text's closing
-        // empty line, which a reader reads into the text again.
-        const TTagNode* kept = nullptr;
-        for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
-            if (c->Tag.view() == "CONT" || c->Tag.view() == "CONC") kept = c;
-        if (pieces.size() > 1 && pieces.back().stored.empty() && !pieces.back().conc && kept &&
-            kept->Tag.view() == "CONT" && kept->Value.empty() && kept->FirstChild)
-            pieces.pop_back();
-        for (GedcomTextPiece& piece : pieces) {
+        const std::vector<GedcomTextPiece> pieces = SplitGedcomText(text);
+        std::vector<TagTreePtr> holders = TakeTextLineHolders(n->FirstChild, pieces);
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const GedcomTextPiece& piece = pieces[k];
             if (first) {
                 n->Value.assign(piece.stored);
                 first = false;
+                continue;
+            }
+            if (holders[k]) {
+                *end = std::move(holders[k]);
+                end = &(*end)->NextSibling;
                 continue;
             }
             *end = std::make_unique<TTagNode>();
@@ -1085,7 +1115,7 @@ void WriteOnePartnerFamily(GedcomExportRun& run, TPerson* p, int index, const TP
     if (const TTagNode* kept = GetPartnerFamily(p, index)) {
         tree = CopyTagTree(kept);
         ResolveKeptPointers(run, tree, pointers, &dropped);
-        KeepRecordHeadNoContinuation(tree.get());
+        KeepRecordLinesNoContinuation(tree.get());
     }
     std::vector<TPerson*> children;
     for (const TRelativeEntry* c = p->Children.get(); c; c = c->Next.get()) {
@@ -1389,7 +1419,7 @@ void WriteGedcomFamilies(GedcomExportRun& run, int pass) {
             // kept MARR line, a date or a place); one entered here is a couple.
             const bool read = !KeptRefOf(tree.get()).empty();
             ResolveKeptPointers(run, tree, pointers, &dropped);
-            KeepRecordHeadNoContinuation(tree.get());
+            KeepRecordLinesNoContinuation(tree.get());
             WriteGedcomLine(run.out, 0, FamilyRef(n), "FAM");
             auto [husband, wife] = GedcomCoupleRoles(p, q, tree.get());
             std::vector<TPerson*> children = GedcomCoupleChildren(p, q);

@@ -233,16 +233,17 @@ bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
 // A kept CONC that begins with blanks (the line before it ended in them)
 // takes the end of the line before it along, up to a place between two
 // characters that are no blanks: readers that trim lines join it right.
-// values holds the texts as they will be written, keyed by node.
+// values holds the texts as they will be written, keyed by node; the
+// line's own value is cut from byte from on (a record's, past its type).
 void ShiftKeptConcSplits(const TTagNode* n, std::string& value,
-                         std::unordered_map<const TTagNode*, std::string>& values, bool utf8) {
+                         std::unordered_map<const TTagNode*, std::string>& values, bool utf8, std::size_t from) {
     std::string* before = &value;
     for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get()) {
         const std::string_view tag = c->Tag.view();
         if (tag != "CONC" && tag != "CONT") break;
         std::string& text = values.emplace(c, CStrToOutputText(c->Value.get(), utf8)).first->second;
         if (tag == "CONC" && !text.empty() && IsBlankByte(text.front()))
-            if (const std::size_t cut = GedcomConcSplitBefore(*before, utf8); cut > 0) {
+            if (const std::size_t cut = GedcomConcSplitBefore(*before, utf8); cut > (before == &value ? from : 0)) {
                 text.insert(0, *before, cut, std::string::npos);
                 before->resize(cut);
             }
@@ -275,7 +276,7 @@ void WriteTagTree(GedcomOutput& out, int level, const TTagNode* node, const Gedc
             value = CStrToOutputText(n->Value.get(), out.utf8);
         }
         if (out.dialect == GedcomDialect551 && n->FirstChild && n->FirstChild->Tag.view().substr(0, 3) == "CON")
-            ShiftKeptConcSplits(n, value, shifted, out.utf8);
+            ShiftKeptConcSplits(n, value, shifted, out.utf8, l == 0 ? KeptRecordTextStart(*n) : 0);
         const bool pointer = pointers ? pointers->count(n) != 0 : LooksLikeGedcomPointer(value);
         // Lines kept by earlier versions, which cut every long tag to four letters, hold EMAIL as EMAI.
         std::string_view tag = n->Tag.view() == "EMAI" ? std::string_view("EMAIL") : n->Tag.view();

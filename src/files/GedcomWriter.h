@@ -147,5 +147,13 @@ std::size_t GedcomCutPosition(std::string_view text, std::size_t limit, bool utf
 // it: the last place in before between two characters that are no blanks, so
 // that both lines begin and end with letters; 0 when there is none.
 std::size_t GedcomConcSplitBefore(std::string_view before, bool utf8);
+// Whether a kept record's line (a file's record line, "@N1@" "SNOTE shared",
+// or a level-0 line kept whole, "_PLAC" "Here") holds a text its CONT and
+// CONC lines go on, by the reader's rule (RecordLineHoldsText): the export
+// writes its continuations by it.
+bool KeptRecordHoldsText(const TTagNode& record);
+// Where that text begins in the line's value, past the record's type; the
+// value's size when it holds none. A CONC's split never cuts before it.
+std::size_t KeptRecordTextStart(const TTagNode& record);
 // GedML element names the document type declares.
 bool IsGedmlElementName(std::string_view name);
