@@ -272,12 +272,14 @@ void DropNodes(TagTreePtr& tree, std::vector<const TTagNode*> nodes) {
 // The kept CONT and CONC lines below a line with a shown text that hold
 // deeper lines, each at the piece of the text it holds (the import gives it
 // its piece's value), matched from the end: the slot of the holder of piece
-// k taken out of the kept lines, or null. One whose piece an edit changed
-// holds no text, and stays after the text, empty; an empty one kept by an
-// earlier build as the last continuation holds the text's closing empty
-// line, as a reader reads it.
-std::vector<TagTreePtr> TakeTextLineHolders(TagTreePtr& kept, const std::vector<GedcomTextPiece>& pieces) {
+// k taken out of the kept lines, or null. The holder of the last piece
+// stays where it is among the kept lines, which follow the text, and the
+// piece goes (so an empty one holds the text's closing empty line, as a
+// reader reads it). One whose piece an edit changed holds no text, and
+// stays after the text, empty.
+std::vector<TagTreePtr> TakeTextLineHolders(TagTreePtr& kept, std::vector<GedcomTextPiece>& pieces) {
     std::vector<TagTreePtr> at(pieces.size());
+    bool lastHeld = false;
     std::vector<TagTreePtr*> holders;
     for (TagTreePtr* slot = &kept; *slot; slot = &(*slot)->NextSibling)
         if (((*slot)->Tag.view() == "CONT" || (*slot)->Tag.view() == "CONC") && (*slot)->FirstChild)
@@ -289,7 +291,10 @@ std::vector<TagTreePtr> TakeTextLineHolders(TagTreePtr& kept, const std::vector<
         while (found > 1 && (pieces[found - 1].conc != (holder.Tag.view() == "CONC") ||
                              pieces[found - 1].stored != holder.Value.view()))
             --found;
-        if (found > 1) {
+        if (found > 1 && found == pieces.size() && !lastHeld) {
+            k = found - 1;
+            lastHeld = true;
+        } else if (found > 1) {
             // Taken out from the last on: the slots of those before it stay.
             k = found - 1;
             at[k] = std::move(**h);
@@ -297,6 +302,10 @@ std::vector<TagTreePtr> TakeTextLineHolders(TagTreePtr& kept, const std::vector<
         } else {
             holder.Value.assign(std::string_view());
         }
+    }
+    if (lastHeld) {
+        pieces.pop_back();
+        at.pop_back();
     }
     return at;
 }
@@ -341,7 +350,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         TagTreePtr lines;
         TagTreePtr* end = &lines;
         bool first = true;
-        const std::vector<GedcomTextPiece> pieces = SplitGedcomText(text);
+        std::vector<GedcomTextPiece> pieces = SplitGedcomText(text);
         std::vector<TagTreePtr> holders = TakeTextLineHolders(n->FirstChild, pieces);
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const GedcomTextPiece& piece = pieces[k];

@@ -14,6 +14,7 @@
 #include "GedcomTestFamily.h"
 #include "GedcomTestSupport.h"
 #include "SettingsSnapshot.h"
+#include "TestEnvironment.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
@@ -684,6 +685,106 @@ TEST_F(GedcomKeptStructuresTest, ARecordTypeIsWrittenAsRead) {
     EXPECT_EQ(file.find("SNOT\r"), std::string::npos) << file;
     EXPECT_EQ(file.find("SOURCE"), std::string::npos) << file;
     ExpectFixedPoint(file);
+}
+
+
+// The lines of each row's records written as read, the texts as stated, no
+// finding of a continuation of a record with no text where one holds a text;
+// the second save writes the first, and so does a family file saved and
+// opened between.
+TEST_F(GedcomKeptStructuresTest, ContinuationsStayWithTheTextTheyContinue) {
+    const struct Row {
+        const char* name;
+        const char* records;
+        std::vector<std::string> written;
+        const char* notes; // Anna's
+    } rows[] = {
+        {"a shared note's lines", "1 SNOTE @N1@\n0 @N1@ SNOTE shared\n1 CONT second\n1 CONT third\n",
+         {"0 @N1@ SNOTE shared\r\n1 CONT second\r\n1 CONT third\r\n"}, ""},
+        {"a shared note's split as a note record's",
+         "1 SNOTE @N1@\n1 NOTE @N2@\n0 @N1@ SNOTE shared text\n1 CONC  tail\n0 @N2@ NOTE shared text\n1 CONC  tail\n",
+         {"0 @N1@ SNOTE shared tex\r\n1 CONC t tail\r\n", "0 @N2@ NOTE shared tex\r\n1 CONC t tail\r\n"},
+         "shared text tail"},
+        {"another record's text", "0 @X1@ _LOC Here\n1 CONT more\n", {"0 @X1@ _LOC Here\r\n1 CONT more\r\n"}, ""},
+        {"a type is no text to split",
+         "1 NOTE @N1@\n0 @X1@ _LOC\n1 CONC  more\n0 @N1@ NOTE\n1 CONC  tail\n",
+         {"0 @X1@ _LOC\r\n1 _CONC  more\r\n", "0 @N1@ NOTE\r\n1 CONC  tail\r\n"}, " tail"},
+        {"a note record's lines beside a line below it",
+         "1 NOTE @N1@\n1 NOTE @N2@\n0 @N1@ NOTE Test1\n1 _X foo\n1 CONT more\n0 @N2@ NOTE Test2\n1 CONT more\n"
+         "1 _X foo\n1 CONT last\n",
+         {"0 @N1@ NOTE Test1\r\n1 _X foo\r\n1 CONT more\r\n", "0 @N2@ NOTE Test2\r\n1 CONT more\r\n1 _X foo\r\n1 CONT last\r\n"},
+         "Test1\r\nmore\r\nTest2\r\nmore\r\nlast"},
+        {"a line below a note's line", "1 NOTE first\n2 CONT second\n3 _FOO bar\n2 CONT third\n",
+         {"1 NOTE first\r\n2 CONT second\r\n3 _FOO bar\r\n2 CONT third\r\n"}, "first\r\nsecond\r\nthird"},
+        {"lines below a note's empty lines", "1 NOTE a\n2 CONT\n3 _FOO bar\n2 CONT b\n2 CONT\n3 _BAZ baz\n",
+         {"1 NOTE a\r\n2 CONT\r\n3 _FOO bar\r\n2 CONT b\r\n2 CONT\r\n3 _BAZ baz\r\n"}, "a\r\n\r\nb\r\n"},
+    };
+    const kgtest::TempDir dir;
+    const std::string path = (dir / "trip.ahn").string();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string first = ReExport(std::string("0 @I1@ INDI\n1 NAME Anna /Berg/\n") + row.records);
+        ASSERT_NE(ByGiven("Anna"), nullptr);
+        EXPECT_EQ(ByGiven("Anna")->Notes.view(), row.notes);
+        for (const WideString& item : ImportReport.SonstigesList)
+            if (std::string_view(row.name) != "a type is no text to split")
+                EXPECT_EQ(item.find(u"continues a record line"), WideString::npos);
+        for (const std::string& lines : row.written) EXPECT_NE(first.find(lines), std::string::npos) << first;
+        ExpectFixedPoint(first);
+        ASSERT_NO_FATAL_FAILURE(SaveAndLoad(path));
+        EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551)), "");
+    }
+}
+
+// Import and export take a record's text by one rule: a continuation right
+// below a record line is reported as continuing no text exactly where the
+// export writes it as a line of our own, for records of every kind, with
+// and without a text, and the second save writes the first.
+TEST_F(GedcomKeptStructuresTest, ARecordsContinuationIsReadAndWrittenByOneRule) {
+    for (const char* type : {"NOTE", "note", "SNOTE", "_LOC", "REPO", "_PLAC"})
+        for (const char* text : {"", " Here"})
+            for (const char* tag : {"CONT", "CONC"}) {
+                const std::string line = std::string("0 @X1@ ") + type + text;
+                SCOPED_TRACE(line + " / " + tag);
+                const std::string first =
+                    ReExport("0 @I1@ INDI\n1 NAME Anna /Berg/\n" + line + "\n1 " + tag + " more\n1 _Y y\n");
+                bool found = false;
+                for (const WideString& item : ImportReport.SonstigesList)
+                    found = found || item.find(u"continues a record line") != WideString::npos;
+                const std::string record = Record(first, line);
+                EXPECT_NE(record.find(std::string("\r\n1 ") + (found ? "_" : "") + tag + " more\r\n"), std::string::npos)
+                    << record;
+                ExpectFixedPoint(first);
+            }
+}
+
+// A stray CONC in a family of spouses whose sex does not tell their roles,
+// below the wife's line or as the family's first line: the roles stay, on
+// every trip and through a family file, and the stray line stays where the
+// next open keeps it.
+TEST_F(GedcomKeptStructuresTest, AStrayContinuationInAFamilyChangesNoRole) {
+    const std::string persons = "0 @I1@ INDI\n1 NAME John /Smith/\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Jane /Doe/\n"
+                                "1 FAMS @F1@\n";
+    const kgtest::TempDir dir;
+    const std::string path = (dir / "trip.ahn").string();
+    for (const char* family : {"0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n2 CONC x\n",
+                               "0 @F1@ FAM\n1 CONC x\n1 HUSB @I1@\n1 WIFE @I2@\n"}) {
+        SCOPED_TRACE(family);
+        const std::string first = ReExport(persons + family);
+        const auto roles = [&](const std::string& file) {
+            const std::string record = Record(file, "0 @F1@ FAM");
+            EXPECT_NE(record.find("1 HUSB " + PersonRef(ByGiven("John")) + "\r\n1 WIFE " + PersonRef(ByGiven("Jane"))),
+                      std::string::npos)
+                << record;
+            EXPECT_EQ(Count(record, "CONC x"), 1u) << record;
+        };
+        roles(first);
+        ExpectFixedPoint(first);
+        ASSERT_NO_FATAL_FAILURE(SaveAndLoad(path));
+        const std::string loaded = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(gedexport::FirstDifference(first, loaded), "");
+        roles(loaded);
+    }
 }
 
 } // namespace keptstructures

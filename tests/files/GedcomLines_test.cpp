@@ -180,6 +180,13 @@ TEST_F(GedcomLinesTest, ContinuationsAtOtherLevelsKeepTheLevelsInStep) {
         {"0 H\n1 NOTE a\n2 _KGAT 5 5\n3 CONC x\n2 CONC b\n2 CONT c\n", "012322",
          "H NOTE NOTE._KGAT NOTE._KGAT.CONC NOTE.CONC NOTE.CONT"},
         {"0 @N1@ NOTE a\n1 _kgtxt b\n1 CONT c\n", "011", "@N1@ _KGTXT CONT"},
+        // Beside a line below a text, a continuation goes on that text; below a line of no text, on the line before it.
+        {"0 @N1@ NOTE a\n1 _X b\n1 CONT c\n1 CONC d\n", "0111", "@N1@ _X CONT CONC"},
+        {"0 @N1@ SNOTE a\n1 _X b\n1 CONT c\n", "011", "@N1@ _X CONT"},
+        {"0 H\n1 NOTE a\n2 _X b\n2 CONT c\n", "0122", "H NOTE NOTE._X NOTE.CONT"},
+        {"0 H\n1 BIRT\n2 DATE x\n2 CONT y\n", "0123", "H BIRT BIRT.DATE BIRT.DATE.CONT"},
+        {"0 H\n1 NOTE @N1@\n2 _X b\n2 CONT c\n", "0123", "H NOTE NOTE._X NOTE._X.CONT"},
+        {"0 @I1@ INDI\n1 _X b\n1 CONT c\n", "012", "@I1@ _X _X.CONT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
