@@ -1335,13 +1335,16 @@ TEST_F(SharesTest, ReplacesAcrossTheEdgeOfASharePlaceEveryWordOnce) {
             family.replace(zeros, 1200, lines);
         }
         ASSERT_TRUE(ImportShared(family));
-        std::vector<TPerson*> karls;
-        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
-            if (p->GivenNames.view() == "Karl") karls.push_back(p);
+        const auto karls = [] {
+            std::vector<TPerson*> found;
+            for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+                if (p->GivenNames.view() == "Karl") found.push_back(p);
+            return found;
+        };
         if (row.merge) {
-            ASSERT_EQ(karls.size(), 2u);
-            MergeOnePair(karls[0], karls[1]);
-            ASSERT_EQ(karls[0]->Sources.view(), "Eigenes Buch ; Kirchenbuch Alt");
+            ASSERT_EQ(karls().size(), 2u);
+            MergeOnePair(karls()[0], karls()[1]);
+            ASSERT_EQ(karls()[0]->Sources.view(), "Eigenes Buch ; Kirchenbuch Alt");
         }
         if (row.cutSize) {
             const std::string path = (dir / "cut.ahn").string();
@@ -1351,7 +1354,7 @@ TEST_F(SharesTest, ReplacesAcrossTheEdgeOfASharePlaceEveryWordOnce) {
             std::filesystem::remove(path);
             ASSERT_NE(ExportShared().find("1 SOUR @S1@\r\n2 PAGE 12\r\n"), std::string::npos);
         }
-        TPerson* karl = karls.empty() ? nullptr : karls.front();
+        TPerson* karl = karls().empty() ? nullptr : karls().front();
         ASSERT_TRUE(karl);
         ASSERT_EQ(ShareFaults(*karl), "");
         ReplaceInPersons({karl}, row.search, row.replacement);
