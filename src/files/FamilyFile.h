@@ -85,9 +85,6 @@ inline constexpr const char* FamilyFileProgramBanner = "WURZELHAIN V.2.62";
 inline constexpr const char* FamilyFileCreatorBanner = "kinsgrove family file";
 // The longest text a field can hold (the length counts the terminating NUL).
 inline constexpr std::size_t FamilyFileMaxText = 65534;
-// Whether a text is as long as a family file holds, so it may have been cut
-// there (a cut keeps whole UTF-8 letters, so it may end up to 3 bytes short).
-inline bool FamilyFileMayHaveCut(std::size_t size) { return size + 3 >= FamilyFileMaxText; }
 
 enum FamilyFileBlock : int { BlockHeader = 2, BlockPerson = 3, BlockEndOfFile = 99, FieldsEnd = 1 };
 

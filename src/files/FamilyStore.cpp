@@ -78,9 +78,8 @@ std::vector<std::pair<TPerson*, int>> DropMisplacedShares(TPerson* first, const 
         ++place;
         if (!p->TagTree) continue;
         if (!texts) texts.emplace(records);
-        // Shares past the end of a text the file cut are the cut's, and sound.
-        if (ReadFieldShares(*p, true, *texts, FamilyFileMayHaveCut(p->Notes.size())).Sound() &&
-            ReadFieldShares(*p, false, *texts, FamilyFileMayHaveCut(p->Sources.size())).Sound())
+        if (ReadFieldShares(*p, true, *texts).Sound() &&
+            ReadFieldShares(*p, false, *texts).Sound())
             continue;
         DropShares(p->TagTree.get());
         misplaced.emplace_back(p, place);

@@ -110,6 +110,7 @@ constexpr NotWrittenItem kNotWrittenItems[] = {
     {"PictureLines", LANG_KEY("NotExported.PictureLines")}, {"NamesFamily", LANG_KEY("NotExported.NamesFamily")},
     {"NamesOtherKind", LANG_KEY("NotExported.NamesOtherKind")}, {"Incomplete", LANG_KEY("NotExported.Incomplete")},
     {"Cut", LANG_KEY("NotExported.Cut")},                 {"Long", LANG_KEY("NotExported.Long")},
+    {"SharedText", LANG_KEY("NotExported.SharedText")},
 };
 
 // What the export could not write, by person and item: the first lines and the count.

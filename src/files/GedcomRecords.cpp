@@ -87,7 +87,7 @@ public:
     CutShares(TTagNode* tree, std::string_view notes, std::string_view sources, const ShareRecordTexts& records) {
         for (const bool inNotes : {true, false}) {
             const std::string_view text = inNotes ? notes : sources;
-            FieldShares field = ReadFieldShares(tree, inNotes, text, records, FamilyFileMayHaveCut(text.size()));
+            FieldShares field = ReadFieldShares(tree, inNotes, text, records);
             std::vector<TextShare>& held = shares_[inNotes ? 0 : 1];
             for (const TextShare& share : field.shares) {
                 index_.emplace(share.line, held.size());
@@ -125,9 +125,10 @@ public:
     void CutPiece(std::string& text, bool notes, const ShownPiece& piece) {
         CutPartedPiece(text, shares_[notes ? 0 : 1], piece);
     }
-    // A line left out for want of a share that passed the check: the report names it.
+    // A line left out for want of a share that passed the check: the report
+    // says so, the text it stood for staying the person's.
     void NoteLeftOut(const TTagNode* line) {
-        if (faulty_.count(line)) unwritten.push_back(line->Tag.str());
+        if (faulty_.count(line)) unwritten.push_back("SharedText " + line->Tag.str());
     }
     std::vector<std::string> unwritten;
 

@@ -116,17 +116,12 @@ struct RecordChange {
 
 } // namespace
 
-bool SetKeptText(TPerson* person, bool notes, OwnedText text) {
-    if (!person || !person->TagTree) return notes ? SetNotes(person, std::move(text)) : SetSources(person, std::move(text));
-    std::vector<TextShare> shares = ReadFieldShares(*person, notes, ShareRecordTexts(FileTagTree.get())).shares;
-    const ShareEditResult result = SetSharedText(*person, notes, shares, text.view());
-    const std::string_view field = (notes ? person->Notes : person->Sources).view();
+std::size_t SettleChangedPointers(bool notes, const std::vector<ChangedPointer>& pointers) {
     std::vector<RecordChange> changes;
-    std::vector<TTagNode*> dropped;
-    for (TTagNode* line : result.changed) {
-        const auto share = std::find_if(shares.begin(), shares.end(), [line](const TextShare& s) { return s.line == line; });
-        if (!IsPointer(*line) || share == shares.end()) continue;
-        const std::size_t start = share->start, end = share->end;
+    std::vector<std::pair<TPerson*, TTagNode*>> dropped;
+    for (const auto& [person, line, start, end] : pointers) {
+        const std::string_view field = (notes ? person->Notes : person->Sources).view();
+        if (!IsPointer(*line) || end > field.size()) continue;
         TTagNode* record = KeptRecordOf(line->Value.view(), notes);
         const TTagNode* recordShown = record ? FirstChildTagged(*record, kShownTextTag) : nullptr;
         if (!recordShown) continue; // a pointer to nothing written keeps its text
@@ -155,7 +150,7 @@ bool SetKeptText(TPerson* person, bool notes, OwnedText text) {
         if (recordText == before) continue;
         const RecordTextPlace place = split ? PlaceOfRecordText(*record, notes, before, recordText) : RecordTextPlace{};
         if (!place.found) {
-            dropped.push_back(line);
+            dropped.emplace_back(person, line);
             continue;
         }
         const auto same = std::find_if(changes.begin(), changes.end(), [&](const RecordChange& c) {
@@ -165,8 +160,8 @@ bool SetKeptText(TPerson* person, bool notes, OwnedText text) {
         else changes.push_back({record, recordText, place, {line}});
     }
     // A line whose text cannot stay a citation leaves the text as the person's.
-    for (const TTagNode* line : dropped) RemoveLine(person->TagTree, line);
-    if (changes.empty()) return result.textChanged;
+    for (const auto& [person, line] : dropped) RemoveLine(person->TagTree, line);
+    if (changes.empty()) return 0;
     const FamilyReferences used = FamilyReferences::OfFamily();
     std::unordered_set<std::string> taken;
     for (RecordChange& change : changes) {
@@ -177,5 +172,19 @@ bool SetKeptText(TPerson* person, bool notes, OwnedText text) {
         }
         SetRecordText(*record, notes, change.place, change.shown);
     }
+    return taken.size();
+}
+
+bool SetKeptText(TPerson* person, bool notes, OwnedText text) {
+    if (!person || !person->TagTree) return notes ? SetNotes(person, std::move(text)) : SetSources(person, std::move(text));
+    const WrittenSharesCheck check({person});
+    std::vector<TextShare> shares = ReadFieldShares(*person, notes, ShareRecordTexts(FileTagTree.get())).shares;
+    const ShareEditResult result = SetSharedText(*person, notes, shares, text.view());
+    std::vector<ChangedPointer> changed;
+    for (TTagNode* line : result.changed)
+        for (const TextShare& s : shares)
+            if (s.line == line) changed.push_back({person, line, s.start, s.end});
+    SettleChangedPointers(notes, changed);
+    check.Verify({person});
     return result.textChanged;
 }

@@ -17,9 +17,27 @@
 //
 // A line the edit deletes whole goes with its share; others are left alone.
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/OwnedText.h"
 
 struct TPerson;
+struct TTagNode;
 
 // Sets the person's notes (notes) or sources to text; true when it changed.
 bool SetKeptText(TPerson* person, bool notes, OwnedText text);
+
+// A pointer line whose share an edit changed, and where that share lies now
+// in its person's notes (a NOTE line) or sources.
+struct ChangedPointer {
+    TPerson* person = nullptr;
+    TTagNode* line = nullptr;
+    std::size_t start = 0, end = 0;
+};
+// Settles such lines as above, by what each share shows after the edit: the
+// record changes where only these lines cite it, else they point to a copy
+// (one for the lines that show the record alike); a line whose text cannot
+// be told apart goes. The sheet's commit and the replace (for a hit across
+// a share's edge) both settle so. The number of copies made.
+std::size_t SettleChangedPointers(bool notes, const std::vector<ChangedPointer>& pointers);

@@ -12,6 +12,7 @@
 #include "files/AddedReferences.h" // FamilyReferences
 #include "files/GedcomExportRun.h" // SplitGedcomText
 #include "files/GedcomImportRun.h" // UpperReference
+#include "files/KeptTextEdit.h"     // SettleChangedPointers
 #include "files/FamilyFile.h" // FamilyFileMaxText
 #include "model/LookupLists.h"
 #include "model/Person.h"
@@ -225,8 +226,12 @@ public:
     // note record's own citations name the copies made for the hits of the
     // sources (sources done before). The number of copies made.
     // shares: the hits' (the others' are read here, their texts and records as they were).
+    // crossed: the hits' lines a hit across their share's edge changed, which
+    // SettleChangedPointers settles (to the record they show, they are
+    // another person's).
     std::size_t Finish(const std::unordered_set<const TPerson*>& replaced, CarriedShares& shares,
-                       const ShareRecordTexts& records, const CitedRecords* sources = nullptr) {
+                       const ShareRecordTexts& records, const std::unordered_set<const TTagNode*>& crossed,
+                       const CitedRecords* sources = nullptr) {
         if (records_.empty()) return 0;
         const std::string_view tag = note_ ? "NOTE" : "SOUR";
         const std::size_t field = note_ ? 0 : 1;
@@ -246,7 +251,7 @@ public:
                 const bool placed = share != read->end();
                 // Every pointer of a hit's goes with the change: one that shows the text, one that
                 // shows none (below a note, a further one) and one that shows the reference.
-                if (!follows) {
+                if (!follows || crossed.count(&n)) {
                     cited.shownElsewhere += placed;
                     return;
                 }
@@ -318,9 +323,42 @@ TTagNode* CopyKeptRecord(TTagNode& record, bool note, const FamilyReferences& us
     return record.NextSibling.get();
 }
 
+namespace {
+
+// Whether an edit changes bytes a share's piece is parted from the text
+// beside it by (its separator, the one after it), or the visible start of a
+// share a family file cut: what is left of a separator would be written as
+// the person's own text, and a cut share's text is not all there.
+bool EditChangesSharesEdge(std::string_view text, const std::vector<TextShare>& shares, const TextEdit& edit) {
+    const std::size_t a = edit.at, b = edit.at + edit.removed;
+    const auto hits = [&](std::size_t from, std::size_t to) {
+        return from < to && (edit.removed ? a < to && b > from : a > from && a < to);
+    };
+    for (const TextShare& s : shares) {
+        if (s.end > text.size() && (b > s.start || a >= s.start)) return true;
+        const std::size_t lead = SeparatorText(s.separator).size();
+        if (lead <= s.start && hits(s.start - lead, s.start)) return true;
+        if (s.end <= text.size() && hits(s.end, s.end + SeparatorText(SeparatorAfter(text, s.end)).size())) return true;
+    }
+    return false;
+}
+
+// Whether the edit reaches past the share's piece, so that the search on
+// the record alone does not give the share's new text.
+bool CrossesShare(const TextShare& s, const TextEdit& edit) {
+    const std::size_t a = edit.at, b = edit.at + edit.removed;
+    const bool touches = edit.removed ? a < s.end && b > s.start : a >= s.start && a <= s.end;
+    return touches && (a < s.start || b > s.end);
+}
+
+} // namespace
+
 KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,
                                          const std::string& search, const std::string& replacement) {
+    const WrittenSharesCheck check;
     KeptTextReplaceResult result;
+    std::unordered_set<const TTagNode*> crossed;
+    std::array<std::vector<ChangedPointer>, 2> settled; // of the notes, of the sources
     CitedRecords sourceRecords(false, search, replacement), noteRecords(true, search, replacement);
     std::unordered_set<const TPerson*> replacedSources, replacedNotes; // the hits whose texts were not left whole
     const ShareRecordTexts records(FileTagTree.get());
@@ -334,7 +372,13 @@ KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*
             if (!(inNotes ? notes : sources)) continue;
             (inNotes ? replacedNotes : replacedSources).insert(p);
             const OwnedText& text = inNotes ? p->Notes : p->Sources;
-            const std::vector<TextEdit> edits = ReplaceEdits(text.view(), search.c_str(), replacement.c_str());
+            std::vector<TextShare>& carried = own[inNotes ? 0 : 1];
+            std::vector<TextEdit> edits = ReplaceEdits(text.view(), search.c_str(), replacement.c_str());
+            const std::size_t found = edits.size();
+            std::erase_if(edits, [&](const TextEdit& e) {
+                return EditChangesSharesEdge(text.view(), carried, TrimmedEdit(text.view(), e));
+            });
+            result.separatorsKept += static_cast<int>(found - edits.size());
             if (edits.empty()) continue;
             std::size_t size = text.size();
             for (const TextEdit& e : edits) size = size - e.removed + e.inserted.size();
@@ -345,13 +389,29 @@ KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*
                 continue;
             }
             changed = true;
-            for (TTagNode* line : EditSharedText(*p, inNotes, own[inNotes ? 0 : 1], edits).changed)
-                if (LooksLikeGedcomPointer(line->Value.view()) && !HoldsLiteralValue(*line))
+            const std::vector<TextShare> before = carried;
+            for (TTagNode* line : EditSharedText(*p, inNotes, carried, edits).changed) {
+                if (!LooksLikeGedcomPointer(line->Value.view()) || HoldsLiteralValue(*line)) continue;
+                const auto was = std::find_if(before.begin(), before.end(), [line](const TextShare& s) { return s.line == line; });
+                const auto now = std::find_if(carried.begin(), carried.end(), [line](const TextShare& s) { return s.line == line; });
+                const bool across = was != before.end() && now != carried.end() &&
+                                    std::any_of(edits.begin(), edits.end(), [&](const TextEdit& e) {
+                                        return CrossesShare(*was, e);
+                                    });
+                if (!across) {
                     (inNotes ? noteRecords : sourceRecords).Changed(*line);
+                    continue;
+                }
+                crossed.insert(line);
+                settled[inNotes ? 0 : 1].push_back({p, line, now->start, now->end});
+            }
         }
         if (changed) result.changed.push_back(p);
     }
-    if (sources) result.copied += sourceRecords.Finish(replacedSources, shares, records);
-    if (notes) result.copied += noteRecords.Finish(replacedNotes, shares, records, sources ? &sourceRecords : nullptr);
+    if (sources) result.copied += sourceRecords.Finish(replacedSources, shares, records, crossed);
+    if (notes)
+        result.copied += noteRecords.Finish(replacedNotes, shares, records, crossed, sources ? &sourceRecords : nullptr);
+    for (const bool inNotes : {false, true}) result.copied += SettleChangedPointers(inNotes, settled[inNotes ? 0 : 1]);
+    check.Verify();
     return result;
 }

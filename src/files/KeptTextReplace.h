@@ -19,6 +19,12 @@
 //   stay; a changed note record's own citations name the hits' copies of
 //   their sources.
 //
+// A hit across a share's edge (its bytes changed, as TrimmedEdit cuts them,
+// lie in two pieces) changes the pieces it lies in; a pointer so changed is
+// settled by what its share shows (SettleChangedPointers). A hit that would
+// change a separator a piece is parted from the text beside it by, or the
+// visible start of a share a family file cut, is left.
+//
 // A text whose result the family file could not hold stays whole, its lines too.
 
 #include <cstddef>
@@ -34,6 +40,7 @@ struct KeptTextReplaceResult {
     int kept = 0;                  // texts left whole: too long for the family file
     std::vector<TPerson*> changed; // persons whose notes or sources changed
     std::size_t copied = 0;        // records copied for the hits, as others show them unchanged
+    int separatorsKept = 0;        // hits left: they would change a separator between pieces
 };
 
 KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,

@@ -133,6 +133,7 @@ std::optional<bool> SharedField(const TPerson& person, const OwnedText& text) {
 
 bool TrimAllTexts(TPerson* person) {
     if (!person) return false;
+    const WrittenSharesCheck check({person});
     bool changed = false;
     ForEachRecordText(*person, [&changed, person](OwnedText& text) {
         if (text.empty()) return;
@@ -158,6 +159,7 @@ bool TrimAllTexts(TPerson* person) {
         if (to < stored.size()) edits.push_back({to, stored.size() - to, {}});
         changed |= EditNotesOrSources(*person, *notes, shares, edits);
     });
+    check.Verify({person});
     return changed;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <unordered_map>
 
@@ -411,6 +413,14 @@ bool EditTouchesSeparator(std::size_t a, std::size_t b, std::size_t start, bool 
 
 } // namespace
 
+TextEdit TrimmedEdit(std::string_view text, const TextEdit& edit) {
+    if (edit.at > text.size() || edit.removed > text.size() - edit.at) return edit;
+    TextEdit trimmed = DiffEdit(text.substr(edit.at, edit.removed), edit.inserted);
+    trimmed.at += edit.at;
+    trimmed.apart = edit.apart;
+    return trimmed;
+}
+
 ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShare>& shares,
                                const std::vector<TextEdit>& edits) {
     ShareEditResult result;
@@ -422,18 +432,21 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShar
         bool changed = false, deleted = false, separatorTouched = false;
     };
     std::vector<Moving> moving;
-    for (const TextShare& s : shares) {
-        if (s.end > text.size()) continue;
-        moving.push_back({s, text.substr(s.start, s.end - s.start)});
-    }
+    // A share past the end (a family file's cut) moves as any; its piece is what the text holds of it.
+    for (const TextShare& s : shares)
+        moving.push_back({s, s.start < text.size() ? text.substr(s.start, std::min(s.end, text.size()) - s.start) : ""});
+    std::sort(moving.begin(), moving.end(), [](const Moving& a, const Moving& b) { return a.share.start < b.share.start; });
     // The last edit first: the earlier ones' places stay as given.
     for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
-        const TextEdit& e = *it;
+        // Only the bytes it changes: a hit's letters the replacement keeps touch no share.
+        const TextEdit e = TrimmedEdit(text, *it);
         if (e.at > text.size() || e.removed > text.size() - e.at) continue;
         if (e.removed == 0 && e.inserted.empty()) continue;
         const std::size_t a = e.at, b = e.at + e.removed, size = e.inserted.size();
         text.replace(a, e.removed, e.inserted);
         result.textChanged = true;
+        // The inserted bytes go to one share at most: the first that takes them.
+        bool taken = false;
         for (Moving& m : moving) {
             std::size_t& s = m.share.start;
             std::size_t& t = m.share.end;
@@ -444,13 +457,14 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShar
                 // break parts it from it.
                 const bool breakAfter = !e.inserted.empty() && e.inserted.back() == '\n';
                 const bool breakBefore = !e.inserted.empty() && (e.inserted.front() == '\r' || e.inserted.front() == '\n');
-                if (a < s || (a == s && (breakAfter || s == t || e.apart))) {
+                if (a < s || (a == s && (breakAfter || s == t || e.apart || taken))) {
                     m.separatorTouched = m.separatorTouched || EditTouchesSeparator(a, b, s, true);
                     shift(s);
                     shift(t);
                 } else if (a < t || (a == t && !breakBefore && !e.apart)) {
                     t += size;
                     m.changed = true;
+                    taken = true;
                 }
                 continue;
             }
@@ -466,8 +480,12 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShar
                 continue;
             }
             m.separatorTouched = m.separatorTouched || EditTouchesSeparator(a, b, s, false);
-            const std::size_t newStart = s <= a ? s : a;
+            // A share the edit begins in takes the inserted bytes; one it
+            // begins before takes them unless an earlier share did.
+            const bool takes = s <= a || !taken;
+            const std::size_t newStart = s <= a ? s : takes ? a : a + size;
             const std::size_t newEnd = t >= b ? t - e.removed + size : a + size;
+            taken = taken || takes;
             s = newStart;
             t = newEnd;
             m.changed = true;
@@ -487,7 +505,8 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShar
         if (m.separatorTouched) m.share.separator = SeparatorBefore(text, m.share.start);
         PlaceShare(line, m.share.start, m.share.end, m.share.separator);
         shares.push_back(m.share);
-        const std::string_view after = std::string_view(text).substr(m.share.start, m.share.end - m.share.start);
+        const std::string_view after =
+            std::string_view(text).substr(std::min(m.share.start, text.size()), m.share.end - m.share.start);
         if (!m.changed || ShowsSharedText(text, after, m.before)) continue;
         ShowChangedText(line, m.before, after);
         result.changed.push_back(&line);
@@ -848,8 +867,7 @@ const std::string* ShareRecordTexts::Text(std::string_view reference) const {
     return it == texts_.end() ? nullptr : &it->second;
 }
 
-FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, const ShareRecordTexts& records,
-                            bool cut) {
+FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, const ShareRecordTexts& records) {
     FieldShares out;
     struct Read {
         TextShare share;
@@ -876,13 +894,15 @@ FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, c
             return !known || s.separator == SeparatorBefore(text, s.start);
         };
         if (s.end > text.size()) {
-            // Cut off: the text ends with the start of what the line stands
-            // for, or before it begins.
+            // Cut off (a family file's cut, moved by later edits like any
+            // share): as long as what the line stands for, of which the text
+            // ends with the start, or before it begins.
             const std::string expected = shown && !shown->Value.empty() ? shown->Value.str()
                                          : IsPointerLine(line)          ? (recordText ? *recordText : std::string())
                                                                         : OwnLinesText(line);
             const std::string_view left = s.start < text.size() ? text.substr(s.start) : std::string_view();
-            if (!cut || expected.empty() || std::string_view(expected).substr(0, left.size()) != left)
+            if (expected.empty() || s.end - s.start != expected.size() ||
+                std::string_view(expected).substr(0, left.size()) != left)
                 return fault(line, "past the end");
             if (!left.empty() && !behindItsSeparator()) return fault(line, "behind another separator");
             read.push_back(r);
@@ -927,8 +947,8 @@ FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, c
     return out;
 }
 
-FieldShares ReadFieldShares(TPerson& person, bool notes, const ShareRecordTexts& records, bool cut) {
-    return ReadFieldShares(person.TagTree.get(), notes, (notes ? person.Notes : person.Sources).view(), records, cut);
+FieldShares ReadFieldShares(TPerson& person, bool notes, const ShareRecordTexts& records) {
+    return ReadFieldShares(person.TagTree.get(), notes, (notes ? person.Notes : person.Sources).view(), records);
 }
 
 std::string ShareFaults(TPerson& person, const ShareRecordTexts& records) {
@@ -940,3 +960,46 @@ std::string ShareFaults(TPerson& person, const ShareRecordTexts& records) {
 }
 
 std::string ShareFaults(TPerson& person) { return ShareFaults(person, ShareRecordTexts(FileTagTree.get())); }
+
+namespace {
+
+std::vector<TPerson*> FamilyPersons() {
+    std::vector<TPerson*> persons;
+    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) persons.push_back(p);
+    return persons;
+}
+
+[[maybe_unused]] std::size_t CountShareFaults(const std::vector<TPerson*>& persons, std::string* faults) {
+    const ShareRecordTexts records(FileTagTree.get());
+    std::size_t count = 0;
+    for (TPerson* p : persons) {
+        if (!p || !p->TagTree) continue;
+        for (const bool notes : {true, false}) {
+            const FieldShares field = ReadFieldShares(*p, notes, records);
+            count += field.faults.size();
+            if (faults)
+                for (const ShareFault& f : field.faults)
+                    *faults += p->GivenNames.str() + ": " + f.line->Tag.str() + " " + f.line->Value.str() + ": " + f.why + "\n";
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+#ifdef NDEBUG
+WrittenSharesCheck::WrittenSharesCheck(const std::vector<TPerson*>&) {}
+WrittenSharesCheck::WrittenSharesCheck() {}
+void WrittenSharesCheck::Verify(const std::vector<TPerson*>&) const {}
+void WrittenSharesCheck::Verify() const {}
+#else
+WrittenSharesCheck::WrittenSharesCheck(const std::vector<TPerson*>& persons) : faults_(CountShareFaults(persons, nullptr)) {}
+WrittenSharesCheck::WrittenSharesCheck() : WrittenSharesCheck(FamilyPersons()) {}
+void WrittenSharesCheck::Verify(const std::vector<TPerson*>& persons) const {
+    std::string faults;
+    if (CountShareFaults(persons, &faults) <= faults_) return;
+    std::fprintf(stderr, "A pass wrote shares that fail the check:\n%s", faults.c_str());
+    std::abort();
+}
+void WrittenSharesCheck::Verify() const { Verify(FamilyPersons()); }
+#endif

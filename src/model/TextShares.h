@@ -126,16 +126,33 @@ struct FieldShares {
 // text, else a pointer's record's text (or, for a further pointer to a
 // record whose text another share shows, the reference), else a line's own
 // value with its CONT and CONC lines; each in either stored form
-// (ShowsSharedText). In a text cut at its end (a family file's cut, see
-// cut), a share may reach past the end where the text ends with the start of
-// what its line stands for, or before it begins: the line's text was cut off.
-FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, const ShareRecordTexts& records,
-                            bool cut = false);
-FieldShares ReadFieldShares(TPerson& person, bool notes, const ShareRecordTexts& records, bool cut = false);
+// (ShowsSharedText). A share may reach past the text's end where a family
+// file cut the text: it is as long as what its line stands for, and the text
+// ends with the start of that, or before it begins (edits move it as any).
+FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, const ShareRecordTexts& records);
+FieldShares ReadFieldShares(TPerson& person, bool notes, const ShareRecordTexts& records);
 // The faults of both fields of the person, one line each; empty when sound.
 std::string ShareFaults(TPerson& person, const ShareRecordTexts& records);
 // The same against the family's kept records (FileTagTree).
 std::string ShareFaults(TPerson& person);
+
+// The check every pass that writes shares ends with (the replace, the
+// sheet's commit, the trim, the add, the merge, the import): the marks of its
+// persons fail the check no more often than before it, so that every share
+// it placed passes (a line that failed before is in no share and stays as it
+// was). Made over the persons before the pass; Verify, over those left,
+// stops a debug build with the faults. A release build does nothing.
+class WrittenSharesCheck {
+public:
+    explicit WrittenSharesCheck(const std::vector<TPerson*>& persons);
+    // Every person of the family.
+    WrittenSharesCheck();
+    void Verify(const std::vector<TPerson*>& persons) const;
+    void Verify() const;
+
+private:
+    std::size_t faults_ = 0;
+};
 
 // One edit of a text: removed bytes at at give way to inserted. Text
 // inserted apart belongs to no share at its edges (a merge's join of texts).
@@ -151,7 +168,10 @@ struct ShareEditResult {
     bool textChanged = false;
 };
 // Applies the edits (ascending, apart, in the field's coordinates) to the
-// person's notes (or sources) and moves the shares; a share whose letters
+// person's notes (or sources), each cut to the bytes it changes
+// (TrimmedEdit), and moves the shares, a share past the text's end (a family
+// file's cut) as any; the bytes an edit inserts go to one share at most (the
+// one it begins in, else the first it reaches). A share whose letters
 // stay (stored anew in another form) is unchanged. A changed line with a
 // text of its own shows the new text (its shown-text line, and its own
 // value given up so that the export writes the share); a pointer's record
@@ -200,6 +220,9 @@ void DropEmptyConcLines(TTagNode& line);
 bool ShowsSharedText(std::string_view field, std::string_view shown, std::string_view expected);
 // The one edit that turns before into after.
 TextEdit DiffEdit(std::string_view before, std::string_view after);
+// The edit of text cut to the bytes it changes (what its removed and inserted
+// bytes share at either end stays), as EditSharedText applies it.
+TextEdit TrimmedEdit(std::string_view text, const TextEdit& edit);
 // The lines of a text, CR LF between them (an empty text is one empty line).
 std::vector<std::string_view> SplitLines(std::string_view text);
 // A citation's text of its own below its pointer (its page, its notes), as a

@@ -656,6 +656,7 @@ public:
     void Add(TPerson* first, TPerson* second) { pending_.emplace_back(first, second); }
 
     MergeResult Run() {
+        const WrittenSharesCheck check;
         replacedBy_.Reserve(pending_.size());
         for (std::size_t i = 0; i < pending_.size(); ++i) {
             TPerson* e = Resolve(pending_[i].first);
@@ -671,6 +672,7 @@ public:
         // tells the links which child stands in it.
         MoveKeptPointers();
         SettleLinks();
+        check.Verify();
         return result_;
     }
 

@@ -908,8 +908,8 @@ TEST_F(SharesTest, AWrongShareIsNeverUsedAsPlaced) {
         const bool citationKept = written.find("2 PAGE 12\r\n2 QUAY 3\r\n") != std::string::npos &&
                                   written.find("2 PAGE 13\r\n") != std::string::npos;
         const bool noteKept = written.find("1 NOTE @N1@\r\n") != std::string::npos;
-        EXPECT_TRUE((citationKept && noteKept) || NamesNotWritten(result, "@I1@ KeptLines SOUR") ||
-                    NamesNotWritten(result, "@I1@ KeptLines NOTE"))
+        EXPECT_TRUE((citationKept && noteKept) || NamesNotWritten(result, "@I1@ SharedText SOUR") ||
+                    NamesNotWritten(result, "@I1@ SharedText NOTE"))
             << written;
         // A literal stays a text: no pointer is written in its place.
         EXPECT_NE(written.find("@@X9@@"), std::string::npos) << written;
@@ -1282,6 +1282,162 @@ TEST_F(SharesTest, ANoteRecordsReplacedTextFollowsItsTypeAfterABlank) {
     EXPECT_NE(file.find("1 NOTE @N1@\r\n"), std::string::npos) << file;
     EXPECT_NE(file.find("0 @N1@ NOTE Some note about the new house.\r\n"), std::string::npos) << file;
     EXPECT_EQ(SharedByGiven("Anna")->Notes.view(), "Some note about the new house.");
+}
+
+// Replaces whose hits reach across the edge of a share (the pieces of a
+// person's own note and event notes, a merged citation, a text a family file
+// cut): no word is invented, lost or written twice, a separator the export
+// joins pieces by never becomes text of the person's own, and a pointer whose
+// record the person alone cites follows the piece, or names a copy where
+// another person cites it. After the replace every mark passes the check;
+// the first and the second trip write the same.
+TEST_F(SharesTest, ReplacesAcrossTheEdgeOfASharePlaceEveryWordOnce) {
+    const std::string head = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n";
+    const std::string cited = "0 @I2@ INDI\n1 NAME Karl /Alt/\n1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n"
+                              "0 @I3@ INDI\n1 NAME Anna /Alt/\n1 SOUR @S1@\n2 PAGE 13\n"
+                              "0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n";
+    const struct {
+        const char* what;
+        std::string family;
+        bool merge;   // the first two persons merged first
+        bool cutSize; // the family file cut the sources first
+        const char16_t *search, *replacement;
+        std::vector<std::string> written, absent;
+    } rows[] = {
+        {"two event notes", head + "1 BIRT\n2 DATE 1839\n2 NOTE Taufe\n1 DEAT\n2 DATE 1900\n2 NOTE Grab\n0 TRLR\n",
+         false, false, u"ufe, Gr", u"ufe und Gr",
+         {"2 NOTE Taufe\r\n", "2 NOTE Grab\r\n"}, {"ufe und", "1 NOTE"}},
+        {"a note record cited alone", head + "1 NOTE Eigen\n1 BIRT\n2 DATE 1839\n2 NOTE @N1@\n0 @N1@ NOTE Hof in Altdorf\n0 TRLR\n",
+         false, false, u"Eigen, Hof", u"Eigen, Gut",
+         {"1 NOTE Eigen\r\n", "2 NOTE @N1@\r\n", "0 @N1@ NOTE Gut in Altdorf\r\n"}, {"Hof"}},
+        {"the separators of event notes",
+         head + "1 NOTE Eigen\n1 BIRT\n2 DATE 1839\n2 NOTE Taufe in Ulm\n1 DEAT\n2 DATE 1900\n2 NOTE Grab in Bonn\n0 TRLR\n",
+         false, false, u", ", u" / ",
+         {"1 NOTE Eigen\r\n", "2 NOTE Taufe in Ulm\r\n", "2 NOTE Grab in Bonn\r\n"}, {" / "}},
+        {"a merged citation", head + "1 SOUR Eigenes Buch\n" + cited + "0 TRLR\n", true, false, u"Buch ; Kirchen",
+         u"Buch ; Tauf",
+         {"1 SOUR Eigenes Buch\r\n1 SOUR @S2@\r\n2 PAGE 12\r\n2 QUAY 3\r\n", "1 SOUR @S1@\r\n2 PAGE 13\r\n",
+          "0 @S1@ SOUR\r\n1 TITL Kirchenbuch Alt\r\n", "0 @S2@ SOUR\r\n1 TITL Taufbuch Alt\r\n"},
+         {}},
+        {"a text the family file cut",
+         head + "1 SOUR Kirchenbuch Anfang\n" + std::string(1200, '\0') + "1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n"
+                "0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n0 TRLR\n",
+         false, true, u"Kirchenbuch Anfang", u"KB", {"1 SOUR KB\r\n", "1 SOUR @S1@\r\n2 PAGE 12\r\n2 QUAY 3\r\n"}, {}},
+    };
+    kgtest::TempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string family = row.family;
+        // Sources as long as a family file holds: many source lines of 60 letters.
+        if (const std::size_t zeros = family.find('\0'); zeros != std::string::npos) {
+            std::string lines;
+            for (int i = 0; lines.size() < 67'000; ++i) lines += "1 SOUR Zeile " + std::string(48, 'a' + static_cast<char>(i % 26)) + "\n";
+            family.replace(zeros, 1200, lines);
+        }
+        ASSERT_TRUE(ImportShared(family));
+        const auto karls = [] {
+            std::vector<TPerson*> found;
+            for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+                if (p->GivenNames.view() == "Karl") found.push_back(p);
+            return found;
+        };
+        if (row.merge) {
+            ASSERT_EQ(karls().size(), 2u);
+            MergeOnePair(karls()[0], karls()[1]);
+            ASSERT_EQ(karls()[0]->Sources.view(), "Eigenes Buch ; Kirchenbuch Alt");
+        }
+        if (row.cutSize) {
+            const std::string path = (dir / "cut.ahn").string();
+            ASSERT_EQ(StoreFamilyFile(path, true), 1);
+            ForgetSharedFamily();
+            ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+            std::filesystem::remove(path);
+            ASSERT_NE(ExportShared().find("1 SOUR @S1@\r\n2 PAGE 12\r\n"), std::string::npos);
+        }
+        TPerson* karl = karls().empty() ? nullptr : karls().front();
+        ASSERT_TRUE(karl);
+        ASSERT_EQ(ShareFaults(*karl), "");
+        ReplaceInPersons({karl}, row.search, row.replacement);
+        EXPECT_EQ(ShareFaults(*karl), "");
+        const std::string file = ExpectTrips("after the replace");
+        for (const std::string& line : row.written) EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file.substr(0, 3000);
+        for (const std::string& text : row.absent) EXPECT_EQ(file.find(text), std::string::npos) << text << "\n" << file.substr(0, 3000);
+    }
+}
+
+// A person whose notes the import joins from generated pieces: notes of his
+// own (a line, a note record's text, a note with a citation below it) and
+// event notes behind ", "; and sources from a text of his own and citations
+// of a record, one with its page.
+std::string GeneratedSharesPerson(std::mt19937& random) {
+    const auto word = [&random](int w) { return "w" + std::to_string(w) + std::string(random() % 3, 'x') + (random() % 3 ? "" : " ab"); };
+    std::string person = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Karl /Alt/\n", records, events;
+    int w = 0;
+    for (int i = 0, n = 1 + static_cast<int>(random() % 3); i < n; ++i) {
+        switch (random() % 3) {
+        case 0: person += "1 NOTE " + word(w++) + "\n"; break;
+        case 1:
+            person += "1 NOTE @N" + std::to_string(i) + "@\n";
+            records += "0 @N" + std::to_string(i) + "@ NOTE " + word(w++) + "\n";
+            break;
+        default: person += "1 NOTE " + word(w++) + "\n2 SOUR @S1@\n"; break;
+        }
+    }
+    for (const char* event : {"BIRT", "DEAT"})
+        if (random() % 2) events += std::string("1 ") + event + "\n2 DATE 1900\n2 NOTE " + word(w++) + "\n";
+    person += events + "1 SOUR " + word(w++) + "\n1 SOUR @S1@\n";
+    if (random() % 2) person += "2 PAGE " + word(w++) + "\n";
+    return person + records + "0 @S1@ SOUR\n1 TITL " + word(w++) + "\n0 TRLR\n";
+}
+
+// Replaces whose hits begin and end at every place around the edges of every
+// share of generated persons (before, on and after each separator), each
+// hit changed whole and changed inside its letters only: every mark passes
+// the check afterwards, and the export read back shows the texts the replace
+// left, up to the separators the export joins pieces by.
+TEST_F(SharesTest, ReplacesAroundTheEdgesOfEveryShareLeaveSharesTheCheckAccepts) {
+    std::mt19937 random(1111);
+    int replaced = 0;
+    for (int round = 0; round < 4; ++round) {
+        const std::string family = GeneratedSharesPerson(random);
+        ASSERT_TRUE(ImportShared(family));
+        std::vector<std::pair<std::string, bool>> fields; // a field's text, whether the notes
+        std::set<std::pair<std::size_t, std::size_t>> spans[2];
+        for (const bool notes : {true, false}) {
+            TPerson* karl = GetFirstPerson(FamilyList);
+            const std::string text = (notes ? karl->Notes : karl->Sources).str();
+            std::set<std::size_t> places;
+            for (const TextShare& s : kgtest::MarkedShares(karl->TagTree.get(), notes))
+                for (const std::size_t edge : {s.start, s.end})
+                    for (std::size_t p = edge >= 3 ? edge - 3 : 0; p <= edge + 3 && p <= text.size(); ++p) places.insert(p);
+            for (const std::size_t from : places)
+                for (const std::size_t to : places)
+                    if (from < to && text.substr(from, to - from).find_first_of("\r\n") == std::string::npos)
+                        spans[notes ? 0 : 1].insert({from, to});
+            fields.emplace_back(text, notes);
+        }
+        for (const auto& [text, notes] : fields)
+            for (const auto& [from, to] : spans[notes ? 0 : 1]) {
+                const std::string search = text.substr(from, to - from);
+                std::string inside = search;
+                for (char& c : inside)
+                    if (c == 'w' || c == 'x') c = static_cast<char>(c - 'a' + 'A');
+                for (const std::string& replacement : {"<" + search + ">", inside}) {
+                    if (replacement == search) continue;
+                    SCOPED_TRACE(Visible(text) + " [" + search + "] -> [" + replacement + "]\n" + family);
+                    ASSERT_TRUE(ImportShared(family));
+                    TPerson* karl = GetFirstPerson(FamilyList);
+                    ReplaceInKeptTexts({karl}, notes, !notes, search, replacement);
+                    EXPECT_EQ(ShareFaults(*karl), "");
+                    ++replaced;
+                    const auto texts = SharedTexts();
+                    ASSERT_TRUE(ImportShared(ExportShared()));
+                    EXPECT_EQ(TextsDiffer(SharedPieces(texts), SharedPieces(SharedTexts())), "");
+                    if (HasFailure()) return;
+                }
+            }
+    }
+    EXPECT_GT(replaced, 300) << replaced;
 }
 
 // The sheet's edits (SetNotes, SetSources) of one place in each person's
