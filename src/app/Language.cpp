@@ -236,6 +236,7 @@ const OneForm kOneForms[] = {
     {LANG_KEY("xSearchWordsLoaded"), LANG_KEY("1SearchWordLoaded")},
     {LANG_KEY("xEntriesNotExported"), LANG_KEY("1EntryNotExported")},
     {LANG_KEY("xTextsNotReplaced"), LANG_KEY("1TextNotReplaced")},
+    {LANG_KEY("xHitsKeptAtJoins"), LANG_KEY("1HitKeptAtJoin")},
     {LANG_KEY("EverythingReplacedXCopies"), LANG_KEY("EverythingReplaced1Copy")},
     {LANG_KEY("xTextsShortenedInFile"), LANG_KEY("1TextShortenedInFile")},
     {LANG_KEY("SharesFoundAgain"), LANG_KEY("SharesFoundAgain1Person")},

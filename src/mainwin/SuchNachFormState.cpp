@@ -115,7 +115,7 @@ bool HasControlChars(WideStringView text) {
 // ---- Replacing ------------------------------------------------------------------------------
 
 int ReplaceInHitList() {
-    int kept = 0;
+    int kept = 0, atJoins = 0;
     std::size_t copied = 0;
     if (HitList) {
         ScopedWaitCursor busy;
@@ -145,6 +145,7 @@ int ReplaceInHitList() {
             const KeptTextReplaceResult done =
                 ReplaceInKeptTexts(hits, SearchOptions.Notes != 0, SearchOptions.Sources != 0, search, replacement);
             kept += done.kept;
+            atJoins = done.separatorsKept;
             copied = done.copied;
             keptTextsChanged.insert(done.changed.begin(), done.changed.end());
             if (!done.changed.empty()) NoteFamilyChanged();
@@ -161,5 +162,7 @@ int ReplaceInHitList() {
     ShowInfoMessage(copied ? FormatLangCount("EverythingReplacedXCopies", static_cast<long long>(copied))
                            : GetLangText("EverythingReplaced"));
     if (kept > 0) ShowMessageBox(FormatLangCount("xTextsNotReplaced", kept), MB_ICONEXCLAMATION);
+    // Left silently, the user would take the text for replaced everywhere.
+    if (atJoins > 0) ShowMessageBox(FormatLangCount("xHitsKeptAtJoins", atJoins), MB_ICONEXCLAMATION);
     return kept;
 }

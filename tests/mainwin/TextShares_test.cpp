@@ -1303,17 +1303,18 @@ TEST_F(SharesTest, ReplacesAcrossTheEdgeOfASharePlaceEveryWordOnce) {
         bool cutSize; // the family file cut the sources first
         const char16_t *search, *replacement;
         std::vector<std::string> written, absent;
+        int leftAtJoins = 0; // hits the closing message names as not replaced
     } rows[] = {
         {"two event notes", head + "1 BIRT\n2 DATE 1839\n2 NOTE Taufe\n1 DEAT\n2 DATE 1900\n2 NOTE Grab\n0 TRLR\n",
          false, false, u"ufe, Gr", u"ufe und Gr",
-         {"2 NOTE Taufe\r\n", "2 NOTE Grab\r\n"}, {"ufe und", "1 NOTE"}},
+         {"2 NOTE Taufe\r\n", "2 NOTE Grab\r\n"}, {"ufe und", "1 NOTE"}, 1},
         {"a note record cited alone", head + "1 NOTE Eigen\n1 BIRT\n2 DATE 1839\n2 NOTE @N1@\n0 @N1@ NOTE Hof in Altdorf\n0 TRLR\n",
          false, false, u"Eigen, Hof", u"Eigen, Gut",
          {"1 NOTE Eigen\r\n", "2 NOTE @N1@\r\n", "0 @N1@ NOTE Gut in Altdorf\r\n"}, {"Hof"}},
         {"the separators of event notes",
          head + "1 NOTE Eigen\n1 BIRT\n2 DATE 1839\n2 NOTE Taufe in Ulm\n1 DEAT\n2 DATE 1900\n2 NOTE Grab in Bonn\n0 TRLR\n",
          false, false, u", ", u" / ",
-         {"1 NOTE Eigen\r\n", "2 NOTE Taufe in Ulm\r\n", "2 NOTE Grab in Bonn\r\n"}, {" / "}},
+         {"1 NOTE Eigen\r\n", "2 NOTE Taufe in Ulm\r\n", "2 NOTE Grab in Bonn\r\n"}, {" / "}, 2},
         {"a merged citation", head + "1 SOUR Eigenes Buch\n" + cited + "0 TRLR\n", true, false, u"Buch ; Kirchen",
          u"Buch ; Tauf",
          {"1 SOUR Eigenes Buch\r\n1 SOUR @S2@\r\n2 PAGE 12\r\n2 QUAY 3\r\n", "1 SOUR @S1@\r\n2 PAGE 13\r\n",
@@ -1357,8 +1358,14 @@ TEST_F(SharesTest, ReplacesAcrossTheEdgeOfASharePlaceEveryWordOnce) {
         TPerson* karl = karls().empty() ? nullptr : karls().front();
         ASSERT_TRUE(karl);
         ASSERT_EQ(ShareFaults(*karl), "");
+        ui_.Clear();
         ReplaceInPersons({karl}, row.search, row.replacement);
         EXPECT_EQ(ShareFaults(*karl), "");
+        const std::vector<std::string> told = ui_.AskedTexts();
+        const std::string leftText = WideToUtf8(FormatLangCount("xHitsKeptAtJoins", std::max(row.leftAtJoins, 1)));
+        EXPECT_EQ(std::count(told.begin(), told.end(), leftText), row.leftAtJoins ? 1 : 0);
+        if (!row.leftAtJoins)
+            EXPECT_EQ(std::count(told.begin(), told.end(), WideToUtf8(FormatLangCount("xHitsKeptAtJoins", 2))), 0);
         const std::string file = ExpectTrips("after the replace");
         for (const std::string& line : row.written) EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file.substr(0, 3000);
         for (const std::string& text : row.absent) EXPECT_EQ(file.find(text), std::string::npos) << text << "\n" << file.substr(0, 3000);
