@@ -178,6 +178,7 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
     // The chain's partnership trees and kept records go with it (appended
     // kept records after the family's own).
     JoinFamilyFileTrees(read);
+    WrittenSharesCheck::VerifyNew(first);
 
     NumberLoadedRecords(first);
     FileRecordList = first;

@@ -505,6 +505,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
                            NamesOriginator(keptOriginator));
         familyRecords.Join();
     }
+    WrittenSharesCheck::VerifyNew(add ? (familyLast ? familyLast->Next : first) : first);
     SortFamily(true, false);
     if (!add) CurrentPerson = StartPerson;
     ProgressClose();

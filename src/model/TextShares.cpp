@@ -992,6 +992,7 @@ WrittenSharesCheck::WrittenSharesCheck(const std::vector<TPerson*>&) {}
 WrittenSharesCheck::WrittenSharesCheck() {}
 void WrittenSharesCheck::Verify(const std::vector<TPerson*>&) const {}
 void WrittenSharesCheck::Verify() const {}
+void WrittenSharesCheck::VerifyNew(TPerson*) {}
 #else
 WrittenSharesCheck::WrittenSharesCheck(const std::vector<TPerson*>& persons) : faults_(CountShareFaults(persons, nullptr)) {}
 WrittenSharesCheck::WrittenSharesCheck() : WrittenSharesCheck(FamilyPersons()) {}
@@ -1002,4 +1003,9 @@ void WrittenSharesCheck::Verify(const std::vector<TPerson*>& persons) const {
     std::abort();
 }
 void WrittenSharesCheck::Verify() const { Verify(FamilyPersons()); }
+void WrittenSharesCheck::VerifyNew(TPerson* first) {
+    std::vector<TPerson*> persons;
+    for (TPerson* p = first; p; p = p->Next) persons.push_back(p);
+    WrittenSharesCheck(std::vector<TPerson*>{}).Verify(persons);
+}
 #endif

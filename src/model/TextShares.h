@@ -149,6 +149,9 @@ public:
     WrittenSharesCheck();
     void Verify(const std::vector<TPerson*>& persons) const;
     void Verify() const;
+    // For a pass that makes persons anew (the import, the load): every share
+    // it placed passes.
+    static void VerifyNew(TPerson* first);
 
 private:
     std::size_t faults_ = 0;
