@@ -26,9 +26,11 @@
 //   (ImportPlaceForm), a text;
 // - header block 213: the form of the share marks ("_KGAT", model/TextShares.h)
 //   the persons' trees carry, a 16-bit number (FamilyFileShareMarks), written
-//   whenever a person has a tree. In a file without it only a line of the
-//   earlier build's mark form is taken for a mark (derived anew); any other
-//   line that looks like a mark is another program's kept line.
+//   whenever a person has a tree. In a file without it (one an earlier build
+//   saved again) a line of the earlier build's mark form is dropped for the
+//   shares to be derived anew, one of this build's form is a mark, checked as
+//   any (OlderFileMarkLine); any other line that looks like a mark is another
+//   program's kept line.
 // The tree fields come after the media fields, in the order above; 177 and
 // 178 name only entries that the block's partner fields have made.
 //

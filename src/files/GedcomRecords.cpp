@@ -125,6 +125,27 @@ public:
     void CutPiece(std::string& text, bool notes, const ShownPiece& piece) {
         CutPartedPiece(text, shares_[notes ? 0 : 1], piece);
     }
+    // A top-level line whose piece was cut out keeps the place where it
+    // stood (with the separator after it, where the cut took the one before
+    // it), moved by later cuts as a share: a reader joins the person's notes
+    // and sources in the order of their lines.
+    void Anchor(const TTagNode* line, bool notes, const ShownPiece& cut) {
+        const std::size_t at = cut.lead ? cut.at - cut.lead : cut.at;
+        std::vector<TextShare>& held = shares_[notes ? 0 : 1];
+        anchors_[notes ? 0 : 1].emplace(line, held.size());
+        held.push_back(TextShare{nullptr, at, at + (cut.lead ? cut.trail : 0)});
+    }
+    // Takes the line's place, once; nothing for a line at the text's start,
+    // which a reader reads ahead of the text where it stands.
+    std::optional<ShownPiece> TakeAnchor(const TTagNode* line, bool notes) {
+        auto& anchors = anchors_[notes ? 0 : 1];
+        const auto it = anchors.find(line);
+        if (it == anchors.end()) return std::nullopt;
+        const TextShare& at = shares_[notes ? 0 : 1][it->second];
+        anchors.erase(it);
+        if (at.start == 0) return std::nullopt;
+        return ShownPiece{at.start, at.start, 0, at.end - at.start};
+    }
     // A line left out for want of a share that passed the check: the report
     // says so, the text it stood for staying the person's.
     void NoteLeftOut(const TTagNode* line) {
@@ -144,6 +165,7 @@ private:
     }
     std::vector<TextShare> shares_[2]; // of the notes, of the sources
     std::unordered_map<const TTagNode*, std::size_t> index_; // the shares not forgotten, by their place in theirs
+    std::unordered_map<const TTagNode*, std::size_t> anchors_[2]; // by their place among the shares
     std::unordered_set<const TTagNode*> literal_, faulty_;
 };
 
@@ -218,7 +240,23 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
             TagTreePtr gone = std::move(*slot);
             *slot = std::move(gone->NextSibling);
         }
+    // A top-level line whose shown text PlaceShownTexts cut out after some
+    // of the text goes where its text stood (ahead of cited lines there), so
+    // that a reader joins the texts in their order.
+    const std::size_t anchoredFrom = cited.size();
+    for (TagTreePtr* slot = &tree; *slot;) {
+        const std::optional<ShownPiece> at =
+            (*slot)->Tag.view() == tag ? shares.TakeAnchor(slot->get(), tag == "NOTE") : std::nullopt;
+        if (!at) {
+            slot = &(*slot)->NextSibling;
+            continue;
+        }
+        TagTreePtr node = std::move(*slot);
+        *slot = std::move(node->NextSibling);
+        cited.push_back({*at, std::move(node)});
+    }
     if (cited.empty()) return AddSplitText(tree, tag, text);
+    std::rotate(cited.begin(), cited.begin() + static_cast<std::ptrdiff_t>(anchoredFrom), cited.end());
     // Lines whose texts were cut off stand at the text's end in their order.
     std::stable_sort(cited.begin(), cited.end(), [](const Cited& a, const Cited& b) { return a.at.at < b.at.at; });
     std::size_t from = 0;
@@ -226,13 +264,17 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
     // take time in the square of their number.
     TagTreePtr* tail = TopEnd(tree);
     for (Cited& c : cited) {
-        std::string_view before = text.substr(from, c.at.at - from);
-        // A separator shared with the piece before went with that piece.
-        if (before.size() >= c.at.lead) before.remove_suffix(c.at.lead);
-        AddSplitTextAt(tail, tag, before);
+        // A line at the place of the one before it: no text stands between
+        // them, and the separator after the place went with the first.
+        if (c.at.at >= from) {
+            std::string_view before = text.substr(from, c.at.at - from);
+            // A separator shared with the piece before went with that piece.
+            if (before.size() >= c.at.lead) before.remove_suffix(c.at.lead);
+            AddSplitTextAt(tail, tag, before);
+        }
         *tail = std::move(c.node);
         tail = &(*tail)->NextSibling;
-        from = c.at.end + c.at.trail;
+        from = std::max(from, c.at.end + c.at.trail);
     }
     AddSplitTextAt(tail, tag, text.substr(from));
 }
@@ -321,6 +363,8 @@ std::vector<TagTreePtr> TakeTextLineHolders(TagTreePtr& kept, std::vector<Gedcom
 void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& notes, std::string& sources,
                      CutShares& shares) {
     std::vector<const TTagNode*> changed;
+    std::unordered_set<const TTagNode*> top;
+    for (const TTagNode* n = tree.get(); n; n = n->NextSibling.get()) top.insert(n);
     ForEachShownTextLine(tree.get(), [&](TTagNode& line, const TTagNode& shownLine) {
         TTagNode* const n = &line;
         const TTagNode* const shown = &shownLine;
@@ -347,6 +391,7 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         const ShownPiece at = cutOff ? *cutOff : PartedShare(field, *share, note, true);
         shares.Forget(n);
         shares.CutPiece(field, note, at);
+        if (top.count(n)) shares.Anchor(n, note, at);
         if (n->Value) return;
         TagTreePtr lines;
         TagTreePtr* end = &lines;

@@ -296,17 +296,37 @@ bool IsShareMark(const TTagNode& line) { return line.Tag.view() == kTextShareTag
 
 namespace {
 
-// A value in the form the earlier build wrote its marks: none, or two numbers.
-bool EarlierMarkValue(std::string_view value) {
-    if (value.empty()) return true;
-    const std::size_t blank = value.find(' ');
-    const auto number = [](std::string_view digits) {
-        return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    return blank != std::string_view::npos && number(value.substr(0, blank)) && number(value.substr(blank + 1));
+// The count of numbers a mark's value holds, each behind one blank (none for
+// an empty value); -1 for a value of another form.
+int NumbersInMarkValue(std::string_view value) {
+    int count = 0;
+    while (!value.empty()) {
+        const std::size_t blank = value.find(' ');
+        const std::string_view digits = value.substr(0, blank);
+        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return -1;
+        ++count;
+        if (blank == std::string_view::npos) break;
+        value.remove_prefix(blank + 1);
+        if (value.empty()) return -1;
+    }
+    return count;
 }
 
 } // namespace
+
+OlderFileMark OlderFileMarkLine(const TTagNode& line, bool aboveTakesShare) {
+    if (!aboveTakesShare || line.Tag.view() != kTextShareTag || line.FirstChild) return OlderFileMark::Foreign;
+    const std::string_view value = line.Value.view();
+    // The earlier build wrote no value or two numbers; this one also three
+    // numbers, and "?" for a mark that was wrong.
+    switch (NumbersInMarkValue(value)) {
+    case 0:
+    case 2: return OlderFileMark::Earlier;
+    case 3: return OlderFileMark::Own;
+    default: return value == "?" ? OlderFileMark::Own : OlderFileMark::Foreign;
+    }
+}
 
 void KeepForeignShareLines(TTagNode* tree) {
     const auto keep = [](TTagNode& line, bool top) {
@@ -322,14 +342,17 @@ void KeepForeignShareLines(TTagNode* tree) {
             }
             // The earlier build's own mark (that build's import passed over
             // every such line of a GEDCOM file) is not trusted: it goes, and
-            // the shares are derived anew.
-            if (takes && c.Tag.view() == kTextShareTag && !c.FirstChild && EarlierMarkValue(c.Value.view())) {
-                TagTreePtr gone = std::move(*slot);
-                *slot = std::move(gone->NextSibling);
+            // the shares are derived anew. This build's, kept by the earlier
+            // one, is checked as any mark.
+            const OlderFileMark mark = OlderFileMarkLine(c, takes);
+            if (mark == OlderFileMark::Foreign) {
+                MarkLiteralValue(c);
+                slot = &c.NextSibling;
                 continue;
             }
-            MarkLiteralValue(c);
-            slot = &c.NextSibling;
+            TagTreePtr gone = std::move(*slot);
+            *slot = std::move(gone->NextSibling);
+            if (mark == OlderFileMark::Own) TakeShareMarkLine(line, gone->Value.view());
         }
     };
     for (TTagNode* n = tree; n; n = n->NextSibling.get()) {

@@ -78,11 +78,17 @@ bool AppendShareMarkLineValue(const TTagNode& line, std::string& out);
 // a line of another program that looks like one (kept with kLiteralValueTag,
 // see KeepForeignShareLines) is none.
 bool IsShareMark(const TTagNode& line);
-// In a tree read from a family file that does not say it carries marks: the
-// earlier build's own marks ("_KGAT" as written, without value or with two
-// numbers, nothing below, right below a line that takes a share) go, so that
-// the shares are derived anew; every other line that looks like a mark is
-// another program's line, kept and written as such.
+// In a tree read from a family file that does not say it carries marks (one
+// an earlier build saved again): a line of the mark's tag right below a line
+// that takes a share, as written and with nothing below it, is the earlier
+// build's own mark where it has no value or two numbers, and this build's
+// where it has three numbers or "?" (as AppendShareMarkLineValue writes them);
+// any other line that looks like a mark is another program's.
+enum class OlderFileMark { Earlier, Own, Foreign };
+OlderFileMark OlderFileMarkLine(const TTagNode& line, bool aboveTakesShare);
+// In such a tree, by OlderFileMarkLine: the earlier build's marks go, so that
+// the shares are derived anew; this build's become the lines' shares, checked
+// by the load as any; another program's lines are kept and written as such.
 void KeepForeignShareLines(TTagNode* tree);
 // Whether a line of this tag at this place may show a piece of the text: a
 // top-level NOTE or SOUR line, or any line with a shown text (kShownTextTag).

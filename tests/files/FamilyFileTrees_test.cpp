@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -311,6 +313,53 @@ TEST(FamilyFileTreeTextTest, ALinesShareIsItsLastLineInTheFileAndItsOwnInMemory)
     EXPECT_EQ(earlier->Share, 0u);
     EXPECT_EQ(TagTreeToText(earlier.get()), text);
     EXPECT_EQ(earlier->FirstChild->NextSibling->Tag.view(), kTextShareTag);
+}
+
+// A file this build wrote and an earlier build saved again (the header no
+// longer says it carries marks, the marks are lines): every mark of this
+// build's form (three numbers, "?") that the writer put below a line gives
+// that line the share the file meant, as a file that carries marks does; the
+// earlier build's forms (none, two numbers) go, for the shares to be derived.
+TEST(FamilyFileTreeTextTest, AnEarlierBuildsCopyGivesBackThisBuildsMarks) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        TagTreePtr tree;
+        TagTreePtr* end = &tree;
+        std::vector<bool> own;
+        for (int i = 1 + static_cast<int>(random() % 6); i > 0; --i) {
+            *end = std::make_unique<TTagNode>();
+            TTagNode& line = **end;
+            line.Tag.assign(random() % 2 ? "NOTE" : "SOUR");
+            line.Value.assign(random() % 2 ? "@N1@" : "Text");
+            if (random() % 2) {
+                line.FirstChild = std::make_unique<TTagNode>();
+                line.FirstChild->Tag.assign("PAGE");
+                line.FirstChild->Value.assign("p. 1");
+            }
+            const std::size_t start = random() % 50, end2 = start + random() % 50;
+            switch (random() % 5) {
+            case 0: PlaceShare(line, start, end2, static_cast<ShareSeparator>(random() % 4)); break;
+            case 1: PlaceShare(line, start, end2); break;
+            case 2: MarkNoShare(line); break;
+            case 3: TakeShareMarkLine(line, "x"); break;
+            default: break;
+            }
+            const std::optional<std::string> mark = ShareMarkLineValue(line);
+            own.push_back(mark && (std::count(mark->begin(), mark->end(), ' ') == 2 || *mark == "?"));
+            end = &line.NextSibling;
+        }
+        const std::string text = TagTreeToText(tree.get());
+        const TagTreePtr marked = TagTreeFromText(text, true);
+        const TagTreePtr earlier = TagTreeFromText(text, false);
+        KeepForeignShareLines(earlier.get());
+        std::size_t i = 0;
+        for (const TTagNode *a = marked.get(), *b = earlier.get(); a || b; a = a->NextSibling.get(), b = b->NextSibling.get(), ++i) {
+            ASSERT_TRUE(a && b && i < own.size());
+            EXPECT_EQ(b->Share, own[i] ? a->Share : 0u) << text;
+            for (const TTagNode* c = b->FirstChild.get(); c; c = c->NextSibling.get()) EXPECT_NE(c->Tag.view(), kTextShareTag) << text;
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FamilyFileTestSupport.h"
+#include "GedcomExportChecks.h"
 #include "GedcomImportDump.h"
 #include "GedcomTestSupport.h"
 #include "SettingsSnapshot.h"
@@ -246,6 +247,115 @@ TEST_F(GedcomFamilyFileTest, TheSharesOfAFamilyReadInOneGoAreHeldInTheirLines) {
     EXPECT_EQ(ExportText(), exported);
     fftest::ResetFamilyState();
     EXPECT_EQ(shared_blocks::LiveBlocks(), 0u);
+}
+
+// A person's notes and sources come back in the order read, where a note or
+// source with lines below it (a citation) stands between others: after an
+// export read again and after a family file, and the second export is the
+// first. The lines below a note stay with it.
+TEST_F(GedcomFamilyFileTest, NotesAndSourcesComeBackInTheOrderRead) {
+    const struct {
+        const char* name;
+        const char* lines; // Anna's, after her NAME
+        const char* notes; // as read
+        const char* written; // her NOTE lines and those below them, as the export writes them (none: not looked at)
+    } cases[] = {
+        {"a note with a citation between two others",
+         "1 NOTE Alpha one.\n1 NOTE Beta two.\n2 SOUR @S1@\n3 PAGE folio 5\n1 NOTE Gamma three.\n",
+         "Alpha one.\r\nBeta two.\r\nGamma three.",
+         "1 NOTE Alpha one.|1 NOTE Beta two.|2 SOUR @S1@|3 PAGE folio 5|1 NOTE Gamma three."},
+        {"two notes with citations in a row, behind a pointer",
+         "1 NOTE @N1@\n1 NOTE Beta two.\n2 SOUR @S1@\n1 NOTE Gamma three.\n2 SOUR @S1@\n3 PAGE 7\n1 NOTE Delta four.\n",
+         "Shared note\r\nBeta two.\r\nGamma three.\r\nDelta four.",
+         "1 NOTE @N1@|1 NOTE Beta two.|2 SOUR @S1@|1 NOTE Gamma three.|2 SOUR @S1@|3 PAGE 7|1 NOTE Delta four."},
+        {"a note with a citation first", "1 NOTE Alpha one.\n2 SOUR @S1@\n1 NOTE Beta two.\n",
+         "Alpha one.\r\nBeta two.", nullptr},
+        {"an event's note with a citation ahead of the notes",
+         "1 BIRT\n2 DATE 1900\n2 NOTE Taufe\n3 SOUR @S1@\n1 NOTE Alpha one.\n1 NOTE Beta two.\n2 SOUR @S1@\n"
+         "1 NOTE Gamma three.\n",
+         "Taufe\r\nAlpha one.\r\nBeta two.\r\nGamma three.", nullptr},
+        {"sources with lines below them between others",
+         "1 SOUR Church book\n1 SOUR Letters\n2 NOTE from the attic\n1 SOUR @S1@\n2 PAGE folio 5\n1 SOUR Census\n"
+         "2 QUAY 2\n1 SOUR Diary\n",
+         nullptr, nullptr},
+    };
+    const std::string records = "0 @N1@ NOTE Shared note\n0 @S1@ SOUR\n1 TITL Register\n";
+    const std::string path = (dir_ / "order.ahn").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fftest::ResetFamilyState();
+        const std::string input =
+            std::string(gedcomtest::kTesterHead) + "0 @I1@ INDI\n1 NAME Anna /Alt/\n" + c.lines + records + "0 TRLR\n";
+        GedcomImportOptions o;
+        o.bytes = input;
+        ASSERT_EQ(ReadGedcomImport(o).code, 1);
+        ASSERT_TRUE(FamilyList);
+        const TPerson* anna = GetFirstPerson(FamilyList);
+        if (c.notes) {
+            EXPECT_EQ(anna->Notes.view(), c.notes);
+        }
+        const std::string notes = anna->Notes.str(), sources = anna->Sources.str();
+        const std::string first = ExportText();
+        if (c.written) {
+            std::string written;
+            bool hers = false, note = false;
+            for (const std::string& line : gedcomtest::FileLines(first)) {
+                if (line.rfind("0 ", 0) == 0) hers = line == "0 @I1@ INDI";
+                if (line.rfind("1 ", 0) == 0) note = line.rfind("1 NOTE", 0) == 0;
+                if (hers && note) written += (written.empty() ? "" : "|") + line;
+            }
+            EXPECT_EQ(written, c.written) << first;
+        }
+        // Read again: the same texts, and the same file.
+        fftest::ResetFamilyState();
+        o.bytes = first;
+        ASSERT_EQ(ReadGedcomImport(o).code, 1);
+        EXPECT_EQ(GetFirstPerson(FamilyList)->Notes.view(), notes) << first;
+        EXPECT_EQ(GetFirstPerson(FamilyList)->Sources.view(), sources) << first;
+        EXPECT_EQ(gedexport::FirstDifference(first, ExportText()), "");
+        // Through a family file.
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        fftest::ResetFamilyState();
+        ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+        EXPECT_EQ(gedexport::FirstDifference(first, ExportText()), "");
+        std::filesystem::remove(path);
+    }
+}
+
+// A family file this build wrote, saved again by an earlier build (which
+// keeps the marks as lines and drops the header field that says the file
+// carries them): each mark of this build's form is the share of its line
+// again, checked as any; the export writes every note once and no mark.
+TEST_F(GedcomFamilyFileTest, AFileSavedAgainByAnEarlierBuildKeepsThisBuildsMarks) {
+    const std::string input =
+        std::string(gedcomtest::kTesterHead) +
+              "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 NOTE Alpha one.\n1 NOTE Beta two.\n2 SOUR @S1@\n3 PAGE folio 5\n"
+              "1 NOTE Gamma three.\n1 SOUR Church book\n1 SOUR @S1@\n2 PAGE p. 12\n1 BIRT\n2 DATE 1900\n2 NOTE Taufe\n"
+              "0 @S1@ SOUR\n1 TITL Register\n0 TRLR\n";
+    GedcomImportOptions o;
+    o.bytes = input;
+    ASSERT_EQ(ReadGedcomImport(o).code, 1);
+    const std::string first = ExportText();
+    const std::string family = FamilyWithTrees();
+    const std::string path = (dir_ / "older.ahn").string();
+    ASSERT_EQ(StoreFamilyFile(path, true), 1);
+    std::string bytes = kgtest::ReadFileBytes(path);
+    // The fixture holds marks of three numbers (a share behind a separator).
+    ASSERT_NE(bytes.find("_KGAT 12 21 1"), std::string::npos);
+    kgtest::WriteFileBytes(path, fftest::WithoutHeaderField(bytes, TagShareMarks));
+    for (int trip = 1; trip <= 2; ++trip) {
+        SCOPED_TRACE(trip == 1 ? "saved by the earlier build" : "saved again here");
+        fftest::ResetFamilyState();
+        const LoadFamilyResult loaded = ReadAndMergeFamily(path, LoadFamilyOptions{});
+        ASSERT_TRUE(loaded.Loaded());
+        for (const FileMessage& m : loaded.messages) EXPECT_NE(std::string_view(m.key), "SharesFoundAgain");
+        EXPECT_EQ(FamilyWithTrees(), family);
+        const std::string exported = ExportText();
+        EXPECT_EQ(exported.find("_KGAT"), std::string::npos) << exported;
+        EXPECT_EQ(gedexport::FirstDifference(first, exported), "");
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+    }
+    std::filesystem::remove(path);
 }
 
 } // namespace

@@ -942,13 +942,16 @@ TEST_F(SharesTest, AFamilyFileWrittenBeforeSharesKeepsAnotherProgramsLines) {
         bool lineBelow = false; // a line below the mark
         bool besideFoo = false; // the mark below "1 _FOO bar" instead (the pointer keeps its own)
         const char* written = nullptr; // the line the export writes again, after the line above it; none for own marks
+        bool checked = false; // a mark of this build's form: checked, and this one found again
     };
     const Case kCases[] = {
         {"the earlier build's marks", false, "_KGAT", nullptr},
         {"an earlier mark with wrong numbers", false, "_KGAT", "0 3"},
         {"an earlier mark without text", false, "_KGAT", ""},
         {"a line of another case", false, "_kgat", "0 3", false, false, "2 _kgat 0 3\r\n"},
-        {"a line of another value", false, "_KGAT", "0 3 1", false, false, "2 _KGAT 0 3 1\r\n"},
+        {"this build's mark, wrong", false, "_KGAT", "0 3 1", false, false, nullptr, true},
+        {"this build's mark of a wrong mark", false, "_KGAT", "?", false, false, nullptr, true},
+        {"a line of four numbers", false, "_KGAT", "0 3 1 1", false, false, "2 _KGAT 0 3 1 1\r\n"},
         {"a line of a word", false, "_KGAT", "here", false, false, "2 _KGAT here\r\n"},
         {"a line with a line below it", false, "_KGAT", "0 3", true, false, "2 _KGAT 0 3\r\n3 _X y\r\n"},
         {"a line below a line without share", false, "_KGAT", "0 3", false, true, "2 _KGAT 0 3\r\n"},
@@ -998,7 +1001,7 @@ TEST_F(SharesTest, AFamilyFileWrittenBeforeSharesKeepsAnotherProgramsLines) {
         const bool said = std::any_of(loaded.messages.begin(), loaded.messages.end(), [](const FileMessage& m) {
             return std::string_view(m.key) == "SharesFoundAgain";
         });
-        EXPECT_EQ(said, c.withMarks);
+        EXPECT_EQ(said, c.withMarks || c.checked);
         EXPECT_EQ(TextsDiffer(texts, SharedTexts()), "");
         ExpectSharesShowTheirLines("after the load");
         std::string expected = exported;

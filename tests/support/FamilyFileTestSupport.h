@@ -201,6 +201,19 @@ inline int ChainLength(const TPerson* first) {
     return n;
 }
 
+// A family file's bytes without the header block's field of the tag, as a
+// build that does not know the field writes the file again.
+inline std::string WithoutHeaderField(std::string bytes, int tag) {
+    std::size_t at = 5; // "db", the version, the header block's kind
+    while (at + 3 <= bytes.size() && static_cast<unsigned char>(bytes[at]) != 1) {
+        const std::size_t size = static_cast<unsigned char>(bytes[at + 1]) | static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 2])) << 8;
+        if (static_cast<unsigned char>(bytes[at]) == tag) return bytes.erase(at, 3 + size);
+        at += 3 + size;
+    }
+    ADD_FAILURE() << "the header holds no field " << tag;
+    return bytes;
+}
+
 // Frees the chain a read left at FileRecordList.
 inline void FreeReadChain() {
     DestroyPersonChain(FileRecordList);
