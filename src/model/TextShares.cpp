@@ -871,15 +871,12 @@ bool IsPointerLine(const TTagNode& line) { return LooksLikeGedcomPointer(line.Va
 } // namespace
 
 ShareRecordTexts::ShareRecordTexts(const TTagNode* records) {
-    std::unordered_map<std::string, bool> several;
+    std::unordered_set<std::string> seen;
     for (const TTagNode* n = records; n; n = n->NextSibling.get()) {
         if (!LooksLikeGedcomPointer(n->Tag.view())) continue;
         std::string key = UpperAsciiReference(n->Tag.view());
-        if (const auto [it, added] = several.emplace(key, false); !added) {
-            it->second = true;
-            texts_.erase(key);
-            continue;
-        }
+        // The first record of a reference is the one the import shows and the export names.
+        if (!seen.insert(key).second) continue;
         for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
             if (c->Tag.view() == kShownTextTag) texts_[key] = c->Value.str();
     }

@@ -104,7 +104,7 @@ bool NeedsShares(const TTagNode* tree);
 bool ShareInNotes(const TTagNode& line);
 
 // What the kept records give the persons who cite them: each record's
-// shown text by its reference (several records of one reference give none).
+// shown text by its reference (of several records of one reference, the first's).
 class ShareRecordTexts {
 public:
     explicit ShareRecordTexts(const TTagNode* records);
