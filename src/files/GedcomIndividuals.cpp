@@ -577,7 +577,7 @@ class KeptNameLines {
 public:
     KeptNameLines(TPerson* p, const TTagNode* keptBefore) : person_(p), keptBefore_(keptBefore) {}
     // The first kept line not passed yet; null when none is made since.
-    const TTagNode* Next() {
+    TTagNode* Next() {
         if (!name_) name_ = KeptNameNode(person_, keptBefore_);
         if (!name_) return nullptr;
         return passed_ ? passed_->NextSibling.get() : name_->FirstChild.get();
@@ -587,8 +587,8 @@ public:
 private:
     TPerson* person_;
     const TTagNode* keptBefore_;
-    const TTagNode* name_ = nullptr;
-    const TTagNode* passed_ = nullptr;
+    TTagNode* name_ = nullptr;
+    TTagNode* passed_ = nullptr;
 };
 
 // A line of the name as given; a piece whose own line or lines below it were
@@ -728,7 +728,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     auto closePiece = [&] {
         if (!pieceOpen) return;
         pieceOpen = false;
-        const TTagNode* made = kept.Next();
+        TTagNode* made = kept.Next();
         GivenNameLine& piece = lines.back();
         const bool own = made && made->Tag.view() == piece.tag;
         // Continued by CONC or CONT lines, the piece is written as it was
@@ -736,6 +736,8 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         // the end of the line before it along, as the export splits lines).
         const bool continued = own && made->FirstChild &&
                                (made->FirstChild->Tag.view() == "CONC" || made->FirstChild->Tag.view() == "CONT");
+        // A piece a field took was kept only as the parent of its lines, without its value.
+        if (continued && made->Value.empty() && !piece.value.empty()) made->Value.assign(piece.value);
         if (continued) piece.value = made->Value.str();
         if (piece.value.empty() && !continued) {
             // An empty piece is none: a kept line of it stays where it stood.
@@ -763,7 +765,12 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         const std::string& tag = r.Tag;
         if (std::find(placed.begin(), placed.end(), tag) == placed.end()) {
             placed.push_back(tag);
-            run.KeepLine(run.personStack, 2, tag, std::string_view());
+            // The field's line kept for lines of its own below it is the empty one already.
+            bool fieldKept = false;
+            const TTagNode* name = KeptNameNode(p, keptBefore);
+            for (const TTagNode* n = name ? name->FirstChild.get() : nullptr; n && !fieldKept; n = n->NextSibling.get())
+                fieldKept = n->Tag.view() == tag && n->Value.empty();
+            if (!fieldKept) run.KeepLine(run.personStack, 2, tag, std::string_view());
         }
         run.KeepCurrentPersonLine();
     };
