@@ -13,6 +13,7 @@
 #include "files/GedcomNameLines.h"
 #include "files/GedcomWriter.h"
 #include "platform/CStrings.h"
+#include "model/PersonTexts.h"
 #include "model/Relatives.h"
 #include "model/TextShares.h"
 #include "platform/StoredText.h"
@@ -460,7 +461,7 @@ public:
     }
     // The name becomes JoinStoredTexts({"(", v, ") ", name}).
     void Prefix(std::string_view v) {
-        if (wordsRead_) words_.Prefix(u"(" + StoredStringToWide(v) + u") ");
+        if (wordsRead_) words_.Prefix(ShownNamePiece(StoredStringToWide(v)) + u" ");
         const StoredForm f = StoredFormOf(v);
         if (f != StoredForm::Ascii && form_ != StoredForm::Ascii && f != form_) {
             const std::string joined = JoinStoredTexts({"(", v, ") ", Text()});
@@ -469,7 +470,7 @@ public:
             return;
         }
         // One form: the bytes side by side, as the join keeps them.
-        const std::string added = "(" + std::string(v) + ") ";
+        const std::string added = ShownNamePieceStored(v) + " ";
         reversed_.append(added.rbegin(), added.rend());
         if (form_ == StoredForm::Ascii) form_ = f;
     }
@@ -528,12 +529,12 @@ static std::string BirthNameWithSuffixes(std::string name, const std::vector<std
         brackets.Scan(b);
         const bool inBrackets = w.find_first_of(u"()") == WideString::npos
                                     ? brackets.Holds(w)
-                                    : b.find(u"(" + w + u")") != WideString::npos;
+                                    : b.find(ShownNamePiece(w)) != WideString::npos;
         const bool shown = b == w || inBrackets ||
                            (b.size() > w.size() && b.compare(b.size() - w.size(), w.size(), w) == 0 &&
                             b[b.size() - w.size() - 1] == u' ');
         if (b.empty()) {
-            name = "(" + v + ")";
+            name = ShownNamePieceStored(v);
             form = StoredFormOf(name);
             b = StoredStringToWide(name);
             brackets = BracketContents();
@@ -542,13 +543,13 @@ static std::string BirthNameWithSuffixes(std::string name, const std::vector<std
         if (shown) continue;
         const StoredForm f = StoredFormOf(v);
         if (f != StoredForm::Ascii && form != StoredForm::Ascii && f != form) {
-            name = JoinStoredTexts({name, " (", v, ")"});
+            name = JoinStoredTexts({name, " ", ShownNamePieceStored(v)});
             form = StoredFormOf(name);
         } else {
-            ((name += " (") += v) += ")";
+            (name += ' ') += ShownNamePieceStored(v);
             if (form == StoredForm::Ascii) form = f;
         }
-        ((b += u" (") += w) += u")";
+        (b += u' ') += ShownNamePiece(w);
     }
     return name;
 }
@@ -751,7 +752,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         if (own) kept.Pass();
     };
     if (!trailing.empty() && surname.size() > trailing.size() + 3 &&
-        std::string_view(surname).substr(surname.size() - trailing.size() - 3) == " (" + trailing + ")") {
+        std::string_view(surname).substr(surname.size() - trailing.size() - 3) == " " + ShownNamePieceStored(trailing)) {
         surname.resize(surname.size() - trailing.size() - 3);
         suffixes.push_back(trailing);
         run.KeepLine(run.personStack, 2, "NSFX", trailing);
@@ -851,7 +852,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             }
         } else if (TagIs(tag, "SPFX")) {
             if (!v.empty()) {
-                if (birthName.Empty()) birthName.Assign("(" + v + ")");
+                if (birthName.Empty()) birthName.Assign(ShownNamePieceStored(v));
                 else if (!birthName.Holds(v)) birthName.Prefix(v);
             }
         } else if (TagIs(tag, "_MARNM")) {

@@ -30,11 +30,8 @@
 // is the tree's first NAME, whose NSFX lines the import kept; the lines of
 // the name as given are changed here); nullopt, and nothing changed, where
 // the stamp's fields cannot be told apart or the NAME line holds no surname
-// between slashes: the name is then made of the fields.
-
-// NAME writes ";" for a "/" of the names (a reader takes "/" for the surname's).
-WideString SlashesToSemicolons(WideString s);
-
+// between slashes (a NAME without slashes takes given names only, and stays
+// without them): the name is then made of the fields.
 using NamePieces = std::vector<std::pair<std::string, std::string>>;
 struct ChangedNamePiece {
     std::string tag, was, now;
@@ -44,3 +41,6 @@ struct NamePieceEdits {
     std::vector<ChangedNamePiece> changed;
 };
 std::optional<NamePieceEdits> FollowNameEdits(TTagNode& asGiven, const TTagNode* name, const TPerson* person);
+
+// NAME writes ";" for a "/" of the names (a reader takes "/" for the surname's).
+WideString SlashesToSemicolons(WideString s);

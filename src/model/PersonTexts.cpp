@@ -371,6 +371,13 @@ WideString ShownNamePiece(WideStringView piece) {
     return shown;
 }
 
+std::string ShownNamePieceStored(std::string_view piece) {
+    std::string shown = "(";
+    shown += piece;
+    shown += ')';
+    return shown;
+}
+
 namespace {
 
 // Takes the bracket shown off the end of surname (a prefix's off its front);

@@ -82,6 +82,8 @@ void AppendSurnameFirstW(WideString& out, const TPerson* person);
 // that the name does not hold before it ("(de) Souza"); files carry the
 // birth name without them. ShownNamePiece is the bracket both sides make.
 WideString ShownNamePiece(WideStringView piece);
+// The same of a stored text, in its stored form.
+std::string ShownNamePieceStored(std::string_view piece);
 // What the user made of the pieces the birth name shows: the lines whose
 // piece it no longer holds, and those whose bracket now holds another piece
 // (the new piece beside the line).

@@ -85,6 +85,15 @@ TPerson* WithGiven(const std::string& key) {
     return nullptr;
 }
 
+// Numbers below n drawn one after another from a seed, the same on every run.
+struct Draws {
+    unsigned x;
+    unsigned operator()(unsigned n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 16) % n;
+    }
+};
+
 class GedcomNameEditsTest : public ReExportTest {
 protected:
     kgtest::TempDir dir_;
@@ -215,11 +224,7 @@ TEST_F(GedcomNameEditsTest, ThePiecesTheImportShowsInBracketsNeverReachALine) {
     const char* const surnames[] = {"Berg", "de Lima", "Souza", "van Dijk"};
     const char* const prefixes[] = {"de", "von", "van", "da"};
     const char* const suffixes[] = {"jr.", "III", "Sr.", "de"};
-    unsigned x = 7;
-    const auto next = [&x](unsigned n) {
-        x = x * 1103515245u + 12345u;
-        return (x >> 16) % n;
-    };
+    Draws next{7u};
     for (int round = 0; round < 40; ++round) {
         const std::string surname = surnames[next(4)];
         std::string lines = "0 @I1@ INDI\n1 NAME Anna /" + surname + "/" + (next(2) ? " jr." : "") + "\n";
@@ -361,11 +366,7 @@ TEST_F(GedcomNameEditsTest, TheImportAndTheExportShowAndTakeOffBracketsByOneRule
     const char* const surnames[] = {"Berg", "de Lima", "Souza", "van Dijk"};
     const char* const prefixes[] = {"de", "von", "van", "da"};
     const char* const suffixes[] = {"jr.", "III", "Sr.", "PhD"};
-    unsigned x = 11;
-    const auto next = [&x](unsigned n) {
-        x = x * 1103515245u + 12345u;
-        return (x >> 16) % n;
-    };
+    Draws next{11u};
     for (int round = 0; round < 40; ++round) {
         const std::string surname = surnames[next(4)];
         std::vector<std::pair<std::string, std::string>> pieces; // tag, value; each value once
