@@ -74,7 +74,8 @@ ElternFormState ChildParentsState(TPerson* person, TPerson* child, int sex) {
         for (const TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get())
             if (!e->PartnerName.empty()) g->AddItem(StoredToWide(e->PartnerName.c_str()), e->Partner);
     }
-    const bool asFather = sex == 1 || (sex == 0 && CompareStrings(RelativeSurnameOf(person).c_str(), child->BirthName.c_str()) == 0);
+    const bool asFather =
+        sex == 1 || (sex == 0 && CompareStrings(RelativeSurnameOf(person).c_str(), child->BirthName.c_str()) == 0);
     ParentGroupState& own = asFather ? state.father : state.mother;
     own.selected = 0;
     own.byPerson = true;

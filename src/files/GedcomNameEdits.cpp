@@ -162,7 +162,8 @@ std::optional<NamePieceEdits> FollowNameEdits(TTagNode& asGiven, const TTagNode*
     NamePieceEdits edits;
     const ShownPieceEdits shownNow = TakeOffShownPiecesEx(b1, shown);
     for (const TTagNode* n : shownNow.gone) edits.gone.emplace_back(n->Tag.str(), n->Value.str());
-    for (const auto& [n, piece] : shownNow.changed) edits.changed.push_back({n->Tag.str(), n->Value.str(), WideToStored(piece)});
+    for (const auto& [n, piece] : shownNow.changed)
+        edits.changed.push_back({n->Tag.str(), n->Value.str(), WideToStored(piece)});
 
     // The NAME line: given names before the slashes (behind them when the
     // surname comes first), the surname between them, a suffix behind them.

@@ -428,7 +428,7 @@ bool ShowsPiece(const WideString& text, const WideString& piece) {
     for (std::size_t i = 0; i < outside.size(); ++i) {
         if (outside[i] == u'(') open = i;
         if (outside[i] == u')' && open != WideString::npos) {
-            std::fill(outside.begin() + static_cast<std::ptrdiff_t>(open), outside.begin() + static_cast<std::ptrdiff_t>(i) + 1, u' ');
+            outside.replace(open, i + 1 - open, i + 1 - open, u' ');
             open = WideString::npos;
         }
     }
@@ -513,6 +513,14 @@ const TTagNode* FirstNameNode(const TPerson* person) {
     return name;
 }
 
+// The lines of one tag among those whose pieces the person's birth name shows.
+std::vector<const TTagNode*> ShownPiecesOfTag(const TPerson* person, std::string_view tag) {
+    std::vector<const TTagNode*> lines = ShownNamePiecesOf(person);
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [tag](const TTagNode* n) { return n->Tag.view() != tag; }),
+                lines.end());
+    return lines;
+}
+
 } // namespace
 
 std::vector<const TTagNode*> ShownNamePiecesOf(const TPerson* person) {
@@ -531,18 +539,13 @@ std::vector<const TTagNode*> TakeOffShownSuffixes(WideString& surname, const TTa
 WideString SurnameWithoutShownSuffixes(const TPerson* person) {
     if (!person) return {};
     WideString surname = StoredToWide(person->BirthName.c_str());
-    std::vector<const TTagNode*> suffixes = ShownNamePiecesOf(person);
-    suffixes.erase(std::remove_if(suffixes.begin(), suffixes.end(), [](const TTagNode* n) { return n->Tag.view() != "NSFX"; }),
-                   suffixes.end());
-    TakeOffShownPiecesEx(surname, suffixes);
+    TakeOffShownPiecesEx(surname, ShownPiecesOfTag(person, "NSFX"));
     return surname;
 }
 
 void TakeShownPrefixes(TPerson* person, const TPerson* from) {
     if (!person || !from) return;
-    std::vector<const TTagNode*> prefixes = ShownNamePiecesOf(from);
-    prefixes.erase(std::remove_if(prefixes.begin(), prefixes.end(), [](const TTagNode* n) { return n->Tag.view() != "SPFX"; }),
-                   prefixes.end());
+    const std::vector<const TTagNode*> prefixes = ShownPiecesOfTag(from, "SPFX");
     if (prefixes.empty()) return;
     WideString surname = StoredToWide(person->BirthName.c_str());
     const WideString before = surname;
@@ -551,7 +554,8 @@ void TakeShownPrefixes(TPerson* person, const TPerson* from) {
     std::vector<WideString> values;
     for (const TTagNode* n : prefixes) {
         const bool gone = std::find(edits.gone.begin(), edits.gone.end(), n) != edits.gone.end();
-        const auto changed = std::find_if(edits.changed.begin(), edits.changed.end(), [n](const auto& c) { return c.first == n; });
+        const auto changed =
+            std::find_if(edits.changed.begin(), edits.changed.end(), [n](const auto& c) { return c.first == n; });
         WideString value = changed != edits.changed.end() ? changed->second : StoredToWide(n->Value.c_str());
         if (!gone && before.find(ShownNamePiece(value)) != WideString::npos &&
             std::find(values.begin(), values.end(), value) == values.end())
@@ -560,7 +564,8 @@ void TakeShownPrefixes(TPerson* person, const TPerson* from) {
     TTagNode* name = person->TagTree.get();
     while (name && name->Tag.view() != "NAME") name = name->NextSibling.get();
     for (const TTagNode* n = name ? name->FirstChild.get() : nullptr; n; n = n->NextSibling.get())
-        if (n->Tag.view() == "SPFX") values.erase(std::remove(values.begin(), values.end(), StoredToWide(n->Value.c_str())), values.end());
+        if (n->Tag.view() == "SPFX")
+            values.erase(std::remove(values.begin(), values.end(), StoredToWide(n->Value.c_str())), values.end());
     if (values.empty()) return;
     if (!name) {
         auto made = std::make_unique<TTagNode>();
