@@ -14,19 +14,10 @@
 
 namespace {
 
-// The surname a child takes of a parent: the birth name without a suffix
-// shown behind it in brackets (a parent's "Jr" is not the child's).
-std::string ChildSurnameOf(const TPerson* parent) {
-    if (!parent) return {};
-    const WideString surname = SurnameWithoutShownSuffixes(parent);
-    if (surname == StoredToWide(parent->BirthName.c_str())) return parent->BirthName.str();
-    return WideToStored(surname);
-}
-
 // The child's surname of the only partner entry when it links a person with one.
 std::string OnlyPartnerName(const TPerson* person) {
     if (GetPartnerCount(person) != 1) return {};
-    return ChildSurnameOf(GetPartner(person, 0));
+    return RelativeSurnameOf(GetPartner(person, 0));
 }
 
 // Step 2.
@@ -35,9 +26,9 @@ void FillChildBuffers(const TPerson* person, const TPerson* otherParent, int sex
     std::string surname;
     const bool ownName = sex == 1 || GetPartnerCount(person) == 0;
     if (CountTextWords(given.c_str()) > 1) {
-        std::vector<std::string> cands{ChildSurnameOf(person)};
+        std::vector<std::string> cands{RelativeSurnameOf(person)};
         for (const TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get())
-            if (e->Partner) cands.push_back(ChildSurnameOf(e->Partner));
+            if (e->Partner) cands.push_back(RelativeSurnameOf(e->Partner));
         for (const std::string& cand : cands) {
             if (!surname.empty()) break;
             if (cand.empty() || cand.size() >= given.size() || !EndsWith(given.c_str(), cand.c_str())) continue;
@@ -45,11 +36,11 @@ void FillChildBuffers(const TPerson* person, const TPerson* otherParent, int sex
             TrimText(given);
             surname = cand;
         }
-        if (surname.empty()) surname = ownName ? ChildSurnameOf(person) : OnlyPartnerName(person);
+        if (surname.empty()) surname = ownName ? RelativeSurnameOf(person) : OnlyPartnerName(person);
     } else if (ownName) {
-        surname = ChildSurnameOf(person);
+        surname = RelativeSurnameOf(person);
     } else {
-        surname = otherParent ? ChildSurnameOf(otherParent) : OnlyPartnerName(person);
+        surname = otherParent ? RelativeSurnameOf(otherParent) : OnlyPartnerName(person);
     }
     SetNameBuffer(NameSearchGivenNames, given);
     SetNameBuffer(NameSearchSurname, surname);
@@ -67,7 +58,7 @@ void PreselectOther(ParentGroupState& g, const TPerson* child) {
     const WideString childName = StoredToWide(child->BirthName.c_str());
     for (std::size_t i = g.items.size() - 1; i >= 1; --i) {
         const ParentGroupState::Item& item = g.items[i];
-        const bool fits = item.person ? CompareStrings(ChildSurnameOf(item.person).c_str(), child->BirthName.c_str()) == 0
+        const bool fits = item.person ? CompareStrings(RelativeSurnameOf(item.person).c_str(), child->BirthName.c_str()) == 0
                                       : (!childName.empty() && item.text.find(childName) != WideString::npos);
         if (fits) g.selected = static_cast<int>(i);
     }
@@ -83,7 +74,8 @@ ElternFormState ChildParentsState(TPerson* person, TPerson* child, int sex) {
         for (const TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get())
             if (!e->PartnerName.empty()) g->AddItem(StoredToWide(e->PartnerName.c_str()), e->Partner);
     }
-    const bool asFather = sex == 1 || (sex == 0 && CompareStrings(ChildSurnameOf(person).c_str(), child->BirthName.c_str()) == 0);
+    const bool asFather =
+        sex == 1 || (sex == 0 && CompareStrings(RelativeSurnameOf(person).c_str(), child->BirthName.c_str()) == 0);
     ParentGroupState& own = asFather ? state.father : state.mother;
     own.selected = 0;
     own.byPerson = true;
@@ -158,7 +150,7 @@ TPerson* EnterChild(TPerson* person, TPerson* otherParent, int n) {
         FillEmptyNameBuffers();
     PrepareLinking(person);
     if (isNew) {
-        child = NewPersonFromBuffers();
+        child = NewPersonFromBuffers({person, otherParent});
         const std::string full = WideToStored(FormatGivenFirstW(person));
         if (sex == 1) SetFatherName(child, full.c_str());
         if (sex == 2) SetMotherName(child, full.c_str());

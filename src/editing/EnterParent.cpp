@@ -186,7 +186,7 @@ TPerson* EnterParent(TPerson* person, char kind, bool withSearch) {
     SplitNameText(ParentNameText(person, father), given, surname);
     SetNameBuffer(NameSearchGivenNames, given);
     SetNameBuffer(NameSearchSurname, surname, kSlotSurnameLimit);
-    if (father && NameSearchSurname.empty()) SetNameBuffer(NameSearchSurname, person->BirthName.view());
+    if (father && NameSearchSurname.empty()) SetNameBuffer(NameSearchSurname, RelativeSurnameOf(person));
 
     TPerson* parent = nullptr;
     if (withSearch) {
@@ -205,7 +205,7 @@ TPerson* EnterParent(TPerson* person, char kind, bool withSearch) {
     PrepareLinking(person);
 
     if (isNew) {
-        parent = NewPersonFromBuffers();
+        parent = NewPersonFromBuffers({person});
         SetChildName(parent, 0, DisplayNameOf(person).c_str());
         SetChildLink(parent, 0, person);
         InsertPersonSorted(parent);

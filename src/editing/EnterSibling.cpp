@@ -21,14 +21,14 @@ void FillSiblingBuffers(const TPerson* person, const char* slotText) {
     if (CountTextWords(given.c_str()) > 1) {
         for (const TPerson* p : {person, static_cast<const TPerson*>(person->Father), static_cast<const TPerson*>(person->Mother)}) {
             if (!p || p->BirthName.empty()) continue;
-            const std::string cand = p->BirthName.str();
+            const std::string cand = RelativeSurnameOf(p);
             if (cand.size() >= given.size() || !EndsWith(given.c_str(), cand.c_str())) continue;
             given.resize(given.size() - cand.size());
             TrimText(given);
             surname = cand;
         }
     }
-    if (surname.empty()) surname = person->BirthName.str();
+    if (surname.empty()) surname = RelativeSurnameOf(person);
     SetNameBuffer(NameSearchGivenNames, given);
     SetNameBuffer(NameSearchSurname, surname);
 }
@@ -109,7 +109,7 @@ TPerson* EnterSibling(TPerson* person, int n) {
     if (IsEmptyText(GetSiblingName(person, n))) SetSiblingName(person, n, ComposeNameText(!NoSurname).c_str());
     PrepareLinking(person);
     if (isNew) {
-        sibling = NewPersonFromBuffers();
+        sibling = NewPersonFromBuffers({person, person->Father, person->Mother});
         InsertPersonSorted(sibling);
     }
     const std::string nameN = CopyText(GetSiblingName(person, n));

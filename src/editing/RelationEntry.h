@@ -10,6 +10,7 @@
 // The relationship tests of the search are made against CurrentPerson (the
 // sheet's person or the navigator's centre); callers set it.
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/WideString.h"
@@ -54,8 +55,14 @@ void FillEmptyNameBuffers();
 // The first names (call name only under RufnameOnly) and, when withSurname,
 // a blank and the surname; a stored text.
 std::string ComposeNameText(bool withSurname);
-// A new person from the buffers, not yet in the list.
-TPerson* NewPersonFromBuffers();
+// The surname a relative made anew takes of person: the birth name without
+// the suffixes shown behind it in brackets (a parent's "Jr" is not the
+// child's), its prefixes still shown; a stored text.
+std::string RelativeSurnameOf(const TPerson* person);
+// A new person from the buffers, not yet in the list. The prefixes of the
+// relatives named after (namedAfter) that its birth name shows as theirs
+// become its own prefix lines (TakeShownPrefixes).
+TPerson* NewPersonFromBuffers(std::initializer_list<const TPerson*> namedAfter = {});
 // SetModified and, while the sheet edits a person not in the list, its insertion.
 void PrepareLinking(TPerson* person);
 // When child is not an ancestor of parent (nor parent itself): no circle.

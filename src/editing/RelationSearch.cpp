@@ -283,10 +283,18 @@ std::string ComposeNameText(bool withSurname) {
     return WideToStored(text);
 }
 
-TPerson* NewPersonFromBuffers() {
+std::string RelativeSurnameOf(const TPerson* person) {
+    if (!person) return {};
+    const WideString surname = SurnameWithoutShownSuffixes(person);
+    if (surname == StoredToWide(person->BirthName.c_str())) return person->BirthName.str();
+    return WideToStored(surname);
+}
+
+TPerson* NewPersonFromBuffers(std::initializer_list<const TPerson*> namedAfter) {
     TPerson* p = AppendNewPerson(nullptr);
     p->BirthName = OwnedText(NameSearchSurname.c_str());
     p->GivenNames = OwnedText(NameSearchGivenNames.c_str());
+    for (const TPerson* relative : namedAfter) TakeShownPrefixes(p, relative);
     return p;
 }
 

@@ -13,6 +13,7 @@
 #include "files/GedcomNameLines.h"
 #include "files/GedcomWriter.h"
 #include "platform/CStrings.h"
+#include "model/PersonTexts.h"
 #include "model/Relatives.h"
 #include "model/TextShares.h"
 #include "platform/StoredText.h"
@@ -460,7 +461,7 @@ public:
     }
     // The name becomes JoinStoredTexts({"(", v, ") ", name}).
     void Prefix(std::string_view v) {
-        if (wordsRead_) words_.Prefix(u"(" + StoredStringToWide(v) + u") ");
+        if (wordsRead_) words_.Prefix(ShownNamePiece(StoredStringToWide(v)) + u" ");
         const StoredForm f = StoredFormOf(v);
         if (f != StoredForm::Ascii && form_ != StoredForm::Ascii && f != form_) {
             const std::string joined = JoinStoredTexts({"(", v, ") ", Text()});
@@ -469,7 +470,7 @@ public:
             return;
         }
         // One form: the bytes side by side, as the join keeps them.
-        const std::string added = "(" + std::string(v) + ") ";
+        const std::string added = ShownNamePieceStored(v) + " ";
         reversed_.append(added.rbegin(), added.rend());
         if (form_ == StoredForm::Ascii) form_ = f;
     }
@@ -528,12 +529,12 @@ static std::string BirthNameWithSuffixes(std::string name, const std::vector<std
         brackets.Scan(b);
         const bool inBrackets = w.find_first_of(u"()") == WideString::npos
                                     ? brackets.Holds(w)
-                                    : b.find(u"(" + w + u")") != WideString::npos;
+                                    : b.find(ShownNamePiece(w)) != WideString::npos;
         const bool shown = b == w || inBrackets ||
                            (b.size() > w.size() && b.compare(b.size() - w.size(), w.size(), w) == 0 &&
                             b[b.size() - w.size() - 1] == u' ');
         if (b.empty()) {
-            name = "(" + v + ")";
+            name = ShownNamePieceStored(v);
             form = StoredFormOf(name);
             b = StoredStringToWide(name);
             brackets = BracketContents();
@@ -542,13 +543,13 @@ static std::string BirthNameWithSuffixes(std::string name, const std::vector<std
         if (shown) continue;
         const StoredForm f = StoredFormOf(v);
         if (f != StoredForm::Ascii && form != StoredForm::Ascii && f != form) {
-            name = JoinStoredTexts({name, " (", v, ")"});
+            name = JoinStoredTexts({name, " ", ShownNamePieceStored(v)});
             form = StoredFormOf(name);
         } else {
-            ((name += " (") += v) += ")";
+            (name += ' ') += ShownNamePieceStored(v);
             if (form == StoredForm::Ascii) form = f;
         }
-        ((b += u" (") += w) += u")";
+        (b += u' ') += ShownNamePiece(w);
     }
     return name;
 }
@@ -577,7 +578,7 @@ class KeptNameLines {
 public:
     KeptNameLines(TPerson* p, const TTagNode* keptBefore) : person_(p), keptBefore_(keptBefore) {}
     // The first kept line not passed yet; null when none is made since.
-    const TTagNode* Next() {
+    TTagNode* Next() {
         if (!name_) name_ = KeptNameNode(person_, keptBefore_);
         if (!name_) return nullptr;
         return passed_ ? passed_->NextSibling.get() : name_->FirstChild.get();
@@ -587,8 +588,8 @@ public:
 private:
     TPerson* person_;
     const TTagNode* keptBefore_;
-    const TTagNode* name_ = nullptr;
-    const TTagNode* passed_ = nullptr;
+    TTagNode* name_ = nullptr;
+    TTagNode* passed_ = nullptr;
 };
 
 // A line of the name as given; a piece whose own line or lines below it were
@@ -728,7 +729,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
     auto closePiece = [&] {
         if (!pieceOpen) return;
         pieceOpen = false;
-        const TTagNode* made = kept.Next();
+        TTagNode* made = kept.Next();
         GivenNameLine& piece = lines.back();
         const bool own = made && made->Tag.view() == piece.tag;
         // Continued by CONC or CONT lines, the piece is written as it was
@@ -736,6 +737,8 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         // the end of the line before it along, as the export splits lines).
         const bool continued = own && made->FirstChild &&
                                (made->FirstChild->Tag.view() == "CONC" || made->FirstChild->Tag.view() == "CONT");
+        // A piece a field took was kept only as the parent of its lines, without its value.
+        if (continued && made->Value.empty() && !piece.value.empty()) made->Value.assign(piece.value);
         if (continued) piece.value = made->Value.str();
         if (piece.value.empty() && !continued) {
             // An empty piece is none: a kept line of it stays where it stood.
@@ -749,7 +752,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         if (own) kept.Pass();
     };
     if (!trailing.empty() && surname.size() > trailing.size() + 3 &&
-        std::string_view(surname).substr(surname.size() - trailing.size() - 3) == " (" + trailing + ")") {
+        std::string_view(surname).substr(surname.size() - trailing.size() - 3) == " " + ShownNamePieceStored(trailing)) {
         surname.resize(surname.size() - trailing.size() - 3);
         suffixes.push_back(trailing);
         run.KeepLine(run.personStack, 2, "NSFX", trailing);
@@ -763,7 +766,12 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         const std::string& tag = r.Tag;
         if (std::find(placed.begin(), placed.end(), tag) == placed.end()) {
             placed.push_back(tag);
-            run.KeepLine(run.personStack, 2, tag, std::string_view());
+            // The field's line kept for lines of its own below it is the empty one already.
+            bool fieldKept = false;
+            const TTagNode* name = KeptNameNode(p, keptBefore);
+            for (const TTagNode* n = name ? name->FirstChild.get() : nullptr; n && !fieldKept; n = n->NextSibling.get())
+                fieldKept = n->Tag.view() == tag && n->Value.empty();
+            if (!fieldKept) run.KeepLine(run.personStack, 2, tag, std::string_view());
         }
         run.KeepCurrentPersonLine();
     };
@@ -844,7 +852,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             }
         } else if (TagIs(tag, "SPFX")) {
             if (!v.empty()) {
-                if (birthName.Empty()) birthName.Assign("(" + v + ")");
+                if (birthName.Empty()) birthName.Assign(ShownNamePieceStored(v));
                 else if (!birthName.Holds(v)) birthName.Prefix(v);
             }
         } else if (TagIs(tag, "_MARNM")) {

@@ -121,6 +121,15 @@ bool StandsIn(const WideString& piece, const WideString& field) {
     return core.empty() || core == TrimW(field) || ContainsAsWord(field, core);
 }
 
+// The first place piece stands in text as a word takes replacement.
+void ReplaceWord(WideString& text, const WideString& piece, const WideString& replacement) {
+    for (std::size_t at = text.find(piece); at != WideString::npos; at = text.find(piece, at + 1))
+        if (StandsAsWord(text, at, piece.size())) {
+            text.replace(at, piece.size(), replacement);
+            return;
+        }
+}
+
 void StoreIfChanged(OwnedText& value, const WideString& was, const WideString& now) {
     if (now != was) value.assign(WideToStored(now));
 }
@@ -133,25 +142,15 @@ WideString SlashesToSemicolons(WideString s) {
     return s;
 }
 
-std::vector<const TTagNode*> ShownNamePieces(const TTagNode* name, const TTagNode* asGiven) {
-    // A suffix the NAME line held behind its slashes has a kept NSFX line and
-    // no piece of the name as given; a prefix has no kept line.
-    std::vector<const TTagNode*> shown;
-    const TTagNode* const given = asGiven && asGiven->FirstChild ? asGiven->FirstChild->NextSibling.get() : nullptr;
-    for (const TTagNode* n = name ? name->FirstChild.get() : nullptr; n; n = n->NextSibling.get())
-        if (n->Tag.view() == "NSFX" || (!given && n->Tag.view() == "SPFX")) shown.push_back(n);
-    for (const TTagNode* n = given; n; n = n->NextSibling.get())
-        if (n->Tag.view() == "SPFX") shown.push_back(n);
-    return shown;
-}
-
-std::optional<NamePieces> FollowNameEdits(TTagNode& asGiven, const TTagNode* name, const TPerson* p) {
+std::optional<NamePieceEdits> FollowNameEdits(TTagNode& asGiven, const TTagNode* name, const TPerson* p) {
     using namespace name_edits;
     TTagNode* line = asGiven.FirstChild.get();
     if (!line || line->Tag.view() != "NAME") return std::nullopt;
     const WideString value = StoredStringToWide(line->Value.view());
     const std::size_t s1 = value.find(u'/'), s2 = value.rfind(u'/');
-    if (s1 == WideString::npos || s2 == s1) return std::nullopt;
+    // A name without slashes holds given names alone; a surname added makes it anew.
+    const bool slashed = s1 != WideString::npos && s2 != s1;
+    if (!slashed && (s1 != WideString::npos || !p->BirthName.empty())) return std::nullopt;
     const std::optional<Fields> old = StampedFields(asGiven.Value.view(), p);
     if (!old) return std::nullopt;
 
@@ -160,24 +159,40 @@ std::optional<NamePieces> FollowNameEdits(TTagNode& asGiven, const TTagNode* nam
     const std::vector<const TTagNode*> shown = ShownNamePieces(name, &asGiven);
     WideString b0 = StoredStringToWide((*old)[3]), b1 = StoredToWide(p->BirthName.c_str());
     TakeOffShownPieces(b0, shown);
-    NamePieces gone;
-    for (const TTagNode* n : TakeOffShownPieces(b1, shown)) gone.emplace_back(n->Tag.str(), n->Value.str());
+    NamePieceEdits edits;
+    const ShownPieceEdits shownNow = TakeOffShownPiecesEx(b1, shown);
+    for (const TTagNode* n : shownNow.gone) edits.gone.emplace_back(n->Tag.str(), n->Value.str());
+    for (const auto& [n, piece] : shownNow.changed)
+        edits.changed.push_back({n->Tag.str(), n->Value.str(), WideToStored(piece)});
 
     // The NAME line: given names before the slashes (behind them when the
     // surname comes first), the surname between them, a suffix behind them.
-    WideString pre = value.substr(0, s1), mid = value.substr(s1 + 1, s2 - s1 - 1), post = value.substr(s2 + 1);
+    WideString pre = value.substr(0, s1), mid, post;
+    if (slashed) {
+        mid = value.substr(s1 + 1, s2 - s1 - 1);
+        post = value.substr(s2 + 1);
+    }
     WideString& givenPart = s1 == 0 && !TrimW(post).empty() ? post : pre;
     const WideString g0n = SlashesToSemicolons(g0), g1n = SlashesToSemicolons(TrimW(g1));
     givenPart = FollowChange(givenPart, g0n, g1n).value_or(g1n);
     if (TrimW(givenPart).empty()) givenPart.clear();
     const WideString b1n = SlashesToSemicolons(b1);
     mid = FollowChange(mid, SlashesToSemicolons(b0), b1n).value_or(b1n);
-    for (const auto& [tag, piece] : gone)
+    for (const auto& [tag, piece] : edits.gone)
         if (tag == "NSFX" && TrimW(post) == StoredStringToWide(piece)) post.clear();
+    for (const ChangedNamePiece& c : edits.changed) {
+        const WideString was = StoredStringToWide(c.was), now = StoredStringToWide(c.now);
+        if (c.tag == "NSFX" && TrimW(post) == was) post = u" " + now;
+        // A prefix the NAME line holds before the surname; one behind the
+        // given names is theirs, as the given names field holds it.
+        if (c.tag == "SPFX") ReplaceWord(mid, was, now);
+    }
     if (&givenPart == &post && !post.empty() && post.front() != u' ') post.insert(post.begin(), u' ');
     WideString followed = pre;
-    if (!followed.empty() && followed.back() != u' ') followed += u' ';
-    followed += u'/' + mid + u'/' + post;
+    if (slashed) {
+        if (!followed.empty() && followed.back() != u' ') followed += u' ';
+        followed += u'/' + mid + u'/' + post;
+    }
     StoreIfChanged(line->Value, value, followed);
 
     // The pieces that carry a field: its value before and after, and what a
@@ -232,6 +247,13 @@ std::optional<NamePieces> FollowNameEdits(TTagNode& asGiven, const TTagNode* nam
         written.emplace_back(tag, now);
         slot = &piece.NextSibling;
     }
+    // A changed prefix or suffix goes back to its lines.
+    for (TTagNode* n = line->NextSibling.get(); n; n = n->NextSibling.get())
+        for (const ChangedNamePiece& c : edits.changed)
+            if (n->Tag.view() == c.tag && n->Value.view() == c.was) {
+                n->Value.assign(c.now);
+                break;
+            }
     asGiven.Value.assign(GedcomNameFields(p));
-    return gone;
+    return edits;
 }

@@ -25,17 +25,22 @@
 // keeps its value while another carries the field, and one the change took in
 // that comes out as an earlier piece of its tag goes.
 // The stamp becomes the fields. Returned: the SPFX and NSFX pieces (tag,
-// value) the user took off the birth name, which go with their lines (name is
-// the tree's first NAME, whose NSFX lines the import kept); nullopt, and
-// nothing changed, where the stamp's fields cannot be told apart or the NAME
-// line holds no surname between slashes: the name is then made of the fields.
-// The lines whose pieces the birth name shows (TakeOffShownPieces): the NSFX
-// lines the import kept below the tree's first NAME (name), the SPFX lines of
-// the name as given (asGiven, its hidden line), or name's own where there is none.
-std::vector<const TTagNode*> ShownNamePieces(const TTagNode* name, const TTagNode* asGiven);
+// value) the user took off the birth name, which go with their lines, and
+// those whose bracket the user changed, whose lines take the new piece (name
+// is the tree's first NAME, whose NSFX lines the import kept; the lines of
+// the name as given are changed here); nullopt, and nothing changed, where
+// the stamp's fields cannot be told apart or the NAME line holds no surname
+// between slashes (a NAME without slashes takes given names only, and stays
+// without them): the name is then made of the fields.
+using NamePieces = std::vector<std::pair<std::string, std::string>>;
+struct ChangedNamePiece {
+    std::string tag, was, now;
+};
+struct NamePieceEdits {
+    NamePieces gone;
+    std::vector<ChangedNamePiece> changed;
+};
+std::optional<NamePieceEdits> FollowNameEdits(TTagNode& asGiven, const TTagNode* name, const TPerson* person);
 
 // NAME writes ";" for a "/" of the names (a reader takes "/" for the surname's).
 WideString SlashesToSemicolons(WideString s);
-
-using NamePieces = std::vector<std::pair<std::string, std::string>>;
-std::optional<NamePieces> FollowNameEdits(TTagNode& asGiven, const TTagNode* name, const TPerson* person);

@@ -537,15 +537,22 @@ void ForgetKeptNamePieces(TTagNode* tree) {
 // import showed behind it (" (Jr.)") comes off again, and a prefix of the name
 // as given (asGiven) that it showed before it ("(de) "), which stays a line of
 // its own. A suffix or prefix that the birth name no longer holds as a word
-// was taken away by the user and goes.
+// was taken away by the user and goes; one whose bracket the user changed
+// takes the new piece.
 WideString SurnameWithoutKeptSuffix(TTagNode* tree, const TPerson* p, const TTagNode* asGiven) {
     WideString surname = Wide(p->BirthName.get());
     TTagNode* name = FindTop(tree, "NAME");
     if (!name) return surname;
     const std::vector<const TTagNode*> shown = ShownNamePieces(name, asGiven);
-    const std::vector<const TTagNode*> gone = TakeOffShownPieces(surname, shown);
+    const ShownPieceEdits edits = TakeOffShownPiecesEx(surname, shown);
+    const auto changedTo = [&edits](const TTagNode* n) -> const WideString* {
+        for (const auto& [line, piece] : edits.changed)
+            if (line == n) return &piece;
+        return nullptr;
+    };
     for (TagTreePtr* slot = &name->FirstChild; *slot;) {
-        if (std::find(gone.begin(), gone.end(), slot->get()) == gone.end()) {
+        if (const WideString* piece = changedTo(slot->get())) (*slot)->Value.assign(WideToStored(*piece));
+        if (std::find(edits.gone.begin(), edits.gone.end(), slot->get()) == edits.gone.end()) {
             slot = &(*slot)->NextSibling;
             continue;
         }
@@ -553,22 +560,30 @@ WideString SurnameWithoutKeptSuffix(TTagNode* tree, const TPerson* p, const TTag
         *slot = std::move(line->NextSibling);
     }
     for (const TTagNode* n : shown) {
-        if (n->Tag.view() != "SPFX" || std::find(gone.begin(), gone.end(), n) != gone.end()) continue;
+        if (n->Tag.view() != "SPFX" || std::find(edits.gone.begin(), edits.gone.end(), n) != edits.gone.end()) continue;
+        const WideString* changed = changedTo(n);
+        const std::string value = changed ? WideToStored(*changed) : n->Value.str();
         bool kept = false;
         for (const TTagNode* c = name->FirstChild.get(); c && !kept; c = c->NextSibling.get())
-            kept = c->Tag.view() == "SPFX" && c->Value.view() == n->Value.view();
-        if (!kept) AddTagValue(name->FirstChild, "SPFX", StoredStringToWide(n->Value.view()));
+            kept = c->Tag.view() == "SPFX" && c->Value.view() == value;
+        if (!kept) AddTagValue(name->FirstChild, "SPFX", StoredStringToWide(value));
     }
     return surname;
 }
 
-// The prefix and suffix lines of the first NAME that the user took off the birth name.
-void DropNamePieces(TTagNode* tree, const NamePieces& pieces) {
+// The prefix and suffix lines of the first NAME that the user took off the
+// birth name go; those whose bracket the user changed take the new piece.
+void ApplyNamePieceEdits(TTagNode* tree, const NamePieceEdits& edits) {
     TTagNode* name = FindTop(tree, "NAME");
     for (TagTreePtr* slot = name ? &name->FirstChild : nullptr; slot && *slot;) {
-        const TTagNode& n = **slot;
+        TTagNode& n = **slot;
+        for (const ChangedNamePiece& c : edits.changed)
+            if (n.Tag.view() == c.tag && n.Value.view() == c.was) {
+                n.Value.assign(c.now);
+                break;
+            }
         const auto same = [&n](const auto& piece) { return n.Tag.view() == piece.first && n.Value.view() == piece.second; };
-        if (std::find_if(pieces.begin(), pieces.end(), same) == pieces.end()) {
+        if (std::find_if(edits.gone.begin(), edits.gone.end(), same) == edits.gone.end()) {
             slot = &(*slot)->NextSibling;
             continue;
         }
@@ -1030,12 +1045,12 @@ void WritePerson(GedcomExportRun& run, TPerson* p, int& mediaNumber) {
     WriteGedcomLine(run.out, 0, PersonRef(p), "INDI");
 
     // An edit since the import goes into the lines that carry the fields it changed.
-    std::optional<NamePieces> takenOff;
+    std::optional<NamePieceEdits> takenOff;
     if (asGiven && asGiven->Value.view() != GedcomNameFields(p))
         takenOff = FollowNameEdits(*asGiven, FindTop(tree.get(), "NAME"), p);
     if (asGiven && asGiven->Value.view() == GedcomNameFields(p)) {
         PutNameAsGiven(tree, *asGiven, p);
-        if (takenOff) DropNamePieces(tree.get(), *takenOff);
+        if (takenOff) ApplyNamePieceEdits(tree.get(), *takenOff);
     } else {
         if (asGiven) ForgetKeptNamePieces(tree.get());
         const WideString surname = SurnameWithoutKeptSuffix(tree.get(), p, asGiven.get());

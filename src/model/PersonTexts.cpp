@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -362,49 +364,170 @@ WideString PersonListText(const TPerson* person) {
     return text;
 }
 
-namespace {
-
-// Takes the suffix shown in brackets off the end of surname (the prefix off
-// its front); false when surname does not hold it as a word.
-bool TakeOffShownPiece(WideString& surname, WideStringView piece, bool prefix) {
+WideString ShownNamePiece(WideStringView piece) {
     WideString shown = u"(";
     shown += piece;
     shown += u')';
-    const std::size_t rest = surname.size() - std::min(surname.size(), shown.size() + 1);
+    return shown;
+}
+
+std::string ShownNamePieceStored(std::string_view piece) {
+    std::string shown = "(";
+    shown += piece;
+    shown += ')';
+    return shown;
+}
+
+namespace {
+
+// Takes the bracket shown off the end of surname (a prefix's off its front);
+// false where it does not stand there, apart from the rest by a blank.
+bool TakeOffBracket(WideString& surname, WideStringView shown, bool prefix) {
     if (surname == shown) {
         surname.clear();
-    } else if (prefix && surname.size() > shown.size() + 1 && surname[shown.size()] == u' ' &&
-               surname.compare(0, shown.size(), shown) == 0) {
-        surname.erase(0, shown.size() + 1);
-    } else if (!prefix && surname.size() > shown.size() + 1 && surname[rest] == u' ' &&
-               surname.compare(rest + 1, WideString::npos, shown) == 0) {
-        surname.resize(rest);
-    } else if (!ContainsAsWord(surname, piece)) {
-        return false;
+        return true;
     }
-    return true;
+    if (surname.size() <= shown.size() + 1) return false;
+    const std::size_t rest = surname.size() - shown.size() - 1;
+    if (prefix && surname[shown.size()] == u' ' && surname.compare(0, shown.size(), shown) == 0) {
+        surname.erase(0, shown.size() + 1);
+        return true;
+    }
+    if (!prefix && surname[rest] == u' ' && surname.compare(rest + 1, WideString::npos, shown) == 0) {
+        surname.resize(rest);
+        return true;
+    }
+    return false;
+}
+
+// The piece in the bracket at surname's end (a prefix's: its front) where a
+// piece's bracket would stand; empty where none does.
+WideString BracketInPlace(const WideString& surname, bool prefix) {
+    std::size_t open = 0, close = 0;
+    if (prefix) {
+        if (surname.empty() || surname.front() != u'(') return {};
+        close = surname.find(u')');
+        if (close == WideString::npos || (close + 1 < surname.size() && surname[close + 1] != u' ')) return {};
+    } else {
+        if (surname.empty() || surname.back() != u')') return {};
+        close = surname.size() - 1;
+        open = surname.rfind(u'(', close);
+        if (open == WideString::npos || (open > 0 && surname[open - 1] != u' ')) return {};
+    }
+    const WideString piece = surname.substr(open + 1, close - open - 1);
+    if (TrimW(piece).empty() || piece.find_first_of(u"()") != WideString::npos) return {};
+    return piece;
+}
+
+// Whether text shows the piece in a bracket of its own or holds it as a word
+// outside brackets (one a bracket holds with more is another piece's).
+bool ShowsPiece(const WideString& text, const WideString& piece) {
+    if (text.find(ShownNamePiece(piece)) != WideString::npos) return true;
+    WideString outside = text;
+    std::size_t open = WideString::npos;
+    for (std::size_t i = 0; i < outside.size(); ++i) {
+        if (outside[i] == u'(') open = i;
+        if (outside[i] == u')' && open != WideString::npos) {
+            outside.replace(open, i + 1 - open, i + 1 - open, u' ');
+            open = WideString::npos;
+        }
+    }
+    return ContainsAsWord(outside, piece);
 }
 
 } // namespace
 
-std::vector<const TTagNode*> TakeOffShownPieces(WideString& surname, const std::vector<const TTagNode*>& lines) {
-    std::vector<const TTagNode*> gone, taken;
+ShownPieceEdits TakeOffShownPiecesEx(WideString& surname, const std::vector<const TTagNode*>& lines) {
+    ShownPieceEdits edits;
+    std::vector<const TTagNode*> taken;
+    const auto shownPiece = [](const TTagNode* n) {
+        const std::string_view tag = n->Tag.view();
+        return (tag == "NSFX" || tag == "SPFX") && !n->Value.empty();
+    };
     // The import put each before or behind those before it, and a piece given
     // twice once: its lines go together.
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        if (!shownPiece(*it)) continue;
         const std::string_view tag = (*it)->Tag.view();
-        if ((tag != "NSFX" && tag != "SPFX") || (*it)->Value.empty()) continue;
         const auto same = [it](const TTagNode* n) {
             return n->Tag.view() == (*it)->Tag.view() && n->Value.view() == (*it)->Value.view();
         };
         if (std::find_if(taken.begin(), taken.end(), same) != taken.end()) continue;
-        if (std::find_if(gone.begin(), gone.end(), same) != gone.end() ||
-            !TakeOffShownPiece(surname, StoredToWide((*it)->Value.c_str()), tag == "SPFX"))
-            gone.push_back(*it);
-        else
+        if (std::find_if(edits.gone.begin(), edits.gone.end(), same) != edits.gone.end()) {
+            edits.gone.push_back(*it);
+            continue;
+        }
+        const auto changedBefore = std::find_if(edits.changed.begin(), edits.changed.end(),
+                                                [&same](const auto& c) { return same(c.first); });
+        if (changedBefore != edits.changed.end()) {
+            edits.changed.emplace_back(*it, WideString(changedBefore->second));
+            continue;
+        }
+        const bool prefix = tag == "SPFX";
+        const WideString piece = StoredToWide((*it)->Value.c_str());
+        if (TakeOffBracket(surname, ShownNamePiece(piece), prefix)) {
             taken.push_back(*it);
+            continue;
+        }
+        // Another bracket in its place is the piece changed, unless the rest
+        // holds the piece as a word or an earlier line shows that one.
+        const WideString other = BracketInPlace(surname, prefix);
+        WideString rest = surname;
+        if (!other.empty()) TakeOffBracket(rest, ShownNamePiece(other), prefix);
+        const bool earlier = std::any_of(lines.begin(), std::prev(it.base()), [&](const TTagNode* n) {
+            return n->Tag.view() == tag && StoredToWide(n->Value.c_str()) == other;
+        });
+        if (!other.empty() && !earlier && !ShowsPiece(rest, piece)) {
+            surname = std::move(rest);
+            edits.changed.emplace_back(*it, other);
+        } else if (ContainsAsWord(surname, piece)) {
+            taken.push_back(*it);
+        } else {
+            edits.gone.push_back(*it);
+        }
     }
-    return gone;
+    return edits;
+}
+
+std::vector<const TTagNode*> TakeOffShownPieces(WideString& surname, const std::vector<const TTagNode*>& lines) {
+    return TakeOffShownPiecesEx(surname, lines).gone;
+}
+
+std::vector<const TTagNode*> ShownNamePieces(const TTagNode* name, const TTagNode* asGiven) {
+    // A suffix the NAME line held behind its slashes has a kept NSFX line and
+    // no piece of the name as given; a prefix has no kept line.
+    std::vector<const TTagNode*> shown;
+    const TTagNode* const given = asGiven && asGiven->FirstChild ? asGiven->FirstChild->NextSibling.get() : nullptr;
+    for (const TTagNode* n = name ? name->FirstChild.get() : nullptr; n; n = n->NextSibling.get())
+        if (n->Tag.view() == "NSFX" || (!given && n->Tag.view() == "SPFX")) shown.push_back(n);
+    for (const TTagNode* n = given; n; n = n->NextSibling.get())
+        if (n->Tag.view() == "SPFX") shown.push_back(n);
+    return shown;
+}
+
+namespace {
+
+const TTagNode* FirstNameNode(const TPerson* person) {
+    const TTagNode* name = person ? person->TagTree.get() : nullptr;
+    while (name && name->Tag.view() != "NAME") name = name->NextSibling.get();
+    return name;
+}
+
+// The lines of one tag among those whose pieces the person's birth name shows.
+std::vector<const TTagNode*> ShownPiecesOfTag(const TPerson* person, std::string_view tag) {
+    std::vector<const TTagNode*> lines = ShownNamePiecesOf(person);
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [tag](const TTagNode* n) { return n->Tag.view() != tag; }),
+                lines.end());
+    return lines;
+}
+
+} // namespace
+
+std::vector<const TTagNode*> ShownNamePiecesOf(const TPerson* person) {
+    const TTagNode* const name = FirstNameNode(person);
+    const TTagNode* asGiven = name ? name->FirstChild.get() : nullptr;
+    while (asGiven && asGiven->Tag.view() != kNameAsGivenTag) asGiven = asGiven->NextSibling.get();
+    return ShownNamePieces(name, asGiven);
 }
 
 std::vector<const TTagNode*> TakeOffShownSuffixes(WideString& surname, const TTagNode* name) {
@@ -416,8 +539,47 @@ std::vector<const TTagNode*> TakeOffShownSuffixes(WideString& surname, const TTa
 WideString SurnameWithoutShownSuffixes(const TPerson* person) {
     if (!person) return {};
     WideString surname = StoredToWide(person->BirthName.c_str());
-    const TTagNode* name = person->TagTree.get();
-    while (name && name->Tag.view() != "NAME") name = name->NextSibling.get();
-    TakeOffShownSuffixes(surname, name);
+    TakeOffShownPiecesEx(surname, ShownPiecesOfTag(person, "NSFX"));
     return surname;
+}
+
+void TakeShownPrefixes(TPerson* person, const TPerson* from) {
+    if (!person || !from) return;
+    const std::vector<const TTagNode*> prefixes = ShownPiecesOfTag(from, "SPFX");
+    if (prefixes.empty()) return;
+    WideString surname = StoredToWide(person->BirthName.c_str());
+    const WideString before = surname;
+    const ShownPieceEdits edits = TakeOffShownPiecesEx(surname, prefixes);
+    // Only pieces shown in their brackets pass on: one the name holds as a word is the surname's.
+    std::vector<WideString> values;
+    for (const TTagNode* n : prefixes) {
+        const bool gone = std::find(edits.gone.begin(), edits.gone.end(), n) != edits.gone.end();
+        const auto changed =
+            std::find_if(edits.changed.begin(), edits.changed.end(), [n](const auto& c) { return c.first == n; });
+        WideString value = changed != edits.changed.end() ? changed->second : StoredToWide(n->Value.c_str());
+        if (!gone && before.find(ShownNamePiece(value)) != WideString::npos &&
+            std::find(values.begin(), values.end(), value) == values.end())
+            values.push_back(std::move(value));
+    }
+    TTagNode* name = person->TagTree.get();
+    while (name && name->Tag.view() != "NAME") name = name->NextSibling.get();
+    for (const TTagNode* n = name ? name->FirstChild.get() : nullptr; n; n = n->NextSibling.get())
+        if (n->Tag.view() == "SPFX")
+            values.erase(std::remove(values.begin(), values.end(), StoredToWide(n->Value.c_str())), values.end());
+    if (values.empty()) return;
+    if (!name) {
+        auto made = std::make_unique<TTagNode>();
+        made->Tag.assign("NAME");
+        made->NextSibling = std::move(person->TagTree);
+        name = made.get();
+        person->TagTree = std::move(made);
+    }
+    TagTreePtr* end = &name->FirstChild;
+    while (*end) end = &(*end)->NextSibling;
+    for (const WideString& v : values) {
+        *end = std::make_unique<TTagNode>();
+        (*end)->Tag.assign("SPFX");
+        (*end)->Value.assign(WideToStored(v));
+        end = &(*end)->NextSibling;
+    }
 }

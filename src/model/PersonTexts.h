@@ -16,6 +16,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/WideString.h"
@@ -79,17 +80,43 @@ void AppendSurnameFirstW(WideString& out, const TPerson* person);
 // A name suffix (an NSFX line) an import kept is shown behind the birth name
 // in brackets ("Brand (Jr)", "Brand (Jr.) (III)"), a surname prefix (SPFX)
 // that the name does not hold before it ("(de) Souza"); files carry the
-// birth name without them. Takes the pieces of the lines (in the order the
-// import read them) off surname, the last shown first: a suffix off its end,
-// a prefix off its front; returns the lines whose piece surname does not
-// hold as a word (the user took it away). A piece given twice is shown once:
-// its lines stay or go together. Lines of other tags are passed over.
+// birth name without them. ShownNamePiece is the bracket both sides make.
+WideString ShownNamePiece(WideStringView piece);
+// The same of a stored text, in its stored form.
+std::string ShownNamePieceStored(std::string_view piece);
+// What the user made of the pieces the birth name shows: the lines whose
+// piece it no longer holds, and those whose bracket now holds another piece
+// (the new piece beside the line).
+struct ShownPieceEdits {
+    std::vector<const TTagNode*> gone;
+    std::vector<std::pair<const TTagNode*, WideString>> changed;
+};
+// Takes the pieces of the lines (in the order the import read them) off
+// surname, the last shown first: a suffix off its end, a prefix off its
+// front. Where another bracket stands in its place, holding no piece of an
+// earlier line of its tag, while the rest of surname neither shows the piece
+// in its own bracket nor holds it as a word outside brackets, the piece was
+// changed into that one; a piece surname holds only
+// as a word stays in it; any other was taken away. A piece given twice is shown once: its lines stay, change
+// or go together. Lines of other tags are passed over.
+ShownPieceEdits TakeOffShownPiecesEx(WideString& surname, const std::vector<const TTagNode*>& lines);
+// The lines TakeOffShownPiecesEx finds gone.
 std::vector<const TTagNode*> TakeOffShownPieces(WideString& surname, const std::vector<const TTagNode*>& lines);
+// The lines whose pieces the birth name shows: the NSFX lines the import kept
+// below the tree's first NAME (name), the SPFX lines of the name as given
+// (asGiven, its hidden line), or name's own where there is none.
+std::vector<const TTagNode*> ShownNamePieces(const TTagNode* name, const TTagNode* asGiven);
+// The same for the person's first NAME and the name as given below it.
+std::vector<const TTagNode*> ShownNamePiecesOf(const TPerson* person);
 // The same for the NSFX and SPFX lines below name (the first NAME of a tree).
 std::vector<const TTagNode*> TakeOffShownSuffixes(WideString& surname, const TTagNode* name);
-// The birth name without the suffixes the person's kept NSFX lines show
-// behind it: the surname as files write it and as relatives take it.
+// The birth name without the suffixes the person's name shows behind it (a
+// suffix is the person's own, no relative's), its prefixes still shown.
 WideString SurnameWithoutShownSuffixes(const TPerson* person);
+// A person made with a birth name a relative's gave (from): the prefixes of
+// from's name that surname shows as from's name does become the person's
+// SPFX lines, so that no file takes their brackets for the surname's.
+void TakeShownPrefixes(TPerson* person, const TPerson* from);
 
 // ---- Life data -----------------------------------------------------------------
 

@@ -820,6 +820,10 @@ TEST_F(SheetKeptTextTest, AnEditOfOnePartOfANameKeepsEveryOtherPieceLine) {
          "1 NAME Dr. Carl \"Kalle\" /von Berg/ jr.|2 NPFX Dr.|2 GIVN Carl|2 SPFX von|2 SURN Berg|2 NSFX jr.|2 NICK Kalle"},
         {"Karl", SF_BirthName, u"Berg", u"Burg",
          "1 NAME Dr. Karl \"Kalle\" /von Burg/ jr.|2 NPFX Dr.|2 GIVN Karl|2 SPFX von|2 SURN Burg|2 NSFX jr.|2 NICK Kalle"},
+        // A changed bracket of a suffix or prefix goes back to its line.
+        {"Karl", SF_BirthName, u"(jr.)", u"(sen.)",
+         "1 NAME Dr. Karl \"Kalle\" /von Berg/ sen.|2 NPFX Dr.|2 GIVN Karl|2 SPFX von|2 SURN Berg|2 NSFX sen.|2 NICK Kalle"},
+        {"Ana", SF_BirthName, u"(de)", u"(da)", "1 NAME Ana /Souza/|2 SPFX da|2 SURN Souza|2 GIVN Ana"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.given) + " " + WideToUtf8(c.to));

@@ -338,22 +338,30 @@ TEST_F(RelationEntryTest, ChildSurnameDefaults) {
 }
 
 // A parent's suffix that an NSFX line gave and the birth name shows in
-// brackets is the parent's own: the new child's surname is prefilled
-// without it and written so. A prefix in brackets, and brackets the file's
-// surname held, stay.
+// brackets is the parent's own, changed or not: the new child's surname is
+// prefilled without it and written so. A prefix in brackets stays shown and
+// becomes the child's own prefix line, so that its bracket reaches no NAME
+// or SURN line; brackets the file's surname held stay.
 TEST_F(RelationEntryTest, ANewChildTakesTheParentsSurnameWithoutItsSuffix) {
     struct Row {
         const char* name;
         const char* lines; // the NAME line and the lines below it
         const char* surname;
         const char* written; // the child's NAME and SURN lines
+        const char* edited = nullptr; // the parent's birth name edited into this first
     };
+    const char* const karlLines = "1 NAME Dr. Karl \"Kalle\" /Souza/ jr.\n2 NPFX Dr.\n2 GIVN Karl\n2 SPFX de\n2 SURN Souza\n"
+                             "2 NSFX jr.\n2 NICK Kalle\n";
     const Row rows[] = {
         {"suffix behind the slashes", "1 NAME Otto /Brand/ Jr\n2 NSFX Jr\n", "Brand", "1 NAME Ida /Brand/\n2 GIVN Ida\n2 SURN Brand\n"},
         {"suffix line alone", "1 NAME Otto /Brand/\n2 NSFX Jr.\n", "Brand", "1 NAME Ida /Brand/\n2 GIVN Ida\n2 SURN Brand\n"},
         {"two suffix lines", "1 NAME Otto /Brand/\n2 NSFX Jr.\n2 NSFX III\n", "Brand", nullptr},
         {"no suffix", "1 NAME Otto /Brand (Sen)/\n", "Brand (Sen)", nullptr},
-        {"surname prefix", "1 NAME Otto /Brand/\n2 SPFX van\n", nullptr, nullptr},
+        {"surname prefix", "1 NAME Otto /Brand/\n2 SPFX van\n", "(van) Brand",
+         "1 NAME Ida /Brand/\n2 SPFX van\n2 GIVN Ida\n2 SURN Brand\n"},
+        {"prefix and suffix", karlLines, "(de) Souza", "1 NAME Ida /Souza/\n2 SPFX de\n2 GIVN Ida\n2 SURN Souza\n"},
+        {"suffix edited", karlLines, "(de) Souza", "1 NAME Ida /Souza/\n2 SPFX de\n2 GIVN Ida\n2 SURN Souza\n",
+         "(de) Souza (sen.)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -363,11 +371,8 @@ TEST_F(RelationEntryTest, ANewChildTakesTheParentsSurnameWithoutItsSuffix) {
         import.bytes = bytes;
         ASSERT_EQ(ReadGedcomImport(import).code, 1);
         TPerson* otto = GetFirstPerson(FamilyList);
-        // A prefix is the parent's birth name as the import made it.
-        const std::string expected = row.surname ? row.surname : otto->BirthName.str();
-        if (!row.surname) {
-            ASSERT_NE(otto->BirthName.str().find("van"), std::string::npos);
-        }
+        if (row.edited) otto->BirthName.assign(row.edited);
+        const std::string expected = row.surname;
         CurrentPerson = otto;
         std::string seen;
         dialogs.names.push_back([&] {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "TestEnvironment.h"
 #include "files/GedcomExport.h"
 #include "model/Person.h"
+#include "model/PersonTexts.h"
+#include "platform/StoredText.h"
+#include "platform/TextUtils.h"
 
 namespace {
 
@@ -80,6 +84,15 @@ TPerson* WithGiven(const std::string& key) {
         if (GivenOf(p).find(key) != std::string::npos) return p;
     return nullptr;
 }
+
+// Numbers below n drawn one after another from a seed, the same on every run.
+struct Draws {
+    unsigned x;
+    unsigned operator()(unsigned n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 16) % n;
+    }
+};
 
 class GedcomNameEditsTest : public ReExportTest {
 protected:
@@ -211,11 +224,7 @@ TEST_F(GedcomNameEditsTest, ThePiecesTheImportShowsInBracketsNeverReachALine) {
     const char* const surnames[] = {"Berg", "de Lima", "Souza", "van Dijk"};
     const char* const prefixes[] = {"de", "von", "van", "da"};
     const char* const suffixes[] = {"jr.", "III", "Sr.", "de"};
-    unsigned x = 7;
-    const auto next = [&x](unsigned n) {
-        x = x * 1103515245u + 12345u;
-        return (x >> 16) % n;
-    };
+    Draws next{7u};
     for (int round = 0; round < 40; ++round) {
         const std::string surname = surnames[next(4)];
         std::string lines = "0 @I1@ INDI\n1 NAME Anna /" + surname + "/" + (next(2) ? " jr." : "") + "\n";
@@ -246,6 +255,164 @@ TEST_F(GedcomNameEditsTest, ThePiecesTheImportShowsInBracketsNeverReachALine) {
         ASSERT_TRUE(Import(file));
         ASSERT_NE(WithGiven("Anne"), nullptr);
         EXPECT_EQ(WithGiven("Anne")->BirthName.str(), birthName) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
+// A bracket the birth name shows for a prefix or suffix, changed by the user
+// (in the sheet, or by a replace over the whole field): its line takes the
+// new piece, the surname and every other piece line stay; read again, the
+// birth name shows the changed bracket, and a second trip writes the first.
+TEST_F(GedcomNameEditsTest, AChangedBracketGoesBackToItsPieceLine) {
+    const std::string records =
+        "0 @I1@ INDI\n1 NAME Dr. Karl \"Kalle\" /de Souza/ jr.\n2 NPFX Dr.\n2 GIVN Karl\n2 SPFX de\n2 SURN Souza\n"
+        "2 NSFX jr.\n2 NICK Kalle\n1 SEX M\n"
+        "0 @I2@ INDI\n1 NAME Anna /Lindau/ Jr. PhD\n2 NSFX Jr.\n2 NSFX PhD\n1 SEX F\n"
+        "0 @I3@ INDI\n1 NAME Olaf /Brand/\n2 NSFX Jr.\n2 NSFX III\n1 SEX M\n"
+        "0 @I4@ INDI\n1 NAME Ines /Berg/\n2 SPFX van\n2 SURN Berg\n1 SEX F\n";
+    const struct {
+        const char* key;       // the person's given names
+        const char *from, *to; // replaced everywhere in the birth name
+        const char* written;   // the name's lines after the edit
+    } cases[] = {
+        {"Karl", "(jr.)", "(sen.)",
+         "1 NAME Dr. Karl \"Kalle\" /de Souza/ sen.|2 NPFX Dr.|2 GIVN Karl|2 SPFX de|2 SURN Souza|2 NSFX sen.|2 NICK Kalle"},
+        {"Karl", "jr.", "sen.",
+         "1 NAME Dr. Karl \"Kalle\" /de Souza/ sen.|2 NPFX Dr.|2 GIVN Karl|2 SPFX de|2 SURN Souza|2 NSFX sen.|2 NICK Kalle"},
+        {"Anna", "PhD", "MD", "1 NAME Anna /Lindau/ Jr. MD|2 NSFX Jr.|2 NSFX MD|2 GIVN Anna|2 SURN Lindau"},
+        {"Anna", "(Jr.)", "(Sr.)", "1 NAME Anna /Lindau/ Jr. PhD|2 NSFX Sr.|2 NSFX PhD|2 GIVN Anna|2 SURN Lindau"},
+        {"Olaf", "(III)", "(IV)", "1 NAME Olaf /Brand/|2 NSFX Jr.|2 NSFX IV|2 GIVN Olaf|2 SURN Brand"},
+        // A bracket taken away takes its line, not the one before it.
+        {"Olaf", " (III)", "", "1 NAME Olaf /Brand/|2 NSFX Jr.|2 GIVN Olaf|2 SURN Brand"},
+        {"Ines", "(van)", "(von)", "1 NAME Ines /Berg/|2 SPFX von|2 SURN Berg|2 GIVN Ines"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.from + " -> " + c.to);
+        ReExport(records);
+        TPerson* p = WithGiven(c.key);
+        ASSERT_NE(p, nullptr);
+        std::string field = p->BirthName.str();
+        ASSERT_NE(field.find(c.from), std::string::npos) << field;
+        for (std::size_t at = field.find(c.from); at != std::string::npos; at = field.find(c.from, at + std::strlen(c.to)))
+            field.replace(at, std::strlen(c.from), c.to);
+        p->BirthName.assign(field);
+        const std::string file = gedexport::Export(GedcomDialect551);
+        const std::string written = c.written;
+        const std::string nameLine = written.substr(0, written.find('|'));
+        EXPECT_EQ(NameLines(file, nameLine), written) << file;
+        for (const std::string& line : gedcomtest::FileLines(file)) {
+            const bool carries = line.rfind("1 NAME", 0) == 0 || line.rfind("2 SURN", 0) == 0;
+            EXPECT_FALSE(carries && line.find('(') != std::string::npos) << line << "\n" << file;
+        }
+        ASSERT_TRUE(Import(file));
+        ASSERT_NE(WithGiven(c.key), nullptr);
+        EXPECT_EQ(WithGiven(c.key)->BirthName.str(), field);
+        const std::string again = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(SortedLines(NameLines(again, nameLine)), SortedLines(written));
+        ExpectFixedPoint(again);
+    }
+}
+
+// Name lines an edit must not touch and a trip must keep as read: a piece
+// continued by CONC, further nicknames after one with lines below it, a
+// name without slashes whose given name is edited. The first trip writes
+// what is given, the second the first.
+TEST_F(GedcomNameEditsTest, PieceLinesWithLinesBelowThemAndNamesWithoutSlashesStayAsRead) {
+    const struct {
+        const char* name;
+        const char* lines;   // the person's lines up to its SEX
+        const char* edit;    // a given name edited into Otmar, or none
+        const char* written; // the name's lines after the trip
+    } cases[] = {
+        {"surname continued", "1 NAME Hans /Smith/\n2 SURN Smith\n3 CONC y\n", nullptr,
+         "1 NAME Hans /Smith/|2 SURN Smith|3 CONC y|2 GIVN Hans"},
+        {"given name continued", "1 NAME John /Kerr/\n2 GIVN Jo\n3 CONC hn\n2 SURN Kerr\n", nullptr,
+         "1 NAME John /Kerr/|2 GIVN Jo|3 CONC hn|2 SURN Kerr"},
+        {"prefix continued", "1 NAME Eva /van Berg/\n2 SPFX va\n3 CONC n\n2 SURN Berg\n", nullptr,
+         "1 NAME Eva /van Berg/|2 SPFX va|3 CONC n|2 SURN Berg|2 GIVN Eva"},
+        {"first of two title pieces continued", "1 NAME Eva /Roth/\n2 NPFX Dr\n3 CONC x\n2 NPFX Prof\n", nullptr,
+         "1 NAME Eva /Roth/|2 NPFX Dr|3 CONC x|2 NPFX Prof|2 GIVN Eva|2 SURN Roth"},
+        {"nickname with a citation", "1 NAME Paul /Nick/\n2 NICK Ot\n3 SOUR @S1@\n2 NICK Jack\n", nullptr,
+         "1 NAME Paul /Nick/|2 NICK Ot|3 SOUR @S1@|2 NICK Jack|2 GIVN Paul|2 SURN Nick"},
+        {"nickname with a custom line", "1 NAME Paul /Nick/\n2 NICK Ot\n3 _X foo\n2 NICK Jack\n", nullptr,
+         "1 NAME Paul /Nick/|2 NICK Ot|3 _X foo|2 NICK Jack|2 GIVN Paul|2 SURN Nick"},
+        {"nickname with a note", "1 NAME Paul /Nick/\n2 NICK Ot\n3 NOTE n\n2 NICK Jack\n", nullptr,
+         "1 NAME Paul /Nick/|2 NICK Ot|3 NOTE n|2 NICK Jack|2 GIVN Paul|2 SURN Nick"},
+        {"nickname continued", "1 NAME Paul /Nick/\n2 NICK Ot\n3 CONC x\n2 NICK Jack\n", nullptr,
+         "1 NAME Paul /Nick/|2 NICK Ot|3 CONC x|2 NICK Jack|2 GIVN Paul|2 SURN Nick"},
+        {"nickname with a further line", "1 NAME Paul /Nick/\n2 NICK Ot\n3 CONT x\n2 NICK Jack\n", nullptr,
+         "1 NAME Paul /Nick/|2 NICK Ot|3 CONT x|2 NICK Jack|2 GIVN Paul|2 SURN Nick"},
+        {"no slashes", "1 NAME Otto\n", "Otto", "1 NAME Otmar"},
+        {"no slashes, a given-name piece", "1 NAME Otto\n2 GIVN Otto\n", "Otto", "1 NAME Otmar|2 GIVN Otmar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReExport(std::string("0 @I1@ INDI\n") + c.lines + "1 SEX M\n0 @S1@ SOUR\n1 TITL S\n");
+        if (c.edit) {
+            ASSERT_NE(WithGiven(c.edit), nullptr);
+            WithGiven(c.edit)->GivenNames.assign("Otmar");
+        }
+        const std::string file = gedexport::Export(GedcomDialect551);
+        const std::string written = c.written;
+        EXPECT_EQ(NameLines(file, written.substr(0, written.find('|'))), written) << file;
+        ExpectFixedPoint(file);
+    }
+}
+
+// Generated names of prefix and suffix pieces: the import shows each piece
+// by the bracket rule (ShownNamePiece) that the export takes off again, and
+// a bracket changed in the birth name goes back to its own line by it.
+TEST_F(GedcomNameEditsTest, TheImportAndTheExportShowAndTakeOffBracketsByOneRule) {
+    const char* const surnames[] = {"Berg", "de Lima", "Souza", "van Dijk"};
+    const char* const prefixes[] = {"de", "von", "van", "da"};
+    const char* const suffixes[] = {"jr.", "III", "Sr.", "PhD"};
+    Draws next{11u};
+    for (int round = 0; round < 40; ++round) {
+        const std::string surname = surnames[next(4)];
+        std::vector<std::pair<std::string, std::string>> pieces; // tag, value; each value once
+        const auto add = [&pieces](const char* tag, const char* value) {
+            for (const auto& piece : pieces)
+                if (piece.second == value) return;
+            pieces.emplace_back(tag, value);
+        };
+        for (unsigned i = next(3); i > 0; --i) add("SPFX", prefixes[next(4)]);
+        for (unsigned i = next(3); i > 0; --i) add("NSFX", suffixes[next(4)]);
+        std::string lines = "0 @I1@ INDI\n1 NAME Anna /" + surname + "/\n";
+        for (const auto& [tag, value] : pieces) lines += "2 " + tag + " " + value + "\n";
+        lines += "2 SURN " + surname + "\n1 SEX F\n";
+        SCOPED_TRACE(lines);
+        ReExport(lines);
+        TPerson* anna = WithGiven("Anna");
+        ASSERT_NE(anna, nullptr);
+        const WideString shown = StoredToWide(anna->BirthName.c_str());
+        // A piece the surname holds as a word is not shown in brackets.
+        for (const auto& [tag, value] : pieces) {
+            const bool held = ContainsAsWord(StoredStringToWide(surname), StoredStringToWide(value));
+            EXPECT_EQ(shown.find(ShownNamePiece(StoredStringToWide(value))) != WideString::npos, !held) << value;
+        }
+        WideString plain = shown;
+        const ShownPieceEdits none = TakeOffShownPiecesEx(plain, ShownNamePiecesOf(anna));
+        EXPECT_TRUE(none.gone.empty());
+        EXPECT_TRUE(none.changed.empty());
+        EXPECT_EQ(WideToUtf8(plain), surname);
+        // One shown bracket changed.
+        std::vector<std::size_t> inBrackets;
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (shown.find(ShownNamePiece(StoredStringToWide(pieces[i].second))) != WideString::npos) inBrackets.push_back(i);
+        if (inBrackets.empty()) continue;
+        const auto& [tag, value] = pieces[inBrackets[next(static_cast<unsigned>(inBrackets.size()))]];
+        const std::string changed = value + "x";
+        std::string birthName = anna->BirthName.str();
+        birthName.replace(birthName.find("(" + value + ")"), value.size() + 2, "(" + changed + ")");
+        anna->BirthName.assign(birthName);
+        const std::string file = gedexport::Export(GedcomDialect551);
+        const std::vector<std::string> written = gedcomtest::FileLines(file);
+        EXPECT_EQ(std::count(written.begin(), written.end(), "2 " + tag + " " + changed), 1) << file;
+        EXPECT_EQ(std::count(written.begin(), written.end(), "2 " + tag + " " + value), 0) << file;
+        EXPECT_EQ(std::count(written.begin(), written.end(), "2 SURN " + surname), 1) << file;
+        ASSERT_TRUE(Import(file));
+        ASSERT_NE(WithGiven("Anna"), nullptr);
+        EXPECT_EQ(WithGiven("Anna")->BirthName.str(), birthName) << file;
         ExpectFixedPoint(file);
     }
 }
