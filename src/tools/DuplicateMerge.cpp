@@ -643,7 +643,9 @@ class MergeRun {
     const ScopedFolderListings listings_;
 
 public:
-    MergeRun() {
+    // trimNotes: the run behind the search, which trims every text but the
+    // notes and sources; those of each copy merged are trimmed as it merges.
+    explicit MergeRun(bool trimNotes = false) : trimNotes_(trimNotes) {
         index_.Build();
         KeptDates().persons.Clear();
         KeptDates().lines.clear();
@@ -664,6 +666,10 @@ public:
                 ++result_.dropped;
                 continue;
             }
+            if (trimNotes_) {
+                TrimNotesAndSources(e);
+                TrimNotesAndSources(f);
+            }
             Merge(e, f);
         }
         pending_.clear();
@@ -675,6 +681,7 @@ public:
     }
 
 private:
+    const bool trimNotes_;
     PersonLinkIndex index_;
     const ShareRecordTexts records_{FileTagTree.get()}; // no merge changes what a record shows
     std::vector<std::pair<TPerson*, TPerson*>> pending_;
@@ -1365,7 +1372,7 @@ MergeResult MergeTickedPairs(MergePairList& list) {
     }
     MergeResult result;
     if (FamilyList) {
-        MergeRun run;
+        MergeRun run(true);
         for (const auto& [a, b] : ticked) run.Add(a, b);
         result = run.Run();
         SortPersonList();

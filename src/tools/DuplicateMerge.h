@@ -4,7 +4,9 @@
 // ticked pair (the second person into the first) that follows into the
 // relatives, and the report of what was merged and what is left to check.
 //
-// - The search (DuplicateSearch.cpp) trims every text, sorts the family by
+// - The search (DuplicateSearch.cpp) trims every text it may compare (all
+//   but the notes and sources, which the merge trims for the two copies it
+//   merges: a person merged with nobody keeps them as read), sorts the family by
 //   name and pairs persons whose birth names and given names are byte for
 //   byte equal, in list order, grouped by name (a spelling in another case
 //   between them does not part them), when ArePossibleDuplicates gives 1. Only persons of one name that
@@ -90,7 +92,8 @@ struct DuplicateSearch {
     bool textsTrimmed = false;
     bool incomplete = false; // the list stopped at its bound: more pairs may follow
 };
-// Steps of the run before the pair dialog: trims every text, sorts the family
+// Steps of the run before the pair dialog: trims every text but the notes and
+// sources (MergeTickedPairs trims those of the persons it merges), sorts the family
 // by name, fills the list with the candidate pairs (ticked). The modified flag
 // is raised when a text changed. The progress window ("Search", two passes)
 // is closed again when it returns.

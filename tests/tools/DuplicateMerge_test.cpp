@@ -138,11 +138,13 @@ TEST_F(MergeTest, SearchPairsEqualNamesInListOrderAcrossOtherSpellings) {
     TPerson* c = Person("Meier", "Anna", "01.02.1900");
     Person("Meier", "Anna", "03.03.1903"); // other date: no duplicate
     Person("Meier", "Anna");               // no date: undecided, not proposed
+    a->BirthPlace.assign("  Bonn  ");
     a->Notes.assign("  note  ");
     MergePairList list;
     const DuplicateSearch found = FindDuplicatePairs(list);
     EXPECT_TRUE(found.textsTrimmed);
-    EXPECT_EQ(a->Notes.view(), "note");
+    EXPECT_EQ(a->BirthPlace.view(), "Bonn");
+    EXPECT_EQ(a->Notes.view(), "  note  "); // the merge trims the notes of the copies it merges
     EXPECT_NE(ModifiedFlag, 0);
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list.MergeFirst[0], a);
@@ -1888,22 +1890,43 @@ TEST_F(MergeExportTest, ASourceWhoseTextEndsInABlankStaysCited) {
     }
 }
 
-// The search trims a person's notes outside the kept lines' texts and
-// moves their shares with the trim: a note pointer after a note that
-// begins with an empty line stays a pointer.
-TEST_F(MergeExportTest, TheSearchTrimsNotesAroundTheKeptLines) {
-    Import(kHead + "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 NOTE\n2 CONT Letters\n1 NOTE @N1@\n"
-                   "0 @N1@ NOTE Shared text\n0 TRLR\n");
-    TPerson* karl = ByRef("@I1@");
-    ASSERT_TRUE(karl);
-    ASSERT_EQ(karl->Notes.str(), "\r\nLetters\r\nShared text");
+// A search that finds no pair changes no note: a note that begins with an
+// empty line or ends with one is written as read. The merge trims the notes
+// of the copies it merges outside the kept lines' texts and moves their
+// shares with the trim: a note pointer after a note that begins with an
+// empty line stays a pointer.
+TEST_F(MergeExportTest, TheSearchLeavesNotesAsReadAndTheMergeTrimsThemAroundTheKeptLines) {
+    const std::string karl = "1 NAME Karl /Vogt/\n1 BIRT\n2 DATE 3 MAR 1820\n1 NOTE\n2 CONT Letters\n1 NOTE @N1@\n";
+    const std::string records = "0 @I3@ INDI\n1 NAME Anna /Berg/\n1 NOTE\n2 CONT Born out of wedlock.\n"
+                                "0 @I4@ INDI\n1 NAME Eva /Berg/\n1 NOTE Twin\n2 CONT\n0 @N1@ NOTE Shared text\n";
+    Import(kHead + "0 @I1@ INDI\n" + karl + records + "0 TRLR\n");
+    const std::string before = Export();
+    ClearModified();
     MergePairList list;
     FindDuplicatePairs(list);
-    EXPECT_EQ(karl->Notes.str(), "Letters\r\nShared text");
-    EXPECT_EQ(ShareFaults(karl), "");
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(Export(), before);
+    EXPECT_EQ(ModifiedFlag, 0);
+    EXPECT_EQ(ByRef("@I1@")->Notes.str(), "\r\nLetters\r\nShared text");
+
+    // Two copies of Karl: the merged one's notes are trimmed, the others' stay.
+    Import(kHead + "0 @I1@ INDI\n" + karl + "0 @I2@ INDI\n" + karl + records + "0 TRLR\n");
+    FindDuplicatePairs(list);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(MergeTickedPairs(list).merged, 1);
+    TPerson* merged = ByRef("@I1@");
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->Notes.str(), "Letters\r\nShared text");
+    EXPECT_EQ(ShareFaults(merged), "");
     const std::string written = Export();
     EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), "NOTE"),
               (std::vector<std::string>{"1 NOTE Letters", "1 NOTE @N1@"}))
+        << written;
+    EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Anna /Berg/"), "NOTE"),
+              (std::vector<std::string>{"1 NOTE", "2 CONT Born out of wedlock."}))
+        << written;
+    EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Eva /Berg/"), "NOTE"),
+              (std::vector<std::string>{"1 NOTE Twin", "2 CONT"}))
         << written;
     Import(written);
     EXPECT_EQ(Export(), written) << "export, import, export is no fixed point";
