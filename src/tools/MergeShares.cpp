@@ -62,7 +62,7 @@ static std::vector<TextEdit> EditsIntoJoin(std::string_view part, const TextLand
     return edits;
 }
 
-TextLanding JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, ShareSeparator separator, CopyShares& shares) {
+CopiesJoin JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, ShareSeparator separator, CopyShares& shares) {
     const std::string_view first = (notes ? e->Notes : e->Sources).view();
     const std::string_view second = (notes ? f->Notes : f->Sources).view();
     const TextJoin join = JoinTexts(first, second, SeparatorText(separator));
@@ -77,7 +77,7 @@ TextLanding JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, ShareSeparator s
                 s.separator = separator;
                 PlaceShare(*s.line, s.start, s.end, separator);
             }
-    return join.old;
+    return {join.old, !join.sideBySide && join.old.at == 0 && join.old.end == join.text.size()};
 }
 
 TextShare AppendApart(TPerson* p, bool notes, std::vector<TextShare>& shares, TTagNode& line, std::string_view piece) {
@@ -142,8 +142,11 @@ static void MarkNotStandingAlone(std::string_view text, const std::vector<TextSh
         }
 }
 
-void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofFirst, CopyShares& carried) {
+void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofFirst, const CopiesJoin (&joins)[2],
+                      CopyShares& carried) {
     for (const bool notes : {true, false}) {
+        const CopiesJoin& join = joins[notes ? 0 : 1];
+        const std::size_t firstEnd = join.secondInFirst ? join.first.end : 0;
         std::vector<TextShare>& held = carried.e[notes ? 0 : 1];
         const std::string_view text = (notes ? e->Notes : e->Sources).view();
         std::vector<TextShare> shares;
@@ -156,7 +159,7 @@ void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofF
         std::vector<bool> moves(shares.size(), false);
         std::size_t keptEnd = 0;
         for (std::size_t i = 0; i < shares.size(); ++i) {
-            moves[i] = shares[i].start < keptEnd;
+            moves[i] = shares[i].start < keptEnd || (shares[i].start < firstEnd && !ofFirst.count(shares[i].line));
             if (!moves[i]) keptEnd = shares[i].end;
         }
         MarkNotStandingAlone(text, shares, notes, moves);

@@ -1598,6 +1598,18 @@ TEST_F(MergeExportTest, EachCopysKeptLinesKeepTheirTextsThroughTwoTrips) {
          "0 @N1@ NOTE K\xC3\xB6ln\n0 @N2@ NOTE K\xC3\xB6ln, \xC4\x8C" "echy\n",
          {{"NOTE", {"1 NOTE @N2@", "1 NOTE @N1@"}}},
          {}},
+        // The second copy's text found inside the first's sentence: the
+        // sentence stays whole, the event keeps its note on a line of its own.
+        {"the second copy's event note inside the first's note", "1 NOTE Erst, Taufe, dann Umzug\n",
+         "1 DEAT\n2 NOTE Taufe\n", "",
+         {{"NOTE", {"1 NOTE Erst, Taufe, dann Umzug"}}, {"DEAT", {"1 DEAT", "2 NOTE Taufe"}}},
+         {"1 NOTE Erst, dann Umzug", "1 NOTE Erst,", "2 CONT dann Umzug"},
+         false},
+        {"the second copy's event note inside the first's note, one death",
+         "1 NOTE Erst, Taufe, dann Umzug\n1 DEAT\n2 DATE 1880\n", "1 DEAT\n2 DATE 1880\n2 NOTE Taufe\n", "",
+         {{"NOTE", {"1 NOTE Erst, Taufe, dann Umzug"}}, {"DEAT", {"1 DEAT", "2 NOTE Taufe", "2 DATE 1880"}}},
+         {"1 NOTE Erst, dann Umzug", "1 NOTE Erst,", "2 CONT dann Umzug"},
+         false},
         {"the first copy's own note is the second's record's text", "1 NOTE Hof in Altdorf\n1 NOTE Zusatz\n",
          "1 NOTE @N2@\n", "0 @N2@ NOTE Hof in Altdorf\n",
          {{"NOTE", {"1 NOTE Hof in Altdorf", "1 NOTE Zusatz", "1 NOTE @N2@"}}},
