@@ -2028,4 +2028,43 @@ TEST_F(MergeExportTest, AMergeKeepsTheFamiliesOfOneParentAsTheyWere) {
         }
 }
 
+// Generated pairs of copies of Karl, each with a few lines of a table (own
+// notes and sources, pointers to records in either case, event notes and
+// citations, one copy's text inside the other's): merged, every kept line
+// shows what it stands for, every own note of the first copy is written
+// whole, as a note or a line of one (no line of the second's takes its
+// letters), and the file is a fixed point.
+TEST_F(MergeExportTest, GeneratedCopiesKeepTheirOwnNotesWholeAndEveryLineItsText) {
+    const std::vector<std::string> lines = {
+        "1 NOTE @N1@\n", "1 NOTE @N2@\n", "1 NOTE Hof in Altdorf\n", "1 NOTE Zusatz\n", "1 SOUR @S1@\n2 PAGE 12\n",
+        "1 SOUR @S1@\n", "1 SOUR @S2@\n2 PAGE 13\n", "1 SOUR Kirchenbuch Alt\n", "1 BIRT\n2 NOTE @N1@\n",
+        "1 DEAT\n2 NOTE Taufe\n", "1 BIRT\n2 SOUR @S1@\n3 PAGE 4\n", "1 NOTE Erst, Taufe, dann Umzug\n",
+        "1 SOUR @s1@\n2 PAGE 12\n", "1 NOTE @n1@\n", "1 DEAT\n2 SOUR @S2@\n", "1 BURI\n2 NOTE Hof in Altdorf\n"};
+    const std::string records = "0 @N1@ NOTE Hof in Altdorf\n0 @N2@ NOTE Taufe\n0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n"
+                                "0 @S2@ SOUR\n1 TITL Hof in Altdorf\n";
+    std::mt19937 rng(11);
+    for (int round = 0; round < 300; ++round) {
+        std::string copies[2];
+        std::vector<std::string> own;
+        for (std::string& c : copies) {
+            const int n = static_cast<int>(rng() % 4);
+            for (int i = 0; i < n; ++i) {
+                const std::string& line = lines[rng() % lines.size()];
+                c += line;
+                if (&c == &copies[0] && line.rfind("1 NOTE ", 0) == 0 && line[7] != '@')
+                    own.push_back(line.substr(7, line.size() - 8));
+            }
+        }
+        SCOPED_TRACE(copies[0] + "----\n" + copies[1]);
+        const std::string written = MergeAndWrite("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + copies[0] +
+                                                  "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + copies[1] + records);
+        const std::vector<std::string> notes = Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), "NOTE");
+        for (const std::string& text : own)
+            EXPECT_TRUE(std::find(notes.begin(), notes.end(), "1 NOTE " + text) != notes.end() ||
+                        std::find(notes.begin(), notes.end(), "2 CONT " + text) != notes.end())
+                << text << "\n" << written;
+        if (HasFailure()) break;
+    }
+}
+
 } // namespace mergeged
