@@ -77,7 +77,17 @@ CopiesJoin JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, ShareSeparator se
                 s.separator = separator;
                 PlaceShare(*s.line, s.start, s.end, separator);
             }
-    return {join.old, !join.sideBySide && join.old.at == 0 && join.old.end == join.text.size()};
+    CopiesJoin placed{join.old, !join.sideBySide && join.old.at == 0 && join.old.end == join.text.size(), {}};
+    if (join.sideBySide || placed.secondInFirst) return placed;
+    // The first's text found in the second's: a piece of the first's stays
+    // only where the second had a piece of its own.
+    const std::vector<TextShare>& ofF = shares.f[notes ? 0 : 1];
+    for (const TextShare& s : shares.e[notes ? 0 : 1])
+        if (s.start < s.end && std::none_of(ofF.begin(), ofF.end(), [&s](const TextShare& o) {
+                return o.start == s.start && o.end == s.end;
+            }))
+            placed.firstFound.push_back(s.line);
+    return placed;
 }
 
 TextShare AppendApart(TPerson* p, bool notes, std::vector<TextShare>& shares, TTagNode& line, std::string_view piece) {
@@ -159,7 +169,10 @@ void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofF
         std::vector<bool> moves(shares.size(), false);
         std::size_t keptEnd = 0;
         for (std::size_t i = 0; i < shares.size(); ++i) {
-            moves[i] = shares[i].start < keptEnd || (shares[i].start < firstEnd && !ofFirst.count(shares[i].line));
+            const bool found = ofFirst.count(shares[i].line)
+                                   ? std::find(join.firstFound.begin(), join.firstFound.end(), shares[i].line) != join.firstFound.end()
+                                   : shares[i].start < firstEnd;
+            moves[i] = shares[i].start < keptEnd || found;
             if (!moves[i]) keptEnd = shares[i].end;
         }
         MarkNotStandingAlone(text, shares, notes, moves);

@@ -34,9 +34,12 @@ ShareEditResult CutSharedPieces(TPerson& person, bool notes, std::vector<TextSha
 // Where the join put the first copy's text, and whether the joined text is
 // the first's whole, which held the second's letters: the second's pieces
 // then lie on the first's letters, found there, not placed by their shares.
+// Where the second's text held the first's, the first's lines whose pieces
+// lie on the second's letters where no piece of the second's lies.
 struct CopiesJoin {
     TextLanding first;
     bool secondInFirst = false;
+    std::vector<const TTagNode*> firstFound;
 };
 // The texts of the two copies joined (separator between texts side by
 // side): both copies' texts become the joined one through the edit
@@ -55,9 +58,9 @@ std::vector<std::pair<TTagNode*, std::string>> TakeApart(const TPerson* e, TPers
 // Two lines never show one piece, every piece stands as one of its own, and
 // no line of the second copy's shows the first's letters: after the join, a
 // share of E's that lies in one kept before it (the first copy's, ofFirst,
-// ahead of the second's of one place), inside a text, or of the second
-// copy's on the first's text (secondInFirst) moves, with its text, to a line
-// of its own behind the text.
+// ahead of the second's of one place), inside a text, or on the other
+// copy's text (of the second's, secondInFirst; of the first's, firstFound)
+// moves, with its text, to a line of its own behind the text.
 void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofFirst, const CopiesJoin (&joins)[2],
                       CopyShares& carried);
 

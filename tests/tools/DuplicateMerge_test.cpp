@@ -1610,6 +1610,11 @@ TEST_F(MergeExportTest, EachCopysKeptLinesKeepTheirTextsThroughTwoTrips) {
          {{"NOTE", {"1 NOTE Erst, Taufe, dann Umzug"}}, {"DEAT", {"1 DEAT", "2 NOTE Taufe", "2 DATE 1880"}}},
          {"1 NOTE Erst, dann Umzug", "1 NOTE Erst,", "2 CONT dann Umzug"},
          false},
+        {"the first copy's event note inside the second's note", "1 DEAT\n2 NOTE Taufe\n",
+         "1 NOTE Erst, Taufe, dann Umzug\n", "",
+         {{"NOTE", {"1 NOTE Erst, Taufe, dann Umzug"}}, {"DEAT", {"1 DEAT", "2 NOTE Taufe"}}},
+         {"1 NOTE Erst, dann Umzug", "1 NOTE Erst,", "2 CONT dann Umzug"},
+         false},
         {"the first copy's own note is the second's record's text", "1 NOTE Hof in Altdorf\n1 NOTE Zusatz\n",
          "1 NOTE @N2@\n", "0 @N2@ NOTE Hof in Altdorf\n",
          {{"NOTE", {"1 NOTE Hof in Altdorf", "1 NOTE Zusatz", "1 NOTE @N2@"}}},
@@ -2031,9 +2036,9 @@ TEST_F(MergeExportTest, AMergeKeepsTheFamiliesOfOneParentAsTheyWere) {
 // Generated pairs of copies of Karl, each with a few lines of a table (own
 // notes and sources, pointers to records in either case, event notes and
 // citations, one copy's text inside the other's): merged, every kept line
-// shows what it stands for, every own note of the first copy is written
-// whole, as a note or a line of one (no line of the second's takes its
-// letters), and the file is a fixed point.
+// shows what it stands for, every own note of either copy is written whole
+// on a line (no line of the other's takes some of its letters; a line of
+// the same text may stand for it), and the file is a fixed point.
 TEST_F(MergeExportTest, GeneratedCopiesKeepTheirOwnNotesWholeAndEveryLineItsText) {
     const std::vector<std::string> lines = {
         "1 NOTE @N1@\n", "1 NOTE @N2@\n", "1 NOTE Hof in Altdorf\n", "1 NOTE Zusatz\n", "1 SOUR @S1@\n2 PAGE 12\n",
@@ -2043,26 +2048,23 @@ TEST_F(MergeExportTest, GeneratedCopiesKeepTheirOwnNotesWholeAndEveryLineItsText
     const std::string records = "0 @N1@ NOTE Hof in Altdorf\n0 @N2@ NOTE Taufe\n0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n"
                                 "0 @S2@ SOUR\n1 TITL Hof in Altdorf\n";
     std::mt19937 rng(11);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 600; ++round) {
         std::string copies[2];
-        std::vector<std::string> own;
-        for (std::string& c : copies) {
+        std::vector<std::string> own[2];
+        for (int copy = 0; copy < 2; ++copy) {
             const int n = static_cast<int>(rng() % 4);
             for (int i = 0; i < n; ++i) {
                 const std::string& line = lines[rng() % lines.size()];
-                c += line;
-                if (&c == &copies[0] && line.rfind("1 NOTE ", 0) == 0 && line[7] != '@')
-                    own.push_back(line.substr(7, line.size() - 8));
+                copies[copy] += line;
+                if (line.rfind("1 NOTE ", 0) == 0 && line[7] != '@') own[copy].push_back(line.substr(7, line.size() - 8));
             }
         }
         SCOPED_TRACE(copies[0] + "----\n" + copies[1]);
         const std::string written = MergeAndWrite("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + copies[0] +
                                                   "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + copies[1] + records);
-        const std::vector<std::string> notes = Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), "NOTE");
-        for (const std::string& text : own)
-            EXPECT_TRUE(std::find(notes.begin(), notes.end(), "1 NOTE " + text) != notes.end() ||
-                        std::find(notes.begin(), notes.end(), "2 CONT " + text) != notes.end())
-                << text << "\n" << written;
+        for (const std::vector<std::string>& texts : own)
+            for (const std::string& text : texts)
+                EXPECT_NE(written.find(" " + text + "\r\n"), std::string::npos) << text << "\n" << written;
         if (HasFailure()) break;
     }
 }
