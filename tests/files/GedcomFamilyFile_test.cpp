@@ -250,7 +250,8 @@ TEST_F(GedcomFamilyFileTest, TheSharesOfAFamilyReadInOneGoAreHeldInTheirLines) {
 
 // An event's note without text adds nothing to the person's notes: no
 // separator is joined for it, and the notes and the file come back as read,
-// trip after trip, through GEDCOM and through the family file.
+// trip after trip, through GEDCOM and through the family file, with its
+// marks or without them.
 TEST_F(GedcomFamilyFileTest, AnEmptyEventNoteAddsNothingTripAfterTrip) {
     struct Case {
         const char* name;
@@ -302,6 +303,14 @@ TEST_F(GedcomFamilyFileTest, AnEmptyEventNoteAddsNothingTripAfterTrip) {
             written = ExportText();
             EXPECT_EQ(written, first);
         }
+        // A family file without marks gets them derived: the same.
+        DropShares(GetFirstPerson(FamilyList)->TagTree.get());
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        fftest::ResetFamilyState();
+        ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+        EXPECT_EQ(GetFirstPerson(FamilyList)->Notes.str(), c.notes);
+        EXPECT_EQ(ShareFaults(*GetFirstPerson(FamilyList)), "");
+        EXPECT_EQ(ExportText(), first);
     }
 }
 
