@@ -25,8 +25,9 @@
 //   record's text twice); citations equal in every line are one. The join
 //   of notes and sources (JoinTexts) says where each copy's text goes, and
 //   both texts become the joined one through EditSharedText; a piece two
-//   lines would show, or one inside a text, stands on a line of its own
-//   behind it, so each record either copy cites stays cited. A partner
+//   lines would show, one inside a text, or one the join found only as the
+//   other copy's letters stands on a line of its own behind it, so each
+//   record either copy cites stays cited and no sentence is cut. A partner
 //   entry without partner (a family of the one spouse) is merged as a
 //   couple's: by its date, or as the other copy's such entry. A
 //   kept line GEDCOM allows once that says something else in F joins E's as
