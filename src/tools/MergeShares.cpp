@@ -169,10 +169,11 @@ void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofF
         std::vector<bool> moves(shares.size(), false);
         std::size_t keptEnd = 0;
         for (std::size_t i = 0; i < shares.size(); ++i) {
-            const bool found = ofFirst.count(shares[i].line)
-                                   ? std::find(join.firstFound.begin(), join.firstFound.end(), shares[i].line) != join.firstFound.end()
-                                   : shares[i].start < firstEnd;
-            moves[i] = shares[i].start < keptEnd || found;
+            const TTagNode* line = shares[i].line;
+            const std::vector<const TTagNode*>& found = join.firstFound;
+            const bool onOthers = ofFirst.count(line) ? std::find(found.begin(), found.end(), line) != found.end()
+                                                      : shares[i].start < firstEnd;
+            moves[i] = shares[i].start < keptEnd || onOthers;
             if (!moves[i]) keptEnd = shares[i].end;
         }
         MarkNotStandingAlone(text, shares, notes, moves);

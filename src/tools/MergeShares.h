@@ -56,11 +56,11 @@ TextShare AppendApart(TPerson* p, bool notes, std::vector<TextShare>& shares, TT
 // of their own behind the joined text (AppendApart); their lines leave F's shares.
 std::vector<std::pair<TTagNode*, std::string>> TakeApart(const TPerson* e, TPerson* f, bool notes, CopyShares& shares);
 // Two lines never show one piece, every piece stands as one of its own, and
-// no line of the second copy's shows the first's letters: after the join, a
-// share of E's that lies in one kept before it (the first copy's, ofFirst,
-// ahead of the second's of one place), inside a text, or on the other
-// copy's text (of the second's, secondInFirst; of the first's, firstFound)
-// moves, with its text, to a line of its own behind the text.
+// no line of one copy's shows letters the join found in the other's text:
+// after the join, a share of E's that lies in one kept before it (the first
+// copy's, ofFirst, ahead of the second's of one place), inside a text, or on
+// the other copy's text (of the second's, secondInFirst; of the first's,
+// firstFound) moves, with its text, to a line of its own behind the text.
 void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofFirst, const CopiesJoin (&joins)[2],
                       CopyShares& carried);
 
