@@ -184,10 +184,19 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     // Each line read as the reader decoded it: the pieces are joined as texts.
     StoredForm& form = notes.form;
     std::string before; // the notes in the code page, when they went over to UTF-8
-    JoinEventNote(s);
     std::size_t from = s.size();
+    // The separator only once the note brings text: an empty one adds nothing.
+    bool joined = false;
+    const auto join = [&] {
+        if (joined) return;
+        joined = true;
+        JoinEventNote(s);
+        from = s.size();
+    };
     GedcomImportRun::TextSpans escaped; // where they stand in s
     const auto append = [&](std::string_view piece) {
+        if (piece.empty()) return;
+        join();
         std::size_t at = s.size();
         if (!AppendStoredPiece(s, form, piece, &before))
             MoveTextOffsets(run, &p->Notes, true, before, {&from, &at}, &escaped);
@@ -196,7 +205,10 @@ static void ReadEventNote(GedcomImportRun& run, TPerson* p) {
     append(r.Value);
     while (run.Next() && r.Level == level + 1 && (TagIs(r.Tag, "CONT") || TagIs(r.Tag, "CONC"))) {
         run.KeepCurrentPersonLine();
-        if (TagIs(r.Tag, "CONT")) s += "\r\n";
+        if (TagIs(r.Tag, "CONT")) {
+            join();
+            s += "\r\n";
+        }
         append(r.Value);
     }
     for (auto& span : escaped) span.first -= from;

@@ -129,38 +129,53 @@ std::optional<bool> SharedField(const TPerson& person, const OwnedText& text) {
     return &text == &person.Notes;
 }
 
+// The text loses leading and trailing blanks and control characters; in the
+// notes and sources the trim ends where a kept line's share begins.
+bool TrimRecordText(TPerson& person, OwnedText& text) {
+    if (text.empty()) return false;
+    const std::string_view stored = text.view();
+    const std::string_view trimmed = TrimControlChars(stored);
+    if (trimmed.size() == stored.size()) return false;
+    std::size_t from = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - stored.data());
+    std::size_t to = from + trimmed.size();
+    const std::optional<bool> notes = SharedField(person, text);
+    if (!notes) return ReplaceStr(text, std::string(stored.substr(from, to - from)).c_str());
+    // What a line shows keeps its blanks, as the line keeps its text.
+    std::vector<TextShare> shares = ReadFieldShares(person, *notes, ShareRecordTexts(FileTagTree.get())).shares;
+    for (const TextShare& share : shares) {
+        from = std::min(from, share.start);
+        to = std::max(to, share.end);
+    }
+    std::vector<TextEdit> edits;
+    if (from > 0) edits.push_back({0, from, {}});
+    if (to < stored.size()) edits.push_back({to, stored.size() - to, {}});
+    return EditNotesOrSources(person, *notes, shares, edits);
+}
+
 } // namespace
 
 bool TrimAllTexts(TPerson* person) {
     if (!person) return false;
     const WrittenSharesCheck check({person});
     bool changed = false;
+    ForEachRecordText(*person, [&changed, person](OwnedText& text) { changed |= TrimRecordText(*person, text); });
+    return changed;
+}
+
+bool TrimTextsButNotesAndSources(TPerson* person) {
+    if (!person) return false;
+    bool changed = false;
     ForEachRecordText(*person, [&changed, person](OwnedText& text) {
-        if (text.empty()) return;
-        const std::string_view stored = text.view();
-        const std::string_view trimmed = TrimControlChars(stored);
-        if (trimmed.size() == stored.size()) return;
-        std::size_t from = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - stored.data());
-        std::size_t to = from + trimmed.size();
-        const std::optional<bool> notes = SharedField(*person, text);
-        if (!notes) {
-            changed |= ReplaceStr(text, std::string(stored.substr(from, to - from)).c_str());
-            return;
-        }
-        // The trim ends where a kept line's share begins: what a line shows
-        // keeps its blanks, as the line keeps its text.
-        std::vector<TextShare> shares = ReadFieldShares(*person, *notes, ShareRecordTexts(FileTagTree.get())).shares;
-        for (const TextShare& share : shares) {
-            from = std::min(from, share.start);
-            to = std::max(to, share.end);
-        }
-        std::vector<TextEdit> edits;
-        if (from > 0) edits.push_back({0, from, {}});
-        if (to < stored.size()) edits.push_back({to, stored.size() - to, {}});
-        changed |= EditNotesOrSources(*person, *notes, shares, edits);
+        if (&text != &person->Notes && &text != &person->Sources) changed |= TrimRecordText(*person, text);
     });
     check.Verify({person});
     return changed;
+}
+
+bool TrimNotesAndSources(TPerson* person) {
+    if (!person) return false;
+    const bool notes = TrimRecordText(*person, person->Notes);
+    return TrimRecordText(*person, person->Sources) || notes;
 }
 
 bool RepairAllUmlauts(TPerson* person) {

@@ -38,6 +38,9 @@ WideString BuildFullNameW(const TPerson* person, bool callNameOnly);
 // Every text of the record loses leading and trailing blanks and control
 // characters; a text left empty becomes none.
 bool TrimAllTexts(TPerson* person);
+// The same in two halves: every text but the notes and sources, and those two.
+bool TrimTextsButNotesAndSources(TPerson* person);
+bool TrimNotesAndSources(TPerson* person);
 // Repairs mis-converted umlauts in every text of the record (raising the
 // modified flag itself when it does).
 bool RepairAllUmlauts(TPerson* person);

@@ -42,9 +42,10 @@ std::string_view SeparatorText(ShareSeparator separator);
 ShareSeparator SeparatorBefore(std::string_view text, std::size_t at);
 // The separator that begins text at at (the one a piece ending there stands before).
 ShareSeparator SeparatorAfter(std::string_view text, std::size_t at);
-// An event's note joins the notes read before it behind ", " (a first text
-// stands alone), so as read it closes a line of the notes or stands before a
-// further event's note. JoinEventNote adds the separator; EventNoteJoinRank
+// An event's note that brings text joins the notes read before it behind
+// ", " (a first text stands alone, one without text adds nothing), so as
+// read it closes a line of the notes or stands before a further event's
+// note. JoinEventNote adds the separator; EventNoteJoinRank
 // says how well a piece of the notes stands so: 2 closing a line, 1 before
 // ", ", 0 not behind ", " (the start may be any line's).
 void JoinEventNote(std::string& notes);

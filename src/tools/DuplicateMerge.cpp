@@ -643,7 +643,9 @@ class MergeRun {
     const ScopedFolderListings listings_;
 
 public:
-    MergeRun() {
+    // trimNotes: the run behind the search, which trims every text but the
+    // notes and sources; those of each copy merged are trimmed as it merges.
+    explicit MergeRun(bool trimNotes = false) : trimNotes_(trimNotes) {
         index_.Build();
         KeptDates().persons.Clear();
         KeptDates().lines.clear();
@@ -665,6 +667,10 @@ public:
                 ++result_.dropped;
                 continue;
             }
+            if (trimNotes_) {
+                TrimNotesAndSources(e);
+                TrimNotesAndSources(f);
+            }
             Merge(e, f);
         }
         pending_.clear();
@@ -677,6 +683,7 @@ public:
     }
 
 private:
+    const bool trimNotes_;
     PersonLinkIndex index_;
     const ShareRecordTexts records_{FileTagTree.get()}; // no merge changes what a record shows
     std::vector<std::pair<TPerson*, TPerson*>> pending_;
@@ -1018,9 +1025,9 @@ private:
     // F's kept lines the join folded into equal lines of E's leave no text
     // of their own behind: one line stands for one piece. Only pieces F
     // brought (outside E's text in the merged one) go.
-    static void DropFoldedTexts(TPerson* e, const TextLanding (&placeE)[2], CopyShares& shares) {
+    static void DropFoldedTexts(TPerson* e, const CopiesJoin (&joins)[2], CopyShares& shares) {
         for (const bool notes : {true, false}) {
-            const TextLanding& first = placeE[notes ? 0 : 1];
+            const TextLanding& first = joins[notes ? 0 : 1].first;
             const std::string_view text = (notes ? e->Notes : e->Sources).view();
             std::vector<TextShare>& held = shares.e[notes ? 0 : 1];
             std::vector<TextEdit> cuts;
@@ -1226,8 +1233,8 @@ private:
         DropSharedRecordTexts(e, f, shares);
         std::vector<std::pair<TTagNode*, std::string>> apart[2] = {TakeApart(e, f, true, shares), TakeApart(e, f, false, shares)};
         // Notes follow each other line by line, never run together.
-        const TextLanding placeE[2] = {JoinCopiesTexts(e, f, true, ShareSeparator::LineBreak, shares),
-                                       JoinCopiesTexts(e, f, false, ShareSeparator::Merge, shares)};
+        const CopiesJoin joins[2] = {JoinCopiesTexts(e, f, true, ShareSeparator::LineBreak, shares),
+                                     JoinCopiesTexts(e, f, false, ShareSeparator::Merge, shares)};
         for (const bool notes : {true, false})
             for (const auto& [line, piece] : apart[notes ? 0 : 1])
                 shares.f[notes ? 0 : 1].push_back(AppendApart(e, notes, shares.e[notes ? 0 : 1], *line, piece));
@@ -1242,8 +1249,8 @@ private:
         KeptLineJoin join(false, shown, e);
         join.Join(e->TagTree, f->TagTree.get());
         join.TakeShares(shares);
-        DropFoldedTexts(e, placeE, shares);
-        PlaceSharesApart(e, ofFirst, shares);
+        DropFoldedTexts(e, joins, shares);
+        PlaceSharesApart(e, ofFirst, joins, shares);
         SettleNameAsGiven(e, f->TagTree.get());
         MergeMedia(e, f);
         StampPersonChange(e);
@@ -1367,7 +1374,7 @@ MergeResult MergeTickedPairs(MergePairList& list) {
     }
     MergeResult result;
     if (FamilyList) {
-        MergeRun run;
+        MergeRun run(true);
         for (const auto& [a, b] : ticked) run.Add(a, b);
         result = run.Run();
         SortPersonList();

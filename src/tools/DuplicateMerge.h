@@ -4,7 +4,9 @@
 // ticked pair (the second person into the first) that follows into the
 // relatives, and the report of what was merged and what is left to check.
 //
-// - The search (DuplicateSearch.cpp) trims every text, sorts the family by
+// - The search (DuplicateSearch.cpp) trims every text it may compare (all
+//   but the notes and sources, which the merge trims for the two copies it
+//   merges: a person merged with nobody keeps them as read), sorts the family by
 //   name and pairs persons whose birth names and given names are byte for
 //   byte equal, in list order, grouped by name (a spelling in another case
 //   between them does not part them), when ArePossibleDuplicates gives 1. Only persons of one name that
@@ -23,8 +25,9 @@
 //   record's text twice); citations equal in every line are one. The join
 //   of notes and sources (JoinTexts) says where each copy's text goes, and
 //   both texts become the joined one through EditSharedText; a piece two
-//   lines would show, or one inside a text, stands on a line of its own
-//   behind it, so each record either copy cites stays cited. A partner
+//   lines would show, one inside a text, or one the join found only as the
+//   other copy's letters stands on a line of its own behind it, so each
+//   record either copy cites stays cited and no sentence is cut. A partner
 //   entry without partner (a family of the one spouse) is merged as a
 //   couple's: by its date, or as the other copy's such entry. A
 //   kept line GEDCOM allows once that says something else in F joins E's as
@@ -90,7 +93,8 @@ struct DuplicateSearch {
     bool textsTrimmed = false;
     bool incomplete = false; // the list stopped at its bound: more pairs may follow
 };
-// Steps of the run before the pair dialog: trims every text, sorts the family
+// Steps of the run before the pair dialog: trims every text but the notes and
+// sources (MergeTickedPairs trims those of the persons it merges), sorts the family
 // by name, fills the list with the candidate pairs (ticked). The modified flag
 // is raised when a text changed. The progress window ("Search", two passes)
 // is closed again when it returns.

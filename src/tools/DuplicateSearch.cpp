@@ -90,7 +90,7 @@ DuplicateSearch FindDuplicatePairs(MergePairList& list) {
             TPerson* p = before[i];
             p->WorkNumber = static_cast<std::int64_t>(i);
             ShowProgress(static_cast<int>(i), 1, 2);
-            if (TrimAllTexts(p)) result.textsTrimmed = true;
+            if (TrimTextsButNotesAndSources(p)) result.textsTrimmed = true;
         }
     }
     SetModified(result.textsTrimmed);

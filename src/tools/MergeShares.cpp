@@ -62,7 +62,7 @@ static std::vector<TextEdit> EditsIntoJoin(std::string_view part, const TextLand
     return edits;
 }
 
-TextLanding JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, ShareSeparator separator, CopyShares& shares) {
+CopiesJoin JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, ShareSeparator separator, CopyShares& shares) {
     const std::string_view first = (notes ? e->Notes : e->Sources).view();
     const std::string_view second = (notes ? f->Notes : f->Sources).view();
     const TextJoin join = JoinTexts(first, second, SeparatorText(separator));
@@ -77,7 +77,17 @@ TextLanding JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, ShareSeparator s
                 s.separator = separator;
                 PlaceShare(*s.line, s.start, s.end, separator);
             }
-    return join.old;
+    CopiesJoin placed{join.old, !join.sideBySide && join.old.at == 0 && join.old.end == join.text.size(), {}};
+    if (join.sideBySide || placed.secondInFirst) return placed;
+    // The first's text found in the second's: a piece of the first's stays
+    // only where the second had a piece of its own.
+    const std::vector<TextShare>& ofF = shares.f[notes ? 0 : 1];
+    for (const TextShare& s : shares.e[notes ? 0 : 1])
+        if (s.start < s.end && std::none_of(ofF.begin(), ofF.end(), [&s](const TextShare& o) {
+                return o.start == s.start && o.end == s.end;
+            }))
+            placed.firstFound.push_back(s.line);
+    return placed;
 }
 
 TextShare AppendApart(TPerson* p, bool notes, std::vector<TextShare>& shares, TTagNode& line, std::string_view piece) {
@@ -142,8 +152,11 @@ static void MarkNotStandingAlone(std::string_view text, const std::vector<TextSh
         }
 }
 
-void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofFirst, CopyShares& carried) {
+void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofFirst, const CopiesJoin (&joins)[2],
+                      CopyShares& carried) {
     for (const bool notes : {true, false}) {
+        const CopiesJoin& join = joins[notes ? 0 : 1];
+        const std::size_t firstEnd = join.secondInFirst ? join.first.end : 0;
         std::vector<TextShare>& held = carried.e[notes ? 0 : 1];
         const std::string_view text = (notes ? e->Notes : e->Sources).view();
         std::vector<TextShare> shares;
@@ -156,7 +169,11 @@ void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofF
         std::vector<bool> moves(shares.size(), false);
         std::size_t keptEnd = 0;
         for (std::size_t i = 0; i < shares.size(); ++i) {
-            moves[i] = shares[i].start < keptEnd;
+            const TTagNode* line = shares[i].line;
+            const std::vector<const TTagNode*>& found = join.firstFound;
+            const bool onOthers = ofFirst.count(line) ? std::find(found.begin(), found.end(), line) != found.end()
+                                                      : shares[i].start < firstEnd;
+            moves[i] = shares[i].start < keptEnd || onOthers;
             if (!moves[i]) keptEnd = shares[i].end;
         }
         MarkNotStandingAlone(text, shares, notes, moves);

@@ -31,11 +31,21 @@ const TextShare* ShareOfLine(const std::vector<TextShare>& shares, const TTagNod
 bool ShareShows(const std::vector<TextShare>& shares, const TTagNode& line, std::string_view field, std::string_view shown);
 // Cuts the pieces out at once: separators two pieces share are cut once.
 ShareEditResult CutSharedPieces(TPerson& person, bool notes, std::vector<TextShare>& shares, std::vector<TextEdit> cuts);
+// Where the join put the first copy's text, and whether the joined text is
+// the first's whole, which held the second's letters: the second's pieces
+// then lie on the first's letters, found there, not placed by their shares.
+// Where the second's text held the first's, the first's lines whose pieces
+// lie on the second's letters where no piece of the second's lies.
+struct CopiesJoin {
+    TextLanding first;
+    bool secondInFirst = false;
+    std::vector<const TTagNode*> firstFound;
+};
 // The texts of the two copies joined (separator between texts side by
 // side): both copies' texts become the joined one through the edit
 // function, and the second copy's first pieces stand behind the separator,
-// which the join stores for them. Gives where the first copy's text went.
-TextLanding JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, ShareSeparator separator, CopyShares& shares);
+// which the join stores for them.
+CopiesJoin JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, ShareSeparator separator, CopyShares& shares);
 // The piece joins the person's text (shares: its own) on a line of its
 // own, and the line's share, given back, lies there (the line may be the
 // other copy's, whose lines join later).
@@ -45,10 +55,13 @@ TextShare AppendApart(TPerson* p, bool notes, std::vector<TextShare>& shares, TT
 // text before the join, which would take them into E's, to stand on lines
 // of their own behind the joined text (AppendApart); their lines leave F's shares.
 std::vector<std::pair<TTagNode*, std::string>> TakeApart(const TPerson* e, TPerson* f, bool notes, CopyShares& shares);
-// Two lines never show one piece, and every piece stands as one of its own:
+// Two lines never show one piece, every piece stands as one of its own, and
+// no line of one copy's shows letters the join found in the other's text:
 // after the join, a share of E's that lies in one kept before it (the first
-// copy's, ofFirst, ahead of the second's of one place) or inside a text
-// moves, with its text, to a line of its own behind the text.
-void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofFirst, CopyShares& carried);
+// copy's, ofFirst, ahead of the second's of one place), inside a text, or on
+// the other copy's text (of the second's, secondInFirst; of the first's,
+// firstFound) moves, with its text, to a line of its own behind the text.
+void PlaceSharesApart(TPerson* e, const std::unordered_set<const TTagNode*>& ofFirst, const CopiesJoin (&joins)[2],
+                      CopyShares& carried);
 
 } // namespace merge_detail

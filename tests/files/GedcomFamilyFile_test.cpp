@@ -358,4 +358,70 @@ TEST_F(GedcomFamilyFileTest, AFileSavedAgainByAnEarlierBuildKeepsThisBuildsMarks
     std::filesystem::remove(path);
 }
 
+// An event's note without text adds nothing to the person's notes: no
+// separator is joined for it, and the notes and the file come back as read,
+// trip after trip, through GEDCOM and through the family file, with its
+// marks or without them.
+TEST_F(GedcomFamilyFileTest, AnEmptyEventNoteAddsNothingTripAfterTrip) {
+    struct Case {
+        const char* name;
+        std::string lines, notes;
+        int eventNotes; // the event's NOTE lines every file holds
+    };
+    const Case cases[] = {
+        {"after a note of the person's own", "1 NOTE Buch B\n1 BAPM\n2 DATE 1839\n2 NOTE\n", "Buch B", 1},
+        {"after an event's note, without a note of the person's own",
+         "1 DEAT\n2 NOTE Taufe, dann Umzug\n2 NOTE\n2 NOTE\n", "Taufe, dann Umzug", 3},
+        {"before an event's note", "1 BIRT\n2 NOTE\n1 DEAT\n2 NOTE Grab\n", "Grab", 2},
+        {"alone", "1 BIRT\n2 DATE 1800\n2 NOTE\n", "", 1},
+    };
+    const std::string path = (dir_ / "empty.ahn").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fftest::ResetFamilyState();
+        const std::string ged =
+            "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Vogt/\n" + c.lines + "0 TRLR\n";
+        GedcomImportOptions o;
+        o.bytes = ged;
+        ASSERT_EQ(ReadGedcomImport(o).code, 1);
+        ASSERT_TRUE(FamilyList);
+        EXPECT_EQ(GetFirstPerson(FamilyList)->Notes.str(), c.notes);
+        const std::string first = ExportText();
+        std::string written = first;
+        for (int trip = 1; trip <= 2; ++trip) {
+            SCOPED_TRACE(trip);
+            EXPECT_EQ(written.find("NOTE ,"), std::string::npos) << written;
+            EXPECT_EQ(written.find("CONT ,"), std::string::npos) << written;
+            int eventNotes = 0;
+            for (std::size_t at = written.find("\n2 NOTE"); at != std::string::npos; at = written.find("\n2 NOTE", at + 1))
+                ++eventNotes;
+            EXPECT_EQ(eventNotes, c.eventNotes) << written;
+            // Through GEDCOM.
+            fftest::ResetFamilyState();
+            GedcomImportOptions again;
+            again.bytes = written;
+            ASSERT_EQ(ReadGedcomImport(again).code, 1);
+            EXPECT_EQ(GetFirstPerson(FamilyList)->Notes.str(), c.notes);
+            EXPECT_EQ(ShareFaults(*GetFirstPerson(FamilyList)), "");
+            EXPECT_EQ(ExportText(), first);
+            // Through the family file.
+            ASSERT_EQ(StoreFamilyFile(path, true), 1);
+            fftest::ResetFamilyState();
+            ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+            EXPECT_EQ(GetFirstPerson(FamilyList)->Notes.str(), c.notes);
+            EXPECT_EQ(ShareFaults(*GetFirstPerson(FamilyList)), "");
+            written = ExportText();
+            EXPECT_EQ(written, first);
+        }
+        // A family file without marks gets them derived: the same.
+        DropShares(GetFirstPerson(FamilyList)->TagTree.get());
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        fftest::ResetFamilyState();
+        ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+        EXPECT_EQ(GetFirstPerson(FamilyList)->Notes.str(), c.notes);
+        EXPECT_EQ(ShareFaults(*GetFirstPerson(FamilyList)), "");
+        EXPECT_EQ(ExportText(), first);
+    }
+}
+
 } // namespace

@@ -138,11 +138,13 @@ TEST_F(MergeTest, SearchPairsEqualNamesInListOrderAcrossOtherSpellings) {
     TPerson* c = Person("Meier", "Anna", "01.02.1900");
     Person("Meier", "Anna", "03.03.1903"); // other date: no duplicate
     Person("Meier", "Anna");               // no date: undecided, not proposed
+    a->BirthPlace.assign("  Bonn  ");
     a->Notes.assign("  note  ");
     MergePairList list;
     const DuplicateSearch found = FindDuplicatePairs(list);
     EXPECT_TRUE(found.textsTrimmed);
-    EXPECT_EQ(a->Notes.view(), "note");
+    EXPECT_EQ(a->BirthPlace.view(), "Bonn");
+    EXPECT_EQ(a->Notes.view(), "  note  "); // the merge trims the notes of the copies it merges
     EXPECT_NE(ModifiedFlag, 0);
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list.MergeFirst[0], a);
@@ -1596,6 +1598,23 @@ TEST_F(MergeExportTest, EachCopysKeptLinesKeepTheirTextsThroughTwoTrips) {
          "0 @N1@ NOTE K\xC3\xB6ln\n0 @N2@ NOTE K\xC3\xB6ln, \xC4\x8C" "echy\n",
          {{"NOTE", {"1 NOTE @N2@", "1 NOTE @N1@"}}},
          {}},
+        // The second copy's text found inside the first's sentence: the
+        // sentence stays whole, the event keeps its note on a line of its own.
+        {"the second copy's event note inside the first's note", "1 NOTE Erst, Taufe, dann Umzug\n",
+         "1 DEAT\n2 NOTE Taufe\n", "",
+         {{"NOTE", {"1 NOTE Erst, Taufe, dann Umzug"}}, {"DEAT", {"1 DEAT", "2 NOTE Taufe"}}},
+         {"1 NOTE Erst, dann Umzug", "1 NOTE Erst,", "2 CONT dann Umzug"},
+         false},
+        {"the second copy's event note inside the first's note, one death",
+         "1 NOTE Erst, Taufe, dann Umzug\n1 DEAT\n2 DATE 1880\n", "1 DEAT\n2 DATE 1880\n2 NOTE Taufe\n", "",
+         {{"NOTE", {"1 NOTE Erst, Taufe, dann Umzug"}}, {"DEAT", {"1 DEAT", "2 NOTE Taufe", "2 DATE 1880"}}},
+         {"1 NOTE Erst, dann Umzug", "1 NOTE Erst,", "2 CONT dann Umzug"},
+         false},
+        {"the first copy's event note inside the second's note", "1 DEAT\n2 NOTE Taufe\n",
+         "1 NOTE Erst, Taufe, dann Umzug\n", "",
+         {{"NOTE", {"1 NOTE Erst, Taufe, dann Umzug"}}, {"DEAT", {"1 DEAT", "2 NOTE Taufe"}}},
+         {"1 NOTE Erst, dann Umzug", "1 NOTE Erst,", "2 CONT dann Umzug"},
+         false},
         {"the first copy's own note is the second's record's text", "1 NOTE Hof in Altdorf\n1 NOTE Zusatz\n",
          "1 NOTE @N2@\n", "0 @N2@ NOTE Hof in Altdorf\n",
          {{"NOTE", {"1 NOTE Hof in Altdorf", "1 NOTE Zusatz", "1 NOTE @N2@"}}},
@@ -1888,22 +1907,43 @@ TEST_F(MergeExportTest, ASourceWhoseTextEndsInABlankStaysCited) {
     }
 }
 
-// The search trims a person's notes outside the kept lines' texts and
-// moves their shares with the trim: a note pointer after a note that
-// begins with an empty line stays a pointer.
-TEST_F(MergeExportTest, TheSearchTrimsNotesAroundTheKeptLines) {
-    Import(kHead + "0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 NOTE\n2 CONT Letters\n1 NOTE @N1@\n"
-                   "0 @N1@ NOTE Shared text\n0 TRLR\n");
-    TPerson* karl = ByRef("@I1@");
-    ASSERT_TRUE(karl);
-    ASSERT_EQ(karl->Notes.str(), "\r\nLetters\r\nShared text");
+// A search that finds no pair changes no note: a note that begins with an
+// empty line or ends with one is written as read. The merge trims the notes
+// of the copies it merges outside the kept lines' texts and moves their
+// shares with the trim: a note pointer after a note that begins with an
+// empty line stays a pointer.
+TEST_F(MergeExportTest, TheSearchLeavesNotesAsReadAndTheMergeTrimsThemAroundTheKeptLines) {
+    const std::string karl = "1 NAME Karl /Vogt/\n1 BIRT\n2 DATE 3 MAR 1820\n1 NOTE\n2 CONT Letters\n1 NOTE @N1@\n";
+    const std::string records = "0 @I3@ INDI\n1 NAME Anna /Berg/\n1 NOTE\n2 CONT Born out of wedlock.\n"
+                                "0 @I4@ INDI\n1 NAME Eva /Berg/\n1 NOTE Twin\n2 CONT\n0 @N1@ NOTE Shared text\n";
+    Import(kHead + "0 @I1@ INDI\n" + karl + records + "0 TRLR\n");
+    const std::string before = Export();
+    ClearModified();
     MergePairList list;
     FindDuplicatePairs(list);
-    EXPECT_EQ(karl->Notes.str(), "Letters\r\nShared text");
-    EXPECT_EQ(ShareFaults(karl), "");
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(Export(), before);
+    EXPECT_EQ(ModifiedFlag, 0);
+    EXPECT_EQ(ByRef("@I1@")->Notes.str(), "\r\nLetters\r\nShared text");
+
+    // Two copies of Karl: the merged one's notes are trimmed, the others' stay.
+    Import(kHead + "0 @I1@ INDI\n" + karl + "0 @I2@ INDI\n" + karl + records + "0 TRLR\n");
+    FindDuplicatePairs(list);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(MergeTickedPairs(list).merged, 1);
+    TPerson* merged = ByRef("@I1@");
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->Notes.str(), "Letters\r\nShared text");
+    EXPECT_EQ(ShareFaults(merged), "");
     const std::string written = Export();
     EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), "NOTE"),
               (std::vector<std::string>{"1 NOTE Letters", "1 NOTE @N1@"}))
+        << written;
+    EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Anna /Berg/"), "NOTE"),
+              (std::vector<std::string>{"1 NOTE", "2 CONT Born out of wedlock."}))
+        << written;
+    EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Eva /Berg/"), "NOTE"),
+              (std::vector<std::string>{"1 NOTE Twin", "2 CONT"}))
         << written;
     Import(written);
     EXPECT_EQ(Export(), written) << "export, import, export is no fixed point";
@@ -1991,6 +2031,42 @@ TEST_F(MergeExportTest, AMergeKeepsTheFamiliesOfOneParentAsTheyWere) {
                                                 "1 FAMC " + ref(farsFamily)}))
                 << written;
         }
+}
+
+// Generated pairs of copies of Karl, each with a few lines of a table (own
+// notes and sources, pointers to records in either case, event notes and
+// citations, one copy's text inside the other's): merged, every kept line
+// shows what it stands for, every own note of either copy is written whole
+// on a line (no line of the other's takes some of its letters; a line of
+// the same text may stand for it), and the file is a fixed point.
+TEST_F(MergeExportTest, GeneratedCopiesKeepTheirOwnNotesWholeAndEveryLineItsText) {
+    const std::vector<std::string> lines = {
+        "1 NOTE @N1@\n", "1 NOTE @N2@\n", "1 NOTE Hof in Altdorf\n", "1 NOTE Zusatz\n", "1 SOUR @S1@\n2 PAGE 12\n",
+        "1 SOUR @S1@\n", "1 SOUR @S2@\n2 PAGE 13\n", "1 SOUR Kirchenbuch Alt\n", "1 BIRT\n2 NOTE @N1@\n",
+        "1 DEAT\n2 NOTE Taufe\n", "1 BIRT\n2 SOUR @S1@\n3 PAGE 4\n", "1 NOTE Erst, Taufe, dann Umzug\n",
+        "1 SOUR @s1@\n2 PAGE 12\n", "1 NOTE @n1@\n", "1 DEAT\n2 SOUR @S2@\n", "1 BURI\n2 NOTE Hof in Altdorf\n"};
+    const std::string records = "0 @N1@ NOTE Hof in Altdorf\n0 @N2@ NOTE Taufe\n0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n"
+                                "0 @S2@ SOUR\n1 TITL Hof in Altdorf\n";
+    std::mt19937 rng(11);
+    for (int round = 0; round < 600; ++round) {
+        std::string copies[2];
+        std::vector<std::string> own[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            const int n = static_cast<int>(rng() % 4);
+            for (int i = 0; i < n; ++i) {
+                const std::string& line = lines[rng() % lines.size()];
+                copies[copy] += line;
+                if (line.rfind("1 NOTE ", 0) == 0 && line[7] != '@') own[copy].push_back(line.substr(7, line.size() - 8));
+            }
+        }
+        SCOPED_TRACE(copies[0] + "----\n" + copies[1]);
+        const std::string written = MergeAndWrite("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + copies[0] +
+                                                  "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + copies[1] + records);
+        for (const std::vector<std::string>& texts : own)
+            for (const std::string& text : texts)
+                EXPECT_NE(written.find(" " + text + "\r\n"), std::string::npos) << text << "\n" << written;
+        if (HasFailure()) break;
+    }
 }
 
 } // namespace mergeged

@@ -57,6 +57,25 @@ if(NOT ged MATCHES "Soldat")
     message(FATAL_ERROR "the note of the second entry is lost")
 endif()
 
+# A merge that finds no pair changes nothing: notes that begin or end with
+# an empty line or a blank are written as a plain trip writes them.
+file(WRITE ${WORK}/apart.ged "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE\n2 CONT Born out of wedlock.\n"
+                             "0 @I2@ INDI\n1 NAME Eva /Berg/\n1 NOTE Twin\n2 CONT\n0 @I3@ INDI\n1 NAME Karl /Vogt/\n"
+                             "1 NOTE  Weaver \n0 TRLR\n")
+run(0 ${WORK}/apart.ged ${WORK}/apart.ahn --merge)
+if(NOT out STREQUAL "merged 0\n")
+    message(FATAL_ERROR "a family without pairs merged: ${out}")
+endif()
+run(0 ${WORK}/apart.ahn ${WORK}/apart-merged.ged --originator Test)
+run(0 ${WORK}/apart.ged ${WORK}/apart-plain.ged --originator Test)
+file(STRINGS ${WORK}/apart-merged.ged merged REGEX "^[1-9] ")
+file(STRINGS ${WORK}/apart-plain.ged plain REGEX "^[1-9] ")
+list(FILTER merged EXCLUDE REGEX "^(1 DATE|2 TIME|1 FILE) ")
+list(FILTER plain EXCLUDE REGEX "^(1 DATE|2 TIME|1 FILE) ")
+if(NOT merged STREQUAL plain)
+    message(FATAL_ERROR "a merge of nothing changed the family:\n${merged}\nexpected\n${plain}")
+endif()
+
 # Only the listed pair (in the other order): the unlisted rows are refused,
 # so the parents stay apart even as the parents of a merged pair.
 file(WRITE ${WORK}/only.tsv "@I6@\t@I3@\n")
