@@ -159,6 +159,7 @@ bool TrimAllTexts(TPerson* person) {
     const WrittenSharesCheck check({person});
     bool changed = false;
     ForEachRecordText(*person, [&changed, person](OwnedText& text) { changed |= TrimRecordText(*person, text); });
+    check.Verify({person});
     return changed;
 }
 
@@ -168,14 +169,16 @@ bool TrimTextsButNotesAndSources(TPerson* person) {
     ForEachRecordText(*person, [&changed, person](OwnedText& text) {
         if (&text != &person->Notes && &text != &person->Sources) changed |= TrimRecordText(*person, text);
     });
-    check.Verify({person});
     return changed;
 }
 
 bool TrimNotesAndSources(TPerson* person) {
     if (!person) return false;
+    const WrittenSharesCheck check({person});
     const bool notes = TrimRecordText(*person, person->Notes);
-    return TrimRecordText(*person, person->Sources) || notes;
+    const bool sources = TrimRecordText(*person, person->Sources);
+    check.Verify({person});
+    return notes || sources;
 }
 
 bool RepairAllUmlauts(TPerson* person) {
