@@ -606,6 +606,28 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
         e.at += offset;
         if (e.removed || !e.inserted.empty()) edits.push_back(std::move(e));
     };
+    // Text typed at a line's end where the lines after it are deleted whole
+    // (or at a line's start, the lines before it deleted) is two edits: the
+    // text joins its line, and the deleted lines go whole with their shares.
+    const auto pushTyped = [&](TextEdit e, std::size_t offset) {
+        e.at += offset;
+        const std::size_t from = e.at, to = e.at + e.removed;
+        const auto breakAt = [before](std::size_t p) { return before.substr(p, 2) == "\r\n"; };
+        const auto lineStart = [&](std::size_t p) { return p == 0 || (p >= 2 && breakAt(p - 2)); };
+        if (e.removed > 0 && !e.inserted.empty() && e.inserted.find_first_of("\r\n") == std::string::npos) {
+            if (breakAt(from) && (to == before.size() || breakAt(to))) {
+                edits.push_back({from, 0, std::move(e.inserted)});
+                edits.push_back({from, to - from, {}});
+                return;
+            }
+            if (lineStart(from) && to >= 2 && breakAt(to - 2)) {
+                edits.push_back({from, to - from, {}});
+                edits.push_back({to, 0, std::move(e.inserted)});
+                return;
+            }
+        }
+        push(std::move(e), 0);
+    };
     // Lines of was that keep too few letters to be any line of now taken out,
     // and the lines of now put in (beside the kept line before, prev, else
     // before the next); as many lines as many, each edited.
@@ -643,7 +665,7 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
         const std::size_t rows = i1 - i0, cols = j1 - j0;
         // Bytes taken out and nothing typed are that one edit, whatever letters the rest shares.
         if (!lineMostlyCut || one.inserted.empty() || !wholeLines || rows * cols > 10'000)
-            return push(std::move(one), start[i0]);
+            return pushTyped(std::move(one), start[i0]);
         std::vector<std::size_t> keeps(rows * cols, 0), best((rows + 1) * (cols + 1), 0);
         for (std::size_t k = 0; k < rows; ++k) {
             const std::string line = fullLine(was, i0 + k);
@@ -659,7 +681,7 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
                 best[cell(k, l)] = std::max({best[cell(k + 1, l)], best[cell(k, l + 1)],
                                              kept ? kept + best[cell(k + 1, l + 1)] : 0});
             }
-        if (best[cell(0, 0)] == 0) return push(std::move(one), start[i0]);
+        if (best[cell(0, 0)] == 0) return pushTyped(std::move(one), start[i0]);
         std::size_t k = 0, l = 0, prev = n;
         for (std::size_t pk = 0, pl = 0; pk < rows && pl < cols;) {
             const std::size_t kept = keeps[pk * cols + pl];
