@@ -616,8 +616,11 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
         const auto lineStart = [&](std::size_t p) { return p == 0 || (p >= 2 && breakAt(p - 2)); };
         if (e.removed > 0 && !e.inserted.empty() && e.inserted.find_first_of("\r\n") == std::string::npos) {
             if (breakAt(from) && (to == before.size() || breakAt(to))) {
+                // The lines go with the line break after them where one
+                // follows: a share going on past them keeps its own start.
+                const std::size_t shift = to == before.size() ? 0 : 2;
                 edits.push_back({from, 0, std::move(e.inserted)});
-                edits.push_back({from, to - from, {}});
+                edits.push_back({from + shift, to - from, {}});
                 return;
             }
             if (lineStart(from) && to >= 2 && breakAt(to - 2)) {
@@ -706,7 +709,13 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
             if (i0 < n) edits.push_back({start[i0], 0, joined(j0, j1) + "\r\n"});
             else edits.push_back({start[n] - 2, 0, "\r\n" + joined(j0, j1)});
         } else if (j0 == j1) { // lines taken out
-            if (i1 < n) edits.push_back({start[i0], start[i1] - start[i0], {}});
+            // A line cut from the middle to its end whose start, half its
+            // letters or fewer, goes on in the next line: the line is taken
+            // out whole and those letters typed at the next line's start.
+            if (i0 == 0 && i1 < n && !head.empty() && 2 * head.size() <= fullLine(was, 0).size()) {
+                edits.push_back({lineStart, start[i1] - lineStart, {}});
+                edits.push_back({start[i1], 0, std::string(head)});
+            } else if (i1 < n) edits.push_back({start[i0], start[i1] - start[i0], {}});
             else if (i0 > 0) edits.push_back({start[i0] - 2, start[n] - start[i0], {}});
             else edits.push_back({start[0], start[n] - 2 - start[0], {}});
         } else {

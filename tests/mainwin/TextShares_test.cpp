@@ -708,6 +708,72 @@ TEST_F(SharesTest, RandomSheetCommitsGiveTheTextCommitted) {
     }
 }
 
+// Anna's notes and sources with a line of each kind: a plain one, a
+// record's (Berta cites the records too), one of her own with a citation,
+// an event's note or citation, a text of her own.
+constexpr const char* kAnnasLines =
+    "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n"
+    "0 @I1@ INDI\n1 NAME Anna /Huber/\n1 NOTE Anna was a weaver in Kempten.\n1 NOTE @N1@\n"
+    "1 NOTE She died of fever.\n2 SOUR @S1@\n1 NOTE Buried in Ulm.\n"
+    "1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n1 SOUR @S2@\n2 PAGE 7\n2 NOTE seen\n1 SOUR Letter of the mayor\n"
+    "1 DEAT\n2 DATE 1921\n2 NOTE of fever\n2 SOUR @S2@\n3 PAGE p. 56\n"
+    "0 @I2@ INDI\n1 NAME Berta /Huber/\n1 NOTE @N1@\n1 SOUR @S2@\n"
+    "0 @N1@ NOTE She had six children.\n0 @S1@ SOUR\n1 TITL Parish register Kempten\n"
+    "0 @S2@ SOUR\n1 TITL Civil register Kempten\n0 TRLR\n";
+
+// Sheet commits of Anna's Notes and Sources tabs that delete one or two
+// lines and type at the end of the line before them or at the start of the
+// line after them, with words that share letters with the deleted lines or
+// none: the text is the one committed, every person's shares pass the
+// owner's check, Berta's lines stay, the typed words stand in one line with
+// their neighbour's, and the export read back shows the text (its pieces,
+// as the export joins them), trip after trip.
+TEST_F(SharesTest, SheetCommitsTypingBesideDeletedLinesLeaveSoundShares) {
+    for (const bool notes : {true, false}) {
+        ASSERT_TRUE(ImportShared(kAnnasLines));
+        const std::string field = (notes ? SharedByGiven("Anna")->Notes : SharedByGiven("Anna")->Sources).str();
+        const std::vector<std::string_view> views = SplitLines(field);
+        const std::vector<std::string> lines(views.begin(), views.end());
+        ASSERT_GE(lines.size(), 4u) << Visible(field);
+        for (std::size_t from = 0; from < lines.size(); ++from)
+            for (std::size_t count = 1; count <= 2 && from + count <= lines.size(); ++count)
+                for (const bool atEnd : {true, false}) {
+                    if (atEnd ? from == 0 : from + count == lines.size()) continue;
+                    const std::string& gone = lines[from];
+                    // Words alike take the deleted line's last (or first) letters.
+                    for (const std::string& typed :
+                         atEnd ? std::vector<std::string>{", copy of 1950", ", " + gone.substr(gone.size() - 4)}
+                               : std::vector<std::string>{"In 1921 she was ill. ", gone.substr(0, 4) + " "}) {
+                        std::vector<std::string> now = lines;
+                        if (atEnd) now[from - 1] += typed;
+                        else now[from + count].insert(0, typed);
+                        now.erase(now.begin() + static_cast<std::ptrdiff_t>(from),
+                                  now.begin() + static_cast<std::ptrdiff_t>(from + count));
+                        std::string text;
+                        for (const std::string& line : now) text += (text.empty() ? "" : "\r\n") + line;
+                        SCOPED_TRACE(std::string(notes ? "notes: " : "sources: ") + Visible(text));
+                        ASSERT_TRUE(ImportShared(kAnnasLines));
+                        TPerson* anna = SharedByGiven("Anna");
+                        EXPECT_TRUE(SetKeptText(anna, notes, OwnedText(text)));
+                        EXPECT_EQ((notes ? anna->Notes : anna->Sources).view(), text);
+                        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+                            EXPECT_EQ(ShareFaults(*p), "") << p->GivenNames.str();
+                        const std::string file = ExpectTrips("after the commit");
+                        EXPECT_NE(file.find("1 NAME Berta /Huber/\r\n2 GIVN Berta\r\n2 SURN Huber\r\n1 NOTE @N1@\r\n1 SOUR @S2@\r\n"),
+                                  std::string::npos)
+                            << file;
+                        // The typed words stand in one line of the file with their neighbour's
+                        // (a line of the person's, a record's text or title), but where the
+                        // neighbour holds an event's note joined behind ", ".
+                        const std::string_view neighbour = atEnd ? lines[from - 1] : lines[from + count];
+                        const std::string joined = atEnd ? lines[from - 1] + typed : typed + lines[from + count];
+                        if (neighbour.find(", ") == std::string_view::npos)
+                            EXPECT_NE(file.find(" " + joined + "\r\n"), std::string::npos) << file;
+                    }
+                }
+    }
+}
+
 // Random edits of whole lines outside every share, over generated families:
 // every share keeps its text byte for byte and moves with it; and the moved
 // shares are those the plain rule finds afresh in the edited text (the
