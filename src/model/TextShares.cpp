@@ -607,13 +607,22 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
         if (e.removed || !e.inserted.empty()) edits.push_back(std::move(e));
     };
     // Text typed at a line's end where the lines after it are deleted whole
-    // (or at a line's start, the lines before it deleted) is two edits: the
-    // text joins its line, and the deleted lines go whole with their shares.
+    // (or at a line's start, the lines before it deleted, or at both) is an
+    // edit for each: the text joins its line, and the deleted lines go whole
+    // with their shares.
     const auto pushTyped = [&](TextEdit e, std::size_t offset) {
         e.at += offset;
         const std::size_t from = e.at, to = e.at + e.removed;
         const auto breakAt = [before](std::size_t p) { return before.substr(p, 2) == "\r\n"; };
         const auto lineStart = [&](std::size_t p) { return p == 0 || (p >= 2 && breakAt(p - 2)); };
+        const std::size_t typedBreak = e.inserted.find("\r\n");
+        if (e.removed > 4 && typedBreak != std::string::npos && breakAt(from) && breakAt(to - 2) &&
+            e.inserted.find_first_of("\r\n", typedBreak + 2) == std::string::npos) {
+            push({from, 0, e.inserted.substr(0, typedBreak)}, 0);
+            edits.push_back({from + 2, to - from - 2, {}});
+            push({to, 0, e.inserted.substr(typedBreak + 2)}, 0);
+            return;
+        }
         if (e.removed > 0 && !e.inserted.empty() && e.inserted.find_first_of("\r\n") == std::string::npos) {
             if (breakAt(from) && (to == before.size() || breakAt(to))) {
                 // The lines go with the line break after them where one

@@ -735,18 +735,21 @@ TEST_F(SharesTest, SheetCommitsTypingBesideDeletedLinesLeaveSoundShares) {
         const std::vector<std::string_view> views = SplitLines(field);
         const std::vector<std::string> lines(views.begin(), views.end());
         ASSERT_GE(lines.size(), 4u) << Visible(field);
+        enum Where { AtEnd, AtStart, AtBoth };
         for (std::size_t from = 0; from < lines.size(); ++from)
             for (std::size_t count = 1; count <= 2 && from + count <= lines.size(); ++count)
-                for (const bool atEnd : {true, false}) {
-                    if (atEnd ? from == 0 : from + count == lines.size()) continue;
+                for (const Where where : {AtEnd, AtStart, AtBoth}) {
+                    const bool before = from > 0, after = from + count < lines.size();
+                    if (where == AtEnd ? !before : where == AtStart ? !after : !(before && after)) continue;
                     const std::string& gone = lines[from];
                     // Words alike take the deleted line's last (or first) letters.
-                    for (const std::string& typed :
-                         atEnd ? std::vector<std::string>{", copy of 1950", ", " + gone.substr(gone.size() - 4)}
-                               : std::vector<std::string>{"In 1921 she was ill. ", gone.substr(0, 4) + " "}) {
+                    const std::pair<std::string, std::string> kinds[] = {
+                        {", copy of 1950", "In 1921 she was ill. "},
+                        {", " + gone.substr(gone.size() - 4), lines[from + count - 1].substr(0, 4) + " "}};
+                    for (const auto& [typedEnd, typedStart] : kinds) {
                         std::vector<std::string> now = lines;
-                        if (atEnd) now[from - 1] += typed;
-                        else now[from + count].insert(0, typed);
+                        if (where != AtStart) now[from - 1] += typedEnd;
+                        if (where != AtEnd) now[from + count].insert(0, typedStart);
                         now.erase(now.begin() + static_cast<std::ptrdiff_t>(from),
                                   now.begin() + static_cast<std::ptrdiff_t>(from + count));
                         std::string text;
@@ -765,10 +768,12 @@ TEST_F(SharesTest, SheetCommitsTypingBesideDeletedLinesLeaveSoundShares) {
                         // The typed words stand in one line of the file with their neighbour's
                         // (a line of the person's, a record's text or title), but where the
                         // neighbour holds an event's note joined behind ", ".
-                        const std::string_view neighbour = atEnd ? lines[from - 1] : lines[from + count];
-                        const std::string joined = atEnd ? lines[from - 1] + typed : typed + lines[from + count];
-                        if (neighbour.find(", ") == std::string_view::npos)
-                            EXPECT_NE(file.find(" " + joined + "\r\n"), std::string::npos) << file;
+                        const auto joinedIn = [&file](const std::string& neighbour, const std::string& joined) {
+                            if (neighbour.find(", ") == std::string::npos)
+                                EXPECT_NE(file.find(" " + joined + "\r\n"), std::string::npos) << file;
+                        };
+                        if (where != AtStart) joinedIn(lines[from - 1], lines[from - 1] + typedEnd);
+                        if (where != AtEnd) joinedIn(lines[from + count], typedStart + lines[from + count]);
                     }
                 }
     }
