@@ -614,7 +614,7 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
         e.at += offset;
         const std::size_t from = e.at, to = e.at + e.removed;
         const auto breakAt = [before](std::size_t p) { return before.substr(p, 2) == "\r\n"; };
-        const auto lineStart = [&](std::size_t p) { return p == 0 || (p >= 2 && breakAt(p - 2)); };
+        const auto startsLine = [&](std::size_t p) { return p == 0 || (p >= 2 && breakAt(p - 2)); };
         const std::size_t typedBreak = e.inserted.find("\r\n");
         if (e.removed > 4 && typedBreak != std::string::npos && breakAt(from) && breakAt(to - 2) &&
             e.inserted.find_first_of("\r\n", typedBreak + 2) == std::string::npos) {
@@ -632,7 +632,7 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
                 edits.push_back({from + shift, to - from, {}});
                 return;
             }
-            if (lineStart(from) && to >= 2 && breakAt(to - 2)) {
+            if (startsLine(from) && to >= 2 && breakAt(to - 2)) {
                 edits.push_back({from, to - from, {}});
                 edits.push_back({to, 0, std::move(e.inserted)});
                 return;
@@ -724,9 +724,13 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
             if (i0 == 0 && i1 < n && !head.empty() && 2 * head.size() <= fullLine(was, 0).size()) {
                 edits.push_back({lineStart, start[i1] - lineStart, {}});
                 edits.push_back({start[i1], 0, std::string(head)});
-            } else if (i1 < n) edits.push_back({start[i0], start[i1] - start[i0], {}});
-            else if (i0 > 0) edits.push_back({start[i0] - 2, start[n] - start[i0], {}});
-            else edits.push_back({start[0], start[n] - 2 - start[0], {}});
+            } else if (i1 < n) {
+                edits.push_back({start[i0], start[i1] - start[i0], {}});
+            } else if (i0 > 0) {
+                edits.push_back({start[i0] - 2, start[n] - start[i0], {}});
+            } else {
+                edits.push_back({start[0], start[n] - 2 - start[0], {}});
+            }
         } else {
             unevenHunk(i0, i1, j0, j1);
         }

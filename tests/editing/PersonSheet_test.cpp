@@ -883,7 +883,9 @@ TEST_F(SheetKeptTextTest, TypingAtANotesStartAfterDeletingTheNoteBeforeIsOneNote
         const std::string file = Export();
         EXPECT_EQ(Lines(file, "0 @I1@ INDI"), c.anna) << file;
         EXPECT_EQ(file.find("folio 5"), std::string::npos) << file;
-        if (!c.record.empty()) EXPECT_EQ(Lines(file, c.record.front()), c.record) << file;
+        if (!c.record.empty()) {
+            EXPECT_EQ(Lines(file, c.record.front()), c.record) << file;
+        }
         ExpectSettled(file);
         ExpectSettled(Export());
         Show(Named("Anna"));

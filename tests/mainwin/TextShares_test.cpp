@@ -769,8 +769,9 @@ TEST_F(SharesTest, SheetCommitsTypingBesideDeletedLinesLeaveSoundShares) {
                         // (a line of the person's, a record's text or title), but where the
                         // neighbour holds an event's note joined behind ", ".
                         const auto joinedIn = [&file](const std::string& neighbour, const std::string& joined) {
-                            if (neighbour.find(", ") == std::string::npos)
+                            if (neighbour.find(", ") == std::string::npos) {
                                 EXPECT_NE(file.find(" " + joined + "\r\n"), std::string::npos) << file;
+                            }
                         };
                         if (where != AtStart) joinedIn(lines[from - 1], lines[from - 1] + typedEnd);
                         if (where != AtEnd) joinedIn(lines[from + count], typedStart + lines[from + count]);
