@@ -544,13 +544,58 @@ namespace {
 // after the change).
 std::size_t KeptBytes(std::string_view a, std::string_view b) { return a.size() - DiffEdit(a, b).removed; }
 
+// Text typed at the end of a piece (a line, a merged piece, an event's
+// note) where the pieces after it are deleted whole, at the start of a piece
+// where those before it are, or at both, is an edit for each: the text joins
+// its piece, and the deleted pieces go whole with their shares. An edit
+// whose removed bytes begin with a separator and end where the text or a
+// separator does (or begin where the text or a separator ends and end with
+// one) is such, as is one whose edges a letter alike moved off a separator.
+std::vector<TextEdit> NonEmpty(std::vector<TextEdit> edits) {
+    std::erase_if(edits, [](const TextEdit& e) { return e.removed == 0 && e.inserted.empty(); });
+    return edits;
+}
+
+std::vector<TextEdit> TypedBesideDeletedPieces(std::string_view before, TextEdit e) {
+    constexpr std::size_t kLongest = 3; // " ; "
+    const auto lengthAt = [before](std::size_t p) { return SeparatorText(SeparatorAfter(before, p)).size(); };
+    const auto lengthBefore = [before](std::size_t p) { return SeparatorText(SeparatorBefore(before, p)).size(); };
+    const auto apart = [](std::string_view typed) { return typed.find_first_of("\r\n") == std::string_view::npos; };
+    if (e.removed == 0 || e.inserted.empty()) return {std::move(e)};
+    const std::size_t from = e.at, to = e.at + e.removed;
+    // At both: the typed text holds the separator the deleted pieces begin with once.
+    if (const std::size_t lead = lengthAt(from), trail = lengthBefore(to); lead && trail && lead + trail < e.removed) {
+        const std::size_t cut = e.inserted.find(before.substr(from, lead));
+        if (cut != std::string::npos && apart(std::string_view(e.inserted).substr(0, cut)) &&
+            apart(std::string_view(e.inserted).substr(cut + lead)))
+            return NonEmpty({{from, 0, e.inserted.substr(0, cut)}, {from + lead, e.removed - lead, {}},
+                             {to, 0, e.inserted.substr(cut + lead)}});
+    }
+    if (!apart(e.inserted)) return {std::move(e)};
+    // Bytes of a separator the edit's edge kept as alike belong to the edit.
+    for (std::size_t m = 0; m <= kLongest && m <= from; ++m) {
+        const std::size_t at = from - m, lead = lengthAt(at), next = lengthAt(to);
+        if (!lead || (m > 0 && m >= lead) || lead > to - at || !(to == before.size() || next)) continue;
+        // The deleted pieces go with the separator after them where it is the
+        // one before them: a share going on past them keeps its start.
+        const std::size_t shift = before.substr(at, next) == before.substr(to, next) ? next : 0;
+        return {{at, 0, std::string(before.substr(at, m)) + e.inserted}, {at + shift, to - at, {}}};
+    }
+    for (std::size_t m = 0; m <= kLongest && to + m <= before.size(); ++m) {
+        const std::size_t end = to + m, trail = lengthBefore(end);
+        if (!trail || (m > 0 && m >= trail) || trail > end - from || !(from == 0 || lengthBefore(from))) continue;
+        return {{from, end - from, {}}, {end, 0, e.inserted + std::string(before.substr(to, m))}};
+    }
+    return {std::move(e)};
+}
+
 // The edit whole in the text before, as one edit in each place it changes
 // along the lines both texts keep (the longest such run), so that a change
 // of two lines is no change of what lies between them.
 std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) {
     const std::vector<std::string_view> was = SplitLines(before.substr(whole.at, whole.removed));
     const std::vector<std::string_view> now = SplitLines(whole.inserted);
-    if (was.size() == 1 && now.size() == 1) return {whole};
+    if (was.size() == 1 && now.size() == 1) return TypedBesideDeletedPieces(before, whole);
     // Lines both texts hold, in order (the longest such run), so that lines
     // changed at two places leave the lines between them, and their shares, alone.
     const std::size_t n = was.size(), m = now.size();
@@ -606,39 +651,9 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
         e.at += offset;
         if (e.removed || !e.inserted.empty()) edits.push_back(std::move(e));
     };
-    // Text typed at a line's end where the lines after it are deleted whole
-    // (or at a line's start, the lines before it deleted, or at both) is an
-    // edit for each: the text joins its line, and the deleted lines go whole
-    // with their shares.
     const auto pushTyped = [&](TextEdit e, std::size_t offset) {
         e.at += offset;
-        const std::size_t from = e.at, to = e.at + e.removed;
-        const auto breakAt = [before](std::size_t p) { return before.substr(p, 2) == "\r\n"; };
-        const auto startsLine = [&](std::size_t p) { return p == 0 || (p >= 2 && breakAt(p - 2)); };
-        const std::size_t typedBreak = e.inserted.find("\r\n");
-        if (e.removed > 4 && typedBreak != std::string::npos && breakAt(from) && breakAt(to - 2) &&
-            e.inserted.find_first_of("\r\n", typedBreak + 2) == std::string::npos) {
-            push({from, 0, e.inserted.substr(0, typedBreak)}, 0);
-            edits.push_back({from + 2, to - from - 2, {}});
-            push({to, 0, e.inserted.substr(typedBreak + 2)}, 0);
-            return;
-        }
-        if (e.removed > 0 && !e.inserted.empty() && e.inserted.find_first_of("\r\n") == std::string::npos) {
-            if (breakAt(from) && (to == before.size() || breakAt(to))) {
-                // The lines go with the line break after them where one
-                // follows: a share going on past them keeps its own start.
-                const std::size_t shift = to == before.size() ? 0 : 2;
-                edits.push_back({from, 0, std::move(e.inserted)});
-                edits.push_back({from + shift, to - from, {}});
-                return;
-            }
-            if (startsLine(from) && to >= 2 && breakAt(to - 2)) {
-                edits.push_back({from, to - from, {}});
-                edits.push_back({to, 0, std::move(e.inserted)});
-                return;
-            }
-        }
-        push(std::move(e), 0);
+        for (TextEdit& t : TypedBesideDeletedPieces(before, std::move(e))) push(std::move(t), 0);
     };
     // Lines of was that keep too few letters to be any line of now taken out,
     // and the lines of now put in (beside the kept line before, prev, else

@@ -780,6 +780,34 @@ TEST_F(SharesTest, SheetCommitsTypingBesideDeletedLinesLeaveSoundShares) {
     }
 }
 
+// Karl's merged sources ("Kirchenbuch Alt ; Stadtbuch Lindau" in one line):
+// words typed at the end of one piece with the piece after it deleted, or at
+// the start of a piece with the piece before it deleted, join that piece's
+// citation as they do a line's; the shares pass the owner's check and the
+// export read back shows the text.
+TEST_F(SharesTest, TypingBesideADeletedMergedPieceJoinsItsNeighbour) {
+    const struct {
+        const char *sources, *written;
+    } rows[] = {
+        {"Eigenes Buch\r\nKirchenbuch Alt, copy of 1950\r\nKurts Buch", " Kirchenbuch Alt, copy of 1950\r\n"},
+        {"Eigenes Buch\r\nIn 1950 Stadtbuch Lindau\r\nKurts Buch", " In 1950 Stadtbuch Lindau\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sources);
+        ASSERT_TRUE(ImportShared("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
+                                 "1 SOUR Eigenes Buch\n1 SOUR @S1@\n0 @I2@ INDI\n1 NAME Kurt /Alt/\n1 SOUR @S2@\n"
+                                 "1 SOUR Kurts Buch\n0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n0 @S2@ SOUR\n"
+                                 "1 TITL Stadtbuch Lindau\n0 TRLR\n"));
+        TPerson* karl = SharedByGiven("Karl");
+        MergeOnePair(karl, SharedByGiven("Kurt"));
+        ASSERT_EQ(karl->Sources.view(), "Eigenes Buch\r\nKirchenbuch Alt ; Stadtbuch Lindau\r\nKurts Buch");
+        EXPECT_TRUE(SetKeptText(karl, false, OwnedText(row.sources)));
+        EXPECT_EQ(ShareFaults(*karl), "");
+        const std::string file = ExpectTrips("after the commit");
+        EXPECT_NE(file.find(row.written), std::string::npos) << file;
+    }
+}
+
 // Random edits of whole lines outside every share, over generated families:
 // every share keeps its text byte for byte and moves with it; and the moved
 // shares are those the plain rule finds afresh in the edited text (the
