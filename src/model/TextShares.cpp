@@ -556,12 +556,56 @@ std::vector<TextEdit> NonEmpty(std::vector<TextEdit> edits) {
     return edits;
 }
 
+std::vector<TextEdit> TypedBeside(std::string_view before, TextEdit e);
+
 std::vector<TextEdit> TypedBesideDeletedPieces(std::string_view before, TextEdit e) {
+    const auto lengthAt = [before](std::size_t p) { return SeparatorText(SeparatorAfter(before, p)).size(); };
+    const auto lengthBefore = [before](std::size_t p) { return SeparatorText(SeparatorBefore(before, p)).size(); };
+    if (e.removed == 0) return {std::move(e)};
+    // A piece the edit cuts at its edge to half its letters or fewer is
+    // taken out whole, the letters it keeps typed in its place.
+    const auto pieceStart = [&](std::size_t p) {
+        while (p > 0 && !lengthBefore(p)) --p;
+        return p;
+    };
+    const auto pieceEnd = [&](std::size_t p) {
+        while (p < before.size() && !lengthAt(p)) ++p;
+        return p;
+    };
+    // An edge within a separator cuts no piece: TypedBeside takes it.
+    const auto withinSeparator = [&](std::size_t p) {
+        for (std::size_t m = 1; m < 3 && m <= p; ++m)
+            if (lengthAt(p - m) > m) return true;
+        return false;
+    };
+    TextEdit whole = e;
+    if (const std::size_t start = pieceStart(whole.at), end = pieceEnd(whole.at);
+        !withinSeparator(whole.at) && start < whole.at && end < whole.at + whole.removed &&
+        2 * (whole.at - start) <= end - start) {
+        whole.inserted.insert(0, before.substr(start, whole.at - start));
+        whole.removed += whole.at - start;
+        whole.at = start;
+    }
+    if (const std::size_t cut = whole.at + whole.removed, start = pieceStart(cut), end = pieceEnd(cut);
+        !withinSeparator(cut) && start > whole.at && cut < end && 2 * (end - cut) <= end - start) {
+        whole.inserted += before.substr(cut, end - cut);
+        whole.removed = end - whole.at;
+    }
+    if (!whole.inserted.empty() && whole.removed != e.removed) {
+        std::vector<TextEdit> edits = TypedBeside(before, std::move(whole));
+        if (edits.size() > 1) return edits;
+    }
+    if (e.inserted.empty()) return {std::move(e)};
+    return TypedBeside(before, std::move(e));
+}
+
+// The edits of TypedBesideDeletedPieces, for an edit whose edges cut no piece
+// short; the edit alone where it types beside no pieces deleted whole.
+std::vector<TextEdit> TypedBeside(std::string_view before, TextEdit e) {
     constexpr std::size_t kLongest = 3; // " ; "
     const auto lengthAt = [before](std::size_t p) { return SeparatorText(SeparatorAfter(before, p)).size(); };
     const auto lengthBefore = [before](std::size_t p) { return SeparatorText(SeparatorBefore(before, p)).size(); };
     const auto apart = [](std::string_view typed) { return typed.find_first_of("\r\n") == std::string_view::npos; };
-    if (e.removed == 0 || e.inserted.empty()) return {std::move(e)};
     const std::size_t from = e.at, to = e.at + e.removed;
     // At both: the typed text holds the separator the deleted pieces begin with once.
     if (const std::size_t lead = lengthAt(from), trail = lengthBefore(to); lead && trail && lead + trail < e.removed) {
@@ -600,12 +644,6 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
     // changed at two places leave the lines between them, and their shares, alone.
     const std::size_t n = was.size(), m = now.size();
     if (n * m > 1'000'000) return {whole};
-    std::vector<std::uint32_t> common((n + 1) * (m + 1), 0);
-    const auto at = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
-    for (std::size_t i = n; i-- > 0;)
-        for (std::size_t j = m; j-- > 0;)
-            common[at(i, j)] = was[i] == now[j] ? common[at(i + 1, j + 1)] + 1
-                                                : std::max(common[at(i + 1, j)], common[at(i, j + 1)]);
     std::vector<std::size_t> start(n + 1, whole.at); // where each line of was begins in before
     for (std::size_t i = 0; i < n; ++i) start[i + 1] = start[i] + was[i].size() + 2;
     // The first and last lines of was and now go on with the text the edit
@@ -618,6 +656,18 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
     const std::size_t lineEnd = std::min(before.find("\r\n", wholeEnd), before.size());
     const std::string_view head = before.substr(lineStart, whole.at - lineStart);
     const std::string_view tail = before.substr(wholeEnd, lineEnd - wholeEnd);
+    // Alike lines: the first and last go on with head and tail, and match
+    // only one another's.
+    const auto same = [&](std::size_t i, std::size_t j) {
+        return was[i] == now[j] && (head.empty() || (i == 0) == (j == 0)) &&
+               (tail.empty() || (i + 1 == n) == (j + 1 == m));
+    };
+    std::vector<std::uint32_t> common((n + 1) * (m + 1), 0);
+    const auto at = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            common[at(i, j)] = same(i, j) ? common[at(i + 1, j + 1)] + 1
+                                          : std::max(common[at(i + 1, j)], common[at(i, j + 1)]);
     const auto cutsBreak = [before](std::size_t p) {
         return p > 0 && p < before.size() && before.substr(p - 1, 2) == "\r\n";
     };
@@ -661,7 +711,7 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
     const auto replaceLines = [&](std::size_t k0, std::size_t k1, std::size_t l0, std::size_t l1, std::size_t prev) {
         if (k1 - k0 == l1 - l0) {
             for (std::size_t k = k0; k < k1; ++k)
-                push(DiffEdit(fullLine(was, k), fullLine(now, l0 + k - k0)), fullStart(k));
+                pushTyped(DiffEdit(fullLine(was, k), fullLine(now, l0 + k - k0)), fullStart(k));
             return;
         }
         if (l0 < l1 && prev != n) edits.push_back({fullEnd(prev), 0, "\r\n" + joinedFull(l0, l1)});
@@ -714,7 +764,7 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
             const std::size_t kept = keeps[pk * cols + pl];
             if (kept && best[cell(pk, pl)] == kept + best[cell(pk + 1, pl + 1)]) {
                 replaceLines(i0 + k, i0 + pk, j0 + l, j0 + pl, prev);
-                push(DiffEdit(fullLine(was, i0 + pk), fullLine(now, j0 + pl)), fullStart(i0 + pk));
+                pushTyped(DiffEdit(fullLine(was, i0 + pk), fullLine(now, j0 + pl)), fullStart(i0 + pk));
                 prev = i0 + pk;
                 k = ++pk;
                 l = ++pl;
@@ -728,7 +778,7 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
     };
     const auto hunk = [&](std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) {
         if (i1 - i0 == j1 - j0) {
-            for (std::size_t k = 0; k < i1 - i0; ++k) push(DiffEdit(was[i0 + k], now[j0 + k]), start[i0 + k]);
+            for (std::size_t k = 0; k < i1 - i0; ++k) pushTyped(DiffEdit(was[i0 + k], now[j0 + k]), start[i0 + k]);
         } else if (i0 == i1) { // lines added
             if (i0 < n) edits.push_back({start[i0], 0, joined(j0, j1) + "\r\n"});
             else edits.push_back({start[n] - 2, 0, "\r\n" + joined(j0, j1)});
@@ -752,7 +802,7 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
     };
     std::size_t i = 0, j = 0, i0 = 0, j0 = 0;
     while (i < n || j < m) {
-        if (i < n && j < m && was[i] == now[j] && common[at(i, j)] == common[at(i + 1, j + 1)] + 1) {
+        if (i < n && j < m && same(i, j) && common[at(i, j)] == common[at(i + 1, j + 1)] + 1) {
             if (i0 < i || j0 < j) hunk(i0, i, j0, j);
             i0 = ++i;
             j0 = ++j;
