@@ -839,10 +839,7 @@ TEST_F(SharesTest, TypingBesideADeletedMergedPieceJoinsItsNeighbour) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sources);
-        ASSERT_TRUE(ImportShared("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
-                                 "1 SOUR Eigenes Buch\n1 SOUR @S1@\n0 @I2@ INDI\n1 NAME Kurt /Alt/\n1 SOUR @S2@\n"
-                                 "1 SOUR Kurts Buch\n0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n0 @S2@ SOUR\n"
-                                 "1 TITL Stadtbuch Lindau\n0 TRLR\n"));
+        ASSERT_TRUE(ImportShared(kKarlsCopies));
         TPerson* karl = SharedByGiven("Karl");
         MergeOnePair(karl, SharedByGiven("Kurt"));
         ASSERT_EQ(karl->Sources.view(), "Eigenes Buch\r\nKirchenbuch Alt ; Stadtbuch Lindau\r\nKurts Buch");
