@@ -172,8 +172,9 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
 // leave a line half its letters or fewer, the lines are found by their
 // letters: text typed at one line's end and the next line deleted are two
 // edits, the deleted line's share going whole. Text typed at the end of the
-// line before lines deleted whole, or at the start of the line after them,
-// joins that line, as do the few letters left of a line cut to its end.
+// piece before pieces deleted whole (lines, or pieces of a line behind ", "
+// or " ; "), at the start of the piece after them, or at both, joins that
+// piece, as do the few letters left of a piece an edit cuts at its edge.
 ShareEditResult SetSharedText(TPerson& person, bool notes, std::vector<TextShare>& shares, std::string_view text);
 ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text);
 // The edit that takes the share's piece out of the text with one separator:
