@@ -586,23 +586,106 @@ namespace {
 // after the change).
 std::size_t KeptBytes(std::string_view a, std::string_view b) { return a.size() - DiffEdit(a, b).removed; }
 
+// Text typed at the end of a piece (a line, a merged piece, an event's
+// note) where the pieces after it are deleted whole, at the start of a piece
+// where those before it are, or at both, is an edit for each: the text joins
+// its piece, and the deleted pieces go whole with their shares. An edit
+// whose removed bytes begin with a separator and end where the text or a
+// separator does (or begin where the text or a separator ends and end with
+// one) is such, as is one whose edges a letter alike moved off a separator.
+std::vector<TextEdit> NonEmpty(std::vector<TextEdit> edits) {
+    std::erase_if(edits, [](const TextEdit& e) { return e.removed == 0 && e.inserted.empty(); });
+    return edits;
+}
+
+std::vector<TextEdit> TypedBeside(std::string_view before, TextEdit e);
+
+std::vector<TextEdit> TypedBesideDeletedPieces(std::string_view before, TextEdit e) {
+    const auto lengthAt = [before](std::size_t p) { return SeparatorText(SeparatorAfter(before, p)).size(); };
+    const auto lengthBefore = [before](std::size_t p) { return SeparatorText(SeparatorBefore(before, p)).size(); };
+    if (e.removed == 0) return {std::move(e)};
+    // A piece the edit cuts at its edge to half its letters or fewer is
+    // taken out whole, the letters it keeps typed in its place.
+    const auto pieceStart = [&](std::size_t p) {
+        while (p > 0 && !lengthBefore(p)) --p;
+        return p;
+    };
+    const auto pieceEnd = [&](std::size_t p) {
+        while (p < before.size() && !lengthAt(p)) ++p;
+        return p;
+    };
+    // An edge within a separator cuts no piece: TypedBeside takes it.
+    const auto withinSeparator = [&](std::size_t p) {
+        for (std::size_t m = 1; m < 3 && m <= p; ++m)
+            if (lengthAt(p - m) > m) return true;
+        return false;
+    };
+    TextEdit whole = e;
+    if (const std::size_t start = pieceStart(whole.at), end = pieceEnd(whole.at);
+        !withinSeparator(whole.at) && start < whole.at && end < whole.at + whole.removed &&
+        2 * (whole.at - start) <= end - start) {
+        whole.inserted.insert(0, before.substr(start, whole.at - start));
+        whole.removed += whole.at - start;
+        whole.at = start;
+    }
+    if (const std::size_t cut = whole.at + whole.removed, start = pieceStart(cut), end = pieceEnd(cut);
+        !withinSeparator(cut) && start > whole.at && cut < end && 2 * (end - cut) <= end - start) {
+        whole.inserted += before.substr(cut, end - cut);
+        whole.removed = end - whole.at;
+    }
+    if (!whole.inserted.empty() && whole.removed != e.removed) {
+        std::vector<TextEdit> edits = TypedBeside(before, std::move(whole));
+        if (edits.size() > 1) return edits;
+    }
+    if (e.inserted.empty()) return {std::move(e)};
+    return TypedBeside(before, std::move(e));
+}
+
+// The edits of TypedBesideDeletedPieces, for an edit whose edges cut no piece
+// short; the edit alone where it types beside no pieces deleted whole.
+std::vector<TextEdit> TypedBeside(std::string_view before, TextEdit e) {
+    constexpr std::size_t kLongest = 3; // " ; "
+    const auto lengthAt = [before](std::size_t p) { return SeparatorText(SeparatorAfter(before, p)).size(); };
+    const auto lengthBefore = [before](std::size_t p) { return SeparatorText(SeparatorBefore(before, p)).size(); };
+    const auto apart = [](std::string_view typed) { return typed.find_first_of("\r\n") == std::string_view::npos; };
+    const std::size_t from = e.at, to = e.at + e.removed;
+    // At both: the typed text holds the separator the deleted pieces begin with once.
+    if (const std::size_t lead = lengthAt(from), trail = lengthBefore(to); lead && trail && lead + trail < e.removed) {
+        const std::size_t cut = e.inserted.find(before.substr(from, lead));
+        if (cut != std::string::npos && apart(std::string_view(e.inserted).substr(0, cut)) &&
+            apart(std::string_view(e.inserted).substr(cut + lead)))
+            return NonEmpty({{from, 0, e.inserted.substr(0, cut)}, {from + lead, e.removed - lead, {}},
+                             {to, 0, e.inserted.substr(cut + lead)}});
+    }
+    if (!apart(e.inserted)) return {std::move(e)};
+    // Bytes of a separator the edit's edge kept as alike belong to the edit.
+    for (std::size_t m = 0; m <= kLongest && m <= from; ++m) {
+        const std::size_t at = from - m, lead = lengthAt(at), next = lengthAt(to);
+        if (!lead || (m > 0 && m >= lead) || lead > to - at || !(to == before.size() || next)) continue;
+        // The deleted pieces go with the separator after them where it is the
+        // one before them: a share going on past them keeps its start.
+        const std::size_t shift = before.substr(at, next) == before.substr(to, next) ? next : 0;
+        return {{at, 0, std::string(before.substr(at, m)) + e.inserted}, {at + shift, to - at, {}}};
+    }
+    for (std::size_t m = 0; m <= kLongest && to + m <= before.size(); ++m) {
+        const std::size_t end = to + m, trail = lengthBefore(end);
+        if (!trail || (m > 0 && m >= trail) || trail > end - from || !(from == 0 || lengthBefore(from))) continue;
+        return {{from, end - from, {}}, {end, 0, e.inserted + std::string(before.substr(to, m))}};
+    }
+    return {std::move(e)};
+}
+
 // The edit whole in the text before, as one edit in each place it changes
 // along the lines both texts keep (the longest such run), so that a change
 // of two lines is no change of what lies between them.
 std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) {
     const std::vector<std::string_view> was = SplitLines(before.substr(whole.at, whole.removed));
     const std::vector<std::string_view> now = SplitLines(whole.inserted);
-    if (was.size() == 1 && now.size() == 1) return {whole};
+    if (was.size() == 1 && now.size() == 1) return TypedBesideDeletedPieces(before, whole);
     // Lines both texts hold, in order (the longest such run), so that lines
     // changed at two places leave the lines between them, and their shares, alone.
     const std::size_t n = was.size(), m = now.size();
     if (n * m > 1'000'000) return {whole};
-    std::vector<std::uint32_t> common((n + 1) * (m + 1), 0);
-    const auto at = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
-    for (std::size_t i = n; i-- > 0;)
-        for (std::size_t j = m; j-- > 0;)
-            common[at(i, j)] = was[i] == now[j] ? common[at(i + 1, j + 1)] + 1
-                                                : std::max(common[at(i + 1, j)], common[at(i, j + 1)]);
     std::vector<std::size_t> start(n + 1, whole.at); // where each line of was begins in before
     for (std::size_t i = 0; i < n; ++i) start[i + 1] = start[i] + was[i].size() + 2;
     // The first and last lines of was and now go on with the text the edit
@@ -615,6 +698,18 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
     const std::size_t lineEnd = std::min(before.find("\r\n", wholeEnd), before.size());
     const std::string_view head = before.substr(lineStart, whole.at - lineStart);
     const std::string_view tail = before.substr(wholeEnd, lineEnd - wholeEnd);
+    // Alike lines: the first and last go on with head and tail, and match
+    // only one another's.
+    const auto same = [&](std::size_t i, std::size_t j) {
+        return was[i] == now[j] && (head.empty() || (i == 0) == (j == 0)) &&
+               (tail.empty() || (i + 1 == n) == (j + 1 == m));
+    };
+    std::vector<std::uint32_t> common((n + 1) * (m + 1), 0);
+    const auto at = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            common[at(i, j)] = same(i, j) ? common[at(i + 1, j + 1)] + 1
+                                          : std::max(common[at(i + 1, j)], common[at(i, j + 1)]);
     const auto cutsBreak = [before](std::size_t p) {
         return p > 0 && p < before.size() && before.substr(p - 1, 2) == "\r\n";
     };
@@ -648,13 +743,17 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
         e.at += offset;
         if (e.removed || !e.inserted.empty()) edits.push_back(std::move(e));
     };
+    const auto pushTyped = [&](TextEdit e, std::size_t offset) {
+        e.at += offset;
+        for (TextEdit& t : TypedBesideDeletedPieces(before, std::move(e))) push(std::move(t), 0);
+    };
     // Lines of was that keep too few letters to be any line of now taken out,
     // and the lines of now put in (beside the kept line before, prev, else
     // before the next); as many lines as many, each edited.
     const auto replaceLines = [&](std::size_t k0, std::size_t k1, std::size_t l0, std::size_t l1, std::size_t prev) {
         if (k1 - k0 == l1 - l0) {
             for (std::size_t k = k0; k < k1; ++k)
-                push(DiffEdit(fullLine(was, k), fullLine(now, l0 + k - k0)), fullStart(k));
+                pushTyped(DiffEdit(fullLine(was, k), fullLine(now, l0 + k - k0)), fullStart(k));
             return;
         }
         if (l0 < l1 && prev != n) edits.push_back({fullEnd(prev), 0, "\r\n" + joinedFull(l0, l1)});
@@ -685,7 +784,7 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
         const std::size_t rows = i1 - i0, cols = j1 - j0;
         // Bytes taken out and nothing typed are that one edit, whatever letters the rest shares.
         if (!lineMostlyCut || one.inserted.empty() || !wholeLines || rows * cols > 10'000)
-            return push(std::move(one), start[i0]);
+            return pushTyped(std::move(one), start[i0]);
         std::vector<std::size_t> keeps(rows * cols, 0), best((rows + 1) * (cols + 1), 0);
         for (std::size_t k = 0; k < rows; ++k) {
             const std::string line = fullLine(was, i0 + k);
@@ -701,13 +800,13 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
                 best[cell(k, l)] = std::max({best[cell(k + 1, l)], best[cell(k, l + 1)],
                                              kept ? kept + best[cell(k + 1, l + 1)] : 0});
             }
-        if (best[cell(0, 0)] == 0) return push(std::move(one), start[i0]);
+        if (best[cell(0, 0)] == 0) return pushTyped(std::move(one), start[i0]);
         std::size_t k = 0, l = 0, prev = n;
         for (std::size_t pk = 0, pl = 0; pk < rows && pl < cols;) {
             const std::size_t kept = keeps[pk * cols + pl];
             if (kept && best[cell(pk, pl)] == kept + best[cell(pk + 1, pl + 1)]) {
                 replaceLines(i0 + k, i0 + pk, j0 + l, j0 + pl, prev);
-                push(DiffEdit(fullLine(was, i0 + pk), fullLine(now, j0 + pl)), fullStart(i0 + pk));
+                pushTyped(DiffEdit(fullLine(was, i0 + pk), fullLine(now, j0 + pl)), fullStart(i0 + pk));
                 prev = i0 + pk;
                 k = ++pk;
                 l = ++pl;
@@ -721,21 +820,31 @@ std::vector<TextEdit> LineEdits(std::string_view before, const TextEdit& whole) 
     };
     const auto hunk = [&](std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) {
         if (i1 - i0 == j1 - j0) {
-            for (std::size_t k = 0; k < i1 - i0; ++k) push(DiffEdit(was[i0 + k], now[j0 + k]), start[i0 + k]);
+            for (std::size_t k = 0; k < i1 - i0; ++k) pushTyped(DiffEdit(was[i0 + k], now[j0 + k]), start[i0 + k]);
         } else if (i0 == i1) { // lines added
             if (i0 < n) edits.push_back({start[i0], 0, joined(j0, j1) + "\r\n"});
             else edits.push_back({start[n] - 2, 0, "\r\n" + joined(j0, j1)});
         } else if (j0 == j1) { // lines taken out
-            if (i1 < n) edits.push_back({start[i0], start[i1] - start[i0], {}});
-            else if (i0 > 0) edits.push_back({start[i0] - 2, start[n] - start[i0], {}});
-            else edits.push_back({start[0], start[n] - 2 - start[0], {}});
+            // A line cut from the middle to its end whose start, half its
+            // letters or fewer, goes on in the next line: the line is taken
+            // out whole and those letters typed at the next line's start.
+            if (i0 == 0 && i1 < n && !head.empty() && 2 * head.size() <= fullLine(was, 0).size()) {
+                edits.push_back({lineStart, start[i1] - lineStart, {}});
+                edits.push_back({start[i1], 0, std::string(head)});
+            } else if (i1 < n) {
+                edits.push_back({start[i0], start[i1] - start[i0], {}});
+            } else if (i0 > 0) {
+                edits.push_back({start[i0] - 2, start[n] - start[i0], {}});
+            } else {
+                edits.push_back({start[0], start[n] - 2 - start[0], {}});
+            }
         } else {
             unevenHunk(i0, i1, j0, j1);
         }
     };
     std::size_t i = 0, j = 0, i0 = 0, j0 = 0;
     while (i < n || j < m) {
-        if (i < n && j < m && was[i] == now[j] && common[at(i, j)] == common[at(i + 1, j + 1)] + 1) {
+        if (i < n && j < m && same(i, j) && common[at(i, j)] == common[at(i + 1, j + 1)] + 1) {
             if (i0 < i || j0 < j) hunk(i0, i, j0, j);
             i0 = ++i;
             j0 = ++j;

@@ -201,7 +201,10 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, const std::vector<Te
 // count of lines (LineEdits). Where the count changes and one edit would
 // leave a line half its letters or fewer, the lines are found by their
 // letters: text typed at one line's end and the next line deleted are two
-// edits, the deleted line's share going whole.
+// edits, the deleted line's share going whole. Text typed at the end of the
+// piece before pieces deleted whole (lines, or pieces of a line behind ", "
+// or " ; "), at the start of the piece after them, or at both, joins that
+// piece, as do the few letters left of a piece an edit cuts at its edge.
 ShareEditResult SetSharedText(TPerson& person, bool notes, std::vector<TextShare>& shares, std::string_view text);
 ShareEditResult SetSharedText(TPerson& person, bool notes, std::string_view text);
 // The edit that takes the share's piece out of the text with one separator:

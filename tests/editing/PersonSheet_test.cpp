@@ -779,6 +779,120 @@ TEST_F(SheetKeptTextTest, TypingAtALinesEndAndDeletingTheNextLineAreTwoEdits) {
     }
 }
 
+// Anna's Sources tab: ", copy of 1950" typed at the end of her first
+// citation's title and her second citation deleted, in one commit. The typed
+// text is the first citation's: its record's title (in a copy where Carl
+// cites the record too), never a line of the text that follows; the deleted
+// citation goes alone, and Berta's citation of that record stays.
+TEST_F(SheetKeptTextTest, TypingAtACitationsEndAndDeletingTheNextCitationAreTwoEdits) {
+    using Lines_ = std::vector<std::string>;
+    const std::string anna = "0 @I1@ INDI\n1 NAME Anna /Huber/\n1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n"
+                             "1 SOUR @S2@\n2 PAGE 7\n2 NOTE seen\n";
+    const std::string berta = "0 @I2@ INDI\n1 NAME Berta /Huber/\n1 SOUR @S2@\n";
+    const std::string carl = "0 @I3@ INDI\n1 NAME Carl /Huber/\n1 SOUR @S1@\n";
+    const std::string records = "0 @S1@ SOUR\n1 TITL Parish register Kempten\n0 @S2@ SOUR\n1 TITL Civil register Kempten\n";
+    const Lines_ kempten = {"0 @S1@ SOUR", "1 TITL Parish register Kempten"};
+    const Lines_ changed = {"0 @S1@ SOUR", "1 TITL Parish register Kempten, copy of 1950"};
+    struct Case {
+        const char* name;
+        bool carlCites, letter;
+        Lines_ s1;   // the record @S1@ as written
+        Lines_ cite; // Anna's first citation
+    };
+    const Case cases[] = {
+        {"Carl cites the record, a text of her own follows", true, true, kempten,
+         {"1 SOUR @S3@", "2 PAGE 12", "2 QUAY 3"}},
+        {"Carl cites the record, nothing follows", true, false, kempten, {"1 SOUR @S3@", "2 PAGE 12", "2 QUAY 3"}},
+        {"only Anna cites the record, a text of her own follows", false, true, changed,
+         {"1 SOUR @S1@", "2 PAGE 12", "2 QUAY 3"}},
+        {"only Anna cites the record, nothing follows", false, false, changed, {"1 SOUR @S1@", "2 PAGE 12", "2 QUAY 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Import(anna + (c.letter ? "1 SOUR Letter of the mayor\n" : "") + berta + (c.carlCites ? carl : "") + records);
+        TPerson* person = Named("Anna");
+        ASSERT_NE(person, nullptr);
+        const std::string letter = c.letter ? "\r\nLetter of the mayor" : "";
+        ASSERT_EQ(person->Sources.view(), "Parish register Kempten\r\nCivil register Kempten" + letter);
+        EditMemo(person, SF_Sources, c.letter ? u"Parish register Kempten, copy of 1950\nLetter of the mayor"
+                                              : u"Parish register Kempten, copy of 1950");
+        EXPECT_EQ(person->Sources.view(), "Parish register Kempten, copy of 1950" + letter);
+        const std::string file = Export();
+        Lines_ written = {"0 @I1@ INDI", "1 NAME Anna /Huber/", "2 GIVN Anna", "2 SURN Huber"};
+        written.insert(written.end(), c.cite.begin(), c.cite.end());
+        if (c.letter) written.push_back("1 SOUR Letter of the mayor");
+        EXPECT_EQ(Lines(file, "0 @I1@ INDI"), written) << file;
+        EXPECT_EQ(Lines(file, "0 @I2@ INDI"), (Lines_{"0 @I2@ INDI", "1 NAME Berta /Huber/", "2 GIVN Berta",
+                                                       "2 SURN Huber", "1 SOUR @S2@"}))
+            << file;
+        EXPECT_EQ(Lines(file, "0 @S1@ SOUR"), c.s1) << file;
+        EXPECT_EQ(Lines(file, "0 @S2@ SOUR"), (Lines_{"0 @S2@ SOUR", "1 TITL Civil register Kempten"})) << file;
+        const Lines_ copy = {"0 @S3@ SOUR", "1 TITL Parish register Kempten, copy of 1950"};
+        EXPECT_EQ(Lines(file, "0 @S3@ SOUR"), c.carlCites ? copy : Lines_{}) << file;
+        EXPECT_EQ(file.find("copy of 1950"), file.rfind("copy of 1950")) << file;
+        ExpectSettled(file);
+        ExpectSettled(Export());
+    }
+}
+
+// Anna's Notes tab: her second note (with a citation) deleted and words
+// typed at the start of the line that follows it, in one commit. The typed
+// words are the next note's, never a note of their own in the deleted one's
+// place; so too where the first line goes and the words are typed at the
+// start of the new first line.
+TEST_F(SheetKeptTextTest, TypingAtANotesStartAfterDeletingTheNoteBeforeIsOneNote) {
+    using Lines_ = std::vector<std::string>;
+    const std::string weaver = "1 NOTE Anna was a weaver in Kempten.\n";
+    const std::string children = "1 NOTE She had six children.\n2 SOUR @S1@\n3 PAGE folio 5\n";
+    const std::string fever = "1 NOTE She died of fever.\n";
+    const Lines_ head = {"0 @I1@ INDI", "1 NAME Anna /Huber/", "2 GIVN Anna", "2 SURN Huber"};
+    const auto with = [&head](const Lines_& tail) {
+        Lines_ lines = head;
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        return lines;
+    };
+    struct Case {
+        const char* name;
+        std::string notes; // Anna's note lines
+        std::u16string_view edited;
+        std::string_view stored;
+        Lines_ anna;
+        Lines_ record = {}; // a note record written so
+    };
+    const Case cases[] = {
+        {"the second note deleted", weaver + children + fever,
+         u"Anna was a weaver in Kempten.\nIn 1921 she was ill. She died of fever.",
+         "Anna was a weaver in Kempten.\r\nIn 1921 she was ill. She died of fever.",
+         with({"1 NOTE Anna was a weaver in Kempten.", "1 NOTE In 1921 she was ill. She died of fever."})},
+        {"the first note deleted", children + fever, u"In 1921 she was ill. She died of fever.",
+         "In 1921 she was ill. She died of fever.", with({"1 NOTE In 1921 she was ill. She died of fever."})},
+        {"the next note a record's only Anna names", weaver + children + "1 NOTE @N2@\n",
+         u"Anna was a weaver in Kempten.\nIn 1921 she was ill. She died of fever.",
+         "Anna was a weaver in Kempten.\r\nIn 1921 she was ill. She died of fever.",
+         with({"1 NOTE Anna was a weaver in Kempten.", "1 NOTE @N2@"}),
+         {"0 @N2@ NOTE In 1921 she was ill. She died of fever.", "1 REFN 9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Import("0 @I1@ INDI\n1 NAME Anna /Huber/\n" + c.notes +
+               "0 @N2@ NOTE She died of fever.\n1 REFN 9\n0 @S1@ SOUR\n1 TITL Parish register\n");
+        TPerson* person = Named("Anna");
+        ASSERT_NE(person, nullptr);
+        EditMemo(person, SF_Notes, c.edited);
+        EXPECT_EQ(person->Notes.view(), c.stored);
+        const std::string file = Export();
+        EXPECT_EQ(Lines(file, "0 @I1@ INDI"), c.anna) << file;
+        EXPECT_EQ(file.find("folio 5"), std::string::npos) << file;
+        if (!c.record.empty()) {
+            EXPECT_EQ(Lines(file, c.record.front()), c.record) << file;
+        }
+        ExpectSettled(file);
+        ExpectSettled(Export());
+        Show(Named("Anna"));
+        EXPECT_EQ(Field(SF_Notes), WideString(c.edited)) << "reopened";
+    }
+}
+
 // The name lines of the record whose first line is first, up to its SEX line, joined by "|".
 static std::string NameLinesOf(const std::vector<std::string>& record) {
     std::string out;

@@ -708,6 +708,148 @@ TEST_F(SharesTest, RandomSheetCommitsGiveTheTextCommitted) {
     }
 }
 
+// Anna's notes and sources with a line of each kind: a plain one, a
+// record's (Berta cites the records too), one of her own with a citation,
+// an event's note or citation, a text of her own.
+constexpr const char* kAnnasLines =
+    "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n"
+    "0 @I1@ INDI\n1 NAME Anna /Huber/\n1 NOTE Anna was a weaver in Kempten.\n1 NOTE @N1@\n"
+    "1 NOTE She died of fever.\n2 SOUR @S1@\n1 NOTE Buried in Ulm.\n"
+    "1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n1 SOUR @S2@\n2 PAGE 7\n2 NOTE seen\n1 SOUR Letter of the mayor\n"
+    "1 DEAT\n2 DATE 1921\n2 NOTE of fever\n2 SOUR @S2@\n3 PAGE p. 56\n"
+    "0 @I2@ INDI\n1 NAME Berta /Huber/\n1 NOTE @N1@\n1 SOUR @S2@\n"
+    "0 @N1@ NOTE She had six children.\n0 @S1@ SOUR\n1 TITL Parish register Kempten\n"
+    "0 @S2@ SOUR\n1 TITL Civil register Kempten\n0 TRLR\n";
+
+// Karl's sources after a merge of his two copies: "Eigenes Buch\r\n
+// Kirchenbuch Alt ; Stadtbuch Lindau\r\nKurts Buch", the records cited by
+// Kurt's copy joined behind " ; ".
+constexpr const char* kKarlsCopies =
+    "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
+    "1 SOUR Eigenes Buch\n1 SOUR @S1@\n2 PAGE 12\n0 @I2@ INDI\n1 NAME Kurt /Alt/\n1 SOUR @S2@\n"
+    "1 SOUR Kurts Buch\n0 @I3@ INDI\n1 NAME Berta /Huber/\n1 SOUR @S2@\n0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n"
+    "0 @S2@ SOUR\n1 TITL Stadtbuch Lindau\n0 TRLR\n";
+
+// Sheet commits of Anna's Notes and Sources tabs and Karl's merged sources
+// that delete one or two pieces (lines, an event's note behind ", ", a
+// merged piece behind " ; ") and type at the end of the piece before them,
+// at the start of the piece after them or at both, with words that share
+// letters with the deleted pieces or none: the text is the one committed,
+// every person's shares pass the owner's check, Berta's lines stay, the
+// typed words stand in one line of the file with their neighbour's, and the
+// export read back shows the text (its pieces, as the export joins them),
+// trip after trip.
+TEST_F(SharesTest, SheetCommitsTypingBesideDeletedLinesLeaveSoundShares) {
+    struct Family {
+        const char* name;
+        bool notes;
+        TPerson* (*setUp)();
+    };
+    const auto anna = []() -> TPerson* { return ImportShared(kAnnasLines) ? SharedByGiven("Anna") : nullptr; };
+    const auto karl = []() -> TPerson* {
+        if (!ImportShared(kKarlsCopies)) return nullptr;
+        TPerson* merged = SharedByGiven("Karl");
+        MergeOnePair(merged, SharedByGiven("Kurt"));
+        return merged;
+    };
+    const Family families[] = {{"Anna's notes", true, anna}, {"Anna's sources", false, anna}, {"Karl's sources", false, karl}};
+    struct Piece {
+        std::string separator, text; // the separator before it
+    };
+    for (const Family& family : families) {
+        TPerson* person = family.setUp();
+        ASSERT_TRUE(person) << family.name;
+        const std::string field = (family.notes ? person->Notes : person->Sources).str();
+        std::vector<Piece> pieces{{}};
+        for (std::size_t at = 0; at < field.size();) {
+            const ShareSeparator separator = SeparatorAfter(field, at);
+            if (separator == ShareSeparator::None || (separator == ShareSeparator::Comma && !family.notes)) {
+                pieces.back().text += field[at++];
+                continue;
+            }
+            pieces.push_back({std::string(SeparatorText(separator)), {}});
+            at += pieces.back().separator.size();
+        }
+        ASSERT_GE(pieces.size(), 4u) << Visible(field);
+        const auto joinedText = [](const std::vector<Piece>& now) {
+            std::string text;
+            for (const Piece& p : now) text += p.separator + p.text;
+            return text;
+        };
+        ASSERT_EQ(joinedText(pieces), field);
+        enum Where { AtEnd, AtStart, AtBoth };
+        for (std::size_t from = 0; from < pieces.size(); ++from)
+            for (std::size_t count = 1; count <= 2 && from + count <= pieces.size(); ++count)
+                for (const Where where : {AtEnd, AtStart, AtBoth}) {
+                    const bool before = from > 0, after = from + count < pieces.size();
+                    if (where == AtEnd ? !before : where == AtStart ? !after : !(before && after)) continue;
+                    const std::string& first = pieces[from].text;
+                    const std::string& last = pieces[from + count - 1].text;
+                    // Words alike take the deleted pieces' last (or first) letters.
+                    const std::pair<std::string, std::string> kinds[] = {
+                        {" copy of 1950", "In 1921 "},
+                        {" " + last.substr(last.size() - std::min<std::size_t>(4, last.size())), first.substr(0, 4) + " "}};
+                    for (const auto& [typedEnd, typedStart] : kinds) {
+                        std::vector<Piece> now = pieces;
+                        if (where != AtStart) now[from - 1].text += typedEnd;
+                        if (where != AtEnd) now[from + count].text.insert(0, typedStart);
+                        // The pieces go with a separator: a line break where either is one.
+                        if (after) {
+                            std::string& kept = now[from + count].separator;
+                            if (!before) kept.clear();
+                            else if (kept != "\r\n") kept = now[from].separator;
+                        }
+                        now.erase(now.begin() + static_cast<std::ptrdiff_t>(from),
+                                  now.begin() + static_cast<std::ptrdiff_t>(from + count));
+                        const std::string text = joinedText(now);
+                        SCOPED_TRACE(std::string(family.name) + ": " + Visible(text));
+                        TPerson* p = family.setUp();
+                        ASSERT_TRUE(p);
+                        EXPECT_TRUE(SetKeptText(p, family.notes, OwnedText(text)));
+                        EXPECT_EQ((family.notes ? p->Notes : p->Sources).view(), text);
+                        for (TPerson* q = GetFirstPerson(FamilyList); q; q = q->Next)
+                            EXPECT_EQ(ShareFaults(*q), "") << q->GivenNames.str();
+                        const std::string file = ExpectTrips("after the commit");
+                        EXPECT_NE(file.find("1 NAME Berta /Huber/\r\n2 GIVN Berta\r\n2 SURN Huber\r\n"), std::string::npos)
+                            << file;
+                        EXPECT_NE(file.find("\r\n1 SOUR @S2@\r\n0 "), std::string::npos) << file; // Berta's citation
+                        // The typed words stand in one line of the file with their neighbour's
+                        // (a line of the person's, a record's text or title, an event's note).
+                        const auto joinedIn = [&file](const std::string& joined) {
+                            EXPECT_NE(file.find(" " + joined + "\r\n"), std::string::npos) << file;
+                        };
+                        if (where != AtStart) joinedIn(pieces[from - 1].text + typedEnd);
+                        if (where != AtEnd) joinedIn(typedStart + pieces[from + count].text);
+                    }
+                }
+    }
+}
+
+// Karl's merged sources ("Kirchenbuch Alt ; Stadtbuch Lindau" in one line):
+// words typed at the end of one piece with the piece after it deleted, or at
+// the start of a piece with the piece before it deleted, join that piece's
+// citation as they do a line's; the shares pass the owner's check and the
+// export read back shows the text.
+TEST_F(SharesTest, TypingBesideADeletedMergedPieceJoinsItsNeighbour) {
+    const struct {
+        const char *sources, *written;
+    } rows[] = {
+        {"Eigenes Buch\r\nKirchenbuch Alt, copy of 1950\r\nKurts Buch", " Kirchenbuch Alt, copy of 1950\r\n"},
+        {"Eigenes Buch\r\nIn 1950 Stadtbuch Lindau\r\nKurts Buch", " In 1950 Stadtbuch Lindau\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sources);
+        ASSERT_TRUE(ImportShared(kKarlsCopies));
+        TPerson* karl = SharedByGiven("Karl");
+        MergeOnePair(karl, SharedByGiven("Kurt"));
+        ASSERT_EQ(karl->Sources.view(), "Eigenes Buch\r\nKirchenbuch Alt ; Stadtbuch Lindau\r\nKurts Buch");
+        EXPECT_TRUE(SetKeptText(karl, false, OwnedText(row.sources)));
+        EXPECT_EQ(ShareFaults(*karl), "");
+        const std::string file = ExpectTrips("after the commit");
+        EXPECT_NE(file.find(row.written), std::string::npos) << file;
+    }
+}
+
 // Random edits of whole lines outside every share, over generated families:
 // every share keeps its text byte for byte and moves with it; and the moved
 // shares are those the plain rule finds afresh in the edited text (the
