@@ -1041,7 +1041,11 @@ FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, c
         const std::string_view piece = text.substr(s.start, s.end - s.start);
         bool shows = false;
         if (shown && !shown->Value.empty()) {
-            shows = ShowsSharedText(text, piece, shown->Value.view());
+            // A pointer's shown text is its record's text (a citation's page
+            // after it): one the record no longer begins is the line's own, not
+            // what a reader of the pointer shows.
+            shows = ShowsSharedText(text, piece, shown->Value.view()) &&
+                    (!IsPointerLine(line) || !recordText || shown->Value.view().starts_with(*recordText));
         } else if (IsPointerLine(line)) {
             shows = recordText && !recordText->empty() && ShowsSharedText(text, piece, *recordText);
             r.reference = !shows && recordText && SameReference(piece, line.Value.view());

@@ -1058,6 +1058,30 @@ TEST_F(SharesTest, AWrongShareIsNeverUsedAsPlaced) {
     }
 }
 
+// An event's pointer shows its record's text: a shown text of the line's own
+// that the record no longer begins (a pass that changed the line, not the
+// record) fails the check, so that no load or export takes it as placed.
+TEST_F(SharesTest, APointersShareIsCheckedAgainstItsRecordsText) {
+    ASSERT_TRUE(ImportShared("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
+                             "1 NOTE Eigen\n1 BIRT\n2 DATE 1839\n2 NOTE @N1@\n0 @N1@ NOTE Hof in Altdorf\n0 TRLR\n"));
+    TPerson* karl = SharedByGiven("Karl");
+    ASSERT_TRUE(karl);
+    ASSERT_EQ(karl->Notes.view(), "Eigen, Hof in Altdorf");
+    ASSERT_EQ(ShareFaults(*karl), "");
+    TTagNode* birth = KeptLineOf(*karl, "BIRT", "");
+    ASSERT_TRUE(birth);
+    TTagNode* pointer = birth->FirstChild.get();
+    while (pointer && pointer->Tag.view() != "NOTE") pointer = pointer->NextSibling.get();
+    ASSERT_TRUE(pointer);
+    TTagNode* shown = pointer->FirstChild.get();
+    while (shown && shown->Tag.view() != kShownTextTag) shown = shown->NextSibling.get();
+    ASSERT_TRUE(shown);
+    // The line and the notes say "Gut", the record still "Hof".
+    shown->Value.assign("Gut in Altdorf");
+    karl->Notes = OwnedText("Eigen, Gut in Altdorf");
+    EXPECT_NE(ShareFaults(*karl).find("not its line's text"), std::string::npos) << ShareFaults(*karl);
+}
+
 // A family file written before the files said that they carry marks: the
 // earlier build's own marks ("_KGAT" as that build wrote them, without value
 // or with two numbers, nothing below, right below a line that takes a share)
