@@ -929,7 +929,8 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
     // The latest line of the text, while the lines after it are below it:
     // kept for them, it holds its piece, so that the export writes them below
     // it and not below a line of its own.
-    std::optional<std::string> above;
+    std::string above; // reused: a copy per continuation line, no allocation
+    bool hasAbove = false;
     while (run.Next() && r.Level > 1) {
         if (holder != std::string::npos && r.Level > 2) s.resize(holder);
         holder = std::string::npos;
@@ -938,19 +939,25 @@ static void ReadPersonText(GedcomImportRun& run, TPerson* p, OwnedText& field) {
             s += "\r\n";
             const GedcomImportRun::RecordNoteLine line = append('T', r.Value);
             if (note) run.recordNoteLines.push_back(line);
-            if (!pointer) above = r.Value;
+            if (!pointer) {
+                above.assign(r.Value);
+                hasAbove = true;
+            }
         } else if (r.Level == 2 && TagIs(r.Tag, "CONC")) {
             const GedcomImportRun::RecordNoteLine line = append('C', r.Value);
             if (note) run.recordNoteLines.push_back(line);
-            if (!pointer) above = r.Value;
+            if (!pointer) {
+                above.assign(r.Value);
+                hasAbove = true;
+            }
         } else {
             run.KeepCurrentPersonLine();
             if (!kept) kept = KeptNodeAt(run, 1);
-            if (above && r.Level > 2)
+            if (hasAbove && r.Level > 2)
                 if (TTagNode* line = KeptNodeAt(run, 2);
                     line && line->Value.empty() && (line->Tag.view() == "CONT" || line->Tag.view() == "CONC"))
-                    line->Value.assign(*above);
-            above.reset();
+                    line->Value.assign(above);
+            hasAbove = false;
         }
     }
     if (note && !kept && s.size() > from) ++run.recordNotes;

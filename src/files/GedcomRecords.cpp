@@ -129,14 +129,16 @@ public:
     // stood (with the separator after it, where the cut took the one before
     // it), moved by later cuts as a share: a reader joins the person's notes
     // and sources in the order of their lines.
+    static std::size_t AnchorPlace(const ShownPiece& cut) { return cut.lead ? cut.at - cut.lead : cut.at; }
     void Anchor(const TTagNode* line, bool notes, const ShownPiece& cut) {
-        const std::size_t at = cut.lead ? cut.at - cut.lead : cut.at;
+        const std::size_t at = AnchorPlace(cut);
         std::vector<TextShare>& held = shares_[notes ? 0 : 1];
         anchors_[notes ? 0 : 1].emplace(line, held.size());
         held.push_back(TextShare{nullptr, at, at + (cut.lead ? cut.trail : 0)});
     }
     // Takes the line's place, once; nothing for a line at the text's start,
     // which a reader reads ahead of the text where it stands.
+    bool HasAnchors(bool notes) const { return !anchors_[notes ? 0 : 1].empty(); }
     std::optional<ShownPiece> TakeAnchor(const TTagNode* line, bool notes) {
         auto& anchors = anchors_[notes ? 0 : 1];
         const auto it = anchors.find(line);
@@ -244,7 +246,7 @@ void PutTextWithPointers(GedcomExportRun& run, TagTreePtr& tree, std::string_vie
     // of the text goes where its text stood (ahead of cited lines there), so
     // that a reader joins the texts in their order.
     const std::size_t anchoredFrom = cited.size();
-    for (TagTreePtr* slot = &tree; *slot;) {
+    for (TagTreePtr* slot = shares.HasAnchors(tag == "NOTE") ? &tree : nullptr; slot && *slot;) {
         const std::optional<ShownPiece> at =
             (*slot)->Tag.view() == tag ? shares.TakeAnchor(slot->get(), tag == "NOTE") : std::nullopt;
         if (!at) {
@@ -363,8 +365,9 @@ std::vector<TagTreePtr> TakeTextLineHolders(TagTreePtr& kept, std::vector<Gedcom
 void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& notes, std::string& sources,
                      CutShares& shares) {
     std::vector<const TTagNode*> changed;
+    // The top-level lines, gathered only once a piece is cut out after some
+    // text: a line at the text's start keeps its place anyway.
     std::unordered_set<const TTagNode*> top;
-    for (const TTagNode* n = tree.get(); n; n = n->NextSibling.get()) top.insert(n);
     ForEachShownTextLine(tree.get(), [&](TTagNode& line, const TTagNode& shownLine) {
         TTagNode* const n = &line;
         const TTagNode* const shown = &shownLine;
@@ -391,7 +394,11 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         const ShownPiece at = cutOff ? *cutOff : PartedShare(field, *share, note, true);
         shares.Forget(n);
         shares.CutPiece(field, note, at);
-        if (top.count(n)) shares.Anchor(n, note, at);
+        if (CutShares::AnchorPlace(at) > 0) {
+            if (top.empty())
+                for (const TTagNode* t = tree.get(); t; t = t->NextSibling.get()) top.insert(t);
+            if (top.count(n)) shares.Anchor(n, note, at);
+        }
         if (n->Value) return;
         TagTreePtr lines;
         TagTreePtr* end = &lines;
