@@ -160,7 +160,7 @@ std::optional<NamePieceEdits> FollowNameEdits(TTagNode& asGiven, const TTagNode*
     WideString b0 = StoredStringToWide((*old)[3]), b1 = StoredToWide(p->BirthName.c_str());
     TakeOffShownPieces(b0, shown);
     NamePieceEdits edits;
-    const ShownPieceEdits shownNow = TakeOffShownPiecesEx(b1, shown);
+    const ShownPieceEdits shownNow = TakeOffShownPieces(b1, shown);
     for (const TTagNode* n : shownNow.gone) edits.gone.emplace_back(n->Tag.str(), n->Value.str());
     for (const auto& [n, piece] : shownNow.changed)
         edits.changed.push_back({n->Tag.str(), n->Value.str(), WideToStored(piece)});

@@ -551,7 +551,7 @@ WideString SurnameWithoutKeptSuffix(TTagNode* tree, const TPerson* p, const TTag
     TTagNode* name = FindTop(tree, "NAME");
     if (!name) return surname;
     const std::vector<const TTagNode*> shown = ShownNamePieces(name, asGiven);
-    const ShownPieceEdits edits = TakeOffShownPiecesEx(surname, shown);
+    const ShownPieceEdits edits = TakeOffShownPieces(surname, shown);
     const auto changedTo = [&edits](const TTagNode* n) -> const WideString* {
         for (const auto& [line, piece] : edits.changed)
             if (line == n) return &piece;

@@ -437,7 +437,7 @@ bool ShowsPiece(const WideString& text, const WideString& piece) {
 
 } // namespace
 
-ShownPieceEdits TakeOffShownPiecesEx(WideString& surname, const std::vector<const TTagNode*>& lines) {
+ShownPieceEdits TakeOffShownPieces(WideString& surname, const std::vector<const TTagNode*>& lines) {
     ShownPieceEdits edits;
     std::vector<const TTagNode*> taken;
     const auto shownPiece = [](const TTagNode* n) {
@@ -489,10 +489,6 @@ ShownPieceEdits TakeOffShownPiecesEx(WideString& surname, const std::vector<cons
     return edits;
 }
 
-std::vector<const TTagNode*> TakeOffShownPieces(WideString& surname, const std::vector<const TTagNode*>& lines) {
-    return TakeOffShownPiecesEx(surname, lines).gone;
-}
-
 std::vector<const TTagNode*> ShownNamePieces(const TTagNode* name, const TTagNode* asGiven) {
     // A suffix the NAME line held behind its slashes has a kept NSFX line and
     // no piece of the name as given; a prefix has no kept line.
@@ -533,13 +529,13 @@ std::vector<const TTagNode*> ShownNamePiecesOf(const TPerson* person) {
 std::vector<const TTagNode*> TakeOffShownSuffixes(WideString& surname, const TTagNode* name) {
     std::vector<const TTagNode*> lines;
     for (const TTagNode* n = name ? name->FirstChild.get() : nullptr; n; n = n->NextSibling.get()) lines.push_back(n);
-    return TakeOffShownPieces(surname, lines);
+    return TakeOffShownPieces(surname, lines).gone;
 }
 
 WideString SurnameWithoutShownSuffixes(const TPerson* person) {
     if (!person) return {};
     WideString surname = StoredToWide(person->BirthName.c_str());
-    TakeOffShownPiecesEx(surname, ShownPiecesOfTag(person, "NSFX"));
+    TakeOffShownPieces(surname, ShownPiecesOfTag(person, "NSFX"));
     return surname;
 }
 
@@ -549,7 +545,7 @@ void TakeShownPrefixes(TPerson* person, const TPerson* from) {
     if (prefixes.empty()) return;
     WideString surname = StoredToWide(person->BirthName.c_str());
     const WideString before = surname;
-    const ShownPieceEdits edits = TakeOffShownPiecesEx(surname, prefixes);
+    const ShownPieceEdits edits = TakeOffShownPieces(surname, prefixes);
     // Only pieces shown in their brackets pass on: one the name holds as a word is the surname's.
     std::vector<WideString> values;
     for (const TTagNode* n : prefixes) {

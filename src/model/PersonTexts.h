@@ -96,12 +96,10 @@ struct ShownPieceEdits {
 // front. Where another bracket stands in its place, holding no piece of an
 // earlier line of its tag, while the rest of surname neither shows the piece
 // in its own bracket nor holds it as a word outside brackets, the piece was
-// changed into that one; a piece surname holds only
-// as a word stays in it; any other was taken away. A piece given twice is shown once: its lines stay, change
-// or go together. Lines of other tags are passed over.
-ShownPieceEdits TakeOffShownPiecesEx(WideString& surname, const std::vector<const TTagNode*>& lines);
-// The lines TakeOffShownPiecesEx finds gone.
-std::vector<const TTagNode*> TakeOffShownPieces(WideString& surname, const std::vector<const TTagNode*>& lines);
+// changed into that one; a piece surname holds only as a word stays in it;
+// any other was taken away. A piece given twice is shown once: its lines
+// stay, change or go together. Lines of other tags are passed over.
+ShownPieceEdits TakeOffShownPieces(WideString& surname, const std::vector<const TTagNode*>& lines);
 // The lines whose pieces the birth name shows: the NSFX lines the import kept
 // below the tree's first NAME (name), the SPFX lines of the name as given
 // (asGiven, its hidden line), or name's own where there is none.

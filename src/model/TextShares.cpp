@@ -600,9 +600,15 @@ std::vector<TextEdit> NonEmpty(std::vector<TextEdit> edits) {
 
 std::vector<TextEdit> TypedBeside(std::string_view before, TextEdit e);
 
+// The length of the separator that begins text at p, and of the one that ends there.
+std::size_t SeparatorLengthAt(std::string_view text, std::size_t p) { return SeparatorText(SeparatorAfter(text, p)).size(); }
+std::size_t SeparatorLengthBefore(std::string_view text, std::size_t p) {
+    return SeparatorText(SeparatorBefore(text, p)).size();
+}
+
 std::vector<TextEdit> TypedBesideDeletedPieces(std::string_view before, TextEdit e) {
-    const auto lengthAt = [before](std::size_t p) { return SeparatorText(SeparatorAfter(before, p)).size(); };
-    const auto lengthBefore = [before](std::size_t p) { return SeparatorText(SeparatorBefore(before, p)).size(); };
+    const auto lengthAt = [before](std::size_t p) { return SeparatorLengthAt(before, p); };
+    const auto lengthBefore = [before](std::size_t p) { return SeparatorLengthBefore(before, p); };
     if (e.removed == 0) return {std::move(e)};
     // A piece the edit cuts at its edge to half its letters or fewer is
     // taken out whole, the letters it keeps typed in its place.
@@ -645,8 +651,8 @@ std::vector<TextEdit> TypedBesideDeletedPieces(std::string_view before, TextEdit
 // short; the edit alone where it types beside no pieces deleted whole.
 std::vector<TextEdit> TypedBeside(std::string_view before, TextEdit e) {
     constexpr std::size_t kLongest = 3; // " ; "
-    const auto lengthAt = [before](std::size_t p) { return SeparatorText(SeparatorAfter(before, p)).size(); };
-    const auto lengthBefore = [before](std::size_t p) { return SeparatorText(SeparatorBefore(before, p)).size(); };
+    const auto lengthAt = [before](std::size_t p) { return SeparatorLengthAt(before, p); };
+    const auto lengthBefore = [before](std::size_t p) { return SeparatorLengthBefore(before, p); };
     const auto apart = [](std::string_view typed) { return typed.find_first_of("\r\n") == std::string_view::npos; };
     const std::size_t from = e.at, to = e.at + e.removed;
     // At both: the typed text holds the separator the deleted pieces begin with once.
@@ -1096,11 +1102,14 @@ std::string ShareFaults(TPerson& person) { return ShareFaults(person, ShareRecor
 
 namespace {
 
-std::vector<TPerson*> FamilyPersons() {
+// The persons of the chain from first on.
+std::vector<TPerson*> PersonsFrom(TPerson* first) {
     std::vector<TPerson*> persons;
-    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next) persons.push_back(p);
+    for (TPerson* p = first; p; p = p->Next) persons.push_back(p);
     return persons;
 }
+
+std::vector<TPerson*> FamilyPersons() { return PersonsFrom(FamilyList ? GetFirstPerson(FamilyList) : nullptr); }
 
 [[maybe_unused]] std::size_t CountShareFaults(const std::vector<TPerson*>& persons, std::string* faults) {
     const ShareRecordTexts records(FileTagTree.get());
@@ -1136,9 +1145,5 @@ void WrittenSharesCheck::Verify(const std::vector<TPerson*>& persons) const {
     std::abort();
 }
 void WrittenSharesCheck::Verify() const { Verify(FamilyPersons()); }
-void WrittenSharesCheck::VerifyNew(TPerson* first) {
-    std::vector<TPerson*> persons;
-    for (TPerson* p = first; p; p = p->Next) persons.push_back(p);
-    WrittenSharesCheck(std::vector<TPerson*>{}).Verify(persons);
-}
+void WrittenSharesCheck::VerifyNew(TPerson* first) { WrittenSharesCheck(std::vector<TPerson*>{}).Verify(PersonsFrom(first)); }
 #endif

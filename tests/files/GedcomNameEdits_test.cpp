@@ -391,7 +391,7 @@ TEST_F(GedcomNameEditsTest, TheImportAndTheExportShowAndTakeOffBracketsByOneRule
             EXPECT_EQ(shown.find(ShownNamePiece(StoredStringToWide(value))) != WideString::npos, !held) << value;
         }
         WideString plain = shown;
-        const ShownPieceEdits none = TakeOffShownPiecesEx(plain, ShownNamePiecesOf(anna));
+        const ShownPieceEdits none = TakeOffShownPieces(plain, ShownNamePiecesOf(anna));
         EXPECT_TRUE(none.gone.empty());
         EXPECT_TRUE(none.changed.empty());
         EXPECT_EQ(WideToUtf8(plain), surname);
