@@ -374,11 +374,12 @@ KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*
             const OwnedText& text = inNotes ? p->Notes : p->Sources;
             std::vector<TextShare>& carried = own[inNotes ? 0 : 1];
             std::vector<TextEdit> edits = ReplaceEdits(text.view(), search.c_str(), replacement.c_str());
-            const std::size_t found = edits.size();
+            const std::size_t found = ReplaceHitsIn(text.view(), search.c_str(), edits);
             std::erase_if(edits, [&](const TextEdit& e) {
                 return EditChangesSharesEdge(text.view(), carried, TrimmedEdit(text.view(), e));
             });
-            result.separatorsKept += static_cast<int>(found - edits.size());
+            const std::size_t replaced = ReplaceHitsIn(text.view(), search.c_str(), edits);
+            result.separatorsKept += static_cast<int>(found - replaced);
             if (edits.empty()) continue;
             std::size_t size = text.size();
             for (const TextEdit& e : edits) size = size - e.removed + e.inserted.size();
@@ -389,6 +390,7 @@ KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*
                 continue;
             }
             changed = true;
+            result.replaced += static_cast<int>(replaced);
             const std::vector<TextShare> before = carried;
             for (TTagNode* line : EditSharedText(*p, inNotes, carried, edits).changed) {
                 if (!LooksLikeGedcomPointer(line->Value.view()) || HoldsLiteralValue(*line)) continue;

@@ -41,6 +41,7 @@ struct KeptTextReplaceResult {
     std::vector<TPerson*> changed; // persons whose notes or sources changed
     std::size_t copied = 0;        // records copied for the hits, as others show them unchanged
     int separatorsKept = 0;        // hits left: they would change a separator between pieces
+    int replaced = 0;              // hits replaced
 };
 
 KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,
