@@ -125,6 +125,28 @@ check(r.returncode == 0, f"no hit: {r.returncode} {r.stderr}")
 check(strip(read("berlin.ged")) == strip(read("plain.ged")), "no hit: the file differs from the plain conversion")
 check(run(out("lindau.ged"), out("x.ged"), "--replace", "Lindau").returncode != 0, "--replace without NEW")
 
+# Hits at the ", " joins between Karl's note and his event notes are left: one
+# message says how many were replaced and how many were left and why, in
+# either language, and never that all were replaced.
+joins = ("0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
+         "1 NOTE Eigen{}\n1 BIRT\n2 DATE 1839\n2 NOTE Taufe in Ulm\n1 DEAT\n2 DATE 1900\n2 NOTE Grab in Bonn\n0 TRLR\n")
+left_en = "2 occurrences were not replaced: they would change the separator that joins an event's note, " \
+          "a citation or a note record to the text beside it.\n"
+left_de = "2 Fundstellen wurden nicht ersetzt: Sie würden das Trennzeichen ändern, das die Anmerkung eines " \
+          "Ereignisses, eine Quellenangabe oder einen Notizdatensatz an den Text daneben fügt.\n"
+for own, language, said, note in (
+        (", Hof", "English", "1 occurrence has been replaced. " + left_en, "1 NOTE Eigen / Hof\r\n"),
+        (", Hof", "Deutsch", "1 Fundstelle wurde ersetzt. " + left_de, "1 NOTE Eigen / Hof\r\n"),
+        ("", "English", "No occurrence has been replaced. " + left_en, "1 NOTE Eigen\r\n"),
+        ("", "Deutsch", "Keine Fundstelle wurde ersetzt. " + left_de, "1 NOTE Eigen\r\n")):
+    with open(out("joins.ged"), "w", newline="\n") as f:
+        f.write(joins.format(own))
+    r = run(out("joins.ged"), out("joins-out.ged"), "--replace", ", ", " / ", "--language", language)
+    check(r.returncode == 0 and r.stderr == said, f"joins {own!r} {language}: {r.returncode} {r.stderr!r}")
+    text = read("joins-out.ged")
+    for line in (note, "2 NOTE Taufe in Ulm\r\n", "2 NOTE Grab in Bonn\r\n"):
+        check(line in text, f"joins {own!r} {language}: {line!r} missing in {text!r}")
+
 # What the export leaves out follows the import's lists in the report, as its box shows it.
 with open(out("sealing.ged"), "w", newline="\n") as f:
     f.write("0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n"
