@@ -1646,8 +1646,9 @@ std::string GeneratedSharesPerson(std::mt19937& random) {
 // Replaces whose hits begin and end at every place around the edges of every
 // share of generated persons (before, on and after each separator), each
 // hit changed whole and changed inside its letters only: every mark passes
-// the check afterwards, and the export read back shows the texts the replace
-// left, up to the separators the export joins pieces by.
+// the check afterwards, the export read back shows the texts the replace
+// left, up to the separators the export joins pieces by, and every hit is
+// counted as replaced or left.
 TEST_F(SharesTest, ReplacesAroundTheEdgesOfEveryShareLeaveSharesTheCheckAccepts) {
     std::mt19937 random(1111);
     int replaced = 0;
@@ -1680,8 +1681,11 @@ TEST_F(SharesTest, ReplacesAroundTheEdgesOfEveryShareLeaveSharesTheCheckAccepts)
                     SCOPED_TRACE(Visible(text) + " [" + search + "] -> [" + replacement + "]\n" + family);
                     ASSERT_TRUE(ImportShared(family));
                     TPerson* karl = GetFirstPerson(FamilyList);
-                    ReplaceInKeptTexts({karl}, notes, !notes, search, replacement);
+                    const KeptTextReplaceResult done = ReplaceInKeptTexts({karl}, notes, !notes, search, replacement);
                     EXPECT_EQ(ShareFaults(*karl), "");
+                    // Each hit is counted once, as replaced or as left at a separator.
+                    EXPECT_EQ(done.replaced + done.separatorsKept,
+                              static_cast<int>(ReplaceHitCount(text, search.c_str())));
                     ++replaced;
                     const auto texts = SharedTexts();
                     ASSERT_TRUE(ImportShared(ExportShared()));
