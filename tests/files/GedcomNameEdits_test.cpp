@@ -85,6 +85,22 @@ TPerson* WithGiven(const std::string& key) {
     return nullptr;
 }
 
+// The birth name (surname) or the given names with the first from replaced by
+// to; the given names split at their first blank again.
+void EditName(TPerson* p, bool surname, const std::string& from, const std::string& to) {
+    std::string field = surname ? p->BirthName.str() : GivenOf(p);
+    const std::size_t at = field.find(from);
+    ASSERT_NE(at, std::string::npos) << field;
+    field.replace(at, from.size(), to);
+    if (surname) {
+        p->BirthName.assign(field);
+        return;
+    }
+    const std::size_t blank = field.find(' ');
+    p->GivenNames.assign(field.substr(0, blank));
+    p->SecondGivenNames.assign(blank == std::string::npos ? std::string() : field.substr(blank + 1));
+}
+
 // Numbers below n drawn one after another from a seed, the same on every run.
 struct Draws {
     unsigned x;
@@ -147,17 +163,7 @@ TEST_F(GedcomNameEditsTest, AnEditOfOnePartKeepsEveryOtherPieceLine) {
         ReExport(kNamed);
         TPerson* p = WithGiven(c.key);
         ASSERT_NE(p, nullptr);
-        std::string field = c.surname ? p->BirthName.str() : GivenOf(p);
-        const std::size_t at = field.find(c.from);
-        ASSERT_NE(at, std::string::npos) << field;
-        field.replace(at, std::string(c.from).size(), c.to);
-        if (c.surname) {
-            p->BirthName.assign(field);
-        } else {
-            const std::size_t blank = field.find(' ');
-            p->GivenNames.assign(field.substr(0, blank));
-            p->SecondGivenNames.assign(blank == std::string::npos ? std::string() : field.substr(blank + 1));
-        }
+        ASSERT_NO_FATAL_FAILURE(EditName(p, c.surname, c.from, c.to));
         const std::string shown = p->Title.str() + "/" + GivenOf(p) + "/" + p->BirthName.str();
         const std::string file = gedexport::Export(GedcomDialect551);
         const std::string written = c.written;
@@ -329,7 +335,7 @@ TEST_F(GedcomNameEditsTest, AChangedPrefixKeepsItsLineAndASlashOfTheGivenNamesSt
     const struct {
         const char* key;       // the person's given names hold it
         bool surname;          // the birth name edited, else the given names
-        const char *from, *to; // replaced everywhere in the field; none when empty
+        const char *from, *to; // replaced in the field; no edit when empty
         const char* written;   // the name's lines after the edit
     } cases[] = {
         {"Karl", true, "von", "van", "1 NAME Karl /van Lindau/|2 GIVN Karl|2 SPFX van|2 SURN Lindau"},
@@ -353,20 +359,8 @@ TEST_F(GedcomNameEditsTest, AChangedPrefixKeepsItsLineAndASlashOfTheGivenNamesSt
         ReExport(records);
         TPerson* p = WithGiven(c.key);
         ASSERT_NE(p, nullptr);
-        std::string field = c.surname ? p->BirthName.str() : GivenOf(p);
-        const std::string from = c.from, to = c.to;
-        if (!from.empty()) {
-            ASSERT_NE(field.find(from), std::string::npos) << field;
-        }
-        for (std::size_t at = from.empty() ? std::string::npos : field.find(from); at != std::string::npos;
-             at = field.find(from, at + to.size()))
-            field.replace(at, from.size(), to);
-        if (c.surname) {
-            p->BirthName.assign(field);
-        } else {
-            const std::size_t blank = field.find(' ');
-            p->GivenNames.assign(field.substr(0, blank));
-            p->SecondGivenNames.assign(blank == std::string::npos ? std::string() : field.substr(blank + 1));
+        if (*c.from) {
+            ASSERT_NO_FATAL_FAILURE(EditName(p, c.surname, c.from, c.to));
         }
         const std::string shown = GivenOf(p) + "/" + p->BirthName.str();
         const std::string file = gedexport::Export(GedcomDialect551);
