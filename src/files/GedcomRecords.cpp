@@ -1290,9 +1290,8 @@ bool IsGedcomNamePiece(std::string_view tag) {
 }
 
 std::pair<std::string, std::string> GedcomNameValueParts(std::string_view value) {
-    const std::size_t s1 = value.find('/');
+    auto [s1, s2] = SurnameSlashes(value);
     if (s1 == std::string_view::npos) return {std::string(TrimBlanksAndTabs(value)), std::string()};
-    std::size_t s2 = value.rfind('/');
     if (s2 == s1) s2 = value.size();
     std::string given, surname;
     SplitNameTextEx(std::string(value).c_str(), given, surname, true);
