@@ -399,7 +399,10 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
                 for (const TTagNode* t = tree.get(); t; t = t->NextSibling.get()) top.insert(t);
             if (top.count(n)) shares.Anchor(n, note, at);
         }
-        if (n->Value) return;
+        // Lines that show the text as they stand (an event's note whose text
+        // begins on its CONT lines) are written so; only a line that gave up
+        // its lines gets them anew.
+        if (n->Value || CitationOwnText(*n) == text) return;
         TagTreePtr lines;
         TagTreePtr* end = &lines;
         bool first = true;
