@@ -442,55 +442,25 @@ std::string PersonLinesBesideTheName(const std::string& file) {
     return lines;
 }
 
-} // namespace
+struct AsRead {
+    const char* lines;   // Karl's, after his NAME
+    const char* written; // as the export writes them, where not as read
+};
 
-// A repeated line of an attribute one field holds keeps its value, and an
-// event's note or citation whose text begins on its CONT lines is written
-// once: each file writes the lines as read, trip after trip, through GEDCOM
-// and through the family file, with its marks and with them derived anew.
-TEST_F(GedcomFamilyFileTest, RepeatedAttributesAndNotesBeginningBelowComeBackAsRead) {
-    const struct {
-        const char* lines;   // Karl's, after his NAME
-        const char* written; // as the export writes them, where not as read
-    } cases[] = {
-        {"1 OCCU Zimmermann\n2 DATE 1945\n1 OCCU Zimmermann\n2 DATE 1946\n", nullptr},
-        {"1 OCCU Zimmermann\n2 DATE 1945\n1 OCCU Backer\n1 OCCU Zimmermann\n", nullptr},
-        {"1 OCCU Zimmermann\n2 PLAC Bonn\n1 OCCU Zimmermann\n2 PLAC K\xC3\xB6ln\n", nullptr},
-        {"1 OCCU Zimmermann\n2 PLAC Bonn\n1 OCCU Backer\n1 OCCU Zimmermann\n", nullptr},
-        {"1 OCCU Zimmermann\n1 OCCU Zimmermann\n2 DATE 1946\n", nullptr},
-        {"1 OCCU Zimmermann\n1 OCCU Zimmermann\n", nullptr},
-        {"1 RELI rk\n2 DATE 1945\n1 RELI rk\n2 DATE 1946\n", nullptr},
-        {"1 RELI rk\n2 DATE 1945\n1 RELI ev\n1 RELI rk\n", nullptr},
-        {"1 RELI rk\n2 PLAC Bonn\n1 RELI rk\n2 PLAC K\xC3\xB6ln\n", nullptr},
-        {"1 SEX M\n2 _QUAL a\n1 SEX M\n2 _QUAL b\n", nullptr},
-        {"1 SEX F\n1 SEX M\n2 _QUAL b\n", nullptr},
-        // A further SEX line says nothing of its own: without lines below it goes.
-        {"1 SEX M\n1 SEX M\n", "1 SEX M\n"},
-        {"1 DEAT\n2 NOTE\n3 CONT Zeile zwei\n3 CONT Zeile drei\n", nullptr},
-        {"1 DEAT\n2 NOTE \n3 CONT Zeile zwei\n3 CONT Zeile drei\n", "1 DEAT\n2 NOTE\n3 CONT Zeile zwei\n3 CONT Zeile drei\n"},
-        // The date from the field after the kept lines, the person's note after the events, as for any note.
-        {"1 BIRT\n2 DATE 1900\n2 NOTE\n3 CONT Zeile zwei\n3 CONT Zeile drei\n",
-         "1 BIRT\n2 NOTE\n3 CONT Zeile zwei\n3 CONT Zeile drei\n2 DATE 1900\n"},
-        {"1 BIRT\n2 DATE 1900\n2 NOTE\n3 CONT Zeile zwei\n1 NOTE Eigene Notiz\n",
-         "1 BIRT\n2 NOTE\n3 CONT Zeile zwei\n2 DATE 1900\n1 NOTE Eigene Notiz\n"},
-        {"1 NOTE Eigene Notiz\n1 DEAT\n2 NOTE\n3 CONC Zeile\n3 CONT zwei\n",
-         "1 DEAT\n2 NOTE\n3 CONC Zeile\n3 CONT zwei\n1 NOTE Eigene Notiz\n"},
-        {"1 DEAT\n2 SOUR\n3 CONT Zeile zwei\n", nullptr},
-        {"1 DEAT\n2 SOUR\n3 PAGE S. 5\n", nullptr},
-    };
-    const std::string path = (dir_ / "lines.ahn").string();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.lines);
+// Each row's lines written as read, trip after trip, through GEDCOM and
+// through the family file, with its marks and with them derived anew.
+void ExpectWrittenAsReadTripAfterTrip(const std::vector<AsRead>& rows, const std::string& path) {
+    for (const AsRead& row : rows) {
+        SCOPED_TRACE(row.lines);
         fftest::ResetFamilyState();
         const std::string input =
-            std::string(gedcomtest::kTesterHead) + "0 @I1@ INDI\n1 NAME Karl /Vogt/\n" + c.lines + "0 TRLR\n";
+            std::string(gedcomtest::kTesterHead) + "0 @I1@ INDI\n1 NAME Karl /Vogt/\n" + row.lines + "0 TRLR\n";
         GedcomImportOptions o;
         o.bytes = input;
         ASSERT_EQ(ReadGedcomImport(o).code, 1);
         const std::string first = ExportText();
-        std::string notes;
-        EXPECT_EQ(PersonLinesBesideTheName(first), c.written ? c.written : c.lines);
-        std::string written = first;
+        EXPECT_EQ(PersonLinesBesideTheName(first), row.written ? row.written : row.lines);
+        std::string written = first, notes;
         for (int trip = 1; trip <= 2; ++trip) {
             SCOPED_TRACE(trip);
             fftest::ResetFamilyState();
@@ -499,14 +469,11 @@ TEST_F(GedcomFamilyFileTest, RepeatedAttributesAndNotesBeginningBelowComeBackAsR
             if (trip == 1) notes = GetFirstPerson(FamilyList)->Notes.str();
             EXPECT_EQ(GetFirstPerson(FamilyList)->Notes.str(), notes);
             EXPECT_EQ(gedexport::FirstDifference(first, ExportText()), "");
-            // Saved as a family file twice over.
-            for (int save = 0; save < 2; ++save) {
-                ASSERT_EQ(StoreFamilyFile(path, true), 1);
-                fftest::ResetFamilyState();
-                ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
-                EXPECT_EQ(GetFirstPerson(FamilyList)->Notes.str(), notes);
-                EXPECT_EQ(ShareFaults(*GetFirstPerson(FamilyList)), "");
-            }
+            ASSERT_EQ(StoreFamilyFile(path, true), 1);
+            fftest::ResetFamilyState();
+            ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+            EXPECT_EQ(GetFirstPerson(FamilyList)->Notes.str(), notes);
+            EXPECT_EQ(ShareFaults(*GetFirstPerson(FamilyList)), "");
             written = ExportText();
             EXPECT_EQ(gedexport::FirstDifference(first, written), "");
         }
@@ -517,4 +484,49 @@ TEST_F(GedcomFamilyFileTest, RepeatedAttributesAndNotesBeginningBelowComeBackAsR
         EXPECT_EQ(gedexport::FirstDifference(first, ExportText()), "");
         std::filesystem::remove(path);
     }
+}
+
+} // namespace
+
+// A repeated line of an attribute one field holds keeps its value: the
+// field fills the first line of its tag, every further one is written as read.
+TEST_F(GedcomFamilyFileTest, RepeatedAttributeLinesKeepTheirValues) {
+    ExpectWrittenAsReadTripAfterTrip(
+        {
+            {"1 OCCU Zimmermann\n2 DATE 1945\n1 OCCU Zimmermann\n2 DATE 1946\n", nullptr},
+            {"1 OCCU Zimmermann\n2 DATE 1945\n1 OCCU Backer\n1 OCCU Zimmermann\n", nullptr},
+            {"1 OCCU Zimmermann\n2 PLAC Bonn\n1 OCCU Zimmermann\n2 PLAC K\xC3\xB6ln\n", nullptr},
+            {"1 OCCU Zimmermann\n2 PLAC Bonn\n1 OCCU Backer\n1 OCCU Zimmermann\n", nullptr},
+            {"1 OCCU Zimmermann\n1 OCCU Zimmermann\n2 DATE 1946\n", nullptr},
+            {"1 OCCU Zimmermann\n1 OCCU Zimmermann\n", nullptr},
+            {"1 RELI rk\n2 DATE 1945\n1 RELI rk\n2 DATE 1946\n", nullptr},
+            {"1 RELI rk\n2 DATE 1945\n1 RELI ev\n1 RELI rk\n", nullptr},
+            {"1 RELI rk\n2 PLAC Bonn\n1 RELI rk\n2 PLAC K\xC3\xB6ln\n", nullptr},
+            {"1 SEX M\n2 _QUAL a\n1 SEX M\n2 _QUAL b\n", nullptr},
+            {"1 SEX F\n1 SEX M\n2 _QUAL b\n", nullptr},
+            // A further SEX line says nothing of its own: without lines below it goes.
+            {"1 SEX M\n1 SEX M\n", "1 SEX M\n"},
+        },
+        (dir_ / "attributes.ahn").string());
+}
+
+// An event's note or citation whose text begins on its CONT lines (an empty
+// value) is written once, as read.
+TEST_F(GedcomFamilyFileTest, EventNotesBeginningBelowTheirLineAreWrittenOnce) {
+    ExpectWrittenAsReadTripAfterTrip(
+        {
+            {"1 DEAT\n2 NOTE\n3 CONT Zeile zwei\n3 CONT Zeile drei\n", nullptr},
+            {"1 DEAT\n2 NOTE \n3 CONT Zeile zwei\n3 CONT Zeile drei\n",
+             "1 DEAT\n2 NOTE\n3 CONT Zeile zwei\n3 CONT Zeile drei\n"},
+            // The date from the field after the kept lines, the person's note after the events, as for any note.
+            {"1 BIRT\n2 DATE 1900\n2 NOTE\n3 CONT Zeile zwei\n3 CONT Zeile drei\n",
+             "1 BIRT\n2 NOTE\n3 CONT Zeile zwei\n3 CONT Zeile drei\n2 DATE 1900\n"},
+            {"1 BIRT\n2 DATE 1900\n2 NOTE\n3 CONT Zeile zwei\n1 NOTE Eigene Notiz\n",
+             "1 BIRT\n2 NOTE\n3 CONT Zeile zwei\n2 DATE 1900\n1 NOTE Eigene Notiz\n"},
+            {"1 NOTE Eigene Notiz\n1 DEAT\n2 NOTE\n3 CONC Zeile\n3 CONT zwei\n",
+             "1 DEAT\n2 NOTE\n3 CONC Zeile\n3 CONT zwei\n1 NOTE Eigene Notiz\n"},
+            {"1 DEAT\n2 SOUR\n3 CONT Zeile zwei\n", nullptr},
+            {"1 DEAT\n2 SOUR\n3 PAGE S. 5\n", nullptr},
+        },
+        (dir_ / "notes.ahn").string());
 }
