@@ -1029,6 +1029,7 @@ void GedcomImportRun::ReadIndividual() {
         if (TagIs(tag, "NAME")) {
             ReadName(*this, p);
         } else if (TagIs(tag, "SEX")) {
+            const bool further = sexRead && !r.Value.empty();
             if (!r.Value.empty()) {
                 const char c = r.Value[0];
                 const int sex = (c == 'F' || c == 'f') ? 2 : (c == 'M' || c == 'm') ? 1 : 3;
@@ -1048,20 +1049,12 @@ void GedcomImportRun::ReadIndividual() {
                     });
                 sexRead = true;
             }
-            KeepDeeperPersonLines(1);
+            // SEX may stand once: a further line is kept only for lines below it.
+            ReadFieldLine(p, "SEX", further, false);
         } else if (TagIs(tag, "OCCU")) {
-            // A further occupation is kept with its lines, never replaces the first.
-            if (p->Occupation.empty() || r.Value.empty()) {
-                if (p->Occupation.empty()) p->Occupation.assign(r.Value);
-                KeepDeeperOccupation();
-            } else if (p->Occupation.view() != r.Value) {
-                // An empty OCCU ahead takes the field when written, so the kept one follows it.
-                if (!HasTopNode(p->TagTree.get(), "OCCU")) KeepLine(personStack, 1, "OCCU", std::string_view());
-                KeepCurrentPersonLine();
-                KeepDeeperPersonLines(1);
-            } else {
-                KeepDeeperOccupation();
-            }
+            const bool further = !p->Occupation.empty() && !r.Value.empty();
+            if (p->Occupation.empty()) p->Occupation.assign(r.Value);
+            ReadFieldLine(p, "OCCU", further, true);
         } else if (TagIs(tag, "BIRT")) {
             ReadEventOnce(*this, p, firstEvents[0], "BIRT", {&p->BirthDate, &p->BirthPlace, -1, -1, -1, false, "Birth"});
         } else if (TagIs(tag, "DEAT")) {
@@ -1075,16 +1068,9 @@ void GedcomImportRun::ReadIndividual() {
             ReadEventOnce(*this, p, firstEvents[4], TagIs(tag, "CONF") ? "CONF" : "BLES",
                           {nullptr, nullptr, 5, 7, 6, true, "Chistening"});
         } else if (TagIs(tag, "RELI")) {
-            // A further religion is kept with its lines, as a further occupation is.
-            const std::string_view had = GetExtraText(p, 0) ? GetExtraText(p, 0) : "";
-            if (!had.empty() && !r.Value.empty() && had != r.Value) {
-                // An empty RELI ahead takes the field when written, so the kept one follows it.
-                if (!HasTopNode(p->TagTree.get(), "RELI")) KeepLine(personStack, 1, "RELI", std::string_view());
-                KeepCurrentPersonLine();
-            } else if (had.empty()) {
-                SetChurch(p, 0, r.Value);
-            }
-            KeepDeeperPersonLines(1);
+            const bool had = GetExtraText(p, 0) && *GetExtraText(p, 0);
+            if (!had) SetChurch(p, 0, r.Value);
+            ReadFieldLine(p, "RELI", had && !r.Value.empty(), true);
         } else if (TagIs(tag, "FAMC") || TagIs(tag, "FAMS")) {
             const bool famc = TagIs(tag, "FAMC");
             const std::string linked = famc ? UpperReference(r.Value) : std::string();
@@ -1207,10 +1193,24 @@ void GedcomImportRun::GivePersonTexts(TPerson* person) {
         if (held->text != field->view()) AssignReadText(*field, held->text);
 }
 
-void GedcomImportRun::KeepDeeperOccupation() {
-    if (Next() && reader.Level > 1) {
-        KeepLine(personStack, 1, "OCCU", std::string_view());
+void GedcomImportRun::ReadFieldLine(TPerson* p, std::string_view tag, bool further, bool keptBare) {
+    // The export fills the tree's first line of the tag with the field: that
+    // is the field's line, kept without value for the lines below it (those
+    // of a line without value too). A further line keeps its value and
+    // stands behind such a line.
+    const auto fieldLineAhead = [&] {
+        if (further && !HasTopNode(p->TagTree.get(), tag)) KeepLine(personStack, 1, tag, std::string_view());
+    };
+    if (further && keptBare) {
+        fieldLineAhead();
         KeepCurrentPersonLine();
         KeepDeeperPersonLines(1);
+        return;
     }
+    const std::string value = further ? reader.Value : std::string();
+    if (!Next() || reader.Level <= 1) return;
+    fieldLineAhead();
+    KeepLine(personStack, 1, tag, value);
+    KeepCurrentPersonLine();
+    KeepDeeperPersonLines(1);
 }

@@ -1965,4 +1965,28 @@ TEST_F(SharesTest, AnAddedFileKeepsItsPersonsLinesUnderItsRecordsNewNames) {
     }
 }
 
+// An event's note whose text begins on its CONT lines, edited in the sheet:
+// a line changed keeps the lines as they stand, one put in or taken out
+// gives the note its text anew; either way it is written once.
+TEST_F(SharesTest, ASheetEditOfAnEventNoteBeginningBelowItsLineWritesItOnce) {
+    const struct {
+        const char *text, *written;
+    } rows[] = {
+        {"Buch, \r\nZeile 2\r\nZeile drei", "1 DEAT\r\n2 NOTE\r\n3 CONT Zeile 2\r\n3 CONT Zeile drei\r\n1 NAME"},
+        {"Buch, \r\nZeile zwei\r\nneu\r\nZeile drei",
+         "1 DEAT\r\n2 NOTE\r\n3 CONT Zeile zwei\r\n3 CONT neu\r\n3 CONT Zeile drei\r\n1 NAME"},
+        {"Buch, \r\nZeile drei", "1 DEAT\r\n2 NOTE\r\n3 CONT Zeile drei\r\n1 NAME"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        ASSERT_TRUE(ImportShared("0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Anna /Hof/\r\n1 NOTE Buch\r\n"
+                                 "1 DEAT\r\n2 NOTE\r\n3 CONT Zeile zwei\r\n3 CONT Zeile drei\r\n0 TRLR\r\n"));
+        TPerson* anna = SharedByGiven("Anna");
+        ASSERT_EQ(anna->Notes.view(), "Buch, \r\nZeile zwei\r\nZeile drei");
+        EXPECT_TRUE(SetKeptText(anna, true, OwnedText(row.text)));
+        const std::string file = ExpectTrips("after the edit");
+        EXPECT_NE(file.find(row.written), std::string::npos) << file;
+    }
+}
+
 } // namespace
