@@ -1,6 +1,7 @@
 #include "tools/DuplicateMerge.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "app/FileUtils.h"
 #include "app/Language.h"
+#include "files/AddedReferences.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomWriter.h"
 #include "model/ChangeDates.h"
@@ -1076,15 +1078,50 @@ private:
         f->Occupation.reset();
     }
 
+    // F's pointer lines that say what a line of E's says but of a kept
+    // record that is one with E's (a file added to one it overlaps) name
+    // E's record, and a text of F's that shows such a pointer's reference
+    // (a further pointer to a long record) shows E's, so that F's text
+    // says what E's says as for one record. A kind of record F names by
+    // two references keeps them.
+    void NameRecordsAsE(const TPerson* e, TPerson* f, CopyShares& shares) const {
+        std::unordered_map<std::string, std::string_view> ofE; // a line as text -> E's reference
+        for (const TTagNode* n = e->TagTree.get(); n; n = n->NextSibling.get())
+            if (LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n))
+                ofE.emplace(NodeText(n, false, &sameRecords_), n->Value.view());
+        std::vector<std::pair<TTagNode*, std::string_view>> renames;
+        std::unordered_map<std::string, std::string> renamedFrom; // E's reference -> F's
+        std::unordered_set<std::string> twice;
+        for (TTagNode* n = f->TagTree.get(); n; n = n->NextSibling.get()) {
+            if (n->Tag.view() == kKeptRefTag || !LooksLikeGedcomPointer(n->Value.view()) || HoldsLiteralValue(*n)) continue;
+            const auto it = ofE.find(NodeText(n, false, &sameRecords_));
+            if (it == ofE.end() || it->second == n->Value.view()) continue;
+            const auto [from, added] = renamedFrom.emplace(it->second, n->Value.str());
+            if (!added && !SameReference(from->second, n->Value.view())) twice.emplace(it->second);
+            renames.emplace_back(n, it->second);
+        }
+        if (renames.empty()) return;
+        for (const auto& [line, to] : renames)
+            if (!twice.count(std::string(to))) line->Value.assign(to);
+        for (const std::string& kept : twice) renamedFrom.erase(kept);
+        std::array<std::vector<TextShare>, 2> held{std::move(shares.f[0]), std::move(shares.f[1])};
+        RenameTextReferences(f, renamedFrom, held);
+        shares.f[0] = std::move(held[0]);
+        shares.f[1] = std::move(held[1]);
+    }
+
     // A note or source record both copies point to with the same line (or
     // to two records that say the same): the join keeps E's line, so the
     // record's text F shows for it goes from F's text with F's line, or the
     // merged text would hold it twice.
-    void DropSharedRecordTexts(const TPerson* e, TPerson* f, CopyShares& shares) const {
+    // Where E's text holds F's (held, notes and sources), the join folds
+    // F's line into E's and F's text is E's: nothing is cut.
+    void DropSharedRecordTexts(const TPerson* e, TPerson* f, CopyShares& shares, const bool (&held)[2]) const {
         std::vector<TextEdit> cuts[2];
         for (const TTagNode* n = f->TagTree.get(); n; n = n->NextSibling.get()) {
             const bool note = n->Tag.view() == "NOTE";
-            if ((!note && n->Tag.view() != "SOUR") || !LooksLikeGedcomPointer(n->Value.view())) continue;
+            if ((!note && n->Tag.view() != "SOUR") || !LooksLikeGedcomPointer(n->Value.view()) || held[note ? 0 : 1])
+                continue;
             const std::string line = NodeText(n, false, &sameRecords_);
             const TTagNode* same = e->TagTree.get();
             while (same && !(same->Tag.view() == n->Tag.view() && NodeText(same, false, &sameRecords_) == line)) same = same->NextSibling.get();
@@ -1238,11 +1275,16 @@ private:
             shares.e[notes ? 0 : 1] = ReadFieldShares(*e, notes, records_).shares;
             shares.f[notes ? 0 : 1] = ReadFieldShares(*f, notes, records_).shares;
         }
-        DropSharedRecordTexts(e, f, shares);
-        std::vector<std::pair<TTagNode*, std::string>> apart[2] = {TakeApart(e, f, true, shares), TakeApart(e, f, false, shares)};
+        NameRecordsAsE(e, f, shares);
         // Notes follow each other line by line, never run together.
-        const CopiesJoin joins[2] = {JoinCopiesTexts(e, f, true, ShareSeparator::LineBreak, shares),
-                                     JoinCopiesTexts(e, f, false, ShareSeparator::Merge, shares)};
+        constexpr ShareSeparator separators[2] = {ShareSeparator::LineBreak, ShareSeparator::Merge};
+        const bool held[2] = {FirstHoldsSecond(e, f, true, separators[0]), FirstHoldsSecond(e, f, false, separators[1])};
+        DropSharedRecordTexts(e, f, shares, held);
+        std::vector<std::pair<TTagNode*, std::string>> apart[2];
+        for (const bool notes : {true, false})
+            if (!held[notes ? 0 : 1]) apart[notes ? 0 : 1] = TakeApart(e, f, notes, shares);
+        const CopiesJoin joins[2] = {JoinCopiesTexts(e, f, true, separators[0], shares),
+                                     JoinCopiesTexts(e, f, false, separators[1], shares)};
         for (const bool notes : {true, false})
             for (const auto& [line, piece] : apart[notes ? 0 : 1])
                 shares.f[notes ? 0 : 1].push_back(AppendApart(e, notes, shares.e[notes ? 0 : 1], *line, piece));

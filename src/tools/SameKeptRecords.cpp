@@ -69,7 +69,7 @@ SameKeptRecords::SameKeptRecords(const TTagNode* records) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         const TTagNode*& first = firstOfClass[classes[i]];
         if (!first) first = all[i];
-        if (first != all[i]) first_.emplace(all[i]->Tag.str(), first->Tag.str());
+        first_.emplace(all[i]->Tag.str(), first->Tag.str());
     }
 }
 

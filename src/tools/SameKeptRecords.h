@@ -31,12 +31,11 @@ class SameKeptRecords {
 public:
     explicit SameKeptRecords(const TTagNode* records);
     // The reference of the first record (in the records' order) that is one
-    // with the record value names, as that record writes it; value itself
-    // where it names no kept record or the first of its kind.
+    // with the record value names (in any case), as that record writes it;
+    // value itself where it names no kept record.
     std::string_view Canonical(std::string_view value) const;
 
 private:
-    // A record's reference and that of the first record one with it, for
-    // the records that are not the first.
+    // Each record's reference and that of the first record one with it.
     std::unordered_map<std::string, std::string, KeptReferenceHash, KeptReferenceEqual> first_;
 };

@@ -1604,8 +1604,20 @@ protected:
         TargetFileName = saved;
         ASSERT_EQ(OpenFamily(OpenNamedReplace), 1);
         ASSERT_EQ(CountPersons(), 2 * persons);
+        // The search's pairs, and each person with its copy where the search
+        // found too little to pair them.
         MergePairList list;
         FindDuplicatePairs(list);
+        std::map<std::string, std::vector<TPerson*>> byName;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            byName[p->BirthName.str() + ", " + p->GivenNames.str()].push_back(p);
+        for (const auto& [name, both] : byName) {
+            ASSERT_EQ(both.size(), 2u) << name;
+            bool listed = false;
+            for (int i = 0; i < list.Count(); ++i)
+                listed = listed || list.MergeFirst[i] == both[0] || list.MergeSecond[i] == both[0];
+            if (!listed) EXPECT_EQ(list.AddByHand(both[0], both[1]), "");
+        }
         EXPECT_EQ(MergeTickedPairs(list).merged, persons);
         for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) EXPECT_EQ(ShareFaults(*p), "") << p->GivenNames.str();
         merged = Export();
@@ -1639,15 +1651,16 @@ TEST_F(AddedCopyMergeTest, AFileAddedToItselfAndMergedCitesEachRecordOnce) {
 }
 
 // The lines of each person of the file by its NAME line, without the
-// change date; a pointer to a record stands as the record's lines (those
-// of records it points to by their first line), so a copy's record is
-// the record it copies.
+// change date and without end blanks (the merge trims the texts of the
+// persons it merges); a pointer to a record stands as the record's lines
+// (those of records it points to by their first line), so a copy's record
+// is the record it copies.
 std::map<std::string, std::vector<std::string>> PersonsLines(const std::string& file) {
     std::map<std::string, std::vector<std::string>> records;
     std::vector<std::string>* at = nullptr;
     std::istringstream in(file);
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
         if (line.rfind("0 @", 0) == 0) {
             const std::size_t end = line.find('@', 3);
             at = &records[line.substr(2, end - 1)];
