@@ -1562,6 +1562,13 @@ TEST_F(MergeExportTest, ACopysPointerToARecordOfTheSameLinesIsTheOthersPointer) 
         {"a citation's note", "1 SOUR @S1@\n2 NOTE @N1@\n", "1 SOUR @S2@\n2 NOTE @N2@\n", {"1 SOUR @S1@", "2 NOTE @N1@"}},
         {"a citation's note of another text", "1 SOUR @S1@\n2 NOTE @N1@\n", "1 SOUR @S2@\n2 NOTE @N3@\n",
          {"1 SOUR @S1@", "2 NOTE @N1@", "1 SOUR @S2@", "2 NOTE @N3@"}},
+        // Texts of their own around a pointer: the other copy's are E's text, not joined beside it again.
+        {"own sources around one record", "1 SOUR Letters\n1 SOUR @S1@\n1 SOUR Diary\n",
+         "1 SOUR Letters\n1 SOUR @S1@\n1 SOUR Diary\n", {"1 SOUR Letters", "1 SOUR @S1@", "1 SOUR Diary"}},
+        {"own sources around the record's copy", "1 SOUR Letters\n1 SOUR @S1@\n1 SOUR Diary\n",
+         "1 SOUR Letters\n1 SOUR @S2@\n1 SOUR Diary\n", {"1 SOUR Letters", "1 SOUR @S1@", "1 SOUR Diary"}},
+        {"own notes around the record's copy", "1 NOTE Farm life\n1 NOTE @N1@\n1 NOTE Mill sold\n",
+         "1 NOTE Farm life\n1 NOTE @N2@\n1 NOTE Mill sold\n", {"1 NOTE Farm life", "1 NOTE @N1@", "1 NOTE Mill sold"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
