@@ -1144,8 +1144,9 @@ int LinesOf(const std::string& file, const std::string& line) {
     return count;
 }
 
-// The SOUR lines of the record, at any level, with the lines below them.
-std::vector<std::string> CitationLines(const std::string& file, const std::string& head) {
+// The SOUR lines of the record (with notes, the NOTE lines too), at any
+// level, with the lines below them.
+std::vector<std::string> CitationLines(const std::string& file, const std::string& head, bool notes = false) {
     std::vector<std::string> out;
     bool inRecord = false;
     char sourLevel = 0;
@@ -1163,7 +1164,8 @@ std::vector<std::string> CitationLines(const std::string& file, const std::strin
             continue;
         }
         sourLevel = 0;
-        if (line.compare(1, 6, " SOUR ") == 0 || line.substr(1) == " SOUR") {
+        if (line.compare(1, 6, " SOUR ") == 0 || line.substr(1) == " SOUR" ||
+            (notes && (line.compare(1, 6, " NOTE ") == 0 || line.substr(1) == " NOTE"))) {
             out.push_back(line);
             sourLevel = line[0];
         }
@@ -1493,34 +1495,6 @@ TEST_F(MergeExportTest, TheSourcesOfBothCopiesAreCitedOnce) {
     }
 }
 
-// The NOTE and SOUR lines of the record, at any level, with the lines below them.
-std::vector<std::string> NoteAndCitationLines(const std::string& file, const std::string& head) {
-    std::vector<std::string> out;
-    bool inRecord = false;
-    char blockLevel = 0;
-    std::istringstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() < 3) continue;
-        if (line[0] == '0') {
-            inRecord = line == head;
-            continue;
-        }
-        if (!inRecord) continue;
-        if (blockLevel && line[0] > blockLevel) {
-            out.push_back(line);
-            continue;
-        }
-        blockLevel = 0;
-        const std::string tag = line.substr(2, 4);
-        if ((tag == "NOTE" || tag == "SOUR") && (line.size() == 6 || line[6] == ' ')) {
-            out.push_back(line);
-            blockLevel = line[0];
-        }
-    }
-    return out;
-}
-
 // Two copies of one person pointing to two records that say the same (as
 // a file added to one it overlaps brings them, renamed apart): a pointer
 // whose record is one with the other copy's, with the same lines below it,
@@ -1574,7 +1548,7 @@ TEST_F(MergeExportTest, ACopysPointerToARecordOfTheSameLinesIsTheOthersPointer) 
         SCOPED_TRACE(c.name);
         const std::string written = MergeAndWrite(std::string("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n") + c.first +
                                                   "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + c.second + records);
-        EXPECT_EQ(NoteAndCitationLines(written, RecordHolding(written, "1 NAME Karl /Vogt/")), c.lines) << written;
+        EXPECT_EQ(CitationLines(written, RecordHolding(written, "1 NAME Karl /Vogt/"), true), c.lines) << written;
         // Every record stays, cited or not.
         EXPECT_EQ(LinesOf(written, "0 @N2@ NOTE Born on the mill"), 1) << written;
         EXPECT_EQ(LinesOf(written, "0 @S2@ SOUR"), 1) << written;
@@ -1593,7 +1567,10 @@ protected:
         Kopie = 0;
         CurrentFileType = OpenFileType = SaveFileType = 1;
     }
-    void TearDown() override { CurrentFileType = OpenFileType = SaveFileType = 1; }
+    void TearDown() override {
+        CurrentFileType = OpenFileType = SaveFileType = 1;
+        TargetFileName.clear();
+    }
 
     // The export of the file as read, and of the file added to itself and merged.
     void AddToItselfAndMerge(const std::string& bytes, std::string& original, std::string& merged) {
@@ -1650,8 +1627,8 @@ TEST_F(AddedCopyMergeTest, AFileAddedToItselfAndMergedCitesEachRecordOnce) {
                         original, merged);
     const std::vector<std::string> lines = {"2 SOUR @S1@", "3 PAGE p. 4", "1 NOTE Farm life", "1 NOTE @N1@",
                                             "1 SOUR @S1@", "2 PAGE p. 9"};
-    EXPECT_EQ(NoteAndCitationLines(original, RecordHolding(original, "1 NAME Karl /Vogt/")), lines) << original;
-    EXPECT_EQ(NoteAndCitationLines(merged, RecordHolding(merged, "1 NAME Karl /Vogt/")), lines) << merged;
+    EXPECT_EQ(CitationLines(original, RecordHolding(original, "1 NAME Karl /Vogt/"), true), lines) << original;
+    EXPECT_EQ(CitationLines(merged, RecordHolding(merged, "1 NAME Karl /Vogt/"), true), lines) << merged;
     // The copy's records stay, cited by no one, as the export writes any such.
     EXPECT_EQ(LinesOf(merged, "0 @N2@ NOTE Born on the mill"), 1) << merged;
     EXPECT_EQ(LinesOf(merged, "0 @S2@ SOUR"), 1) << merged;
