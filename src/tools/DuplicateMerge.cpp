@@ -1,6 +1,7 @@
 #include "tools/DuplicateMerge.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "app/FileUtils.h"
 #include "app/Language.h"
+#include "files/AddedReferences.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomWriter.h"
 #include "model/ChangeDates.h"
@@ -39,6 +41,7 @@
 #include "platform/StoredText.h"
 #include "tools/MergeShares.h"
 #include "tools/PersonLinkIndex.h"
+#include "tools/SameKeptRecords.h"
 
 // ---- Pair list ---------------------------------------------------------------
 
@@ -185,14 +188,16 @@ const std::vector<Entry*>& EntriesOf(const std::unique_ptr<Entry>& head, std::ve
 
 // One top-level node with its subtree as text, for telling whether a tree
 // already holds it. Where a line's text stands (its share) is no part of
-// what it says, unless shares tells two pieces of one person apart.
-std::string NodeText(const TTagNode* node, bool shares = false) {
+// what it says, unless shares tells two pieces of one person apart. With
+// records, a pointer names the first of the kept records that say the same.
+std::string NodeText(const TTagNode* node, bool shares = false, const SameKeptRecords* records = nullptr) {
     std::string out;
     std::vector<std::pair<const TTagNode*, int>> stack{{node, 0}};
     while (!stack.empty()) {
         auto [n, level] = stack.back();
         stack.pop_back();
-        out += std::to_string(level) + ' ' + n->Tag.str() + ' ' + n->Value.str();
+        out += std::to_string(level) + ' ' + n->Tag.str() + ' ';
+        out += records && !HoldsLiteralValue(*n) ? records->Canonical(n->Value.view()) : n->Value.view();
         if (shares && n->Share) out += ' ' + std::to_string(n->Share);
         out += '\n';
         std::vector<const TTagNode*> children;
@@ -353,8 +358,10 @@ struct ShownText {
 // hold what they said.
 class KeptLineJoin {
 public:
-    KeptLineJoin(bool family, const std::vector<ShownText>& shown, TPerson* holder)
-        : family_(family), shown_(shown), holder_(holder) {}
+    // records: the kept records that say the same, by which a pointer of
+    // F's to one of them is the line of E's that points to another.
+    KeptLineJoin(bool family, const std::vector<ShownText>& shown, TPerson* holder, const SameKeptRecords& records)
+        : family_(family), shown_(shown), holder_(holder), records_(records) {}
 
     void Join(TagTreePtr& target, const TTagNode* added) {
         std::vector<TTagNode*> held;
@@ -362,7 +369,7 @@ public:
         TagTreePtr* end = &target;
         for (TTagNode* n = target.get(); n; n = n->NextSibling.get()) {
             held.push_back(n);
-            have.insert(NodeText(n));
+            have.insert(NodeText(n, false, &records_));
             end = &n->NextSibling;
         }
         // E's lines the fields fill, and E's events F's copies joined.
@@ -384,7 +391,7 @@ public:
                 if (std::find(groupsMet.begin(), groupsMet.end(), group) != groupsMet.end()) group = {};
                 else groupsMet.push_back(group);
             }
-            if (!have.insert(NodeText(n)).second) continue;
+            if (!have.insert(NodeText(n, false, &records_)).second) continue;
             TTagNode* same = nullptr;
             for (TTagNode* h : held) {
                 if (group.empty() ? AllowedOnce({}, tag, family_) && h->Tag.view() == tag
@@ -442,6 +449,7 @@ private:
     bool family_;
     const std::vector<ShownText>& shown_;
     TPerson* holder_;
+    const SameKeptRecords& records_;
     std::unordered_map<const TTagNode*, TTagNode*> copies_; // a line and its copy in E's tree
     std::unordered_set<const TTagNode*> gone_;               // E's lines a line of F's took the place of
 
@@ -529,12 +537,12 @@ private:
         TagTreePtr* end = &parent->FirstChild;
         for (TTagNode* n = parent->FirstChild.get(); n; n = n->NextSibling.get()) {
             held.push_back(n);
-            have.insert(NodeText(n));
+            have.insert(NodeText(n, false, &records_));
             end = &n->NextSibling;
         }
         for (const TTagNode* n = added; n; n = n->NextSibling.get()) {
             const std::string_view tag = n->Tag.view();
-            if (tag == kNameAsGivenTag || !have.insert(NodeText(n)).second) continue;
+            if (tag == kNameAsGivenTag || !have.insert(NodeText(n, false, &records_)).second) continue;
             TTagNode* same = nullptr;
             if (AllowedOnce(parent->Tag.view(), tag, family_))
                 for (TTagNode* h : held)
@@ -687,6 +695,7 @@ private:
     const bool trimNotes_;
     PersonLinkIndex index_;
     const ShareRecordTexts records_{FileTagTree.get()}; // no merge changes what a record shows
+    const SameKeptRecords sameRecords_{FileTagTree.get()};
     std::vector<std::pair<TPerson*, TPerson*>> pending_;
     PointerMap<TPerson*> replacedBy_;
     PointerMap<bool> joinsNoted_;
@@ -846,8 +855,8 @@ private:
 
     // Moves F's partnership tree to E's entry, or joins its lines to E's tree
     // (shown: the marriage texts of both before the merge).
-    static void TakePartnership(TPerson* holder, TPartnerEntry* d, TPartnerEntry* x,
-                                const std::vector<ShownText>& shown = {}) {
+    void TakePartnership(TPerson* holder, TPartnerEntry* d, TPartnerEntry* x,
+                         const std::vector<ShownText>& shown = {}) const {
         if (x->PartnershipKey.empty()) return;
         if (d->PartnershipKey.empty()) {
             d->PartnershipKey = std::move(x->PartnershipKey);
@@ -857,11 +866,11 @@ private:
         if (!from) return;
         TTagNode* to = PartnershipTagTrees.Find(d->PartnershipKey.view());
         TagTreePtr tree = to ? CopyTagTree(to) : nullptr;
-        KeptLineJoin(true, shown, holder).Join(tree, from);
+        KeptLineJoin(true, shown, holder, sameRecords_).Join(tree, from);
         PartnershipTagTrees.Add(d->PartnershipKey.view(), std::move(tree));
     }
 
-    static void MergePartnerTexts(TPerson* holder, TPartnerEntry* d, TPartnerEntry* x) {
+    void MergePartnerTexts(TPerson* holder, TPartnerEntry* d, TPartnerEntry* x) const {
         const std::vector<ShownText> shown = {
             {"MARR", "DATE", d->MarriageDate.str(), x->MarriageDate.str(), &d->MarriageDate},
             {"MARR", "PLAC", d->MarriagePlace.str(), x->MarriagePlace.str(), &d->MarriagePlace}};
@@ -872,7 +881,7 @@ private:
     }
 
     // The partner's own entries for E and F become one when their marriage data agree.
-    static void MergeEntriesAtPartner(TPerson* partner, const TPerson* e, const TPerson* f) {
+    void MergeEntriesAtPartner(TPerson* partner, const TPerson* e, const TPerson* f) const {
         TPartnerEntry* forE = nullptr;
         TPartnerEntry* forF = nullptr;
         for (TPartnerEntry* x = partner->Partners.get(); x; x = x->Next.get()) {
@@ -1071,17 +1080,53 @@ private:
         textF.reset();
     }
 
-    // A note or source record both copies point to with the same line: the
-    // join keeps the line once, so the record's text F shows for it goes
-    // from F's text with F's line, or the merged text would hold it twice.
-    static void DropSharedRecordTexts(const TPerson* e, TPerson* f, CopyShares& shares) {
+    // F's pointer lines that say what a line of E's says but of a kept
+    // record that is one with E's (a file added to one it overlaps) name
+    // E's record, and a text of F's that shows such a pointer's reference
+    // (a further pointer to a long record) shows E's, so that F's text
+    // says what E's says as for one record. A kind of record F names by
+    // two references keeps them.
+    void NameRecordsAsE(const TPerson* e, TPerson* f, CopyShares& shares) const {
+        std::unordered_map<std::string, std::string_view> ofE; // a line as text -> E's reference
+        for (const TTagNode* n = e->TagTree.get(); n; n = n->NextSibling.get())
+            if (LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n))
+                ofE.emplace(NodeText(n, false, &sameRecords_), n->Value.view());
+        std::vector<std::pair<TTagNode*, std::string_view>> renames;
+        std::unordered_map<std::string, std::string> renamedFrom; // E's reference -> F's
+        std::unordered_set<std::string> twice;
+        for (TTagNode* n = f->TagTree.get(); n; n = n->NextSibling.get()) {
+            if (n->Tag.view() == kKeptRefTag || !LooksLikeGedcomPointer(n->Value.view()) || HoldsLiteralValue(*n)) continue;
+            const auto it = ofE.find(NodeText(n, false, &sameRecords_));
+            if (it == ofE.end() || it->second == n->Value.view()) continue;
+            const auto [from, added] = renamedFrom.emplace(it->second, n->Value.str());
+            if (!added && !SameReference(from->second, n->Value.view())) twice.emplace(it->second);
+            renames.emplace_back(n, it->second);
+        }
+        if (renames.empty()) return;
+        for (const auto& [line, to] : renames)
+            if (!twice.count(std::string(to))) line->Value.assign(to);
+        for (const std::string& kept : twice) renamedFrom.erase(kept);
+        std::array<std::vector<TextShare>, 2> held{std::move(shares.f[0]), std::move(shares.f[1])};
+        RenameTextReferences(f, renamedFrom, held);
+        shares.f[0] = std::move(held[0]);
+        shares.f[1] = std::move(held[1]);
+    }
+
+    // A note or source record both copies point to with the same line (or
+    // to two records that say the same): the join keeps E's line, so the
+    // record's text F shows for it goes from F's text with F's line, or the
+    // merged text would hold it twice.
+    // Where E's text holds F's (held, notes and sources), the join folds
+    // F's line into E's and F's text is E's: nothing is cut.
+    void DropSharedRecordTexts(const TPerson* e, TPerson* f, CopyShares& shares, const bool (&held)[2]) const {
         std::vector<TextEdit> cuts[2];
         for (const TTagNode* n = f->TagTree.get(); n; n = n->NextSibling.get()) {
             const bool note = n->Tag.view() == "NOTE";
-            if ((!note && n->Tag.view() != "SOUR") || !LooksLikeGedcomPointer(n->Value.view())) continue;
-            const std::string line = NodeText(n);
+            if ((!note && n->Tag.view() != "SOUR") || !LooksLikeGedcomPointer(n->Value.view()) || held[note ? 0 : 1])
+                continue;
+            const std::string line = NodeText(n, false, &sameRecords_);
             const TTagNode* same = e->TagTree.get();
-            while (same && !(same->Tag.view() == n->Tag.view() && NodeText(same) == line)) same = same->NextSibling.get();
+            while (same && !(same->Tag.view() == n->Tag.view() && NodeText(same, false, &sameRecords_) == line)) same = same->NextSibling.get();
             if (!same) continue;
             const TTagNode* record = FileTagTree.get();
             while (record && !SameReference(record->Tag.view(), n->Value.view())) record = record->NextSibling.get();
@@ -1175,7 +1220,7 @@ private:
     // Top-level pointer lines of the person that name one record: a line
     // that says what an earlier one says goes, and a family named twice
     // (FAMC, FAMS) is one line with the lines of both.
-    static void FoldSamePointers(TPerson* p) {
+    void FoldSamePointers(TPerson* p) const {
         std::vector<TTagNode*> held;
         for (TagTreePtr* slot = &p->TagTree; *slot;) {
             TTagNode* n = slot->get();
@@ -1192,7 +1237,7 @@ private:
             }
             TagTreePtr gone = std::move(*slot);
             *slot = std::move(gone->NextSibling);
-            KeptLineJoin(false, {}, p).JoinBelow(same, gone.get());
+            KeptLineJoin(false, {}, p, sameRecords_).JoinBelow(same, gone.get());
         }
     }
 
@@ -1233,11 +1278,16 @@ private:
             shares.e[notes ? 0 : 1] = ReadFieldShares(*e, notes, records_).shares;
             shares.f[notes ? 0 : 1] = ReadFieldShares(*f, notes, records_).shares;
         }
-        DropSharedRecordTexts(e, f, shares);
-        std::vector<std::pair<TTagNode*, std::string>> apart[2] = {TakeApart(e, f, true, shares), TakeApart(e, f, false, shares)};
+        NameRecordsAsE(e, f, shares);
         // Notes follow each other line by line, never run together.
-        const CopiesJoin joins[2] = {JoinCopiesTexts(e, f, true, ShareSeparator::LineBreak, shares),
-                                     JoinCopiesTexts(e, f, false, ShareSeparator::Merge, shares)};
+        constexpr ShareSeparator separators[2] = {ShareSeparator::LineBreak, ShareSeparator::Merge};
+        const bool held[2] = {FirstHoldsSecond(e, f, true, separators[0]), FirstHoldsSecond(e, f, false, separators[1])};
+        DropSharedRecordTexts(e, f, shares, held);
+        std::vector<std::pair<TTagNode*, std::string>> apart[2];
+        for (const bool notes : {true, false})
+            if (!held[notes ? 0 : 1]) apart[notes ? 0 : 1] = TakeApart(e, f, notes, shares);
+        const CopiesJoin joins[2] = {JoinCopiesTexts(e, f, true, separators[0], shares),
+                                     JoinCopiesTexts(e, f, false, separators[1], shares)};
         for (const bool notes : {true, false})
             for (const auto& [line, piece] : apart[notes ? 0 : 1])
                 shares.f[notes ? 0 : 1].push_back(AppendApart(e, notes, shares.e[notes ? 0 : 1], *line, piece));
@@ -1249,7 +1299,7 @@ private:
         std::unordered_set<const TTagNode*> ofFirst;
         for (const std::vector<TextShare>& held : shares.e)
             for (const TextShare& s : held) ofFirst.insert(s.line);
-        KeptLineJoin join(false, shown, e);
+        KeptLineJoin join(false, shown, e, sameRecords_);
         join.Join(e->TagTree, f->TagTree.get());
         join.TakeShares(shares);
         DropFoldedTexts(e, joins, shares);

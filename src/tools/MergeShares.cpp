@@ -62,6 +62,16 @@ static std::vector<TextEdit> EditsIntoJoin(std::string_view part, const TextLand
     return edits;
 }
 
+// Whether the join keeps the first's text whole, which held the second's.
+static bool SecondInFirst(const TextJoin& join) {
+    return !join.sideBySide && join.old.at == 0 && join.old.end == join.text.size();
+}
+
+bool FirstHoldsSecond(const TPerson* e, const TPerson* f, bool notes, ShareSeparator separator) {
+    return SecondInFirst(JoinTexts((notes ? e->Notes : e->Sources).view(), (notes ? f->Notes : f->Sources).view(),
+                                   SeparatorText(separator)));
+}
+
 CopiesJoin JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, ShareSeparator separator, CopyShares& shares) {
     const std::string_view first = (notes ? e->Notes : e->Sources).view();
     const std::string_view second = (notes ? f->Notes : f->Sources).view();
@@ -77,7 +87,7 @@ CopiesJoin JoinCopiesTexts(TPerson* e, TPerson* f, bool notes, ShareSeparator se
                 s.separator = separator;
                 PlaceShare(*s.line, s.start, s.end, separator);
             }
-    CopiesJoin placed{join.old, !join.sideBySide && join.old.at == 0 && join.old.end == join.text.size(), {}};
+    CopiesJoin placed{join.old, SecondInFirst(join), {}};
     if (join.sideBySide || placed.secondInFirst) return placed;
     // The first's text found in the second's: a piece of the first's stays
     // only where the second had a piece of its own.

@@ -41,6 +41,13 @@ struct CopiesJoin {
     bool secondInFirst = false;
     std::vector<const TTagNode*> firstFound;
 };
+// Whether the join of the two copies' texts keeps the first's whole, which
+// holds the second's: the second's pieces lie on the first's letters there,
+// each on a piece of the first's that shows what it shows or moved apart
+// after the join, so none is cut from the second's text before it (which
+// would part what is left of it from the first's letters and join it
+// beside them once more).
+bool FirstHoldsSecond(const TPerson* e, const TPerson* f, bool notes, ShareSeparator separator);
 // The texts of the two copies joined (separator between texts side by
 // side): both copies' texts become the joined one through the edit
 // function, and the second copy's first pieces stand behind the separator,

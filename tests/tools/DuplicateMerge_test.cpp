@@ -20,12 +20,17 @@
 
 #include "FamilyFileRoundTrip.h"
 #include "FixedChangeClock.h"
+#include "KeptLinesGenerator.h"
 #include "RelationTestSupport.h"
 #include "ScopedState.h"
 #include "ShareMarks.h"
 #include "TestEnvironment.h"
 #include "app/Language.h"
+#include "app/Settings.h"
+#include "app/StandardWarnings.h"
 #include "files/FamilyFile.h"
+#include "files/FamilyStore.h"
+#include "files/FileCommands.h"
 #include "files/FileGlobals.h"
 #include "files/GedcomExport.h"
 #include "files/GedcomImport.h"
@@ -1139,8 +1144,9 @@ int LinesOf(const std::string& file, const std::string& line) {
     return count;
 }
 
-// The SOUR lines of the record, at any level, with the lines below them.
-std::vector<std::string> CitationLines(const std::string& file, const std::string& head) {
+// The SOUR lines of the record (with notes, the NOTE lines too), at any
+// level, with the lines below them.
+std::vector<std::string> CitationLines(const std::string& file, const std::string& head, bool notes = false) {
     std::vector<std::string> out;
     bool inRecord = false;
     char sourLevel = 0;
@@ -1158,7 +1164,8 @@ std::vector<std::string> CitationLines(const std::string& file, const std::strin
             continue;
         }
         sourLevel = 0;
-        if (line.compare(1, 6, " SOUR ") == 0 || line.substr(1) == " SOUR") {
+        if (line.compare(1, 6, " SOUR ") == 0 || line.substr(1) == " SOUR" ||
+            (notes && (line.compare(1, 6, " NOTE ") == 0 || line.substr(1) == " NOTE"))) {
             out.push_back(line);
             sourLevel = line[0];
         }
@@ -1488,6 +1495,228 @@ TEST_F(MergeExportTest, TheSourcesOfBothCopiesAreCitedOnce) {
     }
 }
 
+// Two copies of one person pointing to two records that say the same (as
+// a file added to one it overlaps brings them, renamed apart): a pointer
+// whose record is one with the other copy's, with the same lines below it,
+// is written once; one whose record differs in any line, or whose lines
+// below differ, stays.
+TEST_F(MergeExportTest, ACopysPointerToARecordOfTheSameLinesIsTheOthersPointer) {
+    const std::string records =
+        "0 @N1@ NOTE Born on the mill\n0 @N2@ NOTE Born on the mill\n0 @N3@ NOTE Born at the mill\n"
+        "0 @S1@ SOUR\n1 TITL Parish register\n1 REPO @R1@\n0 @S2@ SOUR\n1 TITL Parish register\n1 REPO @R2@\n"
+        "0 @S3@ SOUR\n1 TITL Parish register\n1 AUTH Pastor Lenz\n1 REPO @R1@\n"
+        "0 @S4@ SOUR\n1 TITL Parish register\n1 REPO @R3@\n"
+        "0 @R1@ REPO\n1 NAME Archive Lindau\n0 @R2@ REPO\n1 NAME Archive Lindau\n0 @R3@ REPO\n1 NAME Archive Bregenz\n";
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        std::vector<std::string> lines; // the merged person's NOTE and SOUR lines and those below them
+    };
+    const std::vector<Case> cases = {
+        {"the example: notes, citations and the birth's", "1 BIRT\n2 DATE 1850\n2 SOUR @S1@\n3 PAGE p. 4\n1 NOTE Farm life\n1 NOTE @N1@\n1 SOUR @S1@\n2 PAGE p. 9\n",
+         "1 BIRT\n2 DATE 1850\n2 SOUR @S2@\n3 PAGE p. 4\n1 NOTE Farm life\n1 NOTE @N2@\n1 SOUR @S2@\n2 PAGE p. 9\n",
+         {"2 SOUR @S1@", "3 PAGE p. 4", "1 NOTE Farm life", "1 NOTE @N1@", "1 SOUR @S1@", "2 PAGE p. 9"}},
+        {"equal pages", "1 SOUR @S1@\n2 PAGE p. 9\n", "1 SOUR @S2@\n2 PAGE p. 9\n", {"1 SOUR @S1@", "2 PAGE p. 9"}},
+        {"other pages", "1 SOUR @S1@\n2 PAGE p. 9\n", "1 SOUR @S2@\n2 PAGE p. 10\n",
+         {"1 SOUR @S1@", "2 PAGE p. 9", "1 SOUR @S2@", "2 PAGE p. 10"}},
+        {"no pages", "1 SOUR @S1@\n", "1 SOUR @S2@\n", {"1 SOUR @S1@"}},
+        {"a source of another line", "1 SOUR @S1@\n2 PAGE p. 9\n", "1 SOUR @S3@\n2 PAGE p. 9\n",
+         {"1 SOUR @S1@", "2 PAGE p. 9", "1 SOUR @S3@", "2 PAGE p. 9"}},
+        {"a source of another repository", "1 SOUR @S1@\n", "1 SOUR @S4@\n", {"1 SOUR @S1@", "1 SOUR @S4@"}},
+        {"a note of another text", "1 NOTE @N1@\n", "1 NOTE @N3@\n", {"1 NOTE @N1@", "1 NOTE @N3@"}},
+        {"note records", "1 NOTE @N1@\n1 NOTE Own\n", "1 NOTE @N2@\n1 NOTE Own\n", {"1 NOTE @N1@", "1 NOTE Own"}},
+        {"one copy with a further line below", "1 SOUR @S1@\n2 PAGE p. 9\n", "1 SOUR @S2@\n2 PAGE p. 9\n2 QUAY 2\n",
+         {"1 SOUR @S1@", "2 PAGE p. 9", "1 SOUR @S2@", "2 PAGE p. 9", "2 QUAY 2"}},
+        {"the birth's citations", "1 BIRT\n2 DATE 1850\n2 SOUR @S1@\n3 PAGE p. 4\n",
+         "1 BIRT\n2 DATE 1850\n2 SOUR @S2@\n3 PAGE p. 4\n", {"2 SOUR @S1@", "3 PAGE p. 4"}},
+        {"the birth's citations of other pages", "1 BIRT\n2 DATE 1850\n2 SOUR @S1@\n3 PAGE p. 4\n",
+         "1 BIRT\n2 DATE 1850\n2 SOUR @S2@\n3 PAGE p. 5\n", {"2 SOUR @S1@", "3 PAGE p. 4", "2 SOUR @S2@", "3 PAGE p. 5"}},
+        {"the birth's notes", "1 BIRT\n2 DATE 1850\n2 NOTE @N1@\n", "1 BIRT\n2 DATE 1850\n2 NOTE @N2@\n", {"2 NOTE @N1@"}},
+        {"a citation's note", "1 SOUR @S1@\n2 NOTE @N1@\n", "1 SOUR @S2@\n2 NOTE @N2@\n", {"1 SOUR @S1@", "2 NOTE @N1@"}},
+        {"a citation's note of another text", "1 SOUR @S1@\n2 NOTE @N1@\n", "1 SOUR @S2@\n2 NOTE @N3@\n",
+         {"1 SOUR @S1@", "2 NOTE @N1@", "1 SOUR @S2@", "2 NOTE @N3@"}},
+        // Texts of their own around a pointer: the other copy's are E's text, not joined beside it again.
+        {"own sources around one record", "1 SOUR Letters\n1 SOUR @S1@\n1 SOUR Diary\n",
+         "1 SOUR Letters\n1 SOUR @S1@\n1 SOUR Diary\n", {"1 SOUR Letters", "1 SOUR @S1@", "1 SOUR Diary"}},
+        {"own sources around the record's copy", "1 SOUR Letters\n1 SOUR @S1@\n1 SOUR Diary\n",
+         "1 SOUR Letters\n1 SOUR @S2@\n1 SOUR Diary\n", {"1 SOUR Letters", "1 SOUR @S1@", "1 SOUR Diary"}},
+        {"own notes around the record's copy", "1 NOTE Farm life\n1 NOTE @N1@\n1 NOTE Mill sold\n",
+         "1 NOTE Farm life\n1 NOTE @N2@\n1 NOTE Mill sold\n", {"1 NOTE Farm life", "1 NOTE @N1@", "1 NOTE Mill sold"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written = MergeAndWrite(std::string("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n") + c.first +
+                                                  "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + c.second + records);
+        EXPECT_EQ(CitationLines(written, RecordHolding(written, "1 NAME Karl /Vogt/"), true), c.lines) << written;
+        // Every record stays, cited or not.
+        EXPECT_EQ(LinesOf(written, "0 @N2@ NOTE Born on the mill"), 1) << written;
+        EXPECT_EQ(LinesOf(written, "0 @S2@ SOUR"), 1) << written;
+    }
+}
+
+// The add command's road and the merge after it: the file opened, added
+// to itself (the add renames the copy's records apart), saved as a family
+// file and opened again, and every pair merged.
+class AddedCopyMergeTest : public MergeExportTest {
+protected:
+    kgtest::TempDir dir_;
+    void SetUp() override {
+        ShowGedcomReport = 0;
+        Info = 0;
+        Kopie = 0;
+        CurrentFileType = OpenFileType = SaveFileType = 1;
+    }
+    void TearDown() override {
+        CurrentFileType = OpenFileType = SaveFileType = 1;
+        TargetFileName.clear();
+    }
+
+    // The export of the file as read, and of the file added to itself and merged.
+    void AddToItselfAndMerge(const std::string& bytes, std::string& original, std::string& merged) {
+        const std::string path = (dir_ / "own.ged").string(), saved = (dir_ / "doubled.ahn").string();
+        kgtest::WriteFileBytes(path, bytes);
+        Clear();
+        TargetFileName = path;
+        ASSERT_EQ(OpenFamily(OpenNamedReplace), 1);
+        original = Export();
+        const int persons = CountPersons();
+        OpenFileType = 1;
+        ui_.AnswerFileDialog({true, path, 2});
+        ASSERT_EQ(OpenFamily(OpenAppend), 1);
+        ASSERT_EQ(StoreFamilyFile(saved, true), 1);
+        TargetFileName = saved;
+        ASSERT_EQ(OpenFamily(OpenNamedReplace), 1);
+        ASSERT_EQ(CountPersons(), 2 * persons);
+        // The search's pairs, and each person with its copy where the search
+        // found too little to pair them.
+        MergePairList list;
+        FindDuplicatePairs(list);
+        std::map<std::string, std::vector<TPerson*>> byName;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
+            byName[p->BirthName.str() + ", " + p->GivenNames.str()].push_back(p);
+        for (const auto& [name, both] : byName) {
+            ASSERT_EQ(both.size(), 2u) << name;
+            bool listed = false;
+            for (int i = 0; i < list.Count(); ++i)
+                listed = listed || list.MergeFirst[i] == both[0] || list.MergeSecond[i] == both[0];
+            if (!listed) EXPECT_EQ(list.AddByHand(both[0], both[1]), "");
+        }
+        EXPECT_EQ(MergeTickedPairs(list).merged, persons);
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) EXPECT_EQ(ShareFaults(*p), "") << p->GivenNames.str();
+        merged = Export();
+        EXPECT_EQ(SoundnessFaults(merged), "");
+        std::filesystem::remove(path);
+        std::filesystem::remove(saved);
+    }
+    static int CountPersons() {
+        int n = 0;
+        for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) ++n;
+        return n;
+    }
+};
+
+// The example: a person with a note of its own, a note record, a citation
+// with its page and a birth citation, added to itself and merged, is
+// written as before, each line once.
+TEST_F(AddedCopyMergeTest, AFileAddedToItselfAndMergedCitesEachRecordOnce) {
+    std::string original, merged;
+    AddToItselfAndMerge("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 12 MAR 1850\n"
+                        "2 SOUR @S1@\n3 PAGE p. 4\n1 NOTE Farm life\n1 NOTE @N1@\n1 SOUR @S1@\n2 PAGE p. 9\n"
+                        "0 @N1@ NOTE Born on the mill\n0 @S1@ SOUR\n1 TITL Parish register\n0 TRLR\n",
+                        original, merged);
+    const std::vector<std::string> lines = {"2 SOUR @S1@", "3 PAGE p. 4", "1 NOTE Farm life", "1 NOTE @N1@",
+                                            "1 SOUR @S1@", "2 PAGE p. 9"};
+    EXPECT_EQ(CitationLines(original, RecordHolding(original, "1 NAME Karl /Vogt/"), true), lines) << original;
+    EXPECT_EQ(CitationLines(merged, RecordHolding(merged, "1 NAME Karl /Vogt/"), true), lines) << merged;
+    // The copy's records stay, cited by no one, as the export writes any such.
+    EXPECT_EQ(LinesOf(merged, "0 @N2@ NOTE Born on the mill"), 1) << merged;
+    EXPECT_EQ(LinesOf(merged, "0 @S2@ SOUR"), 1) << merged;
+}
+
+// The lines of each person of the file by its NAME line, without the
+// change date and without end blanks (the merge trims the texts of the
+// persons it merges); a pointer to a record stands as the record's lines
+// (those of records it points to by their first line), so a copy's record
+// is the record it copies.
+std::map<std::string, std::vector<std::string>> PersonsLines(const std::string& file) {
+    std::map<std::string, std::vector<std::string>> records;
+    std::vector<std::string>* at = nullptr;
+    std::istringstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.rfind("0 @", 0) == 0) {
+            const std::size_t end = line.find('@', 3);
+            at = &records[line.substr(2, end - 1)];
+            at->push_back(line.substr(end + 1));
+        } else if (line[0] == '0') {
+            at = nullptr;
+        } else if (at) {
+            at->push_back(line);
+        }
+    }
+    auto pointer = [](const std::string& line) {
+        const std::size_t at = line.find(" @", 2);
+        return at != std::string::npos && line.back() == '@' && line.find(' ', at + 2) == std::string::npos
+                   ? at + 1 : std::string::npos;
+    };
+    auto firstLine = [&](const std::string& ref) {
+        const auto it = records.find(ref);
+        return it == records.end() ? ref : it->second.front();
+    };
+    auto shown = [&](const std::string& ref) {
+        const auto it = records.find(ref);
+        if (it == records.end()) return ref;
+        std::string text;
+        for (const std::string& l : it->second) {
+            const std::size_t p = pointer(l);
+            text += (p == std::string::npos ? l : l.substr(0, p) + "<" + firstLine(l.substr(p)) + ">") + "|";
+        }
+        return text;
+    };
+    std::map<std::string, std::vector<std::string>> persons;
+    for (const auto& [ref, lines] : records) {
+        if (lines.front() != " INDI") continue;
+        std::vector<std::string> out;
+        std::string name;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::string& l = lines[i];
+            if (l == "1 CHAN") {
+                while (i + 1 < lines.size() && lines[i + 1][0] > '1') ++i;
+                continue;
+            }
+            if (l.rfind("1 NAME ", 0) == 0 && name.empty()) name = l;
+            const std::size_t p = pointer(l);
+            out.push_back(p == std::string::npos ? l : l.substr(0, p) + "<" + shown(l.substr(p)) + ">");
+        }
+        persons[name] = out;
+    }
+    return persons;
+}
+
+// Generated files with every kind of note and citation, each added to
+// itself and merged pair by pair: every person is written with the lines
+// it had, each note and citation once, and the shares pass the check.
+TEST_F(AddedCopyMergeTest, GeneratedFilesAddedToThemselvesAndMergedKeepEachLineOnce) {
+    const keptgen::Options families[] = {{1, 40, 12, 8, false, false}, {2, 40, 12, 8, true, false},
+                                         {6, 40, 12, 8, false, false, true}};
+    for (const keptgen::Options& o : families) {
+        SCOPED_TRACE("seed " + std::to_string(o.seed));
+        std::string original, merged;
+        AddToItselfAndMerge(keptgen::GenerateKeptLines(o), original, merged);
+        const auto before = PersonsLines(original), after = PersonsLines(merged);
+        EXPECT_EQ(before.size(), static_cast<std::size_t>(o.persons + 1));
+        for (const auto& [name, lines] : before) {
+            SCOPED_TRACE(name);
+            const auto it = after.find(name);
+            ASSERT_NE(it, after.end());
+            EXPECT_EQ(it->second, lines);
+        }
+        EXPECT_EQ(after.size(), before.size());
+        if (HasFailure()) break;
+    }
+}
+
 // A copy merged before (its sources joined with " ; ") keeps its citation
 // of a source the other copy cites with another page.
 TEST_F(MergeExportTest, ACopyMergedBeforeKeepsItsSecondCitationOfOneSource) {
@@ -1557,17 +1786,17 @@ TEST_F(MergeExportTest, EachCopysKeptLinesKeepTheirTextsThroughTwoTrips) {
          {{"NOTE", {"1 NOTE Letter from Lindau", "2 CONT and more", "2 SOUR @S1@", "1 NOTE @N1@"}}},
          {},
          false},
-        // Two records of one text: each stays cited, each text once.
+        // Two records of one text, apart by a further line: each stays cited, each text once.
         {"two note records of one text beside a note of the first copy's", "1 NOTE @N1@\n1 NOTE Zusatz\n",
-         "1 NOTE @N2@\n", "0 @N1@ NOTE Hof in Altdorf\n0 @N2@ NOTE Hof in Altdorf\n",
+         "1 NOTE @N2@\n", "0 @N1@ NOTE Hof in Altdorf\n0 @N2@ NOTE Hof in Altdorf\n1 REFN 2\n",
          {{"NOTE", {"1 NOTE @N1@", "1 NOTE Zusatz", "1 NOTE @N2@"}}},
          {}},
         {"two note records of one text alone", "1 NOTE @N1@\n", "1 NOTE @N2@\n",
-         "0 @N1@ NOTE Hof in Altdorf\n0 @N2@ NOTE Hof in Altdorf\n",
+         "0 @N1@ NOTE Hof in Altdorf\n0 @N2@ NOTE Hof in Altdorf\n1 REFN 2\n",
          {{"NOTE", {"1 NOTE @N1@", "1 NOTE @N2@"}}},
          {}},
         {"two source records of one title beside a source of the first copy's", "1 SOUR @S1@\n1 SOUR Zusatz\n",
-         "1 SOUR @S2@\n", "0 @S1@ SOUR\n1 TITL Hof in Altdorf\n0 @S2@ SOUR\n1 TITL Hof in Altdorf\n",
+         "1 SOUR @S2@\n", "0 @S1@ SOUR\n1 TITL Hof in Altdorf\n0 @S2@ SOUR\n1 TITL Hof in Altdorf\n1 REFN 2\n",
          {{"SOUR", {"1 SOUR @S1@", "1 SOUR Zusatz", "1 SOUR @S2@"}}},
          {}},
         {"two source records of one title with pages", "1 SOUR @S1@\n2 PAGE 12\n", "1 SOUR @S2@\n2 PAGE 13\n",

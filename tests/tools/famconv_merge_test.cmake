@@ -76,6 +76,31 @@ if(NOT merged STREQUAL plain)
     message(FATAL_ERROR "a merge of nothing changed the family:\n${merged}\nexpected\n${plain}")
 endif()
 
+# A file added to itself and merged: the copy's records, renamed by the add,
+# say what the family's say, so each note and citation is written once, as
+# a plain trip writes the file.
+file(WRITE ${WORK}/own.ged "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n1 BIRT\n2 DATE 12 MAR 1850\n"
+                           "2 SOUR @S1@\n3 PAGE p. 4\n1 NOTE Farm life\n1 NOTE @N1@\n1 SOUR @S1@\n2 PAGE p. 9\n"
+                           "0 @N1@ NOTE Born on the mill\n0 @S1@ SOUR\n1 TITL Parish register\n0 TRLR\n")
+run(0 ${WORK}/own.ged ${WORK}/own-doubled.ahn --add ${WORK}/own.ged)
+run(0 ${WORK}/own-doubled.ahn ${WORK}/own-merged.ahn --merge)
+if(NOT out STREQUAL "merged 1\n")
+    message(FATAL_ERROR "the added copy merged: ${out}")
+endif()
+run(0 ${WORK}/own-merged.ahn ${WORK}/own-merged.ged --originator Test)
+run(0 ${WORK}/own.ged ${WORK}/own-plain.ged --originator Test)
+foreach(name merged plain)
+    file(READ ${WORK}/own-${name}.ged ged)
+    string(REPLACE "\r" "" ged "${ged}")
+    string(REGEX MATCH "0 @I1@ INDI\n([1-9] [^\n]*\n)*" karl "${ged}")
+    string(REGEX REPLACE "1 CHAN\n([2-9] [^\n]*\n)*" "" karl "${karl}")
+    set(karl_${name} "${karl}")
+endforeach()
+string(FIND "${karl_plain}" "1 NOTE @N1@\n1 SOUR @S1@\n2 PAGE p. 9\n" at)
+if(at LESS 0 OR NOT karl_merged STREQUAL karl_plain)
+    message(FATAL_ERROR "the merged copy is written\n${karl_merged}\nthe file alone\n${karl_plain}")
+endif()
+
 # Only the listed pair (in the other order): the unlisted rows are refused,
 # so the parents stay apart even as the parents of a merged pair.
 file(WRITE ${WORK}/only.tsv "@I6@\t@I3@\n")
