@@ -1027,8 +1027,12 @@ const std::string* RecordTextOf(const TTagNode& line, const ShareRecordTexts& re
 
 ShownPiece UnclaimedPiece(TTagNode& line, std::string_view text, const std::vector<TextShare>& shares,
                           const ShareRecordTexts& records) {
+    // A pointer to no record of its kind is left out by the export, its text
+    // the person's: a reference the text shows is a literal's or a further pointer's.
+    const std::string* recordText = RecordTextOf(line, records);
+    if (IsPointerLine(line) && !recordText) return {};
     const TTagNode* shown = ShownTextOf(line);
-    const std::string expected = StandsFor(line, shown, RecordTextOf(line, records));
+    const std::string expected = StandsFor(line, shown, recordText);
     if (expected.empty()) return {};
     std::vector<std::pair<std::size_t, std::size_t>> taken;
     taken.reserve(shares.size());
