@@ -1071,6 +1071,14 @@ bool LoadFindsSharesAgain(const std::string& path) {
                        [](const FileMessage& m) { return std::string_view(m.key) == "SharesFoundAgain"; });
 }
 
+// Karl Berg imported with the lines given, and records of both kinds (one without text).
+TPerson* ImportKarlBerg(std::string_view lines) {
+    const bool read = ImportShared(
+        "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Berg/\n" + std::string(lines) +
+        "0 @N1@ NOTE Hof in Altdorf\n0 @S1@ SOUR\n1 TITL Buch\n0 @S2@ SOUR\n1 DATA\n2 EVEN BIRT\n0 TRLR\n");
+    return read ? SharedByGiven("Karl") : nullptr;
+}
+
 // Pointers to no record of their kind (a file cut short, a note's pointer
 // naming a source): the import's marks pass its own check (a debug build
 // stopped the import), the family file it writes loads without finding
@@ -1106,10 +1114,7 @@ TEST_F(SharesTest, PointersToNoRecordOfTheirKindGetMarksTheCheckAccepts) {
     const std::string path = (dir / "karl.ahn").string();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(ImportShared(std::string("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n"
-                                             "1 NAME Karl /Berg/\n") +
-                                 c.lines + "0 @N1@ NOTE Hof\n0 @S1@ SOUR\n1 TITL Buch\n0 TRLR\n"));
-        TPerson* karl = SharedByGiven("Karl");
+        TPerson* karl = ImportKarlBerg(c.lines);
         ASSERT_TRUE(karl);
         EXPECT_EQ(ShareFaults(*karl), "");
         std::vector<std::string> reported;
@@ -1156,11 +1161,7 @@ TEST_F(SharesTest, AMarkWithoutTextHidesNoTextItsLineShows) {
     const std::string path = (dir / "karl.ahn").string();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(ImportShared(std::string("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n"
-                                             "1 NAME Karl /Berg/\n") +
-                                 c.lines + "0 @N1@ NOTE Hof in Altdorf\n0 @S1@ SOUR\n1 TITL Buch\n0 @S2@ SOUR\n"
-                                           "1 DATA\n2 EVEN BIRT\n0 TRLR\n"));
-        TPerson* karl = SharedByGiven("Karl");
+        TPerson* karl = ImportKarlBerg(c.lines);
         ASSERT_TRUE(karl);
         ASSERT_EQ(ShareFaults(*karl), "");
         const std::string exported = ExportShared();
