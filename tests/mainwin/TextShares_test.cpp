@@ -1142,20 +1142,24 @@ TEST_F(SharesTest, PointersToNoRecordOfTheirKindGetMarksTheCheckAccepts) {
 // with a citation below it) fails the load's check: the share is found
 // again and the file written as before. The same form below lines that show
 // nothing (a pointer to no record or to a record without text, an empty
-// note, a further pointer to a record shown once) loads without a word.
+// note) loads without a word. Shares derived anew pass the check too, where
+// the derivation's search gives up (a reference of two records).
 TEST_F(SharesTest, AMarkWithoutTextHidesNoTextItsLineShows) {
     struct Case {
         const char* name;
         const char* lines;
         bool noText; // the first kept NOTE line gets a mark without text
         bool foundAgain;
+        int showingNothing = 0; // the lines the import marks without text
     };
     const Case kCases[] = {
         {"a note with a citation below it", "1 NOTE Eigene Notiz\n2 SOUR @S1@\n3 PAGE 4\n1 NOTE Zweite\n",
          true, true},
         {"a note's pointer with a citation below it", "1 NOTE @N1@\n2 SOUR @S1@\n1 NOTE Zweite\n", true, true},
         {"lines that show nothing",
-         "1 NOTE @N9@\n1 SOUR @S2@\n2 PAGE 5\n1 NOTE\n1 NOTE Eigene Notiz\n1 BIRT\n2 SOUR @S2@\n", false, false},
+         "1 NOTE @N9@\n1 SOUR @S2@\n2 PAGE 5\n1 NOTE\n1 NOTE Eigene Notiz\n1 BIRT\n2 SOUR @S2@\n", false, false, 3},
+        {"a pointer to a reference of two records", "1 NOTE @N7@\n1 NOTE Zweite\n0 @N7@ NOTE Hof\n0 @N7@ NOTE Gut\n",
+         false, false},
     };
     kgtest::TempDir dir;
     const std::string path = (dir / "karl.ahn").string();
@@ -1164,6 +1168,13 @@ TEST_F(SharesTest, AMarkWithoutTextHidesNoTextItsLineShows) {
         TPerson* karl = ImportKarlBerg(c.lines);
         ASSERT_TRUE(karl);
         ASSERT_EQ(ShareFaults(*karl), "");
+        // The shares derived anew pass the check as well: a line whose text
+        // the derivation's search does not find gets the piece the check finds.
+        DropShares(karl->TagTree.get());
+        DeriveMissingShares(karl, FileTagTree.get());
+        EXPECT_EQ(ShareFaults(*karl), "");
+        ASSERT_TRUE(ImportKarlBerg(c.lines));
+        karl = SharedByGiven("Karl");
         const std::string exported = ExportShared();
         const auto texts = SharedTexts();
         int withoutText = 0;
@@ -1177,7 +1188,7 @@ TEST_F(SharesTest, AMarkWithoutTextHidesNoTextItsLineShows) {
             TakeShareMarkLine(*line, "");
             EXPECT_NE(ShareFaults(*karl).find("shows nothing"), std::string::npos) << ShareFaults(*karl);
         } else {
-            EXPECT_GE(withoutText, 3);
+            EXPECT_EQ(withoutText, c.showingNothing);
         }
         ASSERT_EQ(StoreFamilyFile(path, true), 1);
         EXPECT_EQ(LoadFindsSharesAgain(path), c.foundAgain);
