@@ -359,10 +359,10 @@ std::vector<TagTreePtr> TakeTextLineHolders(TagTreePtr& kept, std::vector<Gedcom
 // kShownTextTag) at their shares: the text is taken out of the notes or
 // sources, which are written apart, and a line without value of its own
 // whose lines do not show it gets it, with CONT and CONC lines ahead of the
-// kept ones. A pointer that names
-// nothing written leaves the text where it is. A source citation whose
-// share is gone was changed by the user: it goes, and the changed text is
-// written with the person's sources in its place, never beside it.
+// kept ones. A pointer that names nothing written, or a record of another
+// kind, leaves the text where it is. A source citation whose share is gone
+// was changed by the user: it goes, and the changed text is written with the
+// person's sources in its place, never beside it.
 void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& notes, std::string& sources,
                      CutShares& shares) {
     std::vector<const TTagNode*> changed;
@@ -375,6 +375,9 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
         if (LooksLikeGedcomPointer(n->Value.view()) && !HoldsLiteralValue(*n)) {
             const auto it = FindKeptRef(run, n->Value.view());
             if (it == run.keptRefs.end() || it->second.empty()) return;
+            const auto type = run.keptRecordTypes.find(it->second);
+            const bool kind = n->Tag.view() == "NOTE" || n->Tag.view() == "SOUR";
+            if (kind && (type == run.keptRecordTypes.end() || type->second != n->Tag.view())) return;
         }
         const std::string_view text = shown->Value.view();
         const bool note = n->Tag.view() == "NOTE";

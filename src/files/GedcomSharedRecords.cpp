@@ -10,6 +10,7 @@
 #include "files/FileGlobals.h"
 #include "files/GedcomImportRun.h"
 #include "model/Media.h"
+#include "model/TagLines.h"
 #include "model/RecordTexts.h"
 #include "platform/CStrings.h"
 #include "platform/CodePage.h"
@@ -959,6 +960,27 @@ std::string PersonReference(const TPerson* p) {
 
 } // namespace
 
+namespace {
+
+// The bytes cut out of a field come out of the shown text of a line whose
+// share holds them as well, so that the share shows its line's text still.
+void CutShownText(TPerson* person, bool notes, std::string_view field, std::size_t cutAt, std::size_t cutEnd) {
+    ForEachTagLine(person->TagTree.get(), [&](TTagNode& line) {
+        std::size_t start = 0, end = 0;
+        if ((line.Tag.view() != "NOTE" && line.Tag.view() != "SOUR") || ShareInNotes(line) != notes ||
+            ReadShare(line, start, end) != ShareMark::Placed || start > cutAt || cutEnd > end || end > field.size())
+            return;
+        for (TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get())
+            if (c->Tag.view() == kShownTextTag && c->Value.view() == field.substr(start, end - start)) {
+                std::string shown = c->Value.str();
+                shown.erase(cutAt - start, cutEnd - cutAt);
+                c->Value.assign(shown);
+            }
+    });
+}
+
+} // namespace
+
 // A person's NOTE or SOUR pointer to no record of the file ("1 SOUR @S9@"
 // without "0 @S9@ SOUR") is no text: its line comes out of the notes or
 // sources and stays a kept pointer line, which the import report names and
@@ -1031,8 +1053,12 @@ void GedcomImportRun::TakeOutPointersWithoutRecord() {
         }
         if (found) {
             const std::size_t end = lineAt(from);
-            const std::size_t cutAt = from > 0 ? from - 2 : 0;
-            const std::size_t cutEnd = from > 0 || end == s.size() ? end : end + 2;
+            // With the line break after it where one follows: a share that
+            // begins with the reference (an event's citation with its page)
+            // keeps its start.
+            const std::size_t cutAt = end == s.size() && from > 0 ? from - 2 : from;
+            const std::size_t cutEnd = end == s.size() ? end : end + 2;
+            CutShownText(t->person, t->note, s, cutAt, cutEnd);
             std::string rest(s.substr(0, cutAt));
             rest.append(s.substr(cutEnd));
             // Places after the cut move back with the text; those in it go to its place.

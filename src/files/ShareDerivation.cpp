@@ -138,7 +138,8 @@ bool IsLiteral(const LiteralTextSpans* literals, const OwnedText& field, std::si
 // (an event's note or citation), each cut out where it stands; then the
 // person's own pointer and note lines in what is left. Every line that takes
 // a share gets its mark, placed or without text.
-void DeriveSharesOf(TPerson& person, const RecordShownTexts& records, const LiteralTextSpans* literals) {
+void DeriveSharesOf(TPerson& person, const RecordShownTexts& records, const ShareRecordTexts& checked,
+                    const LiteralTextSpans* literals) {
     TTagNode* const tree = person.TagTree.get();
     if (!tree) return;
     const std::string whole[2] = {person.Notes.str(), person.Sources.str()};
@@ -238,16 +239,33 @@ void DeriveSharesOf(TPerson& person, const RecordShownTexts& records, const Lite
         if (TakesShare(line, top.count(&line) != 0)) MarkNoShare(line);
     });
     for (const Found& f : found) PlaceShare(*f.line, f.start, f.end, SeparatorBefore(whole[f.field], f.start));
+    // A line left without text whose text the field shows apart from every
+    // share takes it, in the order in which the load's check looks for it.
+    for (const int f : {0, 1}) {
+        std::vector<TextShare> shares = ReadFieldShares(person, f == 0, checked).shares;
+        ForEachTagLine(tree, [&](TTagNode& line) {
+            std::size_t start = 0, end = 0;
+            if ((line.Tag.view() != "NOTE" && line.Tag.view() != "SOUR") || ShareInNotes(line) != (f == 0) ||
+                ReadShare(line, start, end) != ShareMark::NoText)
+                return;
+            if (const ShownPiece at = UnclaimedPiece(line, whole[f], shares, checked)) {
+                PlaceShare(line, at.at, at.end, SeparatorBefore(whole[f], at.at));
+                shares.push_back(TextShare{&line, at.at, at.end});
+            }
+        });
+    }
 }
 
 } // namespace
 
 void DeriveMissingShares(TPerson* first, const TTagNode* records, const LiteralTextSpans* literals) {
     std::optional<RecordShownTexts> texts;
+    std::optional<ShareRecordTexts> checked;
     if (literals && literals->empty()) literals = nullptr;
     for (TPerson* p = first; p; p = p->Next) {
         if (!p->TagTree || !NeedsShares(p->TagTree.get())) continue;
         if (!texts) texts = RecordShownTextsOf(records);
-        DeriveSharesOf(*p, *texts, literals);
+        if (!checked) checked.emplace(records);
+        DeriveSharesOf(*p, *texts, *checked, literals);
     }
 }

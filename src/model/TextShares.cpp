@@ -985,11 +985,17 @@ bool IsPointerLine(const TTagNode& line) { return LooksLikeGedcomPointer(line.Va
 
 } // namespace
 
+// The key of a record's text: the kind's letter before the reference in upper case.
+std::string RecordTextKey(bool notes, std::string_view reference) {
+    return (notes ? "N" : "S") + UpperAsciiReference(reference);
+}
+
 ShareRecordTexts::ShareRecordTexts(const TTagNode* records) {
     std::unordered_set<std::string> seen;
     for (const TTagNode* n = records; n; n = n->NextSibling.get()) {
-        if (!LooksLikeGedcomPointer(n->Tag.view())) continue;
-        std::string key = UpperAsciiReference(n->Tag.view());
+        const std::string_view type = n->Value.view().substr(0, 4);
+        if (!LooksLikeGedcomPointer(n->Tag.view()) || (type != "NOTE" && type != "SOUR")) continue;
+        std::string key = RecordTextKey(type == "NOTE", n->Tag.view());
         // The first record of a reference is the one the import shows and the export names.
         if (!seen.insert(key).second) continue;
         for (const TTagNode* c = n->FirstChild.get(); c; c = c->NextSibling.get())
@@ -997,9 +1003,43 @@ ShareRecordTexts::ShareRecordTexts(const TTagNode* records) {
     }
 }
 
-const std::string* ShareRecordTexts::Text(std::string_view reference) const {
-    const auto it = texts_.find(UpperAsciiReference(reference));
+const std::string* ShareRecordTexts::Text(std::string_view reference, bool notes) const {
+    const auto it = texts_.find(RecordTextKey(notes, reference));
     return it == texts_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+// What a line stands for: its shown text, else its pointer's record's text
+// (recordText), else its own value with its CONT and CONC lines, which for a
+// pointer to no record of its kind is the reference the import left.
+std::string StandsFor(const TTagNode& line, const TTagNode* shown, const std::string* recordText) {
+    if (shown && !shown->Value.empty()) return shown->Value.str();
+    if (IsPointerLine(line) && recordText) return *recordText;
+    return OwnLinesText(line);
+}
+
+const std::string* RecordTextOf(const TTagNode& line, const ShareRecordTexts& records) {
+    return IsPointerLine(line) ? records.Text(line.Value.view(), ShareInNotes(line)) : nullptr;
+}
+
+} // namespace
+
+ShownPiece UnclaimedPiece(TTagNode& line, std::string_view text, const std::vector<TextShare>& shares,
+                          const ShareRecordTexts& records) {
+    // A pointer to no record of its kind is left out by the export, its text
+    // the person's: a reference the text shows is a literal's or a further pointer's.
+    const std::string* recordText = RecordTextOf(line, records);
+    if (IsPointerLine(line) && !recordText) return {};
+    const TTagNode* shown = ShownTextOf(line);
+    const std::string expected = StandsFor(line, shown, recordText);
+    if (expected.empty()) return {};
+    std::vector<std::pair<std::size_t, std::size_t>> taken;
+    taken.reserve(shares.size());
+    for (const TextShare& s : shares) taken.emplace_back(s.start, s.end);
+    // A line with a shown text (an event's note or citation) may stand behind ", ", as the import joins it.
+    const bool ownText = shown && !shown->Value.empty();
+    return FindShownPiece(text, expected, ShownPieceSearch{!ShareInNotes(line), ownText, 0, &taken});
 }
 
 FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, const ShareRecordTexts& records) {
@@ -1009,6 +1049,7 @@ FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, c
         bool reference = false; // shows the reference of a further pointer
     };
     std::vector<Read> read;
+    std::vector<TTagNode*> showingNothing;
     const auto fault = [&out](TTagNode& line, std::string why) { out.faults.push_back({&line, std::move(why)}); };
     ForEachTagLine(tree, [&](TTagNode& line) {
         if ((line.Tag.view() != "NOTE" && line.Tag.view() != "SOUR") || ShareInNotes(line) != notes) return;
@@ -1018,11 +1059,12 @@ FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, c
         bool known = false;
         if (ReadShare(line, r.share, known) != ShareMark::Placed) {
             if (KindOf(line) == kMalformed) fault(line, "malformed mark");
+            else showingNothing.push_back(&line);
             return;
         }
         const TextShare& s = r.share;
         const TTagNode* shown = ShownTextOf(line);
-        const std::string* recordText = IsPointerLine(line) ? records.Text(line.Value.view()) : nullptr;
+        const std::string* recordText = RecordTextOf(line, records);
         // The separator stored, or the one the text holds before it for a mark without one.
         const auto behindItsSeparator = [&] {
             if (!known) r.share.separator = SeparatorBefore(text, s.start);
@@ -1032,9 +1074,7 @@ FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, c
             // Cut off (a family file's cut, moved by later edits like any
             // share): as long as what the line stands for, of which the text
             // ends with the start, or before it begins.
-            const std::string expected = shown && !shown->Value.empty() ? shown->Value.str()
-                                         : IsPointerLine(line)          ? (recordText ? *recordText : std::string())
-                                                                        : OwnLinesText(line);
+            const std::string expected = StandsFor(line, shown, recordText);
             const std::string_view left = s.start < text.size() ? text.substr(s.start) : std::string_view();
             if (expected.empty() || s.end - s.start != expected.size() ||
                 std::string_view(expected).substr(0, left.size()) != left)
@@ -1052,9 +1092,9 @@ FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, c
             // what a reader of the pointer shows.
             shows = ShowsSharedText(text, piece, shown->Value.view()) &&
                     (!IsPointerLine(line) || !recordText || shown->Value.view().starts_with(*recordText));
-        } else if (IsPointerLine(line)) {
-            shows = recordText && !recordText->empty() && ShowsSharedText(text, piece, *recordText);
-            r.reference = !shows && recordText && SameReference(piece, line.Value.view());
+        } else if (IsPointerLine(line) && recordText) {
+            shows = !recordText->empty() && ShowsSharedText(text, piece, *recordText);
+            r.reference = !shows && SameReference(piece, line.Value.view());
             shows = shows || r.reference;
         } else {
             shows = ShowsSharedText(text, piece, OwnLinesText(line));
@@ -1083,6 +1123,15 @@ FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, c
         if (held) out.shares.push_back(r.share);
         else fault(*r.share.line, "shows a reference, but no share its record's text");
     }
+    // A mark without text hides nothing the field shows apart from every
+    // share; of two lines that stand for one such piece, the first hides it.
+    if (showingNothing.empty()) return out;
+    std::vector<TextShare> claimed = out.shares;
+    for (TTagNode* line : showingNothing)
+        if (const ShownPiece at = UnclaimedPiece(*line, text, claimed, records)) {
+            fault(*line, "shows nothing, but the text shows its line's text");
+            claimed.push_back(TextShare{line, at.at, at.end});
+        }
     return out;
 }
 

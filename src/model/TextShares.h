@@ -105,14 +105,16 @@ bool NeedsShares(const TTagNode* tree);
 bool ShareInNotes(const TTagNode& line);
 
 // What the kept records give the persons who cite them: each record's
-// shown text by its reference (of several records of one reference, the first's).
+// shown text by its reference (of several records of one reference, the
+// first's), a note record's to a NOTE line, a source record's to a SOUR line
+// (notes), as the import puts them in.
 class ShareRecordTexts {
 public:
     explicit ShareRecordTexts(const TTagNode* records);
-    const std::string* Text(std::string_view reference) const;
+    const std::string* Text(std::string_view reference, bool notes) const;
 
 private:
-    std::unordered_map<std::string, std::string> texts_; // by the reference in upper case
+    std::unordered_map<std::string, std::string> texts_; // by the kind's letter and the reference in upper case
 };
 // A mark that fails the check, and why.
 struct ShareFault {
@@ -132,11 +134,18 @@ struct FieldShares {
 // stands before it, and it shows what its line stands for: the line's shown
 // text, else a pointer's record's text (or, for a further pointer to a
 // record whose text another share shows, the reference), else a line's own
-// value with its CONT and CONC lines; each in either stored form
-// (ShowsSharedText). A share may reach past the text's end where a family
+// value with its CONT and CONC lines (a pointer's to no record of its kind:
+// the reference, as the import leaves it); each in either stored form
+// (ShowsSharedText). A mark without text fails where its line stands for a
+// text that the field shows apart from every share (UnclaimedPiece). A share may reach past the text's end where a family
 // file cut the text: it is as long as what its line stands for, and the text
 // ends with the start of that, or before it begins (edits move it as any).
 FieldShares ReadFieldShares(TTagNode* tree, bool notes, std::string_view text, const ShareRecordTexts& records);
+// Where the field shows the text the line stands for as a piece of its own
+// apart from the shares (their places): the piece a mark without text hides,
+// which the check rejects and the derivation of shares places.
+ShownPiece UnclaimedPiece(TTagNode& line, std::string_view text, const std::vector<TextShare>& shares,
+                          const ShareRecordTexts& records);
 FieldShares ReadFieldShares(TPerson& person, bool notes, const ShareRecordTexts& records);
 // The faults of both fields of the person, one line each; empty when sound.
 std::string ShareFaults(TPerson& person, const ShareRecordTexts& records);

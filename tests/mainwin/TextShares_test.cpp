@@ -24,6 +24,7 @@
 #include "SettingsSnapshot.h"
 #include "ShareMarks.h"
 #include "TestEnvironment.h"
+#include "app/Language.h"
 #include "files/FamilyFile.h"
 #include "files/FamilyFileTrees.h"
 #include "files/FamilyStore.h"
@@ -984,6 +985,9 @@ const WrongMark kWrongMarks[] = {
      }},
     {"behind another separator", "SOUR", 0, [](std::size_t a, std::size_t b, std::string_view) { return Span(a, b) + " 2"; }},
     {"two marks", "SOUR", 0, [](std::size_t a, std::size_t, std::string_view) { return Span(0, a - 2); }, true},
+    // The form written for a line that shows nothing, below lines whose texts Karl shows.
+    {"no text below a note's pointer", "NOTE", 0, [](std::size_t, std::size_t, std::string_view) { return std::string(); }},
+    {"no text below a citation", "SOUR", 0, [](std::size_t, std::size_t, std::string_view) { return std::string(); }},
 };
 
 // Sets Karl's mark as the case says.
@@ -1057,6 +1061,143 @@ TEST_F(SharesTest, AWrongShareIsNeverUsedAsPlaced) {
             << written;
         // A literal stays a text: no pointer is written in its place.
         EXPECT_NE(written.find("@@X9@@"), std::string::npos) << written;
+    }
+}
+
+// The first load of a family file, as a user opens it: whether it found shares again.
+bool LoadFindsSharesAgain(const std::string& path) {
+    ForgetSharedFamily();
+    const LoadFamilyResult loaded = ReadAndMergeFamily(path, LoadFamilyOptions{});
+    EXPECT_TRUE(loaded.Loaded());
+    return std::any_of(loaded.messages.begin(), loaded.messages.end(),
+                       [](const FileMessage& m) { return std::string_view(m.key) == "SharesFoundAgain"; });
+}
+
+// Karl Berg imported with the lines given, and records of both kinds (one without text).
+TPerson* ImportKarlBerg(std::string_view lines) {
+    const bool read = ImportShared(
+        "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Berg/\n" + std::string(lines) +
+        "0 @N1@ NOTE Hof in Altdorf\n0 @S1@ SOUR\n1 TITL Buch\n0 @S2@ SOUR\n1 DATA\n2 EVEN BIRT\n0 TRLR\n");
+    return read ? SharedByGiven("Karl") : nullptr;
+}
+
+// Pointers to no record of their kind (a file cut short, a note's pointer
+// naming a source): the import's marks pass its own check (a debug build
+// stopped the import), the family file it writes loads without finding
+// anything again, and the export writes what it wrote before: the pointer
+// lines left out and named, their texts the person's, the report as before.
+TEST_F(SharesTest, PointersToNoRecordOfTheirKindGetMarksTheCheckAccepts) {
+    struct Case {
+        const char* name;
+        const char* lines;
+        std::vector<const char*> written, notWritten, reported;
+    };
+    const Case kCases[] = {
+        {"an event's citation with its page", "1 BIRT\n2 DATE 1850\n2 SOUR @S9@\n3 PAGE Blatt 12\n",
+         {"1 BIRT\r\n2 DATE 1850\r\n1 NAME", "1 SOUR Blatt 12\r\n0 @"}, {"@I1@ KeptLines SOUR"}, {"SOUR @S9@"}},
+        {"event citations after a source",
+         "1 SOUR Eigenes Buch\n1 BIRT\n2 DATE 1850\n2 SOUR @S9@\n3 PAGE Blatt 12\n1 DEAT\n2 SOUR @S9@\n"
+         "3 PAGE Blatt 40\n",
+         {"1 SOUR Eigenes Buch\r\n2 CONT Blatt 12\r\n2 CONT Blatt 40\r\n0 @"},
+         {"@I1@ KeptLines SOUR", "@I1@ KeptLines SOUR"},
+         {"SOUR @S9@", "SOUR @S9@"}},
+        {"the person's citation and notes",
+         "1 SOUR @S9@\n2 PAGE Blatt 12\n1 NOTE @N9@\n1 NOTE Own note\n1 BIRT\n2 DATE 1850\n2 NOTE @N9@\n",
+         {"1 NOTE Own note, @@N9@@\r\n0 @"},
+         {"@I1@ KeptLines SOUR", "@I1@ KeptLines NOTE", "@I1@ KeptLines NOTE"},
+         {"SOUR @S9@", "NOTE @N9@"}},
+        {"pointers to records of the other kind",
+         "1 SOUR @N1@\n2 PAGE p 3\n1 NOTE @S1@\n1 BIRT\n2 SOUR @N1@\n3 PAGE Blatt 12\n2 NOTE @S1@\n",
+         {"1 NOTE @@S1@@, @@S1@@\r\n1 SOUR @@N1@@\r\n2 CONT @@N1@@\r\n2 CONT Blatt 12\r\n0 @"},
+         {"@I1@ NamesOtherKind SOUR", "@I1@ NamesOtherKind SOUR", "@I1@ NamesOtherKind NOTE"},
+         {}},
+    };
+    kgtest::TempDir dir;
+    const std::string path = (dir / "karl.ahn").string();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TPerson* karl = ImportKarlBerg(c.lines);
+        ASSERT_TRUE(karl);
+        EXPECT_EQ(ShareFaults(*karl), "");
+        std::vector<std::string> reported;
+        for (const WideString& line : ImportReport.SonstigesList)
+            if (WideToUtf8(line).find("names no record") != std::string::npos) reported.push_back(WideToUtf8(line));
+        std::vector<std::string> expected;
+        for (const char* line : c.reported)
+            expected.push_back(WideToUtf8(FormatLangTextSS("GedcomPointerWithoutRecord", u"@I1@", Utf8ToWide(line))));
+        EXPECT_EQ(reported, expected);
+        std::ostringstream out;
+        GedcomExportOptions options;
+        options.clock = GedcomClock{};
+        const GedcomExportResult result = WriteGedcomStream(out, options);
+        const std::string written = out.str();
+        for (const char* line : c.written) EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
+        EXPECT_EQ(result.notWritten, std::vector<std::string>(c.notWritten.begin(), c.notWritten.end()));
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        EXPECT_FALSE(LoadFindsSharesAgain(path));
+        EXPECT_EQ(FilesDiffer(written, ExportShared()), "");
+        std::filesystem::remove(path);
+    }
+}
+
+// A mark without text below a line whose text the person shows (a note
+// with a citation below it) fails the load's check: the share is found
+// again and the file written as before. The same form below lines that show
+// nothing (a pointer to no record or to a record without text, an empty
+// note) loads without a word. Shares derived anew pass the check too, where
+// the derivation's search gives up (a reference of two records).
+TEST_F(SharesTest, AMarkWithoutTextHidesNoTextItsLineShows) {
+    struct Case {
+        const char* name;
+        const char* lines;
+        bool noText; // the first kept NOTE line gets a mark without text
+        bool foundAgain;
+        int showingNothing = 0; // the lines the import marks without text
+    };
+    const Case kCases[] = {
+        {"a note with a citation below it", "1 NOTE Eigene Notiz\n2 SOUR @S1@\n3 PAGE 4\n1 NOTE Zweite\n",
+         true, true},
+        {"a note's pointer with a citation below it", "1 NOTE @N1@\n2 SOUR @S1@\n1 NOTE Zweite\n", true, true},
+        {"lines that show nothing",
+         "1 NOTE @N9@\n1 SOUR @S2@\n2 PAGE 5\n1 NOTE\n1 NOTE Eigene Notiz\n1 BIRT\n2 SOUR @S2@\n", false, false, 3},
+        {"a pointer to a reference of two records", "1 NOTE @N7@\n1 NOTE Zweite\n0 @N7@ NOTE Hof\n0 @N7@ NOTE Gut\n",
+         false, false},
+    };
+    kgtest::TempDir dir;
+    const std::string path = (dir / "karl.ahn").string();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TPerson* karl = ImportKarlBerg(c.lines);
+        ASSERT_TRUE(karl);
+        ASSERT_EQ(ShareFaults(*karl), "");
+        // The shares derived anew pass the check as well: a line whose text
+        // the derivation's search does not find gets the piece the check finds.
+        DropShares(karl->TagTree.get());
+        DeriveMissingShares(karl, FileTagTree.get());
+        EXPECT_EQ(ShareFaults(*karl), "");
+        ASSERT_TRUE(ImportKarlBerg(c.lines));
+        karl = SharedByGiven("Karl");
+        const std::string exported = ExportShared();
+        const auto texts = SharedTexts();
+        int withoutText = 0;
+        ForEachTagLine(karl->TagTree.get(), [&](TTagNode& n) {
+            if (ShareMarkLineValue(n) == std::string()) ++withoutText;
+        });
+        if (c.noText) {
+            TTagNode* line = KeptLineOf(*karl, "NOTE", "");
+            ASSERT_TRUE(line);
+            line->Share = 0;
+            TakeShareMarkLine(*line, "");
+            EXPECT_NE(ShareFaults(*karl).find("shows nothing"), std::string::npos) << ShareFaults(*karl);
+        } else {
+            EXPECT_EQ(withoutText, c.showingNothing);
+        }
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        EXPECT_EQ(LoadFindsSharesAgain(path), c.foundAgain);
+        EXPECT_EQ(TextsDiffer(texts, SharedTexts()), "");
+        ExpectSharesShowTheirLines("after the load");
+        EXPECT_EQ(FilesDiffer(exported, ExportShared()), "");
+        std::filesystem::remove(path);
     }
 }
 
