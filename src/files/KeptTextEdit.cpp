@@ -177,7 +177,8 @@ std::size_t SettleChangedPointers(bool notes, const std::vector<ChangedPointer>&
 
 bool SetKeptText(TPerson* person, bool notes, OwnedText text) {
     if (!person || !person->TagTree) return notes ? SetNotes(person, std::move(text)) : SetSources(person, std::move(text));
-    const WrittenSharesCheck check({person});
+    // A record the edit changes may be another person's too: the family is checked.
+    const WrittenSharesCheck check(SharesWriter::User);
     std::vector<TextShare> shares = ReadFieldShares(*person, notes, ShareRecordTexts(FileTagTree.get())).shares;
     const ShareEditResult result = SetSharedText(*person, notes, shares, text.view());
     std::vector<ChangedPointer> changed;
@@ -185,6 +186,6 @@ bool SetKeptText(TPerson* person, bool notes, OwnedText text) {
         for (const TextShare& s : shares)
             if (s.line == line) changed.push_back({person, line, s.start, s.end});
     SettleChangedPointers(notes, changed);
-    check.Verify({person});
+    check.Verify();
     return result.textChanged;
 }

@@ -21,6 +21,7 @@
 // Nothing looks for a share's text again once it is placed.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -143,25 +144,47 @@ std::string ShareFaults(TPerson& person, const ShareRecordTexts& records);
 // The same against the family's kept records (FileTagTree).
 std::string ShareFaults(TPerson& person);
 
-// The check every pass that writes shares ends with (the replace, the
-// sheet's commit, the trim, the add, the merge, the import): the marks of its
-// persons fail the check no more often than before it, so that every share
-// it placed passes (a line that failed before is in no share and stays as it
-// was). Made over the persons before the pass; Verify, over those left,
-// stops a debug build with the faults. A release build does nothing.
+// Who writes the shares: a pass of the program's own, or the user's edit of
+// the text (the sheet's commit, SetNotes and SetSources, the replace), which
+// takes out the line of a share whose whole text it deletes.
+enum class SharesWriter { Pass, User };
+
+// The check every writer of shares ends with (the load, the import, the add,
+// the trim, the umlaut repair, the replace, the merge, the sheet's commit,
+// SetNotes and SetSources, the deletion): no person has a mark that fails the
+// check which did not fail before the pass (a line that failed before is in
+// no share and stays as it was, wherever the pass moved or copied it), and no
+// kept line with lines below it (a citation's page, quality, note) is gone,
+// unless a user's edit deleted its whole text: the line stays, or one that
+// stands for the same (a pointer renamed, copied, or joined with a like one)
+// holds all its lines below, in its person or, where the pass took the
+// person, in another. Made over the persons before the pass; Verify, over
+// those left, stops a debug build with the faults. A release build does
+// nothing.
 class WrittenSharesCheck {
 public:
-    explicit WrittenSharesCheck(const std::vector<TPerson*>& persons);
+    explicit WrittenSharesCheck(const std::vector<TPerson*>& persons, SharesWriter writer = SharesWriter::Pass);
     // Every person of the family.
-    WrittenSharesCheck();
+    explicit WrittenSharesCheck(SharesWriter writer = SharesWriter::Pass);
+    WrittenSharesCheck(const WrittenSharesCheck&) = delete;
+    WrittenSharesCheck& operator=(const WrittenSharesCheck&) = delete;
+    ~WrittenSharesCheck();
     void Verify(const std::vector<TPerson*>& persons) const;
     void Verify() const;
+    // Over the persons it was made over (a pass that adds persons leaves
+    // the family's own as they were).
+    void VerifyOwn() const;
+    // What Verify stops on, one line each; empty when sound.
+    std::string Faults(const std::vector<TPerson*>& persons) const;
     // For a pass that makes persons anew (the import, the load): every share
     // it placed passes.
     static void VerifyNew(TPerson* first);
+    // How many checks were made so far (a test sees that a writer makes one).
+    static std::size_t Runs();
 
 private:
-    std::size_t faults_ = 0;
+    struct Before;
+    std::unique_ptr<Before> before_;
 };
 
 // One edit of a text: removed bytes at at give way to inserted. Text
