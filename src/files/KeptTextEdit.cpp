@@ -147,6 +147,13 @@ std::size_t SettleChangedPointers(bool notes, const std::vector<ChangedPointer>&
                 split = false;
             }
         }
+        if (!split && !LinesBeyondItsText(*line).empty()) {
+            // Its quality or notes would go with it: the text whole becomes the
+            // record's (or a copy's), and the line stays with them.
+            DropCitationOwnText(*line);
+            recordText.assign(after);
+            split = true;
+        }
         if (recordText == before) continue;
         const RecordTextPlace place = split ? PlaceOfRecordText(*record, notes, before, recordText) : RecordTextPlace{};
         if (!place.found) {

@@ -92,19 +92,10 @@ void RemoveRecord(TPerson* person, bool clearNames, TPerson* replacement, Walk w
 
 } // namespace
 
-// The persons of the family but those that go.
-template <class Goes>
-std::vector<TPerson*> PersonsLeft(Goes goes) {
-    std::vector<TPerson*> left;
-    for (TPerson* p = FamilyList ? GetFirstPerson(FamilyList) : nullptr; p; p = p->Next)
-        if (!goes(p)) left.push_back(p);
-    return left;
-}
-
 void DeletePersonImpl(TPerson* person, bool clearNames, TPerson* replacement) {
     TPerson* const first = person ? GetFirstPerson(FamilyList) : nullptr;
     // The others' notes, sources and kept lines stay as they were.
-    const WrittenSharesCheck check(PersonsLeft([person](const TPerson* p) { return p == person; }));
+    const WrittenSharesCheck check(SharesWriter::Pass, [person](const TPerson* p) { return p == person; });
     RemoveRecord(person, clearNames, replacement, [&](auto visit) {
         // The first person is taken before the record leaves the chain.
         for (TPerson* p = first == person ? person->Next : first; p; p = p->Next) visit(p);
@@ -129,7 +120,7 @@ int DeletePersons(std::span<TPerson* const> persons, bool clearNames,
         if (p) going.TryEmplace(p, true);
     if (going.Size() == 0) return 0;
     auto goes = [&going](const TPerson* p) { return p && going.Find(p); };
-    const WrittenSharesCheck check(PersonsLeft(goes));
+    const WrittenSharesCheck check(SharesWriter::Pass, goes);
     // Links among the persons that go are left: none of them stays.
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
         if (!goes(p)) RedirectReferencesIf(p, goes, nullptr, clearNames);

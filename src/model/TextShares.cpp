@@ -954,6 +954,51 @@ std::string CitationOwnText(TTagNode& line) {
     return joined;
 }
 
+void DropCitationOwnText(TTagNode& line) {
+    std::string joined;
+    std::unordered_set<const TTagNode*> own;
+    for (const std::vector<TTagNode*>& group : CitationOwnGroups(line, joined)) own.insert(group.begin(), group.end());
+    const auto drop = [&own](auto& self, TagTreePtr& first) -> void {
+        for (TagTreePtr* slot = &first; *slot;) {
+            TTagNode& n = **slot;
+            const bool held = n.FirstChild != nullptr;
+            self(self, n.FirstChild);
+            if (own.count(&n)) n.Value.assign(std::string_view());
+            // A line of the text goes, and one left without value and lines below.
+            if (n.Value.empty() && !n.FirstChild && (own.count(&n) || held)) {
+                TagTreePtr gone = std::move(*slot);
+                *slot = std::move(gone->NextSibling);
+                continue;
+            }
+            slot = &n.NextSibling;
+        }
+    };
+    drop(drop, line.FirstChild);
+}
+
+std::vector<std::string> LinesBeyondItsText(const TTagNode& line) {
+    // A citation's own text shows its page and notes: they go with the text.
+    std::unordered_set<const TTagNode*> shown;
+    if (!LooksLikeGedcomPointer(line.Value.view()) || HoldsLiteralValue(line) || ShownTextOf(const_cast<TTagNode&>(line))) {
+        std::string joined;
+        for (const std::vector<TTagNode*>& group : TextLineGroups(const_cast<TTagNode&>(line), joined))
+            shown.insert(group.begin(), group.end());
+    }
+    std::vector<std::string> below;
+    for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get()) {
+        std::string lines;
+        const auto add = [&](const TTagNode& n) {
+            if (IsHiddenTag(n.Tag.view()) || shown.count(&n) || (n.Value.empty() && n.FirstChild)) return;
+            lines.append(n.Tag.view()).append(" ").append(n.Value.view()).append("\n");
+        };
+        add(*c);
+        ForEachTagLine(c->FirstChild.get(), add);
+        if (!lines.empty()) below.push_back(std::move(lines));
+    }
+    std::sort(below.begin(), below.end());
+    return below;
+}
+
 bool ShowCitationOwnText(TTagNode& line, std::string_view after) {
     std::string joined;
     const std::vector<std::vector<TTagNode*>> groups = CitationOwnGroups(line, joined);
@@ -1141,25 +1186,6 @@ void ForEachPersonLine(const TPerson& p, Visit&& visit) {
     }
 }
 
-// The lines below a kept line that are no part of its text (a page, a
-// quality, a note, a date), each with the lines below it, one string each.
-std::vector<std::string> LinesBelow(const TTagNode& line) {
-    std::vector<std::string> below;
-    for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get()) {
-        if (IsContinuation(*c) || IsHiddenTag(c->Tag.view())) continue;
-        std::string lines;
-        const auto add = [&lines](const TTagNode& n) {
-            if (IsHiddenTag(n.Tag.view())) return;
-            lines.append(n.Tag.view()).append(" ").append(n.Value.view()).append("\n");
-        };
-        add(*c);
-        ForEachTagLine(c->FirstChild.get(), add);
-        below.push_back(std::move(lines));
-    }
-    std::sort(below.begin(), below.end());
-    return below;
-}
-
 // What a kept line stands for: a pointer's record's text (a renamed or copied
 // pointer stands for the same), else its value with its continuation lines.
 std::string StandsFor(const TTagNode& line, const ShareRecordTexts& records) {
@@ -1207,13 +1233,21 @@ WrittenSharesCheck::WrittenSharesCheck(const std::vector<TPerson*>& persons, Sha
             }
         ForEachPersonLine(*p, [&](const TTagNode& line, bool top) {
             if (!TakesShare(line, top)) return;
-            std::vector<std::string> below = LinesBelow(line);
+            std::vector<std::string> below = LinesBeyondItsText(line);
             if (below.empty()) return;
             before_->kept.push_back({p, &line, p->GivenNames.str(), line.Tag.str(), StandsFor(line, records), std::move(below)});
         });
     }
 }
 WrittenSharesCheck::WrittenSharesCheck(SharesWriter writer) : WrittenSharesCheck(FamilyPersons(), writer) {}
+WrittenSharesCheck::WrittenSharesCheck(SharesWriter writer, const std::function<bool(const TPerson*)>& going)
+    : WrittenSharesCheck(
+          [&going] {
+              std::vector<TPerson*> left = FamilyPersons();
+              std::erase_if(left, going);
+              return left;
+          }(),
+          writer) {}
 WrittenSharesCheck::~WrittenSharesCheck() {
     if (--checksRunning == 0) LinesDeletedWithText().clear();
 }
@@ -1259,7 +1293,7 @@ std::string WrittenSharesCheck::Faults(const std::vector<TPerson*>& persons) con
             if (p)
                 ForEachPersonLine(*p, [&](const TTagNode& line, bool top) {
                     if (!TakesShare(line, top)) return;
-                    std::vector<std::string> below = LinesBelow(line);
+                    std::vector<std::string> below = LinesBeyondItsText(line);
                     if (!below.empty()) now[line.Tag.str() + "\n" + StandsFor(line, records)].emplace_back(p, std::move(below));
                 });
     };
@@ -1310,6 +1344,7 @@ void NoteDeletedWithText(const TTagNode*) {}
 struct WrittenSharesCheck::Before {};
 WrittenSharesCheck::WrittenSharesCheck(const std::vector<TPerson*>&, SharesWriter) {}
 WrittenSharesCheck::WrittenSharesCheck(SharesWriter) {}
+WrittenSharesCheck::WrittenSharesCheck(SharesWriter, const std::function<bool(const TPerson*)>&) {}
 WrittenSharesCheck::~WrittenSharesCheck() = default;
 std::string WrittenSharesCheck::Faults(const std::vector<TPerson*>&) const { return {}; }
 void WrittenSharesCheck::Verify(const std::vector<TPerson*>&) const {}

@@ -21,6 +21,7 @@
 // Nothing looks for a share's text again once it is placed.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -164,8 +165,9 @@ enum class SharesWriter { Pass, User };
 class WrittenSharesCheck {
 public:
     explicit WrittenSharesCheck(const std::vector<TPerson*>& persons, SharesWriter writer = SharesWriter::Pass);
-    // Every person of the family.
+    // Every person of the family (but those going, where given: a deletion's).
     explicit WrittenSharesCheck(SharesWriter writer = SharesWriter::Pass);
+    WrittenSharesCheck(SharesWriter writer, const std::function<bool(const TPerson*)>& going);
     WrittenSharesCheck(const WrittenSharesCheck&) = delete;
     WrittenSharesCheck& operator=(const WrittenSharesCheck&) = delete;
     ~WrittenSharesCheck();
@@ -266,6 +268,13 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // line by line (false, and nothing changed, where the count of lines differs).
 std::string CitationOwnText(TTagNode& line);
 bool ShowCitationOwnText(TTagNode& line, std::string_view after);
+// Takes those lines out (a line that holds others keeps them, its value
+// given up): the text the line shows is its record's alone.
+void DropCitationOwnText(TTagNode& line);
+// Whether lines below the line hold what the text it shows leaves out (a
+// pointer's page, a quality, a note record's pointer): a pass that takes the
+// line out loses them. The strings: each line below with those lines.
+std::vector<std::string> LinesBeyondItsText(const TTagNode& line);
 // Takes the line out of the tree (with the lines below it); false when the
 // tree does not hold it.
 bool RemoveLine(TagTreePtr& tree, const TTagNode* line);

@@ -150,3 +150,26 @@ TEST_F(SharesCheckTest, EveryWriterRunsTheCheck) {
 }
 
 } // namespace
+
+// The sheet's edit of an event's citation that no record's text and page
+// can show (its title and page joined in one line) keeps the citation with
+// its quality: the text whole is a copy's title; a citation with nothing
+// beyond its text leaves the text as the person's (PersonSheet's tests).
+TEST_F(SharesCheckTest, AnEditedCitationKeepsWhatItsTextLeavesOut) {
+    ASSERT_TRUE(Import(kReExportHead + "0 @I1@ INDI\n1 BIRT\n2 SOUR @S1@\n3 PAGE p. 56\n3 QUAY 3\n2 DATE 1900\n"
+                       "1 NAME Eva /Alt/\n1 SOUR @S1@\n2 PAGE p. 12\n0 @S1@ SOUR\n1 TITL Parish register Lindau\n0 TRLR\n"));
+    TPerson* eva = Named("Eva");
+    ASSERT_EQ(eva->Sources.view(), "Parish register Lindau\r\np. 56\r\nParish register Lindau");
+    const std::string edited = "Parish register Lindow, p. 56\r\nParish register Lindau";
+    EXPECT_TRUE(SetKeptText(eva, false, OwnedText(edited)));
+    EXPECT_EQ(ShareFaults(*eva), "");
+    const std::string file = gedexport::Export(GedcomDialect551);
+    EXPECT_NE(file.find("1 BIRT\r\n2 SOUR @S2@\r\n3 QUAY 3\r\n2 DATE 1900\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("1 SOUR @S1@\r\n2 PAGE p. 12\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("0 @S1@ SOUR\r\n1 TITL Parish register Lindau\r\n0 @S2@ SOUR\r\n1 TITL Parish register Lindow, p. 56\r\n"),
+              std::string::npos)
+        << file;
+    ASSERT_TRUE(Import(file));
+    EXPECT_EQ(Named("Eva")->Sources.view(), edited);
+    EXPECT_EQ(gedexport::Export(GedcomDialect551), file);
+}
