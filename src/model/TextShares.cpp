@@ -1198,6 +1198,16 @@ std::string StandsFor(const TTagNode& line, const ShareRecordTexts& records) {
     return joined;
 }
 
+// A line whose mark failed as a pass may have copied it: its line, mark and lines below.
+std::string FailedLineKey(const TTagNode& line) {
+    const std::optional<std::string> mark = ShareMarkLineValue(line);
+    std::string key = line.Tag.str() + " " + line.Value.str() + " [" + mark.value_or("") + "]\n";
+    ForEachTagLine(line.FirstChild.get(), [&key](const TTagNode& n) {
+        key.append(n.Tag.view()).append(" ").append(n.Value.view()).append("\n");
+    });
+    return key;
+}
+
 // A kept line with lines below it, as it stood before a pass.
 struct KeptLine {
     const TPerson* person = nullptr; // compared only: the pass may have freed it
@@ -1213,7 +1223,7 @@ struct WrittenSharesCheck::Before {
     std::vector<TPerson*> persons;
     std::size_t deletedFrom = 0;
     std::unordered_set<const TTagNode*> failing;                            // lines whose marks failed
-    std::unordered_map<const TPerson*, std::vector<std::string>> failedBy; // "tag value" of those, by person
+    std::vector<std::pair<const TTagNode*, std::string>> failed;           // those with their lines and marks
     std::vector<KeptLine> kept;
 };
 
@@ -1229,7 +1239,7 @@ WrittenSharesCheck::WrittenSharesCheck(const std::vector<TPerson*>& persons, Sha
         for (const bool notes : {true, false})
             for (const ShareFault& f : ReadFieldShares(*p, notes, records).faults) {
                 before_->failing.insert(f.line);
-                before_->failedBy[p].push_back(f.line->Tag.str() + " " + f.line->Value.str());
+                before_->failed.emplace_back(f.line, FailedLineKey(*f.line));
             }
         ForEachPersonLine(*p, [&](const TTagNode& line, bool top) {
             if (!TakesShare(line, top)) return;
@@ -1265,19 +1275,20 @@ std::string WrittenSharesCheck::Faults(const std::vector<TPerson*>& persons) con
     std::string faults;
     // A mark fails that failed before (its line in no share, left as it was,
     // perhaps moved to another person or copied); any other is the pass's.
+    std::vector<std::pair<const TTagNode*, std::string>> copies = before_->failed;
+    std::erase_if(copies, [&present](const auto& f) { return present.count(f.first) > 0; });
     for (TPerson* p : persons) {
         if (!p || !p->TagTree) continue;
-        const auto had = before_->failedBy.find(p);
-        std::vector<std::string> copied = had == before_->failedBy.end() ? std::vector<std::string>{} : had->second;
         for (const bool notes : {true, false})
             for (const ShareFault& f : ReadFieldShares(*p, notes, records).faults) {
                 if (before_->failing.count(f.line)) continue;
-                const std::string line = f.line->Tag.str() + " " + f.line->Value.str();
-                if (const auto same = std::find(copied.begin(), copied.end(), line); same != copied.end()) {
-                    copied.erase(same);
+                const std::string key = FailedLineKey(*f.line);
+                const auto copy = std::find_if(copies.begin(), copies.end(), [&key](const auto& c) { return c.second == key; });
+                if (copy != copies.end()) {
+                    copies.erase(copy);
                     continue;
                 }
-                faults += p->GivenNames.str() + ": " + line + ": " + f.why + "\n";
+                faults += p->GivenNames.str() + ": " + f.line->Tag.str() + " " + f.line->Value.str() + ": " + f.why + "\n";
             }
     }
     // A kept line with lines below it stays, or one that stands for the same
