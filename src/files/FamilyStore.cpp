@@ -122,6 +122,8 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
     FileShortDateFormat.assign(ShortDateFormat);
 
     const FamilyStateBefore before;
+    std::optional<WrittenSharesCheck> familyCheck;
+    if (!replace) familyCheck.emplace();
     if (replace) {
         ClearModified();
         DeletedPersonCount = 0;
@@ -179,6 +181,7 @@ LoadFamilyResult ReadAndMergeFamily(const std::string& path, const LoadFamilyOpt
     // kept records after the family's own).
     JoinFamilyFileTrees(read);
     WrittenSharesCheck::VerifyNew(first);
+    if (familyCheck) familyCheck->VerifyOwn();
 
     NumberLoadedRecords(first);
     FileRecordList = first;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "app/Language.h"
 #include "app/Progress.h"
@@ -394,6 +395,8 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
 
     // Set-up.
     const bool add = options.mode == GedcomImportAdd;
+    std::optional<WrittenSharesCheck> familyCheck;
+    if (add) familyCheck.emplace();
     std::string keptOriginator;
     TPerson* familyLast = nullptr;
     if (!add) {
@@ -506,6 +509,7 @@ GedcomImportResult ReadGedcomImport(const GedcomImportOptions& options) {
         familyRecords.Join();
     }
     WrittenSharesCheck::VerifyNew(add ? (familyLast ? familyLast->Next : first) : first);
+    if (familyCheck) familyCheck->VerifyOwn();
     SortFamily(true, false);
     if (!add) CurrentPerson = StartPerson;
     ProgressClose();

@@ -147,6 +147,13 @@ std::size_t SettleChangedPointers(bool notes, const std::vector<ChangedPointer>&
                 split = false;
             }
         }
+        if (!split && !LinesBeyondItsText(*line).empty()) {
+            // Its quality or notes would go with it: the text whole becomes the
+            // record's (or a copy's), and the line stays with them.
+            DropCitationOwnText(*line);
+            recordText.assign(after);
+            split = true;
+        }
         if (recordText == before) continue;
         const RecordTextPlace place = split ? PlaceOfRecordText(*record, notes, before, recordText) : RecordTextPlace{};
         if (!place.found) {
@@ -177,7 +184,8 @@ std::size_t SettleChangedPointers(bool notes, const std::vector<ChangedPointer>&
 
 bool SetKeptText(TPerson* person, bool notes, OwnedText text) {
     if (!person || !person->TagTree) return notes ? SetNotes(person, std::move(text)) : SetSources(person, std::move(text));
-    const WrittenSharesCheck check({person});
+    // A record the edit changes may be another person's too: the family is checked.
+    const WrittenSharesCheck check(SharesWriter::User);
     std::vector<TextShare> shares = ReadFieldShares(*person, notes, ShareRecordTexts(FileTagTree.get())).shares;
     const ShareEditResult result = SetSharedText(*person, notes, shares, text.view());
     std::vector<ChangedPointer> changed;
@@ -185,6 +193,6 @@ bool SetKeptText(TPerson* person, bool notes, OwnedText text) {
         for (const TextShare& s : shares)
             if (s.line == line) changed.push_back({person, line, s.start, s.end});
     SettleChangedPointers(notes, changed);
-    check.Verify({person});
+    check.Verify();
     return result.textChanged;
 }

@@ -355,7 +355,7 @@ bool CrossesShare(const TextShare& s, const TextEdit& edit) {
 
 KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,
                                          const std::string& search, const std::string& replacement) {
-    const WrittenSharesCheck check;
+    const WrittenSharesCheck check(SharesWriter::User);
     KeptTextReplaceResult result;
     std::unordered_set<const TTagNode*> crossed;
     std::array<std::vector<ChangedPointer>, 2> settled; // of the notes, of the sources

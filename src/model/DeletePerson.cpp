@@ -9,6 +9,7 @@
 #include "model/Person.h"
 #include "model/PersonHolders.h"
 #include "model/Relatives.h"
+#include "model/TextShares.h"
 #include "platform/PointerMap.h"
 
 namespace {
@@ -93,10 +94,13 @@ void RemoveRecord(TPerson* person, bool clearNames, TPerson* replacement, Walk w
 
 void DeletePersonImpl(TPerson* person, bool clearNames, TPerson* replacement) {
     TPerson* const first = person ? GetFirstPerson(FamilyList) : nullptr;
+    // The others' notes, sources and kept lines stay as they were.
+    const WrittenSharesCheck check(SharesWriter::Pass, [person](const TPerson* p) { return p == person; });
     RemoveRecord(person, clearNames, replacement, [&](auto visit) {
         // The first person is taken before the record leaves the chain.
         for (TPerson* p = first == person ? person->Next : first; p; p = p->Next) visit(p);
     }, DestroyPerson);
+    check.Verify();
 }
 
 void DeletePersonLinkedBy(TPerson* person, bool clearNames, TPerson* replacement,
@@ -116,6 +120,7 @@ int DeletePersons(std::span<TPerson* const> persons, bool clearNames,
         if (p) going.TryEmplace(p, true);
     if (going.Size() == 0) return 0;
     auto goes = [&going](const TPerson* p) { return p && going.Find(p); };
+    const WrittenSharesCheck check(SharesWriter::Pass, goes);
     // Links among the persons that go are left: none of them stays.
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next)
         if (!goes(p)) RedirectReferencesIf(p, goes, nullptr, clearNames);
@@ -134,6 +139,7 @@ int DeletePersons(std::span<TPerson* const> persons, bool clearNames,
     }
     std::sort(removed.begin(), removed.end(), std::less<TPerson*>());
     for (TPerson* p : removed) DestroyPerson(p);
+    check.Verify();
     return static_cast<int>(removed.size());
 }
 

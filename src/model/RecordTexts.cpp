@@ -183,6 +183,7 @@ bool TrimNotesAndSources(TPerson* person) {
 
 bool RepairAllUmlauts(TPerson* person) {
     if (!person) return false;
+    const WrittenSharesCheck check({person});
     bool changed = false;
     ForEachRecordText(*person, [&changed, person](OwnedText& text) {
         if (text.empty()) return;
@@ -223,6 +224,7 @@ bool RepairAllUmlauts(TPerson* person) {
         SetModified(true);
         changed = true;
     });
+    check.Verify({person});
     return changed;
 }
 

@@ -223,13 +223,19 @@ const char* GetNotes(const TPerson* p) { return p ? p->Notes.get() : nullptr; }
 bool SetNotes(TPerson* p, OwnedText text) {
     if (!p) return false;
     if (!p->TagTree) return StoreText(p->Notes, std::move(text));
-    return SetSharedText(*p, true, text.view()).textChanged;
+    const WrittenSharesCheck check({p}, SharesWriter::User);
+    const bool changed = SetSharedText(*p, true, text.view()).textChanged;
+    check.Verify({p});
+    return changed;
 }
 const char* GetSources(const TPerson* p) { return p ? p->Sources.get() : nullptr; }
 bool SetSources(TPerson* p, OwnedText text) {
     if (!p) return false;
     if (!p->TagTree) return StoreText(p->Sources, std::move(text));
-    return SetSharedText(*p, false, text.view()).textChanged;
+    const WrittenSharesCheck check({p}, SharesWriter::User);
+    const bool changed = SetSharedText(*p, false, text.view()).textChanged;
+    check.Verify({p});
+    return changed;
 }
 
 TPerson* GetFather(const TPerson* p) { return p ? p->Father : nullptr; }

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/Person.h"
 #include "model/TagLines.h"
@@ -31,6 +33,9 @@ constexpr std::uint64_t kStartMax = (std::uint64_t{1} << (kEndShift - kStartShif
 constexpr std::uint64_t kEndMax = (std::uint64_t{1} << (64 - kEndShift)) - 1;
 
 MarkKind KindOf(const TTagNode& line) { return static_cast<MarkKind>(line.Share & kKindMask); }
+
+// For the check of a pass (WrittenSharesCheck): the line went with its whole text.
+void NoteDeletedWithText(const TTagNode* line);
 
 
 TTagNode* ShownTextOf(TTagNode& line) {
@@ -519,6 +524,7 @@ ShareEditResult EditSharedText(TPerson& person, bool notes, std::vector<TextShar
     for (Moving& m : moving) {
         TTagNode& line = *m.share.line;
         if (m.deleted) {
+            NoteDeletedWithText(&line);
             RemoveLine(person.TagTree, &line);
             ++result.deleted;
             continue;
@@ -948,6 +954,51 @@ std::string CitationOwnText(TTagNode& line) {
     return joined;
 }
 
+void DropCitationOwnText(TTagNode& line) {
+    std::string joined;
+    std::unordered_set<const TTagNode*> own;
+    for (const std::vector<TTagNode*>& group : CitationOwnGroups(line, joined)) own.insert(group.begin(), group.end());
+    const auto drop = [&own](auto& self, TagTreePtr& first) -> void {
+        for (TagTreePtr* slot = &first; *slot;) {
+            TTagNode& n = **slot;
+            const bool held = n.FirstChild != nullptr;
+            self(self, n.FirstChild);
+            if (own.count(&n)) n.Value.assign(std::string_view());
+            // A line of the text goes, and one left without value and lines below.
+            if (n.Value.empty() && !n.FirstChild && (own.count(&n) || held)) {
+                TagTreePtr gone = std::move(*slot);
+                *slot = std::move(gone->NextSibling);
+                continue;
+            }
+            slot = &n.NextSibling;
+        }
+    };
+    drop(drop, line.FirstChild);
+}
+
+std::vector<std::string> LinesBeyondItsText(const TTagNode& line) {
+    // A citation's own text shows its page and notes: they go with the text.
+    std::unordered_set<const TTagNode*> shown;
+    if (!LooksLikeGedcomPointer(line.Value.view()) || HoldsLiteralValue(line) || ShownTextOf(const_cast<TTagNode&>(line))) {
+        std::string joined;
+        for (const std::vector<TTagNode*>& group : TextLineGroups(const_cast<TTagNode&>(line), joined))
+            shown.insert(group.begin(), group.end());
+    }
+    std::vector<std::string> below;
+    for (const TTagNode* c = line.FirstChild.get(); c; c = c->NextSibling.get()) {
+        std::string lines;
+        const auto add = [&](const TTagNode& n) {
+            if (IsHiddenTag(n.Tag.view()) || shown.count(&n) || (n.Value.empty() && n.FirstChild)) return;
+            lines.append(n.Tag.view()).append(" ").append(n.Value.view()).append("\n");
+        };
+        add(*c);
+        ForEachTagLine(c->FirstChild.get(), add);
+        if (!lines.empty()) below.push_back(std::move(lines));
+    }
+    std::sort(below.begin(), below.end());
+    return below;
+}
+
 bool ShowCitationOwnText(TTagNode& line, std::string_view after) {
     std::string joined;
     const std::vector<std::vector<TTagNode*>> groups = CitationOwnGroups(line, joined);
@@ -1160,39 +1211,206 @@ std::vector<TPerson*> PersonsFrom(TPerson* first) {
 
 std::vector<TPerson*> FamilyPersons() { return PersonsFrom(FamilyList ? GetFirstPerson(FamilyList) : nullptr); }
 
-[[maybe_unused]] std::size_t CountShareFaults(const std::vector<TPerson*>& persons, std::string* faults) {
-    const ShareRecordTexts records(FileTagTree.get());
-    std::size_t count = 0;
-    for (TPerson* p : persons) {
-        if (!p || !p->TagTree) continue;
-        for (const bool notes : {true, false}) {
-            const FieldShares field = ReadFieldShares(*p, notes, records);
-            count += field.faults.size();
-            if (faults)
-                for (const ShareFault& f : field.faults)
-                    *faults += p->GivenNames.str() + ": " + f.line->Tag.str() + " " + f.line->Value.str() + ": " + f.why + "\n";
-        }
-    }
-    return count;
+} // namespace
+
+#ifndef NDEBUG
+
+namespace {
+
+// Lines EditSharedText took out with their whole text while a check runs
+// (a check of the user's edits lets them go), and the checks running.
+std::vector<const TTagNode*>& LinesDeletedWithText() {
+    static std::vector<const TTagNode*> lines;
+    return lines;
 }
+int checksRunning = 0;
+std::size_t checkRuns = 0;
+
+// Calls visit(line, top) on every line of the person's tree.
+template <class Visit>
+void ForEachPersonLine(const TPerson& p, Visit&& visit) {
+    for (const TTagNode* n = p.TagTree.get(); n; n = n->NextSibling.get()) {
+        visit(*n, true);
+        ForEachTagLine(n->FirstChild.get(), [&visit](const TTagNode& line) { visit(line, false); });
+    }
+}
+
+// What a kept line stands for: a pointer's record's text (a renamed or copied
+// pointer stands for the same), else its value with its continuation lines.
+std::string StandsFor(const TTagNode& line, const ShareRecordTexts& records) {
+    if (LooksLikeGedcomPointer(line.Value.view()) && !HoldsLiteralValue(line)) {
+        const std::string* text = records.Text(line.Value.view());
+        return text ? "record " + *text : "reference " + UpperAsciiReference(line.Value.view());
+    }
+    std::string joined;
+    TextLineGroups(const_cast<TTagNode&>(line), joined);
+    return joined;
+}
+
+// A line whose mark failed as a pass may have copied it: its line, mark and lines below.
+std::string FailedLineKey(const TTagNode& line) {
+    const std::optional<std::string> mark = ShareMarkLineValue(line);
+    std::string key = line.Tag.str() + " " + line.Value.str() + " [" + mark.value_or("") + "]\n";
+    ForEachTagLine(line.FirstChild.get(), [&key](const TTagNode& n) {
+        key.append(n.Tag.view()).append(" ").append(n.Value.view()).append("\n");
+    });
+    return key;
+}
+
+// A kept line with lines below it, as it stood before a pass.
+struct KeptLine {
+    const TPerson* person = nullptr; // compared only: the pass may have freed it
+    const TTagNode* line = nullptr;
+    std::string who, tag, stands;
+    std::vector<std::string> below;
+};
 
 } // namespace
 
-#ifdef NDEBUG
-WrittenSharesCheck::WrittenSharesCheck(const std::vector<TPerson*>&) {}
-WrittenSharesCheck::WrittenSharesCheck() {}
-void WrittenSharesCheck::Verify(const std::vector<TPerson*>&) const {}
-void WrittenSharesCheck::Verify() const {}
-void WrittenSharesCheck::VerifyNew(TPerson*) {}
-#else
-WrittenSharesCheck::WrittenSharesCheck(const std::vector<TPerson*>& persons) : faults_(CountShareFaults(persons, nullptr)) {}
-WrittenSharesCheck::WrittenSharesCheck() : WrittenSharesCheck(FamilyPersons()) {}
-void WrittenSharesCheck::Verify(const std::vector<TPerson*>& persons) const {
+struct WrittenSharesCheck::Before {
+    SharesWriter writer = SharesWriter::Pass;
+    std::vector<TPerson*> persons;
+    std::size_t deletedFrom = 0;
+    std::unordered_set<const TTagNode*> failing;                            // lines whose marks failed
+    std::vector<std::pair<const TTagNode*, std::string>> failed;           // those with their lines and marks
+    std::vector<KeptLine> kept;
+};
+
+WrittenSharesCheck::WrittenSharesCheck(const std::vector<TPerson*>& persons, SharesWriter writer)
+    : before_(std::make_unique<Before>()) {
+    ++checksRunning;
+    before_->writer = writer;
+    before_->persons = persons;
+    before_->deletedFrom = LinesDeletedWithText().size();
+    const ShareRecordTexts records(FileTagTree.get());
+    for (TPerson* p : persons) {
+        if (!p || !p->TagTree) continue;
+        for (const bool notes : {true, false})
+            for (const ShareFault& f : ReadFieldShares(*p, notes, records).faults) {
+                before_->failing.insert(f.line);
+                before_->failed.emplace_back(f.line, FailedLineKey(*f.line));
+            }
+        ForEachPersonLine(*p, [&](const TTagNode& line, bool top) {
+            if (!TakesShare(line, top)) return;
+            std::vector<std::string> below = LinesBeyondItsText(line);
+            if (below.empty()) return;
+            before_->kept.push_back({p, &line, p->GivenNames.str(), line.Tag.str(), StandsFor(line, records), std::move(below)});
+        });
+    }
+}
+WrittenSharesCheck::WrittenSharesCheck(SharesWriter writer) : WrittenSharesCheck(FamilyPersons(), writer) {}
+WrittenSharesCheck::WrittenSharesCheck(SharesWriter writer, const std::function<bool(const TPerson*)>& going)
+    : WrittenSharesCheck(
+          [&going] {
+              std::vector<TPerson*> left = FamilyPersons();
+              std::erase_if(left, going);
+              return left;
+          }(),
+          writer) {}
+WrittenSharesCheck::~WrittenSharesCheck() {
+    if (--checksRunning == 0) LinesDeletedWithText().clear();
+}
+
+std::string WrittenSharesCheck::Faults(const std::vector<TPerson*>& persons) const {
+    ++checkRuns;
+    const ShareRecordTexts records(FileTagTree.get());
+    std::unordered_set<const TTagNode*> present;
+    std::unordered_set<const TPerson*> left;
+    for (TPerson* p : persons) {
+        if (!p) continue;
+        left.insert(p);
+        ForEachPersonLine(*p, [&present](const TTagNode& line, bool) { present.insert(&line); });
+    }
     std::string faults;
-    if (CountShareFaults(persons, &faults) <= faults_) return;
+    // A mark fails that failed before (its line in no share, left as it was,
+    // perhaps moved to another person or copied); any other is the pass's.
+    std::vector<std::pair<const TTagNode*, std::string>> copies = before_->failed;
+    std::erase_if(copies, [&present](const auto& f) { return present.count(f.first) > 0; });
+    for (TPerson* p : persons) {
+        if (!p || !p->TagTree) continue;
+        for (const bool notes : {true, false})
+            for (const ShareFault& f : ReadFieldShares(*p, notes, records).faults) {
+                if (before_->failing.count(f.line)) continue;
+                const std::string key = FailedLineKey(*f.line);
+                const auto copy = std::find_if(copies.begin(), copies.end(), [&key](const auto& c) { return c.second == key; });
+                if (copy != copies.end()) {
+                    copies.erase(copy);
+                    continue;
+                }
+                faults += p->GivenNames.str() + ": " + f.line->Tag.str() + " " + f.line->Value.str() + ": " + f.why + "\n";
+            }
+    }
+    // A kept line with lines below it stays, or one that stands for the same
+    // with all its lines below (a pointer renamed, copied or joined with a
+    // like one), in its person or, where the pass took the person, in any.
+    const std::vector<const TTagNode*>& deleted = LinesDeletedWithText();
+    // The kept lines with lines below them now, by what they stand for.
+    std::unordered_map<std::string, std::vector<std::pair<const TPerson*, std::vector<std::string>>>> now;
+    bool indexed = false;
+    const auto index = [&] {
+        indexed = true;
+        for (TPerson* p : persons)
+            if (p)
+                ForEachPersonLine(*p, [&](const TTagNode& line, bool top) {
+                    if (!TakesShare(line, top)) return;
+                    std::vector<std::string> below = LinesBeyondItsText(line);
+                    if (!below.empty()) now[line.Tag.str() + "\n" + StandsFor(line, records)].emplace_back(p, std::move(below));
+                });
+    };
+    for (const KeptLine& k : before_->kept) {
+        if (present.count(k.line)) continue;
+        if (before_->writer == SharesWriter::User &&
+            std::find(deleted.begin() + static_cast<std::ptrdiff_t>(before_->deletedFrom), deleted.end(), k.line) !=
+                deleted.end())
+            continue;
+        if (!indexed) index();
+        const bool personLeft = left.count(k.person) > 0;
+        const auto like = now.find(k.tag + "\n" + k.stands);
+        const bool stays = like != now.end() && std::any_of(like->second.begin(), like->second.end(), [&](const auto& l) {
+                               return (!personLeft || l.first == k.person) &&
+                                      std::includes(l.second.begin(), l.second.end(), k.below.begin(), k.below.end());
+                           });
+        if (!stays) faults += k.who + ": " + k.tag + " " + k.stands + ": gone with the lines below it\n";
+    }
+    return faults;
+}
+
+void WrittenSharesCheck::Verify(const std::vector<TPerson*>& persons) const {
+    const std::string faults = Faults(persons);
+    if (faults.empty()) return;
     std::fprintf(stderr, "A pass wrote shares that fail the check:\n%s", faults.c_str());
     std::abort();
 }
 void WrittenSharesCheck::Verify() const { Verify(FamilyPersons()); }
+void WrittenSharesCheck::VerifyOwn() const { Verify(before_->persons); }
 void WrittenSharesCheck::VerifyNew(TPerson* first) { WrittenSharesCheck(std::vector<TPerson*>{}).Verify(PersonsFrom(first)); }
+std::size_t WrittenSharesCheck::Runs() { return checkRuns; }
+
+namespace {
+
+void NoteDeletedWithText(const TTagNode* line) {
+    if (checksRunning > 0) LinesDeletedWithText().push_back(line);
+}
+
+} // namespace
+
+#else
+
+namespace {
+void NoteDeletedWithText(const TTagNode*) {}
+} // namespace
+
+
+struct WrittenSharesCheck::Before {};
+WrittenSharesCheck::WrittenSharesCheck(const std::vector<TPerson*>&, SharesWriter) {}
+WrittenSharesCheck::WrittenSharesCheck(SharesWriter) {}
+WrittenSharesCheck::WrittenSharesCheck(SharesWriter, const std::function<bool(const TPerson*)>&) {}
+WrittenSharesCheck::~WrittenSharesCheck() = default;
+std::string WrittenSharesCheck::Faults(const std::vector<TPerson*>&) const { return {}; }
+void WrittenSharesCheck::Verify(const std::vector<TPerson*>&) const {}
+void WrittenSharesCheck::Verify() const {}
+void WrittenSharesCheck::VerifyOwn() const {}
+void WrittenSharesCheck::VerifyNew(TPerson*) {}
+std::size_t WrittenSharesCheck::Runs() { return 0; }
+
 #endif

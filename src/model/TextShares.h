@@ -21,6 +21,8 @@
 // Nothing looks for a share's text again once it is placed.
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -152,25 +154,48 @@ std::string ShareFaults(TPerson& person, const ShareRecordTexts& records);
 // The same against the family's kept records (FileTagTree).
 std::string ShareFaults(TPerson& person);
 
-// The check every pass that writes shares ends with (the replace, the
-// sheet's commit, the trim, the add, the merge, the import): the marks of its
-// persons fail the check no more often than before it, so that every share
-// it placed passes (a line that failed before is in no share and stays as it
-// was). Made over the persons before the pass; Verify, over those left,
-// stops a debug build with the faults. A release build does nothing.
+// Who writes the shares: a pass of the program's own, or the user's edit of
+// the text (the sheet's commit, SetNotes and SetSources, the replace), which
+// takes out the line of a share whose whole text it deletes.
+enum class SharesWriter { Pass, User };
+
+// The check every writer of shares ends with (the load, the import, the add,
+// the trim, the umlaut repair, the replace, the merge, the sheet's commit,
+// SetNotes and SetSources, the deletion): no person has a mark that fails the
+// check which did not fail before the pass (a line that failed before is in
+// no share and stays as it was, wherever the pass moved or copied it), and no
+// kept line with lines below it (a citation's page, quality, note) is gone,
+// unless a user's edit deleted its whole text: the line stays, or one that
+// stands for the same (a pointer renamed, copied, or joined with a like one)
+// holds all its lines below, in its person or, where the pass took the
+// person, in another. Made over the persons before the pass; Verify, over
+// those left, stops a debug build with the faults. A release build does
+// nothing.
 class WrittenSharesCheck {
 public:
-    explicit WrittenSharesCheck(const std::vector<TPerson*>& persons);
-    // Every person of the family.
-    WrittenSharesCheck();
+    explicit WrittenSharesCheck(const std::vector<TPerson*>& persons, SharesWriter writer = SharesWriter::Pass);
+    // Every person of the family (but those going, where given: a deletion's).
+    explicit WrittenSharesCheck(SharesWriter writer = SharesWriter::Pass);
+    WrittenSharesCheck(SharesWriter writer, const std::function<bool(const TPerson*)>& going);
+    WrittenSharesCheck(const WrittenSharesCheck&) = delete;
+    WrittenSharesCheck& operator=(const WrittenSharesCheck&) = delete;
+    ~WrittenSharesCheck();
     void Verify(const std::vector<TPerson*>& persons) const;
     void Verify() const;
+    // Over the persons it was made over (a pass that adds persons leaves
+    // the family's own as they were).
+    void VerifyOwn() const;
+    // What Verify stops on, one line each; empty when sound.
+    std::string Faults(const std::vector<TPerson*>& persons) const;
     // For a pass that makes persons anew (the import, the load): every share
     // it placed passes.
     static void VerifyNew(TPerson* first);
+    // How many checks were made so far (a test sees that a writer makes one).
+    static std::size_t Runs();
 
 private:
-    std::size_t faults_ = 0;
+    struct Before;
+    std::unique_ptr<Before> before_;
 };
 
 // One edit of a text: removed bytes at at give way to inserted. Text
@@ -252,6 +277,13 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // line by line (false, and nothing changed, where the count of lines differs).
 std::string CitationOwnText(TTagNode& line);
 bool ShowCitationOwnText(TTagNode& line, std::string_view after);
+// Takes those lines out (a line that holds others keeps them, its value
+// given up): the text the line shows is its record's alone.
+void DropCitationOwnText(TTagNode& line);
+// Whether lines below the line hold what the text it shows leaves out (a
+// pointer's page, a quality, a note record's pointer): a pass that takes the
+// line out loses them. The strings: each line below with those lines.
+std::vector<std::string> LinesBeyondItsText(const TTagNode& line);
 // Takes the line out of the tree (with the lines below it); false when the
 // tree does not hold it.
 bool RemoveLine(TagTreePtr& tree, const TTagNode* line);
