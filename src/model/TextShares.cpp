@@ -1239,7 +1239,7 @@ void ForEachPersonLine(const TPerson& p, Visit&& visit) {
 // pointer stands for the same), else its value with its continuation lines.
 std::string StandsFor(const TTagNode& line, const ShareRecordTexts& records) {
     if (LooksLikeGedcomPointer(line.Value.view()) && !HoldsLiteralValue(line)) {
-        const std::string* text = records.Text(line.Value.view());
+        const std::string* text = records.Text(line.Value.view(), ShareInNotes(line));
         return text ? "record " + *text : "reference " + UpperAsciiReference(line.Value.view());
     }
     std::string joined;
