@@ -107,6 +107,10 @@
 // to INPUT's family as the add command adds it, without the duplicate
 // question after it; then OUTPUT written as the plain conversion does.
 //
+// famconv INPUT OUTPUT --delete REF: the person REF deleted as the person
+// sheet's waste bin deletes it (answered Yes, references removed, as the
+// setting's default), after --add; then OUTPUT written.
+//
 // famconv INPUT OUTPUT --language NAME: reads and writes in the words of the
 // shipped language file NAME ("Deutsch", "English"; English without it), as
 // the program does once its language menu chose NAME.
@@ -166,6 +170,7 @@
 #include "files/GedcomReport.h"
 #include "files/ReportFiles.h"
 #include "model/Dates.h"
+#include "model/DeletePerson.h"
 #include "platform/IniFiles32.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBox.h"
@@ -1249,9 +1254,12 @@ int RunDriver(int argc, char** argv) {
     std::string pictureFolder;
     std::string added;
     std::string language;
+    std::string deleted;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--language" && i + 1 < argc) {
+        if (arg == "--delete" && i + 1 < argc) {
+            deleted = argv[++i];
+        } else if (arg == "--language" && i + 1 < argc) {
             language = argv[++i];
         } else if (arg == "--repair") {
             repair = true;
@@ -1340,6 +1348,15 @@ int RunDriver(int argc, char** argv) {
     if (OpenFamily(OpenNamedReplace) == 0) return 1;
     if (!added.empty() && !AddFile(added)) return 1;
     if (!reportFile.empty() && !SaveImportReportFile(reportFile, ImportReport)) return 1;
+    if (!deleted.empty()) {
+        // The sheet's deletion, its question answered Yes, removing references as by default.
+        TPerson* person = FindPersonByRef(deleted);
+        if (!person) {
+            std::fprintf(stderr, "%s\n", WideToUtf8(GetLangText("PersonDoesNotExist")).c_str());
+            return 1;
+        }
+        DeletePersonEx(person, true);
+    }
     if (repair) {
         SexQuestions cancel;
         const RepairRun run = RepairFamily(cancel, PlausiOptions::FromSettings());

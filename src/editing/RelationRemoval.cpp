@@ -42,7 +42,8 @@ void ClearPartnerBackEntries(TPerson* partner, const TPerson* person, bool still
         SetPartnerLink(partner, i, nullptr);
         SetMarriagePlaceText(partner, i, nullptr, true);
         SetMarriageDateText(partner, i, nullptr, true);
-        SetPartnerFamilyKey(partner, i, "");
+        // A child of both keeps the family, and the person's entry its lines.
+        LetGoPartnershipKey(partner, *e, person, [](const TPerson*) { return true; });
         if (stillLinked) return;
     }
 }

@@ -156,9 +156,7 @@ std::string OutWide(const GedcomExportRun& run, WideStringView text);
 // reader does not take their last word for the surname.
 WideString GedcomComposedName(const TPerson* p, const WideString& surname, bool emptySurname);
 
-// Kept references (GedcomKeptRefs.cpp).
-// The reference the import kept for a person's or a family's lines ("" for none).
-std::string_view KeptRefOf(const TTagNode* tree);
+// Kept references (GedcomKeptRefs.cpp; KeptRefOf in model/TagTree.h).
 void BuildKeptReferenceMap(GedcomExportRun& run);
 // The entry of run.keptRefs for the record a kept pointer names (end() for
 // none). The line reader gives a record's reference in upper case, so a

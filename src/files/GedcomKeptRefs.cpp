@@ -155,12 +155,6 @@ void WriteKeptSubmitterLines(GedcomExportRun& run) {
     }
 }
 
-std::string_view KeptRefOf(const TTagNode* tree) {
-    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
-        if (n->Tag.view() == kKeptRefTag) return n->Value.view();
-    return {};
-}
-
 void BuildKeptReferenceMap(GedcomExportRun& run) {
     run.keptRefs.clear();
     run.keptRecordNames.clear();

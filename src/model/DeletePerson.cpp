@@ -59,9 +59,11 @@ void RedirectReferences(TPerson* other, const TPerson* person, TPerson* replacem
 namespace {
 
 // Unlinks the record and redirects the links to it; walk visits every person
-// that may link it. dispose takes the record once every holder has let it go.
+// that may link it. dispose takes the record once every holder has let it go;
+// stays tells who of the others is not removed with it.
 template <class Walk, class Dispose>
-void RemoveRecord(TPerson* person, bool clearNames, TPerson* replacement, Walk walk, Dispose dispose) {
+void RemoveRecord(TPerson* person, bool clearNames, TPerson* replacement, Walk walk, Dispose dispose,
+                  const std::function<bool(const TPerson*)>& stays) {
     if (!person || person == replacement) return;
     if (replacement) clearNames = false;
 
@@ -78,6 +80,11 @@ void RemoveRecord(TPerson* person, bool clearNames, TPerson* replacement, Walk w
         });
         if (FamilyList == person) FamilyList = previous ? previous : next;
     }
+    // A family the partner goes on holding keeps its lines; a merge settles
+    // its partnerships itself.
+    if (!replacement)
+        for (TPartnerEntry* e = person->Partners.get(); e; e = e->Next.get())
+            LetGoPartnershipKey(person, *e, e->Partner, stays);
 
     // Without a replacement the start person is chosen automatically again.
     if (StartPerson.get() == person && !replacement) StartPersonMode = 0;
@@ -99,7 +106,7 @@ void DeletePersonImpl(TPerson* person, bool clearNames, TPerson* replacement) {
     RemoveRecord(person, clearNames, replacement, [&](auto visit) {
         // The first person is taken before the record leaves the chain.
         for (TPerson* p = first == person ? person->Next : first; p; p = p->Next) visit(p);
-    }, DestroyPerson);
+    }, DestroyPerson, [person](const TPerson* p) { return p != person; });
     check.Verify();
 }
 
@@ -108,7 +115,7 @@ void DeletePersonLinkedBy(TPerson* person, bool clearNames, TPerson* replacement
     RemoveRecord(person, clearNames, replacement, [&](auto visit) {
         for (TPerson* p : linkers)
             if (p) visit(p);
-    }, DestroyPerson);
+    }, DestroyPerson, [person](const TPerson* p) { return p != person; });
 }
 
 int DeletePersons(std::span<TPerson* const> persons, bool clearNames,
@@ -135,7 +142,8 @@ int DeletePersons(std::span<TPerson* const> persons, bool clearNames,
         bool* const left = going.TryEmplace(p, true).first;
         if (!*left) continue; // a repeat
         *left = false;
-        RemoveRecord(p, clearNames, nullptr, [](auto) {}, [&removed](TPerson* gone) { removed.push_back(gone); });
+        RemoveRecord(p, clearNames, nullptr, [](auto) {}, [&removed](TPerson* gone) { removed.push_back(gone); },
+                     [&goes](const TPerson* q) { return !goes(q); });
     }
     std::sort(removed.begin(), removed.end(), std::less<TPerson*>());
     for (TPerson* p : removed) DestroyPerson(p);

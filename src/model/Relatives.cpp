@@ -1,5 +1,7 @@
 #include "model/Relatives.h"
 
+#include <algorithm>
+
 #include "model/TextChanges.h"
 #include "model/TextShares.h"
 #include "platform/CStrings.h"
@@ -648,6 +650,62 @@ TTagNode* GetPartnerFamily(const TPerson* p, int n) {
     const TPartnerEntry* e = p ? EntryAt(p->Partners, n) : nullptr;
     if (!e || e->PartnershipKey.empty()) return nullptr;
     return PartnershipTagTrees.Find(e->PartnershipKey.view());
+}
+
+namespace {
+
+// The family of holder and other goes on without holder: its member lines that
+// name holder go, and each child of both who stays and now has other alone for
+// a parent gets a CHIL line, by which the export places the child in it.
+void FamilyWithout(TTagNode* tree, const TPerson* holder, const std::vector<TPerson*>& children) {
+    if (!tree) return;
+    const std::string_view gone = KeptRefOf(holder->TagTree.get());
+    TTagNode* last = tree;
+    for (TagTreePtr* slot = &tree->NextSibling; *slot;) {
+        const std::string_view tag = (*slot)->Tag.view();
+        if (!gone.empty() && (tag == "HUSB" || tag == "WIFE") && SameReference((*slot)->Value.view(), gone)) {
+            *slot = std::move((*slot)->NextSibling);
+            continue;
+        }
+        last = slot->get();
+        slot = &(*slot)->NextSibling;
+    }
+    for (const TPerson* c : children) {
+        const std::string_view ref = KeptRefOf(c->TagTree.get());
+        if (ref.empty() || c->Father == holder || c->Mother == holder) continue;
+        bool listed = false;
+        for (const TTagNode* n = tree; n && !listed; n = n->NextSibling.get())
+            listed = n->Tag.view() == "CHIL" && n->Value.view() == ref;
+        if (listed) continue;
+        last->NextSibling = std::make_unique<TTagNode>();
+        last = last->NextSibling.get();
+        last->Tag.assign("CHIL");
+        last->Value.assign(ref);
+    }
+}
+
+} // namespace
+
+void LetGoPartnershipKey(const TPerson* holder, TPartnerEntry& e, const TPerson* other,
+                         const std::function<bool(const TPerson*)>& stays) {
+    if (e.PartnershipKey.empty()) return;
+    const TPartnerEntry* kept = nullptr;
+    if (other && other != holder && stays(other))
+        for (const TPartnerEntry* x = other->Partners.get(); x && !kept; x = x->Next.get())
+            if (x->PartnershipKey.view() == e.PartnershipKey.view()) kept = x;
+    std::vector<TPerson*> children;
+    if (kept) {
+        children = GedcomCoupleChildren(holder, other);
+        std::erase_if(children, [&](const TPerson* c) { return c == holder || !stays(c); });
+    }
+    const bool stands = kept && (kept->Partner || !kept->PartnerName.empty() || !kept->MarriageDate.empty() ||
+                                 !kept->MarriagePlace.empty() || !children.empty());
+    if (!stands) {
+        FreeTagTreeByKey(std::move(e.PartnershipKey));
+        return;
+    }
+    FamilyWithout(PartnershipTagTrees.Find(e.PartnershipKey.view()), holder, children);
+    e.PartnershipKey.reset();
 }
 
 bool AddChild(TPerson* p, TPerson* relative, const char* name) {

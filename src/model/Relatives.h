@@ -14,6 +14,7 @@
 // - Every function accepts a null person and then does nothing (or returns
 //   null, 0, -1 or false).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,14 @@ bool SetMarriageFieldByKey(TPerson* person, const char* key, int index, const ch
 bool SetPartnerFamilyKey(TPerson* person, int n, const char* key);
 // The tree filed in PartnershipTagTrees under entry n's key; null when none.
 TTagNode* GetPartnerFamily(const TPerson* person, int n);
+// Lets go of the key of holder's partner entry e, whose partner was other.
+// The two partners' entries share one key: while other's entry of the same key
+// still stands for a family (a link, a name or marriage texts, or a child of
+// both for whom stays answers true), its tree stays, without the member lines
+// naming holder and with a CHIL line for each such child left with other
+// alone; else the tree is freed with the key.
+void LetGoPartnershipKey(const TPerson* holder, TPartnerEntry& e, const TPerson* other,
+                         const std::function<bool(const TPerson*)>& stays);
 
 // Puts the relative into the first entirely empty entry or the entry already
 // linking it (new entries at the end as needed): an empty entry gets link and

@@ -119,6 +119,12 @@ void MarkLiteralValue(TTagNode& line) {
     line.FirstChild = std::move(mark);
 }
 
+std::string_view KeptRefOf(const TTagNode* tree) {
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (n->Tag.view() == kKeptRefTag) return n->Value.view();
+    return {};
+}
+
 bool SameReference(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });

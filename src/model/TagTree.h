@@ -128,6 +128,8 @@ void MarkLiteralValue(TTagNode& line);
 // case, as the export folds a pointer to find its record. Every pass that
 // matches a pointer to a record asks this.
 bool SameReference(std::string_view a, std::string_view b);
+// The reference the import kept for a person's or a family's lines ("" for none).
+std::string_view KeptRefOf(const TTagNode* tree);
 // The nodes of the chain from tree (siblings and their lines) that writers
 // and views leave out with the lines below them: hidden lines, and lines
 // without value that hold nothing else (empty for the trees of most persons).
