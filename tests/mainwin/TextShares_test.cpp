@@ -642,6 +642,43 @@ TEST_F(SharesTest, ASheetEditOfANoteRecordBeginningWithEmptyLinesChangesTheRecor
     }
 }
 
+// A sheet's edit of what a cited source record shows goes into the field it
+// lies in (the record's text as well as its title), in the record where Karl
+// alone cites it, else in a copy his citation names; where no field can take
+// it (the title and the text joined into one line) a copy holds it. His
+// citation keeps its page and quality every time.
+TEST_F(SharesTest, ASheetEditOfASourcesTextKeepsTheCitation) {
+    const struct {
+        const char* what;
+        bool cited; // Anna cites the record too
+        const char* text;
+        std::vector<std::string> written;
+    } rows[] = {
+        {"the text, cited alone", false, "Kirchenbuch\r\nTaufe von Carl",
+         {"1 SOUR @S1@\r\n2 PAGE 12\r\n2 QUAY 3\r\n", "0 @S1@ SOUR\r\n1 TITL Kirchenbuch\r\n1 TEXT Taufe von Carl\r\n"}},
+        {"the text, cited by another", true, "Kirchenbuch\r\nTaufe von Carl",
+         {"1 SOUR @S2@\r\n2 PAGE 12\r\n2 QUAY 3\r\n", "1 SOUR @S1@\r\n2 PAGE 13\r\n",
+          "0 @S1@ SOUR\r\n1 TITL Kirchenbuch\r\n1 TEXT Taufe von Karl\r\n",
+          "0 @S2@ SOUR\r\n1 TITL Kirchenbuch\r\n1 TEXT Taufe von Carl\r\n"}},
+        {"the title and the text joined", false, "Kirchenbuch: Taufe von Karl",
+         {"1 SOUR @S2@\r\n2 PAGE 12\r\n2 QUAY 3\r\n", "0 @S2@ SOUR\r\n1 TITL Kirchenbuch: Taufe von Karl\r\n"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(ImportShared(std::string("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
+                                             "1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n") +
+                                 (row.cited ? "0 @I2@ INDI\n1 NAME Anna /Alt/\n1 SOUR @S1@\n2 PAGE 13\n" : "") +
+                                 "0 @S1@ SOUR\n1 TITL Kirchenbuch\n1 TEXT Taufe von Karl\n0 TRLR\n"));
+        TPerson* karl = SharedByGiven("Karl");
+        ASSERT_EQ(karl->Sources.view(), "Kirchenbuch\r\nTaufe von Karl");
+        EXPECT_TRUE(SetKeptText(karl, false, OwnedText(row.text)));
+        EXPECT_EQ(ShareFaults(*karl), "");
+        const std::string file = ExpectTrips("after the edit");
+        for (const std::string& line : row.written) EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
+        EXPECT_EQ(SharedByGiven("Karl")->Sources.view(), row.text);
+    }
+}
+
 // What a reader shows of a note record is what the sheet and the replace
 // take for the record's text (NoteRecordText), for records of empty, blank,
 // continued and joined lines.
@@ -1542,12 +1579,16 @@ TEST_F(SharesTest, ReplacesAcrossTheEdgeOfASharePlaceEveryWordOnce) {
             MergeOnePair(karls()[0], karls()[1]);
             ASSERT_EQ(karls()[0]->Sources.view(), row.merged);
         }
-        if (row.cutSize) {
+        // Saved to a family file and read back: it cuts the long sources.
+        const auto throughFamilyFile = [&dir] {
             const std::string path = (dir / "cut.ahn").string();
             ASSERT_EQ(StoreFamilyFile(path, true), 1);
             ForgetSharedFamily();
             ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
             std::filesystem::remove(path);
+        };
+        if (row.cutSize) {
+            throughFamilyFile();
             ASSERT_NE(ExportShared().find("1 SOUR @S1@\r\n2 PAGE 12\r\n"), std::string::npos);
         }
         TPerson* karl = karls().empty() ? nullptr : karls().front();
@@ -1564,11 +1605,7 @@ TEST_F(SharesTest, ReplacesAcrossTheEdgeOfASharePlaceEveryWordOnce) {
         }
         if (row.cutSize) {
             // The next load's check accepts every mark the replace left.
-            const std::string path = (dir / "cut.ahn").string();
-            ASSERT_EQ(StoreFamilyFile(path, true), 1);
-            ForgetSharedFamily();
-            ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
-            std::filesystem::remove(path);
+            throughFamilyFile();
             ASSERT_FALSE(karls().empty());
             EXPECT_EQ(ShareFaults(*karls().front()), "");
         }
