@@ -410,7 +410,11 @@ struct GedcomImportRun {
     // Reads and keeps every line deeper than level (the first other line is current).
     void KeepDeeperPersonLines(int level);
     void KeepDeeperFamilyLines(int level);
-    void KeepDeeperOccupation();
+    // A line of an attribute one field holds (OCCU, RELI, SEX), once the
+    // field took what it takes: its lines below are kept, and a further line
+    // (one with a value after the line that filled the field) keeps its value
+    // too, and without lines below where keptBare. The line read next is current.
+    void ReadFieldLine(TPerson* p, std::string_view tag, bool further, bool keptBare);
     // Keeps a level-1 line without value for a line a reader took whole (a
     // marriage or an event that no field holds): the line read next stays the
     // current line of its level.

@@ -482,7 +482,7 @@ public:
             return;
         }
         // One form: the bytes side by side, as the join keeps them.
-        const std::string added = ShownNamePieceStored(v) + " ";
+        const std::string added = ShownNamePiece(v) + " ";
         reversed_.append(added.rbegin(), added.rend());
         if (form_ == StoredForm::Ascii) form_ = f;
     }
@@ -546,7 +546,7 @@ static std::string BirthNameWithSuffixes(std::string name, const std::vector<std
                            (b.size() > w.size() && b.compare(b.size() - w.size(), w.size(), w) == 0 &&
                             b[b.size() - w.size() - 1] == u' ');
         if (b.empty()) {
-            name = ShownNamePieceStored(v);
+            name = ShownNamePiece(v);
             form = StoredFormOf(name);
             b = StoredStringToWide(name);
             brackets = BracketContents();
@@ -555,10 +555,10 @@ static std::string BirthNameWithSuffixes(std::string name, const std::vector<std
         if (shown) continue;
         const StoredForm f = StoredFormOf(v);
         if (f != StoredForm::Ascii && form != StoredForm::Ascii && f != form) {
-            name = JoinStoredTexts({name, " ", ShownNamePieceStored(v)});
+            name = JoinStoredTexts({name, " ", ShownNamePiece(v)});
             form = StoredFormOf(name);
         } else {
-            (name += ' ') += ShownNamePieceStored(v);
+            (name += ' ') += ShownNamePiece(v);
             if (form == StoredForm::Ascii) form = f;
         }
         (b += u' ') += ShownNamePiece(w);
@@ -569,8 +569,7 @@ static std::string BirthNameWithSuffixes(std::string name, const std::vector<std
 // The text behind the closing slash of a name with given names before its
 // surname, trimmed; empty when there is none.
 static std::string TrailingNameSuffix(std::string_view value) {
-    const std::size_t s1 = value.find('/');
-    const std::size_t s2 = value.rfind('/');
+    const auto [s1, s2] = SurnameSlashes(value);
     if (s1 == std::string_view::npos || s1 == 0 || s2 == s1) return std::string();
     return std::string(TrimBlanksAndTabs(value.substr(s2 + 1)));
 }
@@ -673,11 +672,11 @@ void GedcomImportRun::StampNamesAsGiven() {
 
 // Whether the export would not give the name back as the file gave it: a
 // NAME without slashes, a name piece that differs from the NAME line's part
-// (in case, commas, or words), a surname before the given names, a surname
-// prefix, a surname with a comma (a 5.5.1 reader takes it for two), a suffix
-// other than the one behind the slashes, given names the fields do not hold
-// as written (blanks lost between them), a piece given twice (the fields
-// hold one of each, and the import keeps no prefix line).
+// (in case, commas, or words), a surname before the given names, a slash in
+// the given names, a surname prefix, a surname with a comma (a 5.5.1 reader
+// takes it for two), a suffix other than the one behind the slashes, given
+// names the fields do not hold as written (blanks lost between them), a piece
+// given twice (the fields hold one of each, and the import keeps no prefix line).
 static bool NameNeedsGivenForm(std::string_view value, std::string_view trailing,
                                const std::vector<std::pair<std::string, std::string>>& pieces, bool givenBlanksLost) {
     const std::string_view trimmed = TrimBlanksAndTabs(value);
@@ -690,6 +689,8 @@ static bool NameNeedsGivenForm(std::string_view value, std::string_view trailing
     // The surname first ("/Wang/ Li"): the fields would write it last.
     if (trimmed.front() == '/' && trimmed.rfind('/') > 0 && trimmed.rfind('/') + 1 < trimmed.size()) return true;
     const auto [given, surname] = GedcomNameValueParts(value);
+    // The fields write a slash of the given names as ";".
+    if (given.find('/') != std::string::npos) return true;
     for (const auto& [tag, piece] : pieces) {
         const std::string_view v = TrimBlanksAndTabs(piece);
         if (tag == "SPFX") return true;
@@ -764,7 +765,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
         if (own) kept.Pass();
     };
     if (!trailing.empty() && surname.size() > trailing.size() + 3 &&
-        std::string_view(surname).substr(surname.size() - trailing.size() - 3) == " " + ShownNamePieceStored(trailing)) {
+        std::string_view(surname).substr(surname.size() - trailing.size() - 3) == " " + ShownNamePiece(trailing)) {
         surname.resize(surname.size() - trailing.size() - 3);
         suffixes.push_back(trailing);
         run.KeepLine(run.personStack, 2, "NSFX", trailing);
@@ -864,7 +865,7 @@ static void ReadName(GedcomImportRun& run, TPerson* p) {
             }
         } else if (TagIs(tag, "SPFX")) {
             if (!v.empty()) {
-                if (birthName.Empty()) birthName.Assign(ShownNamePieceStored(v));
+                if (birthName.Empty()) birthName.Assign(ShownNamePiece(v));
                 else if (!birthName.Holds(v)) birthName.Prefix(v);
             }
         } else if (TagIs(tag, "_MARNM")) {
@@ -1028,6 +1029,7 @@ void GedcomImportRun::ReadIndividual() {
         if (TagIs(tag, "NAME")) {
             ReadName(*this, p);
         } else if (TagIs(tag, "SEX")) {
+            const bool further = sexRead && !r.Value.empty();
             if (!r.Value.empty()) {
                 const char c = r.Value[0];
                 const int sex = (c == 'F' || c == 'f') ? 2 : (c == 'M' || c == 'm') ? 1 : 3;
@@ -1047,20 +1049,12 @@ void GedcomImportRun::ReadIndividual() {
                     });
                 sexRead = true;
             }
-            KeepDeeperPersonLines(1);
+            // SEX may stand once: a further line is kept only for lines below it.
+            ReadFieldLine(p, "SEX", further, false);
         } else if (TagIs(tag, "OCCU")) {
-            // A further occupation is kept with its lines, never replaces the first.
-            if (p->Occupation.empty() || r.Value.empty()) {
-                if (p->Occupation.empty()) p->Occupation.assign(r.Value);
-                KeepDeeperOccupation();
-            } else if (p->Occupation.view() != r.Value) {
-                // An empty OCCU ahead takes the field when written, so the kept one follows it.
-                if (!HasTopNode(p->TagTree.get(), "OCCU")) KeepLine(personStack, 1, "OCCU", std::string_view());
-                KeepCurrentPersonLine();
-                KeepDeeperPersonLines(1);
-            } else {
-                KeepDeeperOccupation();
-            }
+            const bool further = !p->Occupation.empty() && !r.Value.empty();
+            if (p->Occupation.empty()) p->Occupation.assign(r.Value);
+            ReadFieldLine(p, "OCCU", further, true);
         } else if (TagIs(tag, "BIRT")) {
             ReadEventOnce(*this, p, firstEvents[0], "BIRT", {&p->BirthDate, &p->BirthPlace, -1, -1, -1, false, "Birth"});
         } else if (TagIs(tag, "DEAT")) {
@@ -1074,16 +1068,9 @@ void GedcomImportRun::ReadIndividual() {
             ReadEventOnce(*this, p, firstEvents[4], TagIs(tag, "CONF") ? "CONF" : "BLES",
                           {nullptr, nullptr, 5, 7, 6, true, "Chistening"});
         } else if (TagIs(tag, "RELI")) {
-            // A further religion is kept with its lines, as a further occupation is.
-            const std::string_view had = GetExtraText(p, 0) ? GetExtraText(p, 0) : "";
-            if (!had.empty() && !r.Value.empty() && had != r.Value) {
-                // An empty RELI ahead takes the field when written, so the kept one follows it.
-                if (!HasTopNode(p->TagTree.get(), "RELI")) KeepLine(personStack, 1, "RELI", std::string_view());
-                KeepCurrentPersonLine();
-            } else if (had.empty()) {
-                SetChurch(p, 0, r.Value);
-            }
-            KeepDeeperPersonLines(1);
+            const bool had = GetExtraText(p, 0) && *GetExtraText(p, 0);
+            if (!had) SetChurch(p, 0, r.Value);
+            ReadFieldLine(p, "RELI", had && !r.Value.empty(), true);
         } else if (TagIs(tag, "FAMC") || TagIs(tag, "FAMS")) {
             const bool famc = TagIs(tag, "FAMC");
             const std::string linked = famc ? UpperReference(r.Value) : std::string();
@@ -1206,10 +1193,24 @@ void GedcomImportRun::GivePersonTexts(TPerson* person) {
         if (held->text != field->view()) AssignReadText(*field, held->text);
 }
 
-void GedcomImportRun::KeepDeeperOccupation() {
-    if (Next() && reader.Level > 1) {
-        KeepLine(personStack, 1, "OCCU", std::string_view());
+void GedcomImportRun::ReadFieldLine(TPerson* p, std::string_view tag, bool further, bool keptBare) {
+    // The export fills the tree's first line of the tag with the field: that
+    // is the field's line, kept without value for the lines below it (those
+    // of a line without value too). A further line keeps its value and
+    // stands behind such a line.
+    const auto fieldLineAhead = [&] {
+        if (further && !HasTopNode(p->TagTree.get(), tag)) KeepLine(personStack, 1, tag, std::string_view());
+    };
+    if (further && keptBare) {
+        fieldLineAhead();
         KeepCurrentPersonLine();
         KeepDeeperPersonLines(1);
+        return;
     }
+    const std::string value = further ? reader.Value : std::string();
+    if (!Next() || reader.Level <= 1) return;
+    fieldLineAhead();
+    KeepLine(personStack, 1, tag, value);
+    KeepCurrentPersonLine();
+    KeepDeeperPersonLines(1);
 }

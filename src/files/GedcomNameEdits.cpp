@@ -7,6 +7,7 @@
 #include "files/GedcomExport.h"
 #include "model/PersonTexts.h"
 #include "model/TagTree.h"
+#include "platform/CStrings.h"
 #include "platform/StoredText.h"
 #include "platform/TextUtils.h"
 
@@ -114,6 +115,17 @@ std::optional<WideString> FollowChange(const WideString& piece, const WideString
     return piece;
 }
 
+// The given part of the NAME line after the given names changed: it holds a
+// slash of the names as it is or as ";" (NAME wrote it so); what the change
+// puts in writes a slash as ";". nullopt as FollowChange.
+std::optional<WideString> FollowGivenPart(const WideString& part, const WideString& before, const WideString& after) {
+    const TextChange change = ChangeBetween(before, after);
+    const WideString put = SlashesToSemicolons(change.put);
+    const WideString afterPut = after.substr(0, change.at) + put + after.substr(change.at + change.put.size());
+    if (std::optional<WideString> followed = FollowChange(part, before, afterPut)) return followed;
+    return FollowChange(part, SlashesToSemicolons(before), SlashesToSemicolons(after));
+}
+
 // Whether the piece (its end blanks aside) stands in the field as a word or
 // is the whole field, as FollowChange looks for it.
 bool StandsIn(const WideString& piece, const WideString& field) {
@@ -147,7 +159,7 @@ std::optional<NamePieceEdits> FollowNameEdits(TTagNode& asGiven, const TTagNode*
     TTagNode* line = asGiven.FirstChild.get();
     if (!line || line->Tag.view() != "NAME") return std::nullopt;
     const WideString value = StoredStringToWide(line->Value.view());
-    const std::size_t s1 = value.find(u'/'), s2 = value.rfind(u'/');
+    const auto [s1, s2] = SurnameSlashes(value);
     // A name without slashes holds given names alone; a surname added makes it anew.
     const bool slashed = s1 != WideString::npos && s2 != s1;
     if (!slashed && (s1 != WideString::npos || !p->BirthName.empty())) return std::nullopt;
@@ -173,8 +185,9 @@ std::optional<NamePieceEdits> FollowNameEdits(TTagNode& asGiven, const TTagNode*
         post = value.substr(s2 + 1);
     }
     WideString& givenPart = s1 == 0 && !TrimW(post).empty() ? post : pre;
-    const WideString g0n = SlashesToSemicolons(g0), g1n = SlashesToSemicolons(TrimW(g1));
-    givenPart = FollowChange(givenPart, g0n, g1n).value_or(g1n);
+    const WideString givenBefore = givenPart;
+    const WideString g1n = SlashesToSemicolons(TrimW(g1));
+    givenPart = FollowGivenPart(givenPart, g0, g1).value_or(g1n);
     if (TrimW(givenPart).empty()) givenPart.clear();
     const WideString b1n = SlashesToSemicolons(b1);
     mid = FollowChange(mid, SlashesToSemicolons(b0), b1n).value_or(b1n);
@@ -187,10 +200,24 @@ std::optional<NamePieceEdits> FollowNameEdits(TTagNode& asGiven, const TTagNode*
         // given names is theirs, as the given names field holds it.
         if (c.tag == "SPFX") ReplaceWord(mid, was, now);
     }
+    // A prefix the surname holds as a word (inside the slashes) was changed
+    // with it, as the NAME line's surname and the SURN pieces are.
+    for (auto it = edits.gone.begin(); it != edits.gone.end();) {
+        const WideString piece = StoredStringToWide(it->second);
+        const std::optional<WideString> now =
+            it->first == "SPFX" && ContainsAsWord(b0, piece) ? FollowChange(piece, b0, b1) : std::nullopt;
+        if (!now || TrimW(*now).empty() || *now == piece) {
+            ++it;
+            continue;
+        }
+        edits.changed.push_back({it->first, it->second, WideToStored(*now)});
+        it = edits.gone.erase(it);
+    }
     if (&givenPart == &post && !post.empty() && post.front() != u' ') post.insert(post.begin(), u' ');
     WideString followed = pre;
     if (slashed) {
-        if (!followed.empty() && followed.back() != u' ') followed += u' ';
+        // The given part as written stays apart from the slash as it was.
+        if (!followed.empty() && followed.back() != u' ' && (&givenPart != &pre || pre != givenBefore)) followed += u' ';
         followed += u'/' + mid + u'/' + post;
     }
     StoreIfChanged(line->Value, value, followed);

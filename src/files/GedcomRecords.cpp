@@ -357,8 +357,9 @@ std::vector<TagTreePtr> TakeTextLineHolders(TagTreePtr& kept, std::vector<Gedcom
 
 // Kept NOTE and SOUR lines with the text the person shows for them (see
 // kShownTextTag) at their shares: the text is taken out of the notes or
-// sources, which are written apart, and a line without value of its own gets
-// it, with CONT and CONC lines ahead of the kept ones. A pointer that names
+// sources, which are written apart, and a line without value of its own
+// whose lines do not show it gets it, with CONT and CONC lines ahead of the
+// kept ones. A pointer that names
 // nothing written leaves the text where it is. A source citation whose
 // share is gone was changed by the user: it goes, and the changed text is
 // written with the person's sources in its place, never beside it.
@@ -399,7 +400,11 @@ void PlaceShownTexts(const GedcomExportRun& run, TagTreePtr& tree, std::string& 
                 for (const TTagNode* t = tree.get(); t; t = t->NextSibling.get()) top.insert(t);
             if (top.count(n)) shares.Anchor(n, note, at);
         }
-        if (n->Value) return;
+        // Lines that show the text as they stand (an event's note or citation
+        // whose text begins below its line; CitationOwnText gives a line
+        // without pointer its whole text) are written so: only a line that
+        // gave up its lines gets them anew.
+        if (n->Value || CitationOwnText(*n) == text) return;
         TagTreePtr lines;
         TagTreePtr* end = &lines;
         bool first = true;
@@ -1290,9 +1295,8 @@ bool IsGedcomNamePiece(std::string_view tag) {
 }
 
 std::pair<std::string, std::string> GedcomNameValueParts(std::string_view value) {
-    const std::size_t s1 = value.find('/');
+    auto [s1, s2] = SurnameSlashes(value);
     if (s1 == std::string_view::npos) return {std::string(TrimBlanksAndTabs(value)), std::string()};
-    std::size_t s2 = value.rfind('/');
     if (s2 == s1) s2 = value.size();
     std::string given, surname;
     SplitNameTextEx(std::string(value).c_str(), given, surname, true);

@@ -126,7 +126,7 @@ KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*
     const WrittenSharesCheck check;
     KeptTextReplaceResult result;
     std::array<std::vector<ChangedPointer>, 2> changed; // of the notes, of the sources
-    std::array<std::unordered_set<const TPerson*>, 2> replaced; // the hits whose texts were not left whole
+    std::array<std::unordered_set<const TPerson*>, 2> replacedIn; // the hits whose texts were not left whole
     const ShareRecordTexts records(FileTagTree.get());
     CarriedShares shares;
     for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) {
@@ -136,25 +136,27 @@ KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*
         bool personChanged = false;
         for (const bool inNotes : {false, true}) {
             if (!(inNotes ? notes : sources)) continue;
-            replaced[inNotes ? 0 : 1].insert(p);
+            replacedIn[inNotes ? 0 : 1].insert(p);
             const OwnedText& text = inNotes ? p->Notes : p->Sources;
             std::vector<TextShare>& carried = own[inNotes ? 0 : 1];
             std::vector<TextEdit> edits = ReplaceEdits(text.view(), search.c_str(), replacement.c_str());
-            const std::size_t found = edits.size();
+            const std::size_t found = ReplaceHitsIn(text.view(), search.c_str(), edits);
             std::erase_if(edits, [&](const TextEdit& e) {
                 return EditChangesSharesEdge(text.view(), carried, TrimmedEdit(text.view(), e));
             });
-            result.separatorsKept += static_cast<int>(found - edits.size());
+            const std::size_t replaced = ReplaceHitsIn(text.view(), search.c_str(), edits);
+            result.separatorsKept += static_cast<int>(found - replaced);
             if (edits.empty()) continue;
             std::size_t size = text.size();
             for (const TextEdit& e : edits) size = size - e.removed + e.inserted.size();
             // The family file could not hold it: the text stays whole, and its lines with it.
             if (size > FamilyFileMaxText) {
                 ++result.kept;
-                replaced[inNotes ? 0 : 1].erase(p);
+                replacedIn[inNotes ? 0 : 1].erase(p);
                 continue;
             }
             personChanged = true;
+            result.replaced += static_cast<int>(replaced);
             const std::vector<TextShare> before = carried;
             for (TTagNode* line : EditSharedText(*p, inNotes, carried, edits).changed) {
                 if (!NamesRecord(*line)) continue;
@@ -175,7 +177,7 @@ KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*
     for (const bool inNotes : {false, true}) {
         const std::vector<ChangedPointer>& lines = changed[inNotes ? 0 : 1];
         if (lines.empty()) continue;
-        const PointerFollowers followers = FollowersOf(inNotes, lines, replaced[inNotes ? 0 : 1], shares, records);
+        const PointerFollowers followers = FollowersOf(inNotes, lines, replacedIn[inNotes ? 0 : 1], shares, records);
         std::vector<std::pair<TPerson*, std::string>> before; // the followers' references as they were
         for (const ChangedPointer& f : followers.lines) before.emplace_back(f.person, f.line->Value.str());
         const SettledPointers settled = SettleChangedPointers(inNotes, lines, &followers);

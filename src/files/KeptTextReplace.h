@@ -38,7 +38,10 @@ struct KeptTextReplaceResult {
     int kept = 0;                  // texts left whole: too long for the family file
     std::vector<TPerson*> changed; // persons whose notes or sources changed
     std::size_t copied = 0;        // records copied for the hits, as others show them unchanged
-    int separatorsKept = 0;        // hits left: they would change a separator between pieces
+                                   // or as their lines cannot take the new text
+    int separatorsKept = 0;        // hits left: they would change a separator between pieces,
+                                   // or lie in a piece a family file cut
+    int replaced = 0;              // hits replaced
 };
 
 KeptTextReplaceResult ReplaceInKeptTexts(const std::unordered_set<const TPerson*>& hits, bool notes, bool sources,

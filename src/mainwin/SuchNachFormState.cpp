@@ -114,9 +114,29 @@ bool HasControlChars(WideStringView text) {
 
 // ---- Replacing ------------------------------------------------------------------------------
 
+namespace {
+
+// The closing message: how many occurrences were replaced, the records copied
+// for them, and what was left and why. With nothing left it reads as ever.
+void ShowReplaceMessage(std::size_t replaced, std::size_t copied, int atJoins, int textsKept) {
+    const bool left = atJoins > 0 || textsKept > 0;
+    WideString text = !left      ? GetLangText("EverythingReplaced")
+                      : replaced ? FormatLangCount("xOccurrencesReplaced", static_cast<long long>(replaced))
+                                 : GetLangText("NoOccurrenceReplaced");
+    const auto add = [&text](const WideString& sentence) { text += u' ' + sentence; };
+    if (copied) add(FormatLangCount("xRecordsCopiedForHits", static_cast<long long>(copied)));
+    // Left silently, the user would take the text for replaced everywhere.
+    if (atJoins > 0) add(FormatLangCount("xHitsKeptAtJoins", atJoins));
+    if (textsKept > 0) add(FormatLangCount("xTextsNotReplaced", textsKept));
+    if (left) ShowMessageBox(text, MB_ICONEXCLAMATION);
+    else ShowInfoMessage(text);
+}
+
+} // namespace
+
 int ReplaceInHitList() {
     int kept = 0, atJoins = 0;
-    std::size_t copied = 0;
+    std::size_t copied = 0, replaced = 0;
     if (HitList) {
         ScopedWaitCursor busy;
         const std::string search = WideToStored(SearchText);
@@ -129,6 +149,7 @@ int ReplaceInHitList() {
             if (changed.size() > FamilyFileMaxText)
                 ++kept;
             else {
+                replaced += ReplaceHitCount(text.view(), search.c_str());
                 text = std::move(changed);
                 NoteFamilyChanged();
                 personChanged = true;
@@ -146,6 +167,7 @@ int ReplaceInHitList() {
                 ReplaceInKeptTexts(hits, SearchOptions.Notes != 0, SearchOptions.Sources != 0, search, replacement);
             kept += done.kept;
             atJoins = done.separatorsKept;
+            replaced += static_cast<std::size_t>(done.replaced);
             copied = done.copied;
             keptTextsChanged.insert(done.changed.begin(), done.changed.end());
             if (!done.changed.empty()) NoteFamilyChanged();
@@ -159,10 +181,6 @@ int ReplaceInHitList() {
             if (personChanged) StampPersonChange(node->Person);
         }
     }
-    ShowInfoMessage(copied ? FormatLangCount("EverythingReplacedXCopies", static_cast<long long>(copied))
-                           : GetLangText("EverythingReplaced"));
-    if (kept > 0) ShowMessageBox(FormatLangCount("xTextsNotReplaced", kept), MB_ICONEXCLAMATION);
-    // Left silently, the user would take the text for replaced everywhere.
-    if (atJoins > 0) ShowMessageBox(FormatLangCount("xHitsKeptAtJoins", atJoins), MB_ICONEXCLAMATION);
+    ShowReplaceMessage(replaced, copied, atJoins, kept);
     return kept;
 }

@@ -70,8 +70,10 @@ bool HasControlChars(WideStringView text);
 // Kept NOTE and SOUR lines keep their pointers and lines (files/KeptTextReplace.h):
 // the change of a record's text goes into the record, or into a copy of it
 // that the citations showing the change point to when others do not.
-// Shows "EverythingReplaced" (with the number of records copied, where
-// some were), then, when texts stayed, the warning "xTextsNotReplaced".
+// Shows one closing message: "EverythingReplaced" (with the number of
+// records copied, where some were), or, where hits were left (at a separator
+// between pieces, in a text that stayed), a warning with the number replaced
+// and the number left and why.
 // Returns the number of texts that stayed. The caller marks the family
 // modified.
 int ReplaceInHitList();

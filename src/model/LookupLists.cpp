@@ -301,6 +301,26 @@ std::vector<TextEdit> ReplaceEdits(std::string_view text, const char* search, co
     return edits;
 }
 
+std::size_t ReplaceHitCount(std::string_view text, const char* search) {
+    return WideTextHits(StoredStringToWide(text), StoredToWide(search), SearchOptions.CaseSensitive == 0).size();
+}
+
+std::size_t ReplaceHitsIn(std::string_view text, const char* search, const std::vector<TextEdit>& edits) {
+    const WideString part = StoredToWide(search), value = StoredStringToWide(text);
+    const std::vector<std::size_t> hits = WideTextHits(value, part, SearchOptions.CaseSensitive == 0);
+    const std::vector<std::size_t> was = StoredUnitOffsets(text);
+    // Without the letters' places ReplaceEdits gives one edit of the whole change.
+    if (was.size() != value.size() + 1) return edits.empty() ? 0 : hits.size();
+    std::size_t in = 0;
+    auto e = edits.begin();
+    for (const std::size_t hit : hits) {
+        const std::size_t from = was[hit], to = was[hit + part.size()];
+        while (e != edits.end() && e->at + e->removed <= from) ++e;
+        if (e != edits.end() && e->at < to) ++in;
+    }
+    return in;
+}
+
 // ---- Questions about the family -------------------------------------------------------
 
 TPerson* FindBestStartPerson(TPerson* person) {

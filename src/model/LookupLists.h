@@ -68,6 +68,10 @@ bool ReplaceInText(OwnedText& text, const char* search, const char* replacement)
 // the text's stored form changes with it, the letters stored anew. Applied,
 // they give ReplaceInText's bytes. Empty where nothing is replaced.
 std::vector<TextEdit> ReplaceEdits(std::string_view text, const char* search, const char* replacement);
+// How many occurrences ReplaceInText replaces in text.
+std::size_t ReplaceHitCount(std::string_view text, const char* search);
+// How many of those lie in edits (some of ReplaceEdits' on text, ascending).
+std::size_t ReplaceHitsIn(std::string_view text, const char* search, const std::vector<TextEdit>& edits);
 
 // The person of person's list with the highest CountCloseRelatives score, the
 // earliest on a tie; null for null.

@@ -364,20 +364,6 @@ WideString PersonListText(const TPerson* person) {
     return text;
 }
 
-WideString ShownNamePiece(WideStringView piece) {
-    WideString shown = u"(";
-    shown += piece;
-    shown += u')';
-    return shown;
-}
-
-std::string ShownNamePieceStored(std::string_view piece) {
-    std::string shown = "(";
-    shown += piece;
-    shown += ')';
-    return shown;
-}
-
 namespace {
 
 // Takes the bracket shown off the end of surname (a prefix's off its front);

@@ -80,10 +80,17 @@ void AppendSurnameFirstW(WideString& out, const TPerson* person);
 // A name suffix (an NSFX line) an import kept is shown behind the birth name
 // in brackets ("Brand (Jr)", "Brand (Jr.) (III)"), a surname prefix (SPFX)
 // that the name does not hold before it ("(de) Souza"); files carry the
-// birth name without them. ShownNamePiece is the bracket both sides make.
-WideString ShownNamePiece(WideStringView piece);
-// The same of a stored text, in its stored form.
-std::string ShownNamePieceStored(std::string_view piece);
+// birth name without them. ShownNamePiece is the bracket both sides make, of
+// a wide text or of a stored one in its stored form.
+template <class Char>
+std::basic_string<Char> ShownNamePiece(std::basic_string_view<Char> piece) {
+    std::basic_string<Char> shown(1, Char('('));
+    shown += piece;
+    shown += Char(')');
+    return shown;
+}
+inline WideString ShownNamePiece(WideStringView piece) { return ShownNamePiece<char16_t>(piece); }
+inline std::string ShownNamePiece(std::string_view piece) { return ShownNamePiece<char>(piece); }
 // What the user made of the pieces the birth name shows: the lines whose
 // piece it no longer holds, and those whose bracket now holds another piece
 // (the new piece beside the line).

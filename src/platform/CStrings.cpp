@@ -256,10 +256,10 @@ void SplitNameTextEx(const char* text, std::string& firstNames, std::string& sur
     surname.clear();
     if (!text) return;
     const std::string_view t(text);
-    const size_t s1 = t.find('/');
+    const auto [s1, closing] = SurnameSlashes(t);
     if (slashForm && s1 != std::string_view::npos) {
-        size_t s2 = t.rfind('/');
-        if (s2 == s1) s2 = t.size(); // no closing slash: the surname runs to the end
+        // No closing slash: the surname runs to the end.
+        const size_t s2 = closing == s1 ? t.size() : closing;
         if (s1 == 0) {
             const size_t after = s2 < t.size() ? s2 + 1 : t.size();
             size_t i = after;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/OwnedText.h"
 #include "platform/WideString.h"
@@ -76,3 +77,14 @@ bool NamesSimilar(const char* a, const char* b);
 void SplitNameText(const char* text, std::string& firstNames, std::string& surname);
 // With slashForm, a GEDCOM-style "John /Smith/ Jr." gives "John" and "Smith (Jr.)".
 void SplitNameTextEx(const char* text, std::string& firstNames, std::string& surname, bool slashForm);
+// The slashes around the surname of a GEDCOM-style name: the last one and the
+// one before it, so that a slash of the given names stays theirs ("Klara
+// (Kläre/Klari) /Ostwald/"); both the one slash where there is one, npos where
+// there is none.
+template <class Text>
+std::pair<std::size_t, std::size_t> SurnameSlashes(const Text& name) {
+    const std::size_t s2 = name.rfind('/');
+    if (s2 == Text::npos || s2 == 0) return {s2, s2};
+    const std::size_t s1 = name.rfind('/', s2 - 1);
+    return {s1 == Text::npos ? s2 : s1, s2};
+}

@@ -208,12 +208,13 @@ std::string NodeText(const TTagNode* node, bool shares = false) {
 // fields fill (the export writes the fields into it): the first line of a
 // group in F's tree joins E's first, a further one is an event of its own.
 // A baptism may be read as BAPM, a confirmation as BLES; an occupation's
-// line without value is the one the occupation text fills.
+// or religion's line without value is the one its field's text fills.
 std::string_view FieldLineGroup(const TTagNode* line) {
     const std::string_view tag = line->Tag.view();
     if (tag == "BAPM") return "CHR";
     if (tag == "BLES") return "CONF";
     if (tag == "OCCU") return line->Value.empty() ? "OCCU" : std::string_view();
+    if (tag == "RELI") return line->Value.empty() ? "RELI" : std::string_view();
     static constexpr std::string_view kGroups[] = {"BIRT", "CHR", "CONF", "DEAT", "BURI", "MARR", "NAME"};
     const auto it = std::find(std::begin(kGroups), std::end(kGroups), tag);
     return it == std::end(kGroups) ? std::string_view() : *it;
@@ -1046,27 +1047,28 @@ private:
         NoteToCheck(e, FormatLangTextSSS("MergeValueNotTaken", u"SEX", letter(e->Sex), letter(other)));
     }
 
-    // The kept line the occupation text fills (it holds the lines of the
-    // occupation, as its date); null when there is none.
-    static TTagNode* OccupationLine(const TPerson* p) {
+    // The kept line a field's text fills (it holds the lines of the field,
+    // as the occupation's date); null when there is none.
+    static TTagNode* FieldTextLine(const TPerson* p, std::string_view tag) {
         TTagNode* line = p->TagTree.get();
-        while (line && !(line->Tag.view() == "OCCU" && line->Value.empty())) line = line->NextSibling.get();
+        while (line && !(line->Tag.view() == tag && line->Value.empty())) line = line->NextSibling.get();
         return line;
     }
 
-    // Two occupations of which one has lines of its own stay two, each with
-    // its lines: E's text fills E's line, F's goes on F's line (or one of
-    // its own) behind it. Without such lines they join as texts do.
-    static void SeparateOccupations(TPerson* e, TPerson* f) {
-        if (e->Occupation.empty() || f->Occupation.empty()) return;
-        TTagNode* line = OccupationLine(f);
-        if (!line && !OccupationLine(e)) return;
-        if (!JoinTexts(e->Occupation.view(), f->Occupation.view()).sideBySide) return;
-        if (line) line->Value.assign(f->Occupation.view());
-        else AddTagValue(f->TagTree, "OCCU", DecodeStoredText(f->Occupation.view()));
+    // Two occupations (or religions) of which one has lines of its own stay
+    // two, each with its lines: E's text fills E's line, F's goes on F's
+    // line (or one of its own) behind it. Without such lines they join as
+    // texts do.
+    static void SeparateFieldLines(TPerson* e, TPerson* f, std::string_view tag, OwnedText& textE, OwnedText& textF) {
+        if (textE.empty() || textF.empty()) return;
+        TTagNode* line = FieldTextLine(f, tag);
+        if (!line && !FieldTextLine(e, tag)) return;
+        if (!JoinTexts(textE.view(), textF.view()).sideBySide) return;
+        if (line) line->Value.assign(textF.view());
+        else AddTagValue(f->TagTree, tag, DecodeStoredText(textF.view()));
         // The line the export fills with E's text comes ahead of F's.
-        if (!FirstNamed(e->TagTree.get(), "OCCU")) AddTagValue(e->TagTree, "OCCU", u"");
-        f->Occupation.reset();
+        if (!FirstNamed(e->TagTree.get(), tag)) AddTagValue(e->TagTree, tag, u"");
+        textF.reset();
     }
 
     // A note or source record both copies point to with the same line: the
@@ -1216,7 +1218,8 @@ private:
         MergeRelatives(e, f, false);
         MergeRelatives(e, f, true);
         MergePartners(e, f);
-        SeparateOccupations(e, f);
+        SeparateFieldLines(e, f, "OCCU", e->Occupation, f->Occupation);
+        SeparateFieldLines(e, f, "RELI", e->ExtraTexts[0], f->ExtraTexts[0]);
         for (auto field : {&TPerson::BirthPlace, &TPerson::Occupation, &TPerson::DeathPlace})
             MergeInto(e->*field, f->*field);
         for (auto field : {&TPerson::BirthDate, &TPerson::DeathDate}) MergeDate(e, e->*field, f->*field);

@@ -69,6 +69,19 @@ TEST_F(InputsTest, LookupEditCompletesWhileTyping) {
     EXPECT_TRUE(edit.isModified());
 }
 
+// A text the program sets after the user typed (the sheet showing the next
+// person) is not completed: "(da) Rocha" stays, though "(da) Rocha (jr.)" is listed.
+TEST_F(InputsTest, LookupEditCompletesOnlyWhatTheUserTypes) {
+    const std::vector<WideString> names = {u"(da) Rocha (jr.)", u"(da) Rocha (sen.)"};
+    TTntLookupEdit edit;
+    edit.SetStringList(&names);
+    Type(edit, "(da) Rocha (s");
+    EXPECT_EQ(edit.text(), "(da) Rocha (sen.)");
+    edit.setText("(da) Rocha");
+    EXPECT_EQ(edit.text(), "(da) Rocha");
+    EXPECT_EQ(edit.selectedText(), "");
+}
+
 TEST_F(InputsTest, LookupEditEscRestoresTheTextOfFocusIn) {
     const std::vector<WideString> names = {u"Berg", u"Bergmann", u"Bremen"};
     TTntLookupEdit edit;

@@ -938,6 +938,10 @@ TEST_F(SheetKeptTextTest, AnEditOfOnePartOfANameKeepsEveryOtherPieceLine) {
         {"Karl", SF_BirthName, u"(jr.)", u"(sen.)",
          "1 NAME Dr. Karl \"Kalle\" /von Berg/ sen.|2 NPFX Dr.|2 GIVN Karl|2 SPFX von|2 SURN Berg|2 NSFX sen.|2 NICK Kalle"},
         {"Ana", SF_BirthName, u"(de)", u"(da)", "1 NAME Ana /Souza/|2 SPFX da|2 SURN Souza|2 GIVN Ana"},
+        // So does a prefix inside the slashes, changed with the surname.
+        {"Maria", SF_BirthName, u"de ", u"da ", "1 NAME Maria /da Lima/|2 GIVN Maria|2 SPFX da|2 SURN Lima"},
+        {"Karl", SF_BirthName, u"von ", u"van ",
+         "1 NAME Dr. Karl \"Kalle\" /van Berg/ jr.|2 NPFX Dr.|2 GIVN Karl|2 SPFX van|2 SURN Berg|2 NSFX jr.|2 NICK Kalle"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.given) + " " + WideToUtf8(c.to));

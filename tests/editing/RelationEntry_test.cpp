@@ -338,10 +338,10 @@ TEST_F(RelationEntryTest, ChildSurnameDefaults) {
 }
 
 // A parent's suffix that an NSFX line gave and the birth name shows in
-// brackets is the parent's own, changed or not: the new child's surname is
-// prefilled without it and written so. A prefix in brackets stays shown and
-// becomes the child's own prefix line, so that its bracket reaches no NAME
-// or SURN line; brackets the file's surname held stay.
+// brackets is the parent's own, changed or not: the new child's (and the new
+// sibling's) surname is prefilled without it and written so. A prefix in
+// brackets stays shown and becomes the child's own prefix line, so that its
+// bracket reaches no NAME or SURN line; brackets the file's surname held stay.
 TEST_F(RelationEntryTest, ANewChildTakesTheParentsSurnameWithoutItsSuffix) {
     struct Row {
         const char* name;
@@ -352,6 +352,7 @@ TEST_F(RelationEntryTest, ANewChildTakesTheParentsSurnameWithoutItsSuffix) {
     };
     const char* const karlLines = "1 NAME Dr. Karl \"Kalle\" /Souza/ jr.\n2 NPFX Dr.\n2 GIVN Karl\n2 SPFX de\n2 SURN Souza\n"
                              "2 NSFX jr.\n2 NICK Kalle\n";
+    const char* const rochaLines = "1 NAME Karl /Rocha/ jr.\n2 SPFX da\n2 SURN Rocha\n2 NSFX jr.\n";
     const Row rows[] = {
         {"suffix behind the slashes", "1 NAME Otto /Brand/ Jr\n2 NSFX Jr\n", "Brand", "1 NAME Ida /Brand/\n2 GIVN Ida\n2 SURN Brand\n"},
         {"suffix line alone", "1 NAME Otto /Brand/\n2 NSFX Jr.\n", "Brand", "1 NAME Ida /Brand/\n2 GIVN Ida\n2 SURN Brand\n"},
@@ -362,44 +363,50 @@ TEST_F(RelationEntryTest, ANewChildTakesTheParentsSurnameWithoutItsSuffix) {
         {"prefix and suffix", karlLines, "(de) Souza", "1 NAME Ida /Souza/\n2 SPFX de\n2 GIVN Ida\n2 SURN Souza\n"},
         {"suffix edited", karlLines, "(de) Souza", "1 NAME Ida /Souza/\n2 SPFX de\n2 GIVN Ida\n2 SURN Souza\n",
          "(de) Souza (sen.)"},
+        {"suffix behind the slashes and a prefix", rochaLines, "(da) Rocha",
+         "1 NAME Ida /Rocha/\n2 SPFX da\n2 GIVN Ida\n2 SURN Rocha\n"},
+        {"suffix behind the slashes edited", rochaLines, "(da) Rocha",
+         "1 NAME Ida /Rocha/\n2 SPFX da\n2 GIVN Ida\n2 SURN Rocha\n", "(da) Rocha (sen.)"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        GedcomImportOptions import;
-        import.mode = GedcomImportReplaceTo;
-        const std::string bytes = std::string("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n") + row.lines + "1 SEX M\n0 TRLR\n";
-        import.bytes = bytes;
-        ASSERT_EQ(ReadGedcomImport(import).code, 1);
-        TPerson* otto = GetFirstPerson(FamilyList);
-        if (row.edited) otto->BirthName.assign(row.edited);
-        const std::string expected = row.surname;
-        CurrentPerson = otto;
-        std::string seen;
-        dialogs.names.push_back([&] {
-            seen = NameSearchSurname;
-            SetNameBuffer(NameSearchGivenNames, "Ida");
-            return true;
-        });
-        TPerson* ida = EnterChildNoPartner(otto, 0);
-        ASSERT_NE(ida, otto);
-        EXPECT_EQ(seen, expected);
-        EXPECT_EQ(ida->BirthName.str(), expected);
-        if (row.written) {
-            std::ostringstream out;
-            ASSERT_TRUE(WriteGedcomStream(out, GedcomExportOptions{}).written);
-            const std::string text = out.str();
-            std::string lines;
-            for (std::size_t at = text.find("1 NAME Ida"); at != std::string::npos && at < text.size();) {
-                const std::size_t end = text.find('\n', at);
-                const std::string line = text.substr(at, end - at);
-                if (line.rfind("2 ", 0) != 0 && !lines.empty()) break;
-                lines += (line.empty() || line.back() != '\r' ? line : line.substr(0, line.size() - 1)) + "\n";
-                at = end == std::string::npos ? end : end + 1;
+        for (const bool sibling : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (sibling ? ", sibling" : ", child"));
+            GedcomImportOptions import;
+            import.mode = GedcomImportReplaceTo;
+            const std::string bytes = std::string("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n") + row.lines + "1 SEX M\n0 TRLR\n";
+            import.bytes = bytes;
+            ASSERT_EQ(ReadGedcomImport(import).code, 1);
+            TPerson* otto = GetFirstPerson(FamilyList);
+            if (row.edited) otto->BirthName.assign(row.edited);
+            const std::string expected = row.surname;
+            CurrentPerson = otto;
+            std::string seen;
+            dialogs.names.push_back([&] {
+                seen = NameSearchSurname;
+                SetNameBuffer(NameSearchGivenNames, "Ida");
+                return true;
+            });
+            TPerson* ida = sibling ? EnterSibling(otto, 0) : EnterChildNoPartner(otto, 0);
+            ASSERT_NE(ida, otto);
+            EXPECT_EQ(seen, expected);
+            EXPECT_EQ(ida->BirthName.str(), expected);
+            if (row.written) {
+                std::ostringstream out;
+                ASSERT_TRUE(WriteGedcomStream(out, GedcomExportOptions{}).written);
+                const std::string text = out.str();
+                std::string lines;
+                for (std::size_t at = text.find("1 NAME Ida"); at != std::string::npos && at < text.size();) {
+                    const std::size_t end = text.find('\n', at);
+                    const std::string line = text.substr(at, end - at);
+                    if (line.rfind("2 ", 0) != 0 && !lines.empty()) break;
+                    lines += (line.empty() || line.back() != '\r' ? line : line.substr(0, line.size() - 1)) + "\n";
+                    at = end == std::string::npos ? end : end + 1;
+                }
+                EXPECT_EQ(lines, row.written);
             }
-            EXPECT_EQ(lines, row.written);
+            CurrentPerson = nullptr;
+            ClearFamily();
         }
-        CurrentPerson = nullptr;
-        ClearFamily();
     }
 }
 

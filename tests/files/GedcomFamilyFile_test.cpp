@@ -425,3 +425,108 @@ TEST_F(GedcomFamilyFileTest, AnEmptyEventNoteAddsNothingTripAfterTrip) {
 }
 
 } // namespace
+
+namespace {
+
+// The person's lines of an export, without the name's (written from the fields).
+std::string PersonLinesBesideTheName(const std::string& file) {
+    std::string lines;
+    bool hers = false;
+    for (const std::string& line : gedcomtest::FileLines(file)) {
+        if (line.rfind("0 ", 0) == 0) hers = line == "0 @I1@ INDI";
+        if (!hers || line.rfind("0 ", 0) == 0 || line.rfind("1 NAME", 0) == 0 || line.rfind("2 GIVN", 0) == 0 ||
+            line.rfind("2 SURN", 0) == 0)
+            continue;
+        lines += line + "\n";
+    }
+    return lines;
+}
+
+struct AsRead {
+    const char* lines;   // Karl's, after his NAME
+    const char* written; // as the export writes them, where not as read
+};
+
+// Each row's lines written as read, trip after trip, through GEDCOM and
+// through the family file, with its marks and with them derived anew.
+void ExpectWrittenAsReadTripAfterTrip(const std::vector<AsRead>& rows, const std::string& path) {
+    for (const AsRead& row : rows) {
+        SCOPED_TRACE(row.lines);
+        fftest::ResetFamilyState();
+        const std::string input =
+            std::string(gedcomtest::kTesterHead) + "0 @I1@ INDI\n1 NAME Karl /Vogt/\n" + row.lines + "0 TRLR\n";
+        GedcomImportOptions o;
+        o.bytes = input;
+        ASSERT_EQ(ReadGedcomImport(o).code, 1);
+        const std::string first = ExportText();
+        EXPECT_EQ(PersonLinesBesideTheName(first), row.written ? row.written : row.lines);
+        std::string written = first, notes;
+        for (int trip = 1; trip <= 2; ++trip) {
+            SCOPED_TRACE(trip);
+            fftest::ResetFamilyState();
+            o.bytes = written;
+            ASSERT_EQ(ReadGedcomImport(o).code, 1);
+            if (trip == 1) notes = GetFirstPerson(FamilyList)->Notes.str();
+            EXPECT_EQ(GetFirstPerson(FamilyList)->Notes.str(), notes);
+            EXPECT_EQ(gedexport::FirstDifference(first, ExportText()), "");
+            ASSERT_EQ(StoreFamilyFile(path, true), 1);
+            fftest::ResetFamilyState();
+            ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+            EXPECT_EQ(GetFirstPerson(FamilyList)->Notes.str(), notes);
+            EXPECT_EQ(ShareFaults(*GetFirstPerson(FamilyList)), "");
+            written = ExportText();
+            EXPECT_EQ(gedexport::FirstDifference(first, written), "");
+        }
+        DropShares(GetFirstPerson(FamilyList)->TagTree.get());
+        ASSERT_EQ(StoreFamilyFile(path, true), 1);
+        fftest::ResetFamilyState();
+        ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
+        EXPECT_EQ(gedexport::FirstDifference(first, ExportText()), "");
+        std::filesystem::remove(path);
+    }
+}
+
+} // namespace
+
+// A repeated line of an attribute one field holds keeps its value: the
+// field fills the first line of its tag, every further one is written as read.
+TEST_F(GedcomFamilyFileTest, RepeatedAttributeLinesKeepTheirValues) {
+    ExpectWrittenAsReadTripAfterTrip(
+        {
+            {"1 OCCU Zimmermann\n2 DATE 1945\n1 OCCU Zimmermann\n2 DATE 1946\n", nullptr},
+            {"1 OCCU Zimmermann\n2 DATE 1945\n1 OCCU Backer\n1 OCCU Zimmermann\n", nullptr},
+            {"1 OCCU Zimmermann\n2 PLAC Bonn\n1 OCCU Zimmermann\n2 PLAC K\xC3\xB6ln\n", nullptr},
+            {"1 OCCU Zimmermann\n2 PLAC Bonn\n1 OCCU Backer\n1 OCCU Zimmermann\n", nullptr},
+            {"1 OCCU Zimmermann\n1 OCCU Zimmermann\n2 DATE 1946\n", nullptr},
+            {"1 OCCU Zimmermann\n1 OCCU Zimmermann\n", nullptr},
+            {"1 RELI rk\n2 DATE 1945\n1 RELI rk\n2 DATE 1946\n", nullptr},
+            {"1 RELI rk\n2 DATE 1945\n1 RELI ev\n1 RELI rk\n", nullptr},
+            {"1 RELI rk\n2 PLAC Bonn\n1 RELI rk\n2 PLAC K\xC3\xB6ln\n", nullptr},
+            {"1 SEX M\n2 _QUAL a\n1 SEX M\n2 _QUAL b\n", nullptr},
+            {"1 SEX F\n1 SEX M\n2 _QUAL b\n", nullptr},
+            // A further SEX line says nothing of its own: without lines below it goes.
+            {"1 SEX M\n1 SEX M\n", "1 SEX M\n"},
+        },
+        (dir_ / "attributes.ahn").string());
+}
+
+// An event's note or citation whose text begins on its CONT lines (an empty
+// value) is written once, as read.
+TEST_F(GedcomFamilyFileTest, EventNotesBeginningBelowTheirLineAreWrittenOnce) {
+    ExpectWrittenAsReadTripAfterTrip(
+        {
+            {"1 DEAT\n2 NOTE\n3 CONT Zeile zwei\n3 CONT Zeile drei\n", nullptr},
+            {"1 DEAT\n2 NOTE \n3 CONT Zeile zwei\n3 CONT Zeile drei\n",
+             "1 DEAT\n2 NOTE\n3 CONT Zeile zwei\n3 CONT Zeile drei\n"},
+            // The date from the field after the kept lines, the person's note after the events, as for any note.
+            {"1 BIRT\n2 DATE 1900\n2 NOTE\n3 CONT Zeile zwei\n3 CONT Zeile drei\n",
+             "1 BIRT\n2 NOTE\n3 CONT Zeile zwei\n3 CONT Zeile drei\n2 DATE 1900\n"},
+            {"1 BIRT\n2 DATE 1900\n2 NOTE\n3 CONT Zeile zwei\n1 NOTE Eigene Notiz\n",
+             "1 BIRT\n2 NOTE\n3 CONT Zeile zwei\n2 DATE 1900\n1 NOTE Eigene Notiz\n"},
+            {"1 NOTE Eigene Notiz\n1 DEAT\n2 NOTE\n3 CONC Zeile\n3 CONT zwei\n",
+             "1 DEAT\n2 NOTE\n3 CONC Zeile\n3 CONT zwei\n1 NOTE Eigene Notiz\n"},
+            {"1 DEAT\n2 SOUR\n3 CONT Zeile zwei\n", nullptr},
+            {"1 DEAT\n2 SOUR\n3 PAGE S. 5\n", nullptr},
+        },
+        (dir_ / "notes.ahn").string());
+}

@@ -303,7 +303,7 @@ TEST_F(GedcomImportTest, RepeatedAndNestedLinesKeepTheirData) {
         {"1 OCCU Baker\n1 OCCU Miller\n2 DATE 1900\n", "Baker", "", 0,
          "_KGREF @I1@\nOCCU\nOCCU Miller\n  DATE 1900\n"},
         {"1 OCCU Baker\n1 OCCU\n2 PLAC Ulm\n", "Baker", "", 0, "_KGREF @I1@\nOCCU\n  PLAC Ulm\n"},
-        {"1 OCCU Baker\n1 OCCU Baker\n", "Baker", "", 0, "_KGREF @I1@\n"},
+        {"1 OCCU Baker\n1 OCCU Baker\n", "Baker", "", 0, "_KGREF @I1@\nOCCU\nOCCU Baker\n"},
         {"1 NOTE  indented\n2 CONT   more\n", "", " indented\r\n  more", 0, "_KGREF @I1@\n"},
         {"1 NOTE @N1@\n0 @N1@ NOTE  indented\n", "", " indented", 0, "_KGREF @I1@\nNOTE @N1@\n  _KGAT 0 9\n"},
         {"1 OBJE\n2 FILE a.jpg\n3 FORM jpg\n2 TITL A\n", "", "", 1, "_KGREF @I1@\n"},

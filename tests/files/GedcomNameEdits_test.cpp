@@ -85,6 +85,22 @@ TPerson* WithGiven(const std::string& key) {
     return nullptr;
 }
 
+// The birth name (surname) or the given names with the first from replaced by
+// to; the given names split at their first blank again.
+void EditName(TPerson* p, bool surname, const std::string& from, const std::string& to) {
+    std::string field = surname ? p->BirthName.str() : GivenOf(p);
+    const std::size_t at = field.find(from);
+    ASSERT_NE(at, std::string::npos) << field;
+    field.replace(at, from.size(), to);
+    if (surname) {
+        p->BirthName.assign(field);
+        return;
+    }
+    const std::size_t blank = field.find(' ');
+    p->GivenNames.assign(field.substr(0, blank));
+    p->SecondGivenNames.assign(blank == std::string::npos ? std::string() : field.substr(blank + 1));
+}
+
 // Numbers below n drawn one after another from a seed, the same on every run.
 struct Draws {
     unsigned x;
@@ -147,17 +163,7 @@ TEST_F(GedcomNameEditsTest, AnEditOfOnePartKeepsEveryOtherPieceLine) {
         ReExport(kNamed);
         TPerson* p = WithGiven(c.key);
         ASSERT_NE(p, nullptr);
-        std::string field = c.surname ? p->BirthName.str() : GivenOf(p);
-        const std::size_t at = field.find(c.from);
-        ASSERT_NE(at, std::string::npos) << field;
-        field.replace(at, std::string(c.from).size(), c.to);
-        if (c.surname) {
-            p->BirthName.assign(field);
-        } else {
-            const std::size_t blank = field.find(' ');
-            p->GivenNames.assign(field.substr(0, blank));
-            p->SecondGivenNames.assign(blank == std::string::npos ? std::string() : field.substr(blank + 1));
-        }
+        ASSERT_NO_FATAL_FAILURE(EditName(p, c.surname, c.from, c.to));
         const std::string shown = p->Title.str() + "/" + GivenOf(p) + "/" + p->BirthName.str();
         const std::string file = gedexport::Export(GedcomDialect551);
         const std::string written = c.written;
@@ -313,6 +319,64 @@ TEST_F(GedcomNameEditsTest, AChangedBracketGoesBackToItsPieceLine) {
     }
 }
 
+// A prefix the surname holds inside the slashes, changed with the surname (a
+// replace over the field), keeps its line with the new prefix; a slash of the
+// given names stays theirs. Only the changed word changes in the NAME, GIVN
+// and SURN lines; read again, the person shows the edited name, and a second
+// trip writes the first.
+TEST_F(GedcomNameEditsTest, AChangedPrefixKeepsItsLineAndASlashOfTheGivenNamesStays) {
+    const std::string records =
+        "0 @I1@ INDI\n1 NAME Karl /von Lindau/\n2 GIVN Karl\n2 SPFX von\n2 SURN Lindau\n1 SEX M\n"
+        "0 @I2@ INDI\n1 NAME Eva /van der Berg/\n2 SPFX van der\n2 SURN Berg\n1 SEX F\n"
+        "0 @I3@ INDI\n1 NAME Maria /de Lima/\n2 GIVN Maria\n2 SPFX de\n2 SURN Lima\n1 SEX F\n"
+        "0 @I4@ INDI\n1 NAME Klara (Kl\xC3\xA4re/Klari) /Ostwald/\n2 GIVN Klara (Kl\xC3\xA4re/Klari)\n2 SURN Ostwald\n"
+        "1 SEX F\n"
+        "0 @I5@ INDI\n1 NAME Hans / Johann /Kolb/\n1 SEX M\n";
+    const struct {
+        const char* key;       // the person's given names hold it
+        bool surname;          // the birth name edited, else the given names
+        const char *from, *to; // replaced in the field; no edit when empty
+        const char* written;   // the name's lines after the edit
+    } cases[] = {
+        {"Karl", true, "von", "van", "1 NAME Karl /van Lindau/|2 GIVN Karl|2 SPFX van|2 SURN Lindau"},
+        {"Eva", true, "van der", "ter", "1 NAME Eva /ter Berg/|2 SPFX ter|2 SURN Berg|2 GIVN Eva"},
+        {"Maria", true, "de ", "DE ", "1 NAME Maria /DE Lima/|2 GIVN Maria|2 SPFX DE|2 SURN Lima"},
+        {"Maria", true, "de", "da la", "1 NAME Maria /da la Lima/|2 GIVN Maria|2 SPFX da la|2 SURN Lima"},
+        // The surname replaced whole holds the prefix no more.
+        {"Karl", true, "von Lindau", "Lindow", "1 NAME Karl /Lindow/|2 GIVN Karl|2 SURN Lindow"},
+        {"Klara", true, "", "",
+         "1 NAME Klara (Kl\xC3\xA4re/Klari) /Ostwald/|2 GIVN Klara (Kl\xC3\xA4re/Klari)|2 SURN Ostwald"},
+        {"Klara", true, "Ostwald", "Ostwaldt",
+         "1 NAME Klara (Kl\xC3\xA4re/Klari) /Ostwaldt/|2 GIVN Klara (Kl\xC3\xA4re/Klari)|2 SURN Ostwaldt"},
+        {"Klara", false, "Klari", "Klary",
+         "1 NAME Klara (Kl\xC3\xA4re/Klary) /Ostwald/|2 GIVN Klara (Kl\xC3\xA4re/Klary)|2 SURN Ostwald"},
+        {"Hans", true, "", "", "1 NAME Hans / Johann /Kolb/|2 GIVN Hans / Johann|2 SURN Kolb"},
+        {"Hans", true, "Kolb", "Kolbe", "1 NAME Hans / Johann /Kolbe/|2 GIVN Hans / Johann|2 SURN Kolbe"},
+        {"Hans", false, "Johann", "Jo", "1 NAME Hans / Jo /Kolb/|2 GIVN Hans / Jo|2 SURN Kolb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.surname ? " surname " : " given ") + c.from + " -> " + c.to);
+        ReExport(records);
+        TPerson* p = WithGiven(c.key);
+        ASSERT_NE(p, nullptr);
+        if (*c.from) {
+            ASSERT_NO_FATAL_FAILURE(EditName(p, c.surname, c.from, c.to));
+        }
+        const std::string shown = GivenOf(p) + "/" + p->BirthName.str();
+        const std::string file = gedexport::Export(GedcomDialect551);
+        const std::string written = c.written;
+        const std::string nameLine = written.substr(0, written.find('|'));
+        EXPECT_EQ(NameLines(file, nameLine), written) << file;
+        ASSERT_TRUE(Import(file));
+        p = WithGiven(c.key);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(GivenOf(p) + "/" + p->BirthName.str(), shown);
+        const std::string again = gedexport::Export(GedcomDialect551);
+        EXPECT_EQ(NameLines(again, nameLine), written);
+        ExpectFixedPoint(again);
+    }
+}
+
 // Name lines an edit must not touch and a trip must keep as read: a piece
 // continued by CONC, further nicknames after one with lines below it, a
 // name without slashes whose given name is edited. The first trip writes
@@ -360,8 +424,10 @@ TEST_F(GedcomNameEditsTest, PieceLinesWithLinesBelowThemAndNamesWithoutSlashesSt
 }
 
 // Generated names of prefix and suffix pieces: the import shows each piece
-// by the bracket rule (ShownNamePiece) that the export takes off again, and
-// a bracket changed in the birth name goes back to its own line by it.
+// in the brackets that the export takes off again, and a bracket changed in
+// the birth name goes back to its own line. The brackets expected are written
+// out here: each prefix the surname does not hold as a word before it, the
+// later ones first, each suffix behind it in its order.
 TEST_F(GedcomNameEditsTest, TheImportAndTheExportShowAndTakeOffBracketsByOneRule) {
     const char* const surnames[] = {"Berg", "de Lima", "Souza", "van Dijk"};
     const char* const prefixes[] = {"de", "von", "van", "da"};
@@ -384,12 +450,16 @@ TEST_F(GedcomNameEditsTest, TheImportAndTheExportShowAndTakeOffBracketsByOneRule
         ReExport(lines);
         TPerson* anna = WithGiven("Anna");
         ASSERT_NE(anna, nullptr);
-        const WideString shown = StoredToWide(anna->BirthName.c_str());
         // A piece the surname holds as a word is not shown in brackets.
+        std::string expected = surname;
         for (const auto& [tag, value] : pieces) {
-            const bool held = ContainsAsWord(StoredStringToWide(surname), StoredStringToWide(value));
-            EXPECT_EQ(shown.find(ShownNamePiece(StoredStringToWide(value))) != WideString::npos, !held) << value;
+            const bool held = (" " + surname + " ").find(" " + value + " ") != std::string::npos;
+            if (tag == "SPFX" && !held) expected = "(" + value + ") " + expected;
         }
+        for (const auto& [tag, value] : pieces)
+            if (tag == "NSFX") expected += " (" + value + ")";
+        EXPECT_EQ(anna->BirthName.str(), expected);
+        const WideString shown = StoredToWide(anna->BirthName.c_str());
         WideString plain = shown;
         const ShownPieceEdits none = TakeOffShownPieces(plain, ShownNamePiecesOf(anna));
         EXPECT_TRUE(none.gone.empty());
@@ -398,7 +468,7 @@ TEST_F(GedcomNameEditsTest, TheImportAndTheExportShowAndTakeOffBracketsByOneRule
         // One shown bracket changed.
         std::vector<std::size_t> inBrackets;
         for (std::size_t i = 0; i < pieces.size(); ++i)
-            if (shown.find(ShownNamePiece(StoredStringToWide(pieces[i].second))) != WideString::npos) inBrackets.push_back(i);
+            if (expected.find("(" + pieces[i].second + ")") != std::string::npos) inBrackets.push_back(i);
         if (inBrackets.empty()) continue;
         const auto& [tag, value] = pieces[inBrackets[next(static_cast<unsigned>(inBrackets.size()))]];
         const std::string changed = value + "x";

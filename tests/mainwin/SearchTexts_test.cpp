@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedState.h"
 #include "SearchTestSupport.h"
 #include "ShareMarks.h"
 #include "app/Language.h"
@@ -472,6 +473,7 @@ TEST_F(SearchTest, AReplacedTitleThatLooksLikeAReferenceStaysAText) {
 // file back. Where another person shows a record unchanged, the hits' copy
 // is counted in the closing message.
 TEST_F(SearchTest, AReplaceChangesWhatTheHitsShowAndCountsItsCopies) {
+    const kgtest::ScopedEnglishTexts english;
     const std::string volumes = std::string(kHead) +
                                 "0 @I1@ INDI\n1 NAME Paul /Alt/\n1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE Volume 4, page 12\n"
                                 "0 @I2@ INDI\n1 NAME Paula /Alt/\n1 BIRT\n2 DATE 1901\n2 SOUR @S1@\n3 PAGE Page 7\n"
@@ -524,8 +526,11 @@ TEST_F(SearchTest, AReplaceChangesWhatTheHitsShowAndCountsItsCopies) {
         boxes.Clear();
         ReplaceInSourcesOf(c.hits, c.search, c.replacement);
         ASSERT_FALSE(boxes.Asked().empty());
-        EXPECT_EQ(boxes.Asked().front().text, c.copies ? FormatLangCount("EverythingReplacedXCopies", c.copies)
-                                                       : GetLangText("EverythingReplaced"));
+        EXPECT_EQ(WideToUtf8(boxes.Asked().front().text),
+                  c.copies ? "All occurrences have been replaced. 1 source or note record was copied for the persons "
+                             "replaced in, since other persons show it unchanged."
+                           : "All occurrences have been replaced.");
+        EXPECT_EQ(boxes.Asked().front().flags, 0u);
         EXPECT_EQ(SharesShowingAnotherText(), "");
         const std::string file = ExportedFamily();
         for (const std::string& line : c.present) EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;

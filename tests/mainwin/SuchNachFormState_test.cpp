@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FixedChangeClock.h"
+#include "ScopedState.h"
 #include "SearchTestSupport.h"
 #include "app/Language.h"
 #include "files/FamilyFile.h"
@@ -251,6 +252,7 @@ TEST_F(SearchDialogTest, ReplaceTouchesOnlyEnabledGroupsOfHitPersons) {
 }
 
 TEST_F(SearchDialogTest, AResultTooLongForTheFamilyFileLeavesTheTextAndIsCounted) {
+    const kgtest::ScopedEnglishTexts english;
     TPerson* p = AddPerson("x", "y");
     p->Notes = OwnedText(std::string(40000, 'a'));
     p->Sources = OwnedText(std::string(20000, 'a'));
@@ -262,9 +264,12 @@ TEST_F(SearchDialogTest, AResultTooLongForTheFamilyFileLeavesTheTextAndIsCounted
     EXPECT_EQ(p->Notes.size(), 40000u);
     EXPECT_EQ(p->Sources.size(), 40000u);
     EXPECT_STREQ(p->Occupation.get(), "bb");
-    ASSERT_EQ(boxes.Asked().size(), 2u);
-    EXPECT_EQ(boxes.Asked()[1].text, GetLangText("1TextNotReplaced")); // one text: the form for one
-    EXPECT_EQ(boxes.Asked()[1].flags, 0x30u);
+    // One warning: the hits of the sources and the occupation replaced, the notes left; the form for one text.
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    EXPECT_EQ(WideToUtf8(boxes.Asked()[0].text),
+              "20001 occurrences have been replaced. 1 text was not replaced: the result would be longer than a family "
+              "file can hold (65,534 bytes).");
+    EXPECT_EQ(boxes.Asked()[0].flags, 0x30u);
     ClearPersonRefList();
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "KeptLinesGenerator.h"
+#include "MainViewRecorder.h"
 #include "ScopedState.h"
 #include "SettingsSnapshot.h"
 #include "ShareMarks.h"
@@ -36,6 +37,7 @@
 #include "files/KeptTextEdit.h"
 #include "files/KeptTextReplace.h"
 #include "mainwin/PersonSearch.h"
+#include "mainwin/SearchCommand.h"
 #include "mainwin/SuchNachFormState.h"
 #include "model/ChangeState.h"
 #include "model/LookupLists.h"
@@ -1598,10 +1600,11 @@ TEST_F(SharesTest, ReplacesAcrossTheEdgeOfASharePlaceEveryWordOnce) {
         ReplaceInPersons({karl}, row.search, row.replacement);
         EXPECT_EQ(ShareFaults(*karl), "");
         const std::vector<std::string> told = ui_.AskedTexts();
+        ASSERT_EQ(told.size(), 1u) << "one closing message";
         const std::string leftText = WideToUtf8(FormatLangCount("xHitsKeptAtJoins", std::max(row.leftAtJoins, 1)));
-        EXPECT_EQ(std::count(told.begin(), told.end(), leftText), row.leftAtJoins ? 1 : 0);
+        EXPECT_EQ(told[0].find(leftText) != std::string::npos, row.leftAtJoins > 0) << told[0];
         if (!row.leftAtJoins) {
-            EXPECT_EQ(std::count(told.begin(), told.end(), WideToUtf8(FormatLangCount("xHitsKeptAtJoins", 2))), 0);
+            EXPECT_EQ(told[0].find(WideToUtf8(FormatLangCount("xHitsKeptAtJoins", 2))), std::string::npos) << told[0];
         }
         if (row.cutSize) {
             // The next load's check accepts every mark the replace left.
@@ -1668,6 +1671,79 @@ TEST_F(SharesTest, AReplaceWritesARecordsNewTextIntoTheLinesThatGiveIt) {
     }
 }
 
+// The search command's replace in either language ends in one message:
+// where hits were left at the separators between pieces, a warning that
+// says how many were replaced (none, one, some) and how many were left and
+// why; with none left, the message as ever. Hits in a field of the person's
+// own and in a note record another person shows unchanged count too.
+TEST_F(SharesTest, OneClosingMessageCountsTheHitsReplacedAndLeft) {
+    const kgtest::ScopedPlatformFolders shipped((kgtest::SourceDir() / "lang").string());
+    const std::string head = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n";
+    const std::string events = "1 BIRT\n2 DATE 1839\n2 NOTE Taufe in Ulm\n1 DEAT\n2 DATE 1900\n2 NOTE Grab in Bonn\n";
+    const std::string joinEn = " would change the separator that joins an event's note, a citation or a note record to the text beside it.";
+    const std::string joinDe = " das Trennzeichen ändern, das die Anmerkung eines Ereignisses, eine Quellenangabe oder einen Notizdatensatz an den Text daneben fügt.";
+    const std::string copyEn = " source or note record was copied for the persons replaced in, since other persons show it unchanged.";
+    const std::string copyDe = "Für die Personen, in denen ersetzt wurde, wurde 1 Quellen- oder Notizdatensatz kopiert, da andere Personen ihn unverändert zeigen.";
+    const struct {
+        const char* what;
+        std::string family;
+        const char16_t *search, *replacement;
+        std::string notes; // Karl's notes after the replace
+        std::string english, german;
+        unsigned flags;
+    } rows[] = {
+        {"every hit replaced", head + "1 NOTE Eigen\n" + events + "0 TRLR\n", u"Ulm", u"Bonn",
+         "Eigen, Taufe in Bonn, Grab in Bonn", "All occurrences have been replaced.", "Alle Fundstellen wurden ersetzt.", 0},
+        {"every hit left", head + "1 NOTE Eigen\n" + events + "0 TRLR\n", u", ", u" / ",
+         "Eigen, Taufe in Ulm, Grab in Bonn",
+         "No occurrence has been replaced. 2 occurrences were not replaced: they" + joinEn,
+         "Keine Fundstelle wurde ersetzt. 2 Fundstellen wurden nicht ersetzt: Sie würden" + joinDe, 0x30},
+        {"the one hit left", head + "1 NOTE Eigen\n1 BIRT\n2 NOTE Taufe in Ulm\n0 TRLR\n", u", ", u" / ",
+         "Eigen, Taufe in Ulm",
+         "No occurrence has been replaced. 1 occurrence was not replaced: it" + joinEn,
+         "Keine Fundstelle wurde ersetzt. 1 Fundstelle wurde nicht ersetzt: Sie würde" + joinDe, 0x30},
+        {"one replaced, two left", head + "1 NOTE Eigen, Hof\n" + events + "0 TRLR\n", u", ", u" / ",
+         "Eigen / Hof, Taufe in Ulm, Grab in Bonn",
+         "1 occurrence has been replaced. 2 occurrences were not replaced: they" + joinEn,
+         "1 Fundstelle wurde ersetzt. 2 Fundstellen wurden nicht ersetzt: Sie würden" + joinDe, 0x30},
+        {"some replaced, in a field too, one left",
+         head + "1 OCCU Bauer, Wirt\n1 NOTE Eigen, Hof, Feld\n1 BIRT\n2 NOTE Taufe in Ulm\n0 TRLR\n", u", ", u" / ",
+         "Eigen / Hof / Feld, Taufe in Ulm",
+         "3 occurrences have been replaced. 1 occurrence was not replaced: it" + joinEn,
+         "3 Fundstellen wurden ersetzt. 1 Fundstelle wurde nicht ersetzt: Sie würde" + joinDe, 0x30},
+        {"a record copied and a hit left, Anna no hit",
+         head + "1 NOTE Eigen\n1 BIRT\n2 NOTE @N1@\n0 @I2@ INDI\n1 NAME Anna /Berg/\n1 NOTE @N1@\n"
+                "0 @N1@ NOTE Hof, Feld\n0 TRLR\n",
+         u", ", u" / ", "Eigen, Hof / Feld",
+         "1 occurrence has been replaced. 1" + copyEn + " 1 occurrence was not replaced: it" + joinEn,
+         "1 Fundstelle wurde ersetzt. " + copyDe + " 1 Fundstelle wurde nicht ersetzt: Sie würde" + joinDe, 0x30},
+    };
+    for (const auto& row : rows)
+        for (const char* language : {"English", "Deutsch"}) {
+            SCOPED_TRACE(std::string(row.what) + ", " + language);
+            LoadLangConstants(language);
+            ASSERT_TRUE(ImportShared(row.family));
+            ui_.Clear();
+            SuchNachFormState state;
+            SearchCommandCalls calls;
+            calls.showSearchDialog = [&] {
+                state.Load();
+                state.ReplaceSearchText = row.search;
+                state.ReplaceWithText = row.replacement;
+                state.ShowHitListFirst = false;
+                return state.Apply().empty() ? SearchDialogOk : SearchDialogCancel;
+            };
+            kgtest::MainViewRecorder view;
+            if (SharedByGiven("Anna")) ReplaceInPersons({SharedByGiven("Karl")}, row.search, row.replacement);
+            else ExecuteSearch(false, state, calls, view);
+            ASSERT_EQ(ui_.Asked().size(), 1u) << ::testing::PrintToString(ui_.AskedTexts());
+            EXPECT_EQ(WideToUtf8(ui_.Asked()[0].text), language == std::string("English") ? row.english : row.german);
+            EXPECT_EQ(ui_.Asked()[0].flags, row.flags);
+            EXPECT_EQ(SharedByGiven("Karl")->Notes.view(), row.notes);
+            ExpectSharesShowTheirLines("after the replace");
+        }
+}
+
 // A person whose notes the import joins from generated pieces: notes of his
 // own (a line, a note record's text, a note with a citation below it) and
 // event notes behind ", "; and sources from a text of his own and citations
@@ -1696,8 +1772,9 @@ std::string GeneratedSharesPerson(std::mt19937& random) {
 // Replaces whose hits begin and end at every place around the edges of every
 // share of generated persons (before, on and after each separator), each
 // hit changed whole and changed inside its letters only: every mark passes
-// the check afterwards, and the export read back shows the texts the replace
-// left, up to the separators the export joins pieces by.
+// the check afterwards, the export read back shows the texts the replace
+// left, up to the separators the export joins pieces by, and every hit is
+// counted as replaced or left.
 TEST_F(SharesTest, ReplacesAroundTheEdgesOfEveryShareLeaveSharesTheCheckAccepts) {
     std::mt19937 random(1111);
     int replaced = 0;
@@ -1730,8 +1807,11 @@ TEST_F(SharesTest, ReplacesAroundTheEdgesOfEveryShareLeaveSharesTheCheckAccepts)
                     SCOPED_TRACE(Visible(text) + " [" + search + "] -> [" + replacement + "]\n" + family);
                     ASSERT_TRUE(ImportShared(family));
                     TPerson* karl = GetFirstPerson(FamilyList);
-                    ReplaceInKeptTexts({karl}, notes, !notes, search, replacement);
+                    const KeptTextReplaceResult done = ReplaceInKeptTexts({karl}, notes, !notes, search, replacement);
                     EXPECT_EQ(ShareFaults(*karl), "");
+                    // Each hit is counted once, as replaced or as left at a separator.
+                    EXPECT_EQ(done.replaced + done.separatorsKept,
+                              static_cast<int>(ReplaceHitCount(text, search.c_str())));
                     ++replaced;
                     const auto texts = SharedTexts();
                     ASSERT_TRUE(ImportShared(ExportShared()));
@@ -2146,6 +2226,30 @@ TEST_F(SharesTest, AnAddedFileKeepsItsPersonsLinesUnderItsRecordsNewNames) {
         EXPECT_EQ(BlocksMissing(own, joined), "");
         ExpectTrips("after the add");
         ForgetSharedFamily();
+    }
+}
+
+// An event's note whose text begins on its CONT lines, edited in the sheet:
+// a line changed keeps the lines as they stand, one put in or taken out
+// gives the note its text anew; either way it is written once.
+TEST_F(SharesTest, ASheetEditOfAnEventNoteBeginningBelowItsLineWritesItOnce) {
+    const struct {
+        const char *text, *written;
+    } rows[] = {
+        {"Buch, \r\nZeile 2\r\nZeile drei", "1 DEAT\r\n2 NOTE\r\n3 CONT Zeile 2\r\n3 CONT Zeile drei\r\n1 NAME"},
+        {"Buch, \r\nZeile zwei\r\nneu\r\nZeile drei",
+         "1 DEAT\r\n2 NOTE\r\n3 CONT Zeile zwei\r\n3 CONT neu\r\n3 CONT Zeile drei\r\n1 NAME"},
+        {"Buch, \r\nZeile drei", "1 DEAT\r\n2 NOTE\r\n3 CONT Zeile drei\r\n1 NAME"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        ASSERT_TRUE(ImportShared("0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Anna /Hof/\r\n1 NOTE Buch\r\n"
+                                 "1 DEAT\r\n2 NOTE\r\n3 CONT Zeile zwei\r\n3 CONT Zeile drei\r\n0 TRLR\r\n"));
+        TPerson* anna = SharedByGiven("Anna");
+        ASSERT_EQ(anna->Notes.view(), "Buch, \r\nZeile zwei\r\nZeile drei");
+        EXPECT_TRUE(SetKeptText(anna, true, OwnedText(row.text)));
+        const std::string file = ExpectTrips("after the edit");
+        EXPECT_NE(file.find(row.written), std::string::npos) << file;
     }
 }
 

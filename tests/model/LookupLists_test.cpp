@@ -217,12 +217,43 @@ TEST_F(LookupListsTest, ReplaceInTextCases) {
             EXPECT_EQ(shown, c.edits);
         }
         EXPECT_EQ(edited, c.expected ? c.expected : "");
+        // Every hit lies in one of the edits.
+        EXPECT_EQ(ReplaceHitsIn(c.text ? c.text : "", c.search, edits), ReplaceHitCount(c.text ? c.text : "", c.search));
         EXPECT_EQ(ReplaceInText(t, c.search, c.replacement), c.replaced);
         if (c.expected) {
             EXPECT_STREQ(t.get(), c.expected);
         } else {
             EXPECT_EQ(t.get(), nullptr);
         }
+    }
+}
+
+// The hits a replace counts are occurrences, not edits: hits that meet make
+// one edit, and letters stored anew make edits without a hit. Of some of the
+// edits, the hits in them.
+TEST_F(LookupListsTest, ReplaceCountsHitsNotEdits) {
+    const struct {
+        const char *text, *search, *replacement;
+        bool caseSensitive;
+        std::size_t hits;
+        std::vector<std::size_t> kept; // the edits kept, by their places in ReplaceEdits
+        std::size_t hitsKept;
+    } cases[] = {
+        {"aaaa", "aa", "aaa", false, 2, {0}, 2},
+        {"Berlin, berlin", "BERLIN", "Bonn", false, 2, {1}, 1},
+        {"Berlin, berlin", "berlin", "Bonn", true, 1, {0}, 1},
+        {"M\xC3\xBCller aus Lindau", "Lindau", "Lindow", false, 1, {0}, 0},
+        {"M\xC3\xBCller aus Lindau", "Lindau", "Lindow", false, 1, {1}, 1},
+        {"Anna", "", "x", false, 0, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.search);
+        SearchOptions.CaseSensitive = c.caseSensitive ? 1 : 0;
+        EXPECT_EQ(ReplaceHitCount(c.text, c.search), c.hits);
+        const std::vector<TextEdit> edits = ReplaceEdits(c.text, c.search, c.replacement);
+        std::vector<TextEdit> kept;
+        for (const std::size_t i : c.kept) kept.push_back(edits.at(i));
+        EXPECT_EQ(ReplaceHitsIn(c.text, c.search, kept), c.hitsKept);
     }
 }
 

@@ -1654,38 +1654,53 @@ TEST_F(MergeExportTest, EachCopysKeptLinesKeepTheirTextsThroughTwoTrips) {
     }
 }
 
-// Each occupation stays with its own lines: two values are two OCCU lines,
-// two equal values one.
+// Each occupation (and religion) stays with its own lines: two values are
+// two lines, two equal values one; a line repeated in a copy keeps its value.
 TEST_F(MergeExportTest, AnOccupationKeepsItsDate) {
     struct Case {
         const char* name;
-        const char* first;
+        const char* first;  // TAG for the tag
         const char* second;
-        std::vector<std::string> occupations; // every OCCU block
+        std::vector<std::string> lines; // every block of the tag
         std::vector<std::string> toCheck;
     };
     const std::vector<Case> cases = {
-        {"two occupations with their dates", "1 OCCU Smith\n2 DATE 1820\n", "1 OCCU Miller\n2 DATE 1821\n",
-         {"1 OCCU Smith", "2 DATE 1820", "1 OCCU Miller", "2 DATE 1821"}, {}},
-        {"the first without lines of its own", "1 OCCU Smith\n", "1 OCCU Miller\n2 DATE 1821\n",
-         {"1 OCCU Smith", "1 OCCU Miller", "2 DATE 1821"}, {}},
-        {"the second without lines of its own", "1 OCCU Smith\n2 DATE 1820\n", "1 OCCU Miller\n",
-         {"1 OCCU Smith", "2 DATE 1820", "1 OCCU Miller"}, {}},
-        {"neither with lines of its own: one text, as texts join", "1 OCCU Smith\n", "1 OCCU Miller\n",
-         {"1 OCCU Smith ; Miller"}, {"Vogt, Karl", "  - >Smith ; Miller<"}},
-        {"one occupation at two dates", "1 OCCU Smith\n2 DATE 1820\n", "1 OCCU Smith\n2 DATE 1821\n",
-         {"1 OCCU Smith", "2 DATE 1820"}, {"Vogt, Karl", NotTaken("OCCU.DATE", "1820", "1821")}},
+        {"two values with their dates", "1 TAG Smith\n2 DATE 1820\n", "1 TAG Miller\n2 DATE 1821\n",
+         {"1 TAG Smith", "2 DATE 1820", "1 TAG Miller", "2 DATE 1821"}, {}},
+        {"the first without lines of its own", "1 TAG Smith\n", "1 TAG Miller\n2 DATE 1821\n",
+         {"1 TAG Smith", "1 TAG Miller", "2 DATE 1821"}, {}},
+        {"the second without lines of its own", "1 TAG Smith\n2 DATE 1820\n", "1 TAG Miller\n",
+         {"1 TAG Smith", "2 DATE 1820", "1 TAG Miller"}, {}},
+        {"neither with lines of its own: one text, as texts join", "1 TAG Smith\n", "1 TAG Miller\n",
+         {"1 TAG Smith ; Miller"}, {"Vogt, Karl", "  - >Smith ; Miller<"}},
+        {"one value at two dates", "1 TAG Smith\n2 DATE 1820\n", "1 TAG Smith\n2 DATE 1821\n",
+         {"1 TAG Smith", "2 DATE 1820"}, {"Vogt, Karl", NotTaken("TAG.DATE", "1820", "1821")}},
+        {"one value repeated at two dates in the second", "1 TAG Smith\n2 DATE 1820\n",
+         "1 TAG Smith\n2 DATE 1820\n1 TAG Smith\n2 DATE 1821\n",
+         {"1 TAG Smith", "2 DATE 1820", "1 TAG Smith", "2 DATE 1821"}, {}},
+        {"one value repeated in the first, another in the second", "1 TAG Smith\n2 DATE 1820\n1 TAG Smith\n",
+         "1 TAG Miller\n2 DATE 1821\n",
+         {"1 TAG Smith", "2 DATE 1820", "1 TAG Smith", "1 TAG Miller", "2 DATE 1821"}, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::string> toCheck;
-        const std::string written =
-            MergeAndWrite(std::string("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n") + c.first +
-                              "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + c.second,
-                          &toCheck);
-        EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), "OCCU"), c.occupations) << written;
-        EXPECT_EQ(toCheck, c.toCheck);
-    }
+    const auto tagged = [](std::string text, const std::string& tag) {
+        for (std::size_t at = text.find("TAG"); at != std::string::npos; at = text.find("TAG", at + tag.size()))
+            text.replace(at, 3, tag);
+        return text;
+    };
+    for (const std::string tag : {"OCCU", "RELI"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(tag + ": " + c.name);
+            std::vector<std::string> toCheck;
+            const std::string written =
+                MergeAndWrite("0 @I1@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + tagged(c.first, tag) +
+                                  "0 @I2@ INDI\n1 NAME Karl /Vogt/\n1 SEX M\n" + tagged(c.second, tag),
+                              &toCheck);
+            std::vector<std::string> lines, check;
+            for (const std::string& l : c.lines) lines.push_back(tagged(l, tag));
+            for (const std::string& l : c.toCheck) check.push_back(tagged(l, tag));
+            EXPECT_EQ(Blocks(written, RecordHolding(written, "1 NAME Karl /Vogt/"), tag), lines) << written;
+            EXPECT_EQ(toCheck, check);
+        }
 }
 
 // A family of the one spouse of each copy is merged as a couple's family:

@@ -125,6 +125,56 @@ check(r.returncode == 0, f"no hit: {r.returncode} {r.stderr}")
 check(strip(read("berlin.ged")) == strip(read("plain.ged")), "no hit: the file differs from the plain conversion")
 check(run(out("lindau.ged"), out("x.ged"), "--replace", "Lindau").returncode != 0, "--replace without NEW")
 
+# Hits at the ", " joins between Karl's note and his event notes are left: one
+# message says how many were replaced and how many were left and why, in
+# either language, and never that all were replaced.
+joins = ("0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
+         "1 NOTE Eigen{}\n1 BIRT\n2 DATE 1839\n2 NOTE Taufe in Ulm\n1 DEAT\n2 DATE 1900\n2 NOTE Grab in Bonn\n0 TRLR\n")
+left_en = "2 occurrences were not replaced: they would change the separator that joins an event's note, " \
+          "a citation or a note record to the text beside it.\n"
+left_de = "2 Fundstellen wurden nicht ersetzt: Sie würden das Trennzeichen ändern, das die Anmerkung eines " \
+          "Ereignisses, eine Quellenangabe oder einen Notizdatensatz an den Text daneben fügt.\n"
+for own, language, said, note in (
+        (", Hof", "English", "1 occurrence has been replaced. " + left_en, "1 NOTE Eigen / Hof\r\n"),
+        (", Hof", "Deutsch", "1 Fundstelle wurde ersetzt. " + left_de, "1 NOTE Eigen / Hof\r\n"),
+        ("", "English", "No occurrence has been replaced. " + left_en, "1 NOTE Eigen\r\n"),
+        ("", "Deutsch", "Keine Fundstelle wurde ersetzt. " + left_de, "1 NOTE Eigen\r\n")):
+    with open(out("joins.ged"), "w", newline="\n") as f:
+        f.write(joins.format(own))
+    r = run(out("joins.ged"), out("joins-out.ged"), "--replace", ", ", " / ", "--language", language)
+    check(r.returncode == 0 and r.stderr == said, f"joins {own!r} {language}: {r.returncode} {r.stderr!r}")
+    text = read("joins-out.ged")
+    for line in (note, "2 NOTE Taufe in Ulm\r\n", "2 NOTE Grab in Bonn\r\n"):
+        check(line in text, f"joins {own!r} {language}: {line!r} missing in {text!r}")
+
+# A prefix inside the slashes changed by the replace keeps its line; a slash of
+# the given names stays theirs, and a replace of another word leaves the name
+# as read. Read again and written, each file comes back as it was.
+with open(out("names.ged"), "w", newline="\n", encoding="utf-8") as f:
+    f.write("0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n"
+            "0 @I1@ INDI\n1 NAME Karl /von Lindau/\n2 GIVN Karl\n2 SPFX von\n2 SURN Lindau\n"
+            "0 @I2@ INDI\n1 NAME Eva /van der Berg/\n2 SPFX van der\n2 SURN Berg\n"
+            "0 @I3@ INDI\n1 NAME Klara (Kl\u00e4re/Klari) /Ostwald/\n2 GIVN Klara (Kl\u00e4re/Klari)\n2 SURN Ostwald\n"
+            "1 BIRT\n2 PLAC Berlin\n"
+            "0 @I4@ INDI\n1 NAME Hans / Johann /Kolb/\n1 OCCU Schmied in Berlin\n0 TRLR\n")
+klara = "1 NAME Klara (Kl\u00e4re/Klari) /Ostwald/\r\n2 GIVN Klara (Kl\u00e4re/Klari)\r\n2 SURN Ostwald\r\n"
+hans = "1 NAME Hans / Johann /Kolb/\r\n2 GIVN Hans / Johann\r\n2 SURN Kolb\r\n"
+for old, new, lines in (
+        ("von", "van", ["1 NAME Karl /van Lindau/\r\n2 GIVN Karl\r\n2 SPFX van\r\n2 SURN Lindau\r\n"]),
+        ("van der", "ter", ["1 NAME Eva /ter Berg/\r\n2 SPFX ter\r\n2 SURN Berg\r\n"]),
+        ("Ostwald", "Ostwaldt", [klara.replace("Ostwald", "Ostwaldt")]),
+        ("Kolb", "Kolbe", [hans.replace("Kolb", "Kolbe")]),
+        ("Berlin", "Bonn", [klara, hans + "1 OCCU Schmied in Bonn"])):
+    name = f"names-{new}.ged"
+    r = run(out("names.ged"), out(name), "--replace", old, new)
+    check(r.returncode == 0, f"names {old}: {r.returncode} {r.stderr}")
+    text = read(name)
+    for line in lines:
+        check(line in text, f"names {old}: {line!r} missing in {text!r}")
+    check(";" not in text and "(Kl\u00e4re /" not in text, f"names {old}: a slash changed in {text!r}")
+    r = run(out(name), out("again-" + name))
+    check(r.returncode == 0 and strip(read("again-" + name)) == strip(text), f"names {old}: the second trip differs")
+
 # What the export leaves out follows the import's lists in the report, as its box shows it.
 with open(out("sealing.ged"), "w", newline="\n") as f:
     f.write("0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Tester\n"

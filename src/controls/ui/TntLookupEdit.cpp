@@ -37,6 +37,9 @@ void TTntLookupEdit::keyPressEvent(QKeyEvent* event) {
     default: armed_ = true; break;
     }
     QLineEdit::keyPressEvent(event);
+    // Only the key's own change completes: a text the program sets later
+    // (the next person's name in the sheet) stays as it is.
+    armed_ = false;
 }
 
 void TTntLookupEdit::Change() {

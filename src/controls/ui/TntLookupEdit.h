@@ -2,7 +2,8 @@
 // A one-line edit that completes what the user types from a list of texts:
 // as soon as the typed text begins an entry, the rest of the entry is
 // appended and selected, so typing on replaces it and Enter or Tab accepts
-// it. Backspace, Delete and the arrow keys never complete; Esc restores the
+// it. Backspace, Delete and the arrow keys never complete, nor does a text
+// the program sets; Esc restores the
 // text the edit had when it got the focus, and when there is nothing to
 // restore it passes on, so the dialog closes as with Cancel.
 
