@@ -9,6 +9,7 @@
 
 #include "files/FileGlobals.h"
 #include "files/GedcomImportRun.h"
+#include "files/KeptRecordText.h" // ComposeSourceText
 #include "model/Media.h"
 #include "model/TagLines.h"
 #include "model/RecordTexts.h"
@@ -117,10 +118,7 @@ void GedcomImportRun::ReadSourceRecord() {
         }
         read = Next();
     }
-    if (title.empty()) AppendLine(text, form, abbr);
-    AppendLine(text, form, title);
-    AppendLine(text, form, body);
-    AppendLine(text, form, dataNote);
+    ComposeSourceText(text, form, abbr, title, body, dataNote);
     if (!twice) sourceTexts[key] = {std::move(text), {}, std::move(reference), {}};
 }
 

@@ -554,11 +554,7 @@ bool SeparatorPartsPiece(ShareSeparator separator, bool notes, bool ownText) {
 }
 
 ShownPiece PartedShare(std::string_view text, const TextShare& share, bool notes, bool ownText) {
-    const auto parting = [notes, ownText](ShareSeparator s) {
-        return SeparatorPartsPiece(s, notes, ownText) ? SeparatorText(s).size() : 0;
-    };
-    return {share.start, share.end, share.start > 0 ? parting(share.separator) : 0,
-            parting(SeparatorAfter(text, share.end))};
+    return ShareWithSeparators(text, share, [notes, ownText](ShareSeparator s) { return SeparatorPartsPiece(s, notes, ownText); });
 }
 
 void CutPartedPiece(std::string& text, std::vector<TextShare>& shares, const ShownPiece& piece) {
@@ -575,12 +571,12 @@ void CutPartedPiece(std::string& text, std::vector<TextShare>& shares, const Sho
 }
 
 TextEdit ShareCut(std::string_view text, const std::vector<TextShare>& shares, const TextShare& share) {
-    if (const std::size_t lead = SeparatorText(share.separator).size(); lead > 0 && lead <= share.start)
-        return {share.start - lead, share.end - share.start + lead, {}};
+    const ShownPiece piece = ShareWithSeparators(text, share, [](ShareSeparator) { return true; });
+    if (piece.lead > 0) return {share.start - piece.lead, share.end - share.start + piece.lead, {}};
     const auto next = std::find_if(shares.begin(), shares.end(), [&share](const TextShare& s) {
         return s.line != share.line && s.start > share.end;
     });
-    std::size_t trail = SeparatorText(SeparatorAfter(text, share.end)).size();
+    std::size_t trail = piece.trail;
     if (next != shares.end() && next->start == share.end + SeparatorText(next->separator).size())
         trail = SeparatorText(next->separator).size();
     return {share.start, share.end - share.start + trail, {}};

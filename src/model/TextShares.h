@@ -250,9 +250,20 @@ TextEdit ShareCut(std::string_view text, const std::vector<TextShare>& shares, c
 // sources, and at ", " before a line with a text of its own (an event's
 // note or citation); elsewhere the piece stays joined to that text.
 bool SeparatorPartsPiece(ShareSeparator separator, bool notes, bool ownText);
-// The share's piece with the separators the export parts it by: the one it
-// is stored behind, and the one the text holds after it (0 where they do
-// not part it).
+// Where a share's piece splits from the text beside it: the piece with the
+// separator it is stored behind and the one the text holds after it, each
+// where parts says so (0 elsewhere, and at the text's start). The export
+// parts a piece by those SeparatorPartsPiece names (PartedShare); the
+// replace leaves a hit that changes any of them (one a family file cut
+// aside), the merge predicts the export's cuts by PartedShare.
+template <class Parts>
+ShownPiece ShareWithSeparators(std::string_view text, const TextShare& share, Parts parts) {
+    const std::size_t lead = SeparatorText(share.separator).size();
+    const ShareSeparator after = SeparatorAfter(text, share.end);
+    return {share.start, share.end, share.start > 0 && lead <= share.start && parts(share.separator) ? lead : 0,
+            parts(after) ? SeparatorText(after).size() : 0};
+}
+// The share's piece with the separators the export parts it by.
 ShownPiece PartedShare(std::string_view text, const TextShare& share, bool notes, bool ownText);
 // Takes the parted piece out of text with one separator (the one before it
 // where it has one) and moves the shares behind it; a share whose

@@ -34,6 +34,7 @@
 #include "files/ShareDerivation.h"
 #include "files/GedcomImport.h"
 #include "files/GedcomReport.h"
+#include "files/KeptRecordText.h"
 #include "files/KeptTextEdit.h"
 #include "files/KeptTextReplace.h"
 #include "mainwin/PersonSearch.h"
@@ -641,6 +642,43 @@ TEST_F(SharesTest, ASheetEditOfANoteRecordBeginningWithEmptyLinesChangesTheRecor
         EXPECT_NE(file.find("2 SURN Hof\r\n1 NOTE @N1@\r\n0 @N1@"), std::string::npos) << file;
         EXPECT_NE(file.find(row.written), std::string::npos) << file;
         EXPECT_EQ(file.find("@N2@"), std::string::npos) << file;
+    }
+}
+
+// A sheet's edit of what a cited source record shows goes into the field it
+// lies in (the record's text as well as its title), in the record where Karl
+// alone cites it, else in a copy his citation names; where no field can take
+// it (the title and the text joined into one line) a copy holds it. His
+// citation keeps its page and quality every time.
+TEST_F(SharesTest, ASheetEditOfASourcesTextKeepsTheCitation) {
+    const struct {
+        const char* what;
+        bool cited; // Anna cites the record too
+        const char* text;
+        std::vector<std::string> written;
+    } rows[] = {
+        {"the text, cited alone", false, "Kirchenbuch\r\nTaufe von Carl",
+         {"1 SOUR @S1@\r\n2 PAGE 12\r\n2 QUAY 3\r\n", "0 @S1@ SOUR\r\n1 TITL Kirchenbuch\r\n1 TEXT Taufe von Carl\r\n"}},
+        {"the text, cited by another", true, "Kirchenbuch\r\nTaufe von Carl",
+         {"1 SOUR @S2@\r\n2 PAGE 12\r\n2 QUAY 3\r\n", "1 SOUR @S1@\r\n2 PAGE 13\r\n",
+          "0 @S1@ SOUR\r\n1 TITL Kirchenbuch\r\n1 TEXT Taufe von Karl\r\n",
+          "0 @S2@ SOUR\r\n1 TITL Kirchenbuch\r\n1 TEXT Taufe von Carl\r\n"}},
+        {"the title and the text joined", false, "Kirchenbuch: Taufe von Karl",
+         {"1 SOUR @S2@\r\n2 PAGE 12\r\n2 QUAY 3\r\n", "0 @S2@ SOUR\r\n1 TITL Kirchenbuch: Taufe von Karl\r\n"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(ImportShared(std::string("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n"
+                                             "1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n") +
+                                 (row.cited ? "0 @I2@ INDI\n1 NAME Anna /Alt/\n1 SOUR @S1@\n2 PAGE 13\n" : "") +
+                                 "0 @S1@ SOUR\n1 TITL Kirchenbuch\n1 TEXT Taufe von Karl\n0 TRLR\n"));
+        TPerson* karl = SharedByGiven("Karl");
+        ASSERT_EQ(karl->Sources.view(), "Kirchenbuch\r\nTaufe von Karl");
+        EXPECT_TRUE(SetKeptText(karl, false, OwnedText(row.text)));
+        EXPECT_EQ(ShareFaults(*karl), "");
+        const std::string file = ExpectTrips("after the edit");
+        for (const std::string& line : row.written) EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
+        EXPECT_EQ(SharedByGiven("Karl")->Sources.view(), row.text);
     }
 }
 
@@ -1616,6 +1654,8 @@ TEST_F(SharesTest, ReplacesAcrossTheEdgeOfASharePlaceEveryWordOnce) {
         const char16_t *search, *replacement;
         std::vector<std::string> written, absent;
         int leftAtJoins = 0; // hits the closing message names as not replaced
+        std::string merged = "Eigenes Buch ; Kirchenbuch Alt"; // Karl's sources after the merge
+        bool trips = true; // the export read back shows the texts (not where the family file cut a piece)
     } rows[] = {
         {"two event notes", head + "1 BIRT\n2 DATE 1839\n2 NOTE Taufe\n1 DEAT\n2 DATE 1900\n2 NOTE Grab\n0 TRLR\n",
          false, false, u"ufe, Gr", u"ufe und Gr",
@@ -1636,16 +1676,39 @@ TEST_F(SharesTest, ReplacesAcrossTheEdgeOfASharePlaceEveryWordOnce) {
          head + "1 SOUR Kirchenbuch Anfang\n" + std::string(1200, '\0') + "1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n"
                 "0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n0 TRLR\n",
          false, true, u"Kirchenbuch Anfang", u"KB", {"1 SOUR KB\r\n", "1 SOUR @S1@\r\n2 PAGE 12\r\n2 QUAY 3\r\n"}, {}},
+        // The hit lies in the citation's piece the family file cut: it is left, and the record with it.
+        {"a hit in a citation the family file cut",
+         head + "1 SOUR Kirchenbuch Anfang\n" + std::string(1100, '\0') + "1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n"
+                "0 @S1@ SOUR\n1 TITL Kirchenbuch Alt\n0 TRLR\n",
+         false, true, u"Kirchenbuch A", u"KB A",
+         {"1 SOUR KB Anfang\r\n", "1 SOUR @S1@\r\n2 PAGE 12\r\n2 QUAY 3\r\n", "0 @S1@ SOUR\r\n1 TITL Kirchenbuch Alt\r\n"},
+         {"KB Alt"}, 1, "", false},
+        // A change in the record's text, across the merge's join: Karl's citation names a copy with it.
+        {"a merged source's text",
+         head + "1 SOUR @S1@\n2 PAGE 12\n2 QUAY 3\n0 @I2@ INDI\n1 NAME Karl /Alt/\n1 SOUR Eigenes Buch\n"
+                "0 @I3@ INDI\n1 NAME Anna /Alt/\n1 SOUR @S1@\n2 PAGE 13\n"
+                "0 @S1@ SOUR\n1 TITL Kirchenbuch\n1 TEXT Taufe von Karl\n0 TRLR\n",
+         true, false, u"Karl ; Eigenes", u"Carl ; Eigenes",
+         {"1 SOUR @S2@\r\n2 PAGE 12\r\n2 QUAY 3\r\n1 SOUR Eigenes Buch\r\n", "1 SOUR @S1@\r\n2 PAGE 13\r\n",
+          "0 @S1@ SOUR\r\n1 TITL Kirchenbuch\r\n1 TEXT Taufe von Karl\r\n",
+          "0 @S2@ SOUR\r\n1 TITL Kirchenbuch\r\n1 TEXT Taufe von Carl\r\n"},
+         {"@S3@"}, 0, "Kirchenbuch\r\nTaufe von Karl ; Eigenes Buch"},
     };
     kgtest::TempDir dir;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         std::string family = row.family;
-        // Sources as long as a family file holds: many source lines of 60 letters.
+        // Sources as long as a family file holds: many source lines of 60 letters; 1,100 zeros
+        // make them as long as leaves the first 13 bytes of the piece after them ("Kirchenbuch A").
         if (const std::size_t zeros = family.find('\0'); zeros != std::string::npos) {
+            const std::size_t run = family.find_first_not_of('\0', zeros) - zeros;
             std::string lines;
-            for (int i = 0; lines.size() < 67'000; ++i) lines += "1 SOUR Zeile " + std::string(48, 'a' + static_cast<char>(i % 26)) + "\n";
-            family.replace(zeros, 1200, lines);
+            int i = 0;
+            for (; run == 1100 ? i < 1169 : lines.size() < 67'000; ++i)
+                lines += "1 SOUR Zeile " + std::string(48, 'a' + static_cast<char>(i % 26)) + "\n";
+            // "Kirchenbuch Anfang", each line with the line break before it, the break before the piece.
+            if (run == 1100) lines += "1 SOUR Zeile " + std::string(FamilyFileMaxText - 13 - 18 - 2 - 56 * 1169 - 2 - 6, 'z') + "\n";
+            family.replace(zeros, run, lines);
         }
         ASSERT_TRUE(ImportShared(family));
         const auto karls = [] {
@@ -1657,14 +1720,18 @@ TEST_F(SharesTest, ReplacesAcrossTheEdgeOfASharePlaceEveryWordOnce) {
         if (row.merge) {
             ASSERT_EQ(karls().size(), 2u);
             MergeOnePair(karls()[0], karls()[1]);
-            ASSERT_EQ(karls()[0]->Sources.view(), "Eigenes Buch ; Kirchenbuch Alt");
+            ASSERT_EQ(karls()[0]->Sources.view(), row.merged);
         }
-        if (row.cutSize) {
+        // Saved to a family file and read back: it cuts the long sources.
+        const auto throughFamilyFile = [&dir] {
             const std::string path = (dir / "cut.ahn").string();
             ASSERT_EQ(StoreFamilyFile(path, true), 1);
             ForgetSharedFamily();
             ASSERT_TRUE(ReadAndMergeFamily(path, LoadFamilyOptions{}).Loaded());
             std::filesystem::remove(path);
+        };
+        if (row.cutSize) {
+            throughFamilyFile();
             ASSERT_NE(ExportShared().find("1 SOUR @S1@\r\n2 PAGE 12\r\n"), std::string::npos);
         }
         TPerson* karl = karls().empty() ? nullptr : karls().front();
@@ -1680,9 +1747,68 @@ TEST_F(SharesTest, ReplacesAcrossTheEdgeOfASharePlaceEveryWordOnce) {
         if (!row.leftAtJoins) {
             EXPECT_EQ(told[0].find(WideToUtf8(FormatLangCount("xHitsKeptAtJoins", 2))), std::string::npos) << told[0];
         }
-        const std::string file = ExpectTrips("after the replace");
+        if (row.cutSize) {
+            // The next load's check accepts every mark the replace left.
+            throughFamilyFile();
+            ASSERT_FALSE(karls().empty());
+            EXPECT_EQ(ShareFaults(*karls().front()), "");
+        }
+        const std::string file = row.trips ? ExpectTrips("after the replace") : ExportShared();
         for (const std::string& line : row.written) EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file.substr(0, 3000);
         for (const std::string& text : row.absent) EXPECT_EQ(file.find(text), std::string::npos) << text << "\n" << file.substr(0, 3000);
+    }
+}
+
+// A replace in what a cited record shows writes the new text into the lines
+// that give it (a title continued by CONC, a source's text, its data's note,
+// a note record's CONC lines), or, where another person shows the record,
+// into a copy the hit's citation names; hits in several of a record's fields
+// each change their own. The sheet shows what the export reads back.
+TEST_F(SharesTest, AReplaceWritesARecordsNewTextIntoTheLinesThatGiveIt) {
+    const std::string head = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n";
+    const std::string anna = "0 @I2@ INDI\n1 NAME Anna /Alt/\n1 SOUR @S1@\n2 PAGE 13\n1 NOTE @N1@\n";
+    const std::string hagen = "0 @S1@ SOUR\n1 TITL Alte Urkunde aus \n2 CONC Hagen am See\n";
+    const struct {
+        const char* what;
+        std::string records;
+        bool cited; // Anna cites the records too
+        const char16_t *search, *replacement;
+        std::vector<std::string> written, absent;
+    } rows[] = {
+        {"a title continued by CONC", hagen, false, u"aus Hagen", u"von Berg",
+         {"1 SOUR @S1@\r\n2 PAGE 12\r\n", "0 @S1@ SOUR\r\n1 TITL Alte Urkunde von Berg am See\r\n"}, {"Hagen", "@S2@"}},
+        {"a title continued by CONC, cited by another", hagen, true, u"aus Hagen", u"von Berg",
+         {"1 SOUR @S2@\r\n2 PAGE 12\r\n", "1 SOUR @S1@\r\n2 PAGE 13\r\n",
+          "0 @S2@ SOUR\r\n1 TITL Alte Urkunde von Berg am See\r\n"},
+         {"@S3@", "Berg am See\r\n2 CONC"}},
+        {"a source's text", "0 @S1@ SOUR\n1 TITL Kirchenbuch\n1 TEXT Taufe von Karl\n2 CONT in Ulm\n", false, u"in Ulm",
+         u"in Bonn", {"0 @S1@ SOUR\r\n1 TITL Kirchenbuch\r\n1 TEXT Taufe von Karl\r\n2 CONT in Bonn\r\n"}, {"Ulm", "@S2@"}},
+        {"a data's note", "0 @S1@ SOUR\n1 TITL Kirchenbuch\n1 DATA\n2 NOTE Band 3\n", true, u"Band 3", u"Band 4",
+         {"0 @S1@ SOUR\r\n1 TITL Kirchenbuch\r\n1 DATA\r\n2 NOTE Band 3\r\n",
+          "0 @S2@ SOUR\r\n1 TITL Kirchenbuch\r\n1 DATA\r\n2 NOTE Band 4\r\n", "1 SOUR @S2@\r\n2 PAGE 12\r\n"},
+         {"@S3@"}},
+        {"hits in the title and the text", "0 @S1@ SOUR\n1 TITL Buch Alt\n1 TEXT Taufe in Altdorf\n", false, u"Alt",
+         u"Neu", {"0 @S1@ SOUR\r\n1 TITL Buch Neu\r\n1 TEXT Taufe in Neudorf\r\n"}, {"Alt", "@S2@"}},
+        {"a note record continued by CONC", "0 @N1@ NOTE Brief aus \n1 CONC Hagen\n", true, u"aus Hagen", u"von Berg",
+         {"0 @N1@ NOTE Brief au\r\n1 CONC s Hagen\r\n", "0 @N2@ NOTE Brief von Berg\r\n", "1 NOTE @N2@\r\n"}, {"@N3@"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const bool note = row.records.starts_with("0 @N1@");
+        std::string family = head + (note ? "1 NOTE @N1@\n" : "1 SOUR @S1@\n2 PAGE 12\n");
+        if (row.cited) family += anna;
+        if (!note) family += "0 @N1@ NOTE Brief\n";
+        family += row.records + (note ? "0 @S1@ SOUR\n1 TITL Buch\n" : "") + "0 TRLR\n";
+        ASSERT_TRUE(ImportShared(family));
+        TPerson* karl = SharedByGiven("Karl");
+        ReplaceInPersons({karl}, row.search, row.replacement);
+        EXPECT_EQ(ShareFaults(*karl), "");
+        const std::string shown = (note ? karl->Notes : karl->Sources).str();
+        EXPECT_EQ(shown.find(WideToUtf8(row.search)), std::string::npos) << shown;
+        const std::string file = ExpectTrips("after the replace");
+        for (const std::string& line : row.written) EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
+        for (const std::string& text : row.absent) EXPECT_EQ(file.find(text), std::string::npos) << text << "\n" << file;
+        EXPECT_EQ((note ? SharedByGiven("Karl")->Notes : SharedByGiven("Karl")->Sources).view(), shown);
     }
 }
 
@@ -1834,6 +1960,144 @@ TEST_F(SharesTest, ReplacesAroundTheEdgesOfEveryShareLeaveSharesTheCheckAccepts)
                     if (HasFailure()) return;
                 }
             }
+    }
+    EXPECT_GT(replaced, 300) << replaced;
+}
+
+// A family whose records take every shape the import reads: a source
+// record's title cut by CONC (and CONT) lines at random places, its text,
+// its data's note and text, a note record cut by CONC lines; Karl cites
+// them (one citation with its page and quality, one of an event), Anna too
+// where cited. joins: each record text as the persons show it and the
+// places in it where one of its lines ends.
+struct GeneratedRecords {
+    std::string family;
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> joins;
+};
+
+GeneratedRecords GenerateRecordShapes(std::mt19937& random) {
+    int w = 0;
+    const auto word = [&random, &w] { return "w" + std::to_string(w++) + std::string(random() % 3, 'x'); };
+    GeneratedRecords out;
+    // A field's text cut into its line and CONC or CONT lines below it at level; its shown text and cuts.
+    const auto field = [&](const std::string& tag, int level, std::string& shown, std::vector<std::size_t>& cuts) {
+        std::string text;
+        for (int i = 0, n = 2 + static_cast<int>(random() % 3); i < n; ++i) text += (i ? " " : "") + word();
+        std::string lines = std::to_string(level) + " " + tag + " ";
+        std::size_t from = 0;
+        const std::size_t base = shown.size();
+        while (from < text.size()) {
+            std::size_t cut = std::min(text.size(), from + 1 + random() % 8);
+            // A CONC line begins with no blank, as readers drop it.
+            while (cut < text.size() && (text[cut] == ' ' || text[cut - 1] == ' ')) ++cut;
+            const bool cont = from > 0 && random() % 4 == 0;
+            if (from > 0) lines += std::to_string(level + 1) + (cont ? " CONT " : " CONC ");
+            lines += text.substr(from, cut - from) + "\n";
+            if (from > 0) {
+                if (cont) shown += "\r\n";
+                cuts.push_back(shown.size() - base);
+            }
+            shown += text.substr(from, cut - from);
+            from = cut;
+        }
+        return lines;
+    };
+    std::string source, sourceShown, noteShown;
+    std::vector<std::size_t> sourceCuts, noteCuts;
+    source = "0 @S1@ SOUR\n";
+    std::string part;
+    std::vector<std::size_t> cuts;
+    for (const char* tag : {"TITL", "TEXT", "NOTE"}) {
+        if (std::string_view(tag) != "TITL" && random() % 2) continue;
+        if (!sourceShown.empty()) {
+            sourceCuts.push_back(sourceShown.size());
+            sourceShown += "\r\n";
+        }
+        const std::size_t base = sourceShown.size();
+        cuts.clear();
+        const bool data = std::string_view(tag) == "NOTE";
+        if (data) source += "1 DATA\n" + std::string(random() % 2 ? "2 TEXT " + word() + "\n" : "");
+        source += field(tag, data ? 2 : 1, sourceShown, cuts);
+        for (const std::size_t c : cuts) sourceCuts.push_back(base + c);
+    }
+    std::string note = field("NOTE", 0, noteShown, noteCuts);
+    note.replace(0, 7, "0 @N1@ NOTE ");
+    out.joins = {{sourceShown, sourceCuts}, {noteShown, noteCuts}};
+    const bool cited = random() % 2;
+    std::string family = "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Tester\n0 @I1@ INDI\n1 NAME Karl /Alt/\n";
+    if (random() % 2) family += "1 NOTE " + word() + "\n";
+    family += "1 NOTE @N1@\n";
+    if (random() % 2) family += "1 SOUR " + word() + "\n";
+    family += "1 SOUR @S1@\n2 PAGE p" + word() + "\n2 QUAY 3\n";
+    if (random() % 2) family += "1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE p" + word() + "\n";
+    if (cited) family += "0 @I2@ INDI\n1 NAME Anna /Alt/\n1 SOUR @S1@\n2 PAGE 13\n1 NOTE @N1@\n";
+    out.family = family + source + note + "0 TRLR\n";
+    return out;
+}
+
+// The lines of a file with these tags.
+std::size_t LinesTagged(const std::string& file, std::initializer_list<std::string_view> tags) {
+    std::size_t count = 0;
+    for (const std::string& line : ExportLines(file))
+        for (const std::string_view tag : tags)
+            count += line.size() > tag.size() + 2 && std::string_view(line).substr(2, tag.size()) == tag;
+    return count;
+}
+
+// Replaces whose hits begin and end at every place around the lines of
+// generated records (where a CONC or CONT line or a field begins) and around
+// the edges of the shares beside them: the check passes, no citation's page
+// or quality is lost, and a reader of the export shows what the sheet showed
+// after the replace, up to the separators the export joins pieces by.
+TEST_F(SharesTest, ReplacesAroundTheLinesOfEveryRecordShapeKeepItsTextAndCitationsSlow) {
+    std::mt19937 random(2024);
+    int replaced = 0;
+    for (int round = 0; round < 6; ++round) {
+        const GeneratedRecords generated = GenerateRecordShapes(random);
+        ASSERT_TRUE(ImportShared(generated.family)) << generated.family;
+        const std::size_t citationLines = LinesTagged(ExportShared(), {"PAGE", "QUAY"});
+        for (const bool notes : {false, true}) {
+            TPerson* karl = GetFirstPerson(FamilyList);
+            const std::string text = (notes ? karl->Notes : karl->Sources).str();
+            std::set<std::size_t> places;
+            const auto around = [&places, &text](std::size_t edge) {
+                for (std::size_t p = edge >= 3 ? edge - 3 : 0; p <= edge + 3 && p <= text.size(); ++p) places.insert(p);
+            };
+            for (const TextShare& s : kgtest::MarkedShares(karl->TagTree.get(), notes)) {
+                around(s.start);
+                around(s.end);
+            }
+            const auto& [shown, cuts] = generated.joins[notes ? 1 : 0];
+            const std::size_t at = text.find(shown);
+            ASSERT_NE(at, std::string::npos) << Visible(text) << "\n" << Visible(shown);
+            for (const std::size_t cut : cuts) around(at + cut);
+            std::vector<std::pair<std::size_t, std::size_t>> spans;
+            for (const std::size_t from : places)
+                for (const std::size_t to : places)
+                    if (from < to && to - from <= 8 && text.substr(from, to - from).find_first_of("\r\n") == std::string::npos)
+                        spans.emplace_back(from, to);
+            for (const auto& [from, to] : spans) {
+                const std::string search = text.substr(from, to - from);
+                std::string inside = search;
+                for (char& c : inside)
+                    if (c == 'w' || c == 'x') c = static_cast<char>(c - 'a' + 'A');
+                for (const std::string& replacement : {"<" + search + ">", inside}) {
+                    if (replacement == search) continue;
+                    SCOPED_TRACE(Visible(text) + " [" + search + "] -> [" + replacement + "]\n" + generated.family);
+                    ASSERT_TRUE(ImportShared(generated.family));
+                    ReplaceInKeptTexts({GetFirstPerson(FamilyList)}, notes, !notes, search, replacement);
+                    ++replaced;
+                    for (TPerson* p = GetFirstPerson(FamilyList); p; p = p->Next) EXPECT_EQ(ShareFaults(*p), "");
+                    const auto texts = SharedTexts();
+                    const std::string file = ExportShared();
+                    EXPECT_EQ(LinesTagged(file, {"PAGE", "QUAY"}), citationLines) << file;
+                    ASSERT_TRUE(ImportShared(file));
+                    EXPECT_EQ(TextsDiffer(SharedPieces(texts), SharedPieces(SharedTexts())), "") << file;
+                    EXPECT_EQ(ExportShared(), file);
+                    if (HasFailure()) return;
+                }
+            }
+        }
     }
     EXPECT_GT(replaced, 300) << replaced;
 }
