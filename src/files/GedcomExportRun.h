@@ -67,6 +67,10 @@ struct GedcomExportRun {
     // Kept family records (of no spouse, or one person as both) by their
     // references in this export: a kept FAMC or FAMS line naming one stays.
     std::unordered_set<std::string> keptFamilies;
+    // Kept FAM records of parents who are no couple (the lines of a family
+    // whose partners were parted, or one read with "_MARR N"), by their
+    // references as read: written in that family (its number), not apart.
+    std::unordered_map<std::string, int> noCoupleFamilyLines;
     // "@person@ @family@" for each HUSB and WIFE line a couple family keeps
     // (the person by the reference read, the family by this export's): a
     // further spouse's kept FAMS line naming that family stays.

@@ -674,6 +674,12 @@ void GedcomImportRun::CompletePendingFamily() {
         TTagNode* record = KeepLine(fileStack, 0, ref.empty() ? std::string_view("FAM") : std::string_view(ref), "FAM");
         if (record) record->FirstChild = std::move(f.tree->NextSibling);
         reader.Report.SonstigesList.push_back(FormatLangTextS("UnmarriedFamilyLinesKept", DecodeStoredText(ref)));
+        // The parents' children stand in a family of parents who are no couple,
+        // which the export writes with these lines.
+        if (record && !ref.empty() && f.husband && f.wife && !f.children.empty()) {
+            noCoupleFamilies.emplace_back(ref, f.children);
+            noCoupleFamilyRecords.insert(UpperReference(ref));
+        }
     } else if (f.tree && f.tree->Tag.view() == kKeptRefTag && !f.children.empty()) {
         noCoupleFamilies.emplace_back(f.tree->Value.str(), f.children);
     }
@@ -961,18 +967,9 @@ void GedcomImportRun::KeepNoCoupleFamilyReferences() {
     }
     gather(FileTagTree.get());
     for (const auto& [ref, children] : noCoupleFamilies) {
-        if (!pointed.count(UpperReference(ref))) continue;
-        for (TPerson* child : children) {
-            if (!child->TagTree || child->TagTree->Tag.view() != kKeptRefTag) continue;
-            // A child the family lists twice keeps the reference once.
-            const TTagNode* next = child->TagTree->NextSibling.get();
-            if (next && next->Tag.view() == kNoCoupleFamilyRefTag && next->Value.view() == ref) continue;
-            auto node = std::make_unique<TTagNode>();
-            node->Tag.assign(kNoCoupleFamilyRefTag);
-            node->Value.assign(ref);
-            node->NextSibling = std::move(child->TagTree->NextSibling);
-            child->TagTree->NextSibling = std::move(node);
-        }
+        if (!pointed.count(UpperReference(ref)) && !noCoupleFamilyRecords.count(UpperReference(ref))) continue;
+        for (TPerson* child : children) TieToNoCoupleFamily(child, ref);
     }
     noCoupleFamilies.clear();
+    noCoupleFamilyRecords.clear();
 }

@@ -274,6 +274,9 @@ struct GedcomImportRun {
     // children keep the reference (kNoCoupleFamilyRefTag), so that the export
     // names the family it writes for them.
     std::vector<std::pair<std::string, std::vector<TPerson*>>> noCoupleFamilies;
+    // Those of them whose lines stay as a record of the file: their children
+    // keep the reference always, so that the lines go back into the family.
+    std::unordered_set<std::string> noCoupleFamilyRecords;
     void KeepNoCoupleFamilyReferences();
     // The file is one of our own exports: a person's FAMS lines give the
     // order of its partner entries (the family records, numbered by the first

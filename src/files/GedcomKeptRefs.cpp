@@ -161,6 +161,10 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
     run.keptRecordTypes.clear();
     run.keptFamilies.clear();
     run.keptSpouseLines.clear();
+    run.noCoupleFamilyLines.clear();
+    std::unordered_set<std::string> keptFamilyRecords;
+    for (const TTagNode* n = FileTagTree.get(); n; n = n->NextSibling.get())
+        if (n->Value.view() == "FAM" && LooksLikeGedcomPointer(n->Tag.view())) keptFamilyRecords.insert(n->Tag.str());
     for (std::size_t at = 0; at < run.persons.size(); ++at) {
         TPerson* p = run.persons[at];
         PrefetchPersons(run.persons, at);
@@ -169,7 +173,10 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
         if (p->TagTree)
             for (const TTagNode* t = p->TagTree->NextSibling.get(); t && t->Tag.view() == kNoCoupleFamilyRefTag;
                  t = t->NextSibling.get())
-                if (const int n = GedcomNoCoupleFamilyOf(p); n > 0) Note(run.keptRefs, t->Value.str(), FamilyRef(n));
+                if (const int n = GedcomNoCoupleFamilyOf(p); n > 0) {
+                    Note(run.keptRefs, t->Value.str(), FamilyRef(n));
+                    if (keptFamilyRecords.count(t->Value.str())) run.noCoupleFamilyLines.emplace(t->Value.str(), n);
+                }
         if (PartnershipTagTrees.Count() == 0) continue;
         int i = 0;
         for (const TPartnerEntry* e = p->Partners.get(); e; e = e->Next.get(), ++i) {
@@ -206,7 +213,7 @@ void BuildKeptReferenceMap(GedcomExportRun& run) {
         }
         given.insert(name);
         run.keptRecordNames.push_back(name);
-        if (!LooksLikeGedcomPointer(n->Tag.view())) continue;
+        if (!LooksLikeGedcomPointer(n->Tag.view()) || run.noCoupleFamilyLines.count(n->Tag.str())) continue;
         Note(run.keptRefs, n->Tag.str(), name);
         run.keptRecordTypes[name] = ReadRecordType(n->Value.view());
         const std::string_view type = n->Value.view().substr(0, 4);
@@ -412,13 +419,20 @@ void WriteKeptRecords(GedcomExportRun& run) {
     TagTreePtr copy = CopyTagTree(FileTagTree.get());
     // Record names first, so that resolving cannot drop a record line.
     std::size_t i = 0;
-    for (TTagNode* n = copy.get(); n; n = n->NextSibling.get(), ++i)
+    std::vector<std::string> originalTags;
+    for (TTagNode* n = copy.get(); n; n = n->NextSibling.get(), ++i) {
+        if (!run.noCoupleFamilyLines.empty()) originalTags.push_back(n->Tag.str());
         if (i < run.keptRecordNames.size()) n->Tag.assign(run.keptRecordNames[i]);
+    }
     const std::unordered_set<std::string> uncited = NotesNoLongerCited(run);
+    i = 0;
     for (TagTreePtr* slot = &copy; *slot;) {
         const TTagNode* n = slot->get();
         const bool uncitedNote = !uncited.empty() && n->Value.view().substr(0, 4) == "NOTE" && uncited.count(n->Tag.str());
-        if (!uncitedNote && !IsKeptSubmitterLines(n)) {
+        // Lines written in their family of parents who are no couple.
+        const bool inFamily = i < originalTags.size() && run.noCoupleFamilyLines.count(originalTags[i]);
+        ++i;
+        if (!uncitedNote && !inFamily && !IsKeptSubmitterLines(n)) {
             slot = &(*slot)->NextSibling;
             continue;
         }

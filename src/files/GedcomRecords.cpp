@@ -1235,6 +1235,22 @@ void WriteOnePartnerFamily(GedcomExportRun& run, TPerson* p, int index, const TP
     ++run.result.families;
 }
 
+// The kept lines of the family record numbered n of parents who are no couple.
+void WriteNoCoupleFamilyLines(GedcomExportRun& run, int n) {
+    for (const auto& [ref, number] : run.noCoupleFamilyLines) {
+        if (number != n) continue;
+        for (const TTagNode* r = FileTagTree.get(); r; r = r->NextSibling.get()) {
+            if (r->Tag.view() != ref || r->Value.view() != "FAM") continue;
+            GedcomPointerNodes pointers;
+            TagTreePtr tree = CopyTagTree(r->FirstChild.get());
+            ResolveKeptPointers(run, tree, pointers);
+            KeepRecordLinesNoContinuation(tree.get());
+            WriteTagTree(run.out, 1, tree.get(), &pointers);
+            return;
+        }
+    }
+}
+
 // The family of the child's parents who are no couple, unless an earlier
 // child wrote it: HUSB for the father, WIFE for the mother (by their places,
 // not by sex), every child of the two, and "_MARR N" for two parents.
@@ -1271,6 +1287,7 @@ void WriteNoCoupleFamily(GedcomExportRun& run, TPerson* d, std::vector<bool>& wr
         if (c && OnePartnerChildFamilyOf(c) == 0) WriteGedcomLine(run.out, 1, "CHIL", PersonRef(c));
     }
     if (f && m) WriteGedcomText(run.out, 1, "_MARR", "N");
+    WriteNoCoupleFamilyLines(run, n);
     ++run.result.families;
 }
 

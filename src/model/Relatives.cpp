@@ -684,6 +684,37 @@ void FamilyWithout(TTagNode* tree, const TPerson* holder, const std::vector<TPer
     }
 }
 
+// A couple parted while both stay the parents of their children: these stand
+// in a family of parents who are no couple, and the family's lines (its
+// member and marriage lines aside) become a record of the file that the
+// children name, so that the family is written once with them. False, and
+// nothing done, where the lines name no record or hold lines below a member line.
+bool KeepAsNoCoupleFamily(std::string_view key, const std::vector<TPerson*>& children) {
+    TTagNode* tree = PartnershipTagTrees.Find(key);
+    const std::string ref(KeptRefOf(tree));
+    if (ref.empty() || tree->Tag.view() != kKeptRefTag) return false;
+    const auto member = [](const TTagNode* n) {
+        const std::string_view tag = n->Tag.view();
+        return tag == "HUSB" || tag == "WIFE" || tag == "CHIL";
+    };
+    for (const TTagNode* n = tree->NextSibling.get(); n; n = n->NextSibling.get())
+        if (member(n) && n->FirstChild) return false;
+    TagTreePtr* end = &FileTagTree;
+    for (; *end; end = &(*end)->NextSibling)
+        if ((*end)->Tag.view() == ref) return false;
+    TagTreePtr lines = std::move(tree->NextSibling);
+    for (TagTreePtr* slot = &lines; *slot;) {
+        if (member(slot->get()) || (*slot)->Tag.view() == "MARR") *slot = std::move((*slot)->NextSibling);
+        else slot = &(*slot)->NextSibling;
+    }
+    *end = std::make_unique<TTagNode>();
+    (*end)->Tag.assign(ref);
+    (*end)->Value.assign("FAM");
+    (*end)->FirstChild = std::move(lines);
+    for (TPerson* c : children) TieToNoCoupleFamily(c, ref);
+    return true;
+}
+
 } // namespace
 
 void LetGoPartnershipKey(const TPerson* holder, TPartnerEntry& e, const TPerson* other,
@@ -698,14 +729,33 @@ void LetGoPartnershipKey(const TPerson* holder, TPartnerEntry& e, const TPerson*
         children = GedcomCoupleChildren(holder, other);
         std::erase_if(children, [&](const TPerson* c) { return c == holder || !stays(c); });
     }
-    const bool stands = kept && (kept->Partner || !kept->PartnerName.empty() || !kept->MarriageDate.empty() ||
-                                 !kept->MarriagePlace.empty() || !children.empty());
-    if (!stands) {
+    const bool related = kept && (kept->Partner || !kept->PartnerName.empty() || !kept->MarriageDate.empty() ||
+                                  !kept->MarriagePlace.empty());
+    if (!related && !children.empty() && stays(holder) && KeepAsNoCoupleFamily(e.PartnershipKey.view(), children)) {
+        // Both entries let go of the key, the tree is no partnership's now.
+        for (TPartnerEntry* x = other->Partners.get(); x; x = x->Next.get())
+            if (x->PartnershipKey.view() == e.PartnershipKey.view()) x->PartnershipKey.reset();
+        FreeTagTreeByKey(std::move(e.PartnershipKey));
+        return;
+    }
+    if (!related && children.empty()) {
         FreeTagTreeByKey(std::move(e.PartnershipKey));
         return;
     }
     FamilyWithout(PartnershipTagTrees.Find(e.PartnershipKey.view()), holder, children);
     e.PartnershipKey.reset();
+}
+
+void TieToNoCoupleFamily(TPerson* child, std::string_view ref) {
+    if (!child->TagTree || child->TagTree->Tag.view() != kKeptRefTag) return;
+    // A child the family lists twice keeps the reference once.
+    const TTagNode* next = child->TagTree->NextSibling.get();
+    if (next && next->Tag.view() == kNoCoupleFamilyRefTag && next->Value.view() == ref) return;
+    auto node = std::make_unique<TTagNode>();
+    node->Tag.assign(kNoCoupleFamilyRefTag);
+    node->Value.assign(ref);
+    node->NextSibling = std::move(child->TagTree->NextSibling);
+    child->TagTree->NextSibling = std::move(node);
 }
 
 bool AddChild(TPerson* p, TPerson* relative, const char* name) {

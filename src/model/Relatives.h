@@ -225,6 +225,11 @@ TTagNode* GetPartnerFamily(const TPerson* person, int n);
 void LetGoPartnershipKey(const TPerson* holder, TPartnerEntry& e, const TPerson* other,
                          const std::function<bool(const TPerson*)>& stays);
 
+// The child stands in the family of its parents who are no couple that the
+// file record ref holds the lines of (a kNoCoupleFamilyRefTag line after its
+// kept reference); nothing for a child without a kept reference.
+void TieToNoCoupleFamily(TPerson* child, std::string_view ref);
+
 // Puts the relative into the first entirely empty entry or the entry already
 // linking it (new entries at the end as needed): an empty entry gets link and
 // name, a linking entry gets the name when it differs. Ignored for an empty

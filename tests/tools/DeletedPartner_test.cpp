@@ -199,9 +199,8 @@ TEST_F(DeletedPartnerTest, TheFamilyKeepsItsLinesWhileItGoesOn) {
              EXPECT_TRUE(RemoveRelationEntry(t.ByRef("@I1@"), {RK_Partner, 0}));
          },
          // The child's parents, no couple now, stand in a family of their own,
-         // which holds no kept lines; the lines stay with the husband's entry.
-         {std::string("0 @F1@ FAM\n1 HUSB @I2@\n") + kKeptLines,
-          "0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n1 _MARR N\n"}},
+         // which keeps the lines.
+         {std::string("0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n1 _MARR N\n") + kKeptLines}},
         {"a childless couple", Mill(false), sheet("@I2@", true), {}},
         {"a childless couple, references kept", Mill(false), sheet("@I2@", false),
          {std::string("0 @F1@ FAM\n1 HUSB @I1@\n") + kKeptLines + "1 NOTE Grete Baker\n1 MARR\n2 DATE 1850\n2 PLAC Hamm\n"}},
