@@ -657,6 +657,39 @@ namespace {
 // The family of holder and other goes on without holder: its member lines that
 // name holder go, and each child of both who stays and now has other alone for
 // a parent gets a CHIL line, by which the export places the child in it.
+// Whether a kept line names ref as its record's own reference.
+bool KeptReferenceTaken(const TTagNode* tree, std::string_view ref) {
+    for (const TTagNode* n = tree; n; n = n->NextSibling.get())
+        if (n->Tag.view() == kKeptRefTag && n->Value.view() == ref) return true;
+    return false;
+}
+
+// The child's kept reference, which a CHIL line of a family ties it by; a
+// child made in the program gets one no record holds, so that the line ties
+// it as well, through the family file and into the export.
+std::string_view KeptReferenceToTie(TPerson* c) {
+    if (const std::string_view ref = KeptRefOf(c->TagTree.get()); !ref.empty()) return ref;
+    std::string ref;
+    for (int k = 1;; ++k) {
+        ref = "@KGC" + std::to_string(k) + "@";
+        bool taken = false;
+        for (const TTagNode* n = FileTagTree.get(); n && !taken; n = n->NextSibling.get()) taken = n->Tag.view() == ref;
+        for (const TPerson* p = GetFirstPerson(FamilyList); p && !taken; p = p->Next) {
+            taken = KeptReferenceTaken(p->TagTree.get(), ref);
+            for (const TPartnerEntry* e = p->Partners.get(); e && !taken; e = e->Next.get())
+                taken = !e->PartnershipKey.empty() &&
+                        KeptReferenceTaken(PartnershipTagTrees.Find(e->PartnershipKey.view()), ref);
+        }
+        if (!taken) break;
+    }
+    auto head = std::make_unique<TTagNode>();
+    head->Tag.assign(kKeptRefTag);
+    head->Value.assign(ref);
+    head->NextSibling = std::move(c->TagTree);
+    c->TagTree = std::move(head);
+    return KeptRefOf(c->TagTree.get());
+}
+
 void FamilyWithout(TTagNode* tree, const TPerson* holder, const std::vector<TPerson*>& children) {
     if (!tree) return;
     const std::string_view gone = KeptRefOf(holder->TagTree.get());
@@ -670,9 +703,9 @@ void FamilyWithout(TTagNode* tree, const TPerson* holder, const std::vector<TPer
         last = slot->get();
         slot = &(*slot)->NextSibling;
     }
-    for (const TPerson* c : children) {
-        const std::string_view ref = KeptRefOf(c->TagTree.get());
-        if (ref.empty() || c->Father == holder || c->Mother == holder) continue;
+    for (TPerson* c : children) {
+        if (c->Father == holder || c->Mother == holder) continue;
+        const std::string_view ref = KeptReferenceToTie(c);
         bool listed = false;
         for (const TTagNode* n = tree; n && !listed; n = n->NextSibling.get())
             listed = n->Tag.view() == "CHIL" && n->Value.view() == ref;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FamilyBuilder.h"
 #include "FixedChangeClock.h"
 #include "ScopedState.h"
 #include "SettingsSnapshot.h"
@@ -200,6 +201,21 @@ TEST_F(DeletedPartnerTest, TheFamilyKeepsItsLinesWhileItGoesOn) {
          },
          // The child's parents, no couple now, stand in a family of their own,
          // which keeps the lines.
+         {std::string("0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n1 _MARR N\n") + kKeptLines}},
+        // A child made in the program has no reference kept from the file.
+        {"the wife, with a child made in the program", Mill(true),
+         [](DeletedPartnerTest& t) {
+             TPerson* peter = kgfamily::AddPerson("Miller", "Peter", 0);
+             kgfamily::LinkParents(peter, t.ByRef("@I1@"), t.ByRef("@I2@"));
+             PLauchVerweise = 1;
+             t.DeleteOnSheet("@I2@");
+         },
+         {std::string("0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 CHIL @I3@\n") + kKeptLines}},
+        // Another program's family of parents who are no couple, with its lines.
+        {"read with _MARR N",
+         std::string(kHead) + kHans + kGrete + kPaul + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 _MARR N\n" +
+             kKeptLines + kSource + "0 TRLR\n",
+         [](DeletedPartnerTest&) {},
          {std::string("0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n1 _MARR N\n") + kKeptLines}},
         {"a childless couple", Mill(false), sheet("@I2@", true), {}},
         {"a childless couple, references kept", Mill(false), sheet("@I2@", false),
