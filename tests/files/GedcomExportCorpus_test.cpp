@@ -492,8 +492,8 @@ std::string PersonsAndLinks() {
 
 // A record the import kept because it read as no family ("FAM" and a
 // character the export cannot write: an overlong NUL) and the lines an
-// unmarried family keeps as a record: written back, neither makes a family
-// with members, a partnership or a person. Export, import, export changes nothing.
+// unmarried family keeps as a record: written back, neither makes a
+// partnership or a person, and the lines stand in their family again. Export, import, export changes nothing.
 TEST_F(GedcomExportCorpusTest, AKeptRecordNeverBecomesAFamilyOrAPerson) {
     ASSERT_TRUE(ImportBytes("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME T\n0 @I1@ INDI\n1 NAME Hans /Berg/\n"
                             "0 @I2@ INDI\n1 NAME Eva /Ost/\n0 @I3@ INDI\n1 NAME Kind /Berg/\n"
@@ -508,8 +508,9 @@ TEST_F(GedcomExportCorpusTest, AKeptRecordNeverBecomesAFamilyOrAPerson) {
         const std::string first = gedexport::Export(GedcomDialect551, utf8);
         // A record of its own kind, which the import keeps again.
         EXPECT_NE(first.find("0 @K1@ _FAM\r\n1 HUSB @I1@\r\n1 WIFE @I3@\r\n1 CHIL Fritz\r\n1 CHIL @I2@\r\n"), std::string::npos) << first;
-        // The unmarried family's lines make nothing when read: a family record still.
-        EXPECT_NE(first.find("0 @K2@ FAM\r\n1 _UID abc\r\n"), std::string::npos) << first;
+        // The unmarried family's lines go back into that family, once.
+        EXPECT_NE(first.find("1 CHIL @I2@\r\n1 _MARR N\r\n1 _UID abc\r\n0 @K1@"), std::string::npos) << first;
+        EXPECT_EQ(first.find("_UID abc"), first.rfind("_UID abc")) << first;
         ASSERT_TRUE(ImportBytes(first));
         EXPECT_EQ(PersonsAndLinks(), links);
         EXPECT_EQ(gedexport::FirstDifference(first, gedexport::Export(GedcomDialect551, utf8)), "");
