@@ -88,6 +88,8 @@ struct SettledPointers {
 // lines point to a copy (one for the lines that show the record alike),
 // which holds the text also where the record's lines could not take it. A
 // line whose text cannot be told apart into the record's and its own (an
-// edit that joins them) goes, and the person keeps the text as written.
+// edit that joins them) goes, and the person keeps the text as written;
+// where lines below it hold what its text leaves out (a quality, a note),
+// the text whole is the record's (or a copy's) and the line stays.
 SettledPointers SettleChangedPointers(bool notes, const std::vector<ChangedPointer>& pointers,
                                       const PointerFollowers* followers = nullptr);

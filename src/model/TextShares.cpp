@@ -972,7 +972,7 @@ void DropCitationOwnText(TTagNode& line) {
     drop(drop, line.FirstChild);
 }
 
-std::vector<std::string> LinesBeyondItsText(const TTagNode& line) {
+std::vector<std::string> LinesBeyondItsText(const TTagNode& line, const ShareRecordTexts* records) {
     // A citation's own text shows its page and notes: they go with the text.
     std::unordered_set<const TTagNode*> shown;
     if (!LooksLikeGedcomPointer(line.Value.view()) || HoldsLiteralValue(line) || ShownTextOf(const_cast<TTagNode&>(line))) {
@@ -985,7 +985,13 @@ std::vector<std::string> LinesBeyondItsText(const TTagNode& line) {
         std::string lines;
         const auto add = [&](const TTagNode& n) {
             if (IsHiddenTag(n.Tag.view()) || shown.count(&n) || (n.Value.empty() && n.FirstChild)) return;
-            lines.append(n.Tag.view()).append(" ").append(n.Value.view()).append("\n");
+            lines.append(n.Tag.view()).append(" ");
+            const std::string* text = records && LooksLikeGedcomPointer(n.Value.view()) && !HoldsLiteralValue(n)
+                                          ? records->Text(n.Value.view(), n.Tag.view() == "NOTE")
+                                          : nullptr;
+            if (text) lines.append("record ").append(*text);
+            else lines.append(n.Value.view());
+            lines.append("\n");
         };
         add(*c);
         ForEachTagLine(c->FirstChild.get(), add);
@@ -1288,7 +1294,7 @@ WrittenSharesCheck::WrittenSharesCheck(const std::vector<TPerson*>& persons, Sha
             }
         ForEachPersonLine(*p, [&](const TTagNode& line, bool top) {
             if (!TakesShare(line, top)) return;
-            std::vector<std::string> below = LinesBeyondItsText(line);
+            std::vector<std::string> below = LinesBeyondItsText(line, &records);
             if (below.empty()) return;
             before_->kept.push_back({p, &line, p->GivenNames.str(), line.Tag.str(), StandsFor(line, records), std::move(below)});
         });
@@ -1349,7 +1355,7 @@ std::string WrittenSharesCheck::Faults(const std::vector<TPerson*>& persons) con
             if (p)
                 ForEachPersonLine(*p, [&](const TTagNode& line, bool top) {
                     if (!TakesShare(line, top)) return;
-                    std::vector<std::string> below = LinesBeyondItsText(line);
+                    std::vector<std::string> below = LinesBeyondItsText(line, &records);
                     if (!below.empty()) now[line.Tag.str() + "\n" + StandsFor(line, records)].emplace_back(p, std::move(below));
                 });
     };

@@ -293,8 +293,10 @@ bool ShowCitationOwnText(TTagNode& line, std::string_view after);
 void DropCitationOwnText(TTagNode& line);
 // Whether lines below the line hold what the text it shows leaves out (a
 // pointer's page, a quality, a note record's pointer): a pass that takes the
-// line out loses them. The strings: each line below with those lines.
-std::vector<std::string> LinesBeyondItsText(const TTagNode& line);
+// line out loses them. The strings: each line below with those lines; with
+// records, a pointer among them as the text of the record it names, so that
+// a pointer to a record that says the same (renamed by the add) is alike.
+std::vector<std::string> LinesBeyondItsText(const TTagNode& line, const ShareRecordTexts* records = nullptr);
 // Takes the line out of the tree (with the lines below it); false when the
 // tree does not hold it.
 bool RemoveLine(TagTreePtr& tree, const TTagNode* line);
