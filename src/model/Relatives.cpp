@@ -744,7 +744,10 @@ bool KeepAsNoCoupleFamily(std::string_view key, const std::vector<TPerson*>& chi
     (*end)->Tag.assign(ref);
     (*end)->Value.assign("FAM");
     (*end)->FirstChild = std::move(lines);
-    for (TPerson* c : children) TieToNoCoupleFamily(c, ref);
+    for (TPerson* c : children) {
+        KeptReferenceToTie(c);
+        TieToNoCoupleFamily(c, ref);
+    }
     return true;
 }
 

@@ -217,6 +217,14 @@ TEST_F(DeletedPartnerTest, TheFamilyKeepsItsLinesWhileItGoesOn) {
              kKeptLines + kSource + "0 TRLR\n",
          [](DeletedPartnerTest&) {},
          {std::string("0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n1 _MARR N\n") + kKeptLines}},
+        {"the Marriages tab's x, their one child made in the program", Mill(false),
+         [](DeletedPartnerTest& t) {
+             TPerson* peter = kgfamily::AddPerson("Miller", "Peter", 0);
+             kgfamily::LinkParents(peter, t.ByRef("@I1@"), t.ByRef("@I2@"));
+             t.ui_.Answer(IDYES);
+             EXPECT_TRUE(RemoveRelationEntry(t.ByRef("@I1@"), {RK_Partner, 0}));
+         },
+         {std::string("0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n1 _MARR N\n") + kKeptLines}},
         {"a childless couple", Mill(false), sheet("@I2@", true), {}},
         {"a childless couple, references kept", Mill(false), sheet("@I2@", false),
          {std::string("0 @F1@ FAM\n1 HUSB @I1@\n") + kKeptLines + "1 NOTE Grete Baker\n1 MARR\n2 DATE 1850\n2 PLAC Hamm\n"}},
